@@ -51,6 +51,7 @@ void setUp() {
 // Ethanol-sized records (9 atoms) with a data item each.
 std::string sdfFile() {
   const fs::path path = folder() / "many.sdf";
+  // Written once and kept, so only the first run pays for it.
   if (fs::exists(path)) return path.string();
   std::ofstream out(path);
   for (int n = 1; n <= kRecords; ++n) {
@@ -101,6 +102,7 @@ void stepForward(benchmark::State& state, void (*import)()) {
   import();
   const int frame = static_cast<int>(state.range(0));
   for (auto _ : state) {
+    // The step onto the frame before only places the reader; it is not timed.
     state.PauseTiming();
     (void)animation::LoadFrame(frame - 1);
     state.ResumeTiming();

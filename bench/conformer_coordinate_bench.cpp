@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 std::unique_ptr<molecule::Molecule> box(
     const std::vector<std::unique_ptr<molecule::Molecule>>& organics, std::size_t atoms) {
   molecule::Molecule water;
+  // A water at O–H 0.957 Å and H–O–H 104.5°.
   water.addAtom(8)->setPosition({0, 0, 0.1173});
   water.addAtom(1)->setPosition({0, 0.7572, -0.4692});
   water.addAtom(1)->setPosition({0, -0.7572, -0.4692});
@@ -66,6 +67,7 @@ double timeOurs(molecule::FileFormat& format, const fs::path& file, std::size_t&
 
 double timeOpenBabel(const char* from, const fs::path& file) {
   const auto start = Clock::now();
+  // SMILES to /dev/null: Open Babel has to perceive the bonds to write it, and writes no file.
   const auto run = platform::runCaptured(
       "/usr/bin/obabel", {std::string("-i") + from, file.string(), "-osmi", "-O", "/dev/null"});
   const double seconds = secondsSince(start);

@@ -98,6 +98,8 @@ void run(molecule::DistanceGeometry& dg, const std::string& smiles, Timing& t,
   dg.embed();
   t.embedding += secondsSince(start);
   start = Clock::now();
+  // Four dimensions first, then three: in the fourth, atoms can pass one another to undo a wrong
+  // handedness before the structure is pressed into space.
   dg.refine(4, -1.0, 0.05, 100);
   dg.refine(3, -1.0, 0.05, 100);
   t.refinement += secondsSince(start);
@@ -128,6 +130,8 @@ bool takeCoordinates(molecule::Molecule& m, std::istringstream& in) {
   std::size_t next = 0;
   for (std::size_t i = 0; i < n; ++i) {
     molecule::Atom* a = m.getAtom(i);
+    // Hydrogens wait for the second pass: the two parsers may list the hydrogens of an atom in
+    // another order.
     if (a->getElement() == 1 && a->getNeighbours().size() == 1) continue;
     if (next >= heavyOfRdkit.size()) return false;
     Site& site = sites[static_cast<std::size_t>(heavyOfRdkit[next++])];
@@ -221,6 +225,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   molecule::DistanceGeometry dg;
+  // A fixed seed, so each run of the benchmark embeds the same way; the number is RDKit's too,
+  // though the two generators differ.
   dg.setSeed(42);
   std::vector<std::string> drugs;
   for (long k = 0; k < count; ++k) drugs.push_back(templates[k % templates.size()]);

@@ -23,6 +23,7 @@ namespace {
 using bench::Clock;
 using bench::secondsSince;
 
+// RDKit's warnings are silenced, so they neither flood the screen nor count in its time.
 const char kRdkitTimer[] =
     "import sys, time\n"
     "from rdkit import Chem, RDLogger\n"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     std::ofstream out(file, std::ios::binary);
     for (long k = 0; k < records; ++k) {
       molecule::Molecule& m = *templates[static_cast<std::size_t>(k) % templates.size()];
+      // A different energy item in each record, so no two records are the same.
       m.getData("energy").assign({model::printfGeneral(-0.001 * static_cast<double>(k), 17)});
       molecule::MDLFormat::instance().write(&m, out);
       atoms += static_cast<long>(m.getNumberOfAtoms());

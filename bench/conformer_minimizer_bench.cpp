@@ -17,6 +17,7 @@ namespace {
 // conformation; the start is the reference with every coordinate moved by up to 0.5 Å.
 struct DistanceObjective {
   explicit DistanceObjective(int atoms) : n(atoms) {
+    // A fixed seed: every run starts from the same point, so the counts compare across runs.
     std::mt19937 random(20261217);
     std::uniform_real_distribution<double> box(0.0, 12.0), shake(-0.5, 0.5);
     std::vector<double> reference(3 * n);
@@ -53,6 +54,7 @@ struct DistanceObjective {
     for (int i = 0; i < n; ++i)
       for (int j = i + 1; j < n; ++j, ++p) {
         const double e = (squaredDistance(x, i, j) - target[p]) / target[p];
+        // d(e²)/dx_i = 2e · 2(x_i − x_j) / t²: hence the 4.
         const double scale = 4.0 * e / target[p];
         for (int k = 0; k < 3; ++k) {
           const double d = scale * (x[3 * i + k] - x[3 * j + k]);
@@ -83,6 +85,7 @@ void BM_ConjugateGradient(benchmark::State& state) {
     DistanceObjective objective(atoms);
     std::vector<double> x = objective.start;
     double rms = 0.0;
+    // 1.4901161193847656e-8 is the square root of the double epsilon.
     molecule::conjugateGradient(x.data(), 3 * atoms, &iterations, 1e-10, 1e-6, &energy, &rms,
                                 &objective, &objective, 5000, 1.4901161193847656e-8);
     values = objective.values;

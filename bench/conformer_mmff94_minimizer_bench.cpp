@@ -33,11 +33,13 @@ const char kRdkitTimer[] =
     "for name, smiles in (('ibuprofen', 'CC(C)Cc1ccc(cc1)C(C)C(=O)O'),\n"
     "                     ('peg57', 'CO' + 'CCO' * 57)):\n"
     "    m = Chem.AddHs(Chem.MolFromSmiles(smiles))\n"
+    // A fixed seed: every run minimises from the same start.
     "    AllChem.EmbedMolecule(m, randomSeed=11, useRandomCoords=True)\n"
     "    m.SetProp('_Name', name)\n"
     "    w.write(m)\n"
     "    start = time.perf_counter()\n"
     "    for r in range(repeats):\n"
+    // A fresh copy each time, or every repeat after the first would start at the minimum.
     "        c = Chem.Mol(m)\n"
     "        AllChem.MMFFOptimizeMolecule(c, maxIters=10000)\n"
     "    seconds = (time.perf_counter() - start) / repeats\n"
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
       int iterations = 0;
       std::shared_ptr<molecule::Molecule> m;
       for (int r = 0; r < repeats; ++r) {
+        // Read again for each repeat, so each starts from the embedded coordinates RDKit's runs
+        // start from.
         m = readAll(sdf).at(k);
         molecule::EnergyMinimizer minimizer;
         double gradientRms = 0.0;

@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path input = folder / "conformers.sdf";
   {
     std::ofstream out(input, std::ios::binary);
+    // The energies: 7919 and 10007 are prime, so they come in a scrambled order and the lowest are
+    // spread through the file.
     for (int k = 1; k <= records; ++k)
       out << "conf" << k << "\n"
           << kEthanol << ">  <energy>  (1) \n"

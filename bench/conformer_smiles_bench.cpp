@@ -26,7 +26,9 @@ using bench::secondsSince;
 const char kRdkitTimer[] =
     "import sys, time\n"
     "from rdkit import Chem, RDLogger\n"
+    // RDKit's warnings on odd SMILES would flood the output and add to its time.
     "RDLogger.DisableLog('rdApp.*')\n"
+    // The first word of each line: a SMILES file may carry a name after it.
     "texts = [line.split()[0] for line in open(sys.argv[1]) if line.strip()]\n"
     "start = time.perf_counter()\n"
     "mols = [Chem.MolFromSmiles(t) for t in texts]\n"

@@ -35,6 +35,7 @@ void BM_RebuildHundredSitesFd3m(benchmark::State& state) {
   Builder b;
   model::TCrystal& c = b.crystal();
   c.SetConstants(40, 40, 40, 90, 90, 90);
+  // Crystal system 7 (cubic), space group 227 (F d -3 m), its first setting.
   c.m_iCS = 7;
   c.m_iSG = 227;
   c.m_iSt = 1;

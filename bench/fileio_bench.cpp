@@ -32,6 +32,7 @@ struct Files {
     fileio::SaveMol2(file("big.mol2"));
     fileio::savepdb(file("big.pdb"));
     fileio::MoleculeData small;
+    // The first four waters, 12 atoms and their 8 bonds, make each SD record.
     small.atoms.assign(big.atoms.begin(), big.atoms.begin() + 12);
     small.bonds.assign(big.bonds.begin(), big.bonds.begin() + 8);
     std::ofstream sd(file("many.sdf"), std::ios::binary);

@@ -21,6 +21,8 @@ using bench::secondsSince;
 
 constexpr int kAtoms = 200, kBasis = 1000, kSteps = 100, kFragments = 50;
 
+// Timed inside Python, so the figure leaves out the interpreter's start; ERROR level keeps cclib's
+// notes on the synthetic listing off the screen.
 const char kCclibTimer[] =
     "import sys, time, logging, cclib\n"
     "start = time.perf_counter()\n"
@@ -47,6 +49,7 @@ void writeListing(const std::filesystem::path& path) {
   for (int step = 0; step < kSteps; ++step) {
     out << " COORDINATES OF ALL ATOMS ARE (ANGS)\n   ATOM   CHARGE       X              Y"
            "              Z\n ------------------------------------------------------------\n";
+    // Carbons on a 1.5 Å grid; each step shifts x a little, so no two geometries are the same.
     for (int a = 0; a < kAtoms; ++a)
       out << " C           6.0" << fixed(1.5 * (a % 10) + 0.001 * step, 15, 10)
           << fixed(1.5 * ((a / 10) % 10), 15, 10) << fixed(1.5 * (a / 100), 15, 10) << "\n";
@@ -54,6 +57,8 @@ void writeListing(const std::filesystem::path& path) {
         << " AFTER  12 ITERATIONS\n\n";
   }
   out << "          ------------\n          EIGENVECTORS\n          ------------\n";
+  // GAMESS prints five orbitals a block: numbers, eigenvalues, symmetries, then a row for each
+  // basis function.
   for (int first = 1; first <= kBasis; first += 5) {
     const int last = std::min(kBasis, first + 4);
     out << "\n               ";
@@ -77,6 +82,7 @@ void writeListing(const std::filesystem::path& path) {
   out << "\n                 Two-body FMO properties.\n\n";
   out << "    I    J DL  Z    R   Q(I->J)  EIJ-EI-EJ dDIJ*VIJ    total     Ees      Eex    "
          "Ect+mix\n --------------------------------------------------\n";
+  // Every pair of fragments once, I below J.
   for (int j = 2; j <= kFragments; ++j)
     for (int i = 1; i < j; ++i)
       out << number(j, 5) << number(i, 5) << " N1  0" << fixed(0.1 * (i + j), 7, 3)
@@ -98,6 +104,7 @@ int main(int argc, char** argv) {
     std::cout << "listing: " << std::filesystem::file_size(listing) / 1048576.0 << " MiB\n";
     const auto start = Clock::now();
     int blocks = 0;
+    // The mean of several reads evens out the noise of one.
     for (int k = 0; k < repeats; ++k)
       blocks = qm::gamess::readGamessListing(listing.string()).coordinateBlocks;
     const double ours = secondsSince(start) / repeats;

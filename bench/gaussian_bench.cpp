@@ -26,6 +26,7 @@ namespace {
 using bench::Clock;
 using bench::secondsSince;
 
+// Timed inside Python, so cclib's figure covers its parse and not the interpreter's start.
 const char kCclibTimer[] =
     "import sys, time, cclib\n"
     "start = time.perf_counter()\n"
@@ -43,6 +44,8 @@ std::string orientation(const char* kind, int atoms, int step) {
                   " Number     Number       Type             X           Y           Z\n"
                   " ---------------------------------------------------------------------\n";
   for (int i = 1; i <= atoms; ++i) {
+    // Oxygen, carbon and hydrogen on a 1.5 Å grid: a layout to parse, not a molecule. Each step
+    // shifts x a little, so no two geometries are the same.
     const int element = i % 3 == 0 ? 8 : i % 3 == 1 ? 6 : 1;
     s += fixed(i, 0, 7) + fixed(element, 0, 11) + fixed(0, 0, 12) + "    " +
          fixed(1.5 * (i % 10) + 0.001 * step, 6, 12) + fixed(1.5 * ((i / 10) % 10), 6, 12) +
@@ -83,10 +86,12 @@ void writeLog(const std::string& path, int atoms, int basis, int steps) {
     std::string head = std::string(21, ' '), symmetry = head, eigen = "     Eigenvalues --  ";
     for (int j = first; j <= last; ++j) {
       head += fixed(j, 0, 10);
+      // Occupied up to the alpha electron count written above, virtual beyond it.
       symmetry += j <= atoms * 3 ? "    (A)--O" : "    (A)--V";
       eigen += fixed(-10 + 0.01 * j, 5, 10);
     }
     out << head << "\n" << symmetry << "\n" << eigen << "\n";
+    // From a fixed formula: varied enough to read like real numbers, the same on every run.
     for (int i = 1; i <= basis; ++i) {
       std::string line = fixed(i, 0, 4) + std::string(17, ' ');
       for (int j = first; j <= last; ++j)
@@ -105,6 +110,8 @@ int main(int argc, char** argv) {
   const int steps = argc > 3 ? std::stoi(argv[3]) : 200;
   registry::installRegistry();
   fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
+  // Messages and log lines are swallowed, so the run neither stops at a dialog nor prints per
+  // frame.
   model::messageHandlers().add([](const std::string&) {});
   model::debugLogHandlers().add([](const std::string&) {});
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_gaussian_bench";
@@ -144,6 +151,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::cout << "cclib (geometries, orbitals, seconds): " << cclib.out;
+    // The seconds are the last of cclib's three figures.
     const double theirs = model::StrToFloatDot(cclib.out.substr(cclib.out.rfind(' ') + 1));
     std::cout << "cclib / gauss_PrePlot0 = " << theirs / read
               << ", cclib / (both imports) = " << theirs / (read + frames) << "\n";

@@ -47,6 +47,7 @@ grid::SurfaceJob job(int n) {
   j.nx = j.ny = j.nz = n;
   j.values = &orbital(n);
   j.steps = {{{0.05f, 0, 0}, {0, 0.05f, 0}, {0, 0, 0.05f}}};
+  // No cap on vertices or faces, so the largest grid is not cut short.
   j.vertexCapacity = static_cast<std::size_t>(-1);
   j.faceCapacity = static_cast<std::size_t>(-1);
   return j;

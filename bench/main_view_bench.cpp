@@ -22,10 +22,12 @@ void BM_CanvasShortSticks(benchmark::State& state) {
   ui::Canvas canvas(bitmap);
   for (auto _ : state) {
     for (int k = 0; k < 3000; ++k) {
+      // Steps of 37 and 53 scatter the sticks over the whole bitmap.
       const int x = 20 + k * 37 % 740, y = 20 + k * 53 % 500;
       for (const int width : {10, 8, 3}) {
         canvas.Pen.Width = width;
         canvas.MoveTo(x, y);
+        // 21 pixels each way: about 30 along the stick.
         canvas.LineTo(x + 21, y + 21);
       }
     }
@@ -43,6 +45,7 @@ void BM_CanvasWideSticks(benchmark::State& state) {
     for (int k = 0; k < 300; ++k) {
       const int x = k * 37 % 700, y = k * 53 % 500;
       canvas.MoveTo(x, y);
+      // 106 pixels each way: about 150 along the stick.
       canvas.LineTo(x + 106, y + 106);
     }
     benchmark::DoNotOptimize(bitmap.pixels().data());
@@ -89,6 +92,7 @@ void BM_Redraw(benchmark::State& state) {
   setUp(molecule);
   ui::Bitmap bitmap(788, 552);
   view::MainView view(bitmap);
+  // The middle of the 788 × 552 bitmap.
   view.state.ViewOffsetX = 394;
   view.state.ViewOffsetY = 276;
   view.state.ViewZoom = view::ViewZoomOfSlider(slider);

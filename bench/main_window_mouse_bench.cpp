@@ -40,6 +40,7 @@ struct Window {
     model::ResetStore();
     model::langNo = 2;
     app = std::make_unique<ui::Application>();
+    // 1033 is the English (United States) locale id.
     form = &app->CreateForm<mainwindow::TFormMain>(
         mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
     form->Show();
@@ -73,17 +74,20 @@ void BM_MouseDrag(benchmark::State& state) {
   model::RegenerateZmatrix();
   form.RefreshAtomList();
   model::MoleculeStore& s = model::Store();
+  // The first half of the atoms is the group a partial move drags.
   for (int i = 1; i <= s.AtomCount / 2; ++i) s.AtomWork[i] = 1;
   form.Picture1->userMouseDown(ui::MouseButton::Left, 0, 40, 40);
   int x = 40;
   for (auto _ : state) {
     if (drag == kPan) form.item("Move1").SetChecked(true);
     if (drag == kPartialMove) form.item("movGroup").SetChecked(true);
+    // One pixel back and forth: every step is a real move, and the view never drifts far.
     x = x == 40 ? 41 : 40;
     form.Picture1->userMouseMove(0, x, 40);
   }
   form.item("Move1").SetChecked(false);
   form.item("movGroup").SetChecked(false);
+  // Ends the drag the mouse-down began, so the next run starts without one.
   form.DragFlag = false;
   state.counters["atoms"] = s.AtomCount;
 }

@@ -71,6 +71,7 @@ std::string lengthen(const std::vector<std::string>& lines, int steps) {
         last = base + model::StrToInt(b);
         out << "          Step " << last << '\n';
       } else if (!l.empty() && l[0] == '@' && model::IsInteger(b)) {
+        // A step's summary line, renumbered as its step is.
         out << "@ " << base + model::StrToInt(b) << l.substr(l.find(b) + b.size()) << '\n';
       } else if (!l.empty() && l[0] == '@' && base > 0) {
         // NWChem prints the table head of the step summaries once, at step 0.
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
     model::messageHandlers().add([](const std::string&) {});
     model::debugLogHandlers().add([](const std::string&) {});
+    // One thread for NWChem's linear algebra: the run only has to give a real output to lengthen.
     setenv("OMP_NUM_THREADS", "1", 1);
     std::ofstream(folder / "water.nw") << kDeck;
     const platform::CapturedRun run =

@@ -24,6 +24,8 @@ class Draws {
  public:
   explicit Draws(std::uint32_t seed) : m_state(seed) {}
   double next() {  // in [-0.5, 0.5)
+    // Numerical Recipes' LCG: the same draws on every machine, unlike std::rand. The top 24 bits
+    // are used, as its low bits repeat with short periods.
     m_state = m_state * 1664525u + 1013904223u;
     return static_cast<double>(m_state >> 8) / static_cast<double>(1u << 24) - 0.5;
   }
@@ -35,6 +37,7 @@ class Draws {
 std::vector<double> symmetric(int n, std::uint32_t seed) {
   Draws draw(seed);
   std::vector<double> a(static_cast<std::size_t>(n) * n);
+  // Column-major, as LAPACK reads it.
   for (int j = 0; j < n; ++j)
     for (int i = 0; i <= j; ++i)
       a[static_cast<std::size_t>(i) + static_cast<std::size_t>(n) * j] =
@@ -44,6 +47,7 @@ std::vector<double> symmetric(int n, std::uint32_t seed) {
 
 void BM_Hoqrvd(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  // The seed depends on n alone, so both solvers get the same matrix.
   const std::vector<double> original = symmetric(n, 11u + static_cast<std::uint32_t>(n));
   std::vector<double> w(static_cast<std::size_t>(n)), work(static_cast<std::size_t>(n));
   for (auto _ : state) {
@@ -62,10 +66,12 @@ void BM_Dsyev(benchmark::State& state) {
   int info = 0, query = -1;
   double optimal = 0;
   std::vector<double> a = original;
+  // An lwork of -1 asks dsyev for its best workspace size, outside the timing.
   dsyev_("V", "U", &n, a.data(), &n, w.data(), &optimal, &query, &info, 1, 1);
   const int lwork = static_cast<int>(optimal);
   std::vector<double> work(static_cast<std::size_t>(lwork));
   for (auto _ : state) {
+    // Copied each time: dsyev overwrites its input with the eigenvectors.
     a = original;
     dsyev_("V", "U", &n, a.data(), &n, w.data(), work.data(), &lwork, &info, 1, 1);
     if (info != 0) state.SkipWithError("dsyev failed");
@@ -83,6 +89,8 @@ void writeComposite(const std::filesystem::path& dir, int na, int nb) {
   for (std::size_t j = 0; j < n; ++j)
     for (std::size_t i = 0; i <= j; ++i) {
       const bool crossing = static_cast<int>(i) < na && static_cast<int>(j) >= na;
+      // Only pairs across the two fragments overlap, and weakly, so the overlap stays well
+      // conditioned.
       s[i + n * j] = s[j + n * i] = i == j ? 1.0 : (crossing ? 0.004 * draw.next() : 0.0);
       p[i + n * j] = p[j + n * i] = (i == j ? 1.0 : 0.1) * draw.next();
     }

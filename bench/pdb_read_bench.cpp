@@ -68,6 +68,7 @@ void writePlainPdb(const fs::path& path) {
     const char chain = static_cast<char>('A' + residue / 500 % 26);
     const double x = 0.5 * (i % 97) - 20.0, y = 0.37 * (i / 97 % 113) - 15.0,
                  z = 0.29 * (i / 97 / 113) - 5.0;
+    // Serial numbers start over past 99,999, the most five columns hold.
     out << "ATOM  " << fileio::intField(i % 99999 + 1, 5) << ' ' << names[k] << " LYS " << chain
         << fileio::intField(residue % 500 + 1, 4) << "    " << fileio::columnField(x, 8, 3, "PDB")
         << fileio::columnField(y, 8, 3, "PDB") << fileio::columnField(z, 8, 3, "PDB")
@@ -84,6 +85,7 @@ void writeSavedPdb(const fs::path& path) {
 
 // Every field read, bit for bit, hashed: two builds that read a file alike print the same.
 std::string checksumOf(const fileio::MoleculeData& m) {
+  // FNV-1a: the 64-bit offset basis here, the 64-bit prime below.
   std::uint64_t h = 14695981039346656037ull;
   auto bytes = [&h](const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);

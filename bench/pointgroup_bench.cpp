@@ -26,6 +26,7 @@ void analyse(benchmark::State& state, const std::vector<pointgroup::testing::Tes
              const std::string& symbol) {
   const PointGroupAnalysis input = loaded(atoms);
   for (auto _ : state) {
+    // A fresh copy each time, so every run analyses the same input.
     PointGroupAnalysis analysis = input;
     analysis.Analyse();
     if (analysis.NamePointGroup() != symbol) state.SkipWithError("the group is named otherwise");

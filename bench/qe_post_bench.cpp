@@ -22,6 +22,8 @@ fs::path scratch(const std::string& name) {
 
 void writeCube(const fs::path& path, int n) {
   std::ofstream out(path, std::ios::binary);
+  // One atom (silicon, 14) at the origin; n points on each axis, every step the same 0.1 bohr
+  // along x.
   out << " Cubefile created from PWScf calculation\nContains the selected quantity on a FFT grid\n"
       << "    1    0.000000    0.000000    0.000000\n";
   for (int k = 0; k < 3; ++k) out << model::FormatDot("%5d", {n}) << "    0.100000    0.000000    0.000000\n";
@@ -30,6 +32,7 @@ void writeCube(const fs::path& path, int n) {
   const long long total = 1LL * n * n * n;
   for (long long i = 0; i < total; ++i) {
     line += "  0.12345E-01";
+    // Six values a line, as cube files hold them.
     if (i % 6 == 5 || i == total - 1) {
       line += '\n';
       out << line;

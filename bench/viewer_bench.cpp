@@ -19,6 +19,7 @@ void fillScene(viewer::ViewerModel& m, int atoms) {
   viewer::GrowAtomArrays(m, atoms + 1);
   m.atomCount = atoms;
   const int side = int(std::cbrt(double(atoms))) + 1;
+  // Carbons 1.5 Å apart on a cubic grid, near enough for bond perception to join neighbours.
   for (int i = 1; i <= atoms; ++i) {
     m.element[i] = 6;
     m.symbol[i] = "C";
@@ -44,6 +45,7 @@ void drawScene(benchmark::State& state, bool wire) {
   scene.MakeDisplayList();
   for (auto _ : state) {
     scene.drawgl();
+    // So the time covers the drawing itself, not only the queueing of it.
     glFinish();
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -35,6 +35,7 @@ void install(const std::string& file, const std::string& kind, const std::string
   source.Result.clear();
   source.readFrame = nullptr;
   source.reload = nullptr;
+  // AnimFrameIndex counts from 1: entry k + 1 holds the first line of structure k (from 0).
   for (std::size_t k = 0; k < firstLines.size(); ++k)
     s.AnimFrameIndex[static_cast<int>(k) + 1] = firstLines[k];
   s.AnimFrameCount = 0;
@@ -62,7 +63,9 @@ model::CallbackList<>& animationImportHandlers() {
 bool AnimationSource::seekFrame(int k, bool stopBefore, std::string& last) {
   model::MoleculeStore& s = model::Store();
   if (!fr_read || k < 0 || k >= kMaxAnimationFrames) return false;
+  // The reader stands at that frame already.
   if (k != 0 && k == nSerch_z) return false;
+  // The reader only moves forward, so an earlier frame starts over from the top.
   if (k <= nSerch_z) {
     fr_read->rewind();
     s.AnimFrameCount = 0;
@@ -71,6 +74,7 @@ bool AnimationSource::seekFrame(int k, bool stopBefore, std::string& last) {
   nSerch_z = k;
   const int target = s.AnimFrameIndex[k + 1];
   std::string line;
+  // stopBefore leaves the frame's first line unread, for a record reader that wants it.
   while ((stopBefore ? fr_read->line() + 1 : fr_read->line()) < target && fr_read->next(line)) {
     last = line;
     s.AnimFrameCount = fr_read->line();
@@ -93,6 +97,7 @@ void impSDF(const std::string& file) {
   };
   while (in.next(line)) {
     ++inRecord;
+    // Line 1 of an SD record is its name, line 3 its comment.
     if (inRecord == 1) {
       ++total;
       if (total <= kMaxAnimationFrames) firstLines.push_back(in.line());
@@ -107,6 +112,7 @@ void impSDF(const std::string& file) {
     if (line.rfind("$$$$", 0) == 0) {
       finish();
       inRecord = 0;
+    // A data item: "> <NAME>" names it and the next line holds its value.
     } else if (inRecord > 3 && line.rfind(">", 0) == 0) {
       const std::size_t open = line.find('<'), close = line.find('>', open);
       tagPending = open != std::string::npos && close != std::string::npos;
@@ -116,6 +122,7 @@ void impSDF(const std::string& file) {
       tagPending = false;
     }
   }
+  // A last record without "$$$$" still counts.
   if (inRecord > 0) finish();
   if (total == 0) in.fail("an SD record", "an empty file");
   noteLeftOut(file, total);
@@ -131,6 +138,7 @@ void importMol2Animation(const std::string& file) {
   bool nameNext = false;
   while (in.next(line)) {
     if (nameNext) {
+      // The line after @<TRIPOS>MOLECULE is the molecule's name.
       labels.back() += " " + model::Trim(line);
       nameNext = false;
     } else if (isMol2Start(line)) {
@@ -158,6 +166,7 @@ void ReadSDFRecord() {
   double factor = 1.0;
   try {
     factor = model::StrToFloatDot(model::Trim(source.factor));
+  // A factor that is no number scales nothing.
   } catch (const model::ConvertError&) {
     factor = 1.0;
   }

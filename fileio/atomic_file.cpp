@@ -30,8 +30,11 @@ struct TempFile {
 
 void writeFileAtomically(const std::string& path, const std::string& content, int mode) {
   TempFile temp;
+  // The temporary file sits beside the target, so the rename stays on one file system and is
+  // atomic.
   std::vector<char> pattern(path.begin(), path.end());
   const char suffix[] = ".tmpXXXXXX";
+  // sizeof takes the closing NUL along, which mkstemp needs.
   pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
   temp.fd = ::mkstemp(pattern.data());
   if (temp.fd < 0) throw model::FileError::fromErrno(path, "cannot create a temporary file");

@@ -50,6 +50,7 @@ class ProgressScope {
   explicit ProgressScope(const model::ReadProgress* progress) : m_previous(g_readProgress) {
     g_readProgress = progress;
   }
+  // The one before comes back, so a read inside a read leaves the outer progress in place.
   ~ProgressScope() { g_readProgress = m_previous; }
   ProgressScope(const ProgressScope&) = delete;
   ProgressScope& operator=(const ProgressScope&) = delete;
@@ -94,6 +95,7 @@ bool readFile(const std::string& path) {
     if (!cancelled) model::ShowMessage(failure);
     return false;
   }
+  // A file that gave bonds keeps them; one without (an engine input) gets them from distances.
   if (row->capabilities.buildsBonds && model::Store().BondCount == 0) {
     // The new molecule is in the store by now, so this step can no longer be stopped.
     model::makeAllBonds([](double fraction) {
@@ -132,6 +134,7 @@ std::optional<std::string> SaveEngineInput(const std::string& path, const std::s
   if (base.empty() ||
       (model::FileExists(target) && !model::askYesNo(target + " already exists. Overwrite?")) ||
       !saveFile(target)) {
+    // Nothing was written, so the molecule still differs from every file.
     model::Store().MoleculeChanged = 1;
     return std::nullopt;
   }
@@ -141,6 +144,7 @@ std::optional<std::string> SaveEngineInput(const std::string& path, const std::s
 std::string ExtensionToTake(const std::string& formatId, const std::string& path) {
   const FormatRow& row = Formats().row(formatId);
   const std::string ext = model::LowerCase(model::GetExtension(path));
+  // A name already carrying one of the format's extensions keeps it; any other takes the first.
   for (const std::string& own : row.extensions)
     if (ext == own) return "";
   return row.extensions.front();

@@ -12,6 +12,8 @@
 namespace fileio {
 
 EngineTable::EngineTable(std::vector<EngineRow> rows) : m_rows(std::move(rows)) {
+  // Each of these must belong to one row only: one claimed by two rows would go to whichever came
+  // first.
   std::set<std::string> ids, words, items, entries, patterns;
   std::set<int> lines;
   for (const EngineRow& r : m_rows) {
@@ -41,6 +43,7 @@ EngineTable::EngineTable(std::vector<EngineRow> rows) : m_rows(std::move(rows)) 
       if (!patterns.insert(k.pattern).second)
         throw std::logic_error("the remote kind \"" + k.pattern + "\" belongs to two engines");
   }
+  // The last row is the one inputEngine falls back on, so it must take any text.
   if (!m_rows.empty() && !m_rows.back().isInput({}))
     throw std::logic_error("the last engine row must take every keyword text");
 }
@@ -57,6 +60,7 @@ const EngineRow& EngineTable::inputEngine(const std::string& keywordText) const 
   std::vector<std::string> lines;
   std::string line;
   const auto push = [&] {
+    // Leading blanks go and the case is folded, so the rows' tests see plain lower-case lines.
     const std::size_t first = line.find_first_not_of(" \t");
     lines.push_back(first == std::string::npos ? std::string()
                                                : model::LowerCase(line.substr(first)));
@@ -72,12 +76,14 @@ const EngineRow& EngineTable::inputEngine(const std::string& keywordText) const 
     }
   }
   if (!line.empty()) push();
+  // Row order decides: the first row whose test takes the lines wins.
   for (const EngineRow& r : m_rows)
     if (r.isInput(lines)) return r;
   return m_rows.back();
 }
 
 const EngineRow* EngineTable::outputEngine(const std::vector<std::string>& headLines) const {
+  // Lines outermost: the engine named earliest in the file wins, whatever the row order.
   for (const std::string& line : headLines)
     for (const EngineRow& r : m_rows)
       for (const std::string& marker : r.outputMarkers)
@@ -118,6 +124,8 @@ std::string EngineTable::remoteJob(const std::string& text) const {
   if (m_rows.empty()) throw std::logic_error("the engine table is not installed");
   for (const EngineRow& r : m_rows)
     for (const RemoteKind& k : r.remoteKinds) {
+      // A pattern ending in "*" takes every text it begins; any other must match whole. A kind may
+      // name a job of its own, else the row's id is the job.
       const bool prefix = !k.pattern.empty() && k.pattern.back() == '*';
       const bool takes = prefix ? text.rfind(k.pattern.substr(0, k.pattern.size() - 1), 0) == 0
                                 : text == k.pattern;
@@ -158,6 +166,7 @@ bool HasOrbitalExtension(const std::string& engineId, const std::string& path) {
 }
 
 bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordText) {
+  // The first three letters are compared, as the rows list extensions.
   const std::string ext = model::LowerCase(extension.substr(0, 3));
   const std::string keywords = model::LowerCase(keywordText);
   for (const EngineRow& r : Engines().rows()) {
@@ -176,6 +185,7 @@ FormatReadResult readEngineOutput(const std::string& path) {
   LineSource in(path);
   std::vector<std::string> head;
   std::string line;
+  // Only the head is searched: the engines print their names near the top of their output.
   while (static_cast<int>(head.size()) < kOutputHeadLines && in.next(line)) head.push_back(line);
   const EngineRow* engine = Engines().outputEngine(head);
   if (!engine)

@@ -12,6 +12,7 @@ namespace fileio {
 
 std::string comparedExtension(const std::string& extension) {
   const std::string e = model::LowerCase(extension);
+  // Engine results come as ".out2", ".log1", ".fchk", ".cube": the start names the format.
   for (const char* prefix : {"out", "log", "pun", "fch", "cub"})
     if (e.rfind(prefix, 0) == 0) return prefix;
   return e;
@@ -46,6 +47,7 @@ const FormatRow& FormatRegistry::row(const std::string& id) const {
 }
 
 std::string FormatRegistry::openFilter() const {
+  // Every file first, so the dialog opens on all of them.
   std::string filter = "*.*|*.*|";
   for (const FormatRow& r : m_rows)
     if (!r.open.shown.empty()) filter += r.open.shown + "|" + r.open.masks + "|";

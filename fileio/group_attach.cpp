@@ -69,6 +69,8 @@ void pairUnsaturatedAtoms(const std::vector<int>& atoms) {
   model::MoleculeStore& s = model::Store();
   std::vector<int> valence(static_cast<std::size_t>(s.AtomCount) + 1, 0);
   for (int k = 1; k <= s.BondCount; ++k) {
+    // A link adds nothing; an aromatic bond counts as 2, so a ring atom with two of them is never
+    // short.
     const int order = s.BondType[k] == 5 ? 0 : s.BondType[k] == 4 ? 2 : s.BondType[k];
     valence[static_cast<std::size_t>(s.BondAtom1[k])] += order;
     valence[static_cast<std::size_t>(s.BondAtom2[k])] += order;
@@ -79,6 +81,7 @@ void pairUnsaturatedAtoms(const std::vector<int>& atoms) {
     const int full = element == 6 ? 4 : element == 7 ? 3 : 0;
     if (full > 0 && valence[static_cast<std::size_t>(a)] == full - 1) shortAtoms.push_back(a);
   }
+  // An odd number of short atoms cannot all be paired.
   if (shortAtoms.empty() || shortAtoms.size() % 2 != 0) return;
   std::vector<int> index(static_cast<std::size_t>(s.AtomCount) + 1, -1);
   for (std::size_t i = 0; i < shortAtoms.size(); ++i)
@@ -171,6 +174,8 @@ int AttachGroupFile(const std::string& file) {
       if (second[static_cast<std::size_t>(k)] != t)
         ey = across(displayPosition(second[static_cast<std::size_t>(k)]) - a, ex);
     if (ey.Norm() == 0.0) ey = perpendicular(ex);
+    // The group's second atom takes T's place, so the bond to the anchor gets that atom's length;
+    // the file's own length serves when a radius is missing.
     double bond = covalentRadius(s.AtomElement[anchor]) + covalentRadius(atoms[1].element);
     if (bond <= 0) bond = (g2 - g1).Norm();
     place = a + ex * bond;
@@ -212,6 +217,7 @@ int AttachGroupFile(const std::string& file) {
   const int last = n + added;
   if (anchor > 0) {
     const int k = model::FindBond(t, anchor);
+    // T may have been bound by a double bond (an =O replaced); the group hangs on a single one.
     if (k > 0) s.BondType[k] = 1;
   }
   model::MakeBondsToAtom(t, n + 1, last);
@@ -229,6 +235,8 @@ int AttachGroupFile(const std::string& file) {
   int chainEnd = 0;
   int f = 0;
   if (model::TryStrToInt(host.no_temp, f) && f != 0) {
+    // Group atom f (counted from 1) was appended as n + f - 2: the first is left out and the second
+    // took T's place.
     chainEnd = n + f - 2;
     s.CurAtomIndex = chainEnd - 1;
     if (model::hooks().selectAtom) model::hooks().selectAtom(chainEnd);
@@ -284,9 +292,11 @@ bool SavePartsFile() {
   if (path.empty()) return false;
   if (!HasFormatExtension("parts", path)) path += "." + Formats().row("parts").extensions.front();
 
+  // The reordering and the new frame are for the file only; the store is put back after.
   const model::StoreData kept = s;
   const bool polymer = host.polymerDialogShown;
   const int tail = host.no_z;
+  // A 2 in AtomWork marks the polymer's tail so it can be found after the reordering.
   for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
   if (polymer && tail >= 1 && tail <= n) s.AtomWork[tail] = 2;
   model::ReorderAtomsFrom(start);
@@ -298,6 +308,8 @@ bool SavePartsFile() {
 
   MoleculeData group = moleculeFromStore();
   group.title = model::UpperCase(model::ChangeFileExt(model::ExtractFileName(path), ""));
+  // Written in the group's own frame (atom 1 at the origin, atom 2 on +x), so the file does not
+  // depend on where the molecule stood.
   if (group.atoms.size() >= 2) {
     const auto at = [&](std::size_t k) {
       return TVector3{group.atoms[k].x, group.atoms[k].y, group.atoms[k].z};

@@ -38,6 +38,8 @@ std::vector<int> bondClasses(const MoleculeData& m) {
     const int order = b.type == 2 || b.type == 3 || b.type == 4 ? b.type : 1;
     for (int atom : {b.atom1, b.atom2}) {
       int& h = highest[static_cast<std::size_t>(atom)];
+      // Aromatic outranks a triple bond here: an aromatic atom stays C.ar or N.ar whatever else it
+      // carries.
       if (h != 4) h = order == 4 ? 4 : std::max(h, order);
     }
   }
@@ -49,9 +51,11 @@ std::vector<int> bondClasses(const MoleculeData& m) {
 std::string sybylType(const MoleculeAtom& a, int highest) {
   const std::string symbol = model::ElementSymbol[a.element];
   if (symbol.empty() || a.element == 0) return "Du";
+  // Only these five have SYBYL types with a hybridisation suffix; the rest are the bare symbol.
   if (symbol != "C" && symbol != "N" && symbol != "O" && symbol != "S" && symbol != "P")
     return symbol;
   if (highest == 4 && (symbol == "C" || symbol == "N")) return symbol + ".ar";
+  // SYBYL has P.3 only.
   if (symbol == "P") return "P.3";
   if (highest == 3 && (symbol == "C" || symbol == "N")) return symbol + ".1";
   if (highest == 2) return symbol + ".2";
@@ -226,9 +230,11 @@ bool readMol2Record(LineSource& in, MoleculeData& m) {
         a.y = in.real(f[3], "a y coordinate");
         a.z = in.real(f[4], "a z coordinate");
         a.element = elementOfSymbol(f[5]);
+        // A type such as "Du" or a force field's own names no element; the atom name often does.
         if (a.element == 0) a.element = elementOfSymbol(f[1]);
         a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : f[5];
         types.push_back(f[5]);
+        // Fields 7 and 8 are the substructure; the charge is the ninth.
         if (f.size() > 8) {
           a.charge = in.real(f[8], "a charge");
           if (a.charge != 0) m.hasCharges = true;
@@ -255,6 +261,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m) {
     } else if (isSection(line, "UNITY_ATOM_ATTR")) {
       readUnityAttributes(in, atomCount, formal, line, more);
     } else {
+      // The lines after the counts: the molecule type, then the charge type.
       if (!atomsRead && !bondsRead && line.rfind("@<TRIPOS>", 0) != 0)
         header.push_back(model::Trim(line));
       more = in.next(line);

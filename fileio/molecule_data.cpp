@@ -54,6 +54,8 @@ MoleculeData moleculeFromStore() {
   m.hasResidues = s.PdbMode;
   for (int b = 1; b <= s.BondCount; ++b) {
     const int a1 = s.BondAtom1[b], a2 = s.BondAtom2[b];
+    // Bonds of the appended cell corners and the dipole arrow are the display's, not the
+    // molecule's.
     if (a1 < 1 || a2 < 1 || a1 > n || a2 > n) continue;
     m.bonds.push_back(MoleculeBond{a1, a2, s.BondType[b]});
   }
@@ -68,6 +70,8 @@ MoleculeData moleculeFromStore() {
 
 void storeMolecule(const MoleculeData& m) {
   model::MoleculeStore& s = model::Store();
+  // The view, the undo chain and the centring belong to the window, not to the molecule: they
+  // outlive the reset.
   const double angleX = s.ViewAngleX, angleY = s.ViewAngleY, angleZ = s.ViewAngleZ;
   // The frame the angles come from stays too: the animation window reads frame after frame
   // into the same view, and a zeroed frame gives no angles at all.
@@ -100,6 +104,7 @@ void storeMolecule(const MoleculeData& m) {
       static_cast<int>(std::min<long long>(m.bonds.size() * 10LL / 7 + 2, 200000000)));
   for (const MoleculeAtom& a : m.atoms) {
     const int i = model::addAtom(a.symbol, a.element, a.x, a.y, a.z);
+    // The file's charges become user charges, the kind GetAtomCharge prefers.
     s.UserCharge[i] = a.charge;
     if (m.hasResidues) {
       s.AtomFlagText[1][i] = a.residueNumber;
@@ -126,6 +131,7 @@ void storeMolecule(const MoleculeData& m) {
     model::MakeCellCorners();
   }
   if (m.hasBackbone) model::MonomerBackbone = m.backbone;
+  // A molecule just read holds no unsaved change.
   s.MoleculeChanged = 0;
 }
 

@@ -64,12 +64,15 @@ MoleculeData parseMopacInput(const std::string& path, const std::vector<std::str
         throw model::ParseError::expected(path, lineNo, what, quotedText(f[k]));
       }
     };
+    // Only the first atom may stand alone, as a Z-matrix's first line can be just the symbol.
     if (f.size() < 4 && !(m.atoms.empty() && f.size() >= 1))
       throw model::ParseError::expected(path, lineNo, "an atom and three coordinates",
                                         quotedText(lines[i]));
     MoleculeAtom a;
     a.element = elementOfSymbol(f[0]);
+    // Some inputs give atomic numbers for the symbols.
     if (model::IsInteger(f[0])) a.element = model::StrToInt(f[0]);
+    // An unknown element gets number 0 (no element) but keeps its text as the symbol.
     if (a.element < 0 || a.element >= model::nel) a.element = 0;
     a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : f[0];
     // "C x 1 y 1 z 1 [na nb nc]" or the short form "C x y z".
@@ -88,13 +91,16 @@ MoleculeData parseMopacInput(const std::string& path, const std::vector<std::str
                                                             : ref == &r.nb ? 1
                                                                            : 2));
         int value = 0;
+        // count is the number of atoms before this one, so 1 .. count are the earlier atoms.
         if (!model::TryStrToInt(f[k], value) || value < 0 || value > count)
           throw model::ParseError::expected(path, lineNo, "an earlier atom as reference",
                                             quotedText(f[k]));
         *ref = value;
       }
+      // Cartesian lines carry 0 references; one real reference makes the whole block internal.
       if (r.na > 0) isZmatrix = true;
     }
+    // Which reading is right is known only at the end, so each line is kept both ways.
     r.bond = a.x;
     r.angle = a.y;
     r.dihedral = a.z;

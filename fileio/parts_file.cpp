@@ -21,6 +21,7 @@ PartsGroup readPartsFile(const std::string& path) {
   std::string head;
   group.molecule = readMopacInputFile(path, head);
   const int count = static_cast<int>(group.molecule.atoms.size());
+  // Line 4: the atoms of a MOPAC input begin after its three head lines.
   if (count < 2)
     throw model::ParseError::expected(path, 4, "a group of at least two atoms",
                                       std::to_string(count) + " atom");
@@ -40,6 +41,7 @@ PartsGroup readPartsFile(const std::string& path) {
             quotedText(field));
       group.continuation = f;
     }
+    // Past the CR LF.
     from = end + 2;
   }
   return group;
@@ -53,9 +55,11 @@ void writePartsFile(const std::string& path, const MoleculeData& group, int cont
     const std::string symbol = a.element > 0 && a.element < model::nel
                                    ? model::ElementSymbol[a.element]
                                    : std::string("X");
+    // MOPAC's optimisation flag 1 follows each coordinate.
     out += " " + padRight(symbol, 3) + fixedField(a.x, 14, 8) + " 1" + fixedField(a.y, 14, 8) +
            " 1" + fixedField(a.z, 14, 8) + " 1" + kCrLf;
   }
+  // MOPAC reads the geometry up to a blank line.
   out += kCrLf;
   writeFileAtomically(path, out);
 }

@@ -21,6 +21,7 @@ std::string coordinate(double value) {
 void WriteGldFrame(std::ostream& out, const std::string& name) {
   const model::MoleculeStore& s = model::Store();
   std::string title = name.empty() ? std::string("quorvalen") : name;
+  // A quote would end the title early: the viewer reads it between quotes.
   for (char& c : title)
     if (c == '"') c = '\'';
   out << '"' << title << "\"\n";

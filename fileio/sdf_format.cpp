@@ -71,6 +71,7 @@ void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string
   if (counts.find("V3000") != std::string::npos) {
     readV3000Record(in, m, header, programLine, commentLine, counts);
     std::string line;
+    // The data items after the table are passed over up to "$$$$".
     while (in.next(line))
       if (line.rfind("$$$$", 0) == 0) break;
     return;
@@ -99,6 +100,7 @@ void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string
     b.atom1 = in.atomNumber(column(line, 1, 3), atomCount);
     b.atom2 = in.atomNumber(column(line, 4, 6), atomCount);
     const int type = in.integer(column(line, 7, 9), "a bond type in columns 7-9");
+    // Single, double, triple and aromatic (1 to 4) stand; the query types (5 to 8) all read as 5.
     b.type = type >= 1 && type <= 4 ? type : 5;
     m.bonds.push_back(b);
   }
@@ -113,6 +115,7 @@ void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string
     if (line.rfind("$$$$", 0) == 0) in.fail("\"M  END\"", "\"$$$$\"");
     const bool charges = line.rfind("M  CHG", 0) == 0;
     if (!charges && line.rfind("M  RAD", 0) != 0) continue;
+    // As MDL has it, the first "M CHG" line supersedes every charge of the atom block.
     if (charges && !chargeLines) std::fill(formalCharge.begin(), formalCharge.end(), 0);
     chargeLines = chargeLines || charges;
     const std::vector<std::string> f = splitFields(line);
@@ -172,6 +175,7 @@ std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
     return mdlV3000Codec().write(m, sdRecord);
   }
   std::string out = m.title + "\n  quorvalen 3D\n\n";
+  // The obsolete properties count stays 999, as V2000 writers put it.
   out += intField(static_cast<long long>(m.atoms.size()), 3) +
          intField(static_cast<long long>(m.bonds.size()), 3) +
          "  0  0  0  0  0  0  0  0999 V2000\n";
@@ -187,9 +191,11 @@ std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
     if (formal != 0 && std::abs(a.charge - formal) < 1e-6)
       charges.emplace_back(static_cast<int>(i) + 1, formal);
   }
+  // 8 ("any") for a bond type MDL has no code for.
   for (const MoleculeBond& b : m.bonds)
     out += intField(b.atom1, 3) + intField(b.atom2, 3) +
            intField(b.type >= 1 && b.type <= 4 ? b.type : 8, 3) + "  0  0  0  0\n";
+  // An "M CHG" line takes at most eight atom and charge pairs.
   for (std::size_t k = 0; k < charges.size(); k += 8) {
     const std::size_t n = std::min<std::size_t>(8, charges.size() - k);
     out += "M  CHG" + intField(static_cast<long long>(n), 3);
@@ -205,6 +211,8 @@ std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
 bool SaveMolWithKekuleBonds = false;
 
 void SaveMDLMol(const std::string& path) {
+  // Aromatic bonds go out as alternating single and double ones, for readers that want a Kekulé
+  // form.
   if (SaveMolWithKekuleBonds) model::bond44to21();
   writeFileAtomically(path, sdfRecordText(moleculeFromStore(), false));
 }

@@ -178,6 +178,7 @@ std::size_t gamessIndex() {
 }
 
 std::string number(double value) {
+  // Round-trip text, so a value read back is the very double that was written.
   return model::FloatToStrRoundTrip(value);
 }
 
@@ -197,6 +198,7 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   if (!model::FileExists(fileName)) return std::nullopt;
   model::TFileReader reader(fileName);
   Settings s = currentSettings();
+  // What the file leaves out falls back to these defaults, not to what was loaded before.
   s.monomerFolder = model::AppPath + "xjo";
   s.polymerFolder = model::AppPath + "zpq";
   s.back = model::TRGB{200, 255, 255};

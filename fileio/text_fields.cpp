@@ -10,6 +10,7 @@
 namespace fileio {
 
 std::string quotedText(std::string_view text) {
+  // A message quotes no more of a line than fits beside the file name and line number.
   constexpr std::size_t kShown = 60;
   std::string shown(text.substr(0, kShown));
   if (text.size() > kShown) shown += "...";
@@ -33,6 +34,7 @@ double LineSource::real(std::string_view text, const char* what) const {
   } catch (const model::ConvertError&) {
     fail(what, quotedText(text));
   }
+  // "nan" and "inf" read as numbers, but no coordinate or charge may hold them.
   if (!std::isfinite(value)) fail(what, quotedText(text));
   return value;
 }
@@ -70,6 +72,8 @@ std::string fixed(double value, int decimals) {
 
 std::string columnField(double value, int width, int decimals, const char* format) {
   const std::string text = fixed(value, decimals);
+  // A value wider than its columns would shift every field after it, so it is refused rather than
+  // written.
   if (text.size() > static_cast<std::size_t>(width))
     throw std::runtime_error("the value " + text + " does not fit the " + std::to_string(width) +
                              " columns of a " + format + " file");

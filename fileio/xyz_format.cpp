@@ -14,6 +14,7 @@ MoleculeAtom atomOfLine(LineSource& in, const std::string& line) {
   if (f.size() < 4) in.fail("symbol, x, y and z", quotedText(line));
   MoleculeAtom a;
   int number = 0;
+  // Some writers put the atomic number in place of the symbol.
   if (model::TryStrToInt(f[0], number))
     a.element = number > 0 && number < model::nel ? number : 0;
   else
@@ -45,6 +46,7 @@ MoleculeData readXyzFile(const std::string& path) {
   count = in.integer(head[0], "the atom count");
   if (count < 0) in.fail("an atom count of 0 or more", head[0]);
   m.title = in.require("the title line");
+  // The count is trusted: lines after the atoms (a second frame) stay unread.
   for (int i = 0; i < count; ++i) m.atoms.push_back(atomOfLine(in, in.require("an atom line")));
   return m;
 }
@@ -52,6 +54,7 @@ MoleculeData readXyzFile(const std::string& path) {
 std::string xyzText(const MoleculeData& m) {
   std::string out = std::to_string(m.atoms.size()) + "\n";
   std::string title = m.title;
+  // A line end in the title would shift every atom line by one.
   for (char& c : title)
     if (c == '\n' || c == '\r') c = ' ';
   out += title + "\n";

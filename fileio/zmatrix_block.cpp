@@ -55,6 +55,7 @@ int elementOfLabel(const std::string& label) {
   if (model::TryStrToInt(label, number)) {
     if (number == -1) return 111;  // Gaussian's dummy atom
     if (number == -2) return 109;  // and its ghost atom
+    // 0 for an element outside the table; the atom then keeps its label as its symbol.
     return number > 0 && number < model::nel ? number : 0;
   }
   // Gaussian labels add a number or a fragment ("C1", "C(Fragment=1)").
@@ -73,6 +74,7 @@ void zmatrixToCartesian(const std::vector<ZmatrixRow>& rows, std::vector<Molecul
       a.x = a.y = a.z = 0;
       continue;
     }
+    // References are atom numbers counted from 1. Atom 2 lies along x from its reference.
     const MoleculeAtom& b = atoms[static_cast<std::size_t>(r.na - 1)];
     if (i == 1) {
       a.x = b.x + r.bond;
@@ -147,6 +149,7 @@ void readzmt(LineSource& in, MoleculeData& m, int mode) {
     PendingRow row;
     row.symbol = f[0];
     row.line = in.line();
+    // "label x y z", or "label n x y z" with Gaussian's freeze flag before the coordinates.
     const bool cartesianLine = (f.size() == 4 && isNumber(f[1]) && isNumber(f[2]) &&
                                 isNumber(f[3]) && !(rows.size() >= 2 && model::IsInteger(f[1]))) ||
                                (f.size() == 5 && model::IsInteger(f[1]) && isNumber(f[2]) &&
@@ -162,9 +165,12 @@ void readzmt(LineSource& in, MoleculeData& m, int mode) {
       cartesian.push_back(a);
       continue;
     }
+    // Cartesian and Z-matrix lines cannot be mixed in one geometry.
     if (!cartesian.empty()) in.fail("a Cartesian atom line", quotedText(line));
     isZmatrix = true;
     const std::size_t index = rows.size();
+    // Atom 1 has its label only, atom 2 a bond as well, atom 3 an angle too, and from atom 4 on a
+    // dihedral: 1, 3, 5 and 7 fields.
     const std::size_t wanted = index == 0 ? 1 : index == 1 ? 3 : index == 2 ? 5 : 7;
     if (f.size() < wanted)
       in.fail(std::to_string(wanted) + " fields of a Z-matrix line", quotedText(line));
@@ -187,6 +193,7 @@ void readzmt(LineSource& in, MoleculeData& m, int mode) {
   }
   // The variables, after a blank line or a section line.
   const bool sectionFollows = more && isSectionLine(line);
+  // A Z-matrix of numbers only needs no variables, and the blank line then ends the geometry.
   if (more && !isEndLine(line) && (needsVariables || sectionFollows)) {
     for (more = in.next(line); more; more = in.next(line)) {
       if (isSectionLine(line)) continue;
@@ -196,6 +203,7 @@ void readzmt(LineSource& in, MoleculeData& m, int mode) {
       variables[f[0]] = in.real(f[1], "a variable value");
     }
   }
+  // Any other mode only reads past the block.
   if (mode != 1) return;
   if (!isZmatrix) {
     for (MoleculeAtom& a : cartesian) m.atoms.push_back(a);
@@ -205,6 +213,7 @@ void readzmt(LineSource& in, MoleculeData& m, int mode) {
     if (isNumber(v.text)) return model::StrToFloatDot(v.text);
     std::string name = v.text;
     double sign = 1;
+    // "-R1" is the variable R1 negated, as Gaussian allows.
     if (!name.empty() && (name[0] == '-' || name[0] == '+')) {
       if (name[0] == '-') sign = -1;
       name.erase(0, 1);

@@ -23,6 +23,7 @@ bool JobList::AddJob(int priority, int cores, const std::string& userText,
                      const std::string& jobFile, const std::string& nameBase,
                      const std::string& start, int* added) {
   for (int n = 1; n <= kNamesPerMinute; ++n) {
+    // Two digits, 01 to 99, so the names of one minute sort in the order they were given.
     const std::string name = nameBase + (n < 10 ? "0" : "") + std::to_string(n);
     const bool taken = std::any_of(m_entries.begin(), m_entries.end(),
                                    [&](const JobEntry& e) { return e.jobName == name; });
@@ -78,6 +79,7 @@ int JobList::runningCores() const {
 
 int PickNextJob(const JobList& list, const std::string& now) {
   const int used = list.runningCores();
+  // A lower number runs first, and only priorities below 10 run at all.
   int best = 10;
   int result = 0;
   for (int n = 1; n <= list.count(); ++n) {
@@ -88,6 +90,8 @@ int PickNextJob(const JobList& list, const std::string& now) {
       result = n;
       // The best entry so far blocks the rest even when it may not start itself.
       if (list.maxCores() - used < e.cores) result = 0;
+      // A start time in the future holds the job back; both texts are JobTimeText, which compares
+      // as time.
       if (e.start > now) result = 0;
     }
   }

@@ -10,13 +10,15 @@
 namespace jobmanager {
 namespace {
 
-// A text that would change the line's reading when written between quotes.
+// True when the text can stand between quotes: a quote or line end in it would change how
+// the line reads back.
 bool quotable(const std::string& text) {
   return text.find('"') == std::string::npos && text.find_first_of("\r\n") == std::string::npos;
 }
 
 JobEntry unreadableEntry(const std::string& line) {
   JobEntry entry;
+  // Kept as ended, so it never runs, and written back as it was read (JobListLine).
   entry.status = kEnded;
   entry.priority = 10;
   entry.unreadable = line;
@@ -58,6 +60,7 @@ std::string JobListLine(const JobEntry& e) {
 JobEntry ReadJobListLine(const std::string& line) {
   std::string rest = line;
   JobEntry e;
+  // A status other than wait, run and end means nothing to the scheduler.
   if (!CutInteger(rest, e.status) || !CutInteger(rest, e.priority) || !CutInteger(rest, e.cores) ||
       e.status < kWaiting || e.status > kEnded)
     return unreadableEntry(line);
@@ -85,6 +88,7 @@ bool LoadJobList(const std::filesystem::path& file, JobList& list, int processor
   if (reader.line_input(line)) {
     std::string token;
     model::CutTokenBlank(line, token);
+    // The first line holds the core count the scheduler may use at once.
     if (!token.empty() && !model::TryStrToInt(token, maxCores)) {
       if (log) log("MaxCores \"" + token + "\" in " + file.string() + " is no number; 1 is used");
       maxCores = 1;

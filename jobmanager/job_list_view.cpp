@@ -9,6 +9,7 @@ namespace {
 
 std::string shortened(const std::string& text, int width) {
   if (static_cast<int>(text.size()) <= width) return text;
+  // The end of a path names the file, so its start is what gives way.
   return ".." + text.substr(text.size() - static_cast<std::size_t>(width - 2));
 }
 
@@ -23,11 +24,13 @@ std::vector<std::string> JobListRows(const JobList& list, int listWidth) {
   std::vector<std::string> rows;
   rows.reserve(JobList::kKept);
   for (int r = 0; r < JobList::kKept; ++r) {
+    // Row 1 shows the newest entry.
     std::string row = model::AlignRight(std::to_string(r + 1), 3);
     const int n = list.count() - r;
     if (n >= 1) {
       const JobEntry& e = list.entry(n);
       if (!e.readable()) {
+        // An unreadable line has the other columns' room as well.
         row += " (unreadable) " + shortened(e.unreadable, width + 62);
       } else {
         row += " " + model::AlignLeft(StatusWord(e.status), 4) + " " + std::to_string(e.priority) +

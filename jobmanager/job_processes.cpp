@@ -34,6 +34,8 @@ std::optional<ProcStat> procStat(pid_t pid) {
   ProcStat stat;
   fields >> stat.state;
   std::string skipped;
+  // Fields 4 to 21 (1-based, as proc(5) counts them) lie between the state and the start time,
+  // field 22.
   for (int field = 4; field < 22 && fields >> skipped; ++field) {
   }
   if (!(fields >> stat.startTicks)) return std::nullopt;
@@ -50,6 +52,7 @@ std::string JobFileProblem(const std::string& jobFile) {
   struct stat info {};
   if (::stat(jobFile.c_str(), &info) != 0) return "not found";
   if (!S_ISREG(info.st_mode)) return "not a file";
+  // A job file another user can change would run with our rights.
   if (info.st_uid != ::geteuid()) return "not owned by this user";
   return {};
 }
@@ -74,8 +77,10 @@ void ProcessGroupJobs::start(const JobEntry& entry) {
   Process process;
   process.pid = pid;
   process.ownChild = true;
+  // The start time pins the process down: after a restart its pid may belong to another program.
   if (const auto stat = procStat(pid)) process.startTicks = stat->startTicks;
   m_processes[entry.jobName] = process;
+  // A job started again has no exit code until it ends anew.
   m_exitCodes.erase(entry.jobName);
   save();
 }
@@ -92,6 +97,8 @@ bool ProcessGroupJobs::running(const std::string& jobName) {
       alive = true;
     }
   } else {
+    // A job from before a restart is no child of ours, so /proc decides: a zombie, or a pid since
+    // taken by a process with another start time, counts as ended.
     const auto stat = procStat(process.pid);
     alive = stat && stat->state != 'Z' && stat->startTicks == process.startTicks;
   }
@@ -104,6 +111,7 @@ bool ProcessGroupJobs::running(const std::string& jobName) {
 
 bool ProcessGroupJobs::end(const std::string& jobName) {
   if (!running(jobName)) return false;
+  // The whole group, so that the engine the job script started ends with it.
   return platform::signalProcessGroup(m_processes.at(jobName).pid, SIGTERM);
 }
 
@@ -132,6 +140,8 @@ void ProcessGroupJobs::load() {
     if (!(fields >> pidText >> ticksText >> name)) continue;
     int pid = 0;
     double ticks = 0;
+    // A pid of 0 or 1 is no job's: as a group it would reach every process we may signal. The start
+    // time outgrows an int, hence the double.
     if (!model::TryStrToInt(pidText, pid) || pid <= 1 || !model::TryStrToFloat(ticksText, ticks))
       continue;
     Process process;

@@ -19,6 +19,7 @@ void JobScheduler::log(const std::string& text) const {
 
 int JobScheduler::Tick() {
   int changes = 0;
+  // Intake first, so a job queued since the last tick may start in this one.
   m_intake.TakeInQueueFiles(m_list, changes);
   m_list.CompactJobList(changes);
   CheckRunningJobs(changes);
@@ -53,6 +54,8 @@ bool JobScheduler::startEntry(int n, bool checkFile) {
   e.start = now();
   e.end = kNoEndTime;
   const std::string problem = JobFileProblem(e.jobFile);
+  // For a user's run only a missing file is let through: the start then fails with its own message
+  // and the next monitor pass ends the entry. A file that is no file or another user's never runs.
   if (!problem.empty() && (checkFile || problem != "not found")) {
     e.status = kEnded;
     log("File " + e.jobFile + " " + problem + "; " + e.jobName + " ended");
@@ -64,6 +67,7 @@ bool JobScheduler::startEntry(int n, bool checkFile) {
   try {
     m_processes.start(e);
   } catch (const platform::StartError& error) {
+    // The entry stays running: the monitor finds no process and ends it.
     log(e.jobName + " could not start: " + error.what());
     model::ShowMessage(std::string("実行できません (") + error.what() + ")");
     return false;

@@ -21,6 +21,8 @@ Clock systemClock() {
 
 std::string JobTimeText(platform::FileTime time) {
   const platform::LocalTime t = platform::toLocalTime(time);
+  // Fixed-width fields, largest first, so that these texts compare as the times they stand for
+  // (PickNextJob compares them as text).
   return fourDigits(t.year) + "/" + twoDigits(t.month) + "/" + twoDigits(t.day) + "_" +
          twoDigits(t.hour) + ":" + twoDigits(t.minute);
 }

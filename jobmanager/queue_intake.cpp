@@ -44,6 +44,8 @@ void QueueIntake::TakeInQueueFiles(JobList& list, int& changes) {
   for (int n = 1; n <= kQueueFileCount; ++n) {
     const auto file = QueueFilePath(m_programFolder, n);
     struct stat info {};
+    // lstat, so a link put in the program folder is not followed to another user's file. A queue
+    // file that is gone clears its reports, so the same fault in a new one is told again.
     if (::lstat(file.c_str(), &info) != 0) {
       std::erase_if(m_reported, [&](const std::string& r) { return r.starts_with(file.string()); });
       continue;
@@ -58,6 +60,7 @@ void QueueIntake::TakeInQueueFiles(JobList& list, int& changes) {
     }
     const auto written = platform::fileWriteTime(file);
     if (!written) continue;
+    // The write time tells a new queue file from one taken in before that could not be deleted.
     const std::string key =
         file.string() + "@" + std::to_string(written->time_since_epoch().count());
     if (m_undeleted.count(key)) continue;  // taken in already
@@ -71,6 +74,7 @@ void QueueIntake::TakeInQueueFiles(JobList& list, int& changes) {
     }
     const QueueLine q = ReadQueueLine(line);
     if (!q.readable) {
+      // An unreadable queue line becomes an ended entry, so the user sees it in the list.
       JobEntry entry;
       entry.status = kEnded;
       entry.priority = 10;

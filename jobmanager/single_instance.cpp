@@ -21,6 +21,7 @@ std::optional<SingleInstance> SingleInstance::acquire() {
   if (!lock) {
     // The lock folder is the user's own (made with access for the user only).
     const int fd = ::open(requestFile().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The file is the whole request: the running instance finds it and comes to the front.
     if (fd >= 0) ::close(fd);
     return std::nullopt;
   }

@@ -44,6 +44,7 @@ void TAtomParam::ReadParam(const std::string& fileName, int flag) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) return;
   TFileReader reader(fileName);
+  // Read into a copy, so a file that fails half way leaves the table as it was.
   TAtomParam table = *this;
   std::string line;
   if (!reader.line_input(line)) return;
@@ -72,6 +73,7 @@ void TAtomParam::ReadParam(const std::string& fileName, int flag) {
     table.m_covalentRadius[i] = number(f[5], fileName, lineNo, "a covalent radius");
     table.m_type[i] = f.size() > 6 ? f[6] : std::string();
   }
+  // The colour lines after the elements may be missing; the defaults stay for those.
   TRGB* const colours[] = {&table.m_rgbBack, &table.m_rgbBond, &table.m_rgbText};
   for (TRGB* colour : colours) {
     if (!reader.line_input(line)) break;

@@ -63,6 +63,7 @@ double termEnergy(const AngleBendTerm& t, const double* x, double* g) {
   const TVector3 u = at(x, t.a) - at(x, t.centre);
   const TVector3 v = at(x, t.c) - at(x, t.centre);
   const double lu = std::sqrt(u * u), lv = std::sqrt(v * v);
+  // Atoms on top of each other have no angle to bend.
   if (lu < 1e-9 || lv < 1e-9) return 0.0;
   const double cosine = std::clamp((u * v) / (lu * lv), -1.0, 1.0);
   const double diff = cosine - t.cosine;
@@ -86,6 +87,8 @@ double termEnergy(const PlanarityTerm& t, const double* x, double* g) {
   const TVector3 u = at(x, t.b) - pa, v = at(x, t.c) - pa, w = at(x, t.d) - pa;
   const TVector3 vw = TVector3::OuterProd(v, w), wu = TVector3::OuterProd(w, u),
                  uv = TVector3::OuterProd(u, v);
+  // The triple product, six times the volume of the four atoms' tetrahedron: zero when they lie in
+  // one plane.
   const double volume = u * vw;
   const double f = 2.0 * t.k * volume;
   addTo(g, t.b, vw, f);
@@ -98,6 +101,7 @@ double termEnergy(const PlanarityTerm& t, const double* x, double* g) {
 double termEnergy(const RepulsionPair& t, double k, const double* x, double* g) {
   const TVector3 d = at(x, t.b) - at(x, t.a);
   const double r2 = d * d;
+  // Only overlapping pairs push apart; beyond contact the term is zero.
   if (r2 >= t.contact * t.contact) return 0.0;
   const double r = std::sqrt(r2);
   const double overlap = t.contact - r;
@@ -112,10 +116,12 @@ double termEnergy(const RepulsionPair& t, double k, const double* x, double* g) 
 CleanForceField::CleanForceField(const CleanInput& input)
     : m_atomCount(static_cast<int>(input.element.size())) {
   const int n = m_atomCount;
+  // Carbon's covalent radius, 0.77 Å, for an atom the table gives none.
   std::vector<double> radius(static_cast<std::size_t>(n), 0.77);
   for (int i = 0; i < n && i < static_cast<int>(input.covalentRadius.size()); ++i)
     if (input.covalentRadius[static_cast<std::size_t>(i)] > 0)
       radius[static_cast<std::size_t>(i)] = input.covalentRadius[static_cast<std::size_t>(i)];
+  // A rough van der Waals radius: the covalent one and 0.8 Å.
   m_vdwRadius.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i)
     m_vdwRadius[static_cast<std::size_t>(i)] = radius[static_cast<std::size_t>(i)] + 0.8;
@@ -148,6 +154,8 @@ CleanForceField::CleanForceField(const CleanInput& input)
     const auto u = static_cast<std::size_t>(i);
     const std::size_t count = around[u].size();
     if (count < 2 || count > 4) continue;
+    // Two neighbours with a triple bond or two double bonds (an allene's centre, CO2) lie in a
+    // line.
     if (count == 2 && (triple[u] || doubles[u] >= 2))
       shape[u] = Shape::Linear;
     else if (count <= 3 && (doubles[u] > 0 || aromatic[u] || triple[u]))
@@ -172,6 +180,7 @@ CleanForceField::CleanForceField(const CleanInput& input)
   for (int i = 0; i < n; ++i) {
     const auto u = static_cast<std::size_t>(i);
     if (shape[u] == Shape::None) continue;
+    // The cosines of 180, 120 and 109.47 degrees.
     const double cosine = shape[u] == Shape::Linear     ? -1.0
                           : shape[u] == Shape::Trigonal ? -0.5
                                                         : -1.0 / 3.0;
@@ -195,6 +204,7 @@ CleanForceField::CleanForceField(const CleanInput& input)
         if (i != b.b && l != b.a && i != l) m_planes.push_back({i, b.a, b.b, l, kPlaneK});
   }
 
+  // Bonded pairs and pairs across an angle never repel: the bond and angle terms hold them.
   for (int i = 0; i < n; ++i) {
     const auto& nb = all[static_cast<std::size_t>(i)];
     for (std::size_t p = 0; p < nb.size(); ++p) {
@@ -214,6 +224,8 @@ void CleanForceField::updatePairs(const std::vector<double>& x) {
   if (n < 2) return;
   double widest = 0;
   for (double r : m_vdwRadius) widest = std::max(widest, r);
+  // The widest reach, 0.8 (ri + rj) + margin, so that every pair in reach lies in neighbouring
+  // cells.
   const double cell = 1.6 * widest + kPairMargin;
   // Cells keyed by their integer coordinates; each atom looks at its own and the 26 around.
   const auto cellOf = [&](int i, int axis) {
@@ -222,6 +234,7 @@ void CleanForceField::updatePairs(const std::vector<double>& x) {
     return std::fabs(c) < 1e15 ? static_cast<long long>(c) : 0LL;
   };
   const auto key = [](long long a, long long b, long long c) {
+    // Three large primes: the usual spatial hash.
     return (a * 73856093LL) ^ (b * 19349663LL) ^ (c * 83492791LL);
   };
   std::unordered_map<long long, std::vector<int>> cells;

@@ -42,6 +42,7 @@ double largestAtomStep(const std::vector<double>& d) {
 MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>& x,
                               const std::vector<bool>& fixed, const MinimizeOptions& options,
                               const std::function<bool(int)>& progress) {
+  // Eight curvature pairs, the usual L-BFGS memory: plenty for a molecule's clean-up.
   constexpr std::size_t kMemory = 8;
   MinimizeResult result;
   const std::vector<double> start = x;
@@ -54,6 +55,7 @@ MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>&
   std::deque<double> rhos;
   std::vector<double> d(x.size()), trial(x.size()), trialG;
   for (result.iterations = 0; result.iterations < options.maxIterations; ++result.iterations) {
+    // The largest component, not the norm: one strained atom is enough to go on.
     if (largestAbs(g) < options.gradientTolerance) {
       result.converged = true;
       break;
@@ -66,6 +68,8 @@ MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>&
       for (std::size_t i = 0; i < d.size(); ++i) d[i] -= alphas[k] * changes[k][i];
     }
     if (!steps.empty()) {
+      // s.y / y.y, the usual first guess of the inverse Hessian, scales the step to the curvature
+      // seen last.
       const double scale =
           dotOf(steps.back(), changes.back()) / dotOf(changes.back(), changes.back());
       for (double& v : d) v *= scale;
@@ -86,6 +90,7 @@ MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>&
       slope = dotOf(d, g);
     }
     const double longest = largestAtomStep(d);
+    // No atom moves more than maxStep at once, so a far-off start cannot fling atoms apart.
     if (longest > options.maxStep)
       for (double& v : d) v *= options.maxStep / longest;
     slope = dotOf(d, g);
@@ -112,6 +117,8 @@ MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>&
       y[i] = trialG[i] - g[i];
     }
     const double sy = dotOf(s, y);
+    // Only pairs with positive curvature are kept; another would spoil the update's
+    // positive-definiteness.
     if (sy > 1e-12) {
       steps.push_back(std::move(s));
       changes.push_back(std::move(y));
@@ -133,6 +140,7 @@ MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>&
       break;
     }
   }
+  // A run that went to infinity leaves the start coordinates in place.
   if (!allFinite(x)) {
     x = start;
     return result;

@@ -71,6 +71,8 @@ void TCrystal::CalcExtra() {
   const TVector3 e2 = TVector3::OuterProd(n, e1);
 
   double h1 = 0.0, h2 = 0.0;
+  // The cell's eight corners, one for each set of the three bits of i: the rectangle is made wide
+  // enough to cover the whole cell seen along the normal.
   for (int i = 0; i < 8; ++i) {
     const TVector3 corner = m_vA * (i & 1) + m_vB * ((i >> 1) & 1) + m_vC * ((i >> 2) & 1);
     const TVector3 d = corner - m.m_vPlaneOrigin;
@@ -79,6 +81,7 @@ void TCrystal::CalcExtra() {
   }
   const TVector3 u = e1 * h1;
   const TVector3 w = e2 * h2;
+  // Half-diagonals of the rectangle from its centre.
   m.m_vDir1 = u - w;
   m.m_vDir2 = u + w;
 }
@@ -90,8 +93,11 @@ void TCrystal::DiscardSymmetry() {
   for (const TAtom& source : m_FracSymm) {
     TAtom a = source;
     const TVector3 p = a.m_position;
+    // The repeated cells become one P 1 cell: fractions are rescaled to it below, and the constants
+    // multiplied.
     a.m_position = TVector3::Create(p.x / na, p.y / nb, p.z / nc);
     const TVector3 q = a.m_position;
+    // An atom on a far face (fraction 1) is the image of one at 0 and is left out.
     if (std::fabs(q.x - 1.0) < kEdge || std::fabs(q.y - 1.0) < kEdge ||
         std::fabs(q.z - 1.0) < kEdge)
       continue;
@@ -125,6 +131,7 @@ std::string TCrystal::CheckBravais(const TCrystal& crystal) {
   };
   const double h = 0.5, t = 1.0 / 3.0, tt = 2.0 / 3.0;
   const bool c = occurs(h, h, 0), a = occurs(0, h, h), b = occurs(h, 0, h);
+  // Face centring is the three translations together, so it is asked before any one of them.
   if (c && a && b) return "F";
   if (occurs(h, h, h)) return "I";
   if (occurs(t, t, t) && occurs(tt, tt, tt)) return "R";

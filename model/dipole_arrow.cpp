@@ -32,6 +32,7 @@ void frameAxes(const StoreData& s, TVector3& ex, TVector3& ey, TVector3& ez) {
 void UpdateDipoleArrow() {
   MoleculeStore& s = Store();
   if (s.DipoleArrowShown != 1) return;
+  // The arrow starts at the centre of mass; the store's own centre is put back after.
   const double savedCentre[] = {s.CentreX, s.CentreY, s.CentreZ};
   CalcCentreOfMass();
   const TVector3 tail{s.CentreX, s.CentreY, s.CentreZ};
@@ -40,12 +41,14 @@ void UpdateDipoleArrow() {
   s.CentreZ = savedCentre[2];
   TVector3 ex, ey, ez;
   frameAxes(s, ex, ey, ez);
+  // DipoleRef is in the molecule's own frame, so the arrow turns with the molecule.
   const TVector3 head = tail + s.DipoleRef[0] * ex + s.DipoleRef[1] * ey + s.DipoleRef[2] * ez;
   if (!s.dipoleArrowAppended) {
     addAtom("X", dummyElement(), 0, 0, 0);
     addAtom("X", dummyElement(), 0, 0, 0);
     s.dipoleArrowAppended = true;
   }
+  // The arrow's two atoms are the store's last: tail, then head.
   const int n = s.AtomCount;
   const TVector3 ends[] = {tail, head};
   for (int k = 0; k < 2; ++k) {

@@ -33,6 +33,8 @@ EarlierAtomGrid::EarlierAtomGrid(const std::vector<TVector3>& points) : m_points
   m_start.assign(total + 1, 0);
   for (int i = 1; i <= n; ++i) {
     const TVector3& p = points[static_cast<std::size_t>(i)];
+    // Cells are numbered with x fastest, then y, then z. Each count goes one slot up, so that the
+    // running sum below leaves every cell's first index in m_start.
     const std::size_t c =
         (static_cast<std::size_t>(cellOf(p, 2)) * m_size[1] + cellOf(p, 1)) * m_size[0] +
         cellOf(p, 0);
@@ -42,6 +44,8 @@ EarlierAtomGrid::EarlierAtomGrid(const std::vector<TVector3>& points) : m_points
   for (std::size_t c = 0; c < total; ++c) m_start[c + 1] += m_start[c];
   m_members.resize(static_cast<std::size_t>(std::max(n, 0)));
   std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+  // In point order, so each cell lists its points by rising number: scanCell stops at `before` on
+  // that.
   for (int i = 1; i <= n; ++i)
     m_members[static_cast<std::size_t>(
         fill[static_cast<std::size_t>(cellOfPoint[static_cast<std::size_t>(i)])]++)] = i;
@@ -61,6 +65,7 @@ void EarlierAtomGrid::scanCell(int x, int y, int z, const TVector3& to, int befo
     if (j >= before) break;
     if (!accept(j)) continue;
     const double d = (m_points[static_cast<std::size_t>(j)] - to).Norm2();
+    // On equal distance the lower number wins, whatever order the cells come in.
     if (d < bestD || (d == bestD && j < best)) {
       bestD = d;
       best = j;
@@ -81,6 +86,7 @@ void EarlierAtomGrid::scanShell(int cx, int cy, int cz, int shell, const TVector
       if (face) {
         for (int x = x0; x <= x1; ++x) scanCell(x, y, z, to, before, accept, best, bestD);
       } else {
+        // Between the faces only the two end cells in x lie on the shell.
         if (cx - shell >= 0) scanCell(cx - shell, y, z, to, before, accept, best, bestD);
         if (shell > 0 && cx + shell < m_size[0])
           scanCell(cx + shell, y, z, to, before, accept, best, bestD);

@@ -12,6 +12,7 @@ std::optional<std::string> invalid(bool ok, std::string_view shown) {
 }
 
 bool report(const std::optional<std::string>& message, const std::string& fieldName) {
+  // Without a field name the caller only wants the answer, and nothing is shown.
   if (message && !fieldName.empty()) ShowMessage(*message);
   return !message;
 }

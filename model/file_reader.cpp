@@ -32,9 +32,11 @@ std::FILE* openRegularFile(const std::string& path) {
     ::close(fd);
     throw FileError(path, "cannot open", "not a regular file");
   }
+  // A regular file reads alike either way; the flag is dropped so the stream is an ordinary one.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::FILE* file = ::fdopen(fd, "rb");
   if (!file) {
+    // The error is taken before close, which may change errno.
     const FileError error = FileError::fromErrno(path, "cannot open");
     ::close(fd);
     throw error;
@@ -101,6 +103,7 @@ void TFileReader::FileReset() {
 std::size_t TFileReader::FileBlockRead(void* buffer, std::size_t count) {
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
+  // Bytes already in the block come first, so block reads may follow line reads.
   while (done < count && fill()) {
     const std::size_t n = std::min(count - done, m_len - m_pos);
     std::memcpy(out + done, m_buffer.data() + m_pos, n);
@@ -111,6 +114,7 @@ std::size_t TFileReader::FileBlockRead(void* buffer, std::size_t count) {
 }
 
 std::vector<std::string> TFileReader::GetStringList() {
+  // From the start, whatever has been read before.
   FileReset();
   std::vector<std::string> lines;
   std::string line;

@@ -14,6 +14,7 @@ namespace model {
 void SubmitJobToQueue(int priority, int cores, const std::string& userText,
                       const std::string& jobFile) {
   (void)userText;
+  // The queue line quotes the path in double quotes and has no escape for one inside it.
   if (jobFile.find('"') != std::string::npos) {
     ShowMessage("ERROR: the job file path contains a double quote (\"). Failed to submit job.\r\n" +
                 jobFile);
@@ -33,11 +34,14 @@ void SubmitJobToQueue(int priority, int cores, const std::string& userText,
     }
     const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     const bool closed = ::close(fd) == 0;
+    // A half-written queue file would be taken in as a broken job, so it goes.
     if (!written || !closed) {
       ::unlink(path.c_str());
       ShowMessage("ERROR: failed to write " + path + ". Failed to submit job.");
       return;
     }
+    // Started every time: a second job manager only brings the running one to the front and ends,
+    // and the running one takes the queue file in at its next tick.
     ExecNoWait("JM", "\"" + AppPath + "dowmark\" " + kJobManagerStartWord, 0);
     return;
   }

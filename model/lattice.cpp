@@ -33,6 +33,8 @@ void TLattice::SetConstants(double a, double b, double c, double alpha, double b
   const double cg = std::cos(toRad(gamma));
   const double sb = std::sin(toRad(beta));
   const double sg = std::sin(toRad(gamma));
+  // The standard orientation: a along x, b in the xy plane, c completing the cell (its z from its
+  // length).
   m_vA = TVector3::Create(a, 0, 0);
   m_vB = TVector3::Create(b * cg, b * sg, 0);
   const double cy = c * (ca - cb * cg) / sg;
@@ -54,6 +56,7 @@ void TLattice::SetTV(const TVector3& a, const TVector3& b, const TVector3& c) {
 
 TMatrix33 TLattice::MatP(const TVector3& a, const TVector3& b, const TVector3& c) {
   TMatrix33 m;
+  // The cell vectors as columns take fractions to Cartesians, so the inverse goes the other way.
   m.Assign(a.x, b.x, c.x, 0, b.y, c.y, 0, 0, c.z);
   m.Inverse();
   return m;
@@ -83,6 +86,7 @@ int TLattice::CheckCrystalSystem(const TLattice& crystal, std::string& letter) {
       return 5;
     }
   }
+  // a = b = c with 90, 90, 120 falls through to here as well: hexagonal.
   if (abEq && angleEq(al, 90) && angleEq(be, 90) && angleEq(ga, 120)) return 6;
   if (right) return abEq ? 4 : 3;
   const int rightCount = angleEq(al, 90) + angleEq(be, 90) + angleEq(ga, 90);

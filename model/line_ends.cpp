@@ -15,6 +15,7 @@ namespace {
 void rewriteLines(const std::string& source, const std::string& target, const char* end) {
   TFileReader reader(source);
   std::string out, line;
+  // Each line goes back with `end`, whatever ended it in the source.
   while (reader.line_input(line)) out += line + end;
   WriteFileReplacing(target, out);
 }
@@ -35,6 +36,8 @@ std::string ReadFileBytes(const std::string& path) {
 
 void WriteFileReplacing(const std::string& path, const std::string& bytes) {
   // Written beside the target and renamed over it, so a failed save never leaves a half file.
+  // The new file gets ordinary rights, not those of the file it replaces (an executable loses its x
+  // bit); fileio::writeFileAtomically keeps them.
   const std::string temp = path + ".tmp~";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) throw FileError::fromErrno(temp, "cannot create");
@@ -89,6 +92,7 @@ int GetLineEndKind(const std::string& path) {
 void ConvertFileToLf(const std::string& path) {
   const std::string bytes = ReadFileBytes(path);
   const auto p = bytes.find_first_of("\r\n");
+  // A file already in LF, or with no line end at all, stays untouched.
   if (p == std::string::npos || bytes[p] == '\n') return;
   CopyFileLf(path, path);
 }

@@ -23,6 +23,7 @@ TMatrix33 TMatrix33::GetRotMatAround(const TVector3& vN, double rad) {
   const double t = 1.0 - c;
   const double x = vN.x, y = vN.y, z = vN.z;
   TMatrix33 m;
+  // Rodrigues' rotation formula, which holds for a unit axis only.
   m.Assign(t * x * x + c, t * x * y - s * z, t * x * z + s * y,  //
            t * x * y + s * z, t * y * y + c, t * y * z - s * x,  //
            t * x * z - s * y, t * y * z + s * x, t * z * z + c);
@@ -36,6 +37,7 @@ double TMatrix33::Determinant() const {
 }
 
 TMatrix33& TMatrix33::Inverse() {
+  // No check for a singular matrix: its inverse comes out as infinities or NaN.
   const double f = 1.0 / Determinant();
   const auto& a = e;
   TMatrix33 r;

@@ -129,6 +129,7 @@ std::string exponentText(int exponent, bool alwaysSign, int minDigits) {
 
 std::string scientificText(double v, int precision, char point) {
   if (auto s = specialText(v)) return *s;
+  // At most the 18 significant digits toDecimal keeps.
   precision = std::clamp(precision, 1, 18);
   Decimal d = toDecimal(v);
   roundAt(d, precision);
@@ -277,6 +278,7 @@ MaskSection parseSection(std::string_view s) {
       literal(std::string(1, c));
       continue;
     }
+    // Only "E+" or "E-" starts an exponent; an E without a sign after it is literal text.
     if ((c == 'E' || c == 'e') && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
       m.scientific = true;
       m.exponentAlwaysSigned = s[i + 1] == '+';
@@ -299,6 +301,7 @@ MaskSection parseSection(std::string_view s) {
       m.hasPoint = true;
       m.items.push_back({MaskItem::Kind::Point, {}});
     } else if (c == ',' && !m.hasPoint) {
+      // A ',' anywhere before the point turns grouping on; it holds no digit itself.
       m.thousands = true;
     } else {
       literal(std::string(1, c));
@@ -560,6 +563,7 @@ std::optional<int> parseInt(std::string_view text) {
   long long v = 0;
   const auto r = std::from_chars(s.data() + i, s.data() + s.size(), v, 10);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size() || s.size() == i) return std::nullopt;
+  // Read as 64 bits, so a value past the int range is refused rather than wrapped.
   if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
     return std::nullopt;
   return static_cast<int>(v);

@@ -181,6 +181,7 @@ bool CopyDirectory(const std::string& source, const std::string& target) {
     for (const auto& entry : fs::directory_iterator(source, ec)) {
       const fs::path to = fs::path(target) / entry.path().filename();
       std::error_code typeError;
+      // One level only: a sub-folder is made, but its contents are not copied.
       if (entry.is_directory(typeError))
         fs::create_directories(to, ec);
       else if (entry.is_regular_file(typeError))

@@ -27,6 +27,7 @@ FixedArray<std::string, 0, 8> BatchArgs;
 std::string UserName;
 std::string UserNameAscii;
 std::string ComputerName;
+// 2, the NT family's id: wherever the suite asks (PlatformId above 1) this platform counts as NT.
 int PlatformId = 2;
 int RunningUnderWine = 0;
 double BondFactor = 1.15;
@@ -47,10 +48,12 @@ void InitProcessGlobals() {
   AppPath = platform::AppPath();
   UserName = platform::userName().substr(0, 128);
   UserNameAscii = ToAsciiSafeName(UserName);
+  // At most 15 characters, as a Windows (NetBIOS) computer name is.
   ComputerName = platform::computerName().substr(0, 15);
   PlatformId = platform::osVersion().platformId;
   std::error_code ec;
   WorkDir = std::filesystem::current_path(ec).string();
+  // The root keeps its "/"; any other folder is kept without a trailing separator.
   if (WorkDir.size() > 1 && WorkDir.back() == '/') WorkDir.pop_back();
 }
 

@@ -37,6 +37,7 @@ bool waitWithLimit(const platform::ProcessSpec& spec, int show, int limitMillise
   try {
     platform::WaitOptions options;
     options.console = consoleFor(show);
+    // A zero time-out would mean no limit at all; 0 or less waits 1 ms.
     options.timeout = std::chrono::milliseconds(std::max(limitMilliseconds, 1));
     // Pending events are let through once, after the start; the wait itself blocks.
     bool first = true;
@@ -102,6 +103,7 @@ void execAndWaitIn(const std::string& folder, const std::string& commandLine, in
 }
 
 bool ExecAndWaitTimeout(const std::string& commandLine, int show, int limitMilliseconds) {
+  // This catch is for specOf, which throws on an empty line before waitWithLimit's own catch.
   try {
     return waitWithLimit(specOf(commandLine), show, limitMilliseconds);
   } catch (const platform::StartError& e) {

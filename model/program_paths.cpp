@@ -2,6 +2,7 @@
 
 namespace model {
 
+// No such program here: OpenInEditor falls back to xdg-open until the settings name an editor.
 std::string EditorPath = "notepad";
 std::string MopacPath1;
 std::string MosfPath;

@@ -19,13 +19,16 @@ bool RecordFile::isOpen() const {
 }
 
 bool RecordFile::next(std::vector<unsigned char>& bytes, std::size_t most) {
+  // A Fortran unformatted record: a 4-byte length, the bytes, the same length again.
   std::int32_t length = 0;
   if (!readRaw(&length, 4)) return false;
+  // The caller's bound keeps a damaged length from asking for gigabytes.
   if (length < 0 || static_cast<std::size_t>(length) > most)
     throw std::runtime_error("record " + std::to_string(m_index + 1) + " claims " +
                              std::to_string(length) + " bytes, more than it can hold");
   bytes.resize(static_cast<std::size_t>(length));
   if (length > 0 && !readRaw(bytes.data(), bytes.size())) return false;
+  // Read only to step past it.
   std::int32_t trailing = 0;
   if (!readRaw(&trailing, 4)) return false;
   ++m_index;
@@ -44,6 +47,8 @@ bool RecordFile::readRaw(void* p, std::size_t n) {
 }
 
 std::int32_t recordInt(const std::vector<unsigned char>& b, std::size_t i) {
+  // memcpy, as the bytes need not be aligned for an int; native byte order, as the engine wrote
+  // them on this machine.
   std::int32_t v;
   std::memcpy(&v, b.data() + 4 * i, 4);
   return v;

@@ -6,9 +6,11 @@ namespace model {
 
 namespace {
 bool isTrimmed(char c) {
+  // As Pascal's Trim: every control character goes, not only blanks.
   return static_cast<unsigned char>(c) <= ' ';
 }
 char upper(char c) {
+  // ASCII only, so the bytes of UTF-8 text stay as they are.
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 char lower(char c) {
@@ -18,6 +20,7 @@ char lower(char c) {
 
 std::string Copy(std::string_view s, int index, int count) {
   const long long len = static_cast<long long>(s.size());
+  // 1-based, as Pascal's Copy; an index below 1 starts at the first character.
   long long start = std::max(index, 1);
   if (start > len || count <= 0) return {};
   const long long n = std::min<long long>(count, len - start + 1);
@@ -38,6 +41,7 @@ void Delete(std::string& s, int index, int count) {
 }
 
 void Insert(std::string_view sub, std::string& s, int index) {
+  // An index past the end appends, one below 1 inserts in front.
   const long long at = std::clamp<long long>(index, 1, static_cast<long long>(s.size()) + 1);
   s.insert(static_cast<std::size_t>(at - 1), sub);
 }

@@ -16,6 +16,8 @@ void quickSort(std::vector<double>& work, std::vector<int>& idx, int lo, int hi)
   while (lo < hi) {
     const double pivot = work[static_cast<std::size_t>(lo)];
     int i = lo - 1, j = hi + 1;
+    // Hoare's partition: both scans stop at keys equal to the pivot, so long runs of equal values
+    // still split near the middle.
     while (true) {
       do ++i;
       while (work[static_cast<std::size_t>(i)] < pivot);

@@ -173,6 +173,7 @@ void addBondsAmong(int first, int last, bool skipExisting,
 }  // namespace
 
 void MakeBonds(int first, int from) {
+  // Every caller passes 1; the argument stays so the calls keep their old form.
   (void)from;
   if (SuspendUpdates == 1) return;
   const int n = moleculeAtomCount();
@@ -186,6 +187,7 @@ void MakeBonds(int first, int from) {
 void makeAllBonds(const std::function<void(double)>& report) {
   if (SuspendUpdates == 1) return;
   Store().BondCount = 0;
+  // Allocates the bond arrays on the first call; an emptied list keeps its room.
   EnsureBondCapacity(0);
   addBondsAmong(1, moleculeAtomCount(), false, report);
 }
@@ -214,6 +216,8 @@ void addDistanceBonds(int first, int last) {
 void AssignBondOrders() {
   MoleculeStore& s = Store();
   const int n = moleculeAtomCount();
+  // P and S take their expanded valences, so the P=O and S=O bonds of phosphates and sulfones can
+  // be found; elements not listed (0) get no multiple bonds.
   const auto maxValence = [](int element) {
     switch (element) {
       case 6:

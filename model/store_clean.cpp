@@ -33,6 +33,7 @@ std::string& fallbackReason() {
 bool takesPart(int atom) {
   const MoleculeStore& s = Store();
   const int e = s.AtomElement[atom];
+  // Dummies and "X" atoms have nothing physical to relax and stay out of the energy.
   return e > 0 && !IsDummyElement(e) && s.AtomSymbol[atom] != "X";
 }
 
@@ -56,6 +57,7 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     const int a = s.BondAtom1[k], b = s.BondAtom2[k];
     if (a < 1 || b < 1 || a > n || b > n) continue;
     const int ia = index[static_cast<std::size_t>(a)], ib = index[static_cast<std::size_t>(b)];
+    // A bond to an atom left out goes with it.
     if (ia >= 0 && ib >= 0) input.bonds.push_back({ia, ib, s.BondType[k]});
   }
   std::vector<double> x;
@@ -137,6 +139,7 @@ bool CleanMoleculeTilted() {
   if (!PushUndo(0)) return false;
   const bool recording = UndoEnabled;
   UndoEnabled = false;
+  // Tilted off the drawing's plane for the clean-up, then turned back in reverse order.
   RotateAtoms(10, 10, 10);
   const bool cleaned = CleanMolecule();
   RotateAtoms(0, 0, -10);

@@ -56,12 +56,16 @@ int DeleteMarkedAtoms(int keep) {
 
 bool AddOrCycleBond(int a, int b) {
   if (a == b) return true;
+  // An undo state that cannot be written stops the edit, so no change is left without its undo
+  // step.
   if (!PushUndo(0)) return false;
   MoleculeStore& s = Store();
   const int k = FindBond(a, b);
   if (k == 0) {
     addBond(a, b, 1);
   } else {
+    // Each call raises the order: single, aromatic, double, triple, then the drawn link (5), and
+    // round to single again; a type out of range starts over at single.
     static constexpr int kNext[6] = {1, 4, 3, 5, 2, 1};  // 1->4, 2->3, 3->5, 4->2, 5->1
     s.BondType[k] = static_cast<std::int8_t>(
         kNext[s.BondType[k] >= 1 && s.BondType[k] <= 5 ? s.BondType[k] : 0]);
@@ -126,6 +130,7 @@ void MakeBondsApartFromLoneResidues() {
 }
 
 bool SetDihedralOfGroup(int a, int b, int c, double delta) {
+  // Atom a only names the dihedral; the AtomWork group already says what moves.
   (void)a;
   if (!PushUndo(0)) return false;
   MoleculeStore& s = Store();
@@ -179,6 +184,7 @@ void BeginModelEdit() {
 
 void EndModelEdit() {
   ModelEditState& state = modelEditState();
+  // An inner end only re-centres; the saved state is the outermost pair's to restore.
   if (state.depth > 0 && --state.depth > 0) {
     CenterMolecule(0);
     return;

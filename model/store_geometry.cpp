@@ -19,6 +19,7 @@ constexpr double kBohr = 0.529177;
 
 TVector3 position(int flag, int i) {
   const MoleculeStore& s = Store();
+  // flag 1 takes the display coordinates, any other the Cartesian copy (AtomCoord).
   if (flag == 1) return {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
   return {s.AtomCoord[1][i], s.AtomCoord[2][i], s.AtomCoord[3][i]};
 }
@@ -90,6 +91,8 @@ double PointDistance(double x1, double y1, double z1, double x2, double y2, doub
 
 void RotateXYZ(double& x, double& y, double& z, double x0, double y0, double z0, double ax,
                double ay, double az) {
+  // The three turns are about the fixed axes, x first, then y, then z; turns do not commute, so
+  // undoing a turn takes the opposite angles one axis at a time, z first.
   const double rx = ax * kPi / 180.0, ry = ay * kPi / 180.0, rz = az * kPi / 180.0;
   // About x.
   double y1 = y0 * std::cos(rx) - z0 * std::sin(rx);
@@ -155,6 +158,7 @@ void CalcGroupCentre() {
     y += w * s.AtomY[i];
     z += w * s.AtomZ[i];
   }
+  // A group of dummies only has no mass; the previous centre is then kept.
   if (m > 0.0) {
     s.CentreX = x / m;
     s.CentreY = y / m;

@@ -16,6 +16,7 @@ namespace model {
 namespace {
 
 int valenceOf(int element) {
+  // The usual valences of the main-group elements; any other element gets no hydrogens.
   switch (element) {
     case 6:
     case 14:
@@ -43,6 +44,7 @@ TVector3 positionOf(int i) {
 }
 
 TVector3 perpendicularTo(const TVector3& u) {
+  // Crossed with x unless u lies near x, so that the product never vanishes.
   const TVector3 trial = std::fabs(u.x) < 0.9 ? kUnitX : kUnitY;
   return TVector3::OuterProd(u, trial).GetNormalized();
 }
@@ -79,6 +81,7 @@ std::vector<TVector3> freeDirections(Shape shape, const std::vector<TVector3>& u
               TVector3::Create(-0.5, -std::sqrt(0.75), 0)};
     if (used.size() == 1) {
       const TVector3 p = referencePerpendicular(atom, firstNeighbour, used[0]);
+      // 120 degrees from the bond and from each other: cos 120 = -0.5, sin 120 = sqrt(0.75).
       return {used[0] * -0.5 + p * std::sqrt(0.75), used[0] * -0.5 - p * std::sqrt(0.75)};
     }
     return {(-(used[0] + used[1])).GetNormalized()};
@@ -86,6 +89,7 @@ std::vector<TVector3> freeDirections(Shape shape, const std::vector<TVector3>& u
   switch (used.size()) {
     case 0: {
       const double k = 1.0 / std::sqrt(3.0);
+      // Alternate corners of a cube give the four tetrahedral directions.
       return {TVector3::Create(k, k, k), TVector3::Create(-k, -k, k), TVector3::Create(-k, k, -k),
               TVector3::Create(k, -k, -k)};
     }
@@ -94,6 +98,7 @@ std::vector<TVector3> freeDirections(Shape shape, const std::vector<TVector3>& u
       // Staggered against the neighbour's own substituents.
       const TVector3 p = -referencePerpendicular(atom, firstNeighbour, u);
       const TVector3 q = TVector3::OuterProd(u, p);
+      // The tetrahedral angle has cosine -1/3 and sine sqrt(8)/3; the three turn by 120 degrees.
       const double side = std::sqrt(8.0) / 3.0;
       for (int k = 0; k < 3; ++k) {
         const double phi = k * 2.0943951023931957;
@@ -104,6 +109,7 @@ std::vector<TVector3> freeDirections(Shape shape, const std::vector<TVector3>& u
     case 2: {
       const TVector3 b = (-(used[0] + used[1])).GetNormalized();
       const TVector3 n = TVector3::OuterProd(used[0], used[1]).GetNormalized();
+      // Half the tetrahedral angle either side of the bisector, out of the plane of the two bonds.
       const double half = std::acos(-third) / 2.0;
       return {b * std::cos(half) + n * std::sin(half), b * std::cos(half) - n * std::sin(half)};
     }
@@ -192,13 +198,16 @@ int AddHydrogensAll() {
     const int valence = valenceOf(element);
     if (valence == 0) continue;
     const Surroundings around = surroundingsOf(atom);
+    // The margin keeps a sum that should be whole from flooring to one less.
     const int needed = static_cast<int>(std::floor(valence - around.orders + 1e-9));
     if (needed <= 0) continue;
     const std::vector<TVector3> free =
         freeDirections(around.shape, around.used, atom, around.firstNeighbour);
     double length = covalent(element) + covalent(1);
+    // An element without a radius in the table gets 1 Å.
     if (length <= 0.0) length = 1.0;
     const TVector3 origin = positionOf(atom);
+    // A crowded atom may have fewer free directions than hydrogens wanted; the rest are left out.
     for (int h = 0; h < needed && h < static_cast<int>(free.size()); ++h) {
       addHydrogenOn(atom, around.firstNeighbour,
                     origin + free[static_cast<std::size_t>(h)] * length);
@@ -218,6 +227,7 @@ bool DeleteHydrogens() {
   const int n = moleculeAtomCount();
   std::vector<int> map(static_cast<std::size_t>(s.AtomCount) + 1, 0);
   int next = 0;
+  // Atoms past the molecule's own (display extras) stay.
   for (int i = 1; i <= s.AtomCount; ++i)
     if (i > n || s.AtomElement[i] != 1) map[static_cast<std::size_t>(i)] = ++next;
   if (next != s.AtomCount) s.MoleculeChanged = 1;
@@ -232,6 +242,7 @@ namespace {
 // Adds up to `count` hydrogens to the selected atom in the free directions of the shape.
 int addToSelected(int count, const Shape* shape) {
   MoleculeStore& s = Store();
+  // CurAtomIndex counts from 0.
   const int atom = s.CurAtomIndex + 1;
   if (atom < 1 || atom > moleculeAtomCount()) return 0;
   const Surroundings around = surroundingsOf(atom);
@@ -297,6 +308,7 @@ int AdjustStructure() {
     const TVector3 d = positionOf(h) - positionOf(heavy);
     const double length = covalent(s.AtomElement[heavy]) + covalent(1);
     if (d.Norm2() == 0.0 || length <= 0.0) continue;
+    // Along the bond as it points now, at the covalent length.
     const TVector3 p = positionOf(heavy) + d.GetNormalized() * length;
     s.AtomX[h] = p.x;
     s.AtomY[h] = p.y;

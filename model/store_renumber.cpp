@@ -37,6 +37,8 @@ bool referencesStayEarlier(const std::vector<int>& map) {
   const auto to = [&](int i) { return map[static_cast<std::size_t>(i)]; };
   for (int i = 1; i <= s.AtomCount; ++i) {
     const int now = to(i);
+    // Atom 1 needs no reference, atom 2 one, atom 3 two, and every later atom three; each must come
+    // before it.
     const int needed = std::min(now - 1, 3);
     const int refs[] = {s.AtomNA[i], s.AtomNB[i], s.AtomNC[i]};
     for (int k = 0; k < needed; ++k)
@@ -94,6 +96,7 @@ bool ExchangeAtomNumbers(int holdConnectivity, int a, int b) {
   }
   if (!PushUndo(0)) return false;
   permuteAtoms(map);
+  // Otherwise the references are made anew for the new order.
   if (holdConnectivity != 1) RegenerateZmatrix();
   s.MoleculeChanged = 1;
   return true;
@@ -109,6 +112,8 @@ void ReorderAtomsFrom(int start) {
   for (int i = 1; i <= n; ++i) order.push_back(i);
   const auto key = [&](int i) {
     const int h = hops[static_cast<std::size_t>(i)];
+    // Atoms not reached (other molecules) go last; equal hops are ordered by distance, then by the
+    // old number.
     return std::make_tuple(h < 0 ? std::numeric_limits<int>::max() : h,
                            (displayPosition(i) - origin).Norm(), i);
   };
@@ -148,6 +153,7 @@ bool InsertDummyAtom() {
   if (axis.Norm() < 1e-8) axis = TVector3{1, 0, 0};
   TVector3 side = TVector3::OuterProd(axis, TVector3{0, 0, 1});
   if (side.Norm() < 1e-6 * axis.Norm()) side = TVector3::OuterProd(axis, TVector3{0, 1, 0});
+  // 1 Å from the atom.
   const TVector3 q = p + side * (1.0 / side.Norm());
 
   const int appended = addAtom("X", dummyElement(), q.x, q.y, q.z);

@@ -16,6 +16,7 @@ int AspResCount = 0, GluResCount = 0, HisResCount = 0, CysResCount = 0, GlyResCo
 namespace {
 
 void addResidue(FixedArray<int, 0, 2000>& list, int& count, int residue, const char* name) {
+  // Counting goes on past the list, so the warning comes once, at the first residue too many.
   if (count >= list.high()) {
     if (count == list.high())
       ShowMessage(std::string("WARNING: more than 2000 ") + name +
@@ -29,6 +30,7 @@ void addResidue(FixedArray<int, 0, 2000>& list, int& count, int residue, const c
 }  // namespace
 
 std::string ResidueNameOf(const std::string& field) {
+  // A field such as "A_ASP" has a one-letter prefix before the name.
   if (field.size() >= 2 && field[1] == '_') return UpperCase(Copy(field, 3, 3));
   return UpperCase(Copy(field, 1, 3));
 }
@@ -46,6 +48,7 @@ void pdbCheck() {
   for (int i = 1; i <= s.AtomCount; ++i) {
     const std::string name = ResidueNameOf(s.AtomFlagText[2][i]);
     if (AminoAcidIndex(name) == 0) {
+      // 9 marks an atom of no amino acid; 1, 2 and 3 below the backbone's N, CA and C.
       s.AtomBackbone[i] = 9;
       continue;
     }
@@ -59,6 +62,7 @@ void pdbCheck() {
     (void)TryStrToInt(s.AtomFlagText[1][i], number);
     if (name == "ASP") addResidue(AspResList, AspResCount, number, "ASP");
     if (name == "GLU") addResidue(GluResList, GluResCount, number, "GLU");
+    // HIP and CYX are Amber's names for protonated histidine and disulfide-bonded cysteine.
     if (name == "HIS" || name == "HIP") addResidue(HisResList, HisResCount, number, "HIS");
     if (name == "CYS" || name == "CYX") ++CysResCount;
     if (name == "GLY") ++GlyResCount;

@@ -116,6 +116,7 @@ StoreSnapshot TakeStoreSnapshot() {
   snap.viewAngles = {s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ};
   snap.atoms.resize(static_cast<std::size_t>(s.AtomCount));
   for (int i = 1; i <= s.AtomCount; ++i) {
+    // The store counts atoms from 1, the snapshot from 0.
     StoreSnapshot::Atom& a = snap.atoms[static_cast<std::size_t>(i - 1)];
     a.symbol = s.AtomSymbol[i];
     a.element = s.AtomElement[i];
@@ -177,6 +178,8 @@ void ApplyStoreSnapshot(const StoreSnapshot& snap) {
 
 void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
   Writer w;
+  // The fields in the order ReadStoreSnapshot takes them: a change here is a change there and a new
+  // kMagic.
   w.text(kMagic);
   w.text(snap.title);
   w.integer(snap.charge);

@@ -17,6 +17,7 @@ void AssignElementNumbers() {
   MoleculeStore& s = Store();
   for (int i = 1; i <= s.AtomCount; ++i) {
     int e = ElementIndexOf(s.AtomSymbol[i]);
+    // A second try on the letters alone, for labels with digits such as "C12" or "H3".
     if (e < 0) e = ElementIndexOf(NormalizeElementSymbol(s.AtomSymbol[i]));
     s.AtomElement[i] = e < 0 ? 0 : e;
   }
@@ -26,6 +27,7 @@ void NormalizeAtomSymbols() {
   MoleculeStore& s = Store();
   for (int i = 1; i <= s.AtomCount; ++i) {
     std::string& symbol = s.AtomSymbol[i];
+    // Bead symbols (CGA and the like) are written in capitals and keep them.
     if (symbol.size() < 2 || symbol.rfind("CG", 0) == 0) continue;
     symbol = UpperCase(symbol.substr(0, 1)) + LowerCase(symbol.substr(1));
   }
@@ -56,6 +58,7 @@ bool WriteInitDat(const std::string& keywords) {
     line = keywords.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     start = end + 1;
+    // A leading "*" line is a comment in a MOPAC input; the head takes the lines after it.
     if (lines.empty() && !line.empty() && line[0] == '*') continue;
     lines.push_back(line);
     if (lines.size() == 3) break;

@@ -46,6 +46,7 @@ std::optional<int> leadingInt(std::string_view text) {
 }
 
 std::string printfReal(double value, char conversion, int precision) {
+  // No precision given: printf's default of 6.
   if (precision < 0) precision = 6;
   std::chars_format style = std::chars_format::fixed;
   if (conversion == 'e' || conversion == 'E') style = std::chars_format::scientific;
@@ -62,6 +63,8 @@ std::string printfReal(double value, char conversion, int precision) {
     }
     text.resize(text.size() * 2);
   }
+  // to_chars writes lower case; E, G and the like want the exponent letter and INF or NAN in
+  // capitals, as printf gives them.
   if (conversion >= 'A' && conversion <= 'Z')
     for (char& c : text)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

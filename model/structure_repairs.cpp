@@ -22,6 +22,7 @@ int bondValence(int type) {
     case 3:
       return 3;
     case 5:
+      // Type 5 bonds join nothing; aromatic and unknown types count as one.
       return 0;
     default:
       return 1;
@@ -44,6 +45,7 @@ int formalChargeOf(int element, int valence) {
     case 16:
       return valence == 3 ? 1 : valence == 1 ? -1 : 0;
     default:
+      // A halogen with no bond at all is a halide ion.
       return isHalogen(element) && valence == 0 ? -1 : 0;
   }
 }
@@ -141,9 +143,6 @@ int CalcFormalCharge() {
 
 namespace {
 
-// Every centre atom of the element with the given terminal and other neighbours gets its
-// terminal atoms moved, at their old distances, along the directions the rule gives for it
-// (none: left as drawn); each one moved is reported under the name.
 // The two tetrahedral directions of a centre with the neighbours a and b: above and below
 // their plane, in the plane that bisects them; none when a and b are in line with it.
 std::vector<TVector3> aboveAndBelow(const TVector3& centre, int a, int b) {
@@ -158,6 +157,9 @@ std::vector<TVector3> aboveAndBelow(const TVector3& centre, int a, int b) {
   return out;
 }
 
+// Every centre atom of the element with the given terminal and other neighbours gets its
+// terminal atoms moved, at their old distances, along the directions the rule gives for it
+// (none: left as drawn); each one moved is reported under the name.
 template <typename Directions>
 int fixGroups(int centreElement, int endElement, std::size_t endCount, std::size_t otherCount,
               const char* name, Directions directionsFor) {
@@ -251,6 +253,7 @@ int FixRingCarbons() {
       saturated = saturated && bondTypeBetween(c, b) == 1;
       (lists[static_cast<std::size_t>(b)].size() == 1 ? ends : ring).push_back(b);
     }
+    // A ring carbon: its two ring neighbours stay joined with the carbon taken out.
     if (!saturated || ends.size() != 2 || ring.size() != 2 ||
         !joinedWithout(lists, c, ring[0], ring[1]))
       continue;
@@ -287,6 +290,7 @@ int FixOCNCGroups() {
       if (s.AtomElement[nitrogen] != 7 || nAround.size() != 3 || bondTypeBetween(c, nitrogen) != 1)
         continue;
       int x = 0;
+      // X is the nitrogen's other neighbour, a heavy atom where it has one.
       for (int b : nAround)
         if (b != c && (x == 0 || (s.AtomElement[x] == 1 && s.AtomElement[b] != 1))) x = b;
       // The nitrogen's side: everything reached from it without crossing the C-N bond.
@@ -306,9 +310,12 @@ int FixOCNCGroups() {
           }
         }
       }
+      // An amide in a ring (a lactam) cannot turn about its C-N bond.
       if (ring) continue;
       const double dihedral =
           dihedralOfPoints(position(oxygen), position(c), position(nitrogen), position(x));
+      // The amide is planar: O=C-N-X goes to whichever of 0 and 180 degrees is nearer, and less
+      // than a degree off is left alone.
       const double target = std::fabs(dihedral) < kPi / 2 ? 0.0 : (dihedral > 0 ? kPi : -kPi);
       const double turn = target - dihedral;
       if (std::fabs(turn) < kPi / 180.0) continue;
@@ -342,11 +349,14 @@ double ScaleToBondLength() {
     const double ra = ElementCovRadius[ea], rb = ElementCovRadius[eb];
     if (ra <= 0 || rb <= 0) continue;
     const int type = s.BondType[k];
+    // Double, triple and aromatic bonds are shorter than the single-bond sum of radii by these
+    // factors.
     const double order = type == 2 ? 0.87 : type == 3 ? 0.78 : type == 4 ? 0.91 : 1.0;
     drawn += (position(a) - position(b)).Norm();
     expected += (ra + rb) * order;
   }
   if (drawn < 1e-9 || expected <= 0) return 1.0;
+  // One factor for all bonds, from their summed lengths, so the drawing keeps its shape.
   const double factor = expected / drawn;
   TVector3 centre;
   for (int i = 1; i <= n; ++i) centre += position(i);

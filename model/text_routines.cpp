@@ -70,6 +70,7 @@ std::string cutToWidth(std::string_view text, int width) {
 }  // namespace
 
 int PosIn(std::string_view text, std::string_view pattern) {
+  // Pos keeps the run time's order, pattern first; this one reads text first.
   return Pos(pattern, text);
 }
 
@@ -140,6 +141,7 @@ std::string ToAsciiSafeName(std::string_view text) {
       continue;
     }
     i += static_cast<std::size_t>(n);
+    // A blank would split the name where a command line takes it as words.
     if (cp == ' ') {
       r += '_';
     } else if (cp < 0x80) {

@@ -97,6 +97,8 @@ void CutFixedField(std::string& text, std::string& field, int width) {
 void SplitRunTogetherField(std::string& text, std::string& field, int width) {
   const int length = static_cast<int>(field.size());
   if (width <= 0 || length <= width) return;
+  // Fixed-format writers run wide numbers together ("-1.2345-6.7890"): the first piece takes the
+  // odd length, so every piece after it is exactly one field wide.
   const int keep = (length % width == 0) ? width : length % width;
   text = field.substr(static_cast<std::size_t>(keep)) + " " + text;
   field.resize(static_cast<std::size_t>(keep));
@@ -127,6 +129,7 @@ int SplitTokens(int mode, const std::string& line, std::vector<std::string>& tok
 std::string WrapKeywordLine(int width, const std::string& text, const std::string& indent) {
   std::vector<std::string> words;
   int count = 0;
+  // At most kMaxSplitTokens (30) words are taken: the rest of a longer line is dropped.
   SplitTokens(1, text, words, count, kMaxSplitTokens);
 
   std::string result;
@@ -138,6 +141,7 @@ std::string WrapKeywordLine(int width, const std::string& text, const std::strin
   };
   for (int i = 1; i <= count; ++i) {
     const std::string& word = words[static_cast<std::size_t>(i)];
+    // One more for the blank behind the word.
     if (!current.empty() && static_cast<int>(current.size() + word.size() + 1) > width) close();
     if (current.empty()) {
       current = indent;

@@ -29,6 +29,8 @@ void notify() {
 // Moves states 1 .. count up by one, dropping the one that would pass the depth.
 void shiftUp(bool redo, int count) {
   std::error_code ec;
+  // The oldest state goes first, and the rest move from the top down, so no rename lands on a state
+  // not yet moved.
   fs::remove(stackFile(redo, UndoDepth), ec);
   for (int i = std::min(count, UndoDepth - 1); i >= 1; --i)
     fs::rename(stackFile(redo, i), stackFile(redo, i + 1), ec);
@@ -84,9 +86,11 @@ void RemoveDipoleArrow() {
 
 bool PushUndo(int fromRedo) {
   if (!UndoEnabled) return true;
+  // The dipole arrow's two display atoms are no part of the molecule and must not be saved with it.
   RemoveDipoleArrow();
   MoleculeStore& s = Store();
   if (!pushState(false, s.UndoCount)) return false;
+  // A new edit ends the redo chain, as in any editor; the push a redo makes keeps it.
   if (fromRedo != 1) {
     deleteStack(true);
     s.RedoCount = 0;
@@ -109,6 +113,7 @@ bool UndoOrRedo(int redo) {
     return false;
   }
   RemoveDipoleArrow();
+  // The molecule on show goes onto the other stack first, so that undo and redo mirror each other.
   if (!pushState(!fromRedo, other)) return false;
   ApplyStoreSnapshot(state);
   shiftDown(fromRedo, chosen);

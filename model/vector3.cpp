@@ -15,6 +15,7 @@ double TVector3::Norm() const {
 }
 
 TVector3 TVector3::GetNormalized() const {
+  // A zero vector gives NaN components; NormalizeIfPossible is the guarded form.
   return *this * (1.0 / Norm());
 }
 
@@ -37,10 +38,12 @@ double TVector3::Phi() const {
 }
 
 double TVector3::Theta() const {
+  // atan2 rather than acos(z / r): accurate near the poles, and 0 for the zero vector.
   return std::atan2(std::hypot(x, y), z) * kRadToDeg;
 }
 
 void TVector3::RotPhi(double deg) {
+  // About the z axis; a positive angle turns +x towards +y.
   const double c = std::cos(deg * kDegToRadExact);
   const double s = std::sin(deg * kDegToRadExact);
   const double nx = x * c - y * s;
@@ -49,6 +52,7 @@ void TVector3::RotPhi(double deg) {
 }
 
 void TVector3::RotTheta(double deg) {
+  // About the y axis; a positive angle tips +z towards +x.
   const double c = std::cos(deg * kDegToRadExact);
   const double s = std::sin(deg * kDegToRadExact);
   const double nx = x * c + z * s;
@@ -58,6 +62,7 @@ void TVector3::RotTheta(double deg) {
 
 TVector3 TVector3::Rotate(const TVector3& axis, double theta) const {
   // Rodrigues' formula.
+  // The axis must be a unit vector; theta is in radians.
   const double c = std::cos(theta);
   const double s = std::sin(theta);
   return *this * c + OuterProd(axis, *this) * s + axis * ((axis * *this) * (1.0 - c));

@@ -101,6 +101,8 @@ void UnrotateMolecule() {
 void RotateMoleculeToView(int flag) {
   MoleculeStore& s = Store();
   turnAll(s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ);
+  // The turn is about the origin; atom 1 then goes back to its anchor, unless the molecule is kept
+  // centred at the origin.
   if (flag == 1 || s.CentreAtOrigin || s.AtomCount < 1) return;
   ShiftAtomsBack(s.AtomX[1] - s.Atom1AnchorX, s.AtomY[1] - s.Atom1AnchorY,
                  s.AtomZ[1] - s.Atom1AnchorZ);
@@ -140,11 +142,14 @@ void OrientByThreeAtoms(int origin, int axis, int plane) {
   const TVector3 o = atomAt(origin);
   const TVector3 u = (atomAt(axis) - o).GetNormalized();
   TVector3 n;
+  // An atom on the axis line spans no plane, so the atoms after it are tried in turn.
   for (int p = plane; p <= s.AtomCount; ++p) {
     if (p == origin || p == axis) continue;
     n = TVector3::OuterProd(u, atomAt(p) - o);
     if (n.Norm2() > 1e-12) break;
   }
+  // All atoms on one line: any plane through the axis will do, taken with z unless the axis lies
+  // near z.
   if (!(n.Norm2() > 1e-12)) n = TVector3::OuterProd(u, std::fabs(u.z) < 0.9 ? kUnitZ : kUnitX);
   const TVector3 w = n.GetNormalized();
   const TVector3 v = TVector3::OuterProd(w, u);

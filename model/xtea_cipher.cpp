@@ -8,9 +8,12 @@ namespace model {
 
 namespace {
 
+// XTEA's constant, 2^32 over the golden ratio; 32 cycles (64 Feistel rounds) as the cipher is
+// defined.
 constexpr std::uint32_t kDelta = 0x9E3779B9u;
 constexpr int kCycles = 32;
 
+// Little-endian words, so stored profiles read the same on any machine.
 std::uint32_t loadLittle(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
          (std::uint32_t{p[3]} << 24);
@@ -36,6 +39,7 @@ std::string decipherBytes(std::vector<std::uint8_t> bytes, const std::string& ke
   }
   std::string text(bytes.begin(), bytes.end());
   const auto nul = text.find('\0');
+  // The block padding goes with the cut.
   if (nul != std::string::npos) text.resize(nul);
   return text;
 }
@@ -64,6 +68,7 @@ void XTeaEncipher(std::array<std::uint32_t, 2>& v, const XTeaKey& key) {
 }
 
 void XTeaDecipher(std::array<std::uint32_t, 2>& v, const XTeaKey& key) {
+  // The sum starts where 32 cycles of enciphering leave it (the product wraps as it does there).
   std::uint32_t v0 = v[0], v1 = v[1], sum = kDelta * kCycles;
   for (int i = 0; i < kCycles; ++i) {
     v1 -= (((v0 << 4) ^ (v0 >> 5)) + v0) ^ (sum + key[(sum >> 11) & 3]);
@@ -102,6 +107,7 @@ std::string XTeaEncryptToHex(const std::string& text, const std::string& keyText
 }
 
 std::string XTeaDecryptFromHex(const std::string& hex, const std::string& keyText) {
+  // 16 hex digits make one 8-byte block.
   if (hex.size() % 16 != 0) badCipherText(hex);
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < hex.size(); i += 2) {
@@ -113,6 +119,7 @@ std::string XTeaDecryptFromHex(const std::string& hex, const std::string& keyTex
 }
 
 std::string XTeaDecryptFromDecimal(const std::string& decimal, const std::string& keyText) {
+  // 24 digits make one 8-byte block.
   if (decimal.size() % 24 != 0) badCipherText(decimal);
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < decimal.size(); i += 3) {

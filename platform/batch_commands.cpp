@@ -105,12 +105,14 @@ int Interpreter::cmdSet(const SimpleCommand& c, const Io& io) {
     rest.erase(0, 2);
     while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
   }
+  // set "NAME=value" keeps blanks after the closing quote out of the value.
   if (rest.size() >= 2 && rest.front() == '"' && rest.rfind('"') > 0)
     rest = rest.substr(1, rest.rfind('"') - 1);
   const auto eq = rest.find('=');
   if (eq == std::string::npos) {
     // "set" and "set NAME" list the variables (whose names begin with NAME).
     bool any = false;
+    // Variable names ignore case, as in cmd.
     for (const auto& [name, value] : m_env)
       if (lowerCase(name).rfind(lowerCase(rest), 0) == 0) {
         say(io.out, name + "=" + value + "\n");
@@ -126,6 +128,7 @@ int Interpreter::cmdSet(const SimpleCommand& c, const Io& io) {
   while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
   std::string value = rest.substr(eq + 1);
   if (prompt) {
+    // With /p the text after "=" is the prompt, and the answer is the next input line.
     say(io.out, value);
     value.clear();
     char ch;
@@ -180,9 +183,12 @@ int Interpreter::cmdIf(const Text& text) {
     used = w + 2;
   } else if (word(w) == "errorlevel" && w + 1 < words.size()) {
     const auto level = toInt(words[w + 1].cooked);
+    // "errorlevel N" holds for N and above, as in cmd.
     result = level && m_errorLevel >= *level;
     used = w + 2;
   } else if (w < words.size()) {
+    // The words as written, quotes kept, as cmd compares them: "%1"=="" tests for a missing
+    // argument. The "==" may touch either word or stand alone.
     std::string left = words[w].raw, right;
     const auto eq = left.find("==");
     if (eq != std::string::npos) {
@@ -213,6 +219,7 @@ int Interpreter::cmdIf(const Text& text) {
     return 1;
   }
   if (result != negate) {
+    // The command is cut from the expanded text itself, so its literal characters stay literal.
     const std::size_t start = skipWords(text, 0, int(used));
     executeText(Text(text.begin() + std::ptrdiff_t(start), text.end()));
   }
@@ -237,11 +244,13 @@ int Interpreter::cmdFor(const Text& text) {
   std::size_t open = skipWords(text, 0, 3);
   if (open >= text.size() || text[open].c != '(') return syntaxError();
   std::size_t close = open + 1;
+  // The first ")" closes the list; an item holding one is not supported.
   while (close < text.size() && text[close].c != ')') ++close;
   if (close >= text.size()) return syntaxError();
   std::vector<Text> items(1);
   for (std::size_t i = open + 1; i < close; ++i) {
     const char c = text[i].c;
+    // Blanks, commas and semicolons part the items, as in cmd.
     if (c == ' ' || c == '\t' || c == ',' || c == ';') {
       if (!items.back().empty()) items.emplace_back();
     } else {
@@ -276,6 +285,7 @@ int Interpreter::cmdFor(const Text& text) {
         command.push_back(body[i]);
       }
     }
+    // exit /b or goto :eof in the body ends the loop as well.
     if (m_quit || (!m_frames.empty() && m_frames.back()->done)) break;
     executeText(trimLeft(command));
   }
@@ -285,6 +295,7 @@ int Interpreter::cmdFor(const Text& text) {
 int Interpreter::cmdStart(const SimpleCommand& c, const Io& io) {
   std::size_t i = 1;
   std::string title;
+  // As in cmd, a first word in quotes is the window's title, not the program.
   if (i < c.words.size() && !c.words[i].raw.empty() && c.words[i].raw.front() == '"')
     title = c.words[i++].cooked;
   bool wait = false, hidden = false;
@@ -300,6 +311,7 @@ int Interpreter::cmdStart(const SimpleCommand& c, const Io& io) {
   auto spec = resolveExternal(afterWords(c.text, i), isBatch);
   if (!spec) {
     say(io.err, "The system cannot find the file " + c.words[i].cooked + ".\n");
+    // 9009 is cmd's error level for a command it cannot find.
     return 9009;
   }
   spec->workDir = folder;
@@ -364,6 +376,7 @@ int Interpreter::cmdGoto(const SimpleCommand& c, const Io& io) {
   if (m_frames.empty() || c.words.size() < 2) return m_errorLevel;
   Frame& frame = *m_frames.back();
   std::string label = lowerCase(c.words[1].cooked);
+  // "goto :name" and "goto name" both go to the line ":name".
   if (!label.empty() && label.front() == ':') label.erase(0, 1);
   if (label == "eof") {
     frame.done = true;
@@ -384,6 +397,7 @@ int Interpreter::cmdGoto(const SimpleCommand& c, const Io& io) {
 int Interpreter::cmdPause(const Io& io) {
   say(io.out, "Press any key to continue . . . ");
   char ch;
+  // Any key is the next byte of input, which a pipe or a file gives as well.
   [[maybe_unused]] const ssize_t n = read(io.in, &ch, 1);
   say(io.out, "\n");
   return m_errorLevel;
@@ -402,6 +416,7 @@ int Interpreter::cmdShutdown(const SimpleCommand& c, const Io& io) {
     say(io.err, "shutdown: only -s (power off) is carried out\n");
     return 1;
   }
+  // Read when needed, so a user who allowed it while the batch ran is heard.
   if (!shutdownAllowed() && readShutdownSetting(shutdownSettingFile())) setShutdownAllowed(true);
   std::string message;
   switch (requestShutdown(&message)) {

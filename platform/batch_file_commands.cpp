@@ -10,15 +10,19 @@ namespace platform::batch {
 namespace fs = std::filesystem;
 
 int Interpreter::cmdCd(const SimpleCommand& c, const Io& io) {
+  // cmd reads "cd.." as one word meaning "cd ..".
   std::string target =
       c.words[0].cooked.size() > 2 && lowerCase(c.words[0].cooked) == "cd.." ? ".." : c.rest;
+  // /d also changes the drive in cmd; there are no drives here.
   if (lowerCase(target.substr(0, 3)) == "/d ") target.erase(0, 3);
+  // cd takes the rest of the line as the folder, blanks and all, so quotes need only go.
   target.erase(std::remove(target.begin(), target.end(), '"'), target.end());
   while (!target.empty() && target.front() == ' ') target.erase(0, 1);
   if (target.empty()) {
     say(io.out, m_cwd.string() + "\n");
     return 0;
   }
+  // Batch files were written for a file system that ignores case.
   const fs::path folder = findNoCase(operand(target));
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
@@ -46,6 +50,7 @@ int Interpreter::cmdCopy(const SimpleCommand& c, const Io& io, bool move) {
   if (hasWildcards(source.filename().string()))
     sources = listMatching(source.parent_path(), source.filename().string(),
                            move ? EntryKind::Both : EntryKind::Files);
+  // Copying a folder copies the files in it, as cmd does.
   else if (fs::is_directory(source, ec) && !move)
     sources = listMatching(source, "*");
   else if (fs::exists(findNoCase(source), ec))
@@ -65,6 +70,7 @@ int Interpreter::cmdCopy(const SimpleCommand& c, const Io& io, bool move) {
     }
     try {
       if (move) {
+        // rename cannot replace a folder that holds files, so the old one goes first.
         if (fs::is_directory(to, ec)) fs::remove_all(to);
         fs::rename(from, to, ec);
         if (ec) {  // another file system: copy, then remove
@@ -98,6 +104,7 @@ int Interpreter::cmdDel(const SimpleCommand& c, const Io& io) {
       files = listMatching(path.parent_path(), path.filename().string());
     else if (fs::is_directory(path, ec))
       files = listMatching(path, "*");
+    // A link is deleted itself, never its target, and a dangling one too.
     else if (fs::is_regular_file(findNoCase(path), ec) || fs::is_symlink(findNoCase(path), ec))
       files.push_back(findNoCase(path));
     if (files.empty() && !fs::is_directory(path, ec))
@@ -107,11 +114,13 @@ int Interpreter::cmdDel(const SimpleCommand& c, const Io& io) {
       if (ec) say(io.err, "Access is denied: " + f.string() + "\n");
     }
   }
+  // del leaves the error level as it was even when files were missing, as cmd does.
   return m_errorLevel;
 }
 
 int Interpreter::cmdRen(const SimpleCommand& c, const Io& io) {
   const auto names = operands(c);
+  // ren takes a bare new name: the file stays in its folder.
   if (names.size() != 2 || names[1].find_first_of("/\\") != std::string::npos ||
       hasWildcards(names[0]) || hasWildcards(names[1])) {
     say(io.err, "The syntax of the command is incorrect.\n");
@@ -120,6 +129,7 @@ int Interpreter::cmdRen(const SimpleCommand& c, const Io& io) {
   const fs::path from = findNoCase(operand(names[0]));
   const fs::path to = from.parent_path() / names[1];
   std::error_code ec;
+  // ren never overwrites.
   if (!fs::exists(from, ec) || fs::exists(to, ec)) {
     say(io.err, "A duplicate file name exists, or the file cannot be found.\n");
     return 1;
@@ -190,6 +200,7 @@ int Interpreter::cmdType(const SimpleCommand& c, const Io& io) {
       continue;
     }
     char buffer[65536];
+    // Byte for byte, so the file shows with its own line ends.
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
       say(io.out, std::string_view(buffer, std::size_t(in.gcount())));
   }

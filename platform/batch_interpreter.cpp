@@ -41,6 +41,8 @@ std::string commandName(const SimpleCommand& c) {
 void say(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = write(fd, text.data(), text.size());
+    // A write cut short by a signal is tried again; a reader that went away ends the output
+    // quietly.
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     text.remove_prefix(std::size_t(n));
@@ -133,6 +135,7 @@ int Interpreter::runFile(const std::filesystem::path& file, const std::vector<st
     frame.lines.push_back(line);
   }
   m_frames.push_back(&frame);
+  // next moves on before the line runs, so a goto in it can set it anew.
   while (!frame.done && !m_quit && frame.next < frame.lines.size())
     executeLine(frame.lines[frame.next++]);
   m_frames.pop_back();
@@ -156,6 +159,7 @@ void Interpreter::executeLine(std::string_view line) {
       [frame](int n) -> std::optional<std::string> {
         if (!frame) return std::nullopt;
         if (n == 0) return frame->file.string();
+        // %1 is args[0]; %0 is the batch file itself.
         if (std::size_t(n) <= frame->args.size()) return frame->args[std::size_t(n) - 1];
         return std::nullopt;
       },
@@ -169,6 +173,7 @@ void Interpreter::executeLine(std::string_view line) {
   }
   // A ':' line is a label (or a "::" comment); it does nothing when reached.
   if (body.empty() || (body.front().c == ':' && !body.front().literal)) return;
+  // Echoed as cmd does: a blank line, the prompt, then the command.
   if (m_echo && !quiet) say(m_io.out, "\n" + m_cwd.string() + ">" + toString(body) + "\n");
   executeText(body);
 }
@@ -196,6 +201,7 @@ void Interpreter::executeChain(const Text& text) {
   Connector before = Connector::Always;
   for (const auto& piece : pieces) {
     stages.push_back(parseCommand(piece.text));
+    // The stages of a pipe run together, so they are gathered up to the last one.
     if (piece.next == Connector::Pipe) continue;
     const bool run = before == Connector::Always ||
                      (before == Connector::IfSuccess && m_errorLevel == 0) ||
@@ -226,6 +232,8 @@ bool Interpreter::applyRedirections(const SimpleCommand& command, Io& io,
   for (const auto& r : command.redirections) {
     int fd;
     if (r.duplicateOf >= 0) {
+      // ">&N" takes the handle's target as it is at this point, so "> file 2>&1" sends errors into
+      // the file too.
       fd = r.duplicateOf == 0 ? io.in : r.duplicateOf == 1 ? io.out : io.err;
     } else {
       // Read names are found without case, since the batch was written for a case-blind file
@@ -271,6 +279,7 @@ int Interpreter::runPipeline(std::vector<SimpleCommand>& stages) {
     Io io{input, m_io.out, m_io.err};
     int pipeRead = -1, pipeWrite = -1, spool = -1;
     if (i + 1 < stages.size()) {
+      // Two programs side by side stream through a real pipe.
       if (!inline_[i] && !inline_[i + 1]) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return 1;
@@ -297,9 +306,12 @@ int Interpreter::runPipeline(std::vector<SimpleCommand>& stages) {
       code = runExternal(stages[i], io, false, &pid);
     }
     if (pipeWrite >= 0) close(pipeWrite);
+    // The stage holds its own copy of the previous pipe's read end by now, so ours is closed; a
+    // spool file is closed with the others at the end.
     if (input != m_io.in && std::find(opened.begin(), opened.end(), input) == opened.end())
       close(input);
     if (pid > 0) {
+      // A program writing into a spool file must end before the next stage reads it.
       if (spool >= 0)
         code = waitForExit(pid);
       else
@@ -315,6 +327,7 @@ int Interpreter::runPipeline(std::vector<SimpleCommand>& stages) {
   }
   for (const pid_t pid : children) {
     const int exit = waitForExit(pid);
+    // The pipeline's error level is that of its last stage, as in cmd.
     if (pid == lastChild) code = exit;
   }
   for (const int fd : opened) close(fd);
@@ -325,6 +338,7 @@ std::optional<std::filesystem::path> Interpreter::findBatch(const std::string& w
   std::string name = word;
   std::replace(name.begin(), name.end(), '\\', '/');
   std::vector<std::string> names{name};
+  // A bare name tries .bat before .cmd, as cmd's PATHEXT order has it.
   if (!endsWithNoCase(name, ".bat") && !endsWithNoCase(name, ".cmd"))
     names = {name + ".bat", name + ".cmd"};
   std::vector<std::filesystem::path> folders{m_cwd};
@@ -366,6 +380,7 @@ std::optional<ProcessSpec> Interpreter::resolveExternal(const std::string& line,
     const auto script = findNoCase(operand(name));
     if (!std::filesystem::exists(script)) return std::nullopt;
     spec.args.insert(spec.args.begin(), script.string());
+    // Through bash, so a script needs no execute bit.
     spec.program = "/bin/bash";
     return spec;
   }
@@ -418,6 +433,7 @@ int Interpreter::runExternal(const SimpleCommand& command, const Io& io, bool vi
 int Interpreter::callBatch(const std::filesystem::path& file, const std::vector<Word>& args,
                            const Io& io) {
   std::vector<std::string> raw;
+  // Quotes kept: %1 in the called file gives the argument as written, and %~1 takes them off.
   for (const auto& a : args) raw.push_back(a.raw);
   const Io saved = m_io;
   m_io = io;
@@ -449,6 +465,7 @@ int Interpreter::runBuiltin(const SimpleCommand& c, const Io& io) {
   if (name == "pause") return cmdPause(io);
   if (name == "shutdown" || name == "shutdown.exe") return cmdShutdown(c, io);
   if (name == "setlocal") {
+    // endlocal brings back the variables as they were here.
     m_localStack.push_back(m_env);
     return m_errorLevel;
   }

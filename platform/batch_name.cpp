@@ -22,6 +22,8 @@ std::string describe(char c) {
 }  // namespace
 
 std::string batchName(std::string_view name, BatchQuoting quoting) {
+  // % and ! expand even between quotes (! under delayed expansion), and a quote would end the
+  // quoting. Outside quotes the second set splits or redirects a command.
   static constexpr std::string_view always = "%\"!$`";
   static constexpr std::string_view unquoted = "&|<>^();,= \t";
   for (const char c : name) {

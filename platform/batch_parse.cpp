@@ -20,16 +20,19 @@ void appendLiteral(Text& out, std::string_view text) {
 
 std::string modified(const std::string& value, std::string_view modifiers) {
   std::string unquoted = value;
+  // The modifiers work on the value without its quotes, as cmd's %~ does.
   if (unquoted.size() >= 2 && unquoted.front() == '"' && unquoted.back() == '"')
     unquoted = unquoted.substr(1, unquoted.size() - 2);
   // An argument that was not given has no path to take parts of (and the library refuses
   // to make an empty path absolute).
   if (modifiers.empty() || unquoted.empty()) return unquoted;
   std::string path = unquoted;
+  // A path written with Windows separators still names the file here.
   for (auto& c : path)
     if (c == '\\') c = '/';
   std::error_code error;
   const std::filesystem::path p = std::filesystem::absolute(path, error);
+  // A path that cannot be made absolute is given back as written.
   if (error) return unquoted;
   std::string result;
   for (const char m : modifiers) {
@@ -41,6 +44,7 @@ std::string modified(const std::string& value, std::string_view modifiers) {
         break;  // no drives here
       case 'p': {
         std::string folder = p.parent_path().string();
+        // %~dp0 ends in a separator, so that "%~dp0file" names a file in that folder.
         if (folder.empty() || folder.back() != '/') folder += '/';
         result += folder;
         break;
@@ -109,10 +113,12 @@ Text expand(std::string_view line,
         appendLiteral(out, modified(argument(line[j] - '0').value_or(""), modifiers));
         i = j + 1;
       } else {
+        // No argument digit after the modifiers: the % is dropped and the rest reads as text.
         ++i;
       }
     } else {
       const auto close = line.find('%', i + 1);
+      // A % that no second one closes is dropped.
       if (close == std::string_view::npos) {
         ++i;
         continue;
@@ -129,11 +135,15 @@ std::vector<Piece> splitCommands(const Text& line) {
   bool quoted = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const Ch& ch = line[i];
+    // A quote counts even when it came from a variable: inside quotes it can only keep operators
+    // literal, so it adds no command.
     if (ch.c == '"') quoted = !quoted;
     if (!quoted && isOperator(ch, '^')) {
+      // A ^ at the end of the line escapes nothing and is dropped.
       if (i + 1 < line.size()) pieces.back().text.push_back({line[++i].c, true});
       continue;
     }
+    // The & of ">&1" belongs to the redirection, not between two commands.
     const bool afterRedirection =
         i > 0 && (isOperator(line[i - 1], '>') || isOperator(line[i - 1], '<'));
     if (!quoted && (isOperator(ch, '&') || isOperator(ch, '|')) && !afterRedirection) {
@@ -201,6 +211,7 @@ SimpleCommand parseCommand(const Text& text) {
       kept.pop_back();
     }
     ++i;
+    // ">>" appends.
     if (!r.input && i < text.size() && isOperator(text[i], '>')) {
       r.append = true;
       ++i;
@@ -212,6 +223,7 @@ SimpleCommand parseCommand(const Text& text) {
       command.redirections.push_back(r);
       continue;
     }
+    // "> file" may have blanks between the operator and the file name.
     while (i < text.size() && isBlank(text[i])) ++i;
     bool targetQuoted = false;
     while (i < text.size()) {

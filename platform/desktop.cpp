@@ -60,6 +60,8 @@ std::filesystem::path desktopFolder() {
     const std::string key = "XDG_DESKTOP_DIR=\"";
     if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
     std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    // xdg-user-dirs writes the home folder as "$HOME"; anything but an absolute path then falls
+    // back to ~/Desktop.
     if (value.rfind("$HOME", 0) == 0) value = home().string() + value.substr(5);
     if (!value.empty() && value.front() == '/') return value;
   }
@@ -82,6 +84,8 @@ std::string desktopEntryText(const Shortcut& s) {
   std::string text = "[Desktop Entry]\nType=Application\n";
   text += "Name=" + entryValue(s.name) + "\n";
   if (!s.comment.empty()) text += "Comment=" + entryValue(s.comment) + "\n";
+  // Quoted as a word first, then escaped as a string: a reader undoes the string escapes before the
+  // Exec quoting.
   text += "Exec=" + entryValue(execWord(s.program.string())) + "\n";
   text += "Path=" + entryValue(s.program.parent_path().string()) + "\n";
   if (!s.icon.empty()) text += "Icon=" + entryValue(s.icon.string()) + "\n";
@@ -90,6 +94,7 @@ std::string desktopEntryText(const Shortcut& s) {
 }
 
 std::vector<std::filesystem::path> createShortcuts(const Shortcut& shortcut) {
+  // The id names the file, which must stay in the two folders.
   if (shortcut.id.empty() || shortcut.id.find('/') != std::string::npos)
     throw std::runtime_error("invalid shortcut name \"" + shortcut.id + "\"");
   const std::string text = desktopEntryText(shortcut);
@@ -97,6 +102,7 @@ std::vector<std::filesystem::path> createShortcuts(const Shortcut& shortcut) {
   for (const auto& folder : {menuFolder(), desktopFolder()}) {
     const auto file = folder / (shortcut.id + ".desktop");
     std::error_code ec;
+    // A folder that cannot be made shows as the write's failure just below.
     std::filesystem::create_directories(folder, ec);
     {
       std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -32,6 +32,7 @@ bool matchFrom(std::string_view name, std::string_view mask) {
 }  // namespace
 
 bool matchesMask(std::string_view name, std::string_view mask) {
+  // "*.*" matches every name, those without a dot too, as on Windows.
   if (mask == "*.*") return true;
   // "name.*" also matches "name" itself, as on Windows.
   if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" &&
@@ -50,11 +51,13 @@ std::vector<std::filesystem::path> listMatching(const std::filesystem::path& fol
   std::error_code ec;
   const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    // A link to a folder counts as a folder.
     const bool isFolder = it->is_directory(ec);
     if ((kind == EntryKind::Files && isFolder) || (kind == EntryKind::Folders && !isFolder))
       continue;
     if (matchesMask(it->path().filename().string(), mask)) result.push_back(it->path());
   }
+  // Sorted, so a batch copies and deletes in one order whatever the directory's own is.
   std::sort(result.begin(), result.end());
   return result;
 }
@@ -71,6 +74,7 @@ int deleteMatching(const std::filesystem::path& folder, std::string_view mask) {
 
 std::filesystem::path findNoCase(const std::filesystem::path& path) {
   std::error_code ec;
+  // The exact name wins; the folder is searched only when it is missing.
   if (std::filesystem::exists(path, ec) || !path.has_filename()) return path;
   const std::string name = path.filename().string();
   const auto folder = path.parent_path();
@@ -82,6 +86,8 @@ std::filesystem::path findNoCase(const std::filesystem::path& path) {
       found.push_back(folder / candidate);
   }
   if (found.empty()) return path;
+  // Of several spellings the first in byte order, so the choice does not hang on the directory's
+  // order.
   return *std::min_element(found.begin(), found.end());
 }
 

@@ -18,6 +18,7 @@ std::optional<FileTime> fileWriteTime(const std::filesystem::path& file) {
 bool setFileWriteTime(const std::filesystem::path& file, FileTime time) {
   const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch());
   timespec times[2];
+  // UTIME_OMIT leaves the access time as it is.
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = std::time_t(since.count() / 1000000000);
@@ -41,6 +42,7 @@ FileTime fromLocalTime(const LocalTime& l) {
   local.tm_hour = l.hour;
   local.tm_min = l.minute;
   local.tm_sec = l.second;
+  // -1 lets mktime decide whether summer time applies on that day.
   local.tm_isdst = -1;
   return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }

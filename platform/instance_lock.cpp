@@ -18,6 +18,7 @@ std::mutex folderMutex;
 std::filesystem::path folderSetting;
 
 int openLockFile(std::string_view name) {
+  // The name becomes a file name in the lock folder, so it holds no "/" and opens with no dot.
   if (name.empty() ||
       name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                              "0123456789._-") != std::string_view::npos ||
@@ -31,12 +32,15 @@ int openLockFile(std::string_view name) {
   if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
     throw std::runtime_error(dir.string() + ": not a folder of this user");
   const auto file = dir / (std::string(name) + ".lock");
+  // O_NOFOLLOW: a link put in the lock's place is not followed.
   const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
   return fd;
 }
 
 bool lock(int fd, int operation) {
+  // flock's lock goes with the open file and ends with the process, a crash included, so a lock
+  // file left behind never blocks a start.
   while (flock(fd, operation) != 0) {
     if (errno == EWOULDBLOCK) return false;
     if (errno != EINTR) throw std::runtime_error(std::string("flock: ") + std::strerror(errno));
@@ -83,6 +87,8 @@ std::filesystem::path InstanceLock::folder() {
     if (!folderSetting.empty()) return folderSetting;
   }
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  // The per-user runtime folder first; the /tmp fallback carries the uid, and openLockFile checks
+  // that it is ours.
   if (runtime && runtime[0] == '/') return std::filesystem::path(runtime) / "quorvalen";
   return "/tmp/quorvalen-" + std::to_string(geteuid());
 }

@@ -28,6 +28,7 @@ std::filesystem::path batchInterpreterSetting;
 
 bool isExecutableFile(const std::filesystem::path& path) {
   struct stat info {};
+  // S_ISREG too: a folder carries the x bit as well.
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
@@ -164,6 +165,7 @@ std::optional<std::filesystem::path> findProgram(std::string_view word,
   std::replace(name.begin(), name.end(), '\\', '/');
   if (name.empty()) return std::nullopt;
   std::vector<std::string> names;
+  // Without ".exe" first: the Linux build of a program has no extension.
   if (endsWithNoCase(name, ".exe")) names.push_back(name.substr(0, name.size() - 4));
   names.push_back(name);
 
@@ -286,9 +288,11 @@ void startDetached(const ProcessSpec& spec, Console console, const std::string& 
   if (console == Console::Shown) {
     if (const auto shown = inTerminal(resolved, title)) {
       Fd out(openNull(O_WRONLY));
+      // The program's text shows in the window; the terminal's own has nowhere to go.
       spawnResolved(*shown, {in.get(), out.get(), out.get()}, true);
       return;
     }
+    // No display: what the console would show goes to the log.
     Fd log(openConsoleLog(resolved, title));
     spawnResolved(resolved, {in.get(), log.get(), log.get()}, true);
     return;
@@ -332,6 +336,7 @@ WaitResult startAndWait(const ProcessSpec& spec, const WaitOptions& options) {
     if (limited) next = std::min(next, start + options.timeout);
     if (waitUntil(pid, pidFd.get(), next, result.exitCode)) break;
     if (limited && std::chrono::steady_clock::now() >= start + options.timeout) {
+      // The child runs on past its time; it is reaped at a later start so that it leaves no zombie.
       abandonChild(pid);
       result.timedOut = true;
       result.exitCode = -1;

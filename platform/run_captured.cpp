@@ -60,6 +60,7 @@ CapturedRun runCaptured(const std::filesystem::path& program, const std::vector<
   close(inFd);
   close(outFd);
   close(errFd);
+  // Thrown only now, so that the three files are closed first.
   if (!startError.empty()) throw std::runtime_error("cannot start " + startError);
   run.exitCode = exitCode;
   return run;

@@ -9,6 +9,7 @@ namespace {
 
 std::mutex shutdownMutex;
 bool allowedSetting = false;
+// systemctl asks logind, which lets the user of a local session power off without root.
 ProcessSpec commandSetting{"systemctl", {"poweroff"}};
 
 }  // namespace
@@ -31,6 +32,7 @@ bool readShutdownSetting(const std::filesystem::path& file) {
   while (std::getline(in, line)) {
     const auto first = line.find_first_not_of(" \t\r");
     const auto last = line.find_last_not_of(" \t\r");
+    // Only this exact line turns it on; anything else leaves the machine running.
     if (first != std::string::npos && line.substr(first, last - first + 1) == "AllowShutdown=1")
       return true;
   }
@@ -57,6 +59,7 @@ ShutdownResult requestShutdown(std::string* message) {
   {
     std::lock_guard lock(shutdownMutex);
     if (!allowedSetting) return ShutdownResult::Disabled;
+    // Copied under the lock and started outside it, so a slow start blocks no other caller.
     command = commandSetting;
   }
   try {

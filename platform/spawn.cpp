@@ -23,11 +23,13 @@ void reapAbandoned() {
   std::erase_if(abandoned, [](pid_t pid) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
+    // ECHILD: it was reaped elsewhere already; either way it is gone.
     return r == pid || (r < 0 && errno == ECHILD);
   });
 }
 
 int exitCodeOf(int status) {
+  // A child ended by a signal reports 128 + the signal, as shells do.
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -39,9 +41,12 @@ std::vector<std::string> environmentFor(const ProcessSpec& spec) {
     const auto eq = entry.find('=');
     if (eq == std::string::npos) continue;
     const std::string name = entry.substr(0, eq);
+    // The first of a repeated name wins, as getenv finds it; the parent's order is kept and new
+    // names go at the end.
     if (variables.emplace(name, entry.substr(eq + 1)).second) order.push_back(name);
   }
   for (const auto& [name, value] : spec.environment) {
+    // An empty value removes the variable (a batch's "set NAME=").
     if (value.empty()) {
       variables.erase(name);
       continue;
@@ -66,6 +71,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 // Runs in the child between fork and exec: only async-signal-safe calls from here on.
 [[noreturn]] void execChild(const char* path, char* const* argv, char* const* envp,
                             const char* workDir, const StdStreams& streams, int errorPipe) {
+  // The program starts with no signal blocked, whatever the forking thread had blocked.
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -84,12 +90,15 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     if (code == 0 && fcntl(3, F_SETFD, 0) < 0) code = errno;
     firstClosed = 4;
   }
+  // Marked close-on-exec rather than closed: the error pipe must stay open until exec has
+  // succeeded.
   if (code == 0) close_range(firstClosed, ~0U, CLOSE_RANGE_CLOEXEC);
   if (code == 0 && workDir[0] != '\0' && chdir(workDir) != 0) code = errno;
   if (code == 0) {
     execve(path, argv, envp);
     code = errno;
   }
+  // Only a failed start writes here; a good exec closes the pipe, and the parent reads nothing.
   [[maybe_unused]] const ssize_t w = write(errorPipe, &code, sizeof code);
   _exit(127);
 }
@@ -124,6 +133,8 @@ pid_t spawnWith(const ProcessSpec& resolved, const StdStreams& streams, Parting 
     // Both sides set the group, so it exists before either goes on, whoever runs first.
     if (parting == Parting::OwnGroup) setpgid(0, 0);
     if (detach) {
+      // A new session and a second fork: the program has no controlling terminal, and with its
+      // parent gone the system reaps it.
       setsid();
       const pid_t grandchild = fork();
       if (grandchild < 0) {
@@ -143,6 +154,8 @@ pid_t spawnWith(const ProcessSpec& resolved, const StdStreams& streams, Parting 
   }
   close(errorPipe[0]);
   const bool failed = n == sizeof startError;
+  // The middle child of a detached start exits at once, and a failed child is reaped too, so no
+  // zombie is left.
   if (detach || failed) waitForExit(pid);
   if (failed) throw StartError(resolved.program + ": " + std::strerror(startError));
   return detach ? 0 : pid;
@@ -159,6 +172,7 @@ pid_t spawnResolvedInGroup(const ProcessSpec& resolved, const StdStreams& stream
 }
 
 bool signalProcessGroup(pid_t group, int signalNumber) {
+  // kill(-1) would signal every process we may signal; 0 and 1 are no job's group.
   return group > 1 && kill(-group, signalNumber) == 0;
 }
 
@@ -174,6 +188,7 @@ std::optional<int> pollExit(pid_t pid) {
   int status = 0;
   const pid_t r = waitpid(pid, &status, WNOHANG);
   if (r == pid) return exitCodeOf(status);
+  // No such child any more (reaped elsewhere): ended, with no code to tell.
   if (r < 0 && errno == ECHILD) return -1;
   return std::nullopt;
 }

@@ -26,8 +26,10 @@ int leadingNumber(std::string_view text, std::size_t& pos) {
 
 std::string computerName() {
   char name[256] = "";
+  // gethostname need not end a cut name with a NUL, so the last byte stays 0.
   if (gethostname(name, sizeof name - 1) != 0) return {};
   std::string text = name;
+  // The short name, cut to 15 characters as a Windows computer name is.
   text = text.substr(0, text.find('.'));
   return text.substr(0, 15);
 }
@@ -38,6 +40,7 @@ std::string userName() {
   passwd* found = nullptr;
   if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
     return found->pw_name;
+  // No passwd entry (a bare uid in a container): $USER is what is left.
   const char* user = std::getenv("USER");
   return user ? user : "";
 }
@@ -69,6 +72,8 @@ MemoryStatus memoryStatus() {
     kib[line.substr(0, colon)] = value;
   }
   MemoryStatus status;
+  // /proc/meminfo counts in KiB. MemAvailable came with Linux 3.14; before it MemFree is the
+  // nearest figure.
   status.totalPhysical = kib["MemTotal"] * 1024;
   status.availablePhysical =
       (kib.count("MemAvailable") ? kib["MemAvailable"] : kib["MemFree"]) * 1024;
@@ -91,10 +96,12 @@ OsVersion osVersion() {
 }
 
 int localeIdOf(std::string_view localeName) {
+  // Windows locale ids: 1041 is Japanese, 1033 English (US); only those two are told apart.
   return localeName.substr(0, 2) == "ja" ? 1041 : 1033;
 }
 
 int userLocaleId() {
+  // The order the C library reads them in for messages.
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);
     if (value && value[0] != '\0') return localeIdOf(value);

@@ -213,6 +213,7 @@ fileio::FormatRegistry formatTable() {
                   ferrunel::ferrunelCfgReadResult,
                   ferrunel::saveFerrunelCfg,
                   {"Ferrunel cfg(*.cfg*,*.frg*)", "*.cfg*;*.frg*"}});
+  // "out", "log", "pun" and "fch" stand for every extension they begin: ".out2", ".fchk".
   rows.push_back({"engine-output",
                   "engine output",
                   {"out", "log", "pun", "fch"},

@@ -64,6 +64,8 @@ fileio::MoleculeData readMdlV3000Record(const std::string& record) {
   m.charge = total;
   for (const auto& bond : read->getBonds()) {
     fileio::MoleculeBond b;
+    // The conformer molecule counts atoms from 0, ours from 1. Query bond types read as 5, as in
+    // the V2000 reader.
     b.atom1 = static_cast<int>(bond->getFirstAtom()->getIndex()) + 1;
     b.atom2 = static_cast<int>(bond->getSecondAtom()->getIndex()) + 1;
     b.type = bond->getType() >= 1 && bond->getType() <= 4 ? bond->getType() : 5;
@@ -79,6 +81,7 @@ std::string mdlV3000RecordText(const fileio::MoleculeData& m, bool sdRecord) {
   for (const fileio::MoleculeAtom& a : m.atoms) {
     const auto formal = static_cast<int>(model::Round(a.charge));
     const bool whole = std::abs(a.charge - formal) < 1e-6;
+    // A dummy or bead entry has no atomic number and goes out as 0.
     molecule::Atom* atom = out.addAtom(
         a.element > 0 && a.element <= kLastRealElement ? a.element : 0, whole ? formal : 0);
     atom->setPosition({a.x, a.y, a.z});

@@ -38,6 +38,7 @@ fileio::FormatReadResult viewerFileReadResult(const std::string& path, viewer::S
   m.retryWait = [] {};
   if (!viewer::OpenSceneFile(m, kind)) throw std::runtime_error(path + ": " + failure);
   if (m.frameCount < 1) throw std::runtime_error(path + ": no frame in the file");
+  // The first frame stands for the file's molecule.
   const viewer::StoredFrame& frame = m.frames[1];
   fileio::MoleculeData molecule;
   molecule.title = frame.label;
@@ -48,6 +49,7 @@ fileio::FormatReadResult viewerFileReadResult(const std::string& path, viewer::S
     const std::string symbol = element >= 0 && element < model::nel
                                    ? model::ElementSymbol[element]
                                    : frame.symbol[static_cast<std::size_t>(i)];
+    // "XX" marks the cell corners the viewer draws; they are no atoms.
     if (symbol == "XX") continue;
     fileio::MoleculeAtom atom;
     atom.element = element;

@@ -39,6 +39,7 @@ ChannelRun RunInJobFolder(RemoteChannel& channel, const RemoteCall& call,
   std::string jobFolder = JobFolderPath(call.parts);
   if (!jobFolder.empty() && jobFolder.back() == '/') jobFolder.pop_back();
   std::string text;
+  // A job folder that is gone must stop the script, never let it run in the base folder.
   if (!jobFolder.empty()) text = "cd -- " + ShellQuote(jobFolder, "job folder") + " || exit 1\n";
   text += script + "\n";
   return channel.plink(call.login, RemoteCommandLine(base), text, call.timeout, call.workDir);
@@ -46,6 +47,7 @@ ChannelRun RunInJobFolder(RemoteChannel& channel, const RemoteCall& call,
 
 ChannelRun RunFetchBatch(RemoteChannel& channel, const RemoteCall& call, const FetchPlan& plan) {
   writeBatch(fs::path(call.workDir) / "quorva_ftp.txt", plan.batch);
+  // A fetch brings whole outputs and archives home, so it gets twenty times a command's time.
   return channel.psftp(call.login, "quorva_ftp.txt", call.timeout * 20, call.workDir);
 }
 
@@ -54,6 +56,7 @@ RemoteFile GetRemoteFile(RemoteChannel& channel, const RemoteCall& call, const s
   const fs::path batch = fs::path(call.workDir) / kRemoteFileBatch;
   const fs::path copy = fs::path(call.workDir) / kRemoteFileCopy;
   std::error_code ec;
+  // A copy left from an earlier call would pass for this file's text.
   fs::remove(copy, ec);
   writeBatch(batch, RemoteFileBatch(call.parts, name));
   const ChannelRun run = channel.psftp(call.login, kRemoteFileBatch, call.timeout, call.workDir);
@@ -61,6 +64,7 @@ RemoteFile GetRemoteFile(RemoteChannel& channel, const RemoteCall& call, const s
   if (run.tool.timedOut) file.messages.push_back(kRemoteFileTimedOut);
   if (const std::string failure = ChannelFailure(run); !failure.empty())
     file.messages.push_back(failure);
+  // With -be psftp goes on past a failed get, so the copy itself tells whether the file came.
   if (fs::exists(copy, ec)) {
     model::TFileReader reader(copy.string());
     file.lines = reader.GetStringList();

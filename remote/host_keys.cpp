@@ -13,6 +13,7 @@ namespace remote {
 namespace {
 
 bool sameHost(const HostKey& key, const std::string& host, int port) {
+  // Host names are case-blind, so "HPC.example" and "hpc.example" share one key.
   return key.port == port && model::LowerCase(key.host) == model::LowerCase(host);
 }
 
@@ -41,6 +42,7 @@ HostKeyList HostKeyList::parse(const std::vector<std::string>& lines, const std:
       words.push_back(rest.substr(0, end));
       rest = end == std::string::npos ? std::string() : model::Trim(rest.substr(end));
     }
+    // A host name holds no blank, so a sound line has three words exactly.
     if (words.size() != 3)
       throw model::ParseError::expected(fileName, lineNo, "host, port and fingerprint",
                                         std::to_string(words.size()) + " words");
@@ -50,6 +52,7 @@ HostKeyList HostKeyList::parse(const std::vector<std::string>& lines, const std:
     if (!IsHostKeyFingerprint(key.fingerprint))
       throw model::ParseError::expected(fileName, lineNo, "a SHA256 fingerprint",
                                         "\"" + key.fingerprint + "\"");
+    // A later line for the same host and port wins, as store() keeps one key for each.
     list.store(key.host, key.port, key.fingerprint);
   }
   return list;
@@ -65,6 +68,7 @@ void HostKeyList::write(const std::string& path) const {
   std::string text;
   for (const auto& key : m_keys)
     text += key.host + " " + std::to_string(key.port) + " " + key.fingerprint + "\n";
+  // The list decides which servers we trust, so no other user may read or change it.
   fileio::writeFileAtomically(path, text, 0600);
 }
 

@@ -140,6 +140,8 @@ void kindLines(const FetchInputs& in, FetchPlan& plan) {
       plan.staleFiles.insert(plan.staleFiles.end(), {"job.last", "ridft.log"});
       for (const CosmoFolder& f : kCosmoFolders)
         out.push_back("get " + q(std::string(f.name) + "/" + B + "/" + f.log));
+      // The coordinates lie gzipped there too; every folder's copy lands on the one local name
+      // "coord", so the last one fetched wins.
       std::string coord;
       for (const CosmoFolder& f : kCosmoFolders)
         coord += (coord.empty() ? "" : " ; ") + std::string("gunzip ") +
@@ -155,8 +157,10 @@ void kindLines(const FetchInputs& in, FetchPlan& plan) {
       const std::string folder = b + "_gmx_tmp";
       if (!plainName(folder))
         throw RefusedValue("The GROMACS result folder \"" + folder + "\" is not a plain name");
+      // quorva.o is the queue's output file, which holds gmx's messages (QueueSubmitCommand).
       out.push_back("get quorva.o " + q(b + ".out"));
       out.push_back("cd " + q(folder));
+      // lcd too, so that mget fills the local folder of the same name.
       out.push_back("lcd " + q(folder));
       out.push_back("mget *");
       plan.freshFolders.push_back(folder);

@@ -238,6 +238,7 @@ bool IsGaussianKind(const std::string& kind) {
 }
 
 bool IsTemplateEntry(const std::string& entry) {
+  // A template is a text file of script lines: ".txt", or an extension that begins so (".txt2").
   return startsWith(model::GetExtension(entry), "txt");
 }
 

@@ -43,6 +43,8 @@ std::string CleanUpCommand(const std::vector<std::string>& parts, const std::str
   std::string clean = std::string("rm -fr -- ") + kRecursive + "; rm -f -- " + kCommon + ";";
   if (deleteChk) clean += " rm -f -- *.chk" + (b.empty() ? "" : " " + b + ".*") + ";";
   clean += " rm -f -- " + (b.empty() ? "" : b + "-F.mol " + b + "-* ") + kLast + ";";
+  // Only a folder holding our marker is cleaned, so a mistyped RemoteDir never empties a folder of
+  // the user's own; a folder made here gets the marker.
   return "if [ -d " + folder + " ]; then cd -- " + folder + " && if [ -f " + kJobFolderMarker +
          " ]; then " + clean + " fi; else mkdir -p -- " + folder + " && : > " + folder + "/" +
          kJobFolderMarker + "; fi";
@@ -109,6 +111,7 @@ void UploadBatch::staged(const std::vector<std::string>& psftpLines) {
   for (const auto& l : psftpLines) {
     lines.push_back(l);
     const auto words = psftpWords(l);
+    // A line without an argument (quit, pwd) moves no folder and uploads nothing.
     if (words.size() < 2) continue;
     if (words[0] == "cd") {
       if (words[1] == "..") {
@@ -117,6 +120,7 @@ void UploadBatch::staged(const std::vector<std::string>& psftpLines) {
         folder.push_back(words[1]);
       }
     } else if (words[0] == "put") {
+      // A put without a remote name keeps the local file's name.
       uploaded.push_back(below(words.size() > 2 ? words[2] : lastElement(words[1])));
     }
   }
@@ -131,6 +135,7 @@ std::string UploadBatch::text() const {
 UploadBatch BatchHead(const std::vector<std::string>& parts) {
   UploadBatch batch;
   for (const auto& part : parts) {
+    // mkdir fails for a folder that is there already; -be lets the batch go on past it.
     batch.lines.push_back("mkdir " + PsftpQuote(part, "RemoteDir part"));
     batch.lines.push_back("cd " + PsftpQuote(part, "RemoteDir part"));
   }
@@ -156,6 +161,7 @@ UploadBatch JobUploadBatch(const JobSpec& job, const JobScript& script,
   UploadBatch batch = BatchHead(parts);
   const RemoteJob kind = RemoteJobOf(job.kind), entry = RemoteJobOf(job.entry);
   if (!job.in.empty()) {
+    // The LF copy WriteUploadCopies made goes up under the input's remote name.
     batch.put(job.name + "_unix", job.in);
     if (kind == RemoteJob::Conflex && files.conflexIni)
       batch.put(job.base + ".ini_unix", job.base + ".ini");
@@ -215,11 +221,13 @@ void WriteUploadCopies(const std::string& workDir, const JobSpec& job, const Job
     model::TFileReader reader((dir / job.name).string());
     std::vector<std::string> lines;
     for (std::string l : reader.GetStringList()) {
+      // The search resumes after the base, so a base holding "$1" is not replaced again.
       for (auto at = l.find("$1"); at != std::string::npos; at = l.find("$1", at + job.base.size()))
         l.replace(at, 2, job.base);
       lines.push_back(l);
     }
     writeCrlf(dir / "quorva_send.txt", lines);
+    // The engines on the server want LF line ends, hence the _unix copy that goes up.
     model::CopyFileLf((dir / "quorva_send.txt").string(), (dir / (job.name + "_unix")).string());
     if (files.conflexIni)
       model::CopyFileLf((dir / (job.base + ".ini")).string(),
@@ -236,6 +244,7 @@ void WriteUploadCopies(const std::string& workDir, const JobSpec& job, const Job
 std::vector<std::string> MissingUploads(const std::vector<std::string>& listing,
                                         const std::vector<std::string>& uploaded) {
   std::vector<std::string> missing;
+  // find prints each name with "./" in front, ls -1a without.
   for (const auto& name : uploaded)
     if (std::find(listing.begin(), listing.end(), name) == listing.end() &&
         std::find(listing.begin(), listing.end(), "./" + name) == listing.end() &&
@@ -255,6 +264,7 @@ UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call, const st
   if (!cleanUp.empty() && stop(RunRemoteCommand(channel, call, cleanUp, 1))) return outcome;
   const std::string batchFile = (std::filesystem::path(call.workDir) / "quorva_ftp.txt").string();
   writeText(batchFile, batch.text());
+  // psftp runs in the work folder, so the batch and the local files it puts are named from there.
   const ChannelRun run = channel.psftp(call.login, "quorva_ftp.txt", call.timeout, call.workDir);
   if (run.declined || !run.error.empty()) {
     outcome.declined = run.declined;

@@ -14,6 +14,8 @@ namespace remote {
 namespace {
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  // The search goes on after the inserted text, so a replacement that holds `from` is not replaced
+  // again.
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
@@ -40,6 +42,8 @@ std::string wordAfter(const std::string& line, const std::string& after, const c
 }  // namespace
 
 std::string JobName(const std::string& letter, const std::string& user, const std::string& base) {
+  // Older PBS servers refuse a job name longer than 15 characters; the queues given this name all
+  // take the cut one.
   return (letter + user + base).substr(0, 15);
 }
 
@@ -52,6 +56,8 @@ std::string QueueSubmitCommand(const SubmitSpec& s) {
   std::string opt = QuotedWords(SubmitOptions(method), "submit option");
   const std::string out = "quorva" + s.tag + ".o";
   const RemoteJob entry = RemoteJobOf(s.entry);
+  // gmx prints its progress and errors on stderr, so a GROMACS job keeps them with its output in
+  // one file: the queues below join the two or drop the -e file.
   const bool gromacs = entry == RemoteJob::Gromacs || entry == RemoteJob::GromacsBar;
   std::string part = " -o " + out + " -e quorva" + s.tag + ".e ";
   const std::string jn = ShellQuote(JobName("g", s.userNameAscii, s.base), "job name");
@@ -59,9 +65,11 @@ std::string QueueSubmitCommand(const SubmitSpec& s) {
   const std::string& q = s.queue;
   if (q == "LSF") {
     if (gromacs) part = " -o " + out + " ";
+    // bsub reads the script from stdin: only then are its #BSUB lines read as options.
     return tool(s.subPath, "bsub") + part + "-J " + dotted + " " + opt + " < script" + s.tag +
            ".sh";
   }
+  // Slurm and LSF take a long job name, so it is "user.base" uncut.
   if (q == "SLURM") {
     if (gromacs) part = " -o " + out + " ";
     return tool(s.subPath, "sbatch") + part + "-J " + dotted + " " + opt + " script" + s.tag +
@@ -77,6 +85,8 @@ std::string QueueSubmitCommand(const SubmitSpec& s) {
     std::string rest = method, first;
     std::string program = "t2sub";
     model::CutToken(rest, first);
+    // A method opening with "_a" picks the site's other t2sub tool, and the rest of the method is
+    // its options.
     if (first == "_a") {
       program = ShellQuote(s.t2subAltTool, "T2SUB tool");
       opt = QuotedWords(SubmitOptions(rest), "submit option");
@@ -92,12 +102,15 @@ std::string QueueSubmitCommand(const SubmitSpec& s) {
     if (gromacs) part = " -o " + out + " -eo ";
     return tool(s.subPath, "qsub") + part + "-r " + jn + " " + opt + " script" + s.tag + ".sh";
   }
+  // The llsubmit script is made of the method's lines, so the command takes nothing more.
   if (q == "llsubmit") return "llsubmit script" + s.tag + ".sh";
   return {};
 }
 
 std::string GmsrunSubmitCommand(const SubmitSpec& s) {
   std::string rest = replaceAll(s.method, "$np", std::to_string(s.np)), token;
+  // The first two tokens are the gmsrun script's own arguments (RunGmsrunCommand), not submit
+  // options.
   model::CutToken(rest, token);
   model::CutToken(rest, token);
   const std::string opts = QuotedWords(rest, "submit option");
@@ -117,6 +130,7 @@ std::string GmsrunSubmitCommand(const SubmitSpec& s) {
 
 std::string CosmoSubmitCommand(const SubmitSpec& s) {
   std::string q = model::Trim(s.method), m;
+  // The method names the COSMO method first unless it opens with an option.
   if (q.rfind('-', 0) != 0) model::CutToken(q, m);
   RequirePlainValue(m, "COSMO method");
   const std::string opts = QuotedWords(q, "submit option");
@@ -129,6 +143,8 @@ std::string CosmoSubmitCommand(const SubmitSpec& s) {
 
 std::string SubmitCommandFor(const SubmitSpec& spec) {
   const RemoteJob kind = RemoteJobOf(spec.kind);
+  // The kind is asked first: a Gaussian job goes through the queue script even under the gmsrun
+  // entry.
   if (kind == RemoteJob::Gaussian) return QueueSubmitCommand(spec);
   if (RemoteJobOf(spec.entry) == RemoteJob::Gmsrun) return GmsrunSubmitCommand(spec);
   if (kind == RemoteJob::Turbomole) return CosmoSubmitCommand(spec);
@@ -138,6 +154,8 @@ std::string SubmitCommandFor(const SubmitSpec& spec) {
 std::string CapturedSubmit(const std::string& quotedJobFolder, const std::string& command,
                            const std::string& outputFile) {
   const std::string enter = quotedJobFolder.empty() ? "" : "cd -- " + quotedJobFolder + " && ";
+  // A line end, not ";", closes the group, so a command ending in a comment still leaves the brace
+  // its own word. The output stays in the file for a later look and is shown now for the job id.
   return enter + "{ " + command + "\n} > " + outputFile + " 2>&1; cat " + outputFile;
 }
 
@@ -161,6 +179,7 @@ std::string JobIdInSubmitOutput(const std::vector<std::string>& lines) {
                isDigits(line.substr(0, line.find('.')))) {
       id = line;  // PBS prints the id alone, as 1234.server
     }
+    // The first line giving a well-formed id wins; text around a refusal yields none.
     if (IsJobId(id)) return id;
   }
   return {};
@@ -168,11 +187,14 @@ std::string JobIdInSubmitOutput(const std::vector<std::string>& lines) {
 
 std::string RunGaussCommand(const std::string& kind, const std::string& name,
                             const std::string& base) {
+  // Gaussian reads the input on stdin and writes the listing on stdout; tee keeps the log file and
+  // shows the run in the console.
   return ShellQuote(kind, "program") + " < " + ShellQuote(name, "file name") + " | tee " +
          ShellQuote(base + ".log", "file name");
 }
 
 std::string RunGamessCommand(const std::string& name, const std::string& base) {
+  // rungms takes the job, the version number ("00") and the process count.
   return "rungms " + ShellQuote(name, "file name") + " 00 1 | tee " +
          ShellQuote(base + ".out", "file name");
 }
@@ -185,6 +207,8 @@ std::string RunGmsrunCommand(const std::string& entry, const std::string& base,
   RequirePlainValue(entry, "program entry");
   RequirePlainValue(t1, "gmsrun argument");
   RequirePlainValue(t2, "gmsrun argument");
+  // The two arguments go in unquoted (hence the plain set), and "~/" stays outside quotes so the
+  // remote shell expands it.
   return "~/" + entry + " " + ShellQuote(base, "base name") + " " + t1 + " " + t2;
 }
 
@@ -200,6 +224,9 @@ std::vector<std::string> ConsoleRunArguments(const std::vector<std::string>& pli
                                              const std::string& baseFolder,
                                              const std::string& scriptFile,
                                              const std::string& passwordFile) {
+  // The password file is opened before it is removed: descriptor 3 keeps it readable for plink
+  // while no name of it is left on disk. The read at the end keeps the console open on plink's last
+  // lines.
   std::vector<std::string> args = {
       "-c",
       "script=$1; pw=$2; shift 2; if [ -n \"$pw\" ]; then exec 3< \"$pw\" || exit 1; "
@@ -219,6 +246,7 @@ std::string StSubmitCommand(const std::string& entry, const std::string& method,
     RequirePlainValue(w, "method word");
     words += (words.empty() ? "" : " ") + w;
   }
+  // The site client's line is built unquoted, so every value above is held to the plain set.
   if (entry == "dispat")
     return "stsubmit -p " + entry + " " + words + " " + name + " -f " + name + " -t \"" + name +
            " Quorvalen\"";

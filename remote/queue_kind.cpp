@@ -50,6 +50,7 @@ std::string quoted(const std::string& value, const char* what) {
 }
 
 std::string jobId(const MonitorInputs& in) {
+  // The job number goes into shell text, so only a job id's characters may pass.
   if (!IsJobId(in.jobNo)) throw RefusedValue("The job number \"" + in.jobNo + "\" is not a job id");
   return in.jobNo;
 }
@@ -69,6 +70,8 @@ MonitorCommand listing(const MonitorInputs& in, const std::string& base, const s
   return remoteCmd(in.submitPath + base + (in.admin ? "" : user));
 }
 
+// The listings cut user names short (8 characters, NQS's qstat 6), and a longer filter would match
+// nothing.
 std::string grepUser(const MonitorInputs& in, std::size_t length = 8) {
   return " | grep " + quoted(in.userFilter.substr(0, length), "user filter");
 }
@@ -121,6 +124,8 @@ MonitorCommand status(const std::string& button, const MonitorInputs& in) {
 }
 
 MonitorCommand cancelling(const std::string& button, const MonitorInputs& in) {
+  // With Advance on, an administrator's "kill" sends the JobNo field as a command of its own;
+  // RemoteRaw has it confirmed first.
   if (button == "kill" && in.advance && in.admin) return {CommandRoute::RemoteRaw, in.jobNo};
   if (in.jobNo.empty()) return {CommandRoute::Message, "Enter JobNo"};
   const std::string j = jobId(in);
@@ -137,10 +142,13 @@ MonitorCommand cancelling(const std::string& button, const MonitorInputs& in) {
   }
   if (is(in, {"ST"})) return {CommandRoute::Site, "strm -V " + j};
   if (is(in, {"llsubmit"})) return remoteCmd("llrm " + qj);
+  // A queue text none of the eight kinds sends nothing.
   if (QueueKindNumber(in.kind) < 0) return {};
   return remoteCmd("kill " + qj);
 }
 
+// The COSMO program writes its results into these subfolders of the job folder; each entry ends in
+// a blank to part the words of the ls line.
 constexpr const char* kTurbomoleFolders[] = {"GasBP-TZVP/* ",
                                              "GasBP-TZVPD-FINE-COSMO-SP/* ",
                                              "GasBP-SVP/* ",
@@ -156,6 +164,7 @@ constexpr const char* kTurbomoleFolders[] = {"GasBP-TZVP/* ",
 // The job folder for the shell: each part quoted, then "/".
 std::string quotedJobFolder(const MonitorInputs& in) {
   std::string path;
+  // Index 0 is the base folder, where remote commands already run.
   for (std::size_t i = 1; i < in.remoteDirParts.size(); ++i)
     path += quoted(in.remoteDirParts[i], "remote folder part") + "/";
   return path;
@@ -183,6 +192,7 @@ int QueueKindNumber(const std::string& kind) {
 
 int QueueKindChanges(const std::string& kind, const QueueKindInputs& in,
                      std::vector<ControlChange>& changes) {
+  // A job number of the previous kind means nothing to this one.
   changes.push_back({"jobno", std::nullopt, std::string()});
   const std::string host = model::LowerCase(in.hostName);
   const bool accounting =
@@ -209,6 +219,7 @@ int QueueKindChanges(const std::string& kind, const QueueKindInputs& in,
     }
   }
   const bool st = kind == "ST";
+  // ST works through its site client, so the transfer test means nothing there.
   if (number >= 0) showAll(changes, {"LabelTest", "sftptest"}, !st);
   if (kind == "LSF") {
     changes.push_back({"bmgroup", std::nullopt, std::string("bmgrp")});
@@ -229,8 +240,11 @@ MonitorCommand MonitorCommandFor(const std::string& button, const MonitorInputs&
   if (button == "bkill" || button == "kill") return cancelling(button, in);
   if (button == "psall") return remoteCmd("ps -eaf");
   if (button == "ps") return remoteCmd("ps -f -u " + quoted(in.login, "login"));
+  // Batch mode, one screen: top's interactive screen would fill the capture with escape codes.
   if (button == "top") return remoteCmd("top -b -n 1 | head -n 15");
   const bool gamess = RemoteJobOf(in.programBase) == RemoteJob::Gamess;
+  // "termination" finds Gaussian's "Normal termination" and "Error termination" lines alike; GAMESS
+  // prints "EQUILIBRIUM GEOMETRY LOCATED" when an optimisation has converged.
   if (button == "grep_g")
     return remoteCmd(std::string("grep -H ") + (gamess ? "\"EQUILIBRIUM\" " : "\"termination\" ") +
                      quoted(in.programBase, "program base") + (gamess ? "/*/*.out" : "/*/*.log"));
@@ -239,6 +253,7 @@ MonitorCommand MonitorCommandFor(const std::string& button, const MonitorInputs&
     return remoteCmd("tail -n 3 " + quoted(in.programBase, "program base") + "/" + job + "/" + job +
                      (gamess ? ".out" : ".log"));
   }
+  // Standard output only, so the shell's complaints do not mix into the file's text.
   if (button == "cat")
     return {CommandRoute::RemotePlain,
             "cat " + quotedJobFolder(in) + quoted(in.catFile, "file name")};
@@ -254,6 +269,7 @@ MonitorCommand MonitorCommandFor(const std::string& button, const MonitorInputs&
 
 std::string UserFilter(const std::string& login, const std::string& userNameAscii) {
   const std::string name = login.empty() || login == "*" ? userNameAscii : login;
+  // As the listings show user names (see grepUser).
   return name.substr(0, 8);
 }
 

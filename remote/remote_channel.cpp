@@ -13,10 +13,13 @@
 namespace remote {
 namespace {
 
+// PuTTY's words when -batch meets a host key it has no record of, and when the server's key is not
+// the one -hostkey named.
 constexpr const char* kUnknownKey = "Cannot confirm a host key in batch mode";
 constexpr const char* kChangedKey = "Host key not in manually configured list";
 
 void refuseOption(const std::string& value, const std::string& what) {
+  // A value opening with "-" would reach plink as a switch of its own.
   if (!value.empty() && value.front() == '-')
     throw RefusedValue("The " + what + " \"" + value + "\" begins with \"-\"");
 }
@@ -29,11 +32,14 @@ std::vector<std::string> commonHead(const Endpoint& endpoint, const std::string&
 void addLogin(std::vector<std::string>& args, const LoginData& login, const Endpoint& endpoint,
               const std::string& password) {
   args.insert(args.end(), {"-l", login.login});
+  // Through a tunnel the key file is the gateway's (TunnelArguments), so the target login leaves it
+  // out. The password never goes on the command line: RunTool hands it over on descriptor 3.
   if (!login.key.empty() && !endpoint.tunnel) args.insert(args.end(), {"-i", login.key});
   if (!password.empty()) args.insert(args.end(), {"-pwfile", kPasswordFile});
   args.push_back(endpoint.connectHost);
 }
 
+// The line for the log only, never run by a shell; the password is not in it.
 std::string joined(const std::string& program, const std::vector<std::string>& args) {
   std::string line = program;
   for (const auto& a : args) line += " " + a;
@@ -68,6 +74,7 @@ std::string lastLine(const std::string& text) {
 std::vector<std::string> HostWords(const std::string& hostField) {
   std::vector<std::string> words;
   std::string word;
+  // The blank added at the end closes the last word.
   for (char c : hostField + " ") {
     if (c == ';' || c == ' ' || c == '\t') {
       if (!word.empty()) words.push_back(word);
@@ -86,6 +93,8 @@ Endpoint ChannelEndpoint(const LoginData& login) {
   for (const auto& w : words) refuseOption(w, "host");
   refuseOption(login.login, "login");
   Endpoint endpoint;
+  // The key to check is the target's: through a tunnel plink connects to localhost but meets the
+  // target's SSH server there.
   endpoint.keyHost = words.size() > 1 ? words[1] : words[0];
   endpoint.keyPort = login.port;
   if (words.size() > 1) {
@@ -125,6 +134,8 @@ std::vector<std::string> TunnelArguments(const LoginData& login, const std::stri
   // The key belongs to the gateway's login, so the tunnel takes it.
   LoginData gatewayLogin = login;
   gatewayLogin.password = login.gatewayPassword;
+  // No shell on the gateway, only the forward. It listens on 127.0.0.1 alone so that no other
+  // machine can use it, and the target's SSH port is taken to be the profile's port too.
   args.insert(args.end(), {"-N", "-L",
                            "127.0.0.1:" + std::to_string(localPort) + ":" + words[1] + ":" +
                                std::to_string(login.port)});
@@ -139,6 +150,7 @@ std::string FingerprintIn(const std::string& toolOutput) {
   while (end < toolOutput.size() && !std::isspace(static_cast<unsigned char>(toolOutput[end])))
     ++end;
   std::string fingerprint = toolOutput.substr(at, end - at);
+  // Checked, so that a stray "SHA256:" elsewhere in the tool's text is not taken for a key.
   return IsHostKeyFingerprint(fingerprint) ? fingerprint : std::string();
 }
 
@@ -156,10 +168,13 @@ std::string RemoteChannel::fingerprintFor(const std::string& connectHost, int co
                                           const std::string& keyHost, int keyPort,
                                           std::chrono::milliseconds timeout, ChannelRun& run) {
   HostKeyList list = HostKeyList::read(m_hostKeyFile);
+  // A stored key is used as it is; only a first contact probes the server.
   if (auto known = list.find(keyHost, keyPort)) return *known;
   ProbeHome home;
   ToolRequest probe;
   probe.program = "plink";
+  // Without -hostkey and with an empty home, plink -batch stops at the unknown key and prints its
+  // fingerprint on stderr; the "exit" never runs.
   probe.args = {"-batch", "-P", std::to_string(connectPort), connectHost, "exit"};
   probe.timeout = timeout;
   probe.environment = {{"HOME", home.path()}, {"XDG_CONFIG_HOME", home.path()}};
@@ -171,6 +186,7 @@ std::string RemoteChannel::fingerprintFor(const std::string& connectHost, int co
     run.error = "plink: " + run.tool.startError;
   } else if (run.tool.timedOut) {
     run.error = "!!! time out !!!";
+  // Any other answer (connection refused, no such host) means no key was learnt.
   } else if (run.tool.err.find(kUnknownKey) == std::string::npos || fingerprint.empty()) {
     run.error = "Cannot learn the host key of " + keyHost + " (port " + std::to_string(keyPort) +
                 "): " + lastLine(run.tool.err);
@@ -192,6 +208,7 @@ ChannelRun RemoteChannel::runChecked(
       fingerprintFor(endpoint.connectHost, endpoint.connectPort, endpoint.keyHost, endpoint.keyPort,
                      request.timeout, run);
   if (fingerprint.empty()) return run;
+  // The probe's result is dropped, so the caller sees the real tool's run alone.
   run = {};
   request.args = args(fingerprint);
   request.onTick = m_hooks.onTick;
@@ -199,6 +216,7 @@ ChannelRun RemoteChannel::runChecked(
   run.tool = RunTool(request);
   if (!run.tool.startError.empty()) {
     run.error = request.program + ": " + run.tool.startError;
+  // -hostkey makes plink stop before it logs in, so nothing reached the server.
   } else if (run.tool.err.find(kChangedKey) != std::string::npos) {
     run.error = "ERROR: the host key of " + endpoint.keyHost + " (port " +
                 std::to_string(endpoint.keyPort) + ") is not the one stored, " + fingerprint +
@@ -244,6 +262,7 @@ std::string RemoteChannel::gatewayFingerprint(const LoginData& login,
   const auto words = HostWords(login.host);
   ChannelRun run;
   std::string fingerprint;
+  // A host field without a gateway gives an empty key and no error.
   if (words.size() >= 2)
     fingerprint = fingerprintFor(words[0], login.port, words[0], login.port, timeout, run);
   error = run.error;

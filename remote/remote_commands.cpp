@@ -35,6 +35,7 @@ bool stopped(const ChannelRun& run, CommandOutput& output) {
 std::string ChannelFailure(const ChannelRun& run) {
   if (!run.error.empty() || run.tool.timedOut) return run.error;
   const ToolResult& tool = run.tool;
+  // PuTTY's tools print "FATAL ERROR: ..." on stderr; the last one says why they stopped.
   const auto at = tool.err.rfind("FATAL ERROR:");
   if (at == std::string::npos) return {};
   return tool.err.substr(at, tool.err.find_first_of("\r\n", at) - at);
@@ -42,6 +43,8 @@ std::string ChannelFailure(const ChannelRun& run) {
 
 std::string RemoteCommandLine(const std::string& baseFolder) {
   const std::string b = ShellQuote(baseFolder, "remote base folder");
+  // Both forms, as the login shell may be sh or csh (each complains of the other's line and goes
+  // on); English messages are what the readers look for.
   return "export LANG=en_US;setenv LANG en_US;mkdir -p -- " + b + " && cd -- " + b + " && sh -s";
 }
 
@@ -59,6 +62,8 @@ CommandOutput RunRemoteCommand(RemoteChannel& channel, const RemoteCall& call,
   CommandOutput output;
   (void)ChannelEndpoint(call.login);  // refuses bad login data before any file is touched
   const std::string log = scratch(call, "quorva_ps.log");
+  // The log starts as the time-out line, so a run that brings back no log of its own reads as timed
+  // out.
   writeText(log, std::string(kTimeOutLine) + "\r\n");
   const std::string base = call.parts.empty() ? std::string() : call.parts.front();
   const std::string line = RemoteCommandLine(base);
@@ -82,6 +87,8 @@ CommandOutput SftpTest(RemoteChannel& channel, const RemoteCall& call,
                        const std::string& userNameAscii) {
   CommandOutput output;
   (void)ChannelEndpoint(call.login);
+  // A file goes up under another name and comes back: only the round trip shows that both
+  // directions work.
   writeText(scratch(call, "quorva_ps.log"), std::string(kSftpOkLine) + "\r\n");
   writeText(scratch(call, "quorva_ps2.log"), std::string(kSftpErrorLine) + "\r\n");
   writeText(scratch(call, "quorva_ftp.txt"),

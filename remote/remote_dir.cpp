@@ -16,6 +16,7 @@ void dropTrailingQuotes(std::string& text) {
 
 std::vector<std::string> SplitPathParts(const std::string& separator, std::string text,
                                         const RemoteDirNames& names) {
+  // Dots go, so that no part can climb out of the base folder with "..".
   std::erase(text, '.');
   if (text.compare(0, separator.size(), separator) == 0) text.erase(0, separator.size());
   if (names.llsubmit) text = names.userNameAscii + separator + text;
@@ -30,6 +31,8 @@ std::vector<std::string> SplitPathParts(const std::string& separator, std::strin
     model::CutTokenBy(text, part, separator);
     parts.push_back(part);
   }
+  // A text that began with "//" is absolute: the empty part before it goes and the first part takes
+  // the "/" back.
   if (absolute) {
     if (parts.size() < 2) {
       parts.assign(1, separator);
@@ -43,11 +46,13 @@ std::vector<std::string> SplitPathParts(const std::string& separator, std::strin
 
 std::vector<std::string> SplitRemoteDir(const std::string& remoteDir, const RemoteDirNames& names) {
   std::string text = model::Trim(remoteDir);
+  // Two quotes in front: the login folder itself is the base, and the rest the job folder.
   if (text.compare(0, 2, "''") == 0) {
     text.erase(0, 2);
     dropTrailingQuotes(text);
     return {".", text};
   }
+  // One quote in front: the text names a base folder, and the default layout goes below it.
   if (text.compare(0, 1, "'") == 0) {
     text.erase(0, 1);
     dropTrailingQuotes(text);

@@ -29,6 +29,7 @@ constexpr JobName kJobs[] = {
 }  // namespace
 
 RemoteJob RemoteJobOf(const std::string& entryOrKind) {
+  // A text no row of the engine table takes is sent as a plain "program input" job.
   const std::string name = fileio::Engines().remoteJob(entryOrKind);
   if (name.empty()) return RemoteJob::Other;
   for (const JobName& j : kJobs)

@@ -137,11 +137,14 @@ void refuse(const char* field, const std::string& why) {
 }
 
 void checkWord(const std::string& value, const char* field) {
+  // A blank or comma would end the word early when the line is read back, and shift every field
+  // after it.
   if (value.find_first_of(" ,\r\n\t") != std::string::npos)
     refuse(field, "holds a blank or a comma: \"" + value + "\"");
 }
 
 void checkQuoted(const std::string& value, const char* field) {
+  // A quote would close the field early when read back.
   if (value.find_first_of("\"\r\n") != std::string::npos)
     refuse(field, "holds a double quote or a line end: \"" + value + "\"");
 }
@@ -209,6 +212,7 @@ std::string ServerProfileLine(const ServerProfile& p) {
         line += "\"" + value + "\"";
         break;
       case ProfileShape::Version:
+        // Always the newest layout, whatever version the profile was read in.
         line += kProfileVersion;
         break;
       case ProfileShape::Password:
@@ -228,6 +232,7 @@ std::string ServerProfileLine(const ServerProfile& p) {
 void WriteServerProfiles(const std::string& path, const std::vector<ServerProfile>& profiles) {
   std::string text;
   for (const auto& p : profiles) text += ServerProfileLine(p) + "\r\n";
+  // Owner-only: the file names the user's servers and logins.
   fileio::writeFileAtomically(path, text, 0600);
 }
 

@@ -14,6 +14,8 @@ bool isControl(char c) {
 
 std::string ShellQuote(const std::string& value, const std::string& what) {
   if (value.empty()) throw RefusedValue("The " + what + " is empty");
+  // Inside single quotes sh takes everything literally but the quote itself; "!" is refused too,
+  // since csh expands history even there, and a control character could end the command.
   if (std::any_of(value.begin(), value.end(),
                   [](char c) { return c == '\'' || c == '!' || isControl(c); }))
     throw RefusedValue("The " + what + " \"" + value +
@@ -23,6 +25,8 @@ std::string ShellQuote(const std::string& value, const std::string& what) {
 }
 
 bool IsJobId(const std::string& text) {
+  // The characters of the job ids batch systems print (1234.host, array ids like 1234[5]); a
+  // word with any other is not taken for an id.
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
            c == '_' || c == '-' || c == '[' || c == ']' || c == ':' || c == '@';
@@ -30,6 +34,7 @@ bool IsJobId(const std::string& text) {
 }
 
 std::string PsftpQuote(const std::string& path, const std::string& what) {
+  // psftp reads one command a line; inside its double quotes a quote is written twice.
   if (path.find_first_of("\r\n") != std::string::npos)
     throw RefusedValue("The " + what + " holds a line end, which psftp cannot be given");
   std::string quoted = "\"";

@@ -38,6 +38,7 @@ SiteSettings ReadSiteSettings(const std::string& path) {
   int number = 0;
   while (std::getline(in, text)) {
     ++number;
+    // A file edited on Windows keeps its CR LF line ends.
     if (!text.empty() && text.back() == '\r') text.pop_back();
     const std::string trimmed = model::Trim(text);
     if (trimmed.empty() || trimmed.front() == '#') continue;
@@ -51,6 +52,8 @@ SiteSettings ReadSiteSettings(const std::string& path) {
       settings.*k.member = model::Trim(trimmed.substr(equals + 1));
       known = true;
     }
+    // A misspelt key is an error rather than skipped: skipped, it would leave the default in force
+    // unnoticed.
     if (!known)
       throw model::ParseError::expected(path, number, "a site setting", "\"" + key + "\"");
   }

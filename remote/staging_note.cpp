@@ -34,6 +34,7 @@ StagingNote CheckStagingNote(const std::vector<std::string>& lines,
                               ", which is not a staging folder of this program (a folder "
                               "below " +
                               stagingRoot + " holding barinfo.txt or parameters_fe).";
+  // A NUL would cut the path short for the system calls below.
   if (folder.find('\0') != std::string::npos) {
     note.error = refused;
     return note;

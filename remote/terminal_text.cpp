@@ -22,6 +22,7 @@ void TerminalEcho(std::string& memo, const std::string& text) {
     memo += text;
     return;
   }
+  // After output without its line end the echo reads ">> text": the doubled mark is meant.
   if (!memo.empty() && !endsWith(memo, "\r\n")) memo += "\r\n>";
   memo += "> " + text;
 }

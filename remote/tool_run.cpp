@@ -54,6 +54,7 @@ std::string readAll(int fd) {
 // Ends the tool's whole group: politely first, then for certain.
 int endGroup(pid_t pid) {
   platform::signalProcessGroup(pid, SIGTERM);
+  // A second (20 x 50 ms) to close its connection cleanly.
   for (int i = 0; i < 20; ++i) {
     if (const auto code = platform::pollExit(pid)) return *code;
     std::this_thread::sleep_for(50ms);
@@ -69,6 +70,7 @@ void passwordPipe(const std::string& password, platform::Descriptor& readEnd) {
   if (::pipe2(ends, O_CLOEXEC) != 0)
     throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
   readEnd.fd = ends[0];
+  // The write end closes when this returns, so the tool sees the end after the one line.
   platform::Descriptor writeEnd(ends[1]);
   // A pipe holds far more than any password, so this never waits for the reader.
   writeAll(writeEnd.fd, password + "\n");
@@ -107,6 +109,7 @@ ToolResult RunTool(const ToolRequest& request) {
     if (request.onTick) request.onTick();
     std::this_thread::sleep_for(20ms);
   }
+  // Read only after the end: the files hold everything, however much the tool wrote.
   result.out = readAll(out.fd);
   result.err = readAll(err.fd);
   return result;
@@ -150,6 +153,7 @@ void RemovePrivatePasswordFile(const std::string& path) {
   if (path.empty()) return;
   std::error_code ec;
   std::filesystem::remove(path, ec);
+  // The private folder goes with it.
   std::filesystem::remove(std::filesystem::path(path).parent_path(), ec);
 }
 
@@ -157,6 +161,8 @@ int FreeLocalPort() {
   platform::Descriptor s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
+  // Port 0 lets the system pick a free one; the socket closes on return, so the port is free but
+  // may be taken again before the tunnel binds it.
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (::bind(s.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||

@@ -106,6 +106,8 @@ void wrapInCell(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary
       const TVector3 d = reference[std::size_t(i)] - origin;
       const TVector3 fractional = inverse * TVector3::Create(d * a[0], d * a[1], d * a[2]);
       TVector3 p = position(m, i);
+      // floor, not trunc: a point below the origin moves up into the cell too, so every reference
+      // point lands at fractions in [0, 1).
       for (int k = 0; k < 3; ++k) p = p - a[k] * std::floor(component(fractional, k));
       setPosition(m, i, p);
     }
@@ -127,6 +129,7 @@ void wrapInCell(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary
 }  // namespace
 
 bool framei(ViewerModel& m, int i, BoundaryCondition boundary) {
+  // The readers store frames from slot 1; slot 0 is unused.
   if (i < 1 || i > m.frameCount || std::size_t(i) >= m.frames.size()) return false;
   const StoredFrame& f = m.frames[std::size_t(i)];
   GrowAtomArrays(m, f.atomCount);

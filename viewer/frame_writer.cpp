@@ -17,6 +17,7 @@ std::string fixed5(const ViewerModel& m, float v) {
 // Indices counted from 0 again, each after a blank, closed by -1.
 std::string indexRow(const std::array<int, kMaxPolygonVertices + 1>& slots, int count) {
   std::string row;
+  // The polygons count vertices from 1 in memory.
   for (int k = 1; k <= count; ++k) row += " " + std::to_string(slots[std::size_t(k)] - 1);
   return row + " -1";
 }
@@ -67,6 +68,7 @@ void WriteFrameFile(const ViewerModel& m, const std::filesystem::path& path) {
     }
   }
 
+  // Written beside the target and renamed over it, so a failed write leaves the old file whole.
   std::filesystem::path temporary = path;
   temporary += ".tmp";
   {

@@ -25,7 +25,6 @@ void goldMaterial(float alpha) {
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 10);
 }
 
-// Display list 0 holds the lit model; lists 1 and 2 the anaglyph's red and blue images.
 // A box of edge 1 about the origin, with outward normals (the colour bar's swatches).
 void solidUnitCube() {
   static const float n[6][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
@@ -75,6 +74,7 @@ void GlScene::FormCreate() {
   initflag = 0;
   m_model.display.lookdist = 1.0f;
   if (!m_context.makeCurrent()) return;
+  // Display list 0 holds the lit model; lists 1 and 2 the anaglyph's red and blue images.
   list_id = glGenLists(3);
   m_context.doneCurrent();
 }
@@ -244,6 +244,7 @@ void GlScene::DrawArrow(int caps, float x1, float y1, float z1, float x2, float 
   const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
   if (length > 0) {
     // The head is four radii long and twice as wide as the shaft, whatever the arrow's length.
+    // The head is added beyond the end point, so the shaft alone spans the whole vector.
     const float s = 4 * radius / length;
     DrawCone(caps, x2, y2, z2, x2 + dx * s, y2 + dy * s, z2 + dz * s, 2 * radius, rh, gh, bh,
              alpha);
@@ -347,6 +348,7 @@ void GlScene::MakeDisplayList() {
     atomColour(a, ga, c1);
     atomColour(b, gb, c2);
     const float x1 = m.x[a], y1 = m.y[a], z1 = m.z[a], x2 = m.x[b], y2 = m.y[b], z2 = m.z[b];
+    // Space-filling spheres would hide the bonds anyway, so none are drawn.
     if (model == "SF") continue;
     if (model == "WI") {
       glDisable(GL_LIGHTING);
@@ -450,6 +452,7 @@ void GlScene::drawCell() {
   glDisable(GL_LIGHTING);
   float c[3];
   rgbOf(m_model.stickColour, c);
+  // A shade darker than the sticks, so the cell stands apart from the bonds.
   for (float& v : c) v /= 1.3f;
   const auto& k = m_model.cell.c;
   for (int i = 0; i < 2; ++i)
@@ -482,7 +485,7 @@ void GlScene::drawSurfaces() {
     material(GL_SPECULAR, 0.1f, 0.1f, 0.1f, 0.5f);
     material(GL_AMBIENT, 0.2f, 0.2f, 0.2f, 0.5f);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 64);
-    // Only the first two surfaces take a colour from the settings ; the rest keep the
+    // Only the first two surfaces take a colour from the settings; the rest keep the
     // second one.
     if (s <= 2) {
       const std::string& name = s == 1 ? m_settings.surfaceColour1 : m_settings.surfaceColour2;

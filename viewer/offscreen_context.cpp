@@ -44,6 +44,7 @@ bool OffscreenContext::makeCurrent() {
 }
 
 std::vector<std::uint8_t> OffscreenContext::rgb() const {
+  // The buffer is complete only once every queued call has run.
   glFinish();
   std::vector<std::uint8_t> out(std::size_t(m_width) * std::size_t(m_height) * 3);
   // OSMesa's rows run bottom-up by default.

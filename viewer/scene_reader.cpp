@@ -47,6 +47,7 @@ void readCellBlock(ViewerModel& m, LineFile& file) {
     std::string rest = line;
     double p[3];
     for (double& v : p) v = double(decimalToken(m, rest));
+    // The three bits of the corner's 0-based number pick x, y and z in that order.
     for (int c = 0; c < 3; ++c) corners.c[read % 2][(read / 2) % 2][read / 4][c] = p[c];
     ++read;
   }
@@ -105,6 +106,7 @@ void applyDirectives(ViewerModel& m, LineFile& file, const std::string& line) {
 
 void afterFrameStored(ViewerModel& m, int frame) {
   DebugLog(m, "natm " + std::to_string(m.atomCount));
+  // Past 10,000 atoms the wire style keeps the drawing quick.
   if (m.atomCount > 10000) chooseStyle(m, ModelStyle::Wire);
   MeasureModelExtent(m);
   DebugLog(m, "xyzave " + FormatDecimal(m.extent));
@@ -130,8 +132,10 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
                     std::string& lastLine) {
   std::string rest = openingLine;
   std::string title = NextToken(rest);
+  // A title may be written in quotes; they are not part of it.
   if (!title.empty() && title.front() == '"') title.erase(0, 1);
   if (!title.empty() && title.back() == '"') title.pop_back();
+  // An "@com" title names the whole file; without one each frame names itself.
   if (m.display.title.empty())
     m.display.caption = m.display.applicationTitle + " " + m.fileName + " " + title;
 
@@ -142,6 +146,7 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
   std::string countText = line;
   const int wanted = ParseInteger(NextToken(countText));
   int atoms = 0;
+  // Atoms are 1-based, as the arrays are; a file cut short ends the list where it ends.
   for (int i = 1; i <= wanted && file.nextLine(line); ++i) {
     lastLine = line;
     GrowAtomArrays(m, i);
@@ -173,6 +178,8 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
     b.second = ParseInteger(NextToken(t));
     const std::string type = NextToken(t);
     b.type = type.empty() ? 1 : ParseInteger(type);
+    // Checked against the atoms read, not the count given, so that a short atom list cannot leave a
+    // bond pointing past the arrays.
     if (b.first < 1 || b.first > m.atomCount || b.second < 1 || b.second > m.atomCount)
       throw ConversionError("bond " + std::to_string(k) + " joins atoms " +
                             std::to_string(b.first) + " and " + std::to_string(b.second) +
@@ -193,6 +200,7 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
   if (line.compare(0, 10, "@vibration") == 0) {
     DebugLog(m, "@vibration");
     m.hasVibration = true;
+    // One displacement line an atom, in atom order.
     for (int i = 1; i <= m.atomCount && file.nextLine(line); ++i) {
       lastLine = line;
       std::string t = line;
@@ -223,6 +231,7 @@ void ReadSceneFile(ViewerModel& m) {
     std::string last;
     ReadSceneFrame(m, file, line, last);
     DebugLog(m, "end " + std::to_string(f + 1) + " " + last);
+    // Molecules and masses come from the first frame: later frames are the same atoms moved.
     if (f == 0) {
       NormaliseSymbols(m);
       NumberMolecules(m);

@@ -154,6 +154,7 @@ struct BlockReader {
     if (m.surfaceCount < 1)
       throw std::out_of_range("polygons (coordindex) before any surface points (coordinate)");
     Surface& surface = m.surfaces[std::size_t(m.surfaceCount)];
+    // Slot 0 is a placeholder, so polygon p sits at index p.
     surface.vertexCount.assign(1, 0);
     surface.vertexIndex.assign(1, {});
     std::string line;
@@ -180,6 +181,7 @@ struct BlockReader {
   std::string colorset() {
     std::string line;
     int rows = 0;
+    // Slot 0 is a placeholder: the index rows name colours from 0, and readIndexRow adds one.
     m.colours.assign(1, Vec3f{});
     while (readLine(file, line) && !line.empty()) {
       std::string r = line;
@@ -216,6 +218,7 @@ struct BlockReader {
     std::string t = line;
     const float low = number(t);
     const float high = number(t);
+    // Kept as text, with five decimals, which the frame writer writes back.
     m.scaleLow = DotDecimalText(FormatMask("###0.00000", double(low)), m.decimalComma);
     m.scaleHigh = DotDecimalText(FormatMask("###0.00000", double(high)), m.decimalComma);
     return line;

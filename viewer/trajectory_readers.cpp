@@ -130,6 +130,8 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
 
   int first = 1, last = 1000000, step = 1;
   const fs::path control = fs::path(path).parent_path() / "quorva_tmp.nano";
+  // The control file written beside the trajectory for the Ferrunel converter: a mode, then the
+  // first frame, the last and the step.
   if (fs::exists(control)) {
     std::ifstream c(control);
     std::string line;
@@ -232,6 +234,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
     if (!file.next(rec, std::size_t(kMaxAtoms) * 12)) break;
     // A frame cut short at the end of the file is dropped, not read as zeros.
     if (rec.size() < std::size_t(n) * 12) break;
+    // rec is reused for the records that follow, so the coordinates are copied out first.
     std::vector<unsigned char> coordinates = rec;
     if (!file.next(rec, 4096)) break;
     if (rec.size() < kFrameHeaderBytes) break;
@@ -241,6 +244,8 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
                                " parameters; at most 3000 can be read");
     if (pairs > 0) {
       if (!file.next(rec, std::size_t(kMaxPairs) * 8) || rec.size() < std::size_t(pairs) * 8) break;
+      // A frame with parameters sets its cell afresh; one without keeps the cell of the frame
+      // before.
       m.trajectoryCell = false;
       for (int p = 0; p < pairs; ++p) {
         const int code = model::recordInt(rec, std::size_t(2 * p));

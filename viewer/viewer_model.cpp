@@ -13,6 +13,7 @@ namespace viewer {
 
 ViewerModel::ViewerModel() {
   ResizeModelArrays(*this);
+  // The pause between tries at a file its writer has not made yet (ResetWithRetry).
   retryWait = [] { std::this_thread::sleep_for(std::chrono::seconds(5)); };
   memoryStatus = [](unsigned long long& total, unsigned long long& available) {
     // /proc/meminfo gives kB; the callers want bytes.
@@ -351,6 +352,8 @@ DisplayGroup GetAtomDisplayGroup(const ViewerModel& m, int atom) {
   DisplayGroup g;
   const int molecule = m.moleculeNumber[std::size_t(atom)];
   int key = molecule;
+  // By weight (the default) molecules of one mass share a group, so every copy of a solvent looks
+  // alike; by turn each molecule takes the next group.
   if (!m.preferences.byTurn)
     key = std::size_t(molecule) < m.massClass.size() ? m.massClass[std::size_t(molecule)] : 0;
   // Molecules cycle through nine display groups, 1–9; group 0 is the cell corners.
@@ -378,6 +381,7 @@ void LogMemoryStatus(ViewerModel& m) {
   const double availableKb = double(available) / 1024.0;
   DebugLog(m, FormatMask("TotalPhys    #,##0.# KB", totalKb));
   DebugLog(m, FormatMask("AvailPhys    #,##0.# KB", availableKb));
+  // Kept for CheckFrameCapacity, which stops reading frames when memory runs short.
   m.availableMemoryKb = static_cast<long long>(availableKb);
 }
 
@@ -424,6 +428,7 @@ void FinishReading(ViewerModel& m) {
   m.display.trackPosition = 1;
   m.display.trackMaximum = m.frameCount;
   m.display.animationDirection = 1;
+  // One frame has nothing to animate; a reader may also have asked for no panel.
   m.display.animationPanel = m.frameCount >= 2 && !m.display.noPanel;
 }
 

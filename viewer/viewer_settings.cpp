@@ -23,6 +23,7 @@ class Lines {
 
 Rgb parseColour(const std::string& nine) {
   Rgb c;
+  // Nine digits, three each for red, green and blue (0 to 255).
   c.red = ParseInteger(nine.substr(0, 3));
   c.green = ParseInteger(nine.size() > 3 ? nine.substr(3, 3) : "");
   c.blue = ParseInteger(nine.size() > 6 ? nine.substr(6, 3) : "");
@@ -64,6 +65,7 @@ void ReadViewerSettings(ViewerModel& m, const std::filesystem::path& path, int m
   m.defaultAtomCapacity = m.atomCapacity / 10;
   m.elementCount = ParseInteger(NextToken(head));
   if (m.elementCount > 200) m.elementCount = 101;
+  // The entries from 104 on are the dummy atoms.
   m.dummyCount = m.elementCount - 104;
   DebugLog(m, "nelatoms " + std::to_string(m.elementCount));
   DebugLog(m, "neldummy " + std::to_string(m.dummyCount));
@@ -75,10 +77,14 @@ void ReadViewerSettings(ViewerModel& m, const std::filesystem::path& path, int m
   if (haveNano) {
     Lines table(nano);
     std::string row;
+    // The Ferrunel particle types follow the elements, named so that a trajectory's species find
+    // them.
     while (table.next(row) && !model::Trim(row).empty()) {
       fillEntry(m, slot(m, m.elementCount + particles), row, true);
       ++particles;
     }
+    // Then twenty spares, grey carbons, which a trajectory hands to the species the table does
+    // not name.
     for (int k = 0; k < 20; ++k) {
       ElementEntry& e = slot(m, m.elementCount + particles + k);
       e.name = "C";
@@ -101,6 +107,7 @@ void ReadViewerSettings(ViewerModel& m, const std::filesystem::path& path, int m
   DebugLog(m, "nel " + std::to_string(m.totalElementCount));
 
   if (lines.next(line)) {
+    // The background colour stands in columns 10 to 18 of its line; dark blue without one.
     const std::string part = line.size() > 9 ? line.substr(9, 9) : std::string();
     m.background = parseColour(part.empty() ? "000026064" : part);
   } else {

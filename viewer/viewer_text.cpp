@@ -99,6 +99,7 @@ bool ResetWithRetry(LineFile& file, const std::filesystem::path& path,
   for (int attempt = 1; attempt <= 20; ++attempt) {
     if (file.open(path)) return true;
     if (log) log("Reset2 Retry " + std::to_string(attempt));
+    // No wait after the last try.
     if (wait && attempt < 20) wait();
   }
   return false;

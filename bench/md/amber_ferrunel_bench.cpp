@@ -27,7 +27,9 @@ std::string pdbTrajectory(int atoms, int models) {
     text += "CRYST1   80.000   80.000   80.000  90.00  90.00  90.00 P 1           1\n";
     text += "MODEL " + std::to_string(m) + "\n";
     for (int i = 1; i <= atoms; ++i) {
+      // A 40 x 40 grid of 2 Å layers; each model shifts x a little, so no two are the same.
       const double x = (i % 40) * 2.0 + 0.01 * m, y = (i / 40 % 40) * 2.0, z = (i / 1600) * 2.0;
+      // PDB's columns hold five digits of serial and four of residue number, so both wrap.
       std::string serial = std::to_string(i % 100000);
       serial.insert(0, 5 - serial.size(), ' ');
       std::string residue = std::to_string((i - 1) / 3 % 10000 + 1);
@@ -48,6 +50,7 @@ std::string pdbTrajectory(int atoms, int models) {
 std::string ferrunelTrajectory(int atoms, int frames) {
   std::string bytes;
   const auto record = [&bytes](const std::string& r) {
+    // A Fortran unformatted record: its length before and after it, in native byte order.
     const std::int32_t n = static_cast<std::int32_t>(r.size());
     bytes.append(reinterpret_cast<const char*>(&n), 4).append(r);
     bytes.append(reinterpret_cast<const char*>(&n), 4);
@@ -61,6 +64,7 @@ std::string ferrunelTrajectory(int atoms, int frames) {
   record(ints({1, atoms, 0}));
   record("Si   ");
   record(species);
+  // Three 4-byte reals an atom; all at the origin, as only the reading is timed.
   std::string positions(12 * static_cast<std::size_t>(atoms), '\0');
   for (int f = 0; f < frames; ++f) {
     record(positions);

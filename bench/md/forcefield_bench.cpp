@@ -26,14 +26,17 @@ void waterBox(int side) {
   model::AllocAtomArrays();
   model::AllocBondArrays();
   model::ResetViewFrame();
+  // Room for the whole box at once, above the store's 70 % mark, so it is not regrown while filled.
   model::EnsureAtomCapacity(3 * side * side * side * 10 / 7 + 2);
   model::EnsureBondCapacity(2 * side * side * side * 10 / 7 + 2);
   const double spacing = 3.1;
   for (int i = 0; i < side; ++i)
     for (int j = 0; j < side; ++j)
       for (int k = 0; k < side; ++k) {
+        // One ångström in from the cell's faces, so no atom lies on the boundary.
         const double x = spacing * i + 1, y = spacing * j + 1, z = spacing * k + 1;
         const int o = model::addAtom("O", 8, x, y, z);
+        // O–H 0.957 Å and H–O–H 104.5°, the usual water geometry.
         model::addAtom("H", 1, x + 0.957, y, z);
         model::addAtom("H", 1, x - 0.24, y + 0.927, z);
         model::addBond(o, o + 1, 1);
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
       argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string() + "/qv_forcefield_bench";
   std::filesystem::create_directories(folder);
   model::messageHandlers().add([](const std::string& m) { std::cerr << m << "\n"; });
+  // No element table is read: its size and the two elements' symbols and masses are enough.
   model::nel = 113;
   model::ElementSymbol[1] = "H";
   model::ElementSymbol[8] = "O";
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   start = Clock::now();
+  // GMX_MAXBACKUP=-1: gmx overwrites copy.gro instead of keeping a numbered backup of each run.
   const platform::CapturedRun run = platform::runCaptured(
       "/usr/bin/env",
       {"GMX_MAXBACKUP=-1", "gmx", "-quiet", "editconf", "-f", "box.gro", "-o", "copy.gro"}, {},

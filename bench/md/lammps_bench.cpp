@@ -27,6 +27,7 @@ lammps::LammpsDataInput argonGrid(int atoms, int& side) {
   in.typeLabels = {"Ar"};
   in.typeMasses = {39.948};
   in.atoms.reserve(static_cast<std::size_t>(atoms));
+  // Half an ångström in from the faces, so no atom sits on a periodic boundary.
   for (int i = 0; i < side; ++i)
     for (int j = 0; j < side; ++j)
       for (int k = 0; k < side && static_cast<int>(in.atoms.size()) < atoms; ++k)
@@ -48,6 +49,7 @@ void writeDump(const std::string& path, int atoms, int frames) {
     out << "ITEM: ATOMS id type xs ys zs ix iy iz\n";
     for (int i = 0; i < atoms; ++i) {
       const auto& p = grid.atoms[static_cast<std::size_t>(i)].pos;
+      // Scaled coordinates (xs ys zs), as LAMMPS writes them by default, and image flags of 0.
       out << i + 1 << " 1 " << model::FloatToStrDot(p.x / edge) << " "
           << model::FloatToStrDot(p.y / edge) << " " << model::FloatToStrDot(p.z / edge)
           << " 0 0 0\n";
@@ -57,6 +59,7 @@ void writeDump(const std::string& path, int atoms, int frames) {
 
 double lmpSeconds(const std::string& folder, const std::string& input) {
   const auto start = Clock::now();
+  // One thread, as every peer runs here, and no log file.
   const platform::CapturedRun run = platform::runCaptured(
       "/usr/bin/env", {"OMP_NUM_THREADS=1", "lmp", "-log", "none"}, input, folder);
   const double seconds = secondsSince(start);
@@ -87,6 +90,7 @@ int main(int argc, char** argv) {
   const lammps::TLammpsData data = lammps::TLammpsData::Create(folder + "/big.data");
   const double ours = secondsSince(start);
   if (data.GetNatom() != 1000000) std::cerr << "read " << data.GetNatom() << " atoms\n";
+  // pair_style zero: run 0 needs a pair style to build its neighbour lists, but no forces.
   report("TLammpsData 1,000,000 atoms", ours,
          lmpSeconds(folder, input + "read_data big.data\npair_style zero 3.0\npair_coeff * *\n"
                                     "run 0\n"));

@@ -24,6 +24,7 @@ void writeLog(const std::string& path, int rows) {
     out << "  " << i * 10 << "  " << i * 20 << "  " << 300.0 + (i % 97) * 0.013 << "  "
         << -5230.25 + (i % 89) * 0.37 << "  " << -4100.5 + (i % 83) * 0.11 << "  "
         << 1.0 + (i % 79) * 3.7 << "\n";
+  // The "Loop time" line closes a thermo block, as LAMMPS writes it.
   out << "Loop time of 12.5 on 1 procs for " << rows << " steps with 3000 atoms\n";
 }
 
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
   const double write = secondsSince(start);
 
   start = Clock::now();
+  // The awk stops where the block ends: at a blank line or the first row that does not
+  // start with a number.
   const platform::CapturedRun awk = platform::runCaptured(
       "/usr/bin/env",
       {"sh", "-c",

@@ -33,6 +33,7 @@ mdtools::TCellModel waterCell() {
   m.v_c = {0, 0, kEdge};
   m.cell_bc = {"p", "p", "p"};
   m.resize(3 * kMolecules, 2 * kMolecules);
+  // 19 a side: 19 x 19 x 19 = 6,859 places hold the 6,667 waters.
   const int side = 19;
   const double step = kEdge / side;
   for (int k = 0; k < kMolecules; ++k) {
@@ -42,6 +43,7 @@ mdtools::TCellModel waterCell() {
     m.atom_name[static_cast<std::size_t>(o) + 1] = "H";
     m.atom_name[static_cast<std::size_t>(o) + 2] = "H";
     m.v_xyz[static_cast<std::size_t>(o)] = {x, y, z};
+    // O-H 0.96 Å at roughly water's 104.5 degrees.
     m.v_xyz[static_cast<std::size_t>(o) + 1] = {x + 0.96, y, z};
     m.v_xyz[static_cast<std::size_t>(o) + 2] = {x - 0.24, y + 0.93, z};
     for (int b = 0; b < 2; ++b) {
@@ -60,11 +62,13 @@ std::string groText(const mdtools::TCellModel& m) {
   std::string out = "water\n" + std::to_string(m.nAtom) + "\n";
   for (int i = 1; i <= m.nAtom; ++i) {
     const auto& p = m.v_xyz[static_cast<std::size_t>(i)];
+    // .gro's columns hold five digits of residue and atom number, so both wrap past 99,999.
     std::string residue = std::to_string(((i - 1) / 3 + 1) % 100000);
     residue.insert(0, 5 - residue.size(), ' ');
     const char* name = i % 3 == 1 ? "   OW" : i % 3 == 2 ? "  HW1" : "  HW2";
     std::string serial = std::to_string(i % 100000);
     serial.insert(0, 5 - serial.size(), ' ');
+    // .gro lengths are in nm, ours in Å.
     out += residue + "SOL  " + name + serial + model::printfFixed(p.x / 10, 3, 8) +
            model::printfFixed(p.y / 10, 3, 8) + model::printfFixed(p.z / 10, 3, 8) + "\n";
   }
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
   model::ResetStore();
   model::AllocAtomArrays();
   model::AllocBondArrays();
+  // The two element symbols the MOL2 writer needs, without reading the settings file.
   model::nel = 113;
   model::ElementSymbol[1] = "H";
   model::ElementSymbol[8] = "O";

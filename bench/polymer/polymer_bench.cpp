@@ -15,6 +15,7 @@ namespace {
 // Polyethylene chains of `carbons` CH2 units (CH3 at the ends) on a square grid of chains.
 polymer::TDLSystem polyethyleneBox(int atomCount) {
   constexpr int kCarbons = 300;
+  // Two hydrogens on each carbon and one more at each end: 3 x carbons + 2 atoms a chain.
   const int chains = std::max(1, atomCount / (3 * kCarbons + 2));
   polymer::TDLSystem system;
   int side = 1;
@@ -28,6 +29,8 @@ polymer::TDLSystem polyethyleneBox(int atomCount) {
       carbon.type = 7;
       carbon.residue = "POLYMER";
       carbon.charge = -0.12;
+      // 1.26 Å along the chain with a 0.45 Å zig-zag either side gives C-C bonds of 1.55 Å, about
+      // polyethylene's trans backbone. Chains stand 5 Å apart.
       carbon.pos = {1.26 * c, y0 + (c % 2 ? 0.45 : -0.45), z0};
       system.atoms.push_back(carbon);
     }
@@ -60,6 +63,7 @@ void TypeAndWriteLammpsData(benchmark::State& state) {
   std::ostringstream quiet;
   const polymer::Console console{quiet, quiet};
   for (auto _ : state) {
+    // A fresh copy each time, so every pass starts from the untyped box.
     polymer::TDLSystem system = box;
     if (!system.WriteLammpsData(path, false, false, false, console)) state.SkipWithError("write");
     quiet.str("");

@@ -27,6 +27,7 @@ void fillWaterBox(int waters) {
       for (int k = 0; k < side && placed < waters; ++k, ++placed) {
         const double x = i * 3.1, y = j * 3.1, z = k * 3.1, a = angle(random);
         addAtom("O", 8, x, y, z);
+        // The TIP3P geometry: O–H 0.9572 Å, H–O–H 104.52° (1.8242 rad).
         addAtom("H", 1, x + 0.9572 * std::cos(a), y + 0.9572 * std::sin(a), z);
         addAtom("H", 1, x + 0.9572 * std::cos(a + 1.8242), y + 0.9572 * std::sin(a + 1.8242), z);
       }
@@ -36,6 +37,7 @@ void fillWaterBox(int waters) {
 
 int main() {
   using namespace model;
+  // No element table is read: its size and the two radii the bonds need are enough.
   nel = 113;
   ElementCovRadius[1] = 0.31;
   ElementCovRadius[8] = 0.66;
@@ -50,6 +52,8 @@ int main() {
       MakeBonds(0, 1);
       best = std::min(
           best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      // Exactly the two O–H bonds per water: at 3.1 Å spacing no pair between molecules, and no H–H
+      // pair within one, comes inside 1.15 times the summed radii.
       if (Store().BondCount != 2 * waters) ++failures;
     }
     const double atoms = Store().AtomCount;
