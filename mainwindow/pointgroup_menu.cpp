@@ -23,7 +23,6 @@ void ClosePointGroupWindow() {
 
 void installPointGroupWindow(TFormMain& main, crystal::pointgroup::TFormPointGroup& window) {
   window.host.RedrawMainView = [&main] { main.RedrawMainView(); };
-  // The analysed atoms replace the molecule's: one undo step is taken before.
   window.host.BeginEditCommand = [] { return edit::BeginEditCommand(); };
   view::viewHooks().DrawPointGroupElements = [] {
     view::MainView* v = view::theMainView();
