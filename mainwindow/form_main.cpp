@@ -583,7 +583,6 @@ bool TFormMain::FormCloseQuery() {
     if (answer == ui::mrYes && !saveAsPrompt()) return false;
   }
   const std::string settings = model::workingSettingsFile();
-  // Without the settings file the program was never set up here: nothing is saved or cleaned.
   if (model::FileExists(settings)) {
     storeDisplayCheckStates();
     try {

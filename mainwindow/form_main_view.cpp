@@ -205,7 +205,7 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
                                                                 : ui::TWindowState::Maximized);
   };
   handlers["FullWindow"] = [this] { FullWindowClick(); };
-  // Each colour scheme is a shipped element file that replaces the user's atoms.xjx.
+  // Each colour scheme is a shipped element file copied over atoms.xjx in the program folder.
   handlers["Quorvaview"] = [this] { loadColorSet("atoms_new.xjx"); };
   handlers["Gaussview"] = [this] { loadColorSet("atoms_gview.xjx"); };
   handlers["Jmolview"] = [this] { loadColorSet("atoms_jmol.xjx"); };
@@ -555,8 +555,8 @@ void TFormMain::FormResize() {
   }
 }
 
-// A developer's switch: shows the test button and the batch field, and reads the program
-// start items again.
+// A developer's switch: shows the test button and the batch field, and updates the start
+// items.
 void TFormMain::Picture2Click() {
   ui::Control& test = find<ui::Control>("testButton1");
   test.SetVisible(!test.Visible());
