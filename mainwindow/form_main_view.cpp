@@ -476,6 +476,7 @@ void TFormMain::FormResize() {
   const int textWidth = narrow ? kColumn : 509;
   ui::Control& text1Button = find<ui::Control>("text1Button");
   ui::Control& text2Button = find<ui::Control>("text2Button");
+  // "*" on the small button means the keyword text is spread to 250 pixels; "o" keeps 106.
   Text1->SetBounds(right - textWidth, 4, textWidth, text1Button.Caption() == "*" ? 250 : 106);
   text1Button.SetBounds(right - 16, 4 + 106 - 16, text1Button.Width(), text1Button.Height());
   if (text1Button.Caption() == "*") text1Button.SetTop(Text1->Top() + Text1->Height() - 16);
@@ -495,6 +496,9 @@ void TFormMain::FormResize() {
   // a few lines.
   const int bottom = h - 61;
   const int tail = std::max(bottom - 84, tools + 36 + 120 + 48 + 146);
+  // The block from the atom row down to the last slider row is 146 pixels high and sits on
+  // the tail text; the list above keeps at least 120 pixels, with the combo row 48 above the
+  // block.
   const int top = tail - 146;
   List1->SetBounds(x, tools + 36, kColumn, std::max(top - 48 - 4 - (tools + 36), 0));
   no->SetTop(top);
