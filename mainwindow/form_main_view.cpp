@@ -497,7 +497,7 @@ void TFormMain::FormResize() {
   const int bottom = h - 61;
   const int tail = std::max(bottom - 84, tools + 36 + 120 + 48 + 146);
   // The block from the atom row down to the last slider row is 146 pixels high and sits on
-  // the tail text; the list above keeps at least 120 pixels, with the combo row 48 above the
+  // the tail text; the list above keeps at least 116 pixels, with the combo row 48 above the
   // block.
   const int top = tail - 146;
   List1->SetBounds(x, tools + 36, kColumn, std::max(top - 48 - 4 - (tools + 36), 0));
