@@ -468,6 +468,7 @@ void TFormMain::FormResize() {
   Image2.SetSize(Picture1->Width(), Picture1->Height());
   model::WriteDebugLog("panel1_size " + std::to_string(Panel1->Width()) + "," +
                        std::to_string(Panel1->Height()));
+  // The molecule's origin is drawn at the view's middle, moved by the user's pan.
   mainView.state.ViewOffsetX = Picture1->Width() / 2 + PanOffsetX;
   mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
 
