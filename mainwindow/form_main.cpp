@@ -465,7 +465,7 @@ void TFormMain::FormCreate() {
   wdiff = Width() - 804;
   WriteDebugLog("FormMain_size " + std::to_string(Width()) + ":" + std::to_string(Height()) +
                 " fhdiff,wdiff " + std::to_string(fhdiff) + " " + std::to_string(wdiff));
-  // The equatorial cyclohexyl group replaced the plain one: an old copy would show twice.
+  // The equatorial cyclohexyl group replaced the plain one: an old copy would still be offered.
   if (model::FileExists(appPath + "-cyclohexyl(eq).xjy") &&
       model::FileExists(appPath + "-cyclohexyl.xjy")) {
     std::error_code ec;
