@@ -25,6 +25,8 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   };
   hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
   hooks.structureShown = [this] {
+    // The loaded structure carries no engine keywords: the boxes show none, and their change
+    // handlers empty the texts behind them.
     Text1->SetText("");
     Text2->SetText("");
     RefreshAtomList();

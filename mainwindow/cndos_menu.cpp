@@ -90,6 +90,8 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     if (file.empty()) return;
     try {
       fileio::LineSource in(file);
+      // The head is the input's first four lines: title, keywords, parameters and counts; the
+      // title is the molecule's too.
       std::string head = in.require("the title line");
       model::Store().MolTitle = model::Trim(head);
       for (const char* what : {"the keyword line", "the parameter line", "the count line"})

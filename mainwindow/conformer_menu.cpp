@@ -55,6 +55,7 @@ cf::VorluneHost TFormMain::conformerHost() {
                                 : cf::SaveAnswer::Cancel;
   };
   host.saveAs = [&main] { return main.saveAsPrompt(); };
+  // A run starts from the saved file and drops the undo history: the item follows.
   host.disableUndo = [&main] { main.item("undoEdit").SetEnabled(false); };
   host.closeAnimation = [] {
     if (auto* player = ui::app().form<animation::TFormAnimation>(); player && player->Visible())
@@ -70,6 +71,7 @@ void showNmrWindow() {
   auto* nmr = ui::app().form<qm::nmr::TFormNMR>();
   if (!nmr) return;
   if (auto* main = ui::app().form<TFormMain>()) {
+    // The NMR window sizes its plot by the same frame allowance as the main window.
     nmr->wdiff = main->wdiff;
     nmr->fhdiff = main->fhdiff;
   }
@@ -91,6 +93,7 @@ void WriteNmrReferenceWhenMissing(const std::string& appPath) {
 
 void createConformerWindows(ui::Application& app, TFormMain& main) {
   auto& nmr = app.CreateForm<qm::nmr::TFormNMR>();
+  // A peak picked in the NMR window selects its atom in the main window.
   nmr.selectAtom = [&main](int atom) {
     if (model::hooks().selectAtom) model::hooks().selectAtom(atom);
     main.RedrawMainView();
@@ -117,6 +120,7 @@ void createConformerWindows(ui::Application& app, TFormMain& main) {
   conflex.run.superimposeLocked = host.superimposeLocked;
   conflex.run.saveChangedMolecule = host.saveChangedMolecule;
   conflex.run.disableUndo = host.disableUndo;
+  // The queue only when the job manager is there to take it.
   conflex.runWithJM = [&main] {
     return main.item("RunWithJM").Checked() && main.item("RunWithJM").Enabled();
   };
@@ -147,6 +151,7 @@ void TFormMain::addConformerMenus(std::map<std::string, std::function<void()>>& 
       vorlune->Show();
     }
   };
+  // SMILES import is the generator's other mode: a 3D structure made from the string.
   for (const char* name : {"SMILES1", "importSMILES"})
     handlers[name] = [] {
       if (auto* vorlune = ui::app().form<cf::TFormVorlune>()) {

@@ -43,6 +43,7 @@ void addErmodMenus(TFormMain& main, std::map<std::string, std::function<void()>>
     }
     if (auto* window = ermodStart()) window->Setup(md::MDSolverLammps);
   };
+  // One analysis window serves the runs of both engines.
   handlers["GroFreeEnergyER"] = showFreeEnergyER;
   handlers["LammpsFreeEnergyER"] = showFreeEnergyER;
 }

@@ -92,6 +92,7 @@ int OpenFilterIndex(const std::string& extension) {
   const std::string ext = model::LowerCase(extension);
   // The first and last entries show everything and are never preselected.
   for (int i = 1; i + 1 < static_cast<int>(std::size(kOpenEntries)); ++i)
+    // The dialog counts filters from 1; an extension no entry takes gets MOPAC's, the second.
     if (entryTakes(kOpenEntries[i].extensions, ext)) return i + 1;
   return 2;
 }
@@ -99,8 +100,10 @@ int OpenFilterIndex(const std::string& extension) {
 std::string SwitchGamessCoordinates(const std::string& keywordText, bool turnedOn) {
   std::string text = model::UpperCase(keywordText);
   if (text.find("$CONTRL") == std::string::npos) return keywordText;
+  // On: Cartesians of the symmetry-unique atoms; off: the MOPAC-style Z-matrix.
   const std::string target = turnedOn ? "COORD=UNIQUE" : "COORD=ZMTMPC";
   text = replaceAll(text, turnedOn ? "COORD=ZMTMPC" : "COORD=UNIQUE", target);
+  // A bare ZMT only where a blank or a line end follows, so that ZMTMPC is not taken for it.
   text = replaceAll(text, "COORD=ZMT ", target + " ");
   text = replaceAtLineEnds(text, "COORD=ZMT", target);
   if (!turnedOn) text = replaceAll(text, "COORD=CART", target);

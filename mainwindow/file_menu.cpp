@@ -120,6 +120,7 @@ void TFormMain::addFileMenus(std::map<std::string, std::function<void()>>& handl
   handlers["xyzSave"] = [this] {
     ui::MenuItem& check = item("xyzSave");
     check.SetChecked(!check.Checked());
+    // A GAMESS head follows the choice in its COORD keyword; any other text stays as it is.
     const std::string text = SwitchGamessCoordinates(qm::KeywordText, check.Checked());
     if (text != qm::KeywordText) {
       qm::KeywordText = text;
@@ -131,6 +132,7 @@ void TFormMain::addFileMenus(std::map<std::string, std::function<void()>>& handl
   handlers["EditGroMdrunLog"] = [this] {
     model::SplitCurrentFile();
     const std::string file =
+        // The GROMACS run works in <name>_gmx_tmp beside the molecule, and logs there.
         chooseFileToEdit(model::CurrentFolder + "/" + model::CurrentBaseName + "_gmx_tmp",
                          "gmx_tmp_mdrun.log", "Gromacs mdrun Log File(*.log)|*.log|All(*.*)|*.*");
     if (file.empty()) return;
@@ -163,6 +165,7 @@ void TFormMain::addFileMenus(std::map<std::string, std::function<void()>>& handl
   handlers["jobmanager"] = [this] { jobmanagerClick(); };
   handlers["RunWithJM"] = [this] { toggle("RunWithJM"); };
   addProgramPathMenus(handlers);
+  // Files dropped on the window open as Open would open them.
   SetAcceptFiles(true);
   ui::OnDropFiles(*this, [this](const std::vector<std::string>& files) { FormDropFiles(files); });
 }
@@ -188,6 +191,7 @@ bool TFormMain::askToSaveChanges(bool underCurrentName) {
 
 bool TFormMain::saveUnderCurrentName() {
   model::SplitCurrentFile();
+  // A molecule made by New has a folder but no name: Save asks for one.
   return model::CurrentFileName.empty() ? saveAsPrompt() : fileio::saveFile(model::CurrentFile);
 }
 
@@ -204,6 +208,7 @@ bool TFormMain::NewMolecule() {
 }
 
 bool TFormMain::OpenMoleculeFile(const std::string& path) {
+  // A file opened now replaces the command line's one, if it still waits.
   inputdat->SetText("");
   closeSuperimposeView();
   if (!askToSaveChanges(false)) return false;
@@ -229,6 +234,7 @@ void TFormMain::NewmolClick() {
   if (wasMopac) item("xyzSave").SetChecked(false);
   model::SplitCurrentFile();
   if (auto* dialog = ui::app().form<remote::TFormSubmitJob>())
+    // The submission dialog proposes the new molecule's name.
     dialog->getfn->SetText(model::CurrentBaseName);
   RefreshAtomList();
   RedrawMainView();
@@ -241,6 +247,7 @@ void TFormMain::OpenfileClick() {
   OpenDialog1->SetInitialDir(model::CurrentFolder);
   OpenDialog1->SetFileName(model::CurrentFileName);
   OpenDialog1->SetFilter(OpenFilter());
+  // The dialog opens on the filter of the current file's format.
   OpenDialog1->SetFilterIndex(OpenFilterIndex(model::CurrentExt));
   if (!OpenDialog1->Execute()) return;
   const std::string path = OpenDialog1->FileName();
@@ -259,6 +266,7 @@ void TFormMain::ToolButton1Click() {
 
 void TFormMain::ToolButton2Click() {
   model::SplitCurrentFile();
+  // An archive is MOPAC's result: Save asks for a name rather than write over it.
   if (fileio::HasFormatExtension("mopac-archive", model::CurrentFile))
     (void)saveAsPrompt();
   else
@@ -282,6 +290,8 @@ void TFormMain::N3DviewClick() {
   model::SplitCurrentFile();
   const std::string scene = model::CurrentFolder + "/quorva_temp.gld";
   fileio::saveWorkingSettings();
+  // A cell is written in the molecule's own frame: the view's turn is undone first and the
+  // picture drawn again after.
   const bool cell = model::Store().TranslationVectorCount > 0;
   if (cell) {
     model::CalcViewAngles();
@@ -310,6 +320,7 @@ void TFormMain::jmolClick() {
   std::string file;
   {
     const WithoutDipoleArrow plain;
+    // The MDL mol file counts atoms in three digits; larger molecules go as PDB.
     if (model::Store().AtomCount < 1000) {
       file = (fs::path(model::StackPath) / "quorva_temp.mol").string();
       fileio::SaveMDLMol(file);
@@ -326,6 +337,7 @@ void TFormMain::jmolClick() {
 void TFormMain::MercuryClick() {
   model::SplitCurrentFile();
   const std::string file =
+      // Mercury is handed a CIF only; for anything else it opens empty.
       fileio::HasPrimaryExtension("cif", model::CurrentFile) ? model::CurrentFile : std::string();
   if (!model::FileExists(model::MercuryPath)) {
     ui::ShowMessage(model::MercuryPath + " Nothing");

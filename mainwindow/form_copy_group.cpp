@@ -14,6 +14,8 @@ const ui::Row kRows[] = {
     {Kind::Label, "LabelX", "", {96, 8, 40, 16}, "X"},
     {Kind::Label, "LabelY", "", {144, 8, 40, 16}, "Y"},
     {Kind::Label, "LabelZ", "", {192, 8, 40, 16}, "Z"},
+    // The step between copies in Å along each axis, and the count along it, the original
+    // included: the defaults give one copy 5 Å along x.
     {Kind::Label, "LabelDiff", "", {8, 34, 80, 16}, "Difference"},
     {Kind::Edit, "EditDiffX", "", {88, 30, 44, 21}, "5.0"},
     {Kind::Edit, "EditDiffY", "", {136, 30, 44, 21}, "5.0"},

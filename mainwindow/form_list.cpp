@@ -66,6 +66,8 @@ namespace mainwindow {
 
 namespace {
 
+// The animation library knows no main window: its host hands over the menu checks, the
+// list refresh and the view's bitmap.
 void installAnimationWindow(TFormMain& main, animation::TFormAnimation& window) {
   animation::AnimationHost& host = animation::animationHost();
   host.checked = [&main](const std::string& name) { return main.item(name).Checked(); };
@@ -84,6 +86,7 @@ void installFerrunelWindow(TFormMain& main, ferrunel::TFormNanoAnime& window) {
   ferrunel::ferrunelHooks().trajectoryOpened = [&window](const std::string& path, int frames) {
     window.Open(path, frames);
   };
+  // The player asks for a frame by the source's label; these two read Ferrunel's.
   animation::setFrameLoader("Ferrunel_bin", ferrunel::loadFerrunelBinaryFrame);
   animation::setFrameLoader("Ferrunel", ferrunel::loadFerrunelTextFrame);
   window.debugShown = [&main] { return main.debug->Visible(); };
@@ -96,6 +99,7 @@ void installFerrunelWindow(TFormMain& main, ferrunel::TFormNanoAnime& window) {
     const int scale = static_cast<int>(model::Store().MoleculeScale);
     if (scale < 1) return;
     const int fit = 3 * main.Slider1->Max() / scale;
+    // Only ever zooms out, so that the whole structure fits; a wider view the user chose stays.
     if (fit < main.Slider1->Position()) main.Slider1->SetPosition(fit);
   };
 }
@@ -163,11 +167,13 @@ remote::FreeEnergySend freeEnergySend() {
 }  // namespace
 
 void CreateForms(ui::Application& app, StartOptions options) {
+  // The first form made is the application's main form, and the others' hosts refer to it.
   auto& main = app.CreateForm<TFormMain>(std::move(options));
   installAnimationWindow(main, app.CreateForm<animation::TFormAnimation>());
   app.CreateForm<TFormMsgDlg>();
   auto& submitJob = app.CreateForm<remote::TFormSubmitJob>();
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
+  // The dialog submits the current file and saves through the main window's Save As.
   submitJob.windowFile = currentFilePath;
   submitJob.fileChanged = setCurrentFile;
   submitJob.ShowSaveFile_C = [&main] { return main.ShowSaveFile_C(); };
@@ -190,6 +196,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   moPlot.FormJmolScript = &app.CreateForm<orbitals::TFormJmolScript>();
   moPlot.FormEnergyLevel = &app.CreateForm<orbitals::TFormEnergyLevel>();
   moPlot.FormEnergyLevel->currentFile = currentFilePath;
+  // A level picked in the diagram becomes the plot's orbital and spin.
   moPlot.FormEnergyLevel->onOrbitalPicked = [&moPlot](int orbital, bool beta) {
     (beta ? moPlot.alphabeta_2 : moPlot.alphabeta_1)->SetChecked(true);
     moPlot.EditNumMO->SetText(std::to_string(orbital));

@@ -113,7 +113,9 @@ const ui::Row kRows[] = {
     {Kind::Memo, "Text1"},
     {Kind::Memo, "Text2"},
     {Kind::Memo, "debug"},
+    // The factor on the covalent radii that decides a bond; read into BondFactor at start.
     {Kind::Edit, "Connect", "", {}, "1.15"},
+    // Holds the command line's file until the first redraw opens it; "inputEND" means none left.
     {Kind::Edit, "inputdat", "", {}, "inputEND", {}, ui::kHidden},
     {Kind::CheckBox, "Check2", "", {}, "All Atoms"},
     {Kind::Button, "Button1", "", {8, 520, 49, 22}, "Debug", {}, ui::kHidden},
@@ -297,6 +299,7 @@ void TFormMain::buildMenu() {
   addHydrogenMenuHandlers(handlers);
   addPartialMenuHandlers(handlers);
   addGroupMenuHandlers(handlers);
+  // The four engine menus each carry a submission item; all open the one dialog.
   for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
     handlers[name] = [this] { jobSubmissionClick(); };
   addGaussianMenus(handlers);
@@ -323,6 +326,7 @@ void TFormMain::buildMenu() {
   addToolMenus(handlers);
   addQEMenus(handlers);
   addSpectrumMenus(handlers);
+  // Then the wrapping item the menu table checks is passed on to the cell, before any drawing.
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }
@@ -349,6 +353,7 @@ void TFormMain::FormCreate() {
   model::InitProcessGlobals();
   // Until a file is opened, Save proposes a scratch name in the folder the program started in.
   setCurrentFile((model::WorkDir == "/" ? model::WorkDir : model::WorkDir + "/") + "temp.dat");
+  // A program folder given by the caller (as the tests do) wins over the running program's.
   if (!m_options.appPath.empty())
     model::AppPath = model::IncludeTrailingPathDelimiter(m_options.appPath);
   const std::string& appPath = model::AppPath;
@@ -373,6 +378,7 @@ void TFormMain::FormCreate() {
 
   item("rotFree").SetChecked(true);
   item("superone").SetVisible(false);
+  // The server list is the user's to edit: the shipped default only seeds it once.
   CopyIfMissing(appPath + "default_server.ini", appPath + "quorva_server.ini");
 
   const int localeId = m_options.localeId >= 0 ? m_options.localeId : platform::userLocaleId();
@@ -393,6 +399,7 @@ void TFormMain::FormCreate() {
     ui::app().Terminate();
   }
   model::BatchMode = m_commandLine.batchMode;
+  // BatchArgs is 1-based: slot 0 stays unused.
   for (int k = 1; k <= 8; ++k)
     model::BatchArgs[k] = m_commandLine.batchArgs[static_cast<std::size_t>(k - 1)];
   if (!m_commandLine.file.empty()) inputdat->SetText(m_commandLine.file);
@@ -403,6 +410,8 @@ void TFormMain::FormCreate() {
   SetBounds(33, 40, Width(), Height());
   PanOffsetX = PanOffsetY = 0;
   CopyIfMissing(appPath + "ferrunel/atoms_default.nano", appPath + "ferrunel/atoms.nano");
+  // Zoom (shown as position/100), atom size (position/max) and bond width in pixels; the
+  // settings read next may move them.
   Slider1->SetRange(0, 300);
   Slider1->SetPosition(100);
   Slider2->SetRange(0, 100);
@@ -432,6 +441,7 @@ void TFormMain::FormCreate() {
   ui::app().SetLanguage(model::Language);
   CheckDuplicateElements();
   try {
+    // A factor that is no number falls back to the shipped default rather than stopping start-up.
     model::BondFactor = model::StrToFloatDot(Connect->Text());
   } catch (const std::exception&) {
     model::BondFactor = 1.15;
@@ -449,15 +459,19 @@ void TFormMain::FormCreate() {
   RefreshAtomList();
   WriteDebugLog("getdir " + model::WorkDir);
 
+  // How far this desktop's frame and fonts make the window differ from its designed 804x591;
+  // the spectrum and NMR windows take a share of it off their plots.
   fhdiff = Height() - 591;
   wdiff = Width() - 804;
   WriteDebugLog("FormMain_size " + std::to_string(Width()) + ":" + std::to_string(Height()) +
                 " fhdiff,wdiff " + std::to_string(fhdiff) + " " + std::to_string(wdiff));
+  // The equatorial cyclohexyl group replaced the plain one: an old copy would still be offered.
   if (model::FileExists(appPath + "-cyclohexyl(eq).xjy") &&
       model::FileExists(appPath + "-cyclohexyl.xjy")) {
     std::error_code ec;
     fs::remove(appPath + "-cyclohexyl.xjy", ec);
   }
+  // A batch run needs no window to look at: it is kept small until the run ends.
   if (!model::BatchMode.empty()) SetBounds(Left(), Top(), 100, 100);
   if (!model::FileExists(appPath + "sentrel")) item("N3Dview").SetEnabled(false);
   // The job-manager items follow whether the job manager is shipped beside us.
@@ -488,6 +502,7 @@ void TFormMain::FormShow() {
     const int width = std::max(ChangeElm->Left() * 201 / 100, 1024);
     SetBounds(Left(), Top(), width, width * 75 / 100);
   }
+  // The box and the menu item are one setting, which the GAMESS writer reads.
   Check2->SetChecked(item("AllAtoms").Checked());
   qm::gamess::WriteAllAtoms = Check2->Checked();
   if (model::Language == "JP") switchCaptionsToJapanese();
@@ -507,6 +522,7 @@ void TFormMain::switchCaptionsToJapanese() {
 void TFormMain::handOffCommandLineFile() {
   if (inputdat->Text().empty() || inputdat->Text() == "inputEND") return;
   const std::string path = inputdat->Text();
+  // Cleared before the open, so that a redraw during the read does not open the file again.
   inputdat->SetText("inputEND");
   if (!openAsCurrentFile(path) && fileio::IsBatchModeWord(model::BatchMode)) {
     // The caller of a batch mode (a batch file, the job manager) reads status 0 as a run
@@ -518,6 +534,7 @@ void TFormMain::handOffCommandLineFile() {
       ui::app().Terminate();
     return;
   }
+  // A file named on the command line that is not there leaves nothing to work on.
   if (!model::FileExists(model::CurrentFile)) ui::app().Terminate();
 }
 
@@ -555,11 +572,14 @@ bool TFormMain::saveAsPrompt(const std::string& proposed) {
 }
 
 bool TFormMain::FormCloseQuery() {
+  // The question is asked once: a close that comes again (the application ending after the
+  // window) must not ask a second time nor save the settings twice.
   if (m_closeAgreed) return true;
   if (model::Store().MoleculeChanged > 0) {
     const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                       ui::mbYesNoCancel);
     if (answer == ui::mrCancel) return false;
+    // A cancelled or failed save keeps the window open, so the molecule is not lost.
     if (answer == ui::mrYes && !saveAsPrompt()) return false;
   }
   const std::string settings = model::workingSettingsFile();
@@ -590,12 +610,14 @@ void TFormMain::UpdateStartMenuItems() {
   for (const fileio::EngineRow& engine : fileio::Engines().rows()) {
     for (const fileio::StartMenuItem& start : engine.startItems) {
       std::string& path = fileio::programPathValue(start.programPathKey);
+      // A path that is gone falls back to the engine shipped in the program folder, if any.
       if (!start.defaultProgram.empty() && !exists(path))
         path = model::AppPath + start.defaultProgram;
       ui::MenuItem& menuItem = item(start.itemName);
       bool enabled = exists(path);
       if (enabled) {
         const std::string name = programName(path);
+        // The caption names the program actually set, so the user sees which one will run.
         menuItem.SetCaption(jp ? start.number + name + " 実行& " : "Start " + start.number + name);
         if (start.needsExecutable) {
           // A batch file stands for a set-up the front end cannot start; a program can.
@@ -629,6 +651,8 @@ void TFormMain::EditOutputFile(const std::string& suffix, const std::string& fil
 
 void TFormMain::CheckDuplicateElements() {
   for (int i = 0; i < model::nel; ++i) {
+    // Two rows with one symbol leave a file's atoms ambiguous; the user is told, so that the
+    // element file can be mended.
     for (int j = i + 1; j < model::nel; ++j) {
       if (!model::ElementSymbol[i].empty() &&
           upper(model::ElementSymbol[i]) == upper(model::ElementSymbol[j])) {
@@ -638,6 +662,8 @@ void TFormMain::CheckDuplicateElements() {
   }
 }
 
+// The shipped table replaces the user's; only the settings line and the element rows are
+// read back, the other settings stay as the user had them.
 void TFormMain::ResetElementTable() {
   std::error_code ec;
   fs::copy_file(model::AppPath + "atoms_new.xjx", model::AppPath + "atoms.xjx",
@@ -646,6 +672,7 @@ void TFormMain::ResetElementTable() {
   UpdateStartMenuItems();
 }
 
+// The captions are set once at start, so the choice is only stored and takes effect on restart.
 void TFormMain::languageClick(int langNo, const char* message) {
   model::langNo = langNo;
   ui::ShowMessage(std::string(message) + "\nPlease restart Quorvalen.");
@@ -688,6 +715,7 @@ void TFormMain::initMyprofClick() {
     std::error_code ec;
     fs::copy_file(model::AppPath + "atoms_new.xjx", model::AppPath + "atoms.xjx",
                   fs::copy_options::overwrite_existing, ec);
+    // Back to the shipped settings, but the recent-file list is the user's and is kept.
     fileio::loadParam(model::AppPath + "atoms.xjx", fileio::LoadAllButRecentFiles);
     fileio::saveWorkingSettings();
   } catch (const std::exception& e) {

@@ -24,6 +24,7 @@
 
 namespace mainwindow {
 
+// Writes over the last picture without a redraw, so the note stays until the next drawing.
 void TFormMain::writeOnView(int y, const std::string& text, bool red) {
   ui::Canvas& canvas = mainView.Canvas();
   canvas.Font.Size = 10;
@@ -43,6 +44,7 @@ void TFormMain::ButtonDelAtomClick() {
   item("Move1").SetChecked(false);
   model::MoleculeStore& s = model::Store();
   if (s.AtomCount < 1) return;
+  // The only atom: the molecule is emptied, with no Z-matrix to mend.
   if (s.AtomCount == 1) {
     if (ui::MessageDlg("Delete OK?", ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) return;
     if (!edit::BeginEditCommand()) return;
@@ -54,7 +56,9 @@ void TFormMain::ButtonDelAtomClick() {
   }
   int z1 = fieldNumber(*no_z), z2 = fieldNumber(*no_z2), z3 = fieldNumber(*no_z3);
   const int d = fieldNumber(*no);
+  // The cell-corner and dipole-arrow atoms behind the molecule are not the user's to delete.
   if (d < 1 || d > model::moleculeAtomCount()) return;
+  // A partial delete calling in has asked already and holds the undo step.
   if (!InnerDeleteFlag) {
     const edit::Neighbours around = edit::NeighboursOf(d);
     // A methyl-like end is removed as a group: its hydrogens would otherwise be left floating.
@@ -76,11 +80,14 @@ void TFormMain::ButtonDelAtomClick() {
   // Atoms whose Z-matrix line refers to d: deleting d would leave them without a reference.
   const std::vector<std::string> lines = edit::ReferringAtomLines(d);
   for (std::size_t i = 0; i < lines.size(); ++i)
+    // One line of 14 pixels each, under the notice line at 93.
     writeOnView(107 + 14 * static_cast<int>(i), lines[i], false);
   // The fields name atoms by number; those after d move down one.
   for (int* z : {&z1, &z2, &z3})
     if (*z > d) --*z;
   if (lines.empty()) {
+    // A group delete has taken the undo step for all its atoms and refreshes the list once at
+    // its end.
     const bool inner = checked("delGroup");
     if (!inner && !edit::BeginEditCommand()) return;
     const bool wasLast = selectedListIndex() == s.AtomCount - 1;
@@ -96,6 +103,8 @@ void TFormMain::ButtonDelAtomClick() {
     RedrawMainView();
     return;
   }
+  // The user keeps the Z-matrix as it is, so an atom others refer to cannot go; otherwise the
+  // Z-matrix is built again from the Cartesians.
   if (checked("keepZmat")) {
     writeOnView(93, "   !!! Unable to delete the atom. !!!", false);
     ui::ShowMessage("Unable to delete the atom.");
@@ -149,6 +158,7 @@ void TFormMain::ChangeSelectedElement(const std::string& symbol) {
   }
   model::MoleculeStore& s = model::Store();
   const int element = edit::ElementIndexOfSymbol(symbol);
+  // Applying the fields reselects atoms; the measurement atoms are put back at the end.
   const std::string z1 = no_z->Text(), z2 = no_z2->Text(), z3 = no_z3->Text();
   const std::string cut = model::Trim(symbol.substr(0, 2));
   atomi->SetText(cut);
@@ -156,6 +166,7 @@ void TFormMain::ChangeSelectedElement(const std::string& symbol) {
   const bool oneBond = n >= 1 && n <= s.AtomCount && model::CountAtomBondsOf(n) == 1;
   // A bond length still close to the old covalent sum (within 1 Å) was never set by hand: it
   // follows the new element's radius.
+  // The pseudo-elements past 103 (dummies, beads) keep the length as it was.
   if (oneBond && element >= 1 && element <= 103) {
     const double oldCov = model::ElementCovRadius[s.AtomElement[n]];
     if (n != 1) {
@@ -224,6 +235,7 @@ void TFormMain::partsAddClick() {
   model::MoleculeStore& s = model::Store();
   const int atom = fieldNumber(*no);
   if (atom < 1 || atom > s.AtomCount) return;
+  // A group replaces an end atom along its one bond; an inner atom has no such direction.
   if (model::CountAtomBondsOf(atom) >= 2) {
     ui::ShowMessage(model::Language == "JP" ? "末端原子ではありません" : "Not Terminal Atom!");
     return;
@@ -270,6 +282,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     SavedNoZ = fieldNumber(*no_z);
     if (!edit::BeginEditCommand()) return;
     item("moveOne").SetChecked(true);
+    // The atom becomes the whole work group, so the group-move drag moves it alone.
     for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
     s.AtomWork[atom] = 1;
     s.MarkedCount = 1;
@@ -304,12 +317,14 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
       if (checked(mode)) return;
     if (checked("addAtom")) addAtomOff();
     if (checked("moveAtom")) toggleAndRedraw("moveAtom");
+    // An atom's three references need three other atoms.
     if (model::Store().AtomCount < 3) return;
     if (checked("chNANBNC")) {
       toggleAndRedraw("chNANBNC");
       return;
     }
     item("chNANBNC").SetChecked(true);
+    // The atom exists already: the mode starts at picking its first reference.
     AddAtomStep = 2;
     RedrawMainView();
   };
@@ -319,6 +334,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["addBond"] = [this] {
     if (IsSuperimposeLocked() || anyModeChecked()) return;
     item("Move1").SetChecked(false);
+    // Between the last two atoms picked; on a bonded pair it steps the bond type on.
     (void)model::AddOrCycleBond(fieldNumber(*no), fieldNumber(*no_z));
     RedrawMainView();
   };
@@ -380,6 +396,8 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
   };
   // View > Aromatic Ring's item is the same command.
   handlers["regencon"] = handlers["reDraw"];
+  // Rebuilds the Z-matrix from the Cartesians; the atom fields are saved around it, as the
+  // list is refilled.
   handlers["regZmat"] = [this] {
     if (anyModeChecked()) return;
     if (!edit::BeginEditCommand()) return;
@@ -398,6 +416,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["moveAtom"] = [this] {
     if (IsSuperimposeLocked() || (anyModeChecked("moveAtom") && !checked("chNANBNC"))) return;
     if (checked("chNANBNC")) toggleAndRedraw("chNANBNC");
+    // Atom 1 is the Z-matrix origin, with no values a drag could change.
     if (fieldNumber(*no) == 1) {
       ui::ShowMessage("Unable to move the origin.");
       return;
@@ -418,9 +437,11 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
       endChangeDihedral();
       return;
     }
+    // The first three atoms have no dihedral.
     if (selectedListIndex() + 1 < 4) return;
     item("changeDihed").SetChecked(true);
     RedrawMainView();
+    // The whole drag is one undo step, taken before its first change.
     (void)edit::BeginEditCommand();
   };
 }

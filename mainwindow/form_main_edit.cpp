@@ -21,6 +21,7 @@ const char* const kRotationItems[] = {"rotFree", "rotXaxis", "rotYaxis", "rotZax
 
 }  // namespace
 
+// A command's own mode does not block it, so that the command can turn its mode off.
 bool TFormMain::anyModeChecked(const char* except) const {
   for (const char* name : kModeItems)
     if ((!except || std::string(except) != name) && checked(name)) return true;
@@ -30,6 +31,7 @@ bool TFormMain::anyModeChecked(const char* except) const {
 void TFormMain::undoRedoClick(int redo) {
   if (IsSuperimposeLocked()) return;
   model::RemoveDipoleArrow();
+  // The picks are saved and put back around the list's refill.
   if (!model::UndoOrRedo(redo)) return;
   SaveAtomFields();
   RefreshAtomList();
@@ -79,6 +81,7 @@ void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
   };
   handlers["reset3points"] = [this] {
     SaveAtomFields();
+    // The last three picks, oldest first.
     if (!edit::ThreeDifferentAtoms(SavedRefNo2, SavedRefNo1, SavedAtomNo)) {
       ui::ShowMessage("3points Error");
       return;
@@ -86,6 +89,7 @@ void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
     if (edit::SetDefaultByThreeAtoms(SavedRefNo2, SavedRefNo1, SavedAtomNo)) RedrawMainView();
   };
   handlers["SetOrigin"] = [this] {
+    // An origin at an atom and centring at the centre of mass exclude each other.
     if (item("Center").Checked()) {
       if (ui::MessageDlg(
               ui::LangText("Uncheck Center of Mass?", "重心原点のチェックを外しますか？"),

@@ -58,6 +58,7 @@ void TFormMain::makeRingClick() {
   model::BeginModelEdit();
   if (edit::BeginEditCommand()) {
     edit::UndoRecordingPause pause;
+    // The ring is built from groups chosen through the combo; the user's choice is put back.
     const std::string group = Combo1->Text();
     const auto secondLast = [] { return model::moleculeAtomCount() - 1; };
     switch (plan.kind) {
@@ -98,6 +99,7 @@ void TFormMain::makeRingClick() {
 
 void TFormMain::SaveParts1Click() {
   if (IsSuperimposeLocked()) return;
+  // AtomWork now holds each atom's bond count: a group is saved from an end atom.
   model::CountAtomBonds();
   const int atom = fieldNumber(*no);
   model::MoleculeStore& s = model::Store();
@@ -132,6 +134,7 @@ void TFormMain::DeleteParts1Click() {
   if (ui::MessageDlg(file + (model::Language == "JP" ? " を削除しますか?" : " Delete OK?"),
                      ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
     return;
+  // The "-" groups are the shipped ones the buttons and ring building rely on.
   if (!group.empty() && group[0] == '-') {
     ui::ShowMessage("cannot delete " + group);
     return;
@@ -147,6 +150,7 @@ void TFormMain::DeleteParts1Click() {
     return;
   }
   FillGroupCombo();
+  // The combo falls back to an entry that is always there.
   chooseGroup(fragments ? "_FERRUNEL" : "-CH3");
 }
 
@@ -170,6 +174,7 @@ void TFormMain::C6H6Click() {
   selectGroupEntry("-C6H5");
 }
 
+// The tool buttons are the menu items' commands, so both keep one state.
 void TFormMain::AddButtonClick() {
   item("addH").Click();
 }

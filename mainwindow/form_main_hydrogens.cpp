@@ -43,6 +43,8 @@ void TFormMain::deleteAtomNumbered(int atom) {
   ButtonDelAtomClick();
 }
 
+// Each press gives the atom one hydrogen more: the hydrogens it had are deleted and the new
+// set is placed together, so that they sit evenly about the atom.
 void TFormMain::ToolButton5Click() {
   model::MoleculeStore& s = model::Store();
   if (s.AtomCount == 0) return;
@@ -51,6 +53,7 @@ void TFormMain::ToolButton5Click() {
   md::TMD::CurrentCellSave();
   int a = fieldNumber(*no);
   if (a < 1 || a > s.AtomCount) return;
+  // No hydrogen on a dummy atom or on hydrogen itself.
   if (model::IsDummyElement(s.AtomElement[a]) || s.AtomElement[a] <= 1) return;
   model::BeginModelEdit();
   std::vector<int> hydrogens;
@@ -66,6 +69,7 @@ void TFormMain::ToolButton5Click() {
       ++others;
   }
   const int h = static_cast<int>(hydrogens.size());
+  // An atom with four bonds already takes no more.
   if (h >= 4 || h + others >= 4 || !edit::BeginEditCommand()) {
     model::EndModelEdit();
     return;
@@ -83,6 +87,8 @@ void TFormMain::ToolButton5Click() {
       model::WriteDebugLog("0 nhyd " + std::to_string(h));
       if (h == 0) {
         const std::string group = Combo1->Text();
+        // A lone atom has no bond to place hydrogens about: a group file brings its first ones, and
+        // the atom then takes back its own element.
         model::editHost().groupComboText = s.AtomElement[a] == 8 ? "-OH" : "-CH2";
         s.CurAtomIndex = a - 1;
         const bool attached = fileio::ReplaceWithPartsFile();

@@ -29,6 +29,7 @@ namespace mainwindow {
 
 namespace {
 
+// Degrees per radian: the store's rotations take degrees.
 constexpr double kDeg = 180.0 / 3.14159265358979323846;
 
 // The modes whose drag moves atoms instead of turning the view; a press picks no atom in them.
@@ -83,20 +84,27 @@ bool TFormMain::placeNewAtom(int x, int y) {
   if (!model::PushUndo(0)) return false;
   model::MoleculeStore& s = model::Store();
   const view::ViewState& v = mainView.state;
+  // The new atom lies in the screen plane at the depth of the selected atom (CurAtomIndex is
+  // 0-based, the store's atoms 1-based).
   const int selected = std::clamp(s.CurAtomIndex + 1, 1, std::max(s.AtomCount, 1));
+  // The combo's text starts with the symbol; it is cased like "Cl" for the element lookup.
   std::string symbol = AtomCombo->Text().substr(0, 2);
   if (!symbol.empty())
     symbol[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol[0])));
   if (symbol.size() > 1)
     symbol[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[1])));
+  // Pixels to Å about the view's centre; screen y grows downwards.
   const int atom = model::addAtom(model::Trim(symbol), 0, (x - v.ViewOffsetX) / v.ViewZoom,
                                   (v.ViewOffsetY - y) / v.ViewZoom, s.AtomZ[selected]);
+  // The new atom joins no group and no mark left by an earlier edit.
   s.AtomWork[atom] = s.AtomMark[atom] = 0;
   model::AssignElementNumbers();
   no->SetText(std::to_string(atom));
   return true;
 }
 
+// Hangs the last atom on the reference: its angle and dihedral refer to the reference's own
+// Z-matrix atoms, or to atoms 2 and 3 where the reference has none.
 void TFormMain::attachLastAtom(int reference) {
   model::MoleculeStore& s = model::Store();
   const int last = s.AtomCount;
@@ -105,6 +113,7 @@ void TFormMain::attachLastAtom(int reference) {
   ina->SetText(std::to_string(reference));
   inb->SetText(std::to_string(s.AtomNA[reference] == 0 ? 2 : s.AtomNA[reference]));
   inc->SetText(std::to_string(s.AtomNB[reference] == 0 && last > 3 ? 3 : s.AtomNB[reference]));
+  // All three values of the new line are optimised.
   for (ui::ComboBox* flag : {lopt1, lopt2, lopt3}) flag->SetText("1");
   model::StoreCartesianCopy();
 }
@@ -113,6 +122,7 @@ void TFormMain::pickReference(int x, int y) {
   const int atom = view::FindAtomAtScreenPos(mainView, x, y);
   const int current = fieldNumber(*no);
   const bool change = checked("chNANBNC");
+  // A Z-matrix line refers only to earlier atoms.
   if (atom == 0 || atom >= current) return;
   model::MoleculeStore& s = model::Store();
   auto finish = [&](const std::string& a, const std::string& b, const std::string& c) {
@@ -125,12 +135,14 @@ void TFormMain::pickReference(int x, int y) {
     item("addAtom").SetChecked(false);
     item("chNANBNC").SetChecked(false);
   };
+  // Steps 2 to 4 pick the three reference atoms, each different from those picked before.
   if (AddAtomStep == 2) {
     PickedRef1 = atom;
     AddAtomStep = 3;
   } else if (AddAtomStep == 3 && atom != PickedRef1) {
     PickedRef2 = atom;
     AddAtomStep = 4;
+    // The third atom has a distance and an angle but no dihedral: two references finish it.
     if (current == 3 && s.AtomCount == 3) {
       if (!change) {
         lopt1->SetText("1");
@@ -170,6 +182,7 @@ void TFormMain::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift,
       const int last = s.AtomCount;
       int reference = 1;
       double best = 1e30;
+      // Hangs the new atom on the nearest heavy atom; dummies ("Z") and hydrogens carry none.
       for (int i = 1; i < last; ++i) {
         const std::string& symbol = s.AtomSymbol[i];
         if (symbol == "Z" || (!symbol.empty() && symbol[0] == 'H')) continue;
@@ -183,6 +196,7 @@ void TFormMain::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift,
       attachLastAtom(reference);
       model::BeginModelEdit();
       (void)ShowZmatValuesOfRefs();
+      // Only the new atom's bonds are searched, not the whole molecule's.
       model::MakeBonds(-last, 1);
       item("addH").SetChecked(false);
       AddAtomStep = 0;
@@ -215,6 +229,7 @@ void TFormMain::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift,
   bool pick = true;
   for (const char* name : kNoPickModes) pick = pick && !checked(name);
   if (pick) hitatom = view::FindAtomAtScreenPos(mainView, x, y);
+  // While a PDB residue is edited, only the atoms of the work group can be picked.
   if (hitatom != 0 && (!checked("PDBEdit") || s.AtomWork[hitatom] == 1)) {
     if (edit::nmrShowing()) edit::nmrSelectAtom(hitatom);
     if (model::editHost().polymerDialogShown) {
@@ -222,6 +237,7 @@ void TFormMain::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift,
       polymerChainEndChanged();
     }
     if (shift & ui::ssCtrl) {
+      // Ctrl-click marks or unmarks the atom and leaves the selection as it is.
       s.AtomMark[hitatom] = s.AtomMark[hitatom] == 1 ? 0 : 1;
     } else {
       selectAtomInList(hitatom);
@@ -252,6 +268,7 @@ void TFormMain::dragRepaint(bool bigAsBs1) {
 }
 
 void TFormMain::Picture1MouseMove(ui::TShiftState shift, int x, int y) {
+  // A Ctrl-drag draws the marking rectangle over a fresh picture; the release marks the atoms.
   if ((shift & ui::ssCtrl) && DragFlag) {
     RedrawMainView();
     ui::Canvas& canvas = mainView.Canvas();
@@ -276,19 +293,23 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
   model::MoleculeStore& s = model::Store();
   if (checked("changeDihed")) {
     const double value =
+        // A degree per pixel: up or right turns the dihedral forwards.
         model::StrToFloatDotDef(goed3->Text(), 0) - (y - ySTmouse) + (x - xSTmouse);
     goed3->SetText(model::FloatToStrDot(value));
     if (ApplyAtomEditFields(0)) RedrawMainView();
     return;
   }
   const double dx = x - xSTmouse, dy = y - ySTmouse;
+  // A degree per pixel: vertical drags turn about x, horizontal ones about y.
   double ax = dy, ay = dx, az = 0;
   const int current = std::clamp(fieldNumber(*no), 1, s.AtomCount);
+  // no is the picked atom, no_z the one picked before it (the axis and centre atom).
   const int previous = std::clamp(fieldNumber(*no_z), 1, s.AtomCount);
   // Move Atoms works in Å per pixel of the view's own zoom, so a zoom slider at its lowest
   // position cannot make one drag step infinite.
   const double scale = std::max(mainView.state.ViewZoom, 0.05) / 34.0;
   if (checked("moveAtom")) {
+    // 0.03 Å per pixel at the zoom shown as 1.
     s.AtomX[current] += 0.03 * dx / scale;
     s.AtomY[current] -= 0.03 * dy / scale;
     model::StoreCartesianCopy();
@@ -298,6 +319,8 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
   if (checked("ZRotGroup")) {
     const view::ViewState& v = mainView.state;
     const double cx = s.AtomX[previous], cy = s.AtomY[previous], cz = s.AtomZ[previous];
+    // The sign depends on the side of the centre the pointer is on, so the group follows the
+    // pointer round the centre.
     double angle = x - v.ViewOffsetX - std::lround(cx * v.ViewZoom) <= 0 ? 0.5 * dy : -0.5 * dy;
     angle += y - v.ViewOffsetY + std::lround(cy * v.ViewZoom) <= 0 ? -dx / 2 : dx / 2;
     ax = ay = 0;
@@ -319,6 +342,8 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
   const bool partialFree = checked("rotGroup"), partialAxis = checked("rotGroup2");
   double cx = 0, cy = 0, cz = 0, k = 0, b = 0, u = 0;
   if (partialFree) {
+    // The group turns about the picked atom: the molecule is shifted to put it at the origin for
+    // the turn and shifted back after.
     cx = s.AtomX[current];
     cy = s.AtomY[current];
     cz = s.AtomZ[current];
@@ -339,10 +364,12 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
     model::RotateAtoms(0, 0, -k);
     model::RotateAtoms(0, -b, 0);
   }
+  // The right or middle button, or a drag in the 40-pixel strip at the right edge, zooms.
   if (MouseButtonDown != 0 || x >= Picture1->Width() - 40) {
     hitatom = 0;
     Slider1->SetPosition(Slider1->Position() + (y - ySTmouse));
   } else {
+    // A Shift-drag pans; the release turns panning off again.
     if (shift & ui::ssShift) item("Move1").SetChecked(true);
     const bool moved = checked("movGroup") || checked("moveOne") || checked("moveAtom") ||
                        checked("Move1") || checked("ZRotGroup");
@@ -351,6 +378,7 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
       if (!partialFree && !partialAxis) {
         if (checked("rotXaxis")) {
           ay = 0;
+          // The view prints the angle turned about the locked axis.
           DragAngleTotal += dy;
         } else if (checked("rotYaxis")) {
           ax = 0;
@@ -396,11 +424,14 @@ void TFormMain::Picture1MouseUp(ui::MouseButton button, ui::TShiftState shift, i
     RedrawMainView();
     return;
   }
+  // A click without a drag clears the marks.
   if (!MoveFlag)
     for (int i = 1; i <= s.AtomCount; ++i) s.AtomMark[i] = 0;
   bool orbital = false;
   for (const std::string_view name : view::kOrbitalModeItems)
     orbital = orbital || checked(std::string(name).c_str());
+  // The orbital plot is computed in the frame the user has turned to: its window gets the
+  // frame's angles.
   if (orbital) {
     for (int i = 1; i <= 3; ++i)
       model::WriteDebugLog(model::FloatToStrDot(s.PlotFrameX[i] - s.PlotFrameX[1]) + " " +
@@ -415,6 +446,7 @@ void TFormMain::Picture1MouseUp(ui::MouseButton button, ui::TShiftState shift, i
   }
   if (hitatom != 0 && button == ui::MouseButton::Right) {
     // Delete Atom and Replace Group on the atom under the pointer.
+    // The menu command works on the selected atom, which the press picked.
     item(shift & ui::ssShift ? "MenuDeleteAtom" : "addTemp").Click();
     return;
   }
@@ -431,6 +463,8 @@ void TFormMain::endDrag() {
   item("moveAtom").SetChecked(false);
   item("Move1").SetChecked(false);
   bool partial = false;
+  // A group moved by hand changes the Z-matrix: it is rebuilt from the new Cartesians once,
+  // at the release, rather than at every step.
   for (const char* name : kPartialModes) partial = partial || checked(name);
   if (!partial) {
     RedrawMainView();
@@ -456,6 +490,7 @@ void TFormMain::FormMouseWheel(int delta) {
   // While a field of the panel has the focus the wheel is the field's.
   if (ActiveControl() != nullptr || delta == 0) return;
   const int position = Slider1->Position();
+  // Fine steps at low zoom, where a step of 5 would change the size by half.
   const int step = position <= 10 ? 1 : 5;
   Slider1->SetPosition(delta > 0 ? position + step : position - step);
   RedrawMainView();
@@ -467,6 +502,7 @@ void TFormMain::FormGesture(const ui::TGestureEventInfo& info) {
     const double ratio =
         LastDistance == 0 ? 1.0 : static_cast<double>(info.Distance) / LastDistance;
     const long step = std::lround((ratio - 1) * 300);
+    // A step of the whole slider's range is a glitch in the reported distance and is dropped.
     if (std::labs(step) < 300) Slider1->SetPosition(Slider1->Position() + static_cast<int>(step));
   }
   LastDistance = info.Distance;

@@ -54,16 +54,20 @@ void TFormMain::buildPanel() {
   listFont.Size = 7;
   List1->SetFont(listFont);
   ui::OnChange(*this, {"no"}, [this] { ShowSelectedAtom(); });
+  // The edit library sees no controls: the edit host carries what it reads from the panel.
   ui::OnChange(*this, {"no_z"}, [this] { model::editHost().no_z = fieldNumber(*no_z); });
   ui::OnChange(*this, {"Combo1"}, [this] { model::editHost().groupComboText = Combo1->Text(); });
+  // Picking from the drop-down is a change too.
   ui::OnSelect(*Combo1, Combo1->OnChange);
   ui::OnDropDown(*Combo1, [this] { Combo1DropDown(); });
+  // Both take their choices from the list only: typed keys are swallowed.
   for (ui::ComboBox* combo : {AtomCombo, Combo1})
     ui::OnKeyPress(*combo, [](char32_t& key) { key = 0; });
   // The text a field had when it got the focus: an edit applies only when it differs.
   for (ui::Control* field : std::initializer_list<ui::Control*>{atomi, goed1, goed2, goed3, ina,
                                                                 inb, inc, lopt1, lopt2, lopt3})
     ui::OnEnter(*field, [field] { model::EditOldText = field->Text(); });
+  // The field shows the symbol upper-cased while it is typed.
   ui::OnKeyPress(*atomi, [this](char32_t& key) {
     atomi->SetText(model::UpperCase(atomi->Text()));
     if (key != '\r') return;
@@ -99,6 +103,7 @@ void TFormMain::buildPanel() {
     ui::OnKeyPress(field, [this, &field](char32_t& key) {
       if (key != '\r') return;
       key = 0;
+      // Atom 2's line has no third reference.
       if (&field == inc && no->Text() == "2") return;
       referenceExit(field);
     });
@@ -117,6 +122,8 @@ void TFormMain::buildPanel() {
     connectExit();
   });
   ui::OnClick(*this, "List1", [this] { List1Click(); });
+  // The debug switch: the log, the measurement fields and the other windows' debug aids
+  // show or hide together.
   ui::OnClick(*this, "Button1", [this] {
     const bool on = !no_z->Visible();
     debug->SetVisible(on);
@@ -126,6 +133,7 @@ void TFormMain::buildPanel() {
     if (auto* nano = ui::app().form<ferrunel::TFormNanoAnime>()) nano->textCheck->SetVisible(on);
     if (on) item("FMOutil").SetEnabled(true);
   });
+  // Core code selects an atom through the hook without knowing the window.
   model::hooks().selectAtom = [this](int atom) {
     selectAtomInList(atom);
     SyncSelectedAtom();
@@ -133,6 +141,7 @@ void TFormMain::buildPanel() {
 }
 
 int TFormMain::fieldNumber(const ui::Edit& field) const {
+  // 0 for an empty or unreadable field: no atom has that number.
   return model::StrToIntDef(model::Trim(field.Text()), 0);
 }
 
@@ -171,10 +180,13 @@ void TFormMain::SyncSelectedAtom() {
   const int index = selectedListIndex();
   if (index < 0) return;
   m_selectedIndex = index;
+  // A new pick pushes the earlier ones down (no, no_z, no_z2, no_z3), so the last picks name
+  // the bond, angle or dihedral the commands work on.
   if (fieldNumber(*no) != index + 1) {
     no_z3->SetText(no_z2->Text());
     no_z2->SetText(no_z->Text());
     no_z->SetText(no->Text());
+    // An atom deleted since may have left the history past the end.
     if (fieldNumber(*no_z2) > model::Store().AtomCount)
       no_z2->SetText(std::to_string(model::Store().AtomCount));
   }
@@ -243,8 +255,10 @@ bool TFormMain::ShowZmatValuesOfRefs() {
 }
 
 void TFormMain::applyPanelEdit(bool makeBonds) {
+  // The undo state is taken once the fields are known good, before anything changes.
   if (!checkPanel() || !model::PushUndo(0)) return;
   if (!ApplyAtomEditFields(0)) return;
+  // A new element has a new radius: its bonds are searched again.
   if (makeBonds) model::MakeBonds(0, 1);
   RedrawMainView();
 }
@@ -252,6 +266,7 @@ void TFormMain::applyPanelEdit(bool makeBonds) {
 void TFormMain::referenceExit(ui::Edit& field) {
   if (field.Text() == model::EditOldText) return;
   const std::string a = ina->Text(), b = inb->Text(), c = inc->Text();
+  // A line with a repeated reference is not finished yet: nothing is measured.
   if (a == b || b == c || a == c) return;
   model::EditOldText = field.Text();
   edit::AtomFields f = panelFields();
@@ -267,6 +282,7 @@ void TFormMain::connectExit() {
     ui::ShowMessage(*invalid);
     return;
   }
+  // Every bond depends on the factor, so all are searched again.
   model::BondFactor = model::StrToFloat(text);
   model::MakeBonds(0, 1);
   RedrawMainView();
@@ -295,6 +311,7 @@ void TFormMain::SaveAtomFields() {
   SavedRefNo3 = fieldNumber(*no_z3);
 }
 
+// Selected in this order, the history puts the reference back in no_z and the atom in no.
 void TFormMain::RestoreAtomFields() {
   selectAtomInList(SavedRefNo1);
   SyncSelectedAtom();
@@ -312,13 +329,17 @@ void TFormMain::FillElementCombo() {
     two += symbol.size() > 1 ? model::LowerCase(symbol.substr(1, 1)) : " ";
     while (two.size() < 2) two += ' ';
     std::string index = std::to_string(e);
+    // "Cl  17": the symbol in two columns, which placing an atom reads back, and the element
+    // number right-aligned in four.
     std::string entry = two + std::string(index.size() < 4 ? 4 - index.size() : 0, ' ') + index;
     if (!model::ElementTypeName[e].empty()) entry += " " + model::ElementTypeName[e];
     AtomCombo->Items().Add(entry);
   }
+  // Entries are in element order, so entry 1 is hydrogen.
   if (AtomCombo->Items().Count() > 1) AtomCombo->SetItemIndex(1);
 }
 
+// Listed afresh at each opening, so a group file saved meanwhile shows up.
 void TFormMain::Combo1DropDown() {
   const std::string kept = Combo1->Text();
   std::vector<std::string> names;

@@ -33,6 +33,7 @@ namespace {
 
 constexpr double kDegree = 180 / 3.14159265358979323846;
 
+// The modes whose group follows the mouse; the release makes the move permanent.
 const char* const kDragModes[] = {"rotGroup2", "ZRotGroup", "movGroup", "rotGroup"};
 
 void clearUserMarks(int count) {
@@ -66,6 +67,8 @@ bool TFormMain::beginPartialCommand(const char* ownMode) {
   return true;
 }
 
+// An atom left with no bond at all is deleted; one still bonded becomes the hydrogen that
+// caps the cut.
 void TFormMain::capCutAtom(int atom) {
   RefreshAtomList();
   selectAtomInList(atom);
@@ -102,6 +105,7 @@ void TFormMain::partialDeleteClick() {
   }
   SavedNoZ = fieldNumber(*no_z);
   item("delGroup").SetChecked(true);
+  // The group is the user's marks, or else no's side of the bond seen from no_z.
   const int userMarks = model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
   RedrawMainView();
   if (!InnerDeleteFlag) {
@@ -110,6 +114,8 @@ void TFormMain::partialDeleteClick() {
       uncheck();
       return;
     }
+    // Leave keeps the group: the rest goes instead, cut at the same bond seen from its other
+    // end.
     if (answer == 2) {
       for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = s.AtomWork[i] == 1 ? 0 : 1;
       s.TranslationVectorCount = 0;
@@ -119,6 +125,7 @@ void TFormMain::partialDeleteClick() {
     }
   }
   int keep = fieldNumber(*no);
+  // Cut at a bond, the picked atom stays to cap the cut; marked atoms all go.
   if (userMarks == 0 && keep >= 1 && keep <= s.AtomCount) s.AtomWork[keep] = 0;
   const int references = edit::CountReferencesIntoGroup();
   model::WriteDebugLog("group delflag " + std::to_string(references));
@@ -152,6 +159,7 @@ void TFormMain::partialDeleteClick() {
   }
   // No remaining atom refers into the group: its atoms go one by one from the top, each
   // keeping the Z-matrix of the others.
+  // From the top, so that the numbers still to visit do not shift.
   for (int i = s.AtomCount; i >= 1; --i) {
     if (s.AtomWork[i] != 1) continue;
     --s.MarkedCount;
@@ -162,9 +170,11 @@ void TFormMain::partialDeleteClick() {
     InnerDeleteFlag = true;
     ButtonDelAtomClick();
     InnerDeleteFlag = inner;
+    // Each deletion below the kept atom moves its number down.
     if (i <= keep) --keep;
   }
   RefreshAtomList();
+  // no_z must name a remaining atom other than no.
   int stop = std::min(fieldNumber(*no_z), s.AtomCount);
   if (stop == fieldNumber(*no)) stop = fieldNumber(*no) - 1;
   no_z->SetText(std::to_string(stop));
@@ -176,6 +186,7 @@ void TFormMain::partialDeleteClick() {
   }
   selectAtomInList(keep);
   SyncSelectedAtom();
+  // Past 20000 atoms the list takes its quick form, without Z-matrix columns.
   if (s.AtomCount > 20000) FillAtomListQuick();
   uncheck();
   Combo1->SetText("-C6H5");
@@ -199,6 +210,7 @@ void TFormMain::partialFixFreeClick() {
     return;
   }
   SaveAtomFields();
+  // Fix holds the group's coordinates in an optimisation ("0"); Free lets them vary ("1").
   edit::SetGroupOptimisationFlags(answer == 1 ? "0" : "1");
   FillAtomListZmat();
   ShowSelectedAtom();
@@ -273,6 +285,7 @@ void TFormMain::setBondAngleClick() {
   (void)model::MarkGroup(b, a);
   RedrawMainView();
   model::MoleculeStore& s = model::Store();
+  // The third atom must lie outside the group, or the angle would turn with it.
   if (!atomsInMolecule({a, b, c}) || s.AtomWork[c] == 1) {
     ui::ShowMessage("Invaild Atoms");
     endSetValue(false);
@@ -298,6 +311,7 @@ void TFormMain::setDihedralClick() {
   (void)model::MarkGroup(c, b);
   RedrawMainView();
   model::MoleculeStore& s = model::Store();
+  // The fourth atom must stay put outside the group, or the dihedral would turn with it.
   if (!atomsInMolecule({a, b, c, d}) || s.AtomWork[d] == 1) {
     ui::ShowMessage("Invaild Atoms");
     endSetValue(false);
@@ -310,6 +324,7 @@ void TFormMain::setDihedralClick() {
   bool changed = false;
   if (typedValue("Dihedral Angle？", text, dihedral)) {
     SaveAtomFields();
+    // The store takes the turn as one undo step of its own, so no edit command is begun here.
     changed = model::SetDihedralOfGroup(a, b, c, dihedral - current);
   }
   endSetValue(changed);
@@ -336,6 +351,8 @@ void TFormMain::copyGroupClick() {
     return;
   }
   if (!edit::BeginEditCommand()) return;
+  // Copies are laid out along the molecule's own axes, not the turned view's: the view is
+  // undone first and put back after.
   model::CalcViewAngles();
   model::UnrotateMolecule();
   (void)edit::CopyMarkedGroup(grid);
@@ -377,6 +394,7 @@ void TFormMain::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
     item("cleanGroup").SetChecked(false);
     if (cleaned) RefreshAtomList();
     RedrawMainView();
+    // After the redraw, so the user sees the cleaned group behind the notice.
     if (cleaned) tellCleanFallback();
   };
   handlers["GroupCenter"] = [this] { groupCentreClick(); };

@@ -32,6 +32,7 @@ namespace {
 
 const char* const kNumComboItems[] = {"Number",        "Mulliken Charge", "ESP Charge",
                                       "Lowdin Charge", "User Charge",     "Spin Density"};
+// The flag a Z-matrix line carries beside each coordinate, as the engines' inputs write it.
 const char* const kOptFlags[] = {"0", "1", "-1", "T"};
 
 // The view's own controls and the atom edit panel beside it, at the design size of the
@@ -41,6 +42,8 @@ const ui::Row kViewRows[] = {
     {ui::Kind::PaintBox, "Picture1", "Panel1", {0, 0, 423, 449}},
     {ui::Kind::ListBox, "List1", "", {425, 8, 352, 330}},
     {ui::Kind::Label, "undotext", "", {425, 340, 100, 13}},
+    // The picked atom's Z-matrix line: number, element, the three values with their flags, and
+    // the three atoms the values refer to.
     {ui::Kind::Edit, "no", "", {427, 420, 22, 21}, "1"},
     {ui::Kind::Edit, "atomi", "", {462, 420, 22, 21}},
     {ui::Kind::Edit, "goed1", "", {486, 420, 62, 21}},
@@ -52,6 +55,7 @@ const ui::Row kViewRows[] = {
     {ui::Kind::Edit, "ina", "", {678, 420, 30, 21}},
     {ui::Kind::Edit, "inb", "", {710, 420, 30, 21}},
     {ui::Kind::Edit, "inc", "", {742, 420, 30, 21}},
+    // Hidden: the atoms of the measurement the view draws, kept as text the view layers read.
     {ui::Kind::Edit, "no_z", "", {600, 470, 22, 21}, "1", {}, ui::kHidden},
     {ui::Kind::Edit, "no_z2", "", {624, 470, 22, 21}, "1", {}, ui::kHidden},
     {ui::Kind::Edit, "no_z3", "", {648, 470, 22, 21}, "1", {}, ui::kHidden},
@@ -76,6 +80,7 @@ const ui::Row kViewRows[] = {
     {ui::Kind::Label, "Label2", "", {594, 400, 30, 13}, "Conn."},
     {ui::Kind::Image, "Image1", "", {673, 2, 100, 30}},
     {ui::Kind::Image, "Picture2", "", {656, 2, 16, 16}},
+    // The expand buttons of the two texts; FormResize puts them at the texts' corners.
     {ui::Kind::Button, "text1Button", "", {0, 0, 16, 16}, "+"},
     {ui::Kind::Button, "text2Button", "", {0, 0, 16, 16}, "+"},
 };
@@ -139,12 +144,15 @@ void TFormMain::buildView() {
   QV_BIND(Mark2Draw);
   QV_BIND(wideButton);
   QV_BIND(Text1);
+  // The view draws into Image2 off screen; a paint only copies it, so uncovering the window
+  // needs no redraw.
   ui::OnPaint(*Picture1, [this] { Picture1->Canvas().Draw(0, 0, Image2); });
   mainView.onPaint = [this] { PaintMainView(); };
   mainView.setCursor = [this](int cursor) {
     SetCursor(cursor);
     Panel1->SetCursor(cursor);
   };
+  // The command line's file waits for the first full redraw, when the view has its size.
   mainView.deferredOpen = [this] { handOffCommandLineFile(); };
   Image2.SetSize(Picture1->Width(), Picture1->Height());
   NumCombo->SetItemIndex(0);
@@ -168,6 +176,7 @@ void TFormMain::buildView() {
   });
   ui::OnClick(*this, "Check1", [this] {
     item("Number").SetChecked(Check1->Checked());
+    // The label choice matters only while labels are shown.
     NumCombo->SetEnabled(Check1->Checked());
     RedrawMainView();
   });
@@ -176,6 +185,7 @@ void TFormMain::buildView() {
     wideButton->SetCaption(wideButton->Caption() == "<-->" ? ">-<" : "<-->");
     FormResize();
   });
+  // Only a Ctrl-click: the small picture hides the developer's test button and batch field.
   ui::OnMouseDown(find<ui::Control>("Picture2"),
                   [this](ui::MouseButton, ui::TShiftState shift, int, int) {
                     if (shift & ui::ssCtrl) Picture2Click();
@@ -184,6 +194,7 @@ void TFormMain::buildView() {
   ui::OnChange(*this, {"Slider2"}, [this] { Slider2Change(); });
   ui::OnChange(*this, {"Slider3"}, [this] { Slider3Change(); });
   ui::OnResize(*this, [this] { FormResize(); });
+  // The core asks for a redraw through the handler list; the window answers with a full one.
   m_redrawHandler = model::redrawHandlers().add([this] { RedrawMainView(); });
   view::setTheMainView(&mainView);
 }
@@ -194,6 +205,7 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
                                                                 : ui::TWindowState::Maximized);
   };
   handlers["FullWindow"] = [this] { FullWindowClick(); };
+  // Each colour scheme is a shipped element file copied over atoms.xjx in the program folder.
   handlers["Quorvaview"] = [this] { loadColorSet("atoms_new.xjx"); };
   handlers["Gaussview"] = [this] { loadColorSet("atoms_gview.xjx"); };
   handlers["Jmolview"] = [this] { loadColorSet("atoms_jmol.xjx"); };
@@ -221,6 +233,7 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
     toggle("SliderOn");
     showSliders(item("SliderOn").Checked());
   };
+  // The boxes' clicks keep the items in step and redraw.
   handlers["Number"] = [this] { Check1->SetChecked(!item("Number").Checked()); };
   handlers["AllAtoms"] = [this] { Check2->SetChecked(!item("AllAtoms").Checked()); };
   handlers["Mark"] = [this] { Check3->SetChecked(!item("Mark").Checked()); };
@@ -230,6 +243,7 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["BS1"] = [this] { methodClick("BS1"); };
   handlers["BS2"] = [this] { methodClick("BS2"); };
   handlers["Wire"] = [this] { methodClick("Wire"); };
+  // One slider step is 0.01 of the zoom shown.
   handlers["Zoomin"] = [this] {
     Slider1->SetPosition(Slider1->Position() + 1);
     RedrawMainView();
@@ -240,6 +254,8 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   };
   handlers["Perspect"] = [this] {
     toggle("Perspect");
+    // 0 draws a parallel projection; at 0.3 an atom one molecule size nearer is drawn 30 %
+    // larger.
     mainView.state.PerspectiveStrength = item("Perspect").Checked() ? 0.3 : 0;
     RedrawMainView();
   };
@@ -263,6 +279,8 @@ void TFormMain::toggleAndRedraw(const char* name) {
   RedrawMainView();
 }
 
+// The view library sees no controls: before each drawing it is handed the checks and texts
+// it reads, copied into plain fields.
 void TFormMain::syncViewFromControls() {
   view::DisplayFlags& f = mainView.flags;
   f.BS1 = checked("BS1");
@@ -319,6 +337,7 @@ void TFormMain::syncControlsFromView() {
 }
 
 void TFormMain::RedrawMainView() {
+  // While a chain is built (the polymer builder) drawing is held off, step by step.
   if (model::SuspendUpdates == 1) return;
   syncViewFromControls();
   mainView.RedrawMainView();
@@ -339,6 +358,8 @@ void TFormMain::quickPreview(bool wireWhenChecked) {
 // drag ends: the steps draw the quick preview and the repeat the full picture.
 template <typename T>
 void TFormMain::sliderStep(T& latest, T& previous, T value, T reset, bool wireWhenChecked) {
+  // The count only tells the first steps of a drag from the later ones; it wraps long before
+  // overflow.
   if (++slidercount > 30000) slidercount = 10;
   previous = latest;
   latest = value;
@@ -378,6 +399,8 @@ void TFormMain::RadioBSClick(const char* method) {
   RedrawMainView();
 }
 
+// Checking a radio button fires its click, RadioBSClick, which redraws; the wire model has
+// no button, so it redraws here.
 void TFormMain::methodClick(const char* method) {
   const std::string name = method;
   for (const char* other : {"BS1", "BS2", "Wire"}) item(other).SetChecked(name == other);
@@ -406,6 +429,7 @@ void TFormMain::showSliders(bool shown) {
     find<ui::Control>(name).SetVisible(shown);
 }
 
+// Full window hides the whole right-hand column, so the view takes all the window's width.
 void TFormMain::FullWindowClick() {
   toggle("FullWindow");
   const bool full = item("FullWindow").Checked();
@@ -444,6 +468,7 @@ void TFormMain::FormResize() {
   Image2.SetSize(Picture1->Width(), Picture1->Height());
   model::WriteDebugLog("panel1_size " + std::to_string(Panel1->Width()) + "," +
                        std::to_string(Panel1->Height()));
+  // The molecule's origin is drawn at the view's middle, moved by the user's pan.
   mainView.state.ViewOffsetX = Picture1->Width() / 2 + PanOffsetX;
   mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
 
@@ -452,6 +477,7 @@ void TFormMain::FormResize() {
   const int textWidth = narrow ? kColumn : 509;
   ui::Control& text1Button = find<ui::Control>("text1Button");
   ui::Control& text2Button = find<ui::Control>("text2Button");
+  // "*" on the small button means the keyword text is spread to 250 pixels; "o" keeps 106.
   Text1->SetBounds(right - textWidth, 4, textWidth, text1Button.Caption() == "*" ? 250 : 106);
   text1Button.SetBounds(right - 16, 4 + 106 - 16, text1Button.Width(), text1Button.Height());
   if (text1Button.Caption() == "*") text1Button.SetTop(Text1->Top() + Text1->Height() - 16);
@@ -471,6 +497,9 @@ void TFormMain::FormResize() {
   // a few lines.
   const int bottom = h - 61;
   const int tail = std::max(bottom - 84, tools + 36 + 120 + 48 + 146);
+  // The block from the atom row down to the last slider row is 146 pixels high and sits on
+  // the tail text; the list above keeps at least 116 pixels, with the combo row 48 above the
+  // block.
   const int top = tail - 146;
   List1->SetBounds(x, tools + 36, kColumn, std::max(top - 48 - 4 - (tools + 36), 0));
   no->SetTop(top);
@@ -484,6 +513,7 @@ void TFormMain::FormResize() {
     int dx;
   } kEditRow[] = {{"no", 2},      {"atomi", 37}, {"goed1", 61}, {"goed2", 125},
                   {"goed3", 189}, {"ina", 253},  {"inb", 285},  {"inc", 317}};
+  // The flag boxes sit under their values, the measurement atoms beside the model buttons.
   for (const auto& edit : kEditRow) place(edit.name, edit.dx, top);
   place("lopt1", 72, top + 22);
   place("lopt2", 136, top + 22);
@@ -530,6 +560,8 @@ void TFormMain::FormResize() {
   }
 }
 
+// A developer's switch: shows the test button and the batch field, and updates the start
+// items.
 void TFormMain::Picture2Click() {
   ui::Control& test = find<ui::Control>("testButton1");
   test.SetVisible(!test.Visible());
@@ -539,6 +571,7 @@ void TFormMain::Picture2Click() {
 
 int TFormMain::elementOfAtomi() const {
   int element = 0;
+  // The last row with the symbol wins; an unknown symbol falls back to row 0.
   const std::string symbol = model::UpperCase(atomi->Text());
   for (int e = 0; e < model::nel; ++e)
     if (model::UpperCase(model::ElementSymbol[e]) == symbol) element = e;
@@ -547,6 +580,7 @@ int TFormMain::elementOfAtomi() const {
 
 void TFormMain::loadColorSet(const std::string& setFile) {
   std::vector<double> radii(static_cast<std::size_t>(std::max(model::nel, 0)));
+  // Kept aside: reading the scheme's element rows would put its radii in place of the user's.
   for (int e = 0; e < model::nel; ++e) radii[static_cast<std::size_t>(e)] = model::ElementRadius[e];
   const std::string appPath = model::AppPath;
   try {
@@ -565,8 +599,11 @@ void TFormMain::loadColorSet(const std::string& setFile) {
   RedrawMainView();
 }
 
+// Patent drawings are printed without colour: atoms, bonds and background all turn white,
+// shading and multiple bonds off, and the choice is saved as the working settings.
 void TFormMain::PatentClick() {
   for (int e = 0; e <= model::kLastElementIndex; ++e)
+    // ElementRGB rows 1 to 3 are red, green and blue.
     for (int c = 1; c <= 3; ++c) model::ElementRGB[c][e] = 255;
   fileio::BackColor = fileio::BondColor = model::TRGB{255, 255, 255};
   item("Gradient").SetChecked(false);
@@ -659,6 +696,7 @@ void TFormMain::FileExportImageClick() {
   std::string file = SaveDialog1->FileName();
   const std::string ext = model::LowerCase(model::GetExtension(file));
   if (ext.empty()) {
+    // A name without extension takes the chosen filter's; the index is 1-based, 2 is JPEG.
     file += SaveDialog1->FilterIndex() == 2 ? ".jpg" : ".bmp";
   } else if (ext != "bmp" && ext != "jpg") {
     ui::ShowMessage("ERROR: unsupported format");

@@ -48,6 +48,7 @@ int ShowMsgDlg(const std::string& caption, const std::string& message, const std
   form->Button1->SetCaption(button1);
   form->Button2->SetCaption(button2);
   form->Button3->SetCaption(button3);
+  // Closing the box any other way than by its first two buttons answers 0.
   form->response = 0;
   form->ShowModal();
   return form->response;

@@ -14,6 +14,7 @@ using ui::Kind;
 const ui::Row kRows[] = {
     {Kind::Edit, "Edit1", "", {8, 12, 360, 21}},
     {Kind::Button, "Browse", "", {376, 10, 70, 25}, "Browse"},
+    // Hidden: holds the file filter of Browse, which each caller sets.
     {Kind::Label, "Label1", "", {8, 40, 200, 16}, "*.exe|*.exe|All(*.*)|*.*", {}, ui::kHidden},
     {Kind::Button, "OK", "", {290, 44, 75, 25}, "OK"},
     {Kind::Button, "Cancel", "", {372, 44, 75, 25}, "Cancel"},
@@ -54,6 +55,7 @@ bool EditProgramPath(TFormProgramPath& dialog, const std::string& caption, const
   dialog.SetCaption(caption);
   dialog.Edit1->SetText(path);
   if (dialog.ShowModal() != ui::mrOk) return false;
+  // The caption names the setting the dialog edits.
   const model::ProgramPathEntry* entry = model::FindProgramPathByCaption(caption);
   if (!entry) return false;
   *entry->value = dialog.Edit1->Text();

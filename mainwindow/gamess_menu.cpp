@@ -87,6 +87,7 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
     runGuarded([&] { (void)g::StartGamess(model::CurrentFile, executable, host, showSetup); });
     showKeywordTexts();
   };
+  // Two GAMESS programs may be installed (GAMESS and Firefly), each with its own path.
   handlers["gamessRun1"] = [run] { run(model::GamessPath1); };
   handlers["gamessRun2"] = [run] { run(model::GamessPath2); };
   handlers["gamessLog"] = [this] { editLogFile(".out"); };
@@ -174,6 +175,7 @@ void TFormMain::importRespChargesClick() {
     return ui::MessageDlg(question, ui::TMsgDlgType::Warning, ui::mbYesNoCancel) == ui::mrYes;
   };
   host.showUserCharges = [this] {
+    // The fitted charges show as labels at once: labels on, "User Charge" chosen.
     Check1->SetChecked(true);
     NumCombo->SetItemIndex(NumCombo->Items().IndexOf("User Charge"));
     model::Redraw();

@@ -85,9 +85,11 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
     if (!file.empty()) runGuarded([&] { (void)g::ImportGaussianFrequencies(file); });
     showKeywordTexts();
   };
+  // Each import sits in the engine's own menu and under File > Import: both names, one command.
   for (const char* name : {"impGaussAnime", "importGaussAnime"})
     handlers[name] = [animation] { animation(0); };
   for (const char* name : {"impGaussConv", "importGaussConv"})
+    // Mode 1 animates the optimisation steps (IRC, ModRedundant scans), mode 0 the structures.
     handlers[name] = [animation] { animation(1); };
   for (const char* name : {"impGaussMO", "importGaussMO"})
     handlers[name] = [orbitals] { orbitals("Gaussian MO Plot"); };
@@ -112,6 +114,7 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   handlers["gaussProgLoc"] = [this] {
     auto* dialog = ui::app().form<TFormProgramPath>();
     if (!dialog) return;
+    // The path dialog takes its file filter from its hidden label.
     dialog->Label1->SetCaption("*.exe|*.exe|All(*.*)|*.*");
     (void)EditProgramPath(*dialog, "Gaussian Program Path", model::GaussianPath,
                           [this] { UpdateStartMenuItems(); });
@@ -122,6 +125,8 @@ std::string TFormMain::chooseOutputToImport(bool mustExist, const std::string& e
   if (model::Store().MoleculeChanged > 0) {
     const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                       ui::mbYesNoCancel);
+    // Only No goes on to the import, which replaces the molecule; Yes saves and leaves the
+    // import for another try.
     if (answer == ui::mrYes) (void)saveAsPrompt();
     if (answer != ui::mrNo) return {};
   }
@@ -145,6 +150,7 @@ qm::RunHost TFormMain::engineRunHost() {
   return host;
 }
 
+// The engine reads the molecule from a file, so a changed molecule is saved before a run.
 std::optional<std::string> TFormMain::saveBeforeRun(const std::string& proposed) {
   if (ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning, ui::mbYesNo) !=
       ui::mrYes)
@@ -204,6 +210,8 @@ void TFormMain::importGaussianKeywordsClick() {
 
 std::string TFormMain::chooseLog(const std::string& proposedExtension) {
   OpenDialog1->SetInitialDir(model::CurrentFolder);
+  // A current log or output file is proposed itself; otherwise the molecule's name with the
+  // engine's extension. Filter 1 is .log, 2 is .out.
   OpenDialog1->SetFileName(extensionBegins("log") || extensionBegins("out")
                                ? model::CurrentFileName
                                : model::CurrentBaseName + proposedExtension);
@@ -227,6 +235,8 @@ void TFormMain::editLogFile(const std::string& proposedExtension) {
     return;
   }
   runGuarded([&] {
+    // Notepad shows LF-only line ends as one long line: it gets a CR LF copy in the scratch
+    // folder.
     if (model::EditorPath == "notepad" && model::GetLineEndKind(file) == 10) {
       const std::string copy = model::StackPath + model::PathDelim + "quorva_temp2.out";
       model::CopyFileCrlf(file, copy);
@@ -264,11 +274,13 @@ void TFormMain::formChkClick() {
   model::Redraw();
   std::string gaussianFolder, program;
   model::SplitDirName(model::GaussianPath, gaussianFolder, program);
+  // formchk is shipped beside the Gaussian program.
   const std::string command = gaussianFolder + model::PathDelim + "formchk \"" + chk + "\"";
   model::WriteDebugLog(command);
   model::ExecAndWait(command, 0, 0);
   model::CurrentFile = chk;
   model::SplitCurrentFile();
+  // The formatted checkpoint is looked for as <name>.fch beside the checkpoint.
   model::OpenInEditor(folder + model::PathDelim + base + ".fch");
 }
 

@@ -45,12 +45,14 @@ view::ShownCell storeCell() {
     for (int j = 0; j < 2; ++j) {
       for (int k = 0; k < 2; ++k) {
         const model::TVector3& corner = model::CellCorner[i][j][k];
+        // The bits of the corner's index are its steps along a, b and c.
         cell.CellCorners[static_cast<std::size_t>(4 * i + 2 * j + k)] = {corner.x, corner.y,
                                                                          corner.z};
       }
     }
   }
   for (std::size_t axis = 0; axis < 3; ++axis) {
+    // Only "p" is periodic: the view drops bonds that cross the cell along those axes.
     cell.periodic[axis] = model::MDCellPeriodic[axis] == "p";
     cell.CellVectors[axis] = model::MDCellVectors[axis];
   }
@@ -78,6 +80,7 @@ void installQuorvalen() {
                             const std::string& filter) {
     return chooseFile(ui::SaveDialog("SaveDialog"), folder, fileName, filter);
   };
+  // Long store work keeps the window answering through this.
   store.processMessages = [] { ui::app().ProcessMessages(); };
   // The window's commands that write by a bare name (the orbital-plot files, the engines'
   // scratch names) work where the last import or run worked.

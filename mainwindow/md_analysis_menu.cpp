@@ -51,6 +51,8 @@ void TFormMain::addMDAnalysisMenus(std::map<std::string, std::function<void()>>&
     return withBash<TFormGroAnalysis>(
         [mode, solver](TFormGroAnalysis& w) { w.Setup(mode, solver, model::CurrentFile); });
   };
+  // The window's modes: 1 RDF, 2 MSD, 3 RMSD, 4 radius of gyration, 5 SAXS; LAMMPS runs
+  // offer the first two.
   handlers["RDFGromacs"] = analysis(1, TMDsolver::MDSolverGromacs);
   handlers["RDFLammps"] = analysis(1, TMDsolver::MDSolverLammps);
   handlers["MSDGromacs"] = analysis(2, TMDsolver::MDSolverGromacs);

@@ -56,6 +56,7 @@ const std::vector<MenuRow>& MainMenuRows() {
       {"MyProf", "initMyprof", "Default", "", 0},
       {"File0", "makeshortcut", "Create Shortcut", "", 0},
       {"File0", "GEMS", "GEMS", "", kChecked | kHidden},
+      // The recent files; UpdateRecentFileMenu names them and hides the empty ones.
       {"File0", "usedfile1", "&1", "", 0},
       {"File0", "usedfile2", "&2", "", 0},
       {"File0", "usedfile3", "&3", "", 0},
@@ -228,6 +229,7 @@ const std::vector<MenuRow>& MainMenuRows() {
       {"MenuQM1Import", "impMopacForce", "Force(out)", "", 0},
       {"MenuQM1", "FMO", "FMO", "", 0},
       {"FMO", "PDBEdit", "Edit PDB file", "", 0},
+      // Enabled only in debug mode (the Debug button).
       {"FMO", "FMOutil", "FMOutil", "", kDisabled},
       {"MenuQM1", "setgamess", "GAMESS Keywords", "", 0},
       {"setgamess", "gamessParam", "Setup", "", 0},
@@ -398,6 +400,7 @@ const std::vector<MenuRow>& MainMenuRows() {
       {"setPath", "FDMNESProgLoc", "FDMNES", "", 0},
       {"setPath", "conflexprogloc", "CONFLEX", "", 0},
       {"setPath", "edProg", "Editor", "", 0},
+      // A developer's item, hidden again at start.
       {"Others2", "test1", "DBtest", "", kHidden},
       {"", "MenuTutorial", "&Tutorial", "", 0},
       {"MenuTutorial", "MenuTutorialYouTube", "YouTube", "", 0},

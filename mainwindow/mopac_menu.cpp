@@ -105,6 +105,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   const auto charges = [chooseFile] {
     const std::string file = chooseFile(".arc", "MOPAC(*.arc)|*.arc|All(*.*)|*.*", true);
     if (file.empty()) return;
+    // The archive opens as a molecule file: its charges and dipole come with it.
     runGuarded([&] { (void)openAsCurrentFile(file); });
   };
   const auto anime = [chooseFile] {
@@ -156,6 +157,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     jm.SetChecked(!jm.Checked());
     m::RunMopacWithJM = jm.Checked() ? 1 : 0;
   };
+  // The path is read at the click, so a path set later in the Path menu takes effect.
   const auto start = [this](const std::string* path) {
     return [this, path] {
       runGuarded([&] {
@@ -194,6 +196,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     }
     if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     if (!r.failure.empty()) model::ShowMessage(r.failure);
+    // MOPAC exits with 0 even when it fails: only a listing without a failure counts as a run.
     if (r.listing.empty() || !r.failure.empty()) fileio::BatchExitCode = 1;
   };
 }

@@ -88,6 +88,7 @@ void TFormMain::importNWChemKeywordsClick() {
     const std::string text = n::importNWChemKeywords(file);
     model::RemoveDipoleArrow();
     qm::KeywordText = text;
+    // The NWChem keywords all go in the head: a tail left by another engine is dropped.
     qm::TailText.clear();
     renameCurrentFileFor("nwchem-input");
     showKeywordTexts();

@@ -88,6 +88,8 @@ void showMOPlot(const std::string& caption, int) {
       if (other && other->Visible()) other->Close();
   }
   s.MoPlotFile =
+      // MOPAC's plot works from the current file; the other engines' from the listing their
+      // importer noted, when there is one.
       caption == "Mopac MO Plot" || s.MoLogFile.empty() ? model::CurrentFile : s.MoLogFile;
   try {
     // The listing readers write the plot files beside the output: that is the plot's folder.
@@ -97,6 +99,7 @@ void showMOPlot(const std::string& caption, int) {
     plot->SetCaption(caption);
     plot->FormSet("MO Plot");
     if (TFormMain* main = mainForm(); main && caption == "Mopac MO Plot")
+      // The checked item tells the plot window's commands that a MOPAC plot is open.
       main->item("impMopacMO").SetChecked(true);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -179,6 +182,7 @@ void installOrbitalPlots() {
                        : caption == "Cubegen"          ? "impFchk"
                        : caption == "Cube Plot"        ? "impCube"
                                                        : nullptr;
+    // Reading a source again is its import item clicked again; other sources have no item.
     if (item) main->item(item).Click();
   };
   // The NWChem cube job on the window's grid settings.
@@ -190,6 +194,7 @@ void installOrbitalPlots() {
     settings.alpha = plot->alphabeta_1->Checked();
     settings.orbital = model::StrToIntDef(plot->EditNumMO->Text(), 1);
     settings.margin = editValue(plot->EditScale, 0);
+    // Grid points along the longest box edge; the margin is in Å around the atoms.
     settings.points = model::StrToIntDef(plot->EditPoints->Text(), 40);
     settings.keep = plot->savecube->Checked();
     qm::nwchem::CubeHost cubeHost;
@@ -214,6 +219,7 @@ void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
   const auto fchk = [this] {
     o::TFormMOPlot* plot = plotWindow();
     if (!plot) return;
+    // The checkpoint brings a molecule of its own: no cell, and a fresh view frame.
     model::Store().TranslationVectorCount = 0;
     model::ResetViewFrame();
     qm::undotextStack();

@@ -31,6 +31,7 @@ void connect(TFormMain& main, pio::TFormPIO& dialog, pio::TFormPIOSummary& summa
   h.Mark2Draw = [&main] { return main.Mark2Draw->Checked(); };
   h.SetMark2Draw = [&main](bool on) { main.Mark2Draw->SetChecked(on); };
   h.RedrawMainView = [&main] { main.RedrawMainView(); };
+  // The start items' captions name the GAMESS programs set, which the dialog offers.
   h.GamessStartCaptions = [&main] {
     return std::vector<std::string>{main.item("gamessRun1").Caption(),
                                     main.item("gamessRun2").Caption()};

@@ -27,6 +27,7 @@ void installPointGroupWindow(TFormMain& main, crystal::pointgroup::TFormPointGro
   view::viewHooks().DrawPointGroupElements = [] {
     view::MainView* v = view::theMainView();
     if (v == nullptr) return;
+    // Drawn in the view's own projection, so that the elements sit on the molecule.
     crystal::pointgroup::MainViewTarget target{
         &v->Canvas(), v->state.ViewZoom, v->state.ViewOffsetX, v->state.ViewOffsetY,
         [v](int r, int g, int b, double x, double y, double z, double radius) {

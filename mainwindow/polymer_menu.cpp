@@ -59,6 +59,7 @@ void installPolymerWindows(TFormMain& main, ui::Application& app) {
   app.CreateForm<mdtools::TFormKestrovans>();
   auto& chain = app.CreateForm<mdtools::TFormAddPolymer>();
   mdtools::MonomerHost& monomer = mdtools::monomerHost();
+  // The earlier pick is the monomer's head, the last one its tail.
   monomer.headAtom = [&main] { return atomField(main.no_z); };
   monomer.tailAtom = [&main] { return atomField(main.no); };
   monomer.askName = [&name](int head, int tail) { return name.Setup(head, tail); };
@@ -81,6 +82,7 @@ void installPolymerWindows(TFormMain& main, ui::Application& app) {
   host.refreshAtomList = [&main] { main.RefreshAtomList(); };
   host.applyAtomEditFields = [&main] { (void)main.ApplyAtomEditFields(0); };
   host.redraw = monomer.redraw;
+  // Through the menu item, so that the window's checks and refresh come with it.
   host.mirrorImage = [&main] { main.item("invCoord").Click(); };
 }
 

@@ -21,6 +21,7 @@ struct PathItem {
 // The engine menus (MOPAC, GAMESS, Gaussian, NWChem) bind their own path items.
 constexpr PathItem kPathItems[] = {
     {"mosfProgLoc", "Mosf Program Path", kExeFilter},
+    // A folder, not a program: bash is looked for below it.
     {"cygLoc", "Cygwin Program Path", nullptr},
     {"lammpsLoc", "LAMMPS Program Path", kExeFilter},
     {"mpich2loc", "MPICH2 mpiexec Path", kExeFilter},
@@ -28,6 +29,7 @@ constexpr PathItem kPathItems[] = {
     {"QEProgLoc", "Quantum Espresso (pw.exe) Program Path", kExeFilter},
     {"FDMNESProgLoc", "FDMNES Program Path", kExeFilter},
     {"conflexprogloc", "CONFLEX Program Path", kExeFilter},
+    // Jmol is a Java program, started by its jmol.bat.
     {"jmolLoc", "Jmol Program Path", kBatFilter},
     {"MercuryPath", "Mercury Program Path", kExeFilter},
     {"povLoc", "Povray Program Path", kExeFilter},

@@ -20,6 +20,7 @@ bool TFormMain::askSaveChangedMolecule() {
   const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                     ui::mbYesNoCancel);
   if (answer == ui::mrCancel) return false;
+  // Unlike the engine imports, Yes saves and the import goes on.
   if (answer == ui::mrYes) (void)saveAsPrompt();
   return true;
 }
@@ -62,6 +63,7 @@ void TFormMain::impQEAnimationMDClick() {
     return;
   }
   const std::string prefix = solid::TQE::GetPrefixFromInputFile(input);
+  // pw.x writes <prefix>.pos and <prefix>.cel of an MD run into its outdir.
   const std::string folder = solid::TQE::GetDefaultOutdirForPostProcess(input);
   std::string files[2];
   const char* const kinds[2][2] = {{".pos", "QE PosFile(*.pos)|*.pos|All(*.*)|*.*"},
@@ -84,6 +86,7 @@ void TFormMain::impQEAnimationMDClick() {
     ui::ShowMessage(e.what());
     return;
   }
+  // The frames belong to the run: its input becomes the window's file.
   setCurrentFile(input);
 }
 

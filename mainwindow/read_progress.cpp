@@ -21,6 +21,7 @@ constexpr auto kShowAfter = std::chrono::milliseconds(250);
 constexpr auto kPumpEvery = std::chrono::milliseconds(100);
 
 template <class T>
+// Made on the first read and kept hidden on the form for the later ones.
 T& overlay(ui::Panel& view, const std::string& name) {
   ui::Form& form = *view.OwnerForm();
   if (auto* found = form.tryFind<T>(name)) return *found;
@@ -51,10 +52,12 @@ class Shown {
 bool readShowingProgress(ui::Panel& view, const std::string& path) {
   auto& text = overlay<ui::Label>(view, "ReadProgressText");
   auto& cancel = overlay<ui::Button>(view, "ReadProgressCancel");
+  // Placed at each read: the view may have been resized since the last one.
   text.SetBounds(8, view.Height() - 27, view.Width() - 100, 20);
   cancel.SetBounds(view.Width() - 83, view.Height() - 31, 75, 25);
   cancel.SetCaption(ui::LangText("Cancel", "キャンセル"));
   cancel.SetEnabled(true);
+  // While the read is busy user commands are refused; this button is let through.
   cancel.SetAllowWhileBusy(true);
   const Shown shown(text, cancel);
   bool stop = false;
@@ -67,6 +70,7 @@ bool readShowingProgress(ui::Panel& view, const std::string& path) {
   model::ReadProgress progress;
   progress.report = [&](std::string_view step, double fraction) {
     const Clock::time_point now = Clock::now();
+    // The readers report often; the line is redrawn at most every kPumpEvery.
     if (now - started < kShowAfter || now - pumped < kPumpEvery) return;
     pumped = now;
     text.SetCaption(name + ": " + std::string(step) + " " +

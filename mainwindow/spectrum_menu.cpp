@@ -108,6 +108,8 @@ void installSpectrumWindows() {
 
 void TFormMain::addSpectrumMenus(std::map<std::string, std::function<void()>>& handlers) {
   handlers["mosfParam"] = [this] {
+    // A starting MOSF head (CNDO/S with CI, 50 states); the current file takes the .mos
+    // extension of MOSF's input.
     Text1->SetText("CNDO/S CI(10 10) NSTATES=50\r\n\r\nQuorvalen\r\n");
     qm::KeywordText = Text1->Text();
     model::CurrentFile =
@@ -134,6 +136,7 @@ void TFormMain::addSpectrumMenus(std::map<std::string, std::function<void()>>& h
     spectra::TFormUVVIS* uv = uvWindow();
     if (!uv) return;
     followMainWindow(*uv);
+    // The reader counts the transitions it finds: an output with none shows no window.
     model::Store().ExcCount = 0;
     if (spectra::ReadMosfOutput(*uv, "") && model::Store().ExcCount > 0) uv->reshow("MOSF");
   };

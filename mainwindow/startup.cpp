@@ -22,11 +22,15 @@ namespace fs = std::filesystem;
 namespace mainwindow {
 namespace {
 
+// The engines' work folders of this instance, each with whether its run has ended: only
+// ended runs' folders are removed at close.
 std::map<std::string, bool>& workFolders() {
   static std::map<std::string, bool> folders;
   return folders;
 }
 
+// The element rows a settings file of this version holds; a file with another count is
+// from another version and its table is replaced by the shipped one.
 constexpr int kElementEntries = 113;
 
 // The file in a scratch folder naming the process that took it.
@@ -68,6 +72,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
   CommandLine line;
   auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
   const std::string first = platform::lowerCase(arg(0));
+  // Making the shortcuts (and with -ss resetting the element table) is all such a start does.
   if (first == "-s" || first == "-ss") {
     line.makeShortcuts = true;
     line.resetElements = first == "-ss";
@@ -80,6 +85,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
   if (args.size() > fileAt + 2) {
     for (std::size_t k = 0; k < line.batchArgs.size(); ++k) line.batchArgs[k] = arg(fileAt + 2 + k);
   }
+  // A bare file name is taken from the program folder.
   if (!line.file.empty() && line.file.find('/') == std::string::npos) {
     line.file = appPath + line.file;
   }
@@ -139,6 +145,7 @@ int TakeScratchFolder(const std::string& appPath) {
 }
 
 std::string DecideLanguage(int langNo, int localeId) {
+  // 1041 is the Japanese locale id; langNo 0 follows the locale, 1 is Japanese, 2 English.
   if (langNo == 1 || (langNo == 0 && localeId == 1041)) return "JP";
   return "EN";
 }
@@ -149,6 +156,7 @@ std::string LoadStartupSettings(const std::string& appPath, const std::string& w
   const std::string defaults = appPath + "atoms1.xjx";
   std::error_code ec;
   const fs::path folder = fs::path(working).parent_path();
+  // The user's settings folder does not exist before the first start.
   if (!folder.empty()) fs::create_directories(folder, ec);
   CopyIfMissing(model::FileExists(defaults) ? defaults : shipped, working);
   std::string warning;

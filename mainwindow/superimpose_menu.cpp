@@ -33,6 +33,7 @@ void TFormMain::addSuperimposeMenus(std::map<std::string, std::function<void()>>
 
 void TFormMain::superaddClick() {
   SaveAtomFields();
+  // The molecules are laid over each other by the last three atoms picked.
   if (!superimpose::SuperimposeAdd(atomField(no), atomField(no_z), atomField(no_z2))) {
     ui::ShowMessage("3points Error");
     return;
@@ -60,6 +61,7 @@ void TFormMain::restoreFieldsAfterOneMol() {
   FillAtomListZmat();
   const int n = model::Store().AtomCount;
   for (int* field : {&SavedAtomNo, &SavedRefNo1, &SavedRefNo2, &SavedRefNo3}) {
+    // The molecule kept is shorter than the set: the picks fold into its range, 0 to its last.
     if (n > 0) *field %= n;
     if (*field == 0) *field = n;
   }
@@ -86,6 +88,7 @@ void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& wi
   window.host.restoreFieldsAfterDelete = [&main] {
     const int n = model::Store().AtomCount;
     if (n < main.SavedAtomNo) main.SavedAtomNo = n;
+    // Picks past the end after a deletion fall back inside the molecule.
     if (n < main.SavedRefNo1) main.SavedRefNo1 = 1;
     main.RestoreAtomFields();
   };

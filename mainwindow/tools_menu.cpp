@@ -72,12 +72,14 @@ void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handl
     auto* window = tool<tools::TFormPDBEditor>();
     if (!window || IsSuperimposeLocked()) return;
     if (anyModeChecked()) return;
+    // The editor works on the atoms from the earlier pick to the last one.
     window->host.rangeFirst = [this] { return no_z->Text(); };
     window->host.rangeLast = [this] { return no->Text(); };
     window->host.selectedResidue = [this] { return lopt1->Text(); };
     window->host.setEditChecked = [this](bool on) { item("PDBEdit").SetChecked(on); };
     window->host.RedrawMainView = [this] { RedrawMainView(); };
     window->host.afterDelete = [this] {
+      // The picked numbers may be gone with the residue: the history starts again from atom 1.
       SavedNoZ = 1;
       no_z->SetText("1");
       RefreshAtomList();
@@ -136,6 +138,7 @@ void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handl
     runGuarded([] {
       model::SplitCurrentFile();
       const std::string report =
+          // Written beside the molecule, whole or not at all, and opened for the user to read.
           (std::filesystem::path(model::CurrentFolder) / "xj_radgyr.txt").string();
       fileio::writeFileAtomically(report, tools::RadiusOfGyrationReport());
       model::OpenInEditor(report);
@@ -147,6 +150,7 @@ void TFormMain::addKeywordTextButtons() {
   auto& undo = find<ui::Label>("undotext");
   undo.SetCaption("undo");
   ui::OnClick(undo, [this] {
+    // Swapped, not restored: a second click brings the newer texts back.
     std::swap(qm::KeywordText, qm::KeywordUndo1);
     std::swap(qm::TailText, qm::KeywordUndo2);
     showKeywordTexts();

@@ -41,6 +41,7 @@ void setCurrentFile(const std::string& path) {
   model::CurrentFile = path;
   model::SplitCurrentFile();
   std::error_code ec;
+  // A bare name has no folder of its own: CurrentDir is then the working folder.
   model::CurrentDir = model::IncludeTrailingPathDelimiter(
       model::CurrentFolder.empty() ? std::filesystem::current_path(ec).string()
                                    : model::CurrentFolder);
