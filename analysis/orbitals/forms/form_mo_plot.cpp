@@ -865,6 +865,7 @@ void TFormMOPlot::button3DClick() {
     return;
   }
   try {
+    // sentrel reads the element and settings file, so this instance's settings go out first.
     fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
