@@ -236,6 +236,7 @@ void TFormIR::FormShow() {
       m_curves[static_cast<std::size_t>(kind)] = lorentzCurve(
           s.VibFreq, vibIntensities(kind), vibIntensityCount(kind), scale, width, xmin, xmax);
     };
+    // An output may give Raman or VCD intensities without IR ones.
     irCheck->SetEnabled(s.VibIRCount > 0);
     if (s.VibIRCount > 0) {
       caption = "IR";
@@ -306,6 +307,7 @@ void TFormIR::ShowSelectedMode() {
   const model::MoleculeStore& s = model::Store();
   const int mode = selectedMode();
   if (mode == 0) return;
+  // The readouts show the scaled frequency, as the list and the graph do.
   const double nu = scaleFactor() * storeValue(s.VibFreq, mode);
   intensity->SetText(vibFrequencyText(nu, ComboBox1->Text()));
   irtxt->SetText(model::FormatFloat("###0.0000", storeValue(s.VibIR, mode)));
@@ -383,6 +385,7 @@ void TFormIR::draw() {
       c.TextOut(x - 11 + shift, labelY, std::to_string(m * step));
     }
   };
+  // Labelled ticks every 500 1/cm, short ones every 100.
   ticks(500, 5);
   ticks(100, 2);
   c.Brush.Style = ui::TBrushStyle::Solid;
@@ -631,6 +634,7 @@ void TFormIR::SaveClick() {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   try {
+    // The extension decides the format, whichever filter was picked.
     if (extension == ".jpg" || extension == ".jpeg") {
       picture.SaveToJpeg(path);
     } else {

@@ -124,6 +124,7 @@ TFormCrystalBuilder::~TFormCrystalBuilder() = default;
 
 void TFormCrystalBuilder::FormCreate() {
   m_bDebug = false;
+  // A CIF dropped on the window replaces the crystal, as Open does.
   SetAcceptFiles(true);
   if (GetLanguage() == "JP") {
     MenuFile->SetCaption("ファイル");
@@ -278,6 +279,7 @@ bool TFormCrystalBuilder::ReadFile(const std::string& FilePath) {
   }
   // Read into a scratch crystal first, so a file that fails leaves the current one whole.
   m_Model.m_Crystal = std::move(crystal);
+  // The views show atoms and bonds built from the crystal, not the crystal itself.
   m_Model.RebuildAtomsBonds();
   m_Model.m_bModified = false;
   m_Model.m_strFilePath = FilePath;
@@ -415,6 +417,7 @@ void TFormCrystalBuilder::MenuCloseClick() {
 }
 
 void TFormCrystalBuilder::showMainWindow() {
+  // The settings window floats over the builder and goes with it.
   if (FormCrystalViewSetting != nullptr) FormCrystalViewSetting->Hide();
   Hide();
   if (ui::Form* main = ui::app().MainForm(); main != nullptr && main != this) main->Show();

@@ -246,6 +246,7 @@ void TFormPointGroup::ButtonStartClick() {
 }
 
 bool TFormPointGroup::AnalyzeFile(const std::string& fileName) {
+  // The last result's atoms go first, so a file that fails leaves none behind.
   m_Atoms.DeleteAll();
   std::ifstream file(fileName, std::ios::binary);
   if (!file) {
@@ -317,6 +318,7 @@ void TFormPointGroup::UpdateInfo() {
   fillList(*CnAxis, cn);
   fillList(*SnAxis, sn);
   fillList(*Mirror, mirror);
+  // A list's buttons work only when it holds elements.
   CheckPOS->SetEnabled(!pos.empty());
   UncheckPOS->SetEnabled(!pos.empty());
   CheckCn->SetEnabled(!cn.empty());
@@ -376,6 +378,7 @@ void TFormPointGroup::listClick(ListKind kind) {
 void TFormPointGroup::setList(ListKind kind, bool checked) {
   ui::ListBox& list = *listOf(kind);
   if (kind == kPos) {
+    // The centre can be ticked only when the molecule has one.
     if (m_Symmetry.m_bCenter) {
       list.SetSelected(0, checked);
       m_Symmetry.m_bDrawCenter = checked;
