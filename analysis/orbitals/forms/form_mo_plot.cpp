@@ -256,8 +256,8 @@ TFormMOPlot::TFormMOPlot() : ui::Form("FormMOPlot", "MO Plot") {
   ui::OnClick(*this, "goCubegen", [this] { goCubegenClick(); });
   ui::OnClick(*this, "BrowseCube1", [this] { reopenSourceClick(); });
   ui::OnClick(*this, "BrowseCube2", [this] { browseCube2Click(); });
-  // Opening brings up the energy levels beside it (when the file gave any) and clears the last
-  // run's message.
+  // Opening brings up the energy levels (when the file gave any) and clears the last run's
+  // message.
   ui::OnShow(*this, [this] {
     eigenvClick();
     LabelMsg->SetCaption("");
@@ -290,8 +290,7 @@ bool TFormMOPlot::engineMarkSet() const {
                      [this](const char* m) { return checked(m); });
 }
 
-// A missing tool is only logged: the caller looks for the file it should have written and says
-// what is missing.
+// A missing tool is only logged here; the buttons report the output it did not write.
 bool TFormMOPlot::runTool(const char* name) {
   if (!programExists(name)) {
     model::WriteDebugLog(program(name) + " not found");
@@ -335,7 +334,7 @@ void TFormMOPlot::LoadPlotMolecule() {
 void TFormMOPlot::FormSet(const std::string& caption) {
   model::WriteDebugLog("FormMOPlot_set mofile " + model::Store().MoPlotFile + " " + caption);
   const bool gaussian = model::FileExists(model::GaussianProgramPath);
-  // cubegen is Gaussian's tool beside its program: without it the box cannot stay checked.
+  // cubegen comes with Gaussian: without the Gaussian program the box cannot stay checked.
   cubegen->SetEnabled(gaussian);
   if (!gaussian) cubegen->SetChecked(false);
   // Each mode has its own list of kinds.
