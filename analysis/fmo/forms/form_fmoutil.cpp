@@ -500,8 +500,8 @@ void TFormFMOUtil::xyzbrowseClick() {
     ui::ShowMessage(name + " not found");
     return;
   }
-  // A file beside the structure goes in by name, as FMOutil runs in that folder; the dialog may
-  // have changed the working folder, so it is set back.
+  // A file beside the structure goes in by name, as FMOutil runs in that folder, which is
+  // made the working folder again.
   xyz->SetText(model::ExcludeTrailingPathDelimiter(folder) == currentFolder() ? name : chosen);
   model::workInFolder(currentFolder());
 }

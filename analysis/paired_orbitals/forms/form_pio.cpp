@@ -446,7 +446,7 @@ void TFormPIO::PIOClick() {
         PIOexe(n);
       }
       bool ran = true;
-      // All four pairings are prepared first; the runs stop at the first batch that cannot start.
+      // All four pairings are prepared first; nothing runs past an input batch that cannot start.
       for (int n = 0; n <= 3 && ran; ++n) ran = runWait(std::to_string(n) + "pio_inp.bat", false);
       std::string failures;
       for (int n = 0; n <= 3 && ran; ++n) {
