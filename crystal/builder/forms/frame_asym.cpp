@@ -227,7 +227,7 @@ void TFrameAsym::UpDownClick(ui::Component& Sender, bool up) {
 }
 
 void TFrameAsym::ButtonAddClick() {
-  // A carbon at the origin, for the user to edit; the other modes show a derived structure.
+  // Atoms are added only in the crystal mode: a carbon at the origin, for the user to edit.
   if (m_Model->GetMode() == SOLID_MODE_CRYSTAL)
     m_Model->m_Crystal.m_FracAsym.Add(model::TAtom::Create(6, 0, 0, 0));
   UpdateView();

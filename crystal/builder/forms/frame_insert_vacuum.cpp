@@ -165,8 +165,8 @@ void TFrameInsertVacuum::RadioGroupReferenceClick() {
 }
 
 void TFrameInsertVacuum::CheckBoxShiftClick() {
-  // Everything is enabled while the defaults go back in, so the settings take; then only what the
-  // automatic shift leaves free stays enabled.
+  // The slider and the reference go back to the middle; then only what the automatic shift
+  // leaves free stays enabled.
   SliderShift->SetEnabled(true);
   EditShift->SetEnabled(true);
   RadioGroupReference->SetEnabled(true);

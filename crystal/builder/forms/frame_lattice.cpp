@@ -224,7 +224,7 @@ bool TFrameLattice::ApplyLatticeConst() {
 void TFrameLattice::CrystalSystemChange(ui::Component& Sender) {
   const int p = CrystalSystem->ItemIndex();
   model::TCrystal& crystal = m_Model->m_Crystal;
-  // Setting the list from code fires this too; the same system keeps its group.
+  // Choosing the system in force again keeps its group.
   if (p == crystal.m_iCS) return;
   crystal.m_iCS = p;
   MakeSpaceGroup(p);

@@ -269,7 +269,7 @@ bool TFormPointGroup::AnalyzeFile(const std::string& fileName) {
     ui::ShowMessage(r.error);
     return false;
   }
-  // The symmetrized atoms replace the molecule: one undo state first, and a refusal changes
+  // dastrel's atoms replace the molecule: one undo state first, and a refusal changes
   // nothing.
   if (host.BeginEditCommand && !host.BeginEditCommand()) {
     m_Symmetry.Init();
