@@ -121,7 +121,7 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
     paintBoxMouseDown(x, y);
   });
   ui::OnChange(*this, {"ScrollBar1"}, [this] {
-    // Fine steps of 1/200 below 10 for weak spectra, then steps of 1/20 up to 5.
+    // Fine steps of 1/200 below 10, then steps of 1/20 up to 5.
     const int p = ScrollBar1->Position();
     yfact->SetText(model::FloatToStr(p > 9 ? (p - 9) / 20.0 : p / 200.0));
   });
