@@ -60,6 +60,7 @@ void DrawSegment(ui::Canvas& c, const SterimolView& v, const TVector2& p0, const
   c.LineTo(b.X, b.Y);
 }
 
+// Each half of a bond takes the colour of its own atom.
 void DrawBondHalves(ui::Canvas& c, const SterimolView& v, const TVector2& p0, const TVector2& p1,
                     ui::TColor color0, ui::TColor color1, ui::TPenStyle style, int width) {
   const TVector2 middle = (p0 + p1) * 0.5;
@@ -74,6 +75,7 @@ void DrawCircle(ui::Canvas& c, const SterimolView& v, const TVector2& centre, do
   c.Pen.Style = pen;
   c.Pen.Width = width;
   c.Pen.Color = color;
+  // The circle by the corners of its bounding square, in world units.
   const ui::TPoint a = v.map(centre - TVector2::Create(radius, radius));
   const ui::TPoint b = v.map(centre + TVector2::Create(radius, radius));
   c.Ellipse(a.X, a.Y, b.X, b.Y);

@@ -141,6 +141,7 @@ void TFormCrystalBuilder::FormCreate() {
         ui::MessageDlg(upper(m_AtomParam.m_element[j]) + "\nalready defined",
                        ui::TMsgDlgType::Information, ui::mbOK);
   MenuItemThreeView->SetChecked(m_ViewParam.m_bThreeView);
+  // The frames come after the element table is read: the views draw with it.
   m_FrameThreeView =
       &add<views::TFrameThreeView>("FrameThreeView", nullptr, m_ViewParam, m_ViewController,
                                    m_Model, m_AtomParam, views::ViewClassOf<views::TCrystalView>());

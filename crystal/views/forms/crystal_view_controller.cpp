@@ -31,6 +31,7 @@ void TCrystalViewController::OnFrameViewPictureMouseDown(int iFrame, TPixel p) {
   TFrameView* frame = m_builder.FrameThreeView().GetFrameView(iFrame);
   if (!frame) return;
   const int k = frame->m_View->SelectAtom(p);
+  // A click on empty space keeps the last selection.
   if (k >= 0) m_builder.Model().SetSelectedAtom(k);
   redraw();
 }
