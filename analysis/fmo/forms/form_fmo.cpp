@@ -124,6 +124,8 @@ int intOf(const std::string& text) {
   return model::TryStrToInt(text, v) ? v : 0;
 }
 
+// A width or height that is no positive number falls back, so the chart never collapses or
+// flips.
 double numberOf(const std::string& text, double fallback) {
   double v = 0;
   return model::TryStrToFloat(text, v) && v > 0 ? v : fallback;
@@ -150,6 +152,7 @@ TFormFMO::TFormFMO() : ui::Form("FormFMO", "FormFMO") {
   fragname2->SetColor(ui::clYellow);
   curBar->SetOrientation(ui::TOrientation::Horizontal);
   widthBar->SetOrientation(ui::TOrientation::Horizontal);
+  // The height bar is vertical: its top, position 1, stands for height 100.
   hightBar->SetRange(1, 100);
   widthBar->SetRange(2, 50);
   SetClientSize(650, 420);
@@ -160,12 +163,14 @@ TFormFMO::TFormFMO() : ui::Form("FormFMO", "FormFMO") {
     if (FormFMO2D && FormFMO2D->Visible()) FormFMO2D->Close();
   });
   ui::OnPaint(*PaintBox1, [this] { drawClick(); });
+  // A click picks the column under it; the x axis counts from 1 at the range's first fragment.
   ui::OnMouseUp(*PaintBox1, [this](ui::MouseButton, ui::TShiftState, int x, int) {
     curBar->SetPosition(static_cast<int>(model::Trunc(axes().xpi(x) + 0.5)) + curBar->Min() - 1);
   });
   const auto draw = [this] { drawClick(); };
   ui::OnClick(*this, {"draw", "cursor", "condimer"}, draw);
   ui::OnChange(*this, {"highttext", "widthtext"}, draw);
+  // The row bar's position is the row's item index, from 0; the fragments count from 1.
   ui::OnChange(*this, {"ScrollBar1"}, [this] {
     fragCombo1->SetItemIndex(ScrollBar1->Position());
     redrawBoth();
@@ -185,12 +190,14 @@ TFormFMO::TFormFMO() : ui::Form("FormFMO", "FormFMO") {
   });
   ui::OnChange(*this, {"curtext"}, [this] { redrawBoth(); });
   ui::OnChange(*this, {"hightBar"}, [this] {
+    // A vertical bar grows downwards, so the height counts down from its top.
     highttext->SetText(std::to_string(hightBar->Max() - hightBar->Position() + 1));
   });
   ui::OnChange(*this, {"widthBar"},
                [this] { widthtext->SetText(std::to_string(widthBar->Position())); });
   for (int k = 0; k < kFmoTableCount; ++k)
     ui::OnClick(*this, kCheckNames[k], [this, k] { quantityClick(static_cast<FmoTable>(k)); });
+  // The 2D map window comes and goes with the box.
   ui::OnClick(*this, "Check2D", [this] {
     if (!FormFMO2D) return;
     if (Check2D->Checked())
@@ -203,8 +210,10 @@ TFormFMO::TFormFMO() : ui::Form("FormFMO", "FormFMO") {
 
 void TFormFMO::showResult() {
   const FmoData& d = FormFMOData();
+  // Closed and shown again, so FormShow refills the lists for the new result.
   if (Visible()) Close();
   SetCaption(d.caption.empty() ? "FormFMO" : d.caption);
+  // The energy terms can be ticked only when the output gave them.
   quantityChecks[1]->SetEnabled(d.CheckEesEnabled);
   quantityChecks[2]->SetEnabled(d.CheckEexEnabled);
   quantityChecks[3]->SetEnabled(d.CheckEctmixEnabled);
@@ -223,11 +232,13 @@ void TFormFMO::FormShow() {
   }
   ScrollBar1->SetRange(0, std::max(0, n - 1));
   ScrollBar1->SetPosition(0);
+  // Each result starts on row 1, all fragments in range, height 1 and width 8.
   hightBar->SetPosition(hightBar->Max());
   highttext->SetText(std::to_string(hightBar->Max() - hightBar->Position() + 1));
   widthBar->SetPosition(8);
   widthtext->SetText("8");
   curBarset();
+  // The 2D map opens with each new result.
   if (!Check2D->Checked()) {
     Check2D->SetChecked(true);
     if (FormFMO2D) FormFMO2D->Show();
@@ -236,6 +247,7 @@ void TFormFMO::FormShow() {
 }
 
 void TFormFMO::curBarset() {
+  // An empty or reversed range still gives the column bar a valid one.
   const int first = std::max(1, rangeFirst()), last = std::max(first, rangeLast());
   curBar->SetRange(first, last);
   curBar->SetPosition(first);
@@ -273,10 +285,12 @@ FmoChartAxes TFormFMO::axes() const {
 }
 
 void TFormFMO::quantityClick(FmoTable table) {
+  // Setting the boxes below fires their clicks again; the flag keeps those from re-entering.
   if (m_settingTicks) return;
   ui::CheckBox* box = quantityChecks[static_cast<std::size_t>(table)];
   if (box->Checked()) {
     FmoTicks t = ticks();
+    // Only quantities that can share the chart stay ticked.
     tickQuantity(t, table);
     m_settingTicks = true;
     for (int k = 0; k < kFmoTableCount; ++k)
@@ -285,6 +299,7 @@ void TFormFMO::quantityClick(FmoTable table) {
   }
   drawClick();
   if (FormFMO2D) {
+    // The map's colour scale follows the quantities shown.
     FormFMO2D->zlevel();
     FormFMO2D->drawClick();
   }
@@ -301,6 +316,7 @@ void TFormFMO::markFragments() {
   if (redrawMainView) redrawMainView();
 }
 
+// The 2D map's click on a cell: row as the row bar's 0-based position, column as a fragment.
 void TFormFMO::selectPair(int row, int column) {
   if (row >= 0 && row <= ScrollBar1->Max()) ScrollBar1->SetPosition(row);
   curBar->SetPosition(column);
@@ -321,6 +337,7 @@ void TFormFMO::drawClick() {
   const FmoTickSteps steps = fmoTickSteps(a);
   c.Brush.Style = ui::TBrushStyle::Clear;
   c.Font.Color = ui::clBlack;
+  // At most 100 labels each way from 0, so a tiny step cannot run on past the frame.
   for (int i = 0; i <= 100 && a.ipy(i * steps.label) >= a.top(); ++i)
     c.TextOut(12, a.ipy(i * steps.label) - 5, model::FloatToStr(i * steps.label));
   for (int i = 1; i <= 100 && a.ipy(-i * steps.label) <= a.bottom(); ++i)
@@ -350,9 +367,11 @@ void TFormFMO::drawClick() {
   c.MoveTo(a.ipx(0), a.ipy(0));
   c.LineTo(a.ipx(last - first + 2), a.ipy(0));
   for (int j = first; j <= last; ++j)
+    // Every tenth fragment is numbered below the axis.
     if (j % 10 == 0) c.TextOut(a.ipx(j - first + 1) - 3, a.bottom() + 3, "#" + std::to_string(j));
   c.Brush.Style = ui::TBrushStyle::Solid;
   for (int j = first; j <= last; ++j) {
+    // Fragment j's bars fill 0.9 of its slot, centred on j - first + 1.
     const double x0 = (j - first) + 0.55, x1 = (j - first) + 1.45;
     for (const FmoBar& bar : fmoBars(d, t, i0, j, condimer->Checked())) {
       const ui::TPoint corners[4] = {{a.ipx(x0), a.ipy(bar.base)},
@@ -366,6 +385,7 @@ void TFormFMO::drawClick() {
   }
   if (cursor->Checked()) {
     c.Pen.Color = ui::clBlue;
+    // The column's line, at its slot centre.
     const int x = a.ipx(col - curBar->Min() + 1);
     c.MoveTo(x, a.bottom());
     c.LineTo(x, a.top());
@@ -374,6 +394,8 @@ void TFormFMO::drawClick() {
 }
 
 void TFormFMO::FormResize() {
+  // The controls keep 216 at the right and 38 below; wdiff and fhdiff are the main window's
+  // growth over its designed size, of which only a share reaches this window.
   PaintBox1->SetBounds(0, 0, std::max(10, Width() - wdiff / 6 - 216),
                        std::max(60, Height() - fhdiff / 10 - 38));
   drawClick();

@@ -28,12 +28,15 @@ class TFormFMO : public ui::Form {
   // Row and column fragment of the selection; 0 when the window holds no fragments.
   int rowIndex() const;
   int columnIndex() const;
+  // The column range as typed, 0 for a text that is no number.
   int rangeFirst() const;
   int rangeLast() const;
   // The pair map's click: selects the pair.
+  // row as the row bar's position (from 0), column as a fragment number (from 1).
   void selectPair(int row, int column);
 
   TFormFMO2D* FormFMO2D = nullptr;
+  // The main window's growth over its designed width and height; the layout takes a share.
   int wdiff = 0, fhdiff = 0;
   std::function<void()> redrawMainView;
 

@@ -54,11 +54,15 @@ TFormFMO2D::TFormFMO2D(TFormFMO& chart) : ui::Form("FormFMO2D", ""), m_chart(cha
   QV_BIND(PaintBox1), QV_BIND(PaintBox2), QV_BIND(zmax), QV_BIND(zmin), QV_BIND(textmag);
   QV_BIND(textRow), QV_BIND(textColumn), QV_BIND(magcombo), QV_BIND(zScrollBar), QV_BIND(checkcur);
   magcombo->SetOrientation(ui::TOrientation::Horizontal);
+  // The magnification is the pixels a cell takes.
   magcombo->SetRange(2, 50);
   magcombo->SetPosition(5);
+  // The level bar scales the colour range: 100 keeps the result's own, the top stretches it to
+  // about twice, the bottom shrinks it to nearly nothing.
   zScrollBar->SetRange(0, 200);
   zScrollBar->SetPosition(100);
   SetClientSize(460, 370);
+  // The chart drives the map: its row, column, range and ticked quantity are read from it.
   chart.FormFMO2D = this;
 
   ui::OnShow(*this, [this] {
@@ -67,6 +71,7 @@ TFormFMO2D::TFormFMO2D(TFormFMO& chart) : ui::Form("FormFMO2D", ""), m_chart(cha
     drawClick();
   });
   ui::OnResize(*this, [this] { FormResize(); });
+  // The chart's "2D Map" box reflects whether the map is open.
   ui::OnClose(*this, [this] { m_chart.Check2D->SetChecked(false); });
   ui::OnPaint(*PaintBox1, [this] { drawClick(); });
   ui::OnPaint(*PaintBox2, [this] { PaintBox2Draw(); });
@@ -74,6 +79,7 @@ TFormFMO2D::TFormFMO2D(TFormFMO& chart) : ui::Form("FormFMO2D", ""), m_chart(cha
                 [this](ui::MouseButton, ui::TShiftState, int x, int y) { paintBox1MouseUp(x, y); });
   const auto draw = [this] { drawClick(); };
   ui::OnClick(*this, {"draw", "checkcur"}, draw);
+  // Levels typed by hand take effect on leaving the box or on Enter, not per keystroke.
   ui::OnExit(*this, {"zmax", "zmin"}, draw);
   for (ui::Edit* edit : {zmax, zmin})
     ui::OnKeyPress(*edit, [this](char32_t& key) {
@@ -92,6 +98,7 @@ TFormFMO2D::TFormFMO2D(TFormFMO& chart) : ui::Form("FormFMO2D", ""), m_chart(cha
   });
 }
 
+// Cell units to pixels; the map starts 10 in and 30 down, leaving room for its title.
 int TFormFMO2D::ipx(double x) const {
   return static_cast<int>(model::Round(levelOf(*textmag) * x)) + 10;
 }
@@ -108,8 +115,10 @@ double TFormFMO2D::ypi(int py) const {
 }
 
 void TFormFMO2D::zlevel() {
+  // A new quantity starts from its own levels, unscaled.
   zScrollBar->SetPosition(100);
   const auto q = mapQuantity(m_chart.ticks());
+  // Several components ticked together have no single level range; the last one stays.
   if (!q) return;
   const auto [high, low] = mapLevels(FormFMOData(), *q);
   zzmax = high;
@@ -128,6 +137,7 @@ void TFormFMO2D::PaintBox2Draw() {
   c.Brush.Color = ui::clWhite;
   c.FillRect({0, 0, PaintBox2->Width(), PaintBox2->Height()});
   const double high = levelOf(*zmax), low = levelOf(*zmin);
+  // 13 colour bands between the levels; the 12 labels sit on the boundaries between them.
   zstep = static_cast<float>((high - low) / 13);
   const bool charge = m_chart.ticks()[static_cast<std::size_t>(FmoTable::Qij)];
   c.Brush.Style = ui::TBrushStyle::Clear;
@@ -138,6 +148,7 @@ void TFormFMO2D::PaintBox2Draw() {
   c.Brush.Style = ui::TBrushStyle::Solid;
   c.Pen.Color = ui::RGB(200, 200, 200);
   for (int s = 1; s <= 13; ++s) {
+    // The scale runs from the highest band at the top down to the lowest.
     c.Brush.Color = colour(mapColours()[static_cast<std::size_t>(14 - s)]);
     c.Rectangle(3, 16 * (s - 1) + 3, 20, 16 * (s - 1) + 18);
   }
@@ -163,6 +174,7 @@ void TFormFMO2D::drawClick() {
     c.Brush.Style = ui::TBrushStyle::Solid;
   }
   const int a = m_chart.rangeFirst(), b = m_chart.rangeLast();
+  // A range outside the result leaves the map empty rather than reading past the tables.
   if (d.fragmentCount == 0 || a < 1 || b > d.fragmentCount || b < a) {
     PaintBox1->Invalidate();
     return;
@@ -173,6 +185,8 @@ void TFormFMO2D::drawClick() {
       const double v = q ? d.at(*q, i, j) : 0.0;
       ui::TColor cell = colour(mapColours()[static_cast<std::size_t>(ncolOf(v))]);
       const bool deltaQ = q == FmoTable::deltaQ;
+      // The diagonal is no pair, and a bonded pair's terms are dominated by the bond, so both
+      // are greyed; deltaQ keeps every cell.
       if (!deltaQ &&
           (i == j || d.connectedDimer[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]))
         cell = grey;
@@ -195,12 +209,14 @@ void TFormFMO2D::drawClick() {
       c.MoveTo(ipx(0), ipy(r - a + 0.5));
       c.LineTo(ipx(n), ipy(r - a + 0.5));
     }
+    // The cursor lines cross at the chart's row and column, through the cells' centres.
     c.MoveTo(ipx(col - a + 0.5), ipy(0));
     c.LineTo(ipx(col - a + 0.5), ipy(n));
   }
   PaintBox1->Invalidate();
 }
 
+// The row goes as the chart's 0-based row position, the column as a fragment number.
 void TFormFMO2D::paintBox1MouseUp(int x, int y) {
   const int a = m_chart.rangeFirst();
   m_chart.selectPair(static_cast<int>(model::Trunc(ypi(y))) + a - 1,
@@ -208,6 +224,7 @@ void TFormFMO2D::paintBox1MouseUp(int x, int y) {
 }
 
 void TFormFMO2D::FormResize() {
+  // The scale and controls keep 176 at the right and 37 below.
   PaintBox1->SetBounds(0, 0, std::max(10, Width() - wdiff / 6 - 176),
                        std::max(10, Height() - fhdiff / 10 - 37));
   drawClick();

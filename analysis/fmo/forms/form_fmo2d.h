@@ -19,6 +19,7 @@ class TFormFMO2D : public ui::Form {
   void zlevel();
   void PaintBox2Draw();
   void FormResize();
+  // Cell units to pixels and back: textmag pixels a cell, the map 10 in and 30 down.
   int ipx(double x) const;
   int ipy(double y) const;
   double xpi(int px) const;
@@ -27,6 +28,7 @@ class TFormFMO2D : public ui::Form {
   int ncolOf(double x) const;
 
   int wdiff = 0, fhdiff = 0;
+  // The quantity's own levels before the level bar scales them; zstep is one legend band.
   float zzmax = 0, zzmin = 0, zstep = 0;
 
   ui::PaintBox* PaintBox1 = nullptr;

@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 using ui::Kind;
 using Items = std::vector<const char*>;
 
+// A choice box whose item index is the answer; A, B and C are the three columns' left edges.
 struct ComboSpec {
   const char* name;
   const char* label;
@@ -110,6 +111,7 @@ const std::vector<ui::Row>& rows() {
   auto name = [](const std::string& n) { return names.emplace_back(n).c_str(); };
   auto labelled = [&](Kind kind, const char* control, const char* label, int x, int y,
                       std::span<const char* const> items, unsigned options, int width) {
+    // The first column's labels ("Protonate ASP and GLU") are the longest.
     const int labelWidth = x == A ? 128 : 120;
     r.push_back({Kind::Label, name(std::string("L_") + control), "", {x, y + 3, labelWidth, 14}, label});
     r.push_back({kind, control, "", {x + labelWidth + 4, y, width, 21}, "", items, options});
@@ -121,6 +123,7 @@ const std::vector<ui::Row>& rows() {
     labelled(Kind::ComboBox, s.name, s.label, s.x, s.y, s.items, ui::kDropDownList, 100);
   r.push_back({Kind::Label, "L_layer1", "", {B, 155, 120, 14}, "layer1 type/basis"});
   for (int k = 1; k <= 5; ++k) {
+    // Layer 1 has a line of its own; layers 2 to 5 sit 14 lower, under the fragment heading.
     const int y = 152 + (k - 1) * 24 + (k > 1 ? 14 : 0);
     if (k == 2) r.push_back({Kind::Label, "L_frag1", "", {B + 40, 152 + 20, 120, 14}, "fragment Nos. type/basis"});
     if (k > 1) {
@@ -156,6 +159,7 @@ const std::vector<ui::Row>& rows() {
   return r;
 }
 
+// Their choices are long phrases, so their lists open wider than the boxes.
 const char* const kDropShown[] = {"runtyp", "optMethod"};
 
 }  // namespace
@@ -167,6 +171,7 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
     box->SetItemIndex(s.index);
     m_combos[s.name] = box;
   }
+  // The answer is the item text, so the default is found by its text.
   for (const TextComboSpec& s : textComboSpecs()) {
     auto* box = &find<ui::ComboBox>(s.name);
     for (int i = 0; i < box->Items().Count(); ++i)
@@ -176,6 +181,7 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
   for (int k = 1; k <= 5; ++k) {
     for (const char* kind : {"wfunc", "basis"}) {
       auto* box = &find<ui::ComboBox>(kind + std::to_string(k));
+      // Layer k starts at the k-th method and basis, so each outer layer defaults one level higher.
       box->SetItemIndex(k - 1);
       m_combos[kind + std::to_string(k)] = box;
     }
@@ -190,6 +196,7 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
   QV_BIND(hisD1);
   QV_BIND(hisE2);
   QV_BIND(xyz);
+  // Each list picks any number of residues.
   for (ui::ListBox* box : {AspBox, GluBox, hisD1, hisE2}) box->SetMultiSelect(true);
   SetClientSize(808, 606);
   ui::OnClick(*this, "Quit", [this] { Close(); });
@@ -199,6 +206,8 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
   ui::OnClick(*this, "xyzbrowse", [this] { xyzbrowseClick(); });
   ui::OnChange(*this, {"AspGlu"}, [this] { AspGluChange(); });
   ui::OnChange(*this, {"His"}, [this] { HisChange(); });
+  // Which controls apply depends on these choices together, so each change works out the whole
+  // set again.
   ui::OnChange(*this,
                {"runtyp", "layers", "wfunc1", "wfunc2", "wfunc3", "wfunc4", "wfunc5", "basis1",
                 "basis2", "basis3", "basis4", "basis5", "n_body", "optMethod", "cubefile", "PCM",
@@ -210,9 +219,11 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
   // A PDB file read while the window shows refreshes its lists.
   m_afterRead = fileio::afterReadHandlers().add([this](const std::string& path) {
     if (!Visible() || !fileio::HasFormatExtension("pdb", path)) return;
+    // Closed and shown again, so FormShow refills the residue lists from the new file.
     Close();
     Show();
   });
+  // The controls shown match the defaults before the first show.
   layersChange();
 }
 
@@ -241,6 +252,7 @@ FmoChoices TFormFMOUtil::choices() const {
   return c;
 }
 
+// Each control's label is named "L_" + its name; the two show and hide together.
 void TFormFMOUtil::show(const std::string& name, bool on) {
   if (ui::Control* c = control(name)) c->SetVisible(on);
   if (ui::Control* label = control("L_" + name)) label->SetVisible(on);
@@ -279,6 +291,7 @@ void TFormFMOUtil::HisChange() {
 }
 
 void TFormFMOUtil::FillResidueLists() {
+  // An example of the fragment-number syntax (numbers and ranges) for the user to replace.
   m_layers[0]->SetText("2 3 - 5 8 10");
   for (std::size_t k = 1; k < m_layers.size(); ++k) m_layers[k]->SetText("");
   const struct {
@@ -293,8 +306,10 @@ void TFormFMOUtil::FillResidueLists() {
     l.box->Clear();
     for (int k = 1; k <= l.count; ++k)
       l.box->Items().Add(std::to_string(k) + l.tag + std::to_string(l.list[k]));
+    // All start selected; the user takes out the exceptions.
     for (int k = 0; k < l.count; ++k) l.box->SetSelected(k, true);
   }
+  // E2 offers only the HIS residues left out of D1, so it waits for a choice there.
   hisE2->Clear();
   HisE2Count = 0;
 }
@@ -303,6 +318,7 @@ void TFormFMOUtil::hisD1Click() {
   hisE2->Clear();
   HisE2Count = 0;
   for (int k = 1; k <= model::HisResCount; ++k) {
+    // A HIS protonated at D1 cannot be at E2 as well; E2's numbers count its own lines from 1.
     if (hisD1->Selected(k - 1)) continue;
     ++HisE2Count;
     hisE2->Items().Add(std::to_string(HisE2Count) + ":E2 " + std::to_string(model::HisResList[k]));
@@ -328,6 +344,7 @@ bool TFormFMOUtil::structureFolder(std::string& folder, std::string& base, std::
   std::string name;
   model::SplitDirName(currentFile(), folder, name);
   model::SplitBaseExt(name, base, ext);
+  // FMOutil works in the structure's folder, where its answer and transcript files lie.
   model::workInFolder(folder);
   return fileio::HasFormatExtension("pdb", currentFile());
 }
@@ -346,6 +363,8 @@ void TFormFMOUtil::runFmoutil(const std::string& folder, const std::vector<std::
     return bytes;
   };
   try {
+    // The batch feeds FMOutil quorva_fmoutil.txt as its answers and keeps its screen in
+    // quorva_fmoutilout.txt, since FMOutil asks its questions on the console.
     model::WriteFileReplacing(folder + "/fmoutil_exe.bat", lines(FmoutilBatchLines(model::AppPath)));
     ui::BusyScope busy("FMOutil");
     platform::WaitOptions options;
@@ -366,6 +385,8 @@ void TFormFMOUtil::runFmoutil(const std::string& folder, const std::vector<std::
     for (std::string_view line : model::SplitLineViews(bytes)) l.emplace_back(line);
     return l;
   };
+  // The transcript shows blank lines where FMOutil read an answer; the answers go back in, so
+  // the user reads question and answer together.
   const std::vector<std::string> merged = FilterFMOutilTranscript(
       read("quorva_fmoutilout.txt"), answers, [](const std::string& t) { model::WriteDebugLog(t); });
   model::WriteFileReplacing(folder + "/quorva_fmoutilout2.txt", lines(merged));
@@ -387,6 +408,7 @@ void TFormFMOUtil::GenClick() {
   model::WriteDebugLog("nsiatm " + std::to_string(nsiatm));
   model::WriteDebugLog("n2atom " + std::to_string(n2atom));
   if (!overwriteAllowed(base + ".inp")) return;
+  // An edited molecule goes to FMOutil as a temporary PDB; an unchanged one as its own file.
   const bool changed = model::Store().MoleculeChanged > 0;
   const std::string temp = folder + "/quorva_fmotemp.ent";
   try {
@@ -410,6 +432,7 @@ void TFormFMOUtil::GenClick() {
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
+  // The temporary PDB stays while the debug window shows, for looking into a run.
   if (!(host.DebugShown && host.DebugShown())) {
     std::error_code ec;
     fs::remove(temp, ec);
@@ -424,6 +447,7 @@ void TFormFMOUtil::AddhClick() {
   const std::string temp = folder + "/quorva_haddtemp.ent";
   bool ran = false;
   try {
+    // FMOutil adds the hydrogens to the molecule as it is now, edited or not.
     fileio::savepdb(temp);
     HaddResidues r;
     r.asp = model::AspResCount;
@@ -436,6 +460,7 @@ void TFormFMOUtil::AddhClick() {
                                                                 {hisE2, &r.hisE2Selected}};
     for (const auto& [box, selected] : lists)
       for (int k = 0; k < box->Items().Count(); ++k)
+        // A residue goes by its 1-based line in its list, as the lists number them.
         if (box->Selected(k)) selected->push_back(k + 1);
     const FmoAnswers a = HaddAnswers(choices(), r, CountResidueAtomsOfElement("h") > 0, output, [] {
       const int answer = ui::MessageDlg(
@@ -457,6 +482,7 @@ void TFormFMOUtil::AddhClick() {
     std::error_code ec;
     fs::remove(temp, ec);
   }
+  // The new PDB with hydrogens becomes the current file.
   if (!ran) return;
   if (host.openAsCurrent) host.openAsCurrent(folder + "/" + output);
 }
@@ -474,6 +500,8 @@ void TFormFMOUtil::xyzbrowseClick() {
     ui::ShowMessage(name + " not found");
     return;
   }
+  // A file beside the structure goes in by name, as FMOutil runs in that folder, which is
+  // made the working folder again.
   xyz->SetText(model::ExcludeTrailingPathDelimiter(folder) == currentFolder() ? name : chosen);
   model::workInFolder(currentFolder());
 }

@@ -25,6 +25,7 @@ const ui::Row kRows[] = {
     {Kind::Label, "Label1", "", {4, 4, 80, 16}, "Alpha"},
     {Kind::Label, "Label2", "", {100, 4, 80, 16}, "Beta"},
     {Kind::ListBox, "Alpha", "", {0, 22, 120, 300}},
+    // No width until an open-shell result needs the beta list (FormResize).
     {Kind::ListBox, "Beta", "", {120, 22, 0, 300}},
     {Kind::PaintBox, "PaintBox1", "", {120, 22, 120, 300}},
     {Kind::ScrollBar, "ScaleBar", "", {120, 326, 120, 16}},
@@ -50,10 +51,12 @@ TFormEnergyLevel::TFormEnergyLevel() : ui::Form("FormEnergyLevel", "Energy Level
   QV_BIND(const_1);
   ScaleBar->SetOrientation(ui::TOrientation::Horizontal);
   ShiftBar->SetOrientation(ui::TOrientation::Horizontal);
+  // The diagram's vertical zoom and shift; each new result starts again at 20 and 0.
   ScaleBar->SetRange(1, 200);
   ScaleBar->SetPosition(20);
   ShiftBar->SetRange(-100, 100);
   ShiftBar->SetPosition(0);
+  // 260 wide outside, the width a closed-shell result is shown at.
   SetClientSize(260 - ui::kFrameWidth, 400);
   ui::OnPaint(*PaintBox1, [this] { drawLevel(); });
   ui::OnChange(*this, {"ScaleBar", "ShiftBar"}, [this] { drawLevel(); });
@@ -67,7 +70,9 @@ TFormEnergyLevel::TFormEnergyLevel() : ui::Form("FormEnergyLevel", "Energy Level
 
 void TFormEnergyLevel::FillEnergyLevelLists() {
   const model::MoleculeStore& s = model::Store();
+  // The store keeps hartree; the lists show the unit chosen.
   const double factor = const_0->Checked() ? 1.0 : kHartreeToEv;
+  // A change of unit keeps the lines selected.
   const int alphaIndex = Alpha->ItemIndex(), betaIndex = Beta->ItemIndex();
   Alpha->Items().Assign(energyListLines(s.MoEnergyAlpha, s.MoFirstAlpha, s.MoLastAlpha, factor));
   Beta->Items().Clear();
@@ -79,6 +84,7 @@ void TFormEnergyLevel::FillEnergyLevelLists() {
 
 void TFormEnergyLevel::FormResize() {
   const bool open = model::Store().MoFirstBeta > 0;
+  // The lists share the width the diagram leaves, halved for an open shell.
   int listWidth = ClientWidth() - PaintBox1->Width() - 10;
   if (open) listWidth /= 2;
   if (listWidth < 0) listWidth = 0;
@@ -112,9 +118,11 @@ void TFormEnergyLevel::drawLevel() {
   };
   const bool beta = s.MoLastBeta != 0;
   c.Pen.Color = ui::clBlue;
+  // The zero of energy in blue, across the whole width.
   level(0, 0, 1);
   c.Pen.Color = ui::clBlack;
   for (int i = s.MoFirstAlpha; i <= s.MoLastAlpha; ++i) {
+    // Open shell: alpha levels on the left, beta on the right; closed shell: one wide column.
     if (beta)
       level(energy(s.MoEnergyAlpha, i), 0.1, 0.45);
     else if (i > 0)
@@ -123,6 +131,7 @@ void TFormEnergyLevel::drawLevel() {
   if (s.MoLastBeta > 0)
     for (int i = s.MoFirstBeta; i <= s.MoLastBeta; ++i) level(energy(s.MoEnergyBeta, i), 0.55, 0.9);
   c.Pen.Color = ui::clRed;
+  // The selected orbital in red; the lists run from the highest orbital down.
   if (Alpha->ItemIndex() >= 0) {
     const double e = energy(s.MoEnergyAlpha, s.MoLastAlpha - Alpha->ItemIndex());
     beta ? level(e, 0.1, 0.45) : level(e, 0.2, 0.8);
@@ -137,6 +146,7 @@ void TFormEnergyLevel::listClick(bool beta) {
   ui::ListBox& list = beta ? *Beta : *Alpha;
   if (list.ItemIndex() < 0) return;
   const int orbital = (beta ? s.MoLastBeta : s.MoLastAlpha) - list.ItemIndex();
+  // One orbital at a time: choosing in one list clears the other.
   (beta ? Alpha : Beta)->SetItemIndex(-1);
   if (onOrbitalPicked) onOrbitalPicked(orbital, beta);
   drawLevel();
@@ -146,6 +156,7 @@ void TFormEnergyLevel::excelClick() {
   const model::MoleculeStore& s = model::Store();
   try {
     const std::string path =
+        // Beside the current file, for the spreadsheet the desktop opens .csv files with.
         writeEnergyCsv(model::ExtractFilePath(currentFile ? currentFile() : std::string()),
                        energyCsvText(s.MoEnergyAlpha, s.MoFirstAlpha, s.MoLastAlpha, s.MoEnergyBeta,
                                      s.MoFirstBeta, s.MoLastBeta));

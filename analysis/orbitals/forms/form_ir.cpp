@@ -73,11 +73,13 @@ const ui::Row kRows[] = {
     {Kind::Button, "Quit", "", {690, 344, 55, 22}, "Quit"},
 };
 
+// The second curve's choices in ramvcd, row for row with their kinds.
 const char* const kSecondNames[] = {"Raman", "Depol(P)", "Depol(U)", "VCD Rot"};
 const VibKind kSecondKinds[] = {VibKind::Raman, VibKind::DepolP, VibKind::DepolU, VibKind::VCD};
 constexpr VibKind kAllKinds[] = {VibKind::IR, VibKind::Raman, VibKind::DepolP, VibKind::DepolU,
                                  VibKind::VCD};
 
+// In the program folder, so every user's runs share the factors "edit" changes.
 std::string scaleTablePath() {
   return model::AppPath + "xj_irscale.ref";
 }
@@ -96,6 +98,7 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
   QV_BIND(ScrollBar1), QV_BIND(ScrollBar2), QV_BIND(ScrollBar3), QV_BIND(PaintBox1);
   for (ui::ScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3})
     bar->SetOrientation(ui::TOrientation::Horizontal);
+  // Each bar starts where its edit's default lies: Y-Level 0.5, Displ.F. 1, Width 20.
   ScrollBar1->SetRange(1, 109);
   ScrollBar1->SetPosition(19);
   ScrollBar2->SetRange(-100, 100);
@@ -108,6 +111,7 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
 
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnResize(*this, [this] { FormResize(); });
+  // A click beside the graph drops the selected mode.
   ui::OnMouseDown(*this, [this] {
     clearSelection();
     guarded([this] { drawCurve(true); });
@@ -117,6 +121,7 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
     paintBoxMouseDown(x, y);
   });
   ui::OnChange(*this, {"ScrollBar1"}, [this] {
+    // Fine steps of 1/200 below 10, then steps of 1/20 up to 5.
     const int p = ScrollBar1->Position();
     yfact->SetText(model::FloatToStr(p > 9 ? (p - 9) / 20.0 : p / 200.0));
   });
@@ -124,6 +129,7 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
                [this] { disfact->SetText(model::FloatToStr(ScrollBar2->Position() / 10.0)); });
   ui::OnChange(*this, {"ScrollBar3"},
                [this] { hwidth->SetText(std::to_string(ScrollBar3->Position())); });
+  // The width changes the curves themselves; the level and the choices only redraw them.
   ui::OnChange(*this, {"hwidth"}, [this] {
     guarded([this] {
       recomputeCurves();
@@ -136,6 +142,8 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
   ui::OnClick(*this, {"Revcheck", "Xrev"}, [this] { guarded([this] { draw(); }); });
   ui::OnClick(*this, "ListBox1", [this] { guarded([this] { drawCurve(true); }); });
   ui::OnChange(*this, {"ComboBox1"}, [this] { guarded([this] { ShowSelectedMode(); }); });
+  // Limits and factor are taken on Enter, not per keystroke, so a half-typed number raises no
+  // error; each recomputes every curve.
   for (ui::Control* enter : std::initializer_list<ui::Control*>{frmax, frmin, ScaleFact})
     ui::OnKeyPress(*enter, [this](char32_t& key) {
       if (key != 13) return;
@@ -144,6 +152,7 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
         draw();
       });
     });
+  // Read at each drop-down, so changes made through "edit" show at once.
   ui::OnDropDown(*ScaleFact, [this] { readScaleTable(); });
   ui::OnSelect(*ScaleFact, [this] {
     guarded([this] {
@@ -180,6 +189,7 @@ void TFormIR::ShowFormIR() {
     Close();
     return;
   }
+  // Closed and shown again, so FormShow refills the window for the new file.
   if (Visible()) Close();
   Show();
   ListBox1->Items().Clear();
@@ -191,12 +201,14 @@ void TFormIR::readScaleTable() {
   try {
     if (!model::FileExists(scaleTablePath())) writeDefaultIrScaleTable(scaleTablePath());
     std::vector<std::string> items = readIrScaleTable(scaleTablePath());
+    // A table emptied by hand is written afresh: a list with no factor is of no use.
     if (items.empty()) {
       writeDefaultIrScaleTable(scaleTablePath());
       items = readIrScaleTable(scaleTablePath());
     }
     const std::string text = ScaleFact->Text();
     ScaleFact->Items().Assign(items);
+    // The factor in use stays whatever the new list holds.
     ScaleFact->SetText(text);
   } catch (const std::exception& e) {
     // The window still works with the factor typed in; only the choices are missing.
@@ -207,13 +219,16 @@ void TFormIR::readScaleTable() {
 void TFormIR::FormShow() {
   const model::MoleculeStore& s = model::Store();
   readScaleTable();
+  // The table's lines name the method beside the factor, wider than the box.
   ScaleFact->SetDropDownWidth(ScaleFact->Width() * 5 / 2);
   std::string caption;
+  // Each new spectrum places its viewer windows from the first slot again.
   model::Store().VibSceneSlot = 0;
   guarded([&] {
     FillModeList();
     const double scale = scaleFactor();
     const double xmin = model::StrToFloat(frmin->Text()), xmax = model::StrToFloat(frmax->Text());
+    // Width 0 draws sticks, which need no curves.
     const bool sticks = hwidth->Text() == "0";
     const double width = sticks ? 0 : model::StrToFloatDot(hwidth->Text());
     const auto compute = [&](VibKind kind) {
@@ -221,6 +236,7 @@ void TFormIR::FormShow() {
       m_curves[static_cast<std::size_t>(kind)] = lorentzCurve(
           s.VibFreq, vibIntensities(kind), vibIntensityCount(kind), scale, width, xmin, xmax);
     };
+    // An output may give Raman or VCD intensities without IR ones.
     irCheck->SetEnabled(s.VibIRCount > 0);
     if (s.VibIRCount > 0) {
       caption = "IR";
@@ -229,6 +245,8 @@ void TFormIR::FormShow() {
         m_grid[static_cast<std::size_t>(k)] = static_cast<float>(vibGridPoint(xmin, xmax, k));
     }
     ramvcd->Items().Clear();
+    // The empty first choice shows IR alone. VCD, else Raman, is the second curve shown at first;
+    // the depolarisation ratios only on request.
     ramvcd->Items().Add("");
     int selected = 0;
     if (s.VibRamanCount > 0) {
@@ -267,6 +285,7 @@ void TFormIR::FillModeList() {
   const model::MoleculeStore& s = model::Store();
   std::string token;
   const double scale = scaleFactorOf(ScaleFact->Text(), &token);
+  // The box keeps only the factor of a chosen table line, not its description.
   if (ScaleFact->Text() != token) ScaleFact->SetText(token);
   std::vector<std::string> lines;
   for (int i = 1; i <= s.VibCount; ++i) {
@@ -279,6 +298,7 @@ void TFormIR::FillModeList() {
   if (selected < ListBox1->Items().Count()) ListBox1->SetItemIndex(selected);
 }
 
+// Modes count from 1 in the store; list line 0 is mode 1, and 0 means none is selected.
 int TFormIR::selectedMode() const {
   return ListBox1->ItemIndex() >= 0 ? ListBox1->ItemIndex() + 1 : 0;
 }
@@ -287,6 +307,7 @@ void TFormIR::ShowSelectedMode() {
   const model::MoleculeStore& s = model::Store();
   const int mode = selectedMode();
   if (mode == 0) return;
+  // The readouts show the scaled frequency, as the list and the graph do.
   const double nu = scaleFactor() * storeValue(s.VibFreq, mode);
   intensity->SetText(vibFrequencyText(nu, ComboBox1->Text()));
   irtxt->SetText(model::FormatFloat("###0.0000", storeValue(s.VibIR, mode)));
@@ -332,6 +353,7 @@ bool TFormIR::secondKind(VibKind& kind) const {
 
 void TFormIR::draw() {
   const VibAxes a = axes();
+  // Equal limits would divide by zero in the axis mapping.
   if (a.xmax == a.xmin) throw model::ConvertError("X-max and X-min must differ");
   ui::Canvas& c = PaintBox1->Canvas();
   c.Brush.Color = ui::clWhite;
@@ -347,6 +369,7 @@ void TFormIR::draw() {
   c.Pen.Color = ui::clBlack;
   c.Brush.Style = ui::TBrushStyle::Clear;
   c.Font.Color = ui::clBlack;
+  // The numbers sit outside the frame, on the side the IR peaks rise from.
   const int labelY = a.transmission ? top - 17 : a.ipy(-1, 0) + 7;
   c.TextOut(a.ipx(200) - 16, labelY, "(1/cm)");
   const auto ticks = [&](int step, int length) {
@@ -357,10 +380,12 @@ void TFormIR::draw() {
       c.MoveTo(x, bottom);
       c.LineTo(x, bottom + length);
       if (step != 500) continue;
+      // "0" and "500" are narrower than four digits, so they move right to stay on their tick.
       const int shift = m == 0 ? 9 : m == 1 ? 4 : 0;
       c.TextOut(x - 11 + shift, labelY, std::to_string(m * step));
     }
   };
+  // Labelled ticks every 500 1/cm, short ones every 100.
   ticks(500, 5);
   ticks(100, 2);
   c.Brush.Style = ui::TBrushStyle::Solid;
@@ -372,11 +397,13 @@ void TFormIR::drawCurve(bool clear) {
   const VibAxes a = axes();
   ui::Canvas& c = PaintBox1->Canvas();
   const int top = a.ipy(1, 0), bottom = a.ipy(1, 1);
+  // Only the band between the frame lines is cleared, so axes and labels stay.
   if (clear) {
     c.Brush.Color = ui::clWhite;
     c.FillRect({0, top + 1, a.width, bottom});
   }
   if (s.VibCount == 0) return;
+  // The list and the readouts follow the scale factor, which may have changed.
   FillModeList();
   ShowSelectedMode();
   const double scale = scaleFactor();
@@ -385,6 +412,7 @@ void TFormIR::drawCurve(bool clear) {
     for (int i = 1; i <= s.VibCount; ++i) m = std::max(m, storeValue(vibIntensities(kind), i));
     return m;
   };
+  // Rotational strengths are signed: VCD is drawn about a middle line and scaled by its range.
   double vcdMin = 0;
   for (int i = 1; i <= s.VibCount; ++i) vcdMin = std::min(vcdMin, storeValue(s.VibVCD, i));
   VibKind second = VibKind::IR;
@@ -404,6 +432,7 @@ void TFormIR::drawCurve(bool clear) {
       for (int i = 1; i <= s.VibCount; ++i) {
         const double x = scale * storeValue(s.VibFreq, i), v = yf * storeValue(s.VibIR, i) / irMax;
         if (a.transmission)
+          // Capped, so a level above 1 cannot draw past the frame.
           line(x, 0, std::min(1.0, v));
         else
           line(x, 1, std::max(0.0, 1 - v));
@@ -424,6 +453,8 @@ void TFormIR::drawCurve(bool clear) {
     std::vector<ui::TPoint> points(kVibGridLast + 1);
     const auto polyline = [&](VibCurve& curve, double divisor, auto&& place) {
       for (std::size_t k = 0; k < curve.size(); ++k) {
+        // Scaled in place to a peak of yf: a later draw rescales from that to the same
+        // result, and the CSV takes the curve as drawn.
         curve[k] = static_cast<float>(yf * curve[k] / divisor);
         points[k] = {a.ipx(m_grid[k]), place(curve[k])};
       }
@@ -437,11 +468,13 @@ void TFormIR::drawCurve(bool clear) {
       c.Pen.Color = ui::clBlack;
       VibCurve& ir = m_curves[static_cast<std::size_t>(VibKind::IR)];
       polyline(ir, curveMax(ir), [&](float v) {
+        // 0.01 keeps the baseline just off the frame line, where it would vanish.
         const double r = v + 0.01;
         return a.ipy(1, a.transmission ? std::min(1.0, r) : std::max(0.0, 1 - r));
       });
     }
     if (hasSecond) {
+      // The second curve hangs from the other frame line, in blue.
       c.Pen.Color = ui::clBlue;
       VibCurve& curve = m_curves[static_cast<std::size_t>(second)];
       if (second == VibKind::VCD) {
@@ -472,6 +505,8 @@ void TFormIR::paintBoxMouseDown(int x, int y) {
   guarded([&] {
     const model::MoleculeStore& s = model::Store();
     const VibAxes a = axes();
+    // A click between the frame lines picks the nearest peak within 4 pixels; any other click
+    // drops the selection.
     if (y >= a.ipy(1, 0) && y <= a.ipy(1, 1) && s.VibCount > 0) {
       const double scale = scaleFactor();
       int best = 0, bestDistance = 0;
@@ -497,6 +532,8 @@ std::string TFormIR::file() const {
 void TFormIR::writeScene(const std::string& text) {
   const std::string scene =
       (std::filesystem::path(model::ExtractFilePath(file())) / "quorva_temp.gld").string();
+  // Beside the output file; sentrel reads the element and settings file, so this instance's
+  // settings are saved before it starts.
   fileio::writeFileAtomically(scene, text);
   fileio::saveWorkingSettings();
   try {
@@ -514,6 +551,8 @@ void TFormIR::VectorClick() {
   }
   try {
     const double d = model::StrToFloatDot(disfact->Text());
+    // The scene is written in the molecule's own frame: the view's turn is kept as angles and
+    // taken out of the coordinates.
     model::CalcViewAngles();
     model::UnrotateMolecule();
     model::ResetViewFrame();
@@ -541,6 +580,7 @@ void TFormIR::AnimClick() {
   model::UnrotateMolecule();
   model::ResetViewFrame();
   if (redrawMainView) redrawMainView();
+  // The animation moves the atoms frame by frame; the copy puts them back.
   model::StoreCartesianCopy();
   std::string text;
   try {
@@ -582,6 +622,7 @@ void TFormIR::SaveClick() {
   if (!dialog.Execute()) return;
   model::WriteDebugLog(std::to_string(dialog.FilterIndex()));
   std::string path = dialog.FileName();
+  // FilterIndex counts from 1: 2 is the JPEG filter.
   if (model::ExtractFileExt(path).empty()) path += dialog.FilterIndex() == 2 ? ".jpg" : ".gif";
   if (model::FileExists(path) &&
       ui::MessageDlg(model::ExtractFileName(path) + " is already exist. Overwrite?",
@@ -593,9 +634,11 @@ void TFormIR::SaveClick() {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   try {
+    // The extension decides the format, whichever filter was picked.
     if (extension == ".jpg" || extension == ".jpeg") {
       picture.SaveToJpeg(path);
     } else {
+      // A GIF of a single frame.
       ui::GifAnimation gif;
       gif.start();
       gif.addFrame(picture.Width(), picture.Height(), picture.toRgb(), 0);
@@ -611,6 +654,7 @@ void TFormIR::CopyClick() {
 }
 
 void TFormIR::FormResize() {
+  // The list takes what the graph's 552 leave, up to 300; 102 leaves room for the controls below.
   const int listWidth = std::max(0, std::min(Width() - 552, 300));
   const int height = std::max(10, Height() - fhdiff / 10 - 102);
   ListBox1->SetBounds(0, 0, listWidth, height);

@@ -39,6 +39,7 @@ const ui::Row kRows[] = {
 
 TFormJmolScript::TFormJmolScript() : ui::Form("FormJmolScript", "Jmol Script") {
   SetClientSize(336, 230);
+  // On top, so the script stays in sight beside the plot window while it is edited.
   SetStayOnTop(true);
   ui::Build(*this, kRows);
   QV_BIND(Label1);
@@ -61,6 +62,8 @@ TFormJmolScript::TFormJmolScript() : ui::Form("FormJmolScript", "Jmol Script") {
 }
 
 std::string TFormJmolScript::scriptFile() {
+  // In this instance's scratch folder, so two running instances never overwrite each other's
+  // script.
   return (std::filesystem::path(model::StackPath) / "quorva_temp.scr").string();
 }
 
@@ -68,6 +71,7 @@ void TFormJmolScript::jmolStartClick() {
   const std::string script = scriptFile();
   try {
     std::vector<std::string> lines;
+    // The script as edited in the memo, not as first proposed.
     for (int i = 0; i < Memo1->Lines().Count(); ++i) lines.push_back(Memo1->Lines()[i]);
     writeJmolScript(script, lines);
     if (!model::FileExists(model::JmolProgramPath)) {

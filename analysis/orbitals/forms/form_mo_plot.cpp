@@ -54,6 +54,7 @@ namespace orbitals {
 
 namespace fs = std::filesystem;
 
+// One host for the process: the main window fills its slots when it installs the plot window.
 MoPlotHost& moPlotHost() {
   static MoPlotHost host;
   return host;
@@ -67,11 +68,14 @@ constexpr const char* kSurfaceStyles[] = {"Mesh", "Solid", "Smooth"};
 constexpr const char* kTransparencies[] = {"0.0", "0.2", "0.4", "0.6"};
 constexpr const char* kCombinations[] = {"", "map", "subtract", "sub 2", "add"};
 constexpr const char* kDensityTypes[] = {"", "MP2", "CI", "QCI"};
+// The marks of an engine's orbital import: with one set, MoPlot writes for008b as well.
 constexpr const char* kEngineMarks[] = {"impMopacMO", "impGaussMO", "impNWchemMO", "impGamessMO",
                                         "cndosSpec"};
 // The marks closing clears; the NWChem import keeps its own.
 constexpr const char* kClosedMarks[] = {"impMopacMO", "impGaussMO", "cndosSpec", "impGamessMO",
                                         "impCube"};
+// Any of these set means a plot is shown, so VRML export takes its isosurface, not the bare
+// molecule.
 constexpr const char* kSceneMarks[] = {"impMopacMO",  "impGamessMO", "impGaussMO",
                                        "impNWchemMO", "cndosSpec",   "impCube"};
 
@@ -79,6 +83,7 @@ const ui::Row kRows[] = {
     {Kind::Label, "LabelMOFile", "", {8, 4, 330, 30}},
     {Kind::CheckBox, "savecube", "", {8, 38, 90, 17}, "Save Cube"},
     {Kind::CheckBox, "cubegen", "", {104, 38, 90, 17}, "Cubegen", {}, ui::kChecked},
+    // Shown only once a cube plot came from cubegen or a combined surface: the way back.
     {Kind::Button, "goCubegen", "", {260, 34, 70, 23}, "Cubegen", {}, ui::kHidden},
     {Kind::Label, "LabelKind", "", {8, 64, 40, 16}, "Kind"},
     {Kind::ComboBox, "kindCombo1", "", {56, 62, 110, 21}},
@@ -112,9 +117,11 @@ const ui::Row kRows[] = {
     {Kind::Edit, "EditMin", "", {92, 258, 60, 21}, "-999"},
     {Kind::Label, "LabelMax", "", {160, 260, 26, 16}, "Max"},
     {Kind::Edit, "EditMax", "", {188, 258, 60, 21}, "999"},
+    // The view angles in degrees MoPlot hands on; the main window writes them after a rotation.
     {Kind::Edit, "EditRotX", "", {0, 0, 10, 21}, "1", {}, ui::kHidden},
     {Kind::Edit, "EditRotY", "", {0, 0, 10, 21}, "1", {}, ui::kHidden},
     {Kind::Edit, "EditRotZ", "", {0, 0, 10, 21}, "1", {}, ui::kHidden},
+    // Holds the output's file name while a combined surface is shown, for "back".
     {Kind::Label, "fnftlabel", "", {0, 0, 10, 16}, "", {}, ui::kHidden},
     {Kind::Label, "LabelESP2MO", "", {8, 286, 320, 16}},
     {Kind::Button, "Button2D", "", {8, 306, 60, 25}, "2D"},
@@ -139,6 +146,7 @@ void removeFile(const std::string& path) {
   fs::remove(path, ignored);
 }
 
+// The old target goes even when `from` is missing, so a stale file never passes for a new one.
 void replaceFile(const std::string& from, const std::string& to) {
   removeFile(to);
   std::error_code ec;
@@ -149,6 +157,7 @@ void copyOver(const std::string& from, const std::string& to) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
+// The grid and plot tools lie in the program folder.
 std::string program(const char* name) {
   return model::AppPath + name;
 }
@@ -227,11 +236,14 @@ TFormMOPlot::TFormMOPlot() : ui::Form("FormMOPlot", "MO Plot") {
   SetMenu(&menu);
   ui::BuildMenu(menu, kMenu,
                 {{"Open1", [this] { reopenSourceClick(); }}, {"Exit1", [this] { Close(); }}});
+  // 110 below the buttons' top, counted on the outer window, ends the client under the message.
   SetClientHeight(Button3D->Top() + 110 - ui::kFrameHeight - ui::kMenuBarHeight);
   SetWidth(find<ui::Button>("BrowseCube1").Left() + 70);
 
+  // The cube kind and default cube name follow every change of kind, orbital, type and spin.
   ui::OnChange(*this, {"EditNumMO", "kindCombo1", "typeCombo"}, [this] { UpdateCubeKind(); });
   ui::OnClick(*this, {"alphabeta_1", "alphabeta_2"}, [this] { UpdateCubeKind(); });
+  // The bar's top is the highest orbital, so its position counts down from the maximum.
   ui::OnChange(*this, {"VScrollNumMO"}, [this] {
     EditNumMO->SetText(
         std::to_string(orbitalOfPosition(VScrollNumMO->Max(), VScrollNumMO->Position())));
@@ -244,6 +256,8 @@ TFormMOPlot::TFormMOPlot() : ui::Form("FormMOPlot", "MO Plot") {
   ui::OnClick(*this, "goCubegen", [this] { goCubegenClick(); });
   ui::OnClick(*this, "BrowseCube1", [this] { reopenSourceClick(); });
   ui::OnClick(*this, "BrowseCube2", [this] { browseCube2Click(); });
+  // Opening brings up the energy levels (when the file gave any) and clears the last run's
+  // message.
   ui::OnShow(*this, [this] {
     eigenvClick();
     LabelMsg->SetCaption("");
@@ -254,6 +268,7 @@ TFormMOPlot::TFormMOPlot() : ui::Form("FormMOPlot", "MO Plot") {
   });
 }
 
+// The tools read and write their fixed-name files in the process's current folder.
 std::string TFormMOPlot::workingFolder() {
   std::error_code ec;
   const fs::path here = fs::current_path(ec);
@@ -275,17 +290,21 @@ bool TFormMOPlot::engineMarkSet() const {
                      [this](const char* m) { return checked(m); });
 }
 
+// A missing tool is only logged here; the buttons report the output it did not write.
 bool TFormMOPlot::runTool(const char* name) {
   if (!programExists(name)) {
     model::WriteDebugLog(program(name) + " not found");
     return false;
   }
+  // Quoted, since the program folder may hold blanks.
   model::ExecAndWait("\"" + program(name) + "\"", 0, 0);
   return true;
 }
 
 void TFormMOPlot::cubePlot() {
+  // A grid left by an earlier plot must not pass for mirtolk's output.
   removeFile(inWork("for017"));
+  // mirtolk turns quorva_temp.cube into the grid for017 and the plot inputs for009 and for010.
   (void)runTool("mirtolk");
   LoadPlotMolecule();
   const MoPlotHost& host = moPlotHost();
@@ -301,6 +320,8 @@ void TFormMOPlot::cubePlot() {
     model::SaveAtom1Anchor();
   }
   model::ResetPlotFrame();
+  // A cube brings no orbital summary: an import's own one is kept, else the summary's readers get
+  // this placeholder.
   if (!model::FileExists(inWork("mo_preplot1.txt")))
     fileio::writeFileAtomically(inWork("mo_preplot1.txt"), " 1, 2 \r\n");
 }
@@ -313,8 +334,10 @@ void TFormMOPlot::LoadPlotMolecule() {
 void TFormMOPlot::FormSet(const std::string& caption) {
   model::WriteDebugLog("FormMOPlot_set mofile " + model::Store().MoPlotFile + " " + caption);
   const bool gaussian = model::FileExists(model::GaussianProgramPath);
+  // cubegen comes with Gaussian: without the Gaussian program the box cannot stay checked.
   cubegen->SetEnabled(gaussian);
   if (!gaussian) cubegen->SetChecked(false);
+  // Each mode has its own list of kinds.
   kindCombo1->Items().Clear();
   LabelESP2MO->SetCaption("");
   for (const char* name : shownControls(caption)) find<ui::Control>(name).Show();
@@ -323,11 +346,13 @@ void TFormMOPlot::FormSet(const std::string& caption) {
   const model::MoleculeStore& s = model::Store();
   if (caption == "Cube Plot" || caption == "Cube Plot2") {
     Button2D->SetCaption("2D");
+    // "Cube Plot2" is the plot of a cube cubegen just made: file label and cube name stay as set.
     if (caption == "Cube Plot") {
       LabelMOFile->SetCaption(s.MoPlotFile);
       EditCube1->SetText(model::ExtractFileName(s.MoPlotFile));
     }
   } else if (caption == "MO Plot") {
+    // Energies exist only when the import read them (MoFirstAlpha is then set).
     eigenv->SetVisible(s.MoFirstAlpha > 0);
     find<ui::Label>("Labellevel").SetVisible(s.MoFirstAlpha > 0);
     if (s.MoOpenShell == 1) {
@@ -335,6 +360,7 @@ void TFormMOPlot::FormSet(const std::string& caption) {
       alphabeta_2->Show();
     }
     EditCube2->SetText("");
+    // Jmol reads orbitals from only some outputs, told by the extension and the run's keywords.
     Jmol->SetVisible(fileio::JmolReadsOrbitals(model::GetExtension(s.MoPlotFile), qm::KeywordText));
     Button2D->SetCaption("2D");
   } else if (caption == "Cubegen") {
@@ -342,6 +368,7 @@ void TFormMOPlot::FormSet(const std::string& caption) {
       alphabeta_1->Show();
       alphabeta_2->Show();
     }
+    // In cubegen mode this button makes the cube rather than a map.
     Button2D->SetCaption("Cube");
   }
 }
@@ -351,6 +378,7 @@ void TFormMOPlot::ShowSet() {
   model::WriteDebugLog("FormMOPlotShowSet " + std::to_string(s0.MoOpenShell));
   LabelMsg->SetCaption("");
   alphabeta_1->SetChecked(true);
+  // The import's mo_preplot1.txt gives the HOMO and the orbital bar's range.
   const OrbitalSummary summary = summarize(qm::readPreplot(workingFolder()));
   model::MoleculeStore& s = model::Store();
   s.MoHomo = summary.homo;
@@ -367,6 +395,7 @@ void TFormMOPlot::ShowSet() {
   alphabeta_2->SetVisible(s.MoOpenShell != 0);
   if (s.MoOpenShell != 0) alphabeta_1->SetChecked(true);
   EditNumMO->SetText(std::to_string(s.MoHomo));
+  // The scale last plotted with carries over to the next file.
   EditScale->SetText(model::FloatToStrDot(moScale));
   UpdateCubeKind();
 }
@@ -394,6 +423,7 @@ void TFormMOPlot::pun2cube(const std::string& fileN, const std::string& MOfile) 
 }
 
 void TFormMOPlot::MakePlotData() {
+  // Checked before any file is removed or tool run, so a typo costs no plot.
   if (const auto invalid = model::InvalidFloat(EditScale->Text(), "scale")) {
     ui::ShowMessage(*invalid);
     return;
@@ -401,11 +431,15 @@ void TFormMOPlot::MakePlotData() {
   moScale = model::StrToFloat(EditScale->Text());
   const std::string caption = Caption();
   const std::string mark = modeMarkOf(caption);
+  // The mark makes the main view's redraw draw this mode's map.
   if (!mark.empty()) setChecked(mark.c_str(), true);
+  // A cube plot writes no for008b; one left by an engine plot must not be read in its place.
   if (caption == "Cube Plot") removeFile(inWork("for008b"));
   if (caption == "Cubegen") {
     const std::string cube = EditCube1->Text();
     const std::string cubePath = (fs::path(workingFolder()) / cube).string();
+    // What cubegen and mirtolk will write goes first, so a failed run cannot leave an old cube to
+    // be plotted.
     removeFile(cubePath);
     removeFile(inWork("quorva_temp.cube"));
     removeFile(inWork("for010"));
@@ -417,6 +451,7 @@ void TFormMOPlot::MakePlotData() {
       const fs::path folder = fs::path(model::GaussianProgramPath).parent_path();
       try {
         platform::WaitOptions wait;
+        // The windows keep painting while cubegen runs; its console shows its progress.
         wait.onTick = [] { model::ProcessMessages(); };
         wait.console = platform::Console::Shown;
         (void)platform::startAndWait(
@@ -433,9 +468,13 @@ void TFormMOPlot::MakePlotData() {
       ui::ShowMessage(cubePath + " not found");
       return;
     }
+    // mirtolk reads only quorva_temp.cube; the cube under its own name stays for the user.
     copyOver(cubePath, inWork("quorva_temp.cube"));
     setChecked("impCube", false);
     cubePlot();
+    // The new cube is shown as a cube plot, with goCubegen the way back to cubegen. The second
+    // call, now under the cube plot's caption, draws its map; a cube holds one orbital, so the
+    // orbital bar goes.
     SetCaption("Cube Plot");
     FormSet("Cube Plot2");
     goCubegen->Show();
@@ -454,6 +493,7 @@ void TFormMOPlot::MakePlotData() {
     s.ViewAngleX = 1;
     s.ViewAngleY = 1;
   }
+  // The hidden edits carry the view to MoPlot just as the main window's rotation does.
   EditRotX->SetText(model::FloatToStr(s.ViewAngleX));
   EditRotY->SetText(model::FloatToStr(s.ViewAngleY));
   EditRotZ->SetText(model::FloatToStr(s.ViewAngleZ));
@@ -463,6 +503,7 @@ void TFormMOPlot::MakePlotData() {
 bool TFormMOPlot::MoPlot() {
   const MoPlotHost& host = moPlotHost();
   const auto cursor = [&](ui::TCursor c) {
+    // The map is drawn on the main view, so both windows show the wait.
     if (host.setMainCursor) host.setMainCursor(c);
     SetCursor(c);
   };
@@ -485,6 +526,8 @@ bool TFormMOPlot::MoPlot() {
     ui::ShowMessage(e.what());
     return false;
   }
+  // phicon, then phi2: they read the b files with for017 and leave the map in calcomp.txt, which
+  // the main view's redraw draws through psiPlot.
   (void)runTool("phicon");
   (void)runTool("phi2");
   cursor(ui::crDefault);
@@ -494,11 +537,13 @@ bool TFormMOPlot::MoPlot() {
 void TFormMOPlot::psiPlot(PlotCanvas& canvas) {
   model::CalcGeometricCentre();
   const model::MoleculeStore& s = model::Store();
+  // calcomp.txt holds pen-plotter commands; the map is placed around the molecule's centre.
   drawCalcomp(inWork("calcomp.txt"), plotFrameFor(s.CentreX, s.CentreY), fileio::TextColor, canvas);
 }
 
 void TFormMOPlot::button2DClick() {
   const std::string kind = kindCombo1->Text();
+  // The surface kinds exist only in 3D.
   if (kind == "ESP2/Surface" || kind == "MO/Surface") return;
   if (model::StrToFloatDotDef(EditScale->Text(), 0) < 1.25) EditScale->SetText("1.25");
   const std::string caption = Caption();
@@ -515,12 +560,15 @@ void TFormMOPlot::button2DClick() {
   }
   const bool engine = caption == "Gaussian MO Plot" || caption == "GAMESS MO Plot" ||
                       caption == "CNDO/S MO Plot" || caption == "Mopac MO Plot";
+  // Where openCubegen is installed it grids the engine's orbitals itself.
   if (programExists("openCubegen") && Button2D->Caption() == "2D" && engine) {
     setChecked(caption == "Mopac MO Plot" ? "impMopacMO" : "impGaussMO", true);
     RunCubegenPlot();
     return;
   }
   if (caption == "NWChem MO Plot") {
+    // NWChem grids orbitals and the density itself from the saved .movecs; the surface and the
+    // potential need the generator.
     if (kind == "Surface" || kind == "ESP2") {
       setChecked("impMopacMO", true);
       RunCubegenPlot();
@@ -538,11 +586,13 @@ void TFormMOPlot::button2DClick() {
     (void)MoPlot();
   } else {
     MakePlotData();
+    // No for017 means no grid reached the plot programs.
     if (!model::FileExists(inWork("for017"))) {
       ui::ShowMessage("not available");
       return;
     }
   }
+  // The map itself is drawn by the main view's redraw, not here.
   if (moPlotHost().RedrawMainView) moPlotHost().RedrawMainView();
 }
 
@@ -558,6 +608,7 @@ void TFormMOPlot::WriteIsosurfaceInput() {
   p.combine = cubCombo->Text();
   p.boundary = CheckBoxBoundary->Checked();
   const MoPlotHost& host = moPlotHost();
+  // The main window's sizes, so the isosurface scene matches the molecule as it is drawn.
   p.zoom = hostValue(host.zoom, 1);
   p.atomRadius = hostValue(host.atomRadius, 1);
   p.stickWidth = hostValue(host.stickWidth, 5);
@@ -566,6 +617,7 @@ void TFormMOPlot::WriteIsosurfaceInput() {
   p.absolute = CheckABS->Checked();
   p.minText = EditMin->Text();
   p.maxText = EditMax->Text();
+  // ostrun takes the element radii and colours from atoms1.vrm, its settings from ostrun_prm.txt.
   fileio::writeFileAtomically(inWork("atoms1.vrm"), ostrunElementText());
   fileio::writeFileAtomically(inWork("ostrun_prm.txt"), ostrunParameterText(p));
   LabelMsg->SetCaption("Calculating isosurface.");
@@ -579,6 +631,7 @@ namespace {
 
 void showVrml(const std::string& file) {
   try {
+    // The program folder's viewer when installed, else whatever the desktop opens .wrl files with.
     if (programExists("vrmlview"))
       platform::startDetached(platform::ProcessSpec(program("vrmlview"), {file}));
     else
@@ -594,12 +647,14 @@ VrmlScene moleculeScene(double zoom, double atomRadius, double stickWidth) {
   VrmlScene scene;
   scene.scale = 0.7 * zoom;
   scene.stickRadius = stickWidth / 70;
+  // The store's atoms count from 1, the scene's from 0.
   for (int i = 1; i <= s.AtomCount; ++i) {
     VrmlAtom a;
     a.x = s.AtomX[i];
     a.y = s.AtomY[i];
     a.z = s.AtomZ[i];
     const int e = s.AtomElement[i];
+    // An element outside the table keeps the scene's default radius and colour.
     if (e >= 0 && e <= model::kLastElementIndex) {
       a.radius = model::ElementRadius[e] * atomRadius;
       a.red = model::ElementRGB[1][e] / 255.0;
@@ -610,6 +665,7 @@ VrmlScene moleculeScene(double zoom, double atomRadius, double stickWidth) {
   }
   for (int b = 1; b <= s.BondCount; ++b) {
     const int i = s.BondAtom1[b], j = s.BondAtom2[b];
+    // A bond to an atom the store no longer has is left out.
     if (i >= 1 && j >= 1 && i <= s.AtomCount && j <= s.AtomCount)
       scene.bonds.push_back({i - 1, j - 1});
   }
@@ -619,6 +675,7 @@ VrmlScene moleculeScene(double zoom, double atomRadius, double stickWidth) {
 }  // namespace
 
 void TFormMOPlot::ExportVrml(int mode) {
+  // With no plot shown, the VRML is the bare molecule, written beside the current file.
   const bool plot = std::any_of(std::begin(kSceneMarks), std::end(kSceneMarks),
                                 [this](const char* m) { return checked(m); }) ||
                     Visible();
@@ -669,6 +726,8 @@ void TFormMOPlot::ExportVrml(int mode) {
 }
 
 void TFormMOPlot::vrmlClick() {
+  // Without the generator, or for a cube plot, the grid comes from the plot files: MakePlotData
+  // renews them and the last scene goes, so ExportVrml builds a fresh one.
   if (!programExists("openCubegen") || Caption() == "Cube Plot") {
     MakePlotData();
     removeFile(inWork("quorva_temp.gld"));
@@ -680,6 +739,8 @@ void TFormMOPlot::vrmlClick() {
   showVrml(inWork("temp.wrl"));
 }
 
+// Only NWChem computes its own grids; every other kind needs openCubegen, which this version
+// cannot run. True when for017 holds the new grid.
 bool TFormMOPlot::gridFromGenerator() {
   const std::string kind = kindCombo1->Text();
   if (Caption() == "NWChem MO Plot" && kind != "Surface" && kind != "ESP2") {
@@ -692,6 +753,7 @@ bool TFormMOPlot::gridFromGenerator() {
 
 std::string TFormMOPlot::title() const {
   std::string t = "MO #" + EditNumMO->Text();
+  // Open-shell plots name the spin, since both spins share the orbital numbers.
   if (model::Store().MoOpenShell == 1) t += alphabeta_1->Checked() ? "(alpha)" : "(beta)";
   return t;
 }
@@ -705,6 +767,7 @@ void TFormMOPlot::finishSceneAndShow(const std::string& fileName) {
   head.surfaceStyle = MOFlag->Text();
   head.boundary = CheckBoxBoundary->Checked();
   try {
+    // The head goes in front of the scene ostrun wrote, for the viewer sentrel.
     finishScene(workingFolder(), head);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -721,6 +784,9 @@ void TFormMOPlot::startViewer(const std::string& scene) {
   }
 }
 
+// A surface coloured by an orbital or by the potential: the surface's own cube is made
+// first, then the colouring cube, and the pair is shown as a cube plot. The generators read
+// the kind from kindCombo1, so it is switched for each cube and then put back.
 void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::string& secondCube) {
   const std::string kind = kindCombo1->Text();
   const std::string remembered = model::ExtractFileName(model::Store().MoPlotFile);
@@ -757,6 +823,7 @@ void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::stri
 }
 
 void TFormMOPlot::button3DClick() {
+  // MakePlotData sets the mode's mark for its own plot; the user's marks come back at the end.
   bool marks[std::size(kSceneMarks)];
   for (std::size_t i = 0; i < std::size(kSceneMarks); ++i) marks[i] = checked(kSceneMarks[i]);
   const std::string caption = Caption();
@@ -781,12 +848,14 @@ void TFormMOPlot::button3DClick() {
     return;
   }
   if (model::Store().MoOpenShell == 1) {
+    // An open-shell import leaves each spin's orbitals aside; the chosen spin becomes for008.
     const std::string spin = inWork(alphabeta_1->Checked() ? "for008alpha" : "for008beta");
     removeFile(inWork("for008"));
     if (model::FileExists(spin)) copyOver(spin, inWork("for008"));
   }
   MakePlotData();
   removeFile(inWork("quorva_temp.gld"));
+  // Only the scene file is wanted for the viewer; ostrun's VRML is not shown here.
   ExportVrml(0);
   removeFile(inWork("temp.wrl"));
   for (std::size_t i = 0; i < std::size(kSceneMarks); ++i) setChecked(kSceneMarks[i], marks[i]);
@@ -795,6 +864,7 @@ void TFormMOPlot::button3DClick() {
     return;
   }
   try {
+    // sentrel reads the element and settings file, so this instance's settings go out first.
     fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -807,12 +877,14 @@ void TFormMOPlot::eigenvClick() {
   const model::MoleculeStore& s = model::Store();
   if (s.MoFirstAlpha == 0 || !FormEnergyLevel) return;
   TFormEnergyLevel& e = *FormEnergyLevel;
+  // Closed and shown again, so it comes up in front even when it was open.
   if (e.Visible()) e.Close();
   e.Show();
   e.FillEnergyLevelLists();
   if (s.MoFirstBeta > 0) {
     e.Label1->SetCaption("Alpha(" + std::to_string(s.MoHomo) + ")");
     e.Label2->SetCaption("Beta(" + std::to_string(s.MoHomoBeta) + ")");
+    // Alpha and beta lists side by side need the wider window.
     e.SetWidth(380);
   } else {
     e.Label1->SetCaption("HOMO=" + std::to_string(s.MoHomo));
@@ -820,8 +892,10 @@ void TFormMOPlot::eigenvClick() {
     e.SetWidth(260);
   }
   e.FormResize();
+  // The list runs from the highest orbital down, so a line is counted from MoLastAlpha.
   const int homoLine = s.MoLastAlpha - s.MoHomo;
   if (homoLine >= 0 && homoLine < e.Alpha->Items().Count()) e.Alpha->SetItemIndex(homoLine);
+  // Each file starts at the bars' first zoom, unshifted.
   e.ScaleBar->SetPosition(20);
   e.ShiftBar->SetPosition(0);
   e.drawLevel();
@@ -829,6 +903,7 @@ void TFormMOPlot::eigenvClick() {
 
 void TFormMOPlot::PlaceEnergyLevelWindow() {
   if (!FormEnergyLevel) return;
+  // Left of this window and a little higher, so both stay in sight.
   FormEnergyLevel->SetBounds(Left() - FormEnergyLevel->Width(), Top() - 70,
                              FormEnergyLevel->Width(), FormEnergyLevel->Height());
   FormEnergyLevel->Show();
@@ -842,17 +917,22 @@ void TFormMOPlot::Jmolscript(const std::string& labelText) {
                            : "not available in this version\r\nYou can draw with Jmol.");
   j.Memo1->Lines().Assign(
       JmolScriptLines(model::Store().MoPlotFile, EditIso->Text(), EditNumMO->Text()));
+  // Above this window, never off the top of the screen.
   j.SetTop(std::max(Top() - j.Height(), 0));
   j.Show();
 }
 
 void TFormMOPlot::goCubegenClick() {
+  // Until a combined surface is shown the button switches to cubegen mode; after one it leads
+  // back to the output the surface was made from.
   if (goCubegen->Caption() != "back") {
     SetCaption("Cubegen");
     Button2D->SetCaption("Cube");
     FormSet("Cubegen");
     return;
   }
+  // Closing clears the surface plot's marks and scratch files before the output opens again, and
+  // the reopen resets the orbital number, which is put back.
   const std::string orbital = EditNumMO->Text();
   Close();
   const std::string output =
@@ -880,6 +960,7 @@ void TFormMOPlot::browseCube2Click() {
     return;
   }
   model::MoleculeStore& s = model::Store();
+  // A GAMESS punch file becomes a cube beside the current file first; only cubes can be combined.
   if (fileio::HasOrbitalExtension("gamess", file)) {
     s.MoPlotFile = (fs::path(currentFolder()) / (model::GetBaseName(file) + ".cube")).string();
     model::WriteDebugLog(s.MoPlotFile);
@@ -895,6 +976,7 @@ void TFormMOPlot::browseCube2Click() {
   EditCube2->SetText(model::ExtractFileName(s.MoPlotFile));
 }
 
+// The window closes first, so its plot files are cleared before the importer asks for a file.
 void TFormMOPlot::reopenSourceClick() {
   const std::string caption = Caption();
   Close();
@@ -902,6 +984,7 @@ void TFormMOPlot::reopenSourceClick() {
 }
 
 void TFormMOPlot::closePlot() {
+  // The main view stops drawing the map; a cube cubegen made stays for the next plot.
   for (const char* mark : kClosedMarks) setChecked(mark, false);
   if (moPlotHost().RedrawMainView) moPlotHost().RedrawMainView();
   if (FormJmolScript && FormJmolScript->Visible()) FormJmolScript->Close();

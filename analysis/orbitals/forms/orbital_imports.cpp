@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A caller with a file (a combined surface, a test) skips the question.
 std::string askFile(const std::string& given, const char* filter) {
   if (!given.empty()) return given;
   const model::Hooks& h = model::hooks();
@@ -40,6 +41,7 @@ std::string askFile(const std::string& given, const char* filter) {
 }
 
 void fillEnergies(model::StoreArray<double>& store, const std::vector<double>& energies) {
+  // The store's orbitals count from 1, so slot 0 stays unused.
   store.resize(static_cast<int>(energies.size()) + 1);
   for (std::size_t i = 0; i < energies.size(); ++i) store[static_cast<int>(i) + 1] = energies[i];
 }
@@ -48,6 +50,7 @@ void fillEnergies(model::StoreArray<double>& store, const std::vector<double>& e
 
 void impCubeC(TFormMOPlot& plot, const std::string& file) {
   const MoPlotHost& host = moPlotHost();
+  // The menu item toggles: a second use closes the cube plot.
   if (host.menuChecked && host.menuChecked("impCube")) {
     if (host.setMenuChecked) host.setMenuChecked("impCube", false);
     plot.Close();
@@ -60,6 +63,7 @@ void impCubeC(TFormMOPlot& plot, const std::string& file) {
     ui::ShowMessage(chosen + " not found");
     return;
   }
+  // Closing first clears the last plot's marks and scratch files.
   if (plot.Visible()) plot.Close();
   try {
     const fs::path folder = fs::absolute(chosen).parent_path();
@@ -67,11 +71,13 @@ void impCubeC(TFormMOPlot& plot, const std::string& file) {
     model::workInFolder(folder.string());
     model::MoleculeStore& s = model::Store();
     std::string cube = fs::absolute(chosen).string();
+    // A GAMESS punch file becomes a cube beside it first.
     if (fileio::HasOrbitalExtension("gamess", chosen)) {
       cube = (folder / (model::GetBaseName(chosen) + ".cube")).string();
       (void)pun2cube(chosen, cube, folder, model::GamessProgramPath);
     }
     const fs::path scratch = folder / "quorva_temp.cube";
+    // mirtolk reads only quorva_temp.cube; the file chosen stays as it is.
     if (fs::absolute(cube) != scratch)
       fs::copy_file(cube, scratch, fs::copy_options::overwrite_existing);
     s.MoPlotFile = cube;
@@ -83,6 +89,7 @@ void impCubeC(TFormMOPlot& plot, const std::string& file) {
   plot.Show();
   plot.SetCaption("Cube Plot");
   plot.FormSet("Cube Plot");
+  // A cube has no orbital energies to show.
   if (plot.FormEnergyLevel && plot.FormEnergyLevel->Visible()) plot.FormEnergyLevel->Close();
 }
 
@@ -101,6 +108,7 @@ void impFchkC(TFormMOPlot& plot, const std::string& file) {
   try {
     const fs::path folder = fs::absolute(chosen).parent_path();
     model::workInFolder(folder.string());
+    // The summary the plot window reads: HOMO, LUMO and the orbital count, as an import leaves it.
     const int homo = f.alphaElectrons;
     fileio::writeFileAtomically((folder / "mo_preplot1.txt").string(),
                                 std::to_string(homo) + "," + std::to_string(homo + 1) + "," +
@@ -113,6 +121,7 @@ void impFchkC(TFormMOPlot& plot, const std::string& file) {
   fillEnergies(s.MoEnergyAlpha, f.alphaEnergies);
   fillEnergies(s.MoEnergyBeta, f.betaEnergies);
   s.MoFirstAlpha = f.alphaEnergies.empty() ? 0 : 1;
+  // Energies 1 .. n; a closed shell has no beta list and no spin choice.
   s.MoLastAlpha = static_cast<int>(f.alphaEnergies.size());
   s.MoFirstBeta = f.betaEnergies.empty() ? 0 : 1;
   s.MoLastBeta = static_cast<int>(f.betaEnergies.size());
@@ -132,6 +141,7 @@ void impFchkC(TFormMOPlot& plot, const std::string& file) {
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
+  // An fchk file is plotted through cubegen, which makes the cube from it.
   plot.SetCaption("Cubegen");
   plot.FormSet("Cubegen");
 }

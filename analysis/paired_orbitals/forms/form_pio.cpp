@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 using ui::Kind;
 
 const char* const kIspcItems[] = {"0", "1", "2", "3"};
+// The default header of the three inputs; the user edits it in Param before Save.
 const char* const kParamGaussian[] = {"%chk=ab",
                                       "#p rhf/sto-3g punch=all nosymm pop=full gfinput gfprint",
                                       "", "PIO", "", "0 1"};
@@ -51,6 +52,8 @@ const char* const kParamGamess[] = {" $CONTRL ICHARG=0 MULT=1 SCFTYP=RHF RUNTYP=
                                     " $DATA",
                                     "Quorvalen",
                                     "C1"};
+// "*" stands for the ISPC digit: the starred names are one pairing's PIO results, the others
+// the plain runs' outputs.
 const char* const kMooutGaussian[] = {"*pio.log-ab", "*pio.log-a", "*pio.log-b", "ab.log",
                                       "a.log",       "b.log",      "*pio-ab.fch", "*pio-a.fch",
                                       "*pio-b.fch",  "ab.fch"};
@@ -86,6 +89,7 @@ const ui::Row kRows[] = {
     {Kind::Button, "Quit", "", {280, 176, 64, 23}, "Quit"},
 };
 
+// impFort7 takes the orbitals from Gaussian's punch files instead of its logs.
 const ui::Row kGaussianRows[] = {
     {Kind::Button, "Gauss", "", {86, 56, 50, 23}, "Gauss"},
     {Kind::CheckBox, "impFort7", "", {222, 60, 80, 17}, "impFort7"},
@@ -132,6 +136,7 @@ class ChainGuard {
 
 }  // namespace
 
+// No address is built in: the user keeps one in the XDG config folder.
 std::string PioHomepageAddress() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
@@ -163,6 +168,7 @@ TFormPIO::TFormPIO(std::string name, std::string caption, Engine engine)
   Param->SetWordWrap(false);
   Param->SetScrollBars(ui::TScrollStyle::Both);
   SetBorderStyle(ui::TBorderStyle::Dialog);
+  // On top, since the fragments are clicked in the main window while the dialog is open.
   SetStayOnTop(true);
   SetClientSize(352, 332);
   // FormCreate
@@ -173,6 +179,7 @@ TFormPIO::TFormPIO(std::string name, std::string caption, Engine engine)
     moout->Items().Add(item);
   moout->SetText(gaussian ? "*pio.log-ab" : "*pio.out-ab");
   if (ui::app().japanese()) find<ui::Label>("Label1").SetCaption("(1) ﾌﾗｸﾞﾒﾝﾄAとBをクリックして");
+  // The label matches the default ISPC from the start.
   ISPCChange();
 
   ui::OnClick(*this, "Quit", [this] { Close(); });
@@ -203,6 +210,7 @@ TFormPIO::TFormPIO(std::string name, std::string caption, Engine engine)
 
 TFormPIO::~TFormPIO() { fileio::afterReadHandlers().remove(m_afterRead); }
 
+// Every file of the chain lies in the current file's folder.
 std::string TFormPIO::folder() const {
   std::string f, name;
   model::SplitDirName(host.currentFile ? host.currentFile() : std::string(), f, name);
@@ -246,6 +254,8 @@ bool TFormPIO::runWait(const std::string& batch, bool shown) {
   }
 }
 
+// Line by line, so each program's exit code is known: ravik's says whether the analysis ended
+// well, which the batch as a whole would hide.
 std::vector<int> TFormPIO::runLines(const std::string& batch, bool shown) {
   ChainGuard guard({Save, Gen, Run, GenP, PIO, MO});
   platform::WaitOptions options;
@@ -273,6 +283,7 @@ void TFormPIO::FormShow() {
 }
 
 void TFormPIO::FormClose() {
+  // The fragment marks and the summary beside the dialog go with it.
   if (host.SetMark2Draw) host.SetMark2Draw(false);
   if (FormPIOSummary) FormPIOSummary->Close();
   if (host.RedrawMainView) host.RedrawMainView();
@@ -294,6 +305,7 @@ void TFormPIO::resetFragClick() {
 void TFormPIO::SaveClick() {
   const bool gaussian = m_engine == Engine::Gaussian;
   const std::string ext = gaussian ? "com" : "inp";
+  // The inputs split the molecule by the marks, so there is nothing to write without them.
   if (!(host.Mark2Draw && host.Mark2Draw())) {
     ui::ShowMessage("Set fragment A,B");
     return;
@@ -304,6 +316,8 @@ void TFormPIO::SaveClick() {
                      ui::mbYes | ui::mbNo) != ui::mrYes)
     return;
   DelFile(0);
+  // The inputs take the molecule's own frame; it turns back to the view afterwards, whether the
+  // write failed or not.
   model::CalcViewAngles();
   model::UnrotateMolecule();
   model::AddRecentFile(ab);
@@ -315,10 +329,13 @@ void TFormPIO::SaveClick() {
     return;
   }
   model::RotateMoleculeToView(1);
+  // The three inputs open for a look before anything runs.
   EditClick();
   if (host.SetMark2Draw) host.SetMark2Draw(false);
   if (host.RedrawMainView) host.RedrawMainView();
   try {
+    // It reads a and b into the store in turn, so ab opens afterwards to bring back the whole
+    // system.
     WritePIOFragmentFile(folder(), ext);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -356,6 +373,7 @@ void TFormPIO::PIOexe(int n) {
   writeBatch(std::to_string(n) + "pio_exe.bat", [P, n] { return ExeBatchLines(P, n); });
 }
 
+// Writes the whole chain without running it, for the user to edit or run by hand.
 void TFormPIO::GenClick() {
   DelFile(1);
   GenG();
@@ -370,6 +388,8 @@ void TFormPIO::GenClick() {
 
 void TFormPIO::RunClick() {
   DelFile(1);
+  // The old results go first and are waited for; the engine runs then go on in their own
+  // console without blocking the dialog.
   if (!runWait("pio_del.bat", false)) return;
   GenG();
   if (!model::FileExists(file("pio_com.bat"))) return;
@@ -383,6 +403,7 @@ void TFormPIO::RunClick() {
 
 void TFormPIO::ISPCChange() {
   std::string label = ispcLabel->Caption();
+  // A half-typed ISPC leaves the label as it was.
   if (IspcLabelText(ISPC->Text(), label)) ispcLabel->SetCaption(label);
   if (Visible() && FormPIOSummary) FormPIOSummary->ShowPIOSummary(folder(), ISPC->Text());
 }
@@ -414,6 +435,7 @@ void TFormPIO::PIOClick() {
   m_ravik.clear();
   if (extract()) {
     bool present = true;
+    // ravik needs all six extracted files; without them no pairing can run.
     for (const char* f : {"pio.ovl", "pio.den", "pio.lcaa", "pio.lcab", "pio.egna", "pio.egnb"})
       present = present && model::FileExists(file(f));
     if (!present) {
@@ -424,6 +446,7 @@ void TFormPIO::PIOClick() {
         PIOexe(n);
       }
       bool ran = true;
+      // All four pairings are prepared first; nothing runs past an input batch that cannot start.
       for (int n = 0; n <= 3 && ran; ++n) ran = runWait(std::to_string(n) + "pio_inp.bat", false);
       std::string failures;
       for (int n = 0; n <= 3 && ran; ++n) {
@@ -431,6 +454,7 @@ void TFormPIO::PIOClick() {
         std::error_code ec;
         fs::remove(file("pio.out"), ec);
         const std::vector<int> codes = runLines(std::to_string(n) + "pio_exe.bat", true);
+        // The exe batch's second line is ravik; the copies around it say nothing of the analysis.
         const int status = codes.size() > 1 ? codes[1] : -1;
         m_ravik.push_back(status);
         if (!orbital::ravikSucceeded(status))
@@ -451,6 +475,8 @@ void TFormPIO::MOClick() {
   std::string target = moout->Text();
   for (std::size_t at; (at = target.find('*')) != std::string::npos;) target.replace(at, 1, n);
   const std::string output = file(target);
+  // A starred choice is one pairing's result: its input and fragment files (reversed where
+  // asked) take the plain names the MO tools read.
   if (!moout->Text().empty() && moout->Text()[0] == '*') {
     try {
       auto copy = [this](const std::string& from, const std::string& to) {
@@ -467,6 +493,7 @@ void TFormPIO::MOClick() {
       }
       const std::string ab = gaussian ? "ab.log" : "ab.out";
       const std::string second = gaussian ? "ab.fch" : "ab.pun";
+      // The MO tools' answers: the composite output and the pairing digit.
       WriteLines(file(gaussian ? "pio_ablog.txt" : "pio_about.txt"), {ab, n});
       WriteLines(file(gaussian ? "pio_abfch.txt" : "pio_abpun.txt"), {second, n});
     } catch (const std::exception& e) {
@@ -482,6 +509,7 @@ void TFormPIO::MOClick() {
                                             "pio-b.fch", "pio-ab.fch"}
                  : std::vector<std::string>{"pio.out-a", "pio.out-b", "pio.out-ab", "pio-a.pun",
                                             "pio-b.pun", "pio-ab.pun"};
+    // The tools write plain names; the pairing digit goes in front so each pairing keeps its own.
     for (const std::string& r : results) {
       std::error_code ec;
       if (n.empty()) continue;  // the names without digit are the results themselves
@@ -489,6 +517,8 @@ void TFormPIO::MOClick() {
       if (model::FileExists(file(r))) fs::rename(file(r), file(n + r), ec);
     }
   }
+  // Opening the output rebuilds the MO plot window: it goes below this dialog and, for a PIO
+  // result, keeps the orbital it showed (a fresh plot starts at the bar's end).
   const bool wasShowing = host.MoPlotShowing && host.MoPlotShowing();
   const int position = wasShowing && host.MoPlotScroll ? host.MoPlotScroll() : 0;
   if (host.openAsCurrent) host.openAsCurrent(output);
@@ -508,6 +538,7 @@ void TFormPIO::editlogClick() {
 void TFormPIO::SumClick() {
   if (!FormPIOSummary) return;
   FormPIOSummary->ShowPIOSummary(folder(), ISPC->Text());
+  // Left of the dialog, so both stay in sight.
   FormPIOSummary->SetLeft(Left() - FormPIOSummary->Width());
 }
 
@@ -539,6 +570,7 @@ void TFormPIOGaussian::writeEngineBatch() {
 }
 
 bool TFormPIOGaussian::extract() {
+  // The punch-file route needs kalvestro's answer files first.
   if (!impFort7->Checked()) return TFormPIO::extract();
   try {
     WriteFort7Answers(folder());
@@ -558,6 +590,7 @@ TFormPIOGamess::TFormPIOGamess()
 }
 
 void TFormPIOGamess::fillPrograms() {
+  // Two GAMESS installs can be set up; the entries follow the main menu's Start captions.
   const std::vector<std::string> captions =
       host.GamessStartCaptions ? host.GamessStartCaptions()
                                : std::vector<std::string>{"(1) Start GAMESS", "(2) Start GAMESS"};
@@ -579,15 +612,19 @@ void TFormPIOGamess::writeEngineBatch() {
   GamessRun run;
   run.program = programPath();
   run.cpus = model::GamessNCpus < 1 ? 1 : model::GamessNCpus;
+  // 15 characters, the longest NetBIOS computer name.
   run.computer = model::ComputerName.substr(0, 15);
   char text[32] = {};
   const std::time_t now = std::time(nullptr);
   std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", std::localtime(&now));
   run.dateTime = text;
   run.folder = folder();
+  // The program's name without folder or extension, for the log.
   std::string stem = run.program.substr(run.program.find_last_of("\\/") + 1);
   stem = stem.substr(0, stem.rfind('.'));
   model::WriteDebugLog(stem + " " + GamessVersion(run.program));
+  // How the batch starts GAMESS depends on the program: ddikick, rungms, or one that reads
+  // "input" in its working folder.
   const GamessLayout layout = GamessLayoutOf(run.program);
   const std::string P = model::AppPath;
   writeBatch("pio_com.bat", [P, run, layout] { return GamessComLines(P, run, layout); });

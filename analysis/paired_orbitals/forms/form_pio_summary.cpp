@@ -25,10 +25,12 @@ TFormPIOSummary::TFormPIOSummary() : ui::Form("FormPIOSummary", "PIO Summary") {
   Memo1->SetScrollBars(ui::TScrollStyle::Vertical);
   Memo1->SetWordWrap(false);
   ui::TFont font = Memo1->Font();
+  // A fixed-pitch font keeps the summary's columns lined up; no wrap, for the same reason.
   font.Name = "Courier New";
   font.Size = 9;
   Memo1->SetFont(font);
   SetBorderStyle(ui::TBorderStyle::Dialog);
+  // On top beside the PIO dialog, which stays on top as well.
   SetStayOnTop(true);
   SetClientSize(320, 400);
   ui::OnClick(*this, "Quit", [this] { Close(); });
@@ -40,6 +42,7 @@ void TFormPIOSummary::ShowPIOSummary(const std::string& folder, const std::strin
   try {
     s = ReadPIOSummary(folder, ispc);
   } catch (const std::exception& e) {
+    // A file that does not read still shows which pairing was asked for; the reason follows.
     s.memo = PairingText(ispc) + "\r\n";
     s.error = e.what();
   }
@@ -48,6 +51,7 @@ void TFormPIOSummary::ShowPIOSummary(const std::string& folder, const std::strin
     ui::ShowMessage(s.error);
     return;
   }
+  // Without a result the caption keeps the pairing it last showed.
   if (s.found) SetCaption("PIO Summary ISPC=" + ispc);
 }
 

@@ -33,6 +33,7 @@ const ui::Row kRows[] = {
     {Kind::Panel, "Panel1", "", {211, 0, 343, 162}},
     {Kind::PaintBox, "Picture1", "Panel1", {0, 0, 343, 162}},
     {Kind::Label, "Label1", "", {4, 166, 400, 16}},
+    // Hidden: it only holds the file's name, which the plot prints as its title.
     {Kind::Label, "Label7", "", {4, 166, 100, 16}, "", {}, ui::kHidden},
     {Kind::Label, "LabelXmin", "", {4, 190, 30, 16}, "Xmin"},
     {Kind::Edit, "Text2b", "", {36, 188, 44, 21}, "100"},
@@ -43,6 +44,7 @@ const ui::Row kRows[] = {
     {Kind::Label, "LabelPeaks", "", {240, 190, 30, 16}, "Peaks"},
     {Kind::Edit, "Text4", "", {272, 188, 36, 21}, "0"},
     {Kind::Label, "LabelSlash", "", {310, 190, 8, 16}, "/"},
+    // The number of excitations read, beside the peak count asked for.
     {Kind::Label, "Label5", "", {320, 190, 40, 16}},
     {Kind::Label, "LabelWidth", "", {4, 218, 30, 16}, "Width"},
     {Kind::Edit, "fwhm", "", {36, 216, 44, 21}, "20"},
@@ -52,6 +54,7 @@ const ui::Row kRows[] = {
     {Kind::Button, "Command2", "", {362, 188, 60, 22}, "Clipboard"},
     {Kind::Button, "excel", "", {426, 188, 60, 22}, "Excel"},
     {Kind::Button, "Quit", "", {490, 188, 60, 22}, "Quit"},
+    // Hidden: every edit, box and bar redraws by itself; "test" is a debugging aid.
     {Kind::Button, "Command1", "", {362, 214, 60, 22}, "View", {}, ui::kHidden},
     {Kind::Button, "test", "", {426, 214, 60, 22}, "test", {}, ui::kHidden},
     {Kind::OpenDialog, "OpenDialog1"},
@@ -78,7 +81,9 @@ TFormUVVIS::TFormUVVIS() : ui::Form("FormUVVIS", "") {
   Text1->SetWordWrap(false);
   ScrollBar1->SetOrientation(ui::TOrientation::Horizontal);
   ScrollBar1->SetRange(1, 100);
+  // The width bar starts at the edit's default of 20 nm.
   ScrollBar1->SetPosition(20);
+  // On top, so the spectrum stays in sight beside the main window.
   SetStayOnTop(true);
   SetClientSize(554, 248);
 
@@ -87,6 +92,7 @@ TFormUVVIS::TFormUVVIS() : ui::Form("FormUVVIS", "") {
   ui::OnResize(*this, [this] { FormResize(); });
   ui::OnPaint(*Picture1, [this] { paintQuietly(); });
   ui::OnClick(*this, "Command1", view);
+  // A limit takes effect on leaving its edit or on Enter, not per keystroke.
   ui::OnExit(*this, {"Text2b", "Text2", "Text3", "Text4", "fwhm"}, view);
   for (ui::Edit* edit : {Text2b, Text2, Text3, Text4})
     ui::OnKeyPress(*edit, [this](char32_t& key) {
@@ -129,6 +135,7 @@ void TFormUVVIS::showSpectrum(const std::string& caption, const std::string& pat
 }
 
 void TFormUVVIS::reshow(const std::string& caption) {
+  // Closed and shown again, so OnShow draws the new spectrum.
   if (Visible()) Close();
   SetCaption(caption);
   Show();
@@ -159,6 +166,7 @@ bool TFormUVVIS::drawPlot() {
   const UvAxes a = axes();
   const double width = model::StrToFloatDot(fwhm->Text());
   const int peaks = model::StrToInt(Text4->Text());
+  // Checked before anything is painted, so bad limits leave the last picture.
   if (!a.valid()) return false;
   const model::MoleculeStore& s = model::Store();
   ui::Canvas& c = Picture1->Canvas();
@@ -181,6 +189,7 @@ bool TFormUVVIS::drawPlot() {
   int labelX = 53, labelY = 6;
   for (const UvTick& tick : uvWavelengthTicks(a)) {
     const double p = x0 + (tick.lambda - a.xmin) * a.sx();
+    // No tick left of the y axis, where the intensity labels stand.
     if (p > 40) {
       c.MoveTo(a.ipx(tick.lambda), yb + 4);
       c.LineTo(a.ipx(tick.lambda), yb + 10);
@@ -200,15 +209,18 @@ bool TFormUVVIS::drawPlot() {
   }
   if (peakcheck->Checked())
     for (int k = 1; k <= s.ExcCount; ++k) {
+      // A line below Xmin would fall left of the axis, among its labels.
       if (s.ExcTransition[k] < a.xmin) continue;
       c.MoveTo(a.ipx(s.ExcTransition[k]), yb + 4);
       c.LineTo(a.ipx(s.ExcTransition[k]), nint(yb - s.ExcStrength[k] * a.sy()));
     }
   c.Font.Size = 8;
+  // The first transitions listed at the top right, as many as "Peaks" asks for.
   const std::vector<std::string> lines = uvPeakLines(peaks);
   for (std::size_t k = 0; k < lines.size(); ++k)
     c.TextOut(a.width - 115, 6 + 10 * static_cast<int>(k), lines[k]);
   if (curveCheck->Checked()) {
+    // Kept for the CSV, which writes the curve as last drawn.
     m_curve = uvvisCurve(a.xmin, a.xmax, width);
     std::vector<ui::TPoint> points(m_curve.x.size());
     for (std::size_t i = 0; i < points.size(); ++i)
@@ -224,6 +236,7 @@ bool TFormUVVIS::drawPlot() {
 void TFormUVVIS::fwhmKeyPress() {
   Command1Click();
   int position = 0;
+  // The plot takes any width; only a whole width in the bar's range can move the bar.
   if (!model::TryStrToInt(fwhm->Text(), position) || position < 1 || position > 100) {
     ui::ShowMessage("'" + fwhm->Text() + "' is not a whole number from 1 to 100");
     return;
@@ -246,6 +259,7 @@ void TFormUVVIS::excelClick() {
 }
 
 void TFormUVVIS::Open1Click() {
+  // The caption tells which program's output is shown, so Open reads one of the same kind.
   if (Caption() == "MOSF") {
     if (ReadMosfOutput(*this, "")) Command1Click();
   } else if (Caption().rfind("CNDO/S", 0) == 0 && openCndos) {
@@ -254,6 +268,7 @@ void TFormUVVIS::Open1Click() {
 }
 
 void TFormUVVIS::FormResize() {
+  // The table takes what the plot's 343 leave, up to 300; 86 keeps the controls below in view.
   const int memoWidth = std::clamp(Width() - 343, 0, 300);
   const int height = std::max(10, Height() - fhdiff / 12 - 86);
   Text1->SetBounds(0, 0, memoWidth, height);

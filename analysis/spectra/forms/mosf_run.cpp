@@ -25,12 +25,14 @@ bool ReadMosfOutput(TFormUVVIS& window, const std::string& path) {
     const std::string current = window.currentFile ? window.currentFile() : std::string();
     ui::OpenDialog& dialog = *window.OpenDialog1;
     dialog.SetInitialDir(model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(current)));
+    // MOSF's own results go to .oms; .mut is the run's printed output kept beside it.
     dialog.SetFileName(model::GetBaseName(current) + ".oms");
     dialog.SetFilter("MOSF OutFile(*.oms,*.mut)|*.mut*;*.oms|All(*.*)|*.*");
     dialog.SetFilterIndex(1);
     if (!dialog.Execute()) return false;
     file = dialog.FileName();
   }
+  // Cleared first, so a file that fails to read shows no table of the last one.
   window.Text1->SetText("");
   MosfTable table;
   try {
@@ -43,6 +45,7 @@ bool ReadMosfOutput(TFormUVVIS& window, const std::string& path) {
   window.Label5->SetCaption(std::to_string(table.count));
   window.Label1->SetCaption(file);
   window.Label7->SetCaption(model::ExtractFileName(file));
+  // Only the first rows of a longer table were read; the user is told so.
   if (table.truncated) ui::ShowMessage(mosfTruncatedMessage(file));
   return true;
 }
@@ -79,6 +82,8 @@ void StartMosf(TFormUVVIS& window, const MosfRunHost& host) {
   const fs::path home = input.parent_path();
   const std::string name = input.filename().string();
   const std::string base = input.stem().string();
+  // MOSF reads for005 and writes for006 in its working folder, so it runs in a folder of its
+  // own and its results are copied back beside the input.
   const fs::path run = mosfRunFolder(input.string());
   const fs::path mut = home / (base + ".mut");
   fs::path result = mut;
@@ -86,9 +91,11 @@ void StartMosf(TFormUVVIS& window, const MosfRunHost& host) {
     prepareMosfRunFolder(run.string());
     copyOver(input, run / "for005");
     copyOver(input, run / name);
+    // An old listing must not pass for this run's.
     fs::remove(mut);
     if (!model::MosfProgramPath.empty() && model::FileExists(model::MosfProgramPath)) {
       platform::WaitOptions wait;
+      // The windows keep painting while MOSF runs; its console shows its progress.
       wait.onTick = model::ProcessMessages;
       wait.console = platform::Console::Shown;
       (void)platform::startAndWait(platform::ProcessSpec(model::MosfProgramPath, {name}, run),
@@ -106,6 +113,7 @@ void StartMosf(TFormUVVIS& window, const MosfRunHost& host) {
     ui::ShowMessage(e.what());
     return;
   }
+  // No result: the run failed or never started, and its console or a message said so.
   if (!fs::exists(result)) return;
   if (ReadMosfOutput(window, result.string())) window.reshow("MOSF");
 }

@@ -60,6 +60,7 @@ void DrawSegment(ui::Canvas& c, const SterimolView& v, const TVector2& p0, const
   c.LineTo(b.X, b.Y);
 }
 
+// Each half of a bond takes the colour of its own atom.
 void DrawBondHalves(ui::Canvas& c, const SterimolView& v, const TVector2& p0, const TVector2& p1,
                     ui::TColor color0, ui::TColor color1, ui::TPenStyle style, int width) {
   const TVector2 middle = (p0 + p1) * 0.5;
@@ -74,6 +75,7 @@ void DrawCircle(ui::Canvas& c, const SterimolView& v, const TVector2& centre, do
   c.Pen.Style = pen;
   c.Pen.Width = width;
   c.Pen.Color = color;
+  // The circle by the corners of its bounding square, in world units.
   const ui::TPoint a = v.map(centre - TVector2::Create(radius, radius));
   const ui::TPoint b = v.map(centre + TVector2::Create(radius, radius));
   c.Ellipse(a.X, a.Y, b.X, b.Y);
@@ -85,6 +87,7 @@ void DrawQuad(ui::Canvas& c, const SterimolView& v, const std::array<TVector2, 4
     DrawSegment(c, v, corners[k], corners[(k + 1) % 4], style, width, color);
 }
 
+// Lines at whole Å over the view; those through 0 are the axes, drawn solid and heavier.
 void DrawGrid(ui::Canvas& c, const SterimolView& v, double step) {
   auto line = [&](double at, const TVector2& p0, const TVector2& p1) {
     const bool axis = at == 0;
@@ -112,6 +115,7 @@ void fill(ui::Image& image) {
 
 }  // namespace
 
+// No flip: a larger y lands lower in the picture, in both graphs alike.
 ui::TPoint SterimolView::map(const TVector2& p) const {
   return {static_cast<int>(std::trunc((p.x - xmin) / (xmax - xmin) * width)),
           static_cast<int>(std::trunc((p.y - ymin) / (ymax - ymin) * height))};
@@ -140,6 +144,7 @@ void TFormSterimolParam::Setup() {
     Show();
     return;
   }
+  // Ignore opens the window all the same, so the atoms can be picked with it open.
   if (ui::MessageDlg(SelectTargetAtomsText(), ui::TMsgDlgType::Warning,
                      ui::mbCancel | ui::mbIgnore) == ui::mrIgnore)
     Show();
@@ -158,6 +163,8 @@ void TFormSterimolParam::ButtonCalcClick() {
     return;
   }
   m_calc.Calculate(stop(), start(), [](const std::string& warning) { ui::ShowMessage(warning); });
+  // The group stays marked in the main view while this window is active; leaving it clears the
+  // marks.
   if (host.SetMark2Draw) host.SetMark2Draw(true);
   if (host.RedrawMainView) host.RedrawMainView();
   ShowResults();
@@ -173,6 +180,7 @@ void TFormSterimolParam::FormResize() {
 }
 
 void TFormSterimolParam::ShowResults() {
+  // Two square graphs side by side in what the edits leave, 8 pixels apart.
   const int s =
       std::max(1, std::min((ClientWidth() - ImageGraph1->Left() - 16) / 2, ClientHeight() - 16));
   for (ui::Image* image : {ImageGraph1, ImageGraph0}) {
@@ -184,6 +192,7 @@ void TFormSterimolParam::ShowResults() {
   ImageGraph0->SetBounds(ImageGraph1->Left() + s + 8, ImageGraph1->Top(), s, s);
   ButtonCalc->SetBounds(ButtonCalc->Left(), ClientHeight() - ButtonCalc->Height() - 8,
                         ButtonCalc->Width(), ButtonCalc->Height());
+  // Graphs only once a calculation gave a length.
   if (std::fabs(m_calc.L()) > 0) DrawGraphs();
   EditNatom->SetText(std::to_string(m_calc.TargetAtoms.size()));
   ui::Edit* const widths[] = {EditB1, EditB2, EditB3, EditB4, EditB5};
@@ -201,6 +210,7 @@ void TFormSterimolParam::DrawGraphs() {
     Ymax = std::max(Ymax, a.pos.y + a.radius);
   }
   const TVector2& B1 = r.BVector[0];
+  // The B1 box: from the far side (b1_inverse) to B1, as wide as the perpendicular vectors.
   const std::array<TVector2, 4> c = {r.b1_inverse + r.b1_perp0, r.b1_inverse + r.b1_perp1,
                                      B1 + r.b1_perp1, B1 + r.b1_perp0};
   double Zmin = c[0].y, Zmax = c[0].y;
@@ -208,6 +218,8 @@ void TFormSterimolParam::DrawGraphs() {
     Zmin = std::min(Zmin, corner.y);
     Zmax = std::max(Zmax, corner.y);
   }
+  // Both graphs share one scale: a square wide enough for the group along every axis and for
+  // the B1 box, with 1 Å to spare each side.
   const double T = std::max({Lmax - Lmin, Ymax - Ymin, Zmax - Zmin}) + 2;
   SterimolView front{Ymin - 1,
                      Zmin - 1,
@@ -227,6 +239,7 @@ void TFormSterimolParam::DrawGraphs() {
   fill(*ImageGraph1);
   DrawGrid(f, front, 1);
   DrawGrid(s, side, 1);
+  // The front graph looks down the L axis (x); the side graph looks across it.
   auto frontPoint = [](const TVector3& p) { return TVector2::Create(p.y, p.z); };
   auto sidePoint = [](const TVector3& p) { return TVector2::Create(p.x, p.z); };
   for (const TSteriAtom& a : r.TargetAtoms) {
@@ -235,6 +248,7 @@ void TFormSterimolParam::DrawGraphs() {
          {std::tuple{&f, &front, frontPoint(a.pos)}, std::tuple{&s, &side, sidePoint(a.pos)}}) {
       DrawCircle(*canvas, *view, point, a.radius, ui::TBrushStyle::Clear, ui::TPenStyle::Dot, 1,
                  color);
+      // Each atom: its radius dotted, with a solid core a fifth of it.
       DrawCircle(*canvas, *view, point, 0.2 * a.radius, ui::TBrushStyle::Solid,
                  ui::TPenStyle::Clear, 1, color);
     }
@@ -244,6 +258,7 @@ void TFormSterimolParam::DrawGraphs() {
   const model::StoreData& store = model::Store();
   auto end = [&](int atom, TVector3& pos, ui::TColor& color) {
     const int entry = r.Table[static_cast<std::size_t>(atom)];
+    // The atom the group hangs on lies at the origin and has no colour of its own.
     if (entry == -2) {
       pos = TVector3{};
       color = ui::clBlack;
@@ -256,6 +271,7 @@ void TFormSterimolParam::DrawGraphs() {
     const int a1 = store.BondAtom1[b];
     const int a2 = store.BondAtom2[b];
     if (a1 < 1 || a2 < 1 || static_cast<std::size_t>(std::max(a1, a2)) >= r.Table.size()) continue;
+    // Only bonds within the group, and the one to the atom it hangs on.
     if (r.Table[static_cast<std::size_t>(a1)] == -1 || r.Table[static_cast<std::size_t>(a2)] == -1)
       continue;
     TVector3 p1, p2;
@@ -267,6 +283,7 @@ void TFormSterimolParam::DrawGraphs() {
   }
   for (const TVector2& vector : r.BVector)
     DrawSegment(f, front, TVector2{}, vector, ui::TPenStyle::Dot, 2, ui::clBlue);
+  // Seen from the side, each edge of the B1 box is a band from 0 to the group's far end.
   const std::pair<int, int> sides[] = {{3, 2}, {2, 1}, {1, 0}, {0, 3}};
   for (const auto& [from, to] : sides) {
     const double y0 = c[static_cast<std::size_t>(from)].y;

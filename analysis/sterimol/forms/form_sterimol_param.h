@@ -36,7 +36,9 @@ class TFormSterimolParam : public ui::Form {
   void ButtonCalcClick();
   void FormDeactivate();
   void FormResize();
+  // Shows the reason when the selected atoms do not form a group that can be measured.
   bool CheckTargetGroup();
+  // Sizes the two graphs to the window and fills the edits; the graphs only after a calculation.
   void ShowResults();
   void DrawGraphs();
 

@@ -77,6 +77,8 @@ TFormCIFToXYZ::TFormCIFToXYZ() : ui::Form("FormCIFToXYZ", "Form") {
   ui::OnClick(*this, "Button", [this] { ConvertClick(); });
 }
 
+// Every file of the input folder is read as a CIF and written as <base>.xyz to the output;
+// a file that fails is reported and the rest go on.
 void TFormCIFToXYZ::ConvertClick() {
   ConvertFolder(Edit1->Text(), Edit2->Text(), inform);
 }

@@ -49,11 +49,13 @@ const ui::MenuRow kMenu[] = {
     {"MenuTool", "MenuItemCleavePlane", "Cleave Plane", "", 0},
     {"MenuTool", "MenuItemInsertVacuum", "Insert Vacuum", "", 0},
     {"", "MenuClose", "Return To Quorvalen", "", 0},
+    // Shown only in a debug session (m_bDebug), for checking the CIF reader.
     {"", "MenuDebug", "Debug", "", ui::kHidden},
     {"MenuDebug", "CheckCIF1", "CheckCIF", "", 0},
     {"MenuDebug", "CIFtoXYZ1", "CIFtoXYZ", "", 0},
 };
 
+// In the order of the view's rotate modes 0 to 3.
 const char* const kRotationItems[] = {"rotFree", "rotAxisX", "rotAxisY", "rotAxisZ"};
 
 const char* const kReturnToMain = "Return To Quorvalen";
@@ -108,6 +110,7 @@ TFormCrystalBuilder::TFormCrystalBuilder()
   ui::OnCloseQuery(*this, [this](bool& canClose) { canClose = CloseBuilder(); });
   ui::OnDropFiles(*this, [this](const std::vector<std::string>& files) { DropFiles(files); });
   ui::OnMouseWheel(*this, [this](ui::TShiftState, int delta, int, int, bool& handled) {
+    // A focused control keeps the wheel for itself; otherwise the wheel zooms the views.
     if (ActiveControl() != nullptr) return;
     handled = true;
     if (delta < 0)
@@ -121,6 +124,7 @@ TFormCrystalBuilder::~TFormCrystalBuilder() = default;
 
 void TFormCrystalBuilder::FormCreate() {
   m_bDebug = false;
+  // A CIF dropped on the window replaces the crystal, as Open does.
   SetAcceptFiles(true);
   if (GetLanguage() == "JP") {
     MenuFile->SetCaption("ファイル");
@@ -131,11 +135,13 @@ void TFormCrystalBuilder::FormCreate() {
   }
   readElementTable();
   for (int i = 0; i < m_AtomParam.m_count; ++i)
+    // Element symbols are matched without case, so a table naming one twice is pointed out.
     for (int j = i + 1; j < m_AtomParam.m_count; ++j)
       if (upper(m_AtomParam.m_element[i]) == upper(m_AtomParam.m_element[j]))
         ui::MessageDlg(upper(m_AtomParam.m_element[j]) + "\nalready defined",
                        ui::TMsgDlgType::Information, ui::mbOK);
   MenuItemThreeView->SetChecked(m_ViewParam.m_bThreeView);
+  // The frames come after the element table is read: the views draw with it.
   m_FrameThreeView =
       &add<views::TFrameThreeView>("FrameThreeView", nullptr, m_ViewParam, m_ViewController,
                                    m_Model, m_AtomParam, views::ViewClassOf<views::TCrystalView>());
@@ -157,6 +163,7 @@ void TFormCrystalBuilder::readElementTable() {
     if (std::filesystem::exists(local)) {
       try {
         m_AtomParam.ReadParam(local, 0);
+        // 113: every element of the shipped table; a shorter local edition is not taken.
         read = m_AtomParam.m_count == 113;
       } catch (const model::ParseError&) {
         // The start has warned of the damaged working file already; the shipped table serves.
@@ -173,6 +180,7 @@ void TFormCrystalBuilder::ChangeMode(TSolidMode mode) {
   Init();
 }
 
+// Unlike ChangeMode, the crystal stays: only the mode's settings change.
 void TFormCrystalBuilder::ChangeModeOnly(TSolidMode mode) {
   m_Model.SetMode(mode);
   SetParam();
@@ -184,6 +192,7 @@ void TFormCrystalBuilder::Init() {
   Resize();
   SetParam();
   m_ViewController.OnUpdateModel();
+  // A fresh builder has nothing to lose yet.
   m_Model.m_bModified = false;
 }
 
@@ -193,6 +202,8 @@ void TFormCrystalBuilder::SetParam() {
   const bool cleave = mode == SOLID_MODE_CLEAVE;
   const bool vacuum = mode == SOLID_MODE_VACUUM;
   const bool crystalMode = !cleave && !vacuum;
+  // A cleave needs a 7 × 7 × 7 block for the plane to cut through; the other modes show a
+  // single cell.
   const int repeat = cleave ? 7 : 1;
   crystal.m_bCut = cleave;
   crystal.m_nA = crystal.m_nB = crystal.m_nC = repeat;
@@ -202,18 +213,22 @@ void TFormCrystalBuilder::SetParam() {
   m_ViewParam.m_bDrawReformCell = false;
   m_ViewParam.m_bDrawMiller = cleave;
   m_ViewParam.m_bTranslucent = !cleave;
+  // While cleaving or inserting vacuum the file, edit and tool menus are hidden, and the last
+  // menu returns to the builder rather than to the main window.
   MenuFile->SetVisible(crystalMode);
   MenuEdit->SetVisible(crystalMode);
   MenuTool->SetVisible(crystalMode);
   MenuClose->SetCaption(crystalMode ? kReturnToMain : kReturnToBuilder);
   if (crystalMode) m_ViewParam.m_title = "Crystal Builder";
   if (cleave) m_ViewParam.m_title = "Cleave Crystal";
+  // The wizard shows the page of the new mode.
   m_FrameCrystalWizard->Reset();
   if (TFormCrystalViewSetting* setting = FormCrystalViewSetting; setting != nullptr) {
     setting->Translucent->SetChecked(m_ViewParam.m_bTranslucent);
     setting->Element->SetChecked(m_ViewParam.m_bDrawAnnotation);
     setting->DisplayBoundary->SetChecked(!crystal.m_bDeleteBoundary);
     setting->DisplayBond->SetChecked(m_ViewParam.m_bDrawBond);
+    // The view settings window shows the new mode's state; what a mode fixes cannot be changed.
     setting->DisplayBoundary->SetEnabled(crystalMode);
     setting->Translucent->SetEnabled(!cleave);
   }
@@ -224,6 +239,7 @@ void TFormCrystalBuilder::Resize() {
   const int w = Width(), h = Height();
   const int wW = m_FrameCrystalWizard->Width();
   const int cH = m_FrameViewControl->Height();
+  // The views take what the wizard column leaves; 60 covers the title and menu bars.
   m_FrameThreeView->SetBounds(1, 1, std::max(w - wW - 15, 1), std::max(h - 60, 28));
   m_FrameThreeView->Resize({m_FrameThreeView->Width(), m_FrameThreeView->Height()});
   m_FrameViewControl->SetBounds(w - wW - 14, 1, m_FrameViewControl->Width(), cH);
@@ -237,9 +253,11 @@ void TFormCrystalBuilder::UpdateMemo() {
 void TFormCrystalBuilder::FormShow() {
   m_FrameCrystalWizard->UpdateMemo();
   if (ui::Form* main = ui::app().MainForm(); main != nullptr && main != this) {
+    // The builder takes the main window's place while it is open.
     SetBounds(main->Left(), main->Top(), main->Width(), main->Height());
     main->Hide();
   }
+  // The menu marks the rotate mode the first view keeps.
   const int rotation = m_FrameThreeView->GetFrameView(0)->m_View->m_iRotateMode;
   for (int i = 0; i < 4; ++i) find<ui::MenuItem>(kRotationItems[i]).SetChecked(i == rotation);
   SetCaption(m_ViewParam.m_title);
@@ -260,7 +278,9 @@ bool TFormCrystalBuilder::ReadFile(const std::string& FilePath) {
     ui::MessageDlg(e.what(), ui::TMsgDlgType::Error, ui::mbOK);
     return false;
   }
+  // Read into a scratch crystal first, so a file that fails leaves the current one whole.
   m_Model.m_Crystal = std::move(crystal);
+  // The views show atoms and bonds built from the crystal, not the crystal itself.
   m_Model.RebuildAtomsBonds();
   m_Model.m_bModified = false;
   m_Model.m_strFilePath = FilePath;
@@ -314,6 +334,7 @@ void TFormCrystalBuilder::MenuItemRandomClick() {
            " _atom_site_occupancy records in CIF file." + " Do you really want to continue?"))
     return;
   const model::TCrystal& crystal = m_Model.m_Crystal;
+  // In a single cell the random occupancy has too few sites to follow the fractions.
   if (crystal.m_nA == 1 && crystal.m_nB == 1 && crystal.m_nC == 1 &&
       !yes(std::string("This system is recommended to be sufficiently repeated.") +
            " Do you really want to continue?"))
@@ -335,6 +356,7 @@ void TFormCrystalBuilder::MenuItemThreeViewClick() {
   m_FrameThreeView->UpdateView();
 }
 
+// The rotate mode belongs to the first view; the item's position is the mode's number.
 void TFormCrystalBuilder::RotateModeClick(ui::MenuItem& item) {
   for (int i = 0; i < 4; ++i) {
     ui::MenuItem& rotation = find<ui::MenuItem>(kRotationItems[i]);
@@ -384,6 +406,7 @@ void TFormCrystalBuilder::MenuCloseClick() {
     case SOLID_MODE_CRYSTAL:
       (void)CloseBuilder();
       break;
+    // From a tool mode the last menu leads back to the builder's crystal, not out.
     case SOLID_MODE_CLEAVE:
     case SOLID_MODE_VACUUM:
       ChangeModeOnly(SOLID_MODE_CRYSTAL);
@@ -395,6 +418,7 @@ void TFormCrystalBuilder::MenuCloseClick() {
 }
 
 void TFormCrystalBuilder::showMainWindow() {
+  // The settings window floats over the builder and goes with it.
   if (FormCrystalViewSetting != nullptr) FormCrystalViewSetting->Hide();
   Hide();
   if (ui::Form* main = ui::app().MainForm(); main != nullptr && main != this) main->Show();
@@ -406,6 +430,7 @@ bool TFormCrystalBuilder::CloseBuilder() {
   return true;
 }
 
+// After a save: the builder gives way and the main window opens the saved file, once.
 void TFormCrystalBuilder::Finish() {
   if (m_Model.m_strSavedPath.empty()) return;
   const std::string path = m_Model.m_strSavedPath;

@@ -19,6 +19,7 @@ const ui::Row kRows[] = {
     {ui::Kind::Label, "LabelA", "", {8, 12, 12, 16}, "a"},
     {ui::Kind::Label, "LabelB", "", {8, 44, 12, 16}, "b"},
     {ui::Kind::Label, "LabelC", "", {8, 76, 12, 16}, "c"},
+    // Read-only: the arrows set the counts, so the edits always hold a valid number.
     {ui::Kind::Edit, "EditA", "", {24, 8, 48, 24}, "1", {}, ui::kReadOnly},
     {ui::Kind::Edit, "EditB", "", {24, 40, 48, 24}, "1", {}, ui::kReadOnly},
     {ui::Kind::Edit, "EditC", "", {24, 72, 48, 24}, "1", {}, ui::kReadOnly},
@@ -49,6 +50,7 @@ TFormCrystalRepeat::TFormCrystalRepeat(TCrystalModel& model,
     ui::OnClick(*upDown, [this](ui::Component& s, ui::TUDBtnType button) {
       UpDownClick(s, button == ui::TUDBtnType::Next);
     });
+  // Kept over the builder while the counts are tried out.
   ui::OnShow(*this, [this] { SetStayOnTop(true); });
 }
 
@@ -57,6 +59,7 @@ void TFormCrystalRepeat::UpDownClick(ui::Component& Sender, bool up) {
   ui::Edit* edit = axis == 'A' ? EditA : axis == 'B' ? EditB : EditC;
   int n = 1;
   if (!model::TryStrToInt(edit->Text(), n)) n = 1;
+  // The same 1 to 20 cells along each axis as the wizard's repeat buttons.
   n = std::clamp(n + (up ? 1 : -1), 1, 20);
   edit->SetText(std::to_string(n));
   model::TCrystal& c = m_Model->m_Crystal;

@@ -57,6 +57,7 @@ TFormCrystalViewSetting::TFormCrystalViewSetting(TCrystalModel& model,
   QV_BIND(DisplayUnitCell);
   QV_BIND(DisplayBoundary);
   QV_BIND(Translucent);
+  // These boxes change only how the crystal is drawn, so a redraw is enough.
   auto redrawOn = [this](ui::CheckBox* box, bool views::TCrystalViewParam::*flag) {
     ui::OnClick(*box, [this, box, flag] {
       m_ViewParam->*flag = box->Checked();
@@ -68,6 +69,7 @@ TFormCrystalViewSetting::TFormCrystalViewSetting(TCrystalModel& model,
   redrawOn(DisplayUnitCell, &views::TCrystalViewParam::m_bDrawCell);
   redrawOn(Translucent, &views::TCrystalViewParam::m_bTranslucent);
   ui::OnClick(*this, "DisplayBoundary", [this] {
+    // The boundary images are atoms of the model, so the crystal is built again.
     m_Model->m_Crystal.m_bDeleteBoundary = !DisplayBoundary->Checked();
     m_ViewController->OnUpdateModel();
   });

@@ -30,12 +30,15 @@ std::pair<int, int> TablePos(int n) {
   struct Span {
     int first, last, row, column;
   };
+  // Runs of elements by row and first column: the seven periods, then the lanthanides in row 9
+  // and the actinides in row 10, one empty row below the table as usual.
   static const Span kSpans[] = {
       {1, 1, 1, 1},    {2, 2, 1, 18},    {3, 4, 2, 1},   {5, 10, 2, 13},   {11, 12, 3, 1},
       {13, 18, 3, 13}, {19, 36, 4, 1},   {37, 54, 5, 1}, {55, 56, 6, 1},   {72, 86, 6, 4},
       {87, 88, 7, 1},  {104, 111, 7, 4}, {57, 71, 9, 1}, {89, 103, 10, 1},
   };
   for (const Span& s : kSpans)
+    // Column first, then row, both from 1; {0, 0} for an element without a place.
     if (n >= s.first && n <= s.last) return {s.column + n - s.first, s.row};
   return {0, 0};
 }
@@ -49,11 +52,14 @@ TFormPeriodicTable::TFormPeriodicTable() : ui::Form("FormPeriodicTable", "Period
 
 void TFormPeriodicTable::FormCreate() {
   for (int i = 0; i < m_nCountsRowCell; ++i)
+    // m_iPixRow holds the columns' left edges and m_iPixCol the rows' tops.
     m_iPixRow.push_back(m_iPixRowOffset + i * m_nCellWidth);
   for (int i = 0; i < m_nCountsColCell; ++i)
     m_iPixCol.push_back(m_iPixColOffset + i * m_nCellHeight);
   ReadAtoms(model::workingSettingsFile());
   if (m_nCount == 0) ReadAtoms(GetAppPath() + "atoms.xjx");
+  // The table's first line is element 0 (the dummy), so element n is at index n; buttons stop at
+  // lawrencium, 103, the last of the actinide row.
   for (int n = 1; n <= 103 && n <= m_nCount - 1; ++n) {
     const auto [column, row] = TablePos(n);
     auto& button = add<ui::Button>("B" + std::to_string(n));
@@ -108,6 +114,7 @@ void TFormPeriodicTable::UpdateView() {
 }
 
 void TFormPeriodicTable::ButtonClick(const ui::Component& Sender) {
+  // The button's name is "B" and its element number.
   if (!model::TryStrToInt(Sender.Name().substr(1), m_iSelected)) return;
   if (m_Proc) m_Proc();
 }

@@ -32,6 +32,7 @@ const ui::Row kRows[] = {
     {ui::Kind::Panel, "PanelY", "", {184, 34, 90, 18}, "Y"},
     {ui::Kind::Panel, "PanelZ", "", {274, 34, 90, 18}, "Z"},
     {ui::Kind::ListView, "List", "", {4, 52, 360, 120}, "", kColumns, ui::kReadOnly},
+    // The in-place editors: hidden until a row is clicked, then laid over its cells.
     {ui::Kind::Edit, "EditA", "", {0, 0, 90, 17}, "", {}, ui::kHidden},
     {ui::Kind::Edit, "EditX", "", {0, 0, 90, 17}, "", {}, ui::kHidden},
     {ui::Kind::Edit, "EditY", "", {0, 0, 90, 17}, "", {}, ui::kHidden},
@@ -46,6 +47,7 @@ const ui::Row kRows[] = {
 };
 
 const char* const kCoordinateMask = "###0.000000";
+// Fractional coordinates: one arrow click moves an atom a twentieth of the cell.
 constexpr double kStep = 0.05;
 
 }  // namespace
@@ -64,6 +66,7 @@ TFrameAsym::TFrameAsym(std::string name, views::TCrystalViewController& viewCont
   QV_BIND(UpDownX);
   QV_BIND(UpDownY);
   QV_BIND(UpDownZ);
+  // The coloured panels above stand in for the headers: x red, y green, z blue as the view's axes.
   List->SetShowColumnHeaders(false);
   List->ClearColumns();
   for (const char* column : kColumns) List->AddColumn(column, 88);
@@ -119,6 +122,7 @@ void TFrameAsym::UpdateView() {
                    model::FormatFloat(kCoordinateMask, a.m_position.z)});
 }
 
+// The list is the asymmetric unit in fractions: a text that is no number counts as 0.
 void TFrameAsym::UpdateModel() {
   model::TCrystal& crystal = m_Model->m_Crystal;
   for (int i = 0; i < List->ItemCount() && i < crystal.m_FracAsym.GetCount(); ++i) {
@@ -131,6 +135,7 @@ void TFrameAsym::UpdateModel() {
     atom.m_position = model::TVector3::Create(v[0], v[1], v[2]);
     crystal.m_FracAsym.SetItem(i, atom);
   }
+  // The rows are fractional, so the crystal is rebuilt from m_FracAsym.
   crystal.m_iCoordType = 0;
 }
 
@@ -143,6 +148,7 @@ void TFrameAsym::ListClick(int mouseX) {
   std::array<ui::Edit*, 3> coordinates{EditX, EditY, EditZ};
   for (std::size_t k = 0; k < 3; ++k)
     coordinates[k]->SetText(k < item.SubItems.size() ? item.SubItems[k] : "");
+  // Scrolled into view first, so the editors land on the row's cells.
   List->MakeVisible(row);
   const int top = List->Top() + List->ItemTop(row);
   int left = List->Left();
@@ -155,6 +161,7 @@ void TFrameAsym::ListClick(int mouseX) {
     left += width;
   }
   ShowEditors(true);
+  // A long list's scroll bar narrows the last column, and the z editor with it.
   EditZ->SetWidth(List->ItemCount() < 10 ? 90 : 70);
   auto atRightOf = [](ui::Control& small, const ui::Edit& edit) {
     small.SetBounds(edit.Left() + edit.Width() - small.Width(), edit.Top(), small.Width(),
@@ -165,10 +172,13 @@ void TFrameAsym::ListClick(int mouseX) {
   atRightOf(*UpDownY, *EditY);
   atRightOf(*UpDownZ, *EditZ);
   for (std::size_t k = 0; k < 4; ++k)
+    // The editor of the clicked column takes the focus, so typing goes where the user clicked.
     if (mouseX > borders[k] && mouseX < borders[k + 1] && OwnerForm() != nullptr)
       OwnerForm()->SetActiveControl(editors[k]);
 }
 
+// Only the focused editor shows its button: the periodic table for the element, arrows for a
+// coordinate.
 void TFrameAsym::EditEnter(ui::Component& Sender) {
   ButtonPeriodicTable->SetVisible(&Sender == EditA);
   UpDownX->SetVisible(&Sender == EditX);
@@ -181,6 +191,7 @@ void TFrameAsym::EditExit(ui::Component& Sender) {
   if (row < 0 || row >= m_Model->m_Crystal.m_FracAsym.GetCount()) return;
   const model::TAtom atom = m_Model->m_Crystal.m_FracAsym.GetItem(row);
   if (&Sender == EditA) {
+    // An empty element name is put back; any other name is taken as typed.
     if (EditA->Text().empty()) {
       ui::ShowMessage("invalid name.");
       EditA->SetText(model::AtomicNumberToSymbol(atom.m_number));
@@ -194,6 +205,7 @@ void TFrameAsym::EditExit(ui::Component& Sender) {
                                     : atom.m_position.z;
     double v = 0;
     List->SetSubItem(row, k,
+                     // A coordinate that is no number is put back as it was.
                      model::TryStrToFloat(edit.Text(), v)
                          ? edit.Text()
                          : model::FormatFloat(kCoordinateMask, current));
@@ -215,6 +227,7 @@ void TFrameAsym::UpDownClick(ui::Component& Sender, bool up) {
 }
 
 void TFrameAsym::ButtonAddClick() {
+  // Atoms are added only in the crystal mode: a carbon at the origin, for the user to edit.
   if (m_Model->GetMode() == SOLID_MODE_CRYSTAL)
     m_Model->m_Crystal.m_FracAsym.Add(model::TAtom::Create(6, 0, 0, 0));
   UpdateView();
@@ -235,8 +248,10 @@ void TFrameAsym::ButtonRemoveClick() {
 
 void TFrameAsym::ButtonPeriodicTableClick() {
   if (FormPeriodicTable == nullptr) return;
+  // The table is one window for the program; whoever opens it names the callback.
   FormPeriodicTable->RegisterProcedure([this] { PeriodicTableSelected(); });
   FormPeriodicTable->SetSelectedAtom(EditA->Text());
+  // Just under the element editor, its right edge at the frame's.
   FormPeriodicTable->SetLeft(Left() + Width() - FormPeriodicTable->Width());
   FormPeriodicTable->SetTop(EditA->Top() + EditA->Height());
   FormPeriodicTable->ShowModal();

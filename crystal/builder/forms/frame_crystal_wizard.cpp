@@ -26,9 +26,11 @@ namespace {
 const ui::Row kRows[] = {
     {ui::Kind::Panel, "Panel1", "", {0, 0, 372, 28}},
     {ui::Kind::Label, "LabelStep", "Panel1", {8, 5, 300, 19}, "Step"},
+    // Every step's frame sits in this panel; only the current one shows.
     {ui::Kind::Panel, "Panel", "", {0, 30, 372, 262}},
     {ui::Kind::Button, "Back", "", {196, 296, 80, 25}, "<< Back"},
     {ui::Kind::Button, "Next", "", {284, 296, 80, 25}, "Next >>"},
+    // The summary of the crystal as built so far, renewed on every click and exit.
     {ui::Kind::Memo, "Memo", "", {0, 328, 372, 170}, "", {}, ui::kReadOnly},
 };
 
@@ -89,6 +91,7 @@ void TFrameCrystalWizard::Reset() {
   FrameAsym->UpdateView();
   FrameOptions->FillInForm();
   FrameCut->FillInForm();
+  // Each mode has its own number of steps: four to build, two to cleave, one for vacuum.
   switch (m_Model->GetMode()) {
     case SOLID_MODE_CLEAVE:
       m_nMax = m_nMaxStep2;
@@ -125,11 +128,13 @@ void TFrameCrystalWizard::BackClick() {
 }
 
 void TFrameCrystalWizard::StepChange(int s) {
+  // The same step again would hide and show its frame for nothing.
   if (s == m_iStep) return;
   m_iStep = s;
   Back->SetEnabled(s != 1);
   Next->SetEnabled(s != m_nMax);
   for (ui::Frame* step : steps()) step->SetVisible(false);
+  // No step's drawings stay: the plane and the reform origin come back only with their frames.
   m_ViewParam->m_bDrawMiller = false;
   m_ViewParam->m_bDrawMark = true;
   m_ViewParam->m_bDrawReformOrigin = false;
@@ -152,10 +157,12 @@ void TFrameCrystalWizard::StepChange(int s) {
     if (s == 2) FrameReform->Show();
     return;
   }
+  // The asymmetric unit's frame needs its own Show, which hides its in-place editors.
   if (s == 2) {
     FrameAsym->Show();
     return;
   }
+  // Step 2 was handled above, hence its empty slot.
   const std::array<ui::Frame*, 4> crystalSteps{FrameLattice, nullptr, FrameOptions, FrameSave};
   if (ui::Frame* shown = crystalSteps.at(static_cast<std::size_t>(s - 1))) shown->SetVisible(true);
 }

@@ -50,8 +50,10 @@ class TFrameCrystalWizard : public ui::Frame {
   TFrameCut* FrameCut = nullptr;
   TFrameReform* FrameReform = nullptr;
   TFrameInsertVacuum* FrameInsertVacuum = nullptr;
+  // 0 until the first step shows, so that StepChange(1) always runs.
   int m_iStep = 0;
   int m_nMax = 4;
+  // Step counts by mode, named after the modes' numbers: crystal 0, cleave 2, vacuum 3.
   int m_nMaxStep0 = 4;
   int m_nMaxStep2 = 2;
   int m_nMaxStep3 = 1;

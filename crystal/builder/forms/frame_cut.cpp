@@ -56,6 +56,8 @@ TFrameCut::TFrameCut(std::string name, views::TCrystalViewController& viewContro
   QV_BIND(EditOffset);
   QV_BIND(SliderOffset);
   QV_BIND(UpDownOffset);
+  // The offset is the plane's place along the normal in per cent, from the cell's lowest corner
+  // to its highest.
   SliderOffset->SetRange(0, 100);
   SliderOffset->SetFrequency(0);
   UpDownOffset->SetMin(0);
@@ -77,6 +79,7 @@ model::TCrystal& TFrameCut::crystal() const {
   return m_Model->m_Crystal;
 }
 
+// The control's last digit names the index it holds, h k l as 1 2 3.
 int TFrameCut::axisOf(const ui::Component& sender) {
   const char last = sender.Name().back();
   return last == '1' ? 0 : last == '2' ? 1 : 2;
@@ -88,6 +91,7 @@ ui::Edit* TFrameCut::millerEdit(int axis) const {
 
 void TFrameCut::Show() {
   SetVisible(true);
+  // The plane is drawn over the cell while the frame shows; no reform cell competes with it.
   m_ViewParam->m_bDrawMiller = true;
   m_ViewParam->m_bDrawCell = true;
   m_ViewParam->m_bDrawReformCell = false;
@@ -110,6 +114,7 @@ void TFrameCut::FillInForm() {
   EditOffset->SetText(model::FormatFloat(kOffsetMask, crystal().m_Miller.m_dPlanePos));
 }
 
+// The two cell corners farthest apart along the normal bound the plane's travel: 0 % and 100 %.
 void TFrameCut::SearchRange() {
   model::TCrystal& c = crystal();
   const model::TVector3 o{0, 0, 0};
@@ -152,6 +157,7 @@ void TFrameCut::EditMillerChange(ui::Component& Sender) {
   };
   int v = 0;
   if (!model::TryStrToInt(edit->Text(), v)) {
+    // An emptied edit is left alone while the user types the new index.
     if (!edit->Text().empty()) revert();
     return;
   }
@@ -163,12 +169,14 @@ void TFrameCut::EditMillerChange(ui::Component& Sender) {
     return;
   }
   index = v;
+  // A new plane starts at the top of its travel, where the default plane lies.
   SliderOffset->SetPosition(100);
   crystal().CalcExtra();
   SearchRange();
   m_ViewController->OnUpdateModel();
 }
 
+// Through the edit, so its change handler checks the new index as if typed.
 void TFrameCut::UpDownMillerClick(ui::Component& Sender, bool up) {
   const int axis = axisOf(Sender);
   const model::TMiller& m = crystal().m_Miller;
@@ -179,6 +187,7 @@ void TFrameCut::UpDownMillerClick(ui::Component& Sender, bool up) {
 void TFrameCut::EditOffsetChange() {
   model::TMiller& m = crystal().m_Miller;
   double v = m.m_dPlanePos;
+  // A text that is no number keeps the plane where it was.
   if (!model::TryStrToFloat(EditOffset->Text(), v)) v = m.m_dPlanePos;
   m.m_dPlanePos = v;
   SliderOffset->SetPosition(std::clamp(nearest(v), SliderOffset->Min(), SliderOffset->Max()));
@@ -189,6 +198,7 @@ void TFrameCut::EditOffsetChange() {
 
 void TFrameCut::SliderOffsetChange() {
   const int position = SliderOffset->Position();
+  // Whole per cents from the slider; the edit's change handler then moves the plane.
   crystal().m_Miller.m_dPlanePos = position;
   EditOffset->SetText(std::to_string(position));
 }

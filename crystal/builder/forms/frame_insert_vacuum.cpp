@@ -49,6 +49,7 @@ const ui::Row kVacuumRows[] = {
 
 const char* const kMask = "###0.000";
 
+// Clamped before the cast, so an absurd typed value cannot overflow the slider position.
 int nearest(double v) {
   return static_cast<int>(std::clamp<std::int64_t>(model::Round(v), -1000000, 1000000));
 }
@@ -77,9 +78,11 @@ TFrameInsertVacuum::TFrameInsertVacuum(std::string name,
   QV_BIND(UpDown);
   QV_BIND(RadioGroupReference);
   QV_BIND(ButtonOK);
+  // The slider is the plane position in hundredths of the new cell length.
   SliderShift->SetRange(0, 100);
   SliderShift->SetFrequency(0);
   RadioGroupReference->SetColumns(2);
+  // "Center", as the slab starts.
   RadioGroupReference->SetItemIndex(1);
   ui::OnExit(*this, {"EditVacuum"}, [this] { EditVacuumExit(); });
   ui::OnKeyPress(*EditVacuum, [this](char32_t& key) {
@@ -105,6 +108,7 @@ TFrameInsertVacuum::TFrameInsertVacuum(std::string name,
   ui::OnClick(*this, "RadioGroupReference", [this] { RadioGroupReferenceClick(); });
 }
 
+// Rebuilds the slab from the crystal, so bulk, limits and atoms follow every change.
 void TFrameInsertVacuum::calcPos() {
   m_Model->m_Slab.CalcPos(m_Model->m_Crystal);
 }
@@ -133,6 +137,7 @@ void TFrameInsertVacuum::UpdateView() {
 void TFrameInsertVacuum::UpdateModel() {
   TSlab& slab = m_Model->m_Slab;
   double v = 0;
+  // A text that is no number, or a negative gap, keeps the last good value.
   if (model::TryStrToFloat(EditVacuum->Text(), v) && v >= 0) slab.m_dVacuum = v;
   slab.m_iReference = RadioGroupReference->ItemIndex();
   slab.m_iXYZ = RadioButtonAxisX->Checked() ? 1 : RadioButtonAxisY->Checked() ? 2 : 3;
@@ -152,12 +157,16 @@ void TFrameInsertVacuum::RadioGroupReferenceClick() {
   TSlab& slab = m_Model->m_Slab;
   slab.m_iReference = RadioGroupReference->ItemIndex();
   calcPos();
+  // A new reference plane starts where it makes sense: the lower face at the lowest position
+  // allowed, the middle plane at the cell's middle.
   slab.m_dPlanePos = slab.m_iReference == 0 ? slab.m_dMin : 0.5;
   UpdateView();
   m_ViewController->OnUpdateModel();
 }
 
 void TFrameInsertVacuum::CheckBoxShiftClick() {
+  // The slider and the reference go back to the middle; then only what the automatic shift
+  // leaves free stays enabled.
   SliderShift->SetEnabled(true);
   EditShift->SetEnabled(true);
   RadioGroupReference->SetEnabled(true);
@@ -174,6 +183,7 @@ void TFrameInsertVacuum::CheckBoxShiftClick() {
 void TFrameInsertVacuum::SliderShiftChange() {
   TSlab& slab = m_Model->m_Slab;
   calcPos();
+  // The slab may not move past the cell's faces: the slider snaps back into its limits.
   const double v = std::clamp(SliderShift->Position() / 100.0, slab.m_dMin, slab.m_dMax);
   SliderShift->SetPosition(nearest(100 * v));
   EditShift->SetText(model::FormatFloat(kMask, v));
@@ -199,6 +209,7 @@ void TFrameInsertVacuum::EditShiftExit() {
 }
 
 void TFrameInsertVacuum::UpDownClick(bool up) {
+  // A thousandth of the cell per click, finer than the slider's steps.
   EditShift->SetText(model::FloatToStr(m_Model->m_Slab.m_dPlanePos + (up ? 0.001 : -0.001)));
   EditShiftExit();
 }
@@ -226,6 +237,7 @@ void TFrameInsertVacuum::UpDownVacuumClick(bool up) {
     EditVacuumExit();
     return;
   }
+  // Half an ångström per click, never below no gap.
   v = std::max(v + (up ? 0.5 : -0.5), 0.0);
   EditVacuum->SetText(model::FormatFloat(kMask, v));
   UpdateModel();
@@ -234,6 +246,7 @@ void TFrameInsertVacuum::UpDownVacuumClick(bool up) {
 }
 
 void TFrameInsertVacuum::ButtonOKClick() {
+  // Atoms that meet across the new cell's faces are one atom; one of each is kept.
   DropPeriodicDuplicates(m_Model->m_Slab, kSameAtom);
   m_ViewController->OnFrameInserVacuumButtonOK();
 }

@@ -59,6 +59,7 @@ const ui::Row kRows[] = {
     {ui::Kind::Button, "ButtonDirectEditor", "", {4, 226, 90, 25}, "DirectEditor", {}, ui::kHidden},
 };
 
+// A click anywhere else in the frame takes the typed constants, as leaving an edit does.
 const char* const kClickToApply[] = {"GroupBox1_1", "GroupBox1_2", "LabelCS", "LabelSG", "LabelST",
                                      "LabelLen",    "LabelAng",    "LabelAA", "LabelBB", "LabelCC",
                                      "LabelAL",     "LabelBE",     "LabelGA"};
@@ -85,6 +86,7 @@ TFrameLattice::TFrameLattice(std::string name, TCrystalModel& model,
   QV_BIND(LatticeAl);
   QV_BIND(LatticeBe);
   QV_BIND(LatticeGa);
+  // Long lists: the cubic system alone has 36 groups, all systems 230.
   SpaceGroup1->SetDropDownCount(25);
   SpaceGroup2->SetDropDownCount(25);
   Init();
@@ -108,6 +110,7 @@ std::array<double, 6> TFrameLattice::constants() const {
 }
 
 void TFrameLattice::Init() {
+  // A crystal read with its own operators locks the lists; a built-in group frees them again.
   if (m_Model->m_Crystal.m_bHardCode) {
     for (ui::ComboBox* list : {CrystalSystem, SpaceGroup1, SpaceGroup2, Setting})
       list->SetEnabled(true);
@@ -125,6 +128,7 @@ void TFrameLattice::MakeSpaceGroup(int iCS) {
   SpaceGroup2->Clear();
   const GroupRange range = GroupRangeOf(iCS);
   for (int g = range.first; g <= range.last; ++g) {
+    // Under "All Systems" each group's symbol is looked up in its own system.
     const int system = iCS == 0 ? CrystalSystemOfGroup(g) : iCS;
     std::string symbol;
     (void)m_Model->m_HM.SearchNum(system, g, 1, symbol);
@@ -135,6 +139,7 @@ void TFrameLattice::MakeSpaceGroup(int iCS) {
   SpaceGroup2->SetItemIndex(0);
 }
 
+// Every group is built in its first setting only.
 void TFrameLattice::MakeSetting(int) {
   Setting->Clear();
   Setting->Items().Add("1");
@@ -153,6 +158,8 @@ void TFrameLattice::FillInForm() {
   for (std::size_t i = 0; i < 6; ++i)
     if (six[i]->Enabled()) six[i]->SetText(model::FormatFloat(kNumberMask, values[i]));
   UpdateLatticeConst();
+  // A file's own operators have no row in the tables: the lists show just its group, locked,
+  // and its constants cannot change.
   if (!crystal.m_bHardCode) {
     SpaceGroup1->Clear();
     SpaceGroup2->Clear();
@@ -180,6 +187,7 @@ void TFrameLattice::UpdateLatticeConst() {
   const std::array<ui::Edit*, 6> six = edits();
   for (std::size_t i = 0; i < 6; ++i) {
     six[i]->SetText(model::FormatFloat(kNumberMask, stored[i]));
+    // Only the free constants of the system can be typed.
     six[i]->SetEnabled(crystal.m_bHardCode && held.editable[i]);
   }
 }
@@ -190,6 +198,7 @@ bool TFrameLattice::ApplyLatticeConst() {
   std::array<double, 6> typed{};
   bool valid = true;
   for (std::size_t i = 0; i < 6; ++i) {
+    // A length or angle that is no positive number is put back as it was.
     if (!model::TryStrToFloat(six[i]->Text(), typed[i]) || !(typed[i] > 0)) {
       six[i]->SetText(model::FloatToStr(current[i]));
       valid = false;
@@ -215,6 +224,7 @@ bool TFrameLattice::ApplyLatticeConst() {
 void TFrameLattice::CrystalSystemChange(ui::Component& Sender) {
   const int p = CrystalSystem->ItemIndex();
   model::TCrystal& crystal = m_Model->m_Crystal;
+  // Choosing the system in force again keeps its group.
   if (p == crystal.m_iCS) return;
   crystal.m_iCS = p;
   MakeSpaceGroup(p);
@@ -233,7 +243,9 @@ void TFrameLattice::SpaceGroupChange(ui::Component& Sender) {
     SpaceGroup1->SetItemIndex(k);
   }
   model::TCrystal& crystal = m_Model->m_Crystal;
+  // The lists' rows count from the system's first group number.
   crystal.m_iSG = k + GroupRangeOf(crystal.m_iCS).first;
+  // Under "All Systems" the group decides which constants are tied.
   if (crystal.m_iCS == 0) UpdateLatticeConst();
   m_ViewController->OnUpdateModel();
 }
@@ -246,6 +258,7 @@ void TFrameLattice::LatticeChange() {
 void TFrameLattice::EditKeyPress(char32_t& Key) {
   if (Key != 13) return;
   LatticeChange();
+  // Enter is taken here, so the edit does not beep or pass it on.
   Key = 0;
 }
 

@@ -67,6 +67,7 @@ TFrameOptions::TFrameOptions(std::string name, views::TCrystalViewController& vi
   QV_BIND(RepeatB);
   QV_BIND(RepeatC);
   for (ui::TrackBar* slider : {SliderA, SliderB, SliderC}) {
+    // The sliders cover shifts of 0 to 1 cell, in hundredths.
     slider->SetRange(0, 100);
     slider->SetFrequency(0);
   }
@@ -86,6 +87,7 @@ TFrameOptions::TFrameOptions(std::string name, views::TCrystalViewController& vi
     });
 }
 
+// The control's last letter names its axis.
 int TFrameOptions::axisOf(const ui::Component& sender) {
   const char last = sender.Name().back();
   return last == 'A' ? 0 : last == 'B' ? 1 : 2;
@@ -111,6 +113,7 @@ void TFrameOptions::RepeatClick(ui::Component& Sender) {
   ui::Edit* edit = axis == 0 ? RepeatA : axis == 1 ? RepeatB : RepeatC;
   int n = 1;
   if (!model::TryStrToInt(edit->Text(), n)) n = 1;
+  // "RepeatP?" adds a cell, "RepeatM?" takes one away, within 1 to 20.
   n = Sender.Name()[6] == 'P' ? std::min(n + 1, 20) : std::max(n - 1, 1);
   edit->SetText(std::to_string(n));
   model::TCrystal& c = m_Model->m_Crystal;
@@ -122,6 +125,7 @@ void TFrameOptions::EditChange(ui::Component& Sender) {
   const int axis = axisOf(Sender);
   const auto& edit = static_cast<const ui::Edit&>(Sender);
   double v = 0;
+  // A text that is no number keeps the shift as it was.
   if (!model::TryStrToFloat(edit.Text(), v)) v = shift(axis);
   shift(axis) = v;
   ui::TrackBar* slider = axis == 0 ? SliderA : axis == 1 ? SliderB : SliderC;
@@ -142,6 +146,7 @@ void TFrameOptions::SliderChange(ui::Component& Sender) {
 void TFrameOptions::UpDownClick(ui::Component& Sender, bool up) {
   const int axis = axisOf(Sender);
   ui::TrackBar* slider = axis == 0 ? SliderA : axis == 1 ? SliderB : SliderC;
+  // Through the slider, whose change handler writes the edit and the shift.
   slider->SetPosition(slider->Position() + (up ? 1 : -1));
 }
 

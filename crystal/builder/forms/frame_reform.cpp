@@ -41,6 +41,8 @@ const ui::Row kReformRows[] = {
     {ui::Kind::Button, "Reset", "", {130, 130, 110, 25}, "Reset"},
 };
 
+// Å, or Å² where a squared distance is compared: positions closer than kPointTol are one atom.
+// kFar is beyond any distance in a view.
 constexpr double kPlaneTol = 1e-6;
 constexpr double kPointTol = 1e-5;
 constexpr double kFar = 1e11;
@@ -86,6 +88,7 @@ TFrameReform::TFrameReform(std::string name, TCrystalModel& model,
   QV_BIND(SetC);
   QV_BIND(Execute);
   QV_BIND(Reset);
+  // The key takes the view's colours: the origin's yellow ball, the new axes red, green, blue.
   find<ui::Panel>("Origin").SetColor(ui::RGB(255, 255, 0));
   const struct {
     const char* label;
@@ -112,6 +115,7 @@ std::string TFrameReform::MakeText(const TVector3& v) {
          model::FormatFloat(mask, v.z);
 }
 
+// Until the frame is shown only the origin can be set; the other points follow from it.
 void TFrameReform::Init() {
   VectorO->SetText("Select an atom");
   for (ui::Edit* edit : {VectorA, VectorB, VectorC}) edit->SetText("none");
@@ -129,6 +133,8 @@ void TFrameReform::Show() {
   SelectDefault();
   for (ui::Button* b : {SetO, SetA, SetB, SetC, Reset}) b->SetEnabled(true);
   updateExecute();
+  // While choosing, the view shows the proposed cell, its origin and the Miller plane in place
+  // of the current cell.
   m_ViewParam->m_bDrawCell = false;
   m_ViewParam->m_bDrawReformOrigin = true;
   m_ViewParam->m_bDrawReformCell = true;
@@ -136,6 +142,8 @@ void TFrameReform::Show() {
   m_ViewController->OnUpdateViewParam();
 }
 
+// The nCnt atoms nearest aT on the side vN points to, as offsets from aT: the surroundings
+// another lattice point must repeat. aT itself and atoms behind it are skipped.
 TGroup<TAtom> TFrameReform::ChooseNearest(int nCnt, const TAtom& aT, const TVector3& vN,
                                           const TGroup<TAtom>& Atoms) {
   const TVector3 p0 = aT.GetPosition();
@@ -166,6 +174,7 @@ TGroup<TAtom> TFrameReform::ChooseNearest(int nCnt, const TAtom& aT, const TVect
   return test;
 }
 
+// A lattice point repeats: the same element sits one more step along the vector from O.
 bool TFrameReform::IsThereNext(const TAtom& aT, const TVector3& vDir, const TGroup<TAtom>& Atoms) {
   const TVector3 next = aT.GetPosition() + vDir;
   for (const TAtom& a : Atoms)
@@ -174,6 +183,7 @@ bool TFrameReform::IsThereNext(const TAtom& aT, const TVector3& vDir, const TGro
   return false;
 }
 
+// True when the surroundings Test, moved onto a, are all there, as at a true lattice point.
 bool TFrameReform::IsThereSame(const TAtom& a, const TGroup<TAtom>& Test,
                                const TGroup<TAtom>& Atoms) {
   if (Test.GetCount() == 0) return false;
@@ -191,6 +201,9 @@ void TFrameReform::CheckAxis(TVector3& v1, TVector3& v2, const TVector3& v3) {
   if (TVector3::OuterProd(v1, v2) * v3 < 0) std::swap(v1, v2);
 }
 
+// Proposes a cell. O is the visible atom of the layer nearest the Miller plane that lies
+// closest to the plane's origin; A and B are the nearest lattice points in O's layer, C the
+// nearest one behind it. A is swapped with B at the end where the three are left-handed.
 void TFrameReform::SelectDefault() {
   TCrystalModel& m = *m_Model;
   const model::TCrystal& c = m.m_Crystal;
@@ -221,6 +234,7 @@ void TFrameReform::SelectDefault() {
   const TVector3 o = O.GetPosition();
   const TGroup<TAtom> test = ChooseNearest(10, O, n, atoms);
   for (int i = 0; i < m.m_Atoms.GetCount(); ++i)
+    // The proposed origin shows as the selected atom, as if clicked.
     if ((m.m_Atoms.Item(i).GetPosition() - o).Norm2() < kPlaneTol) m.SetSelectedAtom(i);
   m.m_vReformO = o;
   m_bSetO = true;
@@ -250,8 +264,10 @@ void TFrameReform::SelectDefault() {
     const TVector3 p = a.GetPosition();
     if (a.GetNumber() != O.GetNumber() || (p - o).Norm2() < kPlaneTol) continue;
     if ((p - m.m_vReformA).Norm2() < kPlaneTol) continue;
+    // An atom on the line O->A cannot give a second axis.
     if (std::fabs(std::fabs(u * unit(p - o)) - 1) < kPlaneTol) continue;
     if (std::fabs((p - o) * g) > kPlaneTol || !latticePoint(a)) continue;
+    // Of the nearest candidates, the one most nearly square to A wins.
     if (m.m_bReformSetB) {
       if ((m.m_vReformB - o).Norm2() < (p - o).Norm2()) continue;
       if (std::fabs(u * unit(m.m_vReformB - o)) < std::fabs(u * unit(p - o))) continue;
@@ -271,6 +287,7 @@ void TFrameReform::SelectDefault() {
     if ((p - o).Norm2() < kPlaneTol || (p - m.m_vReformA).Norm2() < kPlaneTol ||
         (p - m.m_vReformB).Norm2() < kPlaneTol)
       continue;
+    // C leaves the plane on the side against the normal.
     if (unit(p - o) * n >= 0 || std::fabs((p - o) * g) < kPlaneTol || !latticePoint(a)) continue;
     if (m.m_bReformSetC && (m.m_vReformC - o).Norm2() < (p - o).Norm2()) continue;
     m.m_vReformC = p;
@@ -300,8 +317,10 @@ void TFrameReform::SetClick(ui::Component& Sender) {
   }
   const TAtom& atom = m.m_Atoms.Item(i);
   const TVector3 p = atom.GetPosition();
+  // The button's last letter names the point it sets.
   const char which = Sender.Name().back();
   if (which == 'O') {
+    // A new origin carries the points set so far with it, so the cell keeps its shape.
     const TVector3 shift = p - m.m_vReformO;
     m.m_vReformO = p;
     m_bSetO = true;
@@ -324,6 +343,7 @@ void TFrameReform::SetClick(ui::Component& Sender) {
     return;
   }
   const TVector3 o = m.m_vReformO;
+  // Only an atom that repeats along O->it can end a cell edge.
   if (!IsThereNext(atom, p - o, m.m_Crystal.m_CartSymm)) {
     inform("This atom is not on a primitive point.");
     return;
@@ -340,6 +360,7 @@ void TFrameReform::SetClick(ui::Component& Sender) {
   const bool sameA = sameDirection(vp, m.m_vReformA - o);
   const bool sameB = sameDirection(vp, m.m_vReformB - o);
   const bool sameC = sameDirection(vp, m.m_vReformC - o);
+  // Each point must differ from those before it and lie along neither of the other axes.
   const std::string already = "This atom has already selected as a primitive.";
   if (which == 'A') {
     if (dO < kPointTol) return refuse(already);
@@ -391,12 +412,15 @@ void TFrameReform::ExecuteClick() {
   TVector3 a = m.m_vReformA - o;
   TVector3 b = m.m_vReformB - o;
   TVector3 c = m.m_vReformC - o;
+  // A left-handed choice has had A and B exchanged already; the user may still decline it.
   if (!spacegroups::EnsureRightHanded(a, b, c) &&
       !yes("This choise is left-handed coordinate system.\r\nRight-handed coordinate system "
            "is required.\r\n\r\nDo you exchange Translation Vector A and B."))
     return;
   model::TCrystal& crystal = m.m_Crystal;
   m.m_CrystalMaker.TransformLattice(crystal, a, b, c);
+  // The new cell lists every atom, so it is P 1 from the tables, one cell, uncut, with a
+  // fractional asymmetric unit.
   crystal.m_bHardCode = true;
   crystal.m_iCS = 0;
   crystal.m_iSG = 1;
@@ -407,6 +431,7 @@ void TFrameReform::ExecuteClick() {
   crystal.m_bCut = false;
   crystal.m_iCoordType = 0;
   views::TCrystalViewParam& vp = *m_ViewParam;
+  // Back to the ordinary cell view, repeated cells translucent.
   vp.m_bDrawMiller = false;
   vp.m_bDrawCell = true;
   vp.m_bDrawReformCell = false;
@@ -425,6 +450,7 @@ void TFrameReform::ExecuteClick() {
   crystal = copy;
   m_ViewController->OnUpdateModel();
   inform("Transformation of unit cell was successfully finished.");
+  // Last: the builder returns to the crystal mode once the new crystal is in place.
   m_ViewController->OnFrameReformExecute();
 }
 

@@ -49,6 +49,7 @@ TFrameSave::TFrameSave(std::string name, views::TCrystalViewController& viewCont
 void TFrameSave::FormatChange() {
   SaveOption->SetEnabled(true);
   SaveOption->Clear();
+  // Each format has its own choices: XYZ whether the boundary images go, CIF which form.
   if (Format->ItemIndex() == 1) {
     SaveOption->Items().Add("Save the replicated atoms on boundary");
     SaveOption->Items().Add("Do NOT save the replicated atoms on boundary");
@@ -68,6 +69,7 @@ void TFrameSave::ShowSaveFile() {
   SaveDialog->SetFilter(xyz ? "XYZ(*.xyz)|*.xyz|" : "CIF(*.cif)|*.cif|");
   if (!SaveDialog->Execute()) return;
   std::string path = SaveDialog->FileName();
+  // The writer picks the format by the extension, so a bare name gets the chosen one.
   if (std::filesystem::path(path).extension().empty()) path += xyz ? ".xyz" : ".cif";
   const std::string name = std::filesystem::path(path).filename().string();
   if (std::filesystem::exists(path)) {
@@ -90,6 +92,8 @@ void TFrameSave::ShowSaveFile() {
   try {
     if (symmetric) {
       std::string symbol = crystal.m_strHM;
+      // A group of the tables is named from its number and setting; a file's own group keeps the
+      // symbol it came with.
       if (crystal.m_bHardCode || symbol.empty()) {
         const int system = crystal.m_iCS != 0 ? crystal.m_iCS : CrystalSystemOfGroup(crystal.m_iSG);
         if (!m_Model->m_HM.SearchNum(system, crystal.m_iSG, crystal.m_iSt, symbol))
@@ -97,6 +101,7 @@ void TFrameSave::ShowSaveFile() {
       }
       SaveSymmetricCIF(path, crystal, symbol.empty() ? "P 1" : symbol);
     } else {
+      // A P 1 CIF lists every atom of the block, boundary images included.
       SaveCrystalFile(path, crystal, !xyz || SaveOption->ItemIndex() == 0);
     }
   } catch (const std::invalid_argument& e) {
@@ -108,6 +113,7 @@ void TFrameSave::ShowSaveFile() {
     return;
   }
   ui::ShowMessage("The file was saved successfully.");
+  // The builder hands the saved file to the main window, which opens it.
   m_Model->m_strSavedPath = path;
   m_ViewController->OnSaveFile();
 }

@@ -27,6 +27,7 @@ using ui::Kind;
 
 const char* const kNone[] = {"none"};
 constexpr const char* kNotDone = "Point Group Analysis has not been done.";
+// Å: images closer than this are one atom.
 constexpr double kUnitTolerance = 0.01;
 
 const ui::Row kRows[] = {
@@ -120,8 +121,10 @@ TFormPointGroup::TFormPointGroup() : ui::Form("FormPointGroup", "Point Group Ana
   QV_BIND(UncheckMirror);
   SetClientSize(500, 316);
   for (ui::ListBox* list : {POS, CnAxis, SnAxis, Mirror}) list->SetMultiSelect(true);
+  // "Medium (Default)", matching the accuracy the window starts with.
   Accuracy->SetItemIndex(2);
   m_Symmetry.Init();
+  // The main view draws the elements of this symmetry over the molecule.
   RegisterPointGroupSymmetry(&m_Symmetry);
 
   ui::OnClick(*this, "ButtonStart", [this] { ButtonStartClick(); });
@@ -160,6 +163,7 @@ void TFormPointGroup::redraw() {
 }
 
 void TFormPointGroup::FormShow() {
+  // Each opening starts with no result: the molecule may have changed since the last run.
   ButtonStart->SetEnabled(true);
   ButtonAsym->SetEnabled(false);
   Schoenflies->SetCaption(kNotDone);
@@ -174,6 +178,7 @@ void TFormPointGroup::showEmpty() {
 }
 
 void TFormPointGroup::FormClose() {
+  // The main view stops drawing the elements once the window closes.
   m_Symmetry.Init();
   m_Symmetry.SetSymbol("");
   redraw();
@@ -185,16 +190,20 @@ void TFormPointGroup::AccuracyChange() {
 }
 
 void TFormPointGroup::ButtonStartClick() {
+  // The message pump runs while dastrel does, so a second click could arrive meanwhile.
   if (m_bExecution) return;
+  // The molecule as sent, to tell afterwards whether it changed while dastrel ran.
   builder::MainMoleculeToAtoms(m_OriginalAtoms);
   m_OVAve = builder::GetMoleculeCentre();
   m_Atoms.Assign(m_OriginalAtoms);
 
   const std::string appPath = builder::GetAppPath();
+  // In this instance's scratch folder, so two running instances never share them.
   ExchangeFiles files{fs::path(model::StackPath) / "pgain.txt",
                       fs::path(model::StackPath) / "pgaout.txt"};
   m_Symmetry.Init();
   m_Symmetry.SetSymbol("");
+  // Cleared first, so a failed run leaves neither old elements drawn nor an old result read.
   removeQuietly(files.out);
   {
     std::ofstream in(files.in, std::ios::binary | std::ios::trunc);
@@ -237,6 +246,7 @@ void TFormPointGroup::ButtonStartClick() {
 }
 
 bool TFormPointGroup::AnalyzeFile(const std::string& fileName) {
+  // The last result's atoms go first, so a file that fails leaves none behind.
   m_Atoms.DeleteAll();
   std::ifstream file(fileName, std::ios::binary);
   if (!file) {
@@ -259,6 +269,8 @@ bool TFormPointGroup::AnalyzeFile(const std::string& fileName) {
     ui::ShowMessage(r.error);
     return false;
   }
+  // dastrel's atoms replace the molecule: one undo state first, and a refusal changes
+  // nothing.
   if (host.BeginEditCommand && !host.BeginEditCommand()) {
     m_Symmetry.Init();
     return false;
@@ -267,6 +279,7 @@ bool TFormPointGroup::AnalyzeFile(const std::string& fileName) {
   m_Atoms = r.atoms;
   const std::string appPath = builder::GetAppPath();
   try {
+    // Radii and colours from this instance's settings, else the program's own table.
     m_AtomParam.ReadParam(model::workingSettingsFile(), 0);
     if (m_AtomParam.m_count == 0) m_AtomParam.ReadParam(appPath + "atoms.xjx", 0);
   } catch (const model::ParseError& e) {
@@ -279,6 +292,7 @@ bool TFormPointGroup::AnalyzeFile(const std::string& fileName) {
 void TFormPointGroup::fillList(ui::ListBox& list, const std::vector<std::string>& items) {
   const bool any = !items.empty();
   list.Items().Assign(any ? items : std::vector<std::string>{"none"});
+  // Every element found starts checked, so all are drawn; "none" cannot be clicked.
   for (int i = 0; any && i < static_cast<int>(items.size()); ++i) list.SetSelected(i, true);
   list.SetItemIndex(0);
   list.SetEnabled(any);
@@ -290,6 +304,7 @@ void TFormPointGroup::UpdateInfo() {
   std::vector<std::string> pos, cn, sn, mirror;
   if (s.m_bCenter) pos.push_back("(" + vectorText(s.m_vCenter) + ")");
   for (std::size_t i = 0; i < s.m_lCRot.size(); ++i) {
+    // Order 0 is the infinite axis of a linear molecule.
     const std::string order = s.m_nCRot[i] == 0 ? "\u221E" : std::to_string(s.m_nCRot[i]);
     cn.push_back("C" + order + " (" + vectorText(s.m_lCRot[i].m_vDirect) + ")");
   }
@@ -303,6 +318,7 @@ void TFormPointGroup::UpdateInfo() {
   fillList(*CnAxis, cn);
   fillList(*SnAxis, sn);
   fillList(*Mirror, mirror);
+  // A list's buttons work only when it holds elements.
   CheckPOS->SetEnabled(!pos.empty());
   UncheckPOS->SetEnabled(!pos.empty());
   CheckCn->SetEnabled(!cn.empty());
@@ -332,6 +348,7 @@ ui::ListBox* TFormPointGroup::listOf(ListKind kind) {
 
 std::vector<bool>* TFormPointGroup::flagsOf(ListKind kind) {
   switch (kind) {
+    // The centre has a single draw flag of its own, m_bDrawCenter.
     case kPos:
       return nullptr;
     case kCn:
@@ -344,6 +361,7 @@ std::vector<bool>* TFormPointGroup::flagsOf(ListKind kind) {
   return nullptr;
 }
 
+// The list's selection is the set of elements drawn.
 void TFormPointGroup::listClick(ListKind kind) {
   ui::ListBox& list = *listOf(kind);
   if (kind == kPos) {
@@ -360,6 +378,7 @@ void TFormPointGroup::listClick(ListKind kind) {
 void TFormPointGroup::setList(ListKind kind, bool checked) {
   ui::ListBox& list = *listOf(kind);
   if (kind == kPos) {
+    // The centre can be ticked only when the molecule has one.
     if (m_Symmetry.m_bCenter) {
       list.SetSelected(0, checked);
       m_Symmetry.m_bDrawCenter = checked;
@@ -384,6 +403,7 @@ TSymOper2 TFormPointGroup::GetSymOper() const {
   return op;
 }
 
+// Every atom's images under all the operations, then one atom per position.
 void TFormPointGroup::GetSymmetricUnit(model::TGroup<model::TAtom>& atoms) const {
   TSymOper2 op = GetSymOper();
   model::TGroup<model::TAtom> images;
@@ -402,6 +422,7 @@ void TFormPointGroup::GetSymmetricUnit(model::TGroup<model::TAtom>& atoms) const
   atoms = std::move(kept);
 }
 
+// An atom that is the image of an earlier one goes; the rest, all shown, are symmetrized.
 void TFormPointGroup::GetAsymmetricUnit(model::TGroup<model::TAtom>& atoms) const {
   TSymOper2 op = GetSymOper();
   std::vector<int> marked(static_cast<std::size_t>(atoms.GetCount()), 0);

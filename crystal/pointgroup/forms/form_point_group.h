@@ -43,9 +43,12 @@ class TFormPointGroup : public ui::Form {
 
   model::TSymmetry m_Symmetry;
   model::TGroup<model::TAtom> m_Atoms;
+  // The molecule as sent to dastrel, to tell whether it changed while dastrel ran.
   model::TGroup<model::TAtom> m_OriginalAtoms;
   model::TVector3 m_OVAve{};
+  // Set while dastrel runs, so a second Execute is ignored.
   bool m_bExecution = false;
+  // The tolerance dastrel is given, from the Accuracy list ("Medium (Default)").
   double m_dAccuracy = 0.001;
 
   void ButtonStartClick();
@@ -53,6 +56,7 @@ class TFormPointGroup : public ui::Form {
   // False (message shown, store untouched) on an error section or a damaged file.
   bool AnalyzeFile(const std::string& fileName);
   void UpdateInfo();
+  // The operations of every element found, ticked or not.
   TSymOper2 GetSymOper() const;
   void GetSymmetricUnit(model::TGroup<model::TAtom>& atoms) const;
   void GetAsymmetricUnit(model::TGroup<model::TAtom>& atoms) const;

@@ -9,6 +9,7 @@
 namespace crystal::pointgroup {
 namespace {
 
+// The point group window's result; the main view's redraw has no other way to reach it.
 const model::TSymmetry* g_registered = nullptr;
 
 int roundPixel(double t) {
@@ -18,6 +19,7 @@ int roundPixel(double t) {
 // Two unit vectors spanning the plane normal to n.
 void planeBasis(const model::TVector3& n, model::TVector3& u, model::TVector3& v) {
   const model::TVector3 helper =
+      // Any helper not near n gives a well-defined cross product.
       std::abs(n.x) < 0.9 ? model::TVector3{1, 0, 0} : model::TVector3{0, 1, 0};
   u = model::TVector3::OuterProd(n, helper).GetNormalized();
   v = model::TVector3::OuterProd(n, u).GetNormalized();
@@ -31,6 +33,7 @@ void DrawMainViewLine(const MainViewTarget& view, int r, int g, int b, double x1
   ui::Canvas& c = *view.canvas;
   c.Pen.Color = ui::RGB(r, g, b);
   c.Pen.Width = width;
+  // Screen y grows downwards, so y is negated.
   c.MoveTo(view.originX + roundPixel(x1 * view.scale), view.originY + roundPixel(-y1 * view.scale));
   c.LineTo(view.originX + roundPixel(x2 * view.scale), view.originY + roundPixel(-y2 * view.scale));
 }
@@ -52,7 +55,9 @@ void DrawSymmetryElements(const MainViewTarget& view, const model::TSymmetry& se
     builder::RotateByViewAngles(v, viewAngles);
     return v;
   };
+  // Planes first, then improper and proper axes over them, the centre last on top.
   for (std::size_t i = 0; i < set.m_pMirror.size(); ++i) {
+    // A zero normal or axis has no direction to draw.
     if (!set.m_bMirror[i] || set.m_pMirror[i].m_vd.Norm2() == 0) continue;
     model::TVector3 u, v;
     planeBasis(set.m_pMirror[i].m_vd.GetNormalized(), u, v);
@@ -76,6 +81,7 @@ void DrawSymmetryElements(const MainViewTarget& view, const model::TSymmetry& se
   if (set.m_bCenter && set.m_bDrawCenter && view.disc) {
     const model::TVector3 c = turned(set.m_vCenter);
     const auto& k = kCentreColour;
+    // 0.15 Å: a dot, small beside any atom.
     view.disc(k.r, k.g, k.b, c.x, c.y, c.z, 0.15);
   }
 }
@@ -91,6 +97,8 @@ const model::TSymmetry* RegisteredPointGroupSymmetry() {
 void DrawPointGroupElements(const MainViewTarget& view) {
   if (g_registered == nullptr) return;
   const auto& s = model::Store();
+  // The elements reach 1 Å past the farthest atom from the origin, so they stick out of the
+  // molecule in every view.
   double reach = 0;
   for (int i = 1; i <= s.AtomCount; ++i) {
     reach = std::max(reach, std::sqrt(s.AtomX[i] * s.AtomX[i] + s.AtomY[i] * s.AtomY[i] +

@@ -22,6 +22,7 @@ void TCrystalViewController::redraw() {
   m_builder.FrameThreeView().UpdateView();
 }
 
+// A click in a view takes the focus from any edit, so the mouse wheel zooms the views again.
 void TCrystalViewController::OnFrameViewPictureClick() {
   m_builder.ClearActiveControl();
 }
@@ -30,12 +31,14 @@ void TCrystalViewController::OnFrameViewPictureMouseDown(int iFrame, TPixel p) {
   TFrameView* frame = m_builder.FrameThreeView().GetFrameView(iFrame);
   if (!frame) return;
   const int k = frame->m_View->SelectAtom(p);
+  // A click on empty space keeps the last selection.
   if (k >= 0) m_builder.Model().SetSelectedAtom(k);
   redraw();
 }
 
 void TCrystalViewController::OnFrameViewPictureMouseMove(int iFrame, ui::TShiftState Shift,
                                                          TPixel pMove) {
+  // Only a drag, with a button held, moves the camera.
   if (!(Shift & (ui::ssLeft | ui::ssRight))) return;
   TFrameView* frame = m_builder.FrameThreeView().GetFrameView(iFrame);
   if (!frame) return;
@@ -46,12 +49,14 @@ void TCrystalViewController::OnFrameViewPictureMouseMove(int iFrame, ui::TShiftS
     m_builder.ViewParam().m_bCentering = false;
     view.ShiftCamera(pMove);
   } else {
+    // The fixed views of the three-view layout cannot be turned; a right drag zooms.
     if ((Shift & ui::ssLeft) && view.m_bRotatable) view.RotateCamera(pMove);
     if (Shift & ui::ssRight) StepZoom(pMove.y > 0 ? +1 : -1);
   }
   view.UpdateView();
 }
 
+// A large model was drawn fast, in the dragged view only; its end draws all views in full.
 void TCrystalViewController::OnFrameViewPictureDragEnd(int) {
   if (m_builder.Model().GetVisibleAtomCount() > kDragFastAtoms) redraw();
 }
@@ -77,6 +82,7 @@ void TCrystalViewController::OnFrameViewControlBondChange(double d) {
 }
 
 void TCrystalViewController::OnUpdateModel() {
+  // The shown atoms and bonds follow every change before the views draw them.
   m_builder.Model().RebuildAtomsBonds();
   redraw();
   m_builder.UpdateMemo();
@@ -97,6 +103,7 @@ void TCrystalViewController::OnFrameReformExecute() {
 
 void TCrystalViewController::OnFrameInserVacuumButtonOK() {
   crystal::TCrystalModel& model = m_builder.Model();
+  // The slab with its vacuum becomes the crystal.
   model.m_Crystal.Assign(model.m_Slab);
   m_builder.ChangeModeOnly(crystal::SOLID_MODE_CRYSTAL);
 }
@@ -104,6 +111,7 @@ void TCrystalViewController::OnFrameInserVacuumButtonOK() {
 void TCrystalViewController::StepZoom(int n) {
   ui::TrackBar& slider = *m_builder.FrameViewControl().SliderZoom;
   const int position = slider.Position();
+  // Single steps up to 10, five at a time above, so small zooms stay fine.
   const int next = position <= 10 ? position + n : position + 5 * n;
   slider.SetPosition(std::clamp(next, slider.Min(), slider.Max()));
 }

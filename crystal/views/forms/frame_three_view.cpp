@@ -13,6 +13,7 @@ using model::TVector3;
 
 namespace {
 
+// The strip of axis buttons above the views.
 constexpr int kStripHeight = 27;
 
 const ui::Row kRows[] = {
@@ -48,6 +49,7 @@ TFrameThreeView::TFrameThreeView(std::string name, TViewParam& viewParam,
 
 void TFrameThreeView::UpdateView() {
   m_FrameView0->UpdateView();
+  // The other three views are drawn only while they show.
   if (!m_ViewParam->m_bThreeView) return;
   m_FrameView1->UpdateView();
   m_FrameView2->UpdateView();
@@ -64,6 +66,7 @@ void TFrameThreeView::Resize(TPixel p) {
     for (int i = 1; i < 4; ++i) views[i]->SetVisible(false);
     return;
   }
+  // Four views share the frame in quarters, view 0 at the top left.
   const int w = p.x / 2, h = (p.y - kStripHeight) / 2;
   const TPixel places[4] = {
       {0, kStripHeight}, {w, kStripHeight}, {0, kStripHeight + h}, {w, kStripHeight + h}};
@@ -103,6 +106,9 @@ void TFrameThreeView::ResetAxisClick(ui::Component& Sender) {
       {"ButtonC", &lattice[2], &lattice[0]},     {"ButtonAR", &reciprocal[0], &lattice[1]},
       {"ButtonBR", &reciprocal[1], &lattice[2]}, {"ButtonCR", &reciprocal[2], &lattice[0]},
   };
+  // The camera looks down the chosen axis from its present distance, and up is normal to the
+  // axis and the next lattice vector in turn. a* is normal to the b-c plane, so its view looks
+  // straight onto that face.
   for (const auto& row : table) {
     if (name != row.button) continue;
     TVector3 d = *row.direction, u = *row.partner;

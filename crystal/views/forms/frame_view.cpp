@@ -24,6 +24,7 @@ const ui::Row kRows[] = {
 struct StartCamera {
   TVector3 eye, up;
 };
+// Where each view starts: 0 and 1 look down z (1 upside down), 2 along x, 3 along y.
 const StartCamera kCameras[4] = {
     {{0, 0, 10}, {0, 1, 0}},
     {{0, 0, 10}, {0, -1, 0}},
@@ -47,6 +48,7 @@ TFrameView::TFrameView(std::string name, TModel& model, TViewParam& viewParam,
   QV_BIND(Picture);
   Image->SetStretch(true);
   Picture->SetAlign(ui::TAlign::Client);
+  // Only view 0 turns with the mouse; the other three keep their directions.
   m_View = viewClass(*Image, *Picture, model, viewParam, atomParam, iFrame == 0);
   ui::OnPaint(*Picture, [this] { PicturePaint(); });
   ui::OnClick(*this, "Picture", [this] { PictureClick(); });
@@ -71,6 +73,7 @@ void TFrameView::SetSize(TPixel p) {
   Panel->SetBounds(Panel->Left(), Panel->Top(), p.x, p.y);
   Picture->SetBounds(0, 0, p.x, p.y);
   Image->SetBounds(Image->Left(), Image->Top(), p.x, p.y);
+  // The old picture goes, so the next drawing is made at the new size.
   Image->SetPicture(ui::Bitmap());
 }
 
@@ -90,6 +93,7 @@ void TFrameView::PictureMouseDown(ui::MouseButton, ui::TShiftState, int X, int Y
 
 void TFrameView::PictureMouseMove(ui::TShiftState Shift, int X, int Y) {
   const TPixel p{X, Y};
+  // A move with a button held is a drag: the views draw fast until it ends.
   if (Shift & (ui::ssLeft | ui::ssRight)) m_View->m_ViewParam->m_bDragging = true;
   m_ViewController->OnFrameViewPictureMouseMove(m_iFrame, Shift, p - m_pMouseLast);
   m_pMouseLast = p;
@@ -97,6 +101,7 @@ void TFrameView::PictureMouseMove(ui::TShiftState Shift, int X, int Y) {
 
 void TFrameView::PictureMouseUp(ui::MouseButton, ui::TShiftState, int, int) {
   bool& dragging = m_View->m_ViewParam->m_bDragging;
+  // A plain click did its work on mouse down; only a drag's end needs a full drawing.
   if (!dragging) return;
   dragging = false;
   m_ViewController->OnFrameViewPictureDragEnd(m_iFrame);

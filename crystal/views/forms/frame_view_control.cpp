@@ -60,11 +60,13 @@ TFrameViewControl::TFrameViewControl(std::string name, TCrystalViewParam& viewPa
   ui::OnChange(*this, {"SliderZoom"}, [this] { SliderZoomChange(); });
   ui::OnChange(*this, {"SliderAtom"}, [this] { SliderAtomChange(); });
   ui::OnChange(*this, {"SliderBond"}, [this] { SliderBondChange(); });
+  // The builder's own background, so the frame does not stand out.
   SetColor(ui::clSkyBlue);
 }
 
 void TFrameViewControl::Init() {
   SliderZoom->SetRange(0, 300);
+  // The positions the view's start factors stand for: zoom 1.0, atoms 0.25, bonds 10.
   SliderZoom->SetPosition(95);
   SliderAtom->SetRange(0, 100);
   SliderAtom->SetPosition(25);
@@ -91,6 +93,7 @@ void TFrameViewControl::RadioBS2Click() {
 }
 
 void TFrameViewControl::SliderZoomChange() {
+  // 0.05 keeps the zoom above 0 at the slider's left end.
   const double zoom = SliderZoom->Position() / 100.0 + 0.05;
   EditZoom->SetText(model::FloatToStr(zoom));
   m_ViewController->OnFrameViewControlZoomChange(zoom);

@@ -4,6 +4,8 @@
 
 namespace crystal::views {
 
+// A view needs a controller that knows its model, so the base refuses the events; only a
+// drag's end may go unheeded.
 void TViewController::OnFrameViewPictureClick() {
   throw AbstractError("TViewController.OnFrameViewPictureClick");
 }
