@@ -34,7 +34,7 @@ TFormShutDown::TFormShutDown() : ui::Form("FormShutDown", "Shutdown") {
 
 void TFormShutDown::YesClick() {
   if (FormJM) FormJM->YesClick();
-  // The job manager may already have closed this window (a time-out or the shutdown itself).
+  // The job manager's handler has usually closed this window already.
   if (Visible()) Close();
 }
 
