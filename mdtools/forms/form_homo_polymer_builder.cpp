@@ -30,6 +30,7 @@ const ui::Row kRows[] = {
     {Kind::RadioButton, "RadioButtonSyndiotactic", "GroupBoxTacticity", {10, 40, 120, 18},
      "Syndiotactic"},
     {Kind::RadioButton, "RadioButtonAtactic", "GroupBoxTacticity", {10, 62, 120, 18}, "Atactic"},
+    // The racemo ratio is typed only for an atactic chain; the other two fix it.
     {Kind::Label, "LabelRacemoRatio", "GroupBoxTacticity", {24, 90, 80, 16}, "Racemo Ratio", {},
      ui::kDisabled},
     {Kind::Edit, "EditRacemoRatio", "GroupBoxTacticity", {110, 86, 60, 21}, "0", {},
@@ -74,6 +75,7 @@ TFormHomoPolymerBuilder::TFormHomoPolymerBuilder()
 
 void TFormHomoPolymerBuilder::FormShow() {
   ListBoxMonomer->Items().Assign(listPolymerFiles(fileio::MonomerFolder, "xjo"));
+  // Nothing chosen after a new listing, so Display and Delete start closed.
   ListBoxMonomer->SetItemIndex(-1);
   ListBoxMonomerClick();
 }
@@ -123,6 +125,7 @@ void TFormHomoPolymerBuilder::ButtonBuildClick() {
     HomoPolymerInput in;
     in.monomer = monomerPath(ListBoxMonomer->Items()[ListBoxMonomer->ItemIndex()]);
     in.degree = degree;
+    // Isotactic chains have no racemo dyads (0), syndiotactic ones only such (1).
     in.racemoRatio = RadioButtonIsotactic->Checked()     ? "0.0"
                      : RadioButtonSyndiotactic->Checked() ? "1.0"
                                                           : EditRacemoRatio->Text();
