@@ -95,8 +95,8 @@ void TFERView::DrawSelection() {
   Canvas().Pen.Width = 2;
   for (const int i : fer.m_iGroupSelect) {
     if (i < 0 || i >= static_cast<int>(m_vXYZ.size()) || i >= fer.m_Atoms.GetCount()) continue;
+    // A ring 1.3 times the drawn atom, so it shows round the atom rather than on it.
     const double radius =
-        // A ring 1.3 times the drawn atom, so it shows round the atom rather than on it.
         m_AtomParam->m_radius[fer.m_Atoms.Item(i).m_number] * m_ViewParam->m_dFactorAtom * 1.3;
     DrawCircle(m_vXYZ[static_cast<std::size_t>(i)], model::TRGB{0, 0, 255}, radius);
   }

@@ -202,8 +202,8 @@ bool TFormGroFreeEnergyBAR::ShowBarEnergy() {
   EditPath->SetText(strDirnameWork);
   RadioButtonKj->SetChecked(bUnitKj);
   RadioButtonKcal->SetChecked(!bUnitKj);
+  // gmx bar reports kJ/mol; 0.239 kcal per kJ.
   const ShownValue shown =
-      // gmx bar reports kJ/mol; 0.239 kcal per kJ.
       shownValue(FiniteValEne.Ave, FiniteValEne.Ave, FiniteValEne.Err, bUnitKj ? 1.0 : 0.239);
   EditValue->SetText(shown.value);
   EditError->SetText(shown.error);
