@@ -37,7 +37,7 @@ const ui::Row kRows[] = {
 }  // namespace
 
 std::string groupNumber(const std::string& entry) {
-  // The lists show "number name …"; the number is the first word.
+  // The lists show "n : name"; the number is the first word.
   const auto end = entry.find_first_of(" \t");
   return entry.substr(0, end);
 }
