@@ -359,6 +359,7 @@ void TFormSubmitJob::storeField(const std::string& control) {
 void TFormSubmitJob::ComboBoxProgramChange() {
   if (RemoteJobOf(ComboBoxProgram->Text()) == RemoteJob::Turbomole &&
       ComboBoxMethod->Text().empty()) {
+    // A Turbomole job needs a method: the first COSMO set stands in for an empty one.
     ComboBoxMethod->SetText("BP-TZVP-COSMO");
     storeField("ComboBoxMethod");
   }
@@ -383,6 +384,7 @@ void TFormSubmitJob::UpdateProgramBase() {
     if (base.empty()) base = extension;
   }
   ComboBoxProgramB->SetText(base);
+  // The kind decides the import list and whether the charge box shows.
   ComboBoxProgramBChange();
   // Only a script program (".txt…") can be edited, and only while the profile is open for edits.
   const std::string extension = model::GetExtension(entry);
