@@ -485,7 +485,7 @@ void TFormSubmitJob::DeleteClick() {
   const int index = std::max(0, ComboBoxProfile->ItemIndex());
   ServerProfileTable.erase(ServerProfileTable.begin() + index);
   FillProfileList();
-  // The choice moves up to the profile after the deleted one, or the new last one.
+  // The choice keeps its place, now the profile after the deleted one, or the new last one.
   ComboBoxProfile->SetItemIndex(std::min(index, ProfileCount() - 1));
   if (ProfileCount() > 0) ComboBoxProfileChange();
 }
