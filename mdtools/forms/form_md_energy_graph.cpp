@@ -233,7 +233,7 @@ bool TFormMDEnergyGraph::readQeEnergies() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
   dialog.SetInitialDir(solid::TQE::GetDefaultOutdirForPostProcess(m_currentFile));
   dialog.SetFilter("QE energy file(*.evp)|*.evp|All(*,*)|*,*");
-  // xj.evp is the name our pw.x inputs give the energy file.
+  // xj is the prefix our Quantum ESPRESSO inputs set, and the energy file is named after it.
   dialog.SetFileName("xj.evp");
   if (!dialog.Execute()) return false;
   const std::string path = dialog.FileName();
