@@ -183,6 +183,7 @@ void TFormGroERmodStart::UpdateView() {
   MemoSummarySln->Lines().SetText(strSummarySln);
   MemoSummarySlv->Lines().SetText(strSummarySlv);
   MemoSummarySlt->Lines().SetText(strSummarySlt);
+  // Start needs all three systems; each Display needs only its own.
   ButtonStart->SetEnabled(Ready4ErmodTool());
   ButtonDisplaySln->SetEnabled(!strDirnameSln.empty());
   ButtonDisplaySlv->SetEnabled(!strDirnameSlv.empty());

@@ -81,6 +81,7 @@ void TFormIssueCygwinCommand::Prepare(TIssueCygwinCommandType kind) {
   CommandType = kind;
   SetCaption(CommandCaption(kind));
   ButtonDetail->SetVisible(false);
+  // Each job starts from its own template; edits made for an earlier one are not kept.
   MemoCommands->Lines().Clear();
   MemoCommands->Lines().Add(CommandTemplate(kind));
   ButtonDetail->SetCaption("Show Detail");
