@@ -30,6 +30,8 @@ using ui::Kind;
 
 const char* const kScales[] = {"Linear-Linear", "Linear-Log", "Log-Linear", "Log-Log"};
 
+// The SAXS interval and scale, the RDF definition and output, and the MSD constants share one
+// place on the form; Setup shows only those of the mode.
 const ui::Row kRows[] = {
     {Kind::Image, "ImageGraph", "", {8, 8, 560, 420}},
     {Kind::Label, "LabelGroupRef", "", {576, 8, 120, 13}, "Reference Group"},
@@ -39,8 +41,6 @@ const ui::Row kRows[] = {
     {Kind::Button, "ButtonCreateGroup", "", {716, 92, 100, 25}, "Create Group"},
     {Kind::Label, "LabelFirstFrame", "", {576, 126, 100, 13}, "First Frame [ps]"},
     {Kind::Edit, "EditFirstFrame", "", {690, 122, 70, 21}, "1.0"},
-    // From here the SAXS interval and scale, the RDF definition and output, and the MSD constants
-    // share one place on the form; Setup shows only those of the mode.
     {Kind::Label, "LabelDt", "", {576, 152, 100, 13}, "Interval [ps]"},
     {Kind::Edit, "EditDt", "", {690, 148, 70, 21}, "100"},
     {Kind::ComboBox, "ComboBoxLinearLog", "", {576, 176, 130, 21}, "", kScales, ui::kDropDownList},

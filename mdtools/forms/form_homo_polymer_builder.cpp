@@ -30,7 +30,6 @@ const ui::Row kRows[] = {
     {Kind::RadioButton, "RadioButtonSyndiotactic", "GroupBoxTacticity", {10, 40, 120, 18},
      "Syndiotactic"},
     {Kind::RadioButton, "RadioButtonAtactic", "GroupBoxTacticity", {10, 62, 120, 18}, "Atactic"},
-    // The racemo ratio is typed only for an atactic chain; the other two fix it.
     {Kind::Label, "LabelRacemoRatio", "GroupBoxTacticity", {24, 90, 80, 16}, "Racemo Ratio", {},
      ui::kDisabled},
     {Kind::Edit, "EditRacemoRatio", "GroupBoxTacticity", {110, 86, 60, 21}, "0", {},
@@ -87,6 +86,7 @@ void TFormHomoPolymerBuilder::ListBoxMonomerClick() {
 }
 
 void TFormHomoPolymerBuilder::UpdateRacemoRatio() {
+  // The racemo ratio is typed only for an atactic chain; the other two fix it.
   const bool atactic = RadioButtonAtactic->Checked();
   find<ui::Label>("LabelRacemoRatio").SetEnabled(atactic);
   EditRacemoRatio->SetEnabled(atactic);
