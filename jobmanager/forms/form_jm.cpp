@@ -59,6 +59,7 @@ void fillNumbers(ui::ComboBox& box, int from, int to, bool padded) {
 constexpr const char* kTaskManagers[] = {"gnome-system-monitor", "mate-system-monitor",
                                          "xfce4-taskmanager", "plasma-systemmonitor", "lxtask"};
 
+// Max cores may be 0: every job of one core or more then waits.
 const char* const kCores[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "12", "16"};
 // A job's cores start at 1; priorities are the digits.
 constexpr std::span<const char* const> kJobCores(kCores + 1, 12);
@@ -112,8 +113,11 @@ const ui::MenuRow kMenu[] = {
 
 TFormJM::TFormJM(JobManagerOptions options)
     : ui::Form("FormJM", "Quorvalen/JM Job Manager"), m_options(std::move(options)) {
+  // No count given (or none known): the machine's own, at least one.
   if (m_options.processorCount <= 0)
     m_options.processorCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // A test hands in its own processes; otherwise the running jobs' ids are kept in the program
+  // folder, so a restarted manager finds the jobs that ran on without it.
   m_processes = m_options.processes ? std::move(m_options.processes)
                                     : std::make_unique<ProcessGroupJobs>(
                                           m_options.programFolder / "dowmark_running.txt",
@@ -208,6 +212,7 @@ std::filesystem::path TFormJM::jobListFile() const {
 }
 
 void TFormJM::FormCreate() {
+  // The test button shows only under the test start word.
   test->SetVisible(m_options.startWord == StartWord::Test);
   const int year = platform::toLocalTime(m_options.clock()).year;
   // The year box covers last year (for entries just past new year) and the years ahead.
@@ -215,6 +220,7 @@ void TFormJM::FormCreate() {
   fillNumbers(*ddCombo, 1, 31, true);
   fillNumbers(*hhCombo, 0, 23, true);
   fillNumbers(*nnCombo, 0, 59, true);
+  // Auto shutdown starts disarmed: the user must tick it each session.
   m_autoShutdown.no();
 }
 
@@ -288,6 +294,7 @@ int TFormJM::selectedEntry() const {
 }
 
 void TFormJM::ShowJobList() {
+  // The rows are cut to the list's width; the counts follow every change of the list.
   jobList->Items().Assign(JobListRows(m_list, jobList->Width()));
   nrcoreLabel->SetCaption(RunCoresText(m_list));
   nrunLabel->SetCaption(RunJobsText(m_list));
@@ -300,6 +307,7 @@ void TFormJM::enableEditBoxes(bool enabled) {
 
 void TFormJM::ShowJobDetails() {
   const int n = selectedEntry();
+  // An unreadable line is kept, but it has no fields to edit.
   if (n == 0 || !m_list.entry(n).readable()) {
     enableEditBoxes(false);
     return;
@@ -326,6 +334,7 @@ void TFormJM::ShowJobDetails() {
   jobnameLabel->SetCaption("Jobname " + e.jobName);
   // A running job's priority, cores and start time can no longer change anything.
   enableEditBoxes(e.status != kRunning);
+  // The status stays open even for a running job: ending one by hand is the way to stop it.
   statCombo->SetEnabled(true);
 }
 
@@ -374,12 +383,14 @@ void TFormJM::ShutDownWindows() {
 
 void TFormJM::maxcoreComboChange() {
   int cores = 0;
+  // A text that is no count yet (while typing) leaves the limit as it was.
   if (model::TryStrToInt(maxcoreCombo->Text(), cores) && cores >= 0) m_list.setMaxCores(cores);
 }
 
 void TFormJM::statComboChange() {
   const int n = selectedEntry();
   if (n == 0) return;
+  // Through the scheduler, which ends a running job's process rather than only its line.
   m_scheduler->userSetStatus(n, statCombo->ItemIndex());
   ShowJobList();
   ShowJobDetails();
@@ -457,6 +468,7 @@ void TFormJM::taskmgrClick() {
 void TFormJM::DeleteJobClick() {
   const int n = selectedEntry();
   if (n == 0) return;
+  // Through the scheduler: a running job's process goes on, only the list forgets it.
   m_scheduler->DeleteJob(n);
   ShowJobList();
 }
@@ -475,6 +487,7 @@ void TFormJM::testClick() {
 }
 
 void TFormJM::NoClick() {
+  // Clearing the box as well, so the next tick does not ask again.
   autoShut->SetChecked(false);
   m_autoShutdown.no();
   if (FormShutDown && FormShutDown->Visible()) FormShutDown->Close();

@@ -19,6 +19,7 @@ const ui::Row kRows[] = {
 TFormShutDown::TFormShutDown() : ui::Form("FormShutDown", "Shutdown") {
   SetBorderStyle(ui::TBorderStyle::Dialog);
   SetClientSize(210, 68);
+  // Over every window, so an unattended machine's question is not hidden behind the job list.
   SetStayOnTop(true);
   ui::Build(*this, kRows);
   QV_BIND(Label1);
@@ -33,6 +34,7 @@ TFormShutDown::TFormShutDown() : ui::Form("FormShutDown", "Shutdown") {
 
 void TFormShutDown::YesClick() {
   if (FormJM) FormJM->YesClick();
+  // The job manager's handler has usually closed this window already.
   if (Visible()) Close();
 }
 

@@ -13,12 +13,14 @@ namespace mdtools {
 using model::TVector3;
 
 void TFERModel::GetLatticeVector(TVector3& vA, TVector3& vB, TVector3& vC) const {
+  // A molecule has no cell: the lattice vectors are the plain axes.
   vA = {1, 0, 0};
   vB = {0, 1, 0};
   vC = {0, 0, 1};
 }
 
 void TFERModel::GetReciprocalVector(TVector3& vRA, TVector3& vRB, TVector3& vRC) const {
+  // With unit axes the reciprocal vectors are the same ones.
   GetLatticeVector(vRA, vRB, vRC);
 }
 
@@ -69,6 +71,7 @@ void TFERView::DrawAnnotation() {
 }
 
 void TFERView::GetEdges(crystal::views::TEdgeArray& edges) {
+  // No cell, so no edges to draw.
   edges.clear();
 }
 
@@ -92,6 +95,7 @@ void TFERView::DrawSelection() {
   Canvas().Pen.Width = 2;
   for (const int i : fer.m_iGroupSelect) {
     if (i < 0 || i >= static_cast<int>(m_vXYZ.size()) || i >= fer.m_Atoms.GetCount()) continue;
+    // A ring 1.3 times the drawn atom, so it shows round the atom rather than on it.
     const double radius =
         m_AtomParam->m_radius[fer.m_Atoms.Item(i).m_number] * m_ViewParam->m_dFactorAtom * 1.3;
     DrawCircle(m_vXYZ[static_cast<std::size_t>(i)], model::TRGB{0, 0, 255}, radius);
@@ -99,6 +103,7 @@ void TFERView::DrawSelection() {
 }
 
 double FERZoomStep(double factor, int n) {
+  // Steps of 0.01 up to a factor of 0.15, of 0.05 above it; the factor stays in 0.05 to 3.05.
   int z = static_cast<int>(std::lround((factor - 0.05) * 100));
   z = z <= 10 ? z + n : z + 5 * n;
   z = std::clamp(z, 0, 300);

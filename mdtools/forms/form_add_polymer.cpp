@@ -81,15 +81,18 @@ TFormAddPolymer::TFormAddPolymer() : ui::Form("FormAddPolymer", "Polymer") {
   QV_BIND(nend);
   QV_BIND(stendLabel);
   SetClientSize(192, 182);
+  // Stays above the main window, where the user picks the atoms the chain grows from.
   SetStayOnTop(true);
   SetBorderStyle(ui::TBorderStyle::ToolWindow);
   ui::OnShow(*this, [this] {
+    // The main window passes clicked atoms on (NendChanged) only while the dialog is shown.
     model::editHost().polymerDialogShown = true;
     FormShow();
   });
   ui::OnHide(*this, [] { model::editHost().polymerDialogShown = false; });
   for (int n = 0; n < 4; ++n) {
     auto& combo = find<ui::ComboBox>(kParts[n]);
+    // Read at each drop-down, so parts saved in the meantime are offered.
     ui::OnDropDown(combo, [&combo] {
       std::vector<std::string> names;
       model::ListPartsFiles(names, model::AppPath + "*.xjy");
@@ -125,6 +128,8 @@ void TFormAddPolymer::addC(int n) {
   }
   const int degree = model::StrToInt(degpolym->Text());
   model::MoleculeStore& s = model::Store();
+  // A molecule of more than two atoms grows from the chosen atom; a smaller one is replaced by the
+  // first unit read whole.
   if (s.AtomCount > 2 && (selected < 1 || selected > s.AtomCount)) {
     ui::ShowMessage("Select the atom where the chain grows.");
     return;
@@ -132,6 +137,7 @@ void TFormAddPolymer::addC(int n) {
   model::editHost().nend = std::to_string(selected);
   nend->SetText(model::editHost().nend);
   stendLabel->SetCaption("Start");
+  // One undo step takes back the whole chain.
   if (!model::PushUndo(0)) return;
   if (host.selectGroup) host.selectGroup(group);
   model::editHost().groupComboText = group;
@@ -148,6 +154,7 @@ void TFormAddPolymer::addC(int n) {
           ui::ShowMessage(e.what());
           break;
         }
+        // The part's bonds are dropped here and made anew with the others once the chain is built.
         s.BondCount = 0;
         model::editHost().nend = std::to_string(s.AtomCount);
         if (host.setFields) host.setFields(host.no ? host.no() : 0, 1);
@@ -160,6 +167,7 @@ void TFormAddPolymer::addC(int n) {
         break;
       }
       if (host.selectAtom) host.selectAtom(end);
+      // The replacement works on the current atom, counted from 0.
       s.CurAtomIndex = end - 1;
       if (!fileio::ReplaceWithPartsFile()) break;
       units.push_back({before + 1, s.AtomCount, end});
@@ -191,9 +199,12 @@ void TFormAddPolymer::monomerClick() {
   if (host.saveAtomFields) host.saveAtomFields();
   std::vector<int> neighbours;
   model::FindNeighbours(r, neighbours);
+  // The head's first neighbour fixes the frame with head and tail; without one the tail does.
   const int p = neighbours.empty() ? t : neighbours.front();
   if (host.setFields) host.setFields(r, t);
   model::OrientByThreeAtoms(r, p, t);
+  // The view's angles are undone one axis at a time, z, y and then x, so the part is written in the
+  // frame the three atoms define; the view is put back after the save.
   const double ax = s.ViewAngleX, ay = s.ViewAngleY, az = s.ViewAngleZ;
   for (const auto& [x, y, z] : {std::tuple{0.0, 0.0, -az}, std::tuple{0.0, -ay, 0.0},
                                 std::tuple{-ax, 0.0, 0.0}}) {

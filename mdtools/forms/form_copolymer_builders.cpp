@@ -50,6 +50,8 @@ const ui::Row kCommonRows[] = {
 };
 
 const ui::Row kBlockRows[] = {
+    // A block polymer's degree is the sum of its blocks and ends, so it is only shown; a random
+    // one's is typed.
     {Kind::Edit, "EditDegree", "", {100, 36, 60, 21}, "0", {}, ui::kReadOnly},
     {Kind::Label, "LabelNumber", "GroupBoxInternalMonomer", {10, 54, 60, 16}, "Number"},
     {Kind::Edit, "EditNumber", "GroupBoxInternalMonomer", {80, 50, 60, 21}, "1"},
@@ -96,6 +98,7 @@ CopolymerBuilder::CopolymerBuilder(const char* name, const char* caption, bool r
   ui::OnSelectItem(*ListViewInternalMonomerUsed, [this] {
     ButtonDeleteFromList->SetEnabled(ListViewInternalMonomerUsed->ItemIndex() >= 0);
   });
+  // The ends count towards a block polymer's degree.
   if (!random) ui::OnChange(*this, {"ComboBoxFirstMonomer", "ComboBoxLastMonomer"}, [this] {
     Recompute();
   });
@@ -114,9 +117,11 @@ TFormRandomPolymerBuilder::TFormRandomPolymerBuilder()
     : CopolymerBuilder("FormRandomPolymerBuilder", "Random Polymer Builder", true) {}
 
 void CopolymerBuilder::FormShow() {
+  // The monomers registered earlier, as kept in the monomer folder.
   const std::vector<std::string> names = listPolymerFiles(fileio::MonomerFolder, "xjo");
   for (ui::ComboBox* combo : {ComboBoxInternalMonomer, ComboBoxFirstMonomer, ComboBoxLastMonomer})
     combo->Clear();
+  // An empty first entry: a chain may go without a special end monomer.
   ComboBoxFirstMonomer->Items().Add("");
   ComboBoxLastMonomer->Items().Add("");
   for (const std::string& name : names)
@@ -135,6 +140,7 @@ void CopolymerBuilder::ButtonDisplayClick() {
     return;
   }
   if (openInMainWindow(windowFile, monomerPath(ComboBoxInternalMonomer->Items()[index])))
+    // The monomer shows with its backbone marked and its head and tail selected.
     MarkMonomerBackbone(monomerHost());
 }
 
@@ -148,9 +154,11 @@ void CopolymerBuilder::ButtonDeleteClick() {
   if (!deleteFileAsked(monomerPath(name))) return;
   ComboBoxInternalMonomer->Items().Delete(index);
   ComboBoxInternalMonomer->SetItemIndex(ComboBoxInternalMonomer->Items().Count() > 0 ? 0 : -1);
+  // The deleted monomer leaves the end lists too; an end that was it falls back to none.
   for (ui::ComboBox* end : {ComboBoxFirstMonomer, ComboBoxLastMonomer}) {
     const bool chosen = end->ItemIndex() >= 0 && end->Items()[end->ItemIndex()] == name;
     const int at = end->Items().IndexOf(name);
+    // Entry 0 is the "none" entry and is never removed.
     if (at > 0) end->Items().Delete(at);
     if (chosen) end->SetItemIndex(0);
   }
@@ -204,6 +212,7 @@ void CopolymerBuilder::Recompute() {
   int degree = 0;
   for (int i = 0; i < list.ItemCount(); ++i)
     degree += model::StrToIntDef(list.Item(i).SubItems.at(0), 0);
+  // Entry 0 is "none": only a chosen end adds a monomer.
   degree += ComboBoxFirstMonomer->ItemIndex() > 0;
   degree += ComboBoxLastMonomer->ItemIndex() > 0;
   EditDegree->SetText(std::to_string(degree));
@@ -216,6 +225,7 @@ void CopolymerBuilder::ButtonBuildClick() {
   const auto checks = [&] {
     const int ends = (ComboBoxFirstMonomer->ItemIndex() > 0) + (ComboBoxLastMonomer->ItemIndex() > 0);
     if (!m_random) {
+      // The degree is recounted from the list before it is checked.
       Recompute();
       if (model::StrToIntDef(EditDegree->Text(), 0) <= 0) {
         ui::ShowMessage("Degree must be more than 0.");
@@ -223,12 +233,14 @@ void CopolymerBuilder::ButtonBuildClick() {
       }
       return true;
     }
+    // A random chain needs at least one internal monomer besides its ends.
     if (model::StrToIntDef(EditDegree->Text(), 0) < ends + 1) {
       ui::ShowMessage("Degree must be more than " + std::to_string(ends) + ".");
       return false;
     }
     double sum = 0;
     if (!model::TryStrToFloat(EditRatioSum->Text(), sum)) sum = 0;
+    // The ratios must sum to 1, give or take 0.01 for rounded entries.
     if (std::fabs(sum - 1) > 0.01) {
       ui::ShowMessage("Sum of Ratio does not equals to 1.");
       return false;

@@ -33,6 +33,7 @@ const ui::Row kRows[] = {
     {Kind::Edit, "EditZlo", "", {40, 80, 84, 21}},
     {Kind::Edit, "EditZhi", "", {130, 80, 84, 21}},
     {Kind::Label, "LabelXY", "", {12, 112, 24, 16}, "XY"},
+    // The tilts are shown, never typed: a box is made or grown with the tilts it has.
     {Kind::Edit, "EditXY", "", {40, 110, 60, 21}, "", {}, ui::kDisabled | ui::kReadOnly},
     {Kind::Label, "LabelXZ", "", {106, 112, 24, 16}, "XZ"},
     {Kind::Edit, "EditXZ", "", {130, 110, 60, 21}, "", {}, ui::kDisabled | ui::kReadOnly},
@@ -148,19 +149,23 @@ void TFormCreateExpandBox::FormShow() {
   CheckBoxShift->SetChecked(true);
   ButtonApply->SetEnabled(false);
   const bool cell = model::MDCellSet;
+  // No cell yet: only creating one is offered; with a cell, only growing or a manual entry.
   enableCreate(!cell);
   enableExpand(cell);
   CheckBoxShift->SetEnabled(cell);
   CheckBoxManual->SetEnabled(cell);
   const CellBox box = currentCellBox();
+  // Vacuum can go only along an axis no tilt leans into.
   for (int k = 0; k < 3; ++k) radio(k)->SetEnabled(cell && axisWithoutTilt(box, k));
   if (cell)
+    // The last such axis, z first, is the one offered.
     for (int k = 2; k >= 0; --k)
       if (radio(k)->Enabled()) {
         radio(k)->SetChecked(true);
         break;
       }
   CheckBoxManual->SetChecked(false);
+  // A cell that is no axis-aligned box with tilts cannot be shown in these edits.
   if (!cell || !md::TMD::IsTiltCell()) {
     for (ui::Edit* edit :
          {EditXlo, EditYlo, EditZlo, EditXhi, EditYhi, EditZhi, EditXY, EditXZ, EditYZ})
@@ -176,6 +181,8 @@ void TFormCreateExpandBox::ButtonCreateClick() {
     ui::ShowMessage("ERROR: invalid value for Distance.");
     return;
   }
+  // The box is measured in the molecule's own frame, not in the turned view: the view's turn and
+  // atom 1's shift are undone around the measuring and put back after it.
   model::CalcViewAngles();
   model::UnrotateMolecule();
   model::ShiftToAtom1Anchor(1);
@@ -184,6 +191,7 @@ void TFormCreateExpandBox::ButtonCreateClick() {
   model::RotateMoleculeToView(1);
   showBox(box, true);
   ButtonApply->SetEnabled(true);
+  // The made box may be adjusted by hand before it is applied.
   for (int k = 0; k < 3; ++k) enableAxis(k, true);
 }
 
@@ -206,6 +214,7 @@ void TFormCreateExpandBox::ButtonExpandClick() {
 
 void TFormCreateExpandBox::CheckBoxManualClick() {
   if (!CheckBoxManual->Checked()) {
+    // Leaving manual entry goes back to the cell as it is.
     FormShow();
     return;
   }
@@ -251,6 +260,7 @@ void TFormCreateExpandBox::ButtonApplyClick() {
   box.xy = model::StrToFloat(EditXY->Text());
   box.xz = model::StrToFloat(EditXZ->Text());
   box.yz = model::StrToFloat(EditYZ->Text());
+  // Applied in the molecule's own frame, as the box was measured.
   model::CalcViewAngles();
   model::UnrotateMolecule();
   model::ShiftToAtom1Anchor(1);

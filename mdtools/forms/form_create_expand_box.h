@@ -23,6 +23,7 @@ class TFormCreateExpandBox : public ui::Form {
   // A ticked axis unticks the other two.
   void RadioButtonExpandClick(int axis);
 
+  // Reset goes back to the dialog as it opened, the cell untouched.
   std::function<void()> RedrawMainView;
 
   ui::Edit *EditXlo = nullptr, *EditYlo = nullptr, *EditZlo = nullptr;

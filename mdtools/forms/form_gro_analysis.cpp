@@ -30,6 +30,8 @@ using ui::Kind;
 
 const char* const kScales[] = {"Linear-Linear", "Linear-Log", "Log-Linear", "Log-Log"};
 
+// The SAXS interval and scale, the RDF definition and output, and the MSD constants share one
+// place on the form; Setup shows only those of the mode.
 const ui::Row kRows[] = {
     {Kind::Image, "ImageGraph", "", {8, 8, 560, 420}},
     {Kind::Label, "LabelGroupRef", "", {576, 8, 120, 13}, "Reference Group"},
@@ -64,6 +66,7 @@ const ui::Row kRows[] = {
     {Kind::OpenDialog, "OpenDialog1"},
 };
 
+// By mode, 1 to 5.
 const char* const kCaptions[] = {"Radial Distribution Function", "Mean Square Displacement",
                                  "Root Mean Square Deviation", "Radius of Gyration",
                                  "Scattering Function (X-Ray)"};
@@ -95,10 +98,12 @@ TFormGroAnalysis::TFormGroAnalysis() : ui::Form("FormGroAnalysis", "Analysis") {
   QV_BIND(ButtonExcel);
   QV_BIND(ButtonCancel);
   SetClientSize(824, 468);
+  // Enter draws.
   ButtonDraw->SetDefault(true);
   ComboBoxLinearLog->SetItemIndex(0);
   runner = [this](const ToolRun& tool) { return runPumped(tool, *ButtonCancel); };
   openDocument = platform::shellOpen;
+  // The dialog as the program made it; a test puts its own in.
   createGroupDialog = [] { return ui::app().form<TFormGroCreateGroup>(); };
   ui::OnClick(*this, "ButtonDraw", [this] { ButtonDrawClick(); });
   ui::OnClick(*this, "ButtonRedraw", [this] { ButtonRedrawClick(); });
@@ -161,6 +166,7 @@ void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_, const std::string& cu
   if (!askFile(folder, lammps ? "Gro file(*.gro)|*.gro" : "Run input file(*.tpr)|*.tpr",
                lammps ? base + ".gro" : "gmx_tmp_mdrun.tpr", "Run input", input))
     return;
+  // The index file names the groups the lists offer.
   if (!askFile(folder, "Index file(*.ndx)|*.ndx", lammps ? base + ".ndx" : "gmx_tmp_mdrun.ndx",
                "Index", index))
     return;
@@ -179,6 +185,7 @@ void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_, const std::string& cu
   // Centres of mass and geometry need the topology of a .tpr, which a LAMMPS run lacks.
   RadioButtonDefCom->SetEnabled(!lammps);
   RadioButtonDefCog->SetEnabled(!lammps);
+  // Each Setup starts a fresh graph: autoscaled, empty, with nothing to redraw or export.
   CheckBoxAutoscale->SetChecked(true);
   for (ui::Edit* edit : {EditXMin, EditXMax, EditYMin, EditYMax}) {
     edit->SetText("");
@@ -189,6 +196,7 @@ void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_, const std::string& cu
   ImageGraph->SetPicture(ui::Bitmap());
   find<ui::Label>("LabelDt").SetVisible(saxs);
   EditDt->SetVisible(saxs);
+  // The SAXS interval starts at 100 ps each time.
   EditDt->SetText("100");
   ComboBoxLinearLog->SetVisible(saxs);
   ComboBoxLinearLog->SetItemIndex(0);
@@ -297,18 +305,21 @@ void TFormGroAnalysis::DrawAnalysisGraph() {
   std::optional<PlotRange> world;
   if (!CheckBoxAutoscale->Checked())
     world = plotRange(*this);
+  // Only the SAXS graph offers a scale choice.
   const std::string scale = ComboBoxLinearLog->Visible() && ComboBoxLinearLog->ItemIndex() >= 0
                                 ? ComboBoxLinearLog->Items()[ComboBoxLinearLog->ItemIndex()]
                                 : std::string();
   std::error_code ec;
   fs::remove(work(fbase + ".png"), ec);
   ToolRun grace = gracebatRun(fbase, world, scale);
+  // gracebat's own messages go to xmgrace.out for a look after a failure.
   grace.logFile = "xmgrace.out";
   (void)run(grace);
   if (!fs::exists(work(fbase + ".png"))) {
     ui::ShowMessage("gracebat failed.");
     return;
   }
+  // Scaled to the image box here so the picture is not resampled by the form at each paint.
   (void)run(mogrifyRun(fbase, ImageGraph->Width(), ImageGraph->Height()));
   try {
     ImageGraph->SetPicture(ui::Bitmap::LoadFromFile(work(fbase + ".png")));
@@ -324,6 +335,7 @@ void TFormGroAnalysis::ButtonDrawClick() {
   DrawAnalysisGraph();
   ButtonRedraw->SetEnabled(true);
   ButtonExcel->SetEnabled(true);
+  // Mode 2, the MSD, also reports the diffusion constants gmx msd writes into its output.
   if (mode == 2) {
     try {
       EditDiffusionConstatns->SetText(
@@ -365,6 +377,8 @@ void TFormGroAnalysis::ButtonCreateGroupClick() {
   TFormGroCreateGroup* dialog = createGroupDialog ? createGroupDialog() : nullptr;
   if (!dialog) return;
   dialog->Setup(ndx);
+  // The dialog may have added groups to the index file; the lists are refilled, keeping the
+  // choices.
   fillGroups(*ComboBoxGroup, true);
   if (mode == 1) fillGroups(*ComboBoxGroupRef, true);
 }

@@ -41,7 +41,10 @@ class TFormGroAnalysis : public ui::Form {
   void ButtonCreateGroupClick();
   void CheckBoxAutoscaleClick();
 
+  // 1 RDF, 2 MSD, 3 RMSD, 4 radius of gyration, 5 X-ray scattering.
   int mode = 0;
+  // trr the trajectory (an .xtc for LAMMPS), tpr the run input (a .gro for LAMMPS), ndx the index
+  // file; dir their folder, where the tools run; fbase the mode's output name without extension.
   std::string trr, tpr, ndx, dir, fbase;
   TMDsolver solver = TMDsolver::MDSolverGromacs;
 

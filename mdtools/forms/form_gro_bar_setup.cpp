@@ -102,6 +102,7 @@ TFormGroBARSetup::TFormGroBARSetup()
     ListViewRuns->AddColumn(caption, width);
   SetClientSize(600, 420);
   SetBorderStyle(ui::TBorderStyle::Dialog);
+  // RunInCygwinDir answers true when the time ran out; the graph gets a minute.
   runInCygwin = [](const std::string& folder, const std::string& command) {
     return !model::RunInCygwinDir(folder, command, 0, 60000);
   };
@@ -123,6 +124,7 @@ TFormGroBARSetup::TFormGroBARSetup()
 }
 
 void TFormGroBARSetup::FormCreate() {
+  // Only the first opening resets; later ones keep the user's path and runs.
   bOpenFirstTime = true;
 }
 
@@ -140,6 +142,7 @@ void TFormGroBARSetup::Setup() {
 }
 
 std::string TFormGroBARSetup::freeEnergyDir() const {
+  // The path graph's files and the files all lambda states share live here.
   return model::AppPath + "FreeEnergy";
 }
 
@@ -155,6 +158,7 @@ void TFormGroBARSetup::DeleteLambdaPoint(int i) {
 void TFormGroBARSetup::DeleteSelectedLambdaPoint() {
   const int row = ListViewPath->ItemIndex();
   DeleteLambdaPoint(row);
+  // The selection stays on the same row, now the point after the deleted one.
   iLambdaFeatured = row;
   WritePathGraphData();
   DrawPathGraph();
@@ -174,6 +178,7 @@ void TFormGroBARSetup::SetDebugIntegrationPath() {
 void TFormGroBARSetup::WritePathGraphData() {
   std::error_code ec;
   fs::create_directories(freeEnergyDir(), ec);
+  // LF ends: the graph is drawn by a tool under bash.
   (void)model::SaveStringListLf(pathGraphLines(BarPathCurrent),
                                 freeEnergyDir() + "/xj_bar_path.xvg");
 }
@@ -192,11 +197,13 @@ void TFormGroBARSetup::RefreshBarLists() {
                                               model::FloatToStrDot(BarPathCurrent[k].cl)});
   if (iLambdaFeatured >= 0) {
     ListViewPath->SetItemIndex(iLambdaFeatured);
+    // Selected once after a change, then forgotten, so a plain refresh leaves the user's choice.
     iLambdaFeatured = -1;
   }
   ListViewRuns->ClearItems();
   for (std::size_t i = 0; i < RunList.size(); ++i) {
     std::vector<std::string> fields;
+    // A run's summary is tab-separated: folder, then temperature, pressure, time and species.
     const std::string& summary = dictRun[RunList[i]];
     for (std::size_t start = 0;;) {
       const std::size_t tab = summary.find('\t', start);
@@ -204,6 +211,7 @@ void TFormGroBARSetup::RefreshBarLists() {
       if (tab == std::string::npos) break;
       start = tab + 1;
     }
+    // The runs go in order: equilibrations first, the last one the product run.
     std::vector<std::string> sub = {i + 1 == RunList.size() ? "[Product run]" : "[Equilibration]"};
     for (std::size_t f = 1; f < fields.size() && f < 5; ++f) sub.push_back(fields[f]);
     ListViewRuns->AddItem(fields[0], sub);
@@ -220,6 +228,7 @@ void TFormGroBARSetup::RefreshBarLists() {
 }
 
 std::string TFormGroBARSetup::GetReferenceRunSearchFolder() const {
+  // No molecule file yet: the search starts in the program folder.
   if (windowFile.path.empty()) return model::AppPath;
   std::string folder, name;
   model::SplitDirName(windowFile.path, folder, name);
@@ -241,6 +250,7 @@ void TFormGroBARSetup::InsertReferenceRun(const std::string& folder, int index) 
     ui::ShowMessage("ERROR: cannot add to RunList");
     return;
   }
+  // Without a selection the run goes last; otherwise it follows the selected one.
   const int at = index < 0 ? static_cast<int>(RunList.size()) : index + 1;
   RunList.insert(RunList.begin() + at, folder);
   iRunFeatured = at;
@@ -253,6 +263,7 @@ void TFormGroBARSetup::DeleteReferenceRun(int index) {
     return;
   }
   RunList.erase(RunList.begin() + index);
+  // The selection moves to the run after the deleted one, or to the new last one.
   iRunFeatured = std::min(index, static_cast<int>(RunList.size()) - 1);
 }
 
@@ -289,6 +300,7 @@ bool TFormGroBARSetup::WriteBarInfo() {
 
 void TFormGroBARSetup::PickRestraintAtoms() {
   const model::MoleculeStore& s = model::Store();
+  // The restraint ties a ligand to a protein, found only in a PDB molecule's residues.
   if (!s.PdbMode) return;
   const auto atoms = pickRestraintAtoms(s);
   if (!atoms) {
@@ -298,6 +310,7 @@ void TFormGroBARSetup::PickRestraintAtoms() {
     return;
   }
   model::MoleculeStore& store = model::Store();
+  // The chosen atoms are marked in the view, and their numbers told one by one.
   for (int i : {atoms->p, atoms->a1, atoms->a2, atoms->a3}) store.AtomMark[i] = 1;
   model::Redraw();
   for (int i : {atoms->a1, atoms->a2, atoms->p}) ui::ShowMessage(std::to_string(i));
@@ -309,6 +322,7 @@ void TFormGroBARSetup::ButtonInsertClick() {
   WritePathGraphData();
   DrawPathGraph();
   RefreshBarLists();
+  // Back to the vdW edit, ready for the next point.
   SetActiveControl(EditLj);
 }
 
@@ -372,6 +386,7 @@ void TFormGroBARSetup::ButtonStartClick() {
       strDirnameDest.empty() ? GetReferenceRunSearchFolder() : strDirnameDest);
   if (!folder) return;
   strDirnameDest = *folder;
+  // Each state's job asks the queue for the mdrun threads as its cores.
   const int threads = std::max(intOr(gromacs::gromacsKeywords().GetThreads(), 1), 1);
   for (int k = 0; k < GetNumberOfJobs(); ++k) {
     const std::string script =
@@ -391,6 +406,7 @@ void TFormGroBARSetup::ButtonCloseClick() {
     if (ui::MessageDlg("Are you sure you want to use debug mode?", ui::TMsgDlgType::Warning,
                        ui::mbYes | ui::mbNo) != ui::mrYes)
       return;
+    // The short debug path replaces the user's only once the user has confirmed it.
     SetDebugIntegrationPath();
   }
   Close();
@@ -415,6 +431,8 @@ bool TFormGroBARSetup::SetupRemote(const std::string& dirname) {
     ui::ShowMessage("ERROR: failed to create " + folder);
     return false;
   }
+  // Remote states get their scripts one by one from the remote dialog; only the shared information
+  // is written here.
   return WriteBarInfo();
 }
 

@@ -37,6 +37,7 @@ const ui::Row kRows[] = {
 }  // namespace
 
 std::string groupNumber(const std::string& entry) {
+  // The lists show "n : name"; the number is the first word.
   const auto end = entry.find_first_of(" \t");
   return entry.substr(0, end);
 }
@@ -65,6 +66,7 @@ void TFormGroCreateGroup::Setup(const std::string& ndx_) {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
   dialog.SetInitialDir(dir);
   dialog.SetFilter("Coordinate file(*.gro)|*.gro");
+  // The run's structure file is named like its index file.
   dialog.SetFileName(fs::path(ndx).stem().string() + ".gro");
   if (!dialog.Execute()) return;
   const std::string path = dialog.FileName();
@@ -87,7 +89,9 @@ void TFormGroCreateGroup::Setup(const std::string& ndx_) {
 }
 
 void TFormGroCreateGroup::ButtonCreateClick() {
+  // The new group's number: make_ndx appends it after the existing ones, counted from 0.
   const int number = ComboBoxGroup->Items().Count();
+  // No group chosen: the atoms are picked from group 0, the whole system.
   const std::string base =
       ComboBoxGroup->ItemIndex() >= 0 ? groupNumber(ComboBoxGroup->Items()[ComboBoxGroup->ItemIndex()])
                                       : std::string("0");
@@ -109,6 +113,7 @@ void TFormGroCreateGroup::ButtonCreateClick() {
   ToolRun tool = makeNdxRun(gromacs::GetGroExeSuffix(), gro, ndx_fnft, base, names, number, name);
   tool.folder = dir;
   (void)runner(tool);
+  // The list is read again, so the new group shows and the choice stays.
   fillGroupCombo(*ComboBoxGroup, ndx, true);
 }
 

@@ -75,10 +75,13 @@ std::string moleculeCounts(const std::string& folder) {
     const auto found = dict.find("number of molecules");
     return found == dict.end() ? "" : found->second;
   } catch (const std::invalid_argument&) {
+    // A folder without a readable run summary gives no counts, which then fail the match.
     return "";
   }
 }
 
+// ERmod compares the solvent of the two runs, so the solution's solvent count must be the solvent
+// run's count.
 bool countsMatch(const std::string& solution, const std::string& solvent) {
   if (solventCountsMatch(moleculeCounts(solution), moleculeCounts(solvent))) return true;
   ui::ShowMessage("ERROR: numbers of solvent molecules do not match");
@@ -106,6 +109,7 @@ TFormGroERmodStart::TFormGroERmodStart()
   QV_BIND(ButtonSetTestData);
   SetClientSize(496, 414);
   SetBorderStyle(ui::TBorderStyle::Dialog);
+  // The real services; a test puts its own in their place.
   host.submitJob = model::SubmitJobToQueue;
   host.start = model::ExecNoWait;
   host.runScript = [](const std::string& folder, const std::string& script,
@@ -167,8 +171,10 @@ void TFormGroERmodStart::UpdateView() {
   ButtonSelectSlv->SetCaption(lammps ? "Select File\r\n(in)" : "Select Folder");
   ButtonSelectSlt->SetCaption(lammps ? "Select File\r\n(xtc or data)"
                                      : "Select File\r\n(xtc, gro or pdb)");
+  // Test data is offered in debug mode only.
   ButtonSetTestData->SetVisible(Options.DebugMode);
   const auto path = [](ui::Memo* memo, const std::string& text) {
+    // An unset path shows the hint that a drop is taken here.
     memo->Lines().SetText(text.empty() ? kEmptyPath : text);
   };
   path(MemoSln, strDirnameSln);
@@ -177,6 +183,7 @@ void TFormGroERmodStart::UpdateView() {
   MemoSummarySln->Lines().SetText(strSummarySln);
   MemoSummarySlv->Lines().SetText(strSummarySlv);
   MemoSummarySlt->Lines().SetText(strSummarySlt);
+  // Start needs all three systems; each Display needs only its own.
   ButtonStart->SetEnabled(Ready4ErmodTool());
   ButtonDisplaySln->SetEnabled(!strDirnameSln.empty());
   ButtonDisplaySlv->SetEnabled(!strDirnameSlv.empty());
@@ -195,6 +202,7 @@ ErmodSystems TFormGroERmodStart::systems() const {
 
 bool TFormGroERmodStart::IsSolutionFolder(const std::string& folder) const {
   if (!hasGromacsRunFiles(folder)) return false;
+  // The solvent counts are compared once both runs are chosen.
   return strDirnameSlv.empty() || countsMatch(folder, strDirnameSlv);
 }
 
@@ -209,6 +217,7 @@ std::string TFormGroERmodStart::GetSoluteSummary() const {
 
 std::string TFormGroERmodStart::selectFolder(const std::string& prompt, const std::string& first,
                                              const std::string& second) {
+  // The dialog opens at this system's folder, or the other run's while this one is unset.
   const auto chosen = ui::app().dialogs().folderDialog(prompt, first.empty() ? second : first);
   return chosen ? *chosen : "";
 }
@@ -231,6 +240,7 @@ void TFormGroERmodStart::ButtonSelectSlnClick() {
                    "溶液系のGromacsデータを含むフォルダを指定してください。"),
       strDirnameSln, strDirnameSlv);
   if (folder.empty()) return;
+  // Cleared first, so a refused folder leaves no earlier choice behind.
   strDirnameSln.clear();
   if (IsSolutionFolder(folder))
     strDirnameSln = folder;
@@ -281,6 +291,7 @@ void TFormGroERmodStart::ButtonSelectSltClick() {
   } else {
     ui::ShowMessage(ui::LangText("ERROR: Invalid file for solute system.",
                                  "ERROR: 溶質系のデータとして読み込めません。"));
+    // The refused name is not offered again the next time the dialog opens.
     find<ui::FileDialog>("OpenDialogSlt").SetFileName("");
   }
   strSummarySlt = GetSoluteSummary();
@@ -294,6 +305,7 @@ void TFormGroERmodStart::display(const std::string& file) {
 }
 
 void TFormGroERmodStart::ButtonDisplaySlnClick() {
+  // A run is shown by its final structure; a trajectory cannot be displayed.
   display(MDSolver == md::MDSolverLammps ? lammpsRunFile(strDirnameSln, ".data")
                                          : in(strDirnameSln, "gmx_tmp_mdrun.gro"));
 }
@@ -304,6 +316,8 @@ void TFormGroERmodStart::ButtonDisplaySlvClick() {
 }
 
 void TFormGroERmodStart::ButtonDisplaySltClick() {
+  // A rigid solute is one structure file; a flexible one is a trajectory, shown by its run's final
+  // structure beside it.
   if (GetSoluteType(MDSolver, strFilenameSlt) == "rigid") {
     display(strFilenameSlt);
     return;
@@ -337,6 +351,7 @@ void TFormGroERmodStart::dropFolder(const std::vector<std::string>& files, bool 
   std::string& field = solution ? strDirnameSln : strDirnameSlv;
   std::string& summary = solution ? strSummarySln : strSummarySlv;
   if (MDSolver == md::MDSolverLammps) {
+    // A LAMMPS input is taken as dropped; the folder check reads GROMACS run files only.
     field = path;
     summary = lammps::GetSummaryInFile(path);
   } else {
@@ -408,6 +423,7 @@ void TFormGroERmodStart::ButtonStartClick() {
                    "結果を出力するフォルダを指定してください。"),
       strDirnameDest);
   if (!chosen) return;
+  // ermodtools.sh marks a folder an earlier run has worked in.
   if (model::FileExists(in(*chosen, "ermodtools.sh")) &&
       ui::MessageDlg(ui::LangText("Found files from previous ERmod run. Overwrite?",
                                   "以前の処理結果が残っています。上書きしますか？"),
@@ -417,10 +433,12 @@ void TFormGroERmodStart::ButtonStartClick() {
   RunERmodTools(true);
   if (!bReady4Ermod) return;
   LaunchErmod(true);
+  // Only a launched job closes the dialog; after a failure the choices stay to be corrected.
   if (bSuccessLaunchER) Close();
 }
 
 void TFormGroERmodStart::WriteErmodToolsScript() {
+  // LF ends: bash would take a CR as part of each command.
   (void)model::SaveStringListLf(ermodToolsScript(systems(), Options),
                                 in(strDirnameDest, "ermodtools.sh"));
 }
@@ -456,6 +474,7 @@ void TFormGroERmodStart::RunERmodTools(bool /*allow_overwrite*/) {
     ui::ShowMessage("ERROR: failed to run ERmod tools");
     return;
   }
+  // Debug mode shortens MDinfo, so ERmod reads only part of the trajectories.
   if (Options.DebugMode) ShortenMDinfoForDebug(strDirnameDest);
   // A failed rewrite has put the first parameters_er back and said so; ermod would run
   // without the options, so the preparation is not done.
@@ -473,6 +492,7 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
   bSuccessLaunchER = false;
   const std::string script = in(strDirnameDest, "ermod.sh");
   const std::string log = in(strDirnameDest, "ermod.log");
+  // Old progress files would pass for this run's; one that cannot be removed stops the launch.
   for (const char* name : {"soln/flcuv.tt", "refs/progress.tt"}) {
     const std::string file = in(strDirnameDest, name);
     (void)md::DeleteFileChecked(file);
@@ -489,6 +509,8 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
   }
   try {
     if (host.runWithJM && host.runWithJM()) {
+      // The job manager runs batch files: the command goes into one, at priority 5 and with the MPI
+      // process count as its cores.
       const std::string batch = in(strDirnameDest, "ermod.bat");
       fileio::writeFileAtomically(batch, command + "\r\n");
       host.submitJob(5, Options.NMPI, model::UserName, batch);
@@ -510,6 +532,7 @@ bool TFormGroERmodStart::SetupRemote(const std::string& shname, const std::strin
     return false;
   }
   std::error_code ec;
+  // A staging folder is never reused: files left in it would be sent with this job.
   if (fs::exists(strDirnameDest, ec)) {
     ui::ShowMessage("ERROR: " + strDirnameDest + " already exists.");
     return false;

@@ -96,6 +96,7 @@ void TFormGroERmodStartOption::FormCreate() {
     DictKey[kKeys[i]] = std::string(kDescriptions[i]) + " (" + kKeys[i] + ")";
   for (ui::ValueListEditor* editor : {ValueListEditorSln, ValueListEditorSlv}) {
     editor->Strings().Clear();
+    // A row per key under its description, with a placeholder value until options are loaded.
     for (const char* key : kKeys) editor->Strings().Add(DictKey[key] + "=dummy");
   }
 }
@@ -111,6 +112,7 @@ void TFormGroERmodStartOption::LoadErmodOptions(const TERmodOption& o) {
   EditNOMP->SetText(std::to_string(o.NOMP));
   EditSoluteName->SetText(o.soluteName);
   for (const auto& p : kParameters)
+    // The rows are found by their shown label, the key's description.
     (this->*p.editor)->SetValues(DictKey[p.key], std::to_string(o.*p.member));
 }
 
@@ -134,6 +136,7 @@ TERmodOption TFormGroERmodStartOption::StoredOptions() const {
 
 void TFormGroERmodStartOption::ButtonOKClick() {
   const TERmodOption options = StoredOptions();
+  // The set-up dialog takes the options at once; its debug-only button follows them.
   if (auto* start = ui::app().form<TFormGroERmodStart>()) {
     start->Options = options;
     start->UpdateView();

@@ -68,6 +68,7 @@ TFormGroFreeEnergyBAR::TFormGroFreeEnergyBAR()
   QV_BIND(ImageGraph);
   SetClientSize(420, 457);
   SetBorderStyle(ui::TBorderStyle::Dialog);
+  // gmx bar runs in a shown console, and the dialog waits for it.
   execAndWait = [](const std::string& commandLine) { model::ExecAndWait(commandLine, 1, 0); };
   runInCygwin = [](const std::string& folder, const std::string& command) {
     return !model::RunInCygwinDir(folder, command, 0, 60000);
@@ -119,6 +120,7 @@ bool TFormGroFreeEnergyBAR::IsBarResultFolder(const std::string& folder) {
     return false;
   }
   if (states < 1) return false;
+  // One dhdl file for each lambda state.
   for (int k = 0; k < states; ++k)
     if (!md::CheckFileExistence(
             (fs::path(folder) / ("dhdl_" + std::to_string(k) + ".xvg")).string(), false))
@@ -143,6 +145,7 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
             script))
       return {};
     std::error_code ec;
+    // Removed first, so an old output cannot pass for this run's.
     fs::remove(out, ec);
     const std::string command = md::GetCygwinBashCommand(
         strDirnameWork, script, (fs::path(strDirnameWork) / "gmxbar.log").string());
@@ -175,6 +178,7 @@ void TFormGroFreeEnergyBAR::PlotCumulativeFreeEnergy(const std::string& folder) 
   if (!model::SaveStringListLf(cumulativeGraphLines(values),
                                (fs::path(folder) / "bar_ene.xvg").string()))
     return;
+  // The graph runs over the states, its free-energy range padded by 5 each way.
   const auto [low, high] = std::minmax_element(values.begin(), values.end());
   DrawGraceGraph(folder, "bar_ene.png", "bar_ene.xvg", 0, *low - 5,
                  static_cast<double>(values.size() - 1), *high + 5, ImageGraph->Width(),
@@ -185,6 +189,7 @@ void TFormGroFreeEnergyBAR::DrawGraceGraph(const std::string& folder, const std:
                                            const std::string& xvg, double x0, double y0, double x1,
                                            double y1, int width, int height) {
   const auto n = [](double v) { return model::FloatToStrDot(v); };
+  // The old picture goes first so a failed gracebat is seen; the size is the image box's.
   const std::string command = "rm -f " + png + "; gracebat -nxy " + xvg +
                               " -hdevice PNG -printfile " + png + " -world " + n(x0) + " " + n(y0) +
                               " " + n(x1) + " " + n(y1) + " -fixed " + std::to_string(width) + " " +
@@ -197,6 +202,7 @@ bool TFormGroFreeEnergyBAR::ShowBarEnergy() {
   EditPath->SetText(strDirnameWork);
   RadioButtonKj->SetChecked(bUnitKj);
   RadioButtonKcal->SetChecked(!bUnitKj);
+  // gmx bar reports kJ/mol; 0.239 kcal per kJ.
   const ShownValue shown =
       shownValue(FiniteValEne.Ave, FiniteValEne.Ave, FiniteValEne.Err, bUnitKj ? 1.0 : 0.239);
   EditValue->SetText(shown.value);

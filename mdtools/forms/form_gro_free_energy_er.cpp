@@ -85,6 +85,7 @@ void TFormGroFreeEnergyER::FormCreate() { bUnitKj = false; }
 
 void TFormGroFreeEnergyER::Setup() {
   auto* start = ui::app().form<TFormGroERmodStart>();
+  // The folder offered first is the one the set-up dialog last worked in.
   const auto folder = ui::app().dialogs().folderDialog("Select working directory for ERmod",
                                                        start ? start->strDirnameDest : "");
   if (!folder) return;
@@ -122,6 +123,7 @@ bool TFormGroFreeEnergyER::ReadSlvfeOutput(const std::string& file) {
 }
 
 void TFormGroFreeEnergyER::ShowErmodEnergies() {
+  // slvfe reports kcal/mol.
   const double factor = bUnitKj ? kKjPerKcal : 1.0;
   RadioButtonKcal->SetChecked(!bUnitKj);
   RadioButtonKj->SetChecked(bUnitKj);

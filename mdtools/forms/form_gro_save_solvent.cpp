@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using ui::Kind;
 
+// acpype's charge methods; "User" keeps the charges the molecule already has.
 const char* const kMethods[] = {"AM1-BCC", "Gasteiger", "User"};
 
 const ui::Row kRows[] = {
@@ -68,6 +69,7 @@ void TFormGroSaveSolvent::Setup() {
 }
 
 void TFormGroSaveSolvent::RadioGroupChargeMethodClick() {
+  // "User" needs charges on the molecule; without them the earlier choice comes back.
   if (RadioGroupChargeMethod->ItemIndex() != 2) return;
   const model::MoleculeStore& s = model::Store();
   if (s.MullikenCount + s.EspCount + s.LowdinCount + s.UserChargeCount == 0) {
@@ -87,10 +89,12 @@ void TFormGroSaveSolvent::ButtonOKClick() {
     ui::ShowMessage("Enter the name");
     return;
   }
+  // The name becomes the residue name, and a .gro residue name has five columns.
   if (name.size() >= 6) {
     ui::ShowMessage("The name length must be less than 6");
     return;
   }
+  // Solvents live in the program's gmx_solvent library, shared by every molecule.
   if (fs::exists(model::AppPath + "gmx_solvent/" + name + ".itp") &&
       ui::MessageDlg("The solvent file already exists. Overwrite ?", ui::TMsgDlgType::Warning,
                      ui::mbYes | ui::mbNo) != ui::mrYes)
@@ -113,6 +117,7 @@ bool TFormGroSaveSolvent::MakeSolvent(const std::string& options, const std::str
     ui::ShowMessage(ui::LangText("Cannot calculate", "重ね合わせ中は計算できません"));
     return false;
   }
+  // bash cannot change into a network path written \\host\share.
   if (windowFile.path.rfind("\\\\", 0) == 0) {
     ui::ShowMessage("invalid(" + windowFile.path + ")");
     return false;
@@ -139,6 +144,7 @@ bool TFormGroSaveSolvent::MakeSolvent(const std::string& options, const std::str
     }
     model::CopyFileLf(dos, script);
     fs::remove(dos);
+    // tee shows the run in the console and keeps it in <name>.out.
     const std::string command = "\"" + model::CygwinPath + "/bin/bash\" --login -c \"cd " +
                                 model::WinPathToCygwin(folder) + ";bash " + name +
                                 ".mol2.sh 2>&1 | tee " + name + ".out\"";

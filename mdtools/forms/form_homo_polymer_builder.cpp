@@ -74,6 +74,7 @@ TFormHomoPolymerBuilder::TFormHomoPolymerBuilder()
 
 void TFormHomoPolymerBuilder::FormShow() {
   ListBoxMonomer->Items().Assign(listPolymerFiles(fileio::MonomerFolder, "xjo"));
+  // Nothing chosen after a new listing, so Display and Delete start closed.
   ListBoxMonomer->SetItemIndex(-1);
   ListBoxMonomerClick();
 }
@@ -85,6 +86,7 @@ void TFormHomoPolymerBuilder::ListBoxMonomerClick() {
 }
 
 void TFormHomoPolymerBuilder::UpdateRacemoRatio() {
+  // The racemo ratio is typed only for an atactic chain; the other two fix it.
   const bool atactic = RadioButtonAtactic->Checked();
   find<ui::Label>("LabelRacemoRatio").SetEnabled(atactic);
   EditRacemoRatio->SetEnabled(atactic);
@@ -123,6 +125,7 @@ void TFormHomoPolymerBuilder::ButtonBuildClick() {
     HomoPolymerInput in;
     in.monomer = monomerPath(ListBoxMonomer->Items()[ListBoxMonomer->ItemIndex()]);
     in.degree = degree;
+    // Isotactic chains have no racemo dyads (0), syndiotactic ones only such (1).
     in.racemoRatio = RadioButtonIsotactic->Checked()     ? "0.0"
                      : RadioButtonSyndiotactic->Checked() ? "1.0"
                                                           : EditRacemoRatio->Text();

@@ -35,6 +35,7 @@ const char* const kAxisNames[3] = {"A", "B", "C"};
 
 // The rows, with the names of the repeated controls made once and kept.
 const std::vector<ui::Row>& rows() {
+  // A deque never moves its strings, so the rows' name pointers stay valid as names are added.
   static std::deque<std::string> names;
   static const std::vector<ui::Row> table = [] {
     const auto name = [](std::string s) { return names.emplace_back(std::move(s)).c_str(); };
@@ -134,6 +135,7 @@ TFormInterfaceBuilder::TFormInterfaceBuilder()
   QV_BIND(ButtonPrevious);
   QV_BIND(ButtonNext);
   QV_BIND(ButtonBuild);
+  // Each count, the interval, the adjust box and the page refresh the built cell's constants.
   const auto changed = [this](ui::Component&) { UpdateControls(); };
   for (int c = 0; c < 2; ++c) {
     const std::string n = std::to_string(c + 1);
@@ -225,6 +227,8 @@ void TFormInterfaceBuilder::UpdateBuildLattice() {
 }
 
 void TFormInterfaceBuilder::UpdateDirectionImage() {
+  // The pictures are a1.png to c2.png in the program's InterfaceBuilder folder: the stacking axis,
+  // then 1 for the normal order and 2 for the reverse.
   const std::string name = std::string(1, char('a' + axis())) +
                            (RadioButtonOrderReverse->Checked() ? "2" : "1") + ".png";
   try {
@@ -248,17 +252,21 @@ std::string TFormInterfaceBuilder::SelectCellFile() {
   auto& dialog = find<ui::FileDialog>("OpenDialogCell");
   dialog.SetFilter("mol2(*.mol2),cif(*.cif)|*.mol2;*.cif|All(*.*)|*.*");
   dialog.SetFilterIndex(1);
+  // The dialog starts at the molecule's folder and name.
   dialog.SetInitialDir(model::ExtractFilePath(windowFile.path));
   dialog.SetFileName(fs::path(windowFile.path).stem().string());
   while (dialog.Execute()) {
     const std::string chosen = dialog.FileName();
     const std::string ext = extensionOf(chosen);
+    // Taken as given: an existing file, any name under "All", or a mol2 or cif name.
     if (model::FileExists(chosen) || dialog.FilterIndex() == 2 ||
         fileio::IsPrimaryExtension("mol2", ext) || fileio::IsPrimaryExtension("cif", ext))
       return chosen;
+    // A bare name typed without extension may mean either kind; only an unambiguous one is taken.
     const std::string mol2 = chosen + ".mol2", cif = chosen + ".cif";
     const bool hasMol2 = model::FileExists(mol2), hasCif = model::FileExists(cif);
     if (hasMol2 != hasCif) return hasMol2 ? mol2 : cif;
+    // Neither exists: the name goes on as typed, and the read reports it.
     if (!hasMol2) return chosen;
     ui::ShowMessage("Both " + mol2 + " and " + cif + " exist.\r\nPlease select a file explicitly.");
   }
@@ -275,6 +283,7 @@ bool TFormInterfaceBuilder::askToSaveChanges() {
 
 void TFormInterfaceBuilder::browse(int c) {
   const std::string file = SelectCellFile();
+  // Reading a cell replaces the molecule, so unsaved changes are offered for saving first.
   if (file.empty() || !askToSaveChanges()) return;
   TCellModel cell;
   cell.Init();
@@ -299,6 +308,7 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   dialog.SetFilter("mol2(*.mol2)|*.mol2|cif(*.cif)|*.cif|All(*.*)|*.*");
   dialog.SetInitialDir(model::ExtractFilePath(windowFile.path));
   dialog.SetFileName("");
+  // Two CIF cells make CIF the offered output.
   const bool bothCif = fileio::IsPrimaryExtension("cif", extensionOf(EditFile[0]->Text())) &&
                        fileio::IsPrimaryExtension("cif", extensionOf(EditFile[1]->Text()));
   dialog.SetFilterIndex(bothCif ? 2 : 1);
@@ -341,6 +351,8 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   }
   result.SetBack();
   model::MoleculeStore& s = model::Store();
+  // The stacked atoms carry type names or symbols; each is matched to its element, and a type name
+  // gives way to the element's symbol.
   for (int i = 1; i <= s.AtomCount; ++i) {
     for (int j = 0; j < model::nel; ++j) {
       if (!model::ElementTypeName[j].empty() && s.AtomSymbol[i] == model::ElementTypeName[j]) {
@@ -355,6 +367,7 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
     }
   }
   std::error_code ec;
+  // Removed first, so an old file cannot pass for this build's result.
   fs::remove(target, ec);
   // The central writer has no CIF kind; the builder writes its P 1 cell itself.
   if (fileio::IsPrimaryExtension("cif", extensionOf(target))) {

@@ -44,6 +44,7 @@ const ui::Row kRows[] = {
     {Kind::SaveDialog, "SaveDialog1"},
 };
 
+// The height that shows the commands and buttons; the options grid lies below it.
 constexpr int kClientHeight = 151;
 
 std::vector<std::string> memoLines(const ui::Memo& memo) {
@@ -80,6 +81,7 @@ void TFormIssueCygwinCommand::Prepare(TIssueCygwinCommandType kind) {
   CommandType = kind;
   SetCaption(CommandCaption(kind));
   ButtonDetail->SetVisible(false);
+  // Each job starts from its own template; edits made for an earlier one are not kept.
   MemoCommands->Lines().Clear();
   MemoCommands->Lines().Add(CommandTemplate(kind));
   ButtonDetail->SetCaption("Show Detail");
@@ -96,6 +98,7 @@ void TFormIssueCygwinCommand::ButtonDetailClick() {
   const bool show = ButtonDetail->Caption() == "Show Detail";
   ButtonDetail->SetCaption(show ? "Hide Detail" : "Show Detail");
   ValueListEditorOptions->SetVisible(show);
+  // 200 px for the grid and 8 px of margin under it.
   SetClientSize(ClientWidth(), show ? kClientHeight + 200 + 8 : kClientHeight);
 }
 
@@ -118,6 +121,7 @@ bool TFormIssueCygwinCommand::ButtonExecuteClick() {
 }
 
 bool TFormIssueCygwinCommand::ExportBabel() {
+  // One molecule only: the conversion writes one SVG or one SMILES string.
   if (model::CountMolecules() != 1) {
     ui::ShowMessage("ERROR: Multiple molecules or atom groups are not currently supported.");
     return false;
@@ -135,6 +139,7 @@ bool TFormIssueCygwinCommand::ExportBabel() {
                                   "WARNING: ファイルが既に存在します。上書きしますか？"),
                      ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
     return false;
+  // The template's command reads this mol2, named after the output (%OUTPUTNAME%.tmp.mol2).
   if (!saveAs(out + ".tmp.mol2")) {
     ui::ShowMessage("ERROR: failed to save the mol2 file.");
     return false;
@@ -145,10 +150,12 @@ bool TFormIssueCygwinCommand::ExportBabel() {
   const std::string command = JoinCommandLines(ReplaceOutputName(memoLines(*MemoCommands), out));
   bool timedOut = false;
   try {
+    // RunInCygwinDir answers true when the minute ran out.
     timedOut = model::RunInCygwinDir(model::AppPath, command, 0, 60000);
   } catch (const std::exception&) {
     timedOut = true;
   }
+  // A SMILES run may write an empty file; that is told below, when it is read.
   if (timedOut || (svg && !nonEmptyFile(out))) {
     ui::ShowMessage("ERROR: failed to execute babel on cygwin.");
     return false;
@@ -181,6 +188,7 @@ bool TFormIssueCygwinCommand::readResult(const std::string& gro, bool dropCell) 
   // The result replaces the molecule, which stays the window's file's, changed.
   const bool read = fileio::readFile(gro);
   if (read) {
+    // pdb2gmx's box is no simulation cell of the user's; genion keeps the cell it was given.
     if (dropCell) model::MDCellSet = false;
     model::Store().MoleculeChanged = 1;
   }
@@ -189,6 +197,7 @@ bool TFormIssueCygwinCommand::readResult(const std::string& gro, bool dropCell) 
 }
 
 bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
+  // A work folder of its own beside the molecule; an earlier one is kept under a numbered name.
   const std::string work = WorkFolder(windowFile.path, "_protonate_tmp");
   if (!PrepareWorkFolder(work)) return false;
   std::error_code ec;
@@ -197,6 +206,7 @@ bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
   const std::string gro = (fs::path(work) / "temp.gro").string();
   const std::string sh = (fs::path(work) / "temp.sh").string();
   const std::string log = (fs::path(work) / "temp.log").string();
+  // The template reads the pdb named after the output (%OUTPUTNAME%.tmp.pdb).
   if (!saveAs(gro + ".tmp.pdb")) {
     ui::ShowMessage("ERROR: failed to save the pdb file.");
     return false;
@@ -243,6 +253,8 @@ bool TFormIssueCygwinCommand::GenerateIons() {
     ui::ShowMessage("ERROR: failed to save " + mdp);
     return false;
   }
+  // grompp comes first and writes the run input genion's line reads (%OUTPUTNAME%.tmp.tpr); the
+  // user's lines follow.
   std::vector<std::string> lines = {"gmx grompp -f temp.mdp -c temp.gro -p temp.top -o " +
                                     model::WinPathToCygwin(gro) + ".tmp.tpr" + " 2>&1"};
   for (std::string& line : ReplaceOutputName(memoLines(*MemoCommands), gro))

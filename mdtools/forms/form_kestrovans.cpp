@@ -71,6 +71,7 @@ TFormKestrovans::TFormKestrovans() : ui::Form("FormKestrovans", "Map Monomers") 
   QV_BIND(ComboBoxMonomer);
   QV_BIND(EditDensity);
   SetClientSize(276, 240);
+  // Species in the first column, the chosen monomer in the second; row 0 is the heading.
   StringGridMonomer->SetColCount(2);
   StringGridMonomer->SetFixedCols(0);
   ui::OnClick(*this, "StringGridMonomer", [this] { StringGridMonomerClick(); });
@@ -83,6 +84,7 @@ void TFormKestrovans::Setup() {
   const std::vector<std::string> labels = md::TMD::GetAtomTypeList();
   StringGridMonomer->SetColWidths(0, 60);
   StringGridMonomer->SetColWidths(1, StringGridMonomer->Width() - 60 - 4);
+  // Rows as tall as the list, so the list can lie over a cell.
   StringGridMonomer->SetDefaultRowHeight(ComboBoxMonomer->Height());
   StringGridMonomer->SetRowCount(static_cast<int>(labels.size()) + 1);
   StringGridMonomer->SetCells(0, 0, "Species");
@@ -102,8 +104,11 @@ void TFormKestrovans::Setup() {
 
 void TFormKestrovans::StringGridMonomerClick() {
   const int row = StringGridMonomer->Row();
+  // Row 0 is the heading.
   if (row < 1) return;
   iSpeciesEdit = row - 1;
+  // The list is laid over the clicked row's monomer cell (the 1 px grid lines counted), the way a
+  // grid offers a choice in a cell.
   ComboBoxMonomer->SetLeft(StringGridMonomer->Left() + StringGridMonomer->ColWidths(0) + 2);
   ComboBoxMonomer->SetTop(StringGridMonomer->Top() + row * (StringGridMonomer->DefaultRowHeight() + 1) + 2);
   ComboBoxMonomer->SetVisible(true);
@@ -120,6 +125,7 @@ void TFormKestrovans::ComboBoxMonomerChange() {
 
 bool TFormKestrovans::saveParticleFile() {
   model::MoleculeStore& s = model::Store();
+  // The mapping reads the coarse-grained chain from a mol2 file.
   if (!fileio::IsPrimaryExtension("mol2", model::LowerCase(model::GetExtension(windowFile.path)))) {
     if (ui::MessageDlg(model::Language == "JP" ? "モノマー割り付け実行前にmol2で保存してください"
                                                : "Save as mol2 before mapping monomers.",
@@ -162,6 +168,7 @@ void TFormKestrovans::ButtonBuildClick() {
   const model::MoleculeStore& s = model::Store();
   const int atoms = model::moleculeAtomCount();
   std::vector<int> bonds(static_cast<std::size_t>(atoms) + 1, 0);
+  // Bonds are counted per atom: a linear chain has no atom with three.
   for (int b = 1; b <= s.BondCount; ++b)
     for (int end : {s.BondAtom1[b], s.BondAtom2[b]})
       if (end >= 1 && end <= atoms) ++bonds[static_cast<std::size_t>(end)];
@@ -185,6 +192,7 @@ void TFormKestrovans::ButtonBuildClick() {
   model::SplitDirName(particle, D, name);
   const std::string B = model::GetBaseName(particle);
   const std::string base = D + "/" + B;
+  // Every job file is named after the particle file and lies beside it.
   const std::string inp = base + ".inp", log = base + ".log", bat = base + ".bat",
                     map = base + "_map.mol2", out = base + "_out.mol2";
   MonomerMappingInput in;
@@ -203,6 +211,7 @@ void TFormKestrovans::ButtonBuildClick() {
     ui::ShowMessage(e.what());
     return;
   }
+  // Removed first, so only this run's output counts as a result.
   removeFiles({inp, log, bat, map, out});
   if (!writeJobFiles({{inp, monomerMappingInput(in)}, {bat, batch}})) return;
   runJobBatch(bat);

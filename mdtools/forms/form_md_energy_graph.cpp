@@ -84,6 +84,7 @@ TFormMDEnergyGraph::TFormMDEnergyGraph() : ui::Form("FormMDEnergyGraph", "Energy
   ListViewTerms->SetRowSelect(true);
   ListViewTerms->ClearColumns();
   ListViewTerms->AddColumn("Energy terms", 220);
+  // The cancel button stays hidden until a tool runs; while one does it stops it.
   runner = [this](const ToolRun& tool) { return runPumped(tool, *ButtonCancel); };
   openDocument = platform::shellOpen;
   openInEditor = model::OpenInEditor;
@@ -95,6 +96,7 @@ TFormMDEnergyGraph::TFormMDEnergyGraph() : ui::Form("FormMDEnergyGraph", "Energy
   ui::OnClick(*this, "CheckBoxAutoscale", [this] { CheckBoxAutoscaleClick(); });
   ui::OnClick(*this, "CheckBoxNormalize", [this] { CheckBoxNormalizeClick(); });
   ui::OnDblClick(*this, "ListViewTerms", [this] { ListViewTermsDblClick(); });
+  // The range edits follow the autoscale box from the start.
   CheckBoxAutoscaleClick();
 }
 
@@ -133,6 +135,8 @@ void TFormMDEnergyGraph::Setup(const std::string& md, const std::string& current
     return;
   }
   mdtype = md;
+  // Averages and the per-molecule option exist for GROMACS only (gmx energy); the reader shows them
+  // again when it applies.
   ButtonAve->SetVisible(false);
   CheckBoxNormalize->SetVisible(false);
   bool read = false;
@@ -141,12 +145,14 @@ void TFormMDEnergyGraph::Setup(const std::string& md, const std::string& current
   if (md == "Quantum ESPRESSO") read = readQeEnergies();
   if (md == "Amber") read = ReadAmberSummaries();
   if (!read) return;
+  // A new file starts with an empty picture and autoscale, so an old range never hides its data.
   ImageGraph->SetPicture(ui::Bitmap());
   CheckBoxAutoscale->SetChecked(true);
   for (ui::Edit* edit : {EditXMin, EditXMax, EditYMin, EditYMax}) {
     edit->SetText("");
     edit->SetEnabled(false);
   }
+  // Redraw and export need a drawn graph of this file.
   ButtonRedraw->SetEnabled(false);
   ButtonExcel->SetEnabled(false);
   Show();
@@ -154,6 +160,8 @@ void TFormMDEnergyGraph::Setup(const std::string& md, const std::string& current
 
 bool TFormMDEnergyGraph::readGromacsTerms() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
+  // The run keeps its files in "<molecule>_gmx_tmp" beside the structure; its energy file is
+  // gmx_tmp_mdrun.edr.
   dialog.SetInitialDir(runFolder(m_currentFile));
   dialog.SetFilter("Energy file(*.edr)|*.edr");
   dialog.SetFileName("gmx_tmp_mdrun.edr");
@@ -165,6 +173,7 @@ bool TFormMDEnergyGraph::readGromacsTerms() {
   }
   edr = path;
   dir = fs::path(path).parent_path().string();
+  // The tools run in the energy file's folder and are given its bare name.
   edr_fnft = fs::path(path).filename().string();
   std::error_code ec;
   // A listing left by an earlier run would hide a failed one: the tool's exit code is not told.
@@ -179,6 +188,7 @@ bool TFormMDEnergyGraph::readGromacsTerms() {
   }
   ButtonAve->SetVisible(true);
   CheckBoxNormalize->SetVisible(true);
+  // Normalising needs a structure file, which the box asks for when it is ticked.
   CheckBoxNormalize->SetChecked(false);
   std::vector<std::string> terms;
   try {
@@ -195,6 +205,7 @@ bool TFormMDEnergyGraph::ReadLammpsThermo() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
   dialog.SetInitialDir(folderOf(m_currentFile));
   dialog.SetFilter("Output file(*.log)|*.log|All(*,*)|*,*");
+  // LAMMPS writes its thermo lines into the run's log, named after the input.
   dialog.SetFileName(model::GetBaseName(m_currentFile) + ".log");
   if (!dialog.Execute()) return false;
   const std::string path = dialog.FileName();
@@ -222,6 +233,7 @@ bool TFormMDEnergyGraph::readQeEnergies() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
   dialog.SetInitialDir(solid::TQE::GetDefaultOutdirForPostProcess(m_currentFile));
   dialog.SetFilter("QE energy file(*.evp)|*.evp|All(*,*)|*,*");
+  // xj is the prefix our Quantum ESPRESSO inputs set, and the energy file is named after it.
   dialog.SetFileName("xj.evp");
   if (!dialog.Execute()) return false;
   const std::string path = dialog.FileName();
@@ -257,6 +269,8 @@ bool TFormMDEnergyGraph::ReadAmberSummaries() {
   log = path;
   dir = fs::path(path).parent_path().string();
   const std::string base = fs::path(path).stem().string();
+  // The perl script writes its summaries (summary.*) into the working folder; they are read from
+  // there.
   const std::string script = work(base + "_energy.sh");
   try {
     // The script runs under bash, so the log's path goes in the POSIX form.
@@ -289,6 +303,7 @@ bool TFormMDEnergyGraph::ReadAmberSummaries() {
 }
 
 int TFormMDEnergyGraph::GetNmolOption() {
+  // 0 is the tools' "no normalisation".
   if (!CheckBoxNormalize->Visible() || !CheckBoxNormalize->Checked()) return 0;
   std::string warning;
   const int nmol = nmolFromGro(gro, warning);
@@ -317,6 +332,7 @@ bool TFormMDEnergyGraph::MakeEnergyXvg() {
     }
     return true;
   }
+  // The other engines' tables were read whole; the xvg is written from the checked columns.
   EnergyTable table{names, energy_data};
   std::string xlabel = "Time Steps", ylabel;
   if (mdtype == "LAMMPS") {
@@ -399,6 +415,7 @@ void TFormMDEnergyGraph::ButtonExcelClick() {
 void TFormMDEnergyGraph::ButtonAveClick() {
   if (mdtype != "Gromacs") return;
   // Averages per molecule need the structure file that the normalisation asks for.
+  // Ticking the box asks for the structure file (CheckBoxNormalizeClick).
   if (!CheckBoxNormalize->Checked()) CheckBoxNormalize->SetChecked(true);
   ToolRun tool = energyAverageRun(gromacs::GetGroExeSuffix(), edr_fnft, ListViewTerms->ItemCount(),
                                   GetNmolOption());
@@ -412,6 +429,7 @@ void TFormMDEnergyGraph::ButtonAveClick() {
     return;
   }
   try {
+    // A copy with CR LF ends for the Windows editors; the tool writes LF.
     model::CopyFileAddCR(work("energy_ave.log"), work("energy_ave.log.dos"));
   } catch (const std::exception&) {
     // A failed copy is reported just below, by the missing file.
@@ -437,6 +455,7 @@ void TFormMDEnergyGraph::CheckBoxNormalizeClick() {
   if (dialog.Execute()) {
     gro = dialog.FileName();
   } else {
+    // No structure chosen: the box cannot stay ticked.
     CheckBoxNormalize->SetChecked(false);
   }
 }
@@ -448,6 +467,7 @@ void TFormMDEnergyGraph::ListViewTermsDblClick() {
 }
 
 void TFormMDEnergyGraph::ButtonCloseClick() {
+  // The next file is read afresh; the old table is not kept.
   energy_data.clear();
   Close();
 }

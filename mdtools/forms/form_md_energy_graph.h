@@ -29,7 +29,11 @@ class TFormMDEnergyGraph : public ui::Form {
   void ListViewTermsDblClick();
   void ButtonCloseClick();
 
+  // mdtype as given to Setup; edr the GROMACS energy file and edr_fnft its bare name, log the other
+  // engines' output; dir their folder, where every tool runs; gro the structure that the
+  // per-molecule normalisation counts; lmp_unit and lmp_xaxis the LAMMPS units style and x axis.
   std::string mdtype, edr, log, dir, gro, edr_fnft, lmp_unit, lmp_xaxis;
+  // The other engines' table as read, row by row.
   std::vector<std::vector<std::string>> energy_data;
 
   // What the window starts: tools (the pumped wait by default), the CSV's associated

@@ -74,6 +74,7 @@ const ui::Row kRows[] = {
 };
 
 std::string mpiexecProgram() {
+  // The configured mpiexec first; otherwise the system's mpirun.
   if (model::FileExists(model::MpiexecProgramPath)) return model::MpiexecProgramPath;
   if (auto found = platform::findProgram("mpirun")) return found->string();
   return "";
@@ -102,6 +103,7 @@ TFormPolymerCellBuilder::TFormPolymerCellBuilder()
   QV_BIND(CheckBoxMPI);
   QV_BIND(EditProcs);
   SetClientSize(740, 276);
+  // No polymers chosen yet: no mass to derive a box from.
   ui::OnCreate(*this, [this] { mass = 0; });
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ListBoxPolymerAvailable", [this] { ListBoxPolymerAvailableClick(); });
@@ -113,6 +115,7 @@ TFormPolymerCellBuilder::TFormPolymerCellBuilder()
               {"CheckBoxCubicCell", "RadioButtonDensity", "RadioButtonXAxisLength",
                "RadioButtonYAxisLength", "RadioButtonZAxisLength"},
               [this] {
+                // Which value is derived decides which edits stay open.
                 EnableBoxEdits();
                 UpdateBox();
               });
@@ -131,10 +134,12 @@ TFormPolymerCellBuilder::TFormPolymerCellBuilder()
 }
 
 void TFormPolymerCellBuilder::FormShow() {
+  // The polymers built earlier, as kept in the polymer folder.
   ListBoxPolymerAvailable->Items().Assign(listPolymerFiles(fileio::PolymerFolder, "zpq"));
   ListBoxPolymerAvailable->SetItemIndex(-1);
   EnableBoxEdits();
   UpdateBox();
+  // With nothing chosen, Add, Display and Delete stay closed.
   ListBoxPolymerAvailableClick();
 }
 
@@ -234,6 +239,7 @@ void TFormPolymerCellBuilder::EnableBoxEdits() {
 }
 
 void TFormPolymerCellBuilder::ButtonBuildClick() {
+  // The derived value first, so the checks see the box as it will be built.
   UpdateBox();
   if (const auto invalid = model::InvalidPositive(EditDensity->Text(), "Value of Density.")) {
     ui::ShowMessage(*invalid);
@@ -263,8 +269,10 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
   dialog.SetFilterIndex(1);
   if (!dialog.Execute()) return;
   std::string O = dialog.FileName();
+  // Under "All" the name is taken as typed.
   if (dialog.FilterIndex() == 1 && !fileio::HasPrimaryExtension("mol2", O)) O += ".mol2";
   if (model::FileExists(O) && !askOverwrite(O)) return;
+  // Every job file is named after the chosen output and lies in its folder.
   const std::string D = fs::path(O).parent_path().string(), B = fs::path(O).stem().string();
   const std::string inp = D + "/" + B + ".inp", log = D + "/" + B + ".log",
                     bat = D + "/" + B + ".bat", mix = D + "/" + B + "_mix.mol2";
@@ -300,6 +308,7 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
     ui::ShowMessage(e.what());
     return;
   }
+  // Removed first, so only this run's output counts as a result.
   removeFiles({inp, log, bat, mix, O});
   if (!writeJobFiles({{inp, polymerCellInput(in)}, {bat, batch}})) return;
   runJobBatch(bat);
@@ -308,6 +317,7 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
     return;
   }
   ui::ShowMessage(O + " saved successfully.");
+  // The packing tools' scratch files and the intermediate mix go; the cell stays.
   removeTravenickFiles(D);
   removeFiles({mix});
   (void)openInMainWindow(windowFile, O);

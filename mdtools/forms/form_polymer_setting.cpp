@@ -55,6 +55,7 @@ TFormPolymerSetting::TFormPolymerSetting() : ui::Form("FormPolymerSetting", "Pol
 }
 
 void TFormPolymerSetting::FormShow() {
+  // The edits hold a copy: the folders change only on OK.
   EditMonomerFolder->SetText(fileio::MonomerFolder);
   EditPolymerFolder->SetText(fileio::PolymerFolder);
 }
@@ -90,7 +91,9 @@ std::string TFormRegisterMonomer::Setup(int head, int tail) {
   LabelHead->SetCaption("Head : " + std::to_string(head));
   LabelTail->SetCaption("Tail : " + std::to_string(tail));
   ShowModal();
+  // Empty means no name: Cancel clears the edit, so the caller sees the refusal.
   const std::string name = model::Trim(EditName->Text());
+  // The next registration starts with an empty name.
   EditName->SetText("");
   return name;
 }

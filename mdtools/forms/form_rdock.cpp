@@ -47,6 +47,7 @@ TFormRDock::TFormRDock() : ui::Form("FormRDock", "rDock") {
   QV_BIND(EditFileLigand);
   QV_BIND(ButtonRun);
   SetClientSize(448, 106);
+  // Run with JM is off until the program wires the main window's switch in.
   host.runWithJM = [] { return false; };
   host.submitJob = model::SubmitJobToQueue;
   host.start = model::ExecNoWait;
@@ -61,6 +62,7 @@ void TFormRDock::ButtonRefPrmClick() {
   dialog.SetFilter("Parameter file(*.prm)|*.prm|All(*,*)|*,*");
   dialog.request.filterIndex = 1;
   const std::string current = EditFilePrm->Text();
+  // The dialog opens at the file already chosen, else at the molecule's folder.
   dialog.SetInitialDir(current.empty() ? folderOf(windowFile.path) : folderOf(current));
   dialog.SetFileName(current.empty() ? "" : nameOf(current));
   if (dialog.Execute()) EditFilePrm->SetText(dialog.FileName());
@@ -73,6 +75,7 @@ void TFormRDock::ButtonRefLigandClick() {
   dialog.request.filterIndex = 1;
   const std::string ligand = EditFileLigand->Text();
   const std::string prm = EditFilePrm->Text();
+  // The ligand is usually beside the parameter file, so its folder is the next guess.
   dialog.SetInitialDir(!ligand.empty() ? folderOf(ligand)
                        : !prm.empty()  ? folderOf(prm)
                                        : folderOf(windowFile.path));
@@ -111,6 +114,7 @@ void TFormRDock::ButtonRunClick() {
       ui::ShowMessage("ERROR: Failed to save " + batch);
       return;
     }
+    // The job manager runs batch files: one job of one core at priority 5.
     host.submitJob(5, 1, model::UserName, batch);
     return;
   }

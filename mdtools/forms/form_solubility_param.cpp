@@ -21,11 +21,13 @@ namespace fs = std::filesystem;
 using ui::Kind;
 
 const char* const kNotSelected = "(not selected)";
+// DPD bead densities of the parametrisation cited on the Chi page.
 const char* const kDensities[] = {"3.", "5."};
 const char* const kCitation[] = {
     "R. D. Groot and P. B. Warren, \"Dissipative particle dynamics: Bridging the gap between",
     "atomistic and mesoscopic simulation\", J. Chem. Phys. 107 (11), 4423 (1997)."};
 
+// The two molecules' pages are alike: one page spelled out, its names ending in A or B.
 #define QV_PAGE(P, S)                                                                          \
   {Kind::TabSheet, "TabSheet" S, "PageControl1", {}, "Molecule " S},                           \
       {Kind::GroupBox, "GroupBox" S "Liquid", "TabSheet" S, {8, 8, 520, 80}, "Liquid Phase"},  \
@@ -125,6 +127,7 @@ TFormSolubilityParam::TFormSolubilityParam()
 }
 
 void TFormSolubilityParam::FormShow() {
+  // Each opening starts from no selection.
   ResetSelections();
   UpdateTables();
 }
@@ -182,6 +185,7 @@ std::string TFormSolubilityParam::SelectEdrFile() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
   const std::string folder = fs::path(windowFile.path).parent_path().string();
   const std::string run = folder + "/" + model::GetBaseName(windowFile.path) + "_gmx_tmp";
+  // The dialog opens in the molecule's GROMACS run folder when there is one.
   dialog.SetInitialDir(fs::is_directory(run) ? run : folder);
   dialog.SetFilter("Gromacs Energy File (*.edr)|*.edr|all(*.*)|*.*");
   dialog.SetFileName("gmx_tmp_mdrun.edr");
@@ -192,6 +196,7 @@ std::string TFormSolubilityParam::SelectGroFile(const std::string& edr) {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
   const std::string folder = fs::path(windowFile.path).parent_path().string();
   const std::string run = folder + "/" + model::GetBaseName(windowFile.path) + "_gmx_tmp";
+  // The structure file is looked for beside the chosen energy file first.
   dialog.SetInitialDir(fs::exists(edr)             ? fs::path(edr).parent_path().string()
                        : fs::is_directory(run) ? run
                                                : folder);
@@ -209,12 +214,15 @@ bool TFormSolubilityParam::readLiquid(int species, ui::Edit& failed) {
   ui::Edit& edr = species == 0 ? *EditALiquidEdr : *EditBLiquidEdr;
   ui::Edit& gro = species == 0 ? *EditALiquidGro : *EditBLiquidGro;
   ui::Edit& vapor = species == 0 ? *EditAVaporEdr : *EditBVaporEdr;
+  // A liquid needs both files: the structure gives the molecule count for the molar volume.
   const TGroAveEnergy ave = TGroAveEnergy::Create(edr.Text(), gro.Text(), aveHost());
   if (!ave.IsValid()) {
+    // The file just chosen is unset again, so the user sees which one to choose anew.
     failed.SetText(kNotSelected);
     return false;
   }
   double vm = 0, t = 0, kt = 0;
+  // A zero would be divided by in the tables.
   if (!dotNumber(ave.sMolarVolume, vm) || vm == 0 ||
       !dotNumber(ave.sTemperature, t) || t == 0 ||
       !dotNumber(ave.sIsothermalCompressibility, kt) || kt == 0) {
@@ -224,6 +232,7 @@ bool TFormSolubilityParam::readLiquid(int species, ui::Edit& failed) {
   }
   const std::string& vaporEnergy = species == 0 ? sAVaporEnergy : sBVaporEnergy;
   double ev = 0, el = 0;
+  // The vaporisation energy is the vapour's energy less the liquid's; it must come out positive.
   if (chosen(vapor) && dotNumber(vaporEnergy, ev) &&
       dotNumber(ave.sPotentialEnergy, el) && !(ev > el)) {
     ui::ShowMessage("ERROR: Vapor potential energy must be larger than liquid potential energy.");
@@ -248,6 +257,7 @@ void TFormSolubilityParam::liquidEdrClick(int species) {
     return;
   }
   edr.SetText(path);
+  // Read as soon as both of the liquid's files are chosen.
   if (chosen(gro)) (void)readLiquid(species, edr);
 }
 

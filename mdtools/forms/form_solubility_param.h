@@ -27,6 +27,9 @@ class TFormSolubilityParam : public ui::Form {
   void ButtonBLiquidGroClick() { liquidGroClick(1); }
   void ButtonBVaporEdrClick() { vaporEdrClick(1); }
 
+  // Each species' averages as gmx energy printed them: molar volume, liquid potential energy,
+  // temperature and isothermal compressibility, and the vapour's potential energy; the kappa K = Vm
+  // / (R T Kt) and the pair's chi are what the tables last worked out.
   std::string sAMolarVolume, sALiquidEnergy, sALiquidTemp, sALiquidKt, sAVaporEnergy;
   double dALiquidKappa = 0;
   std::string sBMolarVolume, sBLiquidEnergy, sBLiquidTemp, sBLiquidKt, sBVaporEnergy;

@@ -51,11 +51,15 @@ const ui::Row kRows[] = {
     {Kind::OpenDialog, "OpenDialogSolution"},
 };
 
+// Protein residues, histidine's protonation variants and water are the surroundings, not the
+// ligand.
 bool isSolvent(const std::string& residue) {
   return model::AminoAcidIndex(residue) >= 1 || residue == "HSD" || residue == "HSE" ||
          residue == "TIP" || residue == "HOH";
 }
 
+// The store's bond types as the view draws them: 2 double, 3 triple, 4 aromatic as a
+// conjugated double bond, 5 the red kind; anything else single.
 model::BOND_TYPE bondType(int storeType) {
   switch (storeType) {
     case 2:
@@ -76,8 +80,10 @@ model::BOND_TYPE bondType(int storeType) {
 TFERModel LigandFromStore() {
   const model::MoleculeStore& s = model::Store();
   TFERModel m;
+  // The ligand's atom index of each store atom, from 0; -1 for the atoms left out.
   std::vector<int> index(static_cast<std::size_t>(s.AtomCount) + 1, -1);
   for (int i = 1; i <= s.AtomCount; ++i) {
+    // The residue name is the first three characters of the residue field.
     const std::string residue = s.AtomFlagText[2][i].substr(0, 3);
     if (isSolvent(residue)) continue;
     model::TAtom a = model::TAtom::Create(s.AtomElement[i], s.AtomX[i], s.AtomY[i], s.AtomZ[i]);
@@ -97,6 +103,7 @@ TFERModel LigandFromStore() {
     ++bonds[static_cast<std::size_t>(b)];
   }
   // Atoms without a bond go, from the last to the first.
+  // Backwards, so the indices still to be checked keep their place; the bonds above shift down.
   for (int i = m.m_Atoms.GetCount() - 1; i >= 0; --i) {
     if (bonds[static_cast<std::size_t>(i)] > 0) continue;
     m.m_Atoms.Delete(i);
@@ -105,6 +112,7 @@ TFERModel LigandFromStore() {
       if (b.m_iAtom2 > i) --b.m_iAtom2;
     }
   }
+  // The ligand is named after its first residue.
   if (m.m_Atoms.GetCount() > 0) m.m_name = m.m_Atoms.Item(0).m_residue;
   return m;
 }
@@ -120,6 +128,7 @@ TFormVuziveveRO::TFormVuziveveRO()
   QV_BIND(PanelLigandView);
   QV_BIND(ButtonSetCore);
   try {
+    // The element radii and colours of the view.
     m_AtomParam.ReadParam(model::AppPath + "atoms.xjx", 0);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -129,6 +138,8 @@ TFormVuziveveRO::TFormVuziveveRO()
       crystal::views::ViewClassOf<TFERView>());
   m_FrameThreeView->SetBounds(0, 0, PanelLigandView->Width(), PanelLigandView->Height());
   m_FrameThreeView->Resize({PanelLigandView->Width(), PanelLigandView->Height()});
+  // The view shows a molecule, not a crystal: the axis buttons are X, Y and Z and the reciprocal
+  // ones are hidden.
   m_FrameThreeView->ButtonA->SetCaption("X");
   m_FrameThreeView->ButtonB->SetCaption("Y");
   m_FrameThreeView->ButtonC->SetCaption("Z");
@@ -177,6 +188,7 @@ bool TFormVuziveveRO::TakeLigand(const std::string& file) {
   m_ModelLigandInitial.CopyFrom(ligand);
   m_ModelCore.Clear();
   m_ModelLigandFinal.clear();
+  // The initial ligand (0) is the one shown; -1 is the core and 1 on the final ligands.
   m_iSelectedModel = 0;
   m_solutionFile = file;
   m_ViewParam.m_message = "Select fragment atoms and press \"Set Core\".";

@@ -12,6 +12,7 @@ namespace {
 
 using ui::Kind;
 
+// The range rows sit in the right-hand column of both plot windows, below their own controls.
 const ui::Row kRangeRows[] = {
     {Kind::CheckBox, "CheckBoxAutoscale", "", {576, 316, 120, 17}, "Autoscale", {}, ui::kChecked},
     {Kind::Label, "LabelXMin", "", {576, 340, 40, 13}, "XMIN"},
@@ -39,6 +40,7 @@ void fillGroupCombo(ui::ComboBox& combo, const std::string& ndx, bool keepIndex)
   const int index = combo.ItemIndex();
   combo.Items().Clear();
   for (const std::string& group : gromacs::TGromacs::FindGroups(ndx)) combo.Items().Add(group);
+  // The old position stays while the new list is long enough; otherwise the first group is taken.
   if (keepIndex && index >= 0 && index < combo.Items().Count()) {
     combo.SetItemIndex(index);
   } else if (combo.Items().Count() > 0) {

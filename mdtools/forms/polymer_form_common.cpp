@@ -54,6 +54,7 @@ bool deleteFileAsked(const std::string& file) {
   if (ui::MessageDlg(question, ui::TMsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes)
     return false;
   std::error_code ec;
+  // A file already gone counts as deleted; only a real failure is reported.
   if (!fs::remove(file, ec) && ec) {
     ui::ShowMessage("ERROR: failed to delete " + file);
     return false;
@@ -91,6 +92,7 @@ void runJobBatch(const std::string& batch) {
 
 void removeTravenickFiles(const std::string& folder) {
   std::vector<std::string> files;
+  // What the LAMMPS repositioning step leaves in the job's folder.
   for (const char* name : {"log.lammps", "reposition.data", "reposition.dump", "reposition.in",
                            "reposition_template.in"})
     files.push_back(folder + "/" + name);
@@ -122,6 +124,7 @@ void buildPolymerChain(const std::string& typedName, const std::function<bool()>
     ui::ShowMessage(fileio::PolymerFolder + ": cannot create the folder: " + ec.message());
     return;
   }
+  // Removed first, so only this run's output counts as a result.
   removeFiles({zpq, inp, log, bat});
   if (!writeJobFiles({{inp, inputText(zpq)}, {bat, batch}})) return;
   runJobBatch(bat);

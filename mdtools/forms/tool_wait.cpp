@@ -10,9 +10,11 @@ namespace mdtools {
 ToolOutcome runPumped(const ToolRun& run, ui::Button& cancel) {
   bool cancelled = false;
   const bool wasVisible = cancel.Visible();
+  // The one button that must still answer while the busy state refuses every other command.
   cancel.SetAllowWhileBusy(true);
   cancel.SetVisible(true);
   cancel.SetEnabled(true);
+  // The window's own cancel handler comes back after the wait.
   auto previous = cancel.OnClick;
   ui::OnClick(cancel, [&cancelled] { cancelled = true; });
   ToolRun pumped = run;
@@ -27,6 +29,7 @@ ToolOutcome runPumped(const ToolRun& run, ui::Button& cancel) {
   model::WriteDebugLog(commandText(run));
   ToolOutcome outcome;
   {
+    // Busy only while the tool runs: the cancel button is restored outside it.
     ui::BusyScope busy(run.program);
     outcome = runTool(pumped);
   }

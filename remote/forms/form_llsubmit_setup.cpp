@@ -34,6 +34,7 @@ bool valueOf(const std::string& text, const std::string& key, std::string& value
 
 std::string LlsubmitMethodLine(const std::string& command, const std::string& queue,
                                const std::string& script) {
+  // Each ';' piece becomes one line of the job script, the shell line first; "$0" is the input.
   return "#!/bin/ksh;COMMAND=" + command + ";QUEUE=" + queue + ";QUE_SCRIPT=\"" + script +
          "\";INP=\"$0\"";
 }
@@ -50,11 +51,13 @@ TFormLlsubmitSetup::TFormLlsubmitSetup() : ui::Form("FormLlsubmitSetup", "llsubm
 
 void TFormLlsubmitSetup::FillFrom(const std::string& method) {
   std::string text = method;
+  // The pieces then read as blank-separated words.
   std::replace(text.begin(), text.end(), ';', ' ');
   std::string value;
   if (valueOf(text, "COMMAND=", value)) command->SetText(value);
   if (valueOf(text, "QUEUE=", value)) queue->SetText(value);
   if (valueOf(text, "QUE_SCRIPT=", value)) qscript->SetText(value);
+  // An empty result means "no change" until set is pressed.
   m_result.clear();
 }
 

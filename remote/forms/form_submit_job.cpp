@@ -45,10 +45,12 @@ constexpr const char* kEditControls[] = {
     "port",         "timeout",     "key",        "Browse",          "servers",        "default",
     "exedir",       "New",         "Copyprof",   "Rename",          "Delete"};
 
+// Scratch files of one session, written in the molecule's folder and removed on close.
 constexpr const char* kScratchFiles[] = {"quorva_script.txt", "quorva_list.txt", "quorva_ftp.txt",
                                          "quorva_ps.log",     "quorva_ps2.log",  "quorva_st.wkf",
                                          "quorva_run.txt"};
 
+// The profiles and the site presets live in the program folder, shared by every molecule.
 std::string appFile(const std::string& name) {
   return model::AppPath + name;
 }
@@ -85,11 +87,13 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
   QV_BIND(OpenDialog1);
   QV_BIND(impBox);
   QV_BIND(fchk);
+  // The import list names read long; it opens twice as wide as its box.
   impBox->SetDropDownWidth(2 * impBox->Width());
   ui::OnClick(*this, "get", [this] { getClick(); });
   ui::OnClick(*this, "impBut", [this] { impButClick(); });
   MemoTerminal->SetScrollBars(ui::TScrollStyle::Both);
   MemoTerminal->SetWordWrap(false);
+  // The password shows as stars unless the user asks to see it.
   EditPasswd->SetPasswordChar('*');
   ComboBoxProfile->SetDropDownCount(20);
 
@@ -99,6 +103,7 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
   ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClose(*this, [this] { FormClose(); });
+  // The terminal follows the window's size; the clear button stays at its right edge.
   ui::OnResize(*this, [this] {
     auto& clear = find<ui::Button>("clearBut");
     MemoTerminal->SetWidth(Width() - 21);
@@ -106,6 +111,7 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
     clear.SetLeft(Width() - 70);
   });
   ui::OnChange(*this, {"ComboBoxProfile"}, [this] { ComboBoxProfileChange(); });
+  // Every edit of a profile field goes straight into the chosen profile.
   for (const auto& field : kServerProfileFields)
     if (field.control)
       ui::OnChange(*this, {field.control},
@@ -128,6 +134,7 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
   };
   ui::OnClick(*this, "viewPass", togglePassword);
   ui::OnDblClick(*this, "EditPasswd", togglePassword);
+  // A click on the host label masks the host name as the password is masked, or shows it again.
   ui::OnClick(*this, "Label2",
               [this] { EditHostname->SetPasswordChar(EditPasswd->PasswordChar()); });
   ui::OnClick(*this, "Browse", [this] {
@@ -135,6 +142,7 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
     OpenDialog1->SetFileName(model::ExtractFileName(key->Text()));
     if (OpenDialog1->Execute()) {
       key->SetText(OpenDialog1->FileName());
+      // The key's folder becomes the folder the next file dialogs open in.
       model::WorkDir = model::ExtractFilePath(OpenDialog1->FileName());
     }
   });
@@ -151,6 +159,7 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
   });
   ui::OnClick(*this, "clearBut", [this] { clearButClick(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });
+  // The clean-up after a job removes its *.chk files unless the user clears this.
   find<ui::CheckBox>("delchk").SetChecked(true);
   ui::OnClick(*this, "send", [this] { SendClick(); });
   ui::OnClick(*this, "bsub", [this] { bsubClick(); });
@@ -163,11 +172,13 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
 }
 
 TFormSubmitJob::~TFormSubmitJob() {
+  // The handler list outlives the dialog, so the dialog takes itself off it.
   fileio::afterReadHandlers().remove(m_readHandler);
   stopTunnel();
 }
 
 ServerProfile* TFormSubmitJob::selected() {
+  // No choice yet counts as the first profile.
   const int index = std::max(0, ComboBoxProfile->ItemIndex());
   return index < ProfileCount() ? &ServerProfileTable[std::size_t(index)] : nullptr;
 }
@@ -212,9 +223,12 @@ void TFormSubmitJob::adoptFile(const std::string& path) {
 
 void TFormSubmitJob::FormShow() {
   const FileParts f = file();
+  // With no molecule file, the scratch files go to the working folder.
   m_workDir = f.folder.empty() ? fs::current_path().string() : f.folder;
   getfn->SetText(f.base);
   const bool obr1 = model::FileExists(appFile("obr1_server.ini"));
+  // A site with the preset file of the COSMO hosts gets those presets and its own "default" button,
+  // and the edit switch is hidden.
   if (obr1) {
     find<ui::Button>("default").Show();
     servers->SetText("obr1");
@@ -227,6 +241,8 @@ void TFormSubmitJob::FormShow() {
     servers->SetText("");
   }
   ServerProfileTable.clear();
+  // First start: with no profile file, a site preset is copied in, otherwise one new profile is
+  // offered.
   if (!model::FileExists(appFile(kServerFileName))) {
     if (!obr1) {
       NewClick();
@@ -236,6 +252,7 @@ void TFormSubmitJob::FormShow() {
     fs::copy_file(appFile("obr1_server.ini"), appFile(kServerFileName), ec);
   }
   LoadProfiles();
+  // A file that would not read is kept as it is, and no new profile is added over it.
   if (ServerProfileTable.empty() && !m_loadFailed) NewClick();
   UpdateProgramBase();
   writeDefaultSiteSettings();
@@ -270,6 +287,7 @@ void TFormSubmitJob::LoadProfiles() {
     ui::ShowMessage(e.what());
   }
   FillProfileList();
+  // The first profile is the last one used (see MoveProfileToTop).
   if (ProfileCount() > 0) {
     ComboBoxProfile->SetItemIndex(0);
     ComboBoxProfileChange();
@@ -277,6 +295,7 @@ void TFormSubmitJob::LoadProfiles() {
 }
 
 void TFormSubmitJob::SaveProfiles() {
+  // An empty table or a file that did not read is never written over the user's file.
   if (ServerProfileTable.empty() || m_loadFailed) return;
   try {
     WriteServerProfiles(appFile(kServerFileName), ServerProfileTable);
@@ -301,6 +320,7 @@ void TFormSubmitJob::MoveProfileToTop() {
 void TFormSubmitJob::ComboBoxProfileChange() {
   ServerProfile* p = selected();
   if (!p) return;
+  // Filling the controls fires their change events; m_showing keeps those from writing back.
   m_showing = true;
   for (const auto& field : kServerProfileFields)
     if (field.control) find<ui::Control>(field.control).SetText((*p).*field.member);
@@ -310,6 +330,7 @@ void TFormSubmitJob::ComboBoxProfileChange() {
     Queue->SetText(kQueueKinds[CurrentQueueKind]);
   CurrentPort = model::StrToIntDef(p->Port, 22);
   CurrentTimeout = model::StrToIntDef(p->Timeout, 15);
+  // "gateway;target" in the host field means a run through a tunnel.
   find<ui::Button>("tunnel").SetVisible(p->Hostname.find(';') != std::string::npos);
   m_showing = false;
   ApplyQueueKind(Queue->Text());
@@ -338,6 +359,7 @@ void TFormSubmitJob::storeField(const std::string& control) {
 void TFormSubmitJob::ComboBoxProgramChange() {
   if (RemoteJobOf(ComboBoxProgram->Text()) == RemoteJob::Turbomole &&
       ComboBoxMethod->Text().empty()) {
+    // A Turbomole job needs a method: the first COSMO set stands in for an empty one.
     ComboBoxMethod->SetText("BP-TZVP-COSMO");
     storeField("ComboBoxMethod");
   }
@@ -347,6 +369,8 @@ void TFormSubmitJob::ComboBoxProgramChange() {
 void TFormSubmitJob::UpdateProgramBase() {
   const std::string entry = ComboBoxProgram->Text();
   std::string base;
+  // A known engine names its own base; otherwise the base is the program's file name without folder
+  // or extension, whichever slash the profile uses.
   if (const fileio::RemoteEntry* known = fileio::Engines().remoteEntry(entry);
       known && !known->kind.empty()) {
     base = known->kind;
@@ -360,7 +384,9 @@ void TFormSubmitJob::UpdateProgramBase() {
     if (base.empty()) base = extension;
   }
   ComboBoxProgramB->SetText(base);
+  // The kind decides the import list and whether the charge box shows.
   ComboBoxProgramBChange();
+  // Only a script program (".txt…") can be edited, and only while the profile is open for edits.
   const std::string extension = model::GetExtension(entry);
   find<ui::Button>("edit").SetVisible(extension.rfind("txt", 0) == 0 &&
                                       (editMode() || adminMode()));
@@ -376,8 +402,10 @@ void TFormSubmitJob::ApplyQueueKind(const std::string& kind) {
     if (change.visible) control->SetVisible(*change.visible);
     if (change.caption) control->SetCaption(*change.caption);
   }
+  // A text that is none of the known kinds changes nothing stored.
   if (number < 0) return;
   CurrentQueueKind = number;
+  // The profile keeps the kind only when the user chose it, not while a profile is being shown.
   if (ServerProfile* p = selected(); p && !m_showing) {
     p->QueueKind = std::to_string(number);
     p->Version = "1";
@@ -385,10 +413,12 @@ void TFormSubmitJob::ApplyQueueKind(const std::string& kind) {
 }
 
 void TFormSubmitJob::SetProfileEditing(int on) {
+  // Any other value leaves the controls as they are.
   if (on != 0 && on != 1) return;
   for (const char* name : kEditControls) find<ui::Control>(name).SetEnabled(on == 1);
   find<ui::Button>("viewPass").SetVisible(on == 1);
   find<ui::Button>("forgetKey").SetVisible(on == 1);
+  // Leaving edit mode hides the password again.
   if (on == 0) EditPasswd->SetPasswordChar('*');
 }
 
@@ -411,11 +441,13 @@ void TFormSubmitJob::CopyprofClick() {
   ServerProfile* p = selected();
   if (!p) return;
   ServerProfile copy = *p;
+  // The copy gets a name of its own so the two can be told apart in the list.
   copy.Name += "(2)";
   addProfile(std::move(copy));
 }
 
 void TFormSubmitJob::RenameClick() {
+  // The rename edit takes the list's place; the profile buttons hide until it is done.
   const bool renaming = !renEdit->Visible();
   renEdit->SetVisible(renaming);
   find<ui::Button>("renok").SetVisible(renaming);
@@ -430,6 +462,7 @@ void TFormSubmitJob::renokClick() {
   ServerProfile* p = selected();
   std::string rest = renEdit->Text();
   std::string name;
+  // The first word only: a name with blanks would not read back from the profile line.
   model::CutToken(rest, name);
   if (p && !name.empty()) p->Name = name;
   const int index = ComboBoxProfile->ItemIndex();
@@ -448,9 +481,11 @@ void TFormSubmitJob::DeleteClick() {
   if (!p) return;
   if (ui::MessageDlg(p->Name + "  Delete OK?", ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
     return;
+  // The list's choice is the table's index: both are in file order.
   const int index = std::max(0, ComboBoxProfile->ItemIndex());
   ServerProfileTable.erase(ServerProfileTable.begin() + index);
   FillProfileList();
+  // The choice keeps its place, now the profile after the deleted one, or the new last one.
   ComboBoxProfile->SetItemIndex(std::min(index, ProfileCount() - 1));
   if (ProfileCount() > 0) ComboBoxProfileChange();
 }
@@ -458,6 +493,7 @@ void TFormSubmitJob::DeleteClick() {
 void TFormSubmitJob::defaultClick() {
   if (ui::MessageDlg("Set Defaults OK?", ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
     return;
+  // A preset is named "<servers>_server.ini" in the program folder.
   const std::string preset = servers->Text() + "_server.ini";
   if (!model::FileExists(appFile(preset))) {
     ui::ShowMessage(preset + " Not Found");
@@ -475,6 +511,7 @@ void TFormSubmitJob::defaultClick() {
 
 void TFormSubmitJob::setserverClick() {
   const bool on = !editMode();
+  // The button's caption holds the mode: "OFF" while editing is on.
   setserver->SetCaption(on ? "OFF" : "SET");
   SetProfileEditing(on ? 1 : 0);
   ComboBoxProgramChange();
@@ -489,15 +526,18 @@ void TFormSubmitJob::getputClick() {
       return;
     getput->SetCaption("OFF");
     SetProfileEditing(1);
+    // Admin mode shows the upload-only and direct-run buttons, and the preset controls.
     for (const char* name : {"send", "sendrun", "run", "servers", "default"})
       find<ui::Control>(name).Show();
   } else {
     getput->SetCaption("ON");
     SetProfileEditing(0);
+    // "run" stays: a direct run is offered in both modes.
     for (const char* name : {"send", "sendrun", "servers", "default"})
       find<ui::Control>(name).Hide();
     find<ui::Control>("run").Show();
   }
+  // The edit button for script programs follows the mode.
   ComboBoxProgramChange();
 }
 
@@ -516,13 +556,16 @@ void TFormSubmitJob::clearButClick() {
 }
 
 void TFormSubmitJob::FormClose() {
+  // The tunnel is stopped first, so no connection outlives the dialog.
   stopTunnel();
+  // The profile in use comes first next time.
   MoveProfileToTop();
   SaveProfiles();
   for (const char* name : kScratchFiles) {
     std::error_code ec;
     if (!m_workDir.empty()) fs::remove(fs::path(m_workDir) / name, ec);
   }
+  // A direct run's console may not have read its password file yet; it goes now at the latest.
   for (const std::string& file : m_passwordFiles) RemovePrivatePasswordFile(file);
   m_passwordFiles.clear();
 }

@@ -38,6 +38,7 @@ constexpr const char* kDeclinedLine = "The host key was not accepted; nothing wa
 
 // A job number or file name for the site client's command line, which a batch file carries.
 std::string siteName(const std::string& value, const char* what) {
+  // The line goes into a batch file, where most punctuation has a meaning of its own.
   const auto bad = std::find_if(value.begin(), value.end(), [](char c) {
     return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
              c == '.' || c == '_' || c == '+' || c == '-');
@@ -73,6 +74,7 @@ void TFormSubmitJob::impButClick() {
 
 void TFormSubmitJob::ComboBoxProgramBChange() {
   const FetchKind kind = FetchKindOf(ComboBoxProgramB->Text());
+  // Turbomole's COSMO jobs take no charge box.
   for (const char* name : {"Charge", "LabelCharge"})
     if (auto* control = tryFind<ui::Control>(name))
       control->SetVisible(kind != FetchKind::Turbomole);
@@ -94,9 +96,11 @@ std::string TFormSubmitJob::ReadStCopiedFile() {
 void TFormSubmitJob::GetResults() {
   model::WriteDebugLog("getClick");
   const FileParts f = file();
+  // Results land beside the molecule file, where its job was sent from.
   if (!f.folder.empty()) m_workDir = f.folder;
   const std::string typed = getfn->Text();
   const FetchName name = NormaliseFetchName(typed, f.base, FetchKindOf(ComboBoxProgramB->Text()));
+  // The field shows the name as the fetch will use it.
   getfn->SetText(name.field);
   if (Queue->Text() != "ST") {
     model::WriteDebugLog("getsshC");
@@ -110,21 +114,25 @@ void TFormSubmitJob::GetResults() {
   }
   try {
     const std::string copy = "stcp -V " + siteName(job, "job number") + " ";
+    // A name of the user's own is copied as typed, one file.
     if (!name.standardSet) {
       RunSiteCommand(copy + siteName(name.field, "fetch name"), 9999, 20);
       return;
     }
     const std::string base = siteName(f.base, "base name");
     std::string last;
+    // The log or output of the standard set, whichever the job wrote; the last one copied opens.
     for (const char* extension : {".log", ".out"}) {
       RunSiteCommand(copy + base + extension, 9999, 10);
       if (std::string copied = ReadStCopiedFile(); !copied.empty()) last = copied;
     }
+    // Checkpoint and punch files are larger: they get twice the time.
     RunSiteCommand(copy + base + ".chk", 9999, 20);
     RunSiteCommand(copy + base + ".pun", 9999, 20);
     if (last.empty()) return;
     const std::string file = (fs::path(m_workDir) / last).string();
     if (!model::FileExists(file)) return;
+    // The site client may copy with LF ends; the editor gets the file with CR LF.
     if (model::GetLineEndKind(file) == 10) model::ConvertFileToCrlf(file);
     openInEditor(file);
   } catch (const std::exception& e) {
@@ -168,6 +176,7 @@ void TFormSubmitJob::FetchResultsSftp() {
     in.remoteDir = call.parts;
     ui::BusyScope busy("Remote Job Submission");
     if (freeEnergy) {
+      // The upload left a note of the local staging folder; the fetch goes back to that folder.
       const std::vector<std::string> note = GetRemoteFile(kStagingNoteName);
       if (note.empty()) return;
       const StagingNote staging = CheckStagingNote(note, model::AppPath);
@@ -186,6 +195,7 @@ void TFormSubmitJob::FetchResultsSftp() {
     const FetchPlan plan = PlanFetch(in);
     PrepareFetch(plan, m_workDir);
     RemoteChannel ch = channel();
+    // Steps the plan runs on the server first, in the job folder.
     for (const std::string& script : plan.remoteCommands) {
       echo(script);
       const ChannelRun run = RunInJobFolder(ch, call, script);
@@ -196,6 +206,7 @@ void TFormSubmitJob::FetchResultsSftp() {
     for (const std::string& text : plan.batch) line(text);
     echo("get " + in.name.g);
     const ChannelRun run = RunFetchBatch(ch, call, plan);
+    // After a refused key, a time-out or a failed sftp nothing is finished or read locally.
     if (run.declined || run.tool.timedOut || !ChannelFailure(run).empty()) {
       line(run.declined        ? kDeclinedLine
            : run.tool.timedOut ? kSftpTimedOutLine
@@ -209,6 +220,7 @@ void TFormSubmitJob::FetchResultsSftp() {
     for (const std::string& file : after.editorFiles) openInEditor(file);
     if (after.selectImport >= 0) impBox->SetItemIndex(after.selectImport);
     if (!after.readStructure.empty()) {
+      // Reading the result replaces the molecule, so it is undoable in one step.
       if (model::PushUndo(0)) {
         readAsCurrent(after.readStructure);
         model::Store().UndoCount = 1;
@@ -226,7 +238,9 @@ void TFormSubmitJob::FetchResultsSftp() {
 void TFormSubmitJob::ImportResult() {
   const FileParts f = file();
   getfn->SetText(f.base);
+  // The fetched files carry the molecule's base name and sit beside it.
   const std::string stem = f.folder + "/" + f.base;
+  // Entry 0 is the blank choice, which imports nothing; the imports are numbered from 1.
   const int entry = impBox->ItemIndex();
   const FetchKind kind = FetchKindOf(ComboBoxProgramB->Text());
   auto present = [](const std::string& file) {
@@ -241,6 +255,7 @@ void TFormSubmitJob::ImportResult() {
         if (!present(file)) return;
         namespace g = qm::gaussian;
         if (entry == 1) openInEditor(file);
+        // Entries 2 and 3 are the plain and the optimisation or IRC animation, passed as 0 and 1.
         if (entry == 2 || entry == 3) g::impGaussAnimeC(entry - 2, file);
         if (entry == 4) (void)g::impLogMOC("Gaussian MO Plot", file);
         if (entry == 5) (void)g::ImportGaussianFrequencies(file);
@@ -271,6 +286,7 @@ void TFormSubmitJob::ImportResult() {
         if (entry == 2 && present(stem + "-F.mol")) readAsCurrent(stem + "-F.mol");
         if (entry == 3 && present(stem + ".sdf")) {
           readAsCurrent(stem + ".sdf");
+          // The conformer search's settings file goes with the structures into its form.
           if (conflex) conflex->LoadConflexIni(stem + ".ini");
         }
         if (entry == 4 && conflex) conflex->Show();

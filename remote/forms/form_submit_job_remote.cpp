@@ -65,6 +65,7 @@ RemoteCall TFormSubmitJob::remoteCall() {
 
 RemoteChannel TFormSubmitJob::channel() {
   RemoteChannel::Hooks hooks;
+  // An unknown host key is shown to the user first: nothing connects to a host left unchecked.
   hooks.confirmHostKey = [](const std::string& host, int hostPort, const std::string& fingerprint) {
     return ui::MessageDlg("The host key of " + host + " (port " + std::to_string(hostPort) +
                               ") is not known yet:\n" + fingerprint +
@@ -105,6 +106,7 @@ void TFormSubmitJob::RunRemoteCommand(const std::string& command, int capture) {
 
 void TFormSubmitJob::RunSiteCommand(const std::string& command, int lineLimit, int timeoutFactor) {
   echo(command);
+  // Under ST the key field names the site client's set-up batch file.
   const std::string setup = key->Text();
   if (!model::FileExists(setup)) {
     ui::ShowMessage(setup + " is not found");
@@ -117,14 +119,18 @@ void TFormSubmitJob::RunSiteCommand(const std::string& command, int lineLimit, i
     std::string call = "call " + command;
     const std::string host = EditHostname->Text();
     const std::string login = EditLoginID->Text();
+    // A one-character field is the profile's "*" placeholder, which passes no value.
     if (host.size() > 1) call += " -B " + platform::batchName(host, BatchQuoting::Unquoted);
     if (login.size() > 1) call += " -U " + platform::batchName(login, BatchQuoting::Unquoted);
+    // The password goes through the environment, never into the batch file.
     if (EditPasswd->Text().size() > 1) call += std::string(" -P %") + kSitePasswordVariable + "%";
     model::WriteDebugLog(call);
     std::ofstream(batch, std::ios::binary | std::ios::trunc)
+        // The set-up file runs first, so the client's own settings are in place for the call.
         << "call \"" << platform::batchName(setup, BatchQuoting::Quoted) << "\"\r\n"
         << call << " > quorva_st.wkf\r\n";
     std::error_code ec;
+    // An old answer must not pass for this run's one.
     fs::remove(output, ec);
     ToolRequest request;
     request.program = batch.string();
@@ -182,6 +188,7 @@ void TFormSubmitJob::MonitorClick(const std::string& button) {
         return;
       case CommandRoute::Site:
         RunSiteCommand(command.text, 9999, 1);
+        // The job list's first line is its heading; the first job's id leads the second.
         if (button == "bjobsl") {
           const auto lines = readLines((fs::path(m_workDir) / "quorva_st.wkf").string());
           if (lines.size() >= 2) {
@@ -193,6 +200,7 @@ void TFormSubmitJob::MonitorClick(const std::string& button) {
         }
         return;
       case CommandRoute::RemoteRaw:
+        // A command typed into the job field goes to the server only after the user has seen it.
         if (ui::MessageDlg("Send this command to the server?\n" + command.text,
                            ui::TMsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes)
           return;
@@ -233,7 +241,9 @@ void TFormSubmitJob::sftptestClick() {
 void TFormSubmitJob::tunnelClick() {
   try {
     RemoteCall call = remoteCall();
+    // A tunnel needs "gateway;target" in the host field.
     if (HostWords(call.login.host).size() < 2) return;
+    // One tunnel at a time: a new start replaces the old one.
     stopTunnel();
     RemoteChannel ch = channel();
     std::string error;
@@ -246,6 +256,7 @@ void TFormSubmitJob::tunnelClick() {
       prompt();
       return;
     }
+    // Later connections of this profile go through the local end of the tunnel (tunnelPort).
     const int localPort = FreeLocalPort();
     ToolRequest request;
     request.program = "plink";

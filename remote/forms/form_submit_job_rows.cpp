@@ -7,7 +7,10 @@ namespace {
 
 using ui::Kind;
 
+// Empty: no charge given.
 const char* const kCharges[] = {"", "3", "2", "1", "0", "-1", "-2", "-3"};
+// The submit answer (quorva.x, see SubmitOutputFile) comes first; the rest are the job's own output
+// files and queue scripts.
 const char* const kCatFiles[] = {"quorva.x",   "quorva.o",  "quorva.e",
                                  "script.pbs", "script.sh", "script.sge"};
 
@@ -18,6 +21,7 @@ const ui::Row kRows[] = {
     // The profile and its fields; disabled until edit or admin mode.
     {Kind::Label, "LabelProfile", "", {8, 12, 40, 13}, "Profile"},
     {Kind::ComboBox, "ComboBoxProfile", "", {70, 8, 155, 21}, "", {}, ui::kDropDownList},
+    // The rename edit and its OK sit over the profile list, which hides while a name is typed.
     {Kind::Edit, "renEdit", "", {70, 8, 115, 21}, "", {}, kHid},
     {Kind::Button, "renok", "", {188, 7, 37, 23}, "OK", {}, kHid},
     {Kind::Button, "New", "", {232, 7, 45, 23}, "New", {}, kOff},
@@ -38,6 +42,7 @@ const ui::Row kRows[] = {
     {Kind::Button, "viewPass", "", {336, 63, 41, 23}, "View", {}, kHid},
     {Kind::Label, "LabelProgram", "", {8, 96, 52, 13}, "Program"},
     {Kind::ComboBox, "ComboBoxProgram", "", {70, 92, 123, 21}, "", {}, kOff},
+    // Read-only: the program's kind, worked out from the entry above (UpdateProgramBase).
     {Kind::Edit, "ComboBoxProgramB", "", {196, 92, 73, 21}, "", {}, ui::kReadOnly},
     {Kind::Button, "edit", "", {272, 91, 41, 23}, "edit", {}, kHid},
     {Kind::Label, "LabelMethod", "", {8, 124, 52, 13}, "Method"},

@@ -54,6 +54,7 @@ void markSaved() {
 }
 
 void writeLines(const std::string& path, const std::vector<std::string>& lines, const char* end) {
+  // Binary, so each line ends exactly as the caller asks (CR LF or LF).
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const auto& l : lines) out << l << end;
   if (!out) throw std::runtime_error(path + ": cannot write");
@@ -79,9 +80,11 @@ int TFormSubmitJob::GetJobCount() const {
 }
 
 bool TFormSubmitJob::saveQuestion() {
+  // Only a molecule changed since it was read or saved needs saving before it goes.
   if (model::Store().MoleculeChanged != 1) return true;
   if (ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning, ui::mbYesNo) !=
       ui::mrYes) {
+    // A refusal also stops the sending of the later BAR states (SendClick).
     fileio::SaveDialogDone = false;
     return false;
   }
@@ -116,6 +119,7 @@ bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
   };
   if (kind == RemoteJob::Gaussian) {
     keepExtension(formatExtensions("gaussian-input"));
+    // The job asks the server for as many processors as the input's "%nproc" line.
     qm::gaussian::ReadGaussianLink0();
     job.np = qm::gaussian::GaussianNProc;
     if (model::Store().MoleculeChanged == 1) model::WriteDebugLog("save " + file().path);
@@ -129,13 +133,16 @@ bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
   } else if (kind == RemoteJob::Conflex) {
     const std::string before = file().path;
     keepExtension({fileio::Engines().row("conflex").runExtension});
+    // CONFLEX takes no aromatic bond type: such rings go as alternating single and double bonds.
     if (model::HasAromaticBonds()) model::bond44to21();
     if (!saveQuestion()) {
+      // A refused save leaves the window on its old file name.
       adoptFile(before);
       return false;
     }
     const FileParts f = file();
     job.in = runInput("conflex");
+    // A CONFLEX .ini beside the input goes up with it.
     files.conflexIni = fs::exists(fs::path(f.folder) / (f.base + ".ini"));
   } else if (kind == RemoteJob::Turbomole) {
     keepExtension({"txy"});
@@ -201,6 +208,7 @@ bool TFormSubmitJob::prepareFreeEnergy(const JobSpec& job, UploadFiles& files) {
                       queue.mode))
       return false;
   }
+  // No upload lines means the dialog could not stage the job.
   if (files.stagingLines.empty() &&
       (RemoteJobOf(job.entry) == RemoteJob::Ermod || job.jobIndex == 0))
     return false;
@@ -213,10 +221,12 @@ bool TFormSubmitJob::prepareFreeEnergy(const JobSpec& job, UploadFiles& files) {
 bool TFormSubmitJob::prepareGromacs() {
   const auto& keywords = gromacs::gromacsKeywords();
   if (keywords.DoExtend()) return true;
+  // acpype builds the topology from a mol2; the other routes start from a PDB.
   const std::string ext = keywords.DoAcpype() ? "mol2" : "pdb";
   const FileParts f = file();
   const std::string path = (fs::path(f.folder) / (f.base + "." + ext)).string();
   const bool changed = model::Store().MoleculeChanged > 0;
+  // Already in that format and saved: it goes as it is.
   if (path == f.path && !changed) return true;
   if (changed && fs::exists(path)) {
     const std::string name = fs::path(path).filename().string();
@@ -226,6 +236,7 @@ bool TFormSubmitJob::prepareGromacs() {
     if (ui::MessageDlg(ask, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
       return false;
   }
+  // A failed save leaves the changed flag as it was, so the molecule is not taken for saved.
   const int oldChanged = model::Store().MoleculeChanged;
   if (!fileio::saveFile(path)) {
     model::Store().MoleculeChanged = oldChanged;
@@ -270,6 +281,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
     return false;
   }
   files.dataFile = data;
+  // Metal units go with a potential file from the potentials folder, sent along with the job.
   if (keywords.GetUnits() == "metal" && !keywords.GetPotentialFile().empty())
     files.potentialFile =
         (fs::path(lammps::LammpsPotentialsFolder()) / keywords.GetPotentialFile()).string();
@@ -292,17 +304,21 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
   const solid::TQECtrl& ctrl = keywords.SavedCtrl;
   job.qeProcs = ctrl.NMPI;
   job.qeMpi = ctrl.MPI;
+  // Anything but "Create" continues from an earlier output folder.
   job.qeContinue = ctrl.TypeOutDir != "Create";
   job.qeExec = keywords.GetExecName();
   const FileParts input = file();
   std::string outdir = model::Trim(solid::TQE::GetOutdirFromFile(input.path));
+  // Trailing slashes off, so the folder's own name is what the server gets.
   while (outdir.size() > 1 && (outdir.back() == '/' || outdir.back() == '\\')) outdir.pop_back();
   job.qeOutdir = fs::path(outdir).filename().string();
   files.inputPath = input.path;
   for (const auto& pseudo : keywords.Attributes.GetPseudoFileList())
     files.pseudoFiles.push_back(pseudo);
+  // A continued run needs the earlier output: the local folder is zipped and sent with the job.
   if (job.qeContinue) {
     RequirePlainName(job.qeOutdir, "output folder");
+    // The output folder may be given relative to the input's folder rather than the working one.
     const fs::path local =
         fs::is_directory(outdir) ? fs::path(outdir) : fs::path(input.folder) / job.qeOutdir;
     files.archivePath = local.string() + "_before.zip";
@@ -314,6 +330,7 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
 JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
   model::WriteDebugLog(ProgramCommand(job.entry, job.kind));
   JobScript script;
+  // A template entry names a script file of the program folder; the others use the built-in script.
   if (IsTemplateEntry(job.entry)) {
     script = TemplateScript(job, readTemplate(model::AppPath + job.entry));
   } else {
@@ -323,6 +340,8 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
     const auto& keywords = gromacs::gromacsKeywords();
     gromacs::TGromacs::MakeScript((fs::path(m_workDir) / "quorva_script.txt").string(), job.in,
                                   ScriptNameForQueue(job.queue).mode);
+    // A solvent other than water needs its residue's topologies and coordinates from the program's
+    // solvent library on the server as well.
     for (int slot = 1; slot <= 4; ++slot) {
       if (keywords.DoSolvateInsertMolecules(slot) != 2) continue;
       const std::string r = keywords.GetSolventResidue(slot);
@@ -332,6 +351,8 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
   }
   if (RemoteJobOf(job.kind) == RemoteJob::Turbomole) {
     const fs::path list = fs::path(m_workDir) / "quorva_list.txt";
+    // The COSMO run reads the molecule's name and charge from this list; the server gets it with LF
+    // ends.
     writeLines(list.string(), {job.in + " " + find<ui::ComboBox>("Charge").Text()}, "\r\n");
     model::CopyFileLf(list.string(), (fs::path(m_workDir) / "quorva_list.unix").string());
   }
@@ -341,6 +362,7 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
 bool TFormSubmitJob::SendJob(int jobIndex) {
   bSucceedSend = false;
   model::WriteDebugLog("send " + file().path);
+  // The job runs with the profile as edited, so the profiles are kept first.
   SaveProfiles();
   JobSpec job;
   job.entry = ComboBoxProgram->Text();
@@ -353,7 +375,10 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
   try {
     if (!prepareInput(job, files)) return false;
     const std::string inputFolder = file().folder;
+    // The scratch files follow the input, which the preparation may have given a new name or
+    // folder.
     m_workDir = inputFolder.empty() ? fs::current_path().string() : inputFolder;
+    // ERmod and BAR jobs send several files into one folder, which the user must name.
     if (!HasSingleInput() && model::Trim(exedir->Text()).empty()) {
       line("ERROR: You must enter RemoteDir.");
       prompt();
@@ -395,6 +420,7 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
       prompt();
       return false;
     }
+    // Left for inspection while the debug memo shows.
     if (!DebugMemoVisible || !DebugMemoVisible()) {
       std::error_code ec;
       for (const char* name : kUploadCopies) fs::remove(fs::path(m_workDir) / name, ec);
@@ -428,6 +454,7 @@ void TFormSubmitJob::zipOutputFolder(const std::string& folder, const std::strin
 }
 
 void TFormSubmitJob::SendClick() {
+  // Cleared by a refused save; the loop then stops, as it does at the first failed state.
   fileio::SaveDialogDone = true;
   for (int i = 0; i < GetJobCount(); ++i) {
     SendJob(i);
@@ -443,6 +470,8 @@ void TFormSubmitJob::sceditClick() {
     if (ui::MessageDlg(entry + " not found. Create new file OK?", ui::TMsgDlgType::Warning,
                        ui::mbYesNo) != ui::mrYes)
       return;
+    // A new template starts as a minimal script: for GAMESS a PBS job on 4 cores, otherwise the
+    // program fed the input ($0) and writing $1.log.
     std::vector<std::string> lines = {"#!/bin/bash"};
     if (RemoteJobOf(ComboBoxProgramB->Text()) == RemoteJob::Gamess) {
       lines.insert(

@@ -55,6 +55,8 @@ SubmitSpec TFormSubmitJob::submitSpec(int jobIndex, int count) const {
   const FileParts f = file();
   s.base = f.base;
   s.name = f.name;
+  // Each BAR state writes its own submit output, so the states' answers do not overwrite one
+  // another.
   if (RemoteJobOf(s.entry) == RemoteJob::GromacsBar) s.tag = std::to_string(jobIndex);
   s.t2subAltTool = site().T2subAltTool;
   return s;
@@ -73,14 +75,18 @@ void TFormSubmitJob::submitCommand(const std::string& command, const std::string
     model::WriteDebugLog(command);
     RemoteChannel ch = channel();
     ui::BusyScope busy("Remote Job Submission");
+    // The answer goes to a file in the job folder as well, where the user can look at it later.
     const std::string output = SubmitOutputFile(tag);
     const CommandOutput out = remote::RunRemoteCommand(
         ch, call, CapturedSubmit(QuotedJobFolder(call.parts), command, output), 1);
+    // A refused host key or a failed connection shows as it is; there is no answer to read an id
+    // from.
     if (out.declined || !out.error.empty()) {
       show(out);
       return;
     }
     for (const auto& l : out.lines) line(l);
+    // No id in the answer: the batch system refused the job, though the command itself ran.
     const std::string id = JobIdInSubmitOutput(out.lines);
     if (id.empty()) {
       line("ERROR: the batch system did not take the job (its answer in " + output + " is above)");
@@ -99,10 +105,12 @@ void TFormSubmitJob::SubmitQueueScript(int count, int jobIndex) {
   std::string logged = "bsubAll";
   for (std::size_t i = 0; i < parts.size() && i < 3; ++i) logged += " " + parts[i];
   model::WriteDebugLog(logged);
+  // The submit programs are looked for in the profile's submit path (empty: the server's PATH).
   std::string program = s.subPath + "qsub";
   if (s.queue == "LSF") program = s.subPath + "bsub";
   if (s.queue == "SLURM") program = s.subPath + "sbatch";
   if (s.queue == "llsubmit") program = "llsubmit";
+  // A method starting "_a" asks for the site's other submit tool.
   if (s.queue == "T2SUB") {
     std::string rest = s.method, first;
     model::CutToken(rest, first);
@@ -158,12 +166,16 @@ void TFormSubmitJob::SubmitOneJob(int jobIndex) {
 }
 
 void TFormSubmitJob::bsubClick() {
+  // Full-width characters typed through a Japanese input method become plain ASCII before the
+  // method goes to the server.
   ComboBoxMethod->SetText(model::ToHalfWidth(ComboBoxMethod->Text()));
   storeField("ComboBoxMethod");
   for (int i = 0; i < GetJobCount(); ++i) SubmitOneJob(i);
 }
 
 void TFormSubmitJob::sendsubClick() {
+  // The site client (ST) sends and submits in one step; the other queues upload first and submit
+  // only after a good upload.
   if (Queue->Text() != "ST") {
     SendClick();
     if (fileio::SaveDialogDone && bSucceedSend) bsubClick();
@@ -172,6 +184,8 @@ void TFormSubmitJob::sendsubClick() {
   const std::string entry = ComboBoxProgram->Text();
   const std::string method = ComboBoxMethod->Text();
   const bool gaussian = IsGaussianKind(entry) || siteProgramIsGaussian(method);
+  // The site client reads the saved file itself, so a changed molecule is written first, as a
+  // Gaussian input where the job is Gaussian's.
   if (gaussian || entry == "dispat") {
     if (const FileParts f = file();
         gaussian && !fileio::HasFormatExtension("gaussian-input", f.path)) {
@@ -193,6 +207,7 @@ void TFormSubmitJob::sendsubClick() {
     ui::ShowMessage(e.what());
     return;
   }
+  // The site client's status file names the job id on its first line.
   RunSiteCommand(command, 9999, 1);
   const fs::path status = fs::path(m_workDir) / "quorva_st.wkf";
   if (!fs::exists(status)) return;
@@ -217,9 +232,11 @@ void TFormSubmitJob::directRun(const std::string& label, const std::string& body
     const Endpoint endpoint = ChannelEndpoint(call.login);
     const auto fingerprint =
         HostKeyList::read(ch.hostKeyFile()).find(endpoint.keyHost, endpoint.keyPort);
+    // A host whose key was not stored on this first contact is not run on.
     if (!fingerprint) return;
     const std::string folder = QuotedJobFolder(call.parts);
     const std::string script = (folder.empty() ? "" : "cd -- " + folder + " && ") + body + "\n";
+    // The console runs this script: the engine's command in the job folder.
     std::ofstream(fs::path(m_workDir) / "quorva_run.txt", std::ios::binary | std::ios::trunc)
         << script;
     // The console's terminal passes plink neither a pipe nor our standard input: the
@@ -299,6 +316,7 @@ void TFormSubmitJob::RunClick() {
 void TFormSubmitJob::sendrunClick() {
   SendClick();
   if (!bSucceedSend) return;
+  // The listing shows the user what arrived before the run starts.
   MonitorClick("ls");
   RunClick();
 }

@@ -63,6 +63,7 @@ const ui::MenuRow kMenu[] = {
 TglFormMain::TglFormMain() : ui::Form("glFormMain", "glFormMain") {
   SetClientSize(509, 510);
   Memo1 = &add<ui::Memo>("Memo1");
+  // The log pane behind View > Debug; hidden until the user asks for it.
   Memo1->SetVisible(false);
   Memo1->SetScrollBars(ui::TScrollStyle::Vertical);
   Memo1->SetBounds(0, 0, 300, 200);
@@ -70,6 +71,7 @@ TglFormMain::TglFormMain() : ui::Form("glFormMain", "glFormMain") {
   GLArea->SetAlign(ui::TAlign::Client);
   Edit1 = &add<ui::Edit>("Edit1");
   Edit2 = &add<ui::Edit>("Edit2");
+  // The colour-bar bound edits; drawgl shows them beside the bar when a scale is drawn.
   for (ui::Edit* e : {Edit1, Edit2}) {
     e->SetVisible(false);
     e->SetBounds(4, 0, 80, 18);
@@ -78,11 +80,15 @@ TglFormMain::TglFormMain() : ui::Form("glFormMain", "glFormMain") {
   StatusBar->SetSimplePanel(true);
   StatusBar->SetAlign(ui::TAlign::Bottom);
   Timer1 = &add<ui::Timer>("Timer1");
+  // Timer1 keeps a released drag spinning, one small turn each tick.
   Timer1->SetInterval(10);
   Timer1->SetEnabled(false);
   Timer2 = &add<ui::Timer>("Timer2");
+  // Timer2 forgets the drag's last step while the button is held still, so a drag that stopped
+  // before the release leaves no spin behind.
   Timer2->SetInterval(100);
   Timer2->SetEnabled(false);
+  // Timer3 steps the animation; its interval follows the speed bar (TrackBar2Change).
   Timer3 = &add<ui::Timer>("Timer3");
   Timer3->SetEnabled(false);
   OpenDialog1 = &add<ui::OpenDialog>("OpenDialog1");
@@ -90,12 +96,15 @@ TglFormMain::TglFormMain() : ui::Form("glFormMain", "glFormMain") {
   buildAnimationPanel();
   buildMenu();
 
+  // The picture is drawn off screen at the drawing area's size: the client area less the
+  // status bar.
   m_context = std::make_unique<OffscreenContext>(509, 510 - kStatusBarHeight);
   m_scene = std::make_unique<GlScene>(m_model, m_settings, *m_context);
   m_model.sink.log = [this](const std::string& s) { log(s); };
   m_model.sink.message = [](const std::string& s) { ui::ShowMessage(s); };
   m_model.retryWait = [] { ui::messagePump()(); };
 
+  // The paint only copies the last rendered picture; rendering happens in drawgl and redraw.
   ui::OnPaint(*GLArea, [this] {
     const auto rgb = m_context->rgb();
     GLArea->Canvas().Draw(0, 0,
@@ -115,6 +124,7 @@ TglFormMain::TglFormMain() : ui::Form("glFormMain", "glFormMain") {
   ui::OnTimer(*this, "Timer3", [this] { Timer3Timer(); });
   for (bool upper : {false, true}) {
     ui::Edit* e = upper ? Edit2 : Edit1;
+    // Enter or leaving the edit takes the new bound, the two ways a user ends typing a number.
     ui::OnKeyPress(*e, [this, upper](char32_t& key) {
       if (key == 13) scaleEditDone(upper);
     });
@@ -193,6 +203,7 @@ void TglFormMain::buildAnimationPanel() {
   back->SetCaption("|<");
   next = &add<ui::Button>("next", Panel1);
   next->SetCaption(">|");
+  // The four step buttons sit side by side, 30 px apart; rewind ("*") is the one in plain type.
   int left = 48;
   for (ui::Button* b : {start, rewind, back, next}) {
     b->SetBounds(left, 32, 28, 24);
@@ -229,6 +240,7 @@ void TglFormMain::buildAnimationPanel() {
 
   ui::OnClick(*this, "start", [this] { startClick(); });
   ui::OnClick(*this, "rewind", [this] { rewindClick(); });
+  // Held down, next and back keep stepping through Timer3 until the button is let go.
   ui::OnMouseDown(*next, [this] { nextMouseDown(); });
   ui::OnMouseDown(*back, [this] { backMouseDown(); });
   for (ui::Control* step : {next, back}) ui::OnMouseUp(*step, [this] { stepMouseUp(); });
@@ -254,6 +266,7 @@ void TglFormMain::FormCreate() {
   SetAcceptFiles(true);
   SetCaption(kViewerTitle);
   m_model.display.groupVisible.fill(true);
+  // Sets Timer3's interval from the speed bar's starting position.
   TrackBar2Change();
   m_model.memoryStatus = [](unsigned long long& total, unsigned long long& available) {
     const auto status = platform::memoryStatus();
@@ -261,6 +274,7 @@ void TglFormMain::FormCreate() {
     available = status.availablePhysical;
   };
   LogMemoryStatus(m_model);
+  // Bonds join atoms closer than this factor times the sum of their covalent radii.
   m_model.display.bondFactor = 1.15f;
   m_scene->FormCreate();
 }
@@ -281,6 +295,7 @@ void TglFormMain::FormShow() {
                          ? fs::path(user)
                          : fs::path(m_model.programFolder) / "atoms1.xjx",
                      0);
+  // The first command-line parameter is the file to show at start.
   if (!m_parameters.empty() && !m_parameters[0].empty()) {
     m_model.path = m_parameters[0];
     OpenSceneFile(m_model);
@@ -289,13 +304,16 @@ void TglFormMain::FormShow() {
     MakeDisplayList();
     drawgl();
   }
+  // The menu item stays dim when the outside program is not installed.
   StereoPhotoMaker->SetEnabled(fs::exists(stereoPhotoMakerPath));
 }
 
 void TglFormMain::FormResize() {
+  // Resize arrives while the window is still being made; the preferences exist only after it.
   if (!m_preferences) return;
   log("FormSize " + std::to_string(Width()) + "," + std::to_string(Height()));
   const int w = std::max(GLArea->Width(), 1), h = std::max(GLArea->Height(), 1);
+  // The view's turn is carried over by hand so the molecule keeps its orientation at the new size.
   if (w != m_context->width() || h != m_context->height()) {
     GLfloat orientation[16];
     m_context->makeCurrent();
@@ -328,6 +346,7 @@ void TglFormMain::syncSettings() {
                                                  : Background::Dark;
   m_settings.scaleLow = scaleLow;
   m_settings.scaleHigh = scaleHigh;
+  // The preferences window's own choices go into the same settings before each picture.
   if (m_preferences) m_preferences->applyTo();
 }
 
@@ -369,6 +388,8 @@ void TglFormMain::drawframe(int i) {
 
 void TglFormMain::applySceneDisplay() {
   const SceneDisplay& d = m_model.display;
+  // A scene file may ask for a model style, panel, speed, size and place; what it leaves out stays
+  // as the user set it.
   if (d.styleChosen) {
     BallStick->SetChecked(d.style == ModelStyle::BallStick);
     Wire->SetChecked(d.style == ModelStyle::Wire);
@@ -385,6 +406,7 @@ void TglFormMain::applySceneDisplay() {
   if (d.width >= 0) SetBounds(Left(), Top(), d.width, d.height);
   if (d.top >= 0) SetBounds(d.left, d.top, Width(), Height());
   if (!d.caption.empty()) SetCaption(d.caption);
+  // A scene with no frame count still gets a one-frame range.
   TrackBar1->SetRange(1, std::max(d.trackMaximum, 1));
   Label1->SetCaption(std::to_string(TrackBar1->Min()));
   Label2->SetCaption(std::to_string(d.trackMaximum));
@@ -417,6 +439,8 @@ void TglFormMain::resetOrientation() {
 void TglFormMain::FormMouseDown(ui::MouseButton button, ui::TShiftState shift, int x, int y) {
   m_xMove = m_yMove = 0;
   const bool left = button == ui::MouseButton::Left;
+  // Both buttons, or shift with the left one, move the picture; a left drag along the window's
+  // right-hand 50 px edge scales, as a right drag does.
   const bool both = (shift & ui::ssLeft) && (shift & ui::ssRight);
   if (both) {
     m_scene->Down = 3;
@@ -425,6 +449,7 @@ void TglFormMain::FormMouseDown(ui::MouseButton button, ui::TShiftState shift, i
   } else if (left && (shift & ui::ssShift)) {
     m_scene->Down = 3;
   } else if (left) {
+    // A new left drag stops any spin first; Timer2 then watches for the pointer standing still.
     Timer1->SetEnabled(false);
     Timer2->SetEnabled(true);
     m_scene->Down = 1;
@@ -432,6 +457,7 @@ void TglFormMain::FormMouseDown(ui::MouseButton button, ui::TShiftState shift, i
     m_yTemprot = y;
     // Large frames turn in the wire model: rebuilt now, the lists follow the drag.
     if (m_model.atomCount > kWireWhileDragging) MakeDisplayList();
+    // Rotation keeps its own start point; the one for scaling and moving is left as it was.
     return;
   } else if (button == ui::MouseButton::Right) {
     m_scene->Down = 2;
@@ -450,6 +476,8 @@ void TglFormMain::FormMouseMove(ui::TShiftState, int x, int y) {
     m_context->makeCurrent();
     glMatrixMode(GL_MODELVIEW);
     GLfloat current[16];
+    // Turns are applied in front of the current matrix, so they act about the screen's axes, not
+    // the molecule's own.
     glGetFloatv(GL_MODELVIEW_MATRIX, current);
     glLoadIdentity();
     const bool rx = m_preferences && m_preferences->rot_x->Checked();
@@ -460,6 +488,8 @@ void TglFormMain::FormMouseMove(ui::TShiftState, int x, int y) {
     } else if (ry) {
       rotateBy(float(m_xRot), 0, 1, 0);
     } else if (rz) {
+      // About z the sense of turning depends on the quadrant the pointer is in, so the molecule
+      // follows the pointer round like a wheel held at its rim.
       m_zRot = 2 * x <= GLArea->Width() ? m_yRot : -m_yRot;
       m_zRot = 2 * y <= GLArea->Height() ? m_zRot - m_xRot : m_zRot + m_xRot;
       rotateBy(float(m_zRot) / 2, 0, 0, 1);
@@ -467,6 +497,7 @@ void TglFormMain::FormMouseMove(ui::TShiftState, int x, int y) {
       rotateBy(float(m_xRot), 0, 1, 0);
       rotateBy(float(m_yRot), 1, 0, 0);
     }
+    // The light is placed with no turn loaded: it stays fixed to the viewer as the molecule turns.
     const GLfloat light[4] = {-3.5f, 3.5f, 10, 0};
     GLfloat rotation[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, rotation);
@@ -481,13 +512,18 @@ void TglFormMain::FormMouseMove(ui::TShiftState, int x, int y) {
     m_xMove = x - m_xTemp;
     m_yMove = y - m_yTemp;
     float& look = m_model.display.lookdist;
+    // Dragging down brings the eye nearer and up takes it away, by the step's ratio to 40 px; a
+    // step of 40 px up or more would turn the distance negative, so it stops at the floor.
     const float factor = float(m_yMove + 40);
     look = factor <= 0 ? 0.000001f : look * 40 / factor;
+    // Kept above zero: a zero distance would stay zero under every later scale step.
     if (look <= 0) look = 0.000001f;
     m_xTemp = x;
     m_yTemp = y;
     drawgl();
   } else if (down == 3) {
+    // The shift is scaled by the viewing distance so a drag moves the picture about as far on
+    // screen at every zoom.
     m_scene->xshift += float(x - m_xTemp) / 40 * m_model.display.lookdist;
     m_scene->yshift -= float(y - m_yTemp) / 40 * m_model.display.lookdist;
     m_xTemp = x;
@@ -499,8 +535,10 @@ void TglFormMain::FormMouseMove(ui::TShiftState, int x, int y) {
 void TglFormMain::FormMouseUp() {
   const bool dragged = m_scene->Down != 0;
   m_scene->Down = 0;
+  // Large frames were built in the wire model for the drag; the full model comes back now.
   if (dragged && m_model.atomCount > kWireWhileDragging) MakeDisplayList();
   drawgl();
+  // A release after a real last step (more than a pixel) leaves the molecule spinning.
   Timer1->SetEnabled(std::abs(m_xRot) > 1 || std::abs(m_yRot) > 1);
   Timer2->SetEnabled(false);
 }
@@ -514,6 +552,7 @@ void TglFormMain::Timer1Timer() {
   const bool rx = m_preferences && m_preferences->rot_x->Checked();
   const bool ry = m_preferences && m_preferences->rot_y->Checked();
   const bool rz = m_preferences && m_preferences->rot_z->Checked();
+  // The spin turns by a quarter of the drag's last step each 10 ms tick.
   if (rx)
     rotateBy(float(m_yRot) / 4, 1, 0, 0);
   else if (ry)
@@ -535,11 +574,13 @@ void TglFormMain::Timer1Timer() {
 }
 
 void TglFormMain::Timer2Timer() {
+  // Only while no spin is on: the spin itself needs the last step kept.
   if (!Timer1->Enabled()) m_xRot = m_yRot = 0;
 }
 
 void TglFormMain::FormMouseWheel(int delta) {
   float& look = m_model.display.lookdist;
+  // One wheel notch scales as a 3 px drag with the right button would.
   look = delta < 0 ? look * 40 / 37 : look * 40 / 43;
   if (look <= 0) look = 0.000001f;
   drawgl();
@@ -599,10 +640,12 @@ void TglFormMain::OpenClick() {
       "Anim.(*.out*j)|*.out*|全てのﾌｧｲﾙ (*.*)|*.*");
   if (!OpenDialog1->Execute()) return;
   const std::string chosen = OpenDialog1->FileName();
+  // The dialog can return a typed name that does not exist; the current scene is kept then.
   if (!fs::exists(chosen)) {
     ui::ShowMessage(chosen + " is not found");
     return;
   }
+  // A new file starts from the plain view: no turn and no shift are carried over.
   previousFile = m_model.path;
   m_model.path = chosen;
   resetOrientation();
@@ -619,6 +662,7 @@ void TglFormMain::openFile(const std::string& path) {
 }
 
 void TglFormMain::dropFiles(const std::vector<std::string>& files) {
+  // Each dropped file is opened in turn; the last one stays on screen.
   for (const std::string& path : files) {
     previousFile = m_model.path;
     m_model.path = path;
@@ -648,6 +692,8 @@ std::string TglFormMain::currentBase() const {
 
 int TglFormMain::frameCaptureNumber() const {
   const int p = TrackBar1->Position();
+  // In round-trip mode the way back numbers on past the last frame, so the files of one cycle keep
+  // their capture order.
   return m_model.display.animationDirection == 1 ? p : 2 * TrackBar1->Max() - p;
 }
 
@@ -664,6 +710,7 @@ void TglFormMain::endCapture(bool writeGif) {
   if (gifCheck->Checked()) {
     gifCheck->SetChecked(false);
     const std::string bytes = m_gif.end();
+    // The GIF is named after the scene file.
     if (writeGif) ui::writeFileAtomically(currentBase() + ".gif", bytes);
   }
 }
@@ -673,6 +720,7 @@ void TglFormMain::TrackBar1Change() {
   Edit3->SetText(std::to_string(p));
   drawframe(p);
   if (jpegCheck->Checked()) {
+    // Back at frame 1 the cycle is complete; its first picture was taken at the start.
     if (p == 1)
       endCapture(false);
     else
@@ -683,6 +731,7 @@ void TglFormMain::TrackBar1Change() {
       endCapture(true);
     } else {
       const ui::Bitmap bm = imagesave1();
+      // Each GIF frame lasts about as long as the animation's timer step.
       m_gif.addFrame(bm.Width(), bm.Height(), bm.toRgb(), TrackBar2->Max() - TrackBar2->Position());
     }
   }
@@ -692,6 +741,7 @@ void TglFormMain::startClick() {
   if (start->Caption() == "|>") {
     Timer3->SetEnabled(true);
     start->SetCaption("||");
+    // A capture hides the animation panel first so it is not in the pictures.
     if (jpegCheck->Checked()) {
       Panel1->SetVisible(false);
       Animation->SetChecked(false);
@@ -714,11 +764,14 @@ void TglFormMain::startClick() {
 void TglFormMain::Timer3Timer() {
   const int p = TrackBar1->Position();
   const int max = TrackBar1->Max(), min = TrackBar1->Min();
+  // The step buttons mark their held state in back's caption: ">>" while next is held, "<<" while
+  // back is held.
   if (back->Caption() == ">>") {
     if (p < max) TrackBar1->SetPosition(p + 1);
   } else if (back->Caption() == "<<") {
     if (p > min) TrackBar1->SetPosition(p - 1);
   } else if (RadioBut_2->Checked()) {
+    // "rew." starts over from frame 1 after the last.
     TrackBar1->SetPosition(p >= max ? 1 : p + 1);
   } else if (RadioBut_1->Checked()) {
     if (p >= max) {
@@ -728,6 +781,7 @@ void TglFormMain::Timer3Timer() {
       TrackBar1->SetPosition(p + 1);
     }
   } else if (RadioBut_3->Checked()) {
+    // "round" runs forward and back between the ends.
     int& direction = m_model.display.animationDirection;
     if (p <= min) direction = 1;
     if (p >= max) direction = 0;
@@ -757,6 +811,7 @@ void TglFormMain::stepMouseUp() {
 
 void TglFormMain::rewindClick() {
   Timer3->SetEnabled(false);
+  // Setting the same position fires no change, so frame 1 is redrawn by hand.
   if (TrackBar1->Position() != 1)
     TrackBar1->SetPosition(1);
   else
@@ -766,6 +821,7 @@ void TglFormMain::rewindClick() {
 }
 
 void TglFormMain::TrackBar2Change() {
+  // Far right on the speed bar gives the shortest interval; the 1 keeps it above zero.
   Timer3->SetInterval(TrackBar2->Max() - TrackBar2->Position() + 1);
 }
 
@@ -827,8 +883,10 @@ std::string TglFormMain::chooseSaveName(const std::string& filter, const std::st
     SaveDialog1->SetFilter(filter);
     if (!SaveDialog1->Execute()) return {};
     std::string name = SaveDialog1->FileName();
+    // A name typed without extension gets the filter's one.
     if (model::GetExtension(name).empty()) name += "." + extension;
     if (!fs::exists(name) || askOverwrite(name)) return name;
+    // On "No" a save either asks for another name or gives up, as the caller chose.
     if (!askAgainOnNo) return {};
   }
 }
@@ -852,6 +910,7 @@ void TglFormMain::SaveJpegLRClick() {
   model::SplitBaseExt(name, base, ext);
   const std::string prefix = folder.empty() ? base : folder + "/" + base;
   const std::string left = prefix + "_l.jpg", right = prefix + "_r.jpg";
+  // Both eyes' files are checked, but the user is asked once, by the name typed.
   if ((fs::exists(left) || fs::exists(right)) && !askOverwrite(chosen)) return;
   saveStereoPair(left, right);
 }
@@ -861,6 +920,7 @@ void TglFormMain::StereoPhotoMakerClick() {
     ui::ShowMessage("StereoPhotoMaker is not installed (" + stereoPhotoMakerPath + ")");
     return;
   }
+  // Relative names: the pair lands in the working folder, where the outside program starts.
   saveStereoPair("temp_l.jpg", "temp_r.jpg");
   try {
     platform::startDetached({stereoPhotoMakerPath, {"temp_r.jpg", "temp_l.jpg"}},

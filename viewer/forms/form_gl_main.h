@@ -19,6 +19,7 @@ namespace viewer {
 class TFormPreference;
 
 inline constexpr const char* kViewerTitle = kApplicationTitle;
+// Where the outside stereo-photo program installs by default.
 inline constexpr const char* kStereoPhotoMaker = "C:\\Program Files\\STphmkr\\STphmkr.exe";
 
 class TglFormMain : public ui::Form {
@@ -171,6 +172,9 @@ class TglFormMain : public ui::Form {
   ui::GifAnimation m_gif;
   TFormPreference* m_preferences = nullptr;
   std::vector<std::string> m_parameters;
+  // The pointer's last position in a drag: m_xTemp, m_yTemp when scaling or moving, m_xTemprot,
+  // m_yTemprot when turning; m_xMove, m_yMove the last scaling step; m_xRot, m_yRot, m_zRot the
+  // last turning step in pixels, which the spin repeats.
   int m_xTemp = 0, m_yTemp = 0, m_xTemprot = 0, m_yTemprot = 0;
   int m_xMove = 0, m_yMove = 0;
   int m_xRot = 0, m_yRot = 0, m_zRot = 0;

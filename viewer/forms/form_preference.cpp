@@ -12,10 +12,14 @@
 namespace viewer {
 namespace {
 
+// The empty first entry is no choice; for a surface it keeps the file's own colour.
 const char* const kColourNames[] = {"",       "Blue",   "Red",    "Magenta", "Lime",  "Cyan",
                                     "Yellow", "White",  "Brown",  "Gray",    "Gold",  "Silver",
                                     "Green",  "Maroon", "Orange", "Pink",    "Purple"};
+// Empty keeps the main window's model for that group; the others are Ball-and-Stick, Space Fill,
+// Stick and Wire.
 const char* const kModelCodes[] = {"", "BS", "SF", "ST", "WI"};
+// Indexed as the surface format's number: 0 none, 1 mesh, 2 solid, 3 smooth solid.
 const char* const kFormats[] = {"", "Mesh", "Solid", "SmoothSolid"};
 
 // Each set of radio buttons sits in a borderless panel of its row, so that choosing in one
@@ -100,6 +104,8 @@ const ui::Row kRows[] = {
     {ui::Kind::Button, "Quit", "", {40, 584, 76, 24}, "Close"},
 };
 
+// Starting ranges of the bars. The shift and rot bars read in thirtieths (30 = a factor of 1), the
+// ball and stick bars in 25ths; the slice bars get their real range once a grid is read.
 struct BarRange {
   const char* name;
   int min, max, position;
@@ -126,6 +132,7 @@ TFormPreference::TFormPreference(TglFormMain& main)
   SetBorderStyle(ui::TBorderStyle::ToolWindow);
   SetClientSize(157, 550);
   ui::Build(*this, kRows);
+  // Without a border the groups read as plain rows of choices.
   for (const char* group : {"GroupRotation", "GroupBoundary", "GroupBy", "GroupStereo"})
     find<ui::Panel>(group).SetBevelOuter(ui::TBevelCut::None);
   for (const BarRange& b : kBars) {
@@ -141,6 +148,7 @@ TFormPreference::TFormPreference(TglFormMain& main)
     bind(groupBox[std::size_t(g)], "CheckBox" + n);
     bind(modelBox[std::size_t(g)], "model" + n);
     bind(colourBox[std::size_t(g)], "color" + n);
+    // Room for the whole colour list without a scroll.
     colourBox[std::size_t(g)]->SetDropDownCount(20);
   }
   QV_BIND(Stereo), QV_BIND(enantiomer);
@@ -160,6 +168,7 @@ TFormPreference::TFormPreference(TglFormMain& main)
   }
   QV_BIND(Quit);
 
+  // A changed boundary rule changes where atoms are drawn, so the current frame is built again.
   ui::OnClick(*this, {"bc_none", "bc_atom", "bc_mol"},
               [this] { m_main.drawframe(m_main.TrackBar1->Position()); });
   bc_mol->SetChecked(true);
@@ -184,6 +193,8 @@ TFormPreference::TFormPreference(TglFormMain& main)
       Show();
     });
   }
+  // The stereo pair and the enantiomer picture both use the side shift, so only one is on at a
+  // time.
   ui::OnClick(*this, "Stereo", [this] {
     if (Stereo->Checked()) enantiomer->SetChecked(false);
     UpdateStereoControls();
@@ -215,6 +226,7 @@ TFormPreference::TFormPreference(TglFormMain& main)
     if (key == 13) EditRotExit();
   });
   ui::OnChange(*this, {"ballbar"}, [this] {
+    // A 25th per step: 25 is the natural size.
     m_main.model().display.ballScale = float(ballbar->Position()) / 25;
     ball->SetText(twoDecimals(m_main.model().display.ballScale));
   });
@@ -223,6 +235,7 @@ TFormPreference::TFormPreference(TglFormMain& main)
     stick->SetText(twoDecimals(m_main.model().display.stickScale));
   });
   ui::OnChange(*this, {"znearBar"}, [this] {
+    // The near plane as a fraction of the viewing distance, in quarters, never zero.
     m_main.settings().nearClip = float(znearBar->Position() + 1) / 4;
     znear->SetText(twoDecimals(m_main.settings().nearClip));
   });
@@ -230,15 +243,20 @@ TFormPreference::TFormPreference(TglFormMain& main)
     m_main.model().transparency = float(transBar->Position()) / float(transBar->Max());
     transp->SetText(twoDecimals(m_main.model().transparency));
   });
+  // Typed sizes need the lists built again; the bars only set the text, which lands here.
   ui::OnChange(*this, {"ball", "stick", "znear", "transp"}, [this] { rebuild(); });
   ui::OnChange(*this, {"MOFormat"}, [this] {
     const std::string& t = MOFormat->Text();
     int& format = m_main.model().display.moFormat;
+    // Numbered as the surface reader and the picture expect; an empty text is no surface.
     if (t.empty()) format = 0;
     if (t == "Mesh") format = 1;
     if (t == "Solid") format = 2;
     if (t == "SmoothSolid") format = 3;
+    // Show again: the choice brings the window back in front of the main one.
     Show();
+    // A new surface format is built from the frame's data: the frame is set up again and its lists
+    // rebuilt.
     m_main.drawframe(m_main.TrackBar1->Position());
   });
   ui::OnChange(*this, {"mocol1", "mocol2"}, [this] {
@@ -251,8 +269,10 @@ TFormPreference::TFormPreference(TglFormMain& main)
   }
   ui::OnChange(*this, {"nx", "ny", "nz"}, [this] { redraw(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });
+  // At start neither stereo box is checked, so the stereo controls start disabled.
   ui::OnCreate(*this, [this] { UpdateStereoControls(); });
   ui::OnShow(*this, [this] { FormShow(); });
+  // Closing the window takes its last choices into the picture.
   ui::OnClose(*this, [this] { m_main.drawgl(); });
 }
 
@@ -266,6 +286,7 @@ void TFormPreference::redraw() {
 }
 
 float TFormPreference::psfact() const {
+  // An anaglyph lays both images on one another: no side shift.
   if (Stereo->Checked() && RadioAnag->Checked()) return 0;
   // A text that is no number (not yet corrected on leaving the edit) counts as the bar's value.
   try {
@@ -282,10 +303,12 @@ float TFormPreference::prfact() const {
   } catch (const ConversionError&) {
     v = float(RotBar->Position()) / 30;  // as for the shift
   }
+  // Cross-eyed viewing swaps the eyes: the same turn the other way.
   return RadioCross->Checked() ? -v : v;
 }
 
 void TFormPreference::UpdateColorControls() {
+  // The colour lists matter only when the groups are coloured by them.
   for (int g = 1; g <= 9; ++g) colourBox[std::size_t(g)]->SetEnabled(Rainbow->Checked());
 }
 
@@ -295,6 +318,8 @@ void TFormPreference::UpdateStereoControls() {
        {static_cast<ui::Control*>(RadioPara), static_cast<ui::Control*>(RadioCross),
         static_cast<ui::Control*>(RadioAnag)})
     c->SetEnabled(stereo);
+  // The side shift serves the parallel and cross-eyed pairs and the enantiomer picture, not the
+  // anaglyph; the eye offset serves the stereo pairs only.
   const bool shift = stereo ? !RadioAnag->Checked() : enantiomer->Checked();
   for (ui::Control* c : {static_cast<ui::Control*>(LabelShift), static_cast<ui::Control*>(ShiftBar),
                          static_cast<ui::Control*>(EditShift)})
@@ -314,9 +339,11 @@ void TFormPreference::FormShow() {
   stick->SetText(twoDecimals(m.display.stickScale));
   znear->SetText(twoDecimals(m_main.settings().nearClip));
   transp->SetText(twoDecimals(m.transparency));
+  // The bar runs 0 to its maximum for 0 to 1.
   transBar->SetPosition(roundInt(transBar->Max() * m.transparency));
   const int counts[3] = {m.grid.n1, m.grid.n2, m.grid.n3};
   for (int a = 0; a < 3; ++a) {
+    // A bar keeps its range when no grid is loaded.
     if (counts[a] > 0) {
       sliceBar[std::size_t(a)]->SetMax(counts[a]);
       sliceBar[std::size_t(a)]->SetPosition(m.grid.sliceIndex[a]);
@@ -333,6 +360,7 @@ void TFormPreference::factorEditExit(ui::Edit& edit, ui::ScrollBar& bar, const c
   try {
     const float v = ParseDecimal(edit.Text(), m_main.model().decimalComma);
     if (v < 0) {
+      // Bad text goes back to the bar's value so the picture and the edit agree again.
       ui::ShowMessage(negative);
       edit.SetText(twoDecimals(bar.Position() / 30.0));
       redraw();
@@ -356,6 +384,8 @@ void TFormPreference::EditRotExit() {
 
 void TFormPreference::sliceCheckMouseDown(int axis) {
   bool* slice = m_main.model().grid.slice;
+  // Called before the click toggles the box: a checked box is being cleared. Only one axis is
+  // sliced at a time, so a newly checked box clears the others.
   if (sliceCheck[std::size_t(axis)]->Checked()) {
     slice[axis] = false;
   } else {
@@ -370,6 +400,7 @@ void TFormPreference::sliceCheckMouseDown(int axis) {
 void TFormPreference::sliceBarChange(int axis) {
   VolumeGrid& g = m_main.model().grid;
   const int counts[3] = {g.n1, g.n2, g.n3};
+  // No grid yet: nothing to slice.
   if (counts[axis] == 0) return;
   ui::ScrollBar& bar = *sliceBar[std::size_t(axis)];
   if (bar.Position() > counts[axis]) bar.SetPosition(bar.Max());
