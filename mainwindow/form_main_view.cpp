@@ -35,6 +35,7 @@ const char* const kNumComboItems[] = {"Number",        "Mulliken Charge", "ESP C
 // The flag a Z-matrix line carries beside each coordinate, as the engines' inputs write it.
 const char* const kOptFlags[] = {"0", "1", "-1", "T"};
 
+// clang-format off
 // The view's own controls and the atom edit panel beside it, at the design size of the
 // window; FormResize places them for the actual size.
 const ui::Row kViewRows[] = {
@@ -66,8 +67,7 @@ const ui::Row kViewRows[] = {
     {ui::Kind::CheckBox, "Check3", "", {606, 482, 60, 17}, "Mark", {}, ui::kChecked},
     {ui::Kind::CheckBox, "Mark2Draw", "", {700, 490, 60, 17}, "", {}, ui::kHidden},
     // clang-format off
-    {ui::Kind::ComboBox, "NumCombo", "", {452, 480, 110, 21}, "Number", kNumComboItems,
-     ui::kDropDownList},
+    {ui::Kind::ComboBox, "NumCombo", "", {452, 480, 110, 21}, "Number", kNumComboItems, ui::kDropDownList},
     // clang-format on
     {ui::Kind::Button, "wideButton", "", {465, 340, 30, 18}, "<-->"},
     {ui::Kind::Label, "zoomlabel", "", {468, 502, 30, 13}, "Zoom"},
@@ -84,6 +84,7 @@ const ui::Row kViewRows[] = {
     {ui::Kind::Button, "text1Button", "", {0, 0, 16, 16}, "+"},
     {ui::Kind::Button, "text2Button", "", {0, 0, 16, 16}, "+"},
 };
+// clang-format on
 
 // The display check states of the settings file, in field order from its third field.
 enum DisplayCheck {

@@ -32,9 +32,9 @@ using ui::Kind;
 const char* const kDegrees[] = {"1",  "2",  "3",   "4",   "5",   "10",  "20",
                                 "30", "50", "100", "200", "500", "1000"};
 
+// clang-format off
 const ui::Row kRows[] = {
-    {Kind::ComboBox, "degpolym", "", {8, 8, 70, 21}, "1", kDegrees, ui::kShowHint, -1,
-     "Degree of Polymer"},
+    {Kind::ComboBox, "degpolym", "", {8, 8, 70, 21}, "1", kDegrees, ui::kShowHint, -1, "Degree of Polymer"},
     {Kind::Edit, "nend", "", {86, 8, 50, 21}, "", {}, ui::kReadOnly},
     {Kind::Label, "stendLabel", "", {144, 12, 50, 16}},
     {Kind::ComboBox, "parts1", "", {8, 36, 110, 21}},
@@ -49,6 +49,7 @@ const ui::Row kRows[] = {
     {Kind::Button, "enantiomer", "", {72, 150, 56, 25}, "enantio"},
     {Kind::Button, "Quit", "", {132, 150, 52, 25}, "Quit"},
 };
+// clang-format on
 
 const char* const kParts[] = {"parts1", "parts2", "parts3", "parts4"};
 const char* const kAdds[] = {"add1", "add2", "add3", "add4"};

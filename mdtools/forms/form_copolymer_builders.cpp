@@ -25,29 +25,26 @@ using ui::Kind;
 const char* const kBlockColumns[] = {"Name", "Number"};
 const char* const kRandomColumns[] = {"Name", "Ratio"};
 
+// clang-format off
 const ui::Row kCommonRows[] = {
     {Kind::Label, "LabelPolymerName", "", {8, 12, 90, 16}, "Polymer Name"},
     {Kind::Edit, "EditPolymerName", "", {100, 8, 150, 21}},
     {Kind::Label, "LabelDegree", "", {8, 40, 90, 16}, "Degree"},
     {Kind::GroupBox, "GroupBoxInternalMonomer", "", {8, 66, 250, 112}, "Internal Monomer"},
-    {Kind::ComboBox, "ComboBoxInternalMonomer", "GroupBoxInternalMonomer", {10, 20, 150, 21}, "",
-     {}, ui::kDropDownList},
+    {Kind::ComboBox, "ComboBoxInternalMonomer", "GroupBoxInternalMonomer", {10, 20, 150, 21}, "", {}, ui::kDropDownList},
     {Kind::Button, "ButtonAdd", "GroupBoxInternalMonomer", {170, 48, 70, 25}, "Add"},
     {Kind::Button, "ButtonDisplay", "GroupBoxInternalMonomer", {10, 80, 70, 25}, "Display"},
-    {Kind::Button, "ButtonDelete", "GroupBoxInternalMonomer", {90, 80, 110, 25},
-     "Delete xjo File"},
+    {Kind::Button, "ButtonDelete", "GroupBoxInternalMonomer", {90, 80, 110, 25}, "Delete xjo File"},
     {Kind::GroupBox, "GroupBoxFirstMonomer", "", {8, 184, 250, 50}, "First Monomer"},
-    {Kind::ComboBox, "ComboBoxFirstMonomer", "GroupBoxFirstMonomer", {10, 20, 150, 21}, "", {},
-     ui::kDropDownList},
+    {Kind::ComboBox, "ComboBoxFirstMonomer", "GroupBoxFirstMonomer", {10, 20, 150, 21}, "", {}, ui::kDropDownList},
     {Kind::GroupBox, "GroupBoxLastMonomer", "", {8, 240, 250, 50}, "Last Monomer"},
-    {Kind::ComboBox, "ComboBoxLastMonomer", "GroupBoxLastMonomer", {10, 20, 150, 21}, "", {},
-     ui::kDropDownList},
+    {Kind::ComboBox, "ComboBoxLastMonomer", "GroupBoxLastMonomer", {10, 20, 150, 21}, "", {}, ui::kDropDownList},
     {Kind::Label, "LabelInternalMonomerUsed", "", {270, 12, 160, 16}, "Internal Monomer List"},
-    {Kind::Button, "ButtonDeleteFromList", "", {270, 240, 120, 25}, "Delete From List", {},
-     ui::kDisabled},
+    {Kind::Button, "ButtonDeleteFromList", "", {270, 240, 120, 25}, "Delete From List", {}, ui::kDisabled},
     {Kind::Button, "ButtonBuild", "", {270, 300, 80, 25}, "Build"},
     {Kind::Button, "ButtonClose", "", {360, 300, 80, 25}, "Close"},
 };
+// clang-format on
 
 const ui::Row kBlockRows[] = {
     // A block polymer's degree is the sum of its blocks and ends, so it is only shown; a random
@@ -58,6 +55,7 @@ const ui::Row kBlockRows[] = {
     {Kind::ListView, "ListViewInternalMonomerUsed", "", {270, 30, 200, 200}, "", kBlockColumns},
 };
 
+// clang-format off
 const ui::Row kRandomRows[] = {
     {Kind::Edit, "EditDegree", "", {100, 36, 60, 21}, "0"},
     {Kind::Label, "LabelRatio", "GroupBoxInternalMonomer", {10, 54, 60, 16}, "Ratio"},
@@ -66,11 +64,10 @@ const ui::Row kRandomRows[] = {
     {Kind::Label, "LabelRatioSum", "", {270, 210, 80, 16}, "Sum of Ratio"},
     {Kind::Edit, "EditRatioSum", "", {360, 206, 60, 21}, "0.0", {}, ui::kReadOnly},
     {Kind::GroupBox, "GroupBoxRatio", "", {8, 296, 250, 66}, "Definition of Ratio"},
-    {Kind::RadioButton, "RadioButtonProbability", "GroupBoxRatio", {10, 18, 220, 18},
-     "Probability of Each Monomer", {}, ui::kChecked},
-    {Kind::RadioButton, "RadioButtonProportion", "GroupBoxRatio", {10, 40, 220, 18},
-     "Proportion in Total Monomers"},
+    {Kind::RadioButton, "RadioButtonProbability", "GroupBoxRatio", {10, 18, 220, 18}, "Probability of Each Monomer", {}, ui::kChecked},
+    {Kind::RadioButton, "RadioButtonProportion", "GroupBoxRatio", {10, 40, 220, 18}, "Proportion in Total Monomers"},
 };
+// clang-format on
 
 }  // namespace
 

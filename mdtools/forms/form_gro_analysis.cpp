@@ -30,6 +30,7 @@ using ui::Kind;
 
 const char* const kScales[] = {"Linear-Linear", "Linear-Log", "Log-Linear", "Log-Log"};
 
+// clang-format off
 // The SAXS interval and scale, the RDF definition and output, and the MSD constants share one
 // place on the form; Setup shows only those of the mode.
 const ui::Row kRows[] = {
@@ -45,17 +46,12 @@ const ui::Row kRows[] = {
     {Kind::Edit, "EditDt", "", {690, 148, 70, 21}, "100"},
     {Kind::ComboBox, "ComboBoxLinearLog", "", {576, 176, 130, 21}, "", kScales, ui::kDropDownList},
     {Kind::GroupBox, "GroupBoxDefinition", "", {576, 150, 240, 90}, "Definition"},
-    {Kind::RadioButton, "RadioButtonDefAtom", "GroupBoxDefinition", {8, 18, 200, 17}, "Atom", {},
-     ui::kChecked},
-    {Kind::RadioButton, "RadioButtonDefCom", "GroupBoxDefinition", {8, 40, 200, 17},
-     "Center of Mass"},
-    {Kind::RadioButton, "RadioButtonDefCog", "GroupBoxDefinition", {8, 62, 200, 17},
-     "Center of Geometry"},
+    {Kind::RadioButton, "RadioButtonDefAtom", "GroupBoxDefinition", {8, 18, 200, 17}, "Atom", {}, ui::kChecked},
+    {Kind::RadioButton, "RadioButtonDefCom", "GroupBoxDefinition", {8, 40, 200, 17}, "Center of Mass"},
+    {Kind::RadioButton, "RadioButtonDefCog", "GroupBoxDefinition", {8, 62, 200, 17}, "Center of Geometry"},
     {Kind::GroupBox, "GroupBoxOutput", "", {576, 244, 240, 66}, "Output"},
-    {Kind::RadioButton, "RadioButtonOutputRDF", "GroupBoxOutput", {8, 18, 200, 17}, "RDF", {},
-     ui::kChecked},
-    {Kind::RadioButton, "RadioButtonOutputCN", "GroupBoxOutput", {8, 40, 200, 17},
-     "Cumulative Number RDF"},
+    {Kind::RadioButton, "RadioButtonOutputRDF", "GroupBoxOutput", {8, 18, 200, 17}, "RDF", {}, ui::kChecked},
+    {Kind::RadioButton, "RadioButtonOutputCN", "GroupBoxOutput", {8, 40, 200, 17}, "Cumulative Number RDF"},
     {Kind::Label, "LabelDiffusion", "", {576, 150, 200, 13}, "Diffusion Constants"},
     {Kind::Edit, "EditDiffusionConstatns", "", {576, 166, 240, 21}, "", {}, ui::kReadOnly},
     {Kind::Button, "ButtonDraw", "", {576, 404, 75, 25}, "Draw"},
@@ -65,6 +61,7 @@ const ui::Row kRows[] = {
     {Kind::Button, "ButtonClose", "", {740, 434, 75, 25}, "Close"},
     {Kind::OpenDialog, "OpenDialog1"},
 };
+// clang-format on
 
 // By mode, 1 to 5.
 const char* const kCaptions[] = {"Radial Distribution Function", "Mean Square Displacement",

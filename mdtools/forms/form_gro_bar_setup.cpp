@@ -34,6 +34,7 @@ const char* const kPathColumns[] = {"i", "vdW", "Coulomb"};
 const char* const kRunColumns[] = {"Directory", "Run as",  "Temp/K",
                                    "Press/bar", "Time/ps", "#species"};
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::PageControl, "PageControl1", "", {8, 8, 584, 372}},
     {Kind::TabSheet, "TabSheetPath", "PageControl1", {}, "Integration Path"},
@@ -46,17 +47,9 @@ const ui::Row kRows[] = {
     {Kind::Button, "ButtonInsert", "TabSheetPath", {408, 274, 75, 25}, "Insert"},
     {Kind::Button, "ButtonDelete", "TabSheetPath", {488, 274, 75, 25}, "Delete"},
     {Kind::Button, "ButtonResetPath", "TabSheetPath", {488, 306, 75, 25}, "Reset"},
-    {Kind::CheckBox,
-     "CheckBoxRestrain",
-     "TabSheetPath",
-     {8, 316, 200, 17},
-     "Restrain Ligand onto Protein"},
+    {Kind::CheckBox, "CheckBoxRestrain", "TabSheetPath", {8, 316, 200, 17}, "Restrain Ligand onto Protein"},
     {Kind::TabSheet, "TabSheetProcedure", "PageControl1", {}, "Procedure"},
-    {Kind::Label,
-     "LabelRuns",
-     "TabSheetProcedure",
-     {8, 8, 300, 13},
-     "Reference Runs for lambda=1 (Full Coupling)"},
+    {Kind::Label, "LabelRuns", "TabSheetProcedure", {8, 8, 300, 13}, "Reference Runs for lambda=1 (Full Coupling)"},
     {Kind::ListView, "ListViewRuns", "TabSheetProcedure", {8, 26, 556, 270}, "", kRunColumns},
     {Kind::Button, "ButtonAdd", "TabSheetProcedure", {328, 306, 75, 25}, "Add"},
     {Kind::Button, "ButtonClear", "TabSheetProcedure", {408, 306, 75, 25}, "Clear"},
@@ -65,6 +58,7 @@ const ui::Row kRows[] = {
     {Kind::Button, "ButtonStart", "", {436, 388, 75, 25}, "Start"},
     {Kind::Button, "ButtonClose", "", {516, 388, 75, 25}, "Close"},
 };
+// clang-format on
 
 bool yes(const std::string& english, const std::string& japanese) {
   return ui::MessageDlg(ui::LangText(english, japanese), ui::TMsgDlgType::Warning,

@@ -32,38 +32,32 @@ using ui::Kind;
 const char* const kEmptyPath = "select or drop here.";
 const char* const kNotSelected[] = {"(not selected)"};
 
+// clang-format off
 const ui::Row kRows[] = {
-    {Kind::Label, "LabelInstruction", "", {8, 8, 480, 13},
-     "Select the target systems before starting the free energy calculation."},
+    {Kind::Label, "LabelInstruction", "", {8, 8, 480, 13}, "Select the target systems before starting the free energy calculation."},
     {Kind::GroupBox, "GroupBoxSln", "", {8, 28, 480, 110}, "Solution System"},
     {Kind::Memo, "MemoSln", "GroupBoxSln", {8, 18, 340, 36}, "", {}, ui::kReadOnly},
-    {Kind::Memo, "MemoSummarySln", "GroupBoxSln", {8, 58, 340, 44}, "", kNotSelected,
-     ui::kReadOnly},
+    {Kind::Memo, "MemoSummarySln", "GroupBoxSln", {8, 58, 340, 44}, "", kNotSelected, ui::kReadOnly},
     {Kind::Button, "ButtonSelectSln", "GroupBoxSln", {356, 18, 116, 40}, "Select Folder"},
     {Kind::Button, "ButtonDisplaySln", "GroupBoxSln", {356, 66, 116, 25}, "Display"},
     {Kind::GroupBox, "GroupBoxSlt", "", {8, 144, 480, 110}, "Solute System "},
     {Kind::Memo, "MemoSlt", "GroupBoxSlt", {8, 18, 340, 36}, "", {}, ui::kReadOnly},
-    {Kind::Memo, "MemoSummarySlt", "GroupBoxSlt", {8, 58, 340, 44}, "", kNotSelected,
-     ui::kReadOnly},
-    {Kind::Button, "ButtonSelectSlt", "GroupBoxSlt", {356, 18, 116, 40},
-     "Select File\r\n(xtc, gro or pdb)"},
+    {Kind::Memo, "MemoSummarySlt", "GroupBoxSlt", {8, 58, 340, 44}, "", kNotSelected, ui::kReadOnly},
+    {Kind::Button, "ButtonSelectSlt", "GroupBoxSlt", {356, 18, 116, 40}, "Select File\r\n(xtc, gro or pdb)"},
     {Kind::Button, "ButtonDisplaySlt", "GroupBoxSlt", {356, 66, 116, 25}, "Display"},
     {Kind::GroupBox, "GroupBoxSlv", "", {8, 260, 480, 110}, "Solvent System"},
     {Kind::Memo, "MemoSlv", "GroupBoxSlv", {8, 18, 340, 36}, "", {}, ui::kReadOnly},
-    {Kind::Memo, "MemoSummarySlv", "GroupBoxSlv", {8, 58, 340, 44}, "", kNotSelected,
-     ui::kReadOnly},
+    {Kind::Memo, "MemoSummarySlv", "GroupBoxSlv", {8, 58, 340, 44}, "", kNotSelected, ui::kReadOnly},
     {Kind::Button, "ButtonSelectSlv", "GroupBoxSlv", {356, 18, 116, 40}, "Select Folder"},
     {Kind::Button, "ButtonDisplaySlv", "GroupBoxSlv", {356, 66, 116, 25}, "Display"},
     {Kind::Button, "ButtonSetTestData", "", {8, 380, 90, 25}, "Set Test Data"},
-    {Kind::Button, "ButtonReset", "", {104, 380, 75, 25}, "Reset", {}, ui::kShowHint, -1,
-     "Reset all setting for ERmod."},
-    {Kind::Button, "ButtonOptions", "", {185, 380, 75, 25}, "Options", {}, ui::kShowHint, -1,
-     "Customize setting for ERmod."},
-    {Kind::Button, "ButtonStart", "", {332, 380, 75, 25}, "Start", {}, ui::kShowHint, -1,
-     "Launch ERmod."},
+    {Kind::Button, "ButtonReset", "", {104, 380, 75, 25}, "Reset", {}, ui::kShowHint, -1, "Reset all setting for ERmod."},
+    {Kind::Button, "ButtonOptions", "", {185, 380, 75, 25}, "Options", {}, ui::kShowHint, -1, "Customize setting for ERmod."},
+    {Kind::Button, "ButtonStart", "", {332, 380, 75, 25}, "Start", {}, ui::kShowHint, -1, "Launch ERmod."},
     {Kind::Button, "ButtonClose", "", {413, 380, 75, 25}, "Close"},
     {Kind::OpenDialog, "OpenDialogSlt"},
 };
+// clang-format on
 
 std::string in(const std::string& folder, const std::string& name) {
   return (fs::path(folder) / name).string();

@@ -41,6 +41,7 @@ const struct {
     {&F::ValueListEditorSlv, "skpcnf", &O::skpcnf_slv},
 };
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::Label, "LabelNMPI", "", {8, 12, 200, 13}, "# of MPI Procs (for Remote Job)"},
     {Kind::Edit, "EditNMPI", "", {216, 8, 60, 21}, "1"},
@@ -55,11 +56,11 @@ const ui::Row kRows[] = {
     {Kind::Label, "LabelSlv", "", {8, 248, 200, 13}, "For Solvent System"},
     {Kind::Label, "LabelHelpSlv", "", {420, 248, 40, 13}, "(help)"},
     {Kind::ValueListEditor, "ValueListEditorSlv", "", {8, 264, 460, 120}},
-    {Kind::Button, "ButtonReset", "", {8, 396, 75, 25}, "Reset", {}, ui::kShowHint, -1,
-     "Set all variables to default."},
+    {Kind::Button, "ButtonReset", "", {8, 396, 75, 25}, "Reset", {}, ui::kShowHint, -1, "Set all variables to default."},
     {Kind::Button, "ButtonOK", "", {312, 396, 75, 25}, "OK"},
     {Kind::Button, "ButtonCancel", "", {393, 396, 75, 25}, "Cancel"},
 };
+// clang-format on
 
 int integerOr1(const std::string& text) { return model::StrToIntDef(text, 1); }
 

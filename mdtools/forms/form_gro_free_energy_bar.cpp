@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using ui::Kind;
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::Label, "LabelPath", "", {8, 12, 30, 13}, "Path"},
     {Kind::Edit, "EditPath", "", {44, 8, 368, 21}, "", {}, ui::kReadOnly},
@@ -35,18 +36,13 @@ const ui::Row kRows[] = {
     {Kind::Label, "LabelPlusMinus", "", {236, 42, 14, 13}, "+-"},
     {Kind::Edit, "EditError", "", {254, 38, 70, 21}, "", {}, ui::kReadOnly},
     {Kind::GroupBox, "GroupBoxUnit", "", {8, 66, 404, 40}, "Unit"},
-    {Kind::RadioButton,
-     "RadioButtonKcal",
-     "GroupBoxUnit",
-     {12, 16, 80, 17},
-     "kcal/mol",
-     {},
-     ui::kChecked},
+    {Kind::RadioButton, "RadioButtonKcal", "GroupBoxUnit", {12, 16, 80, 17}, "kcal/mol", {}, ui::kChecked},
     {Kind::RadioButton, "RadioButtonKj", "GroupBoxUnit", {100, 16, 80, 17}, "kJ/mol"},
     {Kind::Image, "ImageGraph", "", {8, 112, 404, 305}},
     {Kind::Button, "ButtonLog", "", {256, 424, 75, 25}, "Log"},
     {Kind::Button, "ButtonClose", "", {337, 424, 75, 25}, "Close"},
 };
+// clang-format on
 
 std::vector<std::string> fileLines(const std::string& path) {
   const std::string text = model::ReadFileBytes(path);

@@ -28,6 +28,7 @@ const char* const kCitations[] = {
     "  J. Comput. Chem. 35, 1592-1608 (2014)",
 };
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::Label, "LabelPath", "", {8, 12, 120, 13}, "Path"},
     {Kind::Edit, "EditPath", "", {136, 8, 330, 21}, "", {}, ui::kReadOnly},
@@ -41,15 +42,14 @@ const ui::Row kRows[] = {
     {Kind::Edit, "EditErrSolvFreeEnergy", "", {264, 66, 80, 21}, "", {}, ui::kReadOnly},
     {Kind::Label, "LabelTwiceSE", "", {264, 92, 200, 13}, "(twice the standard error)"},
     {Kind::GroupBox, "GroupBoxUnit", "", {352, 34, 114, 56}, "Unit"},
-    {Kind::RadioButton, "RadioButtonKcal", "GroupBoxUnit", {8, 16, 90, 17}, "kcal/mol", {},
-     ui::kChecked},
+    {Kind::RadioButton, "RadioButtonKcal", "GroupBoxUnit", {8, 16, 90, 17}, "kcal/mol", {}, ui::kChecked},
     {Kind::RadioButton, "RadioButtonKj", "GroupBoxUnit", {8, 34, 90, 17}, "kJ/mol"},
     {Kind::Label, "LabelCitations", "", {8, 114, 120, 13}, "Citations"},
     {Kind::Memo, "MemoCitations", "", {8, 130, 458, 124}, "", kCitations, ui::kReadOnly},
-    {Kind::Button, "ButtonLog", "", {310, 262, 75, 25}, "Log", {}, ui::kShowHint, -1,
-     "Open log file using default text editor."},
+    {Kind::Button, "ButtonLog", "", {310, 262, 75, 25}, "Log", {}, ui::kShowHint, -1, "Open log file using default text editor."},
     {Kind::Button, "ButtonClose", "", {391, 262, 75, 25}, "Close"},
 };
+// clang-format on
 
 }  // namespace
 

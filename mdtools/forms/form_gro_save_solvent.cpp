@@ -27,17 +27,18 @@ using ui::Kind;
 // acpype's charge methods; "User" keeps the charges the molecule already has.
 const char* const kMethods[] = {"AM1-BCC", "Gasteiger", "User"};
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::Label, "LabelName", "", {8, 12, 40, 13}, "Name"},
     {Kind::Edit, "EditName", "", {56, 8, 120, 21}},
     {Kind::GroupBox, "GroupBoxAcpype", "", {8, 36, 240, 120}, "Acpype"},
-    {Kind::RadioGroup, "RadioGroupChargeMethod", "GroupBoxAcpype", {8, 16, 120, 90}, "Method",
-     kMethods},
+    {Kind::RadioGroup, "RadioGroupChargeMethod", "GroupBoxAcpype", {8, 16, 120, 90}, "Method", kMethods},
     {Kind::Label, "LabelCharge", "GroupBoxAcpype", {136, 24, 80, 13}, "Net Charge"},
     {Kind::Edit, "EditCharge", "GroupBoxAcpype", {136, 40, 80, 21}, "0"},
     {Kind::Button, "ButtonOK", "", {92, 164, 75, 25}, "OK"},
     {Kind::Button, "ButtonCancel", "", {172, 164, 75, 25}, "Cancel"},
 };
+// clang-format on
 
 }  // namespace
 

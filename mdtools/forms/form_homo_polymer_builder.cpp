@@ -17,6 +17,7 @@ namespace {
 
 using ui::Kind;
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::Label, "LabelPolymerName", "", {8, 12, 90, 16}, "Polymer Name"},
     {Kind::Edit, "EditPolymerName", "", {100, 8, 150, 21}},
@@ -25,25 +26,20 @@ const ui::Row kRows[] = {
     {Kind::Label, "LabelMonomer", "", {8, 66, 120, 16}, "Monomer List"},
     {Kind::ListBox, "ListBoxMonomer", "", {8, 84, 180, 150}},
     {Kind::GroupBox, "GroupBoxTacticity", "", {200, 66, 200, 118}, "Tacticity"},
-    {Kind::RadioButton, "RadioButtonIsotactic", "GroupBoxTacticity", {10, 18, 120, 18}, "Isotactic",
-     {}, ui::kChecked},
-    {Kind::RadioButton, "RadioButtonSyndiotactic", "GroupBoxTacticity", {10, 40, 120, 18},
-     "Syndiotactic"},
+    {Kind::RadioButton, "RadioButtonIsotactic", "GroupBoxTacticity", {10, 18, 120, 18}, "Isotactic", {}, ui::kChecked},
+    {Kind::RadioButton, "RadioButtonSyndiotactic", "GroupBoxTacticity", {10, 40, 120, 18}, "Syndiotactic"},
     {Kind::RadioButton, "RadioButtonAtactic", "GroupBoxTacticity", {10, 62, 120, 18}, "Atactic"},
-    {Kind::Label, "LabelRacemoRatio", "GroupBoxTacticity", {24, 90, 80, 16}, "Racemo Ratio", {},
-     ui::kDisabled},
-    {Kind::Edit, "EditRacemoRatio", "GroupBoxTacticity", {110, 86, 60, 21}, "0", {},
-     ui::kDisabled},
+    {Kind::Label, "LabelRacemoRatio", "GroupBoxTacticity", {24, 90, 80, 16}, "Racemo Ratio", {}, ui::kDisabled},
+    {Kind::Edit, "EditRacemoRatio", "GroupBoxTacticity", {110, 86, 60, 21}, "0", {}, ui::kDisabled},
     {Kind::GroupBox, "GroupBoxHeadTail", "", {200, 190, 200, 66}, "Head/Tail Configuration"},
-    {Kind::RadioButton, "RadioButtonHeadToTail", "GroupBoxHeadTail", {10, 18, 120, 18},
-     "Head to Tail", {}, ui::kChecked},
-    {Kind::RadioButton, "RadioButtonHeadToHead", "GroupBoxHeadTail", {10, 40, 120, 18},
-     "Head to Head"},
+    {Kind::RadioButton, "RadioButtonHeadToTail", "GroupBoxHeadTail", {10, 18, 120, 18}, "Head to Tail", {}, ui::kChecked},
+    {Kind::RadioButton, "RadioButtonHeadToHead", "GroupBoxHeadTail", {10, 40, 120, 18}, "Head to Head"},
     {Kind::Button, "ButtonDisplay", "", {8, 240, 85, 25}, "Display", {}, ui::kDisabled},
     {Kind::Button, "ButtonDelete", "", {103, 240, 85, 25}, "Delete", {}, ui::kDisabled},
     {Kind::Button, "ButtonBuild", "", {230, 266, 80, 25}, "Build"},
     {Kind::Button, "ButtonClose", "", {320, 266, 80, 25}, "Close"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -32,17 +32,18 @@ namespace fs = std::filesystem;
 using ui::Kind;
 using Type = TIssueCygwinCommandType;
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::Label, "LabelCommands", "", {8, 8, 300, 16}, "Commands for Cygwin:"},
     {Kind::Memo, "MemoCommands", "", {8, 26, 484, 60}},
-    {Kind::Label, "LabelNote", "", {8, 92, 484, 16},
-     "The lines run in bash as typed; %OUTPUTNAME% becomes the output file."},
+    {Kind::Label, "LabelNote", "", {8, 92, 484, 16}, "The lines run in bash as typed; %OUTPUTNAME% becomes the output file."},
     {Kind::Button, "ButtonDetail", "", {8, 116, 90, 25}, "Show Detail", {}, ui::kHidden},
     {Kind::Button, "ButtonExecute", "", {332, 116, 75, 25}, "Execute"},
     {Kind::Button, "ButtonCancel", "", {416, 116, 75, 25}, "Cancel"},
     {Kind::ValueListEditor, "ValueListEditorOptions", "", {8, 151, 484, 200}, "", {}, ui::kHidden},
     {Kind::SaveDialog, "SaveDialog1"},
 };
+// clang-format on
 
 // The height that shows the commands and buttons; the options grid lies below it.
 constexpr int kClientHeight = 151;

@@ -36,16 +36,17 @@ using ui::Kind;
 
 constexpr const char* kNotSelected = "(not selected)";
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::StringGrid, "StringGridMonomer", "", {8, 8, 260, 160}},
-    {Kind::ComboBox, "ComboBoxMonomer", "", {68, 8, 200, 21}, "", {},
-     ui::kDropDownList | ui::kHidden},
+    {Kind::ComboBox, "ComboBoxMonomer", "", {68, 8, 200, 21}, "", {}, ui::kDropDownList | ui::kHidden},
     {Kind::Label, "LabelDensity", "", {8, 180, 110, 16}, "Density [g/cm^3]"},
     {Kind::Edit, "EditDensity", "", {120, 176, 60, 21}, "1.0"},
     {Kind::Button, "ButtonBuild", "", {100, 206, 80, 25}, "Build"},
     {Kind::Button, "ButtonCancel", "", {188, 206, 80, 25}, "Cancel"},
     {Kind::SaveDialog, "SaveDialogMol2"},
 };
+// clang-format on
 
 // The chain's backbone must list every atom, each bonded to the one before it: a list left
 // from another molecule of the same size would otherwise pass.

@@ -36,19 +36,16 @@ using ui::Kind;
 
 const char* const kColumns[] = {"Name", "Number"};
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::GroupBox, "GroupBoxBox", "", {8, 8, 260, 170}, "Box Configurration"},
-    {Kind::RadioButton, "RadioButtonDensity", "GroupBoxBox", {10, 20, 150, 18},
-     "Density [g/cm^3]"},
+    {Kind::RadioButton, "RadioButtonDensity", "GroupBoxBox", {10, 20, 150, 18}, "Density [g/cm^3]"},
     {Kind::Edit, "EditDensity", "GroupBoxBox", {170, 18, 80, 21}, "0.5"},
-    {Kind::RadioButton, "RadioButtonXAxisLength", "GroupBoxBox", {10, 46, 150, 18},
-     "X-Axis Length [A]"},
+    {Kind::RadioButton, "RadioButtonXAxisLength", "GroupBoxBox", {10, 46, 150, 18}, "X-Axis Length [A]"},
     {Kind::Edit, "EditXAxisLength", "GroupBoxBox", {170, 44, 80, 21}, "20"},
-    {Kind::RadioButton, "RadioButtonYAxisLength", "GroupBoxBox", {10, 72, 150, 18},
-     "Y-Axis Length [A]"},
+    {Kind::RadioButton, "RadioButtonYAxisLength", "GroupBoxBox", {10, 72, 150, 18}, "Y-Axis Length [A]"},
     {Kind::Edit, "EditYAxisLength", "GroupBoxBox", {170, 70, 80, 21}, "20"},
-    {Kind::RadioButton, "RadioButtonZAxisLength", "GroupBoxBox", {10, 98, 150, 18},
-     "Z-Axis Length [A]", {}, ui::kChecked},
+    {Kind::RadioButton, "RadioButtonZAxisLength", "GroupBoxBox", {10, 98, 150, 18}, "Z-Axis Length [A]", {}, ui::kChecked},
     {Kind::Edit, "EditZAxisLength", "GroupBoxBox", {170, 96, 80, 21}},
     {Kind::CheckBox, "CheckBoxCubicCell", "GroupBoxBox", {10, 130, 120, 18}, "Cubic Cell"},
     {Kind::GroupBox, "GroupBoxPBC", "", {8, 184, 260, 48}, "Periodic Boundary Condition"},
@@ -72,6 +69,7 @@ const ui::Row kRows[] = {
     {Kind::Button, "ButtonClose", "", {650, 240, 80, 25}, "Close"},
     {Kind::SaveDialog, "SaveDialogPolymerCell"},
 };
+// clang-format on
 
 std::string mpiexecProgram() {
   // The configured mpiexec first; otherwise the system's mpirun.

@@ -27,6 +27,7 @@ using ui::Kind;
 
 const char* const kFragments[] = {"-CH3"};
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::Label, "LabelSolution", "", {8, 10, 60, 16}, "Solution :"},
     {Kind::Edit, "EditSolution", "", {70, 8, 150, 21}, "", {}, ui::kReadOnly},
@@ -39,8 +40,7 @@ const ui::Row kRows[] = {
     {Kind::Label, "LabelFinalLigand", "", {8, 168, 120, 16}, "Final Ligand List :"},
     {Kind::ListBox, "ListBoxFinalLigand", "", {8, 186, 242, 120}},
     {Kind::Edit, "EditLigandName", "", {8, 312, 120, 21}},
-    {Kind::ComboBox, "ComboBoxNewFragment", "", {134, 312, 116, 21}, "-CH3", kFragments,
-     ui::kDropDownList},
+    {Kind::ComboBox, "ComboBoxNewFragment", "", {134, 312, 116, 21}, "-CH3", kFragments, ui::kDropDownList},
     {Kind::Button, "ButtonCheck", "", {8, 340, 56, 25}, "Check", {}, ui::kDisabled},
     {Kind::Button, "ButtonDelete", "", {70, 340, 56, 25}, "Delete", {}, ui::kDisabled},
     {Kind::Button, "ButtonAdd", "", {132, 340, 56, 25}, "Add", {}, ui::kDisabled},
@@ -50,6 +50,7 @@ const ui::Row kRows[] = {
     {Kind::Panel, "PanelLigandView", "", {258, 6, 420, 392}},
     {Kind::OpenDialog, "OpenDialogSolution"},
 };
+// clang-format on
 
 // Protein residues, histidine's protonation variants and water are the surroundings, not the
 // ligand.

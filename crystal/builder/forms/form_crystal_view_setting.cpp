@@ -12,33 +12,17 @@ namespace crystal::builder {
 
 namespace {
 
+// clang-format off
 const ui::Row kRows[] = {
     {ui::Kind::GroupBox, "GroupBox1", "", {8, 8, 264, 64}, "Atoms and Molecules"},
     {ui::Kind::CheckBox, "Element", "GroupBox1", {12, 18, 240, 17}, "Element"},
-    {ui::Kind::CheckBox,
-     "DisplayBond",
-     "GroupBox1",
-     {12, 38, 240, 17},
-     "Display Bond",
-     {},
-     ui::kChecked},
+    {ui::Kind::CheckBox, "DisplayBond", "GroupBox1", {12, 38, 240, 17}, "Display Bond", {}, ui::kChecked},
     {ui::Kind::GroupBox, "GroupBox2", "", {8, 80, 264, 84}, "Symmetry and Periodic condition"},
-    {ui::Kind::CheckBox,
-     "DisplayUnitCell",
-     "GroupBox2",
-     {12, 18, 240, 17},
-     "Display Unit Cell",
-     {},
-     ui::kChecked},
-    {ui::Kind::CheckBox,
-     "DisplayBoundary",
-     "GroupBox2",
-     {12, 38, 240, 17},
-     "Display Replicated Atom on Boundary",
-     {},
-     ui::kChecked},
+    {ui::Kind::CheckBox, "DisplayUnitCell", "GroupBox2", {12, 18, 240, 17}, "Display Unit Cell", {}, ui::kChecked},
+    {ui::Kind::CheckBox, "DisplayBoundary", "GroupBox2", {12, 38, 240, 17}, "Display Replicated Atom on Boundary", {}, ui::kChecked},
     {ui::Kind::CheckBox, "Translucent", "GroupBox2", {12, 58, 240, 17}, "Mesh for Replicated Atom"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -19,6 +19,7 @@ namespace {
 
 const char* const kReferenceItems[] = {"Base", "Center"};
 
+// clang-format off
 const ui::Row kVacuumRows[] = {
     {ui::Kind::Label, "Label4", "", {8, 8, 40, 13}, "Axis"},
     {ui::Kind::RadioButton, "RadioButtonAxisX", "", {56, 6, 40, 17}, "X"},
@@ -38,14 +39,10 @@ const ui::Row kVacuumRows[] = {
     {ui::Kind::TrackBar, "SliderShift", "", {50, 106, 200, 25}},
     {ui::Kind::Edit, "EditShift", "", {256, 108, 60, 21}, "0.0000"},
     {ui::Kind::UpDown, "UpDown", "", {316, 108, 16, 21}},
-    {ui::Kind::RadioGroup,
-     "RadioGroupReference",
-     "",
-     {8, 140, 240, 44},
-     "Reference plane",
-     kReferenceItems},
+    {ui::Kind::RadioGroup, "RadioGroupReference", "", {8, 140, 240, 44}, "Reference plane", kReferenceItems},
     {ui::Kind::Button, "ButtonOK", "", {280, 196, 75, 25}, "OK"},
 };
+// clang-format on
 
 const char* const kMask = "###0.000";
 

@@ -14,33 +14,16 @@ namespace crystal::builder {
 
 namespace {
 
+// clang-format off
 const ui::Row kRows[] = {
     {ui::Kind::GroupBox, "GroupBox1_1", "", {4, 4, 360, 110}, "Lattice"},
     {ui::Kind::Label, "LabelCS", "GroupBox1_1", {8, 20, 80, 13}, "Crystal System"},
     {ui::Kind::Label, "LabelSG", "GroupBox1_1", {8, 48, 80, 13}, "Space Group"},
     {ui::Kind::Label, "LabelST", "GroupBox1_1", {8, 76, 80, 13}, "Setting"},
-    {ui::Kind::ComboBox,
-     "CrystalSystem",
-     "GroupBox1_1",
-     {96, 16, 256, 21},
-     "",
-     {},
-     ui::kDropDownList},
+    {ui::Kind::ComboBox, "CrystalSystem", "GroupBox1_1", {96, 16, 256, 21}, "", {}, ui::kDropDownList},
     {ui::Kind::ComboBox, "SpaceGroup1", "GroupBox1_1", {96, 44, 60, 21}, "", {}, ui::kDropDownList},
-    {ui::Kind::ComboBox,
-     "SpaceGroup2",
-     "GroupBox1_1",
-     {160, 44, 192, 21},
-     "",
-     {},
-     ui::kDropDownList},
-    {ui::Kind::ComboBox,
-     "Setting",
-     "GroupBox1_1",
-     {96, 72, 60, 21},
-     "",
-     {},
-     ui::kDropDownList | ui::kDisabled},
+    {ui::Kind::ComboBox, "SpaceGroup2", "GroupBox1_1", {160, 44, 192, 21}, "", {}, ui::kDropDownList},
+    {ui::Kind::ComboBox, "Setting", "GroupBox1_1", {96, 72, 60, 21}, "", {}, ui::kDropDownList | ui::kDisabled},
     {ui::Kind::GroupBox, "GroupBox1_2", "", {4, 120, 360, 112}, "Lattice Constants"},
     {ui::Kind::Label, "LabelLen", "GroupBox1_2", {8, 42, 70, 13}, "Length(Å)"},
     {ui::Kind::Label, "LabelAng", "GroupBox1_2", {8, 70, 70, 13}, "Angle(°)"},
@@ -58,6 +41,7 @@ const ui::Row kRows[] = {
     {ui::Kind::Edit, "LatticeGa", "GroupBox1_2", {260, 66, 84, 21}},
     {ui::Kind::Button, "ButtonDirectEditor", "", {4, 226, 90, 25}, "DirectEditor", {}, ui::kHidden},
 };
+// clang-format on
 
 // A click anywhere else in the frame takes the typed constants, as leaving an edit does.
 const char* const kClickToApply[] = {"GroupBox1_1", "GroupBox1_2", "LabelCS", "LabelSG", "LabelST",

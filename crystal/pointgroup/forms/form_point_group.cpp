@@ -30,15 +30,10 @@ constexpr const char* kNotDone = "Point Group Analysis has not been done.";
 // Å: images closer than this are one atom.
 constexpr double kUnitTolerance = 0.01;
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::Button, "ButtonStart", "", {8, 8, 90, 25}, "Execute"},
-    {Kind::ComboBox,
-     "Accuracy",
-     "",
-     {106, 10, 140, 21},
-     "Medium (Default)",
-     kAccuracyItems,
-     ui::kDropDownList},
+    {Kind::ComboBox, "Accuracy", "", {106, 10, 140, 21}, "Medium (Default)", kAccuracyItems, ui::kDropDownList},
     {Kind::GroupBox, "GroupSchoenflies", "", {8, 40, 238, 40}, "Schoenflies"},
     {Kind::Label, "Schoenflies", "GroupSchoenflies", {10, 16, 220, 16}, kNotDone},
     {Kind::GroupBox, "GroupPOS", "", {8, 86, 238, 70}, "i"},
@@ -62,21 +57,10 @@ const ui::Row kRows[] = {
     {Kind::PageControl, "PageControl1", "", {254, 8, 238, 74}},
     {Kind::TabSheet, "Information", "PageControl1", {}, "Information"},
     // Kept hidden: the operation sets they would use are not complete for every group.
-    {Kind::Button,
-     "ButtonAsym",
-     "",
-     {8, 314, 140, 25},
-     "Get Assymmetric Unit",
-     {},
-     ui::kHidden | ui::kDisabled},
-    {Kind::Button,
-     "ButtonSymm",
-     "",
-     {156, 314, 140, 25},
-     "Get Symmetric Unit",
-     {},
-     ui::kHidden | ui::kDisabled},
+    {Kind::Button, "ButtonAsym", "", {8, 314, 140, 25}, "Get Assymmetric Unit", {}, ui::kHidden | ui::kDisabled},
+    {Kind::Button, "ButtonSymm", "", {156, 314, 140, 25}, "Get Symmetric Unit", {}, ui::kHidden | ui::kDisabled},
 };
+// clang-format on
 
 std::string vectorText(const model::TVector3& v) {
   return builder::FormatVector3("###0.000000", " ", 4, v);

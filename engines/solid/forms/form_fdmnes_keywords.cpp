@@ -22,6 +22,7 @@ const char* const kMethods[] = {"Full Multi Scattering + Muffin-Tin",
                                 "Finite Difference Method + Full-Potential"};
 const char* const kDefinitions[] = {"E_edge", "Photon Energy"};
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::Label, "LabelTargetAtom", "", {8, 12, 80, 13}, "Target Atom"},
     {Kind::Edit, "EditTargetAtom", "", {104, 8, 96, 21}, "", {}, ui::kReadOnly},
@@ -37,13 +38,13 @@ const ui::Row kRows[] = {
     {Kind::RadioGroup, "RadioGroupMethod", "", {8, 128, 281, 65}, "Method", kMethods},
     {Kind::CheckBox, "CheckBoxConvolution", "", {8, 202, 120, 17}, "Convolution"},
     {Kind::CheckBox, "CheckBoxLDOS", "", {150, 202, 120, 17}, "Calc LDOS"},
-    {Kind::RadioGroup, "RadioGroupDefinition", "", {8, 228, 281, 68}, "Definition for Energy",
-     kDefinitions},
+    {Kind::RadioGroup, "RadioGroupDefinition", "", {8, 228, 281, 68}, "Definition for Energy", kDefinitions},
     {Kind::CheckBox, "CheckBoxDebug", "", {8, 302, 120, 17}, "Debug Mode"},
     {Kind::Button, "ButtonDefault", "", {8, 344, 81, 25}, "Default"},
     {Kind::Button, "ButtonSet", "", {108, 344, 81, 25}, "Set"},
     {Kind::Button, "ButtonCancel", "", {208, 344, 81, 25}, "Cancel"},
 };
+// clang-format on
 
 using P = TFDMNESParam;
 // The settings the controls show; the target atom is shown with its symbol by its own code.

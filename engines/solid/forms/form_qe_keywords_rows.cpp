@@ -214,45 +214,23 @@ std::vector<ui::Row> buildRows() {
                     -1,
                     c.hint});
   }
+// clang-format off
   const ui::Row extra[] = {
-      // The k-point list fills the left column below its type, row 4 of the grid.
-      {ui::Kind::Memo, "MemoKpoints", "TabSheetBasic", {8, 8 + 5 * kRowHeight, 270, 150}},
-      {ui::Kind::Label,
-       "LabelCitation",
-       "TabSheetESM",
-       {8, 8 + 6 * kRowHeight, 100, 13},
-       "Citation"},
-      {ui::Kind::Memo,
-       "MemoESMCitation",
-       "TabSheetESM",
-       {8, 26 + 6 * kRowHeight, 560, 60},
-       "",
-       kCitation,
-       ui::kReadOnly},
-      // Below the mass and pseudopotential drop-downs of the page's first row.
-      {ui::Kind::StringGrid, "StringGridAttributes", "TabSheetAttributes", {8, 40, 560, 250}},
-      // Hidden until a file cell is clicked; it is then moved over that cell.
-      {ui::Kind::ComboBox,
-       "ComboBoxPseudo",
-       "TabSheetAttributes",
-       {0, 0, 100, 24},
-       "",
-       {},
-       kList | ui::kHidden},
-      {ui::Kind::Button,
-       "ButtonUpdatePseudo",
-       "TabSheetAttributes",
-       {8, 300, 170, 25},
-       "Reload pseudo Files"},
-      {ui::Kind::Button,
-       "ButtonOpenPseudoDir",
-       "TabSheetAttributes",
-       {186, 300, 170, 25},
-       "Open pseudo Directory..."},
-      {ui::Kind::Button, "ButtonSet", "", {412, 474, 85, 25}, "Set"},
-      {ui::Kind::Button, "ButtonCancel", "", {505, 474, 85, 25}, "Cancel"},
-      {ui::Kind::OpenDialog, "OpenDialogPwout"},
-  };
+    // The k-point list fills the left column below its type, row 4 of the grid.
+    {ui::Kind::Memo, "MemoKpoints", "TabSheetBasic", {8, 8 + 5 * kRowHeight, 270, 150}},
+    {ui::Kind::Label, "LabelCitation", "TabSheetESM", {8, 8 + 6 * kRowHeight, 100, 13}, "Citation"},
+    {ui::Kind::Memo, "MemoESMCitation", "TabSheetESM", {8, 26 + 6 * kRowHeight, 560, 60}, "", kCitation, ui::kReadOnly},
+    // Below the mass and pseudopotential drop-downs of the page's first row.
+    {ui::Kind::StringGrid, "StringGridAttributes", "TabSheetAttributes", {8, 40, 560, 250}},
+    // Hidden until a file cell is clicked; it is then moved over that cell.
+    {ui::Kind::ComboBox, "ComboBoxPseudo", "TabSheetAttributes", {0, 0, 100, 24}, "", {}, kList | ui::kHidden},
+    {ui::Kind::Button, "ButtonUpdatePseudo", "TabSheetAttributes", {8, 300, 170, 25}, "Reload pseudo Files"},
+    {ui::Kind::Button, "ButtonOpenPseudoDir", "TabSheetAttributes", {186, 300, 170, 25}, "Open pseudo Directory..."},
+    {ui::Kind::Button, "ButtonSet", "", {412, 474, 85, 25}, "Set"},
+    {ui::Kind::Button, "ButtonCancel", "", {505, 474, 85, 25}, "Cancel"},
+    {ui::Kind::OpenDialog, "OpenDialogPwout"},
+};
+// clang-format on
   rows.insert(rows.end(), std::begin(extra), std::end(extra));
   return rows;
 }

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// clang-format off
 const ui::Row kRows[] = {
     {ui::Kind::Label, "LabelPotFile", "", {8, 8, 120, 13}, "Potential Files"},
     {ui::Kind::ListBox, "ListBoxPotFile", "", {8, 24, 150, 300}},
@@ -39,11 +40,7 @@ const ui::Row kRows[] = {
     {ui::Kind::Edit, "EditBondK", "TabSheetBond", {60, 40, 100, 21}, "2.0"},
     {ui::Kind::Label, "LabelBondR0", "TabSheetBond", {12, 72, 40, 13}, "R_0"},
     {ui::Kind::Edit, "EditBondR0", "TabSheetBond", {60, 68, 100, 21}, "0"},
-    {ui::Kind::Label,
-     "LabelNonbondHead",
-     "TabSheetNonbond",
-     {4, 4, 300, 13},
-     " i  j    Aij     Rcut"},
+    {ui::Kind::Label, "LabelNonbondHead", "TabSheetNonbond", {4, 4, 300, 13}, " i  j    Aij     Rcut"},
     {ui::Kind::ListBox, "ListBoxNonbond", "TabSheetNonbond", {4, 20, 310, 230}},
     {ui::Kind::Label, "LabelAij", "TabSheetNonbond", {4, 262, 30, 13}, "Aij"},
     {ui::Kind::Edit, "EditNonbondAij", "TabSheetNonbond", {36, 258, 80, 21}},
@@ -53,6 +50,7 @@ const ui::Row kRows[] = {
     {ui::Kind::Button, "ButtonOK", "", {340, 366, 75, 25}, "OK"},
     {ui::Kind::Button, "ButtonCancel", "", {423, 366, 75, 25}, "Cancel"},
 };
+// clang-format on
 
 // Bead types are stored as CGA to CGF; the letter alone is shown.
 std::string shown(const std::string& species) {

@@ -32,6 +32,7 @@ constexpr int kColumnWidths[] = {120, 50, 75, 60};
 // With masses in g/mol and volumes in Å^3 (1e-24 cm^3), densities come out in g/cm^3.
 constexpr double kAvogadro = 6.0221413e23;
 
+// clang-format off
 const ui::Row kRows[] = {
     {ui::Kind::RadioGroup, "RadioGroupMethod", "", {8, 2, 417, 54}, "Method", kMethods},
     {ui::Kind::ListView, "ListViewSelected", "", {8, 60, 417, 146}, "", kColumns},
@@ -42,17 +43,9 @@ const ui::Row kRows[] = {
     {ui::Kind::Label, "LabelNatom", "", {8, 244, 300, 13}, "Total Number of  Atoms: "},
     {ui::Kind::PageControl, "PageControl1", "", {8, 264, 417, 162}},
     {ui::Kind::TabSheet, "TabSheetCell", "PageControl1", {}, "Simulation Cell"},
-    {ui::Kind::RadioButton,
-     "RadioButtonDistance",
-     "TabSheetCell",
-     {8, 8, 190, 17},
-     "Set Distance from solute [nm]"},
+    {ui::Kind::RadioButton, "RadioButtonDistance", "TabSheetCell", {8, 8, 190, 17}, "Set Distance from solute [nm]"},
     {ui::Kind::Edit, "EditDistance", "TabSheetCell", {200, 6, 60, 21}},
-    {ui::Kind::RadioButton,
-     "RadioButtonBoxSize",
-     "TabSheetCell",
-     {8, 34, 190, 17},
-     "Set Box Size [nm]"},
+    {ui::Kind::RadioButton, "RadioButtonBoxSize", "TabSheetCell", {8, 34, 190, 17}, "Set Box Size [nm]"},
     {ui::Kind::Edit, "EditBoxA", "TabSheetCell", {200, 32, 50, 21}},
     {ui::Kind::Edit, "EditBoxB", "TabSheetCell", {254, 32, 50, 21}},
     {ui::Kind::Edit, "EditBoxC", "TabSheetCell", {308, 32, 50, 21}},
@@ -60,34 +53,19 @@ const ui::Row kRows[] = {
     {ui::Kind::Edit, "EditAnglesBC", "TabSheetCell", {200, 58, 50, 21}},
     {ui::Kind::Edit, "EditAnglesCA", "TabSheetCell", {254, 58, 50, 21}},
     {ui::Kind::Edit, "EditAnglesAB", "TabSheetCell", {308, 58, 50, 21}},
-    {ui::Kind::RadioButton,
-     "RadioButtonDensity",
-     "TabSheetCell",
-     {8, 86, 190, 17},
-     "Set Density [g/cm^3]"},
+    {ui::Kind::RadioButton, "RadioButtonDensity", "TabSheetCell", {8, 86, 190, 17}, "Set Density [g/cm^3]"},
     {ui::Kind::Edit, "EditDensity", "TabSheetCell", {200, 84, 60, 21}},
     {ui::Kind::Label, "LabelBoxType", "TabSheetCell", {8, 112, 60, 13}, "Box Type"},
-    {ui::Kind::ComboBox,
-     "ComboBoxBoxType",
-     "TabSheetCell",
-     {80, 108, 110, 21},
-     "",
-     kBoxTypes,
-     ui::kDropDownList},
+    {ui::Kind::ComboBox, "ComboBoxBoxType", "TabSheetCell", {80, 108, 110, 21}, "", kBoxTypes, ui::kDropDownList},
     {ui::Kind::Button, "ButtonImportBox", "TabSheetCell", {364, 30, 45, 25}, "Import"},
     {ui::Kind::TabSheet, "TabSheetOption", "PageControl1", {}, "Option"},
     {ui::Kind::Label, "LabelWaterModel", "TabSheetOption", {8, 12, 70, 13}, "Water Model"},
-    {ui::Kind::ComboBox,
-     "ComboBoxWaterModel",
-     "TabSheetOption",
-     {90, 8, 100, 21},
-     "",
-     kWaterModels,
-     ui::kDropDownList},
+    {ui::Kind::ComboBox, "ComboBoxWaterModel", "TabSheetOption", {90, 8, 100, 21}, "", kWaterModels, ui::kDropDownList},
     {ui::Kind::Button, "ButtonGenerate", "", {190, 434, 75, 25}, "Build"},
     {ui::Kind::Button, "ButtonReset", "", {270, 434, 75, 25}, "Reset"},
     {ui::Kind::Button, "ButtonCancel", "", {350, 434, 75, 25}, "Cancel"},
 };
+// clang-format on
 
 std::string lengthText(double value) {
   return model::FormatFloat("#,###,##0.####", value);

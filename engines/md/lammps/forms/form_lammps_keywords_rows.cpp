@@ -9,16 +9,12 @@ namespace {
 const char* const kChargeColumns[] = {"Atom Type", "Charge"};
 constexpr unsigned kList = ui::kDropDownList;
 
+// clang-format off
 const ui::Row kRows[] = {
     {ui::Kind::PageControl, "PageControl1", "", {8, 8, 664, 472}},
     {ui::Kind::TabSheet, "TabSheetData", "PageControl1", {}, ".data File"},
     {ui::Kind::TabSheet, "TabSheetIn", "PageControl1", {}, ".in File"},
-
-    {ui::Kind::CheckBox,
-     "CheckBoxSpecifyData",
-     "TabSheetData",
-     {12, 12, 140, 17},
-     "Specify data file"},
+    {ui::Kind::CheckBox, "CheckBoxSpecifyData", "TabSheetData", {12, 12, 140, 17}, "Specify data file"},
     {ui::Kind::Edit, "EditDataFile", "TabSheetData", {156, 10, 400, 21}},
     {ui::Kind::Button, "ButtonDataFile", "TabSheetData", {562, 9, 30, 23}, "..."},
     {ui::Kind::CheckBox, "CheckBoxMPI", "TabSheetData", {12, 42, 60, 17}, "MPI"},
@@ -44,7 +40,6 @@ const ui::Row kRows[] = {
     {ui::Kind::Edit, "EditXZ", "GroupBoxBox", {150, 163, 74, 21}},
     {ui::Kind::Edit, "EditYZ", "GroupBoxBox", {230, 163, 74, 21}},
     {ui::Kind::ListView, "ListViewCharge", "TabSheetData", {360, 72, 230, 200}, "", kChargeColumns},
-
     {ui::Kind::Label, "LabelUnits", "TabSheetIn", {12, 14, 90, 13}, "units"},
     // The lists are filled by the form: the units decide which atom and pair styles are offered.
     {ui::Kind::ComboBox, "ComboBoxUnits", "TabSheetIn", {110, 10, 130, 21}, "", {}, kList},
@@ -54,11 +49,7 @@ const ui::Row kRows[] = {
     {ui::Kind::ComboBox, "ComboBoxBoundaryX", "TabSheetIn", {110, 62, 40, 21}, "", {}, kList},
     {ui::Kind::ComboBox, "ComboBoxBoundaryY", "TabSheetIn", {155, 62, 40, 21}, "", {}, kList},
     {ui::Kind::ComboBox, "ComboBoxBoundaryZ", "TabSheetIn", {200, 62, 40, 21}, "", {}, kList},
-    {ui::Kind::CheckBox,
-     "CheckBoxBoxTiltLarge",
-     "TabSheetIn",
-     {110, 88, 130, 17},
-     "box tilt large"},
+    {ui::Kind::CheckBox, "CheckBoxBoxTiltLarge", "TabSheetIn", {110, 88, 130, 17}, "box tilt large"},
     {ui::Kind::Label, "LabelPairStyle", "TabSheetIn", {12, 114, 90, 13}, "pair_style"},
     {ui::Kind::ComboBox, "ComboBoxPairStyle", "TabSheetIn", {110, 110, 130, 21}, "", {}, kList},
     {ui::Kind::Label, "LabelPotentialFile", "TabSheetIn", {12, 140, 90, 13}, "potential file"},
@@ -82,14 +73,9 @@ const ui::Row kRows[] = {
     {ui::Kind::Edit, "EditTimeStepNum", "TabSheetIn", {110, 344, 130, 21}},
     {ui::Kind::CheckBox, "CheckBoxVelocity", "TabSheetIn", {12, 374, 130, 17}, "Generate Velocity"},
     {ui::Kind::CheckBox, "CheckBoxRigid", "TabSheetIn", {150, 374, 90, 17}, "rigid"},
-    {ui::Kind::CheckBox,
-     "CheckBoxConstrainH",
-     "TabSheetIn",
-     {12, 398, 150, 17},
-     "Constrain Hydrogen"},
+    {ui::Kind::CheckBox, "CheckBoxConstrainH", "TabSheetIn", {12, 398, 150, 17}, "Constrain Hydrogen"},
     // The generated input, beside the choices it comes from; it may be edited by hand.
     {ui::Kind::Memo, "MemoInContents", "TabSheetIn", {252, 10, 400, 420}},
-
     {ui::Kind::Button, "ButtonLoadSetting", "", {8, 490, 90, 25}, "Load Setting"},
     {ui::Kind::Button, "ButtonSaveSetting", "", {104, 490, 90, 25}, "Save Setting"},
     {ui::Kind::Button, "ButtonSaveDefault", "", {200, 490, 100, 25}, "Save as Default"},
@@ -97,6 +83,7 @@ const ui::Row kRows[] = {
     {ui::Kind::Button, "ButtonCancel", "", {512, 490, 75, 25}, "Cancel"},
     {ui::Kind::Button, "ButtonApply", "", {594, 490, 75, 25}, "Apply"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -35,23 +35,12 @@ const char* const kTimes[] = {"1", "2", "3", "4", "5", "10", "20", "30", "50", "
 const char* const kUnits[] = {"Days", "Hours", "Minutes"};
 const char* const kElstat[] = {"BCI", "NQEQ", "BOND_DIPOLE"};
 
+// clang-format off
 const ui::Row kRows[] = {
     {Kind::Label, "Label1", "", {12, 12, 110, 16}, "Calculation Type"},
-    {Kind::ComboBox,
-     "calctype",
-     "",
-     {130, 9, 180, 21},
-     "Geometry Optimization",
-     kCalcTypes,
-     ui::kDropDownList},
+    {Kind::ComboBox, "calctype", "", {130, 9, 180, 21}, "Geometry Optimization", kCalcTypes, ui::kDropDownList},
     {Kind::Label, "Label2", "", {12, 40, 110, 16}, "Force Fileld"},
-    {Kind::ComboBox,
-     "forcefield",
-     "",
-     {130, 37, 110, 21},
-     "MMFF94S",
-     kForceFields,
-     ui::kDropDownList},
+    {Kind::ComboBox, "forcefield", "", {130, 37, 110, 21}, "MMFF94S", kForceFields, ui::kDropDownList},
     {Kind::Label, "Label3", "", {12, 68, 110, 16}, "*.ini"},
     // Editable: a preset or a typed keyword line, which the other boxes then show.
     {Kind::ComboBox, "iniCB", "", {130, 65, 300, 21}, "MMFF94S", kPresets},
@@ -68,6 +57,7 @@ const ui::Row kRows[] = {
     {Kind::Button, "CONFLEX", "", {12, 214, 156, 25}, "CONFLEX Interface"},
     {Kind::Button, "quit", "", {355, 214, 75, 25}, "Quit"},
 };
+// clang-format on
 
 const ui::Field<ConflexKeywords> kFields[] = {
     {"calctype", &ConflexKeywords::calctype},   {"forcefield", &ConflexKeywords::forcefield},

@@ -22,6 +22,7 @@ namespace {
 
 using ui::Kind;
 
+// clang-format off
 const ui::Row kSetupRows[] = {
     {Kind::Label, "LabelTitle", "", {8, 10, 60, 16}, "Title"},
     {Kind::Edit, "EditTitle", "", {80, 8, 370, 21}},
@@ -36,24 +37,14 @@ const ui::Row kSetupRows[] = {
     {Kind::Label, "LabelExchange", "GroupBoxDFT", {8, 20, 80, 16}, "Exchange"},
     {Kind::ComboBox, "ComboBoxExchange", "GroupBoxDFT", {95, 18, 115, 21}, "", kExchangeItems},
     {Kind::Label, "LabelCorrelation", "GroupBoxDFT", {8, 50, 80, 16}, "Correlation"},
-    {Kind::ComboBox,
-     "ComboBoxCorrelation",
-     "GroupBoxDFT",
-     {95, 48, 115, 21},
-     "",
-     kCorrelationItems},
+    {Kind::ComboBox, "ComboBoxCorrelation", "GroupBoxDFT", {95, 48, 115, 21}, "", kCorrelationItems},
     {Kind::Label, "LabelDftMult", "GroupBoxDFT", {8, 80, 80, 16}, "Multiplicity"},
     {Kind::ComboBox, "ComboBoxDftMult", "GroupBoxDFT", {95, 78, 60, 21}, "", kDftMultItems},
     {Kind::GroupBox, "GroupBoxSCF", "", {236, 100, 214, 80}, "SCF"},
     {Kind::Label, "LabelScfMult", "GroupBoxSCF", {8, 20, 80, 16}, "Multiplicity"},
     {Kind::ComboBox, "ComboBoxScfMult", "GroupBoxSCF", {95, 18, 105, 21}, "", kScfMultItems},
     {Kind::Label, "LabelWaveFunction", "GroupBoxSCF", {8, 50, 85, 16}, "Wave Function"},
-    {Kind::ComboBox,
-     "ComboBoxWaveFunction",
-     "GroupBoxSCF",
-     {95, 48, 105, 21},
-     "",
-     kWaveFunctionItems},
+    {Kind::ComboBox, "ComboBoxWaveFunction", "GroupBoxSCF", {95, 48, 105, 21}, "", kWaveFunctionItems},
     {Kind::GroupBox, "GroupBoxProperty", "", {236, 184, 214, 45}, "Property"},
     {Kind::CheckBox, "CheckBoxMulliken", "GroupBoxProperty", {8, 18, 65, 17}, "Mulliken"},
     {Kind::CheckBox, "CheckBoxDipole", "GroupBoxProperty", {75, 18, 60, 17}, "Dipole"},
@@ -64,6 +55,7 @@ const ui::Row kSetupRows[] = {
     {Kind::Button, "ButtonCancel", "", {90, 414, 75, 25}, "Cancel"},
     {Kind::Button, "EasySetup", "", {370, 414, 80, 25}, "EasySetup"},
 };
+// clang-format on
 
 std::span<const ui::Field<NWChemSetup>> fields() {
   static const std::vector<ui::Field<NWChemSetup>> list =
