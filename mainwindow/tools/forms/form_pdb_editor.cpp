@@ -49,6 +49,7 @@ TFormPDBEditor::TFormPDBEditor() : ui::Form("FormPDBEditor", "PDB Editor") {
   ui::OnClick(*this, "selAB_3", [this] { modeClick(true); });
   for (const char* name : {"selAB_2", "selAB_0", "selAB_1"})
     ui::OnClick(*this, name, [this] { modeClick(false); });
+  // The bar moves the residue through its field, whose change lists it.
   ui::OnChange(*this, {"ScrollBar1"},
                [this] { residNO->SetText(std::to_string(ScrollBar1->Position())); });
   ui::OnChange(*this, {"residNO"}, [this] { listAndRedraw(); });
@@ -57,6 +58,7 @@ TFormPDBEditor::TFormPDBEditor() : ui::Form("FormPDBEditor", "PDB Editor") {
   ui::OnClick(*this, "Quit", [this] { Close(); });
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClose(*this, [this] {
+    // The main window's menu check follows the editor.
     if (host.setEditChecked) host.setEditChecked(false);
     if (host.RedrawMainView) host.RedrawMainView();
   });
@@ -79,6 +81,7 @@ bool TFormPDBEditor::range(PdbRange& r) const {
 }
 
 void TFormPDBEditor::FormShow() {
+  // The bar runs over every residue number of the molecule.
   ScrollBar1->SetRange(0, LargestResidueNumber());
   // A residue number with an insertion code ("12A") counts by its number.
   const int residue = host.selectedResidue ? ResidueNumberOf(host.selectedResidue()) : 0;
@@ -102,12 +105,14 @@ void TFormPDBEditor::listAndRedraw() {
 }
 
 void TFormPDBEditor::modeClick(bool residue) {
+  // Only the residue mode reads the residue number.
   residNO->SetEnabled(residue);
   ScrollBar1->SetEnabled(residue);
   listAndRedraw();
 }
 
 void TFormPDBEditor::RedrawClick() {
+  // Redraw follows the residue selected in the main window.
   if (host.selectedResidue) ScrollBar1->SetPosition(ResidueNumberOf(host.selectedResidue()));
   listAndRedraw();
 }
