@@ -8,6 +8,7 @@
 namespace mainwindow::tools {
 namespace {
 
+// The store holds at most this many transition dipoles, whatever the count says.
 constexpr int kTransDipoleCapacity = 100;
 
 int transDipoleCount() {
@@ -33,6 +34,7 @@ std::string listLine(const std::string& label, const double (&v)[4], bool au, co
 std::vector<std::string> DipoleListLines(bool au) {
   const model::MoleculeStore& s = model::Store();
   std::vector<std::string> lines;
+  // Line 0 is the molecule's dipole; the transition dipoles follow from 1.
   const double dipole[4] = {s.DipoleX, s.DipoleY, s.DipoleZ, s.DipoleTotal};
   lines.push_back(listLine(" 0", dipole, au, "Dipole moment"));
   for (int k = 1; k <= transDipoleCount(); ++k) {
