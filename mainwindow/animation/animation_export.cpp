@@ -17,6 +17,7 @@ namespace {
 constexpr int kTempCsvCount = 30;
 
 std::string localeNumber(double value) {
+  // A spreadsheet where the decimal sign is a comma reads numbers only in that form.
   return model::ToLocaleDecimal(model::FloatToStrDot(value));
 }
 
@@ -47,6 +48,7 @@ std::string ChooseTempCsv(const std::string& folder) {
       oldest = path;
     }
   }
+  // No time could be read for any of them: the first name.
   return oldest.empty() ? (fs::path(folder) / "temp1.csv").string() : oldest;
 }
 
@@ -98,6 +100,7 @@ std::string CsvOfGridMatrix(const qm::mopac::MopacGrid& grid, const std::string&
 
 bool IsSafeImageStem(const std::string& stem) {
   if (stem.empty() || stem == "." || stem == "..") return false;
+  // A wildcard would let the deletion of old pictures match the user's other files.
   return stem.find_first_of("/\\*?[]") == std::string::npos;
 }
 
@@ -116,10 +119,12 @@ int DeleteFrameImages(const std::string& folder, const std::string& stem) {
         name.compare(name.size() - 4, 4, ".jpg") != 0)
       continue;
     const std::string digits = name.substr(head.size(), name.size() - head.size() - 4);
+    // Only digits after the stem: a picture the user named "stem_old.jpg" is left alone.
     if (!std::all_of(digits.begin(), digits.end(),
                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
       continue;
     std::error_code removeError;
+    // Only regular files go.
     if (entry.is_regular_file(removeError) && fs::remove(entry.path(), removeError)) ++deleted;
   }
   return deleted;
