@@ -14,6 +14,7 @@ namespace ui::detail {
 namespace {
 
 [[noreturn]] void refuse(Component* component, const std::string& name, const char* event) {
+  // The name is in the message, so a slip in a form's rows shows at the form's first build.
   if (!component) throw std::invalid_argument("no component " + name + " for " + event);
   throw std::invalid_argument("component " + name + " has no " + event);
 }
@@ -27,6 +28,7 @@ TNotifyEvent wrap(std::function<void()> fn) {
 void onClick(Component* component, const std::string& name, std::function<void()> fn) {
   if (auto* item = dynamic_cast<MenuItem*>(component)) {
     item->OnClick = wrap(std::move(fn));
+    // An item that waited for its handler may turn enabled now.
     item->handlerBound();
   } else if (auto* control = dynamic_cast<Control*>(component)) {
     control->OnClick = wrap(std::move(fn));
