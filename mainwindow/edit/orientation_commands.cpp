@@ -18,7 +18,7 @@ bool SetDefaultOrientation() {
 }
 
 void BackToDefaultOrientation() {
-  // The turn the view shows goes into the coordinates before the frame is reset.
+  // The view's turn is taken out of the coordinates before the frame is reset.
   model::CalcViewAngles();
   model::UnrotateMolecule();
   model::ResetViewFrame();

@@ -163,7 +163,6 @@ void MainView::DrawModelBS1() {
     if (!bondShown(k)) continue;
     const int a = s.BondAtom1[k], c = s.BondAtom2[k];
     m_canvas.Pen.Width = 1;
-    // Bonds at half the bond colour, so they read darker than the flat balls.
     DrawColorLine3D(bond.r / 2, bond.g / 2, bond.b / 2, s.AtomDrawX[a], s.AtomDrawY[a],
                     s.AtomDrawZ[a], s.AtomDrawX[c], s.AtomDrawY[c], s.AtomDrawZ[c]);
     if (flags.superview && s.AtomWork[a] == 1) {
@@ -240,7 +239,6 @@ void MainView::DrawModelBS2() {
     const int type = s.BondType[k];
     // Type 5 is a contact, not a chemical bond (valence counts skip it): a thin red line.
     if (type == 5) {
-      // Half a stick's width: a contact reads as lighter than any bond.
       m_canvas.Pen.Width = static_cast<int>(std::nearbyint(w / 2));
       DrawColorLine3D(255, 0, 0, sx1, sy1, sz1, sx2, sy2, sz2);
       return;
@@ -262,7 +260,6 @@ void MainView::DrawModelBS2() {
       default:
         // Types beyond 5 are not bonds that can be drawn.
         if (type > 5) return;
-        // A single bond a little thinner, so double and triple bonds stand out beside it.
         DrawShadedStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w / 1.2);
         break;
     }

@@ -604,7 +604,7 @@ void TFormAnimation::CheckBox3DClick() {
   if (CheckBox3D->Checked()) {
     const std::string folder = mainwindow::currentFolder();
     model::WriteDebugLog("fpath " + folder);
-    // The viewer's scene goes beside the current file, under the name the viewer expects.
+    // The viewer's scene goes beside the current file, under one name each recording replaces.
     m_scenePath = (fs::path(folder) / "quorva_temp.gld").string();
     f_gld.open(m_scenePath, std::ios::binary | std::ios::trunc);
     if (!f_gld) {

@@ -129,7 +129,7 @@ TFormSequentialJob::TFormSequentialJob()
 }
 
 std::string TFormSequentialJob::jobFile() const {
-  // The five job files live in the program folder, so every molecule's folder can queue them.
+  // The five job files live in the program folder, whichever molecule is open.
   return model::AppPath + ComboBox1->Text();
 }
 
