@@ -98,7 +98,7 @@ void MainView::DrawEditOverlay() {
       // 13, 93: under the information lines at the top left.
       m_canvas.TextOut(13, 93, placePrompt);
     else if (jp)
-        m_canvas.TextOut(13, 107, "結合関係の原子をクリックしてください.");
+      m_canvas.TextOut(13, 107, "結合関係の原子をクリックしてください.");
     else
       m_canvas.TextOut(13, 93, "Click the atom to connect.");
     PaintMainView();
