@@ -181,6 +181,7 @@ TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
   ui::OnClick(*this, "Exec", [this] { ExecC(); });
   ui::OnClick(*this, "gjfsave", [this] { gjfsaveClick(); });
   ui::OnClick(*this, "ligand", [this] { ligandClick(); });
+  // Choosing a column and typing one both redraw the plot.
   ui::OnClick(*this, "nplot", [this] { drawClick(); });
   ui::OnChange(*this, {"nplot"}, [this] { drawClick(); });
   ui::OnChange(*this, {"ScrollBar"}, [this] { ScrollBarChange(); });
@@ -197,6 +198,7 @@ TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
   ui::OnResize(*this, [this] { FormResize(); });
   ui::OnCloseQuery(*this, [this](bool& canClose) { canClose = FormCloseQuery(); });
   ui::OnClose(*this, [this] { FormClose(); });
+  // Every importer hands its frames to this window; the handlers go with the window.
   m_importHandler = fileio::animationImportHandlers().add([this] { showImported(); });
   m_checkHandler =
       model::checkHandlers().add([this](const std::string& line) { WriteCheck(line); });
@@ -248,6 +250,7 @@ bool TFormAnimation::FormCloseQuery() {
     Start->SetCaption("|>");
     return false;
   }
+  // The main menu's check for the GAMESS animation goes off with the window.
   if (animationHost().setChecked) animationHost().setChecked("impGamessAnime", false);
   return true;
 }
@@ -260,6 +263,7 @@ void TFormAnimation::releaseReader() {
   if (!isKind(kind(), {"Gromacs", "LAMMPS", "QE MD", "Amber"}))
     fileio::animationSource().fr_read.reset();
   std::error_code ec;
+  // The Ferrunel converter's scratch files.
   for (const char* name : {"quorva_tmp.nano", "quorva_tmp.frame", "quorva_tmp.cfg_an"})
     fs::remove(fs::current_path(ec) / name, ec);
 }
