@@ -46,6 +46,7 @@ BondLowering LowerBond(int a, int b, bool multiBonds) {
   if (!BeginEditCommand()) return BondLowering::Refused;
   // Without multiple bonds the bond is taken as single, and a single bond goes.
   if (!multiBonds) s.BondType[k] = 1;
+  // Aromatic (4) sits between double and single, so a lowered double bond passes through it.
   switch (s.BondType[k]) {
     case 3:
       s.BondType[k] = 2;
@@ -59,6 +60,7 @@ BondLowering LowerBond(int a, int b, bool multiBonds) {
     default:
       break;
   }
+  // Single and ignored (5) bonds fall through to here: later bonds move down over this one.
   for (int i = k; i < s.BondCount; ++i) {
     s.BondAtom1[i] = s.BondAtom1[i + 1];
     s.BondAtom2[i] = s.BondAtom2[i + 1];
@@ -138,6 +140,7 @@ int ReorderStartAtom() {
   model::CountAtomBonds();
   int start = 0;
   double best = 0;
+  // AtomWork now holds each atom's bond count, ignored (type 5) bonds left out.
   for (int i = 1; i <= s.AtomCount; ++i) {
     if (s.AtomWork[i] < 2) continue;
     const double r =
