@@ -120,6 +120,7 @@ void TFormGrep::searchClick() {
   // The spreadsheet opens the CSV; the text goes to the editor.
   const bool csv = rb_1->Checked();
   try {
+    // The user's locale decides the CSV's number form, so the spreadsheet reads the numbers.
     const auto output =
         RunOutputSearch(EditFile->Text(), word, csv, model::IsDecimalComma()).string();
     if (csv)
