@@ -28,10 +28,12 @@ std::size_t index(int i) {
 }  // namespace
 
 int PlaybackWaitMs(int trackBarPosition) {
+  // The slider's right end is fastest: no wait between frames.
   return 1000 - std::clamp(trackBarPosition, 0, 1000);
 }
 
 int GifFrameDelayMs(int trackBarPosition) {
+  // Ten times the playback span; the fastest, 10 ms, is a GIF's smallest delay unit.
   return 10010 - 10 * std::clamp(trackBarPosition, 0, 1000);
 }
 
@@ -41,6 +43,7 @@ std::string ChooseTempCsv(const std::string& folder) {
   for (int n = 1; n <= kTempCsvCount; ++n) {
     const std::string path = (fs::path(folder) / ("temp" + std::to_string(n) + ".csv")).string();
     std::error_code ec;
+    // A free name first; when all 30 exist the oldest is reused, so the latest exports survive.
     if (!fs::exists(path, ec)) return path;
     const fs::file_time_type t = fs::last_write_time(path, ec);
     if (!ec && t < oldestTime) {
@@ -53,6 +56,7 @@ std::string ChooseTempCsv(const std::string& folder) {
 }
 
 std::string CsvSeparator() {
+  // Where the decimal sign is a comma, spreadsheets separate fields with ";".
   return model::IsDecimalComma() ? ";" : ",";
 }
 
@@ -86,6 +90,7 @@ std::string CsvOfGrid(const std::string& fileName, const qm::mopac::MopacGrid& g
 
 std::string CsvOfGridMatrix(const qm::mopac::MopacGrid& grid, const std::string& separator) {
   std::string out;
+  // The head row: an empty corner, then the second axis's values over the columns.
   for (int q = 1; q <= grid.GridCols; ++q)
     out += separator + localeNumber(grid.GridAxis2[index(q)]);
   out += "\n";
