@@ -26,6 +26,7 @@ TNotifyEvent wrap(std::function<void()> fn) {
 }  // namespace
 
 void onClick(Component* component, const std::string& name, std::function<void()> fn) {
+  // A menu item is no control: its OnClick is its own, and binding it may enable it.
   if (auto* item = dynamic_cast<MenuItem*>(component)) {
     item->OnClick = wrap(std::move(fn));
     // An item that waited for its handler may turn enabled now.
@@ -57,6 +58,7 @@ void onChange(Component* component, const std::string& name, std::function<void(
     memo->OnChange = wrap(std::move(fn));
   else if (auto* combo = dynamic_cast<ComboBox*>(component))
     combo->OnChange = wrap(std::move(fn));
+  // Track bars and scroll bars share the one OnChange of their range base.
   else if (auto* range = dynamic_cast<RangeControl*>(component))
     range->OnChange = wrap(std::move(fn));
   else if (auto* pages = dynamic_cast<PageControl*>(component))
