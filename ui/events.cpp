@@ -26,7 +26,7 @@ TNotifyEvent wrap(std::function<void()> fn) {
 }  // namespace
 
 void onClick(Component* component, const std::string& name, std::function<void()> fn) {
-  // A menu item is no control: its OnClick is its own, and binding it may enable it.
+  // A menu item is a component, not a control, and has an OnClick of its own.
   if (auto* item = dynamic_cast<MenuItem*>(component)) {
     item->OnClick = wrap(std::move(fn));
     // An item that waited for its handler may turn enabled now.
