@@ -73,6 +73,7 @@ PdbListMode TFormPDBEditor::mode() const {
 
 bool TFormPDBEditor::range(PdbRange& r) const {
   bool firstOk = false, lastOk = false;
+  // The main window's atom fields bound the all, A and B lists and the deletion.
   const int first = fieldNumber(host.rangeFirst, firstOk);
   const int last = fieldNumber(host.rangeLast, lastOk);
   if (!firstOk || !lastOk) return false;
@@ -91,6 +92,7 @@ void TFormPDBEditor::FormShow() {
 bool TFormPDBEditor::List() {
   if (host.setEditChecked) host.setEditChecked(true);
   PdbRange r;
+  // Checked in every mode, though the residue list does not read the range.
   if (!range(r)) {
     ui::ShowMessage("ERROR: the atom numbers are not integers");
     return false;
