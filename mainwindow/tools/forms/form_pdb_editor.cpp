@@ -73,7 +73,7 @@ PdbListMode TFormPDBEditor::mode() const {
 
 bool TFormPDBEditor::range(PdbRange& r) const {
   bool firstOk = false, lastOk = false;
-  // The main window's atom fields bound the all, A and B lists and the deletion.
+  // The main window's atom fields bound the all, A and B lists and the A_/B_ clean-up.
   const int first = fieldNumber(host.rangeFirst, firstOk);
   const int last = fieldNumber(host.rangeLast, lastOk);
   if (!firstOk || !lastOk) return false;
