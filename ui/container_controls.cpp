@@ -57,6 +57,7 @@ void PageControl::SetActivePage(TabSheet* page) {
 }
 
 bool PageControl::userSelectPage(int index) {
+  // False only when the command cannot reach the control; a refused change still counts as taken.
   if (!admitted() || index < 0 || index >= PageCount()) return false;
   bool allow = true;
   if (OnChanging) OnChanging(*this, allow);
