@@ -20,12 +20,14 @@ Application& app() {
 }
 
 Application::Application()
+    // Headless until a binding installs its own: a test or a console tool has no display.
     : m_headless(std::make_unique<HeadlessEventLoop>()),
       m_loop(m_headless.get()),
       m_refusingDialogs(std::make_unique<RefusingDialogs>()),
       m_dialogs(m_refusingDialogs.get()),
       m_memoryClipboard(std::make_unique<MemoryClipboard>()),
       m_clipboard(m_memoryClipboard.get()),
+      // The application before this one comes back when this one goes: tests nest them.
       m_previous(g_current) {
   g_current = this;
 }
@@ -41,14 +43,18 @@ Application::~Application() {
 
 void Application::adoptForm(std::unique_ptr<Form> form) {
   Form& ref = *form;
+  // Found by type: the main program asks for its forms by class.
   m_byType.emplace(std::type_index(typeid(ref)), &ref);
   m_forms.push_back(std::move(form));
+  // Watched before its create handler runs, so nothing the handler changes is missed.
   if (m_observer) m_observer->formCreated(ref);
   ref.doCreate();
 }
 
 void Application::Run() {
+  // Calls posted while the forms were created run before the main form shows.
   m_loop->processEvents();
+  // A create handler, or the main form's show, may end the program (a batch run does).
   if (m_terminated) return;
   if (Form* main = MainForm()) main->Show();
   if (m_terminated) return;
@@ -67,6 +73,7 @@ void Application::ProcessMessages() {
 void Application::setEventLoop(EventLoop* loop) {
   EventLoop* next = loop ? loop : m_headless.get();
   if (next == m_loop) return;
+  // The timers move to the new loop, running as they were.
   for (Timer* timer : m_timers) m_loop->timerChanged(*timer, false);
   m_loop = next;
   for (Timer* timer : m_timers) m_loop->timerChanged(*timer, true);
@@ -103,6 +110,7 @@ void Application::mainFormClosed() {
 }
 
 BusyScope::BusyScope(std::string what, Application& application) : m_app(application) {
+  // Modal windows opened from here on belong to the work and still answer the user.
   m_app.m_busy.push_back({std::move(what), m_app.m_modal.size()});
 }
 

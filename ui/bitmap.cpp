@@ -45,6 +45,7 @@ void Bitmap::fill(TColor color) {
 
 void Bitmap::draw(int x, int y, const Bitmap& source) {
   for (int sy = 0; sy < source.m_height; ++sy)
+    // setPixel clips: the part of the source beyond this bitmap is dropped.
     for (int sx = 0; sx < source.m_width; ++sx) setPixel(x + sx, y + sy, source.pixel(sx, sy));
 }
 
@@ -100,17 +101,20 @@ void Bitmap::SaveToBmp(const std::filesystem::path& path) const {
   // The 14-byte file header, then the 40-byte BITMAPINFOHEADER.
   out += "BM";
   putLe(out, static_cast<std::uint32_t>(54 + imageBytes), 4);
+  // Two reserved words, then the offset of the pixels right after the two headers.
   putLe(out, 0, 4);
   putLe(out, 54, 4);
   putLe(out, 40, 4);
   putLe(out, static_cast<std::uint32_t>(m_width), 4);
   putLe(out, static_cast<std::uint32_t>(m_height), 4);
+  // One plane, 24 bits a pixel, no compression.
   putLe(out, 1, 2);
   putLe(out, 24, 2);
   putLe(out, 0, 4);
   putLe(out, static_cast<std::uint32_t>(imageBytes), 4);
   putLe(out, 3780, 4);  // 96 dots per inch
   putLe(out, 3780, 4);
+  // No palette: zero colours used and zero important.
   putLe(out, 0, 4);
   putLe(out, 0, 4);
   for (int y = m_height - 1; y >= 0; --y) {

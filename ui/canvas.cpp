@@ -101,16 +101,20 @@ void Canvas::fillPixel(int x, int y) {
     default:
       break;
   }
+  // The hatch styles follow Horizontal in the enum, in the table's order.
   const int hatch = static_cast<int>(Brush.Style) - static_cast<int>(TBrushStyle::Horizontal);
+  // Hatches are fixed to the bitmap, not to the shape, so neighbouring fills line up.
   const unsigned char row = kHatches[hatch][((y % 8) + 8) % 8];
   if (row & (0x80 >> (((x % 8) + 8) % 8))) m_bitmap->setPixel(x, y, Brush.Color);
 }
 
 void Canvas::cosmeticLine(int x1, int y1, int x2, int y2, bool lastPoint) {
+  // A line wholly off the bitmap draws nothing; setPixel clips the rest.
   if (std::max(x1, x2) < 0 || std::max(y1, y2) < 0 || std::min(x1, x2) >= m_bitmap->Width() ||
       std::min(y1, y2) >= m_bitmap->Height())
     return;
   const DashPattern dashes = dashesOf(Pen.Style);
+  // Bresenham, all octants in one loop.
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -118,6 +122,7 @@ void Canvas::cosmeticLine(int x1, int y1, int x2, int y2, bool lastPoint) {
   int segment = 0, run = 0;
   while (true) {
     const bool end = x == x2 && y == y2;
+    // The last point is left out, as GDI's LineTo leaves it; the next line starts there.
     if (end && !lastPoint) break;
     const bool on = dashes.count == 0 || segment % 2 == 0;
     if (on)
@@ -205,6 +210,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   const Changed changed{*this};
   order(x1, x2);
   order(y1, y2);
+  // No pen: the fill takes the box without its right and bottom edges, as GDI draws one.
   if (Pen.Style == TPenStyle::Clear) {
     FillRect({x1, y1, x2 - 1, y2 - 1});
     return;
@@ -213,6 +219,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   const int lo = (w - 1) / 2, hi = w / 2;
   const int r = x2 - 1, b = y2 - 1;
   if (r < x1 || b < y1) return;
+  // The inside first; the outline is then drawn over its rim.
   FillRect({x1 + hi + 1, y1 + hi + 1, r - hi, b - hi});
   if (w == 1) {
     // One-pixel outlines keep the pen's dashes along the four sides.
@@ -220,6 +227,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
     cosmeticLine(x1, y1, r, y1, false);
     cosmeticLine(r, y1, r, b, false);
     cosmeticLine(r, b, x1, b, false);
+    // One pixel wide or high: the last side keeps its end, so a one-pixel box still shows.
     cosmeticLine(x1, b, x1, y1, r == x1 || b == y1);
     return;
   }
@@ -234,6 +242,7 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   const Changed changed{*this};
   order(x1, x2);
   order(y1, y2);
+  // No pen: one pixel less on the right and bottom, as GDI fills such an ellipse.
   if (Pen.Style == TPenStyle::Clear) {
     --x2;
     --y2;
@@ -316,6 +325,7 @@ void Canvas::Polyline(std::span<const TPoint> points) {
 void Canvas::TextOut(int x, int y, std::string_view text) {
   const Changed changed{*this};
   const TextMask mask = rasterizeText(Font, text);
+  // Orientation is in tenths of a degree; text turns in quarter turns only.
   const int quarter = ((static_cast<int>(std::lround(Font.Orientation / 900.0)) % 4) + 4) % 4;
   auto put = [&](int dx, int dy, TColor color) {
     switch (quarter) {
@@ -341,6 +351,7 @@ void Canvas::TextOut(int x, int y, std::string_view text) {
       else if (opaque)
         put(dx, dy, Brush.Color);
     }
+  // The pen ends after the text, as the VCL's TextOut leaves it; turned text leaves it put.
   m_penPos = {x + (quarter == 0 ? mask.width : 0), y};
 }
 

@@ -19,6 +19,7 @@ void TabSheet::SetTabVisible(bool visible) {
 int TabSheet::PageIndex() const {
   PageControl* pages = pageControl();
   if (!pages) return -1;
+  // The pages are the tab sheets among the children, in their order.
   for (int i = 0; i < pages->PageCount(); ++i)
     if (&pages->Pages(i) == this) return i;
   return -1;
@@ -47,6 +48,7 @@ void PageControl::SetActivePageIndex(int index) {
 }
 
 TabSheet* PageControl::ActivePage() const {
+  // No page while none has been added.
   return m_activePage < PageCount() ? &Pages(m_activePage) : nullptr;
 }
 
@@ -55,10 +57,12 @@ void PageControl::SetActivePage(TabSheet* page) {
 }
 
 bool PageControl::userSelectPage(int index) {
+  // False only when the command cannot reach the control; a refused change still counts as taken.
   if (!admitted() || index < 0 || index >= PageCount()) return false;
   bool allow = true;
   if (OnChanging) OnChanging(*this, allow);
   if (!allow) {
+    // Refused: the window's tab goes back to the active page.
     notify(Property::ActivePage);
     return true;
   }
@@ -69,6 +73,7 @@ bool PageControl::userSelectPage(int index) {
 }
 
 StatusBar::StatusBar(std::string name) : Control(std::move(name)) {
+  // 19: the VCL's height for a status bar, which docks at the form's foot.
   SetBounds(0, 0, 0, 19);
   SetAlign(TAlign::Bottom);
 }
@@ -98,6 +103,7 @@ void StatusBar::SetPanelText(int index, std::string text) {
 PaintBox::PaintBox(std::string name) : Control(std::move(name)), m_canvas(m_bitmap) {}
 
 void PaintBox::SetBounds(int left, int top, int width, int height) {
+  // The canvas draws into a bitmap of the box's own size.
   if (width != m_bitmap.Width() || height != m_bitmap.Height())
     m_bitmap.SetSize(std::max(width, 0), std::max(height, 0));
   Control::SetBounds(left, top, width, height);
@@ -108,6 +114,7 @@ void PaintBox::paint() {
 }
 
 Image::Image(std::string name) : Control(std::move(name)), m_canvas(m_bitmap) {
+  // Drawing on an image's canvas shows at once; a paint box shows what its OnPaint drew.
   m_canvas.OnChange = [this] { notify(Property::Picture); };
 }
 
@@ -123,6 +130,7 @@ void Image::SetStretch(bool stretch) {
 }
 
 void Image::SetBounds(int left, int top, int width, int height) {
+  // A picture, once given, keeps its own size; an empty image gets a canvas of its bounds.
   if (m_bitmap.empty()) m_bitmap.SetSize(std::max(width, 0), std::max(height, 0));
   Control::SetBounds(left, top, width, height);
 }

@@ -10,6 +10,7 @@ namespace ui {
 Control::Control(std::string name) : Component(std::move(name)) {}
 
 Control::~Control() {
+  // A control dying before its parent leaves no dangling child behind.
   if (m_parent) m_parent->removeChild(*this);
 }
 
@@ -21,6 +22,7 @@ void Control::SetParent(WinControl* parent) {
 }
 
 void Control::SetBounds(int left, int top, int width, int height) {
+  // A negative size from a layout sum is taken as none.
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (left == m_left && top == m_top && width == m_width && height == m_height) return;
@@ -149,6 +151,7 @@ bool Control::userGesture(const TGestureEventInfo& info) {
   if (!admitted()) return false;
   bool handled = false;
   if (OnGesture) OnGesture(*this, info, handled);
+  // An unhandled gesture goes on to the widget's own handling.
   return handled;
 }
 
@@ -173,6 +176,7 @@ int Control::userKeyDown(int key, TShiftState shift) {
 char32_t Control::userKeyPress(char32_t key) {
   if (!admitted()) return 0;
   Form* form = OwnerForm();
+  // The form's preview may swallow the key (0) before the control sees it.
   if (form && form != this && form->KeyPreview() && form->OnKeyPress) form->OnKeyPress(*form, key);
   if (key != 0 && OnKeyPress) OnKeyPress(*this, key);
   return key;
@@ -199,6 +203,7 @@ WinControl::~WinControl() {
 void WinControl::addChild(Control& child) {
   m_children.push_back(&child);
   notify(Property::Children);
+  // An aligned newcomer takes its place among the others at once.
   if (child.Align() != TAlign::None) Realign();
 }
 
@@ -210,6 +215,7 @@ void WinControl::Realign() {
   int left = 0, top = 0, right = ClientWidth(), bottom = ClientHeight();
   auto place = [&](TAlign align) {
     for (Control* c : m_children) {
+      // Hidden children give up their room.
       if (c->Align() != align || !c->Visible()) continue;
       switch (align) {
         case TAlign::Top:

@@ -42,6 +42,7 @@ std::string messageCaption(TMsgDlgType type) {
     case TMsgDlgType::Custom:
       break;
   }
+  // A custom box bears the program's title, as in the VCL.
   return app().Title();
 }
 
@@ -53,6 +54,7 @@ std::string buttonCaption(TMsgDlgBtn button) {
     case mbNo:
       return jp ? "いいえ(&N)" : "&No";
     case mbOK:
+      // OK has no accelerator, in either language.
       return "OK";
     case mbCancel:
       return jp ? "キャンセル" : "Cancel";
@@ -87,6 +89,7 @@ int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType 
 
 bool ConfirmOverwrite(const std::string& file) {
   std::error_code ec;
+  // A path that cannot be checked counts as free: the save then reports its own error.
   if (!std::filesystem::exists(file, ec)) return true;
   return MessageDlg(LangText(file + " already exists. Overwrite?",
                              file + "は既に存在します。上書きしますか？"),
@@ -102,6 +105,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   auto answer = app().dialogs().inputDialog({caption, prompt, value, maxLength});
   if (!answer) return false;
   value = *answer;
+  // A dialog need not keep to the length: cut here, on a character boundary.
   if (maxLength > 0) truncateUtf8(value, static_cast<std::size_t>(maxLength));
   return true;
 }
@@ -110,6 +114,7 @@ bool FileDialog::Execute() {
   auto answer = app().dialogs().fileDialog(request);
   if (!answer || answer->fileNames.empty()) return false;
   m_files = answer->fileNames;
+  // The next Execute opens on the file and the filter chosen now.
   request.fileName = m_files.front();
   request.filterIndex = answer->filterIndex;
   return true;
@@ -123,6 +128,8 @@ bool ColorDialog::Execute() {
 }
 
 namespace {
+// A dialog asked for with none installed is a fault of the program or the test: it throws
+// rather than answer for the user.
 [[noreturn]] void refuse(const std::string& what) {
   throw std::logic_error("no dialogs installed; asked: " + what);
 }

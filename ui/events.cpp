@@ -14,6 +14,7 @@ namespace ui::detail {
 namespace {
 
 [[noreturn]] void refuse(Component* component, const std::string& name, const char* event) {
+  // The name is in the message, so a slip in a form's rows shows at the form's first build.
   if (!component) throw std::invalid_argument("no component " + name + " for " + event);
   throw std::invalid_argument("component " + name + " has no " + event);
 }
@@ -25,8 +26,10 @@ TNotifyEvent wrap(std::function<void()> fn) {
 }  // namespace
 
 void onClick(Component* component, const std::string& name, std::function<void()> fn) {
+  // A menu item is a component, not a control, and has an OnClick of its own.
   if (auto* item = dynamic_cast<MenuItem*>(component)) {
     item->OnClick = wrap(std::move(fn));
+    // An item that waited for its handler may turn enabled now.
     item->handlerBound();
   } else if (auto* control = dynamic_cast<Control*>(component)) {
     control->OnClick = wrap(std::move(fn));
@@ -55,6 +58,7 @@ void onChange(Component* component, const std::string& name, std::function<void(
     memo->OnChange = wrap(std::move(fn));
   else if (auto* combo = dynamic_cast<ComboBox*>(component))
     combo->OnChange = wrap(std::move(fn));
+  // Track bars and scroll bars share the one OnChange of their range base.
   else if (auto* range = dynamic_cast<RangeControl*>(component))
     range->OnChange = wrap(std::move(fn));
   else if (auto* pages = dynamic_cast<PageControl*>(component))

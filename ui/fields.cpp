@@ -13,6 +13,7 @@ namespace {
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  // from_chars takes no leading "+", which a user may well type.
   if (text.size() > 1 && text.front() == '+') text.remove_prefix(1);
   return text;
 }
@@ -21,13 +22,16 @@ template <class T>
 std::optional<T> number(std::string_view text) {
   text = trimmed(text);
   T value{};
+  // from_chars, not the C library: it reads a dot whatever locale Qt has set.
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // Trailing text makes the whole field no number: "12abc" is not 12.
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
   return value;
 }
 
 std::string digits(double value) {
   char buffer[64];
+  // The shortest text that reads back as the same double.
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
@@ -48,10 +52,12 @@ void showInCombo(ComboBox& combo, const std::string& text, Match match) {
     const std::string& item = combo.Items()[i];
     if (item == wanted || (match == Match::CaseInsensitive && sameTextAscii(item, wanted))) {
       combo.SetItemIndex(i);
+      // The item's own spelling wins over the stored one's case.
       if (combo.Text() != item) combo.SetText(item);
       return;
     }
   }
+  // A value no item holds still shows as the combo's text, so nothing the file held is lost.
   combo.SetItemIndex(-1);
   combo.SetText(wanted);
 }
@@ -118,6 +124,7 @@ std::optional<Value> read(const Component& component, const Value& like, Match m
   if (auto* range = dynamic_cast<const RangeControl*>(&component)) return Value(range->Position());
   if (auto* updown = dynamic_cast<const UpDown*>(&component)) return Value(updown->Position());
   auto* combo = dynamic_cast<const ComboBox*>(&component);
+  // A combo bound to an index reads its choice; one bound to text reads what it shows.
   if (combo && std::holds_alternative<int>(like)) return Value(combo->ItemIndex());
   const std::string* text = textOf(component);
   if (!text) unfit(component, "a settings field");
@@ -140,9 +147,11 @@ std::optional<Invalid> check(Component& component, Check check, const char* show
   const std::string* text = textOf(component);
   if (!text) return std::nullopt;
   auto* control = dynamic_cast<Control*>(&component);
+  // A field the form disabled is not the user's to get right.
   if (disabled == Disabled::Skipped && control && !control->Enabled()) return std::nullopt;
   auto message = check(*text, *shown ? shown : component.Name());
   if (!message) return std::nullopt;
+  // The control comes with the message, so the form can put the focus there.
   return Invalid{std::move(*message), control};
 }
 

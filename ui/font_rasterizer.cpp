@@ -69,6 +69,7 @@ class FaceCache {
     FT_Face face = nullptr;
     if (!std::filesystem::exists(path) || FT_New_Face(m_library, path.c_str(), 0, &face) != 0)
       face = nullptr;
+    // A file that failed is remembered too, so it is looked for once.
     m_faces[path] = face;
     return face;
   }
@@ -89,6 +90,7 @@ std::u32string decodeUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    // A bad lead byte, or a sequence cut by the end, shows as "?".
     if (extra < 0 || (extra > 0 && i + static_cast<std::size_t>(extra) >= s.size())) {
       out += U'?';
       ++i;
@@ -111,9 +113,11 @@ std::u32string decodeUtf8(std::string_view s) {
 
 TextMask rasterizeText(const TFont& font, std::string_view utf8) {
   FaceCache& faces = cache();
+  // FreeType faces are not safe to share between threads: one text at a time.
   std::lock_guard lock(faces.mutex);
   const std::string family = familyOf(font.Name);
   std::vector<std::string> candidates;
+  // The style's own file first, then plainer ones, and DejaVu Sans at last.
   if (font.Bold && font.Italic)
     candidates.push_back(kFontDir + family +
                          (family == "DejaVuSerif" ? "-BoldItalic.ttf" : "-BoldOblique.ttf"));
@@ -130,12 +134,14 @@ TextMask rasterizeText(const TFont& font, std::string_view utf8) {
     throw std::runtime_error(std::string("no font file found in ") + kFontDir +
                              " (install fonts-dejavu-core)");
   std::vector<FT_Face> chain{primary};
+  // The Japanese fonts that are installed, tried in turn for glyphs the first face lacks.
   for (const char* path : kCjkFonts)
     if (FT_Face f = faces.face(path)) chain.push_back(f);
 
   // Points at 96 dots per inch, the original's screen.
   const int size = font.Size > 0 ? font.Size : 8;
   for (FT_Face f : chain) FT_Set_Char_Size(f, 0, size * 64, 96, 96);
+  // 26.6 fixed point, rounded up, so no glyph reaches past the mask.
   const int ascent = static_cast<int>((primary->size->metrics.ascender + 63) >> 6);
   const int descent = static_cast<int>((-primary->size->metrics.descender + 63) >> 6);
 
@@ -154,6 +160,7 @@ TextMask rasterizeText(const TFont& font, std::string_view utf8) {
         index = i;
       }
     }
+    // Monochrome, as the mask is ink or none; a glyph that will not load is left out alone.
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
@@ -166,11 +173,13 @@ TextMask rasterizeText(const TFont& font, std::string_view utf8) {
     for (int r = 0; r < p.rows; ++r)
       for (int c = 0; c < p.width; ++c) {
         const unsigned char* row = bm.buffer + r * bm.pitch;
+        // A face may render grey though asked for mono: half-way counts as ink.
         bool set = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[c >> 3] & (0x80 >> (c & 7))) != 0
                                                        : row[c] >= 128;
         p.bits[static_cast<std::size_t>(r * p.width + c)] = set ? 1 : 0;
       }
     glyphs.push_back(std::move(p));
+    // 26.6 fixed point, rounded to whole pixels.
     pen += static_cast<int>((slot->advance.x + 32) >> 6);
   }
 

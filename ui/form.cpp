@@ -7,6 +7,7 @@
 namespace ui {
 
 Form::Form(std::string name, std::string caption) : WinControl(std::move(name)) {
+  // The caption is no change yet: nobody watches a form being made.
   setTextSilently(std::move(caption));
   // Forms start hidden, as in the VCL: Show or ShowModal makes them appear.
   SetVisible(false);
@@ -80,6 +81,7 @@ void Form::SetMenu(MainMenu* menu) {
   if (menu == m_menu) return;
   m_menu = menu;
   notify(Property::Options);
+  // The menu bar takes client height: the aligned controls fit into the rest.
   Realign();
 }
 
@@ -110,6 +112,7 @@ void Form::SetAcceptFiles(bool accept) {
 
 void Form::visibilityChanging() {
   if (Visible()) {
+    // Told before the window shows or hides, so the handler can still fill the form.
     if (OnShow) OnShow(*this);
   } else {
     if (OnHide) OnHide(*this);
@@ -166,6 +169,7 @@ int Form::ShowModal() {
   m_modalResult = mrNone;
   m_modal = true;
   application.pushModal(*this);
+  // Modal before the show: the binding sets the window's modality while it is hidden.
   notify(Property::Modal);
   auto finish = [&] {
     m_modal = false;
@@ -212,6 +216,7 @@ bool Form::userClose() {
 }
 
 bool Form::userResize(int clientWidth, int clientHeight) {
+  // The window reports its client size; the form adds its frame to that.
   SetClientSize(clientWidth, clientHeight);
   return true;
 }

@@ -12,12 +12,15 @@ Frame::~Frame() {
 }
 
 Component& Frame::insert(std::unique_ptr<Component> component, WinControl* parent) {
+  // Names are unique within a frame: its controls are found by name.
   if (FindComponent(component->Name()))
     throw std::invalid_argument("frame " + Name() + " already has a component " +
                                 component->Name());
   Component& ref = *component;
+  // A control without a named parent sits on the frame itself.
   if (auto* control = dynamic_cast<Control*>(&ref)) control->SetParent(parent ? parent : this);
   ref.setOwnerForm(OwnerForm());
+  // A frame inside a frame is hosted by the same form.
   if (auto* inner = dynamic_cast<Frame*>(&ref)) inner->setHost(OwnerForm());
   m_components.push_back(std::move(component));
   notify(Property::Children);

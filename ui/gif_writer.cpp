@@ -182,6 +182,7 @@ void GifAnimation::addFrame(int width, int height, const std::vector<std::uint8_
   if (m_frames == 0) {
     // Loop for ever.
     m_body += "\x21\xff\x0bNETSCAPE2.0\x03\x01";
+    // A loop count of 0.
     putWord(m_body, 0);
     m_body.push_back('\0');
   }
@@ -189,8 +190,10 @@ void GifAnimation::addFrame(int width, int height, const std::vector<std::uint8_
   m_body.push_back('\0');  // no disposal, no transparent colour
   // The delay is in hundredths of a second.
   putWord(m_body, std::max(delayMs, 0) / 10);
+  // No transparent index; then the block's end.
   m_body.push_back('\0');
   m_body.push_back('\0');
+  // The image descriptor, at the frame's top left corner.
   m_body.push_back('\x2c');
   putWord(m_body, 0);
   putWord(m_body, 0);
@@ -207,11 +210,13 @@ std::string GifAnimation::end() {
   putWord(file, m_width);
   putWord(file, m_height);
   file.push_back(char(0xf7));  // global table of 256 colours, 8 bits a channel
+  // Background colour 0 and no aspect ratio.
   file.push_back('\0');
   file.push_back('\0');
   const auto& palette = gifPalette();
   file.append(palette.begin(), palette.end());
   file += m_body;
+  // The trailer.
   file.push_back('\x3b');
   m_active = false;
   m_body.clear();

@@ -7,6 +7,7 @@ namespace ui {
 
 StringGrid::StringGrid(std::string name) : Control(std::move(name)) {
   SetColor(clWindow);
+  // Five by five, as a new grid starts in the VCL.
   resize(5, 5);
 }
 
@@ -14,18 +15,22 @@ void StringGrid::resize(int cols, int rows) {
   cols = std::max(cols, 0);
   rows = std::max(rows, 0);
   std::vector<std::string> cells(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+  // The cells that still fit keep their text.
   for (int r = 0; r < std::min(rows, m_rowCount); ++r)
     for (int c = 0; c < std::min(cols, m_colCount); ++c)
       cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
             static_cast<std::size_t>(c)] = std::move(m_cells[index(c, r)]);
   m_cells = std::move(cells);
+  // A new column count moves every cell of the row-major store: every row is new to the window.
   if (cols != m_colCount)
     m_changedRows.markAll();
+  // Only the new rows need drawing.
   else if (rows > m_rowCount)
     m_changedRows.mark(m_rowCount, ChangedRange::kToEnd);
   m_colCount = cols;
   m_rowCount = rows;
   m_colWidths.resize(static_cast<std::size_t>(cols), m_defaultColWidth);
+  // The current cell stays inside the grid.
   if (m_col >= cols) m_col = std::max(cols - 1, 0);
   if (m_row >= rows) m_row = std::max(rows - 1, 0);
   notify(Property::Cells);
@@ -45,8 +50,10 @@ const std::string& StringGrid::Cells(int col, int row) const {
 
 void StringGrid::SetCells(int col, int row, std::string text) {
   auto& cell = m_cells[index(col, row)];
+  // Unchanged text tells no one, so refilling a large grid cell by cell stays cheap.
   if (cell == text) return;
   cell = std::move(text);
+  // Only this row is rewritten in the window.
   m_changedRows.mark(row, row);
   notify(Property::Cells);
 }
@@ -62,6 +69,7 @@ void StringGrid::SetFixedRows(int count) {
 }
 
 void StringGrid::SetCol(int col) {
+  // Throws for a cell outside the grid before anything changes.
   index(col, m_row);
   m_col = col;
   notify(Property::Selection);
@@ -111,6 +119,7 @@ bool StringGrid::userSelectCell(int col, int row) {
   index(col, row);
   bool canSelect = true;
   if (OnSelectCell) OnSelectCell(*this, col, row, canSelect);
+  // Refused by the handler: the current cell stays.
   if (!canSelect) {
     notify(Property::Selection);  // puts the window's selection back
     return true;
@@ -118,12 +127,14 @@ bool StringGrid::userSelectCell(int col, int row) {
   m_col = col;
   m_row = row;
   notify(Property::Selection);
+  // OnClick follows a selection the handler allowed, as in the VCL.
   Click();
   return true;
 }
 
 bool StringGrid::userEditCell(int col, int row, std::string text) {
   if (!admitted() || !m_editing) return false;
+  // Through SetCells, so the window hears of the row.
   SetCells(col, row, text);
   if (OnSetEditText) OnSetEditText(*this, col, row, Cells(col, row));
   return true;
@@ -131,6 +142,7 @@ bool StringGrid::userEditCell(int col, int row, std::string text) {
 
 bool StringGrid::userScroll(int row) {
   if (!admitted()) return false;
+  // The top row stays below the fixed rows and within the grid.
   m_topRow = std::clamp(row, m_fixedRows, std::max(m_rowCount - 1, m_fixedRows));
   if (OnTopLeftChanged) OnTopLeftChanged(*this);
   return true;
@@ -138,6 +150,7 @@ bool StringGrid::userScroll(int row) {
 
 ValueListEditor::ValueListEditor(std::string name) : Control(std::move(name)) {
   SetColor(clWindow);
+  // Any change of the lines redraws the cells.
   m_strings.onChange = [this] { notify(Property::Cells); };
 }
 
@@ -148,11 +161,13 @@ std::string ValueListEditor::Keys(int row) const {
 }
 
 std::string ValueListEditor::Cells(int col, int row) const {
+  // Row 0 is the title row.
   if (row == 0) return col == 0 ? m_titleKey : m_titleValue;
   std::string key = Keys(row);
   if (col == 0) return key;
   const std::string& line = m_strings[row - 1];
   auto eq = line.find('=');
+  // A line without "=" has a key and no value.
   return eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
 
@@ -165,6 +180,7 @@ void ValueListEditor::SetTitleCaptions(std::string key, std::string value) {
 bool ValueListEditor::userEditValue(int row, const std::string& value) {
   if (!admitted()) return false;
   std::string key = Keys(row);
+  // Rebuilt from its key: the user edits only the value.
   m_strings.Set(row - 1, key + "=" + value);
   if (OnSetEditText) OnSetEditText(*this, 1, row, value);
   if (OnStringsChange) OnStringsChange(*this);

@@ -8,6 +8,7 @@
 namespace ui {
 
 void HeadlessEventLoop::runPosted() {
+  // A posted call may post more: they run in the same pass, in order.
   while (!m_posted.empty()) {
     auto call = std::move(m_posted.front());
     m_posted.pop_front();
@@ -22,6 +23,7 @@ void HeadlessEventLoop::processEvents() {
 void HeadlessEventLoop::waitUntil(const std::function<bool()>& done, Form& modal) {
   runPosted();
   while (!done()) {
+    // A modal form in a test needs a scripted action to close it, or the test would hang.
     if (m_modalActions.empty())
       throw std::logic_error("modal form " + modal.Name() + " shown with no scripted action");
     auto action = std::move(m_modalActions.front());
@@ -33,12 +35,14 @@ void HeadlessEventLoop::waitUntil(const std::function<bool()>& done, Form& modal
 
 void HeadlessEventLoop::timerChanged(Timer& timer, bool alive) {
   if (alive && timer.running())
+    // A new interval, or enabling, starts the count afresh, as a real timer does.
     m_due[&timer] = m_now + timer.Interval();
   else
     m_due.erase(&timer);
 }
 
 void HeadlessEventLoop::run() {
+  // Nothing waits headless: a test drives the events itself.
   runPosted();
   m_quit = false;
 }
@@ -58,10 +62,12 @@ void HeadlessEventLoop::advance(std::int64_t milliseconds) {
     }
     if (!next) break;
     m_now = when;
+    // Due again one interval after this firing; the handler may still change or stop it.
     m_due[next] = when + next->Interval();
     next->fire();
     runPosted();
   }
+  // The clock ends where asked even when no timer was due.
   if (m_now < end) m_now = end;
 }
 

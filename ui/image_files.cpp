@@ -37,6 +37,7 @@ void writeFileAtomically(const std::filesystem::path& path, const std::string& b
     }
   }
   std::error_code ec;
+  // Renamed over the target only once the whole picture is written: a failed save keeps the old.
   std::filesystem::rename(temp, path, ec);
   if (ec) {
     std::error_code ignored;
@@ -62,6 +63,7 @@ std::string encodePng(int width, int height, const std::vector<std::uint8_t>& rg
   image.format = PNG_FORMAT_RGB;
   // The first call, without a buffer, only measures.
   png_alloc_size_t size = 0;
+  // Row stride 0: the rows follow each other without padding.
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr))
     throw std::runtime_error(std::string("PNG coding failed: ") + image.message);
   std::string out(size, '\0');
@@ -127,6 +129,7 @@ bool encodeJpegRaw(int width, int height, const std::uint8_t* rgb, int quality,
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
+  // TRUE forces baseline tables, which every JPEG reader takes.
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
@@ -166,6 +169,7 @@ bool decodeJpegRaw(const std::string& bytes, std::uint8_t** rgb, int* width, int
   *height = static_cast<int>(info.output_height);
   const std::size_t stride = static_cast<std::size_t>(info.output_width) * 3;
   // malloc, not a vector: a longjmp out of the loop below must not skip a destructor.
+  // One byte more, so an empty picture still gets a buffer and is no "out of memory".
   *rgb = static_cast<std::uint8_t*>(std::malloc(stride * info.output_height + 1));
   if (!*rgb) {
     std::strcpy(message, "out of memory");

@@ -104,6 +104,7 @@ void ListBox::SetSelected(int index, bool selected) {
     return;
   }
   m_selected[static_cast<std::size_t>(index)] = selected;
+  // In a multi-select list the row selected last becomes the current one.
   if (selected) m_itemIndex = index;
   notify(Property::Selection);
 }
@@ -116,6 +117,7 @@ int ListBox::SelCount() const {
 
 bool ListBox::userSelect(int index, TShiftState shift) {
   if (!admitted() || index < 0 || index >= m_items.Count()) return false;
+  // Ctrl+click turns one row of a multi-select list on or off and keeps the others.
   if (m_multiSelect && (shift & ssCtrl)) {
     SetSelected(index, !m_selected[static_cast<std::size_t>(index)]);
   } else {
@@ -124,6 +126,7 @@ bool ListBox::userSelect(int index, TShiftState shift) {
     m_itemIndex = -1;
     SetItemIndex(index);
   }
+  // OnClick follows every choice of the user, also of the current row.
   Click();
   return true;
 }
@@ -134,6 +137,7 @@ ComboBox::ComboBox(std::string name) : Control(std::move(name)) {
     // Our own Assign from caseItems comes back here.
     if (m_casing) return;
     caseItems();
+    // A combo emptied of its items loses its text too.
     if (m_items.Count() == 0) {
       m_itemIndex = -1;
       setTextSilently({});
@@ -148,6 +152,7 @@ void ComboBox::SetItemIndex(int index) {
   if (index < -1 || index >= m_items.Count()) index = -1;
   if (index == m_itemIndex) return;
   m_itemIndex = index;
+  // The text follows the item without an OnChange, which is only for the user's typing.
   setTextSilently(index >= 0 ? m_items[index] : std::string());
   notify(Property::ItemIndex);
 }
@@ -193,6 +198,7 @@ void ComboBox::SetCharCase(TEditCharCase charCase) {
   if (charCase == m_charCase) return;
   m_charCase = charCase;
   caseItems();
+  // The text shown takes the new case too.
   if (cased(Text()) != Text()) setTextSilently(cased(Text()));
   notify(Property::Items);
 }
@@ -306,6 +312,7 @@ const TListItem& ListView::Item(int index) const {
 
 int ListView::AddItem(std::string caption, std::vector<std::string> subItems) {
   m_items.push_back({std::move(caption), std::move(subItems), false, false, 0});
+  // The new row is the only one to paint.
   m_changedItems.mark(ItemCount() - 1, ItemCount() - 1);
   notify(Property::Cells);
   return ItemCount() - 1;
@@ -331,6 +338,7 @@ void ListView::SetItemChecked(int index, bool checked) {
 }
 
 void ListView::SetItemData(int index, int data) {
+  // Data is the form's own: nothing to repaint.
   item(index).Data = data;
 }
 
@@ -344,6 +352,7 @@ void ListView::DeleteItem(int index) {
 
 int ListView::VisibleRowCount() const {
   const int rows = (Height() - (m_showColumnHeaders ? kHeaderHeight : 0)) / kRowHeight;
+  // At least one row, however small the view.
   return std::max(rows, 1);
 }
 
@@ -374,6 +383,7 @@ bool ListView::userScroll(int index) {
 }
 
 void ListView::ClearItems() {
+  // A cleared view starts at its top again.
   m_topItem = 0;
   m_items.clear();
   m_changedItems.markAll();

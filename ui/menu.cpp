@@ -42,21 +42,25 @@ MenuItem& MenuItem::Add(std::string name, std::string caption, TShortCut shortcu
   auto item = std::make_unique<MenuItem>(std::move(name), std::move(caption));
   item->m_shortcut = shortcut;
   item->m_parentItem = this;
+  // The new item belongs to its parent's form and menu at once, so its shortcut works at once.
   item->setOwnerForm(OwnerForm());
   item->setMenu(m_menu);
   MenuItem& ref = *item;
   m_items.push_back(std::move(item));
+  // The main menu's bar is rebuilt on this.
   notify(Property::Children);
   return ref;
 }
 
 MenuItem& MenuItem::AddSeparator() {
+  // A separator is an item captioned "-", as in the VCL; its name need only be unique.
   return Add(Name() + "_sep" + std::to_string(m_items.size()), "-");
 }
 
 void MenuItem::setMenu(Menu* menu) {
   m_menu = menu;
   for (auto& item : m_items) {
+    // A menu set on a form later passes the form down to every item.
     item->setOwnerForm(OwnerForm());
     item->setMenu(menu);
   }
@@ -68,6 +72,7 @@ void MenuItem::Click() {
 
 bool MenuItem::userClick() {
   if (!Enabled() || separator()) return false;
+  // A modal form or a busy run may refuse the command.
   if (!app().admitUserCommand(*this)) return false;
   Click();
   return true;
@@ -75,6 +80,7 @@ bool MenuItem::userClick() {
 
 MenuItem* MenuItem::findShortCut(TShortCut shortcut) {
   for (auto& item : m_items) {
+    // A disabled item closes its submenu to shortcuts as well; hidden items keep theirs.
     if (!item->Enabled()) continue;
     if (item->m_shortcut == shortcut) return item.get();
     if (MenuItem* found = item->findShortCut(shortcut)) return found;
@@ -97,7 +103,9 @@ Menu::Menu(std::string name) : Component(name), m_root(name + "_items") {
 void PopupMenu::Popup(int x, int y) {
   m_x = x;
   m_y = y;
+  // OnPopup may change the items before they are shown.
   if (OnPopup) OnPopup(*this);
+  // Visible tells the binding to open the popup now.
   notify(Property::Visible);
 }
 

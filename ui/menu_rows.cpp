@@ -29,6 +29,7 @@ void BuildMenu(Menu& menu, std::span<const MenuRow> rows, const MenuHandlers& ha
     names.insert(row.name);
   }
   for (const auto& [name, handler] : handlers) {
+    // A handler for no item or for a header is a slip in the table, told when the menu is built.
     if (!names.count(name)) throw std::invalid_argument("menu handler for no item: " + name);
     if (headers.count(name))
       throw std::invalid_argument("menu handler for a sub-menu header: " + name);
@@ -52,13 +53,16 @@ void BuildMenu(Menu& menu, std::span<const MenuRow> rows, const MenuHandlers& ha
     item->SetChecked((row.flags & kChecked) != 0);
     item->SetVisible((row.flags & kHidden) == 0);
     item->SetEnabled((row.flags & kDisabled) == 0);
+    // Headers, separators and caption rows take no clicks.
     if (headers.count(row.name) || item->separator() || (row.flags & kCaption)) continue;
+    // A clickable item without a handler shows disabled rather than do nothing.
     item->setNeedsHandler(true);
     if (row.group > 0) (*groups)[item] = row.group;
     auto handler = handlers.find(row.name);
     if (handler == handlers.end()) continue;
     item->OnClick = [item, run = handler->second, autoCheck = (row.flags & kAutoCheck) != 0,
                      group = row.group, groups](Component&) {
+      // A radio item checks itself and unchecks its group before the handler reads the state.
       if (group > 0)
         checkInGroup(*item, group, *groups);
       else if (autoCheck)

@@ -7,11 +7,13 @@
 namespace ui {
 
 void RangeControl::SetRange(int min, int max) {
+  // A range turned round collapses onto its minimum.
   if (max < min) max = min;
   if (min == m_min && max == m_max) return;
   m_min = min;
   m_max = max;
   notify(Property::Position);
+  // The position is brought into the new range, with OnChange when it moves.
   SetPosition(m_position);
 }
 
@@ -20,6 +22,7 @@ void RangeControl::SetPosition(int position) {
   if (position == m_position) return;
   m_position = position;
   notify(Property::Position);
+  // Set from code too, as the VCL's OnChange is: handlers rely on it to follow the bar.
   if (OnChange) OnChange(*this);
 }
 
@@ -37,6 +40,7 @@ bool RangeControl::userSetPosition(int position) {
 
 bool RangeControl::userEndTrack() {
   if (!admitted()) return false;
+  // The end of a drag gives OnChange once more, for handlers that wait for the thumb to stop.
   if (OnChange) OnChange(*this);
   return true;
 }
@@ -62,6 +66,7 @@ void UpDown::SetPosition(int position) {
   if (position == m_position) return;
   m_position = position;
   notify(Property::Position);
+  // The associated edit shows the position, as the VCL's does.
   showInAssociate();
 }
 
@@ -77,11 +82,13 @@ void UpDown::showInAssociate() {
 bool UpDown::userClickButton(TUDBtnType button) {
   if (!admitted()) return false;
   int next = m_position + (button == TUDBtnType::Next ? m_increment : -m_increment);
+  // Past an end: wrap round, or stop there.
   if (next > m_max) next = m_wrap ? m_min : m_max;
   if (next < m_min) next = m_wrap ? m_max : m_min;
   bool allow = true;
   if (OnChanging) OnChanging(*this, allow);
   if (allow) SetPosition(next);
+  // OnClick runs even when OnChanging refused the step.
   if (OnClick) OnClick(*this, button);
   return true;
 }

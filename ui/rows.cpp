@@ -75,6 +75,7 @@ std::unique_ptr<Component> make(Kind kind, std::string name) {
     case Kind::ToolButton:
       return std::make_unique<ToolButton>(std::move(name));
   }
+  // Reached only by a value outside the enum.
   throw std::invalid_argument("unknown control kind for " + name);
 }
 
@@ -89,8 +90,10 @@ void addItems(Component& component, std::span<const char* const> items) {
     std::vector<std::string> all(items.begin(), items.end());
     lines->Assign(all);
   } else if (auto* view = dynamic_cast<ListView*>(&component)) {
+    // A list view's items are its column captions, 50 wide until the form sets them.
     for (const char* column : items) view->AddColumn(column, 50);
   } else {
+    // Items on a control that takes none are a fault of the table, told when the form is built.
     throw std::invalid_argument("component " + component.Name() + " takes no items");
   }
 }
@@ -99,6 +102,7 @@ void applyOptions(Component& component, const Row& row) {
   auto* control = dynamic_cast<Control*>(&component);
   if (!control) return;
   const Bounds& b = row.bounds;
+  // All zero: a component with no place (a timer, a dialog), or a control placed by code.
   if (b.left || b.top || b.width || b.height) control->SetBounds(b.left, b.top, b.width, b.height);
   if (*row.caption) control->SetCaption(row.caption);
   if (*row.hint) control->SetHint(row.hint);
@@ -126,6 +130,7 @@ void build(Owner& owner, std::span<const Row> rows, const std::string& what) {
   for (const Row& row : rows) {
     WinControl* parent = nullptr;
     if (*row.parent) {
+      // A parent must come in an earlier row: only built components are found.
       parent = dynamic_cast<WinControl*>(owner.FindComponent(row.parent));
       if (!parent)
         throw std::invalid_argument(what + " " + owner.Name() + ": row " + row.name +

@@ -28,6 +28,7 @@ void ScriptedDialogs::answerMessage(int modalResult, std::function<void()> while
 
 void ScriptedDialogs::answerFile(std::optional<std::string> fileName, int filterIndex) {
   Answer a{DialogKind::File, 0, {}, {}, filterIndex, {}};
+  // No name: the user cancelled.
   if (fileName) a.texts = std::vector<std::string>{*fileName};
   m_answers.push_back(std::move(a));
 }
@@ -60,6 +61,8 @@ std::vector<std::string> ScriptedDialogs::messages() const {
 }
 
 ScriptedDialogs::Answer ScriptedDialogs::take(DialogKind kind, const std::string& question) {
+  // A dialog the test did not expect fails it, with the question asked, rather than answer
+  // for it.
   if (m_answers.empty())
     throw std::logic_error(std::string("unexpected ") + kindName(kind) + ": " + question);
   Answer a = std::move(m_answers.front());
@@ -67,6 +70,7 @@ ScriptedDialogs::Answer ScriptedDialogs::take(DialogKind kind, const std::string
   if (a.kind != kind)
     throw std::logic_error(std::string("expected a ") + kindName(a.kind) + ", asked a " +
                            kindName(kind) + ": " + question);
+  // Runs while the box would be up: a test plays what happens behind a modal box.
   if (a.whileShown) a.whileShown();
   return a;
 }
@@ -75,9 +79,12 @@ int ScriptedDialogs::messageBox(const MessageRequest& request) {
   AskedDialog asked;
   asked.kind = DialogKind::Message;
   asked.message = request;
+  // Recorded before the answer is taken, so a failing test still sees what was asked.
   m_asked.push_back(asked);
   Answer a = take(DialogKind::Message, "\"" + request.text + "\"");
   bool offered = false;
+  // The answer must be one of the buttons offered: a script cannot press a button the user
+  // never saw.
   for (unsigned bit = 1; bit <= mbIgnore; bit <<= 1)
     if ((request.buttons & bit) && modalResultOf(static_cast<TMsgDlgBtn>(bit)) == a.modalResult)
       offered = true;
@@ -94,6 +101,7 @@ std::optional<FileAnswer> ScriptedDialogs::fileDialog(const FileRequest& request
   m_asked.push_back(asked);
   Answer a = take(DialogKind::File, "\"" + request.title + "\" filter \"" + request.filter + "\"");
   if (!a.texts) return std::nullopt;
+  // 0 in the script keeps the filter the dialog opened on.
   return FileAnswer{*a.texts, a.filterIndex > 0 ? a.filterIndex : request.filterIndex};
 }
 

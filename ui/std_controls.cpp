@@ -81,6 +81,7 @@ char32_t Edit::userKeyPress(char32_t key) {
     // A key past MaxLength is ignored, as the native edit does.
     if (m_maxLength > 0 && static_cast<int>(text.size()) > m_maxLength) return key;
   } else {
+    // Other control characters (Enter, Escape) are no text.
     return key;
   }
   SetText(std::move(text));
@@ -143,6 +144,7 @@ void Memo::holdSelection() {
 
 void Memo::SetSelStart(int start) {
   m_selStart = start;
+  // A caret set from code drops the selection and ends a run of typing.
   m_selLength = 0;
   m_typing = false;
   holdSelection();
@@ -178,6 +180,7 @@ void Memo::SetSelText(const std::string& text) {
   now.replace(from, to - from, text);
   const int caret = m_selStart + characterCount(text);
   editText(std::move(now), false);
+  // The caret ends after the inserted text, as after typing it.
   m_selStart = caret;
   m_selLength = 0;
   holdSelection();
@@ -191,6 +194,7 @@ void Memo::Undo() {
 }
 
 void Memo::userSetSelection(int start, int length) {
+  // The widget's own report of its caret: nothing to tell, the widget shows it already.
   if (start == m_selStart && length == m_selLength) return;
   m_selStart = start;
   m_selLength = length;
@@ -217,6 +221,7 @@ void Memo::SetScrollBars(TScrollStyle style) {
 
 bool Memo::userSetText(std::string text) {
   if (!admitted() || m_readOnly) return false;
+  // An echo of the text the binding just set is no edit.
   if (text == Text()) return true;
   editText(std::move(text), true);
   return true;
@@ -251,6 +256,7 @@ void CheckBox::SetChecked(bool checked) {
 
 bool CheckBox::userClick() {
   if (!admitted()) return false;
+  // Through SetChecked, so OnClick runs once.
   SetChecked(!m_checked);
   return true;
 }
@@ -266,6 +272,7 @@ void RadioButton::SetChecked(bool checked) {
     // Radio buttons in one parent form one group: checking one unchecks the others.
     for (Control* sibling : parent->children())
       if (auto* radio = dynamic_cast<RadioButton*>(sibling); radio && radio != this)
+        // Unchecked siblings get no OnClick: only checking clicks.
         radio->SetChecked(false);
   }
   Click();
@@ -289,10 +296,12 @@ void RadioGroup::SetItemIndex(int index) {
   if (index == m_itemIndex) return;
   m_itemIndex = index;
   notify(Property::ItemIndex);
+  // Choosing an item clicks the group; clearing the choice does not.
   if (index >= 0) Click();
 }
 
 void RadioGroup::SetColumns(int columns) {
+  // Fewer than one column cannot be laid out.
   if (columns < 1 || columns == m_columns) return;
   m_columns = columns;
   notify(Property::Options);

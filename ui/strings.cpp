@@ -141,6 +141,7 @@ std::string Strings::CommaText() const {
 }
 
 std::string Strings::Names(int index) const {
+  // A line without "=" has no name.
   const std::string& line = (*this)[index];
   auto eq = line.find('=');
   return eq == std::string::npos ? std::string() : line.substr(0, eq);
@@ -160,11 +161,13 @@ std::string Strings::Values(std::string_view name) const {
   int i = IndexOfName(name);
   if (i < 0) return {};
   const std::string& line = m_lines[static_cast<std::size_t>(i)];
+  // The value is all after the first "=", so it may hold "=" itself.
   return line.substr(line.find('=') + 1);
 }
 
 void Strings::SetValues(std::string_view name, std::string_view value) {
   int i = IndexOfName(name);
+  // A new name goes at the end; a known one keeps its place.
   std::string line = std::string(name) + "=" + std::string(value);
   if (i < 0)
     Add(std::move(line));

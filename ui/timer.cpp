@@ -6,6 +6,7 @@ namespace ui {
 
 Timer::Timer(std::string name) : Component(std::move(name)) {
   app().addTimer(*this);
+  // A new timer is told to the loop at once: one enabled from the start must run.
   app().loop().timerChanged(*this, true);
 }
 
@@ -27,6 +28,7 @@ void Timer::SetInterval(int milliseconds) {
 }
 
 void Timer::fire() {
+  // A tick already queued when the timer stopped is dropped.
   if (running() && OnTimer) OnTimer(*this);
 }
 

@@ -5,6 +5,7 @@ namespace ui {
 ToolButton::ToolButton(std::string name) : Control(std::move(name)) {
   // Left alignment is the bar's layout: buttons in creation order, visible ones only.
   SetAlign(TAlign::Left);
+  // 23 by 22, the VCL's size of a tool button.
   SetBounds(0, 0, 23, 22);
 }
 
@@ -17,6 +18,7 @@ void ToolBar::SetButtonWidth(int width) {
   m_buttonWidth = width;
   for (Control* child : children())
     if (dynamic_cast<ToolButton*>(child)) child->SetWidth(width);
+  // The bar lays the buttons out again at their new width.
   Realign();
 }
 

@@ -11,6 +11,7 @@ struct KeyName {
   int key;
   const char* name;
 };
+// Delete has both spellings read; the first, Del, is the one written.
 constexpr std::array<KeyName, 16> kKeyNames{{{VK_BACK, "BkSp"},
                                              {VK_TAB, "Tab"},
                                              {VK_RETURN, "Enter"},
@@ -43,6 +44,7 @@ int keyFromName(std::string_view name) {
   if (name.size() == 1) {
     char c = name[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    // Letters (upper case) and digits are their own virtual-key codes.
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
     return 0;
   }
@@ -65,6 +67,7 @@ TShortCut TextToShortCut(std::string_view text) {
   TShortCut modifiers = 0;
   while (true) {
     auto plus = text.find('+');
+    // A "+" with nothing after it separates nothing: the rest is the key's name.
     if (plus == std::string_view::npos || plus + 1 >= text.size()) break;
     std::string_view part = text.substr(0, plus);
     if (equalNoCase(part, "Ctrl"))
@@ -74,6 +77,7 @@ TShortCut TextToShortCut(std::string_view text) {
     else if (equalNoCase(part, "Alt"))
       modifiers |= scAlt;
     else
+      // An unknown modifier makes no shortcut at all.
       return 0;
     text.remove_prefix(plus + 1);
   }
@@ -86,6 +90,7 @@ std::string ShortCutToText(TShortCut shortcut) {
   int key = shortcut & 0xff;
   if (key == 0) return {};
   std::string out;
+  // Shift, Ctrl, Alt: the order the VCL writes them in.
   if (shortcut & scShift) out += "Shift+";
   if (shortcut & scCtrl) out += "Ctrl+";
   if (shortcut & scAlt) out += "Alt+";

@@ -17,6 +17,7 @@ namespace {
 constexpr int kTempCsvCount = 30;
 
 std::string localeNumber(double value) {
+  // A spreadsheet where the decimal sign is a comma reads numbers only in that form.
   return model::ToLocaleDecimal(model::FloatToStrDot(value));
 }
 
@@ -27,10 +28,12 @@ std::size_t index(int i) {
 }  // namespace
 
 int PlaybackWaitMs(int trackBarPosition) {
+  // The slider's right end is fastest: no wait between frames.
   return 1000 - std::clamp(trackBarPosition, 0, 1000);
 }
 
 int GifFrameDelayMs(int trackBarPosition) {
+  // Ten times the playback span; the fastest, 10 ms, is a GIF's smallest delay unit.
   return 10010 - 10 * std::clamp(trackBarPosition, 0, 1000);
 }
 
@@ -40,6 +43,7 @@ std::string ChooseTempCsv(const std::string& folder) {
   for (int n = 1; n <= kTempCsvCount; ++n) {
     const std::string path = (fs::path(folder) / ("temp" + std::to_string(n) + ".csv")).string();
     std::error_code ec;
+    // A free name first; when all 30 exist the oldest is reused, so the latest exports survive.
     if (!fs::exists(path, ec)) return path;
     const fs::file_time_type t = fs::last_write_time(path, ec);
     if (!ec && t < oldestTime) {
@@ -47,10 +51,12 @@ std::string ChooseTempCsv(const std::string& folder) {
       oldest = path;
     }
   }
+  // No time could be read for any of them: the first name.
   return oldest.empty() ? (fs::path(folder) / "temp1.csv").string() : oldest;
 }
 
 std::string CsvSeparator() {
+  // Where the decimal sign is a comma, spreadsheets separate fields with ";".
   return model::IsDecimalComma() ? ";" : ",";
 }
 
@@ -84,6 +90,7 @@ std::string CsvOfGrid(const std::string& fileName, const qm::mopac::MopacGrid& g
 
 std::string CsvOfGridMatrix(const qm::mopac::MopacGrid& grid, const std::string& separator) {
   std::string out;
+  // The head row: an empty corner, then the second axis's values over the columns.
   for (int q = 1; q <= grid.GridCols; ++q)
     out += separator + localeNumber(grid.GridAxis2[index(q)]);
   out += "\n";
@@ -98,6 +105,7 @@ std::string CsvOfGridMatrix(const qm::mopac::MopacGrid& grid, const std::string&
 
 bool IsSafeImageStem(const std::string& stem) {
   if (stem.empty() || stem == "." || stem == "..") return false;
+  // A wildcard would let the deletion of old pictures match the user's other files.
   return stem.find_first_of("/\\*?[]") == std::string::npos;
 }
 
@@ -116,10 +124,12 @@ int DeleteFrameImages(const std::string& folder, const std::string& stem) {
         name.compare(name.size() - 4, 4, ".jpg") != 0)
       continue;
     const std::string digits = name.substr(head.size(), name.size() - head.size() - 4);
+    // Only digits after the stem: a picture the user named "stem_old.jpg" is left alone.
     if (!std::all_of(digits.begin(), digits.end(),
                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
       continue;
     std::error_code removeError;
+    // Only regular files go.
     if (entry.is_regular_file(removeError) && fs::remove(entry.path(), removeError)) ++deleted;
   }
   return deleted;

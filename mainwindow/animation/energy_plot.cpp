@@ -19,6 +19,7 @@ int roundPixel(float value) {
 
 bool columnValue(const std::string& label, int column, double& value) {
   std::string text = label;
+  // Labels separate their values by ";" as well as by blanks.
   std::replace(text.begin(), text.end(), ';', ' ');
   std::vector<std::string> tokens;
   int count = 0;
@@ -46,9 +47,11 @@ EnergyPlot ComputeEnergyPlot(const std::vector<std::string>& labels, const std::
   if (n < 2) return plot;
   plot.xx.assign(n, 0.0);
   plot.yy.assign(n, 0.0);
+  // Stays -999 when the first label has no value: PickFrame then refuses the plot.
   plot.xx[0] = -999;
   for (std::size_t i = 0; i < n; ++i) {
     double value = 0;
+    // One label without a number in that column: a cleared box and no plot.
     if (!columnValue(labels[i], column, value)) return plot;
     plot.xx[i] = static_cast<double>(i);
     plot.yy[i] = value;
@@ -64,18 +67,21 @@ EnergyPlot ComputeEnergyPlot(const std::vector<std::string>& labels, const std::
     ymax = std::max(ymax, plot.yy[i]);
   }
   const auto W = static_cast<float>(width), H = static_cast<float>(height);
+  // 6 pixels of margin above and below; yfact, which a drag changes, stretches the height.
   const auto rowOf = [&](double y) {
     return (height - 6) - roundPixel((H - 12) * static_cast<float>(yfact) * static_cast<float>(y));
   };
   for (std::size_t i = 0; i < n; ++i) {
     const double x = (plot.xx[i] - xmin) / (xmax - xmin);
     const double y = ymax == ymin ? 0.0 : (plot.yy[i] - ymin) / (ymax - ymin);
+    // 5 pixels of margin left and right.
     plot.points.push_back({roundPixel((W - 10) * static_cast<float>(x)) + 5, rowOf(y)});
   }
   plot.drawn = true;
   plot.markerColumn = plot.points[current].column;
   plot.markerBottom = rowOf(0.0);
   plot.markerTop = rowOf(1.0);
+  // The chosen frame's value against the first frame's.
   plot.label = model::FormatFloatDot("##0.000000000", plot.yy[current] - plot.yy[0]);
   plot.labelAt = {5, plot.points[current].row - 8};
   return plot;
@@ -93,10 +99,12 @@ int PickFrame(const EnergyPlot& plot, int x, int y) {
       frame = static_cast<int>(i);
     }
   }
+  // A click within 8 pixels of a point picks its frame.
   return best < 8 ? frame : -1;
 }
 
 double DragZoom(double yfact, int from, int to) {
+  // Each pixel dragged down takes 0.05 off the height factor, up adds it; never below 0.
   return std::max(0.0, yfact - (to - from) * 0.05);
 }
 

@@ -64,6 +64,8 @@ void noteSeek(int frame) {
 
 // The readers that follow the sequential seek of the line table.
 void loadSdfFrame(int frame) {
+  // The view's angles are taken before the frame replaces the molecule, so the new one is
+  // turned as the last was.
   model::CalcViewAngles();
   noteSeek(frame);
   std::string last;
@@ -87,10 +89,12 @@ void loadMol2Frame(int frame) {
     fileio::readMOL2();
     model::NormalizeAtomSymbols();
   }
+  // A MOL2 frame has no Z-matrix of its own: its save keeps the Cartesian coordinates.
   setChecked("xyzSave", true);
   model::LoadCartesianCopy();
   model::CenterMolecule(0);
   model::SaveAtom1Anchor();
+  // A large molecule is drawn as wire, which keeps up while the frames run.
   if (model::Store().AtomCount > kWireAtomCount) {
     setChecked("BS1", false);
     setChecked("BS2", false);
@@ -171,6 +175,7 @@ void loadMopacFrame(int frame) {
   model::CenterMolecule(0);
   model::SaveAtom1Anchor();
   model::RotateMoleculeToView(0);
+  // The reader may switch Save as XYZ; for all but .arc files the user's choice comes back.
   if (irc) setChecked("xyzSave", xyzSave);
 }
 
@@ -179,10 +184,12 @@ void loadMopacFrame(int frame) {
 void LoadMdFrame(int frame) {
   const fileio::AnimationSource& src = source();
   int stored = frame;
+  // The other kinds' labels map to trajectory frames through their title lines.
   if (src.LabelProg != "Gromacs" && frame < static_cast<int>(src.iTitleLine.size())) {
     stored = src.iTitleLine[static_cast<std::size_t>(frame)];
     if (src.LabelProg == "QE Relax" || src.LabelProg == "QE MD") --stored;
   }
+  // A label past the trajectory's end shows nothing.
   if (stored < 0 || stored >= md::TrajFrameCount()) return;
   md::TMD::LoadTrajectoryXYZ(stored);
   model::Store().MoleculeChanged = 1;
@@ -192,11 +199,13 @@ namespace {
 
 void loadQeFrame(int frame) {
   LoadMdFrame(frame);
+  // The trajectory carries no bonds: they are made residue by residue.
   model::MakeBondsByResidue();
 }
 
 std::map<std::string, FrameLoader>& loaders() {
   static std::map<std::string, FrameLoader> table = [] {
+    // Kinds known but without a frame reader yet: choosing one says so.
     const FrameLoader notYet = nullptr;
     return std::map<std::string, FrameLoader>{
         {"SDF", loadSdfFrame},
@@ -242,6 +251,7 @@ bool LoadFrame(int frame) {
   const FrameLoader* loader = frameLoader(kind);
   if (loader == nullptr) return false;
   if (!*loader) throw KindNotAvailable(kind);
+  // A frame outside the list shows nothing, with no error.
   if (frame < 0 || frame >= static_cast<int>(source().List1.size())) return true;
   (*loader)(frame);
   return true;

@@ -45,6 +45,8 @@ bool skip(fileio::LineSource& in, int count) {
 
 std::string CleanFragmentSymbol(const std::string& name) {
   std::string symbol = name;
+  // Fragment atoms carry names like "ZO1": without the Z and the numbering the rest is the
+  // symbol.
   if (!symbol.empty() && symbol[0] == 'Z') symbol = symbol.substr(1, 3);
   if (symbol.size() > 2) symbol.resize(2);
   if (symbol.size() == 2 && std::isdigit(static_cast<unsigned char>(symbol[1]))) symbol.resize(1);
@@ -56,6 +58,7 @@ bool ReadGamessGeometryFrame(fileio::LineSource& in) {
   for (;;) {
     if (!in.next(line)) return false;
     if (has(line, "COORDINATES OF ALL ATOMS ARE") || has(line, "SURFACE MAPPING GEOMETRY")) {
+      // The column titles and a rule come before the atoms.
       (void)skip(in, 2);
       break;
     }
@@ -72,11 +75,13 @@ bool ReadGamessGeometryFrame(fileio::LineSource& in) {
     model::SplitTokens(3, line, tokens, n, 20);
     std::string symbol = tokens[1];
     if (fragment) symbol = CleanFragmentSymbol(symbol);
+    // A blank line, a STEP line or $END ends the geometry.
     if (symbol.empty() || has(line, "STEP") || sameIgnoringCase(symbol, "$end")) break;
     if (has(line, "COORDINATES OF FRAGMENT")) {
       fragment = true;
       continue;
     }
+    // Fragment blocks carry multipole, rule and name lines between their atoms.
     if (fragment &&
         (has(line, "MULTIPOLE") || has(line, "---------------") || has(line, "FRAGNAME")))
       continue;
@@ -87,6 +92,8 @@ bool ReadGamessGeometryFrame(fileio::LineSource& in) {
     a.x = in.real(at(n - 2), "the x coordinate");
     a.y = in.real(at(n - 1), "the y coordinate");
     a.z = in.real(at(n), "the z coordinate");
+    // With five or more tokens the nuclear charge stands before the coordinates and names the
+    // element more surely than the label.
     if (n >= 5) {
       const double charge = in.real(at(n - 3), "the nuclear charge");
       const long element = std::lround(charge);
@@ -109,6 +116,7 @@ void ReadGamessSurfaceFrame(fileio::LineSource& in) {
   fileio::MoleculeData m;
   std::string line;
   while (in.next(line)) {
+    // A line opening with " -" is the rule that closes the table.
     if (line.rfind(" -", 0) == 0) break;
     std::string rest = line, token;
     model::CutToken(rest, token);

@@ -29,6 +29,7 @@ bool isStemCharacter(char c) {
 }
 
 std::string number(double value) {
+  // The check list is read by people: the distance takes the desktop's decimal sign.
   return model::ToLocaleDecimal(model::FloatToStrDot(value));
 }
 
@@ -56,6 +57,7 @@ int CountCloseContacts(const CheckReport& report) {
   int found = 0;
   for (int i = 1; i <= heavy; ++i)
     for (int j = i + 1; j <= heavy; ++j) {
+      // A bond may be stored either way round.
       if (model::FindBond(i, j) != 0 || model::FindBond(j, i) != 0) continue;
       const double d = model::Distance3D(1, i, j);
       if (d >= 1.6) continue;
@@ -72,6 +74,7 @@ int KeepLargestMolecule(const CheckReport& report) {
   model::SplitIntoMolecules();
   if (s.nmols <= 1) return s.AtomCount;
   if (report) report(std::to_string(s.nmols) + " molecules");
+  // The cut can be undone, and the molecule counts as changed.
   (void)model::PushUndo(0);
   s.MoleculeChanged = 1;
   std::vector<int> size(static_cast<std::size_t>(s.nmols) + 1, 0);
@@ -79,11 +82,13 @@ int KeepLargestMolecule(const CheckReport& report) {
   int largest = 1;
   for (int m = 2; m <= s.nmols; ++m)
     if (size[static_cast<std::size_t>(m)] > size[static_cast<std::size_t>(largest)]) largest = m;
+  // Old atom number to new, 0 for the atoms dropped.
   std::vector<int> map(static_cast<std::size_t>(s.AtomCount) + 1, 0);
   int next = 0;
   for (int i = 1; i <= s.AtomCount; ++i)
     if (s.AtomMolecule[i] == largest) map[static_cast<std::size_t>(i)] = ++next;
   model::compactAtoms(map);
+  // The Cartesian copy and the Z-matrix follow the smaller molecule.
   model::StoreCartesianCopy();
   model::CenterMolecule(0);
   model::Redraw();
@@ -101,6 +106,8 @@ std::string CallMopacHead(const std::string& mopacChoice) {
                               : mopacChoice == "2" ? model::MopacPath2
                               : mopacChoice == "3" ? model::MopacPath3
                                                    : std::string();
+  // The path goes through the batch quoting (the stem too, below), so no character of a path
+  // or a record's label can change what the batch line does.
   return "set prog=\"" + platform::batchName(program, platform::BatchQuoting::Quoted) + "\"";
 }
 
@@ -111,15 +118,20 @@ std::string CallMopacLine(const std::string& stem) {
 std::string XjMopacBat(const std::string& appPath) {
   const std::string rm1 = "copy \"" + platform::batchName(appPath, platform::BatchQuoting::Quoted) +
                           "rm1_0.rm1\" rm1.rm1 /Y";
+  // %1 is the MOPAC program, %2 the record's stem. The run happens in the sub-folder, so an
+  // earlier run's files there go first; older MOPACs read their input as for005.
   std::vector<std::string> lines = qm::mopac::mopacBatchHead("xj_mopac");
   for (const char* line :
        {"if exist %2.* del %2.*", "copy ..\\%2.dat for005", "copy ..\\%2.dat %2.dat"})
     lines.emplace_back(line);
   lines.push_back(rm1);
+  // Results of an earlier run beside the input go first, so a failed run leaves none that look
+  // current.
   for (const char* line :
        {"if exist ..\\%2.arc del ..\\%2.arc", "if exist ..\\%2.out del ..\\%2.out", "%1 %2"})
     lines.emplace_back(line);
   for (std::string& line : qm::mopac::mopacCopyBackLines("%2")) lines.push_back(std::move(line));
+  // The results go back beside the input.
   for (const char* ext : {"arc", "out", "gpt", "mgf", "esp", "syb", "brz"})
     lines.push_back(std::string("if exist %2.") + ext + " move %2." + ext + " ..\\%2." + ext);
   lines.emplace_back("if exist ump move ump ..\\%2.ump");
@@ -150,10 +162,13 @@ std::string LigandFmoInput(const std::string& keywordText, const LigandFixedPart
   bool indat = false;
   int copied = 0;
   std::string rest = keywordText, line;
+  // A keyword text without its $fmoxyz line stops after 800 lines.
   while (!rest.empty() && copied < 800) {
     model::CutLine(rest, line);
     ++copied;
     const std::string trimmed = model::LowerCase(model::Trim(line));
+    // GAMESS reads "a -b 0" as the atoms a to b, one fragment: the record's atoms join the list
+    // as the last fragment, before the group's $end.
     if (indat && trimmed == "$end") {
       out += std::string(11, ' ') + model::AlignRight(std::to_string(natm0 + 1), 6) + " " +
              model::AlignRight(std::to_string(-(natm0 + s.AtomCount)), 6) + "      0\r\n";
@@ -161,6 +176,7 @@ std::string LigandFmoInput(const std::string& keywordText, const LigandFixedPart
     }
     out += line + "\r\n";
     if (trimmed.find("indat(") != std::string::npos) indat = true;
+    // The atoms follow: the fixed part's, then the record's, numbered on from them.
     if (trimmed == "$fmoxyz") break;
   }
   const auto atomLine = [&](int number, const std::string& symbol, double x, double y, double z) {

@@ -16,6 +16,7 @@ namespace edit {
 
 namespace {
 
+// Old atom number to new, d left out (0), as compactAtoms takes it.
 std::vector<int> mapWithout(int d) {
   const model::MoleculeStore& s = model::Store();
   std::vector<int> map(static_cast<std::size_t>(s.AtomCount) + 1, 0);
@@ -43,7 +44,9 @@ BondLowering LowerBond(int a, int b, bool multiBonds) {
   const int k = model::FindBond(a, b);
   if (k == 0) return BondLowering::NoBond;
   if (!BeginEditCommand()) return BondLowering::Refused;
+  // Without multiple bonds the bond is taken as single, and a single bond goes.
   if (!multiBonds) s.BondType[k] = 1;
+  // Aromatic (4) sits between double and single, so a lowered double bond passes through it.
   switch (s.BondType[k]) {
     case 3:
       s.BondType[k] = 2;
@@ -57,6 +60,7 @@ BondLowering LowerBond(int a, int b, bool multiBonds) {
     default:
       break;
   }
+  // Single and ignored (5) bonds fall through to here: later bonds move down over this one.
   for (int i = k; i < s.BondCount; ++i) {
     s.BondAtom1[i] = s.BondAtom1[i + 1];
     s.BondAtom2[i] = s.BondAtom2[i + 1];
@@ -69,6 +73,7 @@ BondLowering LowerBond(int a, int b, bool multiBonds) {
 std::vector<int> AtomsReferringTo(int d) {
   const model::MoleculeStore& s = model::Store();
   std::vector<int> atoms;
+  // Only later atoms can refer to d: a Z-matrix atom refers to earlier ones.
   for (int i = d + 1; i <= s.AtomCount; ++i)
     if (s.AtomNA[i] == d || s.AtomNB[i] == d || s.AtomNC[i] == d) atoms.push_back(i);
   return atoms;
@@ -97,6 +102,7 @@ void RemoveAtomRegenerating(int d) {
   if (s.AtomCount >= 3) model::OrientByThreeAtoms(1, 2, 3);
   model::compactAtoms(mapWithout(d));
   model::StoreCartesianCopy();
+  // -1 on atom 2 makes xyzint choose new references for every atom.
   if (s.AtomCount >= 2) s.AtomNA[2] = -1;
   model::xyzint();
   model::CenterMolecule(0);
@@ -134,6 +140,7 @@ int ReorderStartAtom() {
   model::CountAtomBonds();
   int start = 0;
   double best = 0;
+  // AtomWork now holds each atom's bond count, ignored (type 5) bonds left out.
   for (int i = 1; i <= s.AtomCount; ++i) {
     if (s.AtomWork[i] < 2) continue;
     const double r =

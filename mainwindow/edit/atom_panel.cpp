@@ -17,10 +17,12 @@ constexpr double kDeg = 180.0 / 3.14159265358979323846;
 
 // How many references atom i of the Z-matrix uses.
 int referencesOf(int atom) {
+  // Atom 1 has none, atom 2 a bond, atom 3 a bond and an angle, the others all three.
   return std::min(atom - 1, 3);
 }
 
 bool readReference(const std::string& text, int atom, int& ref) {
+  // A reference must be an earlier atom.
   return model::TryStrToInt(text, ref) && ref >= 1 && ref < atom;
 }
 
@@ -37,6 +39,7 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 std::string AtomListLine(int i) {
   const model::MoleculeStore& s = model::Store();
   std::string line = rightAligned(std::to_string(i), 4) + " " + padded(s.AtomSymbol[i], 2);
+  // Six decimals for the length, four for the angles, as the panel's fields show them.
   const char* masks[] = {"##0.######", "###0.####", "###0.####"};
   for (int k = 1; k <= 3; ++k) {
     line += " " + rightAligned(model::FormatFloatDot(masks[k - 1], s.AtomGeo[k][i]), 8);
@@ -73,6 +76,7 @@ std::vector<std::string> AtomListQuickLines() {
 int ShownAtomNumber(const std::string& no) {
   int atom = 0;
   if (!model::TryStrToInt(no, atom) || atom < 1) return 1;
+  // One past the last atom: the fields that add an atom.
   return std::min(atom, model::Store().AtomCount + 1);
 }
 
@@ -81,6 +85,7 @@ AtomFields ShowAtomFields(const std::string& no) {
   AtomFields f;
   const int atom = ShownAtomNumber(no);
   f.no = std::to_string(atom);
+  // A new atom's fields start from the last atom's.
   const int from = std::min(atom, s.AtomCount);
   if (from < 1) return f;
   f.atomi = s.AtomSymbol[from];
@@ -124,6 +129,7 @@ bool ApplyAtomFields(const AtomFields& f, int keepPositions) {
   s.CurAtomIndex = atom - 1;
   if (atom > s.AtomCount) {
     const int last = s.AtomCount;
+    // The new atom starts on the last one; the Z-matrix below puts it in place.
     model::addAtom("", 0, last >= 1 ? s.AtomX[last] : 0, last >= 1 ? s.AtomY[last] : 0,
                    last >= 1 ? s.AtomZ[last] : 0);
     s.AtomWork[atom] = s.AtomMark[atom] = 0;
@@ -131,12 +137,14 @@ bool ApplyAtomFields(const AtomFields& f, int keepPositions) {
   }
   std::string symbol = model::Trim(f.atomi);
   if (!symbol.empty()) {
+    // First letter upper case, the second as typed, nothing past two.
     symbol = model::UpperCase(symbol.substr(0, 1)) + symbol.substr(1, 1);
   }
   s.AtomSymbol[atom] = symbol;
   const std::string* values[] = {&f.goed1, &f.goed2, &f.goed3};
   const std::string* flags[] = {&f.lopt1, &f.lopt2, &f.lopt3};
   for (int k = 1; k <= 3; ++k) {
+    // Values an atom has no reference for are 0.
     s.AtomGeo[k][atom] = k <= referencesOf(atom) ? model::StrToFloatDot(*values[k - 1]) : 0;
     s.AtomFlagText[k][atom] = model::Trim(*flags[k - 1]);
   }
@@ -144,6 +152,8 @@ bool ApplyAtomFields(const AtomFields& f, int keepPositions) {
   const std::string* refTexts[] = {&f.ina, &f.inb, &f.inc};
   for (int k = 0; k < 3; ++k) *refs[k] = k < referencesOf(atom) ? model::StrToInt(*refTexts[k]) : 0;
   model::AssignElementNumbers();
+  // The Z-matrix rebuilds the coordinates in its own frame (atom 1 at the origin, 2 on x);
+  // the angles taken first turn them back to where the user saw the molecule.
   if (keepPositions == 0) {
     if (s.AtomCount >= 2) {
       model::OrientByThreeAtoms(1, 2, 3);
@@ -152,6 +162,7 @@ bool ApplyAtomFields(const AtomFields& f, int keepPositions) {
     }
     model::gmetry();
     model::LoadCartesianCopy();
+    // Atoms 1, 2 and 3 at an angle under 0.1° give no plane to turn by: the frame starts afresh.
     if (s.AtomCount >= 3 && model::bangle(0, 1, 2, 3) * kDeg < 0.1) {
       model::ResetViewFrame();
     } else {

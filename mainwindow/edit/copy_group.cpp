@@ -20,6 +20,7 @@ namespace {
 constexpr double kDegree = 180 / 3.14159265358979323846;
 
 bool isAnchorCandidate(const std::string& symbol) {
+  // Dummy atoms and hydrogens make poor Z-matrix anchors: heavy atoms only.
   return symbol != "Z" && (symbol.empty() || symbol[0] != 'H');
 }
 
@@ -28,6 +29,7 @@ bool isAnchorCandidate(const std::string& symbol) {
 // Candidates go in by ascending number, so each cell lists them in number order.
 class AnchorGrid {
  public:
+  // About two bond lengths: a cell holds few atoms, and the nearest is rarely far.
   static constexpr double kCell = 4.0;  // Å
 
   void add(int atom, double x, double y, double z) {
@@ -142,6 +144,8 @@ std::int64_t CopiedAtomCount(const CopyGrid& grid, int groupSize) {
 int CopyMarkedGroup(const CopyGrid& grid) {
   model::MoleculeStore& s = model::Store();
   const int n0 = s.AtomCount;
+  // A charge column that covers every atom is copied with the atoms; a partial one stays as it
+  // was.
   const bool mulliken = s.MullikenCount == n0, esp = s.EspCount == n0, lowdin = s.LowdinCount == n0,
              user = s.UserChargeCount == n0, spin = s.SpinCount == n0;
   std::vector<int> group;
@@ -150,6 +154,7 @@ int CopyMarkedGroup(const CopyGrid& grid) {
   const std::int64_t added = CopiedAtomCount(grid, static_cast<int>(group.size()));
   if (added <= 0) return 0;
   model::EnsureAtomCapacity(static_cast<int>(n0 + added));
+  // The anchors' distances are measured in the Cartesian copy, which must match the display.
   for (int k = 1; k <= n0; ++k) {
     s.AtomCoord[1][k] = s.AtomX[k];
     s.AtomCoord[2][k] = s.AtomY[k];
@@ -161,6 +166,7 @@ int CopyMarkedGroup(const CopyGrid& grid) {
   for (int ix = 1; ix <= grid.nx; ++ix)
     for (int iy = 1; iy <= grid.ny; ++iy)
       for (int iz = 1; iz <= grid.nz; ++iz) {
+        // The first cell is the group itself.
         if (ix == 1 && iy == 1 && iz == 1) continue;
         for (int k : group) {
           model::EnsureAtomCapacity(s.AtomCount + 1);
@@ -172,10 +178,13 @@ int CopyMarkedGroup(const CopyGrid& grid) {
           s.AtomZ[n] = s.AtomCoord[3][n] = z;
           s.AtomSymbol[n] = s.AtomSymbol[k];
           int a = anchors.nearest(x, y, z);
+          // No heavy atom at all: atom 1 anchors.
           if (a == 0) a = 1;
+          // The copy's angle and dihedral references are the anchor's own, or atoms 2 and 3.
           const int b = s.AtomNA[a] != 0 ? s.AtomNA[a] : 2;
           int c = s.AtomNB[a];
           if (c == 0 && n >= 4) c = 3;
+          // A dihedral needs three atoms out of line: else the latest atom that is off the line.
           if (c >= 1 && crossSquared(a, b, c) < 1e-5) {
             for (int i = n - 1; i >= 1; --i)
               if (i != a && i != b && i != c && crossSquared(a, b, i) >= 1e-5) {
@@ -188,6 +197,7 @@ int CopyMarkedGroup(const CopyGrid& grid) {
           double dihedral = c >= 1 ? model::CalcDihedral(0, n, a, b, c) * kDegree : 0.0;
           if (dihedral > 180) dihedral -= 360;
           s.AtomGeo[3][n] = dihedral;
+          // Every internal coordinate of a copy is free to optimise.
           for (int r = 1; r <= 3; ++r) s.AtomFlagText[r][n] = "1";
           s.AtomNA[n] = a;
           s.AtomNB[n] = b;
@@ -197,6 +207,7 @@ int CopyMarkedGroup(const CopyGrid& grid) {
           if (lowdin) s.LowdinCharge[n] = s.LowdinCharge[k];
           if (user) s.UserCharge[n] = s.UserCharge[k];
           if (spin) s.SpinDensity[n] = s.SpinDensity[k];
+          // A copy anchors later copies too.
           if (isAnchorCandidate(s.AtomSymbol[n])) anchors.add(n, x, y, z);
         }
       }

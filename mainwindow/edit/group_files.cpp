@@ -25,12 +25,14 @@ fs::path realFolder(const fs::path& folder) {
 
 bool IsDeletableGroupFile(const std::string& file) {
   std::error_code error;
+  // Links resolved first, so a link in an allowed folder cannot lead a deletion elsewhere.
   const fs::path path = fs::canonical(fs::path(file), error);
   if (error || !fs::is_regular_file(path, error)) return false;
   // The file system's extension: a name that is only ".xjy" has none.
   const std::string extension = path.extension().string();
   if (extension.empty() || !fileio::HasFormatExtension("parts", extension)) return false;
   const fs::path folder = realFolder(path.parent_path());
+  // Only the program's folder and the fragment folder hold group files a list may delete.
   for (const std::string& allowed : {model::AppPath, model::fragmentFolder()}) {
     const fs::path real = realFolder(allowed);
     if (!real.empty() && real == folder) return true;

@@ -18,6 +18,7 @@ std::string lowerSymbol(int atom) {
 
 // The placing routines work on the selected atom.
 bool placed(int atom, int (*routine)()) {
+  // The selection counts from 0.
   model::Store().CurAtomIndex = atom - 1;
   return routine() > 0;
 }
@@ -27,6 +28,7 @@ bool placed(int atom, int (*routine)()) {
 int HydrogenNeighbourCount(int atom) {
   std::vector<int> neighbours;
   const int heavy = model::FindHeavyNeighbours(atom, neighbours);
+  // An atom with only hydrogens around it counts those.
   return heavy > 0 ? heavy : model::FindNeighbours(atom, neighbours);
 }
 

@@ -23,6 +23,7 @@ namespace edit {
 namespace {
 
 std::shared_ptr<molecule::ForceField> loadedForceField(const std::string& file) {
+  // Read once per file, as every clean asks again; a file that failed stays failed.
   static std::map<std::string, std::shared_ptr<molecule::ForceField>> loaded;
   auto it = loaded.find(file);
   if (it == loaded.end()) it = loaded.emplace(file, molecule::MMFF94::create(file)).first;
@@ -63,6 +64,7 @@ model::EnergyFunction mmff94Energy(const std::string& file, const std::vector<in
     why = "the MMFF94 parameter file " + file + " cannot be read";
     return {};
   }
+  // 999: the most atoms the counts line of a V2000 record can hold.
   if (atoms.size() > 999) {
     why = "more than 999 atoms";
     return {};
@@ -71,6 +73,7 @@ model::EnergyFunction mmff94Energy(const std::string& file, const std::vector<in
   std::string warning;
   std::shared_ptr<molecule::Molecule> read(molecule::MDLFormat::instance().read(
       record, [&warning](const std::string& text) { warning += text; }));
+  // A reader that dropped atoms would hand every gradient to the wrong atom.
   if (!read || read->getNumberOfAtoms() != atoms.size()) {
     why = warning.empty() ? std::string("the molecule cannot be handed to MMFF94") : warning;
     return {};
@@ -82,6 +85,7 @@ model::EnergyFunction mmff94Energy(const std::string& file, const std::vector<in
   }
   for (const molecule::AtomRecord& r : observer->getRecords()) {
     const molecule::AtomTypePtr& type = r.getType();
+    // "*": an atom the typing could not place.
     if (!type || type->name == "*") {
       const int i = atoms[r.atom->getIndex()];
       why = "atom " + std::to_string(i) + " (" + model::Store().AtomSymbol[i] +
@@ -90,10 +94,12 @@ model::EnergyFunction mmff94Energy(const std::string& file, const std::vector<in
     }
   }
   return [observer, read](const std::vector<double>& x, std::vector<double>& g) {
+    // The minimiser's coordinates are x, y, z per atom, in the order of `atoms`.
     for (std::size_t i = 0; i < read->getNumberOfAtoms(); ++i)
       read->getAtom(i)->setPosition({x[3 * i], x[3 * i + 1], x[3 * i + 2]});
     const double energy = observer->energy(false);
     observer->gradient(false);
+    // An atom without a record keeps a zero gradient.
     g.assign(x.size(), 0.0);
     for (const molecule::AtomRecord& r : observer->getRecords()) {
       const std::size_t k = r.atom->getIndex();

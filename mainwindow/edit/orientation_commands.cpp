@@ -18,6 +18,7 @@ bool SetDefaultOrientation() {
 }
 
 void BackToDefaultOrientation() {
+  // The view's turn is taken out of the coordinates before the frame is reset.
   model::CalcViewAngles();
   model::UnrotateMolecule();
   model::ResetViewFrame();
@@ -59,6 +60,7 @@ bool MirrorImage() {
   if (!BeginEditCommand()) return false;
   model::MoleculeStore& s = model::Store();
   for (int i = 1; i <= s.AtomCount; ++i) {
+    // A mirror in the yz plane: x changes sign, and so does every dihedral, kept in 0 .. 360.
     double dihedral = -s.AtomGeo[3][i];
     if (dihedral < 0) dihedral += 360;
     s.AtomGeo[3][i] = dihedral;
@@ -77,6 +79,7 @@ bool DuplicateEnantiomer(int& before) {
   const int bonds = s.BondCount;
   model::EnsureAtomCapacity(total + n);
   model::EnsureBondCapacity(2 * bonds);
+  // The mirror plane stands at x = MoleculeScale, so the copy lies beside the molecule.
   const double plane = s.MoleculeScale;
   for (int i = 1; i <= n; ++i) {
     const int copy = model::addAtom(s.AtomSymbol[i], s.AtomElement[i], 2 * plane - s.AtomX[i],
@@ -85,6 +88,7 @@ bool DuplicateEnantiomer(int& before) {
   }
   for (int j = 1; j <= bonds; ++j) {
     const int a = s.BondAtom1[j], b = s.BondAtom2[j];
+    // Bonds to the cell corners are not copied.
     if (a > n || b > n) continue;
     model::addBond(a + total, b + total, s.BondType[j]);
   }

@@ -44,6 +44,7 @@ int CountReferencesIntoGroup() {
   int count = 0;
   for (int i = 1; i <= s.AtomCount; ++i) {
     if (s.AtomWork[i] == 1) continue;
+    // A reference to a later atom is no valid one and does not count.
     if ((marked(s.AtomNA[i]) && s.AtomNA[i] < i) || (marked(s.AtomNB[i]) && s.AtomNB[i] < i) ||
         (marked(s.AtomNC[i]) && s.AtomNC[i] < i))
       ++count;
@@ -62,16 +63,19 @@ int AddDummyAtGroupCentre() {
   model::MoleculeStore& s = model::Store();
   model::CalcGroupCentre();
   const int previous = s.AtomCount;
+  // "X": a dummy atom, element 0.
   const int atom = model::addAtom("X", 0, s.CentreX, s.CentreY, s.CentreZ);
   model::AssignElementNumbers();
   model::StoreCartesianCopy();
   if (previous >= 1) {
+    // The dummy takes the last atom's references; any left open are filled after.
     s.AtomNA[atom] = s.AtomNA[previous];
     s.AtomNB[atom] = s.AtomNB[previous];
     s.AtomNC[atom] = s.AtomNC[previous];
   }
   model::completeReferences(atom);
   for (int k = 1; k <= 3; ++k) s.AtomFlagText[k][atom] = "1";
+  // 1 on atom 2 makes xyzint keep every reference.
   if (s.AtomCount >= 2) s.AtomNA[2] = 1;
   model::xyzint();
   return atom;

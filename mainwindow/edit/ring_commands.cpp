@@ -21,6 +21,8 @@ RingPlan PlanRing(int a, int b) {
   plan.x = x;
   plan.y = y;
   const bool bonded = model::FindBond(x, y) != 0;
+  // For Five and Overlapping the terminal atoms must point at each other: their neighbours
+  // lie further apart than they do.
   const double d1 = model::Distance3D(1, a, b), d2 = model::Distance3D(1, x, y);
   if (bonded) {
     if (d1 > 2.3 && d1 < 2.99) plan.kind = RingKind::SixOnBondedPair;

@@ -7,6 +7,7 @@
 namespace edit {
 
 bool BeginEditCommand() {
+  // No undo state, no edit: every edit command can be undone.
   if (!model::PushUndo(0)) return false;
   model::Store().MoleculeChanged = 1;
   return true;
@@ -17,6 +18,7 @@ UndoRecordingPause::UndoRecordingPause() : m_wasEnabled(model::UndoEnabled) {
 }
 
 UndoRecordingPause::~UndoRecordingPause() {
+  // Put back as found, so a pause inside a pause does not turn recording on early.
   if (m_wasEnabled) model::EnableUndo();
 }
 

@@ -37,6 +37,7 @@ void turnBy(double x, double y, double z) {
 // Turns the molecule back by angles OrientByThreeAtoms gave, so that its three atoms lie as
 // they define.
 void turnBackBy(const Angles& a) {
+  // The three turns undone in the reverse order of their making, z first.
   turnBy(0, 0, -a.z);
   turnBy(0, -a.y, 0);
   turnBy(-a.x, 0, 0);
@@ -44,6 +45,7 @@ void turnBackBy(const Angles& a) {
 
 Angles orientationOfFirstThree() {
   model::MoleculeStore& s = model::Store();
+  // Fewer than three atoms make no frame: no turn.
   if (s.AtomCount < 3) return {};
   model::OrientByThreeAtoms(1, 2, 3);
   return {s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ};
@@ -61,6 +63,7 @@ SuperimposeEntry entryOfMainMolecule(bool cartesian) {
   const model::MoleculeStore& s = model::Store();
   SuperimposeEntry e;
   e.name = model::CurrentFile;
+  // Entry 0 takes the copy made before the last alignment moved the molecule.
   for (int i = 1; i <= s.AtomCount; ++i)
     e.atoms.push_back({s.AtomElement[i], cartesian ? s.AtomCoord[1][i] : s.AtomX[i],
                        cartesian ? s.AtomCoord[2][i] : s.AtomY[i],
@@ -75,6 +78,7 @@ void notify(bool on) {
 }
 
 std::string field9(double value) {
+  // Nine characters a coordinate, padded or cut, so the columns of every file line up.
   std::string text = model::FormatFloatDot("###0.000000", value);
   text.resize(9, ' ');
   return text;
@@ -94,9 +98,11 @@ std::function<void(bool on)>& superimposeViewChanged() {
 
 void AlignOnThreeAtoms(int a, int b, int c, bool keepViewFrame) {
   model::MoleculeStore& s = model::Store();
+  // Kept aside: orienting turns the view frame with the molecule.
   const auto frameX = s.ViewFrameX, frameY = s.ViewFrameY, frameZ = s.ViewFrameZ;
   model::OrientByThreeAtoms(a, b, c);
   turnBackBy({s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ});
+  // Atom a to the origin.
   const double x = s.AtomX[a], y = s.AtomY[a], z = s.AtomZ[a];
   for (int i = 1; i <= s.AtomCount; ++i) {
     s.AtomX[i] -= x;
@@ -117,6 +123,7 @@ bool SuperimposeAdd(int no, int no_z, int no_z2) {
   if (a == b || b == c || a == c || !inRange(a) || !inRange(b) || !inRange(c)) return false;
   model::RemoveDipoleArrow();
   model::CalcViewAngles();
+  // The copy keeps the molecule as it was, before the alignment below moves it.
   model::StoreCartesianCopy();
   AlignOnThreeAtoms(a, b, c, false);
   superimposeSet().entries.push_back(entryOfMainMolecule(false));
@@ -136,19 +143,24 @@ void BuildSuperimposeView(int order, const Shift& shift) {
     set.entryZeroStored = true;
     set.SuperimposeSavedCharges = {s.MullikenCount, s.EspCount, s.LowdinCount, s.UserChargeCount,
                                    s.DipoleArrowShown};
+    // Charges and the arrow belong to the one molecule, not to the set; entry 0 brings them back.
     model::ClearCharges();
     model::RemoveDipoleArrow();
   }
+  // The combined display takes the main molecule's place.
   s.AtomCount = 0;
   s.BondCount = 0;
   for (int k = 0; k < n; ++k) {
+    // Order 1 lays the last added first; the display-atom lookups below count the same way.
     const int e = order == 1 ? n - k : k + 1;
+    // Entry 1 stays in place, each later one a shift further.
     const double m = e - 1;
     const int offset = s.AtomCount;
     for (const SuperimposeEntry::Atom& a : set.entries[at(e)].atoms)
       (void)model::addAtom(model::ElementSymbol[a.element], a.element, m * shift.x + a.x,
                            m * shift.y + a.y, m * shift.z + a.z);
     for (const SuperimposeEntry::Bond& b : set.entries[at(e)].bonds)
+      // Bond atoms count within their entry: offset by the atoms laid before it.
       (void)model::addBond(b.atom1 + offset, b.atom2 + offset, b.type);
   }
   model::CenterMolecule(0);
@@ -168,6 +180,7 @@ void SuperimposeAddMolecule(int order, const Shift& shift) {
 std::array<int, 2> EntryOfDisplayAtom(int atom) {
   const SuperimposeSet& set = superimposeSet();
   int first = 1;
+  // From the last entry down, as display order 1 lays them.
   for (int e = set.SuperimposeCount(); e >= 1; --e) {
     const int count = static_cast<int>(set.entries[at(e)].atoms.size());
     if (atom >= first && atom < first + count) return {e, atom - first + 1};
@@ -205,12 +218,14 @@ bool RearrangeEntry(int no, int no_z, int no_z2, const Shift& shift, std::string
   const Angles kept = orientationOfFirstThree();
   SuperimposeEntry& entry = superimposeSet().entries[at(c[0])];
   model::MoleculeStore& s = model::Store();
+  // The entry's atoms go through the store for the alignment and come back aligned.
   s.AtomCount = static_cast<int>(entry.atoms.size());
   for (int i = 1; i <= s.AtomCount; ++i) {
     s.AtomX[i] = entry.atoms[at(i - 1)].x;
     s.AtomY[i] = entry.atoms[at(i - 1)].y;
     s.AtomZ[i] = entry.atoms[at(i - 1)].z;
   }
+  // The view frame belongs to the combined display and must not turn with one entry.
   AlignOnThreeAtoms(a[1], b[1], c[1], true);
   for (int i = 1; i <= s.AtomCount; ++i) {
     entry.atoms[at(i - 1)].x = s.AtomX[i];
@@ -259,15 +274,19 @@ void WriteMatchedMopacInputs(const std::string& folder) {
   const SuperimposeSet& set = superimposeSet();
   const model::MoleculeStore& s = model::Store();
   const int n = set.SuperimposeCount();
+  // Display order: entry q starts after the atoms of the entries above it.
   const auto firstOf = [&](int q) {
     int first = 1;
     for (int e = n; e > q; --e) first += static_cast<int>(set.entries[at(e)].atoms.size());
     return first;
   };
   const auto atomLine = [&](int i) {
+    // A 1 after each coordinate: MOPAC optimises it.
     return model::AlignLeft(s.AtomSymbol[i], 2) + " " + field9(s.AtomX[i]) + " 1 " +
            field9(s.AtomY[i]) + " 1 " + field9(s.AtomZ[i]) + " 1\r\n";
   };
+  // One head for every file, so the matched inputs run alike: keywords, an empty title line and
+  // a comment.
   const std::string head = "AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF\r\n\r\nQuorvalen\r\n";
   const auto path = [&](const std::string& name) {
     return (std::filesystem::path(folder) / name).string();
@@ -283,8 +302,10 @@ void WriteMatchedMopacInputs(const std::string& folder) {
     for (int j = 0; j < refCount; ++j) {
       const int r = refFirst + j;
       int best = -1;
+      // Partners further apart than 1 Å are no match.
       double bestDistance = 1.0;
       for (int k = 0; k < count; ++k) {
+        // Each atom of q is matched once at most.
         if (matched[at(k)]) continue;
         const int i = first + k;
         const double d = model::PointDistance(s.AtomX[r], s.AtomY[r], s.AtomZ[r], s.AtomX[i],
@@ -294,9 +315,12 @@ void WriteMatchedMopacInputs(const std::string& folder) {
           best = k;
         }
       }
+      // A reference atom with no partner gets no line here.
       if (best < 0) continue;
       matched[at(best)] = true;
       const int i = first + best;
+      // The matched atoms come in entry 1's order, so atom j is the same atom in every file; the
+      // unmatched follow at the end.
       input += atomLine(i);
       pairs += std::to_string(j + 1) + "," + model::AlignLeft(s.AtomSymbol[r], 2) + "," +
                field9(s.AtomX[r]) + "," + field9(s.AtomY[r]) + "," + field9(s.AtomZ[r]) + "," +

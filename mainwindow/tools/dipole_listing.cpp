@@ -8,6 +8,7 @@
 namespace mainwindow::tools {
 namespace {
 
+// The store holds at most this many transition dipoles, whatever the count says.
 constexpr int kTransDipoleCapacity = 100;
 
 int transDipoleCount() {
@@ -23,6 +24,7 @@ std::string listLine(const std::string& label, const double (&v)[4], bool au, co
   std::string line = label;
   for (int i = 0; i < 4; ++i) {
     if (i > 0) line += ' ';
+    // The store keeps Debye; atomic units are worked out for the list only.
     line += rightAligned(model::FormatFloatDot("##0.0000", au ? v[i] / kDebyePerAu : v[i]), 9);
   }
   return line + "  " + what;
@@ -33,6 +35,7 @@ std::string listLine(const std::string& label, const double (&v)[4], bool au, co
 std::vector<std::string> DipoleListLines(bool au) {
   const model::MoleculeStore& s = model::Store();
   std::vector<std::string> lines;
+  // Line 0 is the molecule's dipole; the transition dipoles follow from 1.
   const double dipole[4] = {s.DipoleX, s.DipoleY, s.DipoleZ, s.DipoleTotal};
   lines.push_back(listLine(" 0", dipole, au, "Dipole moment"));
   for (int k = 1; k <= transDipoleCount(); ++k) {
@@ -49,6 +52,7 @@ bool ChooseDipoleLine(int line) {
   double v[4] = {s.DipoleX, s.DipoleY, s.DipoleZ, s.DipoleTotal};
   if (line > 0)
     for (int i = 0; i < 4; ++i) v[i] = s.TransDipole[i][line];
+  // The view's dipole arrow is drawn from DipoleRef; the values as read stay untouched.
   for (int i = 0; i < 4; ++i) s.DipoleRef[i] = v[i];
   s.DipoleRefTotal = v[3];
   return true;

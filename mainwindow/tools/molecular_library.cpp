@@ -81,6 +81,7 @@ std::vector<LibraryEntry> ReadLibraryIndex(const std::string& folder, const Libr
 int NextLibraryIndex(const std::vector<LibraryEntry>& entries) {
   for (int n = 0;; ++n)
     if (std::none_of(entries.begin(), entries.end(),
+                     // Compared as text: an index is the number in its molecule's file name.
                      [&](const LibraryEntry& e) { return e.index == std::to_string(n); }))
       return n;
 }
@@ -88,6 +89,7 @@ int NextLibraryIndex(const std::vector<LibraryEntry>& entries) {
 void AppendLibraryEntry(const std::string& folder, const LibraryEntry& entry) {
   const std::string path = indexPath(folder);
   std::string text = model::FileExists(path) ? readAll(path) : std::string();
+  // A last line without its end would run into the new one.
   if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
   fileio::writeFileAtomically(path, text + entryLine(entry));
 }
@@ -101,6 +103,7 @@ void RemoveLibraryEntry(const std::string& folder, const std::string& index) {
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
+    // The index is the line's first field.
     if (splitFields(line).front() == index) continue;
     kept += line + "\r\n";
   }
@@ -113,12 +116,15 @@ std::string LibraryMoleculeFile(const std::string& folder, const std::string& in
 
 bool IsValidLibraryName(const std::string& root, const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
+  // One folder right under the root: no separators, no control characters.
   if (name.find_first_of("/\\") != std::string::npos) return false;
   if (std::any_of(name.begin(), name.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
     return false;
   std::error_code ec;
   const fs::path folder = fs::path(root) / name;
+  // symlink_status: a dangling link of that name counts as taken. A name whose deletion is
+  // still marked is not given out again until its folder is gone.
   return !fs::exists(fs::symlink_status(folder, ec)) && !model::FileExists(markOf(root, name));
 }
 
@@ -141,12 +147,15 @@ std::vector<std::string> ScanLibraries(const std::string& root) {
     const std::string name = entry.path().filename().string();
     if (name == kDefaultLibrary) continue;
     const std::string mark = markOf(rootPath, name);
+    // A marked library goes at this scan; the mark stays while the folder will not go, so the
+    // next scan tries again.
     if (model::FileExists(mark)) {
       if (model::DeleteDirectory(entry.path().string())) fs::remove(mark, ec);
       continue;
     }
     libraries.push_back(name);
   }
+  // Marks whose folder is gone are left over from a finished deletion.
   for (const fs::directory_entry& entry : fs::directory_iterator(rootPath, ec)) {
     const std::string name = entry.path().filename().string();
     if (!entry.is_regular_file(ec) || name.size() <= 7 || !name.ends_with(".delete")) continue;
@@ -163,6 +172,7 @@ bool MarkLibraryDeleted(const std::string& root, const std::string& name) {
   std::error_code ec;
   const fs::path folder = fs::path(root) / name;
   if (!fs::is_directory(fs::symlink_status(folder, ec))) return false;
+  // Only marked here: the next scan removes the folder.
   fileio::writeFileAtomically(markOf(root, name), "");
   return true;
 }

@@ -35,9 +35,11 @@ std::runtime_error fileError(const fs::path& path, int error) {
 std::string FormatFoundLine(const std::string& fileName, int lineNumber, const std::string& line,
                             bool csv, bool decimalComma) {
   if (!csv) return fileName + ":" + line;
+  // A spreadsheet with decimal commas reads ";" as its separator.
   const char* separator = decimalComma ? ";" : ",";
   std::string out = fileName + separator + std::to_string(lineNumber);
   std::string rest = line, token;
+  // One cell per blank-separated word, so the numbers of the line fall into columns.
   while (!model::Trim(rest).empty()) {
     model::CutToken(rest, token);
     if (decimalComma && model::IsDecimalNumber(token)) {
@@ -69,6 +71,7 @@ fs::path RunOutputSearch(const std::string& pattern, const std::string& word, bo
   const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
   const fs::path output = CreateSearchOutput(folder, csv);
   try {
+    // Opened again for the writing: the empty file was created only to claim the name.
     File out{std::fopen(output.c_str(), "wb")};
     if (!out) throw fileError(output, errno);
     std::vector<fs::path> inputs;
@@ -97,6 +100,7 @@ fs::path RunOutputSearch(const std::string& pattern, const std::string& word, bo
     }
     if (std::fflush(out.get()) != 0) throw fileError(output, errno);
   } catch (...) {
+    // Half a result is worse than none: the output goes when anything fails.
     std::error_code ec;
     fs::remove(output, ec);
     throw;

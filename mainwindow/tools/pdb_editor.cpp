@@ -15,11 +15,14 @@ namespace mainwindow::tools {
 namespace {
 
 const std::string& residueField(int atom) {
+  // In PDB mode the flag rows hold the residue number (1), the residue field (2) and the atom
+  // name (3).
   return model::Store().AtomFlagText[2][atom];
 }
 
 bool alternate(int atom, char which) {
   const std::string& field = residueField(atom);
+  // An alternate location is marked in the residue field, "A_" or "B_" before the residue name.
   return field.size() >= 2 && field[0] == which && field[1] == '_';
 }
 
@@ -68,6 +71,7 @@ std::vector<std::string> ListPdbAtoms(PdbListMode mode, const std::string& resid
   std::vector<std::string> lines;
   if (mode == PdbListMode::Residue) {
     for (int j = 1; j <= s.AtomCount; ++j) {
+      // Compared as text: "12A" and "12" are different residues.
       if (s.AtomFlagText[1][j] != residueNumber) continue;
       lines.push_back(atomLine(j));
       s.AtomWork[j] = 1;
@@ -77,6 +81,7 @@ std::vector<std::string> ListPdbAtoms(PdbListMode mode, const std::string& resid
       if (mode == PdbListMode::AltA && !alternate(j, 'A')) continue;
       if (mode == PdbListMode::AltB && !alternate(j, 'B')) continue;
       ++s.MarkedCount;
+      // Numbered within the listing, then the atom's own number.
       lines.push_back(std::to_string(s.MarkedCount) + " " + atomLine(j));
       s.AtomWork[j] = 1;
     }
@@ -86,6 +91,7 @@ std::vector<std::string> ListPdbAtoms(PdbListMode mode, const std::string& resid
     const double d =
         std::sqrt(std::pow(s.AtomX[i] - s.AtomX[j], 2) + std::pow(s.AtomY[i] - s.AtomY[j], 2) +
                   std::pow(s.AtomZ[i] - s.AtomZ[j], 2));
+    // A bond this short joins two atoms on one spot, which the user should see.
     if (d < 0.01)
       lines.push_back("Near Atoms " + std::to_string(i) + " " + std::to_string(j) + " " +
                       model::FloatToStr(d));
@@ -95,9 +101,11 @@ std::vector<std::string> ListPdbAtoms(PdbListMode mode, const std::string& resid
 
 bool DeletePdbListed(const PdbRange& range) {
   if (!model::PushUndo(0)) return false;
+  // One undo step for the whole deletion: the steps inside record none.
   model::DisableUndo();
   model::MoleculeStore& s = model::Store();
   for (int j = range.lo; j <= range.hi && j <= s.AtomCount; ++j)
+    // The set that stays loses its mark and reads as a plain residue.
     if (alternate(j, 'A') || alternate(j, 'B')) s.AtomFlagText[2][j] = residueField(j).substr(2, 3);
   if (s.MarkedCount >= s.AtomCount && s.AtomCount > 0) s.AtomWork[1] = 0;
   (void)model::DeleteMarkedAtoms(0);

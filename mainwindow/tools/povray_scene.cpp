@@ -15,6 +15,7 @@ namespace {
 using Point = std::array<double, 3>;
 
 std::string F(double value) {
+  // Dots whatever the desktop's locale: POV-Ray reads no other.
   return model::FloatToStrDot(value);
 }
 
@@ -28,6 +29,7 @@ double numberOr(const std::string& text, double fallback) {
 }
 
 std::string point(const Point& p) {
+  // POV-Ray's frame is left-handed: z turns round.
   return "<" + F(p[0]) + "," + F(p[1]) + "," + F(-p[2]) + ">";
 }
 
@@ -36,6 +38,7 @@ std::string radiusText(double radius) {
 }
 
 bool drawnElement(int e) {
+  // The table's element part, dummies included, and the first 30 coarse-grained beads.
   return (e >= 0 && e <= 111) || (e >= 201 && e <= 230);
 }
 
@@ -57,6 +60,7 @@ constexpr const char* kRadiosity[] = {
     "}",
 };
 
+// Each edge joins two corners whose numbers differ in one bit, one bit per cell axis.
 constexpr int kCellEdges[12][2] = {{0, 1}, {0, 2}, {0, 4}, {2, 3}, {1, 3}, {1, 5},
                                    {4, 5}, {4, 6}, {2, 6}, {6, 7}, {5, 7}, {3, 7}};
 
@@ -85,6 +89,7 @@ std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view,
   auto line = [&out](const std::string& text) { out += text + "\n"; };
   if (setting.globalill)
     for (const char* text : kRadiosity) line(text);
+  // The camera's distance: nearer as the view is zoomed in.
   line(std::string("camera { ") + (view.perspective ? "" : "orthographic") + " location <0, 0," +
        F(-16 / zoom) + "> look_at <0,0,0> ");
   if (setting.DepthOfField)
@@ -102,12 +107,14 @@ std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view,
   }
 
   const model::MoleculeStore& s = model::Store();
+  // Packed into the cell, the atoms are drawn where the packing put them.
   const bool wrapped = cell && view.packed;
   auto shown = [&s](int i) { return Point{s.AtomX[i], s.AtomY[i], s.AtomZ[i]}; };
   auto drawn = [&s](int i) { return Point{s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i]}; };
   const char* atomFinish = setting.globalill
                                ? "} finish {phong 1.0 ambient 0.05 diffuse 0.6 specular 0.2}} }"
                                : "} finish {phong 0.6}} }";
+  // The floor goes 2 Å under the lowest atom drawn.
   double floor = s.AtomCount > 0 ? s.AtomY[1] : 0.0;
   for (int i = 1; i <= s.AtomCount; ++i) {
     const int e = s.AtomElement[i];
@@ -123,6 +130,7 @@ std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view,
   const char* bondFinish = setting.globalill ? " finish {ambient 0.05 diffuse 0.6 specular 0.2}} }"
                                              : " finish {phong 0.6}} }";
   double halfDiagonal = 0;
+  // Half the cell's largest extent: a packed bond longer than that crosses the cell's edge.
   if (cell)
     for (int k = 0; k < 3; ++k)
       halfDiagonal = std::max(halfDiagonal, view.cellCorners[7][k] - view.cellCorners[0][k]);
@@ -132,12 +140,15 @@ std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view,
     const Point p = drawn(a), q = drawn(b);
     if (wrapped) {
       const double length = distance(shown(a), shown(b));
+      // A bond the packing drew apart, or too long for the cell, is left out.
       if (std::fabs(length - distance(p, q)) > 0.001 || length > halfDiagonal) continue;
     }
     const double dx = p[0] - q[0], dy = p[1] - q[1];
     const double L = std::sqrt(dx * dx + dy * dy);
     // A bond along the view axis has no direction across it in the view plane.
     const Point unit = L > 0 ? Point{-dy / L, dx / L, 0} : Point{1, 0, 0};
+    // A multiple bond is parallel cylinders side by side across the view, so all show from the
+    // front.
     auto cylinder = [&](double shift, double k) {
       const Point o{unit[0] * shift * R, unit[1] * shift * R, 0};
       return "cylinder{" + point({p[0] + o[0], p[1] + o[1], p[2]}) + "," +
@@ -146,6 +157,7 @@ std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view,
     };
     switch (s.BondType[j]) {
       case 1:
+      // An ignored bond is still drawn, as a single one.
       case 5:
         line(cylinder(0, 1));
         break;

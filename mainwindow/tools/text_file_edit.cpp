@@ -15,6 +15,7 @@ TextFileLines ReadTextFileLines(const std::string& path) {
   if (!in) throw std::runtime_error(path + ": " + std::strerror(errno));
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error(path + ": " + std::strerror(errno));
+  // A NUL byte means a binary file, which the memo would mangle.
   if (bytes.find('\0') != std::string::npos) throw std::runtime_error(path + ": not a text file");
   TextFileLines result;
   bool endSeen = false;
@@ -26,6 +27,7 @@ TextFileLines ReadTextFileLines(const std::string& path) {
       continue;
     }
     const bool crlf = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+    // The first line end sets the style the file is written back with.
     if (!endSeen) {
       result.lineEnd = crlf ? "\r\n" : std::string(1, c);
       endSeen = true;
@@ -34,6 +36,7 @@ TextFileLines ReadTextFileLines(const std::string& path) {
     result.lines.push_back(line);
     line.clear();
   }
+  // A last line without its end still counts.
   if (!line.empty()) result.lines.push_back(line);
   return result;
 }

@@ -100,9 +100,11 @@ bool MainView::atomShown(int atom, bool outsideWorkShown) const {
   const model::MoleculeStore& s = model::Store();
   // With the dipole arrow shown, its two ends are the store's last two atoms.
   if (s.DipoleArrowShown == 1 && atom > s.AtomCount - 2) return false;
+  // Dummy atoms show only when asked for.
   if (!flags.Check2 && model::IsDummyElement(s.AtomElement[atom])) return false;
   // Kind 0 is no residue and kind 9 a ligand or solvent: neither belongs to a backbone.
   if (flags.Backbone && (s.AtomBackbone[atom] == 0 || s.AtomBackbone[atom] == 9)) return false;
+  // While the PDB editor or the FMO window is open, only their work set is drawn.
   if (!outsideWorkShown && workSetActive() && s.AtomWork[atom] == 0) return false;
   return true;
 }
@@ -116,6 +118,7 @@ bool MainView::bondShown(int bond) const {
 }
 
 int MainView::beginModel() {
+  // Folded into the cell before anything is drawn: every draw reads the Draw coordinates.
   PackPBC();
   m_cell = CurrentShownCell();
   m_canvas.Brush.Style = ui::TBrushStyle::Clear;
@@ -140,6 +143,7 @@ void MainView::DrawModelBS1() {
   const model::MoleculeStore& s = model::Store();
   if (s.AtomCount == 0) return;
   const int penWidth = beginModel();
+  // The flat style draws all outlines one pixel wide, whatever the user's pen.
   m_canvas.Pen.Width = 1;
   int r, g, b;
   for (int i = 1; i <= s.AtomCount; ++i) {
@@ -168,6 +172,7 @@ void MainView::DrawModelBS1() {
     }
   }
   modelTail();
+  // The caller's pen width comes back.
   m_canvas.Pen.Width = penWidth;
 }
 
@@ -199,6 +204,7 @@ void MainView::DrawModelBS2() {
     if (!atomShown(i, true)) return;
     atomColor(i, r, g, b);
     const double radius = atomRadius(i);
+    // Atoms outside the work set are drawn small, so the work set stands out.
     if (workSet && s.AtomWork[i] == 0) {
       DrawShadedBall(r, g, b, s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i], 0.3 * radius);
       return;
@@ -252,6 +258,7 @@ void MainView::DrawModelBS2() {
         DrawAromaticStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w);
         break;
       default:
+        // Types beyond 5 are not bonds that can be drawn.
         if (type > 5) return;
         DrawShadedStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w / 1.2);
         break;
@@ -281,6 +288,7 @@ void MainView::DrawModelWire() {
   if (s.AtomCount == 0) return;
   const int penWidth = beginModel();
   m_canvas.Pen.Width = 1;
+  // Bonded atoms show as their bonds; only the lone ones need a dot.
   std::vector<char> bonded(static_cast<std::size_t>(s.AtomCount) + 1, 0);
   for (int k = 1; k <= s.BondCount; ++k) {
     bonded[static_cast<std::size_t>(s.BondAtom1[k])] = 1;
@@ -292,6 +300,7 @@ void MainView::DrawModelWire() {
     const int a = s.BondAtom1[k], c = s.BondAtom2[k];
     const double x1 = s.AtomDrawX[a], y1 = s.AtomDrawY[a], z1 = s.AtomDrawZ[a];
     const double x2 = s.AtomDrawX[c], y2 = s.AtomDrawY[c], z2 = s.AtomDrawZ[c];
+    // Each half of a bond takes its atom's colour.
     const double mx = (x1 + x2) / 2, my = (y1 + y2) / 2, mz = (z1 + z2) / 2;
     atomColor(a, r, g, b);
     DrawColorLine3D(r / 2, g / 2, b / 2, x1, y1, z1, mx, my, mz);
@@ -351,6 +360,7 @@ void MainView::DrawMoleculeModel() {
 
 void MainView::RedrawMainView() {
   // A batch of edits draws once at its end.
+  // Orbital mode draws the plotted orbital, which takes long: the cursor says so.
   if (model::SuspendUpdates == 1) return;
   if (flags.orbitalMode) {
     if (setCursor) setCursor(ui::crHourGlass);
@@ -368,12 +378,15 @@ void MainView::RedrawMainView() {
   if (flags.Check1) DrawAtomLabels();
   if (flags.meSh) DrawMesh();
   if (flags.viewAxis) DrawAxisTriad();
+  // The file named on the command line opens at the first full redraw, once the window can
+  // show it; later redraws find nothing to open.
   if (deferredOpen) deferredOpen();
   PaintMainView();
 }
 
 void MainView::DrawQuickPreview(bool wireWhenChecked) {
   ClearMainView();
+  // The quick picture for each step of a slider's drag: flat balls, or wire when asked.
   if (wireWhenChecked && flags.Wire)
     DrawModelWire();
   else

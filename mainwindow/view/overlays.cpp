@@ -24,8 +24,10 @@ bool isAtom(int atom) {
 
 void MainView::DrawAtomMarks() {
   model::MoleculeStore& s = model::Store();
+  // 0.1 keeps the marks visible at a tiny atom scale.
   const double f = std::max(model::StrToFloatDotDef(fields.AtomR, 0), 0.1);
   if (setCursor) setCursor(ui::crDefault);
+  // The marks go where the atoms are drawn, which the cell folding may have moved.
   PackPBC();
   auto circle = [&](int atom, int r, int g, int b, double share) {
     if (!isAtom(atom)) return;
@@ -33,12 +35,15 @@ void MainView::DrawAtomMarks() {
                       model::ElementRadius[s.AtomElement[atom]] * f * share);
   };
   for (int i = 1; i <= s.AtomCount; ++i)
+    // Marked atoms in blue, a little wider than the ball.
     if (s.AtomMark[i] == 1) circle(i, 0, 0, 255, 1.4);
   if (!fields.listHasSelection) return;
   const int no = model::StrToIntDef(fields.no, 0);
   m_canvas.Pen.Width = 2;
+  // The selected atom in red, and the second field's atom in a smaller red ring inside.
   circle(no, 255, 0, 0, 1.5);
   int second = model::StrToIntDef(fields.no_z, 0);
+  // The second atom is shown as it will be used: in range and never the selected one itself.
   if (second > s.AtomCount) second = s.AtomCount;
   if (second == no) second = no == 1 ? 2 : no - 1;
   if (s.AtomCount == 1) second = 1;
@@ -90,6 +95,7 @@ void MainView::DrawEditOverlay() {
     if (setCursor) setCursor(ui::crCross);
     redFont();
     if (fields.AddAtomStep <= 1)
+      // 13, 93: under the information lines at the top left.
       m_canvas.TextOut(13, 93, placePrompt);
     else if (jp)
       m_canvas.TextOut(13, 107, "結合関係の原子をクリックしてください.");
@@ -124,12 +130,14 @@ void MainView::DrawEditOverlay() {
 
 void MainView::DrawMesh() {
   const model::TRGB& t = fileio::TextColor;
+  // Half-way to white: the mesh stays behind the molecule.
   auto lighten = [](int c) { return 255 - roundEven((255 - c) * 0.5); };
   m_canvas.Pen.Color = ui::RGB(lighten(t.r), lighten(t.g), lighten(t.b));
   m_canvas.Pen.Width = 1;
   m_canvas.Brush.Style = ui::TBrushStyle::Clear;
   const int width = m_bitmap->Width(), height = m_bitmap->Height();
   auto style = [&](int i) {
+    // Dash-dot on the axes through the origin, dotted on every other Å.
     m_canvas.Pen.Style = i == 0 ? ui::TPenStyle::DashDot : ui::TPenStyle::Dot;
   };
   auto horizontal = [&](int y) {
@@ -140,6 +148,7 @@ void MainView::DrawMesh() {
     m_canvas.MoveTo(x, 0);
     m_canvas.LineTo(x, height);
   };
+  // Lines 1 Å apart from the origin outwards until they leave the bitmap.
   for (int i = 0; i <= 1000; ++i) {
     const int y = state.ViewOffsetY - roundEven(i * state.ViewZoom);
     if (y < 0) break;
@@ -181,6 +190,7 @@ void MainView::DrawAxisTriad() {
   static constexpr int kColors[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   static constexpr const char* kLetters[3] = {"X", "Y", "Z"};
   for (int k = 0; k < 3; ++k) {
+    // 33 pixels for a unit axis.
     const int ex = ox + roundEven(33 * axes[k][0]);
     const int ey = oy + roundEven(-33 * axes[k][1]);
     m_canvas.Pen.Width = 5;

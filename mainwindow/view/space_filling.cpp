@@ -39,6 +39,8 @@ class SpaceFilling {
   bool hides(const Point& p, int j) const {
     const double dx = p.x - m_x[j], dy = p.y - m_y[j];
     const double d2 = dx * dx + dy * dy, r2 = m_r[j] * m_r[j];
+    // A point behind the sphere's centre is hidden by its whole disc; one in front only from
+    // inside the ball.
     if (p.z < m_z[j]) return d2 < r2;
     const double dz = p.z - m_z[j];
     return d2 + dz * dz < r2;
@@ -48,6 +50,7 @@ class SpaceFilling {
     for (std::size_t k = 0; k < m_candidates.size(); ++k) {
       const int j = m_candidates[k];
       if (j == m_excluded || !hides(p, j)) continue;
+      // Moved to the front: the next points along a line are mostly hidden by the same sphere.
       std::rotate(m_candidates.begin(), m_candidates.begin() + static_cast<long>(k),
                   m_candidates.begin() + static_cast<long>(k) + 1);
       return j;
@@ -74,6 +77,7 @@ class SpaceFilling {
     const int hb = findHiding(b);
     Point a = m_prev;
     int ha = m_prevHiding;
+    // Both ends hidden by one sphere, or both visible: the segment is taken as all or nothing.
     if (hb == ha) {
       if (hb == 0) penTo(true, b);
     } else if (hb == 0) {
@@ -82,6 +86,7 @@ class SpaceFilling {
     } else if (ha == 0) {
       penTo(true, bisect(b, a));
     } else {
+      // Hidden by two different spheres: a visible gap may lie between, found by halving.
       Point c = b;
       int hc = hb;
       while (distance2xy(a, c) >= kPrecision2) {
@@ -156,6 +161,7 @@ void SpaceFilling::buildLists(int i) {
     if (dx >= s || dy >= s || dz <= -m_r[j]) continue;
     if (dz <= 0) {
       if (s * s <= dx * dx + dy * dy + dz * dz) continue;
+      // At most 20 meeting circles a sphere; of two spheres at one depth only one draws theirs.
       if (m_intersections.size() < 20 && !(dz == 0 && j < i)) m_intersections.push_back(j);
     } else if (s * s <= dx * dx + dy * dy) {
       continue;
@@ -170,10 +176,12 @@ void SpaceFilling::drawRings(int i) {
   const double r = m_drawnR[i];
   const double cosStep = std::cos(m_step), sinStep = std::sin(m_step);
   for (int k = 1; k <= m_rings + 1; ++k) {
+    // The outline and the first rings take 3/14 of the colour, each ring nearer the viewer more.
     const int share = std::max(k, 3);
     m_r0 = model::ElementRGB[1][e] * share / (m_rings + 1);
     m_g0 = model::ElementRGB[2][e] * share / (m_rings + 1);
     m_b0 = model::ElementRGB[3][e] * share / (m_rings + 1);
+    // Rings at equal steps of depth towards the viewer; the first is the outline.
     const double p = (k - 1) / (m_rings + 0.5), q = std::sqrt(1 - p * p);
     const double z = m_z[i] + r * p, radius = r * q;
     double c = 1, sn = 0;
@@ -183,6 +191,7 @@ void SpaceFilling::drawRings(int i) {
       sn = sn * cosStep + c * sinStep;
       c = nc;
       const Point next{m_x[i] + radius * c, m_y[i] + radius * sn, z};
+      // Mode 1 dashes every ring but the outline; mode 2 staggers the dashes from ring to ring.
       const bool skip = k > 1 && ((m_mode == 1 && m % 2 == 1) || (m_mode == 2 && (m + k) % 2 == 1));
       if (skip) {
         skipTo(next);
@@ -202,6 +211,7 @@ void SpaceFilling::drawIntersections(int i) {
     double d2 = ux0 * ux0 + uy0 * uy0 + uz0 * uz0;
     if (d2 == 0) d2 = 1;
     const double rj = m_r[j];
+    // Where the plane of the meeting circle cuts the line between the centres.
     const double kk = (rj * rj - ri * ri + d2) / (2 * d2);
     const double h2 = ri * ri - d2 * (1 - kk) * (1 - kk);
     if (h2 <= 0) continue;
@@ -218,6 +228,8 @@ void SpaceFilling::drawIntersections(int i) {
     }
     const double v1x = v2y * uz - v2z * uy, v1y = v2z * ux - v2x * uz, v1z = v2x * uy - v2y * ux;
     double o0;
+    // Only the arc in front of sphere i's centre can show: o0 is the cosine where the circle
+    // crosses that plane.
     if (v1z <= 0.0001) {
       if (m_z[i] >= c.z) continue;
       o0 = -1;
@@ -235,6 +247,7 @@ void SpaceFilling::drawIntersections(int i) {
       return Point{c.x + h * (v1x * ct + v2x * st), c.y + h * (v1y * ct + v2y * st),
                    c.z + h * (v1z * ct + v2z * st)};
     };
+    // Sphere j itself lies on its meeting circle: it must not hide it.
     m_excluded = j;
     start(at(theta0));
     for (int step = 1; step <= steps; ++step) visibleSegment(at(theta0 + step * delta));
@@ -276,6 +289,7 @@ void SpaceFilling::draw() {
   const double right = (m_view.bitmap().Width() - view.ViewOffsetX) / view.ViewZoom + margin;
   const double top = view.ViewOffsetY / view.ViewZoom + margin;
   const double bottom = (view.ViewOffsetY - m_view.bitmap().Height()) / view.ViewZoom - margin;
+  // The dipole arrow's two end atoms are no spheres.
   const int last = s.DipoleArrowShown != 0 ? n - 2 : n;
   for (int i = 1; i <= last; ++i) {
     if (m_drawnR[i] <= 0) continue;

@@ -89,6 +89,7 @@ std::string MolecularFormulaOfCounts() {
     const int count = counts[static_cast<std::size_t>(e)];
     if (count <= 0) continue;
     const std::string part = model::ElementSymbol[e] + std::to_string(count);
+    // Carbon first, the others in the table's order.
     if (model::ElementSymbol[e] == "C")
       carbon = part;
     else
@@ -115,6 +116,7 @@ std::string MainView::AtomLabel(int atom, double& q) const {
   q = 0;
   ChargeSet charges{0, nullptr};
   if (!chargeSetOf(fields.NumCombo, charges)) return std::to_string(atom) + atomName(atom);
+  // No value for an atom past the set's count: no label rather than a stale one.
   if (charges.count <= 0 || atom > charges.count) return "";
   q = (*charges.values)[atom];
   return model::FormatFloatDot("##0.0000", q);
@@ -128,10 +130,12 @@ void MainView::DrawAtomLabels() {
   const double zoom = model::StrToFloatDotDef(fields.zoom, 1);
   ChargeSet charges{0, nullptr};
   const bool chargeItem = chargeSetOf(fields.NumCombo, charges);
+  // The dipole arrow's two end atoms get no label.
   const int last = s.DipoleArrowShown == 1 ? s.AtomCount - 2 : s.AtomCount;
   for (int i = 1; i <= last; ++i) {
     const double z = s.AtomDrawZ[i];
     const double radius = model::ElementRadius[s.AtomElement[i]];
+    // The label sits right of the atom's drawn ball and a little above its centre.
     const int x = state.ViewOffsetX +
                   roundEven(PerspectiveScale(s.AtomDrawX[i], z) * state.ViewZoom) +
                   roundEven(PerspectiveScale(zoom * radius * state.AtomSizeFactor * 38, z));
@@ -140,6 +144,7 @@ void MainView::DrawAtomLabels() {
     double q = 0;
     const std::string text = AtomLabel(i, q);
     if (flags.chargeGraph && q != 0) {
+      // A negative scale swaps the colours.
       const bool blue = (q > 0 && state.ChargeScale > 0) || (q < 0 && state.ChargeScale <= 0);
       const ui::TColor color = blue ? ui::clBlue : ui::clRed;
       m_canvas.Pen.Color = color;
@@ -148,6 +153,7 @@ void MainView::DrawAtomLabels() {
                        std::abs(q) * std::abs(state.ChargeScale));
       m_canvas.Brush.Style = ui::TBrushStyle::Clear;
     }
+    // With a charge item chosen, the numbers show only when asked; the discs may show alone.
     if (flags.chargeNum || !chargeItem) m_canvas.TextOut(x, y, text);
   }
 }
@@ -155,11 +161,13 @@ void MainView::DrawAtomLabels() {
 void MainView::DrawDipoleArrow() {
   const model::MoleculeStore& s = model::Store();
   if (s.DipoleArrowShown == 0 || s.AtomCount < 2) return;
+  // The arrow's tail and head are the store's last two atoms.
   const int p = s.AtomCount - 1, q = s.AtomCount;
   const double px = s.AtomX[p], py = s.AtomY[p], pz = s.AtomZ[p];
   const double dx = s.AtomX[q] - px, dy = s.AtomY[q] - py, dz = s.AtomZ[q] - pz;
   const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
   const double k = state.DipoleScale;
+  // DipoleScale stretches the arrow; its head, a triangle 0.27 Å long, sits past the end.
   const double ex = px + k * dx, ey = py + k * dy, ez = pz + k * dz;
   m_canvas.Pen.Width = 3;
   DrawColorLine3D(255, 80, 80, px, py, pz, ex, ey, ez);
@@ -191,6 +199,7 @@ void MainView::DrawMoleculeInfo() {
   const std::vector<std::string> lines = MoleculeInfoLines();
   m_canvas.Font.Color = textColor();
   m_canvas.Font.Size = 10;
+  // 14 pixels a line at 10 points.
   for (std::size_t k = 0; k < lines.size(); ++k)
     m_canvas.TextOut(0, static_cast<int>(14 * k), lines[k]);
 }
@@ -199,6 +208,7 @@ std::vector<std::string> MainView::MoleculeInfoLines() {
   model::MoleculeStore& s = model::Store();
   const int n = s.AtomCount;
   if (n == 0) return {};
+  // Measuring fields left at 0 or past the last atom fall back to atoms 1 and 2.
   if (fields.no_z == "0") fields.no_z = "1";
   if (model::StrToIntDef(fields.no_z2, 0) > n) fields.no_z2 = "1";
   if (model::StrToIntDef(fields.no_z3, 0) > n) fields.no_z3 = "2";
@@ -216,6 +226,7 @@ std::vector<std::string> MainView::MoleculeInfoLines() {
 
   std::vector<std::string> lines;
   std::string file = model::CurrentFile;
+  // The last 65 characters of a long path: the end names the file.
   if (file.size() > 65) file = "-" + file.substr(file.size() - 65);
   lines.push_back(file);
 
@@ -269,6 +280,7 @@ std::vector<std::string> MainView::MoleculeInfoLines() {
     std::string line4 = "Vol=" + model::FormatFloatDot("#,###,##0.####", volume);
     // The mass of the atoms now: the store's total is that of the last centring, and a crystal
     // from the builder comes without one (the density showed 0).
+    // g/cm³: Å³ to cm³ is 1e-24, and the mass in g/mol over Avogadro's number.
     if (volume > 0)
       line4 += " Rho=" + model::FormatFloatDot("#,###,##0.####",
                                                molecularMass() / (volume * 6.0221413e23 * 1e-24));

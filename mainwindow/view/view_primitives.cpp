@@ -69,6 +69,7 @@ void MainView::setColors(int r, int g, int b) {
 void MainView::DrawFilledCircle(int r, int g, int b, double x, double y, double z, double radius) {
   const ui::TRect box =
       discBox(PerspectiveScale(x, z), PerspectiveScale(y, z), PerspectiveScale(radius, z));
+  // A disc under one pixel across is not drawn.
   if (box.Right == box.Left) return;
   // Setting a brush colour makes the brush solid, as the original canvas did.
   m_canvas.Brush.Color = colorOf(r, g, b);
@@ -93,6 +94,7 @@ void MainView::DrawCircleOutline(int r, int g, int b, double x, double y, double
 void MainView::DrawCircleOutline2D(int r, int g, int b, double x, double y, double radius) {
   const ui::TRect box = discBox(x, y, radius);
   m_canvas.Pen.Color = colorOf(r, g, b);
+  // The caller's brush comes back: an outline leaves later fills alone.
   const ui::TBrushStyle style = m_canvas.Brush.Style;
   m_canvas.Brush.Style = ui::TBrushStyle::Clear;
   m_canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
@@ -209,6 +211,7 @@ static void shadedStick(MainView& view, int r, int g, int b, double x1, double y
   if (layers.centreLine) {
     canvas.Pen.Width = 1;
     canvas.Pen.Style = ui::TPenStyle::Solid;
+    // The thin black centre line tells an aromatic stick from a single one.
     view.DrawColorLine(0, 0, 0, sx1, sy1, sx2, sy2);
   }
 }
@@ -241,6 +244,7 @@ void MainView::DrawTripleStick(int r, int g, int b, double x1, double y1, double
   const double theta = std::atan2(y2 - y1, x2 - x1);
   for (const double s : {1.0, -1.0}) {
     const double a = theta + s * std::numbers::pi / 2;
+    // The outer sticks lie further out than a double bond's, so the middle one fits between.
     const double dx = 0.18 * std::cos(a), dy = 0.18 * std::sin(a);
     DrawShadedStick(r, g, b, x1 + dx, y1 + dy, z1, x2 + dx, y2 + dy, z2, w);
   }
@@ -284,12 +288,14 @@ void MainView::ShowViewMessage(const std::string& text) {
 }
 
 double MainView::stickWidthPixels() const {
+  // The stick field is in pixels at zoom 33; the stick grows and shrinks with the zoom.
   return model::StrToIntDef(fields.stickW, 10) * state.ViewZoom / 33;
 }
 
 void MainView::screenPosition(int atom, double& x, double& y) const {
   const model::MoleculeStore& s = model::Store();
   const double z = s.AtomDrawZ[atom];
+  // Perspective included, so picks and labels land where the picture shows the atom.
   const ui::TPoint p =
       project(PerspectiveScale(s.AtomDrawX[atom], z), PerspectiveScale(s.AtomDrawY[atom], z));
   x = p.X;

@@ -68,6 +68,8 @@ int memoPosition(const QString& widgetText, int widgetPosition) {
   return n;
 }
 
+// The inverse: a memo position back to an index into the widget's UTF-16 text, where a
+// surrogate pair is one character to the memo.
 int widgetPosition(const QString& widgetText, int memoPosition) {
   int n = 0, i = 0;
   while (i < widgetText.size() && n < memoPosition) {
@@ -88,6 +90,7 @@ class ListItemPainter : public QStyledItemDelegate {
     const Bitmap& picture = m_list.drawItem(index.row(), option.rect.width());
     painter->drawImage(option.rect.topLeft(), toQImage(picture));
     if (option.state & QStyle::State_Selected)
+      // Translucent, so the drawn picture stays readable under the selection.
       painter->fillRect(option.rect, QColor(0, 120, 215, 60));
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
@@ -107,6 +110,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   QtEventLoop loop;
   QtDialogs dialogs;
   QtClipboard clipboard;
+  // QPointer: a child widget dies with its parent's, and its entry then reads null.
   std::unordered_map<Component*, QPointer<QWidget>> widgets;  // controls; forms: the client
   // Keyed by the component itself: a component being destroyed can no longer be cast.
   std::unordered_map<const Component*, QPointer<QMainWindow>> windows;
@@ -114,8 +118,10 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   std::unordered_map<const Component*, const MainMenu*> builtMenus;  // per form
   std::unordered_map<const Component*, bool> menuRebuildPending;
   std::unordered_map<const Component*, std::string> memoShown;  // text last put in a memo
+  // Above zero while the binding writes to widgets: the signals that raises are not the user's.
   int syncing = 0;
 
+  // A count, not a flag: applying one control may build and apply others inside it.
   struct Sync {
     explicit Sync(int& n) : count(n) { ++count; }
     ~Sync() { --count; }
@@ -151,6 +157,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   void changed(Component& component, Property what) override {
     Sync sync(syncing);
     if (auto* form = dynamic_cast<Form*>(&component)) {
+      // A form's first show builds its window; building applies every property, Visible too.
       if (what == Property::Visible && form->Visible() && !windows.count(form)) {
         buildForm(*form);
         return;
@@ -159,6 +166,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
     } else if (auto* control = dynamic_cast<Control*>(&component)) {
       apply(*control, what);
     } else if (auto* item = dynamic_cast<MenuItem*>(&component)) {
+      // Items added to a main menu rebuild the bar; popups are built afresh at each popup.
       if (what == Property::Children) {
         if (Form* owner = item->OwnerForm(); owner && item->menu() == owner->Menu())
           scheduleMenuRebuild(*owner);
@@ -234,12 +242,14 @@ class QtBinding::Impl::ClientWidget : public QWidget {
  public:
   ClientWidget(Form& form, Impl& impl, QWidget* parent)
       : QWidget(parent), m_form(form), m_impl(impl) {
+    // Moves without a button pressed reach OnMouseMove too.
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
   }
 
  protected:
   void resizeEvent(QResizeEvent*) override {
+    // A resize the binding makes itself to follow the form is no user's resize.
     if (m_impl.syncing) return;
     m_form.userResize(width(), height());
   }
@@ -248,6 +258,7 @@ class QtBinding::Impl::ClientWidget : public QWidget {
   }
   void keyPressEvent(QKeyEvent* key) override {
     const int vk = vkFromQt(key->key());
+    // A key that a shortcut or OnKeyDown swallowed (set to 0) makes no OnKeyPress.
     if (vk && m_form.userKeyDown(vk, shiftFromQt(key->modifiers())) == 0) return;
     if (!key->text().isEmpty()) m_form.userKeyPress(key->text().toUcs4().value(0));
   }
@@ -265,6 +276,7 @@ class QtBinding::Impl::FormWindow : public QMainWindow {
     form.setObserver(&impl);
     auto* filter = new ControlFilter(form, client);
     client->installEventFilter(filter);
+    // A touchpad pinch reaches the form as a zoom gesture.
     client->grabGesture(Qt::PinchGesture);
   }
   ClientWidget* client;
@@ -282,6 +294,7 @@ class QtBinding::Impl::FormWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override {
     std::vector<std::string> files;
     for (const QUrl& url : event->mimeData()->urls())
+      // Only local files: a dropped web address has no path to open.
       if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
     if (!files.empty()) m_form.userDropFiles(files);
     event->acceptProposedAction();
@@ -298,11 +311,13 @@ void QtBinding::Impl::buildForm(Form& form) {
   windows[&form] = window;
   widgets[&form] = window->client;
   buildComponents(form);
+  // Built hidden and then synced: the window takes the form's size, place and visibility at once.
   resyncForm(form);
 }
 
 void QtBinding::Impl::buildComponents(Form& form) {
   buildOwned(form.components());
+  // The bar is rebuilt only when the form's menu changed since it was last built.
   if (builtMenus[&form] != form.Menu()) rebuildMenuBar(form);
 }
 
@@ -313,6 +328,7 @@ void QtBinding::Impl::buildOwned(const std::vector<std::unique_ptr<Component>>& 
       // A frame's controls are its own, not the form's.
       if (auto* frame = dynamic_cast<Frame*>(control)) buildOwned(frame->components());
     } else if (auto* menu = dynamic_cast<Menu*>(component.get())) {
+      // Menus get no widget: their items become actions of the bar, or of a popup when it opens.
       menu->setObserver(this);
       menu->Items().setObserver(this);
     }
@@ -323,6 +339,7 @@ QWidget* QtBinding::Impl::containerFor(Control& control) {
   WinControl* parent = control.Parent();
   if (!parent) return nullptr;
   if (auto* form = dynamic_cast<Form*>(parent)) return widgets[form];
+  // A parent is built before its children, whichever order the rows came in.
   if (!widgets.count(parent)) buildControl(*parent);
   return widgets[parent];
 }
@@ -359,6 +376,7 @@ QWidget* QtBinding::Impl::makeWidget(Control& control, QWidget* parent) {
   if (auto* box = dynamic_cast<PaintBox*>(&control)) return new PaintWidget(*box, parent);
   if (auto* image = dynamic_cast<Image*>(&control)) return new ImageWidget(*image, parent);
   if (auto* page = dynamic_cast<TabSheet*>(&control)) {
+    // The tab widget takes the page over when it adds the tab.
     auto* widget = new QWidget();
     if (auto* tabs = qobject_cast<QTabWidget*>(parent)) tabs->addTab(widget, q(page->Caption()));
     return widget;
@@ -375,13 +393,17 @@ void QtBinding::Impl::buildControl(Control& control) {
   widgets[&control] = widget;
   control.setObserver(this);
   widget->installEventFilter(new ControlFilter(control, widget));
+  // A table's mouse events arrive on its viewport, not on the table itself.
   if (auto* table = qobject_cast<QTableWidget*>(widget))
     table->viewport()->installEventFilter(new ControlFilter(control, table));
   connectSignals(control, widget);
+  // The new widget shows the control's current state at once.
   resync(control);
 }
 
 void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
+  // Wraps a handler of the user's input: ignored while the binding writes the widget itself,
+  // and followed by a resync, since the layer may have refused or changed the value.
   auto user = [this, &control](auto&& act) {
     return [this, &control, act](auto&&... args) {
       if (syncing) return;
@@ -416,10 +438,12 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
     auto* w = qobject_cast<QListWidget*>(widget);
     QObject::connect(w, &QListWidget::itemClicked, widget,
                      user([list, w](QListWidgetItem* item) { list->userSelect(w->row(item)); }));
+    // A click reached userSelect through itemClicked already; only keyboard moves count below.
     QObject::connect(w, &QListWidget::currentRowChanged, widget, user([list](int row) {
                        if (QApplication::mouseButtons() == Qt::NoButton) list->userSelect(row);
                      }));
   } else if (auto* combo = dynamic_cast<ComboBox*>(&control)) {
+    // activated fires on every pick by the user, also of the item already shown.
     QObject::connect(qobject_cast<QComboBox*>(widget), &QComboBox::activated, widget,
                      user([combo](int index) { combo->userSelect(index); }));
   } else if (auto* range = dynamic_cast<RangeControl*>(&control)) {
@@ -429,6 +453,7 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
                      widget, user([range] { range->userEndTrack(); }));
   } else if (auto* grid = dynamic_cast<StringGrid*>(&control)) {
     auto* table = qobject_cast<QTableWidget*>(widget);
+    // The layer takes the column first, Qt the row.
     QObject::connect(table, &QTableWidget::cellClicked, widget,
                      user([grid](int row, int col) { grid->userSelectCell(col, row); }));
     QObject::connect(table, &QTableWidget::cellChanged, widget,
@@ -442,6 +467,7 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
     auto* table = qobject_cast<QTableWidget*>(widget);
     QObject::connect(
         table, &QTableWidget::cellChanged, widget, user([values, table](int row, int col) {
+          // Grid row 0 is the editor's title row, shown as the header; only values are editable.
           if (col == 1) values->userEditValue(row + 1, table->item(row, col)->text().toStdString());
         }));
   } else if (auto* view = dynamic_cast<ListView*>(&control)) {
@@ -468,15 +494,18 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   if (!widget) return;
   const bool all = !what;
   auto is = [&](Property p) { return all || *what == p; };
+  // New children: build their widgets; the control itself has not changed.
   if (what == Property::Children) {
     if (Form* form = control.OwnerForm()) buildComponents(*form);
     return;
   }
+  // A page's place is the tab widget's to give.
   if (is(Property::Bounds) && !dynamic_cast<TabSheet*>(&control))
     widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
   if (is(Property::Visible)) {
     if (auto* page = dynamic_cast<TabSheet*>(&control)) {
       if (auto* tabs = qobject_cast<QTabWidget*>(containerFor(*page)))
+        // A hidden page hides its tab; the tab widget keeps the page's widget.
         tabs->setTabVisible(page->PageIndex(), page->Visible() && page->TabVisible());
     } else {
       widget->setVisible(control.Visible());
@@ -498,8 +527,10 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
 
   if (auto* edit = dynamic_cast<Edit*>(&control)) {
     auto* line = qobject_cast<QLineEdit*>(widget);
+    // Set only when different: setText puts the caret at the end, under the user's typing.
     if (line->text() != q(edit->Text())) line->setText(q(edit->Text()));
     line->setReadOnly(edit->ReadOnly());
+    // 32767 is the widget's own default, for the layer's 0 (no limit).
     line->setMaxLength(edit->MaxLength() > 0 ? edit->MaxLength() : 32767);
     line->setEchoMode(edit->PasswordChar() ? QLineEdit::Password : QLineEdit::Normal);
   } else if (auto* memo = dynamic_cast<Memo*>(&control)) {
@@ -508,6 +539,7 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     std::string& shown = memoShown[&control];
     const std::string& now = memo->Text();
     if (now != shown) {
+      // appendPlainText starts a new paragraph, so this holds only when the old text ended a line.
       if (!shown.empty() && now.size() > shown.size() && now.compare(0, shown.size(), shown) == 0 &&
           shown.ends_with("\r\n")) {
         text->appendPlainText(toWidgetText(now.substr(shown.size())));
@@ -561,6 +593,7 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
       qDeleteAll(buttons);
       delete box->layout();
       auto* grid = new QGridLayout(box);
+      // The items fill the columns top to bottom, as a radio group lays them out.
       const int rows = (group->Items().Count() + group->Columns() - 1) / group->Columns();
       for (int i = 0; i < group->Items().Count(); ++i) {
         auto* b = new QRadioButton(q(group->Items()[i]), box);
@@ -580,11 +613,13 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
     auto* w = qobject_cast<QListWidget*>(widget);
     const bool ownerDraw = list->Style() == TListBoxStyle::OwnerDrawFixed;
+    // The widget remembers which delegate it has, so a resync does not replace it.
     if (ownerDraw != w->property("qvOwnerDraw").toBool()) {
       w->setProperty("qvOwnerDraw", ownerDraw);
       w->setItemDelegate(ownerDraw ? new ListItemPainter(*list, w) : new QStyledItemDelegate(w));
       w->setUniformItemSizes(ownerDraw);
     }
+    // ItemHeight is among the options: the rows are laid out again.
     if (ownerDraw && (all || is(Property::Options))) w->doItemsLayout();
     if (ownerDraw && is(Property::Picture)) w->viewport()->update();
     syncRows(
@@ -605,6 +640,7 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     box->setEditable(combo->Style() == TComboBoxStyle::DropDown);
     // Only typing counts as an edit: choosing an item also changes the edit text.
     if (QLineEdit* line = box->lineEdit(); line && !line->property("qvTyped").toBool()) {
+      // Connected once: the line edit exists only from the first resync with the DropDown style.
       line->setProperty("qvTyped", true);
       QObject::connect(line, &QLineEdit::textEdited, line, [this, combo](const QString& t) {
         if (syncing) return;
@@ -629,13 +665,16 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     slider->setValue(range->Position());
   } else if (auto* grid = dynamic_cast<StringGrid*>(&control)) {
     auto* table = qobject_cast<QTableWidget*>(widget);
+    // The grid draws its fixed rows and columns as cells of its own, so no headers show.
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
     ChangedRange rows = changedRows(grid->takeChanges(), all || is(Property::Options));
+    // A new column count changes every row.
     if (table->columnCount() != grid->ColCount()) rows.markAll();
     table->setColumnCount(grid->ColCount());
     const int oldRows = table->rowCount();
     table->setRowCount(grid->RowCount());
+    // The rows the table just grew by have no items yet.
     if (grid->RowCount() > oldRows) rows.mark(oldRows, ChangedRange::kToEnd);
     if (all || is(Property::Options)) {
       for (int c = 0; c < grid->ColCount(); ++c) table->setColumnWidth(c, grid->ColWidths(c));
@@ -673,6 +712,7 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     table->setColumnCount(2);
     table->setHorizontalHeaderLabels({q(values->TitleKey()), q(values->TitleValue())});
     table->verticalHeader()->hide();
+    // Row 0 is the title row, which the header shows: the table has one row fewer.
     table->setRowCount(values->RowCount() - 1);
     for (int r = 1; r < values->RowCount(); ++r)
       for (int c = 0; c < 2; ++c) {
@@ -687,6 +727,7 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     tree->setRootIsDecorated(false);
     QStringList headers;
     for (const auto& column : view->Columns()) headers << q(column.Caption);
+    // A view without columns still shows its captions, in one column.
     tree->setColumnCount(std::max<int>(1, headers.size()));
     tree->setHeaderLabels(headers);
     tree->setHeaderHidden(view->ViewStyle() != TViewStyle::Report);
@@ -708,6 +749,7 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
       QTreeWidgetItem* item = tree->topLevelItem(i);
       if (!item) item = new QTreeWidgetItem(tree);
       item->setText(0, q(it.Caption));
+      // Subitems fill the columns after the caption's.
       for (std::size_t s = 0; s < it.SubItems.size(); ++s)
         item->setText(static_cast<int>(s) + 1, q(it.SubItems[s]));
       if (view->Checkboxes()) item->setCheckState(0, it.Checked ? Qt::Checked : Qt::Unchecked);
@@ -728,6 +770,7 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     if (status->SimplePanel()) {
       text = q(status->SimpleText());
     } else {
+      // Qt's status bar shows one message, so the panels share one line, split by bars.
       for (const auto& panel : status->Panels())
         text += (text.isEmpty() ? "" : "  |  ") + q(panel.Text);
     }
@@ -741,11 +784,14 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   }
 }
 
+// Centres the window on the screen or over the main window, as the form's Position asks;
+// Designed keeps the form's own Left and Top.
 void QtBinding::Impl::placeCentred(Form& form, QMainWindow& window) {
   QRect area;
   if (form.Position() == TPosition::ScreenCenter) {
     if (QScreen* screen = window.screen()) area = screen->availableGeometry();
   } else if (form.Position() != TPosition::Designed) {
+    // The main form itself, or one with no window yet, stays where it is.
     if (Form* main = app.MainForm(); main && main != &form && windows.count(main))
       area = windows[main]->frameGeometry();
   }
@@ -769,12 +815,14 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
     window->setAcceptDrops(form.AcceptFiles());
     window->setWindowFlag(Qt::WindowStaysOnTopHint, form.StayOnTop());
     window->setWindowFlag(Qt::FramelessWindowHint, form.BorderStyle() == TBorderStyle::None);
+    // Qt takes a new modality only on a hidden window.
     if (!window->isVisible())
       window->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
     if (is(Property::Options) && builtMenus[&form] != form.Menu()) scheduleMenuRebuild(form);
   }
   if (is(Property::Bounds) || is(Property::Options)) {
     window->move(form.Left(), form.Top());
+    // The form's client height leaves out the menu bar; Qt's window height takes it in.
     const int menu =
         window->menuBar()->isVisible() || form.Menu() ? window->menuBar()->sizeHint().height() : 0;
     window->resize(form.ClientWidth(), form.ClientHeight() + menu);
@@ -794,7 +842,9 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
   if (is(Property::Picture)) windows[&form]->centralWidget()->update();
   if (is(Property::Visible)) {
     if (form.Visible() && !window->isVisible()) {
+      // Set again at the show: ShowModal makes the form modal just before it turns visible.
       window->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
+      // Placed at each show, so a centred form comes up over where the main window is now.
       placeCentred(form, *window);
       window->show();
     } else if (!form.Visible() && window->isVisible()) {
@@ -804,6 +854,7 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
 }
 
 void QtBinding::Impl::forgetMenu(MenuItem& root) {
+  // The items' actions go with the bar or popup they were in.
   for (int i = 0; i < root.Count(); ++i) {
     actions.erase(&root.Items(i));
     forgetMenu(root.Items(i));
@@ -827,6 +878,7 @@ void QtBinding::Impl::addMenuItems(MenuItem& parent, QWidget* into) {
       QObject::connect(action, &QAction::triggered, into, [this, &item] {
         if (syncing) return;
         item.userClick();
+        // The handler may have checked, hidden or disabled the item itself.
         Sync sync(syncing);
         applyMenuItem(item);
       });
@@ -848,6 +900,7 @@ void QtBinding::Impl::rebuildMenuBar(Form& form) {
     menu->Items().setObserver(this);
     addMenuItems(menu->Items(), bar);
   }
+  // A form without a menu shows no empty bar.
   bar->setVisible(form.Menu() != nullptr);
   builtMenus[&form] = form.Menu();
 }
@@ -857,6 +910,7 @@ void QtBinding::Impl::applyMenuItem(MenuItem& item) {
   if (it == actions.end() || !it->second) return;
   QAction* action = it->second;
   if (!item.separator()) action->setText(menuText(item));
+  // Only a checked item is checkable: Qt draws an empty box for an unchecked checkable action.
   action->setCheckable(item.Checked());
   action->setChecked(item.Checked());
   action->setEnabled(item.Enabled());
@@ -866,6 +920,7 @@ void QtBinding::Impl::applyMenuItem(MenuItem& item) {
 
 void QtBinding::Impl::popup(PopupMenu& menu) {
   QMenu qmenu;
+  // exec blocks until the popup closes; the actions go with qmenu when it does.
   addMenuItems(menu.Items(), &qmenu);
   qmenu.exec(QPoint(menu.popupX(), menu.popupY()));
   forgetMenu(menu.Items());
@@ -876,10 +931,13 @@ QtBinding::QtBinding(Application& application) : m(std::make_unique<Impl>(applic
   application.setDialogs(&m->dialogs);
   application.setClipboard(&m->clipboard);
   application.setObserver(m.get());
+  // Forms created before the binding get windows too.
   for (const auto& form : application.forms()) m->watchForm(*form);
 }
 
 QtBinding::~QtBinding() {
+  // Every observer is unhooked before the windows go, so no change made while the layer tears
+  // down reaches a deleted widget.
   Application& application = m->app;
   application.setObserver(nullptr);
   std::function<void(MenuItem&)> clearItems = [&](MenuItem& item) {
@@ -910,6 +968,7 @@ QtBinding::~QtBinding() {
 }
 
 QWidget* QtBinding::widgetOf(Control& control) const {
+  // A caller may need a widget before the form's first show: asking builds the window, hidden.
   if (Form* form = control.OwnerForm() ? control.OwnerForm() : dynamic_cast<Form*>(&control))
     m->buildForm(*form);
   auto it = m->widgets.find(&control);

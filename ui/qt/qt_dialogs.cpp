@@ -39,6 +39,8 @@ std::vector<std::string> splitBar(const std::string& s) {
 }
 }  // namespace
 
+// A VCL filter is "name|masks|name|masks", masks split by ";"; Qt wants "name (masks)" with
+// the masks split by spaces, and the filters by ";;".
 std::string qtFilter(const std::string& filter) {
   if (filter.empty()) return {};
   const auto parts = splitBar(filter);
@@ -75,13 +77,16 @@ int QtDialogs::messageBox(const MessageRequest& request) {
   }
   std::vector<std::pair<QAbstractButton*, int>> buttons;
   QAbstractButton* escape = nullptr;
+  // In the order of the button bits, as the VCL lays them out.
   for (unsigned bit = 1; bit <= mbIgnore; bit <<= 1) {
     if (!(request.buttons & bit)) continue;
     const auto b = static_cast<TMsgDlgBtn>(bit);
+    // One role for all: the answer comes from which button was clicked, not from its role.
     QAbstractButton* button = box.addButton(q(buttonCaption(b)), QMessageBox::AcceptRole);
     buttons.emplace_back(button, modalResultOf(b));
     if (b == mbCancel) escape = button;
   }
+  // No button asked for: the box still needs one to close with.
   if (buttons.empty()) buttons.emplace_back(box.addButton(QMessageBox::Ok), mrOk);
   // Escape and the close box answer Cancel when offered, else the last button.
   if (!escape) escape = buttons.back().first;
@@ -89,16 +94,19 @@ int QtDialogs::messageBox(const MessageRequest& request) {
   box.exec();
   for (const auto& [button, result] : buttons)
     if (box.clickedButton() == button) return result;
+  // Closed some other way: the answer Escape would have given.
   return (request.buttons & mbCancel) ? mrCancel : buttons.back().second;
 }
 
 std::optional<FileAnswer> QtDialogs::fileDialog(const FileRequest& request) {
+  // Over the active window, so a modal form's dialog stays above it.
   QFileDialog dialog(QApplication::activeWindow(), q(request.title));
   const bool save = request.kind == FileDialogKind::Save;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save                  ? QFileDialog::AnyFile
                      : request.multiSelect ? QFileDialog::ExistingFiles
                                            : QFileDialog::ExistingFile);
+  // Qt asks before overwriting by default, the VCL only with the option: the option decides.
   if (save && !request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!request.initialDir.empty()) dialog.setDirectory(q(request.initialDir));
   if (!request.fileName.empty()) dialog.selectFile(q(request.fileName));
@@ -106,6 +114,7 @@ std::optional<FileAnswer> QtDialogs::fileDialog(const FileRequest& request) {
   const QStringList filters = q(qtFilter(request.filter)).split(";;", Qt::SkipEmptyParts);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
+    // The layer counts filters from 1; one out of range opens on the first.
     const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size()
                           ? request.filterIndex - 1
                           : 0;
@@ -115,6 +124,7 @@ std::optional<FileAnswer> QtDialogs::fileDialog(const FileRequest& request) {
   FileAnswer answer;
   for (const QString& f : dialog.selectedFiles()) answer.fileNames.push_back(f.toStdString());
   answer.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  // A filter Qt names otherwise than we gave it: keep the one asked for.
   if (answer.filterIndex < 1) answer.filterIndex = request.filterIndex;
   return answer;
 }
@@ -140,8 +150,10 @@ std::optional<std::string> QtDialogs::inputDialog(const InputRequest& request) {
   dialog.setWindowTitle(q(request.caption));
   dialog.setLabelText(q(request.prompt));
   dialog.setTextValue(q(request.value));
+  // The layer's captions, not Qt's translated ones: the buttons read as in the message boxes.
   dialog.setOkButtonText("OK");
   dialog.setCancelButtonText(q(buttonCaption(mbCancel)));
+  // QInputDialog has no length limit of its own: its line edit gets it.
   if (auto* edit = dialog.findChild<QLineEdit*>(); edit && request.maxLength > 0)
     edit->setMaxLength(request.maxLength);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -11,15 +11,18 @@ namespace ui::qt {
 QtEventLoop::QtEventLoop() = default;
 
 QtEventLoop::~QtEventLoop() {
+  // The QTimers have no parent: they go with the loop.
   for (auto& [timer, qtimer] : m_timers) delete qtimer;
 }
 
 void QtEventLoop::processEvents() {
+  // A long handler's ProcessMessages lets the windows repaint and answer here.
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void QtEventLoop::waitUntil(const std::function<bool()>& done, Form&) {
   if (done()) return;
+  // A nested loop for the modal form; wake() ends it once the form is done.
   QEventLoop loop;
   m_waiting.push_back({&loop, &done});
   loop.exec();
@@ -34,6 +37,7 @@ void QtEventLoop::wake() {
 }
 
 void QtEventLoop::post(std::function<void()> call) {
+  // After the current handler has returned, from the Qt loop.
   QTimer::singleShot(0, qApp, [call = std::move(call)] { call(); });
 }
 
@@ -60,6 +64,7 @@ void QtEventLoop::timerChanged(Timer& timer, bool alive) {
 }
 
 void QtEventLoop::run() {
+  // Terminated before the loop began: a batch run can end in a create handler.
   if (m_quit) return;
   QApplication::exec();
 }

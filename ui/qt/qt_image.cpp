@@ -3,6 +3,7 @@
 namespace ui::qt {
 
 QImage toQImage(const Bitmap& bitmap) {
+  // RGB32: the layer's bitmaps have no alpha.
   QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
   for (int y = 0; y < bitmap.Height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -15,6 +16,7 @@ QImage toQImage(const Bitmap& bitmap) {
 }
 
 Bitmap fromQImage(const QImage& source) {
+  // Whatever format the picture came in, one loop reads it as 32-bit RGB.
   const QImage image = source.convertToFormat(QImage::Format_RGB32);
   Bitmap out(image.width(), image.height());
   for (int y = 0; y < image.height(); ++y) {

@@ -17,6 +17,7 @@ QString q(const std::string& s) {
 QString toWidgetText(const std::string& s) {
   QString t = q(s);
   t.replace("\r\n", "\n");
+  // The last line end would be an extra empty line in the widget; it comes back on the way out.
   if (t.endsWith('\n')) t.chop(1);
   return t;
 }
@@ -46,15 +47,18 @@ QString labelText(const std::string& caption) {
 
 QString menuText(const MenuItem& item) {
   QString text = q(item.Caption());
+  // After a tab, Qt's menus show the shortcut in a column of its own.
   if (item.ShortCut()) text += "\t" + q(ShortCutToText(item.ShortCut()));
   return text;
 }
 
 int vkFromQt(int key) {
+  // Qt's codes for letters and digits are their ASCII codes, as the virtual keys are.
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + (key - Qt::Key_F1);
   switch (key) {
     case Qt::Key_Return:
+    // The keypad's Enter counts as Return.
     case Qt::Key_Enter:
       return VK_RETURN;
     case Qt::Key_Escape:
@@ -133,10 +137,13 @@ bool textField(Control& control) {
 void applyLook(Control& control, QWidget& widget) {
   const TFont& f = control.Font();
   QFont font = widget.font();
+  // 8 points, the VCL's default, for a font left at 0.
   font.setPointSize(f.Size > 0 ? f.Size : 8);
   font.setBold(f.Bold);
   font.setItalic(f.Italic);
   const QString name = q(f.Name);
+  // Fixed-pitch faces the forms name (Courier, a Mono, MS Gothic but not the proportional
+  // MS PGothic) map to DejaVu Sans Mono, the others to DejaVu Sans: Debian has both.
   const bool fixed =
       name.contains("Courier", Qt::CaseInsensitive) || name.contains("Mono", Qt::CaseInsensitive) ||
       (name.contains(QString::fromUtf8("ゴシック")) && !name.contains(QString::fromUtf8("Ｐ")));
@@ -145,8 +152,10 @@ void applyLook(Control& control, QWidget& widget) {
   widget.setFont(font);
   QPalette palette = widget.palette();
   const bool field = textField(control);
+  // Only a colour the form set is applied: the default keeps the desktop's style.
   if (control.Color() != (field ? clWindow : clBtnFace)) {
     palette.setColor(field ? QPalette::Base : QPalette::Window, qColor(control.Color()));
+    // A plain widget paints no background unless told; a text field paints its base anyway.
     widget.setAutoFillBackground(!field);
   }
   if (f.Color != clWindowText) {

@@ -154,6 +154,8 @@ TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
   QV_BIND(gjfsave);
   QV_BIND(ligand);
   ScrollBar->SetOrientation(ui::TOrientation::Vertical);
+  // The slider is the speed: its position is taken off a second of wait per frame, so 990
+  // starts at 10 ms.
   TrackBar1->SetRange(0, 1000);
   TrackBar1->SetPosition(990);
   nplot->SetText("1");
@@ -179,6 +181,7 @@ TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
   ui::OnClick(*this, "Exec", [this] { ExecC(); });
   ui::OnClick(*this, "gjfsave", [this] { gjfsaveClick(); });
   ui::OnClick(*this, "ligand", [this] { ligandClick(); });
+  // Choosing a column and typing one both redraw the plot.
   ui::OnClick(*this, "nplot", [this] { drawClick(); });
   ui::OnChange(*this, {"nplot"}, [this] { drawClick(); });
   ui::OnChange(*this, {"ScrollBar"}, [this] { ScrollBarChange(); });
@@ -195,6 +198,7 @@ TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
   ui::OnResize(*this, [this] { FormResize(); });
   ui::OnCloseQuery(*this, [this](bool& canClose) { canClose = FormCloseQuery(); });
   ui::OnClose(*this, [this] { FormClose(); });
+  // Every importer hands its frames to this window; the handlers go with the window.
   m_importHandler = fileio::animationImportHandlers().add([this] { showImported(); });
   m_checkHandler =
       model::checkHandlers().add([this](const std::string& line) { WriteCheck(line); });
@@ -230,6 +234,8 @@ void TFormAnimation::showImported() {
 }
 
 void TFormAnimation::FormShow() {
+  // The window's size from the rows: 80 from Quit to the plot, 64 of plot and 39 of frame;
+  // 102 of column right of the list and 16 of frame, as FormResize keeps them.
   SetHeight(Quit->Top() + 183);
   SetWidth(List1->Width() + 118);
   Result->SetText("");
@@ -244,6 +250,7 @@ bool TFormAnimation::FormCloseQuery() {
     Start->SetCaption("|>");
     return false;
   }
+  // The main menu's check for the GAMESS animation goes off with the window.
   if (animationHost().setChecked) animationHost().setChecked("impGamessAnime", false);
   return true;
 }
@@ -256,6 +263,7 @@ void TFormAnimation::releaseReader() {
   if (!isKind(kind(), {"Gromacs", "LAMMPS", "QE MD", "Amber"}))
     fileio::animationSource().fr_read.reset();
   std::error_code ec;
+  // The Ferrunel converter's scratch files.
   for (const char* name : {"quorva_tmp.nano", "quorva_tmp.frame", "quorva_tmp.cfg_an"})
     fs::remove(fs::current_path(ec) / name, ec);
 }
@@ -296,11 +304,13 @@ void TFormAnimation::Load_C() {
 }
 
 void TFormAnimation::LoadC() {
+  // A new frame replaces the molecule: what hung on the old one goes with it.
   model::ClearAtomZmatTail();
   model::ClearUndoRedo();
   model::RemoveDipoleArrow();
   model::ClearBackboneMarks();
   Load_C();
+  // While the frames go to a scene for the viewer, the main view is not redrawn.
   if (!CheckBox3D->Checked() && host.RedrawMainView) host.RedrawMainView();
   perFrameActions(false);
 }
@@ -313,6 +323,8 @@ void TFormAnimation::perFrameActions(bool ligandByReload) {
     f_gld << "@end\n";
   }
   if (sdfsave->Checked()) {
+    // The hydrogen and clean-up boxes apply first; the record is written unrotated, in the
+    // molecule's own frame, and the view's rotation put back afterwards.
     ExecC();
     model::CalcViewAngles();
     model::UnrotateMolecule();
@@ -343,6 +355,7 @@ void TFormAnimation::addGifFrame() {
   const ui::Bitmap* image = host.viewImage ? host.viewImage() : nullptr;
   if (image == nullptr || image->empty()) return;
   if (!m_gif.active()) m_gif.start();
+  // The picture is cut to the view's size: the bitmap may be larger than the view.
   const int w = host.viewWidth ? std::min(host.viewWidth(), image->Width()) : image->Width();
   const int h = host.viewHeight ? std::min(host.viewHeight(), image->Height()) : image->Height();
   if (w <= 0 || h <= 0) return;
@@ -363,6 +376,7 @@ void TFormAnimation::finishGif() {
   if (!m_gif.active()) return;
   const std::string bytes = m_gif.end();
   std::error_code ec;
+  // Beside the pictures of the frames, in the working folder, named after the stem box.
   const std::string path = (fs::current_path(ec) / (Edit1->Text() + ".gif")).string();
   try {
     fileio::writeFileAtomically(path, bytes);
@@ -379,6 +393,7 @@ void TFormAnimation::NextC() {
 }
 
 void TFormAnimation::StartC() {
+  // The caption is the state: "|" while playing, "|>" when stopped.
   if (Start->Caption() != "|>") {
     Start->SetCaption("|>");
     stopRecording();
@@ -386,15 +401,19 @@ void TFormAnimation::StartC() {
   }
   if (List1->Items().Count() == 0) return;
   Start->SetCaption("|");
+  // A new playback is a new GIF: the frames of an earlier one are not kept.
   if (CheckBoxGif->Checked()) m_gif.start();
+  // The frame the playback starts on is recorded before the first step.
   perFrameActions(true);
   ui::Application& application = ui::app();
   ui::BusyScope busy("the animation", application);
   m_playing = true;
   while (Start->Caption() == "|" && !application.Terminated()) {
     application.ProcessMessages();
+    // Start or Quit, pressed while the events ran, end the loop here.
     if (Start->Caption() != "|") break;
     if (List1->ItemIndex() == ScrollBar->Max()) {
+      // The end of the list ends the recording; with auto-rewind the next step goes to frame 0.
       if (CheckBoxAutorew->Checked())
         List1->SetItemIndex(-1);
       else
@@ -416,7 +435,9 @@ void TFormAnimation::StartC() {
     }
   }
   m_playing = false;
+  // Stopped by the user before the end: the GIF has not been written yet.
   if (CheckBoxGif->Checked() && Start->Caption() != "|") finishGif();
+  // The bar did not follow the playback; it catches up now, which loads that frame once more.
   ScrollBar->SetPosition(std::max(0, List1->ItemIndex()));
   if (m_closePending) {
     m_closePending = false;
@@ -425,6 +446,7 @@ void TFormAnimation::StartC() {
 }
 
 void TFormAnimation::rewindC() {
+  // Through the bar's OnChange this loads frame 0.
   ScrollBar->SetPosition(0);
   List1->SetItemIndex(List1->Items().Count() > 0 ? 0 : -1);
 }
@@ -454,6 +476,7 @@ void TFormAnimation::PaintBox1Paint() {
   const EnergyPlot plot =
       ComputeEnergyPlot(fileio::animationSource().List1, nplot->Text(), List1->ItemIndex(),
                         PaintBox1->Width(), PaintBox1->Height(), yfact);
+  // A column that is no number or out of range leaves the box as it is.
   if (!plot.cleared) return;
   ui::Canvas& c = PaintBox1->Canvas();
   c.Pen.Width = 1;
@@ -479,6 +502,7 @@ void TFormAnimation::PaintBox1Paint() {
 }
 
 void TFormAnimation::PaintBox1MouseDown(int x, int y) {
+  // The drag's start: dragging up or down zooms the plot's height.
   ystm = y;
   m_dragging = true;
   const EnergyPlot plot =
@@ -501,6 +525,7 @@ void TFormAnimation::PaintBox1MouseMove(int y) {
 // list's right edge; the plot fills the width and the height under the column.
 void TFormAnimation::FormResize() {
   const int listRight = List1->Left() + List1->Width();
+  // 118: the 102 of column right of the list and 16 of frame; 60 keeps a narrow list usable.
   List1->SetWidth(std::max(60, Width() - 118));
   const int shift = List1->Left() + List1->Width() - listRight;
   if (shift != 0)
@@ -508,8 +533,10 @@ void TFormAnimation::FormResize() {
              ScrollBar, Start, rewind, last, v3d, TrackBar1, CheckBoxAutorew, CheckBoxJpeg,
              CheckBoxGif, Edit1, CheckBox3D, Excel, reload, Quit})
       c->SetLeft(c->Left() + shift);
+  // The label has no typed member: it only moves.
   if (auto* slowFast = tryFind<ui::Control>("LabelSlowFast"))
     slowFast->SetLeft(slowFast->Left() + shift);
+  // 80: the plot's designed gap under Quit (210 to 290 in the rows).
   const int top = Quit->Top() + 80;
   PaintBox1->SetBounds(PaintBox1->Left(), top, std::max(20, Width() - 20),
                        std::max(10, ClientHeight() - top));
@@ -523,10 +550,12 @@ void TFormAnimation::reloadClick() {
   try {
     if (kind() == "SDF") {
       fileio::impSDF(file);
+      // Reading the file again shows frame 0; the frame shown before comes back.
       ScrollBar->SetPosition(std::min(position, ScrollBar->Max()));
     } else if (kind() == "XYZ" || kind() == "GAMSURF") {
       qm::impGamessAnimeC(file);
     } else if (source.reload) {
+      // A copy: the reload may set a new reload routine while this one runs.
       const std::function<void()> again = source.reload;
       again();
     }
@@ -543,6 +572,7 @@ void TFormAnimation::ExcelClick() {
   if (folder.empty()) folder = fs::current_path().string();
   const bool grid = kind() == "MOPAC(GRID)";
   const auto writeAndOpen = [&](const std::string& text) {
+    // A new temp1..N.csv each time, or the oldest of them: the spreadsheet may still hold the last.
     const std::string path = ChooseTempCsv(folder);
     fileio::writeFileAtomically(path, text);
     platform::shellOpen(path);
@@ -550,6 +580,7 @@ void TFormAnimation::ExcelClick() {
   try {
     if (grid) {
       writeAndOpen(CsvOfGrid(mainwindow::currentFileName(), qm::mopac::mopacGrid(), separator));
+      // A scan on a grid gives two files: the list of points and the energy matrix.
       writeAndOpen(CsvOfGridMatrix(qm::mopac::mopacGrid(), separator));
     } else {
       writeAndOpen(
@@ -569,6 +600,7 @@ void TFormAnimation::CheckBoxJpegClick() {
     return;
   }
   std::error_code ec;
+  // Pictures of an earlier recording under the same stem would mix with the new ones.
   (void)DeleteFrameImages(fs::current_path(ec).string(), Edit1->Text());
 }
 
@@ -576,6 +608,7 @@ void TFormAnimation::CheckBox3DClick() {
   if (CheckBox3D->Checked()) {
     const std::string folder = mainwindow::currentFolder();
     model::WriteDebugLog("fpath " + folder);
+    // The viewer's scene goes beside the current file, under one name each recording replaces.
     m_scenePath = (fs::path(folder) / "quorva_temp.gld").string();
     f_gld.open(m_scenePath, std::ios::binary | std::ios::trunc);
     if (!f_gld) {
@@ -583,6 +616,7 @@ void TFormAnimation::CheckBox3DClick() {
       ui::ShowMessage(m_scenePath + ": cannot be written");
       return;
     }
+    // The first record names the molecule's file: the viewer's window title.
     f_gld << "@com " << mainwindow::currentFilePath() << "\n";
     return;
   }
@@ -593,6 +627,7 @@ void TFormAnimation::CheckBox3DClick() {
 
 void TFormAnimation::startViewer(const std::string& argument) {
   try {
+    // The 3D viewer is a program of its own beside ours.
     platform::startDetached(platform::ProcessSpec(model::AppPath + "sentrel", {argument}));
   } catch (const platform::StartError& e) {
     ui::ShowMessage(std::string("sentrel: ") + e.what());
@@ -601,11 +636,13 @@ void TFormAnimation::startViewer(const std::string& argument) {
 
 void TFormAnimation::v3dClick() {
   try {
+    // The viewer starts with our settings, so they are written for it first.
     fileio::saveWorkingSettings();
   } catch (const model::FileError& e) {
     ui::ShowMessage(e.what());
     return;
   }
+  // MD trajectories are written to the scene at once from the trajectory, not by playback.
   if (isKind(kind(), {"Gromacs", "LAMMPS", "QE MD"})) {
     WriteMdTrajectoryScene();
     return;
@@ -614,10 +651,13 @@ void TFormAnimation::v3dClick() {
     ui::ShowMessage(KindNotAvailable(kind()).what());
     return;
   }
+  // A pass at full speed from frame 0 with the scene recorded; the end of the list closes the
+  // scene and starts the viewer. The speed and the frame the user was on come back afterwards.
   const int speed = TrackBar1->Position(), position = ScrollBar->Position();
   TrackBar1->SetPosition(TrackBar1->Max());
   rewindC();
   CheckBox3D->SetChecked(true);
+  // Not checked when the scene file could not be opened.
   if (CheckBox3D->Checked()) StartC();
   TrackBar1->SetPosition(speed);
   rewindC();
@@ -636,11 +676,13 @@ void TFormAnimation::WriteMdTrajectoryScene() {
   out << "@com " << mainwindow::currentFilePath() << "\n";
   const std::vector<std::string>& labels = fileio::animationSource().List1;
   for (std::size_t i = 0; i < labels.size(); ++i) {
+    // The labels can outnumber the frames the trajectory holds.
     if (static_cast<int>(i) >= md::TrajFrameCount()) break;
     md::TMD::LoadTrajectoryXYZ(static_cast<int>(i));
     const view::ShownCell cell = view::CurrentShownCell();
     if (cell.CellShown) {
       out << "@mdcell\n";
+      // Dots whatever the desktop's locale.
       for (const view::Point3& p : cell.CellCorners)
         out << model::FormatFloatDot("###0.00000", p[0]) << ","
             << model::FormatFloatDot("###0.00000", p[1]) << ","

@@ -54,6 +54,7 @@ std::string TFormAnimation::sdffn() const {
 }
 
 void TFormAnimation::showSdfTools() {
+  // The SDF tools show only for an SD file; the plain SDFsave box only with the debug tools on.
   const bool sdf = fileio::animationSource().LabelProg == "SDF";
   for (ui::CheckBox* box : {CheckAll, Hdel, OnlyOne, AutoSize, Hadd, Clean, SaveGJF1, Mopac, save1})
     box->SetVisible(sdf);
@@ -63,6 +64,7 @@ void TFormAnimation::showSdfTools() {
 }
 
 void TFormAnimation::WriteCheck(const std::string& text) {
+  // Each line names the record it is about.
   if (sdfsave->Checked() && f_check.is_open()) f_check << sdffn() << " " << text << "\n";
 }
 
@@ -88,6 +90,7 @@ void TFormAnimation::sdfsaveClick() {
   model::SplitDirName(output, folderName, fileName);
   model::SplitBaseExt(fileName, baseName, extension);
   const fs::path folder(folderName);
+  // The check list goes beside the output, under its base name.
   f_check.open(folder / (baseName + ".txt"), std::ios::binary | std::ios::trunc);
   if (!f_sdf || !f_check) {
     const std::string file = !f_sdf ? output : baseName + ".txt";
@@ -101,6 +104,8 @@ void TFormAnimation::sdfsaveClick() {
   try {
     const std::string head = CallMopacHead(MopCombo->Text());
     const std::string bat = XjMopacBat(model::AppPath);
+    // The MOPAC batch files go beside the output too: callmopac.bat calls xj_mopac.bat once
+    // per record.
     f_callmopac.open(folder / "callmopac.bat", std::ios::binary | std::ios::trunc);
     f_callmopac << head << "\r\n";
     std::ofstream xj(folder / "xj_mopac.bat", std::ios::binary | std::ios::trunc);
@@ -131,6 +136,8 @@ void TFormAnimation::CheckAllClick() {
 void TFormAnimation::ExecC() {
   const CheckReport report = [this](const std::string& line) { WriteCheck(line); };
   if (save1->Checked() && sdfsave->Checked()) {
+    // "1": the record chosen when the run began becomes the molecule as it stood then, the
+    // user's edit of it; the other records go through the repairs below.
     if (List1->ItemIndex() == List1Index) {
       model::ApplyStoreSnapshot(m_snapshot);
       model::AssignElementNumbers();
@@ -153,6 +160,8 @@ void TFormAnimation::ExecC() {
     (void)model::FixOCNCGroups();
     model::RotateMoleculeToView(1);
   }
+  // Counted on the drawing as given, before hydrogens and the clean: the count decides the
+  // passes below.
   const int contacts = CountCloseContacts(report);
   if (Hadd->Checked()) (void)model::AddHydrogensAll();
   (void)model::CalcFormalCharge();
@@ -204,6 +213,7 @@ void TFormAnimation::ExecC() {
 // reached the output.
 bool TFormAnimation::sdfSaveRun(const std::string& output) {
   m_sdfOutput = output;
+  // Auto-rewind would never end the run: it is off for the run and comes back after.
   const bool autorewind = CheckBoxAutorew->Checked();
   CheckBoxAutorew->SetChecked(false);
   rewindC();
@@ -211,6 +221,7 @@ bool TFormAnimation::sdfSaveRun(const std::string& output) {
   bool complete = false;
   if (sdfsave->Checked()) {
     StartC();
+    // A run stopped early, or a record that failed, leaves the output short.
     complete = m_recordsWritten == List1->Items().Count();
   }
   sdfsave->SetChecked(false);
@@ -230,6 +241,7 @@ void TFormAnimation::gjfsaveClick() {
   model::SplitBaseExt(fileName, baseName, extension);
   const int position = ScrollBar->Position();
   if (save1->Checked()) {
+    // The record on screen and the molecule as it stands now are what "1" writes.
     List1Index = List1->ItemIndex();
     m_snapshot = model::TakeStoreSnapshot();
     const std::string temp = (fs::path(folder) / "quorva_temp.sdf").string();
@@ -258,8 +270,10 @@ void TFormAnimation::gjfsaveClick() {
   const std::string output = (fs::path(folder) / (baseName + "_xj.sdf")).string();
   source.LabelFile = output;
   LabelFile->SetCaption(output);
+  // Full speed: the run is for the files it writes.
   TrackBar1->SetPosition(TrackBar1->Max());
   (void)sdfSaveRun(output);
+  // Without a change of the records the new file equals the source: the source stays shown.
   const bool changed = Hdel->Checked() || OnlyOne->Checked() || AutoSize->Checked() ||
                        Hadd->Checked() || Clean->Checked() || save1->Checked();
   if (!changed) {
@@ -299,12 +313,15 @@ void TFormAnimation::ligandClick() {
   fs::path name = fs::path(answer->fileNames.front()).filename();
   if (fileio::HasRunExtension("gamess", name.string())) name.replace_extension();
   ffnft0 = name.string();
+  // The inputs are numbered from 1; the first tells whether a set of that name exists.
   if (fs::exists(fs::path(folder) / (ffnft0 + "1.inp")) &&
       ui::MessageDlg(ffnft0 + "1.inp already exists. Overwrite?", ui::TMsgDlgType::Warning,
                      ui::mbYesNo) != ui::mrYes)
     return;
   m_fixed = FixedPartOfMainMolecule();
   const int speed = TrackBar1->Position(), position = ScrollBar->Position();
+  // Full speed over every record, each written as one input; the speed and the frame the user
+  // was on come back afterwards.
   TrackBar1->SetPosition(TrackBar1->Max());
   rewindC();
   ligandcheck->SetChecked(true);
@@ -331,6 +348,7 @@ void TFormAnimation::writeLigandInput() {
 void TFormAnimation::factorKeyPress() {
   fileio::animationSource().factor = factor->Text();
   const int k = List1->ItemIndex();
+  // Moving away and back makes the bar load the frame again with the new factor.
   if (k > 0) {
     ScrollBar->SetPosition(k - 1);
     ScrollBar->SetPosition(k);

@@ -21,6 +21,7 @@ namespace {
 
 using ui::Kind;
 
+// The list starts with a blank line: no entry chosen.
 const char* const kBlank[] = {" "};
 
 const ui::Row kRows[] = {
@@ -59,6 +60,7 @@ int chosenEntry(const std::string& text) {
 }
 
 double shiftOf(const ui::UpDown& upDown) {
+  // The up-downs run 0 .. 400 about 200 in steps of 0.05 Å, so a shift is at most 10 Å.
   return (upDown.Position() - 200) / 20.0;
 }
 
@@ -82,6 +84,7 @@ TFormSuperimpose::TFormSuperimpose() : ui::Form("FormSuperimpose", "Superimpose"
   QV_BIND(p1);
   QV_BIND(m1);
   SetBorderStyle(ui::TBorderStyle::Dialog);
+  // Kept above the main window, where the user picks the atoms for Rearrange.
   SetStayOnTop(true);
   SetClientSize(280, 166);
   for (ui::UpDown* u : {UpDownX, UpDownY, UpDownZ}) {
@@ -132,6 +135,7 @@ void TFormSuperimpose::fillList(bool withNames) {
   const SuperimposeSet& set = superimposeSet();
   std::vector<std::string> lines = {" "};
   for (int i = 1; i <= set.SuperimposeCount(); ++i)
+    // The file's name only: the list is narrow.
     lines.push_back(withNames
                         ? std::to_string(i) + " " +
                               std::filesystem::path(set.entries[static_cast<std::size_t>(i)].name)
@@ -148,6 +152,7 @@ void TFormSuperimpose::BuildView(int order) {
   BuildSuperimposeView(order, shift());
   Label1->SetCaption(std::to_string(set.SuperimposeCount()));
   if (opening) {
+    // The short atom list for the combined display; the picked-atom fields survive the refill.
     if (host.FillAtomListQuick) {
       if (host.SaveAtomFields) host.SaveAtomFields();
       host.FillAtomListQuick();
@@ -156,6 +161,7 @@ void TFormSuperimpose::BuildView(int order) {
     Show();
     fillList(true);
     ComboBox1->SetItemIndex(0);
+    // The blank line: no entry marked until the user chooses one.
     ComboBox1->SetText(" ");
     MarkEntry(0);
   }
@@ -176,17 +182,20 @@ void TFormSuperimpose::shiftEntered(ui::Edit& edit, ui::UpDown& upDown) {
     ui::ShowMessage("\"" + edit.Text() + "\" is no number of Å");
     return;
   }
+  // Back into the up-down's steps of 0.05 Å about 200.
   upDown.SetPosition(static_cast<int>(std::lround(value * 20)) + 200);
   Button3Click();
 }
 
 void TFormSuperimpose::upDownPressed(ui::Edit& edit, ui::UpDown& upDown) {
+  // Five characters fill the box.
   edit.SetText(model::FloatToStrDot(shiftOf(upDown)).substr(0, 5));
   Button3Click();
 }
 
 void TFormSuperimpose::stepZ(int delta) {
   const double value = model::StrToFloatDotDef(Edit1->Text(), 0) + delta;
+  // +1 and -1 step whole Å: the field drops any fraction.
   Edit1->SetText(std::to_string(std::lround(value)));
   UpDownZ->SetPosition(static_cast<int>(std::lround(value * 20)) + 200);
   Button3Click();
@@ -195,6 +204,7 @@ void TFormSuperimpose::stepZ(int delta) {
 void TFormSuperimpose::ComboBox1Change() {
   const SuperimposeSet& set = superimposeSet();
   const int entry = chosenEntry(ComboBox1->Text());
+  // With none chosen the current file is a temp.dat of the folder: the set is no one file.
   if (entry >= 1 && entry <= set.SuperimposeCount())
     model::CurrentFile = set.entries[static_cast<std::size_t>(entry)].name;
   else
@@ -204,12 +214,14 @@ void TFormSuperimpose::ComboBox1Change() {
 }
 
 void TFormSuperimpose::FormShow() {
+  // Wider than the box, so the files' names read in full.
   ComboBox1->SetDropDownWidth(ComboBox1->Width() * 3 / 2);
   ComboBox1Change();
 }
 
 void TFormSuperimpose::FormClose() {
   EndSuperimposeView();
+  // The atom fields are kept across the return to the one molecule.
   if (host.SaveAtomFields) host.SaveAtomFields();
   SuperimposeOneMol();
   if (host.restoreFieldsAfterOneMol) host.restoreFieldsAfterOneMol();
@@ -219,6 +231,7 @@ void TFormSuperimpose::FormClose() {
 void TFormSuperimpose::Button2Click() {
   SuperimposeSet& set = superimposeSet();
   const int a = chosenEntry(ComboBox1->Text());
+  // The blank line names no entry.
   if (set.SuperimposeCount() == 0 || a == 0) return;
   if (host.SaveAtomFields) host.SaveAtomFields();
   if (!DeleteEntry(a)) return;
@@ -227,9 +240,11 @@ void TFormSuperimpose::Button2Click() {
     Close();
     return;
   }
+  // The display is rebuilt without the entry, in the direction the user looked from.
   SuperimposeAddMolecule(1, shift());
   Label1->SetCaption(std::to_string(n));
   fillList(false);
+  // The entry after the deleted one comes up chosen, or the new last.
   const int chosen = std::min(a, n);
   ComboBox1->SetItemIndex(chosen);
   ComboBox1->SetText(std::to_string(chosen));
@@ -253,6 +268,7 @@ void TFormSuperimpose::datSaveClick() {
   if (ui::MessageDlg("Save quorva_n.dat " + std::to_string(n) + " files?", ui::TMsgDlgType::Warning,
                      ui::mbYesNo) != ui::mrYes)
     return;
+  // Splitting the current file gives the folder the files go to.
   model::SplitCurrentFile();
   try {
     WriteMatchedMopacInputs(model::CurrentFolder);

@@ -29,6 +29,7 @@ TFormDipoleMoment::TFormDipoleMoment() : ui::Form("FormDipoleMoment", "Dipole mo
   QV_BIND(unit_2);
   QV_BIND(ListBox1);
   ui::TFont font = ListBox1->Font();
+  // Fixed pitch, so the columns of numbers line up.
   font.Name = "Courier New";
   ListBox1->SetFont(font);
   ui::OnClick(*this, "unit_1", [this] { fillList(); });
@@ -42,6 +43,7 @@ void TFormDipoleMoment::FormShow() {
 }
 
 void TFormDipoleMoment::fillList() {
+  // A unit change keeps the line the user chose.
   const int selected = ListBox1->ItemIndex();
   ListBox1->Items().Clear();
   for (const std::string& line : DipoleListLines(unit_2->Checked())) ListBox1->Items().Add(line);
@@ -50,6 +52,7 @@ void TFormDipoleMoment::fillList() {
 
 void TFormDipoleMoment::ListBox1Click() {
   if (!ChooseDipoleLine(ListBox1->ItemIndex())) return;
+  // The old arrow goes before the new one is built from the chosen line.
   model::RemoveDipoleArrow();
   model::Store().DipoleArrowShown = 1;
   model::UpdateDipoleArrow();

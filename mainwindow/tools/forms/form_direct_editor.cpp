@@ -28,15 +28,18 @@ const ui::Row kRows[] = {
 
 TFormDirectEditor::TFormDirectEditor() : ui::Form("FormDirectEditor", "Direct Editor") {
   SetClientSize(418, 362);
+  // Kept above the main window, where the changed molecule shows.
   SetStayOnTop(true);
   ui::Build(*this, kRows);
   QV_BIND(Text1);
   Text1->SetScrollBars(ui::TScrollStyle::Both);
   Text1->SetWordWrap(false);
+  // Undo offers itself once there is an edit of the memo to take back.
   ui::OnChange(*this, {"Text1"}, [this] { find<ui::Button>("Undo").SetEnabled(Text1->CanUndo()); });
   ui::OnClick(*this, "Change", [this] { ChangeClick(); });
   ui::OnClick(*this, "Undo", [this] { UndoClick(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });
+  // Each show reads the current file afresh: it may have changed since.
   ui::OnShow(*this, [this] { readData(); });
   ui::OnResize(*this, [this] { FormResize(); });
 }
@@ -67,6 +70,7 @@ void TFormDirectEditor::ChangeClick() {
     ui::ShowMessage(e.what());
     return;
   }
+  // Read back at once, so the main window shows what the edit made of the molecule.
   if (openAsCurrentFile(model::CurrentFile) && afterRead) afterRead();
   find<ui::Button>("Undo").SetEnabled(true);
 }
@@ -76,6 +80,7 @@ void TFormDirectEditor::UndoClick() {
 }
 
 void TFormDirectEditor::FormResize() {
+  // 14 and 64: the frame and the button row under the memo.
   Text1->SetBounds(Text1->Left(), Text1->Top(), Width() - 14, Height() - 64);
 }
 

@@ -56,6 +56,7 @@ constexpr const char* kBrowseFilter =
 TFormGrep::TFormGrep() : ui::Form("FormGrep", "Search(Grep)") {
   SetClientSize(350, 81);
   SetBorderStyle(ui::TBorderStyle::Dialog);
+  // Kept above the main window, so it stays at hand while the user reads the output.
   SetStayOnTop(true);
   ui::Build(*this, kRows);
   QV_BIND(EditFile);
@@ -63,6 +64,7 @@ TFormGrep::TFormGrep() : ui::Form("FormGrep", "Search(Grep)") {
   QV_BIND(rb_2);
   QV_BIND(ComboBoxWord);
   QV_BIND(OpenDialog1);
+  // The presets are the combo's first items; words the user searches for are added after them.
   icombo1.assign(std::begin(kPresets), std::end(kPresets));
   ncombo1 = static_cast<int>(icombo1.size());
   ui::OnClick(*this, "Browse", [this] { BrowseClick(); });
@@ -73,6 +75,7 @@ TFormGrep::TFormGrep() : ui::Form("FormGrep", "Search(Grep)") {
 }
 
 void TFormGrep::FormShow() {
+  // Each show starts on the current file, usually the output just read.
   EditFile->SetText(model::CurrentFile);
   if (model::Language != "JP") return;
   auto& browse = find<ui::Button>("Browse");
@@ -111,10 +114,13 @@ void TFormGrep::OpenClick() {
 void TFormGrep::searchClick() {
   const std::string word = ComboBoxWord->Text();
   if (word.empty()) return;
+  // A preset is not added again; any other word searched for joins the list.
   const auto presets = icombo1.begin() + std::min<std::size_t>(ncombo1, icombo1.size());
   if (std::find(icombo1.begin(), presets, word) == presets) ComboBoxWord->Items().Add(word);
+  // The spreadsheet opens the CSV; the text goes to the editor.
   const bool csv = rb_1->Checked();
   try {
+    // The user's locale decides the CSV's number form, so the spreadsheet reads the numbers.
     const auto output =
         RunOutputSearch(EditFile->Text(), word, csv, model::IsDecimalComma()).string();
     if (csv)

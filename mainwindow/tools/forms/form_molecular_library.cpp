@@ -50,6 +50,7 @@ TFormMolecularLibrary::TFormMolecularLibrary()
   ui::Build(*this, kRows);
   QV_BIND(ComboBoxLibs);
   QV_BIND(ListBoxMol);
+  // Each entry is drawn: the library's picture with the name, atom count and formula beside it.
   ListBoxMol->SetStyle(ui::TListBoxStyle::OwnerDrawFixed);
   ui::OnDrawItem(*ListBoxMol,
                  [this](int index, const ui::TRect& rect, bool) { drawItem(index, rect); });
@@ -62,6 +63,7 @@ TFormMolecularLibrary::TFormMolecularLibrary()
   ui::OnClick(*this, "ButtonExplorer", [this] { ButtonExplorerClick(); });
   ui::OnDblClick(*this, "ListBoxMol", [this] { ButtonLoadMolClick(); });
   ui::OnKeyDown(*ListBoxMol, [this](int& key, ui::TShiftState) {
+    // Enter loads, as a double click does.
     if (key == 13) ButtonLoadMolClick();
   });
 }
@@ -103,10 +105,13 @@ void TFormMolecularLibrary::Setup() {
     return;
   }
   slLibraries = ScanLibraries(libraryRoot());
+  // A setup opens on the default library, the first of the scan.
   iLibrary = 0;
   readIndex();
   if (bFirsttime) {
     bFirsttime = false;
+    // Placed once, right of the main window, or against the screen's right edge where there is no
+    // room; after that the window stays where the user put it.
     if (const ui::Form* main = ui::app().MainForm(); main && main != this) {
       const int right = main->Left() + main->Width();
       const int screen = screenWidth();
@@ -121,6 +126,7 @@ void TFormMolecularLibrary::Setup() {
 void TFormMolecularLibrary::UpdateView() {
   ComboBoxLibs->Items().Assign(slLibraries);
   ComboBoxLibs->SetItemIndex(iLibrary);
+  // Room for the picture and the three lines of text.
   ListBoxMol->SetItemHeight(150);
   ListBoxMol->Items().Assign(slMolName);
 }
@@ -139,9 +145,11 @@ void TFormMolecularLibrary::drawItem(int index, const ui::TRect& rect) {
       m_picture = ui::Bitmap();
     }
   }
+  // Red is the picture's transparent colour.
   canvas.Draw(rect.Left + 6, rect.Top, m_picture, ui::clRed);
   const std::size_t n = static_cast<std::size_t>(index);
   if (n >= slMolName.size()) return;
+  // The text goes right of the picture.
   const int x = rect.Left + 6 + m_picture.Width();
   canvas.Brush.Style = ui::TBrushStyle::Clear;
   canvas.Font.Color = ui::clBlack;
@@ -192,6 +200,7 @@ void TFormMolecularLibrary::ButtonDelLibClick() {
     return;
   }
   slLibraries = ScanLibraries(libraryRoot());
+  // The library before the deleted one comes up; the marked one has left the scan.
   iLibrary = std::max(0, iLibrary - 1);
   if (iLibrary >= static_cast<int>(slLibraries.size())) iLibrary = 0;
   readIndex();
@@ -213,6 +222,7 @@ void TFormMolecularLibrary::ButtonAddMolClick() {
   }
   const std::string folder = currentLibraryFolder();
   std::vector<LibraryEntry> entries;
+  // Only the indexes count for the next number.
   for (std::size_t i = 0; i < slIdx.size(); ++i) entries.push_back({slIdx[i], "", "", ""});
   const std::string index = std::to_string(NextLibraryIndex(entries));
   const bool saved = fileio::saveFile(LibraryMoleculeFile(folder, index));

@@ -49,6 +49,7 @@ TFormPDBEditor::TFormPDBEditor() : ui::Form("FormPDBEditor", "PDB Editor") {
   ui::OnClick(*this, "selAB_3", [this] { modeClick(true); });
   for (const char* name : {"selAB_2", "selAB_0", "selAB_1"})
     ui::OnClick(*this, name, [this] { modeClick(false); });
+  // The bar moves the residue through its field, whose change lists it.
   ui::OnChange(*this, {"ScrollBar1"},
                [this] { residNO->SetText(std::to_string(ScrollBar1->Position())); });
   ui::OnChange(*this, {"residNO"}, [this] { listAndRedraw(); });
@@ -57,6 +58,7 @@ TFormPDBEditor::TFormPDBEditor() : ui::Form("FormPDBEditor", "PDB Editor") {
   ui::OnClick(*this, "Quit", [this] { Close(); });
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClose(*this, [this] {
+    // The main window's menu check follows the editor.
     if (host.setEditChecked) host.setEditChecked(false);
     if (host.RedrawMainView) host.RedrawMainView();
   });
@@ -71,6 +73,7 @@ PdbListMode TFormPDBEditor::mode() const {
 
 bool TFormPDBEditor::range(PdbRange& r) const {
   bool firstOk = false, lastOk = false;
+  // The main window's atom fields bound the all, A and B lists and the A_/B_ clean-up.
   const int first = fieldNumber(host.rangeFirst, firstOk);
   const int last = fieldNumber(host.rangeLast, lastOk);
   if (!firstOk || !lastOk) return false;
@@ -79,6 +82,7 @@ bool TFormPDBEditor::range(PdbRange& r) const {
 }
 
 void TFormPDBEditor::FormShow() {
+  // The bar runs over every residue number of the molecule.
   ScrollBar1->SetRange(0, LargestResidueNumber());
   // A residue number with an insertion code ("12A") counts by its number.
   const int residue = host.selectedResidue ? ResidueNumberOf(host.selectedResidue()) : 0;
@@ -88,6 +92,7 @@ void TFormPDBEditor::FormShow() {
 bool TFormPDBEditor::List() {
   if (host.setEditChecked) host.setEditChecked(true);
   PdbRange r;
+  // Checked in every mode, though the residue list does not read the range.
   if (!range(r)) {
     ui::ShowMessage("ERROR: the atom numbers are not integers");
     return false;
@@ -102,12 +107,14 @@ void TFormPDBEditor::listAndRedraw() {
 }
 
 void TFormPDBEditor::modeClick(bool residue) {
+  // Only the residue mode reads the residue number.
   residNO->SetEnabled(residue);
   ScrollBar1->SetEnabled(residue);
   listAndRedraw();
 }
 
 void TFormPDBEditor::RedrawClick() {
+  // Redraw follows the residue selected in the main window.
   if (host.selectedResidue) ScrollBar1->SetPosition(ResidueNumberOf(host.selectedResidue()));
   listAndRedraw();
 }

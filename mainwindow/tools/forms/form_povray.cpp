@@ -104,6 +104,7 @@ bool japanese() {
 // Digits only, as the boxes accept.
 void digitsOnly(ui::Edit& edit) {
   ui::OnKeyPress(edit, [](char32_t& key) {
+    // Control keys (backspace and the like) still pass.
     if (key >= 32 && (key < '0' || key > '9')) key = 0;
   });
 }
@@ -131,10 +132,13 @@ TFormPOVRay::TFormPOVRay() : ui::Form("FormPOVRay", " Ray Tracing") {
 
 void TFormPOVRay::Setup() {
   if (bFirstTime) {
+    // The defaults on the first setup; later the settings of the last render.
     POVSettingSave = TPOVSetting{};
     bFirstTime = false;
   }
+  // Render needs POV-Ray where the program paths say it is.
   Button1->SetEnabled(model::FileExists(model::PovRayPath));
+  // The boxes show a copy: closing without a render keeps the saved settings.
   POVSettingTmp = POVSettingSave;
   const TPOVSetting& s = POVSettingTmp;
   CheckBoxAA->SetChecked(s.antialias);
@@ -170,6 +174,7 @@ void TFormPOVRay::Button1Click() {
   s.DepthOfField = CheckBoxDepthOfField->Checked();
   s.width = model::StrToIntDef(EditWidth->Text(), 0);
   s.height = model::StrToIntDef(EditHeight->Text(), 0);
+  // The combo's text is the setting's value: "White", "Black" or the main window's colour.
   s.bgcolor = ComboBoxBg->Text();
   LaunchPOVRay();
 }
@@ -178,10 +183,12 @@ void TFormPOVRay::LaunchPOVRay() {
   try {
     const std::string scene =
         WritePovScene(POVSettingSave, viewInputs ? viewInputs() : PovViewInputs{}, japanese());
+    // The scene goes to the working folder under one fixed name, so each render replaces the last.
     const fs::path folder = fs::current_path();
     fileio::writeFileAtomically((folder / kSceneFile).string(), scene);
     // POV-Ray writes its picture beside the scene, in its working folder.
     platform::startDetached(
+        // The scene's bare name, as POV-Ray runs in that folder.
         {model::PovRayPath, PovRayArguments(POVSettingSave, kSceneFile), folder},
         platform::Console::Shown, "POV-Ray");
   } catch (const platform::StartError& e) {

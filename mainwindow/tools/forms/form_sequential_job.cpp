@@ -54,6 +54,7 @@ const ui::Row kRows[] = {
     {Kind::OpenDialog, "OpenDialog1"},
 };
 
+// Minutes only: the timer compares this text with the start time in Edit2.
 std::string localClock() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
@@ -63,6 +64,8 @@ std::string localClock() {
   return text;
 }
 
+// The job file is started as it stands, in a console the user can watch; the platform hands
+// a .bat to its batch interpreter.
 void startThroughInterpreter(const std::string& jobFile) {
   platform::startDetached(platform::ProcessSpec(jobFile), platform::Console::Shown,
                           model::ExtractFileName(jobFile));
@@ -88,6 +91,7 @@ TFormSequentialJob::TFormSequentialJob()
   QV_BIND(runat);
   QV_BIND(Timer1);
   QV_BIND(OpenDialog1);
+  // Several batch files are added, opened or deleted at once.
   ListBox1->SetMultiSelect(true);
   ListBox1->SetSorted(true);
   Memo1->SetScrollBars(ui::TScrollStyle::Both);
@@ -101,6 +105,7 @@ TFormSequentialJob::TFormSequentialJob()
   ui::TFont startFont = Label2->Font();
   startFont.Color = ui::clRed;
   Label2->SetFont(startFont);
+  // Runs only while the window is shown; ten seconds is fine enough for a clock of minutes.
   Timer1->SetEnabled(false);
   Timer1->SetInterval(10000);
   ui::OnTimer(*this, "Timer1", [this] { Timer1Timer(); });
@@ -124,6 +129,7 @@ TFormSequentialJob::TFormSequentialJob()
 }
 
 std::string TFormSequentialJob::jobFile() const {
+  // The five job files live in the program folder, whichever molecule is open.
   return model::AppPath + ComboBox1->Text();
 }
 
@@ -136,8 +142,10 @@ void TFormSequentialJob::fillList() {
 void TFormSequentialJob::FormShow() {
   Timer1->SetEnabled(true);
   Label1->SetCaption(clock());
+  // A timed run starts from the present time, to be edited.
   Edit2->SetText(Label1->Caption());
   if (model::Language == "JP") SetCaption("連続実行");
+  // The engine batch files are written beside the input, so the list starts in its folder.
   Edit1->SetText(model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(model::CurrentFile)));
   ListBox1->Clear();
   fillList();
@@ -145,6 +153,7 @@ void TFormSequentialJob::FormShow() {
 }
 
 void TFormSequentialJob::FormClose() {
+  // Closing cancels a timed run that was set.
   Timer1->SetEnabled(false);
   runat->SetCaption("Run at");
   Label2->SetCaption("");
@@ -163,6 +172,7 @@ void TFormSequentialJob::BrowseClick() {
   Edit1->SetText(model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(chosen)));
   fillList();
   const int index = ListBox1->Items().IndexOf(model::ExtractFileName(chosen));
+  // The chosen file comes up selected, so "=>" adds it at once.
   if (index >= 0) ListBox1->SetSelected(index, true);
 }
 
@@ -180,6 +190,7 @@ void TFormSequentialJob::DelClick() {
       std::filesystem::remove(Edit1->Text() + model::PathDelim + ListBox1->Items()[i], ec);
     }
   fillList();
+  // The selection stays near where it was, or on the new last file.
   const int count = ListBox1->Items().Count();
   if (count > 0) ListBox1->SetItemIndex(previous < count ? previous : count - 1);
 }
@@ -189,6 +200,7 @@ void TFormSequentialJob::OpenClick() {
   for (int i = 0; i < ListBox1->Items().Count(); ++i)
     if (ListBox1->Selected(i)) chosen.push_back(ListBox1->Items()[i]);
   for (const std::string& item : chosen) {
+    // Asked before each file: every read replaces the molecule.
     if (model::Store().MoleculeChanged > 0) {
       const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                         ui::mbYesNoCancel);
@@ -204,10 +216,12 @@ void TFormSequentialJob::OpenClick() {
 
 void TFormSequentialJob::AddClick() {
   for (int i = 0; i < ListBox1->Items().Count(); ++i)
+    // At the memo's caret, so the calls go where the user put it.
     if (ListBox1->Selected(i)) Memo1->SetSelText(CallLine(Edit1->Text(), ListBox1->Items()[i]));
 }
 
 void TFormSequentialJob::autoShutClick() {
+  // Written at each click, so the step always holds its one line.
   const std::string step = model::AppPath + kShutdownBatchName;
   try {
     fileio::writeFileAtomically(step, std::string(kShutdownLine) + "\r\n");
@@ -248,6 +262,7 @@ void TFormSequentialJob::RunClick() {
     ui::ShowMessage("No jobs found");
     return;
   }
+  // The interpreter runs the saved file, not the memo.
   if (!saveJob()) return;
   try {
     startJob(jobFile());
@@ -268,6 +283,7 @@ void TFormSequentialJob::runatClick() {
     return;
   }
   try {
+    // Made "hh:nn" here, as the timer compares it with the clock's text.
     Edit2->SetText(StartTimeText(Edit2->Text()));
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -279,6 +295,7 @@ void TFormSequentialJob::runatClick() {
 
 void TFormSequentialJob::Timer1Timer() {
   Label1->SetCaption(clock());
+  // "Run at" shown: no timed run is set. The run starts in the minute the clock reaches.
   if (runat->Caption() == "Run at" || Label1->Caption() != Edit2->Text()) return;
   RunClick();
   runat->SetCaption("Run at");
