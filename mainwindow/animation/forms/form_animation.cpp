@@ -52,6 +52,7 @@ const char* const kPlotColumns[] = {"1", "2",  "3",  "4",  "5",  "6",  "7", "8",
                                     "9", "10", "11", "12", "13", "14", "15"};
 const char* const kMopacPrograms[] = {"1", "2", "3"};
 
+// clang-format off
 // A header line, the list with the column of buttons and boxes to its right (Quit at its
 // foot), the SDF tools under the list and the plot at the bottom.
 const ui::Row kRows[] = {
@@ -86,13 +87,7 @@ const ui::Row kRows[] = {
     {Kind::CheckBox, "Clean", "", {338, 242, 56, 17}, "Clean", {}, ui::kHidden},
     {Kind::CheckBox, "SaveGJF1", "", {4, 264, 66, 17}, "SaveGJF", {}, ui::kHidden},
     {Kind::CheckBox, "Mopac", "", {72, 264, 44, 17}, "Mop", {}, ui::kHidden},
-    {Kind::ComboBox,
-     "MopCombo",
-     "",
-     {118, 262, 36, 21},
-     "1",
-     kMopacPrograms,
-     ui::kDropDownList | ui::kHidden},
+    {Kind::ComboBox, "MopCombo", "", {118, 262, 36, 21}, "1", kMopacPrograms, ui::kDropDownList | ui::kHidden},
     {Kind::Button, "Exec", "", {158, 262, 42, 22}, "Exec", {}, ui::kHidden},
     {Kind::Button, "gjfsave", "", {202, 262, 42, 22}, "Save", {}, ui::kHidden},
     {Kind::CheckBox, "save1", "", {248, 264, 30, 17}, "1", {}, ui::kHidden},
@@ -100,6 +95,7 @@ const ui::Row kRows[] = {
     {Kind::CheckBox, "ligandcheck", "", {336, 264, 30, 17}, "lc", {}, ui::kHidden},
     {Kind::PaintBox, "PaintBox1", "", {2, 290, 398, 64}},
 };
+// clang-format on
 
 bool isKind(const std::string& kind, std::initializer_list<const char*> kinds) {
   for (const char* k : kinds)
