@@ -1,7 +1,5 @@
 #include "remote/job_scripts.h"
 
-#include <regex>
-
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/run_time_text.h"
@@ -368,9 +366,10 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
       s.lines.insert(
           s.lines.end(),
           {"rm -fr -- " + od, "unzip -q " + quoted(job.qeOutdir + "_before.zip", "archive")});
-    // An input made for the Windows build names pw.exe; the host runs pw.x.
-    std::string exec =
-        std::regex_replace(model::ExtractFileName(job.qeExec), std::regex(".exe"), ".x");
+    // An input made for the Windows build names pw.exe; the host runs pw.x. Only the trailing
+    // extension is swapped, so "exe" elsewhere in a name ("myexe.exe") stays as it is.
+    std::string exec = model::ExtractFileName(job.qeExec);
+    if (exec.ends_with(".exe")) exec.replace(exec.size() - 4, 4, ".x");
     // Without a local installation the host's own pw.x runs.
     if (exec.empty()) exec = "pw.x";
     const std::string prefix = job.qeMpi ? MpiRunPrefix(job.queue, n) : std::string();

@@ -249,6 +249,34 @@ TEST(JobScriptsTest, BuiltInScriptOfEveryEntryAndQueue) {
   }
 }
 
+TEST(JobScriptsTest, QuantumEspressoRunsTheHostsNameOfTheExecutable) {
+  struct Row {
+    const char* label;
+    const char* exec;
+    const char* runs;
+  };
+  const Row rows[] = {
+      {"Windows pw.exe", "C:\\qe\\pw.exe", "pw.x"},
+      {"cp.exe for Car-Parrinello", "C:\\qe\\cp.exe", "cp.x"},
+      {"exe inside the base name", "C:\\qe\\myexe.exe", "myexe.x"},
+      {"exe in the folder", "/opt/exec/pw.exe", "pw.x"},
+      {"exe inside a host name", "/opt/qe/pw-exec.x", "pw-exec.x"},
+      {".exe not at the end", "pw.exe.old", "pw.exe.old"},
+      {"already the host's name", "/usr/bin/pw.x", "pw.x"},
+      {"nothing configured", "", "pw.x"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    JobSpec qe = kindJob("quantumespresso", "SGE", "si.pwin");
+    qe.qeProcs = "1";
+    qe.qeOutdir = "si_out";
+    qe.qeExec = row.exec;
+    const Lines lines = BuiltInScript(qe, SiteSettings{}).lines;
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[4], std::string(" ") + row.runs + " < si.pwin > si.pwout 2>&1 || exit 1");
+  }
+}
+
 TEST(JobScriptsTest, SiteSettingsReachTheScripts) {
   SiteSettings site;
   site.G09xRoot = "/opt/g09";
