@@ -349,7 +349,8 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     int n = 0;
     JobScript s = queueHeadedScript(job, "LAMMPS", job.lammpsProcs, n);
     // Each MPI rank runs single-threaded, or ranks and threads would oversubscribe the cores.
-    s.lines.push_back("OMP_NUM_THREADS=1");
+    // Exported: a plain assignment reaches lmp only when the account already exports it.
+    s.lines.push_back("export OMP_NUM_THREADS=1");
     const std::string program =
         job.lammpsMpi ? MpiRunPrefix(job.queue, n) + "lmp_mpi" : "lmp_serial";
     s.lines.push_back(program + " < " + job.in + " > " + job.base + ".log 2>&1");
