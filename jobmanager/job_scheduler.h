@@ -26,8 +26,9 @@ class JobScheduler {
   // The entry that may start now, 0 when none.
   int PickNextJob() const;
   // Starts entry n as the tick does, whatever its priority, cores and start time: its status
-  // becomes running (or ended when its job file is missing or may not run). False when the
-  // entry did not become running.
+  // becomes running. A job file that may not run (with checkFile, also a missing one) ends the
+  // entry instead, and the result is false. False too when the process could not start: the
+  // entry then stays running until the next monitor pass finds no process and ends it.
   bool startEntry(int n, bool checkFile);
 
   // The user chose a status for entry n. A job whose process runs is only ever ended (its

@@ -1,7 +1,5 @@
 #include "remote/job_scripts.h"
 
-#include <regex>
-
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/run_time_text.h"
@@ -351,7 +349,8 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     int n = 0;
     JobScript s = queueHeadedScript(job, "LAMMPS", job.lammpsProcs, n);
     // Each MPI rank runs single-threaded, or ranks and threads would oversubscribe the cores.
-    s.lines.push_back("OMP_NUM_THREADS=1");
+    // Exported: a plain assignment reaches lmp only when the account already exports it.
+    s.lines.push_back("export OMP_NUM_THREADS=1");
     const std::string program =
         job.lammpsMpi ? MpiRunPrefix(job.queue, n) + "lmp_mpi" : "lmp_serial";
     s.lines.push_back(program + " < " + job.in + " > " + job.base + ".log 2>&1");
@@ -368,9 +367,10 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
       s.lines.insert(
           s.lines.end(),
           {"rm -fr -- " + od, "unzip -q " + quoted(job.qeOutdir + "_before.zip", "archive")});
-    // An input made for the Windows build names pw.exe; the host runs pw.x.
-    std::string exec =
-        std::regex_replace(model::ExtractFileName(job.qeExec), std::regex(".exe"), ".x");
+    // An input made for the Windows build names pw.exe; the host runs pw.x. Only the trailing
+    // extension is swapped, so "exe" elsewhere in a name ("myexe.exe") stays as it is.
+    std::string exec = model::ExtractFileName(job.qeExec);
+    if (exec.ends_with(".exe")) exec.replace(exec.size() - 4, 4, ".x");
     // Without a local installation the host's own pw.x runs.
     if (exec.empty()) exec = "pw.x";
     const std::string prefix = job.qeMpi ? MpiRunPrefix(job.queue, n) : std::string();

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "model/tests/temp_dir.h"
+#include "platform/run_captured.h"
 #include "remote/job_send.h"
 #include "remote/shell_text.h"
 
@@ -206,21 +210,21 @@ TEST(JobScriptsTest, BuiltInScriptOfEveryEntryAndQueue) {
        "script.pbs",
        true,
        "quorva_script.txt",
-       {"#!/bin/sh", "#PBS -l ncpus=8", "cd $PBS_O_WORKDIR", "OMP_NUM_THREADS=1",
+       {"#!/bin/sh", "#PBS -l ncpus=8", "cd $PBS_O_WORKDIR", "export OMP_NUM_THREADS=1",
         "mpirun -f $PBS_NODEFILE -n 8 lmp_mpi < box.in > box.log 2>&1"}},
       {"lammps LSF MPI",
        lammpsLsf,
        "script.sh",
        true,
        "quorva_script.txt",
-       {"#!/bin/sh", "#BSUB -n 8", "OMP_NUM_THREADS=1",
+       {"#!/bin/sh", "#BSUB -n 8", "export OMP_NUM_THREADS=1",
         "mpirun.lsf lmp_mpi < box.in > box.log 2>&1"}},
       {"lammps SGE serial",
        lammpsSerial,
        "script.sge",
        true,
        "quorva_script.txt",
-       {sge1, sge2, sge3, sge4, "OMP_NUM_THREADS=1", "lmp_serial < box.in > box.log 2>&1"}},
+       {sge1, sge2, sge3, sge4, "export OMP_NUM_THREADS=1", "lmp_serial < box.in > box.log 2>&1"}},
       {"QE T2SUB Continue MPI",
        qe,
        "script.pbs",
@@ -247,6 +251,57 @@ TEST(JobScriptsTest, BuiltInScriptOfEveryEntryAndQueue) {
     EXPECT_EQ(s.localFile, row.localFile);
     EXPECT_EQ(s.lines, row.lines);
   }
+}
+
+TEST(JobScriptsTest, QuantumEspressoRunsTheHostsNameOfTheExecutable) {
+  struct Row {
+    const char* label;
+    const char* exec;
+    const char* runs;
+  };
+  const Row rows[] = {
+      {"Windows pw.exe", "C:\\qe\\pw.exe", "pw.x"},
+      {"cp.exe for Car-Parrinello", "C:\\qe\\cp.exe", "cp.x"},
+      {"exe inside the base name", "C:\\qe\\myexe.exe", "myexe.x"},
+      {"exe in the folder", "/opt/exec/pw.exe", "pw.x"},
+      {"exe inside a host name", "/opt/qe/pw-exec.x", "pw-exec.x"},
+      {".exe not at the end", "pw.exe.old", "pw.exe.old"},
+      {"already the host's name", "/usr/bin/pw.x", "pw.x"},
+      {"nothing configured", "", "pw.x"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    JobSpec qe = kindJob("quantumespresso", "SGE", "si.pwin");
+    qe.qeProcs = "1";
+    qe.qeOutdir = "si_out";
+    qe.qeExec = row.exec;
+    const Lines lines = BuiltInScript(qe, SiteSettings{}).lines;
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[4], std::string(" ") + row.runs + " < si.pwin > si.pwout 2>&1 || exit 1");
+  }
+}
+
+// The script as the host's sh runs it, in an account whose environment does not set the
+// thread count: lmp must still see one thread.
+TEST(JobScriptsTest, LammpsRunsSingleThreadedWhateverTheAccountExports) {
+  model::testing::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "bin");
+  const std::string lmp =
+      dir.write("bin/lmp_serial", "#!/bin/sh\necho \"threads=${OMP_NUM_THREADS-unset}\"\n");
+  std::filesystem::permissions(lmp, std::filesystem::perms(0755));
+  dir.write("box.in", "");
+  JobSpec job = kindJob("lammps", "SGE", "box.in");
+  job.lammpsProcs = "1";
+  std::string script;
+  for (const auto& line : BuiltInScript(job, SiteSettings{}).lines) script += line + "\n";
+  dir.write("script.sge", script);
+  const auto run = platform::runCaptured(
+      "/usr/bin/env",
+      {"-u", "OMP_NUM_THREADS", "PATH=" + (dir.path() / "bin").string() + ":/usr/bin:/bin",
+       "/bin/sh", "script.sge"},
+      {}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(model::testing::TempDir::read(dir.file("box.log")), "threads=1\n");
 }
 
 TEST(JobScriptsTest, SiteSettingsReachTheScripts) {
