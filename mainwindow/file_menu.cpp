@@ -287,6 +287,12 @@ void TFormMain::FormDropFiles(const std::vector<std::string>& files) {
 }
 
 void TFormMain::N3DviewClick() {
+  // In an orbital mode the viewer shows the plot's surfaces; the molecule's scene written over
+  // them would hide them.
+  if (const std::string surfaces = exportOrbitalScene(); !surfaces.empty()) {
+    startProgram({model::AppPath + "sentrel", {surfaces}});
+    return;
+  }
   model::SplitCurrentFile();
   const std::string scene = model::CurrentFolder + "/quorva_temp.gld";
   fileio::saveWorkingSettings();

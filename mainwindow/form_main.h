@@ -356,6 +356,9 @@ class TFormMain : public ui::Form {
   // The Amber dialogs, runs and imports (amber_menu.cpp).
   void addAmberMenus(std::map<std::string, std::function<void()>>& handlers);
   void addOrbitalPlotMenus(std::map<std::string, std::function<void()>>& handlers);
+  // In an orbital mode with the plot window made: has the plot write its isosurface scene for
+  // the viewer and returns the scene's path; else empty, and nothing is written.
+  std::string exportOrbitalScene();
   // The NWChem items (nwchem_menu.cpp).
   void addNWChemMenus(std::map<std::string, std::function<void()>>& handlers);
   void importNWChemKeywordsClick();
