@@ -38,6 +38,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/menu.h"
+#include "ui/menu_rows.h"
 #include "ui/std_controls.h"
 #include "ui/tool_bar.h"
 
@@ -102,7 +103,7 @@ bool readAndRemember(ui::Panel& view, const std::string& path) {
 
 }  // namespace
 
-void TFormMain::addFileMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addFileMenus(ui::MenuHandlers& handlers) {
   handlers["Newmol"] = [this] { NewmolClick(); };
   handlers["Openfile"] = [this] { OpenfileClick(); };
   for (int k = 1; k <= model::kRecentFileCount; ++k) {
