@@ -27,6 +27,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/menu.h"
+#include "ui/menu_rows.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -137,7 +138,7 @@ void createConformerWindows(ui::Application& app, TFormMain& main) {
   ui::OnDestroy(conflex, [afterRead] { fileio::afterReadHandlers().remove(afterRead); });
 }
 
-void TFormMain::addConformerMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addConformerMenus(ui::MenuHandlers& handlers) {
   handlers["conflex"] = [] {
     if (!model::FileExists(model::ConflexPath)) {
       ShowProgramNotFound("CONFLEX");

@@ -10,6 +10,7 @@
 #include "model/program_paths.h"
 #include "ui/application.h"
 #include "ui/menu.h"
+#include "ui/menu_rows.h"
 
 namespace mainwindow {
 
@@ -27,7 +28,7 @@ void showFreeEnergyER() {
 
 }  // namespace
 
-void addErmodMenus(TFormMain& main, std::map<std::string, std::function<void()>>& handlers) {
+void addErmodMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   (void)main;
   handlers["SetupER"] = [] {
     if (!model::FileExists(model::CygwinPath + "/bin/bash")) {

@@ -2,19 +2,16 @@
 // "Solvation Free Energy (ER)") and the ERmod windows' hooks into the main window.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <string>
-
 namespace ui {
 class Application;
+class MenuHandlers;
 }
 
 namespace mainwindow {
 
 class TFormMain;
 
-void addErmodMenus(TFormMain& main, std::map<std::string, std::function<void()>>& handlers);
+void addErmodMenus(TFormMain& main, ui::MenuHandlers& handlers);
 // Creates the ERmod set-up, its options and the ER result window.
 void installErmodWindows(TFormMain& main, ui::Application& app);
 

@@ -38,6 +38,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/menu.h"
+#include "ui/menu_rows.h"
 #include "ui/std_controls.h"
 #include "ui/tool_bar.h"
 
@@ -102,7 +103,7 @@ bool readAndRemember(ui::Panel& view, const std::string& path) {
 
 }  // namespace
 
-void TFormMain::addFileMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addFileMenus(ui::MenuHandlers& handlers) {
   handlers["Newmol"] = [this] { NewmolClick(); };
   handlers["Openfile"] = [this] { OpenfileClick(); };
   for (int k = 1; k <= model::kRecentFileCount; ++k) {
@@ -287,6 +288,12 @@ void TFormMain::FormDropFiles(const std::vector<std::string>& files) {
 }
 
 void TFormMain::N3DviewClick() {
+  // In an orbital mode the viewer shows the plot's surfaces; the molecule's scene written over
+  // them would hide them.
+  if (const std::string surfaces = exportOrbitalScene(); !surfaces.empty()) {
+    startProgram({model::AppPath + "sentrel", {surfaces}});
+    return;
+  }
   model::SplitCurrentFile();
   const std::string scene = model::CurrentFolder + "/quorva_temp.gld";
   fileio::saveWorkingSettings();

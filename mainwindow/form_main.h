@@ -19,6 +19,7 @@ namespace qm {
 struct RunHost;
 }
 namespace ui {
+class MenuHandlers;
 class ToolBar;
 class ToolButton;
 }
@@ -250,11 +251,11 @@ class TFormMain : public ui::Form {
 
   void buildView();
   void buildPanel();
-  void addEditMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
-  void addAtomBondMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
-  void addHydrogenMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void addEditMenuHandlers(ui::MenuHandlers& handlers);
+  void addAtomBondMenuHandlers(ui::MenuHandlers& handlers);
+  void addHydrogenMenuHandlers(ui::MenuHandlers& handlers);
   // The partial commands and the Set values (form_main_partial.cpp).
-  void addPartialMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void addPartialMenuHandlers(ui::MenuHandlers& handlers);
   bool beginPartialCommand(const char* ownMode);
   void partialDeleteClick();
   void partialFixFreeClick();
@@ -269,7 +270,7 @@ class TFormMain : public ui::Form {
   // Set unchecked and the view redrawn; after a change the list and panel follow.
   void endSetValue(bool changed);
   // The group commands (form_main_groups.cpp).
-  void addGroupMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void addGroupMenuHandlers(ui::MenuHandlers& handlers);
   void makeRingClick();
   void SaveParts1Click();
   void DeleteParts1Click();
@@ -305,7 +306,7 @@ class TFormMain : public ui::Form {
   void endDrag();
   void addGestureAndMouse();
   int m_selectedIndex = -1;
-  void addViewMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void addViewMenuHandlers(ui::MenuHandlers& handlers);
   bool checked(const char* name) const;
   void toggle(const char* name);
   void toggleAndRedraw(const char* name);
@@ -328,7 +329,7 @@ class TFormMain : public ui::Form {
   void applyDisplayCheckStates();
   void storeDisplayCheckStates();
   // The Gaussian items (gaussian_menu.cpp).
-  void addGaussianMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addGaussianMenus(ui::MenuHandlers& handlers);
   void importGaussianKeywordsClick();
   void editGaussianLogClick();
   // The output dialog proposing the current file's listing, or <base> + the extension.
@@ -341,23 +342,26 @@ class TFormMain : public ui::Form {
   void impQEAnimationMDClick();
   bool askSaveChangedMolecule();
   // The MOPAC items (mopac_menu.cpp), and the host of their runs.
-  void addMopacMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addMopacMenus(ui::MenuHandlers& handlers);
   qm::mopac::MopacRunHost mopacRunHost();
   // The GAMESS items (gamess_menu.cpp).
-  void addGamessMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addGamessMenus(ui::MenuHandlers& handlers);
   void importGamessKeywordsClick();
   void importRespChargesClick();
   // The CNDO/S items (cndos_menu.cpp).
-  void addCndosMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addCndosMenus(ui::MenuHandlers& handlers);
   // The GROMACS set-up and run (gromacs_menu.cpp).
-  void addGromacsMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addGromacsMenus(ui::MenuHandlers& handlers);
   // The LAMMPS and DPD items (lammps_menu.cpp).
-  void addLammpsMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addLammpsMenus(ui::MenuHandlers& handlers);
   // The Amber dialogs, runs and imports (amber_menu.cpp).
-  void addAmberMenus(std::map<std::string, std::function<void()>>& handlers);
-  void addOrbitalPlotMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addAmberMenus(ui::MenuHandlers& handlers);
+  void addOrbitalPlotMenus(ui::MenuHandlers& handlers);
+  // In an orbital mode with the plot window made: has the plot write its isosurface scene for
+  // the viewer and returns the scene's path; else empty, and nothing is written.
+  std::string exportOrbitalScene();
   // The NWChem items (nwchem_menu.cpp).
-  void addNWChemMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addNWChemMenus(ui::MenuHandlers& handlers);
   void importNWChemKeywordsClick();
   // The engine output an import reads: a changed molecule is saved first (and nothing
   // imported), then the output is chosen, proposed with `extension` (gaussian_menu.cpp).
@@ -373,40 +377,40 @@ class TFormMain : public ui::Form {
   // The same Save As without the question first (the GROMACS and QE runs ask their own).
   std::optional<std::string> saveAsProposing(const std::string& proposed);
   // File > Superimpose (superimpose_menu.cpp).
-  void addSuperimposeMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addSuperimposeMenus(ui::MenuHandlers& handlers);
   void superaddClick();
   void superviewClick();
   void superoneClick();
   // "Crystal Builder" and the hidden "Debug" button, which switches the builder's debug menu.
-  void addCrystalMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addCrystalMenus(ui::MenuHandlers& handlers);
   // Others > Point Group Analysis (pointgroup_menu.cpp).
-  void addPointGroupMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addPointGroupMenus(ui::MenuHandlers& handlers);
   // Others > Sterimol Parameters (sterimol_menu.cpp).
-  void addSterimolMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addSterimolMenus(ui::MenuHandlers& handlers);
   // Others > CONFLEX, Conformation Search, the SMILES imports (conformer_menu.cpp).
-  void addConformerMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addConformerMenus(ui::MenuHandlers& handlers);
   // Edit > Create/Edit Cell..., MD > rDock (mdtools_menu.cpp).
-  void addCellToolMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addCellToolMenus(ui::MenuHandlers& handlers);
   // Energy plots, trajectory analyses, solubility and solvent (md_analysis_menu.cpp).
-  void addMDAnalysisMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addMDAnalysisMenus(ui::MenuHandlers& handlers);
   // Start BAR and Import BAR (free_energy_bar_menu.cpp).
-  void addFreeEnergyBarMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addFreeEnergyBarMenus(ui::MenuHandlers& handlers);
   // The File commands and launches (file_menu.cpp), the remaining path items
   // (program_path_menu.cpp).
-  void addFileMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addFileMenus(ui::MenuHandlers& handlers);
   // The tool bar under the view with Open, Save and the edit buttons (form_main.cpp).
   void buildToolBar();
   // The tool windows (tools_menu.cpp).
-  void addToolMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addToolMenus(ui::MenuHandlers& handlers);
   void addKeywordTextButtons();
-  void addProgramPathMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addProgramPathMenus(ui::MenuHandlers& handlers);
   // Yes saves (under the current name, or through Save As) and goes on only when it saved.
   bool askToSaveChanges(bool underCurrentName);
   std::string chooseFileToEdit(const std::string& folder, const std::string& name,
                                const std::string& filter);
   // Solid > Quantum ESPRESSO: Setup, Start and the .pwout file (qe_menu.cpp).
-  void addQEMenus(std::map<std::string, std::function<void()>>& handlers);
-  void addSpectrumMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addQEMenus(ui::MenuHandlers& handlers);
+  void addSpectrumMenus(ui::MenuHandlers& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -395,7 +395,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     RedrawMainView();
   };
   // View > Aromatic Ring's item is the same command.
-  handlers["regencon"] = handlers["reDraw"];
+  handlers["regencon"] = handlers.at("reDraw");
   // Rebuilds the Z-matrix from the Cartesians; the atom fields are saved around it, as the
   // list is refilled.
   handlers["regZmat"] = [this] {

@@ -9,10 +9,11 @@
 #include "model/paths.h"
 #include "model/program_paths.h"
 #include "ui/application.h"
+#include "ui/menu_rows.h"
 
 namespace mainwindow {
 
-void TFormMain::addFreeEnergyBarMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addFreeEnergyBarMenus(ui::MenuHandlers& handlers) {
   const auto whenBash = [](std::function<void()> open) {
     return [open] {
       if (!model::FileExists(model::CygwinPath + "/bin/bash")) {

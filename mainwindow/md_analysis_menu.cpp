@@ -14,6 +14,7 @@
 #include "model/redraw.h"
 #include "ui/application.h"
 #include "ui/menu.h"
+#include "ui/menu_rows.h"
 
 namespace mainwindow {
 
@@ -35,7 +36,7 @@ std::function<void()> withBash(Open open) {
 
 }  // namespace
 
-void TFormMain::addMDAnalysisMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addMDAnalysisMenus(ui::MenuHandlers& handlers) {
   using mdtools::TFormGroAnalysis;
   using mdtools::TFormMDEnergyGraph;
   using mdtools::TMDsolver;

@@ -12,10 +12,11 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "ui/application.h"
+#include "ui/menu_rows.h"
 
 namespace mainwindow {
 
-void TFormMain::addCellToolMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addCellToolMenus(ui::MenuHandlers& handlers) {
   handlers["CreateExpandBox"] = [] {
     if (auto* window = ui::app().form<mdtools::TFormCreateExpandBox>()) window->Show();
   };

@@ -14,8 +14,6 @@
 #include "engines/qm/nwchem/nwchem_cube.h"
 #include "fileio/central_io.h"
 #include "fileio/hooks.h"
-#include "fileio/scene_file.h"
-#include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
@@ -231,37 +229,21 @@ void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
   handlers["vrml"] = [] {
     if (o::TFormMOPlot* plot = plotWindow()) plot->ExportVrml(1);
   };
-  handlers["N3Dview"] = [this] {
-    const std::string folder =
-        model::CurrentFolder.empty() ? o::TFormMOPlot::workingFolder() : model::CurrentFolder;
-    const std::string scene = (std::filesystem::path(folder) / "quorva_temp.gld").string();
-    bool orbitalMode = false;
-    for (const std::string_view name : view::kOrbitalModeItems)
-      orbitalMode = orbitalMode || item(std::string(name)).Checked();
-    o::TFormMOPlot* plot = plotWindow();
-    try {
-      if (orbitalMode && plot) {
-        plot->ExportVrml(0);
-        std::error_code ignored;
-        std::filesystem::remove(std::filesystem::path(folder) / "temp.wrl", ignored);
-      } else {
-        model::SplitCurrentFile();
-        fileio::saveWorkingSettings();
-        const bool corners = model::Store().TranslationVectorCount > 0;
-        if (corners) {
-          model::CalcViewAngles();
-          model::UnrotateMolecule();
-          model::ResetViewFrame();
-        }
-        fileio::SaveMLD(scene, model::CurrentFileName);
-        if (corners) RedrawMainView();
-      }
-    } catch (const std::exception& e) {
-      ui::ShowMessage(e.what());
-      return;
-    }
-    o::TFormMOPlot::startViewer(scene);
-  };
+}
+
+std::string TFormMain::exportOrbitalScene() {
+  bool orbitalMode = false;
+  for (const std::string_view name : view::kOrbitalModeItems)
+    orbitalMode = orbitalMode || item(std::string(name)).Checked();
+  o::TFormMOPlot* plot = plotWindow();
+  if (!orbitalMode || !plot) return {};
+  plot->ExportVrml(0);
+  // ostrun writes both scenes into the plot's working folder, as for the plot's own "3D"
+  // button; the viewer is given that scene, and the VRML copy is not wanted here.
+  const std::filesystem::path folder = o::TFormMOPlot::workingFolder();
+  std::error_code ignored;
+  std::filesystem::remove(folder / "temp.wrl", ignored);
+  return (folder / "quorva_temp.gld").string();
 }
 
 }  // namespace mainwindow

@@ -7,10 +7,11 @@
 #include "mainwindow/view/main_view.h"
 #include "mainwindow/view/view_hooks.h"
 #include "ui/application.h"
+#include "ui/menu_rows.h"
 
 namespace mainwindow {
 
-void TFormMain::addPointGroupMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addPointGroupMenus(ui::MenuHandlers& handlers) {
   handlers["PGAnalysis"] = [] {
     if (auto* window = ui::app().form<crystal::pointgroup::TFormPointGroup>()) window->Show();
   };

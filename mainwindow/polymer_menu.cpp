@@ -12,6 +12,7 @@
 #include "model/number_text.h"
 #include "ui/application.h"
 #include "ui/menu.h"
+#include "ui/menu_rows.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -37,7 +38,7 @@ Window* withFile() {
 
 }  // namespace
 
-void addPolymerMenus(TFormMain& main, std::map<std::string, std::function<void()>>& handlers) {
+void addPolymerMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   (void)main;
   handlers["RegisterMonomer"] = [] { mdtools::RegisterMonomer(mdtools::monomerHost()); };
   handlers["HomoPolymerBuilder"] = [] { withFile<mdtools::TFormHomoPolymerBuilder>()->Show(); };

@@ -4,6 +4,7 @@
 #include "mainwindow/form_program_path.h"
 #include "model/program_paths.h"
 #include "ui/application.h"
+#include "ui/menu_rows.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -39,7 +40,7 @@ constexpr PathItem kPathItems[] = {
 
 }  // namespace
 
-void TFormMain::addProgramPathMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addProgramPathMenus(ui::MenuHandlers& handlers) {
   for (const PathItem& path : kPathItems) {
     handlers[path.itemName] = [this, path] {
       auto* dialog = ui::app().form<TFormProgramPath>();

@@ -123,9 +123,6 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
     if (auto* form = dialog()) form->Setup();
   };
   handlers["QERun"] = run;
-  handlers["QELog"] = [this] {
-    EditOutputFile(".pwout", "PWscf Output File(*.pwout)|*.pwout*|All(*.*)|*.*");
-  };
   addQEResultMenus(*this, handlers);
 }
 

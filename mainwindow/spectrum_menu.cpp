@@ -20,6 +20,7 @@
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/menu.h"
+#include "ui/menu_rows.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -106,7 +107,7 @@ void installSpectrumWindows() {
   };
 }
 
-void TFormMain::addSpectrumMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addSpectrumMenus(ui::MenuHandlers& handlers) {
   handlers["mosfParam"] = [this] {
     // A starting MOSF head (CNDO/S with CI, 50 states); the current file takes the .mos
     // extension of MOSF's input.

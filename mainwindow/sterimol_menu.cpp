@@ -3,11 +3,12 @@
 #include "mainwindow/form_main.h"
 #include "model/number_text.h"
 #include "ui/application.h"
+#include "ui/menu_rows.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
 
-void TFormMain::addSterimolMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addSterimolMenus(ui::MenuHandlers& handlers) {
   handlers["sterimolparam"] = [] {
     if (auto* window = ui::app().form<sterimol::TFormSterimolParam>()) window->Setup();
   };

@@ -9,6 +9,7 @@
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/menu.h"
+#include "ui/menu_rows.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -25,7 +26,7 @@ int atomField(const ui::Edit* edit) {
 
 }  // namespace
 
-void TFormMain::addSuperimposeMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addSuperimposeMenus(ui::MenuHandlers& handlers) {
   handlers["superadd"] = [this] { superaddClick(); };
   handlers["superview"] = [this] { superviewClick(); };
   handlers["superone"] = [this] { superoneClick(); };

@@ -27,6 +27,7 @@
 #include "ui/events.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
+#include "ui/menu_rows.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -39,7 +40,7 @@ Window* tool() {
 
 }  // namespace
 
-void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handlers) {
+void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
   handlers["Grep1"] = [] {
     if (auto* window = tool<tools::TFormGrep>()) window->Show();
   };

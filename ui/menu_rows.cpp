@@ -22,6 +22,20 @@ void checkInGroup(MenuItem& item, int group, const std::map<const MenuItem*, int
 
 }  // namespace
 
+MenuHandlers::MenuHandlers(std::initializer_list<std::pair<std::string, Handler>> handlers) {
+  for (const auto& [name, handler] : handlers) add(name, handler);
+}
+
+MenuHandlers::Slot& MenuHandlers::Slot::operator=(Handler handler) {
+  m_owner.add(m_name, std::move(handler));
+  return *this;
+}
+
+void MenuHandlers::add(std::string name, Handler handler) {
+  if (m_handlers.count(name)) throw std::invalid_argument("menu item with two handlers: " + name);
+  m_handlers.emplace(std::move(name), std::move(handler));
+}
+
 void BuildMenu(Menu& menu, std::span<const MenuRow> rows, const MenuHandlers& handlers) {
   std::set<std::string> headers, names;
   for (const MenuRow& row : rows) {

@@ -95,7 +95,9 @@ TEST_F(OrbitalPlotMenuTest, CubeImportOpensThePlotAndThreeDShowsIt) {
   ASSERT_TRUE(form.item("N3Dview").Enabled());
   ASSERT_TRUE(form.item("N3Dview").userClick());
   EXPECT_TRUE(dialogs.messages().empty());
-  EXPECT_TRUE(work.exists("sub/quorva_temp.gld"));
+  // ostrun's scene: the molecule and the lobes' triangles, not the molecule alone.
+  EXPECT_TRUE(work.exists("sub/ostrun_prm.txt"));
+  EXPECT_NE(work.read("sub/quorva_temp.gld").find("\ncoordinate"), std::string::npos);
   EXPECT_FALSE(work.exists("sub/temp.wrl"));
   const std::string wanted = work.file("sub/quorva_temp.gld") + "\n";
   EXPECT_EQ(orbitals::testing::standInLog(work, "sentrel.args", wanted), wanted);
@@ -106,6 +108,12 @@ TEST_F(OrbitalPlotMenuTest, CubeImportOpensThePlotAndThreeDShowsIt) {
   EXPECT_FALSE(form.item("impCube").Checked());
   EXPECT_FALSE(work.exists("sub/quorva_temp.cube"));
   EXPECT_TRUE(work.exists("sub/w.cube"));
+
+  // Out of the orbital mode View > 3D shows the molecule again.
+  ASSERT_TRUE(form.item("N3Dview").userClick());
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(work.read("sub/quorva_temp.gld").find("\ncoordinate"), std::string::npos);
+  EXPECT_EQ(orbitals::testing::standInLog(work, "sentrel.args", wanted + wanted), wanted + wanted);
 }
 
 // A drag on the main view while a plot is shown turns the plot plane: the plot window takes

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,36 @@ TEST(MenuRowsTest, RefusesRowsBeforeTheirParentAndHandlersOfNoItem) {
   EXPECT_THROW(ui::BuildMenu(menu, one, {{"Typo", [] {}}}), std::invalid_argument);
   const ui::MenuRow tree[] = {{"", "Top2", "Top", "", 0}, {"Top2", "Leaf", "Leaf", "", 0}};
   EXPECT_THROW(ui::BuildMenu(menu, tree, {{"Top2", [] {}}}), std::invalid_argument);
+}
+
+// Two handlers for one item would let the later silently replace the earlier, however the
+// handlers are given.
+TEST(MenuRowsTest, RefusesASecondHandlerForAnItem) {
+  const struct {
+    const char* label;
+    std::function<void()> fill;
+  } cases[] = {
+      {"assigned twice",
+       [] {
+         ui::MenuHandlers handlers;
+         handlers["N3Dview"] = [] {};
+         handlers["Other"] = [] {};
+         handlers["N3Dview"] = [] {};
+       }},
+      {"listed twice",
+       [] {
+         const ui::MenuHandlers handlers{{"N3Dview", [] {}}, {"N3Dview", [] {}}};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      c.fill();
+      ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), "menu item with two handlers: N3Dview");
+    }
+  }
 }
 
 const ui::Row kFrameRows[] = {
