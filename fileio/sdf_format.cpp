@@ -210,11 +210,29 @@ std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
 
 bool SaveMolWithKekuleBonds = false;
 
+namespace {
+
+// The main molecule with its aromatic bonds as alternating single and double ones. The store's
+// bond types are put back afterwards, so saving never changes the molecule on screen (nor
+// loses its aromatic bonds, which no undo step holds).
+MoleculeData kekuleMoleculeFromStore() {
+  model::MoleculeStore& s = model::Store();
+  struct RestoreTypes {
+    model::MoleculeStore& store;
+    const decltype(model::MoleculeStore::BondType) kept;
+    ~RestoreTypes() { store.BondType = kept; }
+  } restore{s, s.BondType};
+  model::bond44to21();
+  return moleculeFromStore();
+}
+
+}  // namespace
+
 void SaveMDLMol(const std::string& path) {
   // Aromatic bonds go out as alternating single and double ones, for readers that want a Kekulé
   // form.
-  if (SaveMolWithKekuleBonds) model::bond44to21();
-  writeFileAtomically(path, sdfRecordText(moleculeFromStore(), false));
+  const MoleculeData m = SaveMolWithKekuleBonds ? kekuleMoleculeFromStore() : moleculeFromStore();
+  writeFileAtomically(path, sdfRecordText(m, false));
 }
 
 void WriteSDFRecord(std::ostream& out) {

@@ -37,8 +37,8 @@ std::vector<MoleculeData> readSdfFile(const std::string& path);
 // its columns) gets a V3000 table; without the codec that throws std::runtime_error.
 std::string sdfRecordText(const MoleculeData& m, bool sdRecord);
 
-// The View > Aromatic Ring > "1-2save(mol)" check: aromatic bonds of the main molecule
-// become single and double bonds (bond44to21) before SaveMDLMol writes it.
+// The View > Aromatic Ring > "1-2save(mol)" check: SaveMDLMol writes the aromatic bonds of the
+// main molecule as single and double bonds (bond44to21); the molecule keeps its aromatic bonds.
 extern bool SaveMolWithKekuleBonds;
 // Writes the main molecule, AtomCount atoms, as an MDL mol file (atomically).
 void SaveMDLMol(const std::string& path);

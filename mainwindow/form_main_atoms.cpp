@@ -375,10 +375,10 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
   };
   handlers["addX"] = [this] {
     if (IsSuperimposeLocked()) return;
-    model::Store().CurAtomIndex = selectedListIndex() + 1;
+    model::Store().CurAtomIndex = selectedListIndex();
     if (!model::InsertDummyAtom()) return;
     RefreshAtomList();
-    selectAtomInList(model::Store().CurAtomIndex);
+    selectAtomInList(model::Store().CurAtomIndex + 1);
     SyncSelectedAtom();
     RedrawMainView();
   };

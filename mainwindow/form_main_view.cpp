@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engines/qm/gamess/gamess_input_writer.h"
+#include "fileio/sdf_format.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
@@ -220,7 +221,11 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["textColor"] = [this] { pickColor(fileio::TextColor); };
   handlers["vdw"] = [this] { vdwClick(); };
   handlers["N44to12"] = [] { model::bond44to21(); };
-  handlers["save12mol"] = [this] { toggle("save12mol"); };
+  handlers["save12mol"] = [this] {
+    toggle("save12mol");
+    // The mol writer reads the check through its own flag.
+    fileio::SaveMolWithKekuleBonds = item("save12mol").Checked();
+  };
   handlers["setDipoleOn"] = [this] { toggleAndRedraw("setDipoleOn"); };
   handlers["setDipoleScale"] = [this] {
     scaleInput("Dipole Moment Scale", mainView.state.DipoleScale);

@@ -1,6 +1,11 @@
 #include "model/line_ends.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -34,24 +39,45 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
-void WriteFileReplacing(const std::string& path, const std::string& bytes) {
-  // Written beside the target and renamed over it, so a failed save never leaves a half file.
-  // The new file gets ordinary rights, not those of the file it replaces (an executable loses its x
-  // bit); fileio::writeFileAtomically keeps them.
-  const std::string temp = path + ".tmp~";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw FileError::fromErrno(temp, "cannot create");
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    std::remove(temp.c_str());
-    throw FileError(path, "cannot write", "write error");
+void WriteFileReplacing(const std::string& path, const std::string& bytes, int mode) {
+  // Written beside the target and renamed over it, so a failed save never leaves a half file
+  // and the rename stays on one file system.
+  std::string pattern = path + ".tmpXXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) throw FileError::fromErrno(path, "cannot create a temporary file");
+  const std::string temp = pattern;
+  const auto fail = [&](const char* action) {
+    const FileError error = FileError::fromErrno(path, action);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return error;
+  };
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw fail("cannot write");
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    throw FileError(path, "cannot replace", ec.message());
+  // A rename before the data reach the disk could leave an empty file after a power cut.
+  if (::fsync(fd) != 0) throw fail("cannot write");
+  // mkstemp creates the file for the owner only. The new file takes the rights of the one it
+  // replaces, so a run script keeps its x bit and a private file stays private; a new one gets
+  // those of an ordinary file.
+  struct stat old {};
+  const mode_t rights = mode >= 0                         ? mode_t(mode)
+                        : ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777)
+                                                          : 0644;
+  if (::fchmod(fd, rights) != 0) throw fail("cannot write");
+  ::close(fd);
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const FileError error = FileError::fromErrno(path, "cannot replace");
+    ::unlink(temp.c_str());
+    throw error;
   }
 }
 

@@ -34,8 +34,11 @@ int GetLineEndKind(const std::string& path);
 // complete.
 [[nodiscard]] bool SaveStringListLf(const std::vector<std::string>& lines, const std::string& path);
 
-// Writes bytes to path through a temporary file beside it and a rename; throws FileError.
-void WriteFileReplacing(const std::string& path, const std::string& bytes);
+// Writes bytes into a temporary file beside path, flushes it to disk and renames it over path.
+// On failure the target is left as it was, the temporary file is removed and FileError is
+// thrown. A `mode` of -1 keeps the rights of the file replaced (those of an ordinary file for a
+// new one); any other gives exactly those rights.
+void WriteFileReplacing(const std::string& path, const std::string& bytes, int mode = -1);
 // The whole file; throws FileError.
 std::string ReadFileBytes(const std::string& path);
 // The lines of a text ending in CR LF, LF or CR, without their ends; views into text.

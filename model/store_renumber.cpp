@@ -138,7 +138,8 @@ void MoveLastAtomTo(int index, int offset) {
 
 bool InsertDummyAtom() {
   MoleculeStore& s = Store();
-  const int selected = s.CurAtomIndex;
+  // CurAtomIndex is the selected list line, counted from 0 as everywhere in the store.
+  const int selected = s.CurAtomIndex + 1;
   const int n = moleculeAtomCount();
   if (selected < 1 || selected > n) return false;
   if (!PushUndo(0)) return false;
@@ -173,7 +174,7 @@ bool InsertDummyAtom() {
   StoreCartesianCopy();
   if (s.AtomCount >= 2) s.AtomNA[2] = 1;
   xyzint();
-  s.CurAtomIndex = x;
+  s.CurAtomIndex = x - 1;
   s.MoleculeChanged = 1;
   return true;
 }

@@ -23,7 +23,7 @@ void ReorderAtomsFrom(int start);
 // references follow their atoms (the caller regenerates references that now point forward).
 // Nothing when index + offset is not an earlier atom.
 void MoveLastAtomTo(int index, int offset);
-// One undo step: inserts a dummy atom "X" directly behind the selected atom (CurAtomIndex)
+// One undo step: inserts a dummy atom "X" directly behind the selected atom (CurAtomIndex + 1)
 // 1 Å from it, at right angles to its first bond, with the selected atom as its bond
 // reference; later atoms move up by one and every other atom keeps its Z-matrix references.
 // The new atom becomes the selected atom. False (nothing changed) without a selected atom or

@@ -30,7 +30,11 @@ void LineFile::close() {
 
 bool LineFile::take(char c, std::string& line) {
   // CR, LF and CRLF all end a line; the LF of a CRLF is swallowed here, even across reads.
-  if (c == '\n' && m_rememberedEnd == '\r') return false;
+  // Only the LF straight after the CR is: every other character forgets the CR, or a file
+  // with mixed line ends would have its later LF lines run together.
+  const char previous = m_rememberedEnd;
+  m_rememberedEnd = 0;
+  if (c == '\n' && previous == '\r') return false;
   if (c == '\r' || c == '\n') {
     m_rememberedEnd = c;
     return true;

@@ -16,8 +16,9 @@ namespace viewer {
 // A number or integer field that does not convert; the read that meets it ends.
 using ConversionError = model::ConvertError;
 
-// An open file read by the viewer's two line readers. CR, LF and CR LF end a line; the
-// line end seen last is remembered, so a CR LF file is not read with empty lines between.
+// An open file read by the viewer's two line readers. CR, LF and CR LF end a line; a line
+// end is remembered up to the next character, so a CR LF file is not read with empty lines
+// between, and mixed line ends lose no line.
 class LineFile {
  public:
   LineFile() = default;

@@ -157,7 +157,7 @@ TEST_F(CentralIoTest, EngineInputIsSavedUnderTheEnginesExtension) {
   EXPECT_EQ(SaveEngineInput(m_dir.file("no/such/w.xyz"), "pdb"), std::nullopt);
 }
 
-TEST_F(CentralIoTest, KekuleCheckTurnsAromaticBondsBeforeTheMolFile) {
+TEST_F(CentralIoTest, KekuleCheckTurnsAromaticBondsInTheMolFileOnly) {
   model::addAtom("C", 6, 0, 0, 0);
   model::addAtom("C", 6, 1.4, 0, 0);
   model::addBond(1, 2, 4);
@@ -165,6 +165,8 @@ TEST_F(CentralIoTest, KekuleCheckTurnsAromaticBondsBeforeTheMolFile) {
   ASSERT_TRUE(saveFile(m_dir.file("k.mol")));
   SaveMolWithKekuleBonds = false;
   EXPECT_EQ(readSdfFile(m_dir.file("k.mol"))[0].bonds[0].type, 2);
+  // Saving leaves the molecule on screen as it was.
+  EXPECT_EQ(model::Store().BondType[1], 4);
 }
 
 TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {

@@ -219,6 +219,22 @@ TEST_F(AtomCommandsTest, ModeItemsToggleAndSetTheirStep) {
 
 namespace {
 
+// The dummy goes in behind the atom picked in the list and becomes the picked atom, in the list
+// and in the store's selected line alike.
+TEST_F(AtomCommandsTest, AddDummyAtomGoesBehindThePickedAtom) {
+  TFormMain& form = start(kEthane);
+  pick(form, 2);
+  const model::StoreSnapshot before = model::TakeStoreSnapshot();
+  form.item("addX").Click();
+  ASSERT_EQ(model::Store().AtomCount, 9);
+  EXPECT_EQ(model::Store().AtomSymbol[3], "X");
+  EXPECT_EQ(model::Store().AtomNA[3], 2);
+  EXPECT_EQ(form.List1->ItemIndex(), 2);
+  EXPECT_EQ(model::Store().CurAtomIndex, 2);
+  EXPECT_EQ(form.no->Text(), "3");
+  expectOneUndoStep(form, before, 0);
+}
+
 // Edit2's item and View > Aromatic Ring's are one command: the bonds from scratch, one undo.
 TEST_F(AtomCommandsTest, RegenerateConnectivityFromEitherMenu) {
   TFormMain& form = start();

@@ -12,6 +12,7 @@
 
 #include "engines/solid/forms/form_qe_keywords.h"
 #include "fileio/central_io.h"
+#include "fileio/sdf_format.h"
 #include "mainwindow/file_commands.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
@@ -427,6 +428,26 @@ TEST_F(FileMenuTest, SaveAsAsksBeforeReplacingAnExistingFile) {
       EXPECT_EQ(model::CurrentFile, current);
       EXPECT_TRUE(stateOf(c.chosen) == before);
     }
+  }
+  EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+// View > Aromatic Ring > "1-2save(mol)" shapes the saved mol file, never the molecule shown.
+TEST_F(FileMenuTest, TheKekuleCheckShapesTheSavedMolFileOnly) {
+  auto& form = start();
+  dialogs.answerFile(work.write("ring.xyz", kWater));
+  ASSERT_TRUE(form.item("Openfile").userClick());
+  ASSERT_GE(model::Store().BondCount, 1);
+  model::Store().BondType[1] = 4;
+  for (const bool checked : {true, false}) {
+    SCOPED_TRACE(checked ? "checked" : "unchecked");
+    ASSERT_TRUE(form.item("save12mol").userClick());
+    ASSERT_EQ(form.item("save12mol").Checked(), checked);
+    const std::string saved = work.file(checked ? "kekule.mol" : "aromatic.mol");
+    dialogs.answerFile(saved);
+    ASSERT_TRUE(form.item("ShowSaveFile").userClick());
+    EXPECT_EQ(fileio::readSdfFile(saved).at(0).bonds.at(0).type, checked ? 2 : 4);
+    EXPECT_EQ(model::Store().BondType[1], 4);
   }
   EXPECT_EQ(dialogs.pending(), 0u);
 }

@@ -80,6 +80,42 @@ TEST(LineEndsTest, SaveStringListLf) {
   EXPECT_EQ(shown[0], "ERROR: failed to save " + bad + ".dos");
 }
 
+TEST(LineEndsTest, ReplacedFilesKeepTheirRights) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const struct {
+    const char* label;
+    fs::perms before;
+    const char* bytes;
+    void (*rewrite)(const std::string& path);
+  } cases[] = {
+      {"run script to LF", fs::perms(0755), "#!/bin/sh\r\ntrue\r\n",
+       [](const std::string& p) { ConvertFileToLf(p); }},
+      {"run script to CR LF", fs::perms(0750), "#!/bin/sh\ntrue\n",
+       [](const std::string& p) { ConvertFileToCrlf(p); }},
+      {"private file rewritten", fs::perms(0600), "old\n",
+       [](const std::string& p) { WriteFileReplacing(p, "new\n"); }},
+      {"script saved through .dos", fs::perms(0755), "old\n",
+       [](const std::string& p) {
+         ASSERT_TRUE(SaveStringListLf({"#!/bin/sh", "true"}, p));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string f = dir.write("run.sh", c.bytes);
+    fs::permissions(f, c.before);
+    c.rewrite(f);
+    EXPECT_EQ(fs::status(f).permissions(), c.before);
+    fs::remove(f);
+  }
+  // A new file gets the rights of an ordinary one.
+  const std::string fresh = dir.file("fresh.txt");
+  WriteFileReplacing(fresh, "x");
+  EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0644));
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 TEST(LineEndsTest, SplitLineViewsTakesEveryLineEnd) {
   const struct {
     const char* label;

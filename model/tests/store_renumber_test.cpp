@@ -147,12 +147,13 @@ TEST_F(StoreRenumberTest, LastAtomMovesBehindAnEarlierOne) {
 TEST_F(StoreRenumberTest, InsertDummyAtomBehindTheSelectedAtom) {
   buildEthanol();
   MoleculeStore& s = Store();
-  s.CurAtomIndex = 2;
+  // The selected list line counts from 0: atom 2.
+  s.CurAtomIndex = 1;
   const std::vector<int> na = {s.AtomNA[3], s.AtomNA[4]};
   ASSERT_TRUE(InsertDummyAtom());
   EXPECT_EQ(symbols(), (std::vector<std::string>{"H", "O", "X", "C", "C"}));
   EXPECT_TRUE(IsDummyElement(s.AtomElement[3]));
-  EXPECT_EQ(s.CurAtomIndex, 3);
+  EXPECT_EQ(s.CurAtomIndex, 2);
   EXPECT_EQ(s.AtomNA[3], 2);
   EXPECT_NEAR(s.AtomGeo[1][3], 1.0, 1e-12);
   std::vector<int> neighbours;
@@ -168,16 +169,19 @@ TEST_F(StoreRenumberTest, InsertDummyAtomBehindTheSelectedAtom) {
   EXPECT_EQ(s.AtomCount, 4);
 
   // Behind atom 1 the atoms pushed into the first four get the references they now need.
-  s.CurAtomIndex = 1;
+  s.CurAtomIndex = 0;
   ASSERT_TRUE(InsertDummyAtom());
   EXPECT_EQ(symbols(), (std::vector<std::string>{"H", "X", "O", "C", "C"}));
   expectValidReferences();
   gmetry();
   EXPECT_NEAR(Distance3D(0, 1, 2), 1.0, 1e-9);
 
-  s.CurAtomIndex = 0;
-  EXPECT_FALSE(InsertDummyAtom());
-  EXPECT_EQ(s.AtomCount, 5);
+  // Without a selected atom, or past the last one, nothing is inserted.
+  for (const int line : {-1, 5}) {
+    s.CurAtomIndex = line;
+    EXPECT_FALSE(InsertDummyAtom());
+    EXPECT_EQ(s.AtomCount, 5);
+  }
 }
 
 }  // namespace

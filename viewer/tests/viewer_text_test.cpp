@@ -38,7 +38,12 @@ TEST_F(ViewerTextTest, BothLineReadersAcceptEveryLineEnd) {
       {"crlf", "one\r\ntwo\r\n", {"one", "two"}},
       {"lf", "one\ntwo\n", {"one", "two"}},
       {"cr", "one\rtwo\r", {"one", "two"}},
-      {"lf after cr is dropped until a cr ends a line", "a\rb\nc\r", {"a", "bc"}},
+      // Only the LF straight after a CR belongs to it; a file with mixed line ends keeps
+      // every line.
+      {"mixed ends", "x\ry\nz", {"x", "y", "z"}},
+      {"lf line after a crlf line", "a\r\nb\nc\r", {"a", "b", "c"}},
+      {"empty lf line after a crlf line", "a\r\n\nb", {"a", "", "b"}},
+      {"empty cr lines", "a\r\rb\r", {"a", "", "b"}},
       {"last line without end", "one\r\ntail", {"one", "tail"}},
       {"empty lines kept", "a\n\nb\n", {"a", "", "b"}},
   };
