@@ -63,6 +63,7 @@ const ui::Row kRows[] = {
     {Kind::Label, "LabelCitation", "TabSheetChi", {8, 176, 80, 13}, "Citation"},
     {Kind::Memo, "MemoCitation", "TabSheetChi", {8, 192, 520, 60}, "", kCitation, ui::kReadOnly},
     {Kind::Button, "ButtonReset", "", {396, 416, 75, 25}, "Reset"},
+    // Shown only while gmx energy runs, to end it (see the runner below).
     {Kind::Button, "ButtonCancel", "", {476, 416, 75, 25}, "Cancel", {}, ui::kHidden},
     {Kind::OpenDialog, "OpenDialog1"},
 };
@@ -112,7 +113,9 @@ TFormSolubilityParam::TFormSolubilityParam()
   QV_BIND(StringGridChiAij);
   QV_BIND(ComboBoxDensity);
   QV_BIND(ButtonCancel);
+  // The page control ends at 552 across, the buttons at 441 down.
   SetClientSize(560, 450);
+  // Every gmx energy run waits with the message pump running, Cancel shown meanwhile.
   runner = [this](const ToolRun& tool) { return runPumped(tool, *ButtonCancel); };
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ButtonReset", [this] { ButtonResetClick(); });
@@ -188,6 +191,7 @@ std::string TFormSolubilityParam::SelectEdrFile() {
   // The dialog opens in the molecule's GROMACS run folder when there is one.
   dialog.SetInitialDir(fs::is_directory(run) ? run : folder);
   dialog.SetFilter("Gromacs Energy File (*.edr)|*.edr|all(*.*)|*.*");
+  // gmx_tmp_mdrun.* are the names our GROMACS runs give their output.
   dialog.SetFileName("gmx_tmp_mdrun.edr");
   return dialog.Execute() ? dialog.FileName() : std::string();
 }
@@ -289,6 +293,7 @@ void TFormSolubilityParam::vaporEdrClick(int species) {
     return;
   }
   vapor.SetText(path);
+  // A vapour needs only its energy file: no volume is taken from it.
   const TGroAveEnergy ave = TGroAveEnergy::Create(path, "", aveHost());
   if (!ave.IsValid()) {
     vapor.SetText(kNotSelected);
