@@ -46,7 +46,7 @@ TFrameCut::TFrameCut(std::string name, views::TCrystalViewController& viewContro
       m_Model(&model),
       m_ViewParam(&viewParam),
       m_ViewController(&viewController) {
-  // Just the rows: the slider ends at 362 across, the edits at 61 down.
+  // Just the rows: the slider ends at 362 across and 63 down.
   SetBounds(0, 0, 370, 80);
   ui::Build(*this, kCutRows);
   QV_BIND(EditMiller1);
