@@ -74,6 +74,7 @@ void showTable(ui::StringGrid& grid, const std::vector<TableRow>& rows) {
   grid.SetRowCount(static_cast<int>(rows.size()));
   grid.SetColCount(4);
   grid.SetFixedRows(0);
+  // Name, symbol and unit are headings; only the value column changes.
   grid.SetFixedCols(3);
   const int widths[] = {170, 140, 90, 80};
   for (int c = 0; c < 4; ++c) grid.SetColWidths(c, widths[c]);
@@ -147,6 +148,7 @@ void TFormSolubilityParam::ResetSelections() {
   for (ui::Edit* edit :
        {EditALiquidEdr, EditALiquidGro, EditAVaporEdr, EditBLiquidEdr, EditBLiquidGro, EditBVaporEdr})
     edit->SetText(kNotSelected);
+  // Filled again on each reset, so the list always holds just the two densities.
   ComboBoxDensity->Items().Assign({"3.", "5."});
   ComboBoxDensity->SetItemIndex(1);
   PageControl1->SetActivePageIndex(0);

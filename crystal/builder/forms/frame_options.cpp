@@ -76,6 +76,7 @@ TFrameOptions::TFrameOptions(std::string name, views::TCrystalViewController& vi
   for (const char* button :
        {"RepeatPA", "RepeatPB", "RepeatPC", "RepeatMA", "RepeatMB", "RepeatMC"}) {
     ui::Component& sender = find<ui::Button>(button);
+    // The buttons live as long as the frame, so the handler may keep the reference.
     ui::OnClick(*this, button, [this, &sender] { RepeatClick(sender); });
   }
   for (ui::Edit* edit : {EditShiftA, EditShiftB, EditShiftC})
