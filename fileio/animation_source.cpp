@@ -65,9 +65,9 @@ bool AnimationSource::seekFrame(int k, bool stopBefore, std::string& last) {
   model::MoleculeStore& s = model::Store();
   if (!fr_read || k < 0 || k >= kMaxAnimationFrames) return false;
   // The reader stands at that frame already.
-  // Frame 0 always starts over from the top, even when it is the current one.
   if (k != 0 && k == nSerch_z) return false;
-  // The reader only moves forward, so an earlier frame starts over from the top.
+  // The reader only moves forward, so an earlier frame starts over from the top; frame 0
+  // always does, even when it is the current one.
   if (k <= nSerch_z) {
     fr_read->rewind();
     s.AnimFrameCount = 0;

@@ -121,8 +121,8 @@ bool saveFile(const std::string& path) {
     model::ShowMessage(std::string("Failed to Save\n") + e.what());
     return false;
   }
-  // A saved molecule counts as unchanged, so closing does not ask to save it again.
   model::AddRecentFile(path);
+  // A saved molecule counts as unchanged, so closing does not ask to save it again.
   model::Store().MoleculeChanged = 0;
   return true;
 }

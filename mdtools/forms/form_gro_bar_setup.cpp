@@ -193,8 +193,8 @@ void TFormGroBARSetup::DrawPathGraph() {
 
 void TFormGroBARSetup::RefreshBarLists() {
   ListViewPath->ClearItems();
+  // Points are numbered from 0, as the lambda states and their barsetup<k>.sh scripts are.
   for (std::size_t k = 0; k < BarPathCurrent.size(); ++k)
-    // Points are numbered from 0, as the lambda states and their barsetup<k>.sh scripts are.
     ListViewPath->AddItem(std::to_string(k), {model::FloatToStrDot(BarPathCurrent[k].lj),
                                               model::FloatToStrDot(BarPathCurrent[k].cl)});
   if (iLambdaFeatured >= 0) {

@@ -139,8 +139,8 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
     ui::ShowMessage("WARNING: Load from existing BAR file.");
   } else {
     const std::string script = (fs::path(strDirnameWork) / "gmxbar.sh").string();
+    // The script runs under bash, which takes the folder in its own path form.
     if (!model::SaveStringListLf(
-            // The script runs under bash, which takes the folder in its own path form.
             gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork), gromacs::GetGroExeSuffix()),
             script))
       return {};

@@ -162,8 +162,8 @@ TFormInterfaceBuilder::TFormInterfaceBuilder()
       UpdateControls();
       UpdateDirectionImage();
     });
+  // The order changes only the picture: the built cell's constants do not depend on it.
   for (ui::RadioButton* r : {RadioButtonOrderNormal, RadioButtonOrderReverse})
-    // The order changes only the picture: the built cell's constants do not depend on it.
     ui::OnClick(*r, [this] { UpdateDirectionImage(); });
   ui::OnClick(*this, "ButtonBrowse1", [this] { ButtonBrowse1Click(); });
   ui::OnClick(*this, "ButtonBrowse2", [this] { ButtonBrowse2Click(); });

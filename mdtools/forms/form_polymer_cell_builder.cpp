@@ -269,8 +269,8 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
   }
   auto& dialog = find<ui::SaveDialog>("SaveDialogPolymerCell");
   dialog.SetFileName("");
-  // The filter index counts from 1: MOL2 is preselected.
   dialog.SetFilter("MOL2(*.mol2)|*.mol2|All(*.*)|*.*");
+  // The filter index counts from 1: MOL2 is preselected.
   dialog.SetFilterIndex(1);
   if (!dialog.Execute()) return;
   std::string O = dialog.FileName();
