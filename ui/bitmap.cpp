@@ -74,8 +74,8 @@ namespace {
 
 std::string lowerExtension(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
+  // ASCII only: the user's locale must not change which extension matches.
   for (char& c : ext)
-    // ASCII only: the user's locale must not change which extension matches.
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return ext;
 }

@@ -93,9 +93,9 @@ bool ConfirmOverwrite(const std::string& file) {
   std::error_code ec;
   // A path that cannot be checked counts as free: the save then reports its own error.
   if (!std::filesystem::exists(file, ec)) return true;
+  // Anything but Yes, closing the box included, keeps the file.
   return MessageDlg(LangText(file + " already exists. Overwrite?",
                              file + "は既に存在します。上書きしますか？"),
-                    // Anything but Yes, closing the box included, keeps the file.
                     TMsgDlgType::Warning, mbYes | mbCancel) == mrYes;
 }
 

@@ -106,8 +106,8 @@ void TView::DrawDepthSorted() {
   keys.reserve(static_cast<std::size_t>(n));
   // Painter's order: every atom, bond and cell edge sorted by depth, the farthest drawn first.
   for (const TVector3& p : m_vXYZ) keys.push_back(p.z);
+  // A bond sorts by its midpoint's depth, an edge likewise below.
   for (const model::TBond& b : bonds)
-    // A bond sorts by its midpoint's depth, an edge likewise below.
     keys.push_back((m_vXYZ.at(static_cast<std::size_t>(b.m_iAtom1)).z +
                     m_vXYZ.at(static_cast<std::size_t>(b.m_iAtom2)).z) *
                    0.5);

@@ -123,8 +123,8 @@ TFormUVVIS::TFormUVVIS() : ui::Form("FormUVVIS", "") {
 std::string TFormUVVIS::storeTable() {
   const model::MoleculeStore& s = model::Store();
   std::string text;
+  // The store's excitations are 1-based.
   for (int k = 1; k <= s.ExcCount; ++k)
-    // The store's excitations are 1-based.
     text += uvPeakLine(k, s.ExcTransition[k], s.ExcStrength[k], false) + "\r\n";
   return text;
 }
@@ -222,8 +222,8 @@ bool TFormUVVIS::drawPlot() {
   c.Font.Size = 8;
   // The first transitions listed at the top right, as many as "Peaks" asks for.
   const std::vector<std::string> lines = uvPeakLines(peaks);
+  // Set 115 pixels in from the right edge: room for one line at 8 points.
   for (std::size_t k = 0; k < lines.size(); ++k)
-    // Set 115 pixels in from the right edge: room for one line at 8 points.
     c.TextOut(a.width - 115, 6 + 10 * static_cast<int>(k), lines[k]);
   if (curveCheck->Checked()) {
     // Kept for the CSV, which writes the curve as last drawn.
@@ -256,8 +256,8 @@ void TFormUVVIS::Command2Click() {
 
 void TFormUVVIS::excelClick() {
   try {
+    // Written beside the current file, then opened in what the desktop gives .csv files.
     const std::string path = orbitals::writeEnergyCsv(
-        // Written beside the current file, then opened in what the desktop gives .csv files.
         model::ExtractFilePath(currentFile ? currentFile() : std::string()), uvCsvText(m_curve));
     platform::shellOpen(path);
   } catch (const std::exception& e) {
