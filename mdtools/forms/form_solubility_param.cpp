@@ -63,7 +63,6 @@ const ui::Row kRows[] = {
     {Kind::Label, "LabelCitation", "TabSheetChi", {8, 176, 80, 13}, "Citation"},
     {Kind::Memo, "MemoCitation", "TabSheetChi", {8, 192, 520, 60}, "", kCitation, ui::kReadOnly},
     {Kind::Button, "ButtonReset", "", {396, 416, 75, 25}, "Reset"},
-    // Shown only while gmx energy runs, to end it (see the runner below).
     {Kind::Button, "ButtonCancel", "", {476, 416, 75, 25}, "Cancel", {}, ui::kHidden},
     {Kind::OpenDialog, "OpenDialog1"},
 };
@@ -116,7 +115,7 @@ TFormSolubilityParam::TFormSolubilityParam()
   QV_BIND(ButtonCancel);
   // The page control ends at 552 across, the buttons at 441 down.
   SetClientSize(560, 450);
-  // Every gmx energy run waits with the message pump running, Cancel shown meanwhile.
+  // Every gmx energy run waits with the message pump running; the hidden Cancel shows to end it.
   runner = [this](const ToolRun& tool) { return runPumped(tool, *ButtonCancel); };
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ButtonReset", [this] { ButtonResetClick(); });
