@@ -42,6 +42,7 @@ std::string general(double v) {
 // Reads and builds one CIF into its unit cell.
 model::TCrystal build(const fs::path& file, const TCrystalMaker& maker, const THM& table) {
   model::TCrystal crystal;
+  // ReadCIF answers true or throws, so its result says nothing more.
   (void)ReadCIF(file.string(), crystal, table);
   maker.Execute(crystal);
   return crystal;

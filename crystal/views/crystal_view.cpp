@@ -51,7 +51,7 @@ void TCrystalView::DrawAnnotation() {
                      VectorToText(TVector3{c.GetAL(), c.GetBE(), c.GetGA()}, kFormat));
   TVector3 vectors[3];
   crystalModel().GetLatticeVector(vectors[0], vectors[1], vectors[2]);
-  // A line per lattice vector below the constants, 10 pixels apart for the 10-point font.
+  // The three lattice vectors, a line each under the constants.
   const int rows[3] = {12, 22, 32};
   for (int k = 0; k < 3; ++k) canvas.TextOut(0, rows[k], "TV " + VectorToText(vectors[k], kFormat));
 }

@@ -111,7 +111,7 @@ TFormGroBARSetup::TFormGroBARSetup()
   ui::OnClick(*this, "ButtonInsert", [this] { ButtonInsertClick(); });
   ui::OnClick(*this, "ButtonDelete", [this] { DeleteSelectedLambdaPoint(); });
   ui::OnClick(*this, "ButtonResetPath", [this] { ButtonResetPathClick(); });
-  // Ticking the box picks and marks the restraint atoms at once, before anything is started.
+  // Each click on the box picks and marks the restraint atoms at once, to be seen in the view.
   ui::OnClick(*this, "CheckBoxRestrain", [this] { PickRestraintAtoms(); });
   ui::OnClick(*this, "ButtonAdd", [this] { ButtonAddClick(); });
   ui::OnClick(*this, "ButtonClear", [this] { ButtonClearClick(); });
@@ -242,7 +242,7 @@ std::string TFormGroBARSetup::GetReferenceRunSearchFolder() const {
 void TFormGroBARSetup::ResetReferenceRuns() {
   const std::string base =
       model::GetBaseName(windowFile.path).empty() ? "temp" : model::GetBaseName(windowFile.path);
-  // Runs are found as <base>_gmx_tmp<N> folders beside the molecule file.
+  // Runs are found as <base>_gmx_tmp<N> and <base>_gmx_tmp folders beside the molecule file.
   RunList = findReferenceRuns(GetReferenceRunSearchFolder(), base);
   for (const std::string& run : RunList)
     if (!dictRun.count(run)) dictRun[run] = GetReferenceRunSummary(run);

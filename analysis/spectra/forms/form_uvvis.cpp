@@ -85,7 +85,7 @@ TFormUVVIS::TFormUVVIS() : ui::Form("FormUVVIS", "") {
   ScrollBar1->SetPosition(20);
   // On top, so the spectrum stays in sight beside the main window.
   SetStayOnTop(true);
-  // The buttons end at 550 across, the width row at 236 down.
+  // The buttons end at 550 across, the width edit at 237 down.
   SetClientSize(554, 248);
 
   const auto view = [this] { Command1Click(); };
