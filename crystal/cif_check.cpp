@@ -42,6 +42,7 @@ std::string general(double v) {
 // Reads and builds one CIF into its unit cell.
 model::TCrystal build(const fs::path& file, const TCrystalMaker& maker, const THM& table) {
   model::TCrystal crystal;
+  // ReadCIF answers true or throws, so its result says nothing more.
   (void)ReadCIF(file.string(), crystal, table);
   maker.Execute(crystal);
   return crystal;
@@ -141,6 +142,7 @@ bool CompareXYZ3(const TGroup<TAtom>& reference, const TGroup<TAtom>& result,
     }
     if (found >= 0) {
       matched[static_cast<std::size_t>(found)] = true;
+      // Matched atoms go into the difference file as well, so it shows the whole structure.
       difference.Add(result.Item(found));
       continue;
     }
@@ -241,6 +243,7 @@ CheckReport CheckFolder(const fs::path& root, double threshold, bool deleteSameP
     writeText(result, MakeXYZ(crystal.m_CartSymm));
     TGroup<TAtom> reference;
     TGroup<TAtom> built;
+    // A missing file has been reported through the sink; it compares as no atoms.
     (void)ReadXYZ(referenceFile, reference, message);
     (void)ReadXYZ(result, built, message);
     const std::string heading = "[" + std::to_string(number) + "] " + name + " ";

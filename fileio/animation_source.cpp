@@ -38,6 +38,7 @@ void install(const std::string& file, const std::string& kind, const std::string
   // AnimFrameIndex counts from 1: entry k + 1 holds the first line of structure k (from 0).
   for (std::size_t k = 0; k < firstLines.size(); ++k)
     s.AnimFrameIndex[static_cast<int>(k) + 1] = firstLines[k];
+  // Nothing of the new file has been read yet.
   s.AnimFrameCount = 0;
   animationImportHandlers().call();
 }
@@ -65,7 +66,8 @@ bool AnimationSource::seekFrame(int k, bool stopBefore, std::string& last) {
   if (!fr_read || k < 0 || k >= kMaxAnimationFrames) return false;
   // The reader stands at that frame already.
   if (k != 0 && k == nSerch_z) return false;
-  // The reader only moves forward, so an earlier frame starts over from the top.
+  // The reader only moves forward, so an earlier frame starts over from the top; frame 0
+  // always does, even when it is the current one.
   if (k <= nSerch_z) {
     fr_read->rewind();
     s.AnimFrameCount = 0;
@@ -143,6 +145,7 @@ void importMol2Animation(const std::string& file) {
       nameNext = false;
     } else if (isMol2Start(line)) {
       ++total;
+      // Structures past the limit are counted, for the note, but not indexed.
       if (total > kMaxAnimationFrames) continue;
       firstLines.push_back(in.line());
       labels.push_back(std::to_string(total));
@@ -159,6 +162,7 @@ void ReadSDFRecord() {
   if (!source.fr_read) return;
   model::MoleculeStore& s = model::Store();
   std::string header = s.SdfRecordHeader;
+  // The stored header carries the CR LF added at the end here; the record reader wants it bare.
   while (!header.empty() && (header.back() == '\n' || header.back() == '\r')) header.pop_back();
   MoleculeData m;
   readSdfRecordAfterHeader(*source.fr_read, m, header);
@@ -170,6 +174,7 @@ void ReadSDFRecord() {
   } catch (const model::ConvertError&) {
     factor = 1.0;
   }
+  // Nor does an infinite one, or NaN.
   if (!std::isfinite(factor)) factor = 1.0;
   for (MoleculeAtom& a : m.atoms) {
     a.x *= factor;

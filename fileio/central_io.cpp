@@ -73,6 +73,7 @@ bool readFile(const std::string& path, const model::ReadProgress& progress) {
 bool readFile(const std::string& path) {
   beforeReadHandlers().call(path);
   const std::string extension = model::GetExtension(path);
+  // The format goes by the extension alone; the content is not looked at.
   const FormatRow* row = Formats().find(extension);
   std::string failure;
   bool cancelled = false;
@@ -121,6 +122,7 @@ bool saveFile(const std::string& path) {
     return false;
   }
   model::AddRecentFile(path);
+  // A saved molecule counts as unchanged, so closing does not ask to save it again.
   model::Store().MoleculeChanged = 0;
   return true;
 }
@@ -129,6 +131,7 @@ std::optional<std::string> SaveEngineInput(const std::string& path, const std::s
   std::string folder, name, base, ext;
   model::SplitDirName(path, folder, name);
   model::SplitBaseExt(name, base, ext);
+  // The engine input takes the molecule file's name with the engine's extension.
   const std::string target =
       (folder.empty() ? std::string() : folder + "/") + base + "." + extension;
   if (base.empty() ||
@@ -190,9 +193,12 @@ bool RunBatchMode(const std::string& path) {
   // Not every "*_temp" folder of the current folder: an engine started a moment ago, or a
   // queued one, still works in its folder.
   if (installed.removeEndedWorkFolders) installed.removeEndedWorkFolders();
+  // The program ends next: no question about saving may hold it up.
   model::Store().MoleculeChanged = 0;
   if (code != 0) BatchExitCode = code;
+  // A failed start gives 1; otherwise the code the run set while it ran stands.
   code = BatchExitCode;
+  // An installed hook ends the program its own way; without one the process exits here.
   if (installed.endProgram)
     installed.endProgram(code);
   else

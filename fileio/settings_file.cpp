@@ -75,6 +75,7 @@ Settings currentSettings() {
     e.radius = model::ElementRadius[i];
     e.mass = model::ElementMass[i];
     e.covalentRadius = model::ElementCovRadius[i];
+    // ElementRGB's rows are 1 red, 2 green, 3 blue; row 0 is unused.
     e.colour = model::TRGB{static_cast<std::uint8_t>(model::ElementRGB[1][i]),
                            static_cast<std::uint8_t>(model::ElementRGB[2][i]),
                            static_cast<std::uint8_t>(model::ElementRGB[3][i])};
@@ -89,6 +90,7 @@ Settings currentSettings() {
   s.gamessNodes = model::GamessNodes;
   s.monomerFolder = MonomerFolder;
   s.polymerFolder = PolymerFolder;
+  // RecentFiles is 1-based; empty slots are not saved.
   for (int i = 1; i <= model::kRecentFileCount; ++i)
     if (!model::RecentFiles[i].empty()) s.recent.push_back(model::RecentFiles[i]);
   return s;
@@ -110,6 +112,7 @@ void applySettings(const Settings& s, int part) {
     model::ElementRGB[3][i] = e.colour.b;
   }
   model::nelatoms = count;
+  // nel only grows here: entries in use beyond a shorter file's table stay in use.
   if (model::nel < count) model::nel = count;
   if (part == LoadElementTable) return;
   BackColor = s.back;
@@ -124,6 +127,7 @@ void applySettings(const Settings& s, int part) {
   PolymerFolder = s.polymerFolder;
   if (part == LoadAllButRecentFiles) return;
   model::ClearRecentFiles();
+  // Slot 0 of RecentFiles is unused.
   for (std::size_t i = 0;
        i < s.recent.size() && i < static_cast<std::size_t>(model::kRecentFileCount); ++i)
     model::RecentFiles[static_cast<int>(i) + 1] = s.recent[i];
@@ -170,6 +174,7 @@ void readGamessLine(const std::string& line, Settings& s, std::size_t pathIndex,
   if (second != std::string::npos) s.gamessNodes = line.substr(second + 1);
 }
 
+// The GAMESS path's row in the path table: its file line carries the CPU count and nodes too.
 std::size_t gamessIndex() {
   const auto& table = model::ProgramPathTable();
   for (std::size_t i = 0; i < table.size(); ++i)
@@ -185,6 +190,7 @@ std::string number(double value) {
 std::string rgb9(const model::TRGB& c) {
   std::string out;
   for (int channel : {int{c.r}, int{c.g}, int{c.b}}) {
+    // Three zero-padded digits per channel, the form ParseRgb9 reads back.
     out += static_cast<char>('0' + channel / 100);
     out += static_cast<char>('0' + channel / 10 % 10);
     out += static_cast<char>('0' + channel % 10);
@@ -206,6 +212,7 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   s.bond = model::TRGB{200, 200, 200};
   s.text = model::TRGB{0, 0, 0};
   std::string line;
+  // An empty file is taken as no file at all.
   if (!reader.line_input(line)) return std::nullopt;
   const std::vector<std::string> head = splitFields(line);
   if (head.size() < 2)
@@ -248,6 +255,7 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   if (part == LoadElementTable) return s;
 
   // Each later line is optional: the file may end before it, and then the value stays.
+  // The line that ended the element table early is the colour line, already read.
   bool more = pending || reader.line_input(line);
   if (more) {
     s.back = colourField(line, fileName, reader.lineNumber());
@@ -267,16 +275,19 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
     more = reader.line_input(line);
   }
   for (std::size_t i = 0; i < s.paths.size() && more; ++i) {
+    // The GAMESS path had a line of its own, before the others.
     if (i == gamess) continue;
     s.paths[i] = line;
     more = reader.line_input(line);
   }
   for (std::string* folder : {&s.monomerFolder, &s.polymerFolder}) {
     if (!more) break;
+    // An empty line stands for the default folder, as the writer stores it.
     if (!line.empty()) *folder = line;
     more = reader.line_input(line);
   }
   if (part != LoadAllButRecentFiles) {
+    // A file that lists recent files replaces the list; one that ends before them keeps it.
     if (more) s.recent.clear();
     for (; more; more = reader.line_input(line))
       if (!line.empty() && s.recent.size() < static_cast<std::size_t>(model::kRecentFileCount))
@@ -378,9 +389,11 @@ void saveWorkingSettings() {
   const std::string path = model::workingSettingsFile();
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  // The settings folder may not exist yet on the first run.
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   const SettingsLock lock(path);
   Settings mine = currentSettings();
+  // Without a base nothing was read at start, so there is nothing to merge against.
   if (const std::optional<Settings>& base = settingsBase()) {
     std::optional<Settings> theirs;
     try {
@@ -390,10 +403,13 @@ void saveWorkingSettings() {
     }
     if (theirs) {
       mine = mergeSettings(mine, *base, *theirs);
+      // The merged values become this instance's own, so it shows what the others changed.
       applySettings(mine, LoadAll);
     }
   }
+  // Built from the globals, which now hold the merged values.
   writeFileAtomically(path, settingsFileText());
+  // What was written is the base for the next save's merge.
   settingsBase() = std::move(mine);
 }
 

@@ -14,6 +14,8 @@ bool isOperator(const Ch& ch, char c) {
   return !ch.literal && ch.c == c;
 }
 
+// Expanded text is marked literal: an & or > inside a value or an argument never acts as an
+// operator.
 void appendLiteral(Text& out, std::string_view text) {
   for (const char c : text) out.push_back({c, true});
 }
@@ -92,9 +94,11 @@ Text expand(std::string_view line,
     }
     const char next = line[i + 1];
     if (next == '%') {
+      // %% is a plain percent sign, never the start of a variable.
       out.push_back({'%', true});
       i += 2;
     } else if (std::isdigit((unsigned char)next)) {
+      // %0 to %9; an argument that was not given expands to nothing.
       appendLiteral(out, argument(next - '0').value_or(""));
       i += 2;
     } else if (next == '*') {
@@ -140,6 +144,7 @@ std::vector<Piece> splitCommands(const Text& line) {
     if (ch.c == '"') quoted = !quoted;
     if (!quoted && isOperator(ch, '^')) {
       // A ^ at the end of the line escapes nothing and is dropped.
+      // The escaped character is marked literal, so no later step takes it for an operator.
       if (i + 1 < line.size()) pieces.back().text.push_back({line[++i].c, true});
       continue;
     }
@@ -175,6 +180,7 @@ std::vector<Word> splitWords(const Text& text) {
       inWord = true;
     }
     words.back().raw += ch.c;
+    // raw keeps the quotes, for commands that pass the word on as written; cooked drops them.
     if (ch.c == '"')
       quoted = !quoted;
     else
@@ -205,6 +211,7 @@ SimpleCommand parseCommand(const Text& text) {
     r.input = ch.c == '<';
     r.handle = r.input ? 0 : 1;
     // A single digit right before the operator names the handle ("2>", "0<").
+    // Only a digit standing alone counts, so "file2>x" keeps its 2.
     if (!kept.empty() && !kept.back().literal && kept.back().c >= '0' && kept.back().c <= '2' &&
         (kept.size() == 1 || isBlank(kept[kept.size() - 2]))) {
       r.handle = kept.back().c - '0';
@@ -216,6 +223,7 @@ SimpleCommand parseCommand(const Text& text) {
       r.append = true;
       ++i;
     }
+    // ">&1" points the handle at another one instead of naming a file.
     if (i + 1 < text.size() && isOperator(text[i], '&') &&
         std::isdigit((unsigned char)text[i + 1].c)) {
       r.duplicateOf = text[i + 1].c - '0';
@@ -248,6 +256,7 @@ SimpleCommand parseCommand(const Text& text) {
     if (body[i].c == '"') q = !q;
     ++i;
   }
+  // Only the one blank after the first word goes; the rest keeps its spacing.
   if (i < body.size()) ++i;
   std::string rest = toString(Text(body.begin() + std::ptrdiff_t(i), body.end()));
   while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();

@@ -74,6 +74,7 @@ namespace {
 
 std::string lowerExtension(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
+  // ASCII only: the user's locale must not change which extension matches.
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return ext;
@@ -127,6 +128,7 @@ void Bitmap::SaveToBmp(const std::filesystem::path& path) const {
     }
     out.append(rowBytes - (out.size() - start), '\0');
   }
+  // Written beside the target and renamed over it, so a failed save leaves the old picture.
   writeFileAtomically(path, out);
 }
 
@@ -156,6 +158,7 @@ Bitmap Bitmap::LoadFromBmp(const std::filesystem::path& path) {
         offset + rowBytes * static_cast<std::size_t>(bottomUp ? height - 1 - y : y);
     for (int x = 0; x < width; ++x) {
       const std::size_t p = row + static_cast<std::size_t>(x) * 3;
+      // BMP pixels are stored blue, green, red.
       out.setPixel(x, y,
                    RGB(static_cast<unsigned char>(in[p + 2]), static_cast<unsigned char>(in[p + 1]),
                        static_cast<unsigned char>(in[p])));
@@ -175,6 +178,7 @@ void Bitmap::SaveToJpeg(const std::filesystem::path& path, int quality) const {
 Bitmap Bitmap::LoadFromPng(const std::filesystem::path& path) {
   int width = 0, height = 0;
   auto rgb = decodePng(path, readWholeFile(path), width, height);
+  // The decoders give top-down RGB rows, fromRgb's default order.
   return fromRgb(width, height, rgb.data());
 }
 

@@ -25,6 +25,7 @@ int modalResultOf(TMsgDlgBtn button) {
     case mbIgnore:
       return mrIgnore;
   }
+  // Reached only by a value outside the enum; no button gives no result.
   return mrNone;
 }
 
@@ -74,6 +75,7 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
   request.text = text;
   request.type = type;
   request.buttons = buttons;
+  // Through the installed dialogs, so a test can answer in the user's place.
   return app().dialogs().messageBox(request);
 }
 
@@ -91,12 +93,14 @@ bool ConfirmOverwrite(const std::string& file) {
   std::error_code ec;
   // A path that cannot be checked counts as free: the save then reports its own error.
   if (!std::filesystem::exists(file, ec)) return true;
+  // Anything but Yes, closing the box included, keeps the file.
   return MessageDlg(LangText(file + " already exists. Overwrite?",
                              file + "は既に存在します。上書きしますか？"),
                     TMsgDlgType::Warning, mbYes | mbCancel) == mrYes;
 }
 
 void ShowMessage(const std::string& text) {
+  // A plain note bears the program's title, with the default buttons.
   MessageBox(text, app().Title());
 }
 
@@ -112,6 +116,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
 
 bool FileDialog::Execute() {
   auto answer = app().dialogs().fileDialog(request);
+  // An empty answer is a cancel too, whatever the dialog layer says.
   if (!answer || answer->fileNames.empty()) return false;
   m_files = answer->fileNames;
   // The next Execute opens on the file and the filter chosen now.

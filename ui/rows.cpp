@@ -100,6 +100,7 @@ void addItems(Component& component, std::span<const char* const> items) {
 
 void applyOptions(Component& component, const Row& row) {
   auto* control = dynamic_cast<Control*>(&component);
+  // Dialogs and timers are no controls: nothing below applies to them.
   if (!control) return;
   const Bounds& b = row.bounds;
   // All zero: a component with no place (a timer, a dialog), or a control placed by code.
@@ -132,6 +133,7 @@ void build(Owner& owner, std::span<const Row> rows, const std::string& what) {
     if (*row.parent) {
       // A parent must come in an earlier row: only built components are found.
       parent = dynamic_cast<WinControl*>(owner.FindComponent(row.parent));
+      // A component that cannot hold controls (a label, a dialog) counts as unknown too.
       if (!parent)
         throw std::invalid_argument(what + " " + owner.Name() + ": row " + row.name +
                                     " names the unknown parent " + row.parent);

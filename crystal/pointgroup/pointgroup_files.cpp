@@ -62,6 +62,7 @@ PointGroupResult ReadPointGroupOutput(std::string_view text, const std::string& 
     pos = end + 1;
     ++lineNo;
     const std::vector<std::string_view> f = model::splitFieldViews(line);
+    // Blank lines between the sections carry nothing.
     if (f.empty()) {
       if (end == text.size()) break;
       continue;
@@ -87,6 +88,7 @@ PointGroupResult ReadPointGroupOutput(std::string_view text, const std::string& 
       return model::TVector3::Create(real(f[first]), real(f[first + 1]), real(f[first + 2]));
     };
     if (f[0] == "#") {
+      // Every "#" heading closes the section before it; an unknown one opens none.
       section = Section::None;
       const std::string_view name = f.size() > 1 ? f[1] : std::string_view();
       if (name == "Error") {

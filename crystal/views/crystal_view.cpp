@@ -35,6 +35,7 @@ void TCrystalView::UpdateView() {
   TView::UpdateView();
   if (crystalParam().m_bDrawReformOrigin) DrawReformOrigin();
   if (crystalParam().m_bDrawMiller) DrawMillerPlane();
+  // Painted again: the base class painted before these overlays were drawn.
   Repaint();
 }
 
@@ -50,6 +51,7 @@ void TCrystalView::DrawAnnotation() {
                      VectorToText(TVector3{c.GetAL(), c.GetBE(), c.GetGA()}, kFormat));
   TVector3 vectors[3];
   crystalModel().GetLatticeVector(vectors[0], vectors[1], vectors[2]);
+  // The three lattice vectors, a line each under the constants.
   const int rows[3] = {12, 22, 32};
   for (int k = 0; k < 3; ++k) canvas.TextOut(0, rows[k], "TV " + VectorToText(vectors[k], kFormat));
 }
@@ -92,6 +94,7 @@ void TCrystalView::GetEdges(TEdgeArray& edges) {
   if (!param.m_bDrawCell && !param.m_bDrawReformCell) return;
   int nA = 1, nB = 1, nC = 1;
   TVector3 o, a, b, c;
+  // The reformed cell, when shown, takes the lattice cell's place and is drawn once.
   if (param.m_bDrawReformCell) {
     o = crystalModel().m_vReformO;
     a = crystalModel().m_vReformA;
@@ -142,6 +145,7 @@ void TCrystalView::DrawReformOrigin() {
 
 void TCrystalView::DrawMillerPlane() {
   const model::TMiller& miller = crystalModel().m_Crystal.m_Miller;
+  // A quadrilateral whose diagonals run along the plane's two directions, each twice its length.
   const TVector3 corners[4] = {
       TransformPoint(miller.m_vPlaneOrigin + miller.m_vDir1),
       TransformPoint(miller.m_vPlaneOrigin + miller.m_vDir2),

@@ -80,12 +80,15 @@ void TView::UpdateView() {
   ensureBitmap();
   ClearImage();
   const bool dragFast = m_ViewParam->m_bDragging && m_Model->GetVisibleAtomCount() > kDragFastAtoms;
+  // Only the depth-sorted ball-and-stick style needs the painter's order; the other styles,
+  // and a drag through many atoms, draw flat discs and lines.
   if (m_ViewParam->m_eDrawMethod == DRAW_BS2 && !dragFast)
     DrawDepthSorted();
   else
     DrawFast();
   if (m_ViewParam->m_bDrawMark) DrawSelectionMark();
   if (m_ViewParam->m_bDrawAnnotation) DrawAtomLabels();
+  // The base class throws here, so a rotatable view must supply its own annotation.
   if (m_bRotatable) DrawAnnotation();
   DrawAxes();
   Repaint();
@@ -103,6 +106,7 @@ void TView::DrawDepthSorted() {
   keys.reserve(static_cast<std::size_t>(n));
   // Painter's order: every atom, bond and cell edge sorted by depth, the farthest drawn first.
   for (const TVector3& p : m_vXYZ) keys.push_back(p.z);
+  // A bond sorts by its midpoint's depth, an edge likewise below.
   for (const model::TBond& b : bonds)
     keys.push_back((m_vXYZ.at(static_cast<std::size_t>(b.m_iAtom1)).z +
                     m_vXYZ.at(static_cast<std::size_t>(b.m_iAtom2)).z) *
@@ -181,6 +185,7 @@ void TView::DrawBond(int i) {
   if (!atom(b.m_iAtom1).m_visible || !atom(b.m_iAtom2).m_visible) return;
   const TVector3 p1 = m_vXYZ.at(static_cast<std::size_t>(b.m_iAtom1));
   const TVector3 p2 = m_vXYZ.at(static_cast<std::size_t>(b.m_iAtom2));
+  // Coincident atoms give no direction for a tube (and the ratios below would divide by zero).
   if ((p1 - p2).Norm() == 0) return;
   DrawBondTube(b, p1, p2);
 }
@@ -253,6 +258,7 @@ void TView::DrawAxes() {
   compareSwap(0, 1);
   compareSwap(1, 2);
   compareSwap(0, 1);
+  // The axes start 50 pixels in from the image's bottom-left corner.
   const TPixel base{50, m_Image->Height() - 50};
   const TRGB colours[3] = {model::kRed, model::kGreen, model::kBlue};
   for (const int i : order) {
@@ -266,6 +272,7 @@ void TView::DrawAxes() {
     Canvas().Brush.Color = m_AtomParam->m_rgbBack.GetColor();
     std::string label;
     GetAxisLabel(i, label);
+    // The label stands just right of the tip and raised about half a line.
     Canvas().TextOut(end.x + 5, end.y - 7, label);
   }
 }
@@ -282,6 +289,7 @@ void TView::PaintPicture() {
 int TView::SelectAtom(const TPixel& pClick) const {
   const double f = std::max(m_ViewParam->m_dFactorAtom, 0.2);
   // The atom-size factor counts as at least 0.2, so atoms drawn tiny can still be picked.
+  // 34 pixels per model unit at zoom 1, the scale of the axes and of the pan.
   const double reach = m_ViewParam->m_dFactorZoom * 34.0 * f;
   double limit = reach * reach;
   int result = -1;
@@ -293,6 +301,7 @@ int TView::SelectAtom(const TPixel& pClick) const {
     const TPixel p = ToPixel(Perspective(m_vXYZ[static_cast<std::size_t>(i)]));
     const std::int64_t dx = p.x - pClick.x, dy = p.y - pClick.y;
     double r = m_AtomParam->m_radius[a.m_number];
+    // An element without a radius gets 0.1, so the division below stays finite.
     if (r == 0) r = 0.1;
     // Distances are measured in units of each atom's radius, so a big atom is easier to hit.
     const double m = static_cast<double>(dx * dx + dy * dy) / (r * r);
@@ -319,6 +328,7 @@ void TView::ShiftCamera(const TPixel& pMove) {
 void TView::RotateCamera(const TPixel& pMove) {
   TVector3 vX, vY, vZ;
   m_Camera.GetBasisVectorsInView(vX, vY, vZ);
+  // A degenerate camera (eye on the target, or up along the view) has no basis to turn in.
   if (vX.Norm2() == 0 || vY.Norm2() == 0 || vZ.Norm2() == 0) return;
   const double dx = pMove.x, dy = pMove.y;
   TVector3 n;

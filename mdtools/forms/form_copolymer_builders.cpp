@@ -90,9 +90,11 @@ CopolymerBuilder::CopolymerBuilder(const char* name, const char* caption, bool r
   QV_BIND(ComboBoxLastMonomer);
   QV_BIND(ListViewInternalMonomerUsed);
   QV_BIND(ButtonDeleteFromList);
+  // The random builder's ratio group reaches 362 down; the block builder ends at its buttons.
   SetClientSize(480, random ? 370 : 335);
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnSelectItem(*ListViewInternalMonomerUsed, [this] {
+    // Delete From List acts on the list's selection, so it opens only with one.
     ButtonDeleteFromList->SetEnabled(ListViewInternalMonomerUsed->ItemIndex() >= 0);
   });
   // The ends count towards a block polymer's degree.
@@ -115,6 +117,7 @@ TFormRandomPolymerBuilder::TFormRandomPolymerBuilder()
 
 void CopolymerBuilder::FormShow() {
   // The monomers registered earlier, as kept in the monomer folder.
+  // Read on every showing: monomers may have been registered or deleted since.
   const std::vector<std::string> names = listPolymerFiles(fileio::MonomerFolder, "xjo");
   for (ui::ComboBox* combo : {ComboBoxInternalMonomer, ComboBoxFirstMonomer, ComboBoxLastMonomer})
     combo->Clear();
@@ -127,6 +130,7 @@ void CopolymerBuilder::FormShow() {
   ComboBoxFirstMonomer->SetItemIndex(0);
   ComboBoxLastMonomer->SetItemIndex(0);
   if (!names.empty()) ComboBoxInternalMonomer->SetItemIndex(0);
+  // A block polymer's degree counts the chosen ends, which have just been reset.
   Recompute();
 }
 
@@ -150,6 +154,7 @@ void CopolymerBuilder::ButtonDeleteClick() {
   const std::string name = ComboBoxInternalMonomer->Items()[index];
   if (!deleteFileAsked(monomerPath(name))) return;
   ComboBoxInternalMonomer->Items().Delete(index);
+  // The first monomer left is offered, so Add and Display never point at the deleted one.
   ComboBoxInternalMonomer->SetItemIndex(ComboBoxInternalMonomer->Items().Count() > 0 ? 0 : -1);
   // The deleted monomer leaves the end lists too; an end that was it falls back to none.
   for (ui::ComboBox* end : {ComboBoxFirstMonomer, ComboBoxLastMonomer}) {
@@ -191,6 +196,7 @@ void CopolymerBuilder::ButtonDeleteFromListClick() {
     return;
   }
   ListViewInternalMonomerUsed->DeleteItem(row);
+  // The list may select a neighbour after the deletion, or nothing.
   ButtonDeleteFromList->SetEnabled(ListViewInternalMonomerUsed->ItemIndex() >= 0);
   Recompute();
 }
@@ -203,6 +209,7 @@ void CopolymerBuilder::Recompute() {
       double ratio = 0;
       if (model::TryStrToFloat(list.Item(i).SubItems.at(0), ratio)) sum += ratio;
     }
+    // Only shown: whether the ratios sum to 1 is checked at Build.
     EditRatioSum->SetText(model::FloatToStr(sum));
     return;
   }

@@ -88,6 +88,7 @@ TFormCreateExpandBox::TFormCreateExpandBox() : ui::Form("FormCreateExpandBox", "
   QV_BIND(ButtonCreate);
   QV_BIND(ButtonExpand);
   QV_BIND(ButtonApply);
+  // The Apply button ends at 335 across and 281 down.
   SetClientSize(344, 290);
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ButtonCreate", [this] { ButtonCreateClick(); });
@@ -140,13 +141,16 @@ void TFormCreateExpandBox::showBox(const CellBox& box, bool withTilts) {
 }
 
 void TFormCreateExpandBox::FormShow() {
+  // Each showing starts from the default distance and width.
   EditCreate->SetText("5.");
   EditExpand->SetText("10.");
   for (int k = 0; k < 3; ++k) {
+    // An axis's edges open only once that axis is made, grown or typed.
     enableAxis(k, false);
     radio(k)->SetChecked(false);
   }
   CheckBoxShift->SetChecked(true);
+  // Nothing to apply until a box is made, grown or typed.
   ButtonApply->SetEnabled(false);
   const bool cell = model::MDCellSet;
   // No cell yet: only creating one is offered; with a cell, only growing or a manual entry.
@@ -206,8 +210,10 @@ void TFormCreateExpandBox::ButtonExpandClick() {
   for (int k = 0; k < 3; ++k)
     if (radio(k)->Checked()) {
       box = expandedCellBox(box, k, width, CheckBoxShift->Checked());
+      // Only the grown axis opens, so its new edges can still be adjusted.
       enableAxis(k, true);
     }
+  // The tilts stay as shown: vacuum goes only along an axis no tilt leans into.
   showBox(box, false);
   ButtonApply->SetEnabled(true);
 }

@@ -86,6 +86,7 @@ TFormGroBARSetup::TFormGroBARSetup()
   ListViewPath->SetRowSelect(true);
   ListViewRuns->SetViewStyle(ui::TViewStyle::Report);
   ListViewRuns->SetRowSelect(true);
+  // The row's captions carry no widths; the six set here fit the 556-wide list.
   ListViewRuns->ClearColumns();
   for (const auto& [caption, width] : {std::pair{"Directory", 150},
                                        {"Run as", 100},
@@ -94,6 +95,7 @@ TFormGroBARSetup::TFormGroBARSetup()
                                        {"Time/ps", 70},
                                        {"#species", 60}})
     ListViewRuns->AddColumn(caption, width);
+  // The page control ends at 592 across, the bottom buttons at 413 down.
   SetClientSize(600, 420);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   // RunInCygwinDir answers true when the time ran out; the graph gets a minute.
@@ -109,6 +111,7 @@ TFormGroBARSetup::TFormGroBARSetup()
   ui::OnClick(*this, "ButtonInsert", [this] { ButtonInsertClick(); });
   ui::OnClick(*this, "ButtonDelete", [this] { DeleteSelectedLambdaPoint(); });
   ui::OnClick(*this, "ButtonResetPath", [this] { ButtonResetPathClick(); });
+  // Each click on the box picks and marks the restraint atoms at once, to be seen in the view.
   ui::OnClick(*this, "CheckBoxRestrain", [this] { PickRestraintAtoms(); });
   ui::OnClick(*this, "ButtonAdd", [this] { ButtonAddClick(); });
   ui::OnClick(*this, "ButtonClear", [this] { ButtonClearClick(); });
@@ -125,7 +128,9 @@ void TFormGroBARSetup::FormCreate() {
 void TFormGroBARSetup::Setup() {
   if (bOpenFirstTime) {
     PageControl1->SetActivePageIndex(0);
+    // A folder dropped on the form is added as a reference run.
     SetAcceptFiles(true);
+    // Every summary is read afresh when the form first opens.
     dictRun.clear();
     ResetReferenceRuns();
     ResetIntegrationPath();
@@ -178,14 +183,17 @@ void TFormGroBARSetup::WritePathGraphData() {
 }
 
 void TFormGroBARSetup::DrawPathGraph() {
+  // The graph is drawn at the image control's size, so it shows unscaled.
   const std::string command = pathGraphCommand(static_cast<int>(BarPathCurrent.size()),
                                                ImagePath->Width(), ImagePath->Height());
+  // A timeout and a missing image both mean there is no graph to show.
   if (!runInCygwin(model::AppPath, command) || !fs::exists(freeEnergyDir() + "/xj_bar_path.png"))
     ui::ShowMessage("ERROR: cannot generate graph for integration path.");
 }
 
 void TFormGroBARSetup::RefreshBarLists() {
   ListViewPath->ClearItems();
+  // Points are numbered from 0, as the lambda states and their barsetup<k>.sh scripts are.
   for (std::size_t k = 0; k < BarPathCurrent.size(); ++k)
     ListViewPath->AddItem(std::to_string(k), {model::FloatToStrDot(BarPathCurrent[k].lj),
                                               model::FloatToStrDot(BarPathCurrent[k].cl)});
@@ -207,6 +215,7 @@ void TFormGroBARSetup::RefreshBarLists() {
     }
     // The runs go in order: equilibrations first, the last one the product run.
     std::vector<std::string> sub = {i + 1 == RunList.size() ? "[Product run]" : "[Equilibration]"};
+    // The four fields after the folder fill the columns after "Run as".
     for (std::size_t f = 1; f < fields.size() && f < 5; ++f) sub.push_back(fields[f]);
     ListViewRuns->AddItem(fields[0], sub);
   }
@@ -215,6 +224,7 @@ void TFormGroBARSetup::RefreshBarLists() {
     iRunFeatured = -1;
   }
   try {
+    // Loaded anew each time: the graph tool rewrites the image after every change to the path.
     ImagePath->SetPicture(ui::Bitmap::LoadFromFile(freeEnergyDir() + "/xj_bar_path.png"));
   } catch (const std::runtime_error&) {
     ui::ShowMessage("ERROR: failed to load image FreeEnergy/xj_bar_path.png");
@@ -232,6 +242,7 @@ std::string TFormGroBARSetup::GetReferenceRunSearchFolder() const {
 void TFormGroBARSetup::ResetReferenceRuns() {
   const std::string base =
       model::GetBaseName(windowFile.path).empty() ? "temp" : model::GetBaseName(windowFile.path);
+  // Runs are found as <base>_gmx_tmp<N> and <base>_gmx_tmp folders beside the molecule file.
   RunList = findReferenceRuns(GetReferenceRunSearchFolder(), base);
   for (const std::string& run : RunList)
     if (!dictRun.count(run)) dictRun[run] = GetReferenceRunSummary(run);
@@ -271,6 +282,7 @@ bool TFormGroBARSetup::SetupBarFiles(int job_id, const std::string& shfile, int 
   const gromacs::GromacsKeywords& k = gromacs::gromacsKeywords();
   BarScriptOptions options;
   options.mode = mode;
+  // An unset or unreadable count runs as one.
   options.procs = intOr(k.GetProcs(), 1);
   options.threads = intOr(k.GetThreads(), 1);
   options.debug = CheckBoxDebug->Checked();
@@ -305,6 +317,7 @@ void TFormGroBARSetup::PickRestraintAtoms() {
   }
   model::MoleculeStore& store = model::Store();
   // The chosen atoms are marked in the view, and their numbers told one by one.
+  // Atom numbers are 1-based, as the store's arrays are.
   for (int i : {atoms->p, atoms->a1, atoms->a2, atoms->a3}) store.AtomMark[i] = 1;
   model::Redraw();
   for (int i : {atoms->a1, atoms->a2, atoms->p}) ui::ShowMessage(std::to_string(i));
@@ -336,6 +349,7 @@ void TFormGroBARSetup::addRunFolder(const std::string& folder, const std::string
 }
 
 void TFormGroBARSetup::ButtonAddClick() {
+  // The dialog opens at the last run, as the next one is usually beside it.
   const std::string start = RunList.empty() ? GetReferenceRunSearchFolder() : RunList.back();
   const auto folder = ui::app().dialogs().folderDialog("Select the directotry.", start);
   if (!folder) return;
@@ -385,6 +399,7 @@ void TFormGroBARSetup::ButtonStartClick() {
   for (int k = 0; k < GetNumberOfJobs(); ++k) {
     const std::string script =
         (fs::path(strDirnameDest) / ("barsetup" + std::to_string(k) + ".sh")).string();
+    // Mode 0: each state runs locally under bash through the job manager.
     if (!SetupBarFiles(k, script, 0) || !md::CheckFileExistence(script, false)) return;
     // A state that cannot be queued ends the start: later states would fail alike, and the
     // folder must not look like a started BAR run.

@@ -101,6 +101,7 @@ TFormGroERmodStart::TFormGroERmodStart()
   QV_BIND(ButtonDisplaySlt);
   QV_BIND(ButtonStart);
   QV_BIND(ButtonSetTestData);
+  // Just the row table: the bottom buttons end at 405, the group boxes at 488.
   SetClientSize(496, 414);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   // The real services; a test puts its own in their place.
@@ -132,6 +133,7 @@ TFormGroERmodStart::TFormGroERmodStart()
 }
 
 void TFormGroERmodStart::FormCreate() {
+  // Drops on the path memos are the other way to choose the three systems.
   SetAcceptFiles(true);
   ResetErmodSettings();
 }
@@ -149,6 +151,7 @@ void TFormGroERmodStart::ResetErmodSettings() {
 
 void TFormGroERmodStart::Setup(md::TMDsolver solver) {
   MDSolver = solver;
+  // Without ermod and slvfe nothing here can run, so the form is not shown at all.
   if (!ErmodProgramsPresent()) {
     ui::ShowMessage(ui::LangText(
         "ERROR: ermod and/or slvfe was not found. Please update cygwin_xj to the latest version.",
@@ -161,6 +164,7 @@ void TFormGroERmodStart::Setup(md::TMDsolver solver) {
 
 void TFormGroERmodStart::UpdateView() {
   const bool lammps = MDSolver == md::MDSolverLammps;
+  // GROMACS systems are run folders, LAMMPS ones input files; the captions say which to pick.
   ButtonSelectSln->SetCaption(lammps ? "Select File\r\n(in)" : "Select Folder");
   ButtonSelectSlv->SetCaption(lammps ? "Select File\r\n(in)" : "Select Folder");
   ButtonSelectSlt->SetCaption(lammps ? "Select File\r\n(xtc or data)"
@@ -219,6 +223,7 @@ std::string TFormGroERmodStart::selectFolder(const std::string& prompt, const st
 std::string TFormGroERmodStart::selectLammpsInput() {
   auto& dialog = find<ui::FileDialog>("OpenDialogSlt");
   dialog.SetFilter("LAMMPS input(*.in)|*.in|All(*.*)|*.*");
+  // The filter index counts from 1: the LAMMPS input entry is preselected.
   dialog.SetFilterIndex(1);
   return dialog.Execute() ? dialog.FileName() : "";
 }
@@ -293,6 +298,7 @@ void TFormGroERmodStart::ButtonSelectSltClick() {
 }
 
 void TFormGroERmodStart::display(const std::string& file) {
+  // A file that does not load leaves the window showing what it showed.
   if (!fileio::readFile(file)) return;
   windowFile.adopt(file);
   if (host.redraw) host.redraw();
@@ -369,6 +375,8 @@ void TFormGroERmodStart::MemoSlvDropFiles(const std::vector<std::string>& files)
 
 void TFormGroERmodStart::MemoSltDropFiles(const std::vector<std::string>& files) {
   if (files.empty()) return;
+  // As with the LAMMPS systems, a LAMMPS solute is taken as dropped; IsSoluteFile knows only
+  // the GROMACS formats.
   if (MDSolver == md::MDSolverLammps) {
     strFilenameSlt = files.front();
   } else {
@@ -383,6 +391,7 @@ void TFormGroERmodStart::MemoSltDropFiles(const std::vector<std::string>& files)
 }
 
 void TFormGroERmodStart::ButtonSetTestDataClick() {
+  // The test data sits in testdata beside the program's folder; elsewhere the user points to it.
   std::string folder = (fs::path(model::AppPath) / ".." / "testdata").lexically_normal().string();
   if (!model::DirectoryExists(folder)) {
     const auto chosen = ui::app().dialogs().folderDialog("Select testdata folder.", model::AppPath);
@@ -456,10 +465,13 @@ void TFormGroERmodStart::RunERmodTools(bool /*allow_overwrite*/) {
   const std::string script = in(strDirnameDest, "ermodtools.sh");
   const std::string log = in(strDirnameDest, "ermodtools.log");
   WriteErmodToolsScript();
+  // The write's result was dropped above, so the script's presence is the check.
   if (!model::FileExists(script)) {
     ui::ShowMessage("ERROR: failed to generate a script for ERmod tools");
     return;
   }
+  // -1 only when bash did not start or the log was not written; a failing tool shows in the
+  // log, read next.
   if (!host.runScript || host.runScript(strDirnameDest, script, log) < 0) {
     ui::ShowMessage("Error: Failed to exec ERmod tools.");
     return;
@@ -478,6 +490,7 @@ void TFormGroERmodStart::RunERmodTools(bool /*allow_overwrite*/) {
 
 bool TFormGroERmodStart::MakeScriptERmodRemote(const std::string& shfile, bool isRemote,
                                                bool allow_overwrite) {
+  // CheckFileExistence has already said which file to delete or rename.
   if (!allow_overwrite && md::CheckFileExistence(shfile, true)) return false;
   return model::SaveStringListLf(ermodRunScript(systems(), Options, isRemote), shfile);
 }
@@ -496,6 +509,8 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
     ui::ShowMessage("Error: Failed to generate a script for ERmod.");
     return;
   }
+  // Empty when bash, the folder or the script is missing, or a path is unsafe on a batch line;
+  // the reason has been shown.
   const std::string command = md::GetCygwinBashCommand(strDirnameDest, script, log);
   if (command.empty()) {
     ui::ShowMessage("Error: Failed to excecute ERmod.");
@@ -509,6 +524,7 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
       fileio::writeFileAtomically(batch, command + "\r\n");
       host.submitJob(5, Options.NMPI, model::UserName, batch);
     } else {
+      // Mode 1: ermod gets a terminal of its own, so its progress can be watched.
       host.start("ERmod Run", command, 1);
     }
   } catch (const std::exception&) {

@@ -75,6 +75,7 @@ TFormGroERmodStartOption::TFormGroERmodStartOption()
   QV_BIND(CheckBoxDebugMode);
   QV_BIND(ValueListEditorSln);
   QV_BIND(ValueListEditorSlv);
+  // The value lists end at 468 across, the bottom buttons at 421 down.
   SetClientSize(476, 430);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   openUrl = [](const std::string& url) {
@@ -120,6 +121,7 @@ void TFormGroERmodStartOption::LoadErmodOptions(const TERmodOption& o) {
 TERmodOption TFormGroERmodStartOption::StoredOptions() const {
   TERmodOption o;
   o.DebugMode = CheckBoxDebugMode->Checked();
+  // An empty or unreadable count runs as one, here and in the value lists below.
   o.NMPI = integerOr1(EditNMPI->Text());
   o.NOMP = integerOr1(EditNOMP->Text());
   for (const auto& p : kParameters) {
@@ -145,6 +147,7 @@ void TFormGroERmodStartOption::ButtonOKClick() {
   Close();
 }
 
+// Back to the defaults in the window only; the set-up dialog's options change at OK.
 void TFormGroERmodStartOption::ButtonResetClick() { LoadErmodOptions(TERmodOption{}); }
 
 void TFormGroERmodStartOption::OpenErmodParameterHelp() {

@@ -62,10 +62,12 @@ TFormGroFreeEnergyBAR::TFormGroFreeEnergyBAR()
   QV_BIND(RadioButtonKcal);
   QV_BIND(RadioButtonKj);
   QV_BIND(ImageGraph);
+  // The Close button ends at 412 across and 449 down.
   SetClientSize(420, 457);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   // gmx bar runs in a shown console, and the dialog waits for it.
   execAndWait = [](const std::string& commandLine) { model::ExecAndWait(commandLine, 1, 0); };
+  // RunInCygwinDir answers true when the time ran out; gracebat gets a minute.
   runInCygwin = [](const std::string& folder, const std::string& command) {
     return !model::RunInCygwinDir(folder, command, 0, 60000);
   };
@@ -88,6 +90,7 @@ void TFormGroFreeEnergyBAR::FormCreate() {
 
 void TFormGroFreeEnergyBAR::Setup() {
   const auto* setup = ui::app().form<TFormGroBARSetup>();
+  // The dialog opens where the setup window last gathered its files.
   const auto folder = ui::app().dialogs().folderDialog(
       "Select the folder where BAR files were gathered.", setup ? setup->strDirnameDest : "");
   if (!folder) return;
@@ -136,6 +139,7 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
     ui::ShowMessage("WARNING: Load from existing BAR file.");
   } else {
     const std::string script = (fs::path(strDirnameWork) / "gmxbar.sh").string();
+    // The script runs under bash, which takes the folder in its own path form.
     if (!model::SaveStringListLf(
             gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork), gromacs::GetGroExeSuffix()),
             script))
@@ -196,6 +200,7 @@ void TFormGroFreeEnergyBAR::DrawGraceGraph(const std::string& folder, const std:
 
 bool TFormGroFreeEnergyBAR::ShowBarEnergy() {
   EditPath->SetText(strDirnameWork);
+  // The buttons follow the kept unit: this also runs before the window is first shown.
   RadioButtonKj->SetChecked(bUnitKj);
   RadioButtonKcal->SetChecked(!bUnitKj);
   // gmx bar reports kJ/mol; 0.239 kcal per kJ.

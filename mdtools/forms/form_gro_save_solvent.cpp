@@ -47,6 +47,7 @@ TFormGroSaveSolvent::TFormGroSaveSolvent() : ui::Form("FormGroSaveSolvent", "Sav
   QV_BIND(EditName);
   QV_BIND(RadioGroupChargeMethod);
   QV_BIND(EditCharge);
+  // The OK and Cancel buttons end at 247 across and 189 down.
   SetClientSize(256, 198);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   host.start = model::ExecNoWait;
@@ -63,6 +64,7 @@ void TFormGroSaveSolvent::FormCreate() {
 }
 
 void TFormGroSaveSolvent::Setup() {
+  // Each opening shows the choices of the last OK.
   RadioGroupChargeMethod->SetItemIndex(iChargeMethod);
   EditCharge->SetText(strCharge);
   EditName->SetText(strName);
@@ -85,6 +87,7 @@ void TFormGroSaveSolvent::ButtonOKClick() {
   std::string name = EditName->Text();
   name.erase(0, name.find_first_not_of(" \t"));
   name.erase(name.find_last_not_of(" \t") + 1);
+  // Kept even when refused below, so the next opening shows what was typed.
   strName = name;
   if (name.empty()) {
     ui::ShowMessage("Enter the name");
@@ -100,6 +103,7 @@ void TFormGroSaveSolvent::ButtonOKClick() {
       ui::MessageDlg("The solvent file already exists. Overwrite ?", ui::TMsgDlgType::Warning,
                      ui::mbYes | ui::mbNo) != ui::mrYes)
     return;
+  // Letters, digits and "_" only: the name also goes into file names and the bash line below.
   const std::string refused = solventNameMessage(name);
   if (!refused.empty()) {
     ui::ShowMessage(refused);
@@ -143,12 +147,14 @@ bool TFormGroSaveSolvent::MakeSolvent(const std::string& options, const std::str
       out << text;
       if (!out) throw std::runtime_error("cannot write " + dos);
     }
+    // The copy bash runs has LF ends; bash would take a CR as part of each command.
     model::CopyFileLf(dos, script);
     fs::remove(dos);
     // tee shows the run in the console and keeps it in <name>.out.
     const std::string command = "\"" + model::CygwinPath + "/bin/bash\" --login -c \"cd " +
                                 model::WinPathToCygwin(folder) + ";bash " + name +
                                 ".mol2.sh 2>&1 | tee " + name + ".out\"";
+    // Mode 1: the run gets a terminal of its own, where tee shows it.
     host.start("Make Solvent", command, 1);
   } catch (const std::exception&) {
     ui::ShowMessage("Error: Failed to save solvent.");

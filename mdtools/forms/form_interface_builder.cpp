@@ -121,6 +121,7 @@ std::string extensionOf(const std::string& path) {
 
 TFormInterfaceBuilder::TFormInterfaceBuilder()
     : ui::Form("FormInterfaceBuilder", "Interface Builder") {
+  // Holds the page control (to 452 across) and the bottom buttons (to 341 down).
   SetClientSize(460, 350);
   ui::Build(*this, rows());
   QV_BIND(PageControlInterfaceBuilder);
@@ -155,11 +156,13 @@ TFormInterfaceBuilder::TFormInterfaceBuilder()
   ui::OnChange(*EditInterval, changed);
   ui::OnClick(*CheckBoxAdjustInterface, changed);
   ui::OnChange(*PageControlInterfaceBuilder, changed);
+  // The stacking axis decides which of cell 2's counts are its own, and which picture shows.
   for (ui::RadioButton* r : {RadioButtonDirectionA, RadioButtonDirectionB, RadioButtonDirectionC})
     ui::OnClick(*r, [this] {
       UpdateControls();
       UpdateDirectionImage();
     });
+  // The order changes only the picture: the built cell's constants do not depend on it.
   for (ui::RadioButton* r : {RadioButtonOrderNormal, RadioButtonOrderReverse})
     ui::OnClick(*r, [this] { UpdateDirectionImage(); });
   ui::OnClick(*this, "ButtonBrowse1", [this] { ButtonBrowse1Click(); });
@@ -169,6 +172,7 @@ TFormInterfaceBuilder::TFormInterfaceBuilder()
   ui::OnClick(*this, "ButtonPrevious", [this] { ButtonPreviousClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
   ui::OnShow(*this, [this] { FormShow(); });
+  // The picture for the checked defaults, before the form is first shown.
   UpdateDirectionImage();
 }
 
@@ -194,6 +198,7 @@ InterfaceInput TFormInterfaceBuilder::input() const {
 
 void TFormInterfaceBuilder::ButtonNextClick() {
   const int page = PageControlInterfaceBuilder->ActivePageIndex();
+  // Three pages: 0 the cells, 1 the direction, 2 the repeat counts.
   if (page != 2) PageControlInterfaceBuilder->SetActivePageIndex(page + 1);
   UpdateControls();
 }
@@ -251,6 +256,7 @@ bool TFormInterfaceBuilder::CheckInput() {
 std::string TFormInterfaceBuilder::SelectCellFile() {
   auto& dialog = find<ui::FileDialog>("OpenDialogCell");
   dialog.SetFilter("mol2(*.mol2),cif(*.cif)|*.mol2;*.cif|All(*.*)|*.*");
+  // The filter index counts from 1: the mol2 and cif entry is preselected.
   dialog.SetFilterIndex(1);
   // The dialog starts at the molecule's folder and name.
   dialog.SetInitialDir(model::ExtractFilePath(windowFile.path));
@@ -278,6 +284,7 @@ bool TFormInterfaceBuilder::askToSaveChanges() {
   const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                     ui::mbYesNoCancel);
   if (answer == ui::mrCancel) return false;
+  // No goes on with the changes unsaved; Yes goes on only when the save worked.
   return answer != ui::mrYes || fileio::saveFile(windowFile.path);
 }
 
@@ -288,6 +295,7 @@ void TFormInterfaceBuilder::browse(int c) {
   TCellModel cell;
   cell.Init();
   const bool read = cell.ReadFromFile(file);
+  // The cell read is the main window's molecule now, so the window takes its name.
   if (read) windowFile.adopt(file);
   const auto cc = static_cast<std::size_t>(c);
   if (read && cell.cell_exist) {
@@ -314,6 +322,7 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   dialog.SetFilterIndex(bothCif ? 2 : 1);
   if (!dialog.Execute()) return;
   std::string target = dialog.FileName();
+  // A name without the chosen kind's extension gets it; under "All" it stays as typed.
   if (dialog.FilterIndex() == 1 && !fileio::IsPrimaryExtension("mol2", extensionOf(target)))
     target += ".mol2";
   if (dialog.FilterIndex() == 2 && !fileio::IsPrimaryExtension("cif", extensionOf(target)))
@@ -323,6 +332,7 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
                                   target + "は既に存在します。上書きしますか？"),
                      ui::TMsgDlgType::Warning, ui::mbYes | ui::mbNo) != ui::mrYes)
     return;
+  // Asked only now, after the dialogs: the cell reads below replace the molecule.
   if (!askToSaveChanges()) return;
   std::array<std::array<int, 3>, 2> counts{};
   for (std::size_t c = 0; c < 2; ++c)
@@ -349,6 +359,8 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
     ui::ShowMessage(e.what());
     return;
   }
+  // The stacked cell becomes the main molecule, which the writers below save; SetBack leaves
+  // the element indices to this loop.
   result.SetBack();
   model::MoleculeStore& s = model::Store();
   // The stacked atoms carry type names or symbols; each is matched to its element, and a type name
@@ -381,6 +393,7 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   }
   if (model::FileExists(target)) {
     ui::ShowMessage(target + " saved successfully.");
+    // Read back, so the window shows and names what was written.
     if (fileio::readFile(target)) windowFile.adopt(target);
   } else {
     ui::ShowMessage("Failed to build the new cell.");

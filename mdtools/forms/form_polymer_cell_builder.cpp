@@ -100,6 +100,7 @@ TFormPolymerCellBuilder::TFormPolymerCellBuilder()
   QV_BIND(ListViewPolymerUsed);
   QV_BIND(CheckBoxMPI);
   QV_BIND(EditProcs);
+  // The used list ends at 730 across, the Build and Close buttons at 265 down.
   SetClientSize(740, 276);
   // No polymers chosen yet: no mass to derive a box from.
   ui::OnCreate(*this, [this] { mass = 0; });
@@ -128,12 +129,15 @@ TFormPolymerCellBuilder::TFormPolymerCellBuilder()
   });
   ui::OnClick(*this, "ButtonBuild", [this] { ButtonBuildClick(); });
   ui::OnClick(*this, "ButtonClose", [this] { Close(); });
+  // Before the first showing, so the edit of the checked derived value is closed from the start.
   EnableBoxEdits();
 }
 
 void TFormPolymerCellBuilder::FormShow() {
   // The polymers built earlier, as kept in the polymer folder.
+  // Read on every showing: polymers may have been built or deleted since.
   ListBoxPolymerAvailable->Items().Assign(listPolymerFiles(fileio::PolymerFolder, "zpq"));
+  // Nothing preselected, so Add cannot take a polymer the user did not pick.
   ListBoxPolymerAvailable->SetItemIndex(-1);
   EnableBoxEdits();
   UpdateBox();
@@ -187,6 +191,7 @@ void TFormPolymerCellBuilder::ButtonDeleteFileClick() {
   const int index = ListBoxPolymerAvailable->ItemIndex();
   if (index < 0 || !deleteFileAsked(polymerPath(ListBoxPolymerAvailable->Items()[index]))) return;
   ListBoxPolymerAvailable->Items().Delete(index);
+  // Nothing stays selected after a deletion, and the three buttons close again.
   ListBoxPolymerAvailable->SetItemIndex(-1);
   ListBoxPolymerAvailableClick();
 }
@@ -196,6 +201,7 @@ void TFormPolymerCellBuilder::CalcTotalMass() {
   for (int i = 0; i < ListViewPolymerUsed->ItemCount(); ++i) {
     const ui::TListItem& row = ListViewPolymerUsed->Item(i);
     try {
+      // The counts were checked when added; the molar mass comes from each polymer's file.
       mass += model::StrToIntDef(row.SubItems.at(0), 0) * GetMol2MolarMass(polymerPath(row.Caption));
     } catch (const std::runtime_error& e) {
       // A wrong mass would give a box of the wrong size: no box is derived until it is mended.
@@ -264,6 +270,7 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
   auto& dialog = find<ui::SaveDialog>("SaveDialogPolymerCell");
   dialog.SetFileName("");
   dialog.SetFilter("MOL2(*.mol2)|*.mol2|All(*.*)|*.*");
+  // The filter index counts from 1: MOL2 is preselected.
   dialog.SetFilterIndex(1);
   if (!dialog.Execute()) return;
   std::string O = dialog.FileName();
@@ -310,6 +317,7 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
   removeFiles({inp, log, bat, mix, O});
   if (!writeJobFiles({{inp, polymerCellInput(in)}, {bat, batch}})) return;
   runJobBatch(bat);
+  // The output was removed before the run, so its presence means this run wrote it.
   if (!model::FileExists(O)) {
     ui::ShowMessage("Failed to build polymer cell.");
     return;

@@ -73,6 +73,7 @@ void showTable(ui::StringGrid& grid, const std::vector<TableRow>& rows) {
   grid.SetRowCount(static_cast<int>(rows.size()));
   grid.SetColCount(4);
   grid.SetFixedRows(0);
+  // Name, symbol and unit are headings; only the value column changes.
   grid.SetFixedCols(3);
   const int widths[] = {170, 140, 90, 80};
   for (int c = 0; c < 4; ++c) grid.SetColWidths(c, widths[c]);
@@ -112,7 +113,9 @@ TFormSolubilityParam::TFormSolubilityParam()
   QV_BIND(StringGridChiAij);
   QV_BIND(ComboBoxDensity);
   QV_BIND(ButtonCancel);
+  // The page control ends at 552 across, the buttons at 441 down.
   SetClientSize(560, 450);
+  // Every gmx energy run waits with the message pump running; the hidden Cancel shows to end it.
   runner = [this](const ToolRun& tool) { return runPumped(tool, *ButtonCancel); };
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ButtonReset", [this] { ButtonResetClick(); });
@@ -144,6 +147,7 @@ void TFormSolubilityParam::ResetSelections() {
   for (ui::Edit* edit :
        {EditALiquidEdr, EditALiquidGro, EditAVaporEdr, EditBLiquidEdr, EditBLiquidGro, EditBVaporEdr})
     edit->SetText(kNotSelected);
+  // Filled again on each reset, so the list always holds just the two densities.
   ComboBoxDensity->Items().Assign({"3.", "5."});
   ComboBoxDensity->SetItemIndex(1);
   PageControl1->SetActivePageIndex(0);
@@ -188,6 +192,7 @@ std::string TFormSolubilityParam::SelectEdrFile() {
   // The dialog opens in the molecule's GROMACS run folder when there is one.
   dialog.SetInitialDir(fs::is_directory(run) ? run : folder);
   dialog.SetFilter("Gromacs Energy File (*.edr)|*.edr|all(*.*)|*.*");
+  // gmx_tmp_mdrun.* are the names our GROMACS runs give their output.
   dialog.SetFileName("gmx_tmp_mdrun.edr");
   return dialog.Execute() ? dialog.FileName() : std::string();
 }
@@ -289,6 +294,7 @@ void TFormSolubilityParam::vaporEdrClick(int species) {
     return;
   }
   vapor.SetText(path);
+  // A vapour needs only its energy file: no volume is taken from it.
   const TGroAveEnergy ave = TGroAveEnergy::Create(path, "", aveHost());
   if (!ave.IsValid()) {
     vapor.SetText(kNotSelected);

@@ -136,6 +136,7 @@ void faceen(OutputUnit& vrml) {
   static const Layout close("('}')");
   vrml.write(solid, {});
   vrml.write(close, {});
+  // One brace ends the IndexedFaceSet that facebe opened, the other its Shape.
   vrml.write(close, {});
 }
 
@@ -149,6 +150,7 @@ void legendBox(OutputUnit& vrml, const Point& at, const Colour& colour) {
 
 void legendLabel(OutputUnit& vrml, const Point& at, float value) {
   static const Layout text("(a,f11.6,a)");
+  // White, to read against the dark background viewers give a VRML scene.
   shapeWithMaterial(vrml, at, {1.0f, 1.0f, 1.0f});
   lines(vrml, {"geometry Text {"});
   vrml.write(text, {"string [\"", value, "\"]"});

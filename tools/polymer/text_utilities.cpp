@@ -115,6 +115,7 @@ std::string formatArgs(std::string_view format, std::span<const FormatArg> args)
     }
     // Length modifiers mean nothing here: every argument carries its own type.
     while (i < format.size() && (format[i] == 'l' || format[i] == 'h' || format[i] == 'z')) ++i;
+    // A lone '%' at the end of the format prints nothing.
     if (i >= format.size()) break;
     const char conversion = format[i];
     if (conversion == '%') {
@@ -152,6 +153,7 @@ std::string formatArgs(std::string_view format, std::span<const FormatArg> args)
         break;
       }
       default:
+        // In the release build an unknown conversion prints nothing, its argument used up.
         assert(false && "FormatString: unsupported conversion");
     }
   }
@@ -164,6 +166,7 @@ void ToLower(std::string& text) {
 
 std::vector<std::string> Split(std::string_view text, std::string_view delimiter) {
   std::vector<std::string> pieces;
+  // An empty delimiter cannot split: the whole text is one piece.
   if (delimiter.empty()) {
     if (!text.empty()) pieces.emplace_back(text);
     return pieces;
@@ -230,6 +233,7 @@ std::string moduleDirOf(const std::string& modulePath) {
   const int slash = FindLastSlash(modulePath);
   // No folder in the path: the name itself is returned.
   if (slash < 0) return modulePath;
+  // The slash stays, so a file name can be appended at once.
   return modulePath.substr(0, slash + 1);
 }
 
@@ -273,6 +277,7 @@ std::optional<double> wholeDouble(std::string_view word) {
   const char* end = word.data() + word.size();
   double value = 0.0;
   const auto result = std::from_chars(word.data(), end, value, std::chars_format::general);
+  // "inf" and "nan" parse, but are no values a file should carry.
   if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }

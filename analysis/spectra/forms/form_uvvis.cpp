@@ -85,6 +85,7 @@ TFormUVVIS::TFormUVVIS() : ui::Form("FormUVVIS", "") {
   ScrollBar1->SetPosition(20);
   // On top, so the spectrum stays in sight beside the main window.
   SetStayOnTop(true);
+  // The buttons end at 550 across, the width edit at 237 down.
   SetClientSize(554, 248);
 
   const auto view = [this] { Command1Click(); };
@@ -96,12 +97,14 @@ TFormUVVIS::TFormUVVIS() : ui::Form("FormUVVIS", "") {
   ui::OnExit(*this, {"Text2b", "Text2", "Text3", "Text4", "fwhm"}, view);
   for (ui::Edit* edit : {Text2b, Text2, Text3, Text4})
     ui::OnKeyPress(*edit, [this](char32_t& key) {
+      // 13 is Enter.
       if (key == 13) Command1Click();
     });
   ui::OnKeyPress(*fwhm, [this](char32_t& key) {
     if (key == 13) fwhmKeyPress();
   });
   ui::OnChange(*this, {"ScrollBar1"}, [this] {
+    // The bar writes its width into the edit, so both show the width drawn.
     fwhm->SetText(std::to_string(ScrollBar1->Position()));
     Command1Click();
   });
@@ -120,6 +123,7 @@ TFormUVVIS::TFormUVVIS() : ui::Form("FormUVVIS", "") {
 std::string TFormUVVIS::storeTable() {
   const model::MoleculeStore& s = model::Store();
   std::string text;
+  // The store's excitations are 1-based.
   for (int k = 1; k <= s.ExcCount; ++k)
     text += uvPeakLine(k, s.ExcTransition[k], s.ExcStrength[k], false) + "\r\n";
   return text;
@@ -179,6 +183,7 @@ bool TFormUVVIS::drawPlot() {
   c.Font.Size = 10;
   c.Font.Color = ui::clBlack;
   c.Brush.Style = ui::TBrushStyle::Clear;
+  // The file's name as the plot's title, at its top left.
   c.TextOut(53, 6, Label7->Caption());
   const int x0 = a.x0(), yb = a.yb();
   const auto nint = [](double v) { return static_cast<int>(model::Round(v)); };
@@ -217,6 +222,7 @@ bool TFormUVVIS::drawPlot() {
   c.Font.Size = 8;
   // The first transitions listed at the top right, as many as "Peaks" asks for.
   const std::vector<std::string> lines = uvPeakLines(peaks);
+  // Set 115 pixels in from the right edge: room for one line at 8 points.
   for (std::size_t k = 0; k < lines.size(); ++k)
     c.TextOut(a.width - 115, 6 + 10 * static_cast<int>(k), lines[k]);
   if (curveCheck->Checked()) {
@@ -250,6 +256,7 @@ void TFormUVVIS::Command2Click() {
 
 void TFormUVVIS::excelClick() {
   try {
+    // Written beside the current file, then opened in what the desktop gives .csv files.
     const std::string path = orbitals::writeEnergyCsv(
         model::ExtractFilePath(currentFile ? currentFile() : std::string()), uvCsvText(m_curve));
     platform::shellOpen(path);

@@ -133,9 +133,11 @@ TFormSterimolParam::TFormSterimolParam() : ui::Form("FormSterimolParam", "Sterim
   QV_BIND(ButtonCalc);
   QV_BIND(ImageGraph0);
   QV_BIND(ImageGraph1);
+  // The second graph ends at 856 across, the Calculate button at 325 down.
   SetClientSize(864, 340);
   ui::OnClick(*this, "ButtonCalc", [this] { ButtonCalcClick(); });
   ui::OnDeactivate(*this, [this] { FormDeactivate(); });
+  // The graphs grow with the window, so a resize lays them out and draws them anew.
   ui::OnResize(*this, [this] { FormResize(); });
 }
 
@@ -190,6 +192,7 @@ void TFormSterimolParam::ShowResults() {
   }
   ImageGraph1->SetBounds(ImageGraph1->Left(), ImageGraph1->Top(), s, s);
   ImageGraph0->SetBounds(ImageGraph1->Left() + s + 8, ImageGraph1->Top(), s, s);
+  // Calculate keeps to the bottom edge as the window grows.
   ButtonCalc->SetBounds(ButtonCalc->Left(), ClientHeight() - ButtonCalc->Height() - 8,
                         ButtonCalc->Width(), ButtonCalc->Height());
   // Graphs only once a calculation gave a length.
@@ -202,6 +205,7 @@ void TFormSterimolParam::ShowResults() {
 
 void TFormSterimolParam::DrawGraphs() {
   const TSterimol& r = m_calc;
+  // Starting at 0 keeps the origin, the atom the group hangs on, inside both graphs.
   double Lmin = 0, Lmax = 0, Ymin = 0, Ymax = 0;
   for (const TSteriAtom& a : r.TargetAtoms) {
     Lmin = std::min(Lmin, a.pos.x - a.radius);
@@ -270,6 +274,7 @@ void TFormSterimolParam::DrawGraphs() {
   for (int b = 1; b <= store.BondCount; ++b) {
     const int a1 = store.BondAtom1[b];
     const int a2 = store.BondAtom2[b];
+    // Table is indexed by the store's 1-based atom numbers; atoms beyond it are not the group's.
     if (a1 < 1 || a2 < 1 || static_cast<std::size_t>(std::max(a1, a2)) >= r.Table.size()) continue;
     // Only bonds within the group, and the one to the atom it hangs on.
     if (r.Table[static_cast<std::size_t>(a1)] == -1 || r.Table[static_cast<std::size_t>(a2)] == -1)

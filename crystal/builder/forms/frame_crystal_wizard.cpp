@@ -49,6 +49,7 @@ TFrameCrystalWizard::TFrameCrystalWizard(std::string name, TCrystalModel& model,
       m_Model(&model),
       m_ViewParam(&viewParam),
       m_ViewController(&viewController) {
+  // Just the rows: the summary memo ends at 498 down.
   SetBounds(0, 0, 372, 500);
   ui::Build(*this, kRows);
   QV_BIND(Panel1);
@@ -69,6 +70,7 @@ TFrameCrystalWizard::TFrameCrystalWizard(std::string name, TCrystalModel& model,
   FrameCut = &add<TFrameCut>("FrameCut", Panel, viewController, viewParam, model);
   FrameInsertVacuum = &add<TFrameInsertVacuum>("FrameInsertVacuum", Panel, viewController, model);
   FrameReform = &add<TFrameReform>("FrameReform", Panel, model, viewParam, viewController);
+  // All steps start hidden; StepChange shows the current one.
   for (ui::Frame* step : steps()) step->SetVisible(false);
   ui::OnClick(*this, "Next", [this] { NextClick(); });
   ui::OnClick(*this, "Back", [this] { BackClick(); });
@@ -84,6 +86,7 @@ void TFrameCrystalWizard::Init() {
 }
 
 void TFrameCrystalWizard::Reset() {
+  // Step 0 is no step, so StepChange(1) below always shows the first frame.
   m_iStep = 0;
   Back->SetEnabled(true);
   Next->SetEnabled(true);
@@ -146,6 +149,7 @@ void TFrameCrystalWizard::StepChange(int s) {
   const TSolidMode mode = m_Model->GetMode();
   if (mode == SOLID_MODE_VACUUM) {
     LabelStep->SetCaption("Insert vacuum");
+    // Vacuum has a single step, titled here rather than from the table.
     FrameInsertVacuum->Show();
     return;
   }

@@ -34,6 +34,7 @@ const ui::Row kCutRows[] = {
 const char* const kOffsetMask = "###0.000000";
 
 int nearest(double v) {
+  // Clamped before the cast, so a huge typed offset cannot overflow the int.
   return static_cast<int>(std::clamp<std::int64_t>(model::Round(v), -1000000, 1000000));
 }
 
@@ -45,6 +46,7 @@ TFrameCut::TFrameCut(std::string name, views::TCrystalViewController& viewContro
       m_Model(&model),
       m_ViewParam(&viewParam),
       m_ViewController(&viewController) {
+  // Just the rows: the slider ends at 362 across and 63 down.
   SetBounds(0, 0, 370, 80);
   ui::Build(*this, kCutRows);
   QV_BIND(EditMiller1);
@@ -110,6 +112,7 @@ void TFrameCut::FillInForm() {
   SearchRange();
   const int position = nearest(crystal().m_Miller.m_dPlanePos);
   UpDownOffset->SetPosition(position);
+  // An offset typed outside 0-100 keeps the slider at its end, and the edit shows the real value.
   SliderOffset->SetPosition(std::clamp(position, SliderOffset->Min(), SliderOffset->Max()));
   EditOffset->SetText(model::FormatFloat(kOffsetMask, crystal().m_Miller.m_dPlanePos));
 }
@@ -204,6 +207,7 @@ void TFrameCut::SliderOffsetChange() {
 }
 
 void TFrameCut::UpDownOffsetClick(bool up) {
+  // Through the slider, whose change handler then writes the edit and moves the plane.
   SliderOffset->SetPosition(SliderOffset->Position() + (up ? 1 : -1));
 }
 

@@ -52,6 +52,7 @@ const char* const kShiftMask = "###0.000";
 TFrameOptions::TFrameOptions(std::string name, views::TCrystalViewController& viewController,
                              TCrystalModel& model)
     : ui::Frame(std::move(name)), m_ViewController(&viewController), m_Model(&model) {
+  // Just the rows: the Repeat box ends at 364 across and 230 down.
   SetBounds(0, 0, 370, 240);
   ui::Build(*this, kOptionRows);
   QV_BIND(EditShiftA);
@@ -75,6 +76,7 @@ TFrameOptions::TFrameOptions(std::string name, views::TCrystalViewController& vi
   for (const char* button :
        {"RepeatPA", "RepeatPB", "RepeatPC", "RepeatMA", "RepeatMB", "RepeatMC"}) {
     ui::Component& sender = find<ui::Button>(button);
+    // The buttons live as long as the frame, so the handler may keep the reference.
     ui::OnClick(*this, button, [this, &sender] { RepeatClick(sender); });
   }
   for (ui::Edit* edit : {EditShiftA, EditShiftB, EditShiftC})
@@ -129,6 +131,7 @@ void TFrameOptions::EditChange(ui::Component& Sender) {
   if (!model::TryStrToFloat(edit.Text(), v)) v = shift(axis);
   shift(axis) = v;
   ui::TrackBar* slider = axis == 0 ? SliderA : axis == 1 ? SliderB : SliderC;
+  // A shift outside 0-1 keeps its slider at the end; the edit keeps the real value.
   slider->SetPosition(static_cast<int>(
       std::clamp<std::int64_t>(model::Round(100 * v), slider->Min(), slider->Max())));
   m_ViewController->OnUpdateModel();
