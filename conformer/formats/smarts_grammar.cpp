@@ -272,8 +272,8 @@ class Scanner {
       items.push_back(primitive(A::aromatic_atom, element));
     } else if (literal('*')) {
       items.push_back(primitive(A::any_atom, 0));
-    // 'a' and 'A' carry element 0: any aromatic, any aliphatic atom.
     } else if (literal('a')) {
+      // 'a' here and 'A' below carry element 0: any aromatic, any aliphatic atom.
       items.push_back(primitive(A::aromatic_atom, 0));
     } else if (literal('A')) {
       items.push_back(primitive(A::aliphatic_atom, 0));
