@@ -33,6 +33,7 @@ SymbolData& symbolData() {
     d.groups.assign(18, {});
     // The dummy atom (0) has group 0 and belongs to no group's list.
     for (int z = 1; z < kElementCount; ++z) d.groups[et::kGroups[z] - 1].insert(z);
+    // Element 0's symbol is "Lp", the lone pair, so that text reads as the dummy atom.
     for (int z = 0; z < kElementCount; ++z) d.table.add(d.symbols[z], z);
     return d;
   }();

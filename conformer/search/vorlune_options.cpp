@@ -371,8 +371,11 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
 
   // The ring-flexibility limits must mean the same at every verbosity, so the reset that the
   // "No ring flexibility allowed." note stands for happens before the echo.
+  // A flip distance of 0 means no ring flexibility; a negative one means no limit only while
+  // the ring size is unlimited too, and no ring flexibility otherwise.
   const bool noRingFlexibility =
       given("maxFlipDistance") && maxFlipDistance < 1 && !(maxRingSize < 0 && maxFlipDistance != 0);
+  // The note below reports the size as the user gave it, before that reset.
   const std::int32_t givenRingSize = maxRingSize;
   if (noRingFlexibility) maxRingSize = 0;
   // From here on every line only reports what was set; a quiet run has nothing more to do.
