@@ -82,7 +82,7 @@ void EnergyObserver::setupStereoRestraints() {
   const auto& configurations = m_molecule->getDoubleBondConfigurations();
   const auto classOf = [&classes](Atom* atom) {
     const auto found = classes.find(atom);
-    // An atom the perception gave no class ranks lowest.
+    // An atom the perception gave no class counts as class 0.
     return found == classes.end() ? std::int64_t{0} : found->second;
   };
   const auto centralBond = [](const TorsionTerm& term) -> Bond* {

@@ -387,7 +387,7 @@ class Scanner {
     if (letterCount('x', A::ring_connectivity, -1, items)) return true;
     // A "?" after the chirality is never reached: the chirality has taken the "@" already.
     if (recursive(items)) return true;
-    // For the two-character forms below: a form whose number does not follow is given back whole.
+    // The forms below that need a number give their letters back when none follows.
     const std::size_t start = m_pos;
     if (literal("#G")) {
       if (boundedNumber(1, 18, n)) return items.push_back(primitive(A::element_of_group, n)), true;

@@ -132,8 +132,8 @@ bool isInRingOfSize(const Atom* atom, unsigned size, RingList* rings) {
   if (rings) rings->clear();
   if (!isRingAtom(atom)) return false;
   for (const RingPtr& ring : atom->getChain()->getRings()) {
-    // A chain lists its rings smallest first, so the first larger one ends the search.
-    // A size of 0 asks for a ring of any size.
+    // A chain lists its rings smallest first, so the first larger one ends the search. A size
+    // of 0 asks for a ring of any size.
     if (size != 0 && ring->size() > size) break;
     if (!ring->count(const_cast<Atom*>(atom)) || (size != 0 && ring->size() != size)) continue;
     if (!rings) return true;

@@ -273,7 +273,7 @@ const std::vector<std::shared_ptr<OutOfPlaneMonitor>>& Molecule::getOutOfPlaneMo
 
 const std::string& Molecule::getSmiles() {
   if (m_canonicalSmiles.empty()) {
-    // The writer lives above the model and is installed at start-up, so the store links none.
+    // The writer lives above the model and comes in through the hooks, so the store links none.
     const SmilesWriter& write = hooks().smiles;
     if (!write)
       throw NotInstalledError(
@@ -311,7 +311,7 @@ RingList Molecule::getRingSystems() const {
 }
 
 std::vector<std::vector<int>> Molecule::getAdjacencyMatrix() const {
-  // 0-based atom indices on both axes; symmetric, with no self-bonds on the diagonal.
+  // 0-based atom indices on both axes, filled symmetrically.
   std::vector<std::vector<int>> matrix(m_atoms.size(), std::vector<int>(m_atoms.size(), 0));
   for (const auto& b : m_bonds) {
     const unsigned i = b->getFirstAtom()->getIndex(), j = b->getSecondAtom()->getIndex();
