@@ -66,6 +66,7 @@ std::shared_ptr<ForceField> BareEFF::create(std::istream& in) {
 
 std::shared_ptr<ForceField> BareEFF::create(std::istream& in,
                                             const ParameterMessageSink& messages) {
+  // A stream that failed before the first line gives no force field at all.
   if (in.fail() || in.bad()) return {};
   auto forceField = std::make_shared<BareEFF>();
   // Problems in the text went to the sink line by line; what could be read is kept.
@@ -112,6 +113,7 @@ void BareEFF::assignWildcardType(AtomRecord& record) {
 }
 
 ChargerFactory BareEFF::getDefaultChargerFactory() const {
+  // EEM, the charge model of the paper named in the reference.
   return &EEMCharger::create;
 }
 
@@ -127,6 +129,7 @@ double BareEFF::getEnergy(EnergyObserverList& observers, bool cached) {
 }
 
 void BareEFF::computeGradient(EnergyObserverList& observers, bool cached) {
+  // The adds below accumulate into each record, so the previous gradient is cleared first.
   for (const auto& o : observers)
     if (o) o->clearGradient();
   addElectrostaticGradient(observers, cached);
@@ -134,7 +137,9 @@ void BareEFF::computeGradient(EnergyObserverList& observers, bool cached) {
 }
 
 double BareEFF::coulomb(EnergyObserverList& observers, bool gradient) {
+  // kcal Å/(mol e²), scaled by the dielectric; charges in e and distances in Å give kcal/mol.
   const double constant = kCoulombConstant / dielectricConstant;
+  // The buffer added to r, 0.05 Å unless set, keeps a close pair's energy finite, as in MMFF94.
   return sumNonbondedPairs(observers, true, gradient,
                            [this, constant](const AtomRecord& a, const AtomRecord& b, double r,
                                             bool same, double& e, double& de) {
@@ -143,6 +148,7 @@ double BareEFF::coulomb(EnergyObserverList& observers, bool gradient) {
                            });
 }
 
+// Nothing is cached here: each call sums the pairs anew.
 double BareEFF::getElectrostaticEnergy(EnergyObserverList& observers, bool) {
   return coulomb(observers, false);
 }
@@ -227,8 +233,10 @@ bool BareEFF::nonbondedPairFilter(const AtomRecord* a, const AtomRecord* b) {
   // Atoms of different chains always interact; within a chain, 1-2 and 1-3 pairs are left
   // out (shells[1] holds the atoms two bonds away).
   if (a->atom->getChain() != b->atom->getChain()) return true;
+  // A bonded pair is a 1-2 pair.
   if (a->atom->getBond(b->atom)) return false;
   const auto& shells = a->atom->getAtomsAtBondDistance(2);
+  // An atom with no atoms two bonds away has no 1-3 pairs to leave out.
   return shells.size() < 2 || shells[1].count(b->atom) == 0;
 }
 
@@ -237,6 +245,7 @@ NonbondedPairFilter BareEFF::getNonbondedPairFilter() const {
 }
 
 double BareEFF::getExtraEnergy(EnergyObserverList&, bool) {
+  // This force field has no terms besides the electrostatics and the restraints.
   return 0.0;
 }
 

@@ -34,9 +34,11 @@ std::shared_ptr<EnergyObserver> EnergyObserver::create(
     const std::shared_ptr<ForceField>& forceField, const std::shared_ptr<Molecule>& molecule,
     ChargerFactory chargerFactory) {
   if (!forceField || !molecule) return {};
+  // Not make_shared: the constructor is private.
   std::shared_ptr<EnergyObserver> observer(new EnergyObserver(forceField, molecule));
   const ChargerFactory factory =
       chargerFactory ? chargerFactory : forceField->getDefaultChargerFactory();
+  // Made after the observer, whose sites the charge model reads.
   if (factory) observer->m_chargeModel = factory(observer);
   return observer;
 }
@@ -80,6 +82,7 @@ void EnergyObserver::setupStereoRestraints() {
   const auto& configurations = m_molecule->getDoubleBondConfigurations();
   const auto classOf = [&classes](Atom* atom) {
     const auto found = classes.find(atom);
+    // An atom the perception gave no class counts as class 0.
     return found == classes.end() ? std::int64_t{0} : found->second;
   };
   const auto centralBond = [](const TorsionTerm& term) -> Bond* {
@@ -127,6 +130,7 @@ bool EnergyObserver::buildNeighbourLists(NonbondedPairFilter filter) {
 
 void EnergyObserver::printAtomTypes(const std::shared_ptr<EnergyObserver>& observer,
                                     std::ostream& out) {
+  // Nothing is written to a stream that has already failed.
   if (!observer || out.fail()) return;
   out << '\n' << observer->m_molecule->getName() << "\natom types:\nAtom index\tAtom\ttype(s)\n";
   for (const AtomRecord& record : observer->m_records) {
@@ -145,6 +149,7 @@ namespace {
 
 template <class Vector>
 void flatten(const std::vector<AtomRecord>& records, std::vector<double>& out, Vector vectorOf) {
+  // x, y, z per atom, in record order, which is the atoms' 0-based order.
   out.resize(3 * records.size());
   std::size_t i = 0;
   for (const AtomRecord& record : records) {
@@ -188,6 +193,7 @@ Coordinate EnergyObserver::getSitePosition(std::size_t site) const {
 
 double EnergyObserver::getSiteParameter(std::size_t site, ChargeParameter parameter) const {
   const AtomTypePtr& type = m_records.at(site).getType();
+  // No type or no force field: no parameter, and NaN rather than a number that looks real.
   if (!m_forceField || !type) return std::numeric_limits<double>::quiet_NaN();
   switch (parameter) {
     case ChargeParameter::EemElectronegativity:
@@ -223,6 +229,8 @@ std::shared_ptr<EnergyObserver> ForceField::createEnergyObserver(
     const std::shared_ptr<Molecule>& molecule, ChargerFactory chargerFactory) {
   if (!molecule) return {};
   const std::shared_ptr<AromaticityModel> ownModel = molecule->getAromaticityModel();
+  // The types hang on aromaticity, which each force field perceives its own way; the molecule
+  // lends its model slot for the set-up.
   molecule->setAromaticityModel(createAromaticityModel());
   // The molecule gets its own model back however the set-up ends.
   struct Restore {
@@ -257,6 +265,7 @@ std::shared_ptr<EnergyObserver> ForceField::createEnergyObserver(
   };
   const auto anyDummy = [dummies](const auto& atoms) {
     if (dummies) return false;
+    // A missing atom is treated like a dummy: the term is left out.
     for (const Atom* atom : atoms)
       if (!atom || isDummy(atom)) return true;
     return false;
@@ -267,6 +276,7 @@ std::shared_ptr<EnergyObserver> ForceField::createEnergyObserver(
     if (!monitor) continue;
     const auto& atoms = monitor->getAtoms();
     if (anyDummy(atoms)) continue;
+    // A bend is built on its two bonds' terms, about the centre atoms[1].
     if (auto term =
             AngleTerm::create(monitor, termOf(atoms[0], atoms[1]), termOf(atoms[1], atoms[2])))
       angles.push_back(std::move(term));

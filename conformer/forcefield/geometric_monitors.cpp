@@ -40,6 +40,7 @@ void setMonitorFactories() {
 
 std::shared_ptr<GeometricTorsionMonitor> GeometricTorsionMonitor::create(Atom* a1, Atom* a2,
                                                                          Atom* a3, Atom* a4) {
+  // A missing atom gives no monitor; the observer skips an empty one.
   if (!a1 || !a2 || !a3 || !a4) return {};
   return std::shared_ptr<GeometricTorsionMonitor>(
       new GeometricTorsionMonitor(std::array<Atom*, 4>{a1, a2, a3, a4}), deleter());
@@ -52,6 +53,7 @@ double GeometricTorsionMonitor::getAngle() const {
 
 void GeometricTorsionMonitor::getAxis(Coordinate& axis) const {
   axis = positionOf(getAtoms()[2]) - positionOf(getAtoms()[1]);
+  // Coincident atoms leave a zero axis rather than a division by zero.
   if (axis.squaredLength() > 0.0) axis /= axis.length();
 }
 
@@ -91,6 +93,7 @@ bool isValid(const AngleMonitor& monitor) {
 
 GeometricOutOfPlaneMonitor::GeometricOutOfPlaneMonitor(const std::array<Atom*, 4>& atoms)
     : OutOfPlaneMonitor(atoms) {
+  // The first plane is that of n0, the centre and n1, as the atoms stand when the monitor is made.
   const Coordinate& p0 = positionOf(atoms[0]);
   m_planeNormal = cross(positionOf(atoms[1]) - p0, positionOf(atoms[2]) - p0);
   if (m_planeNormal.squaredLength() > 0.0) m_planeNormal /= m_planeNormal.length();
@@ -114,6 +117,7 @@ double GeometricOutOfPlaneMonitor::measure(const Coordinate& pi, const Coordinat
   m_lengthI = m_ei.length();
   m_lengthK = m_ek.length();
   m_lengthL = m_el.length();
+  // A zero length leaves its vector as it is; the gradient below gives up on such a centre.
   if (m_lengthI > 0.0) m_ei /= m_lengthI;
   if (m_lengthK > 0.0) m_ek /= m_lengthK;
   if (m_lengthL > 0.0) m_el /= m_lengthL;
@@ -140,6 +144,7 @@ void GeometricOutOfPlaneMonitor::addWilsonAngleGradient(const Coordinate* pi, co
   const double chi = measure(*pi, *pj, *pk, *pl);
   if (m_normalLength == 0.0 || m_lengthI == 0.0 || m_lengthK == 0.0 || m_lengthL == 0.0) return;
   const double cosChi = std::cos(chi);
+  // Written as !(>=) so that a NaN cosine is caught too.
   if (!(std::fabs(cosChi) >= kSmallestWilsonCosine)) return;
   const double sinChi = std::sin(chi);
   // |e_i x e_k| is the sine of the i-j-k angle.
@@ -153,6 +158,7 @@ void GeometricOutOfPlaneMonitor::addWilsonAngleGradient(const Coordinate* pi, co
   gi += di;
   gk += dk;
   gl += dl;
+  // Moving all four atoms together changes no angle, so the four gradients sum to zero.
   gj -= di + dk + dl;
 }
 
@@ -170,11 +176,13 @@ double GeometricOutOfPlaneMonitor::planeDistance(int a, int b, int c, int point)
 }
 
 double GeometricOutOfPlaneMonitor::getFourthAtomDistance() {
+  // Atoms are n0, centre, n1, n2: n2 against the plane of n0, the centre and n1.
   m_fourthAtomDistance = planeDistance(0, 1, 2, 3);
   return m_fourthAtomDistance;
 }
 
 double GeometricOutOfPlaneMonitor::getSecondAtomDistance() {
+  // The centre against the plane of its three neighbours.
   m_secondAtomDistance = planeDistance(0, 2, 3, 1);
   return m_secondAtomDistance;
 }

@@ -50,6 +50,7 @@ const TypeRow kTypes[] = {
     {"N.4 N3+", 7, 4, 1, 0, 4},
     {"O.co2", 8, 5, 0, 2, 3},
     {"C.cat", 6, 7, 1, 0, 3},
+    // The water-model types of SPC and TIP3P water.
     {"H.spc", 1, 4, 0, 0, 2},
     {"O.spc", 8, 4, 0, 2, 4},
     {"H.t3p", 1, 4, 0, 0, 2},
@@ -122,6 +123,7 @@ void mol2atomtype::registerNames(Mol2AtomTypeTable& table, const WarningSink& wa
   const std::shared_ptr<mol2atomtype> self = shared_from_this();
   for (const std::string& name : names) {
     if (name.empty()) continue;
+    // The first record to claim a spelling keeps it; a later claim is only reported.
     if (!table.emplace(name, self).second && warn)
       warn("Duplicate entry for Sybyl MOL2 atom type '" + name + "'.");
   }
@@ -134,6 +136,7 @@ void makeMol2AtomTypeTable(Mol2AtomTypeTable& table) {
     auto record = mol2atomtype::create(spellings[0], row.element, row.hybridization,
                                        row.formalCharge, row.lonePairs, row.coordination);
     record->names.insert(record->names.end(), spellings.begin() + 1, spellings.end());
+    // The built-in rows share no spelling, so no warning sink is needed here.
     record->registerNames(table);
   }
 }
@@ -148,6 +151,7 @@ const Mol2AtomTypeTable& mol2AtomTypes() {
 }
 
 std::string getSybylAtomType(const Atom* atom) {
+  // getHybridization() is not const: the molecule perceives the hybridization on first asking.
   Atom* a = const_cast<Atom*>(atom);
   const bool aromatic = a->isAromatic();
   // An aromatic atom is typed by its ring, whatever hybridization it has stored.
@@ -166,14 +170,17 @@ std::string getSybylAtomType(const Atom* atom) {
       const Atom* partner = amidePartner(a, found);
       // A nitrogen on a C=O carbon is an amide nitrogen; on another C=X carbon, a planar one.
       if (found) return partner && partner->getElement() == 8 ? "N.am" : "N.pl3";
+      // A positive sp3 nitrogen is an ammonium nitrogen.
       if (hyb == kSp3) return a->getFormalCharge() >= 1 ? "N.4" : "N.3";
       return hyb == kSp2 ? "N.2" : "N.1";
     }
     case 8:
       // Only the charged oxygen of a carboxylate is O.co2; its partner stays O.2.
       if (a->getFormalCharge() == -1 && isCarboxylicAcidOxygen(a)) return "O.co2";
+      // Sybyl has no sp oxygen type; such an oxygen is written as a dummy.
       return hyb == kSp3 ? "O.3" : hyb == kSp2 ? "O.2" : "Du";
     case 15:
+      // P.3 is the only phosphorus type Sybyl has.
       return "P.3";
     case 16:
       if (isSulfoxideSulfur(a)) return "S.o";

@@ -13,13 +13,16 @@ namespace molecule {
 const SmartsTables& initSmartsTables() {
   static const SmartsTables tables = [] {
     SmartsTables t;
+    // The elements of the organic subset, B C N O P S F Cl Br I, and those "#N" stands for.
     t.organicElements = {5, 6, 7, 8, 15, 16, 9, 17, 35, 53};
     t.electronegativeElements = {7, 8, 9, 17, 35};
     // Two-letter symbols first, as the first match wins: "Cl" before "C".
     t.organic = {{"Cl", 17}, {"Br", 35}, {"B", 5},  {"C", 6}, {"N", 7},
                  {"O", 8},   {"P", 15},  {"S", 16}, {"F", 9}, {"I", 53}};
     t.aromatic = {{"c", 6}, {"n", 7}, {"p", 15}, {"o", 8}, {"s", 16}};
+    // Any element symbol, for bracket atoms.
     t.elements = &elementSymbolTable();
+    // Index 0 is left empty so that the names stand at the rule numbers used below.
     t.ruleNames = {"",
                    "smarts",
                    "branch",
@@ -100,6 +103,7 @@ class Scanner {
 
   // Rule 1.
   bool smarts() {
+    // Once the nesting cap is hit every rule fails, so the whole scan unwinds at once.
     if (m_tooDeep) return false;
     const Mark start = mark();
     if (!chain()) return reset(start);
@@ -134,6 +138,7 @@ class Scanner {
     return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0';
   }
   bool literal(char c) {
+    // peek() gives '\0' past the end; the end check keeps a '\0' argument from matching there.
     if (peek() != c || atEnd()) return false;
     ++m_pos;
     return true;
@@ -187,10 +192,12 @@ class Scanner {
     bool ok = false;
     if (entered) {
       push(SmartsEvent::Type::OpenBranch);
+      // A bond may open the branch, as in "C(=O)O".
       explicitBond();
       ok = smarts() && literal(')');
       if (ok) push(SmartsEvent::Type::CloseBranch);
     }
+    // Given back even when the cap was hit: enterNesting() counted this level either way.
     --m_depth;
     return ok || reset(start);
   }
@@ -217,6 +224,7 @@ class Scanner {
     bool any = false;
     for (;;) {
       const Mark next = mark();
+      // A bond symbol may stand before each ring number, as in "C=1CCCCC1".
       explicitBond();
       int n = 0;
       if (!ringClosureNumber(n)) {
@@ -229,6 +237,7 @@ class Scanner {
     return any;
   }
   bool ringClosureNumber(int& n) {
+    // A bare digit is a ring of its own (0 to 9); '%' needs exactly two digits, "%1" is none.
     if (std::isdigit(static_cast<unsigned char>(peek()))) {
       n = peek() - '0';
       ++m_pos;
@@ -264,6 +273,7 @@ class Scanner {
     } else if (literal('*')) {
       items.push_back(primitive(A::any_atom, 0));
     } else if (literal('a')) {
+      // 'a' here and 'A' below carry element 0: any aromatic, any aliphatic atom.
       items.push_back(primitive(A::aromatic_atom, 0));
     } else if (literal('A')) {
       items.push_back(primitive(A::aliphatic_atom, 0));
@@ -289,6 +299,7 @@ class Scanner {
   bool bracketAtom(std::vector<Item>& items) {
     const std::size_t start = m_pos;
     if (literal('[') && expression(items, &Scanner::atomicPrimitive) && literal(']')) return true;
+    // The caller's list was empty; clearing it drops what a half-read bracket added.
     m_pos = start;
     items.clear();
     return false;
@@ -308,6 +319,7 @@ class Scanner {
     for (;;) {
       const std::size_t pos = m_pos;
       const std::size_t count = items.size();
+      // The operator is optional: two primitives side by side, "[CH2]", still read on.
       logicalOp(items);
       if (literal('!')) items.push_back(op(Item::Type::Not));
       if (!(this->*primitiveRule)(items)) {
@@ -335,6 +347,7 @@ class Scanner {
   bool letterCount(char letter, int code, int fallback, std::vector<Item>& items) {
     if (!literal(letter)) return false;
     int n = fallback;
+    // No number leaves `n` at the fallback.
     number(n);
     items.push_back(primitive(code, n));
     return true;
@@ -350,6 +363,7 @@ class Scanner {
     // hydrogen; "#1" names the element.
     if (letterCount('H', A::hcount, 1, items)) return true;
     std::size_t length = 0;
+    // The whole symbol table, longest first, so "[Cl]" and "[Sn]" are not read as "C" or "S".
     const int element = m_tables.elements->findLongestPrefix(m_text.substr(m_pos), &length);
     if (element > 0 && length > 0) {
       m_pos += length;
@@ -373,6 +387,7 @@ class Scanner {
     if (letterCount('x', A::ring_connectivity, -1, items)) return true;
     // A "?" after the chirality is never reached: the chirality has taken the "@" already.
     if (recursive(items)) return true;
+    // The forms below that need a number give their letters back when none follows.
     const std::size_t start = m_pos;
     if (literal("#G")) {
       if (boundedNumber(1, 18, n)) return items.push_back(primitive(A::element_of_group, n)), true;
@@ -383,6 +398,7 @@ class Scanner {
     if (literal("#X")) return items.push_back(primitive(A::heavy_noncarbon, 0)), true;
     if (literal("#O")) {
       n = 0;
+      // "#O" without a group reads as group 0.
       boundedNumber(1, 18, n);
       return items.push_back(primitive(A::organic_of_group, n)), true;
     }
@@ -449,6 +465,7 @@ class Scanner {
       return true;
     }
     m_pos = start + run;
+    // A run of signs as long as the text could be counted past int; it is clamped instead.
     const int count = static_cast<int>(std::min<std::size_t>(run, std::numeric_limits<int>::max()));
     items.push_back(primitive(A::charge, sign == '+' ? count : -count));
     return true;
@@ -461,6 +478,7 @@ class Scanner {
     bool ok = false;
     if (enterNesting()) {
       auto nested = std::make_shared<SmartsSyntax>();
+      // The nested pattern gathers its events in its own list; the outer list is put back after.
       std::vector<SmartsEvent>* outer = m_events;
       m_events = &nested->events;
       ok = smarts() && literal(')');
@@ -515,6 +533,7 @@ const SMARTSGrammar& SMARTSGrammar::instance() {
 }
 
 SMARTSGrammar::Result SMARTSGrammar::parse(std::string_view text, SmartsSyntax& syntax) const {
+  // A syntax passed in again starts empty.
   syntax.events.clear();
   Scanner scanner(text, syntax.events);
   // What does not parse is the caller's to report; the position says where it stopped.

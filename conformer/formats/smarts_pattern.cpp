@@ -19,9 +19,11 @@ void SMARTSPattern::invalidateCaches() {
 }
 
 bool SMARTSPattern::isConnected() {
+  // No vertex or one vertex is trivially one component.
   if (m_vertices.size() < 2) return true;
   if (m_connected >= 0) return m_connected == 1;
   std::vector<bool> visited(m_vertices.size(), false);
+  // Breadth-first from the first vertex: connected when the walk reaches every vertex.
   std::deque<AtomExpression::Ptr> queue{m_vertices.front()};
   visited[0] = true;
   std::size_t count = 1;
@@ -46,6 +48,7 @@ bool SMARTSPattern::isConnected() {
 int SMARTSPattern::countEdgeEntries() {
   if (m_edgeEntryCount >= 0) return m_edgeEntryCount;
   std::size_t count = 0;
+  // Entries, not bonds: each edge stands in both its ends' maps.
   for (const EdgeMap& edges : m_adjacency) count += edges.size();
   m_edgeEntryCount = static_cast<int>(count);
   return m_edgeEntryCount;
@@ -119,6 +122,7 @@ BondExpression::Ptr BondExpression::createPrimitive(const AtomPtr& source, const
 }
 
 BondExpression::Ptr BondExpression::createNot(const Ptr& operand) {
+  // A not or binary node takes its operand's ends, so every node of a bond's tree knows its atoms.
   Ptr p = operand ? create(operand->getSource(), operand->getTarget(), logicalnot)
                   : create(nullptr, nullptr, logicalnot);
   p->m_left = operand;
@@ -180,6 +184,7 @@ class PatternCopier {
 
   BondExpression::Ptr bond(const BondExpression::Ptr& old) {
     if (!old) return nullptr;
+    // The ends are the copies of the old ends, from the map the vertex pass filled.
     BondExpression::Ptr p = BondExpression::create(mapped(vertices, old->getSource()),
                                                    mapped(vertices, old->getTarget()), old->m_kind);
     p->m_primitive = old->m_primitive;

@@ -12,6 +12,7 @@ namespace {
 
 using NodeList = std::vector<std::unique_ptr<SmilesNode>>;
 
+// Kind 0 marks a node no rule has named yet; reduce() names it when a rule passes it on.
 std::unique_ptr<SmilesNode> makeNode(int kind, std::string text = {}) {
   auto node = std::make_unique<SmilesNode>();
   node->kind = kind;
@@ -40,7 +41,8 @@ std::unique_ptr<SmilesNode> leaf(const char* from, const char* to) {
   return makeNode(0, std::string(from, to));
 }
 
-// The longest table symbol at the start of [p, end).
+// The longest table symbol at the start of [p, end). Longest rather than first: the map is
+// sorted, so "C" comes before "Cl" and would cut "Cl" short.
 template <class Table>
 std::size_t longestSymbol(const Table& table, const char* p, const char* end) {
   std::size_t best = 0;
@@ -53,6 +55,8 @@ std::size_t longestSymbol(const Table& table, const char* p, const char* end) {
   return best;
 }
 
+// Backtracking descent over [p, m_end): a rule works on a copy of the position and writes it
+// back, and adds to `out`, only when it matched, so a failed try leaves both as they were.
 class Matcher {
  public:
   explicit Matcher(const char* last) : m_end(last) {}
@@ -110,6 +114,7 @@ class Matcher {
     return true;
   }
 
+  // The node is made even for an empty body, so a reaction always has its three parts in order.
   bool component(int rule, const char*& p, NodeList& out) {
     NodeList body;
     // An empty component is allowed: "CC>>CO" has no agent.
@@ -158,6 +163,7 @@ class Matcher {
       m_tooDeep = true;
       return false;
     }
+    // A bond may open the branch, as in "C(=O)O".
     explicitBond(q, body);
     ++m_depth;
     const bool inner = smiles(q, body);
@@ -171,6 +177,7 @@ class Matcher {
   bool chain(const char*& p, NodeList& out) {
     NodeList body;
     const char* q = p;
+    // An atom, its ring closures, then bond-and-atom pairs; an unwritten bond is left to the walk.
     if (!atom(q, body)) return false;
     ringClosure(q, body);
     for (;;) {
@@ -196,6 +203,7 @@ class Matcher {
     for (;;) {
       const char* before = q;
       const std::size_t kept = body.size();
+      // A bond symbol may stand before each ring number, as in "C=1CCCCC1".
       ringClosureBondType(q, body);
       if (!ringClosureNumber(q, body)) {
         q = before;
@@ -203,6 +211,7 @@ class Matcher {
         break;
       }
     }
+    // No ring number at all is no match, so the caller gets no empty ring-closure node.
     if (body.empty()) return false;
     p = q;
     reduce(kRingClosureRule, std::move(body), out);
@@ -276,6 +285,7 @@ class Matcher {
   bool atom(const char*& p, NodeList& out) {
     NodeList body;
     const char* q = p;
+    // The organic-subset table holds "*" too, so a star outside brackets reads there as element 0.
     if (symbolLeaf(SMILESGrammar::organicSubset(), kOrganicSubsetRule, q, body) ||
         symbolLeaf(SMILESGrammar::aromaticSubset(), kAromaticOrganicSubsetRule, q, body) ||
         marker(q, '*', kStarRule, body) || bracketAtom(q, body)) {
@@ -301,6 +311,8 @@ class Matcher {
       std::size_t length = 0;
       if (elementSymbolTable().findLongestPrefix(rest, &length) < 0 || length == 0) break;
       candidates.push_back({kElementSymbolRule, length});
+      // Cut the view one character short of the symbol found, so the next look finds the next
+      // shorter symbol ("Sn" then "S").
       rest = rest.substr(0, length - 1);
     }
     if (const std::size_t n = longestSymbol(SMILESGrammar::aromaticSubset(), p, m_end))
@@ -332,6 +344,8 @@ class Matcher {
       properties(r, after);
       atomClass(r, after);
       if (!literal(r, ']')) continue;
+      // The symbol node is the bracket atom's root, with '[', the mass and the properties as its
+      // children: the walk adds the atom at the symbol, so each child finds it already made.
       auto root = makeNode(candidate.rule, candidate.rule == kStarRule
                                                ? std::string()
                                                : std::string(q, q + candidate.length));
@@ -385,6 +399,7 @@ class Matcher {
     if (!literal(q, 'H')) return false;
     const char* from = q;
     NodeList body;
+    // A bare 'H' keeps no leaf: the walk reads a missing count as one hydrogen.
     if (digits(q)) body.push_back(leaf(from, q));
     reduce(kHCountRule, std::move(body), out);
     p = q;
@@ -428,6 +443,7 @@ class Matcher {
 
   bool chiclass(const char*& p, NodeList& out) const {
     static const char* const kClasses[] = {"th", "al", "sq", "bp", "oh"};
+    // Every class name is two letters; a shorter rest cannot hold one.
     if (m_end - p < 2) return false;
     for (const char* c : kClasses) {
       // Class letters are matched in either case.
@@ -445,6 +461,7 @@ class Matcher {
 
   bool atomClass(const char*& p, NodeList& out) const {
     const char* q = p;
+    // An atom class ("[CH4:2]") only stands inside brackets, after the properties.
     if (!literal(q, ':')) return false;
     const char* from = q;
     if (!digits(q)) return false;
@@ -519,6 +536,7 @@ const std::map<int, std::string>& SMILESGrammar::ruleNames() {
 
 const std::map<std::string, int>& SMILESGrammar::organicSubset() {
   static const std::map<std::string, int> table = {
+      // Element numbers; the star is element 0, an unknown atom.
       {"B", 5},  {"C", 6}, {"N", 7},   {"O", 8},   {"P", 15}, {"*", 0},
       {"S", 16}, {"F", 9}, {"Cl", 17}, {"Br", 35}, {"I", 53},
   };

@@ -61,6 +61,7 @@ void SmilesParser::clear() {
   molecule = nullptr;
   explicitBond = aromaticAtom = false;
   pendingBond = 0;
+  // 1 is no role; the reaction's parts set 2, 3 and 4 as the walk reaches them.
   reactionRole = 1;
   walkOk = true;
 }
@@ -85,6 +86,7 @@ Molecule* SmilesParser::parseRange(const char* first, const char* last, const ch
   clear();
   text.assign(first, last);
   const SMILESGrammar::Match match = smilesGrammar().match(first, last);
+  // Set on failure too, so the caller can show how far the text was read.
   if (stop) *stop = match.stop;
   // The whole text must match; a prefix that parses is still an error.
   if (!match.root || match.stop != last) {
@@ -98,6 +100,7 @@ Molecule* SmilesParser::parseRange(const char* first, const char* last, const ch
   // Every branch and ring must be closed before the molecule counts as read.
   if (ok && branchStack.empty() && ringOpenings.empty()) {
     if (finish()) {
+      // The caller owns the molecule from here; clear() only forgets the pointer.
       Molecule* result = molecule;
       return result;
     }
@@ -122,6 +125,7 @@ bool SmilesParser::readNumber(const std::string& digits, long long limit, const 
                               long long& value) {
   value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  // A number past long long fails from_chars and is reported as out of range like any other.
   if (error == std::errc() && end == digits.data() + digits.size() && value <= limit) return true;
   messages.push_back("The " + std::string(what) + " " + digits + " of atom n:o " +
                      std::to_string(currentRecord ? currentRecord->number : 0) +
@@ -137,6 +141,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
     molecule->setName(text);
   }
   switch (node->kind) {
+    // Structure only: the content is in the children, walked below.
     case kSmilesRule:
     case kBranchRule:
     case kChainRule:
@@ -207,6 +212,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
         return true;
       }
       if (currentRecord) currentRecord->chiralOrder = 1;
+      // A single '@' goes on to its class and order among the children.
       break;
     case kChiOrderRule: {
       long long order = 0;
@@ -230,6 +236,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
       } else {
         element = getAtomicNumber(node->text);
       }
+      // An aromatic atom is sp2 from the start; any other atom waits for perception.
       if (!addAtom(element, node->kind == kAromaticOrganicSubsetRule ? kSp2 : kNotPerceived))
         return false;
       break;
@@ -248,6 +255,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
       if (!addAtom(0, kNotPerceived)) return false;
       break;
     case kReactionRule:
+      // Only a text with '>' has a reaction node; a plain SMILES has its smiles node as the root.
       molecule->setHasReactionRoles(true);
       break;
     case kReactantRule:
@@ -267,6 +275,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
       assert(false);
       break;
   }
+  // Children in text order, so atoms, bonds and ring numbers are met as they were written.
   for (const auto& child : node->children) {
     walkOk = walk(child.get());
     if (!walkOk) return false;
@@ -281,6 +290,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
 }
 
 bool SmilesParser::addAtom(int element, int hybridization) {
+  // The bond to the new atom is drawn from the atom before it, kept here.
   previousRecord = currentRecord;
   previousAtom = currentAtom;
   Atom* atom = molecule->addAtom(element, 0, kNotPerceived, -1);
@@ -294,17 +304,21 @@ bool SmilesParser::addAtom(int element, int hybridization) {
   currentAtom = atom;
   auto record = std::make_shared<SmilesAtomData>();
   record->atom = atom;
+  // 0-based, counting the hydrogens of "[CH4]"-style counts too, so a record's number is its
+  // atom's index in the molecule; closeRing() looks records up by that index.
   record->number = atomCount;
   record->aromatic = aromaticAtom;
   records.push_back(record);
   currentRecord = record;
   ++atomCount;
+  // Names are the symbol and the 1-based number in text order, "C1", "O2", ….
   atom->setName(getElementSymbol(element) + std::to_string(atomCount));
   if (explicitBond) {
     if (!previousAtom) {
       messages.push_back("The SMILES begins with a bond specification.");
       return false;
     }
+    // '.' makes no bond: the next atom starts a new component.
     if (pendingBond != kDot) {
       Bond* bond = bondWithCode(molecule, previousAtom, atom, pendingBond);
       // Stored as (from, to) so "/" and "\" keep their sense whichever end is walked first.
@@ -359,6 +373,7 @@ void SmilesParser::openBranch() {
 }
 
 void SmilesParser::closeBranch() {
+  // The atom written last before ')' is the one that ends the branch.
   if (!records.empty()) records.back()->closesBranch = true;
   if (branchStack.empty()) return;
   currentRecord = branchStack.back();
@@ -383,6 +398,8 @@ bool SmilesParser::closeRing(const SmilesNode* node) {
   Atom* c = currentAtom;
   const auto open = ringOpenings.find(t);
   if (open == ringOpenings.end()) {
+    // A free number opens a ring; it is freed again below once the ring closes, so "C1CC1C1CC1"
+    // uses 1 twice.
     ringOpenings[t] = c;
     ringBondSpecs[t] = {explicitBond, pendingBond};
     // The partner is not yet known: hold its place so the neighbour order follows the text.
@@ -410,6 +427,7 @@ bool SmilesParser::closeRing(const SmilesNode* node) {
     return false;
   }
   currentRecord->neighbours.push_back(a);
+  // Records are in atom order, one per atom, so the opening atom's index finds its record.
   SmilesAtomData& opening = *records.at(a->getIndex());
   opening.neighbours.at(opening.ringSlots.at(t)) = c;
   const auto [openExplicit, openCode] = ringBondSpecs.at(t);

@@ -29,6 +29,7 @@ int countOxygenNeighboursWithStoredSp2(const Atom* atom) {
 }
 
 bool holdsBoth(const AtomSet& set, const Atom* a, const Atom* b) {
+  // The sets hold non-const handles; looking one up changes nothing.
   return set.count(const_cast<Atom*>(a)) && set.count(const_cast<Atom*>(b));
 }
 
@@ -45,6 +46,7 @@ bool isCarbonylCarbon(const Atom* atom) {
 }
 
 bool isCarbonylOxygen(const Atom* atom) {
+  // A terminal oxygen whose one bond is C=O; an ester's or ether's oxygen has two bonds.
   return atom && atom->getElement() == 8 && atom->getBonds().size() == 1 &&
          atom->getBonds()[0]->getType() == DOUBLEBOND &&
          atom->getBonds()[0]->getOtherAtom(atom)->getElement() == 6;
@@ -67,12 +69,14 @@ bool isDivalentOxygen(const Atom* atom) {
 }
 
 bool isCarboxylicAcidOxygen(const Atom* atom) {
+  // A positive oxygen is no acid oxygen; the negative one of a carboxylate still counts.
   if (atom->getElement() != 8 || atom->getFormalCharge() >= 1 || atom->getBonds().empty())
     return false;
   const int own = perceiveHybridization(atom, true);
   const Atom* carbon = nullptr;
   for (const Bond* bond : atom->getBonds()) {
     const Atom* n = bond->getOtherAtom(atom);
+    // Its own hydrogen is no reason to refuse; any other heavy neighbour than the one carbon is.
     if (n->getElement() == 1) continue;
     if (n->getElement() != 6 || carbon) return false;
     carbon = n;
@@ -82,6 +86,7 @@ bool isCarboxylicAcidOxygen(const Atom* atom) {
   for (const Bond* bond : carbon->getBonds()) {
     const Atom* o2 = bond->getOtherAtom(carbon);
     if (o2 == atom || o2->getElement() != 8) continue;
+    // The pair holds three bonds at most: the C=O oxygen's one and the C-O-H oxygen's two.
     if (o2->getBonds().size() + atom->getBonds().size() > 3) continue;
     const int other = perceiveHybridization(o2, true);
     // One oxygen of the pair sp3 (with its hydrogen), the other sp2.
@@ -118,6 +123,7 @@ int countSp2OxygenNeighbours(const Atom* atom) {
 }
 
 bool isRingAtom(const Atom* atom, AtomSet* ring) {
+  // Cleared first, so a false answer never leaves an older ring in the caller's set.
   if (ring) ring->clear();
   return atom && atom->isInRing(ring);
 }
@@ -126,7 +132,8 @@ bool isInRingOfSize(const Atom* atom, unsigned size, RingList* rings) {
   if (rings) rings->clear();
   if (!isRingAtom(atom)) return false;
   for (const RingPtr& ring : atom->getChain()->getRings()) {
-    // A chain lists its rings smallest first, so the first larger one ends the search.
+    // A chain lists its rings smallest first, so the first larger one ends the search. A size
+    // of 0 asks for a ring of any size.
     if (size != 0 && ring->size() > size) break;
     if (!ring->count(const_cast<Atom*>(atom)) || (size != 0 && ring->size() != size)) continue;
     if (!rings) return true;
@@ -173,6 +180,7 @@ bool groupRingNeighbours(const Atom* atom, AtomSet* ringSystem, std::vector<Atom
     found.push_back(std::move(group));
   }
   int pairs = 0;
+  // Spiro: two or more groups of at least two ring neighbours, joined only through the centre.
   for (const AtomSet& g : found) pairs += g.size() >= 2;
   return pairs >= 2;
 }
@@ -208,6 +216,7 @@ bool findSharedRings(const Atom* a, const Atom* b, RingList* rings) {
   if (rings) rings->clear();
   if (!pairInOneChain(a, b)) return false;
   Chain* chain = a->getChain();
+  // Smallest rings first, then the ring systems that hold them.
   for (const RingList* list : {&chain->getRings(), &chain->getRingSystems()})
     for (const RingPtr& ring : *list) {
       if (!holdsBoth(*ring, a, b)) continue;

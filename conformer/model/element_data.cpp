@@ -13,6 +13,7 @@ namespace et = element_tables;
 
 namespace {
 
+// The dummy atom 0, then the elements 1 (H) to 118 (Og).
 constexpr int kElementCount = 119;
 
 bool inRange(int element) {
@@ -32,6 +33,7 @@ SymbolData& symbolData() {
     d.groups.assign(18, {});
     // The dummy atom (0) has group 0 and belongs to no group's list.
     for (int z = 1; z < kElementCount; ++z) d.groups[et::kGroups[z] - 1].insert(z);
+    // Element 0's symbol is "Lp", the lone pair, so that text reads as the dummy atom.
     for (int z = 0; z < kElementCount; ++z) d.table.add(d.symbols[z], z);
     return d;
   }();
@@ -73,12 +75,14 @@ const MetalFlags& metalFlags() {
 
 double electronegativity(int element, int scale) {
   if (!inRange(element)) return -1.0;
+  // Stored in thousandths; the columns are Allred-Rochow, Pauling and absolute.
   return et::kElectronegativities[element][scale] * 0.001;
 }
 
 }  // namespace
 
 void ElementSymbolTable::add(const std::string& symbol, int number) {
+  // The first number given a symbol keeps it; elements without a symbol add nothing.
   if (symbol.empty() || m_numbers.count(symbol)) return;
   m_numbers.emplace(symbol, number);
   m_longest = std::max(m_longest, symbol.size());
@@ -126,6 +130,7 @@ std::vector<int> makeCovalentRadiusTable() {
 
 std::vector<std::vector<int>> makeNormalValenceTable() {
   std::vector<std::vector<int>> table(kElementCount);
+  // The organic subset's normal valences, lowest first; other elements have none.
   table[5] = {3};
   table[6] = {4};
   table[7] = {3};
@@ -146,11 +151,13 @@ std::vector<int> makeMetalTables(std::vector<int>& metalloids) {
   for (int z : {1, 2, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 33, 34, 35, 36, 52, 53, 54, 85, 86})
     metals[z] = 0;
   metalloids.assign(kElementCount - 1, 0);
+  // Here the six usual metalloids, Ge and Sb included, though those two count as metals above.
   for (int z : {5, 14, 32, 33, 51, 52}) metalloids[z] = 1;
   return metals;
 }
 
 std::vector<std::vector<double>> makeAbsoluteHardnessTable() {
+  // NaN where no hardness is tabulated, so a missing value cannot pass for a real one.
   std::vector<std::vector<double>> table(kElementCount, {std::numeric_limits<double>::quiet_NaN()});
   for (int i = 0; i < et::kHardnessCount; ++i)
     table[et::kHardness[i].element][0] = et::kHardness[i].hardness;
@@ -198,6 +205,7 @@ std::vector<int> getIsotopeMassNumbers(int element) {
 }
 
 int getVdWRadius(int element) {
+  // In pm, as tabulated; -1 for no element.
   return inRange(element) ? vdwRadii()[element] : -1;
 }
 int getCovalentRadius(int element) {
@@ -215,6 +223,7 @@ int getValenceElectrons(int element) {
 }
 
 const std::vector<int>& getNormalValences(int element) {
+  // Out of range reads the dummy's empty list.
   return normalValences()[inRange(element) ? element : 0];
 }
 
@@ -237,6 +246,7 @@ int getGroup(int element) {
 
 int getPeriod(int element) {
   if (!inRange(element)) return -1;
+  // Each bound is the noble gas that closes its period.
   if (element <= 2) return 1;
   if (element <= 10) return 2;
   if (element <= 18) return 3;

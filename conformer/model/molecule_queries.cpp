@@ -54,6 +54,7 @@ unsigned Molecule::getNumberOfRotatableBonds() const {
 
 unsigned Molecule::getNumberOfHeavyAtoms() const {
   unsigned n = 0;
+  // Neither hydrogens nor dummies (element 0) count as heavy.
   for (const auto& a : m_atoms) n += a->getElement() > 1;
   return n;
 }
@@ -162,6 +163,7 @@ const RingList& Molecule::getAromaticRings() {
 }
 
 const std::map<Atom*, chirality_values>& Molecule::getChiralities() {
+  // As with the aromatic rings, an empty map is read as not yet gathered.
   if (m_chiralities.empty())
     for (auto& c : m_chains)
       m_chiralities.insert(c->getChiralities().begin(), c->getChiralities().end());
@@ -197,6 +199,7 @@ void Molecule::getPyramidInverters(std::vector<std::shared_ptr<PyramidInverter>>
 }
 
 void Molecule::getTorsionAngles(std::vector<double>& angles) const {
+  // Chain by chain in the order setTorsionAngles() reads them back.
   for (const auto& chain : m_chains)
     if (auto tree = chain->getTorsionTree(); tree && tree->root) tree->root->getValues(angles);
 }
@@ -243,6 +246,7 @@ namespace {
 template <class List, class ChainList>
 const List& gathered(List& cache, const std::vector<std::unique_ptr<Chain>>& chains,
                      ChainList (Chain::*list)()) {
+  // Empty means not yet gathered; a molecule without any such monitor gathers again each time.
   if (!cache.empty()) return cache;
   List all;
   for (const auto& chain : chains) {
@@ -269,6 +273,7 @@ const std::vector<std::shared_ptr<OutOfPlaneMonitor>>& Molecule::getOutOfPlaneMo
 
 const std::string& Molecule::getSmiles() {
   if (m_canonicalSmiles.empty()) {
+    // The writer lives above the model and comes in through the hooks, so the store links none.
     const SmilesWriter& write = hooks().smiles;
     if (!write)
       throw NotInstalledError(
@@ -306,6 +311,7 @@ RingList Molecule::getRingSystems() const {
 }
 
 std::vector<std::vector<int>> Molecule::getAdjacencyMatrix() const {
+  // 0-based atom indices on both axes, filled symmetrically.
   std::vector<std::vector<int>> matrix(m_atoms.size(), std::vector<int>(m_atoms.size(), 0));
   for (const auto& b : m_bonds) {
     const unsigned i = b->getFirstAtom()->getIndex(), j = b->getSecondAtom()->getIndex();
@@ -315,6 +321,7 @@ std::vector<std::vector<int>> Molecule::getAdjacencyMatrix() const {
 }
 
 chirality_values Molecule::getChirality(const Atom* atom) {
+  // The symmetry classes tell apart neighbours that differ only further out.
   return atom->perceiveChirality(getSymmetryClasses());
 }
 

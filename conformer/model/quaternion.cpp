@@ -33,6 +33,8 @@ Form combine(const Form& f, double fs, const Form& g, double gs) {
 constexpr int W = 0, X = 1, Y = 2, Z = 3;
 
 const std::array<Form, 9>& forms() {
+  // Matrix33 keeps its elements column by column, so m1 is element (1, 0): laid out this way
+  // the matrix rotates column vectors, v' = R v, as the textbook form does.
   static const std::array<Form, 9> f = {
       combine(square(Y), -1, square(Z), -1),         // m0 = 1 - s(y^2 + z^2)
       combine(product(X, Y), 1, product(W, Z), 1),   // m1 = s(xy + wz)
@@ -57,6 +59,7 @@ double formValue(const Form& f, const std::array<double, 4>& q) {
 }
 double formGradient(const Form& f, const std::array<double, 4>& q, int a) {
   double v = 0.0;
+  // The forms are symmetric by construction, so the gradient of q^T A q is 2 A q.
   for (int j = 0; j < 4; ++j) v += 2.0 * f[a][j] * q[j];
   return v;
 }
@@ -72,7 +75,10 @@ Matrix33 Quaternion::getRotationMatrix() const {
   const double n = w * w + x * x + y * y + z * z;
   Matrix33 m;
   // A zero quaternion is no rotation; the zero matrix says so rather than divide by zero.
+  // Written as !(n > 0) so that a NaN component lands here too.
   if (!(n > 0.0)) return m;
+  // Dividing by |q|^2 makes the matrix a rotation for any non-zero q, not only a unit one, so an
+  // optimiser may move the four components freely.
   const double s = 2.0 / n;
   for (int k = 0; k < 9; ++k) m.e[k] = kDelta[k] + s * formValue(forms()[k], c);
   return m;
@@ -106,6 +112,7 @@ Matrix33 Quaternion::rotationMatrixSecondDerivative(int a, int b) const {
   for (int k = 0; k < 9; ++k) {
     const Form& f = forms()[k];
     m.e[k] = sab * formValue(f, c) + sa * formGradient(f, c, b) + sb * formGradient(f, c, a) +
+             // The form's own second derivative: A[a][b] + A[b][a], that is 2 A[a][b].
              s * 2.0 * f[a][b];
   }
   return m;
@@ -156,6 +163,7 @@ Matrix33 Quaternion::rotationMatrixSecondDerivativeZZ() const {
 
 Quaternion operator*(const Quaternion& a, const Quaternion& b) {
   return {
+      // Hamilton product, scalar part first.
       a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
       a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
@@ -182,7 +190,9 @@ void Plane::set(const Coordinate& planePoint, const Coordinate& planeNormal) {
   point = planePoint;
   normal = planeNormal;
   const double l2 = normal.squaredLength();
+  // A zero normal is left as it is rather than divided by zero.
   if (l2 > 0.0) normal /= std::sqrt(l2);
+  // So that dot(normal, p) + d is 0 on the plane, and the signed distance when normal is unit.
   d = -dot(normal, point);
 }
 

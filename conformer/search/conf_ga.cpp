@@ -72,6 +72,7 @@ void ConfGA::addOptions(po::options_description& d) {
   // Help texts quote the fields' values at this call, so a program's own defaults, set
   // before it, are the ones shown.
   const auto text = [](const std::string& s) { return s; };
+  // Flags store nothing: readOptions() sets their fields from their presence in the map.
   d.add_options()("singleconf",
                   "Output only the lowest-energy conformation, regardless of the population size.")(
       "fullforce",
@@ -85,6 +86,8 @@ void ConfGA::addOptions(po::options_description& d) {
       "useRingAtomsForRMSD",
       "Consider ring atoms for RMSD calculation instead of non-hydrogen atoms. Note that acyclic "
       "structures will not be processed at all.")(
+      // Declared with the GA's options, but VorluneOptions::validate() reads it from the same
+      // variables map.
       "rebuildGeometry",
       "GA: Do not use the input geometry as template for conformer generation, but always "
       "rebuild the geometry. See also the 'testrun' option.");
@@ -170,6 +173,7 @@ void ConfGA::addOptions(po::options_description& d) {
       {"pUniXO", &pUniXO,
        "GA: Uniform cross-over: probability for crossing. Tested at each locus. Default = "}};
   // The degree threshold sits among the probabilities only because it shares their form.
+  // Each help text quotes the field's value as it stands now, like the options above.
   for (const Probability& p : probabilities)
     d.add_options()(p.name, po::value<double>(p.field),
                     text(p.help + helpNumber(*p.field)).c_str());
@@ -189,11 +193,13 @@ bool ConfGA::readOptions(const po::variables_map* vm, std::ostream* echo, std::o
   const auto say = [echo](const std::string& text) {
     if (echo) *echo << text << std::endl;
   };
+  // Echoed values take the stream's six significant digits, not the help texts' seventeen.
   const auto number = [](double v) {
     std::ostringstream out;
     out << v;
     return out.str();
   };
+  // Returns false so that `return fail(...)` both reports and ends the reading.
   const auto fail = [&err](const char* text) {
     err << text << std::endl;
     return false;
@@ -228,6 +234,7 @@ bool ConfGA::readOptions(const po::variables_map* vm, std::ostream* echo, std::o
         "terminating conjugate gradient geometry optimization set to " +
         number(gradientTolerance));
   if (given("maxPostprocessIter")) {
+    // A negative count lifts the limit.
     if (maxPostprocessIter < 0)
       say("GA: Unlimited number of iterations for the post-processing geometry optimization.");
     else
@@ -244,6 +251,7 @@ bool ConfGA::readOptions(const po::variables_map* vm, std::ostream* echo, std::o
     else
       say("GA: Number of maximum allowed shape-matching optimization iterations set to " +
           std::to_string(maxShapeIterations));
+    // The query belongs to the program's options, which share this one variables map.
     if (!given("query"))
       err << "Note: 'maxShapeIterations' is only effective when performing shape-matching."
           << std::endl;
@@ -265,6 +273,7 @@ bool ConfGA::readOptions(const po::variables_map* vm, std::ostream* echo, std::o
   if (given("nicheRadius")) {
     // A niche radius has no sign that means anything, so it is dropped.
     nicheRadius = std::fabs(nicheRadius);
+    // In Å, written as a plain "A" so the line stays ASCII.
     say("GA: Niche radius set to " + number(nicheRadius) + " A.");
   }
   if (given("RMSDtol")) {

@@ -83,6 +83,7 @@ const std::string& doubleBondConfigurationName(int value) {
 chirality_values parseChirality(const std::string& name) {
   for (int v = R; v <= PSEUDOS; ++v)
     if (chiralityNames()[v - R] == name) return static_cast<chirality_values>(v);
+  // An unknown name reads as undefined rather than failing.
   return UNDEF_CHIRALITY;
 }
 
@@ -98,6 +99,7 @@ void printStereoConfiguration(Molecule& molecule, const VorluneOptions& options,
   if (options.stereo || options.verbose <= 2) return;
   const auto& chiralities = molecule.getChiralities();
   const auto& bonds = molecule.getDoubleBondConfigurations();
+  // Nothing constrained: not even the heading is printed.
   if (chiralities.empty() && bonds.empty()) return;
   out << molecule.getName() << " stereochemical configuration:\n";
   for (const Atom* atom : byIndex(chiralities))
@@ -113,6 +115,7 @@ void printSymmetryClasses(Molecule& molecule, const VorluneOptions& options, std
   out << molecule.getName() << " symmetry classes:\n";
   for (const auto& atom : molecule.getAtoms()) {
     const auto found = classes.find(atom.get());
+    // An atom the perception gave no class prints as class 0.
     out << *atom << ": " << (found == classes.end() ? 0 : found->second) << "\n";
   }
 }
@@ -142,7 +145,9 @@ void printMinimizationReport(const std::shared_ptr<EnergyObserver>& observer, in
   term("\n         intra = ", e.electrostaticWithin);
   term("\n         inter = ", e.electrostaticBetween);
   term("\nRestraints     = ", e.restraint);
+  // Å written as a plain "A", as in the other reports.
   out << "\nGradient RMS [kcal/(mol A)] = " << std::setw(8) << gradientRms;
+  // Both chiral atoms and stereogenic double bonds count as centres here.
   const unsigned centres = static_cast<unsigned>(molecule.getChiralities().size() +
                                                  molecule.getDoubleBondConfigurations().size());
   out << "\n\n"

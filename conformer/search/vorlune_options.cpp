@@ -24,6 +24,7 @@ std::string helpNumber(double value) {
   return boost::lexical_cast<std::string>(value);
 }
 
+// Names alone for the extension list under 'output-file'; the full rows where a format is named.
 std::string formatList(bool (*take)(const FileFormat&), bool namesOnly) {
   std::ostringstream list;
   for (const FileFormat* format : FileFormat::getRegistry()) {
@@ -79,6 +80,8 @@ void VorluneOptions::addOptions(po::options_description& general) {
   po::options_description ga("Genetic algorithm", 80, 40);
   const std::string largest = std::to_string(std::numeric_limits<std::uint32_t>::max());
 
+  // The descriptions built with c_str() below outlive the temporary: boost copies each into its
+  // own string when the option is added.
   general.add_options()("help,h", "Print a help message.")(
       "verbose,v", countValue(verbose),
       "Verbosity level: 0 = normal (default), 1 = verbose, 2 >= very verbose.")(
@@ -88,6 +91,7 @@ void VorluneOptions::addOptions(po::options_description& general) {
       "value'\nand comment lines that begin with '#'.")(
       "writeMOL2", po::bool_switch(&writeMOL2),
       "Force output of structures in MOL2 format (can store partial atomic charges). See also "
+      // Stored nowhere: the program asks the variables map whether it was given.
       "'output-format'.")("onlycharge",
                           "Only assign partial atomic charges to the input structures and output "
                           "in MOL2 format. A shortcut option for -c0 -k --writeMOL2. See also "
@@ -129,6 +133,7 @@ void VorluneOptions::addOptions(po::options_description& general) {
                     "was 2D (connectivity only; see option 'rebuildGeometry'). Typically, "
                     "ligands from X-ray crystal structures are used as input for a testrun. The "
                     "statistics go to <output name>_statistics.txt beside the output file.")(
+      // Like 'onlycharge', a flag the variables map answers; validate() turns it into useGA.
       "noGA",
       "Do not use a genetic algorithm (GA) to generate conformations. Conformations will be "
       "generated via distance geometry.")(
@@ -226,6 +231,7 @@ void VorluneOptions::addOptions(po::options_description& general) {
                     "to the query, and the best similarities of every compound go to <output "
                     "name>_query.txt beside the output file.");
 
+  // The groups follow the general options on the help screen in this order.
   general.add(initial).add(field).add(ga);
 }
 
@@ -234,6 +240,7 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
   const auto echo = [this, &info](const std::string& text) {
     if (verbose >= 1) line(info, text);
   };
+  // Echoed values take the stream's six significant digits, not the help texts' seventeen.
   const auto number = [](double v) {
     std::ostringstream text;
     text << v;
@@ -258,6 +265,7 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
   }
 
   if (given("simplexFunctionTolerance")) {
+    // Simplex settings only matter when the simplex runs; otherwise they are noted and left.
     if (!useSimplex) {
       echo("Not using downhill simplex; The value of 'simplexFunctionTolerance' is ignored.");
     } else if (simplexFunctionTolerance < 0) {
@@ -332,6 +340,7 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
     if (given(c.onName)) {
       // A negative distance means 0.
       if (c.on < 0) c.on = 0;
+      // Distances are in Å, written as a plain "A" so the line stays ASCII.
       echo(c.onText + number(c.on) + " A.");
     }
     if (given(c.offName)) {
@@ -354,14 +363,19 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
     echo("Distance Geometry: Initial dimensions set to " + std::to_string(nInitialDimensions) +
          ".");
   }
+  // Zero stays in the field: the program takes the seed from the clock when it sees it.
   if (given("randomSeed") && randomSeed == 0)
     line(info, "Zero is not a valid random seed value. Taking value from clock.");
+  // Declared among the GA's options; the one variables map holds both sets.
   if (given("rebuildGeometry")) rebuildGeometry = true;
 
   // The ring-flexibility limits must mean the same at every verbosity, so the reset that the
   // "No ring flexibility allowed." note stands for happens before the echo.
+  // A flip distance of 0 means no ring flexibility; a negative one means no limit only while
+  // the ring size is unlimited too, and no ring flexibility otherwise.
   const bool noRingFlexibility =
       given("maxFlipDistance") && maxFlipDistance < 1 && !(maxRingSize < 0 && maxFlipDistance != 0);
+  // The note below reports the size as the user gave it, before that reset.
   const std::int32_t givenRingSize = maxRingSize;
   if (noRingFlexibility) maxRingSize = 0;
   // From here on every line only reports what was set; a quiet run has nothing more to do.
@@ -435,8 +449,10 @@ template <class Archive>
 void VorluneOptions::serialize(Archive& archive, unsigned int) {
   // The archive's own format number: fields added later are read only from archives that have
   // them, so settings saved by an older build still load.
+  // Saving writes 5; loading replaces it with the number the archive was written with.
   std::uint32_t format = 5;
   archive& format;
+  // The order is the archive's layout: a new field goes at the end, behind a new format number.
   archive& outputFile& forcefield& config& query& sdfnamefieldheader& chargemodel;
   archive& inputFiles;
   archive& nInitialDimensions& randomSeed& maxiter& nconfs& maxRingSize& maxFlipDistance&
@@ -459,12 +475,14 @@ void VorluneOptions::serialize(Archive& archive, unsigned int) {
 }
 
 bool VorluneOptions::saveSettings(std::ostream& out) const {
+  // A stream that has already failed gets nothing written, and the caller hears so.
   if (!out) return false;
   try {
     boost::archive::binary_oarchive archive(out);
     archive << *this;
     return true;
   } catch (const std::exception&) {
+    // Boost throws on a stream error; the caller learns of it through the return value.
     return false;
   }
 }
@@ -476,6 +494,7 @@ bool VorluneOptions::loadSettings(std::istream& in) {
     archive >> *this;
     return true;
   } catch (const std::exception&) {
+    // Boost throws on a short or foreign archive; the fields read before the throw stay changed.
     return false;
   }
 }
