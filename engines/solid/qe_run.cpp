@@ -76,8 +76,8 @@ std::string QEMpiexec() {
 
 bool TQE::SetOutputDir(const std::string& path) {
   const TQECtrl& ctrl = qeKeywords().SavedCtrl;
-  // A folder the user chose must hold a run already; "Continue" takes the folder the input
-  // names; any other choice makes its own folder at the start.
+  // A folder the user chose must hold a finished run (its data-file.xml); "Continue" takes the
+  // folder the input names; any other choice makes its own folder at the start.
   if (ctrl.TypeOutDir == "Select...") {
     std::error_code ec;
     if (!fs::is_directory(ctrl.OutDir, ec)) {

@@ -34,7 +34,6 @@ bool negligible(double p, double q) {
   return std::fabs(p) <= 1e-10 * std::fabs(q) && q != 0.0;
 }
 
-// Byte by byte, ASCII only: symbols and type labels are plain ASCII.
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

@@ -16,7 +16,7 @@ namespace {
 const char* const kPresets[] = {
     "(custom)", "SCF", "non-SCF", "Bands", "DOS", "Relax", "Relax(variable cell)"};
 // Create makes <name>_qe_data beside the input; Continue takes the outdir the input names;
-// Select... a folder that holds an earlier run.
+// Select... a folder that holds a finished run.
 const char* const kOutDirs[] = {"Create", "Continue", "Select..."};
 const char* const kTasks[] = {"SCF", "non-SCF", "Bands", "Relax", "MD"};
 // The K_POINTS card's tpiba, crystal, gamma and automatic.
