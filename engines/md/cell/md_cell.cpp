@@ -95,6 +95,7 @@ void TMD::LoadTrajectoryXYZ(int ifrm) {
   const auto f = static_cast<std::size_t>(ifrm);
   model::CalcViewAngles();
   const std::vector<TVector3>& frame = TrajCoord.at(f);
+  // A frame shorter than the model moves only the atoms it has.
   for (int i = 1; i <= s.AtomCount && i < static_cast<int>(frame.size()); ++i) {
     // Dummy atoms are not in the engines' files, so they keep their place.
     if (s.AtomSymbol[i] == "X" || s.AtomSymbol[i] == "Z") continue;
@@ -124,6 +125,7 @@ void TMD::MakeCell() {
 bool TMD::IsTiltCell() {
   const TVector3 a = CellA(), b = CellB(), c = CellC();
   if (a.Norm2() == 0.0 || b.Norm2() == 0.0 || c.Norm2() == 0.0) return false;
+  // Each off-axis part is judged against its vector's main one, so the test holds at any size.
   return negligible(a.y, a.x) && negligible(a.z, a.x) && negligible(b.z, b.y);
 }
 

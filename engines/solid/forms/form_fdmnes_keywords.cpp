@@ -67,6 +67,7 @@ const ui::Field<P> kFields[] = {
 
 TFormFDMNESKeywords::TFormFDMNESKeywords()
     : ui::Form("FormFDMNESKeywords", "FDMNES Setup"),
+      // The keywords' own settings, not copies, so the input writer sees what Set stored.
       ParamSave(fdmnesKeywords().ParamSave),
       bFirstTime(fdmnesKeywords().bFirstTime) {
   ui::Build(*this, kRows);

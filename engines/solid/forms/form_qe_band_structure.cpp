@@ -123,6 +123,7 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
       ran = RunPP(dir, 6) && RunPP(dir, 3) && RunAverage(dir);
       break;
     case QEAnalysisESM1:
+      // Named as the data file of its kind, which the plot step below looks for.
       ran = JoinESM1Files(firstEsm, secondEsm, joined(dir, "esm1.dat"));
       break;
   }

@@ -90,6 +90,7 @@ const ui::Row kSanderRows[] = {
 std::span<const ui::Field<TAmberSanderSettings>> sanderFields() {
   static const std::vector<ui::Field<TAmberSanderSettings>> list = [] {
     std::vector<ui::Field<TAmberSanderSettings>> out;
+    // The headless table holds each member pointer in a variant; each becomes a typed row here.
     for (const SanderField& f : SanderFields()) {
       std::visit(
           [&](auto member) {
@@ -212,6 +213,7 @@ void TFormAmberKeywords::ButtonTopologyClick() {
 
 void TFormAmberKeywords::ButtonSetqmmaskClick() {
   int start = 0, stop = 0;
+  // Without atoms picked in the main window the mask is left as it stands.
   if (!atomRange || !atomRange(start, stop)) return;
   model::MoleculeStore& s = model::Store();
   // Marked atoms win; without them the group is what is bonded to start, cut off at stop.

@@ -143,6 +143,7 @@ void TFormNanoAnime::ExcelClick() {
   }
   try {
     rewriteCsvForLocale(csv);
+    // The table opens in whatever the desktop opens a .csv with, without waiting for it.
     if (openDocument) openDocument(csv);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
