@@ -48,11 +48,12 @@ std::vector<std::string> QEBatchLines(const QEBatchNames& n) {
   // pw.x reads its input from standard input.
   run += quoted(n.exec) + " < " + quoted(n.input) + " | " + quoted(n.appPath + "lommerin") + " " +
          quoted(n.output);
+  // Echo on only for the cd and the run, so the console shows what was run; ping is the
+  // batch's pause, so the console stays long enough to read the end.
   return {"@echo off",
           "echo ******************************",
           "echo **  Quantum ESPRESSO Start  **",
           "echo ******************************",
-          // Echo on for the two lines that do the work, so the console shows what was run.
           "@echo on",
           "cd " + quoted(n.folder),
           run,
@@ -61,7 +62,6 @@ std::vector<std::string> QEBatchLines(const QEBatchNames& n) {
           "echo **  Quantum ESPRESSO End    **",
           "echo ******************************",
           "echo Exit in 10 seconds.",
-          // ping as the batch's pause: the console stays long enough to read the end.
           "ping -n 10 localhost > nul"};
 }
 
