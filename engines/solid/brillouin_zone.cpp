@@ -8,6 +8,7 @@ namespace {
 
 struct Lattice {
   const char* name;
+  // The centring: P primitive, F face-, I body-, B base-centred, R rhombohedral.
   const char* letter;
   std::initializer_list<TString4> points;
 };
@@ -150,12 +151,14 @@ TBrillouinZone::TBrillouinZone() {
 
 double StrFractionToFloat(const std::string& text) {
   // The table's fractions have one digit above and below the slash, and "0" none at all.
+  // The table writes a minus only in front of the fraction.
   const double sign = text.find('-') != std::string::npos ? -1.0 : 1.0;
   const std::size_t slash = text.find('/');
   if (slash == std::string::npos || slash == 0) return 0.0;
   const int denominator = digitAt(text, slash + 1);
   // A zero or missing denominator would divide by zero; such a row is no point.
   if (denominator == 0) return 0.0;
+  // The digit just before the slash, so a sign in front is never read as the numerator.
   return sign * digitAt(text, slash - 1) / denominator;
 }
 

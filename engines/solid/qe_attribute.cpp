@@ -45,6 +45,8 @@ std::string functionalOf(const std::string& text) {
   if (parts.size() == 1) parts = functionalParts(parts.front());
   // A name of fewer than four parts is compared as it is written.
   if (parts.size() < 4) return model::Trim(model::UpperCase(text));
+  // Exchange, correlation and their two gradient corrections, in pw.x's order; any further
+  // part is left out of the comparison.
   parts.resize(4);
   // Older files spell PBE's gradient parts by the functional's name.
   if (parts[2] == "PBE") parts[2] = "PBX";
@@ -66,6 +68,7 @@ std::string PseudoFunctional(const std::string& path) {
     // UPF v2 gives the functional as a header attribute; UPF v1 writes the names in front of the
     // words "Exchange-Correlation functional".
     if (const std::size_t at = line.find("functional=\""); at != std::string::npos) {
+      // 12 is the length of functional=" itself.
       const std::size_t start = at + 12, end = line.find('"', start);
       if (end != std::string::npos) return functionalOf(line.substr(start, end - start));
     }
@@ -118,6 +121,8 @@ void QEAttributeTables::FindCommonPseudoTypes() {
   PseudoCommon.clear();
   if (PseudoList.empty()) return;
   const std::vector<std::string>& first = PseudoList.front();
+  // The kinds of the first species' files that every other species has a file of, in the first
+  // species' order; the placeholder at each list's end takes no part.
   for (std::size_t i = 0; i + 1 < first.size(); ++i) {
     const std::string suffix = PseudoSuffix(first[i]);
     bool common = true;
@@ -165,6 +170,8 @@ void QEAttributeTables::UpdateAttributes() {
   } else if (!PseudoCommon.empty()) {
     TQEAttribute::PseudoType = PseudoCommon.front();
   } else {
+    // No kind is shared: each species gets a file of its own, of one functional where the files
+    // allow.
     TQEAttribute::PseudoType = "(Manual)";
     chooseFilesOfOneFunctional();
   }
@@ -201,6 +208,7 @@ std::string QEAttributeTables::MixedFunctionalRefusal() const {
   for (const std::string& name : TQEAttribute::PseudoFiles) {
     if (name == kUndefined) continue;
     const std::string functional = PseudoFunctional(folderFile(name));
+    // A file whose header names no functional cannot be judged, so it is left out.
     if (!functional.empty()) known.emplace_back(name, functional);
   }
   const bool mixed = std::any_of(known.begin(), known.end(), [&](const auto& file) {
@@ -215,6 +223,7 @@ std::string QEAttributeTables::MixedFunctionalRefusal() const {
 }
 
 void QEAttributeTables::ReloadAttributes() {
+  // Emptied, so UpdateAttributes takes the species as new and searches the folder again.
   PseudoList.clear();
   UpdateAttributes();
 }
@@ -223,10 +232,12 @@ void QEAttributeTables::ApplyAttributeTypes() {
   if (TQEAttribute::PseudoType != "(Manual)") {
     for (std::size_t i = 0; i < PseudoList.size() && i < TQEAttribute::PseudoFiles.size(); ++i) {
       for (const std::string& name : PseudoList[i]) {
+        // With several files of the kind, the last in sorted order wins.
         if (PseudoSuffix(name) == TQEAttribute::PseudoType) TQEAttribute::PseudoFiles[i] = name;
       }
     }
   }
+  // Any other mass type keeps the masses the user typed.
   for (std::size_t i = 0; i < TQEAttribute::Masses.size(); ++i) {
     if (TQEAttribute::MassType == "Default")
       TQEAttribute::Masses[i] = defaultMass(TQEAttribute::Elements[i]);

@@ -48,6 +48,8 @@ std::vector<std::string> QEBatchLines(const QEBatchNames& n) {
   // pw.x reads its input from standard input.
   run += quoted(n.exec) + " < " + quoted(n.input) + " | " + quoted(n.appPath + "lommerin") + " " +
          quoted(n.output);
+  // Echo on only for the cd and the run, so the console shows what was run; ping is the
+  // batch's pause, so the console stays long enough to read the end.
   return {"@echo off",
           "echo ******************************",
           "echo **  Quantum ESPRESSO Start  **",
@@ -74,6 +76,8 @@ std::string QEMpiexec() {
 
 bool TQE::SetOutputDir(const std::string& path) {
   const TQECtrl& ctrl = qeKeywords().SavedCtrl;
+  // A folder the user chose must hold a finished run (its data-file.xml); "Continue" takes the
+  // folder the input names; any other choice makes its own folder at the start.
   if (ctrl.TypeOutDir == "Select...") {
     std::error_code ec;
     if (!fs::is_directory(ctrl.OutDir, ec)) {
@@ -105,6 +109,7 @@ bool TQE::SetOutputDir(const std::string& path) {
           : "Failed to obtain output directory. Are you sure you want to "
             "create a new output directory?";
   const QEStartHooks& hooks = qeStartHooks();
+  // With no window to ask, the answer is No and the run does not start.
   return hooks.askYesCancel && hooks.askYesCancel("WARNING: " + body);
 }
 
@@ -119,11 +124,13 @@ void checkNames(const std::string& file, const std::string& mpiexec) {
   QEBatchNames names;
   names.folder = folder;
   names.exec = qeKeywords().GetExecName();
+  // The .pwin the save below will make; only its folder and name matter to the batch line.
   names.input = (fs::path(folder) / (base + ".pwin")).string();
   names.output = (fs::path(folder) / (base + ".pwout")).string();
   names.appPath = model::AppPath;
   names.mpiexec = mpiexec;
   names.processes = model::Trim(qeKeywords().SavedCtrl.NMPI);
+  // Built only for its throw; the lines are made again once the names are final.
   (void)QEBatchLines(names);
 }
 
@@ -138,6 +145,7 @@ void startRun(std::string& file, bool& savedAs) {
   QEStartHooks& hooks = qeStartHooks();
   QEKeywords& keywords = qeKeywords();
   if (!TQE::CheckMainWindowHasPwinKeywords()) {
+    // Without keywords the setup window opens, and it starts the run once they are set.
     if (hooks.setupAndStart) hooks.setupAndStart();
     return;
   }
@@ -219,6 +227,7 @@ void startRun(std::string& file, bool& savedAs) {
   QEBatchNames names;
   names.folder = folder;
   names.exec = keywords.GetExecName();
+  // The file just saved or checked is the .pwin pw.x reads.
   names.input = file;
   names.output = (fs::path(folder) / (base + ".pwout")).string();
   names.appPath = model::AppPath;
@@ -242,6 +251,7 @@ void startRun(std::string& file, bool& savedAs) {
     return;
   }
   std::string text;
+  // CR LF, as a batch file's lines end.
   for (const std::string& line : lines) text += line + "\r\n";
   try {
     fileio::writeFileAtomically(batch, text);
@@ -251,6 +261,8 @@ void startRun(std::string& file, bool& savedAs) {
   }
 
   std::error_code ec;
+  // The old output folder is touched only once the batch is written, so a failed save leaves the
+  // earlier run's data as they were.
   if (!clean.empty() && fs::exists(clean, ec)) {
     if (!ctrl.Backup) {
       fs::remove_all(clean, ec);
@@ -289,6 +301,7 @@ std::optional<std::string> TQE::Start(const std::string& path) {
   } catch (const std::exception&) {
     model::ShowMessage("Error: Failed to execute QE.");
   }
+  // A file only when a Save As made another file current, for the window to take.
   if (!savedAs) return std::nullopt;
   return file;
 }

@@ -30,9 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Longest wait for a program the runs and imports wait for.
+// Ten minutes; a program still running then is left to finish and its output is not read.
 constexpr std::chrono::milliseconds kRunLimit{600000};
 
 bool superimposeGuard() {
+  // No hook means no window that can superimpose, so the run goes ahead.
   if (!amberHooks().superimposeOn || !amberHooks().superimposeOn()) return true;
   model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません" : "Cannot calculate");
   return false;
@@ -46,6 +48,7 @@ bool networkPathGuard(const std::string& file) {
 }
 
 bool ask(const std::string& text) {
+  // With no window to ask, the answer is No.
   return amberHooks().askYes && amberHooks().askYes(text);
 }
 
@@ -75,6 +78,8 @@ bool writeText(const std::string& path, const std::string& text) {
 bool createFolder(const std::string& folder, const std::string& failure) {
   std::error_code ec;
   fs::create_directories(folder, ec);
+  // Judged by the folder being there afterwards, the one thing the run needs; one left by an
+  // earlier run will do.
   if (model::DirectoryExists(folder)) return true;
   model::ShowMessage(failure);
   return false;
@@ -117,6 +122,7 @@ bool copyResult(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+// Named after the structure, so the runs of several structures in one folder keep apart.
 std::string GetAmberWorkDir(const std::string& file) {
   return model::ExtractFilePath(file) + model::GetBaseName(file) + "_amb_tmp";
 }
@@ -198,6 +204,7 @@ void TAmber::StartAmber(const std::string& file) {
   if (!amberHomeReady() || !inputsSafe(file, true, true)) return;
   // The sander folder of the same structure is set aside, not deleted: it may hold a run the
   // user still wants.
+  // An empty suffix means there is no earlier folder to set aside.
   const std::string old = GetAmberWorkDir(file);
   if (const std::string suffix = md::TMD::GetSuffixBackupWorkDir(old); !suffix.empty()) {
     std::error_code ec;
@@ -211,8 +218,11 @@ void TAmber::StartAmber(const std::string& file) {
   removeOutputs(work, {"prmtop", "inpcrd", "restrt", "amb_tmp_output.crd", "stdout", "mdinfo"});
   const AmberKeywords& k = amberKeywords();
   if (!writeText(inFolder(work, "leapin"), GetSettingLEaP(k.leap, file))) return;
+  // No error file: tLEaP's errors go into teleap.log with its output, where the user reads both.
   if (runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "") != RunOutcome::Ended)
     return;
+  // No exit code comes back from runAmberProgram; the files leapin saves show whether tLEaP
+  // worked.
   if (!model::FileExists(inFolder(work, "prmtop"))) {
     model::ShowMessage("Failed to make the topology file.");
     return;
@@ -230,6 +240,7 @@ void TAmber::StartAmber(const std::string& file) {
                        "restrt", "-x", "amb_tmp_output.crd"},
                       "", "sander.log", "") != RunOutcome::Ended)
     return;
+  // As for tLEaP, the restart sander leaves at the end shows whether it ran.
   if (!model::FileExists(inFolder(work, "restrt"))) model::ShowMessage("Failed to run SANDER.");
 }
 
@@ -249,6 +260,8 @@ std::optional<std::string> TAmber::StartLeap(const std::string& file) {
     const model::DialogFilter filter = {{shown, extension}};
     std::string name = model::hooks().chooseSaveFile(folder, base, model::MakeDialogFilter(filter));
     if (name.empty()) return name;
+    // The filter's extension is added to a name typed without one, before the overwrite check
+    // sees it. A file is never overwritten without asking.
     name = model::AddFilterExtension(filter, 1, name);
     if (model::FileExists(name) &&
         !ask(model::Language == "JP" ? name + "を上書きしますか ? "
@@ -259,9 +272,13 @@ std::optional<std::string> TAmber::StartLeap(const std::string& file) {
   const std::string crd = chooseTarget("Amber Coordinate File (*.crd)", "crd",
                                        model::ExtractFilePath(file), model::GetBaseName(file));
   if (crd.empty()) return std::nullopt;
+  // The topology is offered beside the coordinates and under their name, so the pair stays
+  // together.
   const std::string top = chooseTarget("Amber Topology File (*.prmtop)", "prmtop",
                                        model::ExtractFilePath(crd), model::GetBaseName(crd));
   if (top.empty()) return std::nullopt;
+  // A folder of its own, apart from the sander one, so building a topology leaves an earlier
+  // run's results alone.
   const std::string work = model::ExtractFilePath(file) + model::GetBaseName(file) + "_leap_tmp";
   if (!createFolder(work, "ERROR: Failed to create working directory.")) return std::nullopt;
   removeOutputs(work, {"prmtop", "inpcrd"});
@@ -274,6 +291,7 @@ std::optional<std::string> TAmber::StartLeap(const std::string& file) {
     return std::nullopt;
   if (!copyResult(inFolder(work, "prmtop"), top) || !copyResult(inFolder(work, "inpcrd"), crd))
     return std::nullopt;
+  // The sander setup and run then start from the topology just built.
   k.EditTopology = top;
   if (!TAmberImport::LoadAmberStructure(crd)) return std::nullopt;
   return crd;
@@ -317,6 +335,8 @@ void TAmber::StartSander(const std::string& file) {
     home += c == '\'' ? std::string("'\\''") : std::string(1, c);
   home += "'";
   const std::string script = inFolder(work, "sander.sh");
+  // LF line ends, as sh would read a CR as part of the last word. -v, -e and -inf name the
+  // velocity, energy and progress files; sander keeps mdinfo current while it runs.
   if (!model::SaveStringListLf(
           {"#!/bin/sh", "AMBERHOME=" + home + "; export AMBERHOME",
            "\"$AMBERHOME/bin/sander\" -O -i mdin -o stdout -c amb_tmp.crd -p amb_tmp.prmtop -r "
@@ -335,6 +355,7 @@ void TAmber::StartSander(const std::string& file) {
     }
     return;
   }
+  // A run may take hours, so it is not waited for; sander.log in the work folder follows it.
   model::ExecNoWait("sander Run", command, 1);
 }
 

@@ -95,6 +95,7 @@ void TMD::LoadTrajectoryXYZ(int ifrm) {
   const auto f = static_cast<std::size_t>(ifrm);
   model::CalcViewAngles();
   const std::vector<TVector3>& frame = TrajCoord.at(f);
+  // A frame shorter than the model moves only the atoms it has.
   for (int i = 1; i <= s.AtomCount && i < static_cast<int>(frame.size()); ++i) {
     // Dummy atoms are not in the engines' files, so they keep their place.
     if (s.AtomSymbol[i] == "X" || s.AtomSymbol[i] == "Z") continue;
@@ -103,6 +104,7 @@ void TMD::LoadTrajectoryXYZ(int ifrm) {
     s.AtomCoord[2][i] = s.AtomY[i] = r.y;
     s.AtomCoord[3][i] = s.AtomZ[i] = r.z;
   }
+  // Each frame has its own cell, so a box that changes in an NPT run is shown frame by frame.
   CellExists = true;
   SetCellA(TrajCell.at(f)[0]);
   SetCellB(TrajCell.at(f)[1]);
@@ -123,6 +125,7 @@ void TMD::MakeCell() {
 bool TMD::IsTiltCell() {
   const TVector3 a = CellA(), b = CellB(), c = CellC();
   if (a.Norm2() == 0.0 || b.Norm2() == 0.0 || c.Norm2() == 0.0) return false;
+  // Each off-axis part is judged against its vector's main one, so the test holds at any size.
   return negligible(a.y, a.x) && negligible(a.z, a.x) && negligible(b.z, b.y);
 }
 
@@ -150,6 +153,7 @@ void TMD::AngleToVector(const TVector3& lengths, const TVector3& angles,
   vectors[1] = {b * std::cos(ga), b * std::sin(ga), 0};
   const double cx = c * std::cos(be);
   const double cy = c * (std::cos(al) - std::cos(be) * std::cos(ga)) / std::sin(ga);
+  // Angles that cannot close a cell make the root NaN.
   vectors[2] = {cx, cy, std::sqrt(c * c - cx * cx - cy * cy)};
 }
 
@@ -181,6 +185,7 @@ bool TMD::GetLengthAngles(double& a, double& b, double& c, double& alpha, double
   a = va.Norm();
   b = vb.Norm();
   c = vc.Norm();
+  // α between b and c, β between c and a, γ between a and b, in degrees.
   alpha = std::acos((vb * vc) / (b * c)) * 180.0 / kPi;
   beta = std::acos((vc * va) / (c * a)) * 180.0 / kPi;
   gamma = std::acos((va * vb) / (a * b)) * 180.0 / kPi;
@@ -188,6 +193,7 @@ bool TMD::GetLengthAngles(double& a, double& b, double& c, double& alpha, double
 }
 
 double TMD::GetAtomMass(const std::string& atomtype) {
+  // Without regard to case, so a type written "CL" finds chlorine; -1 for an unknown one.
   for (int i = 0; i < model::nel; ++i)
     if (equalsIgnoringCase(model::ElementSymbol[i], atomtype)) return model::ElementMass[i];
   model::ShowMessage("ERROR: Failed to set mass. Unknown atom type " + atomtype);
@@ -197,6 +203,7 @@ double TMD::GetAtomMass(const std::string& atomtype) {
 std::vector<std::string> TMD::GetAtomTypeList() {
   const model::MoleculeStore& s = model::Store();
   std::vector<std::string> list;
+  // Each label once, without regard to case, in the order of its first atom.
   for (int i = 1; i <= s.AtomCount; ++i) addDistinct(list, s.AtomSymbol[i]);
   return list;
 }
@@ -205,6 +212,7 @@ std::vector<std::string> TMD::GetAtomTypeList_Elem() {
   const model::MoleculeStore& s = model::Store();
   std::vector<std::string> list;
   for (int i = 1; i <= s.AtomCount; ++i)
+    // By element: the letters of a label ("Fe1", "FE") in the table's spelling.
     addDistinct(list, model::NormalizeElementSymbol(s.AtomSymbol[i]));
   return list;
 }
@@ -215,6 +223,7 @@ TVector3 TMD::GetDualBasis(int index) {
     return model::kZeroVector;
   }
   const TVector3 a = CellA(), b = CellB(), c = CellC();
+  // Without the 2π, so that a · a* = 1 and the products with r are fractional coordinates.
   const TVector3 bc = TVector3::OuterProd(b, c);
   const double volume = a * bc;
   // A cell without volume has no reciprocal basis; dividing would hand NaN or infinity to the

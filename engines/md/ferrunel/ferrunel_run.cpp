@@ -32,6 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The converter runs in the trajectory's folder and takes no arguments, so its job file and
+// its results all live there under fixed names.
 std::string besideTrajectory(const std::string& trajectory, const std::string& name) {
   return (fs::path(trajectory).parent_path() / name).string();
 }
@@ -73,6 +75,7 @@ fileio::MoleculeData frameMolecule(const std::vector<int>& elements,
   return m;
 }
 
+// The atoms from firstCorner on are the cell corners frameMolecule put after the frame's atoms.
 void markCorners(int firstCorner) {
   model::MoleculeStore& s = model::Store();
   for (int i = firstCorner; i <= s.AtomCount; ++i)
@@ -96,6 +99,7 @@ bool writeNanoControl(const std::string& trajectory, int mode, const std::string
                       const std::string& end, const std::string& step) {
   try {
     model::WriteFileReplacing(
+        // Only the file name goes into the job: the converter opens it from its own working folder.
         besideTrajectory(trajectory, "quorva_tmp.nano"),
         nanoControlText(mode, start, end, step, fs::path(trajectory).filename().string()));
     return true;
@@ -112,10 +116,13 @@ bool runAn2txt(const std::string& trajectory) {
     return false;
   }
   platform::WaitOptions wait;
+  // The window keeps drawing while the converter works.
   wait.onTick = model::ProcessMessages;
   try {
     // The converter works in the trajectory's folder: it reads the job there and writes its
     // results beside the trajectory.
+    // Its exit code is not looked at; whether it worked shows in the files it leaves, which the
+    // callers check for.
     (void)platform::startAndWait(
         platform::ProcessSpec(converter, {}, fs::path(trajectory).parent_path()), wait);
   } catch (const std::exception& e) {
@@ -126,6 +133,8 @@ bool runAn2txt(const std::string& trajectory) {
 }
 
 int readFrameCount(const std::string& trajectory) {
+  // -1 for a missing or unreadable count, which the callers take as a failed conversion. The
+  // count is the second field of the converter's first line.
   const std::string path = besideTrajectory(trajectory, "quorva_tmp.frame");
   if (!model::FileExists(path)) return -1;
   const std::string text = model::ReadFileBytes(path);
@@ -157,9 +166,11 @@ std::vector<std::string> FerrunelFrameList(const std::string& start, const std::
     return {};
   }
   std::vector<std::string> lines;
+  // Frames count from 1; a start of 0 or below begins at the first.
   for (int f = std::max(first, 1); f <= last; ++f) {
     // Frames 1, 1 + step, 1 + 2 step ... of the trajectory, whatever the start.
     if ((f - 1) % every != 0) continue;
+    // The serial counts the frames chosen; the frame's own number follows it.
     std::string k = std::to_string(lines.size() + 1);
     // The label the converter gives each frame: *FRAME* with a five-digit serial, then the frame
     // number and the atom count.
@@ -179,6 +190,7 @@ fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path) {
   int cellCount = 0;
   if (!ReadFerrunelBinaryFrame(file, h, positions, cell, cellCount, path))
     throw model::ParseError::expected(path, file.index() + 1, "a frame", "the end of the file");
+  // Species numbers in the header count from 1.
   SpeciesElements elements(134);
   std::vector<int> atomElements;
   for (const int s : h.atomSpecies)
@@ -186,9 +198,12 @@ fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path) {
   fileio::FormatReadResult result;
   result.molecule = frameMolecule(atomElements, h.bonds, positions, cell, cellCount);
   const int atoms = static_cast<int>(positions.size());
+  // The element labels and the Ferrunel globals change only once the whole read has worked, so
+  // a bad file leaves the shown molecule and its species as they were.
   result.commit = [h, elements, cell, cellCount, atoms] {
     elements.apply();
     FerrunelSpecies = {};
+    // FerrunelSpecies counts from 1, as the species numbers do.
     for (std::size_t k = 0; k < h.species.size(); ++k) FerrunelSpecies[k + 1] = h.species[k];
     FerrunelSpeciesCount = static_cast<int>(h.species.size());
     FerrunelCell = cell;
@@ -228,6 +243,8 @@ void loadFerrunelBinaryFrame(int k) {
   if (k < 0 || k >= static_cast<int>(src.List1.size())) return;
   const std::vector<std::string_view> t =
       model::splitFieldViews(src.List1[static_cast<std::size_t>(k)]);
+  // A row of the frame list reads "*FRAMEnnnnn* frame atoms"; the second field is the frame
+  // number in the trajectory, from 1.
   int frame = 0;
   if (t.size() < 2 || !model::TryStrToInt(t[1], frame) || frame < 1) return;
   model::RecordFile file(src.LabelFile);
@@ -327,6 +344,7 @@ void loadFerrunelTextFrame(int k) {
   if (k < 0 || k >= static_cast<int>(src.List1.size()) || !src.fr_read) return;
   const TextFramesHeader& h = textHeader();
   if (h.path != src.fr_read->path()) return;
+  // The list holds the file's own frame lines, so their first 14 columns find the frame again.
   fileio::LineSource& in = *src.fr_read;
   const std::string key = src.List1[static_cast<std::size_t>(k)].substr(0, 14);
   // Frames are searched forward from the last one shown; going back needs a rewind.
@@ -358,6 +376,8 @@ std::string writeFerrunelTextScene(const std::string& trajectory,
   std::ostringstream out;
   out << "@com " << trajectory << "\n";
   std::string line;
+  // Stops where ListFerrunelTextFrames does, at the first blank line, so the scene holds the
+  // frames the list shows.
   while (in->next(line) && !model::Trim(line).empty()) {
     if (!isFerrunelFrameLine(line)) continue;
     if (progress) progress(line);
@@ -365,6 +385,7 @@ std::string writeFerrunelTextScene(const std::string& trajectory,
     if (!ReadFerrunelFrame(*in, frame))
       throw model::ParseError::expected(in->path(), in->line(), "a $COORDINATES section",
                                         "none");
+    // WriteGldFrame writes the main molecule, so each frame goes into the store first.
     showTextFrame(h, frame);
     out << "@frame " << line << "\n";
     // Each frame is titled by the trajectory, the file the window opened.

@@ -19,6 +19,8 @@ namespace {
 
 constexpr double kAvogadro = 6.0221413e23;
 
+// Digits and symbols dropped, so an atom name such as "Cl12" or a type stem such as "N" of
+// "N.am" is left as its element letters.
 std::string lettersOnly(const std::string& text) {
   std::string out;
   for (char c : text)
@@ -33,6 +35,7 @@ std::string elementSymbol(const std::string& text) {
   return index >= 0 ? model::ElementSymbol[index] : std::string();
 }
 
+// -1 for a count that is not an integer, so a row left unreadable is told from a count of 0.
 int countOrMinus(const std::string& text) {
   return model::StrToIntDef(text, -1);
 }
@@ -127,6 +130,7 @@ TMDMol soluteSpecies() {
   const int atoms = model::moleculeAtomCount();
   mol.Nsite = std::to_string(atoms);
   std::vector<std::string> symbols;
+  // The store's atoms count from 1; an element outside the table (a dummy) adds no mass.
   for (int i = 1; i <= atoms; ++i) {
     symbols.push_back(s.AtomSymbol[i]);
     const int e = s.AtomElement[i];
@@ -141,7 +145,10 @@ TMDMol waterSpecies(const std::string& count) {
   mol.Name = "WATER";
   mol.Nmol = count;
   mol.Composition = "H2O";
+  // Three atoms a molecule in the list; the script takes the chosen model's own site count, with
+  // TIP4P's and TIP5P's virtual sites, from GetNsite.
   mol.Nsite = "3";
+  // g/mol of H2O; the virtual sites carry no mass.
   mol.dMass = 18.01528;
   mol.bInsertRandom = true;
   return mol;
@@ -160,6 +167,8 @@ double GetTotalMass(const std::vector<TMDMol>& mols) {
 double GetBoxVolume(const CellBuildSettings& s) {
   // The settings hold nm; the volume is in Å^3.
   const double a = numberOrMinus(s.strBoxA) * 10;
+  // V = abc sqrt(1 - cos²α - cos²β - cos²γ + 2 cosα cosβ cosγ) for a triclinic box; a
+  // negative radicand means the three angles cannot close a cell.
   double volume = 0;
   if (s.strBoxType == "triclinic") {
     const double b = numberOrMinus(s.strBoxB) * 10, c = numberOrMinus(s.strBoxC) * 10;
@@ -176,6 +185,8 @@ double GetBoxVolume(const CellBuildSettings& s) {
   } else {
     if (a < 0) return 0;
     double f = -1;
+    // The other types are sized by one edge, as editconf takes them: a rhombic dodecahedron of
+    // image distance a holds a³/√2, a truncated octahedron 4a³/(3√3).
     if (s.strBoxType == "cubic")
       f = 1;
     else if (s.strBoxType == "dodecahedron")
@@ -212,8 +223,11 @@ model::TGroup<double> GetChargeList(const std::vector<TMDMol>& mols,
     const int n = model::StrToIntDef(m.Nmol, 0);
     for (int k = 0; k < n; ++k) {
       if (m.Name == "[SOLUTE]") {
+        // The solute's charges are the store's own, atoms from 1.
         for (int i = 1; i <= model::moleculeAtomCount(); ++i) out.Add(model::GetAtomCharge(i));
       } else if (m.Name == "WATER") {
+        // One place per site of the chosen model, virtual sites included, so the list stays in step
+        // with the atoms the script writes.
         for (int j = 0; j < GetWaterSiteCount(settings.strWaterModel); ++j) out.Add(0.0);
       } else {
         for (int j = 0; j < m.dCharge.GetCount(); ++j) out.Add(m.dCharge.Item(j));

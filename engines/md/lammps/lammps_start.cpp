@@ -38,6 +38,7 @@ gromacs::StartHooks& hooks() {
 }
 
 bool ask(const std::string& text) {
+  // With no window to ask, the answer is No; Cancel counts as No.
   return hooks().askYesCancel && hooks().askYesCancel(text);
 }
 
@@ -85,6 +86,7 @@ std::string corvenalRoute(std::string file) {
   std::string D, fileName;
   model::SplitDirName(file, D, fileName);
   const std::string B = model::GetBaseName(file);
+  // All beside the .mol2 and named after it; the run then works in that folder, under that name.
   const std::string data = path(D, B + ".data"), batch = path(D, B + ".bat"),
                     log = path(D, B + "_corvenal.log");
   // A stale data file would pass the check below after a failed conversion.
@@ -125,6 +127,7 @@ const std::string& programHelp(const std::string& program) {
       // "-h" lists the styles and packages this build of LAMMPS holds.
       help = platform::runCaptured(program, {"-h"}).out;
     } catch (const std::exception&) {
+      // A program that cannot be run prints no lists, and MissingStyles checks none it lacks.
       help.clear();
     }
   }
@@ -192,6 +195,7 @@ void startRun(const std::string& file) {
   const std::string D = fs::path(dataFile).parent_path().string();
   const std::string B = fs::path(dataFile).stem().string();
   const std::string log = path(D, B + ".log");
+  // The log is named after the data file; a run over it would replace the earlier run's.
   if (model::FileExists(log) &&
       !ask(model::Language == "JP" ? log + " は既に存在します。再計算しますか？"
                                    : log + " already exists. Re-run LAMMPS ?"))
@@ -205,6 +209,8 @@ void startRun(const std::string& file) {
     if (k.IsSpecifyData()) {
       TLammpsData data = TLammpsData::Create(dataFile);
       if (!data.IsValid()) return;
+      // A data file the user gave is its own structure; otherwise the data file was just made from
+      // the molecule shown, which is saved as the .gro.
       saved = data.SaveGro(gro);
     } else {
       saved = fileio::saveFile(gro);
@@ -226,6 +232,7 @@ void startRun(const std::string& file) {
   run.base = B;
   run.appPath = model::AppPath;
   run.potentials = LammpsPotentialsFolder();
+  // Newer LAMMPS programs refuse "-restart"; the help says which option this one takes.
   run.restartOption = RestartConversionOption(help);
   run.xtc = xtc;
   try {
@@ -248,6 +255,7 @@ void startRun(const std::string& file) {
   run.restartScriptCommand = md::GetCygwinBashCommand(D, restartScript, restartScript + ".log");
   // The index groups of the system, for the GROMACS tools that read the xtc trajectory.
   if (xtc) {
+    // The scripts run under bash, so their paths are given in its form.
     const std::string ndxScript = path(D, B + ".ndx.sh");
     const std::vector<std::string> script = {
         "#!/bin/sh", NdxScriptLine(gromacs::GetGroExeSuffix(), model::WinPathToCygwin(gro),
@@ -266,6 +274,7 @@ void startRun(const std::string& file) {
     return;
   }
   std::string text;
+  // CR LF, as a batch file's lines end.
   for (const std::string& line : lines) text += line + "\r\n";
   fileio::writeFileAtomically(batch, text);
   if (hooks().runWithJM && hooks().runWithJM()) {
@@ -287,6 +296,7 @@ std::string TLammps::WriteDataFile(const std::string& structure) {
   model::SplitDirName(structure, folder, name);
   const std::string file = path(folder, model::GetBaseName(structure) + ".data");
   try {
+    // In lj units the bead masses and pair coefficients come from the chosen DPD potential.
     return writeOwnDataFile(file, units, k.GetAtomStyle(),
                             units == "lj" ? &k.dpdPotential() : nullptr);
   } catch (const UnknownAtomError& e) {
@@ -299,6 +309,8 @@ std::string TLammps::WriteDataFile(const std::string& structure) {
 
 bool TLammps::WriteInFile(const std::string& infile, const std::string& /*datafile*/) {
   const LammpsKeywords& k = lammpsKeywords();
+  // The template names the data file by the input's stem, which the input and the data file
+  // share, so the data file's own path is not needed here.
   const std::string text = InFileText(k.GetInString(), fs::path(infile).stem().string(),
                                       k.GetUnits(), md::TMD::GetAtomTypeList());
   try {
@@ -311,6 +323,7 @@ bool TLammps::WriteInFile(const std::string& infile, const std::string& /*datafi
 }
 
 void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData) {
+  // The script runs under bash, so the data file is named in its form.
   const std::string F = model::WinPathToCygwin(sFileData);
   if (!model::SaveStringListLf(ModifyDataScriptLines(F, F + ".bak"), sFileSh))
     model::ShowMessage("ERROR: failed to save " + sFileSh);

@@ -18,8 +18,11 @@ namespace {
 
 using ui::Kind;
 
+// Multiple scattering is fast but takes a muffin-tin potential; finite differences take the
+// full potential at a much higher cost.
 const char* const kMethods[] = {"Full Multi Scattering + Muffin-Tin",
                                 "Finite Difference Method + Full-Potential"};
+// The range in eV relative to the edge, or as the photon's own energy.
 const char* const kDefinitions[] = {"E_edge", "Photon Energy"};
 
 // clang-format off
@@ -64,6 +67,7 @@ const ui::Field<P> kFields[] = {
 
 TFormFDMNESKeywords::TFormFDMNESKeywords()
     : ui::Form("FormFDMNESKeywords", "FDMNES Setup"),
+      // The keywords' own settings, not copies, so the input writer sees what Set stored.
       ParamSave(fdmnesKeywords().ParamSave),
       bFirstTime(fdmnesKeywords().bFirstTime) {
   ui::Build(*this, kRows);
@@ -107,6 +111,7 @@ void TFormFDMNESKeywords::FillEdgeItems() {
 bool TFormFDMNESKeywords::IsDebugMode() const { return ParamSave.Debug; }
 
 void TFormFDMNESKeywords::Setup() {
+  // The defaults go in at the first opening only; later openings show what was set.
   if (bFirstTime) {
     bFirstTime = false;
     SetDefaultParams();
@@ -151,6 +156,7 @@ void TFormFDMNESKeywords::ButtonSetAtomClick() {
 
 bool TFormFDMNESKeywords::IsValidParams() {
   const std::vector<std::string> errors = FDMNESParamErrors(ParamTemp, model::moleculeAtomCount());
+  // Every problem is shown, not only the first, so one round of fixes is enough.
   for (const std::string& e : errors) ui::ShowMessage(e);
   return errors.empty();
 }

@@ -12,10 +12,14 @@ namespace solid {
 
 namespace {
 
+// "(custom)" is where the preset goes once any field is changed by hand.
 const char* const kPresets[] = {
     "(custom)", "SCF", "non-SCF", "Bands", "DOS", "Relax", "Relax(variable cell)"};
+// Create makes <name>_qe_data beside the input; Continue takes the outdir the input names;
+// Select... a folder that holds a finished run.
 const char* const kOutDirs[] = {"Create", "Continue", "Select..."};
 const char* const kTasks[] = {"SCF", "non-SCF", "Bands", "Relax", "MD"};
+// The K_POINTS card's tpiba, crystal, gamma and automatic.
 const char* const kKTypes[] = {"Cartesian(2pi/a)", "Crystal", "Gamma", "Automatic"};
 const char* const kDynamics[] = {"none", "sd", "cg", "damp", "verlet"};
 const char* const kCellDynamics[] = {"none", "bfgs", "sd", "pr", "damp-pr"};
@@ -35,7 +39,9 @@ const char* const kVelocities[] = {"default", "zero"};
 const char* const kESMBC[] = {"no ESM (pbc)", "Vacuum-slab-vacuum (bc1)", "Metal-slab-metal (bc2)",
                               "Vacuum-slab-metal (bc3)"};
 const char* const kVerbosity[] = {"High", "Low"};
+// Light sets every mass to 1.0; Manual keeps the masses typed in the grid.
 const char* const kMassTypes[] = {"Default", "Light", "Manual"};
+// The papers for the ESM method and for its constant-μ (FCP) extension.
 const char* const kCitation[] = {
     "M. Otani and O. Sugino, Phys. Rev. B 73, 115407 (2006).",
     "N. Bonnet, T. Morishita, O. Sugino and M. Otani, Phys. Rev. Lett. 109, 266101 (2012)."};
@@ -55,6 +61,7 @@ struct Cell {
 
 constexpr unsigned kList = ui::kDropDownList;
 
+// col 0 is the page's left column, 1 its right; row counts cells down from 0.
 const Cell kCells[] = {
     {ui::Kind::ComboBox, "ComboBoxTask", "TabSheetBasic", 0, 0, "Calculation", "calculation",
      kTasks, kList},
@@ -140,6 +147,7 @@ const Cell kCells[] = {
 
     {ui::Kind::ComboBox, "ComboBoxMassType", "TabSheetAttributes", 0, 0, "Mass", "", kMassTypes,
      kList},
+    // Its items, the kinds of file every species has, are filled at run time.
     {ui::Kind::ComboBox,
      "ComboBoxPseudoType",
      "TabSheetAttributes",
@@ -156,6 +164,7 @@ constexpr int kColumnWidth = 285, kLabelWidth = 140, kRowHeight = 27, kControlWi
 
 std::vector<ui::Row> buildRows() {
   // Label names and texts must outlive the rows.
+  // A deque, since growing it moves no string: the names the rows point to stay put.
   static std::deque<std::string> labelNames;
   std::vector<ui::Row> rows = {
       {ui::Kind::Label, "LabelPreset", "", {8, 12, 80, 13}, "Preset"},
@@ -194,6 +203,7 @@ std::vector<ui::Row> buildRows() {
     const unsigned hint = *c.hint ? ui::kShowHint : 0u;
     // Check boxes, buttons and headings carry their own text and span the cell, unlabelled.
     if (c.kind == ui::Kind::CheckBox || c.kind == ui::Kind::Button || c.kind == ui::Kind::Label) {
+      // 10 pixels short of the column, so a long text stops before the next column's label.
       const int width = c.kind == ui::Kind::Button ? 170 : kColumnWidth - 10;
       const int height = c.kind == ui::Kind::Button ? 25 : 17;
       rows.push_back(

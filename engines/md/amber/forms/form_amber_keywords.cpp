@@ -90,6 +90,7 @@ const ui::Row kSanderRows[] = {
 std::span<const ui::Field<TAmberSanderSettings>> sanderFields() {
   static const std::vector<ui::Field<TAmberSanderSettings>> list = [] {
     std::vector<ui::Field<TAmberSanderSettings>> out;
+    // The headless table holds each member pointer in a variant; each becomes a typed row here.
     for (const SanderField& f : SanderFields()) {
       std::visit(
           [&](auto member) {
@@ -105,6 +106,7 @@ std::span<const ui::Field<TAmberSanderSettings>> sanderFields() {
 const ui::Row kLeapRows[] = {
     {Kind::Label, "LabelForceField", "", {8, 12, 80, 16}, "Force Field"},
     {Kind::ComboBox, "ComboBoxForceField", "", {100, 8, 140, 21}, "", ForceFieldStrArray, kList},
+    // A count of 0 makes tLEaP's addions add as many as neutralise the model.
     {Kind::CheckBox, "CheckBoxAddNa", "", {8, 42, 80, 17}, "Add Na+"},
     {Kind::Edit, "EditAddNa", "", {100, 40, 60, 21}},
     {Kind::Label, "LabelAddNa", "", {168, 42, 100, 16}, "(0 for Neutral)"},
@@ -112,6 +114,7 @@ const ui::Row kLeapRows[] = {
     {Kind::Edit, "EditAddCl", "", {100, 70, 60, 21}},
     {Kind::Label, "LabelAddCl", "", {168, 72, 100, 16}, "(0 for Neutral)"},
     {Kind::CheckBox, "CheckBoxSolvate", "", {8, 102, 80, 17}, "Solvate"},
+    // Box and Octahedron choose tLEaP's solvatebox or solvateoct; the distance is its buffer in Å.
     {Kind::RadioButton, "RadioButtonSolvatebox", "", {100, 102, 60, 17}, "Box"},
     {Kind::RadioButton, "RadioButtonSolvateoct", "", {168, 102, 90, 17}, "Octahedron"},
     {Kind::Label, "LabelSolvent", "", {24, 132, 70, 16}, "Solvent"},
@@ -183,6 +186,8 @@ void TFormAmberKeywords::UpdateQmmmControls() {
 
 void TFormAmberKeywords::ButtonOKClick() {
   const ui::Fields<TAmberSanderSettings> fields(*this, sanderFields());
+  // Nothing is stored until every number has passed, so a refusal leaves the keywords as they
+  // were.
   if (!fieldsValid(fields)) return;
   AmberKeywords& k = amberKeywords();
   fields.store(k.sander);
@@ -200,6 +205,7 @@ void TFormAmberKeywords::ButtonTopologyClick() {
   // No file chooser is installed where no window can open one.
   if (!model::hooks().chooseOpenFile) return;
   const std::string chosen =
+      // Opens beside the structure, proposing the topology named now.
       model::hooks().chooseOpenFile(model::ExtractFilePath(m_currentFile), EditTopology->Text(),
                                     "Amber topology file(*.prmtop)|*.prmtop|All(*.*)|*.*");
   if (!chosen.empty()) EditTopology->SetText(chosen);
@@ -207,12 +213,14 @@ void TFormAmberKeywords::ButtonTopologyClick() {
 
 void TFormAmberKeywords::ButtonSetqmmaskClick() {
   int start = 0, stop = 0;
+  // Without atoms picked in the main window the mask is left as it stands.
   if (!atomRange || !atomRange(start, stop)) return;
   model::MoleculeStore& s = model::Store();
   // Marked atoms win; without them the group is what is bonded to start, cut off at stop.
   (void)model::MarkGroup(stop, start);
   std::string mask;
   for (int i = 1; i <= s.AtomCount; ++i) {
+    // MarkGroup leaves 1 in AtomWork for each atom of the group.
     if (s.AtomWork[i] != 1) continue;
     if (!mask.empty()) mask += ",";
     mask += std::to_string(i);
@@ -251,6 +259,7 @@ void TFormAmberLeapKeywords::UpdateLeapControls() {
 
 void TFormAmberLeapKeywords::ButtonOKClick() {
   const ui::Fields<TAmberLeapSettings> fields(*this, kLeapFields);
+  // Stored only once every number has passed, as for sander.
   if (!fieldsValid(fields)) return;
   fields.store(amberKeywords().leap);
   Close();

@@ -53,6 +53,7 @@ const ui::Row kRows[] = {
 };
 // clang-format on
 
+// 0 for anything but a positive integer, so a bad count leaves the Add buttons off.
 int positiveInteger(const std::string& text) {
   int n = 0;
   return model::TryStrToInt(model::Trim(text), n) && n > 0 ? n : 0;
@@ -82,6 +83,7 @@ TFormDPDCellBuilder::TFormDPDCellBuilder()
   ui::OnClick(*this, "ButtonBranchStart", [this] {
     // A branch starts from a bead already in the chain.
     if (!Monomers.empty()) {
+      // iBranch is the depth of open branches; each mark carries the depth after it.
       ++iBranch;
       Monomers.push_back({"", 0, iBranch, StartBranch});
       bUpdateMonoUsed = true;
@@ -160,6 +162,8 @@ void TFormDPDCellBuilder::AddMonomer(const std::string& name, int count) {
   bUpdateMonoUsed = true;
 }
 
+// The chain is kept as its bead string ("[" and "]" for the branch marks), so later edits of
+// the monomer list leave the polymers added before as they were.
 void TFormDPDCellBuilder::AddPolymer(int count) {
   Polymers.push_back({beadString(Monomers), count});
   bUpdatePolyUsed = true;
@@ -179,6 +183,7 @@ void TFormDPDCellBuilder::DeletePolymer(int index) {
 
 void TFormDPDCellBuilder::ClearMonomers() {
   Monomers.clear();
+  // With the chain gone no branch is open.
   iBranch = 0;
   bUpdateMonoUsed = true;
 }
@@ -216,6 +221,7 @@ void TFormDPDCellBuilder::UpdateControls() {
   const auto enable = [this](const char* name, bool on) { find<ui::Control>(name).SetEnabled(on); };
   enable("ButtonAddMono", positiveInteger(EditNMono->Text()) > 0);
   enable("ButtonDelMono", !Monomers.empty() && ListBoxMonoUsed->ItemIndex() >= 0);
+  // No chain yet, nothing to count.
   EditNPoly->SetEnabled(!Monomers.empty());
   enable("ButtonAddPoly", !Monomers.empty() && positiveInteger(EditNPoly->Text()) > 0);
   enable("ButtonDelPoly", !Polymers.empty() && ListBoxPolyUsed->ItemIndex() >= 0);
@@ -242,6 +248,8 @@ void TFormDPDCellBuilder::UpdateControls() {
 
 bool TFormDPDCellBuilder::BuildCell() {
   try {
+    // A chain with a misplaced branch mark or a density not above 0 is refused with a message
+    // meant for the user.
     BuildDPDCell(Polymers, Density, uniform);
   } catch (const std::invalid_argument& e) {
     model::ShowMessage(e.what());
@@ -279,6 +287,7 @@ void TFormDPDCellBuilder::Build() {
     return;
   }
   if (!fileio::readFile(path)) return;  // readFile said why
+  // The window's file is now the cell, so the next build writes beside it again.
   m_currentFile = path;
   if (onCurrentFileChanged) onCurrentFileChanged(path);
 }

@@ -68,6 +68,7 @@ std::string stem(const std::string& name) {
 bool editValue(const std::string& text, double& value) {
   const std::string trimmed = model::Trim(text);
   if (!model::IsRealNumber(trimmed)) return false;
+  // Rounded to the nearest 32-bit float, as the editor's fields hold every value.
   value = singlePrecision(model::StrToFloatDot(trimmed));
   return true;
 }
@@ -91,6 +92,7 @@ TFormDPDCreatePotential::TFormDPDCreatePotential()
   ui::OnClick(*this, "ButtonSet", [this] { setClick(); });
   for (ui::Edit* edit : {EditNonbondAij, EditNonbondRcut})
     ui::OnKeyPress(*edit, [this](char32_t& key) {
+      // Enter in either pair edit sets the pair, as Set does; the key is swallowed there.
       if (key != U'\r') return;
       key = 0;
       setClick();
@@ -100,6 +102,7 @@ TFormDPDCreatePotential::TFormDPDCreatePotential()
   // Edits are staged beside the files (<name>.tmp, deletions as <name>.del) until OK commits
   // them; closing the window any other way asks before the staged work is dropped.
   ui::OnCloseQuery(*this, [this](bool& canClose) {
+    // OK and Cancel have settled the staged files already, and a form never set up has none.
     if (bCloseFromButton || !bFormOpening) return;
     canClose = askDiscard();
   });
@@ -117,6 +120,7 @@ void TFormDPDCreatePotential::Setup() {
   // Staged files left by a session that ended without OK or Cancel are not this session's work.
   DiscardStaged(folder());
   slPotFile = ListDPDPotentialFiles(folder());
+  // No file is active until one is clicked, so the editors open empty.
   iPotFileActive = -1;
   bUpdateListPotFile = true;
   bCloseFromButton = false;
@@ -126,6 +130,8 @@ void TFormDPDCreatePotential::Setup() {
 }
 
 void TFormDPDCreatePotential::RefreshView() {
+  // The file list is refilled only when files came or went, so a plain refresh keeps its
+  // selection; a refill starts the editor on its first page.
   if (bUpdateListPotFile) {
     std::vector<std::string> names;
     for (const std::string& name : slPotFile) names.push_back(stem(name));
@@ -136,6 +142,7 @@ void TFormDPDCreatePotential::RefreshView() {
   }
   find<ui::Control>("ButtonDelete").SetEnabled(!slPotFile.empty() && iPotFileActive >= 0);
   auto& set = find<ui::Control>("ButtonSet");
+  // No file open: the editors are emptied, and Set has no pair to set.
   if (iPotFileActive < 0) {
     ValueListEditorMass->Strings().Clear();
     ListBoxNonbond->Items().Clear();
@@ -158,12 +165,14 @@ void TFormDPDCreatePotential::RefreshView() {
   for (std::size_t i = 0; i < n; ++i)
     // One row per unordered pair (i <= j): the table is symmetric.
     for (std::size_t j = i; j < n; ++j)
+      // Widths that put the values under the Aij and Rcut of LabelNonbondHead.
       rows.push_back(
           " " + shown(p.slSpecies[i]) + "  " + shown(p.slSpecies[j]) +
           model::FormatDot("  %7.2f %7.3f", {p.Nonbond[i][j].Aij, p.Nonbond[i][j].Rcut}));
   ListBoxNonbond->Items().Assign(rows);
   ListBoxNonbond->SetItemIndex(selected >= 0 && selected < static_cast<int>(rows.size()) ? selected
                                                                                          : 0);
+  // With no species there is no pair, so no row could be selected.
   if (ListBoxNonbond->ItemIndex() < 0) {
     model::ShowMessage("ERROR: invalid index.");
     return;
@@ -191,6 +200,7 @@ int TFormDPDCreatePotential::SelectedPairIndex(int part) const {
 
 bool TFormDPDCreatePotential::CollectEdits() {
   DPDPotential& p = holder.potential;
+  // Nothing is stored until every edit has passed, so a bad value leaves the potential whole.
   std::vector<double> masses(p.slSpecies.size());
   for (std::size_t i = 0; i < p.slSpecies.size(); ++i)
     if (!editValue(ValueListEditorMass->Values(shown(p.slSpecies[i])), masses[i])) {
@@ -214,6 +224,7 @@ bool TFormDPDCreatePotential::CollectEdits() {
 bool TFormDPDCreatePotential::SaveActiveToTmp() {
   if (iPotFileActive < 0) return true;
   if (!CollectEdits()) return false;
+  // The file itself is written only when OK commits; until then the values go to the .tmp copy.
   const std::string name = slPotFile[static_cast<std::size_t>(iPotFileActive)] + ".tmp";
   try {
     fileio::writeFileAtomically((fs::path(folder()) / name).string(),
@@ -245,6 +256,7 @@ void TFormDPDCreatePotential::fileClick() {
 void TFormDPDCreatePotential::CreatePotential(const std::string& name) {
   const std::string file = name + ".dpdpot";
   slPotFile.push_back(file);
+  // One bead species per atom type of the molecule shown, with the default values.
   holder.potential = defaultPotential(md::TMD::GetAtomTypeList());
   const fs::path dir = folder();
   std::error_code ec;
@@ -262,6 +274,7 @@ void TFormDPDCreatePotential::CreatePotential(const std::string& name) {
 }
 
 void TFormDPDCreatePotential::newClick() {
+  // The open file's edits are staged before the new file's defaults replace them.
   if (!SaveActiveToTmp()) return;
   std::string name = ProposeNewPotentialName(folder());
   if (!ui::InputQuery("DPD Potential Editor", "Enter name", name)) return;
@@ -281,6 +294,7 @@ void TFormDPDCreatePotential::deleteClick() {
                                    : "Are you sure you want to delete " + name + "?";
   if (ui::MessageDlg(question, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbNo) != ui::mrYes) return;
   try {
+    // Only a mark: OK's commit deletes the file and Cancel keeps it.
     fileio::writeFileAtomically((fs::path(folder()) / (name + ".del")).string(), "delete file\r\n");
   } catch (const model::FileError&) {
     model::ShowMessage("ERROR: failed to save delete file");
@@ -320,6 +334,7 @@ bool TFormDPDCreatePotential::askDiscard() {
 
 void TFormDPDCreatePotential::cancelClick() {
   if (!askDiscard()) return;
+  // Asked and discarded here, so the close that follows neither asks nor discards again.
   DiscardStaged(folder());
   bCloseFromButton = true;
   bFormOpening = false;

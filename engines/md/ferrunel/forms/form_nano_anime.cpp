@@ -67,6 +67,7 @@ TFormNanoAnime::TFormNanoAnime() : ui::Form("FormNanoAnime", "Ferrunel") {
 
 void TFormNanoAnime::Open(const std::string& trajectory, int frames) {
   m_trajectory = trajectory;
+  // The range ends at the last frame the converter counted, so View plays the whole run.
   ied->SetText(std::to_string(frames));
   SetCaption("Ferrunel");
   Show();
@@ -81,6 +82,7 @@ void TFormNanoAnime::okClick() {
 }
 
 void TFormNanoAnime::okText() {
+  // Mode 1 has the converter write the chosen frames as text (quorva_tmp.cfg_an).
   if (!writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text())) return;
   if (!runAn2txt(m_trajectory)) return;
   std::vector<std::string> lines;
@@ -96,6 +98,8 @@ void TFormNanoAnime::okText() {
   }
   fileio::AnimationSource& source = fileio::animationSource();
   source.LabelFile = m_trajectory;
+  // The animation window picks its frame loader by this name: text frames here, "Ferrunel_bin"
+  // for the binary ones.
   source.LabelProg = "Ferrunel";
   source.List1 = std::move(lines);
   source.iTitleLine.clear();
@@ -139,6 +143,7 @@ void TFormNanoAnime::ExcelClick() {
   }
   try {
     rewriteCsvForLocale(csv);
+    // The table opens in whatever the desktop opens a .csv with, without waiting for it.
     if (openDocument) openDocument(csv);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -181,6 +186,8 @@ void TFormNanoAnime::View3Dtext() {
     return;
   }
   if (adjustZoom) adjustZoom();
+  // The scene writer passed every frame through the main molecule; the window catches up with
+  // the last.
   if (refreshMain) refreshMain();
   if (!(debugShown && debugShown())) {
     std::error_code ec;
@@ -198,6 +205,7 @@ void TFormNanoAnime::FormClose() {
   if (m_trajectory.empty()) return;
   std::error_code ec;
   // The converter's control and work files in the trajectory's folder.
+  // The text frames (quorva_tmp.cfg_an) stay: the animation window may still be reading them.
   for (const char* name : {"quorva_tmp.nano", "quorva_tmp.frame", "md_property.tmp"})
     fs::remove(beside(m_trajectory, name), ec);
 }

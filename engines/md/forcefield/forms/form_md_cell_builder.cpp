@@ -67,6 +67,7 @@ const ui::Row kRows[] = {
 };
 // clang-format on
 
+// Up to four decimals with thousands separators, the way the box and density edits show them.
 std::string lengthText(double value) {
   return model::FormatFloat("#,###,##0.####", value);
 }
@@ -150,10 +151,14 @@ std::vector<std::string> TFormMDCellBuilder::GetMolList() {
 
 void TFormMDCellBuilder::FormShow() {
   std::error_code ec;
+  // GetMolList looks for prepared molecules in this folder; made here so a first run finds it
+  // empty rather than missing. A failure only leaves the list at water.
   std::filesystem::create_directories(std::filesystem::path(model::AppPath) / "GmxMolecules", ec);
   ResetSettings();
 }
 
+// Text the program puts into an edit, with the edits' change handler held off. The flag is put
+// back as it was, not cleared, so a caller that already holds it off keeps it off.
 void TFormMDCellBuilder::setProgramText(ui::Edit& edit, const std::string& text) {
   const bool was = m_updating;
   m_updating = true;
@@ -177,6 +182,7 @@ void TFormMDCellBuilder::ResetSettings() {
   }
   ComboBoxDensity->SetBounds(left, ListViewSelected->Top() + 1, kColumnWidths[3], 20);
   ComboBoxDensity->SetItemIndex(0);
+  // The solute comes back as the first row, as "Solvate" is the method just chosen.
   MDmol.clear();
   AddSolute();
   // SPC/E water in a cubic box.
@@ -191,6 +197,7 @@ void TFormMDCellBuilder::ResetSettings() {
   RefreshList();
 }
 
+// The solute, the main window's molecules, is always the first row, and only once.
 void TFormMDCellBuilder::AddSolute() {
   if (!MDmol.empty() && MDmol.front().Name == "[SOLUTE]") return;
   MDmol.insert(MDmol.begin(), soluteSpecies());
@@ -235,12 +242,15 @@ void TFormMDCellBuilder::UpdateBox() {
   m_updating = true;
   const double mass = GetTotalMass(MDmol);
   // Cleared first: a box size that gives no volume leaves the column empty.
+  // Each branch below writes edits whose change handler would call this again; the flag set
+  // above keeps it out.
   for (TMDMol& m : MDmol) m.Density.clear();
   if (RadioButtonBoxSize->Checked()) {
     EditDensity->SetText("");
     EditDistance->SetText("");
     const double volume = GetBoxVolume(boxSettings());
     if (volume > 0 && mass > 0) {
+      // g/mol over Å^3: dividing by N_A and by 1e24 Å^3 a cm^3 gives g/cm^3.
       EditDensity->SetText(lengthText(mass / (volume * kAvogadro * 1e-24)));
       UpdateDensityColumn();
     }
@@ -269,6 +279,7 @@ void TFormMDCellBuilder::UpdateBox() {
 }
 
 void TFormMDCellBuilder::UpdateDensityColumn() {
+  // The index follows kUnits: 0 mol/L, 1 wt%, 2 mole fraction.
   const int unit = ComboBoxDensity->ItemIndex();
   const double volume = GetBoxVolume(boxSettings());
   const double mass = GetTotalMass(MDmol);
@@ -280,6 +291,8 @@ void TFormMDCellBuilder::UpdateDensityColumn() {
   }
 }
 
+// Refills the list from MDmol (one item a species, same order, so a list row is an MDmol
+// index) and sets which controls the chosen sizing and box type leave free.
 void TFormMDCellBuilder::RefreshList() {
   ListViewSelected->ClearItems();
   long atoms = 0;
@@ -297,17 +310,22 @@ void TFormMDCellBuilder::RefreshList() {
   const bool triclinic = ComboBoxBoxType->Text() == "triclinic";
   ComboBoxWaterModel->SetEnabled(water);
   LabelWaterModel->SetEnabled(water);
+  // The distance is measured from the solute, which only "Solvate" has.
   RadioButtonDistance->SetEnabled(RadioGroupMethod->ItemIndex() == 0);
   EditDistance->SetEnabled(RadioButtonDistance->Checked());
+  // Only a triclinic box takes B, C and its angles; the other types are sized by A alone.
   EditBoxA->SetEnabled(box);
   for (ui::Control* c : std::initializer_list<ui::Control*>{
            EditBoxB, EditBoxC, LabelAngles, EditAnglesBC, EditAnglesCA, EditAnglesAB})
     c->SetEnabled(box && triclinic);
+  // Import copies the current MD cell, so it is offered only when there is one and the box is
+  // typed in.
   ButtonImportBox->SetEnabled(box && md::CellExists);
   EditDensity->SetEnabled(RadioButtonDensity->Checked());
 }
 
 bool TFormMDCellBuilder::askCount(std::string& count) {
+  // The question opens with an empty answer each time.
   count.clear();
   if (!ui::InputQuery("Add water", "Enter # of molecules", count)) return false;
   if (!model::IsInteger(count) || model::StrToIntDef(count, 0) <= 0) {
@@ -329,6 +347,7 @@ void TFormMDCellBuilder::addMol2Click() {
   ui::OpenDialog dialog("OpenDialogMol2");
   dialog.SetFilter("mol2 (*.mol2)|*.mol2|all(*.*)|*.*");
   dialog.SetFilterIndex(1);
+  // Opens beside the file the main window holds, where the user's molecules are likeliest to be.
   dialog.SetInitialDir(model::ExtractFilePath(m_currentFile));
   if (!dialog.Execute()) return;
   std::string count;
@@ -357,6 +376,7 @@ void TFormMDCellBuilder::addMol2Click() {
 
 void TFormMDCellBuilder::deleteClick() {
   const int row = ListViewSelected->ItemIndex();
+  // ItemIndex is -1 when no row is selected.
   if (row < 0 || row >= static_cast<int>(MDmol.size())) {
     ui::ShowMessage("ERROR: Select a molecular species in the list");
     return;
@@ -377,12 +397,15 @@ void TFormMDCellBuilder::importClick() {
   const md::TVector3 a = md::CellA(), b = md::CellB(), c = md::CellC();
   const bool was = m_updating;
   m_updating = true;
+  // The flag set above keeps the edits' handler from copying A into B and C or recomputing the
+  // box at each edit; the box follows once at the end.
   if (md::TMD::IsCubicCell()) {
     ComboBoxBoxType->SetItemIndex(1);
     // The cell is kept in Å; the box edits are in nm.
     EditBoxA->SetText(lengthText(a.x * 0.1));
   } else {
     ComboBoxBoxType->SetItemIndex(0);
+    // Degrees, as the angle edits take them; BC is α (between b and c), CA β, AB γ.
     const auto angle = [](const md::TVector3& u, const md::TVector3& v) {
       return std::acos((u.x * v.x + u.y * v.y + u.z * v.z) / (u.Norm() * v.Norm())) * 180 /
              std::numbers::pi;
@@ -410,6 +433,8 @@ bool TFormMDCellBuilder::ReadSettings() {
   for (const auto& c : checks)
     // A disabled edit is not used by the chosen way of sizing the box.
     if (c.edit->Enabled() && !model::CheckFloat(c.edit->Text(), c.field)) return false;
+  // Kept for BuildMDCell only once every used edit holds a number, so a failed check leaves the
+  // last good settings.
   settings = boxSettings();
   return true;
 }
@@ -428,6 +453,7 @@ void TFormMDCellBuilder::buildClick() {
     ui::ShowMessage("ERROR: Found invalid settings.");
     return;
   }
+  // The form stays open on a failed build, so the user can change the settings and try again.
   if (BuildMDCell(m_currentFile, MDmol, settings)) SetModalResult(ui::mrOk);
 }
 

@@ -61,6 +61,7 @@ const char* const kSettingControls[] = {
     "EditGenerateCell"};
 
 void selectText(ui::ComboBox& box, const std::string& text) {
+  // A name no longer in the list leaves the box with no choice (index -1).
   box.SetItemIndex(box.Items().IndexOf(text));
 }
 
@@ -157,6 +158,7 @@ void TFrameForceField::Setup() {
   CheckBoxGenerateCell->SetChecked(s.bGenerateCell);
   EditGenerateCell->SetText(s.sGenerateCell);
   (s.bAssignCharge ? RadioButtonAssign : RadioButtonUser)->SetChecked(true);
+  // One refresh from the whole settings, now that every control holds them.
   m_setting = false;
   UpdateUIState();
 }
@@ -183,6 +185,7 @@ void TFrameForceField::SaveSettings() {
   FFSettingSave = readControls();
 }
 
+// The settings shown now, for a dump; the saved settings stay as the keywords window left them.
 void TFrameForceField::SaveSettingsTemp() {
   FFSettingTemp = readControls();
 }
@@ -198,6 +201,7 @@ void TFrameForceField::UpdateUIState() {
   const auto enable = [this](std::initializer_list<const char*> names, bool on) {
     for (const char* name : names) find<ui::Control>(name).SetEnabled(on);
   };
+  // A loaded topology is used as it stands, so nothing of the generation applies to it.
   enable({"EditLoad", "ButtonOpen", "ButtonEdit"}, load);
   enable({"CheckBoxPosresProtein", "ButtonDump", "LabelFF", "LabelFFGeneral", "ComboBoxFF",
           "LabelFFProtein", "ComboBoxFFProtein", "LabelWater", "ComboBoxWater", "GroupBoxCharge",
@@ -213,12 +217,14 @@ bool TFrameForceField::OpenTopDialog() {
   ui::OpenDialog dialog("OpenDialog1");
   dialog.SetFilter("Gromacs TOP File(*.top)|*.top|All(*.*)|*.*");
   dialog.SetFilterIndex(1);
+  // Opens beside the structure, where its topology is likeliest to be.
   dialog.SetInitialDir(model::ExtractFilePath(currentFile));
   if (!dialog.Execute()) return false;
   EditLoad->SetText(dialog.FileName());
   return true;
 }
 
+// Both names are asked before anything is written, so a cancel at the second leaves no file.
 bool TFrameForceField::askFileNames(bool dump) {
   const std::string gro = askSaveName(
       // The topology is offered next, beside the coordinates and with their name.
@@ -236,6 +242,7 @@ bool TFrameForceField::askFileNames(bool dump) {
 }
 
 void TFrameForceField::adoptWrittenGro() {
+  // The main window takes the .gro as its file from now on.
   currentFile = sFileGro;
   if (onCurrentFileChanged) onCurrentFileChanged(sFileGro);
   model::Redraw();
@@ -244,6 +251,7 @@ void TFrameForceField::adoptWrittenGro() {
 }
 
 bool TFrameForceField::SaveTopAndGro() {
+  // The settings the keywords window saved, not what the frame shows now.
   if (FFSettingSave.bGenerate) {
     if (!askFileNames(false)) return false;
     if (!WriteTopFile(sFileTop, FFSettingSave)) return false;
@@ -277,6 +285,7 @@ void TFrameForceField::ButtonDumpClick() {
   if (!WriteTopFile(sFileTop, FFSettingTemp) || !WriteGroFile(sFileGro, FFSettingTemp, sFileTop))
     return;
   adoptWrittenGro();
+  // Held off: the Load handler would find no file chosen yet and ask for one.
   m_setting = true;
   // The run uses the dumped files from now on, so edits the user makes to them hold.
   RadioButtonLoad->SetChecked(true);
