@@ -12,6 +12,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "platform/run_captured.h"
 #include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
@@ -282,6 +283,44 @@ TEST_F(AnalysisFormsTest, SaveSolventChecksInTheirOrder) {
   EXPECT_EQ(dialogs.messages().back(), "No charge is set for user charge.");
   EXPECT_EQ(form.RadioGroupChargeMethod->ItemIndex(), 0);
   model::AppPath = savedApp;
+}
+
+// The molecule's folder is the user's: blanks and shell characters in it stay inside the
+// started bash line's quoting, so they can neither break the line nor run as commands.
+TEST_F(AnalysisFormsTest, SaveSolventQuotesTheMoleculesFolderInItsBashLine) {
+  auto& form = app->CreateForm<TFormGroSaveSolvent>();
+  const std::string savedApp = model::AppPath;
+  model::AppPath = program.path().string() + "/";
+  std::vector<std::string> started;
+  form.host.start = [&started](const std::string&, const std::string& c, int) {
+    started.push_back(c);
+  };
+  model::ResetStore();
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  model::addAtom("O", 8, 0, 0, 0);
+  const std::string folder = work.file("my run; touch pwned");
+  fs::create_directories(folder);
+  form.windowFile.path = folder + "/water.mol2";
+  app->headlessLoop().onModal([&form](ui::Form&) {
+    form.EditName->SetText("wat");
+    form.find<ui::Button>("ButtonOK").userClick();
+  });
+  form.Setup();
+  model::AppPath = savedApp;
+  ASSERT_EQ(started.size(), 1u);
+  // The line's bash command, run as the line runs it, with a script that only leaves a mark.
+  const std::string& line = started[0];
+  const std::size_t open = line.find("-c \"");
+  ASSERT_NE(open, std::string::npos) << line;
+  const std::string inner = line.substr(open + 4, line.size() - open - 5);
+  std::ofstream(folder + "/wat.mol2.sh") << "echo ran > ran.txt\n";
+  const platform::CapturedRun run =
+      platform::runCaptured("/bin/bash", {"-c", inner}, {}, work.path());
+  EXPECT_EQ(run.exitCode, 0) << line << "\n" << run.err;
+  EXPECT_TRUE(fs::exists(folder + "/ran.txt")) << line;
+  EXPECT_TRUE(fs::exists(folder + "/wat.out")) << line;
+  EXPECT_FALSE(fs::exists(work.file("pwned"))) << line;
 }
 
 TEST_F(AnalysisFormsTest, TheWaitIsBusyAndCancelEndsTheTool) {
