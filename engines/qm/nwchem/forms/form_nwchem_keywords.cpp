@@ -50,6 +50,7 @@ const ui::Row kSetupRows[] = {
     {Kind::CheckBox, "CheckBoxDipole", "GroupBoxProperty", {75, 18, 60, 17}, "Dipole"},
     {Kind::CheckBox, "CheckBoxShielding", "GroupBoxProperty", {137, 18, 72, 17}, "Shielding"},
     {Kind::Label, "LabelOtherSettings", "", {8, 236, 100, 16}, "Other Settings"},
+    // Every line of the deck that no box holds, written back as it stands.
     {Kind::Memo, "MemoOtherSettings", "", {8, 254, 442, 150}},
     {Kind::Button, "ButtonSet", "", {8, 414, 75, 25}, "Set"},
     {Kind::Button, "ButtonCancel", "", {90, 414, 75, 25}, "Cancel"},
@@ -106,6 +107,7 @@ NWChemSetup TFormNwChemKeywords::values() const {
   return d;
 }
 
+// The groups are set after the fields, so they follow the theory just shown.
 void TFormNwChemKeywords::showValues(const NWChemSetup& d) {
   ui::Fields<NWChemSetup>(*this, fields()).show(d);
   UpdateTheoryGroups();
@@ -120,6 +122,7 @@ void TFormNwChemKeywords::Setup(const std::string& deck) {
 
 void TFormNwChemKeywords::UpdateTheoryGroups() {
   NWChemSetup d;
+  // Only the theory decides which groups apply; no other field needs reading.
   d.ComboBoxTaskTheory = ComboBoxTaskTheory->Text();
   nwchem::UpdateTheoryGroups(d);
   for (const char* name : kDftControls) find<ui::Control>(name).SetEnabled(d.dftEnabled);
@@ -135,6 +138,7 @@ void TFormNwChemKeywords::ButtonSetClick() {
     // The run looks for the file of that name: it must hold this molecule and head.
     writtenInput = fileio::SaveEngineInput(inputPath, "nw").value_or("");
     model::Redraw();
+  // With no file to write, only a changed deck marks the molecule as changed.
   } else if (KeywordText != headBefore) {
     model::Store().MoleculeChanged = 1;
   }
