@@ -31,6 +31,7 @@ const char* const kPresets[] = {"MMFF94s",
                                 " CONFLEX TIME=4H MMFF94s",
                                 "CONFLEX SEL=1.0 SEARCH=ENERGY TIME=4H MMFF94s",
                                 "CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H"};
+// The time and its unit make one TIME= keyword, as in the presets' TIME=4H.
 const char* const kTimes[] = {"1", "2", "3", "4", "5", "10", "20", "30", "50", "100"};
 const char* const kUnits[] = {"Days", "Hours", "Minutes"};
 const char* const kElstat[] = {"BCI", "NQEQ", "BOND_DIPOLE"};
@@ -75,11 +76,13 @@ TFormConflex::TFormConflex() : ui::Form("FormConflex", "CONFLEX") {
   // The drop-down lists show their defaults' items.
   showKeywords(ConflexKeywords{});
   ui::OnShow(*this, [this] { FormShow(); });
+  // Each box rewrites its own keyword in the line iniCB shows; the time and its unit share one.
   ui::OnChange(*this, {"calctype"}, [this] { edit(calctypeChange); });
   ui::OnChange(*this, {"forcefield"}, [this] { edit(forcefieldChange); });
   ui::OnChange(*this, {"elstat"}, [this] { edit(elstatChange); });
   ui::OnChange(*this, {"timeConmo"}, [this] { edit(timeConmoChange); });
   ui::OnChange(*this, {"unitCombo"}, [this] { edit(timeConmoChange); });
+  // The other way round: a line chosen or typed sets the boxes, and stays as it was written.
   ui::OnChange(*this, {"iniCB"}, [this] {
     ConflexKeywords k = keywords();
     ParseConflexKeywords(k, k.iniCB);
@@ -103,6 +106,7 @@ void TFormConflex::showKeywords(const ConflexKeywords& k) {
   ui::Fields<ConflexKeywords>(*this, kFields).show(k);
 }
 
+// The boxes are read, changed by one step and shown again, so the line and the boxes agree.
 void TFormConflex::edit(void (*step)(ConflexKeywords&)) {
   ConflexKeywords k = keywords();
   step(k);
@@ -130,6 +134,7 @@ void TFormConflex::LoadConflexIni(const std::string& path) {
   }
   ConflexKeywords k = keywords();
   ParseConflexKeywords(k, line);
+  // The file's line is shown as it stands, not as the boxes would compose it.
   k.iniCB = line;
   showKeywords(k);
 }
@@ -140,6 +145,7 @@ void TFormConflex::FormShow() {
 }
 
 void TFormConflex::openClick() {
+  // A structure opened here brings its .ini along into this window.
   VorluneHost host = files;
   host.loadConflexIni = [this](const std::string& path) { LoadConflexIni(path); };
   try {
@@ -165,6 +171,7 @@ void TFormConflex::importClick() {
 
 void TFormConflex::iniSaveClick() {
   try {
+    // The line is saved as shown, beside the structure under its name.
     (void)SaveConflexIni(keywordFile(), iniCB->Text());
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -173,6 +180,7 @@ void TFormConflex::iniSaveClick() {
 
 void TFormConflex::SubmitClick() {
   ConflexRunHost host = run;
+  // The "Run with JM" item is read at the click, so a change since the window opened counts.
   host.runWithJM = runWithJM && runWithJM();
   try {
     (void)SubmitConflex(currentFile(), iniCB->Text(), fxfCheck->Checked(), host);
