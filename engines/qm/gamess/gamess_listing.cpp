@@ -501,7 +501,6 @@ void ListingReader::orbitalTables() {
   g.moEnergyBeta.assign(at(n + 1), 0.0);
   if (!skip(3)) return;
   if (has(m_line, "WARNING!") && !skip(4)) return;
-  // An unrestricted run heads its alpha set with two lines more.
   if (has(m_line, " ALPHA ")) {
     if (!skip(2)) return;
     if (has(m_line, "WARNING!") && !skip(4)) return;

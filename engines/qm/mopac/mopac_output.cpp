@@ -153,7 +153,7 @@ void readOrientation(fileio::LineSource& in, MopacForce& f) {
     if (model::UpperCase(atom) == "TV") continue;
     ForceAtom a;
     int number = 0;
-    // The atom column gives the atomic number; a symbol is taken as well.
+    // MOPAC 7 gives the atomic number in the atom column, later versions the symbol.
     if (model::TryStrToInt(atom, number)) {
       if (number < 1 || number >= model::nel) in.fail("an atomic number", atom);
       a.symbol = model::ElementSymbol[number];
