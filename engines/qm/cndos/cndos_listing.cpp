@@ -263,7 +263,7 @@ CndosListing readCndosListing(const std::string& path, int atomCount) {
   CndosListing r;
   std::string line;
   while (in.next(line)) {
-    // Lines opening with " %" are the input's option lines; they are kept as the tail.
+    // The program's " %" remark lines are kept, and become the tail.
     if (line.rfind(" %", 0) == 0) {
       r.percent += model::Trim(line) + kCrLf;
     } else if (has(line, "*******  INPUT DATA  *******")) {

@@ -19,7 +19,7 @@ namespace qm::gamess {
 namespace {
 
 // The keyword text is one string with CR LF between its lines, however the defaults file ended
-// them, so the box, the defaults file and the written input all agree.
+// them.
 constexpr const char* kCrLf = "\r\n";
 // Keeps wrapped group lines well inside the 80 columns GAMESS reads.
 constexpr std::size_t kWrapWidth = 55;
@@ -416,7 +416,7 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
 
 std::string setup_C(const GamessSetup& d) {
   std::string out;
-  // The comment goes first and ends at its first blank line, which would otherwise split the input.
+  // The comment lines come before the first group, up to the first blank one.
   for (const std::string& l : keywordTextLines(d.Comment)) {
     if (l.empty()) break;
     out += l + kCrLf;

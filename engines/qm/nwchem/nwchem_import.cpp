@@ -196,7 +196,6 @@ fileio::FormatReadResult nwchemOutputResult(const std::string& path) {
   // The parsed output travels to the commit, so the file is read once.
   fileio::MoleculeData m = moleculeOf(*out);
   return {std::move(m), [out, path] {
-            // Set before the apply, which names the output the plot windows read.
             model::Store().MoLogFile = path;
             const int status = applyNWChemOutput(*out, path);
             showMOPlotWindow("NWChem MO Plot", status);

@@ -26,7 +26,7 @@ const ui::Row kRows[] = {
     {Kind::Label, "Label2", "", {170, 10, 50, 16}, "Method"},
     {Kind::ComboBox, "methodBox", "", {220, 8, 80, 21}, "", kMethodItems},
     {Kind::Label, "Label3", "", {310, 10, 30, 16}, "MM"},
-    // MM is one of its two keywords or none; typed text would write a keyword MOPAC does not know.
+    // MM takes one of its two keywords or none; nothing typed.
     {Kind::ComboBox, "mmBox", "", {340, 8, 70, 21}, "", kMmItems, ui::kDropDownList},
     {Kind::Label, "Label4", "", {8, 40, 50, 16}, "Charge"},
     {Kind::ComboBox, "chargeBox", "", {80, 38, 50, 21}, "", kChargeItems},
