@@ -171,6 +171,7 @@ std::string gamessInputHead(const std::vector<std::string>& lines, const std::st
 }
 
 bool gamessSpinState(const std::string& head, int& charge, int& multiplicity) {
+  // GAMESS's own defaults: a neutral singlet.
   charge = 0;
   multiplicity = 1;
   for (const std::string& word : fileio::splitFields(model::UpperCase(head))) {

@@ -25,6 +25,7 @@ using ui::Kind;
 
 const char* const kCalcTypes[] = {"Geometry Optimization", "Conformation Search"};
 const char* const kForceFields[] = {"MMFF94S", "MMFF94", "EMM2"};
+// The lines naming CONFLEX are conformation searches; the others optimise one geometry.
 const char* const kPresets[] = {"MMFF94s",
                                 "MMFF94s ALLMODE",
                                 "MMFF94s UVCD",
@@ -46,9 +47,11 @@ const ui::Row kRows[] = {
     // Editable: a preset or a typed keyword line, which the other boxes then show.
     {Kind::ComboBox, "iniCB", "", {130, 65, 300, 21}, "MMFF94S", kPresets},
     {Kind::Label, "Label4", "", {12, 96, 170, 16}, "Maximum Computation Time"},
+    // Three days, CONFLEX's own limit, which the line then leaves out.
     {Kind::ComboBox, "timeConmo", "", {190, 93, 60, 21}, "3", kTimes, ui::kDropDownList},
     {Kind::ComboBox, "unitCombo", "", {256, 93, 90, 21}, "Days", kUnits, ui::kDropDownList},
     {Kind::Label, "Label5", "", {12, 124, 170, 16}, "Electrostatic Method"},
+    // BCI, the MMFF force fields' bond charge increments; EMM2 takes BOND_DIPOLE.
     {Kind::ComboBox, "elstat", "", {190, 121, 120, 21}, "BCI", kElstat, ui::kDropDownList},
     {Kind::CheckBox, "fxfCheck", "", {12, 152, 120, 17}, "delete *.fxf"},
     {Kind::Button, "open", "", {12, 182, 75, 25}, "Open"},

@@ -64,6 +64,7 @@ std::span<const ui::Field<NWChemSetup>> fields() {
   return list;
 }
 
+// Only these follow the theory; the basis, charge, task and property boxes apply to every one.
 const char* const kDftControls[] = {"LabelExchange",       "ComboBoxExchange", "LabelCorrelation",
                                     "ComboBoxCorrelation", "LabelDftMult",     "ComboBoxDftMult"};
 const char* const kScfControls[] = {"LabelScfMult", "ComboBoxScfMult", "LabelWaveFunction",
