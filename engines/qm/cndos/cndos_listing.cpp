@@ -294,9 +294,9 @@ CndosListing readCndosListing(const std::string& path, int atomCount) {
       if (r.occupied < 0) in.fail("a count of occupied orbitals", t[3]);
     } else if (has(line, "     X          Y          Z")) {
       readGeometry(in, r);
-    // The occupied count, printed above the orbitals, sizes the tables; without it the section is
-    // passed over.
     } else if (has(line, "EIGEN VALUES AND EIGEN VECTORS") && r.occupied > 0) {
+      // The occupied count, printed above the orbitals, sizes the tables; without it the section is
+      // passed over.
       OrbitalReader(in, r).read();
     }
   }

@@ -109,12 +109,13 @@ std::vector<std::string> cubeBatchLines(const std::string& nwchemPath,
   const std::string L = batchName(basisLibraryFolder(nwchemPath), BatchQuoting::Unquoted);
   // A basis library the user has set up stays, else the one beside the program is used. An
   // empty cube is not copied out, so the check after the run reports the failure.
+  // The run works in a folder of its own, which keeps dplot's scratch files out of the output's
+  // folder.
   return {"@echo off",
           "echo ********************",
           "echo ** NWChem Start  **",
           "echo ********************",
           "@echo on",
-          // A work folder of its own keeps dplot's scratch files out of the output's folder.
           "rmdir /s /q nwCubeGen_temp",
           "mkdir       nwCubeGen_temp",
           "copy /y nwCubeGen.nw nwCubeGen_temp",

@@ -155,8 +155,8 @@ void TFormMopacSetup::setupClick() {
     // The run looks for the file of that name: it must hold this molecule and head.
     writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
     model::Redraw();
-  // With no file to write, only a changed head marks the molecule as changed.
   } else if (KeywordText != headBefore) {
+    // With no file to write, only a changed head marks the molecule as changed.
     model::Store().MoleculeChanged = 1;
   }
   SetModalResult(ui::mrOk);

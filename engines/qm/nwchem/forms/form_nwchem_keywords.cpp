@@ -139,8 +139,8 @@ void TFormNwChemKeywords::ButtonSetClick() {
     // The run looks for the file of that name: it must hold this molecule and head.
     writtenInput = fileio::SaveEngineInput(inputPath, "nw").value_or("");
     model::Redraw();
-  // With no file to write, only a changed deck marks the molecule as changed.
   } else if (KeywordText != headBefore) {
+    // With no file to write, only a changed deck marks the molecule as changed.
     model::Store().MoleculeChanged = 1;
   }
   SetModalResult(ui::mrOk);
