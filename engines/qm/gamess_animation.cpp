@@ -126,6 +126,7 @@ class FrameScanner {
 
   void handle(const std::string& raw) {
     if (has(raw, "IS NOT CONVERGED") || has(raw, "EQUILIBRIUM GEOMETRY LOCATED")) {
+      // The outcome line the animation window shows with the frames.
       model::WriteDebugLog(model::Trim(raw));
       m_scan.result = model::Trim(raw.substr(1));
     }
@@ -135,6 +136,8 @@ class FrameScanner {
       for (int k = 0; k < 2 && next(more);) ++k;
       return;
     }
+    // An optimisation step (NSERCH) or a restart block opens a frame, labelled by its step, its
+    // energy and its gradient.
     if ((has(line, "NSERCH=") && has(line, "ENERGY=")) || has(line, "----- RESTART INFORMATION")) {
       m_s = true;
       if (has(line, "NSERCH=")) {
@@ -143,6 +146,7 @@ class FrameScanner {
             line.substr(0, eq) + "= " + afterEquals(line, 1) + " Eel= " + afterEquals(line, 2);
       }
       startFrame();
+      // The gradient is printed below the heading, before the step's coordinates.
       while (next(more) && !has(more, "COORDINATES OF") && !has(more, "$END"))
         if (has(more, "MAXIMUM GRADIENT")) {
           m_label += " Grad= " + afterEquals(more, 1);
@@ -181,6 +185,7 @@ class FrameScanner {
       startFrame();
       model::WriteDebugLog(std::to_string(m_scan.frameLines.size()) + " " + std::to_string(m_p));
       while (next(more) && !has(more, "------------------") && !has(more, "$END")) {
+        // The two coordinates' values follow their "=" signs; the energy is the fourth field.
         if (has(more, "COORD")) m_label = afterEquals(more, 1) + "  " + afterEquals(more, 2);
         if (has(more, "HAS ENERGY VALUE")) m_label += "  " + fieldOf(more, 3);
       }
@@ -195,6 +200,7 @@ GamessAnimationScan scanGamessAnimation(const std::string& path) {
   fileio::LineSource in(path);
   GamessAnimationScan scan;
   keywordsFromEcho(echoCards(in), scan);
+  // Two passes: the echo first, then the frames from the top.
   in.rewind();
   FrameScanner(in, scan).run();
   return scan;
@@ -210,13 +216,16 @@ void impGamessAnimeC(const std::string& file) {
   source.LabelFile = file;
   source.LabelProg = scan.kind;
   source.nplot = scan.nplot;
+  // Reload reads the listing anew, for a run that is still writing it.
   source.reloadEnabled = true;
   source.List1 = std::move(scan.labels);
   source.Result = scan.result;
   source.fr_read = std::move(reader);
   source.nSerch_z = 0;
+  // No reader of its own: the frames are found through the line indexes below.
   source.readFrame = nullptr;
   source.reload = [] { impGamessAnimeC(fileio::animationSource().LabelFile); };
+  // By frame from 1, each the 0-based line of the frame's heading.
   for (std::size_t k = 0; k < scan.frameLines.size(); ++k) {
     s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
     model::WriteDebugLog(std::to_string(k + 1) + " " + std::to_string(scan.frameLines[k]));

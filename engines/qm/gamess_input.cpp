@@ -33,6 +33,7 @@ bool startsGroup(const std::string& line, const std::string& name) {
   return t.rfind(name, 0) == 0 && (t.size() == name.size() || t[name.size()] == ' ');
 }
 
+// A group may close on the line that opens it, as most one-line groups do.
 bool endsGroup(const std::string& line) {
   const std::string t = upper(line);
   return t.find("$END") != std::string::npos;
@@ -64,6 +65,7 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords, std::string&
       continue;
     }
     if (!inGroup && startsGroup(line, "$DATA")) {
+      // Kept for the Z-matrix reader, whose errors then name the lines of this file.
       const int dataLine = in.line();
       const std::string title = in.require("the title line of $DATA");
       m.title = model::Trim(title);
@@ -72,6 +74,7 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords, std::string&
       if (symmetry != "C1")
         in.fail("the point group C1 (other groups list only the unique atoms)",
                 fileio::quotedText(symmetry));
+      // The head keeps $DATA with its title and point group; the atoms are written from the store.
       keywords += line + kCrLf + title + kCrLf + pointGroup + kCrLf;
       std::vector<std::string> block = {line, title, pointGroup};
       while (true) {
@@ -82,6 +85,7 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords, std::string&
           continue;
         }
         const std::vector<std::string> f = fileio::splitFields(atom);
+        // A blank line inside the atoms is passed over.
         if (f.empty()) continue;
         if (f.size() < 5)
           in.fail("Cartesian atom lines: name, nuclear charge, x, y, z", fileio::quotedText(atom));
@@ -108,6 +112,7 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords, std::string&
       dataRead = true;
       continue;
     }
+    // Lines outside any group before $DATA are not kept.
     if (!inGroup && model::Trim(line).rfind("$", 0) == 0) inGroup = true;
     if (inGroup) {
       const std::string t = upper(line);
@@ -123,6 +128,7 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords, std::string&
   }
   if (!dataRead) in.fail("a $DATA group", "the end of the file");
   if (m.atoms.empty()) throw model::ParseError::expected(path, in.line(), "an atom line", "none");
+  // The store keeps Å.
   if (bohr)
     for (MoleculeAtom& a : m.atoms) {
       a.x *= kBohrInAngstrom;
@@ -142,12 +148,14 @@ std::string gamessInputHead(const std::vector<std::string>& lines, const std::st
   for (const std::string& l : lines)
     if (model::LowerCase(l).find("$fmoxyz") != std::string::npos) fragment = true;
   std::string out;
+  // Bounds a head that never reaches its atom group.
   constexpr std::size_t kMaxHeadLines = 800;
   for (std::size_t i = 0; i < lines.size() && i < kMaxHeadLines; ++i) {
     out += lines[i] + kCrLf;
     const std::string t = model::LowerCase(model::Trim(lines[i]));
     if (fragment && t == "$fmoxyz") return out;
     if (!fragment && t == "$data") {
+      // A head cut short after $DATA gets the molecule's title and C1.
       const std::string name = i + 1 < lines.size() ? lines[i + 1] : title;
       const std::string group = i + 2 < lines.size() ? lines[i + 2] : std::string("C1");
       out += name + kCrLf + group + kCrLf;
@@ -163,6 +171,7 @@ std::string gamessInputHead(const std::vector<std::string>& lines, const std::st
 }
 
 bool gamessSpinState(const std::string& head, int& charge, int& multiplicity) {
+  // GAMESS's own defaults: a neutral singlet.
   charge = 0;
   multiplicity = 1;
   for (const std::string& word : fileio::splitFields(model::UpperCase(head))) {
@@ -189,6 +198,7 @@ std::string gamessFragmentAtomLine(int number, const std::string& symbol, double
          fileio::fixedField(z, 12, 6) + kCrLf;
 }
 
+// Å to Bohr when the keywords ask for UNITS=BOHR, as the atom lines must then be written.
 double gamessLengthScale(const std::string& keywordText) {
   return model::UpperCase(keywordText).find("UNITS=BOHR") != std::string::npos
              ? 1.0 / kBohrInAngstrom

@@ -47,6 +47,8 @@ std::string plotNumber(double value) {
   return out;
 }
 
+// The basis label and the plotter's fixed head lines, the atoms closed by "99", then the
+// coefficients and any trailer the engine needs.
 std::string for008(const PlotFilesInput& in, const CoefficientTable* table, int rows,
                    int orbitals, const std::string& trailer = {}) {
   std::string out =
@@ -72,6 +74,7 @@ void CoefficientTable::growOrbitals(int orbitals) {
   m_orbitals = orbitals;
 }
 
+// Both from 1; an orbital's coefficients lie together, in the order coefficientLines writes.
 double& CoefficientTable::at(int row, int orbital) {
   assert(row >= 1 && row <= m_rows && orbital >= 1 && orbital <= m_orbitals);
   return m_values[static_cast<std::size_t>(orbital - 1) * static_cast<std::size_t>(m_rows) +
@@ -82,6 +85,8 @@ double CoefficientTable::at(int row, int orbital) const {
   return const_cast<CoefficientTable&>(*this).at(row, orbital);
 }
 
+// The atomic number in columns 1-2, the coordinates ten columns each from column 11, where
+// readAtomLine looks for them.
 std::string plotAtomLine(const PlotAtom& a) {
   return model::AlignRight(std::to_string(a.element), 2) + "        " + plotNumber(a.x) +
          plotNumber(a.y) + plotNumber(a.z) + kCrLf;
@@ -90,6 +95,7 @@ std::string plotAtomLine(const PlotAtom& a) {
 std::string coefficientLines(const CoefficientTable& table, int rows, int orbitals) {
   std::string out;
   // Ten columns a value and a CR LF after every eight, one orbital's coefficients after another.
+  // 41 / 4: ten characters a value and a line end after every eight, about 10.25 a value.
   out.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(orbitals) * 41 / 4 + 2);
   int onLine = 0;
   for (int j = 1; j <= orbitals; ++j)
@@ -110,6 +116,7 @@ void writePlotFiles(const std::string& folder, const PlotFilesInput& in) {
                               std::to_string(in.homo) + "," + std::to_string(in.homo + 1) + kCrLf);
   const std::string alpha = for008(in, in.alpha, in.alphaRows, in.alphaOrbitals, in.alphaTrailer);
   fileio::writeFileAtomically(inFolder(folder, "for008"), alpha);
+  // An open shell keeps each spin's orbitals in a file of its own; for008 holds the alpha ones.
   if (in.openShell) {
     fileio::writeFileAtomically(inFolder(folder, "for008alpha"), alpha);
     fileio::writeFileAtomically(inFolder(folder, "for008beta"),
@@ -120,6 +127,7 @@ void writePlotFiles(const std::string& folder, const PlotFilesInput& in) {
     std::filesystem::remove(inFolder(folder, "for008alpha"), ignored);
     std::filesystem::remove(inFolder(folder, "for008beta"), ignored);
   }
+  // The five head lines before the atoms are the ones readFor010Atoms passes over.
   std::string frame = std::string("TITLE") + kCrLf + "SUBTITLE" + kCrLf + "010000 1.0" + kCrLf +
                       "00" + kCrLf + "0 COMMENT GOES HERE" + kCrLf;
   for (const PlotAtom& a : in.atoms) frame += plotAtomLine(a);
@@ -149,6 +157,7 @@ Preplot readPreplot(const std::string& folder) {
   p.headCount = static_cast<int>(head.size());
   p.homo = in.integer(head[0], "the HOMO number");
   p.lumo = in.integer(head[1], "the LUMO number");
+  // A converter's longer head adds the orbital count and the alpha and beta electron sums.
   if (head.size() >= 3) p.orbitalCount = in.integer(head[2], "the orbital count");
   if (head.size() >= 4) p.alphaSum = in.integer(head[3], "the alpha electron sum");
   if (head.size() >= 5) p.betaSum = in.integer(head[4], "the beta electron sum");
@@ -210,6 +219,7 @@ std::vector<PlotAtom> readFor010Atoms(const std::string& folder) {
 std::optional<std::vector<PlotAtom>> readPlotMolecule(const std::string& folder) {
   fileio::LineSource in(inFolder(folder, "for010"));
   std::string line;
+  // An empty first line means the file holds no molecule; four more head lines precede the atoms.
   if (!in.next(line) || line.empty()) return std::nullopt;
   for (int i = 0; i < 4; ++i) (void)in.next(line);
   std::vector<PlotAtom> atoms;
@@ -217,6 +227,7 @@ std::optional<std::vector<PlotAtom>> readPlotMolecule(const std::string& folder)
     if (line.rfind(" -", 0) == 0) break;
     if (line.rfind("**", 0) == 0) continue;
     if (in.integer(fileio::column(line, 1, 3), "an atomic number") == 99) break;
+    // Here the atomic number may take three columns.
     atoms.push_back(readAtomLine(in, line, 3));
   }
   return atoms;

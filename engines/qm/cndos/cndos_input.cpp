@@ -22,6 +22,7 @@ std::string CndosText;
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+// Words on the keyword line past this many are not read.
 constexpr std::size_t kMaxKeywords = 30;
 
 const char* const kMethod[] = {"CNDO", "INDO"};
@@ -74,6 +75,7 @@ std::string lineOf(const CndosSetup& d, HeadLine line) {
   for (const SetupField& f : kSetupFields) {
     if (f.line != line) continue;
     const std::string& value = d.*std::get<std::string C::*>(f.member);
+    // A box that shows "3 : Nishimoto-Mataga" writes its digit alone.
     out += f.gap + (f.width > 0 ? value.substr(0, f.width) : value);
   }
   return out;
@@ -96,6 +98,8 @@ std::string DefaultCndosHead(const std::string& title, int atomCount, int charge
                              int multiplicity) {
   // CNDO/S runs closed shells and triplets only.
   const char* const mult = multiplicity == 3 ? "TRIPLET" : "SINGLET";
+  // 3 and 2: Nishimoto-Mataga repulsion integrals and Za*Zb*rab nuclear repulsion; 0.585 and
+  // 0.3 the p and d kappa (PKAPPA, DKAPPA); 60 and 1 the CI and NEX fields.
   return " " + title + kCrLf + " CNDO " + mult + " SP NOINTER" + kCrLf +
          "    3    2   0.585   0.3" + kCrLf + "   " + std::to_string(atomCount) + "  " +
          std::to_string(charge) + "   60   1";
@@ -103,6 +107,7 @@ std::string DefaultCndosHead(const std::string& title, int atomCount, int charge
 
 CndosSetup parseCndosHead(const std::string& head) {
   std::string rest = head;
+  // The title line carries no choice.
   (void)cutHeadLine(rest);
   const std::string keywords = model::UpperCase(cutHeadLine(rest));
   const std::vector<std::string> parameters = fileio::splitFields(cutHeadLine(rest));
@@ -115,6 +120,7 @@ CndosSetup parseCndosHead(const std::string& head) {
   if (words.size() > kMaxKeywords) words.resize(kMaxKeywords);
   for (const std::string& k : words)
     for (const SetupField& f : kSetupFields) {
+      // The first field a word fits takes it; a word that no field takes is not kept.
       if (f.line != L::Keywords || !takes(f, k)) continue;
       if (const auto* flag = std::get_if<bool C::*>(&f.member))
         d.*(*flag) = true;
@@ -126,6 +132,7 @@ CndosSetup parseCndosHead(const std::string& head) {
     const std::vector<std::string>* numbers = f.line == L::Parameters ? &parameters
                                               : f.line == L::Counts   ? &counts
                                                                       : nullptr;
+    // A number missing from a short line leaves the field's default.
     if (numbers && f.position < numbers->size())
       d.*std::get<std::string C::*>(f.member) = (*numbers)[f.position];
   }
@@ -139,6 +146,7 @@ CndosSetup PrepareCNDOSSetup() {
                   ? KeywordText
                   : DefaultCndosHead(s.MolTitle, s.AtomCount, s.MolCharge, model::MolMultiplicity);
   std::string rest = CndosText;
+  // The head's title becomes the molecule's, so a head loaded from a file names it.
   s.MolTitle = model::Trim(cutHeadLine(rest));
   return parseCndosHead(CndosText);
 }
@@ -160,6 +168,7 @@ std::string cndosHeadOf(const CndosSetup& d, const std::string& title, int atomC
          std::to_string(atomCount) + lineOf(d, L::Counts);
 }
 
+// Each coordinate is cut to nine characters, so the columns stay in line even for wide values.
 std::string cndosAtomLine(int number, const std::string& symbol, double x, double y, double z) {
   std::string line = std::to_string(number) + " " + fileio::padRight(symbol, 2);
   for (const double v : {x, y, z})
@@ -168,6 +177,8 @@ std::string cndosAtomLine(int number, const std::string& symbol, double x, doubl
 }
 
 void WriteCNDOSInput(const std::string& path) {
+  // A head of another engine is no start: the default head is made first. A batch run writes
+  // the head prepared without the dialog, CndosText; after the dialog it is KeywordText.
   if (fileio::DetectInputType(KeywordText) != "cndos") (void)PrepareCNDOSSetup();
   std::string source = model::BatchMode.empty() ? KeywordText : CndosText;
   (void)cutHeadLine(source);
@@ -176,6 +187,8 @@ void WriteCNDOSInput(const std::string& path) {
   const std::vector<std::string> counts = fileio::splitFields(cutHeadLine(source));
   const model::MoleculeStore& s = model::Store();
   int charge = 0;
+  // A charge that does not read as a number counts as neutral; a charge and multiplicity that
+  // the electron count cannot take are refused before anything is written.
   if (!model::TryStrToInt(field(counts, 1), charge)) charge = 0;
   const int named = fileio::multiplicityNamedIn(model::UpperCase(keywords));
   fileio::requirePossibleSpinState(fileio::moleculeFromStore(), charge, named > 0 ? named : 1);
@@ -199,6 +212,7 @@ CndosInput readCndosInput(const std::string& path) {
   std::string line;
   while (in.next(line)) {
     const std::vector<std::string> f = fileio::splitFields(line);
+    // A blank line ends the atoms.
     if (f.empty()) break;
     if (f.size() < 5) in.fail("an atom number, symbol and three coordinates", "\"" + line + "\"");
     fileio::MoleculeAtom a;
@@ -226,6 +240,7 @@ CndosInput readCndosInput(const std::string& path) {
 fileio::FormatReadResult cndosInputResult(const std::string& path) {
   CndosInput r = readCndosInput(path);
   const std::string head = r.head, title = r.title;
+  // The head becomes the keywords only once the molecule is committed.
   return {std::move(r.molecule), [head, title] {
             KeywordText = head;
             model::Store().MolTitle = title;

@@ -31,6 +31,7 @@ namespace qm::cndos {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+// The listing prints orbital energies in eV.
 constexpr double kHartreeInEv = 27.2114;
 
 // The S, P and D orbital exponent constants by element number; the files take a third.
@@ -58,6 +59,7 @@ bool has(const std::string& line, const char* text) {
 }
 
 void readEcho(fileio::LineSource& in, CndosListing& r) {
+  // The line under the heading is no part of the echo.
   in.require("the input echo");
   std::string line = in.require("the input echo");
   r.echo = model::Trim(line);
@@ -66,6 +68,7 @@ void readEcho(fileio::LineSource& in, CndosListing& r) {
     // Echo lines carry a carriage-control column first.
     r.echo += kCrLf + (line.empty() ? line : line.substr(1));
   }
+  // SPD on the method line asks for d orbitals, which the plot files then carry.
   r.dOrbitals = has(model::UpperCase(r.echo), " SPD");
 }
 
@@ -92,6 +95,8 @@ void readGeometry(fileio::LineSource& in, CndosListing& r) {
     // An atomic number may stand between the symbol and x.
     const std::size_t x = t.size() >= 6 ? 3 : 2;
     PlotAtom a;
+    // The symbol is the second field, after the atom's number; an unknown one is kept as a dummy
+    // (element 0) with its own text.
     const int index = model::ElementIndexOf(t[1]);
     a.element = index < 0 ? 0 : index;
     a.x = in.real(t[x], "a coordinate");
@@ -149,12 +154,15 @@ class OrbitalReader {
     blockEnergies();
     std::string line;
     while (m_in.next(line)) {
+      // The density table after the orbitals ends the section; blank lines between blocks are
+      // passed over.
       if (has(line, "ATOM ELECTRON DENSITY")) break;
       if (model::Trim(line).empty()) continue;
       if (model::UpperCase(line).find("BETA MOLECULAR ORBITAL") != std::string::npos) {
         startBeta();
       } else if (has(line, "ROOT No.")) {
         m_row = 0;
+        // A new block's orbitals continue after the last one read.
         m_base = last();
         blockEnergies();
       } else {
@@ -197,6 +205,7 @@ class OrbitalReader {
     m_in.require("the beta orbitals");
     if (has(m_in.require("the beta orbitals"), "EIGENVALUE")) return;
     const std::string line = m_in.require("the beta orbital energies");
+    // The energies start in column 21, after the caption.
     std::string text = line.size() > 20 ? line.substr(20) : std::string(), field;
     m_r.firstBeta = 1;
     model::WriteDebugLog("1b " + line + " 0");
@@ -224,6 +233,7 @@ class OrbitalReader {
     if (m_row > m_room) outOfRoom("atomic orbital", m_row);
     const std::vector<std::string> t = fileio::splitFields(line);
     if (t.size() < 3) m_in.fail("an atomic-orbital row", "\"" + line + "\"");
+    // The third field is the atomic orbital's label (S, PX, …, DZ2).
     const int place = placeOf(t[2]);
     if (place < 1 || place > m_room) outOfRoom("atomic orbital", place);
     CoefficientTable& table = m_beta ? m_r.beta : m_r.alpha;
@@ -253,6 +263,7 @@ CndosListing readCndosListing(const std::string& path, int atomCount) {
   CndosListing r;
   std::string line;
   while (in.next(line)) {
+    // The program's " %" remark lines are kept, and become the tail.
     if (line.rfind(" %", 0) == 0) {
       r.percent += model::Trim(line) + kCrLf;
     } else if (has(line, "*******  INPUT DATA  *******")) {
@@ -284,6 +295,8 @@ CndosListing readCndosListing(const std::string& path, int atomCount) {
     } else if (has(line, "     X          Y          Z")) {
       readGeometry(in, r);
     } else if (has(line, "EIGEN VALUES AND EIGEN VECTORS") && r.occupied > 0) {
+      // The occupied count, printed above the orbitals, sizes the tables; without it the section is
+      // passed over.
       OrbitalReader(in, r).read();
     }
   }
@@ -341,6 +354,7 @@ int basisRead(const CndosListing& r) {
 std::string cndosMgf(const CndosListing& r, int homo) {
   const int n = basisRead(r);
   std::string out =
+      // The header line MOPAC writes, so that the programs reading MGF files take this one too.
       right(std::to_string(r.atoms.size()), 5) + " MOPAC-Graphical data Version 2009" + kCrLf;
   for (const PlotAtom& a : r.atoms) {
     (void)exponentsOf(a.element);
@@ -356,6 +370,7 @@ std::string cndosMgf(const CndosListing& r, int homo) {
       out += right(model::FormatFloatDot("##0.0000000", v / 3), 11);
     out += kCrLf;
   }
+  // The coefficients orbital by orbital, each a run of n values, one per atomic orbital.
   for (int j = 1; j <= n; ++j) {
     std::vector<std::string> items;
     for (int i = 1; i <= n; ++i) items.push_back(right(mgfCoefficient(r.alpha.at(i, j)), 15));
@@ -368,6 +383,7 @@ std::string cndosMgf(const CndosListing& r, int homo) {
     appendRun(out, items);
   }
   const int last = std::min<int>(r.alphaOrbitals, static_cast<int>(r.energy.size()) - 1);
+  // The energies back in eV, as MOPAC writes them, each with its occupation (2 or 0) and number.
   for (int j = r.firstOrbital; j >= 1 && j <= last; ++j)
     out += right(model::FormatFloatDot("##0.0000",
                                        r.energy[static_cast<std::size_t>(j)] * kHartreeInEv),
@@ -382,6 +398,7 @@ void writeCndosPlotFiles(const std::string& folder, const CndosListing& r) {
   const std::string mgf = cndosMgf(r, r.occupied);
   const int n = basisRead(r);
   PlotFilesInput p;
+  // "SEMI", the plot files' label for a semi-empirical basis.
   p.basisLabel = r.orbitalsRead ? "SEMI" : "";
   p.atoms = r.atoms;
   p.homo = r.occupied;
@@ -390,6 +407,7 @@ void writeCndosPlotFiles(const std::string& folder, const CndosListing& r) {
   p.alphaRows = p.alphaOrbitals = n;
   if (r.openShell) {
     p.beta = &r.beta;
+    // Never more beta rows than the beta table holds, which a listing cut short may leave smaller.
     p.betaRows = p.betaOrbitals = std::min(n, r.beta.rowCapacity());
   }
   for (const PlotAtom& a : r.atoms) {
@@ -402,6 +420,7 @@ void writeCndosPlotFiles(const std::string& folder, const CndosListing& r) {
     p.alphaTrailer += kCrLf;
   }
   writePlotFiles(folder, p);
+  // The MGF copy goes beside the plot files, for the programs that read MOPAC's graphics file.
   fileio::writeFileAtomically((std::filesystem::path(folder) / "input_tmp.mgf").string(), mgf);
 }
 
@@ -414,6 +433,7 @@ int cndos_PrePlot0() {
   const std::string path = s.MoLogFile;
   model::WriteDebugLog("cndos_PrePlot0 " + path);
   const CndosListing r = readCndosListing(path, s.AtomCount);
+  // Results of the molecule before go first, so none mixes with the listing's.
   model::ClearCharges();
   model::RemoveDipoleArrow();
   model::ClearBackboneMarks();
@@ -425,6 +445,7 @@ int cndos_PrePlot0() {
     for (std::size_t i = 0; i < r.atoms.size(); ++i) {
       fileio::MoleculeAtom a;
       a.element = r.atoms[i].element;
+      // An unknown element keeps the listing's symbol.
       a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : r.symbols[i];
       a.x = r.atoms[i].x;
       a.y = r.atoms[i].y;
@@ -435,6 +456,8 @@ int cndos_PrePlot0() {
     // The fresh store forgot the listing, which the UV-Vis and MO plot windows read next.
     s.MoLogFile = path;
   }
+  // The listing gives one occupied count, which alpha and beta take alike; the basis count is the
+  // room the orbital tables were given.
   s.MoHomo = s.homob = r.occupied;
   s.nbasis = 3 * r.occupied;
   s.neigen1 = r.firstOrbital;
@@ -465,6 +488,7 @@ int cndos_PrePlot0() {
     s.ExcTransition[i] = r.excitations[static_cast<std::size_t>(i - 1)].wavelength;
     s.ExcStrength[i] = r.excitations[static_cast<std::size_t>(i - 1)].strength;
   }
+  // Never more charges than atoms stored.
   const int n = std::min<int>(s.AtomCount, static_cast<int>(r.mulliken.size()));
   if (n > 0) {
     if (s.MullikenCharge.size() < n + 1) s.MullikenCharge.resize(n + 1);
@@ -508,10 +532,12 @@ int ImportCNDOSSpectrum(const std::string& file) {
     throw;
   }
   const Hooks& installed = hooks();
+  // The UV-Vis window opens in any case: the excitations are what a CNDO/S run is for.
   if (installed.ShowFormUVVIS)
     installed.ShowFormUVVIS("CNDO/S ");
   else
     model::ShowMessage("The UV-Vis window is not available in this version");
+  // The MO plot only when orbitals were read with an occupied count.
   if (status > 0) {
     if (installed.showMOPlot)
       installed.showMOPlot("CNDO/S MO Plot", status);

@@ -55,6 +55,7 @@ void openInEditor(const VorluneHost& host, const std::string& path) {
   model::OpenInEditor(path);
 }
 
+// With lommerin beside the program the generator's messages are kept in a log as well.
 bool withLog() {
   return platform::findProgram("lommerin.exe", model::AppPath, std::string_view()).has_value();
 }
@@ -99,6 +100,7 @@ bool readResult(const std::string& path, const VorluneHost& host) {
 std::optional<std::string> saveForSearch(const std::string& path, const VorluneHost& host) {
   model::MoleculeStore& s = model::Store();
   std::string input = path;
+  // A molecule that is not in the generator's format yet must be saved as one first.
   if (!fileio::HasRunExtension("vorlune", path)) {
     input = inFolder(folderOf(path), model::GetBaseName(path) + "." +
                                          fileio::Engines().row("vorlune").runExtension);
@@ -126,6 +128,8 @@ bool changedMoleculeLetsGo(const VorluneHost& host) {
 }  // namespace
 
 const std::vector<std::string>& vorluneParamPresets() {
+  // The second preset also gives the options of every pass after the first; a fixed random seed
+  // makes a search repeatable.
   static const std::vector<std::string> presets = {
       "-v 1 -b -k -c 400 --full -R 0.25 --nGene 20 --random 51277",
       "-v 1 -c 25 --noGA -i 300 --randomSeed 51277",
@@ -174,6 +178,7 @@ std::string vorluneBatchLine(const std::string& appPath, const std::string& opti
   std::string line = "\"" + A + "vorlune\" " + words + " \"" +
                      batchName(input, BatchQuoting::Quoted) + "\" \"" +
                      batchName(output, BatchQuoting::Quoted) + "\"";
+  // 2>&1: the messages of both streams go to the log.
   if (withLogFile)
     line += " 2>&1 | \"" + A + "lommerin\" \"" + batchName(logPath, BatchQuoting::Quoted) + "\"";
   return line;
@@ -206,6 +211,7 @@ bool RunVorlunePass(int pass, const std::string& input, const std::string& outpu
 
 bool SearchConformers(const std::string& path, const VorluneOptions& options,
                       const VorluneHost& host) {
+  // A locked superposition keeps its molecule, and fewer than five atoms leave nothing to search.
   if ((host.superimposeLocked && host.superimposeLocked()) || model::Store().AtomCount < 5)
     return false;
   if (!vorluneInstalled()) return false;
@@ -236,6 +242,7 @@ bool SearchConformers(const std::string& path, const VorluneOptions& options,
     source = temp2sdf;
   }
   writeFirstRecordAsMol(source, temp2mol);
+  // In debug mode the intermediate files stay to be looked at.
   if (!debug) {
     removeFile(temp1);
     if (passes > 0) removeFile(temp2sdf);
@@ -254,6 +261,7 @@ bool SearchConformers(const std::string& path, const VorluneOptions& options,
       (void)SelectLowestEnergyRecords(4, outputs[k], kept[k]);
     if (!debug) removeFile(outputs[k]);
   }
+  // An empty result is no result: the molecule stays as it was.
   if (model::GetFileSizeByName(result) <= 0) return false;
   return readResult(result, host);
 }
@@ -289,6 +297,7 @@ bool ConvertSmiles(const std::string& path, const std::string& smiles, const Vor
     showLogWhenMissing(host, sdf);
     return false;
   }
+  // Of the conformers generated, the one of lowest energy is opened.
   (void)SelectLowestEnergyRecords(1, sdf, mol);
   const bool read = readResult(mol, host);
   if (!debugOn(host)) removeFile(sdf);
@@ -297,6 +306,7 @@ bool ConvertSmiles(const std::string& path, const std::string& smiles, const Vor
 
 void ShowVorluneHelp(const VorluneHost& host) {
   if (!vorluneInstalled()) return;
+  // The help text goes to a file beside the program, which the editor then opens.
   const std::string batch = model::AppPath + "quorva_vorlune.bat";
   const std::string help = model::AppPath + "vorlune_help.txt";
   std::string line;
@@ -324,10 +334,12 @@ void OpenStructureFile(const std::string& path, const VorluneHost& host,
   const std::string file =
       hooks.chooseOpenFile(folderOf(path), model::GetBaseName(path) + ".sdf", filter);
   if (file.empty()) return;
+  // A file that is no MOL or SDF opens in the editor to be looked at, not as the molecule.
   if (!fileio::HasFormatExtension("mdl-mol", file)) {
     openInEditor(host, file);
     return;
   }
+  // The .ini of the same name holds the search settings saved with the structure.
   if (readResult(file, host) && host.loadConflexIni)
     host.loadConflexIni(inFolder(folderOf(file), model::GetBaseName(file) + ".ini"));
 }

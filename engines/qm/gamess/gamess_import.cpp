@@ -32,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* kCrLf = "\r\n";
 
+// A bare file name lies in the current folder.
 std::string folderOf(const std::string& path) {
   const fs::path parent = fs::path(path).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
@@ -41,6 +42,7 @@ void storeAtoms(const GamessListing& g) {
   fileio::MoleculeData m;
   // The title is known only where the listing echoes its input; otherwise the current one stays.
   m.title = g.echoRead && !g.title.empty() ? g.title : model::Store().MolTitle;
+  // The listing's charge is not read; the stored one stays.
   m.charge = model::Store().MolCharge;
   for (std::size_t i = 0; i < g.atoms.size(); ++i) {
     fileio::MoleculeAtom a;
@@ -69,6 +71,7 @@ void storeResults(const GamessListing& g) {
     }
     s.LowdinCount = s.MullikenCount;
   }
+  // The dipole of the molecule before must not show with this one.
   s.DipoleSet = 0;
   if (g.dipoleRead) storeDipole(g.dipole);
   s.ExcCount = g.excCount;
@@ -120,6 +123,7 @@ void readFmoInput(const std::string& listing) {
   std::string input = beside;
   if (!model::FileExists(beside)) {
     const GamessImportHooks& h = gamessImportHooks();
+    // Otherwise the user is asked for the input; a console build has no chooser and reads none.
     input = h.chooseFmoInput ? h.chooseFmoInput(base + ".inp") : std::string();
     if (!input.empty() && !model::FileExists(input)) {
       model::ShowMessage(input + " not found");
@@ -153,6 +157,7 @@ GamessImportHooks& gamessImportHooks() {
 
 void applyGamessListing(const GamessListing& g, const std::string& path) {
   model::MoleculeStore& s = model::Store();
+  // An FMO listing prints no geometry block; its atoms come from the input instead.
   const bool coordinates = g.coordinateBlocks > 0 && !g.atoms.empty();
   if (coordinates) storeAtoms(g);
   // A new molecule forgets its listing; the plot window reads this one.
@@ -162,6 +167,7 @@ void applyGamessListing(const GamessListing& g, const std::string& path) {
   for (const std::string& line : g.debugLines) model::WriteDebugLog(line);
   writePlotFiles(folderOf(path), plotFilesOf(g));
   if (!coordinates) {
+    // Without the listing's molecule its dipole would be drawn on the one shown.
     s.DipoleSet = 0;
     if (g.fmo.fragmentCount == 0)
       model::ShowMessage(path + "\r\nCoordinate not found");
@@ -170,6 +176,7 @@ void applyGamessListing(const GamessListing& g, const std::string& path) {
     return;
   }
   noteMoleculeReadFrom(path);
+  // A listing holds no bonds, so they are found from the distances.
   model::MakeBonds(0, 1);
   model::CenterMolecule(0);
   model::SaveAtom1Anchor();
@@ -209,6 +216,7 @@ int importGamessOrbitals(const std::string& file) {
     s.MoLogFile = before;
     throw;
   }
+  // The cell, the NMR values and the Z-matrix tail of the molecule before are not the listing's.
   s.TranslationVectorCount = 0;
   s.NmrCount = 0;
   model::ClearAtomZmatTail();
@@ -227,6 +235,7 @@ int ImportGamessFrequencies(const std::string& file) {
   model::WriteDebugLog(file);
   // The whole listing is read first: a bad one leaves the molecule and its modes as they were.
   const GamessListing g = readGamessListing(file);
+  // The earlier modes and spectra go, so a listing without vibrations shows none.
   s.VibCount = 0;
   s.VibIRCount = s.VibRamanCount = s.VibDepolPCount = s.VibDepolUCount = s.VibVCDCount = 0;
   s.ZmatTextValueCount = 0;
@@ -236,6 +245,7 @@ int ImportGamessFrequencies(const std::string& file) {
   const Hooks& installed = hooks();
   if (s.VibCount > 0)
     showWindow(installed.ShowFormIR, "vibration");
+  // A vibration window still open would show the modes of the molecule before.
   else if (installed.closeFormIR)
     installed.closeFormIR();
   return s.VibCount;
@@ -255,6 +265,7 @@ std::string collectPunchGroups(const std::string& path, const std::string& group
   return text;
 }
 
+// The groups are added to the tail; a punch without them changes nothing.
 bool ImportPunchGroups(const std::string& path, const std::string& group) {
   const std::string text = collectPunchGroups(path, group);
   if (text.empty()) return false;

@@ -21,10 +21,13 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kFragmentHeading = "          E           DX       ";
 
+// Index into the listing's 1-based arrays (modes, atoms, orbitals), whose slot 0 stays unused.
 std::size_t at(int i) {
   return static_cast<std::size_t>(i);
 }
 
+// Columns count from 1, as in the listing's fixed layout; a line shorter than `count` counts as
+// blank for its missing columns.
 bool blankColumns(const std::string& line, int count) {
   const std::string part = model::Copy(line, 1, count);
   return std::all_of(part.begin(), part.end(), [](char c) { return c == ' '; });
@@ -101,6 +104,7 @@ GamessListing ListingReader::read() {
   while (!m_end) {
     if (has(m_line, "ECHO OF THE FIRST FEW INPUT CARDS")) inputEcho();
     if (has(m_line, "IS NOT CONVERGED") || has(m_line, "EQUILIBRIUM GEOMETRY LOCATED"))
+      // Kept for the log: they tell whether an optimisation ended at a stationary point.
       m_out.debugLines.push_back(model::Trim(m_line));
     if (has(m_line, "STATE #") && has(m_line, "ENERGY =") && has(m_line, "EV")) excitedState();
     if (has(m_line, "GIAO CHEMICAL SHIELDING TENSOR (PPM):")) shieldings();
@@ -129,12 +133,15 @@ GamessListing ListingReader::read() {
       guessOccupation();
     if (has(m_line, "MODE   FREQUENCY, CM-1")) irSummary();
     if (has(m_line, "FREQUENCIES IN CM**-1")) frequencyTables();
+    // The input geometry is in Bohr under a two-line heading; each step of an optimisation prints
+    // its geometry in Å under a heading and a rule. The last block read is the one kept.
     if (has(m_line, "COORDINATES OF ALL ATOMS ARE"))
       coordinateBlock(false, true);
     else if (has(m_line, "                   COORDINATES (BOHR)"))
       coordinateBlock(true, false);
     else if (has(m_line, "SURFACE MAPPING GEOMETRY"))
       coordinateBlock(false, true);
+    // Orbitals are read only once the basis-function count is known, as it sizes the tables.
     if ((has(m_line, "         MOLECULAR ORBITALS") || has(m_line, "         EIGENVECTORS") ||
          has(m_line, "         MCSCF OPTIMIZED ORBITALS")) &&
         m_out.nbasis != 0)
@@ -155,6 +162,7 @@ GamessListing ListingReader::read() {
   }
   GamessListing& g = m_out;
   g.debugLines.push_back("basis " + g.basisLabel);
+  // The last orbital read is the last column of the tables.
   g.neigen2 = g.nj;
   g.neigenb2 = g.njb;
   for (const std::string& line : orbitalCountLines(orbitalResultsOf(g)))
@@ -164,6 +172,8 @@ GamessListing ListingReader::read() {
   return std::move(m_out);
 }
 
+// GAMESS echoes the input cards before it reads them; the keyword text, title and the lines
+// after the atoms' $END are taken from the echo as they would be from the input file.
 void ListingReader::inputEcho() {
   std::vector<std::string> cards;
   while (next() && !model::Trim(m_line).empty() && has(m_line, "INPUT CARD>"))
@@ -191,12 +201,15 @@ void ListingReader::inputEcho() {
       break;
     }
   }
+  // The atom cards are passed over up to their $END; the cards after it, up to a blank one, are
+  // kept.
   for (++i; i < cards.size(); ++i)
     if (model::LowerCase(model::Trim(cards[i])) == "$end") break;
   for (++i; i < cards.size() && !model::Trim(cards[i]).empty(); ++i)
     m_out.afterEnd += cards[i] + kCrLf;
 }
 
+// States are numbered from 1, and the highest number stored is the count.
 void ListingReader::storeExcitation(int state, double wavelength, double strength) {
   if (state < 1 || state > kMaxExcitedStates)
     m_in.fail("an excited state from 1 to " + std::to_string(kMaxExcitedStates),
@@ -213,6 +226,7 @@ void ListingReader::excitedState() {
   const double ev = real(f[5], "an excitation energy in eV");
   if (!(ev > 0)) m_in.fail("a positive excitation energy in eV", f[5]);
   if (!next()) return;
+  // "OSCILLATOR STRENGTH = 0.0123" follows on the next line.
   const std::vector<std::string> s = fields(4, "an oscillator strength fourth");
   // 1240 eV·nm turns the excitation energy into its wavelength in nm.
   storeExcitation(state, 1240.0 / ev, real(s[3], "an oscillator strength"));
@@ -257,6 +271,7 @@ void ListingReader::charges() {
   m_out.mulliken.clear();
   m_out.lowdin.clear();
   m_out.chargesRead = true;
+  // One line per atom, so the table stops at the atom count even without a closing blank line.
   while (static_cast<int>(m_out.mulliken.size()) < atomCount() && next() &&
          !model::Trim(m_line).empty()) {
     const std::vector<std::string> f = fieldsOf(m_line);
@@ -268,6 +283,7 @@ void ListingReader::charges() {
   }
 }
 
+// The values are on the line under the heading, in Debye.
 void ListingReader::dipoleLine() {
   if (!next()) return;
   const std::vector<std::string> f = fields(4, "the dipole's x, y, z and total");
@@ -284,6 +300,7 @@ void ListingReader::basisOptions() {
       options += " " + withoutBlanks(model::Copy(m_line, column, 20)) + " ";
     if (blankColumns(m_line, 60)) break;
   }
+  // The options are matched with their blanks removed, as "GBASIS=N31" and the like.
   m_out.basisLabel = gamessBasisLabel(model::UpperCase(options));
 }
 
@@ -311,6 +328,7 @@ void ListingReader::modeRoom(int modes) {
   for (auto* v : {&g.freq, &g.ir, &g.raman})
     if (v->size() < size) v->resize(size, 0.0);
   for (auto* vec : {&g.vecX, &g.vecY, &g.vecZ}) {
+    // Rows by atom, columns by mode, both from 1.
     vec->resize(at(atomCount() + 1));
     for (auto& row : *vec)
       if (row.size() < size) row.resize(size, 0.0);
@@ -319,10 +337,12 @@ void ListingReader::modeRoom(int modes) {
 
 void ListingReader::irSummary() {
   GamessListing& g = m_out;
+  // A mode the summary does not list reads as 0.
   for (int m = 1; m <= g.vibCount; ++m) g.freq[at(m)] = g.ir[at(m)] = 0;
   while (next() && !has(m_line, "FINISHED")) {
     const std::vector<std::string> f = fieldsOf(m_line);
     int m = 0;
+    // Headings and rules inside the summary start with no mode number and are passed over.
     if (f.size() < 3 || !model::TryStrToInt(f[0], m)) continue;
     if (m < 1 || m > g.vibCount) m_in.fail("a mode from 1 to " + std::to_string(g.vibCount), f[0]);
     g.freq[at(m)] = real(f[1], "a frequency");
@@ -349,6 +369,7 @@ void ListingReader::frequencyTables() {
     if (m_line.size() >= 20 && blankColumns(m_line, 20)) {
       const std::vector<std::string> f = fieldsOf(m_line);
       int number = 0;
+      // A blank-led line without a mode number ends the tables.
       if (f.empty() || !model::TryStrToInt(f[0], number)) return;
       first = g.vibCount + 1;
       g.vibCount += static_cast<int>(f.size());
@@ -367,9 +388,12 @@ void ListingReader::frequencyTables() {
         g.freq[at(m)] = model::Trim(flag) == "I" ? -v : v;
       }
     }
+    // Under REDUCED MASS come the IR intensities when they were computed; a Raman run adds its
+    // activities and depolarisations, and a blank line then opens the displacements.
     if (has(m_line, "REDUCED MASS:")) {
       if (!next()) return;
       g.irCount = g.vibCount;
+      // The values start in column 18, after the row's label.
       const auto modeValues = [this, first](std::vector<double>& to, double scale,
                                             const char* what) {
         const std::vector<std::string> f =
@@ -420,6 +444,7 @@ void ListingReader::coordinateBlock(bool bohr, bool extraLine) {
   std::vector<PlotAtom> atoms;
   std::vector<std::string> symbols;
   while (next()) {
+    // A blank line, the next step's heading or a rule ends the atoms.
     if (model::Trim(m_line).empty() || has(m_line, "STEP") ||
         has(m_line, "--------------------------"))
       break;
@@ -427,6 +452,7 @@ void ListingReader::coordinateBlock(bool bohr, bool extraLine) {
     // A line too short for a symbol and three coordinates ends the block.
     if (f.size() < 4 || !model::IsDecimalNumber(f[f.size() - 3]) || has(f[0], "STEP")) break;
     PlotAtom a;
+    // Bohr to Å, the store's unit.
     const double scale = bohr ? kListingBohr : 1.0;
     a.x = real(f[f.size() - 3], "an x coordinate") * scale;
     a.y = real(f[f.size() - 2], "a y coordinate") * scale;
@@ -451,6 +477,8 @@ void ListingReader::coordinateBlock(bool bohr, bool extraLine) {
   m_out.symbols = std::move(symbols);
 }
 
+// One block's orbital energies; `base` is the number before the block's first orbital, and
+// none past the basis-function count is kept.
 void ListingReader::orbitalEnergies(int base, bool beta) {
   std::vector<double>& to = beta ? m_out.moEnergyBeta : m_out.moEnergy;
   const std::vector<std::string> f = fieldsOf(m_line);
@@ -491,8 +519,11 @@ void ListingReader::orbitalTables() {
   if (!next()) return;
   orbitalEnergies(base, false);
   if (!next()) return;
+  // `column` counts the orbitals of earlier blocks; `row` is the basis function within the
+  // current block, from 1.
   int column = 0, row = 0, lastColumn = 0;
   bool beta = false;
+  // The counts are kept after every row, so a listing cut short still shows what it holds.
   const auto remember = [&] {
     (beta ? g.nib : g.ni) = row;
     (beta ? g.njb : g.nj) = lastColumn;
@@ -518,6 +549,8 @@ void ListingReader::orbitalTables() {
       remember();
       continue;
     }
+    // A blank line closes a block; the line after it opens the next block, the beta set, or
+    // nothing more.
     if (!next() || model::Trim(m_line).empty() || has(m_line, "  ------------") ||
         has(m_line, "CPU"))
       break;
@@ -526,11 +559,15 @@ void ListingReader::orbitalTables() {
       int number = 0;
       if (f.empty() || !model::TryStrToInt(f[0], number)) break;
       (void)header();
+      // A new block's orbitals continue after the last one read.
       column = lastColumn;
       base = number - 1;
       if (!next()) break;
       orbitalEnergies(base, beta);
     } else {
+      // The beta set starts again from orbital 1. Two lines under its heading comes either the
+      // orbital-number header, with the energies on the line after it, or a further EIGENVECTORS
+      // heading three lines above the header.
       g.betaflag = beta = true;
       column = lastColumn = 0;
       if (!next() || !next()) break;
@@ -558,6 +595,8 @@ void ListingReader::orbitalTables() {
 
 }  // namespace
 
+// "OTHERS" for any set that is neither STO-3G nor a Pople set. The listing prints the NGAUSS
+// keyword as IGAUSS.
 std::string gamessBasisLabel(const std::string& o) {
   std::string label = "OTHERS";
   const auto pople = [&o](const std::string& stem) {
@@ -595,6 +634,7 @@ OrbitalResults orbitalResultsOf(const GamessListing& g) {
           .moEnergyBeta = &g.moEnergyBeta};
 }
 
+// The counts handed on never pass the tables' room, even where the counts read claim more.
 PlotFilesInput plotFilesOf(const GamessListing& g) {
   PlotFilesInput p;
   p.basisLabel = g.basisLabel;

@@ -23,6 +23,7 @@ std::string twoDigits(int n) {
   return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
+// Year first and zero-padded: the form the log shows and, with the time, the run script's stamp.
 std::string dateText(const platform::LocalTime& t) {
   return std::to_string(t.year) + "/" + twoDigits(t.month) + "/" + twoDigits(t.day);
 }
@@ -44,10 +45,12 @@ std::string withoutDrive(const std::string& path) {
   return hasDrive(path) ? path.substr(2) : path;
 }
 
+// A setting below one means a serial run.
 int processors() {
   return model::GamessNCpus < 1 ? 1 : model::GamessNCpus;
 }
 
+// The frame shows in the console where GAMESS's part of the batch starts and ends.
 const char* const kBanner = "echo ***************************************";
 
 void closingFrame(std::vector<std::string>& lines) {
@@ -57,6 +60,7 @@ void closingFrame(std::vector<std::string>& lines) {
   lines.push_back(kBanner);
 }
 
+// Names are right-aligned in seven columns, so the set lines read as a table.
 std::string setLine(const std::string& name, const std::string& value) {
   return "set " + std::string(name.size() < 7 ? 7 - name.size() : 0, ' ') + name + "=" + value;
 }
@@ -79,6 +83,9 @@ void fileAssignments(std::vector<std::string>& lines) {
   for (const std::string& name : more) lines.push_back(setLine(name, name));
 }
 
+// The batch lines' parts: I the input, F its folder, N its file name, B its base name, E the
+// engine's folder, X the executable's base name, V its version, C the computer name, A the
+// program's folder, P the process count.
 struct Tokens {
   std::string I, F, N, B, E, X, V, C, A, P;
 };
@@ -87,8 +94,11 @@ std::vector<std::string> directLines(const GamessInstall& install, const Tokens&
                                      const std::vector<std::string>& nodes) {
   const int cpus = processors();
   std::vector<std::string> lines;
+  // A listing or punch of an earlier run of the same name would be read as this run's if the run
+  // failed, so both go first.
   lines.push_back("if exist \"" + t.F + "\\" + t.B + ".out\" del \"" + t.F + "\\" + t.B + ".out\"");
   lines.push_back("if exist \"" + t.F + "\\" + t.B + ".pun\" del \"" + t.F + "\\" + t.B + ".pun\"");
+  // A serial run works in <name>_temp beside the input.
   std::string W = t.F + "\\" + t.N + "_temp";
   if (cpus < 2) {
     lines.push_back("if not exist \"" + W + "\" mkdir \"" + W + "\"");
@@ -104,6 +114,7 @@ std::vector<std::string> directLines(const GamessInstall& install, const Tokens&
   }
   addDriveLine(lines, W);
   lines.push_back("cd \"" + withoutDrive(W) + "\"");
+  // Leftovers of an earlier run in the same work folder go, so none is taken for this run's.
   for (const char* l : {"if exist punch del punch", "if exist input del input",
                         "if exist aoints del aoints", "if exist dictnry* del dictnry*",
                         "if exist dftgrid del dftgrid", "if exist basis.lib del basis.lib"})
@@ -111,11 +122,14 @@ std::vector<std::string> directLines(const GamessInstall& install, const Tokens&
   // GAMESS reads its input as Unix text; without dos2unix the file is copied as it is.
   lines.push_back("\"" + t.A + "dos2unix\" < \"" + t.I + "\" > input");
   lines.push_back("if not exist \"" + t.A + "dos2unix.exe\" copy \"" + t.I + "\"  input");
+  // The installation's basis.lib is copied in for the external basis sets EXTFIL asks for.
   if (install.basisLib) lines.push_back("copy \"" + t.E + "\\basis.lib\" basis.lib /Y");
   if (dated(install.date, 2003, 12, 24)) fileAssignments(lines);
   lines.push_back("echo on");
+  // The engine's folder first on the path, for the programs and libraries started from it.
   lines.push_back("set path=" + t.E + ";%PATH%");
   const std::string out = " > \"" + t.F + "\\" + t.B + ".out\"";
+  // The ddikick of the 2004-07-07 build takes an older argument list.
   if (install.ddikick && dated(install.date, 2004, 7, 7)) {
     lines.push_back(t.E + "\\ddikick.exe Quorvalen2GAMESS " + t.E + " " + t.X + " \"" + W +
                     "\" 1 " + t.C + out);
@@ -133,8 +147,10 @@ std::vector<std::string> directLines(const GamessInstall& install, const Tokens&
     }
     lines.push_back(start);
   }
+  // The punch goes beside the input as <B>.pun, where the readers look for it.
   lines.push_back("copy punch \"" + t.F + "\\" + t.B + ".pun\" /Y");
   closingFrame(lines);
+  // The large scratch files go at once; the work folders of a parallel run go whole below.
   for (const char* l : {"if exist dictnry* del dictnry*", "if exist aoints* del aoints*",
                         "if exist punch del punch", "if exist dftgrid del dftgrid",
                         "if exist basis.lib del basis.lib"})
@@ -148,6 +164,8 @@ std::vector<std::string> directLines(const GamessInstall& install, const Tokens&
   return lines;
 }
 
+// With lommerin in the program's folder the listing is piped through it into <B>.out;
+// otherwise it is redirected there.
 std::string listingSink(const GamessInstall& install, const Tokens& t) {
   return install.lommerin ? " | \"" + t.A + "lommerin\" \"" + t.F + "\\" + t.B + ".out\""
                           : " > \"" + t.F + "\\" + t.B + ".out\"";
@@ -162,6 +180,8 @@ std::vector<std::string> rungmsLines(const GamessInstall& install, const Tokens&
   lines.push_back("if exist " + t.B + ".dat del " + t.B + ".dat");
   addDriveLine(lines, t.E);
   lines.push_back("cd \"" + e + "\"");
+  // rungms finds the input by its base name in the engine's folder and punches into
+  // scr\<B>.dat, which is copied back as <B>.pun.
   lines.push_back("copy \"" + t.I + "\" \"" + t.B + ".inp\"");
   lines.push_back("call rungms " + t.B + ".inp " + t.V + " " + t.P + listingSink(install, t));
   lines.push_back("copy scr\\" + t.B + ".dat \"" + t.F + "\\" + t.B + ".pun\"");
@@ -180,6 +200,7 @@ std::vector<std::string> runscriptLines(const GamessInstall& install, const Toke
   lines.push_back("if not exist \"" + e + "\\scratch\" mkdir \"" + e + "\\scratch\"");
   lines.push_back("if not exist \"" + e + "\\temp\" mkdir \"" + e + "\\temp\"");
   lines.push_back("cd \"" + e + "\\temp\"");
+  // Files of an earlier run of the same name in the shared temp and scratch folders go first.
   lines.push_back("if exist " + t.B + ".* del " + t.B + ".*");
   lines.push_back("cd \"" + e + "\\scratch\"");
   lines.push_back("if exist " + t.B + ".* del " + t.B + ".*");
@@ -191,6 +212,8 @@ std::vector<std::string> runscriptLines(const GamessInstall& install, const Toke
   lines.push_back("if not exist \"" + t.A + "dos2unix.exe\" copy \"" + t.I + "\" " + f05);
   lines.push_back("csh -f runscript.csh " + t.B + " " + t.V + " " + t.P + " " + t.E + " " + t.C +
                   " " + batchName(now, BatchQuoting::Unquoted) + listingSink(install, t));
+  // The punch (.dat) may be left in either folder; whichever is there comes back as <B>.pun with
+  // DOS line ends.
   for (const char* folder : {"temp", "scratch"}) {
     const std::string dat = "\"" + t.E + "\\" + folder + "\\" + t.B + ".dat\"";
     lines.push_back("if exist " + dat + " \"" + t.A + "unix2dos\" " + dat + " \"" + t.F + "\\" +
@@ -214,6 +237,7 @@ std::string nodeRefusal(GamessLayout layout, const std::vector<std::string>& nod
 
 }  // namespace
 
+// What the installation beside the executable holds decides the batch layout.
 GamessInstall inspectGamess(const std::string& executable) {
   GamessInstall g;
   g.executable = executable;
@@ -235,6 +259,7 @@ GamessLayout chooseGamessLayout(const GamessInstall& g) {
   // Some builds are known only by their executable's date; these start directly.
   if (dated(g.date, 2004, 7, 7) || dated(g.date, 2004, 10, 23) || (!g.ddikick && !g.rungms))
     return GamessLayout::Direct;
+  // rungms.bat when there is one; otherwise the csh run script that goes with ddikick.
   return g.rungms ? GamessLayout::Rungms : GamessLayout::Runscript;
 }
 
@@ -329,6 +354,7 @@ RunOutcome StartGamess(const std::string& path, const std::string& executable, c
   };
   run.batchLines = [executable](const RunNames& names) {
     const GamessInstall install = inspectGamess(executable);
+    // The build's date and the rungms path go to the log, where a failed start is traced.
     model::WriteDebugLog("GAMESS:" + dateText(install.date));
     std::string folder, file;
     model::SplitDirName(executable, folder, file);

@@ -18,10 +18,13 @@ namespace qm::gamess {
 
 namespace {
 
+// The keyword text is one string with CR LF between its lines, however the defaults file ended
+// them.
 constexpr const char* kCrLf = "\r\n";
 // Keeps wrapped group lines well inside the 80 columns GAMESS reads.
 constexpr std::size_t kWrapWidth = 55;
 
+// Each list opens with an empty item: that choice writes no keyword and leaves GAMESS its default.
 const char* const kSCFTYP[] = {"", "RHF", "UHF", "ROHF", "MCSCF", "GVB"};
 const char* const kRUNTYP[] = {"",    "OPTIMIZE", "ENERGY", "HESSIAN", "RAMAN",
                                "IRC", "DRC",      "NMR",    "SADPOINT"};
@@ -57,6 +60,8 @@ const char* const kNGAUSS[] = {"", "2", "3", "4", "5", "6"};
 const char* const kNDFUNC[] = {"", "0", "1", "2", "3"};
 const char* const kNFFUNC[] = {"", "0", "1"};
 const char* const kNPFUNC[] = {"", "0", "1", "2", "3"};
+// The names the Basis box offers; BasisClick turns one into GBASIS, NGAUSS and the polarisation
+// and diffuse keys.
 const char* const kBasis[] = {"",
                               "STO-3G",
                               "3-21G",
@@ -87,6 +92,7 @@ const char* const kBasis[] = {"",
                               "AUG-CC-PV5Z",
                               "AUG-CC-PV6Z"};
 const char* const kGUESS[] = {"", "HUCKEL", "HCORE", "MOREAD", "RDMINI", "MOSAVED", "SKIP", "FMO"};
+// Only the first word of an item is written as SOLVNT; the bracket names it for the user.
 const char* const kSOLVNT[] = {"",
                                "INPUT",
                                "WATER (or H2O)",
@@ -145,10 +151,12 @@ std::vector<std::string> words(const std::string& text) {
   return out;
 }
 
+// The user's saved defaults, in the program's folder; with no file the built-in text is used.
 std::filesystem::path defaultsPath() {
   return std::filesystem::path(model::AppPath + "gamess_default.xjx");
 }
 
+// A polarisation count left blank means none, as 0 does.
 bool emptyOrZero(const std::string& s) {
   return s.empty() || s == "0";
 }
@@ -163,10 +171,12 @@ void addKey(std::vector<std::string>& out, const char* key, const std::string& v
   if (!value.empty()) out.push_back(std::string(key) + "=" + value);
 }
 
+// An unchecked box writes nothing, which leaves GAMESS its default of false.
 void addCheck(std::vector<std::string>& out, const char* key, bool on) {
   if (on) out.push_back(std::string(key) + "=.T.");
 }
 
+// The others box is free text: its words pass through as typed, one blank between them.
 void addOthers(std::vector<std::string>& out, const std::string& others) {
   for (const std::string& w : words(others)) out.push_back(w);
 }
@@ -202,6 +212,8 @@ namespace {
 using G = GamessSetup;
 using R = SetupRole;
 // clang-format off
+// The row order is the writing order: in each group its keywords in this order, then its others
+// row, which setup_C takes as the end of the group.
 const SetupField kSetupFields[] = {
     {"ICHARG", R::Keyword, "$CONTRL", &G::ICHARG},
     {"MULT", R::Keyword, "$CONTRL", &G::MULT},
@@ -269,6 +281,8 @@ std::span<const SetupField> SetupFields() {
 
 std::string DefaultGamessKeywords() {
   std::string& title = model::Store().MolTitle;
+  // The title line under $DATA cannot be left out, so an untitled molecule takes the program's
+  // name, in the store as well so that later saves agree. C1 lists every atom, none by symmetry.
   if (title.empty()) title = "Quorvalen";
   return std::string(" $CONTRL SCFTYP=RHF RUNTYP=OPTIMIZE COORD=ZMTMPC MAXIT=200 NZVAR=0 $END") +
          kCrLf + " $SYSTEM TIMLIM=600000 MWORDS=10 $END" + kCrLf +
@@ -334,6 +348,8 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
   d.resetCheck = reset;
   d.nzvarItems = items;
   const std::vector<std::string> lines = keywordTextLines(text);
+  // Lines before the first group are the comment; a line after it that no group takes goes to the
+  // others, so a $DATA block or a group without a box of its own survives the round trip.
   bool inGroups = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -363,6 +379,7 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
     // A group runs over as many lines as it needs, up to its $END.
     while (!contains(upper(all), "$END") && i + 1 < lines.size()) {
       const std::string& next = lines[++i];
+      // A comment line inside a group is dropped rather than read as keywords.
       if (!next.empty() && next[0] == '!') continue;
       all += " " + next;
     }
@@ -388,15 +405,18 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
         taken = true;
         break;
       }
+      // A keyword without a box of its own stays with its group in the others and is written again.
       if (!taken) others += " " + word;
     }
     d.*othersOf(group) = model::Trim(others);
   }
+  // The boxes enabled follow the GBASIS just read, not the Basis name, which the caller sets.
   UpdateBasisControls(d, d.GBASIS);
 }
 
 std::string setup_C(const GamessSetup& d) {
   std::string out;
+  // The comment lines come before the first group, up to the first blank one.
   for (const std::string& l : keywordTextLines(d.Comment)) {
     if (l.empty()) break;
     out += l + kCrLf;
@@ -405,6 +425,7 @@ std::string setup_C(const GamessSetup& d) {
   std::vector<std::string> k;
   bool firstGroup = true;
   for (const SetupField& f : SetupFields()) {
+    // A box disabled for this basis writes nothing, even when it still holds an earlier value.
     if (f.role == SetupRole::Dialog || (f.enabledBy && !(d.*f.enabledBy))) continue;
     const auto* flag = std::get_if<bool GamessSetup::*>(&f.member);
     if (flag) {
@@ -427,14 +448,18 @@ std::string setup_C(const GamessSetup& d) {
     if (!g.empty()) out += (firstGroup ? "" : kCrLf) + g;
     firstGroup = false;
     k.clear();
+    // NZVAR alone gives GAMESS no internal coordinates to use: $ZMAT DLC=.T. AUTO=.T. has it
+    // build delocalised ones itself.
     if (text == &GamessSetup::GUESS_others && d.ZMATDLC)
       out += std::string(kCrLf) + " $ZMAT DLC=.T. AUTO=.T. $END";
   }
+  // The others text ends the input; by default it holds $DATA with its title and point group.
   for (const std::string& l : keywordTextLines(d.Others)) out += kCrLf + l;
   return out;
 }
 
 void BasisClick(GamessSetup& d) {
+  // A new basis starts from no polarisation and no diffuse functions; the name adds them back.
   d.NDFUNC.clear();
   d.NFFUNC.clear();
   d.NPFUNC.clear();
@@ -445,6 +470,8 @@ void BasisClick(GamessSetup& d) {
     const char* prefix;
     const char* gbasis;
     const char* ngauss;
+    // "+" adds diffuse sp shells on heavy atoms (DIFFSP), "++" diffuse s on hydrogen too (DIFFS).
+    // secondStar: the set has a "**" form; 3-21G is only offered with one star.
     int diffuse;  // 1 "+", 2 "++"
     bool secondStar;
   } kPople[] = {
@@ -459,6 +486,7 @@ void BasisClick(GamessSetup& d) {
   } else if (name == "TZV") {
     d.GBASIS = "TZV";
   } else {
+    // A Pople name is matched by its stem; the stars after it are read below.
     bool matched = false;
     for (const auto& p : kPople) {
       const std::string prefix = p.prefix;
@@ -467,6 +495,8 @@ void BasisClick(GamessSetup& d) {
       d.NGAUSS = p.ngauss;
       d.DIFFSP = p.diffuse >= 1;
       d.DIFFS = p.diffuse >= 2;
+      // The first star adds d functions on heavy atoms (NDFUNC), the second p functions on hydrogen
+      // (NPFUNC).
       if (name.size() > prefix.size() && name[prefix.size()] == '*') {
         d.NDFUNC = "1";
         if (p.secondStar && name.size() > prefix.size() + 1 && name[prefix.size() + 1] == '*')
@@ -488,6 +518,8 @@ void BasisClick(GamessSetup& d) {
   UpdateBasisControls(d, d.GBASIS);
 }
 
+// Names only the combinations the Basis box offers: any other set of keys leaves the box blank,
+// so it never shows a name the keywords do not make.
 std::string GamessBasisName(GamessSetup& d) {
   const bool polarised = !emptyOrZero(d.NDFUNC) || !emptyOrZero(d.NFFUNC) || !emptyOrZero(d.NPFUNC);
   // Diffuse functions on hydrogen alone have no Pople name.
@@ -509,6 +541,7 @@ std::string GamessBasisName(GamessSetup& d) {
                         : "";
     }
   }
+  // A correlation-consistent GBASIS names its set whatever the Pople keys say.
   for (const auto& c : kCorrelationConsistent)
     if (d.GBASIS == c.gbasis) {
       name = c.name;
@@ -520,7 +553,10 @@ std::string GamessBasisName(GamessSetup& d) {
 }
 
 void UpdateBasisControls(GamessSetup& d, const std::string& gbasis) {
+  // NGAUSS only has a meaning for the STO and Pople families.
   d.ngaussEnabled = gbasis == "STO" || gbasis == "N21" || gbasis == "N31" || gbasis == "N311";
+  // The semi-empirical methods and these named sets are used as they are defined, so the
+  // polarisation and diffuse boxes are disabled and written for none of them.
   static const char* const kWithout[] = {"AM1", "PM3", "MNDO",  "MINI", "MIDI", "DZV",  "DH",
                                          "TZV", "MC",  "SBKJC", "HW",   "CCD",  "CCT",  "CCQ",
                                          "CC5", "CC6", "ACCD",  "ACCT", "ACCQ", "ACC5", "ACC6"};
@@ -540,6 +576,8 @@ void ZMATDLCC(GamessSetup& d) {
   d.nzvarItems = {"0", std::to_string(3 * n - 6), "5000"};
 }
 
+// Delocalised coordinates are only for an optimisation; past ten atoms they are switched on by
+// themselves, and another run type switches them off.
 void RUNTYPC(GamessSetup& d) {
   if (d.RUNTYP != "OPTIMIZE")
     d.ZMATDLC = false;
@@ -561,6 +599,8 @@ bool saveAsXyzFor(const std::string& keywordText) {
 EasyGamess showEasyGamess(GamessSetup& d, std::string& text2) {
   EasyGamess e;
   e.savedText2 = text2;
+  // With the reset check the keywords go back to the built-in text, keeping only the user's basis
+  // and B3LYP when it was chosen (another functional falls back to HF).
   if (d.resetCheck) {
     const std::string basis = d.Basis, functional = d.DFTTYP;
     ParseGamessKeywords(DefaultGamessKeywords(), d);
@@ -575,6 +615,7 @@ EasyGamess showEasyGamess(GamessSetup& d, std::string& text2) {
   e.Basis = d.Basis.empty() ? std::string("STO-3G") : d.Basis;
   e.hamilt = !d.DFTTYP.empty() && d.DFTTYP != "NONE" ? "B3LYP" : "HF";
   applyGamessPreset(e, 1, d, text2);
+  // The optimisation preset fills the record, but no run-type choice shows as picked.
   e.runType = -1;
   return e;
 }
@@ -589,6 +630,8 @@ void applyHamiltonian(const EasyGamess& e, GamessSetup& d) {
 }
 
 void applyGamessPreset(EasyGamess& e, int preset, GamessSetup& d, std::string& text2) {
+  // By preset: 0 energy, 1 optimisation, 2 frequencies, 3 Raman, 4 excited states, 5 RESP charges;
+  // the last two are single points.
   static const char* const kRuntype[] = {"ENERGY", "OPTIMIZE", "HESSIAN",
                                          "RAMAN",  "ENERGY",   "ENERGY"};
   if (preset < 0 || preset > kRespPreset) return;
@@ -597,6 +640,7 @@ void applyGamessPreset(EasyGamess& e, int preset, GamessSetup& d, std::string& t
   d.TDDFT.clear();
   d.CITYP.clear();
   d.NSTATE.clear();
+  // Excited states are a TDDFT run, which needs a functional, hence B3LYP.
   if (preset == 4) {
     (e.firefly ? d.CITYP : d.TDDFT) = e.firefly ? "TDDFT" : "EXCITE";
     d.NSTATE = "10";
@@ -604,6 +648,7 @@ void applyGamessPreset(EasyGamess& e, int preset, GamessSetup& d, std::string& t
   }
   applyHamiltonian(e, d);
   RUNTYPC(d);
+  // A preset replaces the others text, so $DATA has to be written anew with it.
   const std::string data = std::string(" $DATA") + kCrLf + "Quorvalen" + kCrLf + "C1";
   // The RESP fit reads the electrostatic potential on Connolly points, punched by these groups.
   if (preset == kRespPreset) {
@@ -629,6 +674,7 @@ GamessKeywordImport importGamessKeywords(const std::string& path) {
   GamessKeywordImport k;
   bool more = in.line_input(line);
   if (more) k.keywordText = line;
+  // The keyword text runs up to and including the line that opens the atom block.
   const auto stops = [fmo](const std::string& l) {
     return model::LowerCase(model::Trim(l)) == (fmo ? "$fmoxyz" : "$data");
   };
@@ -649,16 +695,19 @@ GamessKeywordImport importGamessKeywords(const std::string& path) {
     // The atom lines, up to the blank line, "0" or $END that closes them.
     bool seenAtom = false;
     while (in.line_input(line)) {
+      // A point group other than C1 is followed by a blank line before the first atom.
       if (!seenAtom && model::Trim(line).empty()) continue;
       seenAtom = true;
       const std::string first = firstField(line);
       if (first.empty() || first == "0" || model::LowerCase(first) == "$end") break;
     }
+    // The lines after the atoms, up to a blank line, are kept as the tail.
     while (in.line_input(line) && !firstField(line).empty()) k.tail += line + kCrLf;
   }
   const std::string u = upper(k.keywordText);
   // A plain ZMT is taken for ZMTMPC, the Z-matrix form this program writes.
   const std::size_t zmt = u.find(" COORD=ZMT ");
+  // 11 is the length of " COORD=ZMT ".
   if (zmt != std::string::npos) k.keywordText.replace(zmt, 11, " COORD=ZMTMPC ");
   const std::string after = upper(k.keywordText);
   k.saveAsXyz = contains(after, "COORD=UNIQUE") || contains(after, "COORD=XYZ") ||

@@ -31,12 +31,14 @@ namespace qm::gaussian {
 
 namespace {
 
+// A bare file name lies in the current folder.
 std::string folderOf(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
 }
 
 fileio::MoleculeData moleculeOf(const GaussianLog& log) {
+  // The charge of the listing's input when it was echoed, otherwise the stored one.
   return moleculeOfAtoms(log.atoms, log.chargeRead ? log.charge : model::Store().MolCharge);
 }
 
@@ -47,6 +49,8 @@ void storeAtoms(const GaussianLog& log) {
 void storeResults(const GaussianLog& log) {
   model::MoleculeStore& s = model::Store();
   const int n = s.AtomCount;
+  // The store's arrays are 1-based by atom; a listing of more atoms than stored writes none past
+  // them.
   const auto charges = [n](const std::vector<double>& from, model::StoreArray<double>& to,
                            int& count) {
     if (to.size() < n + 1) to.resize(n + 1);
@@ -118,6 +122,7 @@ void storeResults(const GaussianLog& log) {
 
 void resetForRead(const GaussianLog& log) {
   model::MoleculeStore& s = model::Store();
+  // Results of the molecule before go before anything of the listing is stored, so none mixes in.
   model::ClearCharges();
   model::RemoveDipoleArrow();
   model::ClearBackboneMarks();
@@ -134,6 +139,8 @@ void resetForRead(const GaussianLog& log) {
 void finishRead(const GaussianLog& log, const std::string& path) {
   model::MoleculeStore& s = model::Store();
   if (log.orientationFound) {
+    // A listing holds no bonds: they are found from the distances, and the molecule centred as a
+    // file read does.
     model::MakeBonds(0, 1);
     model::CenterMolecule(0);
   }
@@ -147,7 +154,10 @@ void finishRead(const GaussianLog& log, const std::string& path) {
   model::RegenerateZmatrix();
   undotextStack();
   KeywordText = log.keywordText;
+  // A Gaussian input has no tail; one left by another engine's input would be written after this
+  // molecule.
   TailText.clear();
+  // The molecule is as the file holds it; closing asks nothing yet.
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
   model::Redraw();
@@ -195,6 +205,7 @@ int readAndApply(int mode, const std::function<void()>& beforeApply,
     return kNoOrbitals;
   }
   applyGaussianLog(log, path);
+  // The plot files go beside the output only once the whole read is applied.
   writePlotFiles(folderOf(path), plotFilesOf(log));
   return log.status;
 }
@@ -213,6 +224,7 @@ int importListing(const std::string& kind, const std::string& file);
 
 int impLogMOC(const std::string& kind, const std::string& file) {
   const int status = importListing(kind, file);
+  // Shieldings open the NMR window whichever engine's listing gave them.
   if (model::Store().NmrCount > 0 && qm::hooks().ShowFormNMR) qm::hooks().ShowFormNMR();
   return status;
 }
@@ -226,12 +238,14 @@ int importListing(const std::string& kind, const std::string& file) {
   if (kind != "Gaussian MO Plot" && kind != "Gaussian Archive")
     throw std::invalid_argument("no orbital importer for \"" + kind + "\"");
   model::MoleculeStore& s = model::Store();
+  // The store names the file being read, and takes its old name back when the read fails.
   const std::string logBefore = s.MoLogFile;
   s.MoLogFile = file;
   int status = kNoOrbitals;
   try {
     status = readAndApply(0,
                           [&s] {
+                            // What the molecule before showed and a Gaussian listing may lack.
                             s.TranslationVectorCount = 0;
                             s.DipoleSet = 0;
                             s.TransDipoleCount = 0;
@@ -245,6 +259,8 @@ int importListing(const std::string& kind, const std::string& file) {
     throw;
   }
   if (kind == "Gaussian Archive") {
+    // The archive import shows the entry's geometry alone, without the listing's excitations,
+    // shieldings or dipole.
     s.ExcCount = 0;
     s.NmrCount = 0;
     s.DipoleSet = 0;
@@ -254,6 +270,7 @@ int importListing(const std::string& kind, const std::string& file) {
       // The entry's coordinates replace those of the last orientation, atom for atom.
       s.AtomCount = s.ZmatTextValueCount;
       for (int i = 1; i <= s.AtomCount; ++i) {
+        // The archive writes its numbers with a dot, whatever the user's locale.
         s.AtomX[i] = model::StrToFloatDot(s.ZmatTextValue1[i]);
         s.AtomY[i] = model::StrToFloatDot(s.ZmatTextValue2[i]);
         s.AtomZ[i] = model::StrToFloatDot(s.ZmatTextValue3[i]);
@@ -290,6 +307,8 @@ int ImportGaussianFrequencies(const std::string& file) {
 }
 
 fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
+  // The central reader places the atoms itself; the commit adds what goes around them, and the
+  // store is touched only there.
   auto log = std::make_shared<GaussianLog>(readGaussianLog(path, 0));
   if (!log->headerRead)
     throw model::ParseError::expected(path, 1, "a Gaussian output",

@@ -18,8 +18,10 @@ namespace qm::gaussian {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+// Route words past this many are dropped, with a warning naming them.
 constexpr int kMaxRouteWords = 30;
 
+// The letter after the route's "#": none for the default, p more output, t terse, n normal.
 const char* const kPrint[] = {"", "p", "t", "n"};
 const char* const kHamilto[] = {
     "",       "hf",  "rhf",  "uhf", "rohf", "am1", "pm3",  "pm3mm", "pm6",   "b3lyp",
@@ -77,6 +79,7 @@ const char* const kFreq[] = {
 const char* const kTd[] = {"", "td", "td=(nstates=10)", "td=(50-50,nstates=10)"};
 const char* const kNproc[] = {"",   "1",  "2",  "3",  "4",  "5",  "6", "8",
                               "10", "12", "14", "16", "18", "20", "24"};
+// These two open with a value, not an empty item: a charge line is always written.
 const char* const kCharge[] = {"0", "1", "2", "3", "-1", "-2", "-3"};
 const char* const kMultiplicity[] = {"1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -109,6 +112,7 @@ void splitJobType(const std::string& text, std::string& keyword, std::string& op
   if (!options.empty() && options.back() == ')') options.pop_back();
 }
 
+// The user's saved defaults, in the program's folder.
 std::string defaultPath() {
   return model::AppPath + "gauss_default.xjx";
 }
@@ -117,6 +121,7 @@ std::string defaultPath() {
 using G = GaussianSetup;
 using R = RouteRole;
 // clang-format off
+// The route's words are written in row order; the rows without a role are no route words.
 const SetupField kSetupFields[] = {
     {"print", &G::print, R::Own},
     {"Hamilto", &G::Hamilto, R::Own},
@@ -156,9 +161,12 @@ const SetupField* tableRowOf(const std::string& w) {
   return nullptr;
 }
 
+// Moves a maxcyc option out of the job type into OptCyc, which has its own box; setup_C puts it
+// back when it writes the route.
 void takeMaxCycle(GaussianSetup& d) {
   std::string keyword, options;
   splitJobType(d.Calctype, keyword, options);
+  // A job type without options has nothing to take.
   if (options.empty() && d.Calctype.find('=') == std::string::npos) return;
   std::vector<std::string> kept;
   int n = 0;
@@ -190,6 +198,7 @@ void applyWord(std::string w, GaussianSetup& d) {
     d.print = w.substr(1);
     return;
   }
+  // These methods stand alone and carry their own basis, so the basis box is disabled.
   if (w == "am1" || w == "pm3" || w == "pm3mm" || w == "pm6" || w == "indo" || w == "cndo" ||
       begins(w, "zindo")) {
     d.Hamilto = w;
@@ -200,6 +209,7 @@ void applyWord(std::string w, GaussianSetup& d) {
   // A method/basis pair; iop(…/…) options hold a slash too and stay whole.
   if (slash != std::string::npos && w.find("iop") == std::string::npos) {
     d.Hamilto = w.substr(0, slash);
+    // The pair may be the opening word itself, as "#hf/sto-3g".
     if (!d.Hamilto.empty() && d.Hamilto.front() == '#') d.Hamilto.erase(0, 1);
     d.Basis = w.substr(slash + 1);
     return;
@@ -222,10 +232,13 @@ void applyWord(std::string w, GaussianSetup& d) {
     if (w == "td" || begins(w, "td="))
       d.td = w;
     else
+      // Any other word is kept as typed among the others and written back.
       d.Others += w + " ";
   }
 }
 
+// With geom=allcheck the title and molecule come from the checkpoint, so the step ends with
+// the blank lines after its route.
 std::string secondJob(const GaussianSetup& d, const EasyGaussian& e, const char* options) {
   // A second step that takes geometry and orbitals from the first step's checkpoint.
   return std::string("--Link1--") + kCrLf + Link0Read(d) + "#" + d.print + " " +
@@ -248,6 +261,7 @@ void methodRule(EasyGaussian& e, GaussianSetup& d) {
         d.Freq.clear();
         d.td.clear();
       } else if (e.opt == 2) {
+        // A single point takes the property in its own route.
         d.Freq = "freq=raman";
         d.Calctype.clear();
         d.td.clear();
@@ -301,6 +315,8 @@ const std::span<const char*const> kPrintItems = kPrint, kHamiltoItems = kHamilto
                                   kMultiplicityItems = kMultiplicity;
 
 std::string DefaultGaussianKeywords() {
+  // The checkpoint line is there but commented out with "!"; Link0Set writes a live one when a
+  // second job needs it. "0 1" stands until withMoleculeChargeLine puts the molecule's own.
   return std::string("%nproc=1") + kCrLf + "!%chk=temp" + kCrLf +
          "# HF/STO-3G OPT POP=FULL GFPRINT" + kCrLf + kCrLf + "Quorvalen" + kCrLf + kCrLf + " 0 1";
 }
@@ -325,6 +341,8 @@ std::string withMoleculeChargeLine(const std::string& text) {
   std::string rest = lines[i], charge, multiplicity;
   model::CutToken(rest, charge);
   model::CutToken(rest, multiplicity);
+  // The line's leading blanks stay, as in the default's " 0 1", and so do the further ONIOM pairs
+  // after the first.
   const std::string lead = lines[i].substr(0, lines[i].find_first_not_of(' '));
   lines[i] = lead + std::to_string(model::Store().MolCharge) + " " +
              std::to_string(model::MolMultiplicity) + (model::Trim(rest).empty() ? "" : " " + rest);
@@ -354,6 +372,7 @@ void LoadGaussianSetup(const std::string& text, const std::string& tail, Gaussia
     const std::string& line = lines[i];
     // Link 0 lines come before the route, which opens with '#'.
     if (model::Trim(line).empty() || (!line.empty() && line.front() == '#')) break;
+    // %nproc and %nprocshared both fill the processor box; any other Link 0 line is kept as text.
     if (model::LowerCase(model::Copy(line, 1, 6)) == "%nproc") {
       const std::size_t eq = line.find('=');
       d.nproc = eq == std::string::npos ? std::string() : model::Trim(line.substr(eq + 1));
@@ -368,9 +387,11 @@ void LoadGaussianSetup(const std::string& text, const std::string& tail, Gaussia
     if (!more.empty() && more.front() == '#') more.erase(0, 1);
     route += " " + more;
   }
+  // Past the blank line that ends the route.
   ++i;
   d.comment.clear();
   for (; i < lines.size() && !model::Trim(lines[i]).empty(); ++i) d.comment += lines[i] + kCrLf;
+  // Past the blank line that ends the title.
   ++i;
   std::string chargeLine = i < lines.size() ? lines[i] : std::string(), token;
   model::CutToken(chargeLine, token);
@@ -383,6 +404,7 @@ void LoadGaussianSetup(const std::string& text, const std::string& tail, Gaussia
   std::vector<std::string> words;
   int count = 0;
   model::SplitTokens(1, model::LowerCase(route), words, count, kMaxRouteWords);
+  // The splitter keeps the first 30 words; the rest are walked only to name them in the warning.
   std::string rest = model::LowerCase(route), word, dropped;
   for (int n = 1; !model::Trim(rest).empty(); ++n) {
     model::CutTokenBlank(rest, word);
@@ -402,9 +424,11 @@ void LoadGaussianSetup(const std::string& text, const std::string& tail, Gaussia
       (d.*std::get<std::string G::*>(f.member)).clear();
   }
   d.basisEnabled = true;
+  // SplitTokens fills the words from index 1.
   for (int n = 1; n <= count; ++n) applyWord(words[static_cast<std::size_t>(n)], d);
   d.nprocIndex = lastIndexOf(kNprocItems, d.nproc);
   d.basisIndex = lastIndexOf(kBasisItems, d.Basis);
+  // Last, so that an opt=(maxcyc=…) read from the route lands in OptCyc.
   takeMaxCycle(d);
   d.Text2 = tail;
 }
@@ -428,10 +452,12 @@ std::string Link0Read(const GaussianSetup& d) {
 
 std::string setup_C(const GaussianSetup& d) {
   std::string r = "#" + d.print + " " + hamiltobasis(d.Hamilto, d.Basis);
+  // A disabled job-type box writes no job type, whatever it still holds.
   std::string c = d.calctypeEnabled ? d.Calctype : std::string();
   if (!model::Trim(c).empty()) {
     std::string keyword, options;
     splitJobType(c, keyword, options);
+    // The cycle count taken out on reading goes back into the opt options.
     if (keyword == "opt" && !d.OptCyc.empty())
       c = options.empty() ? "opt=(maxcyc=" + d.OptCyc + ")"
                           : "opt=(" + options + ",maxcyc=" + d.OptCyc + ")";
@@ -455,6 +481,7 @@ std::string setup_C(const GaussianSetup& d) {
   return text + kCrLf + d.Charge + " " + d.Multiplicity + " " + d.OniomCM;
 }
 
+// A title of several lines is named by its last line.
 std::string titleOf(const GaussianSetup& d) {
   std::string title;
   for (const std::string& line : keywordTextLines(d.comment)) {
@@ -466,6 +493,7 @@ std::string titleOf(const GaussianSetup& d) {
 
 void HamiltoChange(GaussianSetup& d) {
   d.basisEnabled = !basisFree(d.Hamilto);
+  // ZINDO is run for excited states at one geometry, so no job type goes with it.
   d.calctypeEnabled = !begins(d.Hamilto, "zindo");
 }
 
@@ -485,6 +513,7 @@ EasyGaussian showEasyGaussian(GaussianSetup& d) {
     const std::string method = d.Hamilto;
     LoadGaussianSetup(DefaultGaussianKeywords(), "", d);
     d.Text2.clear();
+    // Index 1 is the first real choice (STO-3G, one processor); item 0 is the empty one.
     d.basisIndex = basis < 0 ? 1 : basis;
     d.Basis = kBasisItems[static_cast<std::size_t>(d.basisIndex)];
     d.Hamilto = method;
@@ -495,6 +524,7 @@ EasyGaussian showEasyGaussian(GaussianSetup& d) {
   e.nprocIndex = d.nprocIndex;
   e.Basis = d.Basis;
   e.basisIndex = d.basisIndex;
+  // The short form offers HF and B3LYP only; another method shows as none chosen.
   e.hamilt = d.Hamilto == "hf" || d.Hamilto == "b3lyp" ? d.Hamilto : std::string();
   // 1 an optimisation, 2 a single point, 0 a job type the short form cannot show.
   e.opt = d.Calctype == "opt" ? 1 : d.Calctype.empty() ? 2 : 0;
@@ -514,6 +544,7 @@ void easyGaussianChanged(EasyGaussian& e, const std::string& changed, GaussianSe
     d.nprocIndex = e.nprocIndex;
     d.nproc = e.nproc;
   }
+  // Every change applies the property rule again, as it hangs on the job type and the method.
   methodRule(e, d);
 }
 

@@ -62,6 +62,7 @@ bool ClearMgfDExponents(const std::string& source, const std::string& target) {
   fileio::LineSource in(source);
   std::string first;
   if (!in.next(first)) return false;
+  // Only the older layouts (MOPAC 93, 6 and 7) are changed; a newer file is left as it is.
   if (!has(first, "Version93") && !has(first, "Version 6.") && !has(first, "Version 7."))
     return false;
   const std::vector<std::string> head = fileio::splitFields(first);
@@ -83,7 +84,9 @@ bool ClearMgfDExponents(const std::string& source, const std::string& target) {
       changed = true;
     }
   }
+  // Nothing to clear: the file stays as it is and no copy is written.
   if (!changed) return false;
+  // The orbitals between the atoms and the closing keyword line are welvish's to read, not ours.
   while (in.next(line)) out += line + "\r\n";
   fileio::writeFileAtomically(target, out);
   return true;
@@ -142,6 +145,7 @@ int impMopacMOC(const std::string& file) {
   for (const char* stale : {"mo_preplot1.txt", "for008beta", "for017"})
     removeQuietly(folder / stale);
 
+  // The d exponents are cleared into a scratch copy, which then takes the file's place.
   const fs::path scratch = folder / "quorva_tmp.mgf";
   if (ClearMgfDExponents(path.string(), scratch.string())) {
     fs::remove(path);
@@ -150,6 +154,7 @@ int impMopacMOC(const std::string& file) {
     removeQuietly(scratch);
   }
   model::WriteDebugLog("convert mgf");
+  // jorumbek reads its input by this bare name.
   copyOver(path, folder / "quorva_new.mgf");
   // jorumbek writes the file in its old layout as quorva_old.mgf, which welvish then takes as
   // input_tmp.mgf and for013.
@@ -160,6 +165,7 @@ int impMopacMOC(const std::string& file) {
   removeQuietly(folder / "quorva_old.mgf");
   const MgfStructure structure = readMgfStructure((folder / "input_tmp.mgf").string());
   runTool("welvish.exe", folder);
+  // Without the orbital list welvish failed, and nothing of the molecule has been touched yet.
   if (!fs::exists(folder / "mo_preplot1.txt"))
     throw model::FileError((folder / "mo_preplot1.txt").string(), "read",
                            "welvish wrote no orbital list");
@@ -172,6 +178,7 @@ int impMopacMOC(const std::string& file) {
   model::MoleculeStore& s = model::Store();
   model::AddRecentFile(path.string());
   s.MoLogFile = path.string();
+  // Results of the molecule before go, so none mixes with the orbitals'.
   s.TranslationVectorCount = 0;
   model::ClearCharges();
   model::RemoveDipoleArrow();
@@ -190,11 +197,13 @@ int impMopacMOC(const std::string& file) {
   }
   fileio::storeMolecule(m);
   const int count = s.AtomCount;
+  // The MGF atom lines carry each atom's charge.
   if (s.MullikenCharge.size() < count + 1) s.MullikenCharge.resize(count + 1);
   s.MullikenCount = count;
   for (int i = 1; i <= count; ++i)
     s.MullikenCharge[i] = structure.atoms[static_cast<std::size_t>(i - 1)].charge;
   undotextStack();
+  // The keywords become the head, with an empty first title line and the title on the second.
   if (structure.keywordsFound) KeywordText = structure.keywords + "\r\n\r\n" + s.MolTitle;
 
   // The levels are the orbitals the file holds, by their own numbers: a file of the orbitals
@@ -224,6 +233,7 @@ int impMopacMOC(const std::string& file) {
     copyOver(folder / "for008", folder / "for008alpha");
   }
   noteMoleculeReadFrom(path.string());
+  // The molecule is as the file holds it; closing asks nothing yet.
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
   model::MakeBonds(0, 1);

@@ -60,6 +60,7 @@ MopacCharges readMopacCharges(const std::string& path, const std::vector<std::st
   std::string line;
   while (in.next(line)) {
     if (has(line, "ELECTROSTATIC POTENTIAL CHARGES")) {
+      // A blank line and the column headings come before the first charge.
       in.require("the ESP table");
       in.require("the ESP table");
       std::vector<double> esp;
@@ -73,8 +74,10 @@ MopacCharges readMopacCharges(const std::string& path, const std::vector<std::st
       out.espRead = true;
     } else if (has(line, "DIPOLE ") && has(line, " X ") && has(line, " Y ") && has(line, " Z ") &&
                has(line, " TOTAL")) {
+      // The third line under the heading is the SUM of the point-charge and hybrid parts.
       readDipole(in, 1, out);
     } else if (has(line, "ATOM NO.") && has(line, "TYPE") && has(line, "CHARGE")) {
+      // The net atomic charges: the charge is the third field, after the number and the symbol.
       std::vector<double> mulliken;
       for (const std::string& symbol : symbols) {
         // Dummy atoms (XX) get no line in MOPAC's charge table.
@@ -103,6 +106,8 @@ void readMopOut(const std::string& file) {
 
 void applyMopacCharges(const MopacCharges& c) {
   model::MoleculeStore& s = model::Store();
+  // The ESP charges, arrow and transition dipoles of the molecule before go, as this listing need
+  // not give them.
   s.EspCount = 0;
   s.DipoleArrowShown = 0;
   s.TransDipoleCount = 0;
@@ -126,6 +131,7 @@ bool isInteger(const std::string& text) {
   return model::TryStrToInt(text, value);
 }
 
+// Modes are numbered from 1; every atom's displacement rows grow with the frequencies.
 void ensureMode(MopacForce& f, int mode) {
   const auto need = static_cast<std::size_t>(mode) + 1;
   if (f.freq.size() < need) {
@@ -147,6 +153,7 @@ void readOrientation(fileio::LineSource& in, MopacForce& f) {
     if (model::UpperCase(atom) == "TV") continue;
     ForceAtom a;
     int number = 0;
+    // MOPAC 7 gives the atomic number in the atom column, later versions the symbol.
     if (model::TryStrToInt(atom, number)) {
       if (number < 1 || number >= model::nel) in.fail("an atomic number", atom);
       a.symbol = model::ElementSymbol[number];
@@ -226,6 +233,7 @@ void readIntensities(fileio::LineSource& in, MopacForce& f) {
     }
     if (j >= 1 && j <= f.vibCount && !value.empty())
       f.ir[static_cast<std::size_t>(j)] = in.real(value, "an IR intensity");
+    // The last mode's paragraph ends the section.
     if (j == f.vibCount) return;
   }
 }
@@ -246,6 +254,8 @@ MopacForce readMopacForce(const std::string& path) {
   f.vecX.assign(atoms, {});
   f.vecY.assign(atoms, {});
   f.vecZ.assign(atoms, {});
+  // The normal-coordinate analysis gives the frequencies in cm-1; the mass-weighted analysis
+  // after it is not read.
   while (in.next(line) && !has(line, "NORMAL COORDINATE ANALYSIS")) {
   }
   while (in.next(line) && !has(line, "MASS-WEIGHTED COORDINATE ANALYSIS"))
@@ -279,6 +289,7 @@ fileio::FormatReadResult mopacArchiveResult(const std::string& path) {
   result.commit = [commit = result.commit, charges] {
     if (commit) commit();
     model::MoleculeStore& s = model::Store();
+    // The arrow shows only when the listing gave a dipole.
     s.DipoleSet = 0;
     applyMopacCharges(charges);
     if (s.DipoleSet != 0) {
@@ -303,6 +314,7 @@ MopacSpinState readMopacSpinState(const std::string& path) {
       state.multiplicity = fileio::multiplicityNamedIn(f[0]);
     const std::size_t at = t.find("CHARGE ON SYSTEM =");
     int charge = 0;
+    // 18 is the length of "CHARGE ON SYSTEM =".
     if (at != std::string::npos && model::TryStrToInt(model::Trim(t.substr(at + 18)), charge))
       state.charge = charge;
   }
@@ -339,6 +351,7 @@ int ImportMopacFrequencies(const std::string& file) {
   fileio::storeMolecule(m);
   model::AssignElementNumbers();
   s.VibCount = 0;
+  // From 0, so the growth below sizes the mode rows of every atom of the new molecule.
   s.VibCapacity = 0;
   model::EnsureVibrationCapacity(std::max(20, f.vibCount));
   s.VibCount = s.VibIRCount = f.vibCount;
@@ -353,6 +366,7 @@ int ImportMopacFrequencies(const std::string& file) {
       s.VibVecZ[a][k] = f.vecZ[i][mode];
     }
   }
+  // The molecule is as the file holds it; closing asks nothing yet.
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
   model::MakeBonds(0, 1);
@@ -371,6 +385,8 @@ MopacParameters readMopacParameters(const std::string& path) {
   fileio::LineSource in(path);
   MopacParameters p;
   std::string line;
+  // The head is the keyword line and the two lines after it, with any "*" comment lines among
+  // them; the last of the three is taken as the title.
   for (int part = 0; part < 2; ++part)
     while (in.next(line)) {
       p.head += line + kCrLf;
@@ -388,6 +404,7 @@ MopacParameters readMopacParameters(const std::string& path) {
   bool started = false;
   while (in.next(line)) {
     const std::vector<std::string> t = fileio::splitFields(line);
+    // Blank lines before the geometry are passed over.
     if (!started && t.empty()) continue;
     started = true;
     const std::string first = t.empty() ? "" : model::UpperCase(t[0]);
@@ -403,6 +420,7 @@ MopacParameters readMopacParameters(const std::string& path) {
   return p;
 }
 
+// Only the head and the text after the geometry are taken; the atoms stay as they are.
 std::string ImportMopacParameters(const std::string& file) {
   const MopacParameters p = readMopacParameters(file);
   model::Store().MolTitle = p.title;

@@ -83,6 +83,7 @@ bool seekLabel(int frame, const std::string& text, const char* also, const char*
 void fillSource(const std::string& file, MopacScan&& scan) {
   auto reader = std::make_unique<fileio::LineSource>(file);
   prepareOutputImport(file);
+  // The grid goes where the surface plot reads it.
   if (scan.LabelProg == "MOPAC(GRID)") mopacGrid() = scan.grid;
   fileio::AnimationSource& source = fileio::animationSource();
   source.LabelFile = file;
@@ -101,6 +102,8 @@ void fillSource(const std::string& file, MopacScan&& scan) {
     const std::string& label = src.List1[static_cast<std::size_t>(frame)];
     model::WriteDebugLog("nserch " + std::to_string(src.nSerch_z) + " " + std::to_string(frame));
     bool found = false;
+    // An archive frame is found by its heat of formation and read from the geometry after it, an
+    // IRC frame by its point line and the final geometry after it, a scan frame by its label.
     if (kind == "MOPAC(arc)")
       found =
           seekLabel(frame, afterTokens(label, 1), "HEAT OF FORMATION", "FINAL GEOMETRY OBTAINED");
@@ -108,6 +111,7 @@ void fillSource(const std::string& file, MopacScan&& scan) {
       found = seekLabel(frame, label, "", "FINAL GEOMETRY OBTAINED");
     else
       found = seekLabel(frame, label, ":", nullptr);
+    // Remembered, so that a later frame reads on instead of rewinding.
     src.nSerch_z = frame;
     if (found) readMOPFrame("dat", kind == "MOPAC(arc)" ? "Load_mopac" : "Load_irc", 0);
     model::NormalizeAtomSymbols();
@@ -116,6 +120,7 @@ void fillSource(const std::string& file, MopacScan&& scan) {
   if (!source.List1.empty()) source.readFrame(0);
   model::MoleculeStore& s = model::Store();
   s.MoleculeChanged = 0;
+  // The frames are the file's; none of them is an edit to undo.
   s.UndoCount = 0;
   fileio::animationImportHandlers().call();
   model::SaveAtom1Anchor();
@@ -140,6 +145,8 @@ MopacScan scanMopacArchive(const std::string& path) {
     if (!has(line, "HEAT OF FORMATION")) continue;
     // The text after "HEAT OF FORMATION =": the value and its unit.
     const std::string value = afterTokens(line, 4);
+    // ":" stands in for the coordinate when the run follows no path; the reaction coordinate,
+    // when there is one, comes within five lines.
     std::string label = ":";
     for (int k = 0; k < 5 && in.next(line); ++k) {
       line = model::Trim(line);
@@ -160,10 +167,12 @@ MopacScan scanMopacIrc(const std::string& path) {
   MopacScan scan;
   bool step = false, grid = false;
   int row = 0, column = 0, direction = 1;
+  // A value no scan variable starts from, so the first point opens a row.
   double previousA = -9999, previousB = -9999;
   std::string previous = "x", line;
   while (in.next(line)) {
     line = model::Trim(line);
+    // An IRC point: the line with " % " before a blank one, the final geometry two lines on.
     if (line.empty() && has(previous, " % ")) {
       std::string second;
       if (in.next(second) && in.next(second) && has(second, "FINAL"))
@@ -174,6 +183,7 @@ MopacScan scanMopacIrc(const std::string& path) {
     if (has(line, "VARIABLE") && has(line, "FUNCTION")) {
       std::string next;
       if (!in.next(next)) break;
+      // The point's first token is its number; the variables and the function value follow.
       const std::string point = afterTokens(next, 1);
       scan.labels.push_back(point);
       // A heading naming a "FIRST" variable is a two-variable GRID scan; any other a STEP scan.

@@ -18,6 +18,7 @@ constexpr const char* kCrLf = "\r\n";
 constexpr std::size_t kMaxKeywords = 30;
 constexpr std::size_t kWrapWidth = 60;
 
+// Each list opens with an empty item, which writes no keyword and leaves MOPAC its default.
 const char* const kHamilto[] = {"",    "AM1",  "PM3", "RM1", "PM5",    "PM6",
                                 "PM7", "MNDO", "PDG", "MDG", "MINDO/3"};
 const char* const kMethod[] = {"",    "EF",    "TS",     "FORCE",  "1SCF",
@@ -37,6 +38,7 @@ const char* const kStep[] = {"",     "0.01", "0.02",  "0.05",  "0.1",  "0.2",  "
 const char* const kPoint[] = {"", "10", "20", "30"};
 const char* const kPoint12[] = {"", "5", "10", "15", "20", "25", "30"};
 const char* const kOpen[] = {"", "1", "2", "3", "4", "5"};
+// The time limit T= in seconds.
 const char* const kTime[] = {"", "7200", "14400", "36000", "72000"};
 
 bool startsWith(const std::string& s, const char* prefix) {
@@ -96,6 +98,7 @@ namespace {
 using M = MopacSetup;
 using R = SetupRole;
 // clang-format off
+// The keyword line is written in row order; the Dialog rows hold no keyword of their own.
 const SetupField kSetupFields[] = {
     {"hamiltoBox", R::Choice, &M::hamiltoBox, "", "", kHamilto},
     {"EXT", R::Valued, &M::EXT, "EXTERNAL="},
@@ -162,6 +165,8 @@ std::span<const SetupField> SetupFields() {
 }
 
 std::string DefaultMopacHead() {
+  // GRAPHF has MOPAC write the .mgf graphics file the orbital plot reads; NOINTER keeps the
+  // interatomic distances out of the listing.
   return std::string("AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF") + kCrLf + kCrLf + "Quorvalen";
 }
 
@@ -197,6 +202,7 @@ MopacHead prepareMopacSetup(const std::string& keywordText) {
   if (fileio::DetectInputType(keywordText) == "mopac") return splitMopacHead(keywordText);
   std::string& title = model::Store().MolTitle;
   if (title.empty()) title = "Quorvalen";
+  // The head the user stored, when there is one.
   std::string stored = model::ReadInitDatHeader();
   // Without a stored default the title would be taken for the keyword line.
   if (stored.empty()) {
@@ -215,6 +221,7 @@ MopacHead prepareMopacSetup(const std::string& keywordText) {
 
 void ParseMopacKeywords(const std::string& head, const std::string& comment, MopacSetup& d,
                         const std::function<void(const std::string&)>& warnings) {
+  // "-" keeps the dialog's comment lines as they are.
   const std::string keptComment = comment == "-" ? d.comment : comment;
   d = MopacSetup{};
   d.comment = keptComment;
@@ -224,6 +231,7 @@ void ParseMopacKeywords(const std::string& head, const std::string& comment, Mop
     line.pop_back();
     line = model::Trim(line) + " " + cutHeadLine(rest);
   } else {
+    // Without a continuation, line 2 is the first title line.
     d.Line2 = cutHeadLine(rest);
   }
   d.Line3 = cutHeadLine(rest);
@@ -268,6 +276,7 @@ std::string setup_C(const MopacSetup& d, const std::function<void(const std::str
     else if (f.role == R::Valued)
       // A charge may be typed with blanks around it.
       text(member == &M::chargeBox ? model::Trim(d.chargeBox) : d.*member, f.word);
+    // OPEN(n,m) is written only with both numbers.
     else if (member == &M::OPEN1 && !d.OPEN1.empty() && !d.OPEN2.empty())
       parts.push_back("OPEN(" + d.OPEN1 + "," + d.OPEN2 + ")");
     else if (member == &M::others)
@@ -276,6 +285,7 @@ std::string setup_C(const MopacSetup& d, const std::function<void(const std::str
   std::string joinedParts;
   for (const std::string& p : parts) joinedParts += p + " ";
 
+  // The 30-word limit holds for the line written as well.
   const std::vector<std::string> words = keywordsOf(joinedParts, warnings);
   std::string line1, line2 = d.Line2;
   for (std::size_t k = 0; k < words.size(); ++k) {

@@ -68,6 +68,8 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
   // The box comes back in bohr, the unit of the LIMITXYZ lines below.
   const model::GridBox box = model::gridBoxOf(positions, settings.points, settings.margin + 0.5);
   std::vector<std::string> lines = {
+      // A fresh START: dplot needs the basis, the geometry and the vectors file, not the run's
+      // database.
       "START", "", "BASIS", "  * library " + basisLabel, "END", "", "GEOMETRY units angstroms"};
   for (const fileio::MoleculeAtom& a : atoms) {
     if (isDummy(a)) continue;
@@ -76,6 +78,7 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
       line += " " + fileio::padRight(model::FormatFloatDot("###0.000000000", v), 12);
     lines.push_back(line);
   }
+  // GAUSSIAN asks dplot for the Gaussian cube format.
   lines.insert(lines.end(), {"END", "", "DPLOT", "  GAUSSIAN", "  LIMITXYZ units bohr"});
   const struct {
     double minimum;
@@ -90,8 +93,10 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
     lines.push_back("  SPIN total");
   } else {
     lines.push_back(settings.alpha ? "  SPIN alpha" : "  SPIN beta");
+    // One orbital, by its number from 1.
     lines.push_back("  ORBITALS view; 1; " + std::to_string(settings.orbital));
   }
+  // A fixed name, which the batch copies out and the grid tool reads.
   lines.insert(lines.end(), {"  OUTPUT quorva_temp.cube", "  VECTORS " + baseName + ".movecs",
                              "END", "TASK dplot"});
   return batchText(lines);
@@ -104,6 +109,8 @@ std::vector<std::string> cubeBatchLines(const std::string& nwchemPath,
   const std::string L = batchName(basisLibraryFolder(nwchemPath), BatchQuoting::Unquoted);
   // A basis library the user has set up stays, else the one beside the program is used. An
   // empty cube is not copied out, so the check after the run reports the failure.
+  // The run works in a folder of its own, which keeps dplot's scratch files out of the output's
+  // folder.
   return {"@echo off",
           "echo ********************",
           "echo ** NWChem Start  **",
@@ -125,6 +132,7 @@ std::vector<std::string> cubeBatchLines(const std::string& nwchemPath,
           "echo ********************"};
 }
 
+// A cube needs the run's vectors beside its output and an NWChem to run.
 bool NWChemCubeAvailable(const std::string& output) {
   const fs::path log = model::Store().MoLogFile;
   std::error_code ec;
@@ -152,6 +160,7 @@ bool MakeNWChemCube(const std::string& output, const CubeSettings& settings, con
     input = cubeInput(lastGeometry(output), settings, NWChemBasisLabel, base);
     lines = cubeBatchLines(model::NWChemPath, base);
   } catch (...) {
+    // The status line is cleared before the error goes on.
     status("");
     throw;
   }
@@ -160,6 +169,7 @@ bool MakeNWChemCube(const std::string& output, const CubeSettings& settings, con
   fileio::writeFileAtomically(batch.string(), batchText(lines));
   model::WriteDebugLog("nwCubeGen " + output);
   model::execAndWaitIn(folder.string(), "\"" + batch.string() + "\"", 0, 100);
+  // With the debug view on, the deck and batch stay for the user to look at.
   if (!host.debugShown) {
     removeQuietly(deck);
     removeQuietly(batch);
@@ -173,6 +183,7 @@ bool MakeNWChemCube(const std::string& output, const CubeSettings& settings, con
   // The grid tool reads the cube by its bare name.
   model::execAndWaitIn(folder.string(), "\"" + model::AppPath + "mirtolk.exe\"", 0, 0);
   if (settings.keep) {
+    // Named after the output and what it shows, so several kept cubes can sit side by side.
     const std::string copy =
         base + (settings.kind == "Density" ? std::string("_den.cube")
                                            : "_" + std::to_string(settings.orbital) + ".cube");

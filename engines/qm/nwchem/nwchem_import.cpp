@@ -25,6 +25,7 @@ std::string NWChemBasisLabel;
 
 namespace {
 
+// A bare file name lies in the current folder.
 std::string folderOf(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
@@ -33,6 +34,7 @@ std::string folderOf(const std::string& path) {
 fileio::MoleculeData moleculeOf(const NWChemOutput& out) {
   fileio::MoleculeData m;
   m.title = model::Store().MolTitle;
+  // The output's charge is not read; the stored one stays.
   m.charge = model::Store().MolCharge;
   m.atoms = out.atoms;
   return m;
@@ -41,6 +43,8 @@ fileio::MoleculeData moleculeOf(const NWChemOutput& out) {
 void storeVibrations(const NWChemOutput& out) {
   model::MoleculeStore& s = model::Store();
   s.VibCount = 0;
+  // From 0, so the growth below sizes the mode rows of every atom of the new molecule; an output
+  // without modes leaves the arrays empty.
   s.VibCapacity = 0;
   model::EnsureVibrationCapacity(std::max(20, out.vibCount));
   if (!out.vibrationsRead) return;
@@ -91,6 +95,8 @@ void storeResults(const NWChemOutput& out) {
   s.homob = out.homob;
   s.nbasis = out.nbasis;
   s.betaflag = out.betaflag ? 1 : 0;
+  // The orbital tables are sized for the whole basis, so they start at orbital 1 whichever
+  // orbitals NWChem printed.
   s.neigen1 = out.alphaRows > 0 ? 1 : 0;
   s.neigen2 = out.alphaLast;
   s.neigenb1 = out.betaRows > 0 ? 1 : 0;
@@ -113,10 +119,12 @@ int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
   model::RemoveDipoleArrow();
   model::ClearBackboneMarks();
   s.ExcCount = 0;
+  // The echoed deck becomes the keywords of the next run, without its atoms.
   if (out.deckRead) KeywordText = out.keywordText;
   const bool found = out.geometryCount > 0;
   if (found) {
     fileio::storeMolecule(moleculeOf(out));
+    // An output holds no bonds: they are found from the distances.
     model::MakeBonds(0, 1);
     model::CenterMolecule(0);
     model::SaveAtom1Anchor();
@@ -134,6 +142,7 @@ int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
   model::RegenerateZmatrix();
   // An NWChem deck holds everything in its keywords; no text follows the molecule.
   TailText.clear();
+  // The molecule is as the file holds it; closing asks nothing yet.
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
   model::Redraw();
@@ -149,6 +158,7 @@ int nwchem_PrePlot0() {
 
 int importNWChemMO(const std::string& file) {
   model::MoleculeStore& s = model::Store();
+  // Read first: a bad file throws before the molecule shown loses anything.
   const NWChemOutput out = readNWChemOutput(file);
   s.TranslationVectorCount = 0;
   s.DipoleSet = 0;
@@ -167,6 +177,7 @@ int importNWChemMO(const std::string& file) {
 int ImportNWChemFrequencies(const std::string& file) {
   model::MoleculeStore& s = model::Store();
   model::WriteDebugLog(file);
+  // Read first: a bad file throws before the modes shown are cleared.
   const NWChemOutput out = readNWChemOutput(file);
   s.VibCount = 0;
   s.VibIRCount = s.VibRamanCount = 0;

@@ -17,6 +17,7 @@ using fileio::LineSource;
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kDeckHeader =
     "============================== echo of input deck ==============================";
+// Bounds that keep a damaged root number or atom count from sizing the tables at will.
 constexpr int kMaxRoots = 2000;
 constexpr int kMaxShieldings = 5000;
 
@@ -29,6 +30,7 @@ std::string field(const std::vector<std::string>& f, std::size_t i) {
 }
 
 // The integer in the last `width` characters of a line.
+// NWChem right-aligns these counts at the end of their line.
 int lastInteger(const LineSource& in, const std::string& line, std::size_t width) {
   const std::string tail = line.size() > width ? line.substr(line.size() - width) : line;
   return in.integer(model::Trim(tail), "an integer");
@@ -69,6 +71,7 @@ void readMulliken(LineSource& in, NWChemOutput& out) {
   do line = next(in, "the total gross population on atoms");
   while (!has(line, "gross population on atoms") || has(line, "Alpha Spin") ||
          has(line, "Beta Spin"));
+  // A blank line separates the heading from the atoms.
   skip(in, 1, "the Mulliken populations");
   out.mulliken.clear();
   for (std::size_t a = 0; a < out.atoms.size(); ++a) {
@@ -95,6 +98,8 @@ void readRoot(LineSource& in, const std::vector<std::string>& f, NWChemOutput& o
     in.fail("a root number from 1 to " + std::to_string(kMaxRoots), field(f, 1));
   // "Root 1 singlet a 0.1234 a.u. 3.358 eV": the energy in eV is the seventh field.
   const double ev = in.real(field(f, 6), "an excitation energy in eV");
+  // Below the rule come three lines of transition moments, then "Dipole Oscillator Strength"
+  // with its value fourth.
   skip(in, 4, "the root's oscillator strength");
   const std::vector<std::string> strength = fileio::splitFields(next(in, "an oscillator strength"));
   const auto r = static_cast<std::size_t>(root);
@@ -121,6 +126,7 @@ void readNormalModes(LineSource& in, NWChemOutput& out) {
   // A block gives its mode numbers, their frequencies, then an x, y and z row for each atom;
   // an empty line where the numbers would stand ends the table.
   for (;;) {
+    // A blank line comes before each block's mode numbers.
     skip(in, 1, "a block of normal modes");
     const std::string numbers = next(in, "the mode numbers of a block");
     if (model::Trim(numbers).empty()) break;
@@ -128,6 +134,8 @@ void readNormalModes(LineSource& in, NWChemOutput& out) {
     const int first = out.vibCount + 1;
     out.vibCount += count;
     growVibrations(out, out.vibCount, atoms);
+    // A blank, the P.Frequency line and another blank come before the displacements; the
+    // frequencies themselves are taken from the infrared table.
     skip(in, 3, "the frequencies of a block");
     for (int a = 1; a <= atoms; ++a) {
       for (auto* table : {&out.vecX, &out.vecY, &out.vecZ}) {
@@ -144,6 +152,8 @@ void readNormalModes(LineSource& in, NWChemOutput& out) {
 }
 
 void readInfrared(LineSource& in, NWChemOutput& out) {
+  // Past the column headings and their rule. In a row the intensity in km/mol is the sixth
+  // field, after the values in atomic units and (debye/Å)².
   skip(in, 2, "the infrared table");
   for (int m = 1;; ++m) {
     const std::string line = next(in, "a mode's infrared intensity");
@@ -177,6 +187,8 @@ void readRaman(LineSource& in, const std::string& line, NWChemOutput& out) {
 }
 
 void readBasisLabel(LineSource& in, NWChemOutput& out) {
+  // Past a rule, the column headings and their rule. A "*" tag means one basis for every atom;
+  // bases set per element give no single label.
   skip(in, 3, "the basis summary");
   const std::vector<std::string> f = fileio::splitFields(next(in, "the basis summary"));
   if (field(f, 0) == "*") out.basisLabel = basisLabelOf(model::LowerCase(field(f, 1)));
@@ -195,6 +207,8 @@ void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) 
   skip(in, 2, "the orbital analysis");
   for (std::string line = next(in, "an orbital"); !model::Trim(line).empty();
        line = next(in, "an orbital or an empty line")) {
+    // NWChem prints only the orbitals near the frontier by default; the others keep zero
+    // coefficients.
     if (!has(line, "Vector")) continue;
     // The number sits in columns 8..12 and "E=" with its Fortran exponent in columns 35..47.
     const int v = in.integer(model::Trim(model::Copy(line, 8, 5)), "an orbital number");
@@ -202,6 +216,7 @@ void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) 
       in.fail("an orbital number from 1 to " + std::to_string(n), fileio::quotedText(line));
     energies[static_cast<std::size_t>(v)] =
         fortranReal(in, model::Copy(line, 35, 13), "an orbital energy");
+    // The centre line, the column headings and their rule come before the coefficients.
     skip(in, 3, "the orbital's coefficients");
     for (std::string row = next(in, "a coefficient line"); !model::Trim(row).empty();
          row = next(in, "a coefficient line")) {
@@ -220,6 +235,7 @@ void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) 
         if (b < 1 || b > n) in.fail("a basis function from 1 to " + std::to_string(n), f[at]);
         table.at(b, v) = in.real(field(f, at + 1), "a coefficient");
       }
+      // A single entry ends the orbital's list; the empty line after it is passed.
       if (second + 1 >= f.size()) {
         (void)next(in, "the end of the orbital");
         break;
@@ -255,6 +271,7 @@ int elementOfTag(const std::string& tag) {
   return 0;
 }
 
+// The names the orbital plot files know; any other basis is "OTHERS".
 std::string basisLabelOf(const std::string& name) {
   static const char* const kLabels[] = {
       "LANL2DZ",  "LANL2MB",  "CC-PVDZ",   "D95",       "D95V",      "STO-6G",
@@ -285,6 +302,7 @@ std::string readDeckEcho(LineSource& in) {
 
 std::vector<fileio::MoleculeAtom> readGeometryBlock(LineSource& in) {
   // Rows of number, tag, nuclear charge, x, y, z in Å.
+  // A blank line, the column headings and their rule.
   skip(in, 3, "the head of the coordinate block");
   std::vector<fileio::MoleculeAtom> atoms;
   for (std::string line = next(in, "an atom line"); !model::Trim(line).empty();
@@ -313,6 +331,7 @@ NWChemOutput readNWChemOutput(const std::string& path) {
       continue;
     }
     const std::vector<std::string> f = fileio::splitFields(line);
+    // The SCF and DFT modules word the basis and electron counts differently.
     if (has(line, "AO basis - number of functions:")) {
       out.status = 1;
       out.nbasis = lastInteger(in, line, 6);
@@ -341,12 +360,14 @@ NWChemOutput readNWChemOutput(const std::string& path) {
     } else if (has(line, "(start,last,rmmodes,nfreq,plot,width)=(")) {
       readRaman(in, line, out);
     } else if (has(line, "Output coordinates in angstrom")) {
+      // Each optimisation step prints a block; the last one stands.
       out.atoms = readGeometryBlock(in);
       ++out.geometryCount;
     } else if (has(line, "Summary of \"ao basis\"")) {
       readBasisLabel(in, out);
       continue;
     }
+    // The orbitals wait for the basis count, which sizes their table.
     if (has(line, "Molecular Orbital Analysis") && out.nbasis != 0) readOrbitals(in, line, out);
     if (has(line, "Chemical Shielding Tensors")) readShieldings(in, line, out);
   }

@@ -25,12 +25,14 @@ using ui::Kind;
 
 const char* const kCalcTypes[] = {"Geometry Optimization", "Conformation Search"};
 const char* const kForceFields[] = {"MMFF94S", "MMFF94", "EMM2"};
+// The lines naming CONFLEX are conformation searches; the others optimise one geometry.
 const char* const kPresets[] = {"MMFF94s",
                                 "MMFF94s ALLMODE",
                                 "MMFF94s UVCD",
                                 " CONFLEX TIME=4H MMFF94s",
                                 "CONFLEX SEL=1.0 SEARCH=ENERGY TIME=4H MMFF94s",
                                 "CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H"};
+// The time and its unit make one TIME= keyword, as in the presets' TIME=4H.
 const char* const kTimes[] = {"1", "2", "3", "4", "5", "10", "20", "30", "50", "100"};
 const char* const kUnits[] = {"Days", "Hours", "Minutes"};
 const char* const kElstat[] = {"BCI", "NQEQ", "BOND_DIPOLE"};
@@ -45,9 +47,11 @@ const ui::Row kRows[] = {
     // Editable: a preset or a typed keyword line, which the other boxes then show.
     {Kind::ComboBox, "iniCB", "", {130, 65, 300, 21}, "MMFF94S", kPresets},
     {Kind::Label, "Label4", "", {12, 96, 170, 16}, "Maximum Computation Time"},
+    // Three days, CONFLEX's own limit, which the line then leaves out.
     {Kind::ComboBox, "timeConmo", "", {190, 93, 60, 21}, "3", kTimes, ui::kDropDownList},
     {Kind::ComboBox, "unitCombo", "", {256, 93, 90, 21}, "Days", kUnits, ui::kDropDownList},
     {Kind::Label, "Label5", "", {12, 124, 170, 16}, "Electrostatic Method"},
+    // BCI, the MMFF force fields' bond charge increments; EMM2 takes BOND_DIPOLE.
     {Kind::ComboBox, "elstat", "", {190, 121, 120, 21}, "BCI", kElstat, ui::kDropDownList},
     {Kind::CheckBox, "fxfCheck", "", {12, 152, 120, 17}, "delete *.fxf"},
     {Kind::Button, "open", "", {12, 182, 75, 25}, "Open"},
@@ -75,11 +79,13 @@ TFormConflex::TFormConflex() : ui::Form("FormConflex", "CONFLEX") {
   // The drop-down lists show their defaults' items.
   showKeywords(ConflexKeywords{});
   ui::OnShow(*this, [this] { FormShow(); });
+  // Each box rewrites its own keyword in the line iniCB shows; the time and its unit share one.
   ui::OnChange(*this, {"calctype"}, [this] { edit(calctypeChange); });
   ui::OnChange(*this, {"forcefield"}, [this] { edit(forcefieldChange); });
   ui::OnChange(*this, {"elstat"}, [this] { edit(elstatChange); });
   ui::OnChange(*this, {"timeConmo"}, [this] { edit(timeConmoChange); });
   ui::OnChange(*this, {"unitCombo"}, [this] { edit(timeConmoChange); });
+  // The other way round: a line chosen or typed sets the boxes, and stays as it was written.
   ui::OnChange(*this, {"iniCB"}, [this] {
     ConflexKeywords k = keywords();
     ParseConflexKeywords(k, k.iniCB);
@@ -103,6 +109,7 @@ void TFormConflex::showKeywords(const ConflexKeywords& k) {
   ui::Fields<ConflexKeywords>(*this, kFields).show(k);
 }
 
+// The boxes are read, changed by one step and shown again, so the line and the boxes agree.
 void TFormConflex::edit(void (*step)(ConflexKeywords&)) {
   ConflexKeywords k = keywords();
   step(k);
@@ -130,6 +137,7 @@ void TFormConflex::LoadConflexIni(const std::string& path) {
   }
   ConflexKeywords k = keywords();
   ParseConflexKeywords(k, line);
+  // The file's line is shown as it stands, not as the boxes would compose it.
   k.iniCB = line;
   showKeywords(k);
 }
@@ -140,6 +148,7 @@ void TFormConflex::FormShow() {
 }
 
 void TFormConflex::openClick() {
+  // A structure opened here brings its .ini along into this window.
   VorluneHost host = files;
   host.loadConflexIni = [this](const std::string& path) { LoadConflexIni(path); };
   try {
@@ -165,6 +174,7 @@ void TFormConflex::importClick() {
 
 void TFormConflex::iniSaveClick() {
   try {
+    // The line is saved as shown, beside the structure under its name.
     (void)SaveConflexIni(keywordFile(), iniCB->Text());
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -173,6 +183,7 @@ void TFormConflex::iniSaveClick() {
 
 void TFormConflex::SubmitClick() {
   ConflexRunHost host = run;
+  // The "Run with JM" item is read at the click, so a change since the window opened counts.
   host.runWithJM = runWithJM && runWithJM();
   try {
     (void)SubmitConflex(currentFile(), iniCB->Text(), fxfCheck->Checked(), host);

@@ -22,6 +22,7 @@ namespace qm::gaussian {
 namespace {
 
 using ui::Kind;
+// Items and text in lower case, the case the route is parsed and matched in.
 constexpr unsigned kLower = ui::kLowerCase;
 
 const ui::Row kSetupRows[] = {
@@ -55,11 +56,14 @@ const ui::Row kSetupRows[] = {
     {Kind::Label, "Label12", "", {8, 280, 62, 16}, "Comment"},
     {Kind::Memo, "comment", "", {70, 278, 380, 40}},
     {Kind::Label, "Label13", "", {8, 330, 50, 16}, "Charge"},
+    // A neutral singlet until the text sets them; OniomCM holds the further ONIOM layers' pairs.
     {Kind::ComboBox, "Charge", "", {60, 328, 50, 21}, "0", kChargeItems},
     {Kind::Label, "Label14", "", {120, 330, 40, 16}, "Multi."},
     {Kind::ComboBox, "Multiplicity", "", {160, 328, 50, 21}, "1", kMultiplicityItems},
     {Kind::Edit, "OniomCM", "", {220, 328, 120, 21}},
+    // The text after the molecule: a second job, or the basis of a "gen" route.
     {Kind::Memo, "Text2", "", {8, 358, 442, 70}},
+    // Checked, so the short form starts from the defaults unless the user says otherwise.
     {Kind::CheckBox, "resetCheck", "", {8, 440, 90, 17}, "with Reset", {}, ui::kChecked},
     {Kind::Button, "Setup", "", {8, 465, 60, 25}, "Set"},
     {Kind::Button, "Cancel", "", {75, 465, 60, 25}, "Cancel"},
@@ -117,6 +121,7 @@ TFormGaussianSetup::TFormGaussianSetup() : ui::Form("FormGaussianSetup", "Gaussi
   ui::OnClick(*this, "Save", [this] { SaveClick(); });
   ui::OnClick(*this, "Reset", [this] { ResetClick(); });
   ui::OnClick(*this, "EasySetup", [this] { EasySetupClick(); });
+  // Only the Hamiltonian decides which other boxes may be used.
   ui::OnChange(*this, {"Hamilto"}, [this] { HamiltoChange(); });
 }
 
@@ -134,6 +139,7 @@ GaussianSetup TFormGaussianSetup::values() const {
 
 void TFormGaussianSetup::showValues(const GaussianSetup& d) {
   ui::Fields<GaussianSetup>(*this, fields()).show(d);
+  // After the rows, so that a known processor count or basis is picked as the list's own item.
   selectText(*nproc, d.nproc, d.nprocIndex);
   selectText(*Basis, d.Basis, d.basisIndex);
   Basis->SetEnabled(d.basisEnabled);
@@ -142,6 +148,8 @@ void TFormGaussianSetup::showValues(const GaussianSetup& d) {
 
 void TFormGaussianSetup::LoadGaussianSetup(const std::string& text) {
   GaussianSetup d = values();
+  // The tail is the main window's text after the molecule; route words past the 30th are named
+  // in a message.
   qm::gaussian::LoadGaussianSetup(text, TailText, d,
                                   [](const std::string& w) { ui::ShowMessage(w); });
   showValues(d);
@@ -155,6 +163,7 @@ void TFormGaussianSetup::SetupClick() {
   // Kept first, so "undo" brings back the keywords the user had.
   undotextStack();
   KeywordText = setup_C(d);
+  // The text after the molecule is written where the main window keeps it.
   TailText = d.Text2;
   // The comment lines are Gaussian's title section and so the molecule's title.
   model::Store().MolTitle = titleOf(d);
@@ -163,12 +172,14 @@ void TFormGaussianSetup::SetupClick() {
     writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
     model::Redraw();
   } else if (KeywordText != headBefore) {
+    // With no file to write, only a changed head marks the molecule as changed.
     model::Store().MoleculeChanged = 1;
   }
   SetModalResult(ui::mrOk);
 }
 
 void TFormGaussianSetup::SaveClick() {
+  // Saved as the keyword text the dialog would write, so loading it fills the same boxes.
   SaveGaussianDefault(setup_C(values()));
   ui::ShowMessage("gauss_default.xjx was saved.");
 }
@@ -178,6 +189,7 @@ void TFormGaussianSetup::LoadClick() {
 }
 
 void TFormGaussianSetup::ResetClick() {
+  // The file goes first, so the load below takes the built-in text.
   ResetGaussianDefault();
   LoadGaussianSetup(LoadGaussianDefault());
   // The defaults hold no text after the geometry.
@@ -200,6 +212,8 @@ void TFormGaussianSetup::HamiltoChange() {
 void ShowGaussianSetup(TFormGaussianSetup& dialog, const std::string& path) {
   dialog.inputPath = path;
   dialog.writtenInput.clear();
+  // Keywords of another engine are no start for Gaussian's: the defaults are taken instead, with
+  // the molecule's own charge and multiplicity.
   const std::string text = fileio::DetectInputType(KeywordText) == "gaussian"
                                ? KeywordText
                                : withMoleculeChargeLine(LoadGaussianDefault());

@@ -26,6 +26,7 @@ const ui::Row kRows[] = {
     {Kind::Label, "Label2", "", {170, 10, 50, 16}, "Method"},
     {Kind::ComboBox, "methodBox", "", {220, 8, 80, 21}, "", kMethodItems},
     {Kind::Label, "Label3", "", {310, 10, 30, 16}, "MM"},
+    // MM takes one of its two keywords or none; nothing typed.
     {Kind::ComboBox, "mmBox", "", {340, 8, 70, 21}, "", kMmItems, ui::kDropDownList},
     {Kind::Label, "Label4", "", {8, 40, 50, 16}, "Charge"},
     {Kind::ComboBox, "chargeBox", "", {80, 38, 50, 21}, "", kChargeItems},
@@ -40,12 +41,14 @@ const ui::Row kRows[] = {
     {Kind::Label, "Label9", "", {280, 70, 60, 16}, "EXTERNAL"},
     {Kind::ComboBox, "EXT", "", {340, 68, 80, 21}, "", kExtItems},
     {Kind::Label, "Label10", "", {8, 100, 40, 16}, "STEP"},
+    // STEP and POINT are a one-variable scan's; STEP1/2 and POINT1/2 below a two-variable grid's.
     {Kind::ComboBox, "STEP", "", {50, 98, 60, 21}, "", kStepItems},
     {Kind::Label, "Label11", "", {120, 100, 40, 16}, "POINT"},
     {Kind::ComboBox, "POINT", "", {160, 98, 50, 21}, "", kPointItems},
     {Kind::Label, "Label12", "", {220, 100, 20, 16}, "T"},
     {Kind::ComboBox, "TIME", "", {240, 98, 70, 21}, "", kTimeItems},
     {Kind::Label, "Label13", "", {320, 100, 40, 16}, "OPEN"},
+    // OPEN(n,m): the electrons first, then the orbitals they occupy.
     {Kind::ComboBox, "OPEN1", "", {360, 98, 40, 21}, "", kOpenItems},
     {Kind::ComboBox, "OPEN2", "", {404, 98, 40, 21}, "", kOpenItems},
     {Kind::Label, "Label14", "", {8, 130, 40, 16}, "STEP1"},
@@ -75,7 +78,10 @@ const ui::Row kRows[] = {
     {Kind::Label, "Label18", "", {8, 252, 50, 16}, "Others"},
     {Kind::Edit, "others", "", {60, 250, 360, 21}},
     {Kind::Label, "Label19", "", {8, 280, 60, 16}, "Comment"},
+    // The "*" comment lines are shown, not edited; they are written back as they were read.
     {Kind::Memo, "comment", "", {70, 278, 350, 40}, "", {}, ui::kReadOnly},
+    // The two title lines are shown, not edited; a keyword line too long for one line takes the
+    // first of them.
     {Kind::Label, "Line2", "", {8, 326, 410, 16}},
     {Kind::Label, "Line3", "", {8, 346, 410, 16}},
     {Kind::Button, "setup", "", {8, 372, 60, 25}, "Set"},
@@ -91,6 +97,7 @@ std::span<const ui::Field<MopacSetup>> fields() {
   return list;
 }
 
+// The headless code's warnings (keywords past the 30th) go to a message box.
 void warn(const std::string& text) {
   ui::ShowMessage(text);
 }
@@ -149,6 +156,7 @@ void TFormMopacSetup::setupClick() {
     writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
     model::Redraw();
   } else if (KeywordText != headBefore) {
+    // With no file to write, only a changed head marks the molecule as changed.
     model::Store().MoleculeChanged = 1;
   }
   SetModalResult(ui::mrOk);
@@ -166,6 +174,7 @@ void TFormMopacSetup::LoadClick() {
   ParseMopacKeywords(stored + model::Store().MolTitle, "-");
 }
 
+// The built-in keywords fill the boxes; the stored defaults file is left as it is.
 void TFormMopacSetup::ResetClick() {
   ParseMopacKeywords(DefaultMopacHead(), "-");
 }

@@ -34,22 +34,26 @@ const ui::Row kRows[] = {
     {Kind::PaintBox, "PaintBox1", "", {0, 0, 586, 343}},
     {Kind::Panel, "PanelControls", "", {0, 343, 586, 49}},
     {Kind::Label, "LabelXmin", "PanelControls", {4, 5, 32, 16}, "X-min"},
+    // The axis opens wide; the first show sets it from the values.
     {Kind::Edit, "ppmmin", "PanelControls", {38, 2, 52, 21}, "0"},
     {Kind::Label, "LabelXmax", "PanelControls", {96, 5, 34, 16}, "X-max"},
     {Kind::Edit, "ppmmax", "PanelControls", {132, 2, 52, 21}, "1000"},
     {Kind::Label, "LabelTol", "PanelControls", {190, 5, 62, 16}, "Degen.Tol."},
     {Kind::Edit, "degenTol", "PanelControls", {254, 2, 44, 21}, "0.05"},
     {Kind::Label, "LabelElement", "PanelControls", {304, 5, 46, 16}, "Element"},
+    // Only the molecule's own elements can be chosen; the list is filled on each show.
     {Kind::ComboBox, "element", "PanelControls", {352, 2, 56, 21}, "All", kAll, ui::kDropDownList},
     {Kind::Label, "LabelRef", "PanelControls", {414, 5, 24, 16}, "Ref."},
     {Kind::ComboBox, "Reference", "PanelControls", {440, 2, 142, 21}, "", {}, ui::kDropDownList},
     {Kind::Label, "LabelShielding", "PanelControls", {4, 29, 52, 16}, "Shielding"},
     {Kind::Edit, "shielding", "PanelControls", {58, 26, 66, 21}},
+    // The picked atom's number, symbol and value: shown, not typed.
     {Kind::Edit, "select", "PanelControls", {130, 26, 220, 21}, "", {}, ui::kReadOnly},
     {Kind::Button, "editRef", "PanelControls", {356, 25, 54, 23}, "Edit"},
     {Kind::Button, "Excel", "PanelControls", {414, 25, 54, 23}, "Excel"},
     {Kind::Button, "copyclip", "PanelControls", {472, 25, 54, 23}, "copy"},
     {Kind::Button, "Quit", "PanelControls", {530, 25, 54, 23}, "Quit"},
+    // Enter in the boxes draws; the button stays hidden and only carries the handler.
     {Kind::Button, "draw", "PanelControls", {530, 2, 54, 23}, "draw", {}, ui::kHidden},
 };
 
@@ -71,6 +75,7 @@ TFormNMR::TFormNMR() : ui::Form("FormNMR", "NMR") {
     m_plot.DegMax = 2;
   });
   ui::OnShow(*this, [this] {
+    // The method names are longer than the box.
     Reference->SetDropDownWidth(2 * Reference->Width());
     // The model may have been read anew since the window last showed.
     m_atoms = storeNmrAtoms();
@@ -83,6 +88,8 @@ TFormNMR::TFormNMR() : ui::Form("FormNMR", "NMR") {
   ui::OnMouseDown(*PaintBox1, [this](ui::MouseButton, ui::TShiftState, int x, int y) {
     PaintBox1MouseDown(x, y);
   });
+  // Enter in an axis box draws with the limits as typed; in the shielding box it first sets the
+  // axis anew for the shielding given.
   for (ui::Edit* edit : {ppmmin, ppmmax, degenTol})
     ui::OnKeyPress(*edit, [this](char32_t& key) {
       if (key == 13) drawClick();
@@ -107,6 +114,7 @@ std::string TFormNMR::referencePath() {
 }
 
 void TFormNMR::resetAndShow() {
+  // A new model: the element, reference and pick of the last one no longer apply.
   element->SetItemIndex(0);
   Reference->Items().Clear();
   Reference->Items().Add("");
@@ -119,6 +127,7 @@ void TFormNMR::resetAndShow() {
   Show();
 }
 
+// Each element once, in the order of its first atom.
 void TFormNMR::fillElements() {
   element->Items().Clear();
   element->Items().Add("All");
@@ -155,6 +164,7 @@ void TFormNMR::drawClick() {
 }
 
 bool TFormNMR::drawPlot() {
+  // A bad number throws ConvertError, which the callers show or, on a repaint, pass over.
   const double lo = model::StrToFloatDot(ppmmin->Text());
   const double hi = model::StrToFloatDot(ppmmax->Text());
   const double tolerance = model::StrToFloatDot(degenTol->Text());
@@ -175,6 +185,7 @@ bool TFormNMR::drawPlot() {
   c.Font.Color = ui::clBlack;
   // Tenths of a degree: the axis title reads upwards.
   c.Font.Orientation = 900;
+  // Left of the axis and about its middle, as the turned text runs upwards from its start.
   c.TextOut(x(p.PpmMin) - 28, y((p.DegMin + p.DegMax) / 2) + 25, "Degeneracy");
   c.Font.Orientation = 0;
   c.Pen.Color = ui::clBlue;
@@ -192,10 +203,12 @@ bool TFormNMR::drawPlot() {
     return atom >= 1 && atom <= s.AtomCount ? s.AtomSymbol[atom] : std::string();
   };
   c.Pen.Color = ui::clBlack;
+  // Empty until the loop below finds the picked atom's stick.
   select->SetText("");
   for (int i = 0; i < p.NmrPlotCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
     const int atom = p.NmrPlotAtom[k];
+    // The label sits just above the top of its stick.
     c.TextOut(x(p.NmrPlotValue[k]) - 5, y(p.NmrStackTop[k]) - 11,
               std::to_string(atom) + symbol(atom));
     c.MoveTo(x(p.NmrPlotValue[k]), y(p.DegMin));
@@ -221,11 +234,13 @@ bool TFormNMR::drawPlot() {
     c.LineTo(x(p.PpmMin) - 5, ty);
     c.TextOut(x(p.PpmMin) - 12, ty - 5, model::FloatToStrDot(p.DegMin + k));
   }
+  // The ppm axis runs along degeneracy 0.
   const int y0 = y(0);
   for (double t : nmrTicks(p, p.PpmMajorStep)) {
     c.MoveTo(x(t), y0);
     c.LineTo(x(t), y0 + 8);
     const std::string label = nmrTickLabel(p, t);
+    // About three pixels a character back, so the label stands centred under its tick.
     c.TextOut(x(t) - 3 * static_cast<int>(label.size()) + 1, y0 + 9, label);
   }
   for (double t : nmrTicks(p, p.PpmMinorStep)) {
@@ -256,6 +271,7 @@ void TFormNMR::nmrrefread() {
   // The user's own lines stay: only this element's built-in lines are added.
   if (entries.empty() && addBuiltInNmrReferences(path, element->Text()) > 0)
     entries = readNmrReferences(path, element->Text());
+  // Index 0 stays the empty choice.
   m_refShield = {0.0};
   for (const NmrReference& e : entries) {
     m_refShield.push_back(e.shield);
@@ -264,6 +280,7 @@ void TFormNMR::nmrrefread() {
 }
 
 void TFormNMR::elementChange() {
+  // The reference and the pick were for the element before.
   Reference->Items().Clear();
   Reference->Items().Add("");
   Reference->SetItemIndex(0);
@@ -274,10 +291,12 @@ void TFormNMR::elementChange() {
     redrawAfterAxes();
     return;
   }
+  // Without a reference file there is nothing to offer; the shieldings show as they are.
   if (!model::FileExists(referencePath())) return;
   try {
     nmrrefread();
   } catch (const std::exception& e) {
+    // A bad reference file leaves the list empty and says why.
     Reference->Items().Clear();
     Reference->Items().Add("");
     Reference->SetItemIndex(0);
@@ -289,6 +308,8 @@ void TFormNMR::elementChange() {
   ReferenceChange();
 }
 
+// A reference's shielding goes into the box and the axis is set anew for it; the empty choice
+// clears the box.
 void TFormNMR::ReferenceChange() {
   const int index = Reference->ItemIndex();
   if (index > 0 && index < static_cast<int>(m_refShield.size()))

@@ -50,6 +50,7 @@ const ui::Row kSetupRows[] = {
     {Kind::CheckBox, "CheckBoxDipole", "GroupBoxProperty", {75, 18, 60, 17}, "Dipole"},
     {Kind::CheckBox, "CheckBoxShielding", "GroupBoxProperty", {137, 18, 72, 17}, "Shielding"},
     {Kind::Label, "LabelOtherSettings", "", {8, 236, 100, 16}, "Other Settings"},
+    // Every line of the deck that no box holds, written back as it stands.
     {Kind::Memo, "MemoOtherSettings", "", {8, 254, 442, 150}},
     {Kind::Button, "ButtonSet", "", {8, 414, 75, 25}, "Set"},
     {Kind::Button, "ButtonCancel", "", {90, 414, 75, 25}, "Cancel"},
@@ -63,6 +64,7 @@ std::span<const ui::Field<NWChemSetup>> fields() {
   return list;
 }
 
+// Only these follow the theory; the basis, charge, task and property boxes apply to every one.
 const char* const kDftControls[] = {"LabelExchange",       "ComboBoxExchange", "LabelCorrelation",
                                     "ComboBoxCorrelation", "LabelDftMult",     "ComboBoxDftMult"};
 const char* const kScfControls[] = {"LabelScfMult", "ComboBoxScfMult", "LabelWaveFunction",
@@ -106,6 +108,7 @@ NWChemSetup TFormNwChemKeywords::values() const {
   return d;
 }
 
+// The groups are set after the fields, so they follow the theory just shown.
 void TFormNwChemKeywords::showValues(const NWChemSetup& d) {
   ui::Fields<NWChemSetup>(*this, fields()).show(d);
   UpdateTheoryGroups();
@@ -120,6 +123,7 @@ void TFormNwChemKeywords::Setup(const std::string& deck) {
 
 void TFormNwChemKeywords::UpdateTheoryGroups() {
   NWChemSetup d;
+  // Only the theory decides which groups apply; no other field needs reading.
   d.ComboBoxTaskTheory = ComboBoxTaskTheory->Text();
   nwchem::UpdateTheoryGroups(d);
   for (const char* name : kDftControls) find<ui::Control>(name).SetEnabled(d.dftEnabled);
@@ -136,6 +140,7 @@ void TFormNwChemKeywords::ButtonSetClick() {
     writtenInput = fileio::SaveEngineInput(inputPath, "nw").value_or("");
     model::Redraw();
   } else if (KeywordText != headBefore) {
+    // With no file to write, only a changed deck marks the molecule as changed.
     model::Store().MoleculeChanged = 1;
   }
   SetModalResult(ui::mrOk);
