@@ -40,9 +40,11 @@ class OldLayoutWriter {
     // energy in 19 to 27.
     static const Layout listLine("(a,a,i4)");
     const long long count = static_cast<long long>(headers.size());
+    // Those left out below repeat the set's first orbital. A damaged file can reach its list
+    // (a second Keywords line) before that orbital: then they stay blank.
+    const std::string first = count ? headers.front() : std::string();
     for (long long i = 0; i < below; ++i)
-      m_unit.write(listLine,
-                   {columns(headers.front(), 18, 9), columns(headers.front(), 8, 2), i + 1});
+      m_unit.write(listLine, {columns(first, 18, 9), columns(first, 8, 2), i + 1});
     for (long long i = 0; i < count; ++i) {
       const std::string& h = headers[static_cast<std::size_t>(i)];
       m_unit.write(listLine, {columns(h, 18, 9), columns(h, 8, 2), below + i + 1});

@@ -163,6 +163,17 @@ TEST_F(JorumbekTest, PadsOrbitalsToTheBasisSize) {
   EXPECT_EQ(read("quorva_old.mgf"), crlf(expected));
 }
 
+// A damaged file with a second Keywords line ahead of the beta orbitals, whose labels say one
+// of them is left out below: the list for that set comes before any of its orbitals was read.
+TEST_F(JorumbekTest, ASecondKeywordsLineBeforeTheBetaOrbitalsIsNoFault) {
+  std::string text = newLayout(3, 3, false) + " Keywords: again\n";
+  text += " ORBITAL 0 2b2       -1.0000   extra columns beyond thirty\n 0.10000000D+00\n";
+  write("quorva_new.mgf", text);
+  const auto run = this->run("jorumbek");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(read("quorva_old.mgf").find("BETA_M.O.SYMMETRY_LABELS["), std::string::npos);
+}
+
 TEST_F(JorumbekTest, KeepsBetaOrbitalsOfAnOpenShellFile) {
   write("quorva_new.mgf", newLayout(3, 3, true));
   ASSERT_EQ(run("jorumbek").exitCode, 0);
