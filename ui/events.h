@@ -7,6 +7,7 @@
 // nullptr clears the event.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -26,32 +27,27 @@ void onChange(Component* component, const std::string& name, std::function<void(
 void onExit(Component* component, const std::string& name, std::function<void()> fn);
 void onTimer(Component* component, const std::string& name, std::function<void()> fn);
 
+// The three forms of handler an event takes, as plain std::function types, so that a call
+// site only converts its lambda (the wrappers are made once per event type, not per site).
+struct NoSuchForm {
+  NoSuchForm() = delete;
+};
 template <class Event>
-struct DropSender;
+struct Forms;
 template <class... Args>
-struct DropSender<std::function<void(Component&, Args...)>> {
-  template <class Fn>
-  static std::function<void(Component&, Args...)> wrap(Fn fn) {
-    if constexpr (std::is_invocable_v<Fn&, Args...>) {
-      return [fn = std::move(fn)](Component&, Args... args) mutable {
-        fn(std::forward<Args>(args)...);
-      };
-    } else {
-      static_assert(std::is_invocable_v<Fn&>, "the handler fits none of the event's forms");
-      return [fn = std::move(fn)](Component&, Args...) mutable { fn(); };
-    }
+struct Forms<std::function<void(Component&, Args...)>> {
+  using Whole = std::function<void(Component&, Args...)>;
+  // An event whose only argument is its sender has no second form: nothing converts to this.
+  using NoSender =
+      std::conditional_t<sizeof...(Args) == 0, NoSuchForm, std::function<void(Args...)>>;
+  using Nothing = std::function<void()>;
+  static Whole from(NoSender fn) {
+    return [fn = std::move(fn)](Component&, Args... args) { fn(std::forward<Args>(args)...); };
+  }
+  static Whole from(Nothing fn) {
+    return [fn = std::move(fn)](Component&, Args...) { fn(); };
   }
 };
-
-// The event's own type when the handler already fits it (or is nullptr); otherwise a wrapper
-// that drops the sender, or every argument.
-template <class Event, class Fn>
-Event handler(Fn&& fn) {
-  if constexpr (std::is_constructible_v<Event, Fn>)
-    return Event(std::forward<Fn>(fn));
-  else
-    return DropSender<Event>::wrap(std::decay_t<Fn>(std::forward<Fn>(fn)));
-}
 }  // namespace detail
 
 // By name. Owner is a form or a frame. A click works on controls and menu items.
@@ -81,24 +77,33 @@ void OnTimer(Owner& owner, const std::string& name, std::function<void()> fn) {
   detail::onTimer(owner.FindComponent(name), name, std::move(fn));
 }
 
-// The component itself. Binding a menu item's click also enables the item when code asked
-// for it to be enabled before it had a handler.
-template <class T, class Fn>
-requires requires(T& t) {
-  t.OnClick;
-}
-void OnClick(T& target, Fn&& fn) {
-  target.OnClick = detail::handler<decltype(target.OnClick)>(std::forward<Fn>(fn));
+// The component itself, in each of the handler's forms. Binding a menu item's click also
+// enables the item when code asked for it to be enabled before it had a handler.
+namespace detail {
+template <class T>
+void clickBound(T& target) {
   if constexpr (std::is_base_of_v<MenuItem, T>) target.handlerBound();
 }
+}  // namespace detail
 
 // clang-format off
-#define QV_UI_EVENT(Event)                                                          \
-  template <class T, class Fn>                                                      \
-    requires requires(T& t) { t.Event; }                                            \
-  void Event(T& target, Fn&& fn) {                                                  \
-    target.Event = detail::handler<decltype(target.Event)>(std::forward<Fn>(fn));   \
-  }
+#define QV_UI_EVENT_WITH(Event, after)                                                            \
+  template <class T> requires requires(T& t) { t.Event; }                                         \
+  void Event(T& target, typename detail::Forms<decltype(T::Event)>::Whole fn) {                   \
+    target.Event = std::move(fn); after;                                                          \
+  }                                                                                               \
+  template <class T> requires requires(T& t) { t.Event; }                                         \
+  void Event(T& target, typename detail::Forms<decltype(T::Event)>::NoSender fn) {                \
+    target.Event = detail::Forms<decltype(T::Event)>::from(std::move(fn)); after;                 \
+  }                                                                                               \
+  template <class T> requires requires(T& t) { t.Event; }                                         \
+  void Event(T& target, typename detail::Forms<decltype(T::Event)>::Nothing fn) {                 \
+    target.Event = detail::Forms<decltype(T::Event)>::from(std::move(fn)); after;                 \
+  }                                                                                               \
+  template <class T> requires requires(T& t) { t.Event; }                                         \
+  void Event(T& target, std::nullptr_t) { target.Event = nullptr; }
+#define QV_UI_EVENT(Event) QV_UI_EVENT_WITH(Event, (void)0)
+QV_UI_EVENT_WITH(OnClick, detail::clickBound(target))
 QV_UI_EVENT(OnDblClick) QV_UI_EVENT(OnChange) QV_UI_EVENT(OnEnter)
 QV_UI_EVENT(OnExit) QV_UI_EVENT(OnTimer) QV_UI_EVENT(OnKeyPress)
 QV_UI_EVENT(OnKeyDown) QV_UI_EVENT(OnPaint) QV_UI_EVENT(OnMouseDown)
@@ -110,6 +115,7 @@ QV_UI_EVENT(OnShow) QV_UI_EVENT(OnHide) QV_UI_EVENT(OnResize)
 QV_UI_EVENT(OnClose) QV_UI_EVENT(OnCloseQuery) QV_UI_EVENT(OnDestroy)
 QV_UI_EVENT(OnDropFiles) QV_UI_EVENT(OnDeactivate)
 #undef QV_UI_EVENT
+#undef QV_UI_EVENT_WITH
 // clang-format on
 
 }  // namespace ui
