@@ -31,6 +31,7 @@ namespace mainwindow {
 
 namespace {
 
+// The store measures angles in radians; the dialogs show degrees.
 constexpr double kDegree = 180 / 3.14159265358979323846;
 
 // The modes whose group follows the mouse; the release makes the move permanent.
@@ -61,6 +62,7 @@ bool atomsInMolecule(std::initializer_list<int> atoms) {
 
 }  // namespace
 
+// A partial command takes over from the whole-molecule move.
 bool TFormMain::beginPartialCommand(const char* ownMode) {
   if (IsSuperimposeLocked() || anyModeChecked(ownMode)) return false;
   item("Move1").SetChecked(false);
@@ -91,6 +93,7 @@ void TFormMain::partialDeleteClick() {
   const int countBefore = s.AtomCount;
   const std::string groupText = Combo1->Text();
   const auto finish = [&] {
+    // Once atoms are gone, the old marks would name other atoms.
     if (s.AtomCount != countBefore) clearUserMarks(countBefore);
     edit::updateMoleculeSelection();
   };
@@ -143,6 +146,7 @@ void TFormMain::partialDeleteClick() {
   if (references > 0) {
     if (userMarks == 0) {
       const int kept = model::DeleteMarkedAtoms(keep);
+      // The cap belongs to this deletion's undo step, not to one of its own.
       edit::UndoRecordingPause pause;
       capCutAtom(kept);
     } else {
@@ -166,6 +170,7 @@ void TFormMain::partialDeleteClick() {
     selectAtomInList(i);
     SyncSelectedAtom();
     s.AtomWork[i] = 0;
+    // Inner, so each deletion asks the user nothing; the caller's flag comes back after.
     const bool inner = InnerDeleteFlag;
     InnerDeleteFlag = true;
     ButtonDelAtomClick();
@@ -362,6 +367,7 @@ void TFormMain::copyGroupClick() {
   model::CenterMolecule(0);
   selectAtomInList(s.AtomCount);
   SyncSelectedAtom();
+  // The copies get their bonds from distances, as they have none of their own yet.
   model::MakeBonds(0, 1);
   RedrawMainView();
   s.MoleculeChanged = 1;
@@ -377,6 +383,7 @@ void TFormMain::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
         return;
       }
       SavedNoZ = fieldNumber(*no_z);
+      // The undo state is taken before the first drag, so one undo puts the whole move back.
       if (!edit::BeginEditCommand()) return;
       item(mode).SetChecked(true);
       (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));

@@ -35,6 +35,7 @@ namespace {
 
 namespace g = qm::gaussian;
 
+// "*.log*" also matches renamed copies such as job.log.1 or job.log2.
 constexpr const char* kLogFilter = "LogFile(*.log)|*.log*|LogFile(*.out)|*.out*|All(*.*)|*.*";
 
 bool extensionBegins(const char* prefix) {

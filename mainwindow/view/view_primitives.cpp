@@ -155,6 +155,7 @@ void MainView::DrawColorLine3D(int r, int g, int b, double x1, double y1, double
 }
 
 void MainView::DrawStickSegment(int r, int g, int b, double x1, double y1, double x2, double y2) {
+  // The pen width is the stick's thickness: the end discs take a thin pen, the line the width.
   const int width = m_canvas.Pen.Width;
   const ui::TPoint p1 = project(x1, y1), p2 = project(x2, y2);
   m_canvas.Pen.Width = 1;
@@ -171,6 +172,7 @@ void MainView::DrawStickSegment(int r, int g, int b, double x1, double y1, doubl
 
 void MainView::DrawShadedStick2D(int r, int g, int b, double x1, double y1, double x2, double y2) {
   const int w = m_canvas.Pen.Width;
+  // Dark rim, then the body, then a bright core narrower than the body.
   DrawStickSegment(r / 10, g / 10, b / 10, x1, y1, x2, y2);
   m_canvas.Pen.Width = w - 2;
   DrawStickSegment(r * 7 / 10, g * 7 / 10, b * 7 / 10, x1, y1, x2, y2);
@@ -233,6 +235,7 @@ void MainView::DrawDoubleStick(int r, int g, int b, double x1, double y1, double
     const double a = theta + s * std::numbers::pi / 2;
     // Offsets in Å, before zoom, so the pair keeps its look at every zoom.
     const double dx = 0.1 * std::cos(a), dy = 0.1 * std::sin(a);
+    // Each of the pair is thinner, so together they are not much wider than one stick.
     DrawShadedStick(r, g, b, x1 + dx, y1 + dy, z1, x2 + dx, y2 + dy, z2, width / 1.6);
   }
 }
@@ -263,6 +266,7 @@ void MainView::DrawFilledTriangle3D(int r, int g, int b, double x1, double y1, d
 }
 
 void MainView::ClearMainView() {
+  // The caller's pen width survives the clear.
   const int width = m_canvas.Pen.Width;
   m_canvas.Pen.Width = 1;
   m_canvas.Pen.Style = ui::TPenStyle::Solid;

@@ -75,6 +75,7 @@ void startThroughInterpreter(const std::string& jobFile) {
 
 TFormSequentialJob::TFormSequentialJob()
     : ui::Form("FormSequentialJob", "Sequential Job"),
+      // Members, so a test can set the time and catch the start without a console.
       clock(localClock),
       startJob(startThroughInterpreter) {
   SetClientSize(453, 261);
@@ -186,6 +187,7 @@ void TFormSequentialJob::DelClick() {
   const int previous = ListBox1->ItemIndex();
   for (int i = 0; i < ListBox1->Items().Count(); ++i)
     if (ListBox1->Selected(i)) {
+      // A file already gone is no error: the list is filled again from the folder just after.
       std::error_code ec;
       std::filesystem::remove(Edit1->Text() + model::PathDelim + ListBox1->Items()[i], ec);
     }
@@ -277,6 +279,7 @@ void TFormSequentialJob::runatClick() {
     return;
   }
   if (!saveJob()) return;
+  // The button's caption is the one record of whether a timed run is set.
   if (runat->Caption() == "Cancel") {
     runat->SetCaption("Run at");
     Label2->SetCaption("");
@@ -298,6 +301,7 @@ void TFormSequentialJob::Timer1Timer() {
   // "Run at" shown: no timed run is set. The run starts in the minute the clock reaches.
   if (runat->Caption() == "Run at" || Label1->Caption() != Edit2->Text()) return;
   RunClick();
+  // A timed run fires once; it does not come back when the clock next shows that minute.
   runat->SetCaption("Run at");
   Label2->SetCaption("");
 }
