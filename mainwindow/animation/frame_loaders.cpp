@@ -56,6 +56,7 @@ void finishFromZmatrix(bool centreOnlyWhenChecked, int rotateFlag, bool copyCoor
   model::RotateMoleculeToView(rotateFlag);
 }
 
+// The line table is 1-based: frame k starts at entry k + 1.
 void noteSeek(int frame) {
   const fileio::AnimationSource& src = source();
   model::WriteDebugLog("nserch " + std::to_string(src.nSerch_z) + " " + std::to_string(frame) +
@@ -70,6 +71,7 @@ void loadSdfFrame(int frame) {
   noteSeek(frame);
   std::string last;
   if (source().seekFrame(frame, false, last)) {
+    // The seek has read the record's first line, its name; the record reader takes it from here.
     model::Store().SdfRecordHeader = last + "\r\n";
     fileio::ReadSDFRecord();
     model::NormalizeAtomSymbols();
@@ -85,6 +87,7 @@ void loadMol2Frame(int frame) {
   model::CalcViewAngles();
   noteSeek(frame);
   std::string last;
+  // The MOL2 reader reads its record's first line itself, so the seek stops before it.
   if (source().seekFrame(frame, true, last)) {
     fileio::readMOL2();
     model::NormalizeAtomSymbols();
@@ -238,6 +241,7 @@ KindNotAvailable::KindNotAvailable(const std::string& kind)
                          "\" cannot be shown: its reader is not available in this version") {}
 
 void setFrameLoader(const std::string& kind, FrameLoader loader) {
+  // A kind's reader can be put in place later, as its module is built.
   loaders()[kind] = std::move(loader);
 }
 

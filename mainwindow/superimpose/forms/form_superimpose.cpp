@@ -216,6 +216,7 @@ void TFormSuperimpose::ComboBox1Change() {
 void TFormSuperimpose::FormShow() {
   // Wider than the box, so the files' names read in full.
   ComboBox1->SetDropDownWidth(ComboBox1->Width() * 3 / 2);
+  // The current file and the marked entry follow the list's line from the start.
   ComboBox1Change();
 }
 
@@ -247,6 +248,7 @@ void TFormSuperimpose::Button2Click() {
   // The entry after the deleted one comes up chosen, or the new last.
   const int chosen = std::min(a, n);
   ComboBox1->SetItemIndex(chosen);
+  // The text as well, since the entry is read back from the text.
   ComboBox1->SetText(std::to_string(chosen));
   if (host.restoreFieldsAfterDelete) host.restoreFieldsAfterDelete();
   ComboBox1Change();

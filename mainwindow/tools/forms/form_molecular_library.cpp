@@ -45,6 +45,7 @@ bool japanese() {
 }  // namespace
 
 TFormMolecularLibrary::TFormMolecularLibrary()
+    // The screen width is asked through a function, so a test can set it.
     : ui::Form("FormMolecularLibrary", "Molecular Library"), screenWidth([] { return 1920; }) {
   SetClientSize(256, 448);
   ui::Build(*this, kRows);
@@ -75,6 +76,7 @@ std::string TFormMolecularLibrary::libraryRoot() const {
 std::string TFormMolecularLibrary::currentLibraryFolder() const {
   const std::size_t n = static_cast<std::size_t>(iLibrary);
   return libraryRoot() + model::PathDelim +
+         // An index past the scan (a library just deleted elsewhere) falls back to the default.
          (n < slLibraries.size() ? slLibraries[n] : kDefaultLibrary);
 }
 
@@ -136,6 +138,7 @@ void TFormMolecularLibrary::drawItem(int index, const ui::TRect& rect) {
   canvas.Brush.Style = ui::TBrushStyle::Solid;
   canvas.Brush.Color = ListBoxMol->Color();
   canvas.FillRect(rect);
+  // Read at the first draw, so a window never shown reads nothing.
   if (!m_pictureRead) {
     m_pictureRead = true;
     // Without the picture the entries are drawn as text alone.
@@ -235,6 +238,7 @@ void TFormMolecularLibrary::ButtonAddMolClick() {
       ui::ShowMessage(e.what());
     }
   }
+  // Read again even when the append failed, so the list shows what the index holds.
   readIndex();
   UpdateView();
 }
@@ -267,6 +271,7 @@ void TFormMolecularLibrary::ButtonDelMolClick() {
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
+  // Read again even after a failure, so the list shows what the index holds.
   readIndex();
   UpdateView();
 }
