@@ -182,6 +182,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   submitJob.freeEnergySend = freeEnergySend();
   auto& superimposeWindow = app.CreateForm<superimpose::TFormSuperimpose>();
   installSuperimposeWindow(main, superimposeWindow);
+  // The animation library cannot see the superimpose window; it closes it through its host.
   app.form<animation::TFormAnimation>()->host.closeSuperimpose = [&superimposeWindow] {
     superimposeWindow.Close();
   };

@@ -35,6 +35,7 @@ void closeRing(int a, int b) {
 
 void TFormMain::chooseGroup(const std::string& group) {
   Combo1->SetText(group);
+  // The headless edit code reads the chosen group from the edit host, not from the combo.
   model::editHost().groupComboText = group;
 }
 
@@ -43,6 +44,7 @@ void TFormMain::attachRingGroup(int atom, const std::string& group) {
   selectAtomInList(atom);
   SyncSelectedAtom();
   chooseGroup(group);
+  // CurAtomIndex counts from 0, the atom fields from 1.
   model::Store().CurAtomIndex = atom - 1;
   (void)fileio::AttachGroupFile(model::AppPath + group + ".XJY");
 }
@@ -57,6 +59,7 @@ void TFormMain::makeRingClick() {
   model::editHost().buildRingChecked = true;
   model::BeginModelEdit();
   if (edit::BeginEditCommand()) {
+    // One undo step for the whole ring: the attachments below record nothing of their own.
     edit::UndoRecordingPause pause;
     // The ring is built from groups chosen through the combo; the user's choice is put back.
     const std::string group = Combo1->Text();

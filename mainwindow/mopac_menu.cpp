@@ -78,6 +78,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
                                         ui::mbYesNoCancel);
       if (answer == ui::mrCancel) return {};
       if (answer == ui::mrYes) {
+        // Without saveGoesOn, Yes saves under a new name and leaves the import for another try.
         if (!saveGoesOn) {
           (void)saveAsPrompt();
           return {};
@@ -162,6 +163,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     return [this, path] {
       runGuarded([&] {
         const m::MopacRunResult r = m::StartMopac(model::CurrentFile, *path, mopacRunHost());
+        // The run may have saved the molecule under a new name first.
         if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
       });
       showKeywordTexts();
@@ -176,6 +178,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     return [this, caption, path] {
       auto* dialog = ui::app().form<TFormProgramPath>();
       if (!dialog) return;
+      // The path dialog takes its file filter from its hidden label.
       dialog->Label1->SetCaption("*.exe|*.exe|All(*.*)|*.*");
       (void)EditProgramPath(*dialog, caption, *path, [this] { UpdateStartMenuItems(); });
     };
