@@ -83,6 +83,7 @@ std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view,
   if (!model::TryStrToFloat(model::Trim(view.zoom), zoom) || !(zoom > 0) || !std::isfinite(zoom))
     throw std::runtime_error("ERROR: zoom " + view.zoom + " is not a number above 0");
   const double scale = numberOr(view.atomScale, 1);
+  // The stick field's pixels as Å: the default 10 gives a bond radius of 0.13 Å.
   const double R = numberOr(view.stickWidth, 10) * 0.013;
 
   std::string out;
@@ -90,6 +91,7 @@ std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view,
   if (setting.globalill)
     for (const char* text : kRadiosity) line(text);
   // The camera's distance: nearer as the view is zoomed in.
+  // On the -z side, which is the viewer's once z is turned round.
   line(std::string("camera { ") + (view.perspective ? "" : "orthographic") + " location <0, 0," +
        F(-16 / zoom) + "> look_at <0,0,0> ");
   if (setting.DepthOfField)
@@ -167,6 +169,7 @@ std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view,
       case 3:
         line(cylinder(1.5, 0.7) + cylinder(0, 0.7) + cylinder(-1.5, 0.7));
         break;
+      // Aromatic: two closer and thicker cylinders, so it reads apart from a double bond.
       case 4:
         line(cylinder(0.6, 0.8) + cylinder(-0.6, 0.8));
         break;

@@ -47,6 +47,7 @@ void MainView::DrawAtomMarks() {
   if (second > s.AtomCount) second = s.AtomCount;
   if (second == no) second = no == 1 ? 2 : no - 1;
   if (s.AtomCount == 1) second = 1;
+  // Written back, so the field shows the atom the next command will take.
   fields.no_z = std::to_string(second);
   m_canvas.Pen.Width = 1;
   circle(second, 255, 0, 0, 1.3);
@@ -149,6 +150,7 @@ void MainView::DrawMesh() {
     m_canvas.LineTo(x, height);
   };
   // Lines 1 Å apart from the origin outwards until they leave the bitmap.
+  // At most 1000 lines each way, so a tiny zoom cannot keep the loops going for long.
   for (int i = 0; i <= 1000; ++i) {
     const int y = state.ViewOffsetY - roundEven(i * state.ViewZoom);
     if (y < 0) break;
@@ -180,6 +182,7 @@ void MainView::DrawAxisTriad() {
   const model::MoleculeStore& s = model::Store();
   // Fixed pixels in the lower-left corner, whatever the zoom and the pan.
   const int ox = 40, oy = roundEven(0.9966 * m_bitmap->Height() - 66);
+  // The stick drawer takes model units: the fixed pixels are turned back through zoom and pan.
   auto modelX = [&](double px) { return (px - state.ViewOffsetX) / state.ViewZoom; };
   auto modelY = [&](double py) { return (state.ViewOffsetY - py) / state.ViewZoom; };
   const double axes[3][2] = {
