@@ -66,6 +66,7 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
     syncXyz();
   };
   handlers["NCPUGAMESS"] = [] {
+    // An unset count of 0 is shown as 1, the least a run can use.
     if (model::GamessNCpus == 0) model::GamessNCpus = 1;
     std::string value = std::to_string(model::GamessNCpus);
     if (!view::InputValueDialog("GAMESS NCPUS", "NCPUS？", value)) return;
@@ -120,6 +121,7 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
   const auto programPath = [this](const char* caption, const std::string& path) {
     auto* dialog = ui::app().form<TFormProgramPath>();
     if (!dialog) return;
+    // The path dialog takes its file filter from its hidden label.
     dialog->Label1->SetCaption("*.exe|*.exe|All(*.*)|*.*");
     (void)EditProgramPath(*dialog, caption, path, [this] { UpdateStartMenuItems(); });
   };
@@ -133,12 +135,14 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
   g::gamessImportHooks().chooseFmoInput = [this](const std::string& proposed) {
     OpenDialog1->SetTitle("corresponding GAMESS input file");
     const std::string file = chooseFile(*OpenDialog1, proposed, "inp(*.inp)|*.inp|All(*.*)|*.*");
+    // Cleared again, so later open dialogs do not carry this title.
     OpenDialog1->SetTitle("");
     return file;
   };
 }
 
 void TFormMain::importGamessKeywordsClick() {
+  // Split first, so the proposed name is the current file's own.
   model::SplitCurrentFile();
   const std::string file = chooseFile(*OpenDialog1, model::CurrentBaseName + ".inp",
                                       "*.inp|*.inp|*.gms|*.gms|All(*.*)|*.*");

@@ -13,6 +13,7 @@ namespace edit {
 
 namespace {
 
+// The store measures angles in radians; the fields show degrees.
 constexpr double kDeg = 180.0 / 3.14159265358979323846;
 
 // How many references atom i of the Z-matrix uses.
@@ -66,6 +67,7 @@ std::vector<std::string> AtomListLines() {
 
 std::vector<std::string> AtomListQuickLines() {
   const int n = model::moleculeAtomCount();
+  // Past the limit even the short list would be too long: one line gives the count instead.
   if (n > kFullListLimit) return {std::to_string(n) + " atoms (too many to list)"};
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(n));
@@ -123,15 +125,18 @@ std::string CheckAtomFields(const AtomFields& f) {
 }
 
 bool ApplyAtomFields(const AtomFields& f, int keepPositions) {
+  // Checked again: a caller may apply fields it never checked, and bad text changes nothing.
   if (!CheckAtomFields(f).empty()) return false;
   model::MoleculeStore& s = model::Store();
   const int atom = model::StrToInt(f.no);
+  // CurAtomIndex counts from 0.
   s.CurAtomIndex = atom - 1;
   if (atom > s.AtomCount) {
     const int last = s.AtomCount;
     // The new atom starts on the last one; the Z-matrix below puts it in place.
     model::addAtom("", 0, last >= 1 ? s.AtomX[last] : 0, last >= 1 ? s.AtomY[last] : 0,
                    last >= 1 ? s.AtomZ[last] : 0);
+    // A slot past the old end may hold a mark or group flag left by a deleted atom.
     s.AtomWork[atom] = s.AtomMark[atom] = 0;
     s.AtomZmatTail[atom].clear();
   }
