@@ -47,12 +47,14 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
   handlers["tdipole"] = [this] {
     auto* window = tool<tools::TFormDipoleMoment>();
     if (!window) return;
+    // The tool windows know no main window: each gets its redraw as it opens.
     window->RedrawMainView = [this] { RedrawMainView(); };
     window->Show();
   };
   handlers["povPar"] = [this] {
     auto* window = tool<tools::TFormPOVRay>();
     if (!window) return;
+    // Asked when the scene is written, so it takes the view's settings of that moment.
     window->viewInputs = [this] {
       tools::PovViewInputs inputs;
       inputs.zoom = zoom->Text();
@@ -87,9 +89,11 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
       selectAtomInList(model::Store().AtomCount);
       SyncSelectedAtom();
     };
+    // Residue editing takes over from the whole-molecule move.
     item("Move1").SetChecked(false);
     model::ClearCharges();
     model::RemoveDipoleArrow();
+    // A range that is no number keeps the window shut; List has said why.
     if (!window->List()) return;
     window->Show();
     RedrawMainView();

@@ -79,6 +79,7 @@ std::vector<LibraryEntry> ReadLibraryIndex(const std::string& folder, const Libr
 }
 
 int NextLibraryIndex(const std::vector<LibraryEntry>& entries) {
+  // The lowest free number, from 0: the numbers of removed entries are given out again.
   for (int n = 0;; ++n)
     if (std::none_of(entries.begin(), entries.end(),
                      // Compared as text: an index is the number in its molecule's file name.
@@ -102,6 +103,7 @@ void RemoveLibraryEntry(const std::string& folder, const std::string& index) {
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Blank lines are dropped as the index is written back.
     if (line.empty()) continue;
     // The index is the line's first field.
     if (splitFields(line).front() == index) continue;
@@ -138,6 +140,7 @@ void PrepareLibraryRoot(const std::string& root) {
 }
 
 std::vector<std::string> ScanLibraries(const std::string& root) {
+  // The default library comes first, wherever the folder lists it.
   std::vector<std::string> libraries{kDefaultLibrary};
   const fs::path rootPath(root);
   std::error_code ec;
@@ -158,6 +161,7 @@ std::vector<std::string> ScanLibraries(const std::string& root) {
   // Marks whose folder is gone are left over from a finished deletion.
   for (const fs::directory_entry& entry : fs::directory_iterator(rootPath, ec)) {
     const std::string name = entry.path().filename().string();
+    // 7 is the length of ".delete"; a bare ".delete" names no library.
     if (!entry.is_regular_file(ec) || name.size() <= 7 || !name.ends_with(".delete")) continue;
     if (!fs::exists(fs::symlink_status(rootPath / name.substr(0, name.size() - 7), ec)))
       fs::remove(entry.path(), ec);
