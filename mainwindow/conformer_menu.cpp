@@ -83,6 +83,7 @@ void showNmrWindow() {
 
 void WriteNmrReferenceWhenMissing(const std::string& appPath) {
   const std::string path = appPath + "xj_nmr.ref";
+  // The file may hold the user's own references: it is never written over.
   if (model::FileExists(path)) return;
   try {
     qm::nmr::WriteNmrReference(path);
@@ -133,8 +134,10 @@ void createConformerWindows(ui::Application& app, TFormMain& main) {
   // An SD file opened while the CONFLEX dialog shows brings its keyword line.
   const int afterRead = fileio::afterReadHandlers().add([&conflex](const std::string& path) {
     if (!conflex.Visible() || !fileio::HasResultExtension("conflex", path)) return;
+    // The keywords of a CONFLEX run sit in the .ini of the same base name.
     conflex.LoadConflexIni(model::ChangeFileExt(path, ".ini"));
   });
+  // The handler refers to the window, so it goes with it.
   ui::OnDestroy(conflex, [afterRead] { fileio::afterReadHandlers().remove(afterRead); });
 }
 

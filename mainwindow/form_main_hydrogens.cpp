@@ -75,6 +75,7 @@ void TFormMain::ToolButton5Click() {
     return;
   }
   {
+    // One undo step for the whole press: the edits below record none of their own.
     edit::UndoRecordingPause pause;
     const int countBefore = s.AtomCount;
     int deleted = 0;
@@ -89,6 +90,7 @@ void TFormMain::ToolButton5Click() {
         const std::string group = Combo1->Text();
         // A lone atom has no bond to place hydrogens about: a group file brings its first ones, and
         // the atom then takes back its own element.
+        // 8 is oxygen, which takes the -OH group; any other element starts from -CH2.
         model::editHost().groupComboText = s.AtomElement[a] == 8 ? "-OH" : "-CH2";
         s.CurAtomIndex = a - 1;
         const bool attached = fileio::ReplaceWithPartsFile();
@@ -103,6 +105,7 @@ void TFormMain::ToolButton5Click() {
       model::WriteDebugLog("1 nhyd 1");
       deleteAtomNumbered(hydrogens[0]);
       ++deleted;
+      // Deleting a lower-numbered hydrogen moves the atom's own number down.
       if (hydrogens[0] < a) --a;
       select(a);
       N1AtomH2Click();
