@@ -83,6 +83,7 @@ void installSpectrumWindows() {
     if (!uv) return;
     followMainWindow(*uv);
     const std::string& log = model::Store().MoLogFile;
+    // Titled by the log the orbitals came from, or by the current file when none was read.
     uv->showSpectrum(caption, log.empty() ? model::CurrentFile : log,
                      spectra::TFormUVVIS::storeTable());
   };
@@ -119,6 +120,7 @@ void TFormMain::addSpectrumMenus(ui::MenuHandlers& handlers) {
     RedrawMainView();
   };
   handlers["mosF"] = [this] {
+    // A superimposed view holds several molecules, and MOSF runs on one.
     if (item("superview").Checked()) {
       ui::ShowMessage(ui::LangText("Cannot calculate", "重ね合わせ中は計算できません"));
       return;

@@ -91,6 +91,7 @@ std::vector<std::string> ReferringAtomLines(int d) {
 void RemoveAtomKeepingZmatrix(int d) {
   model::MoleculeStore& s = model::Store();
   model::compactAtoms(mapWithout(d));
+  // References past d move down with the atoms they name.
   for (auto* refs : {&s.AtomNA, &s.AtomNB, &s.AtomNC})
     for (int i = 1; i <= s.AtomCount; ++i)
       if ((*refs)[i] > d) --(*refs)[i];
@@ -141,6 +142,8 @@ int ReorderStartAtom() {
   int start = 0;
   double best = 0;
   // AtomWork now holds each atom's bond count, ignored (type 5) bonds left out.
+  // The atom nearest the origin with two bonds or more: the order starts inside the molecule,
+  // not at a chain end.
   for (int i = 1; i <= s.AtomCount; ++i) {
     if (s.AtomWork[i] < 2) continue;
     const double r =
