@@ -54,6 +54,7 @@ std::string showSetup() {
 }  // namespace
 
 void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
+  // A fresh host for each run, so it reads the menu as it stands at that moment.
   const auto host = [this] {
     c::CndosRunHost h;
     h.run.superimposeOn = [this] { return item("superview").Checked(); };
@@ -74,6 +75,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
   handlers["CNDOS"] = [this, host] {
     try {
       const c::CndosRunResult r = c::StartCNDOS(model::CurrentFile, host());
+      // The run may have saved the molecule under a new name first.
       if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
@@ -96,6 +98,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
       model::Store().MolTitle = model::Trim(head);
       for (const char* what : {"the keyword line", "the parameter line", "the count line"})
         head += "\r\n" + in.require(what);
+      // The keyword text changes only once all four lines were read.
       qm::KeywordText = head;
       renameCurrentFileFor("cndos-input");
       model::Redraw();

@@ -73,6 +73,7 @@ bool ReadGamessGeometryFrame(fileio::LineSource& in) {
   int n = 0;
   while (in.next(line)) {
     model::SplitTokens(3, line, tokens, n, 20);
+    // Tokens count from 1: the first is the atom's label.
     std::string symbol = tokens[1];
     if (fragment) symbol = CleanFragmentSymbol(symbol);
     // A blank line, a STEP line or $END ends the geometry.
@@ -89,6 +90,7 @@ bool ReadGamessGeometryFrame(fileio::LineSource& in) {
     if (n < 4 || !model::IsDecimalNumber(tokens[2])) break;
     fileio::MoleculeAtom a;
     const auto at = [&](int i) { return tokens[static_cast<std::size_t>(i)]; };
+    // The coordinates are the last three tokens, whatever stands before them.
     a.x = in.real(at(n - 2), "the x coordinate");
     a.y = in.real(at(n - 1), "the y coordinate");
     a.z = in.real(at(n), "the z coordinate");
@@ -130,6 +132,7 @@ void ReadGamessSurfaceFrame(fileio::LineSource& in) {
     model::CutToken(rest, token);
     a.z = in.real(token, "the z coordinate");
     a.symbol = symbol;
+    // The table may name an atom by its type name; the plain symbol is the fallback.
     a.element = -1;
     for (int e = 0; e < model::nel && a.element < 0; ++e)
       if (model::ElementTypeName[e] == symbol) {
