@@ -22,6 +22,8 @@ namespace {
 using ui::Kind;
 
 // Leading and trailing blanks belong to the keywords.
+// The presets pick out the lines engines print per step or result: Gaussian's " E(", MOPAC's
+// heats of formation, GAMESS's "NSERCH=".
 constexpr const char* kPresets[] = {" E(",
                                     " % ",
                                     " FINAL ",
@@ -80,6 +82,7 @@ void TFormGrep::FormShow() {
   if (model::Language != "JP") return;
   auto& browse = find<ui::Button>("Browse");
   browse.SetCaption("参照");
+  // The narrow button holds the Japanese caption only in a smaller font.
   ui::TFont font = browse.Font();
   font.Size = 9;
   browse.SetFont(font);

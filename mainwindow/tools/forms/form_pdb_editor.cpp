@@ -86,6 +86,7 @@ void TFormPDBEditor::FormShow() {
   ScrollBar1->SetRange(0, LargestResidueNumber());
   // A residue number with an insertion code ("12A") counts by its number.
   const int residue = host.selectedResidue ? ResidueNumberOf(host.selectedResidue()) : 0;
+  // Moving the bar sets the field, whose change lists that residue.
   ScrollBar1->SetPosition(residue);
 }
 
@@ -126,6 +127,7 @@ void TFormPDBEditor::DelClick() {
     return;
   }
   if (!DeletePdbListed(r)) return;
+  // The main window's fields may name deleted atoms: they are reset before the list is redrawn.
   if (host.afterDelete) host.afterDelete();
   listAndRedraw();
 }
