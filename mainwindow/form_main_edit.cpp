@@ -53,6 +53,7 @@ void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
     };
   }
   handlers["Move1"] = [this] {
+    // The whole-molecule move waits while an edit mode holds the mouse.
     if (anyModeChecked()) return;
     toggle("Move1");
   };
@@ -113,6 +114,7 @@ void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
     item("Move1").SetChecked(false);
     SaveAtomFields();
     // Afterwards the current atom is the copy of the atom selected before it.
+    // The copy follows the molecule, so atom k's twin is k plus the count before the copy.
     SavedAtomNo = SavedRefNo1 + model::moleculeAtomCount();
     int before = 0;
     if (!edit::DuplicateEnantiomer(before)) return;

@@ -53,6 +53,7 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     return main.OpenDialog1->Execute() ? main.OpenDialog1->FileName() : std::string();
   };
   post.showLowdinCharges = [&main] {
+    // The charges show as labels at once: labels on, "Lowdin Charge" chosen.
     main.Check1->SetChecked(true);
     main.NumCombo->SetItemIndex(main.NumCombo->Items().IndexOf("Lowdin Charge"));
     model::Redraw();
@@ -77,6 +78,7 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   }
   handlers["FDMNESParam"] = [&main] {
     auto& dialog = resultWindow<solid::TFormFDMNESKeywords>();
+    // Asked when the dialog needs it, so it takes the atom selected at that moment.
     dialog.selectedAtomText = [&main] { return main.no->Text(); };
     dialog.Setup();
   };
