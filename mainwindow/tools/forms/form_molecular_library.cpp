@@ -44,8 +44,8 @@ bool japanese() {
 
 }  // namespace
 
+// The screen width is asked through a function, so a test can set it.
 TFormMolecularLibrary::TFormMolecularLibrary()
-    // The screen width is asked through a function, so a test can set it.
     : ui::Form("FormMolecularLibrary", "Molecular Library"), screenWidth([] { return 1920; }) {
   SetClientSize(256, 448);
   ui::Build(*this, kRows);
@@ -75,8 +75,8 @@ std::string TFormMolecularLibrary::libraryRoot() const {
 
 std::string TFormMolecularLibrary::currentLibraryFolder() const {
   const std::size_t n = static_cast<std::size_t>(iLibrary);
+  // An index past the scan (a library just deleted elsewhere) falls back to the default.
   return libraryRoot() + model::PathDelim +
-         // An index past the scan (a library just deleted elsewhere) falls back to the default.
          (n < slLibraries.size() ? slLibraries[n] : kDefaultLibrary);
 }
 
