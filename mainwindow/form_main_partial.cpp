@@ -79,6 +79,7 @@ void TFormMain::capCutAtom(int atom) {
     DeleteAtomRegenerating(atom);
     return;
   }
+  // Inner, so the element change takes no undo step of its own.
   const bool inner = InnerDeleteFlag;
   InnerDeleteFlag = true;
   ChangeSelectedElement("H");
@@ -106,6 +107,7 @@ void TFormMain::partialDeleteClick() {
     finish();
     return;
   }
+  // Kept so that no_z can be put back when the mode ends.
   SavedNoZ = fieldNumber(*no_z);
   item("delGroup").SetChecked(true);
   // The group is the user's marks, or else no's side of the bond seen from no_z.
@@ -170,7 +172,8 @@ void TFormMain::partialDeleteClick() {
     selectAtomInList(i);
     SyncSelectedAtom();
     s.AtomWork[i] = 0;
-    // Inner, so each deletion asks the user nothing; the caller's flag comes back after.
+    // Inner: this command has asked already and holds the undo step; the caller's flag comes
+    // back after.
     const bool inner = InnerDeleteFlag;
     InnerDeleteFlag = true;
     ButtonDelAtomClick();
