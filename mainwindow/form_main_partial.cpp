@@ -107,7 +107,6 @@ void TFormMain::partialDeleteClick() {
     finish();
     return;
   }
-  // Kept so that no_z can be put back when the mode ends.
   SavedNoZ = fieldNumber(*no_z);
   item("delGroup").SetChecked(true);
   // The group is the user's marks, or else no's side of the bond seen from no_z.
@@ -385,6 +384,7 @@ void TFormMain::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
         toggleAndRedraw(mode);
         return;
       }
+      // The release puts no_z back from here once the drag has rebuilt the Z-matrix.
       SavedNoZ = fieldNumber(*no_z);
       // The undo state is taken before the first drag, so one undo puts the whole move back.
       if (!edit::BeginEditCommand()) return;
