@@ -83,7 +83,7 @@ void installSpectrumWindows() {
     if (!uv) return;
     followMainWindow(*uv);
     const std::string& log = model::Store().MoLogFile;
-    // Titled by the log the orbitals came from, or by the current file when none was read.
+    // The window names the log last read, or the current file when none was read.
     uv->showSpectrum(caption, log.empty() ? model::CurrentFile : log,
                      spectra::TFormUVVIS::storeTable());
   };
