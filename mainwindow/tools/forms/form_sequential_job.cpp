@@ -187,7 +187,7 @@ void TFormSequentialJob::DelClick() {
   const int previous = ListBox1->ItemIndex();
   for (int i = 0; i < ListBox1->Items().Count(); ++i)
     if (ListBox1->Selected(i)) {
-      // A file already gone is no error: the list is filled again from the folder just after.
+      // No error shown: the list is filled again from the folder, so a file that stayed shows.
       std::error_code ec;
       std::filesystem::remove(Edit1->Text() + model::PathDelim + ListBox1->Items()[i], ec);
     }
