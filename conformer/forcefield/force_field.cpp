@@ -53,6 +53,8 @@ double ForceField::getEnergyAndGradient(EnergyObserverList& observers, bool cach
 double ForceField::getRestraintEnergy(EnergyObserverList& observers, bool /*cached*/) {
   double total = 0.0;
   for (const auto& observer : observers) {
+    // Each observer keeps its own share, so its molecule's force-field energy can be told
+    // apart from the restraints that only steer it.
     double& own = observer->getEnergies().restraint;
     own = 0.0;
     for (const auto& restraint : observer->getRestraints()) {
@@ -88,6 +90,7 @@ std::shared_ptr<AromaticityModel> ForceField::createAromaticityModel() const {
   return std::make_shared<AromaticityModel>();
 }
 
+// The parameter file's section ids; 2 and 11 name no section.
 const char* ForceField::getSectionName(int id) {
   switch (id) {
     case 1:

@@ -130,6 +130,7 @@ std::shared_ptr<OutOfPlaneType> OutOfPlaneType::create(const std::shared_ptr<For
   return record;
 }
 
+// Out-of-plane rows carry no class, so a record has one key, not a list.
 ParameterKey OutOfPlaneType::getKey() {
   // Below zero until a live force field could build the key; a later call tries again.
   if (key < 0) {

@@ -65,6 +65,7 @@ void writeRecords(const Map& map, WriteRow writeRow) {
 }  // namespace
 
 void ForceField::writeParameters(std::ostream& out) const {
+  // A stream that has failed already would only take a truncated file.
   if (out.fail() || out.bad()) return;
   std::size_t longest = 1;
   // The symbol columns are as wide as the longest symbol plus two, so every row lines up.

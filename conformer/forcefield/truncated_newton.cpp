@@ -165,6 +165,7 @@ int TN::run(int* nPointer, double* x, double* f, double* g, int* nzPointer, doub
   int realLength = lw ? *lw : 0;
   int intLength = liw ? *liw : 0;
   if (!w || !iw || !lw || !liw) {
+    // Without nz the own workspace cannot be sized; the check reports the shortfall (-3).
     if (nz < 0) {
       checkWorkspace(n, nz, 0, 0);
       return inform;
@@ -314,6 +315,9 @@ void TN::newtonLoop(int n, double* x, double* f, double* g, int nz, Slices& s, P
   }
 }
 
+// Says how the inner loop ended, the iteration table's mode: 0 residual small enough,
+// 1 steepest descent on the first iteration, 2 negative curvature, 3 iteration limit or no
+// preconditioner factor, 4 no further descent, 5 Krylov space exhausted.
 int TN::innerCG(int n, const double* x, const double* g, Slices& s, Problem& problem, int& k,
                 double& residual) {
   for (int i = 0; i < n; ++i) {
@@ -556,6 +560,8 @@ int TN::lineSearch(int n, double* x, double* f, double* g, const double* p, doub
   }
 }
 
+// One step of MINPACK's cstep: narrows the interval between stx and sty and picks the next
+// trial stp. Returns which of its four cases applied, or 0 for inconsistent input.
 int TN::lineSearchStep(double& stx, double& fx, double& dx, double& sty, double& fy, double& dy,
                        double& stp, double fp, double dp, bool& bracketed, double stpmin,
                        double stpmax) const {

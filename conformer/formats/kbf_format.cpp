@@ -46,6 +46,7 @@ class ByteReader {
     return v;
   }
   std::uint16_t u16() {
+    // Read in two statements: the order of the two reads in one expression is unspecified.
     const std::uint32_t low = u8();
     return static_cast<std::uint16_t>(low | (static_cast<std::uint32_t>(u8()) << 8));
   }
@@ -235,6 +236,7 @@ class ByteWriter {
   }
   void f32(double v) { u32(std::bit_cast<std::uint32_t>(static_cast<float>(v))); }
   void text(const std::string& s) { m_bytes += s; }
+  // The type byte and the body's length, so a reader that does not know the type skips it.
   void record(std::uint8_t type, const ByteWriter& body) {
     u8(type);
     u32(static_cast<std::uint32_t>(body.m_bytes.size()));
@@ -281,6 +283,7 @@ std::unique_ptr<Molecule> KBFormat::read(std::istream& in, const WarningSink& si
   const auto warn = [&sink](const std::string& message) {
     if (sink) sink(message);
   };
+  // Not the start of a block, as at the end of the file: nothing, and no warning.
   if (!in.good() || in.peek() != 'K') return nullptr;
   char header[4] = {0, 0, 0, 0};
   in.read(header, 4);
@@ -288,6 +291,7 @@ std::unique_ptr<Molecule> KBFormat::read(std::istream& in, const WarningSink& si
   std::unique_ptr<Molecule> molecule;
   ByteReader r(in);
   try {
+    // The fourth byte is the version; 0 and 1 read alike.
     if (static_cast<std::uint8_t>(header[3]) > 1)
       throw std::runtime_error("Unsupported file version.");
     const std::uint32_t atoms = r.u32();
@@ -320,6 +324,7 @@ void KBFormat::write(Molecule* molecule, std::ostream& out, const WarningSink&) 
     (atom->getElement() == 1 && code == kSp3 ? hydrogens : listed).push_back(atom.get());
   }
   // Sorted by element and hybridization so equal atoms form the runs of the header.
+  // Hybridization codes stay below 10 (7 is not perceived), so the key orders by element first.
   auto key = [&codes](const Atom* a) { return a->getElement() * 10 + codes[a]; };
   // Heaviest element first; stable, so equal atoms keep their order.
   std::stable_sort(listed.begin(), listed.end(),
@@ -337,6 +342,7 @@ void KBFormat::write(Molecule* molecule, std::ostream& out, const WarningSink&) 
     else
       groups.push_back({spec, 1});
   }
+  // Keyed by charge, so each charge forms one group of its record.
   std::map<int, std::vector<std::uint32_t>> charges;
   ByteWriter isotopes, radicals, partials, positions;
   bool hasPartials = false, hasPositions = false;
@@ -379,6 +385,7 @@ void KBFormat::write(Molecule* molecule, std::ostream& out, const WarningSink&) 
   ByteWriter w;
   w.text("KBF");
   w.u8(1);
+  // Every atom, the unlisted hydrogens included: the reader makes those from this count.
   w.u32(count32(atoms.size()));
   w.u32(count32(groups.size()));
   for (const auto& [spec, count] : groups) {

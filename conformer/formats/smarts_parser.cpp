@@ -125,10 +125,12 @@ bool SmartsParser::walk(const SmartsSyntax& syntax) {
         addAtom(buildAtom(event.items));
         break;
       case SmartsEvent::Type::Bond:
+        // Held until the next atom or ring digit gives the bond its ends.
         m_pendingBond = buildBond(event.items);
         break;
       case SmartsEvent::Type::OpenBranch:
         m_current->setBranchCount(m_current->getBranchCount() + 1);
+        // The atom the branch hangs on, to come back to at the ')'.
         m_branches.push_back(m_current);
         break;
       case SmartsEvent::Type::CloseBranch:

@@ -53,6 +53,7 @@ bool writesBare(const AtomExpression& e) {
 }
 
 void writeRingNumber(std::ostream& out, int number) {
+  // Two digits need the '%', or "12" would read as the ring bonds 1 and 2.
   if (number > 9) out << '%';
   out << number;
 }
@@ -100,6 +101,7 @@ std::ostream& AtomExpression::write(std::ostream& out) const {
             break;
           }
           std::string symbol = getElementSymbol(v);
+          // Aromatic elements are spelt in lower case: "c", "n", "se".
           for (char& c : symbol) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
           out << symbol;
           break;
@@ -229,6 +231,7 @@ std::ostream& SMARTSPattern::write(std::ostream& out,
     std::vector<std::size_t> list;
     for (const auto& entry : m_adjacency[v])
       if (holds(entry.first)) list.push_back(static_cast<std::size_t>(entry.first->getIndex()));
+    // By vertex index, so one pattern always gives the same text.
     std::sort(list.begin(), list.end());
     return list;
   };
@@ -297,6 +300,7 @@ std::ostream& SMARTSPattern::write(std::ostream& out,
   auto edgeText = [this](std::size_t a, std::size_t b) {
     std::ostringstream text;
     const auto found = m_adjacency[a].find(m_vertices[b]);
+    // The plain '~' is what the reader makes of an omitted bond, so it is left out.
     if (found != m_adjacency[a].end() && found->second && !found->second->isPlainAnyBond())
       found->second->write(text);
     return text.str();

@@ -67,6 +67,7 @@ Set<Bond*> Bond::getAdjacentBonds() const {
 bool Bond::hasSameType(const Bond* other) const {
   if (!other) return false;
   if (other->m_type == m_type) return true;
+  // Aromatic bonds match whether the file wrote them aromatic or as Kekulé singles and doubles.
   return isAromatic() && other->isAromatic();
 }
 
@@ -99,6 +100,7 @@ bool Bond::isAromatic(AtomSet* ring) const {
 }
 
 EZ_configuration Bond::perceiveConfiguration(const std::map<Atom*, std::int64_t>& classes) const {
+  // Without symmetry classes the substituents cannot be ranked.
   if (m_type != DOUBLEBOND || classes.empty() || isAromatic()) return NOT_STEREOGENIC;
   // Double bonds in small rings are cis by force and carry no free configuration.
   AtomSet ring;
@@ -189,6 +191,7 @@ int guessBondType(Atom* a, Atom* b) {
 }
 
 double getBondDistance(const Bond* first, const Bond* second) {
+  // Ten DBL_EPSILON: below it the bonds count as parallel and a parameter as zero.
   constexpr double eps = 2.220446049250313e-15;
   const Coordinate& p0 = first->getFirstAtom()->getPosition();
   const Coordinate& p1 = first->getSecondAtom()->getPosition();
@@ -263,6 +266,7 @@ bool isConjugatedSingleBond(const Bond* bond) {
 }
 
 bool isTerminalBond(const Bond* bond) {
+  // A missing bond counts as terminal, so a caller skips it like one.
   return !bond || bond->getFirstAtom()->getBonds().size() == 1 ||
          bond->getSecondAtom()->getBonds().size() == 1;
 }
@@ -291,6 +295,7 @@ const char* typeName(int type) {
 }
 
 void writeBondAtom(std::ostream& out, const Atom& atom) {
+  // Five digits are enough to find the atom again; a message needs no more.
   out.precision(5);
   const Coordinate& p = atom.getPosition();
   out << atom.getName() << ' ' << getElementSymbol(atom.getElement()) << " @{" << p.x << ", " << p.y

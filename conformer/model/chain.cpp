@@ -16,6 +16,7 @@ Chain::~Chain() = default;
 
 void Chain::setReactionRole(int role) {
   m_reactionRole = role;
+  // 1 is ReactionRole::None; any other role marks the molecule as a reaction.
   if (role != 1 && m_molecule) m_molecule->m_hasReactionRoles = true;
 }
 
@@ -40,6 +41,7 @@ double Chain::getMass() const {
 
 unsigned Chain::getNumberOfHeavyAtoms() const {
   unsigned n = 0;
+  // Element 0 (a dummy) counts as no heavy atom, like hydrogen.
   for (const Atom* a : m_atoms) n += a->getElement() > 1;
   return n;
 }
@@ -61,6 +63,7 @@ void Chain::getHydrogens(std::vector<Atom*>& hydrogens) const {
     if (a->getElement() == 1) hydrogens.push_back(a);
 }
 
+// Everything perceived from the bonds; rings and the rest are perceived again when next asked.
 void Chain::dropDerivedStructures() {
   m_ringsPerceived = false;
   m_backbonePerceived = false;
@@ -90,11 +93,13 @@ void Chain::clearStereoConfiguration() {
   if (m_molecule) m_molecule->clearStereoConfiguration();
 }
 
+// Highest symmetry class first; ties keep the atoms' previous order.
 bool classRecordLess(const ClassRecord& a, const ClassRecord& b) {
   if (a.symmetryClass != b.symmetryClass) return a.symmetryClass > b.symmetryClass;
   return a.index < b.index;
 }
 
+// Chains are ordered by their first atom, so after a reorder of the atoms they follow it.
 bool chainLess(const Chain* a, const Chain* b) {
   return a->getAtoms().at(0)->getIndex() < b->getAtoms().at(0)->getIndex();
 }

@@ -18,6 +18,7 @@ const std::map<Atom*, chirality_values>& Chain::getChiralities() {
     const auto& classes = m_molecule->getSymmetryClasses();
     for (Atom* atom : m_atoms) {
       const chirality_values c = atom->perceiveChirality(classes);
+      // Only stereocentres are kept, so an empty map again reads as not yet perceived.
       if (c != NOT_CHIRAL) m_chiralities[atom] = c;
     }
   }
@@ -60,6 +61,7 @@ const std::vector<AtomSet>& Chain::getAtomsAtBondDistance(const Atom* atom, unsi
     }
   } else {
     const unsigned last = static_cast<unsigned>(shells.size());
+    // Those atoms are `last` bonds away, so their new neighbours go to shells[last].
     for (Atom* a : shells.back()) queue.emplace_back(a, last);
   }
   shells.resize(n);

@@ -43,9 +43,12 @@ bool ChargeEqualization::build(const ChargeSites* sites, const Tell& tell) {
     m_components.push_back(std::move(members));
     m_formalCharges.push_back(static_cast<double>(chain->getFormalCharge()));
   }
+  // No matrix for a part too large to solve; checkParameters tells the user, and its charges
+  // stay 0.
   if (isTooLarge()) return true;
   // The extra row and column carry the constraint that fixes the part's total charge.
   const std::size_t order = m_largest + 1;
+  // One matrix of the largest part's order serves every part in turn.
   m_work.assign(order, 0.0);
   m_storage.assign(order * order, 0.0);
   return true;
@@ -120,6 +123,7 @@ bool ChargeEqualization::solve(ChargeSites& sites, const Coupling& coupling,
     TNT::Array1D<double> x(n + 1, m_work.data());
     for (int i = 0; i <= n; ++i) x[i] = rightHandSides[c][i];
     if (!factorSymmetricIndefinite(a, pivots) || !solveSymmetricIndefinite(a, pivots, x)) {
+      // Every site, not only this part's, so no half-solved set of charges is left behind.
       for (std::size_t site = 0; site < sites.getNumberOfChargeSites(); ++site)
         sites.setSiteCharge(site, 0.0);
       // Told once until a solve succeeds again, so the steps of a minimisation do not repeat it.

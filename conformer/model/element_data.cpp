@@ -209,6 +209,7 @@ int getVdWRadius(int element) {
   return inRange(element) ? vdwRadii()[element] : -1;
 }
 int getCovalentRadius(int element) {
+  // In pm as well, like the van der Waals radii.
   return inRange(element) ? covalentRadii()[element] : -1;
 }
 

@@ -25,6 +25,7 @@ TNT::Array2D<double> toArray(const Matrix33& m) {
 
 }  // namespace
 
+// a, b and c are the rows; the storage goes by columns, so their x components come first.
 Matrix33::Matrix33(const Coordinate& a, const Coordinate& b, const Coordinate& c)
     : e{a.x, b.x, c.x, a.y, b.y, c.y, a.z, b.z, c.z} {}
 
@@ -108,6 +109,7 @@ Coordinate operator*(const Matrix33& m, const Coordinate& v) {
           e[2] * v.x + e[5] * v.y + e[8] * v.z};
 }
 
+// The row vector times the matrix: the transpose applied to v.
 Coordinate operator*(const Coordinate& v, const Matrix33& m) {
   const auto& e = m.e;
   return {e[0] * v.x + e[1] * v.y + e[2] * v.z, e[3] * v.x + e[4] * v.y + e[5] * v.z,

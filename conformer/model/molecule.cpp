@@ -171,6 +171,7 @@ void Molecule::renumberChainBonds(Chain* chain, std::size_t from) {
 }
 
 void Molecule::mergeChains(Chain* a, Chain* b) {
+  // The lower chain survives, so only the chains after the absorbed one are renumbered.
   Chain* kept = a->m_index < b->m_index ? a : b;
   Chain* absorbed = kept == a ? b : a;
   for (Atom* atom : absorbed->m_atoms) {
@@ -284,6 +285,7 @@ void Molecule::removeAtom(Atom* atom) {
   chain->m_atoms.erase(chain->m_atoms.begin() + static_cast<std::ptrdiff_t>(atom->m_chainIndex));
   renumberChainAtoms(chain, atom->m_chainIndex);
 
+  // `owned` keeps the atom alive until its bonds are erased below, since they still name it.
   std::vector<std::size_t> moleculeIndices, chainIndices;
   for (Bond* bond : atom->m_bonds) {
     moleculeIndices.push_back(bond->m_index);
@@ -305,6 +307,7 @@ void Molecule::removeAtom(Atom* atom) {
     renumberChains(chainPosition);
     clearCaches();
   } else if (!hadBonds) {
+    // An atom without bonds leaves the rest of its chain connected: nothing to split.
     clearCaches();
   } else {
     std::sort(chainIndices.rbegin(), chainIndices.rend());
@@ -320,6 +323,7 @@ void Molecule::removeChain(Chain* chain) {
   if (!chain || chain->m_molecule != this) return;
   const std::size_t chainPosition = static_cast<std::size_t>(chain->m_index);
   if (chainPosition >= m_chains.size() || m_chains[chainPosition].get() != chain) return;
+  // Held until the end: its atom and bond lists say what else to erase.
   std::unique_ptr<Chain> owned = std::move(m_chains[chainPosition]);
   m_chains.erase(m_chains.begin() + static_cast<std::ptrdiff_t>(chainPosition));
   renumberChains(chainPosition);
@@ -358,6 +362,7 @@ void Molecule::append(Molecule& other) {
     bond->m_index = static_cast<unsigned>(m_bonds.size());
     m_bonds.push_back(std::move(bond));
   }
+  // Chain-local indices are unchanged; only the molecule-wide ones were renumbered above.
   other.m_chains.clear();
   other.m_atoms.clear();
   other.m_bonds.clear();

@@ -339,6 +339,7 @@ std::ostream& operator<<(std::ostream& out, const Molecule& m) {
   out << "  Name: " << m.getName() << std::endl;
   out << "Charge: " << m.getFormalCharge() << std::endl;
   out << "  Mass: " << m.getMass() << std::endl;
+  // "Chains" are the connected parts here, not the chains of a protein file.
   out << "Contains " << m.getChains().size() << " chains, " << m.getNumberOfAtoms() << " atoms and "
       << m.getNumberOfBonds() << " bonds" << std::endl;
   out << "Contains " << m.getRingSystems().size() << " ring system(s) and "

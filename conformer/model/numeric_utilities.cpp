@@ -11,6 +11,7 @@ namespace molecule {
 
 namespace {
 
+// The sieve works through windows of this many numbers above the last prime found.
 constexpr unsigned kSegment = 2048;
 
 std::vector<unsigned>& primeTable() {
@@ -44,9 +45,11 @@ void extendPrimeTable(unsigned count) {
     while (scan < kSegment && !flags[scan]) ++scan;
     if (scan < kSegment) {
       table.push_back(static_cast<unsigned>(base + scan));
+      // Its own flag is cleared so the scan moves on; its multiples are struck on the next pass.
       flags[scan] = false;
       continue;
     }
+    // Window used up: the next one starts afresh, and every known prime strikes it again.
     base += kSegment;
     flags.assign(kSegment, true);
     applied = 0;
@@ -55,6 +58,7 @@ void extendPrimeTable(unsigned count) {
 }
 
 int iround(double value) {
+  // Checked after rounding, so a value just under the largest int still fits.
   const double r = std::round(value);
   if (!std::isfinite(r) || r > std::numeric_limits<int>::max() ||
       r < std::numeric_limits<int>::min()) {
@@ -79,6 +83,7 @@ bool lexicographicLess(const std::vector<double>& a, const std::vector<double>& 
     if (a[i] < b[i]) return true;
     if (b[i] < a[i]) return false;
   }
+  // Equal up to the shorter length: the shorter one sorts first.
   return a.size() < b.size();
 }
 
@@ -89,6 +94,7 @@ double enorm(int n, const double* x) {
   constexpr double rgiant = 1.304e19;
   if (n < 1) return 0.0;
   double s1 = 0.0, s2 = 0.0, s3 = 0.0, x1max = 0.0, x3max = 0.0;
+  // The large limit shrinks with n, so the sum of n mid-range squares cannot overflow.
   const double agiant = rgiant / n;
   for (int i = 0; i < n; ++i) {
     const double xabs = std::fabs(x[i]);
@@ -110,6 +116,8 @@ double enorm(int n, const double* x) {
       }
     }
   }
+  // With large components present the small ones cannot matter; mid-range ones are folded in
+  // relative to the largest.
   if (s1 != 0.0) return x1max * std::sqrt(s1 + (s2 / x1max) / x1max);
   if (s2 != 0.0) {
     if (s2 >= x3max) return std::sqrt(s2 * (1.0 + (x3max / s2) * (x3max * s3)));

@@ -17,6 +17,7 @@ ChargeEqualization::Tell SFKEEMCharger::tell() const {
   return [this](const std::string& text) { message(text); };
 }
 
+// New parameters mean new prefactors: they are reloaded at the next assignment.
 void SFKEEMCharger::parametersChanged() {
   m_needsSetup = true;
   invalidate();
@@ -102,6 +103,8 @@ void SFKEEMCharger::subtractKernelPotentials(std::vector<double>& v) {
   if (!m_equations.canParameterise(sites.get(), tell())) return;
   const Molecule* molecule = sites->getChargedMolecule();
   if (!molecule) return;
+  // The potential of each atom from the charges of its own part, by the same kernel the
+  // equations use; parts do not feel each other, as in the solve.
   for (const std::vector<std::size_t>& members : m_equations.getComponents()) {
     std::vector<double> eta(members.size()), q(members.size());
     std::vector<Coordinate> r(members.size());

@@ -93,6 +93,8 @@ bool parseWhole(std::string_view text, T* out, Scan scan) {
   return used == text.size();
 }
 
+// Blanks around the number are allowed, as padded fixed-width fields have them; any other
+// text after it fails.
 template <class Scan, class T>
 bool parseSpaced(std::string_view text, T* out, Scan scan) {
   std::size_t i = 0;
@@ -176,6 +178,7 @@ bool parseDoubleToken(const char* first, const char* last, double* out) {
 }
 bool parseIntField(std::string::const_iterator first, std::string::const_iterator last,
                    std::int32_t* out) {
+  // Checked first: view() dereferences `first`, which an empty range may not allow.
   if (first == last) return false;
   return parseSpaced<decltype(&scanInt), std::int32_t>(view(first, last), out, &scanInt);
 }
@@ -185,6 +188,7 @@ bool parseDoubleField(std::string::const_iterator first, std::string::const_iter
   return parseSpaced<decltype(&scanDouble), double>(view(first, last), out, &scanDouble);
 }
 
+// Blanks and tabs only; trimWhiteSpace below also takes line ends.
 std::string trim(const std::string& text) {
   const auto begin = text.find_first_not_of(" \t");
   if (begin == std::string::npos) return {};
@@ -227,6 +231,7 @@ StringTokenizer::StringTokenizer(const std::string& text, const std::string& sep
   }
 }
 
+// Past the last token the empty one, so a short line reads as blank fields.
 const std::string& StringTokenizer::nextToken() {
   if (position < static_cast<std::int32_t>(tokens.size())) return tokens[position++];
   return emptyToken;

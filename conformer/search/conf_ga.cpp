@@ -71,6 +71,7 @@ void ConfGA::setDefaults() {
 void ConfGA::addOptions(po::options_description& d) {
   // Help texts quote the fields' values at this call, so a program's own defaults, set
   // before it, are the ones shown.
+  // boost copies a description at once, so the c_str() of a temporary text is safe below.
   const auto text = [](const std::string& s) { return s; };
   // Flags store nothing: readOptions() sets their fields from their presence in the map.
   d.add_options()("singleconf",
