@@ -174,7 +174,8 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
         model::ShowMessage(
             "Quorvalen Solid could not classify this system into any bravais lattices. "
             "(ibrav=0)");
-        // With no lattice found, the model's own atoms are written in bohr under a CELL_PARAMETERS card.
+        // With no lattice found, the model's own atoms are written in bohr, the cell as
+        // CELL_PARAMETERS.
         cellDimensions.clear();
         atomCount = std::to_string(molecule.atoms.size());
       }

@@ -22,6 +22,7 @@ namespace {
 // A solvent is usable only with its coordinates and both topologies.
 bool completeSolvent(const fs::path& folder, const std::string& stem) {
   std::error_code ec;
+  // The .itp serves GAFF and the _OPLS.itp OPLS-AA, so either force field finds its topology.
   return fs::exists(folder / (stem + ".itp"), ec) && fs::exists(folder / (stem + "_OPLS.itp"), ec);
 }
 
@@ -156,6 +157,7 @@ BoxFromCell ImportCellBox() {
   const md::TVector3 a = md::CellA() * 0.1, b = md::CellB() * 0.1, c = md::CellC() * 0.1;
   if (md::TMD::IsCubicCell()) {
     box.boxType = "cubic";
+    // A cubic cell lies along the axes, so a's x component is the edge.
     box.boxA = box.boxB = box.boxC = shortest(a.x);
     return box;
   }
