@@ -67,6 +67,7 @@ std::string TQE::GetPseudoDir() {
     pw = model::FindFileInPathList(path ? path : "", "pw.x");
   }
   if (pw.empty()) return "";
+  // pw.x sits in <install>/bin, so the install folder is two levels up.
   const fs::path install = fs::path(pw).parent_path().parent_path();
   const std::string beside = (install / "pseudo").string();
   // Debian's quantum-espresso-data installs beside the binaries' share folder, and pw.x

@@ -71,6 +71,7 @@ int realSize(const Header& h) {
   int p = 4;
   const long long triples = 3LL * h.natoms;
   for (std::int32_t size : {h.x, h.v, h.f})
+    // A block's bytes over its 3 x natoms values give 4 (float) or 8 (double).
     if (size > 0 && triples > 0) p = static_cast<int>(size / triples);
   if (h.x <= 0 && h.v <= 0 && h.f <= 0)
     for (std::int32_t size : {h.box, h.virial, h.pressure})
@@ -188,6 +189,7 @@ TrrReadResult readTrrFile(const std::string& path, int natoms,
     } catch (const FrameError& e) {
       // A broken frame ends the read; the frames before it stay with the caller.
       result.error = e.message;
+      // Counted from 0, the frames read so far number the broken frame.
       result.detail = path + ": frame " + std::to_string(count) + " at byte " +
                       std::to_string(start) + ": " + e.reason;
       break;
