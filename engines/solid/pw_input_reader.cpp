@@ -215,6 +215,7 @@ PwInput readPwinFile(const std::string& path) {
     if (fractional) {
       if (celldmMode) {
         // Whole cells off, as the crystal maker wraps them into the cell.
+        // A coordinate within 1e-5 below a whole number wraps to it rather than staying near 1.
         const auto wrap = [](double x) { return x - std::floor(x + 1e-5); };
         p = {wrap(p.x), wrap(p.y), wrap(p.z)};
       }

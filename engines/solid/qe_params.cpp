@@ -114,6 +114,7 @@ const QEField kFields[] = {
 
 // The member initialisers are the defaults, so construction is already a Reset.
 TQEParams::TQEParams(const std::string& /*dummy*/) {
+  // SCF is the preset whose values are the member defaults.
   Preset = "SCF";
 }
 

@@ -42,6 +42,7 @@ class ByteCursor {
   std::int32_t int32() { return static_cast<std::int32_t>(raw32()); }
   double real(int size) {
     if (size == 4) return std::bit_cast<float>(raw32());
+    // A double is two words; a big-endian file puts the high one first.
     const std::uint64_t first = raw32(), second = raw32();
     return std::bit_cast<double>(m_big ? first << 32 | second : second << 32 | first);
   }
@@ -144,6 +145,7 @@ TrrFrame readFrame(ByteCursor& in, int natoms) {
       row.z = in.real(p) * 10.0;
     }
   }
+  // The virial and pressure are not shown, only stepped over.
   in.skip(static_cast<std::size_t>(h.virial) + static_cast<std::size_t>(h.pressure));
   if (h.x > 0) {
     frame.x.resize(static_cast<std::size_t>(natoms));

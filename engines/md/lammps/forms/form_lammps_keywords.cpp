@@ -48,6 +48,7 @@ std::string withExtension(const ui::FileDialog& dialog) {
 TFormLammpsKeywords::TFormLammpsKeywords()
     : ui::Form("FormLammpsKeywords", "LAMMPS Setup"), keywords(lammpsKeywords()) {
   ui::Build(*this, rows());
+  // One open dialog for the data file and the settings file: each click sets its own filter.
   add<ui::OpenDialog>("OpenDialog1");
   add<ui::SaveDialog>("SaveDialog1");
   SetClientSize(680, 524);
