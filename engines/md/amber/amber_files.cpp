@@ -35,7 +35,6 @@ bool readReal(std::string_view s, double& v) {
 }
 
 int readInt(std::string_view s) {
-  // -1 for a field that is no integer; every caller refuses it as a count or an index.
   int v = -1;
   const std::string_view t = trim(s);
   if (t.empty() || !model::TryStrToInt(t, v)) return -1;

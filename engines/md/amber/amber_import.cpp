@@ -244,7 +244,7 @@ std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& pa
       boxAngles = {number(line, 33, 7, at, "the box angle alpha"),
                    number(line, 40, 7, at, "the box angle beta"),
                    number(line, 47, 7, at, "the box angle gamma")};
-      // Inside a model the box is that model's; one before any MODEL line waits for the next model.
+      // Inside a model the box is that model's; one outside waits for the next model or atom.
       if (inModel) {
         current.hasBox = true;
         current.lengths = boxLengths;

@@ -478,8 +478,8 @@ std::string WriteFerrunelCfgPlainText() {
   const WrittenSpecies w = writtenSpecies(n);
   std::string out = std::to_string(w.names.size()) + " " + std::to_string(n) + " " +
                     std::to_string(s.BondCount) + "\r\n";
-  // Sixteen names, 25 indices, eight bonds or eight coordinates a line: the widths the reader
-  // cuts the plain layout by.
+  // Sixteen names, 25 indices, eight bonds or eight coordinates a line, in the fixed widths
+  // the plain reader cuts by.
   lines(out, w.names.size(), 16, [&](std::size_t k) { return leftAligned(w.names[k], 5); });
   lines(out, w.atomSpecies.size(), 25,
         [&](std::size_t k) { return rightAligned(std::to_string(w.atomSpecies[k]), 3); });

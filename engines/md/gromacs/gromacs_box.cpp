@@ -157,7 +157,6 @@ BoxFromCell ImportCellBox() {
   const md::TVector3 a = md::CellA() * 0.1, b = md::CellB() * 0.1, c = md::CellC() * 0.1;
   if (md::TMD::IsCubicCell()) {
     box.boxType = "cubic";
-    // A cubic cell lies along the axes, so a's x component is the edge.
     box.boxA = box.boxB = box.boxC = shortest(a.x);
     return box;
   }

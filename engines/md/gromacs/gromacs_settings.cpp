@@ -16,7 +16,6 @@ namespace gromacs {
 
 namespace {
 
-// The settings file is written with CRLF line ends, as the Windows-born .gmxset files have.
 constexpr const char* kCrLf = "\r\n";
 
 using S = GromacsSettings;
