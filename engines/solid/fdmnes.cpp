@@ -72,6 +72,7 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 void saveLines(const std::vector<std::string>& lines, const std::string& path) {
   std::string text;
+  // CR LF: the same writer saves the Windows batch file.
   for (const std::string& line : lines) text += line + "\r\n";
   fileio::writeFileAtomically(path, text);
 }
@@ -194,6 +195,7 @@ std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::
           "echo **  FDMNES End              **",
           "echo ******************************",
           "echo Exit in 10 seconds.",
+          // cmd has no plain sleep; ten pings to localhost wait about the ten seconds.
           "ping -n 10 localhost > nul"};
 }
 

@@ -78,6 +78,7 @@ PwInput readPwinFile(const std::string& path) {
   for (std::size_t n = 0; n < original.size(); ++n) {
     const std::string& text = original[n];
     const int number1 = static_cast<int>(n) + 1;
+    // A line without a comma keeps its blanks: card rows are read field by field.
     if (text.find(',') == std::string::npos) {
       lines.push_back({text, number1});
       continue;
@@ -214,6 +215,7 @@ PwInput readPwinFile(const std::string& path) {
     if (fractional) {
       if (celldmMode) {
         // Whole cells off, as the crystal maker wraps them into the cell.
+        // A coordinate within 1e-5 below a whole number wraps to it rather than staying near 1.
         const auto wrap = [](double x) { return x - std::floor(x + 1e-5); };
         p = {wrap(p.x), wrap(p.y), wrap(p.z)};
       }
@@ -298,6 +300,7 @@ bool TQE::SetIndexConvTable() {
   }
   const model::MoleculeStore& s = model::Store();
   const int count = model::moleculeAtomCount();
+  // Entry k is the store's atom for cp.x's k-th atom, both counted from 1.
   IndexConvTable.assign(static_cast<std::size_t>(count) + 1, 0);
   std::size_t filled = 0;
   // cp.x orders its atoms by species, in the order ATOMIC_SPECIES lists them.

@@ -108,6 +108,7 @@ PwOutput readPwoutFile(const std::string& path) {
   bool ibravFound = false;
   for (const std::string& line : lines) {
     if (!opensWith(line, "bravais-lattice index")) continue;
+    // The value is not used: its line shows the file is a pw.x output.
     int ibrav = 0;
     ibravFound = model::TryStrToInt(model::Trim(line.substr(line.rfind('=') + 1)), ibrav);
     break;
@@ -141,6 +142,8 @@ PwOutput readPwoutFile(const std::string& path) {
       ++forces;
     }
   }
+  // Under the FCP optimiser the system's charge moves from step to step; each label gets the
+  // charge it has reached.
   if (std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.find("-->FCP optimiser activated<--") != std::string::npos;
       })) {
@@ -188,6 +191,7 @@ PwOutput readPwoutFile(const std::string& path) {
   if (nat == 0) throw fail(last, "expected \"number of atoms/cell\", found the end of the file");
   model::WriteDebugLog("trj_xyz size: " + std::to_string(n) + "frames x " + std::to_string(nat) +
                        "atoms");
+  // Frames are numbered from 1, atoms too; entry 0 of each stays unused.
   out.frames.assign(n + 1, TrajectoryFrame{});
   out.frames[1].position.assign(static_cast<std::size_t>(nat) + 1, TVector3{});
   out.symbols.assign(static_cast<std::size_t>(nat), "");
@@ -217,6 +221,7 @@ PwOutput readPwoutFile(const std::string& path) {
 
   TrajectoryFrame& first = out.frames[1];
   std::size_t at = 0;
+  // The first frame's cell is the "crystal axes" block pw.x prints before the first step.
   while (at < lines.size() && lines[at].find("crystal axes") == std::string::npos) ++at;
   if (at + 3 >= lines.size())
     throw fail(last, "expected the \"crystal axes\" block, found the end of the file");
@@ -341,6 +346,7 @@ void storeTrajectory(const std::vector<TrajectoryFrame>& frames) {
   const std::size_t nat = n == 0 ? 0 : frames[1].position.size() - 1;
   md::SizeTrajectory(static_cast<int>(n), static_cast<int>(nat));
   for (std::size_t k = 1; k <= n; ++k) {
+    // The trajectory store counts frames from 0.
     md::TrajCoord[k - 1] = frames[k].position;
     md::TrajCell[k - 1] = frames[k].cell;
     md::TrajOrigin[k - 1] = frames[k].origin;

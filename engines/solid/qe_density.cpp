@@ -37,6 +37,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isNumber(std::string_view text) {
   double value = 0;
   const char* end = text.data() + text.size();
+  // from_chars takes no leading plus, which a cube value may carry.
   const auto result = std::from_chars(text.data() + (text[0] == '+' ? 1 : 0), end, value);
   return result.ec == std::errc() && result.ptr == end;
 }
@@ -86,6 +87,7 @@ bool CompleteCubeGridFile(const std::string& input, const std::string& output) {
   std::size_t at = 0;
   std::string_view line, field, rest;
   std::string head;
+  // A cube opens with two lines of titles.
   for (int i = 0; i < 2; ++i) {
     if (!nextLine(text, at, line)) return false;
     head.append(line).push_back('\n');
@@ -95,6 +97,7 @@ bool CompleteCubeGridFile(const std::string& input, const std::string& output) {
     return false;
   }
   head.append(line).push_back('\n');
+  // In a cube the sign of the atom count only marks orbital data; the atom lines number its size.
   atoms = std::labs(atoms);
   long counts[3];
   for (long& n : counts) {
@@ -137,6 +140,7 @@ bool CompleteCubeGridFile(const std::string& input, const std::string& output) {
   }
   if (values.size() != expected) return false;
 
+  // Written beside the target and renamed over it, so a failed write leaves no half cube.
   const std::string temporary = output + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -194,6 +198,7 @@ QEValences ReadValences(const std::vector<std::string>& lines) {
       std::string digits;
       for (char c : line)
         if (c >= '0' && c <= '9') digits += c;
+      // Only the first nine digits, so the count cannot overflow.
       result.speciesCount = digits.empty() ? 0 : model::StrToIntDef(digits.substr(0, 9), 0);
     } else if (std::regex_search(line, table)) {
       row = 0;
@@ -316,6 +321,7 @@ std::optional<std::string> TQE::ElectronDensity(const std::string& path) {
                     plot = joined(dir, "3drho.d"), cube = joined(dir, "3drho.cube"),
                     completed = joined(dir, "3drho_comp.cube");
   if (model::FileExists(cube)) {
+    // Overwrite asked before pp.x runs, as the run replaces the cube.
     const std::string text = model::Language == "JP"
                                  ? cube + "を上書きしますか ? "
                                  : "Are you sure you want to overwrite " + cube + "?";

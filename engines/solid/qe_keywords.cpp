@@ -174,6 +174,8 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
         model::ShowMessage(
             "Quorvalen Solid could not classify this system into any bravais lattices. "
             "(ibrav=0)");
+        // With no lattice found, the model's own atoms are written in bohr, the cell as
+        // CELL_PARAMETERS.
         cellDimensions.clear();
         atomCount = std::to_string(molecule.atoms.size());
       }
@@ -285,8 +287,10 @@ bool QEKeywords::MakeInputFileDos(const std::string& infile, const std::string& 
 
 void SavePwin(const std::string& path) {
   QEKeywords& keywords = qeKeywords();
+  // Memos that hold no pw.x keywords yet are first filled from the saved settings.
   if (!TQE::CheckMainWindowHasPwinKeywords()) keywords.WriteKeywordsToMainWindow();
   const fs::path file(path);
+  // <name>_qe_data beside the input: the name the post-processing folder chooser asks for.
   const std::string workdir =
       (file.parent_path() / (model::GetBaseName(path) + "_qe_data")).string();
   keywords.MakeInputFilePW(path, workdir);

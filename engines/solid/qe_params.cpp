@@ -114,6 +114,7 @@ const QEField kFields[] = {
 
 // The member initialisers are the defaults, so construction is already a Reset.
 TQEParams::TQEParams(const std::string& /*dummy*/) {
+  // SCF is the preset whose values are the member defaults.
   Preset = "SCF";
 }
 
@@ -125,6 +126,7 @@ void TQEParams::Reset() {
 
 void TQEParams::ChangePreset(const std::string& input) {
   Preset = input;
+  // "(custom)" keeps every value as the user left it.
   if (input == "(custom)") return;
   Reset();
   if (input == "non-SCF") {
@@ -218,6 +220,7 @@ std::vector<std::string> TQEParams::GetInputFileHeader() const {
   // "(default)" leaves the occupations to pw.x.
   if (Occupations != "(default)") quoted("  occupations = '", model::LowerCase(Occupations));
   if (IsForCPMD()) {
+    // The small box grid cp.x uses for the augmentation charges of ultrasoft pseudopotentials.
     h.push_back("  nr1b = 24,");
     h.push_back("  nr2b = 24,");
     h.push_back("  nr3b = 24,");

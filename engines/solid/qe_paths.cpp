@@ -30,6 +30,7 @@ bool isFolder(const std::string& path) {
   if (!in) return false;
   std::string line;
   while (std::getline(in, line)) {
+    // A file saved on Windows keeps a CR before each newline.
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
@@ -67,6 +68,7 @@ std::string TQE::GetPseudoDir() {
     pw = model::FindFileInPathList(path ? path : "", "pw.x");
   }
   if (pw.empty()) return "";
+  // pw.x sits in <install>/bin, so the install folder is two levels up.
   const fs::path install = fs::path(pw).parent_path().parent_path();
   const std::string beside = (install / "pseudo").string();
   // Debian's quantum-espresso-data installs beside the binaries' share folder, and pw.x
@@ -134,6 +136,7 @@ std::string TQE::GetOutdirFromFile(const std::string& file) {
   }
   static const std::regex key("^ *outdir *=");
   bool found = false;
+  // Asked apart from its value, so a missing outdir is told from an empty one.
   for (const std::string& line : lines) found = found || std::regex_search(line, key);
   if (!found) {
     model::ShowMessage("ERROR: outdir was not properly obtained from " + file);

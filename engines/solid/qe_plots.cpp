@@ -34,6 +34,7 @@ std::string fixed(double v) { return model::FormatDot("%f", {v}); }
 std::string scientific(double v) { return model::FormatDot("%e", {v}); }
 
 double fermiOf(const std::string& pwout) {
+  // Without the pw.x output the energies are drawn as written, from zero.
   return !pwout.empty() && model::FileExists(pwout) ? TQE::GetFermiEnergyQE(pwout) : 0;
 }
 
@@ -98,6 +99,7 @@ namespace {
 
 void widenByTenth(GraceBox& box) {
   box.ymin -= 0.1 * (box.ymax - box.ymin);
+  // The top margin is taken after the bottom one has widened the range, so it is a little wider.
   box.ymax += 0.1 * (box.ymax - box.ymin);
 }
 
@@ -236,6 +238,7 @@ bool PlotBands(const std::string& data, const std::string& grace, const std::str
                                     "@ xaxis tick spec type both",
                                     "@ xaxis ticklabel char size 1.5",
                                     "@ yaxis ticklabel char size 1.5",
+                                    // "tick spec N" announces the N tick lines that follow.
                                     "@ xaxis tick spec " + std::to_string(tick)};
   lines.insert(lines.end(), ticks.begin(), ticks.end());
   for (const char* text : {"@ yaxis tick major 10", "@ xaxis label \"\"",
@@ -348,6 +351,7 @@ bool PlotPotential(const std::string& data, const std::string& grace, const std:
       const double x = number(f[0]) / kBohrPerAngstrom, p = number(f[1]) * kRydbergEV,
                    m = number(f[2]) * kRydbergEV;
       extend(box, x, {p, m});
+      // The fourth column, the Fermi level, is the flat set s2.
       lines.push_back(scientific(x) + " " + scientific(p) + " " + scientific(m) + " " +
                       scientific(ef));
     }

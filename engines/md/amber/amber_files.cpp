@@ -106,6 +106,7 @@ void TAmberCrd::parse(std::string_view text) {
   if (count < 2)
     fail(path, lastIndex(lines), "a title and an atom count line", "the end of the file",
          "ERROR: invalid crd format (too short)");
+  // A restart's count line goes on with its time; only the first field is the atom count.
   const std::vector<std::string_view> head = model::splitFieldViews(lines[1]);
   const int n = head.empty() ? -1 : readInt(head[0]);
   if (n <= 0)
@@ -152,6 +153,7 @@ void TAmberCrd::parse(std::string_view text) {
   if (velocities) readBlock(static_cast<std::size_t>(l + 2), true);
   bHasCellParam = false;
   if (box) {
+    // The box is the file's last line, after any velocities.
     const std::size_t index = lines.size() - 1;
     if (!readVector(lines[index], 0, Cell) || !readVector(lines[index], 36, CellAng))
       fail(path, index, "six 12-character box numbers", shortened(lines[index]),
@@ -294,6 +296,7 @@ void TAmberPrmtop::parse(std::string_view text) {
     Res[k].ResiduePointer = pointer;
   }
 
+  // A prefix match: it finds the "%FLAG BOX_DIMENSIONS" line.
   const int b = lastFlagLine(sl, "BOX_DIMENSION");
   if ((b >= 0) != HasCell())
     fail(path, b >= 0 ? static_cast<std::size_t>(b) : pointers + 4,

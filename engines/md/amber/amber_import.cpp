@@ -91,6 +91,7 @@ bool TAmberImport::LoadAmberStructure(const std::string& crdPath) {
   if (!ReadAmberCrdWithTopology(crdPath)) return false;
   finishStructure();
   model::Redraw();
+  // Just read from its files, the structure has nothing yet to save.
   model::Store().MoleculeChanged = 0;
   if (amberHooks().structureShown) amberHooks().structureShown();
   return true;
@@ -243,6 +244,7 @@ std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& pa
       boxAngles = {number(line, 33, 7, at, "the box angle alpha"),
                    number(line, 40, 7, at, "the box angle beta"),
                    number(line, 47, 7, at, "the box angle gamma")};
+      // Inside a model the box is that model's; one outside waits for the next model or atom.
       if (inModel) {
         current.hasBox = true;
         current.lengths = boxLengths;
@@ -367,6 +369,7 @@ void TAmberImport::ImportAmberMdcrd(const std::string& path) {
   std::vector<std::string> titles;
   std::string label = frames;
   try {
+    // Without a second numbered file, cpptraj wrote one multi-model PDB.
     if (!model::FileExists(numbered(2))) {
       models = readPdbModels(model::ReadFileBytes(frames), frames);
       for (std::size_t f = 0; f < models.size(); ++f)
@@ -384,6 +387,7 @@ void TAmberImport::ImportAmberMdcrd(const std::string& path) {
       }
       label = inFolder(folder, "mdcrd*.pdb");
     }
+    // The first model is read as the molecule through the PDB reader; the rest are frames.
     model::WriteFileReplacing(inFolder(folder, "mdcrd_tmp.pdb"), models.front().atomLines);
   } catch (const std::exception& e) {
     model::ShowMessage(std::string(e.what()) + "\r\nFailed to convert the crd file to PDB.");

@@ -43,10 +43,12 @@ bool CheckDirectoryExistence(const std::string& folder, bool mustNotExist) {
 
 bool DeleteFileChecked(const std::string& file) {
   std::error_code ec;
+  // A dangling link counts as a file to delete too.
   if (!std::filesystem::is_regular_file(file, ec) && !std::filesystem::is_symlink(file, ec))
     return false;
   if (!std::filesystem::remove(file, ec) || ec)
     model::ShowMessage("ERROR: failed to delete " + file);
+  // True when the file was there, removed or not; a failed removal has said so.
   return true;
 }
 
@@ -94,6 +96,7 @@ bool SubmitBashScriptJob(const std::string& script, const std::string& folder,
   // The failed check has said why; a batch file without a command would only queue a job
   // that does nothing.
   if (command.empty()) return false;
+  // The job manager's one switch, shared by every engine whatever its name says.
   if (model::RunMopacWithJM == 0) {
     model::ShowMessage("ERROR: Please enable job manager.");
     return false;

@@ -71,6 +71,7 @@ std::string DPDPotentialText(const DPDPotential& p) {
   for (const std::string& s : p.slSpecies) line(s);
   line("Mass:");
   for (std::size_t i = 0; i < n; ++i) {
+    // Species indices in the file count from 0.
     line("[" + std::to_string(i) + "]");
     line(model::FloatToStrDot(i < p.Mass.size() ? p.Mass[i] : 0.0));
   }
@@ -199,6 +200,7 @@ bool CommitStaged(const std::string& folder) {
       ok = false;
       return false;
     };
+    // The old file is kept as .bak until the new one is in place.
     if (pathExists(target) && !rename(target, backup)) continue;
     if (!rename(staged, target)) {
       // The old file comes back rather than being lost with the failed rename.

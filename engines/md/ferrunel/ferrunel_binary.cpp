@@ -39,6 +39,7 @@ bool nextRecord(model::RecordFile& file, std::vector<unsigned char>& rec, std::s
 }  // namespace
 
 FerrunelBinaryHeader ReadFerrunelBinaryHeader(model::RecordFile& file, const std::string& path) {
+  // The header is the file's first records, so the read starts again at the top.
   file.rewind();
   std::vector<unsigned char> rec;
   nextRecord(file, rec, 4096, 12, path, "counts", true);
@@ -93,6 +94,7 @@ bool ReadFerrunelBinaryFrame(model::RecordFile& file, const FerrunelBinaryHeader
                              int& cellCount, const std::string& path) {
   const std::size_t n = header.atomSpecies.size();
   std::vector<unsigned char> rec;
+  // No positions record where a frame would start is the clean end of the trajectory.
   if (!nextRecord(file, rec, 12 * static_cast<std::size_t>(kMaxBinaryAtoms), 12 * n, path,
                   "positions", false))
     return false;

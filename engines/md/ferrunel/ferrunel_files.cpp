@@ -310,6 +310,7 @@ bool isFerrunelFrameLine(std::string_view line) {
 }
 
 FerrunelStructure ReadFerrunelSections(fileio::LineSource& in) {
+  // The sections head the file, so the read starts again at its first line.
   in.rewind();
   int first = 1;
   const std::string text = gatherLines(in, isFerrunelFrameLine, false, first);
@@ -326,6 +327,7 @@ FerrunelStructure ReadFerrunelSections(fileio::LineSource& in) {
 std::vector<std::string> ListFerrunelTextFrames(fileio::LineSource& in) {
   std::vector<std::string> frames;
   std::string line;
+  // A blank line ends the frames, as it ends a frame.
   while (in.next(line) && !isBlankLine(line))
     if (isFerrunelFrameLine(line)) frames.push_back(line);
   return frames;
@@ -448,11 +450,13 @@ std::string WriteFerrunelCfgText() {
   const model::MoleculeStore& s = model::Store();
   const int n = writtenAtoms();
   const WrittenSpecies w = writtenSpecies(n);
+  // Five names of 10 columns, twenty species indices of 3, five bonds or one atom a line.
   std::string out = "$ATOM-SYMBOLS  " + std::to_string(w.names.size()) + "\r\n";
   lines(out, w.names.size(), 5, [&](std::size_t k) { return leftAligned(w.names[k], 10); });
   out += "$ATOM-TYPES  " + std::to_string(n) + "\r\n";
   lines(out, w.atomSpecies.size(), 20,
         [&](std::size_t k) { return rightAligned(std::to_string(w.atomSpecies[k]), 3); });
+  // The count is of atom numbers, two for each bond.
   out += "$CONNECTIVITY  " + std::to_string(2 * s.BondCount) + "\r\n";
   lines(out, static_cast<std::size_t>(s.BondCount), 5, [&](std::size_t k) {
     const int b = static_cast<int>(k) + 1;
@@ -474,6 +478,8 @@ std::string WriteFerrunelCfgPlainText() {
   const WrittenSpecies w = writtenSpecies(n);
   std::string out = std::to_string(w.names.size()) + " " + std::to_string(n) + " " +
                     std::to_string(s.BondCount) + "\r\n";
+  // Sixteen names, 25 indices, eight bonds or eight coordinates a line, in the fixed widths
+  // the plain reader cuts by.
   lines(out, w.names.size(), 16, [&](std::size_t k) { return leftAligned(w.names[k], 5); });
   lines(out, w.atomSpecies.size(), 25,
         [&](std::size_t k) { return rightAligned(std::to_string(w.atomSpecies[k]), 3); });

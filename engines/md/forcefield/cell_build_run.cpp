@@ -135,6 +135,8 @@ bool BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
   {
     const model::MoleculeStore& s = model::Store();
     const int n = model::moleculeAtomCount();
+    // The molecule's own atoms come first in the store; bonds reaching past them are not the
+    // solute's.
     for (int k = 1; k <= s.BondCount; ++k)
       if (s.BondAtom1[k] <= n && s.BondAtom2[k] <= n)
         soluteBonds.push_back({s.BondAtom1[k], s.BondAtom2[k], s.BondType[k]});
@@ -183,6 +185,7 @@ bool BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
   model::Redraw();
   if (!contacts.empty()) {
     std::string list;
+    // At most ten are listed, so the message still fits the screen.
     for (std::size_t i = 0; i < contacts.size() && i < 10; ++i) list += "\n" + contacts[i];
     if (contacts.size() > 10) list += "\n... " + std::to_string(contacts.size() - 10) + " more";
     model::ShowMessage("WARNING: atoms of different molecules are closer than a bond:" + list);

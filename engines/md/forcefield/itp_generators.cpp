@@ -102,6 +102,7 @@ void appendFailureCheck(std::vector<std::string>& lines, const std::string& file
                         const std::string& program) {
   lines.push_back("if [ ! -f " + file + " ]; then");
   lines.push_back("  echo \"Error : Failed to run " + program + ".\"");
+  // The pause leaves the message readable before the terminal window closes.
   lines.push_back("  sleep 5");
   lines.push_back("  exit 5");
   lines.push_back("fi");
@@ -166,6 +167,8 @@ bool GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFS
   const std::string& b = n.base;
   std::vector<std::string> lines = {"set -v"};
   if (!setting.bAssignCharge) {
+    // acpype reads <name>.mol2, so the rewritten charges take that name; the old file stays
+    // as .bak.
     lines.push_back("cp " + b + ".mol2" + " " + b + ".mol2" + ".bak");
     lines.push_back("cp " + b + "_new.mol2" + " " + b + ".mol2");
   }
@@ -203,6 +206,7 @@ bool GenerateItpPdb2gmx(const TRMolFF& entry, const std::string& itp, const TRFF
   appendFailureCheck(lines, b + ".gro" + "_new.gro", "pdb2gmx");
   appendFailureCheck(lines, "topol.top", "pdb2gmx");
   lines.push_back("set -v");
+  // pdb2gmx writes the fixed names topol.top and posre.itp; both are kept under the itp's name.
   lines.push_back("cp topol.top " + n.file);
   lines.push_back("cp posre.itp posre_" + n.file);
   return runItpScript(n, itp, lines);

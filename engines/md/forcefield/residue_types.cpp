@@ -64,6 +64,7 @@ ResidueTypes parseResidueTypes(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     start = end + 1;
     const std::vector<std::string> f = fileio::splitFields(line);
+    // Lines that are not one residue and one type, blank ones among them, are passed over.
     if (f.size() != 2) continue;
     // Nucleic-acid residues go with the amino acids: both are chains pdb2gmx builds.
     if (f[1] == "Protein" || f[1] == "DNA" || f[1] == "RNA")

@@ -67,6 +67,7 @@ void appendBlock(std::vector<std::string>& out, std::initializer_list<const char
   if (lines.empty()) return;
   out.insert(out.end(), head.begin(), head.end());
   out.insert(out.end(), lines.begin(), lines.end());
+  // A blank line after each block, as topologies set their sections apart.
   out.emplace_back();
 }
 
@@ -186,6 +187,7 @@ std::vector<std::string> TGroTop::GetAtomtypes() const {
 }
 
 std::vector<std::string> TGroTop::GetMoleculetype(int index) const {
+  // at(): an index past the molecule types is the caller's mistake, and throws.
   const TGroTopMol& m = GroTopMol.at(static_cast<std::size_t>(index));
   std::vector<std::string> out;
   if (!m.sMoleculetype.empty())

@@ -22,6 +22,7 @@ namespace {
 // A solvent is usable only with its coordinates and both topologies.
 bool completeSolvent(const fs::path& folder, const std::string& stem) {
   std::error_code ec;
+  // The .itp serves GAFF and the _OPLS.itp OPLS-AA, so either force field finds its topology.
   return fs::exists(folder / (stem + ".itp"), ec) && fs::exists(folder / (stem + "_OPLS.itp"), ec);
 }
 

@@ -56,6 +56,7 @@ void showTrajectory(const std::string& path, const std::vector<std::string>& tit
 bool importTrajectory(const std::string& path) {
   model::MoleculeStore& s = model::Store();
   std::vector<std::string> titles;
+  // Emptied first, so frames of an earlier trajectory cannot mix with these.
   md::SizeTrajectory(0, 0);
   const auto store = [&](TrrFrame& frame) {
     // A frame of velocities or forces alone has no positions to show.
@@ -72,6 +73,7 @@ bool importTrajectory(const std::string& path) {
   };
   TrrReadResult read;
   try {
+    // Each frame must hold as many atoms as the molecule the .gro just gave the store.
     read = readTrrFile(path, s.AtomCount, store);
   } catch (const model::FileError& e) {
     read.error = e.what();
@@ -116,6 +118,7 @@ void TGromacs::ImportTRR(const std::string& path) {
   const std::string gro = ImportGRO(path);
   if (gro.empty() || !model::hooks().chooseOpenFile) return;
   const std::string chosen = model::hooks().chooseOpenFile(
+      // The .trr is looked for beside the chosen .gro, under the name mdrun gives it.
       model::ExtractFilePath(gro), "gmx_tmp_mdrun.trr", "trr(*.trr)|*.trr|all(*.*)|*.*");
   if (chosen.empty()) return;
   if (!model::FileExists(chosen)) {

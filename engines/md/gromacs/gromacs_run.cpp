@@ -121,6 +121,8 @@ void startRun(std::string file) {
                 .string();
     if (!writeRunCopy(input)) return;
   }
+  // The frame's force field comes as a .top and a .gro the window saves; the run starts from
+  // that .gro.
   if (!k.DoExtend() && k.UseFrameForceField()) {
     const std::optional<std::string> gro =
         startHooks().saveTopAndGro ? startHooks().saveTopAndGro() : std::nullopt;
@@ -162,6 +164,7 @@ void startRun(std::string file) {
     const std::string batch = (fs::path(folder) / (fileName + ".bat")).string();
     fileio::writeFileAtomically(batch, command + "\r\n");
     int cores = 1;
+    // A thread count that is no number asks the queue for one core.
     if (!model::TryStrToInt(model::Trim(k.GetThreads()), cores)) cores = 1;
     model::SubmitJobToQueue(5, cores, model::UserName, batch);
     return;
@@ -183,6 +186,7 @@ void TGromacs::MakeScript(const std::string& shfile, const std::string& inputfil
   std::string text;
   for (const std::string& line :
        MakeScriptLines(gromacsKeywords(), inputfile, mode, model::AppPath))
+    // CR LF here; a local run converts the script to LF before bash reads it.
     text += line + "\r\n";
   fileio::writeFileAtomically(shfile, text);
 }

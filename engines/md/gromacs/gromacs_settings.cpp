@@ -277,6 +277,7 @@ int GromacsKeywords::DoSolvateInsertMolecules(int slot) const {
 }
 
 std::string GromacsKeywords::GetNmol(int slot) const {
+  // Called for its range check only: a slot outside 1..4 throws before the array is indexed.
   (void)DoSolvateInsertMolecules(slot);
   return settings.strNmol[slot - 1];
 }
@@ -300,6 +301,7 @@ std::string GromacsKeywords::GetReplacedSolvent() const {
 }
 
 std::string GromacsKeywords::GetForceField() const {
+  // pdb2gmx and ACPYPE offer different force-field lists; the name is looked up in the one in use.
   return pairWord(settings.bUsePdb2gmx ? ForceFieldPairs() : ForceFieldAcpypePairs(),
                   settings.strForceField);
 }
@@ -471,6 +473,7 @@ void ReadSettingText(const std::string& text, const std::string& path, GromacsSe
   std::vector<std::string> block;
   while (std::getline(in, line)) {
     ++lineNumber;
+    // Files saved on Windows keep a CR before each newline.
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (inBlock) {
       if (line == "OTHER_SETTINGS_END") {
@@ -483,6 +486,7 @@ void ReadSettingText(const std::string& text, const std::string& path, GromacsSe
     if (line == "OTHER_SETTINGS_BEGIN") {
       inBlock = true;
       block.clear();
+      // A second block replaces the first rather than adding to it.
       s.strOtherSettings.clear();
       continue;
     }

@@ -42,6 +42,7 @@ class ByteCursor {
   std::int32_t int32() { return static_cast<std::int32_t>(raw32()); }
   double real(int size) {
     if (size == 4) return std::bit_cast<float>(raw32());
+    // A double is two words; a big-endian file puts the high one first.
     const std::uint64_t first = raw32(), second = raw32();
     return std::bit_cast<double>(m_big ? first << 32 | second : second << 32 | first);
   }
@@ -71,6 +72,7 @@ int realSize(const Header& h) {
   int p = 4;
   const long long triples = 3LL * h.natoms;
   for (std::int32_t size : {h.x, h.v, h.f})
+    // A block's bytes over its 3 x natoms values give 4 (float) or 8 (double).
     if (size > 0 && triples > 0) p = static_cast<int>(size / triples);
   if (h.x <= 0 && h.v <= 0 && h.f <= 0)
     for (std::int32_t size : {h.box, h.virial, h.pressure})
@@ -143,6 +145,7 @@ TrrFrame readFrame(ByteCursor& in, int natoms) {
       row.z = in.real(p) * 10.0;
     }
   }
+  // The virial and pressure are not shown, only stepped over.
   in.skip(static_cast<std::size_t>(h.virial) + static_cast<std::size_t>(h.pressure));
   if (h.x > 0) {
     frame.x.resize(static_cast<std::size_t>(natoms));
@@ -188,6 +191,7 @@ TrrReadResult readTrrFile(const std::string& path, int natoms,
     } catch (const FrameError& e) {
       // A broken frame ends the read; the frames before it stay with the caller.
       result.error = e.message;
+      // Counted from 0, the frames read so far number the broken frame.
       result.detail = path + ": frame " + std::to_string(count) + " at byte " +
                       std::to_string(start) + ": " + e.reason;
       break;

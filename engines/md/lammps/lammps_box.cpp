@@ -37,6 +37,7 @@ BoxTexts CurrentBoxTexts() {
 
 BoxTexts AutoBoxTexts(const std::string& distance) {
   double d = 0;
+  // An empty or bad margin gives the tight box around the atoms.
   if (!readNumber(distance, d)) d = 0;
   double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
   {
@@ -65,6 +66,8 @@ bool ApplyBox(const BoxTexts& texts, const std::array<std::string, 3>& boundarie
   const CellFrame frame;
   md::CellExists = true;
   md::SetCellOrigin({v[0], v[1], v[2]});
+  // LAMMPS's restricted triclinic: a along x, b in the xy plane; hi - lo gives each vector's
+  // component along its own axis.
   md::SetCellA({v[3] - v[0], 0, 0});
   md::SetCellB({v[6], v[4] - v[1], 0});
   md::SetCellC({v[7], v[8], v[5] - v[2]});

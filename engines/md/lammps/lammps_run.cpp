@@ -110,6 +110,7 @@ std::string shellQuoted(const std::string& path) {
 
 std::string NdxScriptLine(const std::string& suffix, const std::string& gro,
                           const std::string& ndx) {
+  // make_ndx waits for commands; "q" has it write the default groups and leave.
   return "echo q | gmx" + suffix + " make_ndx -f " + shellQuoted(gro) + " -o " + shellQuoted(ndx);
 }
 
@@ -136,6 +137,7 @@ std::vector<std::string> ModifyDataScriptLines(const std::string& dataFile,
   // LAMMPS stops on a Coeffs section for a kind the data file declares no types of, so such
   // sections are taken out.
   const auto count = [&K](const char* name, const char* kind) {
+    // 1 when the header has an "N <kind> types" line, 0 when it has none.
     return std::string(name) + "=`grep \" " + kind + " types$\" " + K +
            " | wc -l | awk \"{print $1}\"`";
   };
@@ -168,6 +170,7 @@ std::string ProgramPart(bool mpi, const std::string& procs, const std::string& p
   if (!mpi) return quoted(program);
   const std::string count = model::Trim(procs);
   int n = 0;
+  // The count goes into a command line, so it must be digits alone.
   if (!model::IsInteger(count) || !model::TryStrToInt(count, n) || n < 1)
     throw UnsafeRunSettingError("Invalid number of processes: " + procs);
   return quoted(mpiexec) + " -n " + std::to_string(n) + " " + quoted(program);
@@ -197,6 +200,8 @@ std::vector<std::string> RunBatchLines(const RunBatchInput& in) {
   if (in.xtc) out.push_back(in.ndxScriptCommand);
   out.insert(out.end(), {"@echo off", "echo ********************", "echo **  LAMMPS END    **",
                          "echo ********************", "echo Exit in 10 seconds.",
+                         // The window stays ten seconds (cmd has no plain sleep), so the
+                         // last lines can be read.
                          "ping -n 10 localhost > nul"});
   return out;
 }

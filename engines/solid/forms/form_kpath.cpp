@@ -14,6 +14,8 @@ const char* const kColumns[] = {"Point", "kx", "ky", "kz"};
 const ui::Row kRows[] = {
     {ui::Kind::ComboBox, "ComboBox", "", {8, 8, 230, 21}, "", {}, ui::kDropDownList},
     {ui::Kind::ListView, "List", "", {8, 36, 230, 240}, "", kColumns, ui::kReadOnly},
+    // The arrow sits in the gap between the lattice's points and the path it adds to.
+    // Add, Remove and OK start disabled: nothing is picked yet and the path is empty.
     {ui::Kind::Button, "ButtonAdd", "", {246, 130, 50, 25}, "--->", {}, ui::kDisabled},
     {ui::Kind::ListBox, "ListBox", "", {304, 36, 180, 240}},
     {ui::Kind::Button, "ButtonDel", "", {304, 284, 85, 25}, "Remove", {}, ui::kDisabled},
@@ -29,6 +31,7 @@ std::string shown(const std::string& name) {
 }  // namespace
 
 TFormKPath::TFormKPath() : ui::Form("FormKPath", "K Path Editer") {
+  // Just past the rows: the path list ends at x 484 and the lowest buttons at y 343.
   SetClientSize(492, 352);
   ui::Build(*this, kRows);
   QV_BIND(List);
@@ -41,6 +44,7 @@ TFormKPath::TFormKPath() : ui::Form("FormKPath", "K Path Editer") {
   List->SetViewStyle(ui::TViewStyle::Report);
   List->SetRowSelect(true);
   List->ClearColumns();
+  // Widths that fill the 230-pixel list: 50 + 3 x 58, with room for the border.
   List->AddColumn("Point", 50);
   List->AddColumn("kx", 58);
   List->AddColumn("ky", 58);
@@ -52,13 +56,16 @@ TFormKPath::TFormKPath() : ui::Form("FormKPath", "K Path Editer") {
   ComboBox->SetItemIndex(0);
 
   ui::OnChange(*this, {"ComboBox"}, [this] { ComboBoxChange(); });
+  // On entering the combo, before a new lattice can be chosen, so the path can still be kept.
   ui::OnEnter(*ComboBox, [this] { ComboBoxEnter(); });
+  // A click and a keyboard move both select a point.
   ui::OnClick(*this, "List", [this] { ButtonAdd->SetEnabled(List->ItemIndex() >= 0); });
   ui::OnSelectItem(*List, [this] { ButtonAdd->SetEnabled(List->ItemIndex() >= 0); });
   ui::OnClick(*this, "ListBox", [this] { ButtonDel->SetEnabled(ListBox->ItemIndex() >= 0); });
   ui::OnClick(*this, "ButtonAdd", [this] { ButtonAddClick(); });
   ui::OnClick(*this, "ButtonDel", [this] { ButtonDelClick(); });
   ui::OnClick(*this, "ButtonOK", [this] {
+    // The caller takes the path before the window goes.
     if (m_Func) m_Func();
     Close();
   });

@@ -30,6 +30,7 @@ std::span<const ui::Field<S>> fields() {
   return list;
 }
 
+// In the order of BoxTexts: the low corner, the high corner, then the three tilts.
 const char* const kBoxEdits[] = {"EditXlo", "EditYlo", "EditZlo", "EditXhi", "EditYhi",
                                  "EditZhi", "EditXY",  "EditXZ",  "EditYZ"};
 
@@ -47,6 +48,7 @@ std::string withExtension(const ui::FileDialog& dialog) {
 TFormLammpsKeywords::TFormLammpsKeywords()
     : ui::Form("FormLammpsKeywords", "LAMMPS Setup"), keywords(lammpsKeywords()) {
   ui::Build(*this, rows());
+  // One open dialog for the data file and the settings file: each click sets its own filter.
   add<ui::OpenDialog>("OpenDialog1");
   add<ui::SaveDialog>("SaveDialog1");
   SetClientSize(680, 524);
@@ -65,6 +67,7 @@ TFormLammpsKeywords::TFormLammpsKeywords()
   ListViewCharge->AddColumn("Atom Type", 110);
   ListViewCharge->AddColumn("Charge", 110);
 
+  // While the dialog fills its own controls (m_updating), the handlers below stay quiet.
   ui::OnChange(*this, {"ComboBoxUnits"}, [this] {
     if (!m_updating) unitsChanged();
   });
@@ -129,6 +132,7 @@ TFormLammpsKeywords::TFormLammpsKeywords()
   ui::OnClick(*this, "ButtonDataFile", [this] { dataFileClick(); });
   ui::OnClick(*this, "ButtonLoadSetting", [this] { loadClick(); });
   ui::OnClick(*this, "ButtonSaveSetting", [this] { saveClick(); });
+  // The defaults file is the one start-up loads, so these become the next session's settings.
   ui::OnClick(*this, "ButtonSaveDefault", [this] { (void)SaveSettingFile(DefaultSettingFile()); });
   ui::OnClick(*this, "ButtonApply", [this] { applyClick(); });
   ui::OnClick(*this, "ButtonOK", [this] {
@@ -161,6 +165,7 @@ void TFormLammpsKeywords::refill(ui::ComboBox& combo, const std::vector<std::str
   // the text once afterwards.
   const std::string previous = combo.Text();
   const bool updating = std::exchange(m_updating, true);
+  // Cleared first, so the old index cannot land on an unrelated item of the new list.
   combo.SetItemIndex(-1);
   combo.Items().Assign(items);
   const int index = combo.Items().IndexOf(previous);
@@ -337,6 +342,7 @@ void TFormLammpsKeywords::dataFileClick() {
     dialog.SetInitialDir(fs::path(current).parent_path().string());
     dialog.SetFileName(fs::path(current).filename().string());
   } else {
+    // Without a data file yet, the dialog starts at the model's own file.
     dialog.SetInitialDir(model::ExtractFilePath(m_currentFile));
     dialog.SetFileName(model::GetBaseName(m_currentFile));
   }
