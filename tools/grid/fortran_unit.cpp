@@ -70,6 +70,7 @@ InputUnit::InputUnit(InputUnit&& other) noexcept
       m_text(std::move(other.m_text)),
       m_textPos(other.m_textPos),
       m_record(other.m_record) {
+  // The moved-from unit must not close the file this one now owns.
   other.m_file = nullptr;
 }
 
@@ -155,12 +156,14 @@ std::vector<Value> InputUnit::readFree(const std::vector<FreeKind>& kinds) {
 }
 
 std::vector<unsigned char> InputUnit::readUnformatted() {
+  // An optional unit that was absent: its first record is already the end.
   if (!m_file) {
     ++m_record;
     fail("end of file");
   }
   std::array<unsigned char, 4> head{};
   const std::size_t got = std::fread(head.data(), 1, 4, m_file);
+  // Counted before any failure, so the message names the record being read.
   ++m_record;
   if (got != 4) fail(got == 0 ? "end of file" : "record cut short");
   const std::uint32_t length = littleEndian32(head.data());
@@ -334,6 +337,7 @@ void OutputUnit::rewind() {
 }
 
 void OutputUnit::discard() {
+  // Pending bytes are dropped unwritten: the file itself goes.
   m_pending.clear();
   if (m_file) std::fclose(m_file);
   m_file = nullptr;
@@ -344,6 +348,7 @@ void OutputUnit::discard() {
 void say(std::FILE* out, const std::string& line) {
   std::fputs(line.c_str(), out);
   std::fputc('\n', out);
+  // Flushed per line, so a caller sees progress while a long surface is built.
   std::fflush(out);
 }
 
