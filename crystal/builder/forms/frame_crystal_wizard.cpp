@@ -158,6 +158,7 @@ void TFrameCrystalWizard::StepChange(int s) {
     if (title.crystal == crystal && title.step == s) LabelStep->SetCaption(title.caption);
   if (!crystal) {
     if (s == 1) FrameCut->Show();
+    // Showing the reform frame proposes a cell from the cut just made.
     if (s == 2) FrameReform->Show();
     return;
   }
