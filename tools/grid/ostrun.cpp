@@ -148,6 +148,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   const ElementTable elements = readElements(folder / "atoms1.vrm");
   say(out, freeLine({elements.bondColour[0], elements.bondColour[1], elements.bondColour[2]}));
 
+  // Fixed names: the orbital plot reads the log and the scene back from this folder.
   OutputUnit log(22, folder / "ostrun_templog.txt");
   OutputUnit scene(21, folder / "quorva_temp.gld");
   const Parameters p = readParameters(folder / "ostrun_prm.txt", out);

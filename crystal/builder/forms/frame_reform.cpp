@@ -119,7 +119,7 @@ std::string TFrameReform::MakeText(const TVector3& v) {
 void TFrameReform::Init() {
   VectorO->SetText("Select an atom");
   for (ui::Edit* edit : {VectorA, VectorB, VectorC}) edit->SetText("none");
-  // The flags live on the model, where the views read the proposed cell from.
+  // On the model, beside the points the views draw the proposed cell from.
   m_Model->m_bReformSetA = m_Model->m_bReformSetB = m_Model->m_bReformSetC = false;
   m_bSetO = false;
   SetO->SetEnabled(true);

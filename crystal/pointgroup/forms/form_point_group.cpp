@@ -103,6 +103,7 @@ TFormPointGroup::TFormPointGroup() : ui::Form("FormPointGroup", "Point Group Ana
   QV_BIND(UncheckSn);
   QV_BIND(CheckMirror);
   QV_BIND(UncheckMirror);
+  // Down to just below the CheckAll row; the hidden unit buttons under it stay outside.
   SetClientSize(500, 316);
   for (ui::ListBox* list : {POS, CnAxis, SnAxis, Mirror}) list->SetMultiSelect(true);
   // "Medium (Default)", matching the accuracy the window starts with.
