@@ -156,7 +156,7 @@ std::vector<Value> InputUnit::readFree(const std::vector<FreeKind>& kinds) {
 }
 
 std::vector<unsigned char> InputUnit::readUnformatted() {
-  // An optional unit that was absent: its first record is already the end.
+  // No file behind the unit (an optional one that was absent, or text): nothing to read.
   if (!m_file) {
     ++m_record;
     fail("end of file");

@@ -34,8 +34,8 @@ std::vector<double> lowerTriangleByRows(const std::vector<double>& m, int n) {
 }
 
 std::string captureLine(const Capture& c, CaptureStyle style) {
+  // Compact: the counts unpadded; the other style pads them to 11-wide Fortran fields.
   if (style == CaptureStyle::Compact)
-    // Compact: the counts unpadded; the other style pads them to 11-wide Fortran fields.
     return " NDET = " + std::to_string(c.ndet) + ";   NOCC = " + std::to_string(c.nocc);
   static const Layout layout("(a,1x,i11,a,1x,i11)");
   return layout.write({" NDET =", c.ndet, " ;   NOCC =", c.nocc})[0];

@@ -84,7 +84,7 @@ AzimuthBounds::AzimuthBounds(const std::vector<SymAtom>& atoms, const Point& axi
       const double a = rho[k] * rho[k] + rho[l] * rho[l] + dz * dz;
       const double b = 2.0 * rho[k] * rho[l];
       // The squared distance is a - b cos(factor (angle - best)).
-      // Even at its best angle this pair stays beyond the budget, so it cannot be the nearest.
+      // Even at its best angle this pair is beyond the whole budget: it cannot keep a bin open.
       if ((a - b) * (1.0 - 1e-9) - 1e-9 > budget) continue;
       const double raw = kind == Kind::Mirror ? 0.5 * (phi[k] + phi[l]) : phi[k] - phi[l];
       double best = std::fmod(raw, period);

@@ -129,8 +129,8 @@ void LibraryParser::line(const std::string& text) {
     case Section::Element:
       // Of the element section only the mass lines are needed.
       if (fields.size() < 3 || fields[0] != "mass") break;
+      // Epsilon and sigma are filled in later, from the epsilon section.
       for (int code : codes(fields[1]))
-        // Epsilon and sigma are filled in later, from the epsilon section.
         m_tables.atoms.push_back({code, StringToDouble(fields[2]), 0.0, 0.0});
       break;
     case Section::Bond:

@@ -98,8 +98,8 @@ void TFrameSave::ShowSaveFile() {
       // symbol it came with.
       if (crystal.m_bHardCode || symbol.empty()) {
         const int system = crystal.m_iCS != 0 ? crystal.m_iCS : CrystalSystemOfGroup(crystal.m_iSG);
+        // Where the tables have no such row, the symbol the crystal holds is kept.
         if (!m_Model->m_HM.SearchNum(system, crystal.m_iSG, crystal.m_iSt, symbol))
-          // No such row in the tables: the symbol the crystal holds is kept.
           symbol = crystal.m_strHM;
       }
       SaveSymmetricCIF(path, crystal, symbol.empty() ? "P 1" : symbol);
