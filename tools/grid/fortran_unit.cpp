@@ -56,6 +56,7 @@ InputUnit InputUnit::standardInput() {
   std::size_t n = 0;
   while ((n = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0)
     text.append(buffer.data(), n);
+  // Held as text, so the unit rewinds as a file unit does, which a pipe could not.
   InputUnit unit = fromText(std::move(text), "stdin");
   // 5 is Fortran's standard input unit.
   unit.m_number = 5;

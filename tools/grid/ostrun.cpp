@@ -170,6 +170,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   say(out, freeLine({h.maxdim, h.nx, h.ny, h.nz, h.natoms}));
   readPhiGridBody(first, grid);
 
+  // In 64 bits: the product of three grid sizes can overflow an int.
   const long long n3 = static_cast<long long>(h.nx) * h.ny * h.nz;
   // The estimate plus a margin of 1000, at most the cap.
   const auto vertexCapacity = std::min<std::size_t>(

@@ -193,6 +193,7 @@ std::string name(int type) {
 
 void TDLDreidingLib::loadFromStream(std::istream& in) {
   Tables& target = tables();
+  // A reload starts from empty tables, so no entry is listed twice.
   target = Tables{};
   LibraryParser parser(target);
   std::string text;

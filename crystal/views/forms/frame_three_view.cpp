@@ -62,6 +62,7 @@ void TFrameThreeView::Resize(TPixel p) {
   TFrameView* views[4] = {m_FrameView0, m_FrameView1, m_FrameView2, m_FrameView3};
   if (!m_ViewParam->m_bThreeView) {
     m_FrameView0->SetBounds(0, kStripHeight, p.x, p.y - kStripHeight);
+    // SetSize too: the frame's bounds alone leave its panel and picture at the old size.
     m_FrameView0->SetSize({p.x, p.y - kStripHeight});
     m_FrameView0->SetVisible(true);
     for (int i = 1; i < 4; ++i) views[i]->SetVisible(false);
