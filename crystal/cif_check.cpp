@@ -181,6 +181,7 @@ void ConvertFolder(const fs::path& input, const fs::path& output, const MessageS
   const THM table;
   for (const std::string& name : files) {
     const fs::path file = input / name;
+    // A file gone since the listing stops the run: the list no longer says what was there.
     if (!fs::exists(file)) {
       message("File unexists");
       return;
@@ -245,6 +246,7 @@ CheckReport CheckFolder(const fs::path& root, double threshold, bool deleteSameP
     TGroup<TAtom> built;
     // A missing file has been reported through the sink; it compares as no atoms.
     (void)ReadXYZ(referenceFile, reference, message);
+    // The build is read back from its file, so both sides carry the same six-decimal rounding.
     (void)ReadXYZ(result, built, message);
     const std::string heading = "[" + std::to_string(number) + "] " + name + " ";
     // Only the reference is thinned: duplicates in the build are a fault to report.
@@ -275,6 +277,7 @@ CheckReport CheckFolder(const fs::path& root, double threshold, bool deleteSameP
   // An empty test folder has no success rate; it reads as 0 rather than "NAN".
   const double rate = report.files == 0 ? 0.0 : 100.0 * report.successes / report.files;
   report.text += general(rate) + " % XYZ success" + kLineEnd;
+  // Every group is listed, those without successes too, so reports of two runs line up.
   for (int g = 1; g <= 230; ++g) {
     report.text += std::to_string(g) + " " +
                    std::to_string(report.perGroup[static_cast<std::size_t>(g)]) + kLineEnd;

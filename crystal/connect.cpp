@@ -34,6 +34,7 @@ bool TConnect::IsBonded(const model::TAtom& a1, const model::TAtom& a2,
   if (!a1.m_visible || !a2.m_visible) return false;
   // Hydrogens that close are contacts between molecules, not bonds.
   if (a1.m_number == 1 && a2.m_number == 1) return false;
+  // Dummy atoms mark points, not atoms, and bond to nothing.
   if (param.IsDummyAtom(a1.m_number) || param.IsDummyAtom(a2.m_number)) return false;
   const double limit =
       kBondFactor * (param.GetCovalentRadius(a1.m_number) + param.GetCovalentRadius(a2.m_number));
@@ -103,6 +104,7 @@ void TConnect::FindBonds(const model::TGroup<model::TAtom>& atoms,
     low.y = std::min(low.y, a.m_position.y);
     low.z = std::min(low.z, a.m_position.z);
   }
+  // The floor keeps the division below sane when no atom has a radius; none bonds then.
   const double edge = std::max(kBondFactor * 2 * largestRadius, 1e-3);
   for (const model::TAtom& a : atoms) {
     const model::TVector3& p = a.m_position;
@@ -115,6 +117,7 @@ void TConnect::FindBonds(const model::TGroup<model::TAtom>& atoms,
   }
   // 21 bits a component keep the key unique; atoms farther out share the outermost cells,
   // which keeps neighbours neighbours.
+  // Below 2^21 - 1, so one neighbour step past the last cell still fits in its 21 bits.
   constexpr double kLastCell = (1 << 21) - 3;
   auto cellOf = [&](double v) {
     return static_cast<std::int64_t>(std::clamp(std::floor(v / edge), 0.0, kLastCell));

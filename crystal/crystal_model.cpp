@@ -24,10 +24,12 @@ void TCrystalModel::Init() {
   m_iSelectedAtom = -1;
   m_bReformSetA = m_bReformSetB = m_bReformSetC = false;
   m_vReformO = m_vReformA = m_vReformB = m_vReformC = model::kZeroVector;
+  // A new crystal starts as one carbon at the origin, the same atom Add puts in.
   m_Crystal.m_FracAsym.DeleteAll();
   m_Crystal.m_FracAsym.Add(TAtom::Create(6, 0, 0, 0));
   m_mode = SOLID_MODE_CRYSTAL;
   RebuildAtomsBonds();
+  // After the rebuild, which marks the model changed: a fresh one is not.
   m_bModified = false;
 }
 
@@ -68,6 +70,7 @@ void TCrystalModel::RebuildAtomsBonds() {
 }
 
 void TCrystalModel::RandomOccupancy() {
+  // Seeded once per run of the program; tests pass a generator of their own.
   static std::mt19937 generator{std::random_device{}()};
   RandomOccupancy(generator);
 }
@@ -91,6 +94,7 @@ void TCrystalModel::RandomOccupancy(std::mt19937& generator) {
   const int nA = c.m_nA;
   const int nB = c.m_nB;
   const int nC = c.m_nC;
+  // The single cell's constants, kept before the repeat counts are set to 1.
   const double a = c.GetAA(), b = c.GetBB(), cc = c.GetCC();
   const double alpha = c.GetAL(), beta = c.GetBE(), gamma = c.GetGA();
   // Each cell of the supercell gets its own random draw of the sites' occupants.
@@ -148,6 +152,7 @@ void TCrystalModel::RandomOccupancy(std::mt19937& generator) {
 bool TCrystalModel::IsTooClose(const TGroup<TAtom>& atoms) {
   for (int i = 0; i < atoms.GetCount(); ++i) {
     for (int j = i + 1; j < atoms.GetCount(); ++j) {
+      // A squared distance: closer than 0.001 apart.
       if ((atoms.Item(i).m_position - atoms.Item(j).m_position).Norm2() < 1e-6) return true;
     }
   }

@@ -40,6 +40,7 @@ void AtomsToMainMolecule(const model::TGroup<model::TAtom>& atoms, bool recentre
   const int n = atoms.GetCount();
   model::TGroup<model::TBond> bonds;
   TConnect::FindBondsAllPairs(atoms, bonds, param);
+  // Room first, so the loops below fill the store's 1-based arrays in place.
   model::EnsureAtomCapacity(n);
   model::EnsureBondCapacity(bonds.GetCount());
 
@@ -82,6 +83,7 @@ void AtomsToMainMolecule(const model::TGroup<model::TAtom>& atoms, bool recentre
     // Bond types are one higher in the store (1 single) than in the crystal's enum (0 single).
     s.BondType[k] = static_cast<std::int8_t>(static_cast<int>(b.m_type) + 1);
   }
+  // The count goes last, once every entry it covers is filled.
   s.AtomCount = n;
 }
 
@@ -128,6 +130,7 @@ ToolRun RunPointGroupTool(const std::string& inputPath, const std::string& outpu
   // The wait keeps the windows painting while the tool runs.
   options.onTick = [] { model::ProcessMessages(); };
   try {
+    // The two paths go as arguments of their own, so blanks or quotes stay part of a path.
     const platform::WaitResult result = platform::startAndWait(
         platform::ProcessSpec(model::AppPath + "dastrel", {inputPath, outputPath}), options);
     run.started = true;

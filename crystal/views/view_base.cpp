@@ -107,6 +107,7 @@ void TViewBase::layeredTube(const TVector3& p1, const TVector3& p2, double w, co
     return;
   }
   DrawRoundLine2D(q1, q2, wz, c * 0.1);
+  // Two narrower than the rim pass: a one-pixel dark edge shows on each side.
   DrawRoundLine2D(q1, q2, wz - 2, c * 0.7);
   DrawRoundLine2D(q1, q2, core * wz, c);
   // Conjugated bonds carry a thin black line along their middle.
@@ -128,6 +129,7 @@ TVector3 sideOffset(const TVector3& p1, const TVector3& p2) {
 
 void TViewBase::DrawDoubleTube(const TVector3& p1, const TVector3& p2, double w, const TRGB& c) {
   const TVector3 n = sideOffset(p1, p2);
+  // A bond seen end-on has no side to offset towards; it is left out.
   if (n.Norm2() == 0) return;
   DrawTube(p1 + n, p2 + n, w / 1.6, c);
   DrawTube(p1 - n, p2 - n, w / 1.6, c);
@@ -147,6 +149,7 @@ void TViewBase::DrawRedLine(const TVector3& p1, const TVector3& p2, double w) {
 
 void TViewBase::DrawCircle(const TVector3& p, const TRGB& c, double r) {
   m_canvas.Pen.Color = c.GetColor();
+  // An outline only: a brush left solid by an earlier fill would paint it over.
   m_canvas.Brush.Style = ui::TBrushStyle::Clear;
   circle(Perspective(p), ScaleByDepth(p.z, r));
 }
@@ -161,6 +164,7 @@ void TViewBase::DrawDisc(const TVector3& p, const TRGB& c, double r) {
 void TViewBase::DrawBall(const TVector3& p, const TRGB& c, double r) {
   const TVector2 centre = Perspective(p);
   const double radius = ScaleByDepth(p.z, r);
+  // A one-pixel black outline sets the ball off from what lies behind it.
   m_canvas.Pen.Width = 1;
   m_canvas.Pen.Color = model::kBlack.GetColor();
   SetBrushColor(c * 0.7);

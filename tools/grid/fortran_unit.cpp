@@ -56,6 +56,7 @@ InputUnit InputUnit::standardInput() {
   std::size_t n = 0;
   while ((n = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0)
     text.append(buffer.data(), n);
+  // Held as text, so the unit rewinds as a file unit does, which a pipe could not.
   InputUnit unit = fromText(std::move(text), "stdin");
   // 5 is Fortran's standard input unit.
   unit.m_number = 5;
@@ -70,6 +71,7 @@ InputUnit::InputUnit(InputUnit&& other) noexcept
       m_text(std::move(other.m_text)),
       m_textPos(other.m_textPos),
       m_record(other.m_record) {
+  // The moved-from unit must not close the file this one now owns.
   other.m_file = nullptr;
 }
 
@@ -155,12 +157,14 @@ std::vector<Value> InputUnit::readFree(const std::vector<FreeKind>& kinds) {
 }
 
 std::vector<unsigned char> InputUnit::readUnformatted() {
+  // No file behind the unit (an optional one that was absent, or text): nothing to read.
   if (!m_file) {
     ++m_record;
     fail("end of file");
   }
   std::array<unsigned char, 4> head{};
   const std::size_t got = std::fread(head.data(), 1, 4, m_file);
+  // Counted before any failure, so the message names the record being read.
   ++m_record;
   if (got != 4) fail(got == 0 ? "end of file" : "record cut short");
   const std::uint32_t length = littleEndian32(head.data());
@@ -334,6 +338,7 @@ void OutputUnit::rewind() {
 }
 
 void OutputUnit::discard() {
+  // Pending bytes are dropped unwritten: the file itself goes.
   m_pending.clear();
   if (m_file) std::fclose(m_file);
   m_file = nullptr;
@@ -344,6 +349,7 @@ void OutputUnit::discard() {
 void say(std::FILE* out, const std::string& line) {
   std::fputs(line.c_str(), out);
   std::fputc('\n', out);
+  // Flushed per line, so a caller sees progress while a long surface is built.
   std::fflush(out);
 }
 

@@ -126,6 +126,7 @@ Parameters readParameters(const std::filesystem::path& path, std::FILE* out) {
 }
 
 std::pair<float, float> valueRange(const std::vector<float>& values) {
+  // Sentinels past any value a grid holds.
   float low = 1e30f, high = -1e30f;
   for (float v : values) {
     high = std::max(high, v);
@@ -147,6 +148,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   const ElementTable elements = readElements(folder / "atoms1.vrm");
   say(out, freeLine({elements.bondColour[0], elements.bondColour[1], elements.bondColour[2]}));
 
+  // Fixed names: the orbital plot reads the log and the scene back from this folder.
   OutputUnit log(22, folder / "ostrun_templog.txt");
   OutputUnit scene(21, folder / "quorva_temp.gld");
   const Parameters p = readParameters(folder / "ostrun_prm.txt", out);
@@ -168,6 +170,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   say(out, freeLine({h.maxdim, h.nx, h.ny, h.nz, h.natoms}));
   readPhiGridBody(first, grid);
 
+  // In 64 bits: the product of three grid sizes can overflow an int.
   const long long n3 = static_cast<long long>(h.nx) * h.ny * h.nz;
   // The estimate plus a margin of 1000, at most the cap.
   const auto vertexCapacity = std::min<std::size_t>(
@@ -195,6 +198,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
     grid.atomicNumbers = std::move(other.atomicNumbers);
     grid.coordinates = std::move(other.coordinates);
     u2 = std::move(other.values);
+    // nabs 1: the second grid's magnitudes, before it is combined or used for colour.
     if (p.nabs == 1)
       for (float& v : u2) v = std::fabs(v);
     for (std::size_t i = 0; i < u.size(); ++i) {
@@ -250,6 +254,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   static const Layout bondLine("(2i5)");
   scene.writeLine("Quorvalen");
   scene.write(count, {static_cast<long long>(natoms)});
+  // With no atoms the legend stands around x = 0.
   float xmin = natoms ? 1e30f : 0.0f, xmax = natoms ? -1e30f : 0.0f;
   std::vector<float> covalent(elements.rows.size());
   for (std::size_t z = 0; z < elements.rows.size(); ++z)
@@ -284,6 +289,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   job.colourScale = &p.colmap;
   job.mapValues = &u2;
   job.vertexCapacity = vertexCapacity;
+  // Copies: in map mode csuba replaces them by the range it used, which the legend shows.
   float ffxmin = p.ffxmin, ffxmax = p.ffxmax;
   try {
     job.isovalue = p.ua;
@@ -309,6 +315,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
       legendBox(vrml, {xmin - 2.5f, y, 0.0f}, p.colmap[static_cast<std::size_t>(i - 1)]);
       legendBox(vrml, {xmax + 2.5f, y, 0.0f}, p.colmap[static_cast<std::size_t>(i - 1)]);
     }
+    // The top box is the high end of the scale, the bottom box the low end.
     legendLabel(vrml, {xmin - 3.2f, 2.1f, 0.0f}, ffxmax);
     legendLabel(vrml, {xmin - 3.2f, -2.4f, 0.0f}, ffxmin);
     scene.write(textRange, {"text", ffxmin, ffxmax});

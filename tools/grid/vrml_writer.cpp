@@ -62,9 +62,12 @@ void ball(OutputUnit& vrml, const Point& at, float radius, const Colour& colour)
 std::pair<float, float> stickRotations(const Point& p1, const Point& p2) {
   const float dx = p2[0] - p1[0], dy = p2[1] - p1[1], dz = p2[2] - p1[2];
   // First about z, bringing the bond into the yz-plane, then about x to its height.
+  // With dx zero the bond already lies in the yz-plane; a cylinder has no head, so up or
+  // down needs no turn.
   const float zrot = std::fabs(p1[0] - p2[0]) < 1e-20f ? 0.0f : std::atan2(dy, dx) - kQuarterTurn;
   const float theta = -zrot;
   const float b = dx * std::sin(theta) + dy * std::cos(theta);
+  // Likewise with dz zero the turned bond already lies along y.
   const float xrot = std::fabs(dz) < 1e-20f ? 0.0f : std::atan2(b, dz) - kQuarterTurn;
   return {zrot, xrot};
 }
@@ -92,6 +95,7 @@ std::vector<std::pair<int, int>> conct(const std::vector<int>& z, const std::vec
                                        float factor, const std::vector<float>& covalentRadius) {
   std::vector<std::pair<int, int>> bonds;
   auto radius = [&](int number) {
+    // A number past the table counts as radius 0 rather than reading outside it.
     return number >= 0 && static_cast<std::size_t>(number) < covalentRadius.size()
                ? covalentRadius[static_cast<std::size_t>(number)]
                : 0.0f;
@@ -132,6 +136,7 @@ void coordbe(OutputUnit& vrml) {
 
 void faceen(OutputUnit& vrml) {
   // creaseAngle π: every edge is smoothed, since the surface has no true creases.
+  // solid TRUE lets a viewer cull back faces; the faces are oriented consistently for it.
   static const Layout solid("('solid TRUE'/'creaseAngle 3.141593')");
   static const Layout close("('}')");
   vrml.write(solid, {});

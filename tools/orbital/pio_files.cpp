@@ -34,6 +34,7 @@ std::vector<double> lowerTriangleByRows(const std::vector<double>& m, int n) {
 }
 
 std::string captureLine(const Capture& c, CaptureStyle style) {
+  // Compact: the counts unpadded; the other style pads them to 11-wide Fortran fields.
   if (style == CaptureStyle::Compact)
     return " NDET = " + std::to_string(c.ndet) + ";   NOCC = " + std::to_string(c.nocc);
   static const Layout layout("(a,1x,i11,a,1x,i11)");
@@ -55,6 +56,7 @@ Capture parseCaptureLine(const std::string& line) {
   const std::size_t semicolon = line.find(';', ndet);
   Capture c;
   // Only the text between "NDET =" and the semicolon holds its count.
+  // 6 is the length of "NDET =" (and of "NOCC =" below).
   c.ndet = numberIn(line.substr(
       ndet + 6, semicolon == std::string::npos ? std::string::npos : semicolon - ndet - 6));
   c.nocc = numberIn(line.substr(nocc + 6));
@@ -88,6 +90,7 @@ PioInput readPioInput(grid::InputUnit& unit) {
       list.push_back(v.integer());
     return list;
   };
+  // One centre number per orbital of each fragment.
   p.centresA = centres(p.na);
   p.centresB = centres(p.nb);
   return p;
@@ -105,6 +108,7 @@ void printBlocks(grid::OutputUnit& out, int rows, int columns, const MatrixValue
   for (int first = 1; first <= columns; first += 10) {
     const int last = std::min(columns, first + 9);
     std::vector<Value> numbers;
+    // Columns and rows are numbered from 1, as the listing shows them.
     for (int c = first; c <= last; ++c) numbers.emplace_back(c);
     out.write(header, numbers);
     if (label) {

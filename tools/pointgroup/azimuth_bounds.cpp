@@ -23,6 +23,7 @@ AzimuthBounds::AzimuthBounds(const std::vector<SymAtom>& atoms, const Point& axi
     : m_quadrants(kind == Kind::Mirror ? 2 : 4) {
   for (const SymAtom& atom : atoms) {
     const Point& p = atom.position;
+    // Positions or an axis that are not finite leave the bounds inactive: nothing is ruled out.
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
   }
   const double axisLength = std::sqrt(lengthSquared(axis));
@@ -66,8 +67,10 @@ AzimuthBounds::AzimuthBounds(const std::vector<SymAtom>& atoms, const Point& axi
   const double factor = kind == Kind::Mirror ? 2.0 : 1.0;
   m_edges.resize(static_cast<std::size_t>(bins) + 1);
   for (int e = 0; e <= bins; ++e) {
+    // The closing edge is the end of the last quadrant, not the start of one past it.
     const int quadrant = std::min(e / kBinsPerQuadrant, m_quadrants - 1);
     const double f = static_cast<double>(e - quadrant * kBinsPerQuadrant) / kBinsPerQuadrant;
+    // The azimuth of binOf's diamond value f, where f = y / (|x| + |y|) within the quadrant.
     m_edges[static_cast<std::size_t>(e)] = quadrant * kPi / 2.0 + std::atan2(f, 1.0 - f);
   }
   std::vector<double> total(static_cast<std::size_t>(bins), 0.0), nearest(total.size());
@@ -81,10 +84,12 @@ AzimuthBounds::AzimuthBounds(const std::vector<SymAtom>& atoms, const Point& axi
       const double a = rho[k] * rho[k] + rho[l] * rho[l] + dz * dz;
       const double b = 2.0 * rho[k] * rho[l];
       // The squared distance is a - b cos(factor (angle - best)).
+      // Even at its best angle this pair is beyond the whole budget: it cannot keep a bin open.
       if ((a - b) * (1.0 - 1e-9) - 1e-9 > budget) continue;
       const double raw = kind == Kind::Mirror ? 0.5 * (phi[k] + phi[l]) : phi[k] - phi[l];
       double best = std::fmod(raw, period);
       if (best < 0.0) best += period;
+      // -2: with either atom on the axis the distance is the same at every angle.
       const double cosine = b > 0.0 ? (a - budget) / b : -2.0;
       const double halfWidth =
           cosine <= -1.0 ? period : std::acos(std::min(cosine, 1.0)) / factor + 1e-6;
@@ -100,6 +105,7 @@ AzimuthBounds::AzimuthBounds(const std::vector<SymAtom>& atoms, const Point& axi
         double& slot = nearest[static_cast<std::size_t>(bin)];
         slot = std::min(slot, lower);
       };
+      // A window of nearly the whole period: every bin, rather than a wrapped run.
       if (2.0 * halfWidth > period - 0.05) {
         for (int bin = 0; bin < bins; ++bin) visit(bin);
         continue;
@@ -130,6 +136,7 @@ bool AzimuthBounds::openAt(double radians) const {
 
 bool AzimuthBounds::turnMayPass(double radians) const {
   if (!m_active) return true;
+  // The angle found may be either sense of the turn.
   if (!openAt(radians) && !openAt(-radians)) return false;
   // A small turn moves each atom by its chord; its image is then either that far from the atom
   // itself or, by the triangle inequality, at least the nearest neighbour's distance less the

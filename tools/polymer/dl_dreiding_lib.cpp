@@ -82,6 +82,7 @@ bool LibraryParser::header(const std::string& text) {
   } else if (has(text, "epsilon kcal")) {
     m_section = Section::Epsilon;
   } else if (has(text, "lennard epsilon 12 6 kcal x13 geometric all")) {
+    // Only the per-type epsilons are read; the pair table under this header is not.
     m_section = Section::None;
   } else if (has(text, "inversion bond kcal only3") ||
              has(text, "inversion squared bond kcal only3")) {
@@ -128,6 +129,7 @@ void LibraryParser::line(const std::string& text) {
     case Section::Element:
       // Of the element section only the mass lines are needed.
       if (fields.size() < 3 || fields[0] != "mass") break;
+      // Epsilon and sigma are filled in later, from the epsilon section.
       for (int code : codes(fields[1]))
         m_tables.atoms.push_back({code, StringToDouble(fields[2]), 0.0, 0.0});
       break;
@@ -167,6 +169,7 @@ void LibraryParser::line(const std::string& text) {
       const double epsilon = StringToDouble(fields[1]);
       // 2^(-1/6): the library gives r₀, the distance of the minimum; LAMMPS's lj/cut wants σ.
       const double sigma = StringToDouble(fields[2]) * 0.8908987181403393;
+      // Only types that have a mass line get van der Waals parameters.
       for (int code : codes(fields[0]))
         for (DreidingAtom& atom : m_tables.atoms)
           if (atom.type == code) {
@@ -190,6 +193,7 @@ std::string name(int type) {
 
 void TDLDreidingLib::loadFromStream(std::istream& in) {
   Tables& target = tables();
+  // A reload starts from empty tables, so no entry is listed twice.
   target = Tables{};
   LibraryParser parser(target);
   std::string text;
@@ -214,6 +218,7 @@ void TDLDreidingLib::unload() {
 
 void TDLDreidingLib::Load() {
   if (tables().loaded) return;
+  // The working folder first, so a user's own library wins over the one shipped.
   if (loadFromFile("dreiding.lib.txt")) return;
   if (loadFromFile(GetModuleDir() + "dreiding.lib.txt")) return;
   throw FatalError("Failed to open dreiding.lib.txt");
@@ -226,6 +231,7 @@ std::string TDLDreidingLib::GetAtomStr(int type) {
 }
 
 int TDLDreidingLib::GetAtomType(const std::string& dreidingName) {
+  // -2: no such name, since -1 is already the wildcard X.
   if (dreidingName.empty()) return -2;
   for (int code = -1; code <= kLastAtomType; ++code)
     if (dreidingName == kNames[code + 1]) return code;
@@ -299,6 +305,7 @@ int TDLDreidingLib::FindDihedral(int type1, int type2, int type3, int type4, int
                           matches(d.type3, type2) && matches(d.type4, type1);
     if (forward || backward) return static_cast<int>(i);
   }
+  // Unlike bonds and angles, no match is not an error here: -1 tells the caller.
   return -1;
 }
 

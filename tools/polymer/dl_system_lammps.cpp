@@ -62,6 +62,7 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
     return false;
   }
   console.progress("Writing file " + fileName + " ... ");
+  // A FatalError from here on leaves any old file as it was: the temporary goes with `file`.
   requireTypedAtoms(*this);
 
   if (angles.empty()) MakeAngles();
@@ -94,6 +95,7 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
   std::vector<TypedTerm> typedBonds, typedAngles, typedDihedrals, typedImpropers;
   TypeNumbering bondTypes, angleTypes, dihedralTypes, improperTypes;
   const auto type = [this](int32_t atom) { return atoms[atom].type; };
+  // Rigid molecules get no bonded terms; only atoms and pair terms are written.
   if (!rigid) {
     for (std::size_t b = 0; b < bonds.size(); ++b)
       typedBonds.push_back(
@@ -136,6 +138,7 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
   std::ostream& out = file.stream();
   const auto line = [&out](const std::string& text) { out << text << "\r\n"; };
   const auto count = [&line](std::size_t n, const char* format) {
+    // A count of zero is left out; LAMMPS takes a missing count line as zero.
     if (n > 0) line(FormatString(format, n));
   };
   const auto typeName = [](int code) { return TDLDreidingLib::GetAtomStr(code); };
@@ -302,6 +305,7 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
     return std::array<int32_t, 4>{m.atom1, m.atom2, m.atom3, m.atom4};
   });
 
+  // Only now does the new file replace the old one.
   if (!file.commit()) {
     console.message("Failed to write " + fileName + ".");
     return false;

@@ -39,6 +39,7 @@ class KeyReader {
   template <typename Check>
   bool integer(const std::string& key, int& target, Check ok) {
     const std::string* value = find(key);
+    // An absent key keeps the default that target already holds.
     if (!value) return true;
     // leadingInt: a number followed by other text (a comment, a unit) still reads.
     const std::optional<int> number = leadingInt(*value);
@@ -101,6 +102,7 @@ bool readBox(KeyReader& keys, const std::string& key, int axis, InputSettings& s
 bool checkKeys(KeyReader& keys, InputSettings& s) {
   if (!keys.count("nmonomer", s.nmonomer)) return false;
   // Lists are sized from the count; their items are optional and default to empty.
+  // A count below 1 was refused above; max only keeps the cast safe when the key is absent.
   const std::size_t monomers = static_cast<std::size_t>(std::max(s.nmonomer, 0));
   if (keys.find("nmonomer")) {
     s.monomer.assign(monomers, {});
@@ -145,6 +147,7 @@ bool checkKeys(KeyReader& keys, InputSettings& s) {
   if (const std::string* value = keys.find("seed")) {
     if (*value == "date") {
       // "date" seeds from the clock; the seed used is printed so the run can be repeated.
+      // Through uint32, so the clock wraps into the 32-bit seed instead of overflowing it.
       s.seed = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)));
       keys.console().progress("use random seed : " + std::to_string(s.seed));
     } else if (!keys.integer("seed", s.seed, [](int) { return true; })) {

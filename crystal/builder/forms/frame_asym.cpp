@@ -69,6 +69,7 @@ TFrameAsym::TFrameAsym(std::string name, views::TCrystalViewController& viewCont
   // The coloured panels above stand in for the headers: x red, y green, z blue as the view's axes.
   List->SetShowColumnHeaders(false);
   List->ClearColumns();
+  // Four columns of 88 fill the 360-wide list inside its border.
   for (const char* column : kColumns) List->AddColumn(column, 88);
   find<ui::Panel>("PanelX").SetFont({.Color = ui::clRed});
   find<ui::Panel>("PanelY").SetFont({.Color = ui::clGreen});
@@ -84,6 +85,7 @@ TFrameAsym::TFrameAsym(std::string name, views::TCrystalViewController& viewCont
     ui::OnExit(*edit, [this](ui::Component& s) { EditExit(s); });
     ui::OnEnter(*edit, [this](ui::Component& s) { EditEnter(s); });
     ui::OnKeyPress(*edit, [this](ui::Component& s, char32_t& key) {
+      // Enter commits the cell as leaving it does, and is swallowed so it goes no further.
       if (key != 13) return;
       EditExit(s);
       key = 0;
@@ -104,6 +106,7 @@ TFrameAsym::TFrameAsym(std::string name, views::TCrystalViewController& viewCont
 
 void TFrameAsym::Show() {
   SetVisible(true);
+  // Editors left from the last visit would stand over a row that may since have changed.
   ShowEditors(false);
 }
 
@@ -140,6 +143,7 @@ void TFrameAsym::UpdateModel() {
 }
 
 void TFrameAsym::ListClick(int mouseX) {
+  // Hidden while they move; shown again only once a row was hit.
   ShowEditors(false);
   const int row = List->ItemIndex();
   if (row < 0) return;
@@ -223,6 +227,7 @@ void TFrameAsym::UpDownClick(ui::Component& Sender, bool up) {
   if (v < 0) v = 1;
   if (v > 1) v = 0;
   edit->SetText(model::FormatFloat(kCoordinateMask, v));
+  // Through EditExit, so an arrow click reaches the crystal as typing does.
   EditExit(*edit);
 }
 
@@ -231,6 +236,7 @@ void TFrameAsym::ButtonAddClick() {
   if (m_Model->GetMode() == SOLID_MODE_CRYSTAL)
     m_Model->m_Crystal.m_FracAsym.Add(model::TAtom::Create(6, 0, 0, 0));
   UpdateView();
+  // The new atom is the last row; it is selected, ready to edit.
   List->SetItemIndex(List->ItemCount() - 1);
   m_ViewController->OnUpdateModel();
   ShowEditors(false);

@@ -139,6 +139,7 @@ void TFrameCrystalWizard::StepChange(int s) {
   for (ui::Frame* step : steps()) step->SetVisible(false);
   // No step's drawings stay: the plane and the reform origin come back only with their frames.
   m_ViewParam->m_bDrawMiller = false;
+  // The selected atom's mark shows in every step.
   m_ViewParam->m_bDrawMark = true;
   m_ViewParam->m_bDrawReformOrigin = false;
   static const StepTitle kTitles[] = {
@@ -158,6 +159,7 @@ void TFrameCrystalWizard::StepChange(int s) {
     if (title.crystal == crystal && title.step == s) LabelStep->SetCaption(title.caption);
   if (!crystal) {
     if (s == 1) FrameCut->Show();
+    // Showing the reform frame proposes a cell from the cut just made.
     if (s == 2) FrameReform->Show();
     return;
   }

@@ -127,6 +127,7 @@ void TFrameInsertVacuum::UpdateView() {
                : RadioButtonAxisZ)
       ->SetChecked(true);
   EditShift->SetText(model::FormatFloat(kMask, m_Model->m_Slab.m_dPlanePos));
+  // A plane position past the cell's faces leaves the slider at its end.
   SliderShift->SetPosition(std::clamp(nearest(100 * m_Model->m_Slab.m_dPlanePos),
                                       SliderShift->Min(), SliderShift->Max()));
 }
@@ -145,6 +146,7 @@ void TFrameInsertVacuum::UpdateModel() {
 
 void TFrameInsertVacuum::RadioButtonAxisClick(int axis) {
   m_Model->m_Slab.m_iXYZ = axis;
+  // Another axis means another bulk width and other limits, so the edits are refilled.
   calcPos();
   UpdateView();
   m_ViewController->OnUpdateModel();
@@ -184,6 +186,7 @@ void TFrameInsertVacuum::SliderShiftChange() {
   const double v = std::clamp(SliderShift->Position() / 100.0, slab.m_dMin, slab.m_dMax);
   SliderShift->SetPosition(nearest(100 * v));
   EditShift->SetText(model::FormatFloat(kMask, v));
+  // UpdateModel reads the edit just set, so the slab and the display agree.
   UpdateModel();
   m_ViewController->OnUpdateModel();
 }
@@ -224,6 +227,7 @@ void TFrameInsertVacuum::EditVacuumExit() {
   m_Model->m_Slab.m_dVacuum = v;
   UpdateModel();
   m_ViewController->OnUpdateModel();
+  // Last, so bulk and total show the slab as rebuilt with the new gap.
   UpdateView();
 }
 

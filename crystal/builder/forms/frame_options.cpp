@@ -72,6 +72,7 @@ TFrameOptions::TFrameOptions(std::string name, views::TCrystalViewController& vi
     slider->SetRange(0, 100);
     slider->SetFrequency(0);
   }
+  // Filled before the handlers are wired, so setting the texts changes nothing in the model.
   FillInForm();
   for (const char* button :
        {"RepeatPA", "RepeatPB", "RepeatPC", "RepeatMA", "RepeatMB", "RepeatMC"}) {
@@ -116,6 +117,7 @@ void TFrameOptions::RepeatClick(ui::Component& Sender) {
   int n = 1;
   if (!model::TryStrToInt(edit->Text(), n)) n = 1;
   // "RepeatP?" adds a cell, "RepeatM?" takes one away, within 1 to 20.
+  // Index 6 is the letter after "Repeat".
   n = Sender.Name()[6] == 'P' ? std::min(n + 1, 20) : std::max(n - 1, 1);
   edit->SetText(std::to_string(n));
   model::TCrystal& c = m_Model->m_Crystal;

@@ -119,6 +119,7 @@ std::string TFrameReform::MakeText(const TVector3& v) {
 void TFrameReform::Init() {
   VectorO->SetText("Select an atom");
   for (ui::Edit* edit : {VectorA, VectorB, VectorC}) edit->SetText("none");
+  // On the model, beside the points the views draw the proposed cell from.
   m_Model->m_bReformSetA = m_Model->m_bReformSetB = m_Model->m_bReformSetC = false;
   m_bSetO = false;
   SetO->SetEnabled(true);
@@ -151,6 +152,8 @@ TGroup<TAtom> TFrameReform::ChooseNearest(int nCnt, const TAtom& aT, const TVect
   test.SetCount(nCnt);
   std::vector<int> used(static_cast<std::size_t>(nCnt), -1);
   int last = 0;
+  // With fewer candidates than nCnt the last pick repeats; a repeated offset changes nothing
+  // for IsThereSame.
   for (int k = 0; k < nCnt; ++k) {
     double best = kFar;
     for (int j = 0; j < Atoms.GetCount(); ++j) {
@@ -165,6 +168,7 @@ TGroup<TAtom> TFrameReform::ChooseNearest(int nCnt, const TAtom& aT, const TVect
         last = j;
       }
     }
+    // No atoms at all: Item(last) below would read past the group.
     if (Atoms.GetCount() == 0) break;
     TAtom entry = Atoms.Item(last);
     entry.m_position = Atoms.Item(last).GetPosition() - p0;
@@ -298,6 +302,7 @@ void TFrameReform::SelectDefault() {
     inform("Sorry, Lattice Point C could not be found.");
     return;
   }
+  // Handedness is settled on the edges from O, then the points are put back in place.
   TVector3 v1 = m.m_vReformA - o;
   TVector3 v2 = m.m_vReformB - o;
   CheckAxis(v1, v2, m.m_vReformC - o);
@@ -438,6 +443,7 @@ void TFrameReform::ExecuteClick() {
   vp.m_bDrawReformOrigin = false;
   vp.m_bDrawMultiCell = true;
   vp.m_bTranslucent = true;
+  // The edits now show the new cell itself: its origin at zero and its edge vectors.
   VectorO->SetText(MakeText(TVector3{0, 0, 0}));
   VectorA->SetText(MakeText(a));
   VectorB->SetText(MakeText(b));
@@ -458,6 +464,7 @@ void TFrameReform::ResetClick() {
   if (!yes("Reset?")) return;
   Init();
   TCrystalModel& m = *m_Model;
+  // Zeroed as well, so the view draws no stale proposed cell.
   m.m_vReformO = m.m_vReformA = m.m_vReformB = m.m_vReformC = TVector3{0, 0, 0};
   m_ViewController->OnUpdateModel();
 }

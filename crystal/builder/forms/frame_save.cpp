@@ -41,6 +41,7 @@ TFrameSave::TFrameSave(std::string name, views::TCrystalViewController& viewCont
   QV_BIND(SaveOption);
   QV_BIND(SaveDialog);
   Format->SetItemIndex(0);
+  // Called by hand once: the Format handler is wired only below.
   FormatChange();
   ui::OnClick(*this, "Save", [this] { SaveClick(); });
   ui::OnChange(*this, {"Format"}, [this] { FormatChange(); });
@@ -64,6 +65,7 @@ void TFrameSave::FormatChange() {
 void TFrameSave::ShowSaveFile() {
   const bool xyz = Format->ItemIndex() == 1;
   const std::filesystem::path current(m_Model->m_strFilePath);
+  // The dialog opens in the folder the crystal was read from.
   SaveDialog->SetInitialDir(current.parent_path().string());
   SaveDialog->SetFileName("temp");
   SaveDialog->SetFilter(xyz ? "XYZ(*.xyz)|*.xyz|" : "CIF(*.cif)|*.cif|");
@@ -96,6 +98,7 @@ void TFrameSave::ShowSaveFile() {
       // symbol it came with.
       if (crystal.m_bHardCode || symbol.empty()) {
         const int system = crystal.m_iCS != 0 ? crystal.m_iCS : CrystalSystemOfGroup(crystal.m_iSG);
+        // Where the tables have no such row, the symbol the crystal holds is kept.
         if (!m_Model->m_HM.SearchNum(system, crystal.m_iSG, crystal.m_iSt, symbol))
           symbol = crystal.m_strHM;
       }

@@ -103,6 +103,7 @@ TFormPointGroup::TFormPointGroup() : ui::Form("FormPointGroup", "Point Group Ana
   QV_BIND(UncheckSn);
   QV_BIND(CheckMirror);
   QV_BIND(UncheckMirror);
+  // Down to just below the CheckAll row; the hidden unit buttons under it stay outside.
   SetClientSize(500, 316);
   for (ui::ListBox* list : {POS, CnAxis, SnAxis, Mirror}) list->SetMultiSelect(true);
   // "Medium (Default)", matching the accuracy the window starts with.
@@ -139,6 +140,7 @@ TFormPointGroup::TFormPointGroup() : ui::Form("FormPointGroup", "Point Group Ana
 }
 
 TFormPointGroup::~TFormPointGroup() {
+  // Another window may have registered its own symmetry since; only ours is taken back.
   if (RegisteredPointGroupSymmetry() == &m_Symmetry) RegisterPointGroupSymmetry(nullptr);
 }
 
@@ -191,6 +193,7 @@ void TFormPointGroup::ButtonStartClick() {
   removeQuietly(files.out);
   {
     std::ofstream in(files.in, std::ios::binary | std::ios::trunc);
+    // The input names the program's own element table for dastrel to read.
     in << PointGroupInputText(appPath + "atoms.xjx", m_dAccuracy, m_Atoms);
     if (!in.flush()) {
       ui::ShowMessage("Cannot write " + files.in.string());
@@ -214,17 +217,20 @@ void TFormPointGroup::ButtonStartClick() {
   } else {
     model::TGroup<model::TAtom> now;
     builder::MainMoleculeToAtoms(now);
+    // Compared exactly: an untouched molecule gives back the very same numbers.
     bool same = now.GetCount() == m_OriginalAtoms.GetCount();
     for (int i = 0; same && i < now.GetCount(); ++i) {
       same = now.Item(i).m_number == m_OriginalAtoms.Item(i).m_number &&
              now.Item(i).m_position == m_OriginalAtoms.Item(i).m_position;
     }
     if (same) {
+      // A failure has shown its message already; the lists below show what is left.
       (void)AnalyzeFile(files.out.string());
     } else {
       ui::ShowMessage("The molecule changed while dastrel ran; its result is not used.");
     }
   }
+  // On every path, so the lists always match what m_Symmetry holds now.
   UpdateInfo();
   redraw();
 }
@@ -353,6 +359,7 @@ void TFormPointGroup::listClick(ListKind kind) {
     m_Symmetry.m_bDrawCenter = list.Selected(0);
   } else {
     std::vector<bool>& flags = *flagsOf(kind);
+    // No elements of this kind: the list holds only "none".
     if (flags.empty()) return;
     for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = list.Selected(static_cast<int>(i));
   }

@@ -17,6 +17,7 @@ namespace {
 constexpr int kStripHeight = 27;
 
 const ui::Row kRows[] = {
+    // 26 wide on a 25 pitch, so neighbouring borders overlap into a single line.
     {ui::Kind::Button, "ButtonA", "", {0, 0, 26, 25}, "a"},
     {ui::Kind::Button, "ButtonB", "", {25, 0, 26, 25}, "b"},
     {ui::Kind::Button, "ButtonC", "", {50, 0, 26, 25}, "c"},
@@ -61,6 +62,7 @@ void TFrameThreeView::Resize(TPixel p) {
   TFrameView* views[4] = {m_FrameView0, m_FrameView1, m_FrameView2, m_FrameView3};
   if (!m_ViewParam->m_bThreeView) {
     m_FrameView0->SetBounds(0, kStripHeight, p.x, p.y - kStripHeight);
+    // SetSize too: the frame's bounds alone leave its panel and picture at the old size.
     m_FrameView0->SetSize({p.x, p.y - kStripHeight});
     m_FrameView0->SetVisible(true);
     for (int i = 1; i < 4; ++i) views[i]->SetVisible(false);
@@ -114,6 +116,7 @@ void TFrameThreeView::ResetAxisClick(ui::Component& Sender) {
     TVector3 d = *row.direction, u = *row.partner;
     d.NormalizeIfPossible();
     u.NormalizeIfPossible();
+    // The buttons steer view 0, the one shown alone when the other three are hidden.
     TCamera& camera = m_FrameView0->GetCamera();
     const double r = (camera.GetEye() - camera.GetAt()).Norm();
     camera.SetEye(camera.GetAt() + d * r);
