@@ -87,6 +87,7 @@ void TFormSubmitJob::ComboBoxProgramBChange() {
 }
 
 std::string TFormSubmitJob::ReadStCopiedFile() {
+  // The site client's answer, which RunSiteCommand's batch writes.
   const fs::path status = fs::path(m_workDir) / "quorva_st.wkf";
   if (!fs::exists(status)) return {};
   model::TFileReader reader(status.string());
@@ -102,6 +103,7 @@ void TFormSubmitJob::GetResults() {
   const FetchName name = NormaliseFetchName(typed, f.base, FetchKindOf(ComboBoxProgramB->Text()));
   // The field shows the name as the fetch will use it.
   getfn->SetText(name.field);
+  // Every queue but ST reaches the server by sftp; under ST the site client copies the files.
   if (Queue->Text() != "ST") {
     model::WriteDebugLog("getsshC");
     FetchResultsSftp();
@@ -193,6 +195,8 @@ void TFormSubmitJob::FetchResultsSftp() {
       in.stagingLines = stagingFetchLines(ComboBoxProgramB->Text(), staging.folder);
     }
     const FetchPlan plan = PlanFetch(in);
+    // Stale copies go and earlier result folders are moved aside before psftp runs, so whatever
+    // is found afterwards came from this fetch.
     PrepareFetch(plan, m_workDir);
     RemoteChannel ch = channel();
     // Steps the plan runs on the server first, in the job folder.
