@@ -89,6 +89,7 @@ void ReadViewerSettings(ViewerModel& m, const std::filesystem::path& path, int m
       ElementEntry& e = slot(m, m.elementCount + particles + k);
       e.name = "C";
       e.symbol = std::to_string(80 + k);
+      // Carbon's van der Waals and covalent radii, in Å, and its mass.
       e.vdwRadius = 1.7f;
       e.red = e.green = e.blue = 120;
       e.mass = 12;
