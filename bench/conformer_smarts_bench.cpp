@@ -49,7 +49,7 @@ std::vector<double> timeRuns(int repeats, const std::function<long()>& work, lon
 
 // The same patterns in RDKit, with the dialect's any-bond for omitted bonds and a "*" that
 // leaves hydrogen out; molecules read with their hydrogens, as vorlune reads them.
-// In the query, uniquify=False counts every mapping, as vorlune does; RDKit's default cap of
+// In the timing, uniquify=False counts every mapping, as vorlune does; RDKit's default cap of
 // 1000 matches is raised so no molecule is cut short.
 const char kRdkitTimer[] =
     "import sys, time\n"
