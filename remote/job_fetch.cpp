@@ -196,6 +196,7 @@ void kindLines(const FetchInputs& in, FetchPlan& plan) {
   }
 }
 
+// Fetched text is kept with CR LF ends, the form the editor is given on every route.
 void copyCrlf(const fs::path& from, const fs::path& to) {
   model::CopyFileCrlf(from.string(), to.string());
 }

@@ -78,6 +78,8 @@ void TFormSubmitJob::ComboBoxProgramBChange() {
   for (const char* name : {"Charge", "LabelCharge"})
     if (auto* control = tryFind<ui::Control>(name))
       control->SetVisible(kind != FetchKind::Turbomole);
+  // The list fits the kind whose files a get fetches; GROMACS and LAMMPS results are not
+  // imported here, so the list and its button hide for them.
   const ImportList list = ImportListFor(kind);
   impBox->Items().Clear();
   for (const std::string& entry : list.entries) impBox->Items().Add(entry);
@@ -110,6 +112,7 @@ void TFormSubmitJob::GetResults() {
     return;
   }
   const std::string job = model::Trim(jobno->Text());
+  // The site client copies by job number: without one there is nothing to ask for.
   if (job.empty()) {
     ui::ShowMessage("Enter JobNo");
     return;
