@@ -62,6 +62,8 @@ bool PageControl::userSelectPage(int index) {
   // False only when the command cannot reach the control; a refused change still counts as taken.
   if (!admitted() || index < 0 || index >= PageCount()) return false;
   bool allow = true;
+  // OnChanging runs while the old page is still active, so a handler can refuse the change;
+  // OnChange runs after, with the new page in place.
   if (OnChanging) OnChanging(*this, allow);
   if (!allow) {
     // Refused: the window's tab goes back to the active page.

@@ -59,6 +59,7 @@ void ReadViewerSettings(ViewerModel& m, const std::filesystem::path& path, int m
   Lines lines(path);
   if (!lines.ok()) return;
   std::string line;
+  // The head line gives the atom capacity and the number of element entries.
   lines.next(line);
   std::string head = line;
   m.atomCapacity = ParseInteger(NextToken(head));
