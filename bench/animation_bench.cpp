@@ -40,6 +40,7 @@ void setUp() {
   if (done) return;
   done = true;
   fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
+  // Silent sinks: the readers' log lines and messages would flood the bench's output.
   model::debugLogHandlers().add([](const std::string&) {});
   model::messageHandlers().add([](const std::string&) {});
   model::ResetStore();
@@ -61,6 +62,7 @@ std::string sdfFile() {
           << model::printfFixed(0.3 * (i % 2), 4) << "    0.0000 " << (i < 3 ? "C" : "H")
           << "   0  0\n";
     for (int i = 1; i <= 8; ++i) out << "  " << (i < 3 ? i : 1) << "  " << i + 1 << "  1  0\n";
+    // A distinct energy per record, so every frame's data item differs.
     out << "M  END\n>  <E>\n" << -10.0 - n * 1e-4 << "\n\n$$$$\n";
   }
   return path.string();
@@ -87,7 +89,9 @@ std::string ircFile() {
 
 void importSdf() {
   setUp();
+  // Imported once per file; the later benchmarks reuse the list already loaded.
   if (fileio::animationSource().LabelProg != "SDF") fileio::impSDF(sdfFile());
+  // A short list means the reader broke, and the timings would mean nothing.
   if (fileio::animationSource().List1.size() != kRecords) std::abort();
 }
 
@@ -136,6 +140,7 @@ void BM_IrcBackToFrame0(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SdfStepForward)->Arg(10)->Arg(kRecords / 2)->Arg(kRecords - 1)->Iterations(20);
+// Few iterations: each one reads the whole file from the top.
 BENCHMARK(BM_SdfBackToFrame0)->Iterations(5);
 BENCHMARK(BM_IrcStepForward)->Arg(10)->Arg(kIrcPoints / 2)->Arg(kIrcPoints - 1)->Iterations(20);
 BENCHMARK(BM_IrcBackToFrame0)->Iterations(5);

@@ -35,6 +35,7 @@ std::unique_ptr<molecule::Molecule> box(
   water.addAtom(1)->setPosition({0, -0.7572, -0.4692});
   auto result = std::make_unique<molecule::Molecule>();
   result->setName("box");
+  // 40 cells a side give 64,000 cells, more than the default box fills.
   const int edge = 40;
   std::size_t next = 0;
   for (int cell = 0;; ++cell) {
@@ -51,6 +52,7 @@ std::unique_ptr<molecule::Molecule> box(
 
 void write(molecule::FileFormat& format, molecule::Molecule& m, const fs::path& file) {
   std::ofstream out(file, std::ios::binary);
+  // Fixed, with four decimals, so both programs parse the same plain numbers.
   out.setf(std::ios_base::fixed);
   out.precision(4);
   format.write(&m, out);
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
               << model::printfFixed(ours / theirs, 2) << "\n";
   }
   for (const std::size_t part : {atoms / 4, atoms / 2, atoms}) {
+    // A fresh box each time, so the perception starts from no bonds.
     auto m = box(organics, part);
     const auto start = Clock::now();
     molecule::perceiveBondsAndCharges(m.get(), false);

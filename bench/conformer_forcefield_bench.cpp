@@ -80,6 +80,7 @@ struct Box {
   Box() {
     const std::size_t n = 5000;
     const double edge = std::cbrt(n / 0.1);
+    // A fixed seed: every run times the same box.
     std::mt19937 random(5);
     std::uniform_real_distribution<double> u(0.0, edge);
     for (std::size_t i = 0; i < n; ++i)
@@ -90,6 +91,7 @@ struct Box {
 };
 
 bool withinFour(const AtomRecord* a, const AtomRecord* b) {
+  // A 4 Å cut-off: about 27 partners an atom at this density.
   return distance(a->getCoordinate(), b->getCoordinate()) < 4.0;
 }
 

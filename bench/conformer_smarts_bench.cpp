@@ -31,6 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double median(std::vector<double> values) {
+  // The middle run: one slow run on a busy shared machine does not move it.
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
@@ -48,6 +49,8 @@ std::vector<double> timeRuns(int repeats, const std::function<long()>& work, lon
 
 // The same patterns in RDKit, with the dialect's any-bond for omitted bonds and a "*" that
 // leaves hydrogen out; molecules read with their hydrogens, as vorlune reads them.
+// In the timing, uniquify=False counts every mapping, as vorlune does; RDKit's default cap of
+// 1000 matches is raised so no molecule is cut short.
 const char kRdkitTimer[] =
     "import sys, time\n"
     "from rdkit import Chem, RDLogger\n"
@@ -187,7 +190,9 @@ int main(int argc, char** argv) {
       {"tetra-tert-butylmethane", tetraTertButylMethane()},
   };
   for (const Symmetric& s : symmetric)
+    // 0 sets no limit: every mapping is enumerated.
     for (unsigned limit : {0u, 100u}) {
+      // The molecule against itself, so every match is an automorphism.
       molecule::HeavyAtomMolecule a(s.molecule.get()), b(s.molecule.get());
       molecule::ViewGraphMatcher matcher;
       long mappings = 0;

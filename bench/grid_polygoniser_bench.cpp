@@ -36,6 +36,7 @@ const fs::path& scratch() {
 }
 
 const std::vector<float>& orbital(int n) {
+  // Made once per size and kept: building the grid is not what is timed.
   static std::map<int, std::vector<float>> grids;
   auto [it, added] = grids.try_emplace(n);
   if (added) it->second = grid::testing::twoLobes(n, n, n);
@@ -58,6 +59,7 @@ grid::SurfaceJob job(int n) {
 double scikitImageSeconds(int n) {
   static std::map<int, double> seconds;
   if (auto it = seconds.find(n); it != seconds.end()) return it->second;
+  // Raw floats, so numpy loads them without a parser.
   const fs::path raw = scratch() / "grid.f32";
   {
     const std::vector<float>& values = orbital(n);
@@ -108,6 +110,7 @@ bool matchesGolden(int n) {
 }
 
 void report(benchmark::State& state, int n, double secondsPerIteration, std::size_t vertices) {
+  // n points a side make n - 1 cells a side.
   const double cells = std::pow(n - 1, 3);
   const double skimage = scikitImageSeconds(n);
   state.counters["vertices"] = static_cast<double>(vertices);
@@ -134,6 +137,7 @@ void timed(benchmark::State& state, Once once) {
 void BM_Polygonise(benchmark::State& state) {
   timed(state, [](grid::SurfaceJob& j) {
     std::size_t vertices = 0;
+    // Both lobes, the positive and the negative isovalue, as an orbital is drawn.
     for (float isovalue : {kIsovalue, -kIsovalue}) {
       j.isovalue = isovalue;
       const grid::Polygonised surface = grid::polygonise(j);

@@ -52,11 +52,14 @@ std::string q(const std::string& path) {
   return PsftpQuote(path, "fetch name");
 }
 
+// A name without a folder part, so neither a typed name nor a status line reaches outside
+// the work folder.
 bool plainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of("/\\") == std::string::npos;
 }
 
+// Any size counts, an empty result file too; -1 means the file is not there.
 bool fetched(const fs::path& p) {
   return model::GetFileSizeByName(p.string()) != -1;
 }
@@ -81,6 +84,8 @@ bool drops(FetchKind kind, const std::string& extension) {
   }
 }
 
+// Kinds that fetch a typed name with its own extension as it stands; the others always fetch
+// their fixed set under the job's base name.
 bool hasDropColumn(FetchKind kind) {
   switch (kind) {
     case FetchKind::Gaussian:
@@ -167,6 +172,8 @@ void kindLines(const FetchInputs& in, FetchPlan& plan) {
       return;
     }
     case FetchKind::GromacsBar:
+    // These jobs' result files were named by the caller when it staged the job; their lines come
+    // in ready.
     case FetchKind::Ermod:
       out.insert(out.end(), in.stagingLines.begin(), in.stagingLines.end());
       return;
@@ -189,6 +196,7 @@ void kindLines(const FetchInputs& in, FetchPlan& plan) {
   }
 }
 
+// Fetched text is kept with CR LF ends, the form the editor is given on every route.
 void copyCrlf(const fs::path& from, const fs::path& to) {
   model::CopyFileCrlf(from.string(), to.string());
 }
@@ -254,13 +262,18 @@ FetchName NormaliseFetchName(const std::string& typed, const std::string& curren
   // A bare "name." or "name.*" means the whole set of the job's files.
   n.field = (extension.empty() || extension == "*") ? base : typed;
   if (n.field.empty()) n.field = currentBase;
+  // The standard set: nothing but the current job's base name was typed.
   n.standardSet = typed.find('.') == std::string::npos && n.field == currentBase;
   model::SplitBaseExt(n.field, n.b, n.e);
   if (drops(kind, n.e)) n.e.clear();
+  // g is the name fetched: the bare base when the extension was dropped, so each kind adds its
+  // own endings.
   n.g = n.e.empty() ? n.b : n.field;
   return n;
 }
 
+// The result archive is named after the folder and unpacked beside the input, so only a
+// folder directly beside the input, with a name safe in a shell line, is accepted.
 std::string QeOutdirName(const std::string& outdir, const std::string& workFolder) {
   const fs::path folder = fs::path(workFolder).lexically_normal();
   fs::path p = fs::path(outdir).is_absolute() ? fs::path(outdir) : folder / outdir;
@@ -307,6 +320,7 @@ std::vector<std::string> RemoteFileBatch(const std::vector<std::string>& remoteD
   return lines;
 }
 
+// Moves an earlier result folder aside under the first free number; empty when there is none.
 std::string KeepFolder(const std::string& folder) {
   const std::string suffix = md::TMD::GetSuffixBackupWorkDir(folder);
   if (suffix.empty()) return {};
@@ -334,6 +348,7 @@ AfterFetch FinishFetch(const FetchInputs& in, const std::string& workFolder) {
   auto missing = [&] { after.messages.push_back(g + " does not exist"); };
   switch (in.kind) {
     case FetchKind::Gaussian:
+      // A name typed with its own extension was fetched under that name: nothing to copy.
       if (!whole) break;
       // The first of the two fetched copies wins, matching the order they were requested.
       if (fetched(F / "quorva_temp.log")) {
@@ -417,6 +432,7 @@ AfterFetch FinishFetch(const FetchInputs& in, const std::string& workFolder) {
       if (fetched(F / "quorva_temp.log")) {
         copyCrlf(F / "quorva_temp.log", F / (g + ".log"));
         after.editorFiles.push_back((F / (g + ".log")).string());
+        // An index into the default import list: 1 "Edit log", 2 "Edit out"; .out wins.
         after.selectImport = 1;
       }
       if (fetched(F / "quorva_temp.out")) {
@@ -436,6 +452,7 @@ std::string ReadStCopiedFile(const std::vector<std::string>& statusLines) {
   model::CutTokenBlank(rest, first);
   model::CutTokenBlank(rest, second);
   // The status file names a file of the work folder only; a path in it is not trusted.
+  // The line reads "<name> (copy ...".
   if (second != "(copy" || !plainName(first)) return {};
   return first;
 }

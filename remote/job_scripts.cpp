@@ -42,6 +42,7 @@ std::vector<std::string> lines(std::vector<std::string> head, const std::string&
 JobScript gaussianScript(const JobSpec& job, const SiteSettings& site) {
   JobScript s;
   const std::string prog = ProgramCommand(job.entry, job.kind);
+  // Gaussian reads its input on stdin; .log is the name the fetch tries first.
   const std::string run = prog + " < " + job.name + " > " + job.base + ".log";
   const std::string& q = job.queue;
   if (q == "PBS") {
@@ -55,6 +56,7 @@ JobScript gaussianScript(const JobSpec& job, const SiteSettings& site) {
       // Linda takes its worker nodes from the queue's node file.
       s.lines.push_back("setenv GAUSS_LFLAGS '-nodelist \"'`cat $PBS_NODEFILE`'\"'");
     }
+    // PBS starts a script in the home folder; $PBS_O_WORKDIR is the folder qsub ran in.
     s.lines.insert(s.lines.end(), {"cd $PBS_O_WORKDIR", run});
   } else if (q == "T2SUB") {
     s.remoteName = "script.pbs";
@@ -128,11 +130,14 @@ std::string quoted(const std::string& value, const std::string& what) {
 
 }  // namespace
 
+// The method field reads "script arguments;submit options": the part before ";" goes into the
+// script, and without a ";" there is none.
 std::string ScriptArgs(const std::string& method) {
   const auto cut = method.find(';');
   return cut == std::string::npos ? std::string() : method.substr(0, cut);
 }
 
+// The part after ";" goes to the submit command; without a ";" all of it does.
 std::string SubmitOptions(const std::string& method) {
   const std::string text = model::Trim(method);
   const auto cut = text.find(';');
@@ -227,6 +232,7 @@ std::string MpiRunPrefix(const std::string& queue, int n) {
   if (n < 1) throw SendRefused(kProcessCountError);
   if (queue == "PBS" || queue == "T2SUB")
     return "mpirun -f $PBS_NODEFILE -n " + std::to_string(n) + " ";
+  // LSF's wrapper takes the rank count from the job's allocation.
   if (queue == "LSF" || queue == "NQS") return "mpirun.lsf ";
   return "mpirun -n " + std::to_string(n) + " ";
 }
@@ -259,6 +265,7 @@ std::string ReplacePlaceholders(const std::string& line, const JobSpec& job) {
 std::vector<std::string> LlsubmitScript(const JobSpec& job) {
   std::string rest = ReplacePlaceholders(job.method, job);
   std::vector<std::string> script;
+  // Each ";"-separated piece of the method is one line of the LoadLeveler script.
   for (;;) {
     rest = model::Trim(rest);
     const auto cut = rest.find(';');
@@ -289,6 +296,7 @@ JobScript TemplateScript(const JobSpec& job,
   if (templateLines) {
     for (const auto& l : *templateLines) s.lines.push_back(ReplacePlaceholders(l, job));
   } else {
+    // A missing template still sends the plain one-line script; the notice tells the user why.
     s.notices.push_back("!!!!! " + job.entry + " not found !!!!!");
     s.lines = {"#!/bin/bash",
                ProgramCommand(job.entry, job.kind) + " < " + job.name + " > " + job.base + ".log"};
@@ -311,6 +319,7 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     RequirePlainValue(t1, "gmsrun argument");
     RequirePlainValue(t2, "gmsrun argument");
     return headedScript(plainHead(job.queue, "#!/bin/bash"),
+                        // The gmsrun wrapper lives in the login folder.
                         "~/" + prog + " " + job.in + " " + t1 + " " + t2);
   }
   if (which == RemoteJob::Turbomole) {

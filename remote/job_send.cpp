@@ -174,6 +174,7 @@ UploadBatch JobUploadBatch(const JobSpec& job, const JobScript& script,
   };
   if (IsTemplateEntry(job.entry)) {
     batch.put(unixCopy(script.localFile), script.remoteName);
+    // The COSMO script copies its molecule list from "list" in the job folder.
     if (kind == RemoteJob::Turbomole) batch.put("quorva_list.unix", "list");
     if (lammpsFiles) putLammps();
     return batch;
@@ -199,6 +200,7 @@ UploadBatch JobUploadBatch(const JobSpec& job, const JobScript& script,
     for (const auto& f : files.pseudoFiles) batch.put(f, fileName(f));
     batch.put(unixCopy(script.localFile), script.remoteName);
     if (!files.inputPath.empty()) batch.put(files.inputPath, fileName(files.inputPath));
+    // A continued run starts from the earlier output folder, which the script unzips first.
     if (job.qeContinue) batch.put(files.archivePath, fileName(files.archivePath));
   } else {
     batch.put(unixCopy(script.localFile), script.remoteName);
@@ -233,6 +235,7 @@ void WriteUploadCopies(const std::string& workDir, const JobSpec& job, const Job
       model::CopyFileLf((dir / (job.base + ".ini")).string(),
                         (dir / (job.base + ".ini_unix")).string());
   }
+  // An ERmod script comes as the LF file itself (quorva_script.unix): nothing to write or copy.
   if (script.remoteName.empty() || script.localFile == "quorva_script.unix") return;
   // The GROMACS front end and the BAR set-up write their scripts themselves.
   if (const RemoteJob entry = RemoteJobOf(job.entry);
@@ -261,6 +264,7 @@ UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call, const st
     if (!out.error.empty()) outcome.lines.push_back(out.error);
     return out.declined || !out.error.empty();
   };
+  // The earlier run's remains go before the upload, so they cannot pass for this job's files.
   if (!cleanUp.empty() && stop(RunRemoteCommand(channel, call, cleanUp, 1))) return outcome;
   const std::string batchFile = (std::filesystem::path(call.workDir) / "quorva_ftp.txt").string();
   writeText(batchFile, batch.text());
@@ -280,6 +284,7 @@ UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call, const st
   std::size_t depth = 1;
   for (const auto& name : batch.uploaded)
     depth = std::max<std::size_t>(depth, 1 + std::count(name.begin(), name.end(), '/'));
+  // ls -1a: one name a line, hidden files too, as MissingUploads compares whole lines.
   const std::string list =
       depth == 1 ? "ls -1a" : "find . -mindepth 1 -maxdepth " + std::to_string(depth);
   const CommandOutput listing =

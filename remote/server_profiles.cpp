@@ -153,6 +153,8 @@ void checkInteger(const std::string& value, const char* field) {
   if (!model::IsInteger(value)) refuse(field, "is not an integer: \"" + value + "\"");
 }
 
+// An empty word would vanish between blanks and shift every field after it; the placeholder
+// holds its place.
 std::string placeholder(const std::string& value) {
   return value.empty() ? std::string(kEmptyPlaceholder) : value;
 }
@@ -166,6 +168,7 @@ std::vector<ServerProfile> ParseServerProfiles(const std::vector<std::string>& l
   bool passwordFound = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int lineNo = static_cast<int>(i) + 1;
+    // Blank lines are passed over, so a trailing line end costs no profile.
     if (model::Trim(lines[i]).empty()) continue;
     if (profiles.size() == std::size_t(kMaxProfiles))
       throw model::ParseError(fileName, lineNo,
@@ -181,6 +184,7 @@ std::vector<ServerProfile> ParseServerProfiles(const std::vector<std::string>& l
 }
 
 std::vector<ServerProfile> ReadServerProfiles(const std::string& path, const WarningSink& warn) {
+  // No file yet means no profiles: a first run has none.
   if (!model::FileExists(path)) return {};
   model::TFileReader reader(path);
   return ParseServerProfiles(reader.GetStringList(), path, warn);
@@ -208,6 +212,7 @@ std::string ServerProfileLine(const ServerProfile& p) {
         break;
       case ProfileShape::Quoted:
       case ProfileShape::OptionalQuoted:
+        // An optional field is written quoted even when empty, so the reader finds it in its place.
         checkQuoted(value, field.label);
         line += "\"" + value + "\"";
         break;

@@ -82,6 +82,7 @@ ToolResult RunTool(const ToolRequest& request) {
   ToolResult result;
   platform::Descriptor in(tempFile()), out(tempFile()), err(tempFile());
   writeAll(in.fd, request.input);
+  // Back to the start, so the tool reads its input from the first byte.
   ::lseek(in.fd, 0, SEEK_SET);
   platform::Descriptor passwordRead;
   passwordPipe(request.password, passwordRead);
@@ -89,11 +90,13 @@ ToolResult RunTool(const ToolRequest& request) {
   try {
     const auto spec = platform::resolveProcess(
         {request.program, request.args, request.workDir, request.environment});
+    // In a group of its own, so a time-out ends the tool's children too.
     pid = platform::spawnResolvedInGroup(spec, {in.fd, out.fd, err.fd, passwordRead.fd});
   } catch (const platform::StartError& e) {
     result.startError = e.what();
     return result;
   }
+  // Our copy of the read end closes, so only the tool holds it.
   passwordRead.reset();
   const auto until = std::chrono::steady_clock::now() + request.timeout;
   for (;;) {
@@ -107,6 +110,7 @@ ToolResult RunTool(const ToolRequest& request) {
       break;
     }
     if (request.onTick) request.onTick();
+    // Short sleeps keep the windows answering (onTick) without spinning.
     std::this_thread::sleep_for(20ms);
   }
   // Read only after the end: the files hold everything, however much the tool wrote.
@@ -116,6 +120,7 @@ ToolResult RunTool(const ToolRequest& request) {
 }
 
 int StartTool(const ToolRequest& request) {
+  // A tool started this way runs in the background: nothing feeds it and nobody reads its output.
   platform::Descriptor null(::open("/dev/null", O_RDWR | O_CLOEXEC));
   platform::Descriptor passwordRead;
   passwordPipe(request.password, passwordRead);

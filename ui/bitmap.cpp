@@ -126,6 +126,7 @@ void Bitmap::SaveToBmp(const std::filesystem::path& path) const {
       out += static_cast<char>(GetGValue(c));
       out += static_cast<char>(GetRValue(c));
     }
+    // Zeros pad the row to its four-byte boundary.
     out.append(rowBytes - (out.size() - start), '\0');
   }
   // Written beside the target and renamed over it, so a failed save leaves the old picture.
@@ -138,6 +139,8 @@ Bitmap Bitmap::LoadFromBmp(const std::filesystem::path& path) {
     return std::runtime_error(path.string() + ": not a readable BMP file (" + why + ")");
   };
   if (in.size() < 54 || in[0] != 'B' || in[1] != 'M') throw bad("no BMP header");
+  // Byte offsets in the headers: 10 the pixels' start, 18 width, 22 height, 28 bits, 30
+  // compression.
   const std::uint32_t offset = getLe(in, 10, 4);
   const std::int32_t width = static_cast<std::int32_t>(getLe(in, 18, 4));
   const std::int32_t rawHeight = static_cast<std::int32_t>(getLe(in, 22, 4));

@@ -42,6 +42,7 @@ TabSheet& PageControl::Pages(int index) const {
 }
 
 void PageControl::SetActivePageIndex(int index) {
+  // An index out of range, or the page already shown, is no change: nothing is told.
   if (index < 0 || index >= PageCount() || index == m_activePage) return;
   m_activePage = index;
   notify(Property::ActivePage);
@@ -53,6 +54,7 @@ TabSheet* PageControl::ActivePage() const {
 }
 
 void PageControl::SetActivePage(TabSheet* page) {
+  // A page of another control is ignored rather than shown in the wrong one.
   if (page && page->pageControl() == this) SetActivePageIndex(page->PageIndex());
 }
 
@@ -60,6 +62,8 @@ bool PageControl::userSelectPage(int index) {
   // False only when the command cannot reach the control; a refused change still counts as taken.
   if (!admitted() || index < 0 || index >= PageCount()) return false;
   bool allow = true;
+  // OnChanging runs while the old page is still active, so a handler can refuse the change;
+  // OnChange runs after, with the new page in place.
   if (OnChanging) OnChanging(*this, allow);
   if (!allow) {
     // Refused: the window's tab goes back to the active page.
@@ -96,6 +100,7 @@ void StatusBar::AddPanel(std::string text, int width) {
 }
 
 void StatusBar::SetPanelText(int index, std::string text) {
+  // at(): a wrong panel index is the caller's fault, reported rather than written past.
   m_panels.at(static_cast<std::size_t>(index)).Text = std::move(text);
   notify(Property::Panels);
 }

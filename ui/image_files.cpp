@@ -26,6 +26,7 @@ void writeFileAtomically(const std::filesystem::path& path, const std::string& b
       throw std::runtime_error(path.string() + ": cannot write (" +
                                std::generic_category().message(errno) + ")");
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // Flushed here, so a full disk shows now and not silently at close.
     out.flush();
     if (!out) {
       const int error = errno;
@@ -161,6 +162,7 @@ bool decodeJpegRaw(const std::string& bytes, std::uint8_t** rgb, int* width, int
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
+  // TRUE: a file of tables only, with no picture, is an error.
   jpeg_read_header(&info, TRUE);
   // Greyscale and YCbCr files both come out as RGB.
   info.out_color_space = JCS_RGB;

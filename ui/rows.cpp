@@ -130,6 +130,7 @@ template <class Owner>
 void build(Owner& owner, std::span<const Row> rows, const std::string& what) {
   for (const Row& row : rows) {
     WinControl* parent = nullptr;
+    // A row without a parent sits on the form or frame itself.
     if (*row.parent) {
       // A parent must come in an earlier row: only built components are found.
       parent = dynamic_cast<WinControl*>(owner.FindComponent(row.parent));

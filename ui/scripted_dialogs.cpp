@@ -38,6 +38,7 @@ void ScriptedDialogs::answerFiles(std::vector<std::string> fileNames) {
 }
 
 void ScriptedDialogs::answerColor(std::optional<TColor> color) {
+  // No colour: the user cancelled.
   m_answers.push_back({DialogKind::Color, 0, {}, {}, 0, color});
 }
 

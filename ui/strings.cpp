@@ -73,6 +73,7 @@ void Strings::Delete(int index) {
 }
 
 void Strings::Clear() {
+  // Clearing an empty list is no change, so no handler runs.
   if (m_lines.empty()) return;
   m_lines.clear();
   m_changes.markAll();
@@ -117,6 +118,7 @@ void Strings::SetText(std::string_view text) {
       lines.push_back(std::move(current));
       current.clear();
       pending = false;
+      // CR LF is one line end; a lone CR or LF is one too.
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {
       current += c;
@@ -185,6 +187,7 @@ void Strings::changed() {
 }
 
 void Strings::EndUpdate() {
+  // Only the outermost EndUpdate tells, and only when something changed meanwhile.
   if (m_updateDepth == 0 || --m_updateDepth > 0 || !m_changePending) return;
   m_changePending = false;
   changed();

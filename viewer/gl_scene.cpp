@@ -10,6 +10,7 @@ namespace viewer {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// Red, for the no-join bonds (kBondTypeNoJoin, type 5).
 constexpr float kType5[3] = {1.0f, 0.1f, 0.1f};
 constexpr float kGold[3] = {0.75f, 0.65f, 0.25f};
 
@@ -322,12 +323,14 @@ bool GlScene::bondShown(const Bond& bond) const {
 void GlScene::MakeDisplayList() {
   ViewerModel& m = m_model;
   m_pictureModel = "BS";
+  // Later settings win: wire over stick over space-fill over ball and stick.
   if (m_settings.ballStick) m_pictureModel = "BS";
   if (m_settings.spaceFill) m_pictureModel = "SF";
   if (m_settings.stick) m_pictureModel = "ST";
   // Big molecules fall back to wires while dragging to keep rotation smooth.
   if (m_settings.wire || (Down > 0 && m.atomCount > 2000)) m_pictureModel = "WI";
   if (!m_context.makeCurrent()) return;
+  // FormCreate makes no lists when it found no context, so they may still be missing here.
   if (list_id == 0) list_id = glGenLists(3);
 
   glNewList(list_id, GL_COMPILE);
@@ -343,6 +346,7 @@ void GlScene::MakeDisplayList() {
     if (ga.group < 0) continue;
     const DisplayGroup gb = GetAtomDisplayGroup(m, b);
     if (gb.group < 0) continue;
+    // A group's own model code overrides the picture model; the bond follows its second atom's.
     const std::string model = gb.modelCode.empty() ? m_pictureModel : gb.modelCode;
     float c1[3], c2[3];
     atomColour(a, ga, c1);
@@ -400,6 +404,7 @@ void GlScene::MakeDisplayList() {
       DrawSphere(sphereSlices, m.x[i], m.y[i], m.z[i], e.vdwRadius, c[0], c[1], c[2], 1.0f);
     } else {
       glEnable(GL_LIGHTING);
+      // A ball is a quarter of the van der Waals radius, times the file's "@bs" ball factor.
       DrawSphere(sphereSlices, m.x[i], m.y[i], m.z[i], e.vdwRadius * 0.25f * m.display.ballScale,
                  c[0], c[1], c[2], 0.5f);
     }
@@ -507,6 +512,7 @@ void GlScene::drawSurfaces() {
         out[0] = colour[0];
         out[1] = colour[1];
         out[2] = colour[2];
+        // A colour row for the polygon (a mapped property) overrides the surface colour per vertex.
         if (m.colourIndexRows > 0 && p <= m.colourIndexRows &&
             k <= m.colourIndexCount[std::size_t(p)]) {
           const int ci = m.colourIndex[std::size_t(p)][std::size_t(k)];
@@ -530,6 +536,7 @@ void GlScene::drawSurfaces() {
         continue;
       }
       glBegin(GL_POLYGON);
+      // Solid shades each polygon flat with its face normal; SmoothSolid takes each vertex's own.
       if (format == SurfaceFormat::Solid) {
         const Vec3f& f = surface.faceNormal[std::size_t(p)];
         glNormal3f(f.x, f.y, f.z);
@@ -556,6 +563,7 @@ void GlScene::drawGridBox() {
   glDisable(GL_LIGHTING);
   float c[3];
   rgbOf(m_model.stickColour, c);
+  // The same darker shade as the cell's edges.
   for (float& v : c) v /= 1.3f;
   double span[3][3];
   const double* axes[3] = {g.axis1, g.axis2, g.axis3};
@@ -587,6 +595,7 @@ void GlScene::drawGridSlice() {
   VolumeGrid& g = m_model.grid;
   int axis = -1;
   for (int a = 0; a < 3; ++a)
+    // One slice is drawn; if several axes are marked, the last wins.
     if (g.slice[a]) axis = a;
   if (axis < 0 || g.values.empty()) return;
   glDisable(GL_LIGHTING);
@@ -604,6 +613,7 @@ void GlScene::drawGridSlice() {
   auto vertex = [&](int i, int j, int k) {
     const Vec3f col = colourOf(g.at(i, j, k));
     glColor3f(col.x, col.y, col.z);
+    // Grid indices are 1-based, and the origin is the first point.
     glVertex3f(
         float(g.origin[0] + (i - 1) * g.axis1[0] + (j - 1) * g.axis2[0] + (k - 1) * g.axis3[0]),
         float(g.origin[1] + (i - 1) * g.axis1[1] + (j - 1) * g.axis2[1] + (k - 1) * g.axis3[1]),
@@ -635,6 +645,7 @@ void GlScene::DrawScene(int offset) {
       rgbOf(m_model.background, bg);
       break;
     case Background::Quorvalen:
+      // 200/255 red with full green and blue: the house's pale cyan.
       bg[0] = 0.784f;
       bg[1] = bg[2] = 1.0f;
       break;
@@ -677,14 +688,17 @@ void GlScene::drawColourBar() {
   m_edits.highTop = int(std::nearbyint(h / 3.4));
   glPushMatrix();
   glLoadIdentity();
+  // Near the left edge of the view (1.08 keeps a margin) and three lookdist units below centre.
   glTranslatef(float(-fact * ratio / 1.08) - xshift, -3 * lookdist() - yshift, 0);
   glDisable(GL_LIGHTING);
   const float edge = 0.4f * lookdist();
   for (int c = 1; c <= m_model.colourCount; ++c) {
+    // Swatches stack upwards, colour 1 at the bottom.
     glTranslatef(0, edge, 0);
     const Vec3f& col = m_model.colours[std::size_t(c)];
     glColor3f(col.x, col.y, col.z);
     glPushMatrix();
+    // Flat tiles, a tenth as deep as they are wide.
     glScalef(edge, edge, edge * 0.1f);
     solidUnitCube();
     glPopMatrix();
@@ -695,6 +709,8 @@ void GlScene::drawColourBar() {
 void GlScene::DrawWithOpenGL() {
   m_status = m_model.frameLabel;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Two-sided lighting is each paint's default; the translucent steps and the mirror image turn
+  // it off.
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
   const bool anag = m_settings.stereoKind == StereoKind::Anag;
   // side: how far each image of a pair moves sideways; eye: how far the eye moves for the stereo
@@ -723,6 +739,7 @@ void GlScene::DrawWithOpenGL() {
     xshift += 2 * side;
     InitDraw(eye);
     DrawScene(anag ? 2 : 0);
+    // Back to where xshift began, so the next paint starts from the same centre.
     xshift -= side;
   } else if (m_settings.enantiomer) {
     xshift += 2 * side;

@@ -87,6 +87,7 @@ void applyDirectives(ViewerModel& m, LineFile& file, const std::string& line) {
     d.height = ParseInteger(nthToken(line, 3));
   }
   if (startsWith(line, "@position ")) {
+    // The file gives top before left.
     d.top = ParseInteger(nthToken(line, 2));
     d.left = ParseInteger(nthToken(line, 3));
   }
@@ -141,6 +142,7 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
 
   m.hasVibration = false;
   std::string line;
+  // The line after the title holds the atom count.
   file.nextLine(line);
   lastLine = line;
   std::string countText = line;
@@ -155,6 +157,7 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
     m.y[i] = decimalToken(m, t);
     m.z[i] = decimalToken(m, t);
     m.element[i] = ParseInteger(NextToken(t));
+    // The fifth column is optional; 0 when a line lacks it.
     const std::string flag = NextToken(t);
     m.displayFlag[i] = flag.empty() ? 0 : ParseInteger(flag);
     m.symbol[i] = SymbolOfElement(m, m.element[i], m.symbol[i]);
@@ -177,6 +180,7 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
     b.first = ParseInteger(NextToken(t));
     b.second = ParseInteger(NextToken(t));
     const std::string type = NextToken(t);
+    // A bond without a type is single.
     b.type = type.empty() ? 1 : ParseInteger(type);
     // Checked against the atoms read, not the count given, so that a short atom list cannot leave a
     // bond pointing past the arrays.
@@ -184,12 +188,14 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
       throw ConversionError("bond " + std::to_string(k) + " joins atoms " +
                             std::to_string(b.first) + " and " + std::to_string(b.second) +
                             " of a frame with " + std::to_string(m.atomCount) + " atoms");
+    // Grown ten at a time to spare a reallocation per bond.
     if (std::size_t(k) >= m.bonds.size()) m.bonds.resize(std::size_t(k) + 10);
     m.bonds[std::size_t(k)] = b;
     m.bondCount = k;
   }
   DebugLog(m, "nnc " + std::to_string(m.bondCount));
 
+  // Surfaces and colours belong to one frame; a frame without blocks must not show the last one's.
   m.surfaceCount = 0;
   m.colourCount = 0;
   m.colourIndexRows = 0;
@@ -224,8 +230,10 @@ void ReadSceneFile(ViewerModel& m) {
   std::string line;
   while (file.nextLine(line)) {
     DebugLog(m, "start " + line);
+    // A blank line ends the scene; anything after it is ignored.
     if (line.empty()) break;
     applyDirectives(m, file, line);
+    // Any other line opens a frame and carries its title.
     if (startsWith(line, "@")) continue;
     if (!CheckFrameCapacity(m, f)) break;
     std::string last;
@@ -261,6 +269,7 @@ bool OpenSceneFile(ViewerModel& m) {
 }
 
 bool OpenSceneFile(ViewerModel& m, SceneKind kind) {
+  // Split again: callers with a kind of their own come here directly.
   SplitCurrentPath(m);
   m.hasCell = false;
   try {
@@ -278,6 +287,7 @@ bool OpenSceneFile(ViewerModel& m, SceneKind kind) {
         break;
     }
     return true;
+  // A bad file is reported and leaves the viewer running; the caller sees false.
   } catch (const std::exception& e) {
     DebugLog(m, std::string("ERROR: ") + e.what());
     if (m.sink.message) m.sink.message(e.what());

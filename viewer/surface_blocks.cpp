@@ -125,6 +125,7 @@ struct BlockReader {
     m.transparency = surface.transparency;
     resizeSurface(surface, m.pointCapacity);
     int i = 0;
+    // A blank line closes the list, as it closes every block of rows.
     while (readLine(file, line) && !line.empty()) {
       ++i;
       // Grow in large steps, all surfaces at once, up to the cap on points.
@@ -234,6 +235,7 @@ void ReadFrameBlocks(ViewerModel& m, LineFile& file) {
     s = Surface{};
     resizeSurface(s, m.pointCapacity);
   }
+  // The grid belongs to the frame it came in; a frame without one must not show the last one's.
   m.grid.n1 = m.grid.n2 = m.grid.n3 = 0;
   m.grid.slice[0] = m.grid.slice[1] = m.grid.slice[2] = false;
   m.grid.hasData = false;
@@ -265,6 +267,7 @@ void ReadFrameBlocks(ViewerModel& m, LineFile& file) {
     if (current == "coordindex") current = model::Trim(reader.coordindex());
     if (current == "colorset") current = model::Trim(reader.colorset());
     if (current == "colorindex") current = model::Trim(reader.colorindex());
+    // The caption's line holds values, never a block name, so what it returns is not looked at.
     if (current == "text") reader.text();
   }
 }

@@ -81,6 +81,7 @@ bool CheckFrameCapacity(ViewerModel& m, int n) {
     return false;
   }
   if (n + 1 >= m.frameCapacity) {
+    // Frames grow thirty at a time, so a long trajectory resizes now and then, not per frame.
     m.frameCapacity += 30;
     ResizeModelArrays(m);
     DebugLog(m, "redimcheck2 " + std::to_string(n) + " " + std::to_string(m.frameCapacity));
@@ -194,6 +195,7 @@ void NumberMolecules(ViewerModel& m) {
   int next = 1;
   int start = 1;
   while (assigned < m.atomCount) {
+    // Each pass floods one molecule; an atom without bonds is a molecule of its own.
     assigned += floodMolecule(m, start, next);
     // The next molecule starts at the lowest atom not yet assigned.
     while (start <= m.atomCount && m.moleculeNumber[start] != 0) ++start;
@@ -201,6 +203,7 @@ void NumberMolecules(ViewerModel& m) {
   }
   m.moleculeCount = next - 1;
   DebugLog(m, "nmols " + std::to_string(m.moleculeCount));
+  // Bonded counts type-5 bonds too: the stick models draw an atom through any bond drawn.
   std::fill(m.bonded.begin(), m.bonded.end(), false);
   for (int k = 1; k <= m.bondCount; ++k) {
     const Bond& b = m.bonds[k];
@@ -253,6 +256,7 @@ void ComputeMoleculeCentres(ViewerModel& m) {
 }
 
 bool IsDummyEntry(const ViewerModel& m, int element) {
+  // The dummy slots start at 104 and run to the table's last entry.
   return element >= 104 && element <= m.elementCount - 1;
 }
 
@@ -303,6 +307,7 @@ void AddCellCornerAtoms(ViewerModel& m, const double a[3], const double b[3], co
     const int i = n + 1 + k;
     m.element[i] = kCellCornerElement;
     m.symbol[i] = SymbolOfElement(m, kCellCornerElement, m.symbol[i]);
+    // Flag 0 also keeps the corners out of the backbone view.
     m.displayFlag[i] = 0;
     m.x[i] = float(corners[k][0]);
     m.y[i] = float(corners[k][1]);
@@ -341,6 +346,7 @@ void ColorNameToRGB(const std::string& name, float& red, float& green, float& bl
       return;
     }
   }
+  // An unknown name gets the neutral grey that surfaces and the cell group use too.
   red = green = blue = 0.6f;
 }
 
@@ -397,11 +403,13 @@ void StoreFrame(ViewerModel& m, int slot) {
   f.y.assign(m.y.begin(), m.y.begin() + long(atoms));
   f.z.assign(m.z.begin(), m.z.begin() + long(atoms));
   f.bondCount = m.bondCount;
+  // Slot 0 too, as the bond list is 1-based like the atoms.
   f.bonds.assign(m.bonds.begin(), m.bonds.begin() + m.bondCount + 1);
   f.hasCell = m.hasCell;
   if (m.hasCell) f.cell = m.cell;
   // The box of the cell edges in this frame: the periodic box that wraps atoms back when the
   // frame is shown.
+  // Maxima first, minima after, started empty so the first corner sets both.
   f.cellEdgeExtent = {-1e30f, -1e30f, -1e30f, 1e30f, 1e30f, 1e30f};
   for (int k = 1; k <= m.bondCount; ++k) {
     const Bond& b = m.bonds[k];
@@ -425,6 +433,7 @@ void BeginRead(ViewerModel& m, int frameCapacity) {
 }
 
 void FinishReading(ViewerModel& m) {
+  // Frames are 1-based: the track starts at the first.
   m.display.trackPosition = 1;
   m.display.trackMaximum = m.frameCount;
   m.display.animationDirection = 1;

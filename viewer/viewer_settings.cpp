@@ -59,6 +59,7 @@ void ReadViewerSettings(ViewerModel& m, const std::filesystem::path& path, int m
   Lines lines(path);
   if (!lines.ok()) return;
   std::string line;
+  // The head line gives the atom capacity and the number of element entries.
   lines.next(line);
   std::string head = line;
   m.atomCapacity = ParseInteger(NextToken(head));
@@ -89,6 +90,7 @@ void ReadViewerSettings(ViewerModel& m, const std::filesystem::path& path, int m
       ElementEntry& e = slot(m, m.elementCount + particles + k);
       e.name = "C";
       e.symbol = std::to_string(80 + k);
+      // Carbon's van der Waals and covalent radii, in Å, and its mass.
       e.vdwRadius = 1.7f;
       e.red = e.green = e.blue = 120;
       e.mass = 12;

@@ -17,6 +17,7 @@ LineFile::~LineFile() {
 
 bool LineFile::open(const std::filesystem::path& path) {
   close();
+  // Binary mode: line ends are told apart in take, not by the C library.
   m_file = std::fopen(path.c_str(), "rb");
   m_rememberedEnd = 0;
   m_carry.clear();
@@ -162,6 +163,7 @@ std::string NextToken(std::string& text) {
 }
 
 std::string LowerAscii(std::string text) {
+  // ASCII only, so the user's locale cannot change which names match.
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return text;

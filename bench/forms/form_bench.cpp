@@ -24,7 +24,9 @@ QApplication& qtApp() {
   static int argc = 1;
   static char name[] = "form_bench";
   static char* argv[] = {name, nullptr};
+  // One application for the whole run: Qt allows one a process.
   static QApplication* instance = [] {
+    // Set before the application is made, since Qt picks its platform in the constructor.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     return new QApplication(argc, argv);
   }();
@@ -52,6 +54,7 @@ class TFormTables : public ui::Form {
 
 // A shown form with a live binding, for one benchmark run.
 struct Shown {
+  // (qtApp(), app): the comma makes sure Qt exists before the binding does.
   Shown() : binding((qtApp(), app)), form(app.CreateForm<TFormTables>()) { form.Show(); }
   ui::Application app;
   ui::qt::QtBinding binding;
@@ -63,10 +66,12 @@ void fillGrid(benchmark::State& state, bool bracketed) {
   ui::StringGrid& grid = *shown.form.StringGrid1;
   const int rows = static_cast<int>(state.range(0));
   for (auto _ : state) {
+    // Only the filling is timed, not the reset before it.
     state.PauseTiming();
     grid.SetRowCount(1);
     state.ResumeTiming();
     if (bracketed) grid.BeginUpdate();
+    // Row 0 is the grid's fixed heading row.
     grid.SetRowCount(rows + 1);
     for (int r = 1; r <= rows; ++r) {
       grid.SetCells(0, r, "atom " + std::to_string(r));
@@ -118,16 +123,20 @@ QV_ROWS(BM_FillListViewBracketed);
 void BM_CreateAllForms(benchmark::State& state) {
   qtApp();
   const std::filesystem::path root =
+      // A folder of this run's own, so parallel runs share no lock or element file.
       std::filesystem::temp_directory_path() / ("qv_form_bench_" + std::to_string(getpid()));
   const std::filesystem::path program = root / "prog";
   std::filesystem::create_directories(program);
+  // The forms read the element table from the program folder.
   std::filesystem::copy_file(QV_ELEMENT_FILE, program / "atoms.xjx",
                              std::filesystem::copy_options::overwrite_existing);
+  // The instance lock lies in the run's folder, so a running program cannot block the bench.
   platform::InstanceLock::setFolder(root / "locks");
   int windows = 0;
   for (auto _ : state) {
     ui::Application app;
     ui::qt::QtBinding binding(app);
+    // 1033: the English (United States) language id.
     mainwindow::CreateForms(app, mainwindow::StartOptions{{}, program.string(), 1033});
     windows = binding.windowCount();
     state.counters["forms"] = static_cast<double>(app.forms().size());

@@ -78,6 +78,8 @@ void TFormSubmitJob::ComboBoxProgramBChange() {
   for (const char* name : {"Charge", "LabelCharge"})
     if (auto* control = tryFind<ui::Control>(name))
       control->SetVisible(kind != FetchKind::Turbomole);
+  // The list fits the kind whose files a get fetches; GROMACS and LAMMPS results are not
+  // imported here, so the list and its button hide for them.
   const ImportList list = ImportListFor(kind);
   impBox->Items().Clear();
   for (const std::string& entry : list.entries) impBox->Items().Add(entry);
@@ -87,6 +89,7 @@ void TFormSubmitJob::ComboBoxProgramBChange() {
 }
 
 std::string TFormSubmitJob::ReadStCopiedFile() {
+  // The site client's answer, which RunSiteCommand's batch writes.
   const fs::path status = fs::path(m_workDir) / "quorva_st.wkf";
   if (!fs::exists(status)) return {};
   model::TFileReader reader(status.string());
@@ -102,12 +105,14 @@ void TFormSubmitJob::GetResults() {
   const FetchName name = NormaliseFetchName(typed, f.base, FetchKindOf(ComboBoxProgramB->Text()));
   // The field shows the name as the fetch will use it.
   getfn->SetText(name.field);
+  // Every queue but ST reaches the server by sftp; under ST the site client copies the files.
   if (Queue->Text() != "ST") {
     model::WriteDebugLog("getsshC");
     FetchResultsSftp();
     return;
   }
   const std::string job = model::Trim(jobno->Text());
+  // The site client copies by job number: without one there is nothing to ask for.
   if (job.empty()) {
     ui::ShowMessage("Enter JobNo");
     return;
@@ -193,6 +198,8 @@ void TFormSubmitJob::FetchResultsSftp() {
       in.stagingLines = stagingFetchLines(ComboBoxProgramB->Text(), staging.folder);
     }
     const FetchPlan plan = PlanFetch(in);
+    // Stale copies go and earlier result folders are moved aside before psftp runs, so whatever
+    // is found afterwards came from this fetch.
     PrepareFetch(plan, m_workDir);
     RemoteChannel ch = channel();
     // Steps the plan runs on the server first, in the job folder.

@@ -92,6 +92,8 @@ void TFormSubmitJob::show(const CommandOutput& output) {
 
 void TFormSubmitJob::RunRemoteCommand(const std::string& command, int capture) {
   try {
+    // The fields are checked first, so a bad port or timeout stops the command before anything
+    // connects.
     RemoteCall call = remoteCall();
     RemoteChannel ch = channel();
     ui::BusyScope busy("Remote Job Submission");
@@ -112,6 +114,8 @@ void TFormSubmitJob::RunSiteCommand(const std::string& command, int lineLimit, i
     ui::ShowMessage(setup + " is not found");
     return;
   }
+  // Fixed names in the work folder: the answer is read back from quorva_st.wkf once the batch
+  // ends, and the job list's first job number is taken from it again after.
   const fs::path batch = fs::path(m_workDir) / "quorva_st.bat";
   const fs::path output = fs::path(m_workDir) / "quorva_st.wkf";
   try {
@@ -146,6 +150,7 @@ void TFormSubmitJob::RunSiteCommand(const std::string& command, int lineLimit, i
     } else {
       int shown = 0;
       for (const auto& text : readLines(output.string()))
+        // Blank lines are dropped and do not count against the limit.
         if (!model::Trim(text).empty() && shown++ < lineLimit) line(text);
     }
     prompt();
@@ -187,6 +192,7 @@ void TFormSubmitJob::MonitorClick(const std::string& button) {
         ui::ShowMessage(command.text);
         return;
       case CommandRoute::Site:
+        // 9999 lines: a site listing is shown whole.
         RunSiteCommand(command.text, 9999, 1);
         // The job list's first line is its heading; the first job's id leads the second.
         if (button == "bjobsl") {
@@ -262,6 +268,8 @@ void TFormSubmitJob::tunnelClick() {
     request.program = "plink";
     request.args = TunnelArguments(call.login, fingerprint, localPort);
     request.password = call.login.gatewayPassword;
+    // The password reaches plink on its own descriptor (request.password), so the logged line
+    // holds none.
     std::string logged = "plink";
     for (const auto& a : request.args) logged += " " + a;
     model::WriteDebugLog(logged);
