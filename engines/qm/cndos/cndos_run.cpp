@@ -48,7 +48,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
         input = written;
         result.currentFile = written;
       }
-    // Cancel in the dialog leaves the keyword text without a CNDO/S head: there is nothing to run.
+    // Cancelled, or no dialog: the keyword text still holds no CNDO/S head, so nothing runs.
     if (fileio::DetectInputType(KeywordText) != "cndos") {
       result.outcome = RunOutcome::NothingToStart;
       return result;

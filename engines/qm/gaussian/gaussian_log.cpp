@@ -15,7 +15,7 @@ namespace qm::gaussian {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-// Caps on the tables a log can fill, so a damaged file fails at a line instead of growing them.
+// Caps on what a log can fill, so a damaged or huge file cannot grow the tables without bound.
 constexpr int kMaxStates = 2000;
 constexpr int kMaxTransDipoles = 100;
 constexpr int kMaxNmr = 5000;

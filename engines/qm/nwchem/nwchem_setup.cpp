@@ -21,7 +21,7 @@ using qm::geometryBodyEnd;
 
 constexpr const char* kCrLf = "\r\n";
 
-// Item 0 of each list is empty: an empty choice leaves its keyword out of the deck.
+// Item 0 of each list is empty, for "not set", which leaves most keywords out of the deck.
 const char* const kBasis[] = {"",       "STO-3G", "STO-6G",  "3-21G",     "3-21G*",       "6-31G",
                               "6-31G*", "6-31+G", "6-31+G*", "6-31++G**", "TZ_(Dunning)", "cc-pVDZ",
                               "cc-pVTZ"};
