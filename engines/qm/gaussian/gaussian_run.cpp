@@ -114,8 +114,8 @@ EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog) {
     if (path.rfind("\\\\", 0) == 0) return "invalid(" + path + ")";
     try {
       ReadGaussianLink0();
-    // A %nproc that is not a number stops the run with its message rather than start with a guess.
     } catch (const model::ConvertError& e) {
+      // A %nproc that is not a number stops the run with its message, not with a guess.
       return e.what();
     }
     return {};
