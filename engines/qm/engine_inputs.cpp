@@ -39,6 +39,7 @@ std::string KeywordUndo2;
 std::string GaussianKeywordText = "# HF/6-31G(d)";
 bool SaveAsXyz = false;
 
+// The texts as they were before a read replaces them, for Undo to give back.
 void undotextStack() {
   KeywordUndo1 = KeywordText;
   KeywordUndo2 = TailText;
@@ -47,6 +48,8 @@ void undotextStack() {
 std::vector<std::string> keywordTextLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
+  // CR LF, a lone CR and a lone LF each end a line: decks come from Windows, old Mac and Unix
+  // editors alike. A last line without a line end is kept.
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       lines.push_back(line);
@@ -72,6 +75,8 @@ std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t s
     if (inner) {
       if (k == "END" || k == "ZEND") inner = false;
     } else if (k == "ZMATRIX" || k == "ZMAT" || k == "ZMT") {
+      // A ZMATRIX block inside the geometry ends at its own END (or ZEND), which must not be
+      // taken for the geometry's.
       inner = true;
     } else if (k == "END") {
       return i;
@@ -99,6 +104,7 @@ std::string symbolOf(const MoleculeAtom& a) {
 
 std::vector<std::string> textLines(const std::string& text) {
   std::vector<std::string> lines = keywordTextLines(text);
+  // Trailing blank lines go, so the writers alone set the blank lines between the parts.
   while (!lines.empty() && model::Trim(lines.back()).empty()) lines.pop_back();
   return lines;
 }
@@ -106,6 +112,7 @@ std::vector<std::string> textLines(const std::string& text) {
 // The head for the engine: the keyword text when it is of that engine, else what the
 // keyword dialog gives.
 std::string headFor(const std::string& engine) {
+  // A batch run has no dialog to ask: Gaussian falls back to the stored route.
   if (engine == "gaussian" && !model::BatchMode.empty()) return GaussianKeywordText;
   if (fileio::DetectInputType(KeywordText) == engine && !model::Trim(KeywordText).empty())
     return KeywordText;
@@ -192,9 +199,11 @@ std::string gaussianHead(const std::vector<std::string>& head, const std::string
   for (++i; i < head.size() && !model::Trim(head[i]).empty(); ++i) titleLines += head[i] + kCrLf;
   out += (titleLines.empty() ? title + kCrLf : titleLines) + kCrLf;
   ++i;
+  // Past the title's blank line: the head's own charge line, else the molecule's.
   const std::string& used = i < head.size() ? head[i] : chargeLine;
   // The first pair is the whole system's (an ONIOM line goes on with its layers').
   const std::vector<std::string> cm = fileio::splitFields(used);
+  // An impossible pair is refused here, at once, rather than by the engine after a wait.
   int charge = 0, multiplicity = 0;
   if (cm.size() >= 2 && model::TryStrToInt(cm[0], charge) &&
       model::TryStrToInt(cm[1], multiplicity))
@@ -257,6 +266,7 @@ std::string nwchemDeck(const std::vector<std::string>& head, const MoleculeData&
     return out +
            (end < head.size() ? joinLines({at(end), head.end()}) : "end" + std::string(kCrLf));
   }
+  // No GEOMETRY block in the deck: one goes in before the first TASK, which needs it.
   std::size_t task = 0;
   while (task < head.size() && firstToken(head[task]) != "TASK") ++task;
   std::string out = joinLines({head.begin(), at(task)}) + charge;
@@ -328,6 +338,7 @@ std::vector<std::string> mopacHeadForMolecule(std::vector<std::string> head,
       !fileio::multiplicityWord(m.multiplicity).empty())
     added += " " + fileio::multiplicityWord(m.multiplicity);
   if (model::Trim(added).empty()) return head;
+  // An empty head gets a keyword line to carry the additions.
   if (last >= head.size()) head.resize(last + 1);
   std::string& line = head[last];
   const std::size_t end = line.find_last_not_of(' ');
@@ -395,6 +406,7 @@ GaussianInput readGaussianInputFile(const std::string& path) {
 fileio::FormatReadResult gaussianInputResult(const std::string& path) {
   GaussianInput g = readGaussianInputFile(path);
   MoleculeData m = g.molecule;
+  // The keyword texts change only when the read molecule is stored, not while reading.
   return {std::move(m), [g = std::move(g)] {
             KeywordText = g.keywords;
             TailText = g.tail;
@@ -424,9 +436,11 @@ void writeGaussianInput(const std::string& path, int flag) {
   const std::vector<std::string> head = textLines(headFor("gaussian"));
   const MoleculeData m = fileio::moleculeFromStore();
   const std::string tail = joinLines(textLines(TailText));
+  // Gaussian's title section must not be empty: a blank line there would end it.
   std::string out =
       gaussianHead(head, m.title.empty() ? std::string("quorvalen") : m.title, chargeLineOf(m), m);
   out += flag == 1 ? cartesianLines(m) : gaussianZmatrixLines(m);
+  // Gaussian wants a blank line after the atoms, and one after the tail as well.
   out += kCrLf + tail;
   if (!tail.empty()) out += kCrLf;
   fileio::writeFileAtomically(path, out);
@@ -446,6 +460,7 @@ void writeQchemInput(const std::string& path) {
 }
 
 void SaveGJF(const std::string& path, int flag) {
+  // One save command for the three engines' inputs: the extension picks the writer.
   const std::string format = formatIdOf(model::GetExtension(path));
   if (format == "nwchem-input")
     writeNwchemInput(path);
@@ -501,6 +516,7 @@ void writeMopacLayoutInput(const std::string& path, bool mosf, int flag) {
   } else {
     out += mopacZmatrixLines(m, 1.0);
   }
+  // MOPAC's geometry ends at a blank line.
   out += kCrLf;
   fileio::writeFileAtomically(path, out);
 }
@@ -525,6 +541,7 @@ std::string inputSpinStateRefusal(const std::string& path) {
     return {};  // what the engine makes of a file this reader cannot take is the engine's to say
   }
   try {
+    // NWChem's multiplicity stands in the deck's blocks, which the molecule read does not carry.
     if (row->id == "nwchem-input") {
       std::vector<std::string> lines;
       LineSource in(path);
@@ -534,6 +551,7 @@ std::string inputSpinStateRefusal(const std::string& path) {
       });
       requirePossibleNwchemSpinState(lines, m, charge == lines.end() ? std::string() : *charge);
     } else {
+      // A file that names no multiplicity is taken at the lowest one for its electrons.
       fileio::requirePossibleSpinState(
           m, m.charge,
           m.multiplicity > 0 ? m.multiplicity

@@ -42,6 +42,7 @@ void storeDipole(const double dipole[4]) {
 }
 
 void showEngineWindow(const std::function<void()>& show, const char* window) {
+  // An empty hook (the window not linked in yet) tells the user, and the listing stays read.
   if (show)
     show();
   else
@@ -60,6 +61,7 @@ void showVibrationWindow() {
   const Hooks& installed = hooks();
   if (model::Store().VibCount > 0)
     showEngineWindow(installed.ShowFormIR, "vibration");
+  // A file without modes closes a vibration window left open from an earlier file.
   else if (installed.closeFormIR)
     installed.closeFormIR();
 }
@@ -68,6 +70,8 @@ void storeVibrations(const VibrationResults& v) {
   model::MoleculeStore& s = model::Store();
   const int n = s.AtomCount;
   s.VibCount = 0;
+  // Capacity counts up again from 0, so the arrays are sized for this file's modes, not for the
+  // largest file read before.
   s.VibCapacity = 0;
   model::EnsureVibrationCapacity(std::max(20, v.count));
   s.VibCount = v.count;
@@ -109,6 +113,7 @@ void storeOrbitals(const OrbitalResults& o) {
   s.neigen2 = o.neigen2;
   s.neigenb1 = o.neigenb1;
   s.neigenb2 = o.neigenb2;
+  // Entry 0 is copied too, so orbital numbers index the store as they index the listing.
   const auto copy = [](const std::vector<double>* from, model::StoreArray<double>& to) {
     const int size = from ? static_cast<int>(from->size()) : 0;
     to.resize(size);
@@ -118,6 +123,7 @@ void storeOrbitals(const OrbitalResults& o) {
   copy(o.moEnergyBeta, s.MoEnergyBeta);
 }
 
+// The debug memo's lines on how far the orbital tables were filled.
 std::vector<std::string> orbitalCountLines(const OrbitalResults& o) {
   const auto n = [](int v) { return std::to_string(v); };
   return {"nbasis,betaflag " + n(o.nbasis) + " " + n(o.betaflag ? 1 : 0),

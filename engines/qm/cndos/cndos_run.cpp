@@ -48,6 +48,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
         input = written;
         result.currentFile = written;
       }
+    // Cancelled, or no dialog: the keyword text still holds no CNDO/S head, so nothing runs.
     if (fileio::DetectInputType(KeywordText) != "cndos") {
       result.outcome = RunOutcome::NothingToStart;
       return result;
@@ -99,7 +100,9 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
       platform::findProgram("cndosw.exe", model::AppPath, std::string_view());
   if (engine) {
     platform::WaitOptions wait;
+    // The engine's console stays in view, so the user sees the run go on.
     wait.console = platform::Console::Shown;
+    // The windows keep answering (and painting) while the engine runs.
     wait.onTick = [] {
       if (model::hooks().processMessages) model::hooks().processMessages();
     };
@@ -119,6 +122,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   result.outcome = RunOutcome::Started;
   if (!fs::exists(listing)) return result;
   result.listing = listing.string();
+  // A batch run only leaves the listing; reading it into the molecule is for a user at the window.
   if (model::BatchMode.empty() && host.readListing && host.readListing(listing.string()))
     result.currentFile = listing.string();
   return result;

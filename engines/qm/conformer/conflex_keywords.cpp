@@ -26,6 +26,7 @@ bool holds(const std::string& s, const std::string& word) {
   return s.find(word) != std::string::npos;
 }
 
+// Used on normalised lines, where the blanks around each word make a whole-word match.
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
   if (from.empty()) return s;
   std::string out;
@@ -71,6 +72,7 @@ void ParseConflexKeywords(ConflexKeywords& k, const std::string& line) {
     std::string value = wordAt(s, " TIME="), name;
     model::CutTokenBy(value, name, "=");
     if (!value.empty()) {
+      // The last letter is the unit (D, H or M), the rest the amount.
       const char unit = value.back();
       k.timeConmo = value.substr(0, value.size() - 1);
       if (unit == 'D') k.unitCombo = "Days";
@@ -80,6 +82,7 @@ void ParseConflexKeywords(ConflexKeywords& k, const std::string& line) {
       k.timeConmo.clear();
     }
   }
+  // No ELECSTAT= is the engine's BCI, shown but never written (as elstatChange keeps it).
   if (!holds(s, " ELECSTAT=")) {
     k.elstat = "BCI";
   } else {
@@ -107,6 +110,7 @@ void forcefieldChange(ConflexKeywords& k) {
   for (const char* field : {" MMFF94S ", " MMFF94 ", " EMM2 "}) {
     if (!holds(s, field)) continue;
     k.iniCB = model::Trim(replaceAll(s, field, " " + k.forcefield + " "));
+    // A line names one force field, so the first found is the only one swapped.
     break;
   }
   // EMM2 takes bond dipoles, the MMFF force fields bond charge increments.
@@ -115,6 +119,8 @@ void forcefieldChange(ConflexKeywords& k) {
 }
 
 void calctypeChange(ConflexKeywords& k) {
+  // A new kind rebuilds the line from the force field alone; the time is put back, other words
+  // (ELECSTAT= among them) go.
   k.iniCB = k.calctype == "Conformation Search" ? "CONFLEX " + k.forcefield : k.forcefield;
   timeConmoChange(k);
 }
@@ -131,6 +137,7 @@ std::string conflexIniLine(std::string_view text, const std::string& path) {
 }
 
 std::string readConflexIni(const std::string& path) {
+  // No .ini: a geometry optimisation with MMFF94S and the engine defaults for the rest.
   if (!model::FileExists(path)) return "MMFF94S";
   return conflexIniLine(model::ReadFileBytes(path), path);
 }
@@ -179,6 +186,7 @@ ConflexFolders conflexFolders(const std::string& conflexPath) {
 
 std::string conflexBatchLine(const ConflexFolders& folders, const std::string& baseName) {
   using platform::BatchQuoting;
+  // -par points the engine at the parameter folder under the installation root.
   return platform::batchName(folders.engine, BatchQuoting::Unquoted) + " -par " +
          platform::batchName(folders.root, BatchQuoting::Unquoted) + "\\par " +
          platform::batchName(baseName, BatchQuoting::Unquoted);
@@ -187,6 +195,7 @@ std::string conflexBatchLine(const ConflexFolders& folders, const std::string& b
 std::string conflexInterfacePath(const std::string& conflexPath) {
   const std::string folder =
       model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(conflexPath));
+  // An engine in bin has the front end CONFLEX.exe one folder up; any other path is the front end.
   if (model::ExtractFileName(folder) != "bin") return conflexPath;
   return model::ExtractFilePath(folder) + "CONFLEX.exe";
 }

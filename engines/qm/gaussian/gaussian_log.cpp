@@ -15,6 +15,7 @@ namespace qm::gaussian {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+// Caps on what a log can fill, so a damaged or huge file cannot grow the tables without bound.
 constexpr int kMaxStates = 2000;
 constexpr int kMaxTransDipoles = 100;
 constexpr int kMaxNmr = 5000;
@@ -45,6 +46,7 @@ class LogReader {
 
   GaussianLog read(int mode) {
     if (!readHeader()) return std::move(m_log);
+    // Mode 1 asks for the header alone (keyword text, charge and multiplicity).
     if (mode == 1) return std::move(m_log);
     m_log.status = 0;
     std::string line;
@@ -88,6 +90,7 @@ class LogReader {
     // The route and charge lines sit near the top; a log without them is not searched to its end.
     for (int n = 0; n < kHeaderLines; ++n) {
       if (!next(line)) return false;
+      // Link 0 commands (%chk=, %mem=) go into the keyword text as they stand.
       if (has(line, "%")) k += model::Trim(line) + kCrLf;
       if (has(line, "#")) {
         std::string route = model::Trim(line);
@@ -113,12 +116,14 @@ class LogReader {
         // system's.
         for (int layer = 0; layer < 3; ++layer) {
           std::string equalsGone = line;
+          // With the "=" blanked the line reads "Charge 0 Multiplicity 1": tokens 2 and 4.
           for (char& c : equalsGone)
             if (c == '=') c = ' ';
           const std::vector<std::string> t = tokens(equalsGone);
           const int charge = integer(t[2], "the charge");
           const int multiplicity = integer(t[4], "the multiplicity");
           if (layer == 0) {
+            // A blank line parts title and charge line, as in an input file.
             k += std::string(kCrLf) + kCrLf + t[2] + " " + t[4];
             m_log.charge = charge;
             m_log.multiplicity = multiplicity;
@@ -128,6 +133,7 @@ class LogReader {
           }
           if (!next(line)) break;
           const std::string l = model::LowerCase(line);
+          // Not another layer's line: it goes back so the body sees it.
           if (!(has(l, "charge =") && has(l, "multiplicity ="))) {
             m_in.unread(line);
             break;
@@ -141,6 +147,7 @@ class LogReader {
     return m_log.headerRead = true;
   }
 
+  // Only 30 route words are taken over; those past it are named, so none is lost without notice.
   void warnDroppedWords(const std::string& route) {
     std::string rest = route, word, dropped;
     for (int n = 1; !model::Trim(rest).empty(); ++n) {
@@ -197,10 +204,12 @@ class LogReader {
     const std::string lower = model::LowerCase(line);
     if (has(lower, "alpha electrons") && has(lower, "beta electrons")) {
       const std::vector<std::string> t = tokens(line);
+      // Orbitals count from 1, so the electron counts are the HOMO numbers.
       m_log.homo = integer(t[1], "the alpha electron count");
       m_log.homob = integer(t[4], "the beta electron count");
     }
     if (has(lower, "nbasis=")) {
+      // 1: the run got as far as the basis; finish() refines it.
       m_log.status = 1;
       m_log.nbasis = integer(tokens(line)[2], "the basis size");
       if (m_log.nbasis < 0) m_in.fail("a basis size of 0 or more", tokens(line)[2]);
@@ -221,6 +230,7 @@ class LogReader {
     // Split at blanks only: the names hold commas ("6-31G(d,p)").
     if (has(lower, "standard basis:"))
       m_log.basisLabel = basisLabelOf(model::LowerCase(tokens(line, 1)[3]));
+    // The coefficient block is sized by NBasis, so it cannot be read before that line.
     if (has(lower, "molecular orbital coefficients") && m_log.nbasis != 0) return orbitals(line);
     return true;
   }
@@ -231,6 +241,7 @@ class LogReader {
   void eigenvalueLine(const std::string& line) {
     GaussianLog& g = m_log;
     if (!m_inEigenvalues) {
+      // A new run of eigenvalue lines replaces the last; entry 0 stays unused.
       g.moEnergy.assign(1, 0.0);
       g.moEnergyBeta.assign(1, 0.0);
     }
@@ -248,6 +259,7 @@ class LogReader {
   // The summary entry at the end of a job: the atoms' Cartesian coordinates.
   bool readArchive(std::string& line) {
     m_log.archiveCount = 0;
+    // One slot per atom of the last orientation, counted from 1.
     m_log.archive.assign(static_cast<std::size_t>(atomCount()) + 1, {});
     int section = 0;
     std::string carried;
@@ -264,6 +276,7 @@ class LogReader {
         }
         const std::string field = model::Trim(text.substr(0, at));
         text.erase(0, at + 1);
+        // "@" closes the archive entry.
         if (field == "@") return true;
         // The route (opening with '#') is section 1, the title section 3; past them each field
         // bumps the count, so the charge field makes 4 and every field after it is one atom.
@@ -294,6 +307,7 @@ class LogReader {
           (void)real(xyz[c], "an archive coordinate");
         }
       }
+      // The closing "@" can stand alone at a line end, with no separator after it.
       if (carried == "@") return true;
       if (!next(line)) return false;
     }
@@ -341,6 +355,7 @@ class LogReader {
     } else {
       if (!next(line)) return false;
       const std::vector<std::string> t = tokens(line);
+      // The method line ("SCF GIAO Magnetic shielding tensor (ppm):") gives the label's four words.
       m_log.nmrLabel = model::Trim(t[1] + " " + t[2] + " " + t[3] + " " + t[4]);
     }
     m_log.nmrRead = true;
@@ -349,6 +364,7 @@ class LogReader {
       if (!next(line)) return false;
       const std::vector<std::string> t = tokens(line);
       int nucleus = 0;
+      // A nucleus line reads "1  C  Isotropic = 50.1 ..."; one not opening with a number ends it.
       if (!model::TryStrToInt(t[1], nucleus)) return true;
       m_log.nmrShield.push_back(real(t[5], "an isotropic shielding"));
       // Each nucleus line is followed by three tensor rows and the eigenvalues.
@@ -358,6 +374,7 @@ class LogReader {
     return true;
   }
 
+  // Mode columns count from 1 (entry 0 unused); the vectors are per atom, also from 1.
   void growModes(int count) {
     for (std::vector<double>* column :
          {&m_log.freq, &m_log.ir, &m_log.raman, &m_log.depolP, &m_log.depolU, &m_log.vcd})
@@ -379,6 +396,7 @@ class LogReader {
   }
 
   bool vibrations(std::string& line) {
+    // A later frequency block (another job step) replaces the earlier modes, not adds to them.
     m_log.vibrationsRead = true;
     m_log.vibCount = 0;
     m_log.irCount = m_log.ramanCount = m_log.depolPCount = m_log.depolUCount = m_log.vcdCount = 0;
@@ -406,6 +424,7 @@ class LogReader {
       if (has(line, "Frequencies --") && !begins(line, "   ")) {
         modeValues(line, m_log.freq, first);
       } else if (has(line, "IR Inten    --")) {
+        // Each count says how many modes have this column; a column never printed keeps 0.
         m_log.irCount = m_log.vibCount;
         modeValues(line, m_log.ir, first);
       } else if (has(line, "Raman Activ --")) {
@@ -446,6 +465,7 @@ class LogReader {
     for (int atom = 1; atom <= atomCount(); ++atom) {
       line = require("a line of each atom");
       const std::vector<std::string> t = tokens(line);
+      // Rows follow the orientation's atom order: number, element, then the value(s) from token 3.
       // Ghost atoms (element 109) carry no charge.
       const bool ghost = m_log.atoms[static_cast<std::size_t>(atom - 1)].element == 109;
       first[static_cast<std::size_t>(atom - 1)] = ghost ? 0 : real(t[3], "a charge");
@@ -484,6 +504,7 @@ class LogReader {
     m_log.esp.assign(static_cast<std::size_t>(atomCount()), 0.0);
     while (next(line)) {
       if (has(line, "------------")) return true;
+      // The fit's line "Charge= q Dipole= x y z Tot= d" carries the fitted dipole as well.
       const bool charge = has(line, "Charge=");
       if (charge) {
         const std::vector<std::string> t = tokens(line);
@@ -505,6 +526,7 @@ class LogReader {
   bool dipole(std::string& line) {
     if (!next(line)) return false;
     const std::vector<std::string> t = tokens(line);
+    // The next line reads "X= x Y= y Z= z Tot= d", already in debye.
     setDipole(real(t[2], "the dipole x"), real(t[4], "the dipole y"), real(t[6], "the dipole z"),
               real(t[8], "the dipole total"));
     return true;
@@ -515,6 +537,7 @@ class LogReader {
     m_log.transDipoles.assign(kMaxTransDipoles + 1, {0, 0, 0, 0});
     for (int state = 1; state <= kMaxTransDipoles; ++state) {
       if (!next(line)) return false;
+      // Rows are indented; the first line that is not starts the next table.
       if (!begins(line, "        ")) return true;
       const std::vector<std::string> t = tokens(line);
       std::array<double, 4>& d = m_log.transDipoles[static_cast<std::size_t>(state)];
@@ -534,6 +557,7 @@ class LogReader {
     std::vector<PlotAtom> atoms;
     while (!begins(line = require("an atom line or the closing rule"), " -"))
       atoms.push_back(readOrientationAtom(m_in, line));
+    // Each orientation printed replaces the last, so the atoms end as the job's final geometry.
     m_log.atoms = std::move(atoms);
     return true;
   }
@@ -565,6 +589,7 @@ class LogReader {
   bool orbitals(std::string& line) {
     GaussianLog& g = m_log;
     g.betaflag = false;
+    // Rows are basis functions (1 .. NBasis), columns the orbitals kept (1 .. NBsUse).
     g.alpha.resize(g.nbasis, g.nbsuse);
     g.beta.resize(g.nbasis, g.nbsuse);
     g.moEnergy.assign(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
@@ -588,6 +613,7 @@ class LogReader {
       if (has(lower, "density matrix") || has(lower, "condensed to atoms")) break;
       if (has(lower, "beta molecular orbital")) {
         g.betaflag = beta = true;
+        // Beta orbitals are numbered from 1 again.
         offset = 0;
         count = headCount(line = require("the beta orbital numbers"), first);
         line = require("the symmetry line");
@@ -635,6 +661,7 @@ class LogReader {
         (beta ? g.beta : g.alpha).at(c, orbital) = real(field, "an orbital coefficient");
       }
       lastOrbital = orbital;
+      // The last row and column filled, which the plot files are cut to.
       if (beta) {
         g.nib = c;
         g.njb = orbital;
@@ -683,6 +710,7 @@ class LogReader {
     g.debugLines.push_back("npeak " + std::to_string(g.excCount));
     g.debugLines.push_back("naobasis " + std::to_string(g.aoBasisPrint ? 1 : 0));
     g.debugLines.push_back("ndxyz " + std::to_string(g.archiveCount));
+    // Orbital plots need the coefficients and the printed AO basis; status says which is missing.
     if (g.ni == 0)
       g.status = kNoOrbitals;
     else if (g.status == 1 && !g.aoBasisPrint)

@@ -27,6 +27,7 @@ std::string afterEquals(const std::string& line) {
 }  // namespace
 
 void ReadGaussianLink0() {
+  // Read afresh on each run: a %nproc removed since the last one must not stay.
   GaussianNProc = 1;
   std::string text = KeywordText, line;
   // Link 0 lines stand before the route, which the first blank line ends.
@@ -51,6 +52,8 @@ void ReadGaussianLink0() {
 std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
                                             const std::string& programWord, const RunNames& names,
                                             const std::string& checkpoint) {
+  // Every name stands bare in these lines, so each one passes batchName, which refuses a name
+  // the command language would act on.
   const std::string G = batchName(gaussianFolder, BatchQuoting::Unquoted);
   const std::string E = batchName(programWord, BatchQuoting::Unquoted);
   const std::string W = batchName(names.workFolder, BatchQuoting::Unquoted);
@@ -74,6 +77,8 @@ std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
     lines.push_back("if exist " + W + "\\" + C + " del " + W + "\\" + C);
     lines.push_back("if exist " + C + " copy " + C + " " + W + "\\" + C);
   }
+  // g98 runs from the input's folder; later versions run inside the work folder, so the input
+  // and log are named from its parent.
   if (g98) {
     lines.push_back("echo on");
     lines.push_back(E + " " + F + " " + B + ".log");
@@ -86,6 +91,7 @@ std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
   lines.push_back("echo ********************");
   lines.push_back("echo **  Gaussian END  **");
   lines.push_back("echo ********************");
+  // Back in the input's folder, where the checkpoint's copy-back below names it.
   if (!g98) lines.push_back("cd ..");
   if (carryCheckpoint)
     lines.push_back("if exist " + W + "\\" + C + " copy " + W + "\\" + C + " " + C);
@@ -100,6 +106,7 @@ EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog) {
   run.inputMissing = "Gaussian File(*.gjf) not found";
   run.programPath = model::GaussianPath;
   run.consoleTitle = "Shellcmd gaussian";
+  // %nproc as the precheck's ReadGaussianLink0 last read it.
   run.cores = [] { return GaussianNProc; };
   run.keywordDialog = keywordDialog;
   run.precheck = [](const std::string& path) -> std::string {
@@ -108,12 +115,15 @@ EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog) {
     try {
       ReadGaussianLink0();
     } catch (const model::ConvertError& e) {
+      // A %nproc that is not a number stops the run with its message, not with a guess.
       return e.what();
     }
     return {};
   };
   run.batchLines = [](const RunNames& names) {
     std::string folder, file, word, ext;
+    // The program word is the executable's base name (g09, g16); its folder goes on PATH and
+    // GAUSS_EXEDIR.
     model::SplitDirName(model::GaussianPath, folder, file);
     model::SplitBaseExt(file, word, ext);
     std::string last, parent;

@@ -58,6 +58,7 @@ void removeIfThere(const fs::path& path) {
 
 void WriteMopacJobBatch(const std::string& executable, const std::string& input,
                         const RunNames& names) {
+  // cmd.exe cannot make a UNC path (\\server\share) its current folder.
   if (input.rfind("\\\\", 0) == 0) {
     model::ShowMessage("invalid(" + input + ")");
     return;
@@ -92,9 +93,12 @@ void copyBack(const fs::path& work, const fs::path& folder, const std::string& B
     copyIfThere(onDisk(work, "for013"), there(".gpt"));
   }
   copyIfThere(onDisk(work, "for021"), there(".esp"));
+  // gfortran builds name unit 13 "fort.13".
   copyIfThere(onDisk(work, "fort.13"), there(".gpt"));
   copyIfThere(onDisk(work, "for098"), there(".wrl"));
   copyIfThere(onDisk(work, "for099"), there(".avs"));
+  // Newer builds name their files after the input; copied after the unit files, they win where
+  // both are there.
   copyIfThere(onDisk(work, B + ".arc"), there(".arc"));
   copyIfThere(onDisk(work, B + ".txt"), there(".arc"));
   for (const char* ext : {".out", ".gpt", ".mgf", ".esp", ".syb", ".brz"})
@@ -122,11 +126,13 @@ std::string mopacListingFault(const std::string& listing) {
     // MOPAC 2012 and later sum up in a box: "Error and normal termination messages ...".
     if (upper.find("ERROR AND NORMAL TERMINATION MESSAGES") != std::string::npos) {
       box = true;
+      // Each box starts afresh: the reasons are those of the listing's last job.
       reason.clear();
       continue;
     }
     const std::string text = model::Trim(line);
     if (box) {
+      // A rule of asterisks closes the box.
       if (text.find_first_not_of('*') == std::string::npos) {
         box = false;
         continue;
@@ -135,6 +141,7 @@ std::string mopacListingFault(const std::string& listing) {
       while (!inner.empty() && inner.front() == '*') inner.erase(0, 1);
       while (!inner.empty() && inner.back() == '*') inner.pop_back();
       inner = model::Trim(inner);
+      // Printed for a refused job too, so it is no reason.
       if (!inner.empty() && model::UpperCase(inner) != "JOB ENDED NORMALLY")
         reason += (reason.empty() ? "" : "; ") + inner;
       continue;
@@ -193,12 +200,15 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
                                          bool folderHasRm1) {
   const std::string N = batchName(names.fileName, BatchQuoting::Unquoted);
   const std::string B = batchName(names.baseName, BatchQuoting::Unquoted);
+  // B stands in "del B.*": a wildcard in it would delete other inputs' files.
   if (B.find_first_of("*?") != std::string::npos)
     throw platform::UnsafeBatchNameError("the name \"" + B +
                                          "\" holds a wildcard and cannot stand in a batch line");
+  // The program paths may hold blanks, so they stand quoted.
   const std::string E = batchName(executable, BatchQuoting::Quoted);
   const std::string A = batchName(model::AppPath + "rm1_0.rm1", BatchQuoting::Quoted);
   const std::string argument = mopacArgument(executable, names) == names.fileName ? N : B;
+  // The work folder is one below the input's, so the lines reach the input's side as "..\".
   std::vector<std::string> lines = mopacBatchHead(N + "_temp");
   lines.push_back("if exist " + B + ".* del " + B + ".*");
   // Old builds read unit 5 (for005), newer ones <B>.dat: both get the input.
@@ -206,6 +216,7 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
   lines.push_back("copy ..\\" + N + " " + B + ".dat");
   // The RM1 parameters: the input folder's own file, else the one we ship.
   lines.push_back(folderHasRm1 ? "copy ..\\rm1.rm1 rm1.rm1" : "copy \"" + A + "\" rm1.rm1 /Y");
+  // With no old archive or listing beside the input, one found after the run is this run's.
   lines.push_back("if exist ..\\" + B + ".arc del ..\\" + B + ".arc");
   lines.push_back("if exist ..\\" + B + ".out del ..\\" + B + ".out");
   lines.push_back("\"" + E + "\" " + argument);
@@ -285,6 +296,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   }
   const RunNames names = namesOf(input);
   if (run.runWithJM) {
+    // The job manager starts the batch later; nothing here waits for it or reads its result.
     WriteMopacJobBatch(executable, input, names);
     result.outcome = RunOutcome::Queued;
     return result;
@@ -301,6 +313,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     return result;
   }
   if (run.noteWorkFolder) run.noteWorkFolder(work.string());
+  // The batch head's clean-up, done here without cmd.
   for (const std::string& mask :
        {std::string("for*"), std::string("mopac*.tmp"), std::string("tmp.*"),
         std::string("geolog.dat"), std::string("Shutdown"), std::string("ump"),
@@ -313,6 +326,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   copyIfThere(fs::exists(ownRm1) ? ownRm1 : fs::path(model::AppPath + "rm1_0.rm1"),
               work / "rm1.rm1");
   model::WriteDebugLog("datpath:" + model::IncludeTrailingPathDelimiter(folder.string()));
+  // As in the batch: an archive or listing found after the run must be this run's.
   removeIfThere(folder / (B + ".arc"));
   removeIfThere(folder / (B + ".out"));
   if (model::FileExists(executable)) {

@@ -21,6 +21,7 @@ using qm::geometryBodyEnd;
 
 constexpr const char* kCrLf = "\r\n";
 
+// Item 0 of each list is empty, for "not set", which leaves most keywords out of the deck.
 const char* const kBasis[] = {"",       "STO-3G", "STO-6G",  "3-21G",     "3-21G*",       "6-31G",
                               "6-31G*", "6-31+G", "6-31+G*", "6-31++G**", "TZ_(Dunning)", "cc-pVDZ",
                               "cc-pVTZ"};
@@ -130,6 +131,7 @@ std::string builtInNWChemDeck() {
   for (const char* line : lines) {
     if (!first) deck += kCrLf;
     first = false;
+    // nullptr stands for the TITLE line, made from the molecule's title.
     deck += line ? std::string(line) : "TITLE \"" + s.MolTitle + "\"";
   }
   return deck;
@@ -137,6 +139,7 @@ std::string builtInNWChemDeck() {
 
 std::string LoadNWChemDefault() {
   const std::string path = model::AppPath + "nwchem_default.xjx";
+  // A default deck of the user's own in the program folder wins over the built-in one.
   if (!model::FileExists(path)) return builtInNWChemDeck();
   model::TFileReader in(path);
   std::string deck, line;
@@ -161,6 +164,7 @@ std::string nwchemDeckForMolecule(const std::string& deck) {
       line = indent + field(f, 0) + " " + std::to_string(model::Store().MolCharge);
     } else if (block == "SCF" && f.size() == 1 && fileio::multiplicityNamedIn(k) > 0 &&
                !word.empty()) {
+      // Only a line that is a bare multiplicity word (SINGLET, DOUBLET, ...) is that setting.
       line = indent + word;
     } else if (block == "SCF" && f.size() == 1 && k == "RHF" && multiplicity > 1) {
       // RHF holds no open shell; ROHF is NWChem's own choice for one.
@@ -253,6 +257,7 @@ void Setup(const std::string& deck, NWChemSetup& d) {
         else
           others += lines[i] + kCrLf;
       }
+      // Entries with no check of their own wait in the memo; buildNWChemDeck merges them back.
       if (!others.empty())
         d.MemoOtherSettings += "PROPERTY" + std::string(kCrLf) + others + "END" + kCrLf;
     } else if (k == "GEOMETRY") {
@@ -267,6 +272,7 @@ void Setup(const std::string& deck, NWChemSetup& d) {
 
 void UpdateTheoryGroups(NWChemSetup& d) {
   const std::string t = model::UpperCase(d.ComboBoxTaskTheory);
+  // TDDFT runs on a DFT ground state, so it takes the DFT group's settings.
   d.dftEnabled = t == "DFT" || t == "TDDFT";
   d.scfEnabled = t == "SCF";
 }
@@ -290,6 +296,8 @@ std::string buildNWChemDeck(const NWChemSetup& d) {
   if (t == "SCF")
     deck += joined({"", "SCF", "  " + d.ComboBoxScfMult, "  " + d.ComboBoxWaveFunction, "END"});
   std::vector<std::string> entries, tasks, others;
+  // The memo's lines go three ways: PROPERTY entries, TASK lines and the rest, each written at
+  // its own place in the deck.
   const std::vector<std::string> memo = keywordTextLines(d.MemoOtherSettings);
   for (std::size_t i = 0; i < memo.size(); ++i) {
     const std::string k = firstToken(memo[i]);
@@ -312,6 +320,7 @@ std::string buildNWChemDeck(const NWChemSetup& d) {
     block.push_back("END");
     deck += joined(block);
   }
+  // Left empty: the atoms are written in from the molecule.
   deck += joined({"", "GEOMETRY", "END"});
   if (!t.empty() && !d.ComboBoxTaskOperation.empty()) {
     deck += kCrLf + std::string("TASK ") + t + " " + d.ComboBoxTaskOperation + kCrLf;
@@ -344,6 +353,8 @@ std::string theoryWord(const EasyNWChem& e) {
 }
 
 void applyMethod(const EasyNWChem& e, NWChemSetup& d) {
+  // The methods as the Easy Setup numbers them: 0 plain, 1 frequencies, 2 Raman, 3 excited
+  // states, 4 NMR shielding. Each replaces the memo, so only the last one picked is in the deck.
   switch (e.method) {
     case 0:
       d.CheckBoxShielding = false;

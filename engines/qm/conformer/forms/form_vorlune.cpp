@@ -15,8 +15,10 @@ namespace {
 
 using ui::Kind;
 
+// Passes of the search; item 2 ("2") is the one the search uses when the settings are locked.
 const char* const kIterations[] = {"0", "1", "2", "3", "4", "5"};
 
+// The search controls stand where search mode shows them; the SMILES mode moves and hides them.
 const ui::Row kRows[] = {
     {Kind::Label, "vorlune", "", {8, 8, 340, 48}},
     {Kind::Button, "BHelp", "", {274, 60, 75, 25}, "Help"},
@@ -39,6 +41,7 @@ TFormVorlune::TFormVorlune() : ui::Form("FormVorlune", "Vorlune") {
   QV_BIND(vorlune), QV_BIND(smilesCombo), QV_BIND(ParamCombo), QV_BIND(Iteration);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   SetClientSize(357, 283);
+  // The lists are filled once, not on each show, so a choice made stays for the next opening.
   ui::OnCreate(*this, [this] {
     vorlune->SetCaption(vorluneBanner());
     for (const std::string& s : vorluneSmilesExamples()) smilesCombo->Items().Add(s);
@@ -48,6 +51,7 @@ TFormVorlune::TFormVorlune() : ui::Form("FormVorlune", "Vorlune") {
     ParamCombo->SetDropDownCount(10);
     Iteration->SetItemIndex(2);
   });
+  // On each show: debug mode may have been switched in the main window since the last opening.
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "BHelp", [this] { BHelpClick(); });
   ui::OnClick(*this, "convert", [this] { convertClick(); });
@@ -56,6 +60,8 @@ TFormVorlune::TFormVorlune() : ui::Form("FormVorlune", "Vorlune") {
   ui::OnClick(*this, "quit", [this] { Close(); });
 }
 
+// One window serves both menu commands; the menu calls the mode before Show, so the window
+// opens with only that mode's controls.
 void TFormVorlune::showSearchMode() {
   for (const char* name : {"Label2", "smilesCombo", "convert"})
     find<ui::Control>(name).SetVisible(false);
@@ -85,6 +91,7 @@ void TFormVorlune::showSmilesMode() {
 }
 
 void TFormVorlune::FormShow() {
+  // Without a host (a test, or before the main window wires it) the window is not in debug mode.
   const bool debug = host.debugMode && host.debugMode();
   // The search settings are for debugging; otherwise the search runs with the first preset and
   // two iterations.
@@ -108,6 +115,8 @@ std::string TFormVorlune::currentFile() const {
 
 void TFormVorlune::SearchClick() {
   runBusy([this] {
+    // The result reaches the main window through host.makeCurrent; failures come as exceptions,
+    // which runBusy shows.
     (void)SearchConformers(currentFile(), {ParamCombo->Text(), Iteration->Text()}, host);
   });
 }
@@ -120,6 +129,7 @@ void TFormVorlune::BHelpClick() {
   runBusy([this] { ShowVorluneHelp(host); });
 }
 
+// No busy cursor here: Open waits on the user's dialogs, not on the tool.
 void TFormVorlune::openClick() {
   try {
     OpenForSearch(currentFile(), host);

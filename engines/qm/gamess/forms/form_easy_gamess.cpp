@@ -15,6 +15,7 @@ using ui::Kind;
 
 const char* const kHamiltonians[] = {"HF", "B3LYP"};
 
+// A narrow window (216 wide) that opens beside the setup dialog and edits the same record.
 const ui::Row kRows[] = {
     {Kind::GroupBox, "Method", "", {8, 8, 200, 110}, "Method"},
     {Kind::RadioButton, "RunType_0", "Method", {8, 18, 90, 17}, "Energy"},
@@ -54,6 +55,7 @@ TFormEasyGamess::TFormEasyGamess(TFormGamessSetup& setup)
   ui::OnShow(*this, [this] { FormShow(); });
   const char* const presets[] = {"RunType_0", "RunType_1", "RunType_2",
                                  "RunType_3", "RunType_4", "RunType_RESPESP"};
+  // The preset number is the radio button's place in this list, which applyGamessPreset counts.
   for (int i = 0; i < 6; ++i) ui::OnClick(*this, presets[i], [this, i] { RunTypeClick(i); });
   ui::OnChange(*this, {"hamilt"}, [this] { hamiltChange(); });
   ui::OnChange(*this, {"Basis"}, [this] { BasisChange(); });
@@ -73,10 +75,13 @@ void TFormEasyGamess::FormShow() {
   // At the setup dialog's top edge, directly left of it, never off the screen's left edge.
   SetLeft(std::max(0, m_setup.Left() - Width()));
   SetTop(m_setup.Top());
+  // Filling the controls below fires their change events; the handlers stay quiet meanwhile.
   m_showing = true;
   GamessSetup d = m_setup.values();
+  // Opening may set the record (and the second text), so the setup dialog shows it back at once.
   m_state = showEasyGamess(d, TailText);
   m_setup.showValues(d);
+  // Cleared first: the list is filled on each show, and must not grow by a copy each time.
   Basis->Items().Clear();
   for (const char* name : kBasisItems) Basis->Items().Add(name);
   // A basis outside the short list shows the first name.
@@ -105,6 +110,7 @@ void TFormEasyGamess::RunTypeClick(int preset) {
 
 void TFormEasyGamess::hamiltChange() {
   if (m_showing) return;
+  // The record is taken from the setup dialog each time: the user may have edited it there.
   GamessSetup d = m_setup.values();
   applyHamiltonian(state(), d);
   m_setup.showValues(d);
@@ -114,6 +120,7 @@ void TFormEasyGamess::BasisChange() {
   if (m_showing) return;
   GamessSetup d = m_setup.values();
   d.Basis = Basis->Text();
+  // The setup's own basis step: a basis picked here sets $BASIS as one picked there does.
   BasisClick(d);
   m_setup.showValues(d);
 }

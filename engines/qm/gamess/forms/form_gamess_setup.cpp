@@ -217,6 +217,7 @@ GamessSetup TFormGamessSetup::values() const {
 
 void TFormGamessSetup::showValues(const GamessSetup& d) {
   m_showing = true;
+  // The NZVAR items go in before the fields are shown, so the shown value is one of them.
   NZVAR->Items().Clear();
   for (const std::string& item : d.nzvarItems) NZVAR->Items().Add(item);
   ui::Fields<GamessSetup>(*this, fields()).show(d);
@@ -252,6 +253,8 @@ void TFormGamessSetup::FormResize() {
   const int bottom = ClientHeight();
   // The buttons keep to the bottom edge and the memo fills the space above them; "o" is the
   // memo at its own place, "*" grown over the groups.
+  // 68 and 65: the buttons' and the label's distance from the bottom at the designed height
+  // (750 - 682, 750 - 685).
   if (othersButton->Caption() == "o") Others->SetHeight(std::max(20, bottom - 68 - Others->Top()));
   for (const char* name : {"Setup", "Cancel", "Load", "Save", "Reset"})
     find<ui::Control>(name).SetTop(bottom - 68);
@@ -271,6 +274,7 @@ void TFormGamessSetup::SetupClick() {
     writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
     model::Redraw();
   } else if (KeywordText != headBefore) {
+    // A new head alone marks the molecule changed, so the run saves it into the input first.
     model::Store().MoleculeChanged = 1;
   }
   SetModalResult(ui::mrOk);
@@ -284,6 +288,8 @@ void TFormGamessSetup::SaveClick() {
 
 void TFormGamessSetup::LoadClick() {
   GamessSetup d = values();
+  // Loaded keywords may name another basis family: the basis name and the boxes that apply
+  // follow it.
   qm::gamess::ParseGamessKeywords(LoadGamessDefaults(), d);
   (void)GamessBasisName(d);
   UpdateBasisControls(d, d.GBASIS);
@@ -307,6 +313,7 @@ void TFormGamessSetup::othersButtonClick() {
   // The memo grows upwards over the groups and back.
   if (othersButton->Caption() == "o") {
     othersButton->SetCaption("*");
+    // 326 lifts the top from 572 to 246: the $CONTRL, $SYSTEM and $STATPT groups stay in view.
     Others->SetBounds(Others->Left(), m_othersTop - 326, Others->Width(), Others->Height() + 326);
   } else {
     othersButton->SetCaption("o");
@@ -316,11 +323,13 @@ void TFormGamessSetup::othersButtonClick() {
 
 void gamessParam_C(TFormGamessSetup& dialog, const std::string& path) {
   dialog.inputPath = path;
+  // Cleared so that after Cancel the caller sees no input was written.
   dialog.writtenInput.clear();
   model::WriteDebugLog("gamessParam_C");
   // The model's keyword text when it is a GAMESS head, else the saved defaults fitted to
   // this molecule.
   (void)chooseGamessKeywords();
+  // A batch run shows no dialog: the chosen keywords are used as they are.
   if (model::BatchMode.empty()) {
     dialog.ParseGamessKeywords(GamessKeywords);
     (void)dialog.ShowModal();
