@@ -250,7 +250,7 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
   const ToolOutcome outcome = run(analysisRun(request));
   const std::string tool = analysisToolName(request.mode, request.sfx);
   if (!outcome.ended() || !fs::exists(work(fbase + ".xvg"))) {
-    // A run we stopped (cancelled or timed out) may have left a cut-short file; it must not be drawn.
+    // A run we stopped (cancelled or timed out) may have left a cut-short file: not to be drawn.
     fs::remove(work(fbase + ".xvg"), ec);
     ui::ShowMessage(tool + " failed.");
     return false;
