@@ -218,7 +218,8 @@ bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
     ui::ShowMessage("ERROR: failed to save " + sh);
     return false;
   }
-  // Negative only when bash cannot start; whether pdb2gmx did its work is told by the gro file.
+  // Negative when bash cannot start or its log cannot be written; pdb2gmx's own exit code is
+  // not relied on, the gro file tells whether it did its work.
   if (md::RunBashScript(work, sh, log) < 0) {
     ui::ShowMessage("ERROR: failed to execute pdb2gmx on cygwin.");
     return false;
