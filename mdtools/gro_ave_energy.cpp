@@ -46,6 +46,7 @@ std::string field(const std::string& text, int index) {
   return {};
 }
 // gmx energy prints numbers with a decimal point whatever the user's locale.
+// A field that does not parse gives the caller's fallback: 0 for an energy, 1 where it divides.
 double number(const std::string& text, double fallback) {
   try {
     return model::StrToFloatDot(trimmed(text));
@@ -88,11 +89,13 @@ void TGroAveEnergy::ReadGroAveEnergy(const AveEnergyHost& host) {
 std::string TGroAveEnergy::GetGenergyList(const std::string& input, const AveEnergyHost& host) {
   const std::string list = input + ".list.log";
   std::error_code ec;
+  // An old listing that cannot be removed would be read as this run's term list.
   if (fs::exists(list) && !fs::remove(list, ec)) {
     show(host, "ERROR: failed to delete previous log file.");
     return {};
   }
   ToolRun run = energyListingRun(host.sfx, fs::path(input).filename().string());
+  // gmx runs in the edr file's folder, so it is given the bare file name.
   run.folder = fs::path(input).parent_path().string();
   run.logFile = list;
   const ToolOutcome outcome = runWith(host, run);
@@ -175,6 +178,7 @@ bool TGroAveEnergy::SetEnergies(const std::string& input, const AveEnergyHost& h
       // "Volume = <value> m^3/mol": the value is the line's third word.
       sMolarVolume = field(trimmed(line), 2);
     } else if (std::regex_search(line, kappa)) {
+      // This term's name runs past column 20, so its value is taken after the "=".
       sIsothermalCompressibility = firstField(line.substr(line.rfind('=') + 1));
     }
   }

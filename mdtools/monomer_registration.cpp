@@ -18,6 +18,8 @@ namespace mdtools {
 std::vector<int> BackbonePath(int head, int tail) {
   model::MoleculeStore& s = model::Store();
   const int n = s.AtomCount;
+  // The store's atoms are 1-based, so slot 0 is unused; a 0 in before means "no atom", which
+  // ends the walk back.
   std::vector<int> distance(static_cast<std::size_t>(n) + 1, -1), before(distance.size(), 0);
   // Breadth-first from the tail, one bond layer a pass; a path has at most n - 1 bonds, so n passes
   // always reach the head if it can be reached.
@@ -25,6 +27,7 @@ std::vector<int> BackbonePath(int head, int tail) {
   for (int k = 0; k <= n && distance[static_cast<std::size_t>(head)] < 0; ++k) {
     for (int b = 1; b <= s.BondCount; ++b) {
       const int p = s.BondAtom1[b], q = s.BondAtom2[b];
+      // A bond naming an atom outside 1..n would reach past the arrays; it is skipped.
       if (p < 1 || q < 1 || p > n || q > n) continue;
       auto& dp = distance[static_cast<std::size_t>(p)];
       auto& dq = distance[static_cast<std::size_t>(q)];
@@ -57,6 +60,7 @@ void MarkMonomerBackbone(const MonomerHost& host) {
   model::MoleculeStore& s = model::Store();
   for (int i = 1; i <= s.AtomCount; ++i) s.AtomMark[i] = 0;
   const std::vector<int>& backbone = model::MonomerBackbone;
+  // Fewer than two atoms means no path (or none found yet): everything stays unmarked.
   if (backbone.size() >= 2) {
     for (int atom : backbone)
       if (atom >= 1 && atom <= s.AtomCount) s.AtomMark[atom] = 1;
@@ -102,6 +106,7 @@ void RegisterMonomer(const MonomerHost& host) {
     return;
   }
   model::MonomerBackbone = BackbonePath(head, tail);
+  // Marked before the name is asked, so the user sees the backbone while naming the monomer.
   MarkMonomerBackbone(host);
   const std::string name = host.askName ? host.askName(head, tail) : "";
   if (name.empty()) return;

@@ -45,10 +45,12 @@ int FmoChartAxes::ipx(double x) const {
 }
 
 double FmoChartAxes::xpi(int px) const {
+  // The inverse of ipx, for a mouse position.
   return (px - 40) / (w * 1.1);
 }
 
 int FmoChartAxes::ipy(double y) const {
+  // Rows grow downward: zero sits 10 pixels above the middle and positive values rise from it.
   return height / 2 - 10 - nint(h * y * 0.9);
 }
 
@@ -118,12 +120,15 @@ std::vector<FmoBar> fmoBars(const FmoData& data, const FmoTicks& ticks, int i0, 
 }
 
 std::string fmoUnitText(const FmoTicks& ticks) {
+  // tickQuantity leaves at most one quantity outside the energy components ticked, so the
+  // order of these tests does not matter.
   if (ticked(ticks, FmoTable::Qij) || ticked(ticks, FmoTable::deltaQ)) return "x10^(-3) au";
   if (ticked(ticks, FmoTable::R)) return "Angstrom";
   return "kcal/mol";
 }
 
 std::string fmoValueText(FmoTable table, float value) {
+  // Energies in kcal/mol to three places; the smaller quantities get four.
   return model::FormatFloatDot(isEnergy(table) ? "#####0.###" : "###0.####", value);
 }
 
@@ -131,6 +136,7 @@ std::optional<FmoTable> mapQuantity(const FmoTicks& ticks) {
   if (ticked(ticks, FmoTable::Etot)) return FmoTable::Etot;
   const bool ees = ticked(ticks, FmoTable::Ees), eex = ticked(ticks, FmoTable::Eex),
              ect = ticked(ticks, FmoTable::Ectmix);
+  // A map shows one quantity: an energy component only when it is ticked alone.
   if (ees && !eex && !ect) return FmoTable::Ees;
   if (eex && !ees && !ect) return FmoTable::Eex;
   if (ect && !ees && !eex) return FmoTable::Ectmix;
@@ -204,6 +210,7 @@ void MarkFMOFragmentAtoms(const std::string& rowName, const std::string& columnN
   for (int i = 1; i <= s.AtomCount; ++i) {
     std::uint8_t shown = 1;
     if (rowOn || columnOn) {
+      // The third flag text is the atom's fragment name; an atom without one matches neither.
       const std::string& name = i < s.AtomFlagText[2].size() ? s.AtomFlagText[2][i] : std::string();
       shown = (rowOn && name == rowName) || (columnOn && name == columnName) ? 1 : 0;
     }

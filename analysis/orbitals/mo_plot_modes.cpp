@@ -54,6 +54,7 @@ OrbitalSummary summarize(const qm::Preplot& preplot) {
   if (preplot.headCount >= 4)
     // With no beta count the alpha sum holds all the electrons, two to an orbital.
     s.homo = preplot.betaSum == 0 ? preplot.alphaSum / 2 : preplot.alphaSum;
+  // A header without the orbital count: three times the occupied ones stands in for it.
   s.orbitalCount = preplot.orbitalCount != 0 ? preplot.orbitalCount : 3 * s.homo;
   s.scrollMax = std::max(s.orbitalCount, 8);
   // A vertical bar's position grows downward while orbitals rise: position p shows orbital
@@ -69,6 +70,7 @@ CubeKind UpdateCubeKind(const CubeKindInput& in) {
   if (kind == "Density") {
     tag = "den";
   } else if (kind == "ESP") {
+    // cubegen asks for the potential by its long name; the file keeps the short tag.
     kind = "Potential";
     tag = "esp";
   } else if (kind == "ESP2/Surface" || kind == "MO/Surface") {

@@ -84,6 +84,7 @@ void writeDefaultIrScaleTable(const std::string& path) {
 
 double scaleFactorOf(const std::string& text, std::string* token) {
   std::string rest = text, first;
+  // The first word is the factor; the rest of the line names the method it suits.
   model::CutToken(rest, first);
   // A line without a number is no scaling at all.
   if (first.empty()) first = "1.0";
@@ -172,6 +173,7 @@ std::string vibModeLine(double scaledFrequency, double ir, const double* raman) 
 std::string vibFrequencyText(double nu, const std::string& unit) {
   // 1 eV = 8065 cm⁻¹; nm from cm⁻¹ is 10⁷ / ν.
   if (unit == "eV") return model::FormatFloat("###0.0000", nu / 8065);
+  // A zero frequency has no wavelength: it shows empty rather than dividing by zero.
   if (unit == "nm") return nu == 0 ? std::string() : model::FormatFloat("###0", 10000000 / nu);
   return model::FormatFloat("###0.0", nu);
 }
@@ -186,7 +188,9 @@ std::string vibCsvText(double scale, const VibCurve& grid, const VibCurve& ir,
     out += std::to_string(i) + sep + localeNumber(value(s.VibFreq, i)) + sep +
            localeNumber(value(s.VibIR, i));
     for (VibKind kind : {VibKind::Raman, VibKind::DepolP, VibKind::DepolU, VibKind::VCD})
+      // A column only for the kinds the output carries, so the table has no empty columns.
       if (vibIntensityCount(kind) > 0) out += sep + localeNumber(value(vibIntensities(kind), i));
+    // Last, the scaled frequency, the one the mode list and the curve use.
     out += sep + localeNumber(scale * value(s.VibFreq, i)) + "\r\n";
   }
   for (int k = 1; k <= kVibGridLast; ++k) {
@@ -206,6 +210,7 @@ int nextVibSceneSlot() {
 }
 
 std::string vibPositionLine(int slot) {
+  // The first slot's window sits 10 pixels from the top, each next one 100 lower.
   return "@position 300 " + std::to_string(100 * slot - 90);
 }
 

@@ -49,6 +49,7 @@ int UvAxes::ipx(double x) const {
 
 int UvAxes::ipy(double y) const {
   const int t = nint(0.08 * height), b = 78 * height / 100;
+  // Pixel rows grow downward: 0 sits on the bottom line b, ymax on the top line t.
   return b + nint((t - b) * y / ymax);
 }
 
@@ -77,6 +78,7 @@ double uvTickStep(double ymax) {
 std::vector<std::string> uvIntensityLabels(double ymax) {
   std::vector<std::string> labels;
   const double step = uvTickStep(ymax);
+  // At most 20 labels; the 0.0001 lets the top label through when j * step rounds just above.
   for (int j = 0; j <= 19; ++j) {
     const double v = j * step;
     if (v > ymax + 0.0001) break;
@@ -88,6 +90,7 @@ std::vector<std::string> uvIntensityLabels(double ymax) {
 std::vector<UvTick> uvWavelengthTicks(const UvAxes& a) {
   std::vector<UvTick> ticks;
   const double right = a.x0() + (a.xmax - a.xmin) * a.sx();
+  // A tick every 50 nm up to 2000 nm, stopping at the plot's right edge.
   for (int j = 1; j <= 40; ++j) {
     const double lambda = 50.0 * j;
     const double p = a.x0() + (lambda - a.xmin) * a.sx();
@@ -119,14 +122,18 @@ std::vector<std::string> uvPeakLines(int peaks) {
 
 std::string uvCsvText(const UvCurve& curve) {
   const model::MoleculeStore& s = model::Store();
+  // With a decimal comma the fields part at ";", so each number stays one field, as spreadsheets
+  // in such locales expect.
   const std::string sep = model::IsDecimalComma() ? ";" : ",";
   std::string out;
   for (int k = 1; k <= s.ExcCount; ++k) {
     const double l = s.ExcTransition[k];
     // 1240 / λ(nm) is the energy in eV (hc ≈ 1239.84 eV·nm).
+    // A zero wavelength writes 0 eV rather than dividing by zero.
     out += std::to_string(k) + sep + localeNumber(l == 0 ? 0 : 1240 / l) + sep + localeNumber(l) +
            sep + localeNumber(s.ExcStrength[k]) + "\r\n";
   }
+  // The curve's rows follow the peaks', numbered from 1 again.
   for (int i = 1; i <= kUvCurveLast + 1; ++i) {
     const auto at = static_cast<std::size_t>(i - 1);
     out += std::to_string(i) + sep + localeNumber(curve.x[at]) + sep + localeNumber(curve.y[at]) +

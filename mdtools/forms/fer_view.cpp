@@ -27,6 +27,7 @@ void TFERModel::GetReciprocalVector(TVector3& vRA, TVector3& vRB, TVector3& vRC)
 TVector3 TFERModel::GetCenter() const {
   TVector3 sum;
   for (const model::TAtom& a : m_Atoms) sum += a.m_position;
+  // An unweighted mean of the positions; an empty model centres on the origin.
   return m_Atoms.GetCount() > 0 ? sum / m_Atoms.GetCount() : TVector3{};
 }
 
@@ -34,6 +35,7 @@ void TFERModel::CopyFrom(const TFERModel& other) {
   Clear();
   for (const model::TAtom& a : other.m_Atoms) m_Atoms.Add(a);
   for (const model::TBond& b : other.m_Bonds) m_Bonds.Add(b);
+  // The picks are not carried over: Clear empties them, and a copy starts with none selected.
   m_name = other.m_name;
 }
 
@@ -45,6 +47,7 @@ void TFERModel::Clear() {
 }
 
 void TFERModel::TogglePick(int atom) {
+  // A second click on a picked atom unpicks it; the rest keep the order they were picked in.
   for (int k = 0; k < m_iGroupSelect.GetCount(); ++k)
     if (m_iGroupSelect.Item(k) == atom) {
       m_iGroupSelect.Delete(k);
@@ -55,6 +58,7 @@ void TFERModel::TogglePick(int atom) {
 
 void TFERView::UpdateView() {
   TView::UpdateView();
+  // The message and the rings go over the drawn scene, and the image is shown once at the end.
   DrawMessage();
   DrawSelection();
   Repaint();
@@ -64,6 +68,7 @@ void TFERView::DrawAnnotation() {
   const auto& fer = static_cast<const TFERModel&>(*m_Model);
   if (fer.m_name.empty()) return;
   ui::Canvas& canvas = Canvas();
+  // A clear brush, so the text does not blank out the atoms behind it.
   canvas.Brush.Style = ui::TBrushStyle::Clear;
   canvas.Font.Size = 10;
   canvas.Font.Color = ui::clBlack;
@@ -87,6 +92,7 @@ void TFERView::DrawMessage() {
   canvas.Brush.Style = ui::TBrushStyle::Clear;
   canvas.Font.Size = 10;
   canvas.Font.Color = ui::clRed;
+  // Set in from the corner, clear of the model's name drawn at (0, 0).
   canvas.TextOut(50, 50, param.m_message);
 }
 
@@ -94,6 +100,8 @@ void TFERView::DrawSelection() {
   const auto& fer = static_cast<const TFERModel&>(*m_Model);
   Canvas().Pen.Width = 2;
   for (const int i : fer.m_iGroupSelect) {
+    // m_vXYZ is filled only by the first drawing, and a pick may outlive a model with fewer
+    // atoms: such indices are skipped rather than drawn from stale positions.
     if (i < 0 || i >= static_cast<int>(m_vXYZ.size()) || i >= fer.m_Atoms.GetCount()) continue;
     // A ring 1.3 times the drawn atom, so it shows round the atom rather than on it.
     const double radius =
@@ -125,6 +133,7 @@ void TFERViewController::OnFrameViewPictureMouseMove(int iFrame, ui::TShiftState
   if (!frame) return;
   crystal::views::TView& view = *frame->m_View;
   if ((Shift & ui::ssLeft) && view.m_bRotatable) view.RotateCamera(pMove);
+  // A right drag zooms by one step per move: upwards the factor shrinks, downwards it grows.
   if (Shift & ui::ssRight) zoom(pMove.y <= 0 ? -1 : +1);
   view.UpdateView();
 }
@@ -133,6 +142,8 @@ void TFERViewController::OnFrameViewPictureMouseDown(int iFrame, crystal::views:
   if (!m_frame) return;
   crystal::views::TFrameView* frame = m_frame->GetFrameView(iFrame);
   if (!frame) return;
+  // -1 when the click hits no atom. The picks belong to the model, so every view of the
+  // frame redraws, not only the one clicked.
   const int k = frame->m_View->SelectAtom(p);
   if (k < 0) return;
   m_model.TogglePick(k);

@@ -224,6 +224,7 @@ void TFormCreateExpandBox::CheckBoxManualClick() {
     FormShow();
     return;
   }
+  // Typing replaces growing: the vacuum controls close and every edge opens.
   enableExpand(false);
   for (int k = 0; k < 3; ++k) {
     radio(k)->SetChecked(false);

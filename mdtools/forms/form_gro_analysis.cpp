@@ -159,6 +159,7 @@ void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_, const std::string& cu
                lammps ? "XTC file(*.xtc)|*.xtc" : "Trajectory file(*.trr)|*.trr",
                lammps ? base + ".xtc" : "gmx_tmp_mdrun.trr", "Trajectory", trajectory))
     return;
+  // The run input and index are looked for beside the trajectory, where the run left them.
   const std::string folder = fs::path(trajectory).parent_path().string();
   if (!askFile(folder, lammps ? "Gro file(*.gro)|*.gro" : "Run input file(*.tpr)|*.tpr",
                lammps ? base + ".gro" : "gmx_tmp_mdrun.tpr", "Run input", input))
@@ -167,6 +168,7 @@ void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_, const std::string& cu
   if (!askFile(folder, "Index file(*.ndx)|*.ndx", lammps ? base + ".ndx" : "gmx_tmp_mdrun.ndx",
                "Index", index))
     return;
+  // Kept only once all three are chosen, so a cancel leaves the last analysis's files.
   trr = trajectory;
   tpr = input;
   ndx = index;
@@ -211,6 +213,7 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
   request.trajectory = trr;
   request.runInput = tpr;
   request.index = ndx;
+  // The tools are given a group by its number in the index file, which leads the entry's text.
   if (ComboBoxGroup->ItemIndex() >= 0)
     request.targetGroup = groupNumber(ComboBoxGroup->Items()[ComboBoxGroup->ItemIndex()]);
   if (ComboBoxGroupRef->ItemIndex() >= 0)
@@ -247,6 +250,7 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
   const ToolOutcome outcome = run(analysisRun(request));
   const std::string tool = analysisToolName(request.mode, request.sfx);
   if (!outcome.ended() || !fs::exists(work(fbase + ".xvg"))) {
+    // A run we stopped (cancelled or timed out) may have left a cut-short file: not to be drawn.
     fs::remove(work(fbase + ".xvg"), ec);
     ui::ShowMessage(tool + " failed.");
     return false;
@@ -307,6 +311,7 @@ void TFormGroAnalysis::DrawAnalysisGraph() {
                                 ? ComboBoxLinearLog->Items()[ComboBoxLinearLog->ItemIndex()]
                                 : std::string();
   std::error_code ec;
+  // gracebat leaves an old picture in place when it fails, so it goes first.
   fs::remove(work(fbase + ".png"), ec);
   ToolRun grace = gracebatRun(fbase, world, scale);
   // gracebat's own messages go to xmgrace.out for a look after a failure.

@@ -140,6 +140,7 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
   } else {
     const std::string script = (fs::path(strDirnameWork) / "gmxbar.sh").string();
     // The script runs under bash, which takes the folder in its own path form.
+    // Line ends in LF only, as bash reads the script.
     if (!model::SaveStringListLf(
             gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork), gromacs::GetGroExeSuffix()),
             script))
@@ -175,6 +176,7 @@ void TFormGroFreeEnergyBAR::PlotCumulativeFreeEnergy(const std::string& folder) 
     ui::ShowMessage("ERROR: failed to load bar result file.");
     return;
   }
+  // LF again: gracebat reads the graph under the same shell.
   if (!model::SaveStringListLf(cumulativeGraphLines(values),
                                (fs::path(folder) / "bar_ene.xvg").string()))
     return;

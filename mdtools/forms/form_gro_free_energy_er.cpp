@@ -98,9 +98,11 @@ void TFormGroFreeEnergyER::Setup() {
     ui::ShowMessage("ERROR: Failed to read " + file);
     return;
   }
+  // A missing block only warns: the other value can still be shown.
   if (!bHasSolvEnergy) ui::ShowMessage("WARNING: no solvation energy was found in " + file);
   if (!bHasSolvFreeEnergy)
     ui::ShowMessage("WARNING: no solvation free energy was found in " + file);
+  // Taken only now, so a folder that fails to read leaves the dialog on the one before.
   strDirnameWork = *folder;
   ShowErmodEnergies();
   ShowModal();
@@ -125,10 +127,12 @@ bool TFormGroFreeEnergyER::ReadSlvfeOutput(const std::string& file) {
 void TFormGroFreeEnergyER::ShowErmodEnergies() {
   // slvfe reports kcal/mol.
   const double factor = bUnitKj ? kKjPerKcal : 1.0;
+  // The buttons follow the flag, as FormCreate sets only the flag.
   RadioButtonKcal->SetChecked(!bUnitKj);
   RadioButtonKj->SetChecked(bUnitKj);
   const auto show = [factor](bool has, double value, double error, ui::Edit* shown,
                              ui::Edit* shownError) {
+    // A value the file lacks shows empty fields rather than a zero.
     const ShownValue v = has ? shownFreeEnergy(value, error, factor) : ShownValue{};
     shown->SetText(v.value);
     shownError->SetText(v.error);

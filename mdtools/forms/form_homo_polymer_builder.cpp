@@ -69,6 +69,7 @@ TFormHomoPolymerBuilder::TFormHomoPolymerBuilder()
 }
 
 void TFormHomoPolymerBuilder::FormShow() {
+  // Read afresh at each showing: monomers are registered or deleted elsewhere in between.
   ListBoxMonomer->Items().Assign(listPolymerFiles(fileio::MonomerFolder, "xjo"));
   // Nothing chosen after a new listing, so Display and Delete start closed.
   ListBoxMonomer->SetItemIndex(-1);
@@ -92,12 +93,14 @@ void TFormHomoPolymerBuilder::ButtonDisplayClick() {
   const int index = ListBoxMonomer->ItemIndex();
   if (index < 0) return;
   if (openInMainWindow(windowFile, monomerPath(ListBoxMonomer->Items()[index])))
+    // The backbone marks show the user which atoms the chain is built along.
     MarkMonomerBackbone(monomerHost());
 }
 
 void TFormHomoPolymerBuilder::ButtonDeleteClick() {
   const int index = ListBoxMonomer->ItemIndex();
   if (index < 0 || !deleteFileAsked(monomerPath(ListBoxMonomer->Items()[index]))) return;
+  // Taken out of the list at once; the folder is read again only at the next showing.
   ListBoxMonomer->Items().Delete(index);
   ListBoxMonomer->SetItemIndex(-1);
   ListBoxMonomerClick();
@@ -106,6 +109,7 @@ void TFormHomoPolymerBuilder::ButtonDeleteClick() {
 void TFormHomoPolymerBuilder::ButtonBuildClick() {
   int degree = 0;
   const auto checks = [&] {
+    // Text that is no number reads as 0 and so meets the same message.
     degree = model::StrToIntDef(EditDegree->Text(), 0);
     if (degree <= 0) {
       ui::ShowMessage("Degree must be more than 0.");

@@ -117,6 +117,7 @@ bool TFormIssueCygwinCommand::ButtonExecuteClick() {
       ok = GenerateIons();
       break;
   }
+  // The dialog closes only on success, so after a failure the lines stay for the user to mend.
   if (ok) SetModalResult(ui::mrOk);
   return ok;
 }
@@ -212,10 +213,13 @@ bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
     ui::ShowMessage("ERROR: failed to save the pdb file.");
     return false;
   }
+  // LF line ends, as bash reads the script.
   if (!model::SaveStringListLf(ReplaceOutputName(memoLines(*MemoCommands), gro), sh)) {
     ui::ShowMessage("ERROR: failed to save " + sh);
     return false;
   }
+  // Negative when bash cannot start or its log cannot be written; pdb2gmx's own exit code is
+  // not relied on, the gro file tells whether it did its work.
   if (md::RunBashScript(work, sh, log) < 0) {
     ui::ShowMessage("ERROR: failed to execute pdb2gmx on cygwin.");
     return false;

@@ -84,6 +84,7 @@ TFormKestrovans::TFormKestrovans() : ui::Form("FormKestrovans", "Map Monomers") 
 void TFormKestrovans::Setup() {
   const std::vector<std::string> labels = md::TMD::GetAtomTypeList();
   StringGridMonomer->SetColWidths(0, 60);
+  // The monomer column takes the rest of the width, less the grid's frame.
   StringGridMonomer->SetColWidths(1, StringGridMonomer->Width() - 60 - 4);
   // Rows as tall as the list, so the list can lie over a cell.
   StringGridMonomer->SetDefaultRowHeight(ComboBoxMonomer->Height());
@@ -96,9 +97,11 @@ void TFormKestrovans::Setup() {
   }
   ComboBoxMonomer->SetWidth(StringGridMonomer->ColWidths(1));
   ComboBoxMonomer->Clear();
+  // First, so index 0 takes a choice back.
   ComboBoxMonomer->Items().Add(kNotSelected);
   for (const std::string& name : listPolymerFiles(fileio::MonomerFolder, "xjo"))
     ComboBoxMonomer->Items().Add(name);
+  // One list serves every row: it stays hidden until a monomer cell is clicked.
   ComboBoxMonomer->SetVisible(false);
   Show();
 }
@@ -118,6 +121,8 @@ void TFormKestrovans::StringGridMonomerClick() {
 }
 
 void TFormKestrovans::ComboBoxMonomerChange() {
+  // Hidden on the choice, as a cell editor closes; iSpeciesEdit counts species from 0, the grid's
+  // rows one further down for the heading.
   ComboBoxMonomer->SetVisible(false);
   const int index = ComboBoxMonomer->ItemIndex();
   if (index >= 0 && iSpeciesEdit + 1 < StringGridMonomer->RowCount())
@@ -142,11 +147,13 @@ bool TFormKestrovans::saveParticleFile() {
     if (!dialog.Execute()) return false;
     std::string chosen = dialog.FileName();
     if (!fileio::IsPrimaryExtension("mol2", model::LowerCase(model::GetExtension(chosen))))
+      // A name typed without the extension gets it, so the file is written and read back as mol2.
       chosen += ".mol2";
     if (!fileio::saveFile(chosen)) return false;
     windowFile.adopt(chosen);
     return true;
   }
+  // An unchanged mol2 file is already what the mapping reads.
   if (s.MoleculeChanged <= 0) return true;
   if (ui::MessageDlg(model::Language == "JP" ? "ファイルを上書き保存しますか?" : "Save file ?",
                      ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
@@ -183,6 +190,7 @@ void TFormKestrovans::ButtonBuildClick() {
     ui::ShowMessage("Backbone atoms are not set.");
     return;
   }
+  // The last check before the save question, so nothing is saved for a run that cannot start.
   if (!lammps::IsInstalled()) {
     ui::ShowMessage("LAMMPS(lmp_serial) not found.\r\nInstall LAMMPS.");
     return;
@@ -225,6 +233,7 @@ void TFormKestrovans::ButtonBuildClick() {
   if (!fileio::readFile(out)) return;
   windowFile.adopt(out);
   model::Store().MoleculeChanged = 1;
+  // The result is read, so the repositioning run's leftovers and the map can go.
   removeTravenickFiles(D);
   removeFiles({map});
   if (monomerHost().redraw) monomerHost().redraw();

@@ -220,6 +220,7 @@ bool TFormMDEnergyGraph::ReadLammpsThermo() {
     ui::ShowMessage(e.what());
     return false;
   }
+  // Kept only after a good read, so a file that fails leaves the previous run's folder in place.
   log = path;
   dir = fs::path(path).parent_path().string();
   lmp_unit = thermo.unit;
@@ -289,6 +290,7 @@ bool TFormMDEnergyGraph::ReadAmberSummaries() {
   // process_mdout.perl finds its own modules through AMBERHOME.
   tool.environment = {{"AMBERHOME", model::AmberHome}};
   const ToolOutcome outcome = run(tool);
+  // Not the end: readAmberSummaries below says whether there are summaries to show.
   if (!outcome.startError.empty()) ui::ShowMessage("Failed to exec process_mdrout.perl");
   EnergyTable table;
   try {
@@ -335,6 +337,7 @@ bool TFormMDEnergyGraph::MakeEnergyXvg() {
   // The other engines' tables were read whole; the xvg is written from the checked columns.
   EnergyTable table{names, energy_data};
   std::string xlabel = "Time Steps", ylabel;
+  // Only LAMMPS's log names its units style; the other tables keep "Time Steps" and no y label.
   if (mdtype == "LAMMPS") {
     LammpsThermo thermo{table, lmp_unit, lmp_xaxis};
     xlabel = lammpsXLabel(thermo);
@@ -417,6 +420,7 @@ void TFormMDEnergyGraph::ButtonAveClick() {
   // Averages per molecule need the structure file that the normalisation asks for.
   // Ticking the box asks for the structure file (CheckBoxNormalizeClick).
   if (!CheckBoxNormalize->Checked()) CheckBoxNormalize->SetChecked(true);
+  // Every listed term is averaged, ticked or not.
   ToolRun tool = energyAverageRun(gromacs::GetGroExeSuffix(), edr_fnft, ListViewTerms->ItemCount(),
                                   GetNmolOption());
   tool.logFile = "energy_ave.log";

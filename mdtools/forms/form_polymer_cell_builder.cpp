@@ -174,6 +174,7 @@ void TFormPolymerCellBuilder::ButtonDeleteClick() {
     return;
   }
   ListViewPolymerUsed->DeleteItem(row);
+  // The mass is summed again over the rows left, and the derived box value follows it.
   CalcTotalMass();
   UpdateBox();
 }
@@ -296,6 +297,7 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
   try {
     std::string mpiexec;
     if (CheckBoxMPI->Checked()) {
+      // Checked only when MPI is ticked: a serial run needs neither mpiexec nor a count.
       mpiexec = mpiexecProgram();
       if (mpiexec.empty()) {
         ui::ShowMessage("mpiexec.exe not found.\r\nPlease set MPICH2 path.");

@@ -49,6 +49,7 @@ TFormRDock::TFormRDock() : ui::Form("FormRDock", "rDock") {
   SetClientSize(448, 106);
   // Run with JM is off until the program wires the main window's switch in.
   host.runWithJM = [] { return false; };
+  // The real queue and start; the calls stay in host so a test can see what would be run.
   host.submitJob = model::SubmitJobToQueue;
   host.start = model::ExecNoWait;
   ui::OnClick(*this, "ButtonRefPrm", [this] { ButtonRefPrmClick(); });
@@ -60,6 +61,7 @@ void TFormRDock::ButtonRefPrmClick() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
   dialog.request.title = "Open Parameter File";
   dialog.SetFilter("Parameter file(*.prm)|*.prm|All(*,*)|*,*");
+  // 1-based: the first entry of the filter, the parameter files.
   dialog.request.filterIndex = 1;
   const std::string current = EditFilePrm->Text();
   // The dialog opens at the file already chosen, else at the molecule's folder.
@@ -95,6 +97,7 @@ void TFormRDock::ButtonRunClick() {
   const RDockRun run = rdockRun(EditFilePrm->Text(), EditFileLigand->Text());
   std::string command;
   try {
+    // The command line is built first: an unsafe name stops here before any script is written.
     command = rdockCommandLine(run);
   } catch (const platform::UnsafeBatchNameError& e) {
     ui::ShowMessage(e.what());
@@ -118,6 +121,7 @@ void TFormRDock::ButtonRunClick() {
     host.submitJob(5, 1, model::UserName, batch);
     return;
   }
+  // Mode 1: rDock gets a terminal of its own, so its progress stays in sight.
   host.start("rDock Run", command, 1);
 }
 

@@ -175,6 +175,7 @@ SubstanceValues TFormSolubilityParam::values(int species) const {
 }
 
 void TFormSolubilityParam::UpdateTables() {
+  // 5, the list's default; a density that is no number gives 1, which keeps the tables finite.
   double rho = 5;
   if (ComboBoxDensity->ItemIndex() >= 0 &&
       !dotNumber(ComboBoxDensity->Items()[ComboBoxDensity->ItemIndex()], rho))
@@ -238,12 +239,14 @@ bool TFormSolubilityParam::readLiquid(int species, ui::Edit& failed) {
   const std::string& vaporEnergy = species == 0 ? sAVaporEnergy : sBVaporEnergy;
   double ev = 0, el = 0;
   // The vaporisation energy is the vapour's energy less the liquid's; it must come out positive.
+  // Without a vapour yet, the same check runs when one is chosen (vaporEdrClick).
   if (chosen(vapor) && dotNumber(vaporEnergy, ev) &&
       dotNumber(ave.sPotentialEnergy, el) && !(ev > el)) {
     ui::ShowMessage("ERROR: Vapor potential energy must be larger than liquid potential energy.");
     failed.SetText(kNotSelected);
     return false;
   }
+  // Stored only after every check, so a failed read keeps the last good values.
   (species == 0 ? sAMolarVolume : sBMolarVolume) = ave.sMolarVolume;
   (species == 0 ? sALiquidTemp : sBLiquidTemp) = ave.sTemperature;
   (species == 0 ? sALiquidEnergy : sBLiquidEnergy) = ave.sPotentialEnergy;

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 std::vector<std::string> listPolymerFiles(const std::string& folder, const std::string& ext) {
   std::vector<std::string> files, names;
   model::ListFiles(files, folder + "/*." + ext);
+  // Bare names, as the user typed them; monomerPath and polymerPath put folder and extension back.
   for (const std::string& file : files) names.push_back(model::GetBaseName(file));
   return names;
 }
@@ -41,9 +42,11 @@ bool openInMainWindow(WindowFile& windowFile, const std::string& file) {
     const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                       ui::mbYesNoCancel);
     if (answer == ui::mrCancel) return false;
+    // A failed save stops here, so the unsaved molecule is never replaced.
     if (answer == ui::mrYes && !fileio::saveFile(windowFile.path)) return false;
   }
   if (!fileio::readFile(file)) return false;
+  // Only after a good read, so a failed one leaves the dialog naming its old file.
   windowFile.adopt(file);
   return true;
 }
@@ -71,12 +74,14 @@ bool askOverwrite(const std::string& path) {
 
 void removeFiles(const std::vector<std::string>& files) {
   std::error_code ec;
+  // Errors are ignored: a file that is not there is what the caller wants.
   for (const std::string& file : files) fs::remove(file, ec);
 }
 
 bool writeJobFiles(const std::vector<std::pair<std::string, std::string>>& files) {
   for (const auto& [file, text] : files) {
     try {
+      // Atomic, so a failed save never leaves half an input for the batch to run.
       fileio::writeFileAtomically(file, text);
     } catch (const model::FileError&) {
       ui::ShowMessage("ERROR: Failed to save " + file);
@@ -87,6 +92,8 @@ bool writeJobFiles(const std::vector<std::pair<std::string, std::string>>& files
 }
 
 void runJobBatch(const std::string& batch) {
+  // Quoted, for a folder with spaces in its path; the batch runs in a terminal (1) and the
+  // dialog waits for its end.
   model::ExecAndWait("\"" + batch + "\"", 1, 1000);
 }
 
@@ -113,6 +120,8 @@ void buildPolymerChain(const std::string& typedName, const std::function<bool()>
   if (!checks()) return;
   std::string batch;
   try {
+    // Built before any file is touched: a name unsafe in a batch line stops here with nothing
+    // removed.
     batch = tandrelBatch(model::AppPath, inp, log);
   } catch (const platform::UnsafeBatchNameError& e) {
     ui::ShowMessage(e.what());
@@ -128,6 +137,7 @@ void buildPolymerChain(const std::string& typedName, const std::function<bool()>
   removeFiles({zpq, inp, log, bat});
   if (!writeJobFiles({{inp, inputText(zpq)}, {bat, batch}})) return;
   runJobBatch(bat);
+  // The wait gives no exit code, so the fresh .zpq is the only sign that the build worked.
   ui::ShowMessage(model::FileExists(zpq) ? zpq + " saved successfully."
                                          : "Failed to build polymer.");
 }

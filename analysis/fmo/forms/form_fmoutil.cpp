@@ -190,6 +190,7 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
   for (const char* name : kDropShown)
     m_combos[name]->SetDropDownWidth(m_combos[name]->Width() * 5 / 2);
   for (int k = 1; k <= 5; ++k)
+    // Names like "6-311G*" outrun the narrow basis boxes, so their lists open half as wide again.
     m_combos["basis" + std::to_string(k)]->SetDropDownWidth(m_combos["basis3"]->Width() * 3 / 2);
   QV_BIND(AspBox);
   QV_BIND(GluBox);
@@ -279,6 +280,7 @@ void TFormFMOUtil::layersChange() {
 }
 
 void TFormFMOUtil::AspGluChange() {
+  // The lists count only for "select"; "yes" and "no" apply to every residue.
   const bool select = m_combos["AspGlu"]->Text() == "select";
   AspBox->SetEnabled(select);
   GluBox->SetEnabled(select);
@@ -346,6 +348,7 @@ bool TFormFMOUtil::structureFolder(std::string& folder, std::string& base, std::
   model::SplitBaseExt(name, base, ext);
   // FMOutil works in the structure's folder, where its answer and transcript files lie.
   model::workInFolder(folder);
+  // Only a PDB file carries the residues FMOutil works from.
   return fileio::HasFormatExtension("pdb", currentFile());
 }
 
@@ -404,9 +407,11 @@ void TFormFMOUtil::runFmoutil(const std::string& folder, const std::vector<std::
 void TFormFMOUtil::GenClick() {
   std::string folder, base, ext;
   if (!structureFolder(folder, base, ext)) return;
+  // The counts the answers depend on, kept for looking into a run.
   model::WriteDebugLog("nhatom " + std::to_string(nhatom));
   model::WriteDebugLog("nsiatm " + std::to_string(nsiatm));
   model::WriteDebugLog("n2atom " + std::to_string(n2atom));
+  // FMOutil writes its GAMESS input as <base>.inp beside the structure.
   if (!overwriteAllowed(base + ".inp")) return;
   // An edited molecule goes to FMOutil as a temporary PDB; an unchanged one as its own file.
   const bool changed = model::Store().MoleculeChanged > 0;
@@ -466,6 +471,7 @@ void TFormFMOUtil::AddhClick() {
       const int answer = ui::MessageDlg(
           "! some hydrogen atoms are already attached\r\ndo you want to keep them ?",
           ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo | ui::mbCancel);
+      // 1 keeps the old hydrogens, 2 replaces them, 0 stops.
       return answer == ui::mrYes ? 1 : answer == ui::mrNo ? 2 : 0;
     });
     std::string bytes;

@@ -75,9 +75,11 @@ void TFormEnergyLevel::FillEnergyLevelLists() {
   // A change of unit keeps the lines selected.
   const int alphaIndex = Alpha->ItemIndex(), betaIndex = Beta->ItemIndex();
   Alpha->Items().Assign(energyListLines(s.MoEnergyAlpha, s.MoFirstAlpha, s.MoLastAlpha, factor));
+  // Cleared first, so a closed-shell result read after an open-shell one keeps no beta lines.
   Beta->Items().Clear();
   if (s.MoLastBeta != 0)
     Beta->Items().Assign(energyListLines(s.MoEnergyBeta, s.MoFirstBeta, s.MoLastBeta, factor));
+  // A selection past the end of a shorter new list is not carried over.
   if (alphaIndex < Alpha->Items().Count()) Alpha->SetItemIndex(alphaIndex);
   if (betaIndex < Beta->Items().Count()) Beta->SetItemIndex(betaIndex);
 }
@@ -114,6 +116,7 @@ void TFormEnergyLevel::drawLevel() {
     c.LineTo(levelX(w, to), y(e));
   };
   const auto energy = [](const model::StoreArray<double>& a, int i) {
+    // An index outside the array draws at zero rather than reading past it.
     return i >= 0 && i < a.size() ? a[i] : 0.0;
   };
   const bool beta = s.MoLastBeta != 0;

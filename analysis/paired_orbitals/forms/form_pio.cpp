@@ -263,6 +263,7 @@ std::vector<int> TFormPIO::runLines(const std::string& batch, bool shown) {
   options.console = shown ? platform::Console::Shown : platform::Console::Hidden;
   std::vector<int> codes;
   for (const std::string& line : ReadLines(file(batch))) {
+    // Each line through cmd /c, as the whole batch would run it.
     std::vector<std::string> words = {"/c"};
     for (std::string& w : platform::splitCommandLine(line)) words.push_back(std::move(w));
     try {
@@ -270,6 +271,8 @@ std::vector<int> TFormPIO::runLines(const std::string& batch, bool shown) {
           platform::startAndWait(platform::ProcessSpec("cmd", words, folder()), options).exitCode);
     } catch (const platform::StartError& e) {
       ui::ShowMessage(startFailure(e));
+      // A line that cannot start counts -1, so the codes stay one per line and codes[1] is
+      // still ravik's.
       codes.push_back(-1);
     }
   }
@@ -279,6 +282,7 @@ std::vector<int> TFormPIO::runLines(const std::string& batch, bool shown) {
 void TFormPIO::FormShow() {
   if (host.EnableProgramPaths) host.EnableProgramPaths();
   refresh();
+  // The summary comes up with the dialog, placed beside it.
   SumClick();
 }
 
@@ -432,6 +436,7 @@ void TFormPIO::GenPClick() {
 }
 
 void TFormPIO::PIOClick() {
+  // Cleared first, so a chain that stops early keeps no codes of the run before.
   m_ravik.clear();
   if (extract()) {
     bool present = true;
@@ -480,6 +485,7 @@ void TFormPIO::MOClick() {
   if (!moout->Text().empty() && moout->Text()[0] == '*') {
     try {
       auto copy = [this](const std::string& from, const std::string& to) {
+        // Copying a file onto itself fails, and a missing one has nothing to give.
         if (from == to || !model::FileExists(file(from))) return;
         fs::copy_file(file(from), file(to), fs::copy_options::overwrite_existing);
       };
@@ -600,6 +606,7 @@ void TFormPIOGamess::fillPrograms() {
 }
 
 std::string TFormPIOGamess::programPath() const {
+  // The entry's "(1)" or "(2)" says which of the two installs it names.
   return gamprog->Text().substr(0, 3) == "(1)" ? model::GamessProgramPath
                                                : model::GamessProgramPath2;
 }
@@ -611,6 +618,7 @@ void TFormPIOGamess::fragReverse(const std::string& source, const std::string& t
 void TFormPIOGamess::writeEngineBatch() {
   GamessRun run;
   run.program = programPath();
+  // A setting of 0 or less still runs on one core.
   run.cpus = model::GamessNCpus < 1 ? 1 : model::GamessNCpus;
   // 15 characters, the longest NetBIOS computer name.
   run.computer = model::ComputerName.substr(0, 15);
