@@ -9,6 +9,7 @@ namespace model {
 
 namespace {
 
+// SplitTokens never gives more than this many tokens, whatever bound the caller asks.
 constexpr int kMaxSplitTokens = 30;
 
 // Token before p, rest after the separator of length sepLength; npos takes the whole text.
@@ -32,6 +33,7 @@ void dropLeadingComma(std::string& s) {
 
 void dropTrailingComma(std::string& s, TrailingComma rule) {
   if (s.empty() || s.back() != ',') return;
+  // DropWhenSole keeps the comma that ends a list of several ("a,b,") and a lone ",".
   if (rule == TrailingComma::DropWhenSole &&
       (std::count(s.begin(), s.end(), ',') != 1 || s.size() == 1))
     return;
@@ -42,6 +44,7 @@ void trimAndDropCommas(std::string& text, TrailingComma rule) {
   text = Trim(text);
   dropLeadingComma(text);
   dropTrailingComma(text, rule);
+  // Trimmed again: the dropped comma may have stood beside blanks.
   text = Trim(text);
 }
 
@@ -49,6 +52,8 @@ void trimAndDropCommas(std::string& text, TrailingComma rule) {
 
 void CutToken(std::string& text, std::string& token, TrailingComma trailing) {
   trimAndDropCommas(text, trailing);
+  // The next call trims and drops a leading comma, so "a , b" gives two tokens, not an
+  // empty one between them.
   cutAtFirstOf(text, token, " ,");
 }
 
@@ -61,6 +66,7 @@ void CutTokenByEx(std::string& text, std::string& token, const std::string& sepa
                   int& position) {
   text = Trim(text);
   const auto p = separator.empty() ? std::string::npos : text.find(separator);
+  // position is 1-based, 0 when the separator is absent.
   position = p == std::string::npos ? 0 : static_cast<int>(p) + 1;
   cutAt(text, token, p, separator.size());
 }
@@ -82,14 +88,18 @@ void CutQuotedToken(std::string& text, std::string& token) {
     return;
   }
   text.erase(0, 1);
+  // An unclosed quote takes the rest of the text.
   cutAtFirstOf(text, token, "\"");
 }
 
 void CutLine(std::string& text, std::string& line) {
+  // Only CR LF ends a line: these texts are joined as WrapKeywordLine joins them, and a lone
+  // LF stays inside the line.
   cutAt(text, line, text.find("\r\n"), 2);
 }
 
 void CutFixedField(std::string& text, std::string& field, int width) {
+  // Copy counts from 1, like the columns of a fixed-format record.
   field = Trim(Copy(text, 1, width));
   text = Copy(text, width + 1, static_cast<int>(text.size()));
 }
@@ -108,6 +118,8 @@ int SplitTokens(int mode, const std::string& line, std::vector<std::string>& tok
                 int bound) {
   if (mode < 1 || mode > 3)
     throw std::invalid_argument("SplitTokens: unknown mode " + std::to_string(mode));
+  // Slot 0 stays empty: callers index tokens from 1. Mode 1 cuts at blanks, 2 at commas,
+  // 3 at either.
   tokens.assign(static_cast<std::size_t>(std::max(bound, 0)) + 1, std::string());
   const int limit = std::min(kMaxSplitTokens, bound);
   std::string rest = line;
