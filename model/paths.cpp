@@ -73,6 +73,7 @@ std::string GetExtension(const std::string& path) {
 
 std::string ExtractFilePath(const std::string& path) {
   const auto p = lastSeparator(path);
+  // Unlike SplitDirName, the folder keeps its trailing separator.
   return p == std::string::npos ? std::string() : path.substr(0, p + 1);
 }
 
@@ -84,6 +85,7 @@ std::string ExtractFileName(const std::string& path) {
 std::string ExtractFileExt(const std::string& path) {
   const std::string name = ExtractFileName(path);
   const auto p = name.rfind('.');
+  // With the dot, so ChangeFileExt can swap it for an extension given with one.
   return p == std::string::npos ? std::string() : name.substr(p);
 }
 
@@ -106,6 +108,7 @@ std::string ExcludeTrailingPathDelimiter(const std::string& path) {
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
+  // The error_code forms: a path that cannot be read counts as absent instead of throwing.
   return fs::is_regular_file(path, ec);
 }
 
@@ -117,6 +120,7 @@ bool DirectoryExists(const std::string& path) {
 std::int64_t GetFileSizeByName(const std::string& path) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
+  // -1 for a missing or unreadable file, so 0 still means an empty one.
   return ec ? -1 : static_cast<std::int64_t>(size);
 }
 
@@ -141,6 +145,7 @@ std::string FindFileInPathList(const std::string& folderList, const std::string&
 
 int ListFiles(std::vector<std::string>& list, const std::string& mask) {
   const std::vector<fs::path> files = matchingFiles(mask);
+  // Names are added to what the list holds; the count is of this call's matches only.
   for (const auto& file : files) list.push_back(file.filename().string());
   return static_cast<int>(files.size());
 }
@@ -151,6 +156,7 @@ int DeleteFiles(const std::string& mask) {
   const std::vector<fs::path> doomed = matchingFiles(mask);
   for (const auto& path : doomed) {
     std::error_code ec;
+    // A file that cannot be removed is skipped; the count is of matches, not of removals.
     fs::remove(path, ec);
   }
   return static_cast<int>(doomed.size());
@@ -167,6 +173,7 @@ bool DeleteDirectory(const std::string& folder) {
 void DeleteTempDirs(const std::string& folder) {
   std::error_code ec;
   std::vector<fs::path> doomed;
+  // An unreadable folder gives an end iterator, so nothing is removed.
   for (const auto& entry :
        fs::directory_iterator(folder.empty() ? fs::current_path() : fs::path(folder), ec))
     if (MatchesMask(entry.path().filename().string(), "*_temp")) doomed.push_back(entry.path());
@@ -201,6 +208,7 @@ std::string MakeDialogFilter(const DialogFilter& filters) {
   std::string r;
   for (const auto& [description, extension] : filters) {
     if (!r.empty()) r += '|';
+    // The dialog's filter text: description and pattern pairs, all joined by '|'.
     r += description + "|*." + extension;
   }
   return r;
