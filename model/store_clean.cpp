@@ -20,11 +20,13 @@ namespace model {
 
 namespace {
 
+// Set when a full force field is linked in; empty means the small built-in field.
 CleanForceFieldFactory& cleanForceField() {
   static CleanForceFieldFactory factory;
   return factory;
 }
 
+// Why the last clean fell back to the small field, for the caller to show.
 std::string& fallbackReason() {
   static std::string reason;
   return reason;
@@ -43,6 +45,8 @@ bool takesPart(int atom) {
 bool cleanAtoms(const std::vector<bool>& moves) {
   MoleculeStore& s = Store();
   const int n = moleculeAtomCount();
+  // index maps store atoms to the minimiser's 0-based places (-1 for left out); atomOf is
+  // the reverse.
   std::vector<int> index(static_cast<std::size_t>(n) + 1, -1), atomOf;
   CleanInput input;
   for (int i = 1; i <= n; ++i) {
@@ -52,9 +56,11 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     input.element.push_back(s.AtomElement[i]);
     input.covalentRadius.push_back(ElementCovRadius[s.AtomElement[i]]);
   }
+  // Fewer than two atoms: nothing to relax, and nothing is changed.
   if (atomOf.size() < 2) return true;
   for (int k = 1; k <= s.BondCount; ++k) {
     const int a = s.BondAtom1[k], b = s.BondAtom2[k];
+    // Bonds to the cell corners or the dipole arrow, past the molecule's atoms, are skipped.
     if (a < 1 || b < 1 || a > n || b > n) continue;
     const int ia = index[static_cast<std::size_t>(a)], ib = index[static_cast<std::size_t>(b)];
     // A bond to an atom left out goes with it.
@@ -75,6 +81,7 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     x.push_back(s.AtomY[i] - nudge);
     x.push_back(s.AtomZ[i] + 1.5 * nudge);
   }
+  // Everything held still: no minimisation and no undo step.
   if (!anyMoving) return true;
   fallbackReason().clear();
   EnergyFunction energy;
@@ -88,6 +95,7 @@ bool cleanAtoms(const std::vector<bool>& moves) {
   }
   std::optional<CleanForceField> small;
   if (!energy) {
+    // The small field starts from its own default options, not those set for the real one.
     options = MinimizeOptions();
     small.emplace(input);
     energy = [&small](const std::vector<double>& at, std::vector<double>& g) {
@@ -95,11 +103,13 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     };
   }
   const auto progress = [&options](int iteration) {
+    // Every 20th step: often enough for a progress bar, seldom enough not to slow the run.
     if (iteration % 20 == 0) cleanProgressHandlers().call(iteration, options.maxIterations);
     return true;
   };
   const MinimizeResult result = minimizeEnergy(energy, x, fixed, options, progress);
   if (!result.ok) return false;
+  // The undo state is saved only for a good result, so a failed clean leaves no step behind.
   if (!PushUndo(0)) return false;
   for (std::size_t k = 0; k < atomOf.size(); ++k) {
     if (fixed[k]) continue;
@@ -108,6 +118,7 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     s.AtomY[i] = x[3 * k + 1];
     s.AtomZ[i] = x[3 * k + 2];
   }
+  // The z-matrix follows the new Cartesian positions.
   RegenerateZmatrix();
   s.MoleculeChanged = 1;
   Redraw();
@@ -138,6 +149,7 @@ bool CleanMoleculeTilted() {
   // The undo state is the molecule as the user sees it, not the tilted one.
   if (!PushUndo(0)) return false;
   const bool recording = UndoEnabled;
+  // Off for the inner clean, whose own undo step would come after the tilt.
   UndoEnabled = false;
   // Tilted off the drawing's plane for the clean-up, then turned back in reverse order.
   RotateAtoms(10, 10, 10);

@@ -11,6 +11,7 @@ namespace model {
 
 namespace {
 
+// Degrees per radian: the store keeps the view angles in degrees.
 constexpr double kDeg = 180.0 / 3.14159265358979323846;
 
 void frameAngles(const FixedArray<double, 0, 3>& x, const FixedArray<double, 0, 3>& y,
@@ -70,6 +71,7 @@ void CalcFrameAngles(double ux, double uy, double uz, double vx, double vy, doub
   const TVector3 u = TVector3::Create(ux, uy, uz).GetNormalized();
   const TVector3 v = TVector3::Create(vx, vy, vz).GetNormalized();
   const TVector3 w = TVector3::Create(wx, wy, wz).GetNormalized();
+  // asin keeps ay in -90 .. 90; the clamp stops rounding just past 1 from giving NaN.
   ay = std::asin(std::clamp(-u.z, -1.0, 1.0)) * kDeg;
   ax = std::atan2(v.z, w.z) * kDeg;
   az = std::atan2(u.y, u.x) * kDeg;
@@ -110,6 +112,7 @@ void RotateMoleculeToView(int flag) {
 
 void SaveAtom1Anchor() {
   MoleculeStore& s = Store();
+  // The recorded position becomes the anchor that later turns bring atom 1 back to.
   s.Atom1AnchorX = s.Atom1RecordedX;
   s.Atom1AnchorY = s.Atom1RecordedY;
   s.Atom1AnchorZ = s.Atom1RecordedZ;
@@ -118,6 +121,7 @@ void SaveAtom1Anchor() {
 void ShiftToAtom1Anchor(int mode) {
   MoleculeStore& s = Store();
   if (s.AtomCount < 1) return;
+  // Mode 1 notes where atom 1 is before moving it to the anchor; mode 2 takes it back there.
   if (mode == 1) {
     s.Atom1ShiftX = s.AtomX[1];
     s.Atom1ShiftY = s.AtomY[1];
@@ -146,6 +150,7 @@ void OrientByThreeAtoms(int origin, int axis, int plane) {
   for (int p = plane; p <= s.AtomCount; ++p) {
     if (p == origin || p == axis) continue;
     n = TVector3::OuterProd(u, atomAt(p) - o);
+    // On the squared norm: a cross product this small is a line within rounding, not a plane.
     if (n.Norm2() > 1e-12) break;
   }
   // All atoms on one line: any plane through the axis will do, taken with z unless the axis lies
