@@ -7,6 +7,7 @@
 namespace model {
 
 void TCrystal::Init() {
+  // A cubic 5 Å cell in P 1: something to show before the user sets the real one.
   TLattice::SetConstants(5, 5, 5, 90, 90, 90);
   m_iA = 1;
   m_iB = 2;
@@ -28,6 +29,7 @@ void TCrystal::Init() {
   for (auto* g : {&m_FracAsym, &m_FracSymm, &m_CartAsym, &m_CartSymm, &m_FracSlide, &m_CartSlide,
                   &m_TempWork})
     g->DeleteAll();
+  // The Miller plane depends on the constants just set.
   CalcExtra();
 }
 
@@ -40,6 +42,7 @@ void TCrystal::CalcExtra() {
   TMiller& m = m_Miller;
   m.m_vMiller = m_vRA * m.m_m1 + m_vRB * m.m_m2 + m_vRC * m.m_m3;
   const double normalLength = m.m_vMiller.Norm();
+  // Miller indices 0 0 0 give no plane: it shrinks to a point at the minimum.
   if (!(normalLength > 0.0)) {
     m.m_vDir1 = m.m_vDir2 = kZeroVector;
     m.m_vPlaneOrigin = m.m_vMin;
@@ -130,6 +133,8 @@ std::string TCrystal::CheckBravais(const TCrystal& crystal) {
     return false;
   };
   const double h = 0.5, t = 1.0 / 3.0, tt = 2.0 / 3.0;
+  // These look for images of an atom at the origin, so the centring is told only when one
+  // sits there.
   const bool c = occurs(h, h, 0), a = occurs(0, h, h), b = occurs(h, 0, h);
   // Face centring is the three translations together, so it is asked before any one of them.
   if (c && a && b) return "F";

@@ -18,6 +18,7 @@ namespace model {
 namespace {
 
 std::string stackFile(bool redo, int i) {
+  // States count from 1, newest first; state 0 is the one being written.
   return IncludeTrailingPathDelimiter(StackPath) + (redo ? "redo_stack" : "undo_stack") +
          std::to_string(i) + ".xjx";
 }
@@ -65,6 +66,7 @@ bool pushState(bool redo, int& count) {
     ShowMessage("ERROR: failed to save the undo state (" + ec.message() + ")");
     return false;
   }
+  // The count stops at the depth: shiftUp has already dropped the oldest state.
   count = std::min(count + 1, UndoDepth);
   return true;
 }
@@ -104,6 +106,7 @@ bool UndoOrRedo(int redo) {
   const bool fromRedo = redo == 1;
   int& chosen = fromRedo ? s.RedoCount : s.UndoCount;
   int& other = fromRedo ? s.UndoCount : s.RedoCount;
+  // Nothing to undo or redo is no failure.
   if (chosen <= 0) return true;
   StoreSnapshot state;
   try {
@@ -112,10 +115,12 @@ bool UndoOrRedo(int redo) {
     ShowMessage(std::string("ERROR: failed to read the undo state (") + e.what() + ")");
     return false;
   }
+  // Off the store before it is saved, as in PushUndo.
   RemoveDipoleArrow();
   // The molecule on show goes onto the other stack first, so that undo and redo mirror each other.
   if (!pushState(!fromRedo, other)) return false;
   ApplyStoreSnapshot(state);
+  // Then the state just applied leaves its own stack.
   shiftDown(fromRedo, chosen);
   --chosen;
   notify();
