@@ -68,6 +68,7 @@ void scanGaussianLink0() {
 }
 
 FormatReadResult readPdb(const std::string& path) {
+  // No commit step: a PDB read brings nothing beyond the molecule.
   return {fileio::readPdbFile(path), {}};
 }
 
@@ -142,6 +143,8 @@ fileio::FormatRegistry formatTable() {
                   [](const std::string& path) -> FormatReadResult {
                     std::string header;
                     MoleculeData m = fileio::readMdlMolFile(path, header);
+                    // Stored only when the read is committed, so a refused file keeps the
+                    // old header.
                     return {std::move(m), [header] { model::Store().SdfRecordHeader = header; }};
                   },
                   fileio::SaveMDLMol,
@@ -230,6 +233,7 @@ fileio::FormatRegistry formatTable() {
        [](const std::string& path) -> FormatReadResult {
          if (!fileio::hooks().openCube)
            throw std::runtime_error(path + ": cube files need the cube plot window");
+         // The molecule on show stays; the cube window opens the file once the read is committed.
          return {fileio::moleculeFromStore(), [path] { fileio::hooks().openCube(path); }};
        },
        {},
@@ -322,6 +326,7 @@ fileio::FormatRegistry formatTable() {
   return fileio::FormatRegistry(std::move(rows));
 }
 
+// Called at start-up, not from static constructors, which static linking would drop.
 void installRegistry() {
   fileio::Formats() = formatTable();
   fileio::Engines() = engineTable();
