@@ -7,7 +7,6 @@
 namespace model {
 
 void TCrystal::Init() {
-  // A cubic 5 Å cell in P 1: something to show before the user sets the real one.
   TLattice::SetConstants(5, 5, 5, 90, 90, 90);
   m_iA = 1;
   m_iB = 2;
@@ -42,7 +41,7 @@ void TCrystal::CalcExtra() {
   TMiller& m = m_Miller;
   m.m_vMiller = m_vRA * m.m_m1 + m_vRB * m.m_m2 + m_vRC * m.m_m3;
   const double normalLength = m.m_vMiller.Norm();
-  // Miller indices 0 0 0 give no plane: it shrinks to a point at the minimum.
+  // Written as !(> 0) so a NaN length from a broken cell takes this branch too.
   if (!(normalLength > 0.0)) {
     m.m_vDir1 = m.m_vDir2 = kZeroVector;
     m.m_vPlaneOrigin = m.m_vMin;
@@ -64,12 +63,14 @@ void TCrystal::CalcExtra() {
     const double len = v.Norm();
     if (!(len > 0.0)) continue;
     const double cosine = std::fabs(v * n) / len;
+    // Clamped: rounding can push the cosine just past 1.
     const double sine = std::sqrt(std::max(0.0, 1.0 - cosine * cosine));
     if (sine > bestSine) {
       bestSine = sine;
       best = v;
     }
   }
+  // e1, e2 and n make a right-handed set.
   const TVector3 e1 = (best - n * (best * n)).GetNormalized();
   const TVector3 e2 = TVector3::OuterProd(n, e1);
 
@@ -108,6 +109,7 @@ void TCrystal::DiscardSymmetry() {
     a.m_replicated = false;
     asym.Add(a);
   }
+  // The constants grow by the repeats, matching the fractions rescaled above.
   SetConstants(m_aa * na, m_bb * nb, m_cc * nc, m_al, m_be, m_ga);
   m_FracAsym = asym;
   m_FracSymm.DeleteAll();
@@ -133,8 +135,6 @@ std::string TCrystal::CheckBravais(const TCrystal& crystal) {
     return false;
   };
   const double h = 0.5, t = 1.0 / 3.0, tt = 2.0 / 3.0;
-  // These look for images of an atom at the origin, so the centring is told only when one
-  // sits there.
   const bool c = occurs(h, h, 0), a = occurs(0, h, h), b = occurs(h, 0, h);
   // Face centring is the three translations together, so it is asked before any one of them.
   if (c && a && b) return "F";
