@@ -156,7 +156,6 @@ std::string& programPathValue(const std::string& key) {
 namespace {
 
 bool carries(const std::string& extension, const std::string& path) {
-  // Row extensions are lower case and without the dot; an empty one matches no file.
   return !extension.empty() && model::LowerCase(model::GetExtension(path)) == extension;
 }
 

@@ -107,7 +107,6 @@ void CopyFileAddCR(const std::string& source, const std::string& target) {
 
 void CopyFileDropCR(const std::string& source, const std::string& target) {
   std::string bytes = ReadFileBytes(source);
-  // Every CR goes, lone ones too, not only those before an LF.
   std::erase(bytes, '\r');
   WriteFileReplacing(target, bytes);
 }

@@ -12,7 +12,6 @@ namespace {
 
 // Enough for most molecules, so a small read never reallocates.
 constexpr int kInitialCapacity = 1000;
-// Vibration arrays grow by whole steps of modes, not one mode at a time.
 constexpr int kVibrationStep = 50;
 
 template <typename F>
@@ -41,7 +40,6 @@ void resizeAtomArrays(int capacity) {
   MoleculeStore& s = Store();
   // Arrays are 1-based: slot 0 is spare, so capacity + 1.
   forEachAtomArray(s, [&](auto& a) { a.resize(capacity + 1); });
-  // Vibration vectors are indexed by atom, then mode: each atom's row gets the mode capacity.
   for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ}) {
     v->resize(capacity + 1);
     for (int i = 0; i <= capacity; ++i) (*v)[i].resize(s.VibCapacity + 1);

@@ -73,7 +73,6 @@ std::string GetExtension(const std::string& path) {
 
 std::string ExtractFilePath(const std::string& path) {
   const auto p = lastSeparator(path);
-  // Unlike SplitDirName, the folder keeps its trailing separator.
   return p == std::string::npos ? std::string() : path.substr(0, p + 1);
 }
 
@@ -85,7 +84,6 @@ std::string ExtractFileName(const std::string& path) {
 std::string ExtractFileExt(const std::string& path) {
   const std::string name = ExtractFileName(path);
   const auto p = name.rfind('.');
-  // With the dot, so ChangeFileExt can swap it for an extension given with one.
   return p == std::string::npos ? std::string() : name.substr(p);
 }
 
@@ -145,7 +143,6 @@ std::string FindFileInPathList(const std::string& folderList, const std::string&
 
 int ListFiles(std::vector<std::string>& list, const std::string& mask) {
   const std::vector<fs::path> files = matchingFiles(mask);
-  // Names are added to what the list holds; the count is of this call's matches only.
   for (const auto& file : files) list.push_back(file.filename().string());
   return static_cast<int>(files.size());
 }
@@ -156,7 +153,6 @@ int DeleteFiles(const std::string& mask) {
   const std::vector<fs::path> doomed = matchingFiles(mask);
   for (const auto& path : doomed) {
     std::error_code ec;
-    // A file that cannot be removed is skipped; the count is of matches, not of removals.
     fs::remove(path, ec);
   }
   return static_cast<int>(doomed.size());
@@ -208,7 +204,6 @@ std::string MakeDialogFilter(const DialogFilter& filters) {
   std::string r;
   for (const auto& [description, extension] : filters) {
     if (!r.empty()) r += '|';
-    // The dialog's filter text: description and pattern pairs, all joined by '|'.
     r += description + "|*." + extension;
   }
   return r;

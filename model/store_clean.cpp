@@ -20,13 +20,11 @@ namespace model {
 
 namespace {
 
-// Set when a full force field is linked in; empty means the small built-in field.
 CleanForceFieldFactory& cleanForceField() {
   static CleanForceFieldFactory factory;
   return factory;
 }
 
-// Why the last clean fell back to the small field, for the caller to show.
 std::string& fallbackReason() {
   static std::string reason;
   return reason;
@@ -56,7 +54,6 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     input.element.push_back(s.AtomElement[i]);
     input.covalentRadius.push_back(ElementCovRadius[s.AtomElement[i]]);
   }
-  // Fewer than two atoms: nothing to relax, and nothing is changed.
   if (atomOf.size() < 2) return true;
   for (int k = 1; k <= s.BondCount; ++k) {
     const int a = s.BondAtom1[k], b = s.BondAtom2[k];
@@ -103,7 +100,6 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     };
   }
   const auto progress = [&options](int iteration) {
-    // Every 20th step: often enough for a progress bar, seldom enough not to slow the run.
     if (iteration % 20 == 0) cleanProgressHandlers().call(iteration, options.maxIterations);
     return true;
   };
@@ -118,7 +114,6 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     s.AtomY[i] = x[3 * k + 1];
     s.AtomZ[i] = x[3 * k + 2];
   }
-  // The z-matrix follows the new Cartesian positions.
   RegenerateZmatrix();
   s.MoleculeChanged = 1;
   Redraw();

@@ -64,7 +64,6 @@ double bangle(int flag, int a, int b, int c) {
   return TVector3::GetAngleBetween(u, v);
 }
 
-// Signed, in radians; 0 when three points in a row lie on one line.
 double dihedralOfPoints(const TVector3& a, const TVector3& b, const TVector3& c,
                         const TVector3& d) {
   const TVector3 b1 = b - a, b2 = c - b, b3 = d - c;

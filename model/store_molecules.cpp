@@ -62,7 +62,6 @@ int MarkGroup(int stop, int start) {
   }
   if (marked > 0) {
     s.MarkedCount = marked;
-    // 1 tells the caller the group came from the marks, 0 that it came from the flood.
     return 1;
   }
   for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;

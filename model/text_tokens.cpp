@@ -33,7 +33,6 @@ void dropLeadingComma(std::string& s) {
 
 void dropTrailingComma(std::string& s, TrailingComma rule) {
   if (s.empty() || s.back() != ',') return;
-  // DropWhenSole keeps the comma that ends a list of several ("a,b,") and a lone ",".
   if (rule == TrailingComma::DropWhenSole &&
       (std::count(s.begin(), s.end(), ',') != 1 || s.size() == 1))
     return;
@@ -66,7 +65,6 @@ void CutTokenByEx(std::string& text, std::string& token, const std::string& sepa
                   int& position) {
   text = Trim(text);
   const auto p = separator.empty() ? std::string::npos : text.find(separator);
-  // position is 1-based, 0 when the separator is absent.
   position = p == std::string::npos ? 0 : static_cast<int>(p) + 1;
   cutAt(text, token, p, separator.size());
 }
@@ -88,13 +86,11 @@ void CutQuotedToken(std::string& text, std::string& token) {
     return;
   }
   text.erase(0, 1);
-  // An unclosed quote takes the rest of the text.
   cutAtFirstOf(text, token, "\"");
 }
 
 void CutLine(std::string& text, std::string& line) {
-  // Only CR LF ends a line: these texts are joined as WrapKeywordLine joins them, and a lone
-  // LF stays inside the line.
+  // Only the pair ends a line here: a lone CR or LF stays inside it.
   cutAt(text, line, text.find("\r\n"), 2);
 }
 
@@ -118,8 +114,6 @@ int SplitTokens(int mode, const std::string& line, std::vector<std::string>& tok
                 int bound) {
   if (mode < 1 || mode > 3)
     throw std::invalid_argument("SplitTokens: unknown mode " + std::to_string(mode));
-  // Slot 0 stays empty: callers index tokens from 1. Mode 1 cuts at blanks, 2 at commas,
-  // 3 at either.
   tokens.assign(static_cast<std::size_t>(std::max(bound, 0)) + 1, std::string());
   const int limit = std::min(kMaxSplitTokens, bound);
   std::string rest = line;

@@ -106,7 +106,6 @@ bool UndoOrRedo(int redo) {
   const bool fromRedo = redo == 1;
   int& chosen = fromRedo ? s.RedoCount : s.UndoCount;
   int& other = fromRedo ? s.UndoCount : s.RedoCount;
-  // Nothing to undo or redo is no failure.
   if (chosen <= 0) return true;
   StoreSnapshot state;
   try {

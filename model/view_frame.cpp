@@ -112,7 +112,6 @@ void RotateMoleculeToView(int flag) {
 
 void SaveAtom1Anchor() {
   MoleculeStore& s = Store();
-  // The recorded position becomes the anchor that later turns bring atom 1 back to.
   s.Atom1AnchorX = s.Atom1RecordedX;
   s.Atom1AnchorY = s.Atom1RecordedY;
   s.Atom1AnchorZ = s.Atom1RecordedZ;
@@ -121,7 +120,6 @@ void SaveAtom1Anchor() {
 void ShiftToAtom1Anchor(int mode) {
   MoleculeStore& s = Store();
   if (s.AtomCount < 1) return;
-  // Mode 1 notes where atom 1 is before moving it to the anchor; mode 2 takes it back there.
   if (mode == 1) {
     s.Atom1ShiftX = s.AtomX[1];
     s.Atom1ShiftY = s.AtomY[1];

@@ -81,7 +81,6 @@ void XTeaDecipher(std::array<std::uint32_t, 2>& v, const XTeaKey& key) {
 
 XTeaKey XTeaKeyFromText(const std::string& keyText) {
   std::uint8_t bytes[16] = {};
-  // A longer key is cut at 16 bytes, a shorter one padded with zeros.
   for (std::size_t i = 0; i < keyText.size() && i < 16; ++i)
     bytes[i] = static_cast<std::uint8_t>(keyText[i]);
   return {loadLittle(bytes), loadLittle(bytes + 4), loadLittle(bytes + 8), loadLittle(bytes + 12)};
@@ -90,7 +89,6 @@ XTeaKey XTeaKeyFromText(const std::string& keyText) {
 std::string XTeaEncryptToHex(const std::string& text, const std::string& keyText) {
   const std::string swapped = swapPairs(text);
   std::vector<std::uint8_t> bytes(swapped.begin(), swapped.end());
-  // Padded with NULs to whole 8-byte blocks; the first NUL marks the end when deciphered.
   bytes.resize((bytes.size() + 7) / 8 * 8, 0);
   const XTeaKey key = XTeaKeyFromText(keyText);
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -125,7 +123,6 @@ std::string XTeaDecryptFromDecimal(const std::string& decimal, const std::string
   // 24 digits make one 8-byte block.
   if (decimal.size() % 24 != 0) badCipherText(decimal);
   std::vector<std::uint8_t> bytes;
-  // Three digits a byte, 000 to 255.
   for (std::size_t i = 0; i < decimal.size(); i += 3) {
     int value = 0;
     for (std::size_t k = i; k < i + 3; ++k) {
@@ -135,7 +132,6 @@ std::string XTeaDecryptFromDecimal(const std::string& decimal, const std::string
     if (value > 255) badCipherText(decimal);
     bytes.push_back(static_cast<std::uint8_t>(value));
   }
-  // The decimal form carries no pair swap, unlike the hex one.
   return decipherBytes(std::move(bytes), keyText);
 }
 
