@@ -13,7 +13,6 @@
 
 namespace model {
 
-// Format, FormatFloat and FloatToStr follow these; the *Dot variants never do.
 char DecimalSeparator = '.';
 char ThousandSeparator = ',';
 
@@ -153,7 +152,7 @@ std::string scientificText(double v, int precision, char point) {
 }  // namespace
 
 std::int64_t Round(double value) {
-  // nearbyint under the default rounding mode takes halves to the even neighbour (2.5 gives 2).
+  // nearbyint, not round: the default rounding mode is what takes halves to even.
   return Trunc(std::nearbyint(value));
 }
 
@@ -198,7 +197,6 @@ std::string FloatToStrGeneral(double value, int precision, char decimalPoint) {
 std::string FloatToStrRoundTrip(double value) {
   if (auto s = specialText(value)) return *s;
   char buf[64];
-  // Without a format to_chars gives the shortest text that reads back exactly, with a dot.
   const auto r = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, r.ptr);
 }
@@ -218,7 +216,6 @@ std::string FloatToStrDot(double value) {
   return FloatToStrGeneral(value, 15, '.');
 }
 std::string FloatToStr(double value) {
-  // 15 significant digits, the run time's default for FloatToStr.
   return FloatToStrGeneral(value, 15, DecimalSeparator);
 }
 
@@ -406,7 +403,6 @@ std::string applySection(const MaskSection& m, double value, bool showSign, char
 
 std::string formatFloatWith(std::string_view mask, double value, char point, char thousands) {
   if (auto s = specialText(value)) return *s;
-  // An empty mask shows the general format, as FloatToStr does.
   if (mask.empty()) return FloatToStrGeneral(value, 15, point);
   const std::vector<std::string> sections = splitSections(mask);
   // Sections: positive;negative;zero. An empty section falls back to the first one.
@@ -492,7 +488,6 @@ std::string formatWith(std::string_view format, std::initializer_list<FormatArg>
       case 'e':
       case 'g':
         if (arg.kind != FormatArg::Kind::Float) formatError(spec);
-        // Without a precision %f and %n show 2 decimals, %e and %g 15 digits, as the run time did.
         if (type == 'f')
           text = fixedText(arg.real, precision < 0 ? 2 : precision, point, std::nullopt);
         else if (type == 'n')
@@ -645,7 +640,6 @@ double StrToFloatDotDef(std::string_view text, double defaultValue) {
 }
 
 double StrToFloatDotPlain(std::string_view text) {
-  // For our own files: a dot only, and no Fortran D exponent.
   return orThrow(parseFloat(text, '.', false), text);
 }
 
@@ -702,13 +696,11 @@ bool IsInteger(std::string_view text) {
 
 bool IsDecimalNumber(std::string_view text) {
   const auto s = normaliseNumber(text, '.', false);
-  // A decimal number has no exponent: "1e5" is a real number but not a decimal one.
   return s && s->find('e') == std::string::npos;
 }
 
 bool IsRealNumber(std::string_view text) {
   std::string s(text);
-  // A comma typed on a decimal-comma desktop counts, and so does a Fortran D exponent.
   if (IsDecimalComma()) std::replace(s.begin(), s.end(), ',', '.');
   return parseFloat(s, '.', true).has_value();
 }
