@@ -94,6 +94,7 @@ class Reader {
   std::string line(const char* what) {
     std::string l;
     if (!m_file.line_input(l))
+      // The missing value is the line after the last one read.
       throw ParseError::expected(m_path, m_file.lineNumber() + 1, what, "the end of the file");
     return l;
   }
@@ -239,6 +240,7 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
     // Bonds must join atoms of this snapshot.
     b.atom1 = r.integer(1, n);
     b.atom2 = r.integer(1, n);
+    // The store knows five bond types; any other is a damaged file.
     b.type = r.integer(1, 5);
   }
   return snap;

@@ -107,6 +107,8 @@ bool UndoOrRedo(int redo) {
   int& chosen = fromRedo ? s.RedoCount : s.UndoCount;
   int& other = fromRedo ? s.UndoCount : s.RedoCount;
   if (chosen <= 0) return true;
+  // Read before anything changes, so a damaged state file leaves the molecule and both stacks
+  // untouched.
   StoreSnapshot state;
   try {
     state = ReadStoreSnapshot(stackFile(fromRedo, 1));

@@ -155,6 +155,7 @@ void OrientByThreeAtoms(int origin, int axis, int plane) {
   // near z.
   if (!(n.Norm2() > 1e-12)) n = TVector3::OuterProd(u, std::fabs(u.z) < 0.9 ? kUnitZ : kUnitX);
   const TVector3 w = n.GetNormalized();
+  // v completes the right-handed set: u x v = w.
   const TVector3 v = TVector3::OuterProd(w, u);
   CalcFrameAngles(u.x, u.y, u.z, v.x, v.y, v.z, w.x, w.y, w.z, s.ViewAngleX, s.ViewAngleY,
                   s.ViewAngleZ);

@@ -49,6 +49,7 @@ std::string decipherBytes(std::vector<std::uint8_t> bytes, const std::string& ke
   throw ConvertError("'" + text + "' is not a valid enciphered text");
 }
 
+// Either case is read, though the hex is written in upper case.
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
