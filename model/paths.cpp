@@ -131,6 +131,7 @@ std::string FindFileInPathList(const std::string& folderList, const std::string&
   while (start <= folderList.size()) {
     // Both list separators are accepted: ';' as on Windows, ':' as in PATH.
     const auto end = std::min(folderList.find_first_of(";:", start), folderList.size());
+    // Blanks around an entry are dropped, as a typed settings field may carry them.
     const std::string folder = Trim(folderList.substr(start, end - start));
     if (!folder.empty()) {
       const std::string candidate = IncludeTrailingPathDelimiter(folder) + fileName;
@@ -183,6 +184,7 @@ bool CopyDirectory(const std::string& source, const std::string& target) {
   if (!ec) {
     for (const auto& entry : fs::directory_iterator(source, ec)) {
       const fs::path to = fs::path(target) / entry.path().filename();
+      // Its own code: an entry whose type cannot be read is skipped, not a failed copy.
       std::error_code typeError;
       // One level only: a sub-folder is made, but its contents are not copied.
       if (entry.is_directory(typeError))

@@ -62,6 +62,7 @@ int hexValue(char c) {
 void XTeaEncipher(std::array<std::uint32_t, 2>& v, const XTeaKey& key) {
   std::uint32_t v0 = v[0], v1 = v[1], sum = 0;
   for (int i = 0; i < kCycles; ++i) {
+    // The key word comes from the sum's low two bits here and bits 11-12 below, as XTEA has it.
     v0 += (((v1 << 4) ^ (v1 >> 5)) + v1) ^ (sum + key[sum & 3]);
     sum += kDelta;
     v1 += (((v0 << 4) ^ (v0 >> 5)) + v0) ^ (sum + key[(sum >> 11) & 3]);

@@ -55,6 +55,7 @@ constexpr FormatCapabilities kReadOnly{.read = true};
 constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBonds = true};
 
 void saveMopacInput(const std::string& path) {
+  // 1 writes Cartesian lines (the Save as XYZ option), 0 the z-matrix.
   qm::writeMopacLayoutInput(path, false, qm::SaveAsXyz ? 1 : 0);
 }
 
@@ -198,6 +199,7 @@ fileio::FormatRegistry formatTable() {
                   {"mos"},
                   kEngineInput,
                   qm::mopacInputResult,
+                  // Always Cartesian lines for MOSF.
                   [](const std::string& path) { qm::writeMopacLayoutInput(path, true, 1); },
                   {"MOSF(*.mos)", "*.mos"}});
   // An archive repeats the input with the optimised geometry, which the MOPAC reader takes;
@@ -254,6 +256,7 @@ fileio::FormatRegistry formatTable() {
                   {.read = true, .buildsBonds = true},
                   [](const std::string& path) -> FormatReadResult {
                     const fileio::PartsGroup group = fileio::readPartsFile(path);
+                    // The continuation atom, like the SDF header, is handed over only on commit.
                     return {group.molecule, [continuation = group.continuation] {
                               model::editHost().no_temp = std::to_string(continuation);
                             }};
