@@ -120,7 +120,7 @@ std::string symbolOfElement(int element) {
 }
 
 std::string logNumber(double value) {
-  // Log numbers always take a point, whatever the locale, so logs compare across machines.
+  // Log numbers always take a point, whatever the locale, so one log reads like another.
   return FloatToStrDot(value);
 }
 
