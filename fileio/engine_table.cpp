@@ -36,6 +36,8 @@ EngineTable::EngineTable(std::vector<EngineRow> rows) : m_rows(std::move(rows)) 
     for (const RemoteEntry& e : r.remoteEntries) {
       if (!entries.insert(e.entry).second)
         throw std::logic_error("the remote entry \"" + e.entry + "\" is listed twice");
+      // An entry with a negative line is never listed, so only listed ones need a line of their
+      // own.
       if (e.line >= 0 && !lines.insert(e.line).second)
         throw std::logic_error("two remote entries stand on line " + std::to_string(e.line));
     }
@@ -70,15 +72,18 @@ const EngineRow& EngineTable::inputEngine(const std::string& keywordText) const 
     const char c = keywordText[i];
     if (c == '\r' || c == '\n') {
       push();
+      // CR LF is one line end, not an empty line between.
       if (c == '\r' && i + 1 < keywordText.size() && keywordText[i + 1] == '\n') ++i;
     } else {
       line += c;
     }
   }
+  // A last line without its end still counts; a line end at the very end adds no empty line.
   if (!line.empty()) push();
   // Row order decides: the first row whose test takes the lines wins.
   for (const EngineRow& r : m_rows)
     if (r.isInput(lines)) return r;
+  // The last row is the fallback even where its test turns these lines down.
   return m_rows.back();
 }
 
@@ -96,6 +101,7 @@ const EngineRow* EngineTable::batchEngine(const std::string& word,
   for (const EngineRow& r : m_rows)
     for (const BatchWord& w : r.batchWords)
       if (w.word == word) {
+        // batchWord is optional: callers that need only the row pass nullptr.
         if (batchWord) *batchWord = &w;
         return &r;
       }
@@ -107,6 +113,7 @@ std::vector<const RemoteEntry*> EngineTable::remoteProgramEntries(bool withPrese
   for (const EngineRow& r : m_rows)
     for (const RemoteEntry& e : r.remoteEntries)
       if (e.line >= 0 && (withPreset || !e.presetOnly)) listed.push_back(&e);
+  // The rows are grouped by engine; the list shows the entries by their line numbers.
   std::sort(listed.begin(), listed.end(),
             [](const RemoteEntry* a, const RemoteEntry* b) { return a->line < b->line; });
   return listed;
@@ -135,6 +142,7 @@ std::string EngineTable::remoteJob(const std::string& text) const {
 }
 
 EngineTable& Engines() {
+  // Empty until the program installs its rows; inputEngine and remoteJob refuse until then.
   static EngineTable table;
   return table;
 }

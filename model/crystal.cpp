@@ -28,6 +28,7 @@ void TCrystal::Init() {
   for (auto* g : {&m_FracAsym, &m_FracSymm, &m_CartAsym, &m_CartSymm, &m_FracSlide, &m_CartSlide,
                   &m_TempWork})
     g->DeleteAll();
+  // The Miller plane depends on the constants just set.
   CalcExtra();
 }
 
@@ -40,6 +41,7 @@ void TCrystal::CalcExtra() {
   TMiller& m = m_Miller;
   m.m_vMiller = m_vRA * m.m_m1 + m_vRB * m.m_m2 + m_vRC * m.m_m3;
   const double normalLength = m.m_vMiller.Norm();
+  // Written as !(> 0) so a NaN length from a broken cell takes this branch too.
   if (!(normalLength > 0.0)) {
     m.m_vDir1 = m.m_vDir2 = kZeroVector;
     m.m_vPlaneOrigin = m.m_vMin;
@@ -61,12 +63,14 @@ void TCrystal::CalcExtra() {
     const double len = v.Norm();
     if (!(len > 0.0)) continue;
     const double cosine = std::fabs(v * n) / len;
+    // Clamped: rounding can push the cosine just past 1.
     const double sine = std::sqrt(std::max(0.0, 1.0 - cosine * cosine));
     if (sine > bestSine) {
       bestSine = sine;
       best = v;
     }
   }
+  // e1, e2 and n make a right-handed set.
   const TVector3 e1 = (best - n * (best * n)).GetNormalized();
   const TVector3 e2 = TVector3::OuterProd(n, e1);
 
@@ -105,6 +109,7 @@ void TCrystal::DiscardSymmetry() {
     a.m_replicated = false;
     asym.Add(a);
   }
+  // The constants grow by the repeats, matching the fractions rescaled above.
   SetConstants(m_aa * na, m_bb * nb, m_cc * nc, m_al, m_be, m_ga);
   m_FracAsym = asym;
   m_FracSymm.DeleteAll();

@@ -33,6 +33,7 @@ std::string ReadFileBytes(const std::string& path) {
   char buf[65536];
   std::size_t n = 0;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  // Asked after the loop: fread returns 0 at the end of the file and on an error alike.
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) throw FileError(path, "cannot read", "read error");
@@ -45,6 +46,7 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes, int m
   std::string pattern = path + ".tmpXXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) throw FileError::fromErrno(path, "cannot create a temporary file");
+  // mkstemp has written the name it chose into pattern.
   const std::string temp = pattern;
   const auto fail = [&](const char* action) {
     const FileError error = FileError::fromErrno(path, action);
@@ -60,6 +62,7 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes, int m
       if (errno == EINTR) continue;
       throw fail("cannot write");
     }
+    // write may take only part of the data; the loop sends the rest.
     data += n;
     left -= static_cast<std::size_t>(n);
   }
@@ -92,6 +95,7 @@ void CopyFileLf(const std::string& source, const std::string& target) {
 void CopyFileAddCR(const std::string& source, const std::string& target) {
   const std::string in = ReadFileBytes(source);
   std::string out;
+  // A sixteenth more: room for one CR in every sixteen bytes before a reallocation.
   out.reserve(in.size() + in.size() / 16);
   for (std::size_t i = 0; i < in.size(); ++i) {
     // Bare LFs only: lines that already end in CRLF are left as they are.
@@ -120,10 +124,12 @@ void ConvertFileToLf(const std::string& path) {
   const auto p = bytes.find_first_of("\r\n");
   // A file already in LF, or with no line end at all, stays untouched.
   if (p == std::string::npos || bytes[p] == '\n') return;
+  // Copied onto itself: rewriteLines reads the whole file before the new one replaces it.
   CopyFileLf(path, path);
 }
 
 void ConvertFileToCrlf(const std::string& path) {
+  // Told by the first line end, so a mixed file that starts with CR LF is left as it is.
   if (GetLineEndKind(path) == 1310) return;
   CopyFileCrlf(path, path);
 }

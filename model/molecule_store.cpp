@@ -10,6 +10,7 @@ namespace model {
 
 namespace {
 
+// Enough for most molecules, so a small read never reallocates.
 constexpr int kInitialCapacity = 1000;
 constexpr int kVibrationStep = 50;
 
@@ -19,6 +20,7 @@ void forEachAtomArray(StoreData& s, F&& f) {
   for (auto* a : {&s.AtomX, &s.AtomY, &s.AtomZ, &s.AtomDrawX, &s.AtomDrawY, &s.AtomDrawZ,
                   &s.MullikenCharge, &s.EspCharge, &s.LowdinCharge, &s.UserCharge, &s.SpinDensity})
     f(*a);
+  // Rows 1 to 3 are x, y and z; row 0 is unused but kept as long as the others.
   for (int row = 0; row <= 3; ++row) {
     f(s.AtomCoord[row]);
     f(s.AtomGeo[row]);
@@ -82,6 +84,7 @@ MoleculeStore& Store() {
 void ResetStore() {
   StoreData& s = Store();
   s = StoreData{};
+  // A fresh StoreData has no frame points either.
   resetFrames(s);
 }
 
@@ -95,6 +98,7 @@ void AllocBondArrays() {
 
 void EnsureAtomCapacity(int n) {
   MoleculeStore& s = Store();
+  // The arrays stay empty until something first asks for room.
   if (s.AtomX.size() == 0) AllocAtomArrays();
   const int capacity = grownCapacity(n, s.AtomCapacity);
   if (capacity != s.AtomCapacity) resizeAtomArrays(capacity);
@@ -114,15 +118,18 @@ void EnsureVibrationCapacity(int n) {
     s.VibCapacity += kVibrationStep;
     grown = true;
   }
+  // The size check catches arrays never made at the current capacity.
   if (!grown && s.VibFreq.size() > s.VibCapacity) return;
   for (auto* a : {&s.VibFreq, &s.VibIR, &s.VibRaman, &s.VibDepolP, &s.VibDepolU, &s.VibVCD})
     a->resize(s.VibCapacity + 1);
   for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ})
+    // Only the atom rows that exist; resizeAtomArrays makes new ones at the mode capacity.
     for (int i = 0; i < v->size(); ++i) (*v)[i].resize(s.VibCapacity + 1);
 }
 
 void ClearCharges() {
   MoleculeStore& s = Store();
+  // Counts only: the values stay, but GetAtomCharge reads none past a count of zero.
   s.MullikenCount = s.SpinCount = s.EspCount = s.LowdinCount = s.UserChargeCount = 0;
 }
 
@@ -150,6 +157,7 @@ void compactAtoms(const std::vector<int>& map) {
     forEachAtomArray(s, [&](auto& a) { a[to] = a[i]; });
     for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ}) (*v)[to] = (*v)[i];
   }
+  // The bonds take the same map while n is still the old atom count.
   RemapBonds(map, n);
   s.AtomCount = kept;
 }
@@ -166,6 +174,8 @@ void permuteAtoms(const std::vector<int>& map) {
   };
   forEachAtomArray(s, permute);
   for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ}) permute(*v);
+  // Z-matrix references name atoms by number, so they follow the move; 0 (no reference) and
+  // out-of-range values are left as they are.
   for (auto* refs : {&s.AtomNA, &s.AtomNB, &s.AtomNC})
     for (int i = 1; i <= n; ++i) {
       int& r = (*refs)[i];
@@ -189,6 +199,7 @@ int addAtom(const std::string& symbol, int element, double x, double y, double z
   const int i = ++s.AtomCount;
   s.AtomSymbol[i] = symbol;
   s.AtomElement[i] = element;
+  // All three coordinate sets start equal; later steps move them apart.
   s.AtomX[i] = s.AtomDrawX[i] = s.AtomCoord[1][i] = x;
   s.AtomY[i] = s.AtomDrawY[i] = s.AtomCoord[2][i] = y;
   s.AtomZ[i] = s.AtomDrawZ[i] = s.AtomCoord[3][i] = z;

@@ -29,6 +29,7 @@ struct Decimal {
 
 Decimal toDecimal(double v) {
   Decimal d;
+  // signbit, not v < 0: -0.0 keeps its sign until a caller drops it.
   d.negative = std::signbit(v);
   if (v == 0.0) return d;
   char buf[64];
@@ -39,6 +40,7 @@ Decimal toDecimal(double v) {
   const auto e = s.find('e');
   d.digits = std::string(1, s[0]) + std::string(s.substr(2, e - 2));
   int exponent = 0;
+  // from_chars takes no leading '+'.
   std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
   d.point = exponent + 1;
   while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
@@ -48,10 +50,12 @@ Decimal toDecimal(double v) {
 // Keeps `keep` significant digits, rounding half away from zero.
 void roundAt(Decimal& d, int keep) {
   if (keep >= static_cast<int>(d.digits.size())) return;
+  // Wholly below half of the last place kept: the value rounds to zero.
   if (keep < 0) {
     d.digits.clear();
     return;
   }
+  // The first dropped digit decides; toDecimal has already rounded what lies beyond it.
   const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
   d.digits.resize(static_cast<std::size_t>(keep));
   if (up) {
@@ -61,6 +65,7 @@ void roundAt(Decimal& d, int keep) {
     if (i >= 0) {
       ++d.digits[static_cast<std::size_t>(i)];
     } else {
+      // Nines all the way (9.99 to 10.0): the carry makes one more digit before the point.
       d.digits.insert(d.digits.begin(), '1');
       ++d.point;
     }
@@ -102,6 +107,7 @@ std::string fixedText(double v, int decimals, char point, std::optional<char> th
   // Rounds at the last decimal shown; d.point counts the integer digits.
   roundAt(d, d.point + decimals);
   std::string integer;
+  // digitAt pads with '0', for values such as 1e20 with few significant digits.
   for (int k = 0; k < d.point; ++k) integer += digitAt(d, k);
   if (integer.empty()) integer = "0";
   if (thousands) integer = groupThousands(integer, *thousands);
@@ -146,6 +152,7 @@ std::string scientificText(double v, int precision, char point) {
 }  // namespace
 
 std::int64_t Round(double value) {
+  // nearbyint, not round: the default rounding mode is what takes halves to even.
   return Trunc(std::nearbyint(value));
 }
 
@@ -253,6 +260,7 @@ std::vector<std::string> splitSections(std::string_view mask) {
 
 MaskSection parseSection(std::string_view s) {
   MaskSection m;
+  // Place of the first '0' among the integer placeholders; -1 while all are '#'.
   int firstZero = -1;
   bool inExponent = false;
   const auto literal = [&](std::string text) {
@@ -267,10 +275,12 @@ MaskSection parseSection(std::string_view s) {
       const auto end = s.find(c, i + 1);
       literal(
           std::string(s.substr(i + 1, (end == std::string_view::npos ? s.size() : end) - i - 1)));
+      // An unclosed quote runs to the end of the section.
       i = end == std::string_view::npos ? s.size() : end;
       continue;
     }
     if (inExponent) {
+      // '0's straight after E+ or E- count exponent digits; anything else there is literal.
       if (c == '0' && m.items.back().kind == MaskItem::Kind::Exponent) {
         ++m.exponentDigits;
         continue;
@@ -290,6 +300,7 @@ MaskSection parseSection(std::string_view s) {
     if (c == '0' || c == '#') {
       if (m.hasPoint) {
         ++m.fracCount;
+        // The last '0' sets how many fraction digits always show, the '#'s before it included.
         if (c == '0') m.minFrac = m.fracCount;
         m.items.push_back({MaskItem::Kind::FracDigit, {}});
       } else {
@@ -304,6 +315,7 @@ MaskSection parseSection(std::string_view s) {
       // A ',' anywhere before the point turns grouping on; it holds no digit itself.
       m.thousands = true;
     } else {
+      // Here too a second point, and a ',' after the point.
       literal(std::string(1, c));
     }
   }
@@ -314,6 +326,7 @@ MaskSection parseSection(std::string_view s) {
 
 std::string applySection(const MaskSection& m, double value, bool showSign, char point,
                          char thousands) {
+  // The sign is added at the end, once rounding has shown whether anything is left.
   Decimal d = toDecimal(std::fabs(value));
   std::string intDigits, fracDigits;
   int exponent = 0;
@@ -332,6 +345,7 @@ std::string applySection(const MaskSection& m, double value, bool showSign, char
   }
   if (static_cast<int>(intDigits.size()) < m.minInt)
     intDigits.insert(0, static_cast<std::size_t>(m.minInt) - intDigits.size(), '0');
+  // Trailing zeros go, down to the mask's last '0' placeholder.
   while (static_cast<int>(fracDigits.size()) > m.minFrac && fracDigits.back() == '0')
     fracDigits.pop_back();
 
@@ -397,6 +411,7 @@ std::string formatFloatWith(std::string_view mask, double value, char point, cha
     return applySection(parseSection(sections[1]), value, false, point, thousands);
   if (value == 0 && sections.size() > 2 && !sections[2].empty())
     return applySection(parseSection(sections[2]), value, false, point, thousands);
+  // The first section keeps the value's own sign.
   return applySection(parseSection(sections[0]), value, true, point, thousands);
 }
 
@@ -412,6 +427,7 @@ std::string formatWith(std::string_view format, std::initializer_list<FormatArg>
       out += format[i];
       continue;
     }
+    // start keeps the '%' for the error text.
     const std::size_t start = i++;
     if (i < format.size() && format[i] == '%') {
       out += '%';
@@ -449,6 +465,7 @@ std::string formatWith(std::string_view format, std::initializer_list<FormatArg>
         if (type != 'd' && v < 0) v = static_cast<std::uint32_t>(v);
         char buf[32];
         const bool negative = v < 0 && type == 'd';
+        // 0 - unsigned: the magnitude of the smallest int64, which has no positive int64.
         const auto magnitude =
             negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
         const auto r = std::to_chars(buf, buf + sizeof buf,
@@ -463,6 +480,7 @@ std::string formatWith(std::string_view format, std::initializer_list<FormatArg>
       }
       case 's':
         if (arg.kind != FormatArg::Kind::Text) formatError(spec);
+        // A precision cuts the text to that many characters, as printf's %.Ns does.
         text = precision >= 0 ? arg.text.substr(0, static_cast<std::size_t>(precision)) : arg.text;
         break;
       case 'f':
@@ -482,6 +500,7 @@ std::string formatWith(std::string_view format, std::initializer_list<FormatArg>
       default:
         formatError(spec);
     }
+    // The width pads but never cuts.
     if (static_cast<int>(text.size()) < width) {
       const std::string pad(static_cast<std::size_t>(width) - text.size(), ' ');
       text = left ? text + pad : pad + text;
@@ -497,6 +516,7 @@ std::optional<std::string> normaliseNumber(std::string_view text, char point, bo
   const std::string s = Trim(text);
   std::string out;
   std::size_t i = 0;
+  // A '+' is dropped: from_chars takes none.
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
     if (s[i] == '-') out += '-';
     ++i;
@@ -515,6 +535,7 @@ std::optional<std::string> normaliseNumber(std::string_view text, char point, bo
       break;
     }
   }
+  // At least one digit: "." or "-" alone is no number.
   if (digits == 0) return std::nullopt;
   if (i < s.size()) {
     const char c = s[i];

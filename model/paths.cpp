@@ -106,6 +106,7 @@ std::string ExcludeTrailingPathDelimiter(const std::string& path) {
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
+  // The error_code forms: a path that cannot be read counts as absent instead of throwing.
   return fs::is_regular_file(path, ec);
 }
 
@@ -117,6 +118,7 @@ bool DirectoryExists(const std::string& path) {
 std::int64_t GetFileSizeByName(const std::string& path) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
+  // -1 for a missing or unreadable file, so 0 still means an empty one.
   return ec ? -1 : static_cast<std::int64_t>(size);
 }
 
@@ -129,6 +131,7 @@ std::string FindFileInPathList(const std::string& folderList, const std::string&
   while (start <= folderList.size()) {
     // Both list separators are accepted: ';' as on Windows, ':' as in PATH.
     const auto end = std::min(folderList.find_first_of(";:", start), folderList.size());
+    // Blanks around an entry are dropped, as a typed settings field may carry them.
     const std::string folder = Trim(folderList.substr(start, end - start));
     if (!folder.empty()) {
       const std::string candidate = IncludeTrailingPathDelimiter(folder) + fileName;
@@ -167,6 +170,7 @@ bool DeleteDirectory(const std::string& folder) {
 void DeleteTempDirs(const std::string& folder) {
   std::error_code ec;
   std::vector<fs::path> doomed;
+  // An unreadable folder gives an end iterator, so nothing is removed.
   for (const auto& entry :
        fs::directory_iterator(folder.empty() ? fs::current_path() : fs::path(folder), ec))
     if (MatchesMask(entry.path().filename().string(), "*_temp")) doomed.push_back(entry.path());
@@ -180,6 +184,7 @@ bool CopyDirectory(const std::string& source, const std::string& target) {
   if (!ec) {
     for (const auto& entry : fs::directory_iterator(source, ec)) {
       const fs::path to = fs::path(target) / entry.path().filename();
+      // Its own code: an entry whose type cannot be read is skipped, not a failed copy.
       std::error_code typeError;
       // One level only: a sub-folder is made, but its contents are not copied.
       if (entry.is_directory(typeError))

@@ -43,6 +43,8 @@ bool takesPart(int atom) {
 bool cleanAtoms(const std::vector<bool>& moves) {
   MoleculeStore& s = Store();
   const int n = moleculeAtomCount();
+  // index maps store atoms to the minimiser's 0-based places (-1 for left out); atomOf is
+  // the reverse.
   std::vector<int> index(static_cast<std::size_t>(n) + 1, -1), atomOf;
   CleanInput input;
   for (int i = 1; i <= n; ++i) {
@@ -55,6 +57,7 @@ bool cleanAtoms(const std::vector<bool>& moves) {
   if (atomOf.size() < 2) return true;
   for (int k = 1; k <= s.BondCount; ++k) {
     const int a = s.BondAtom1[k], b = s.BondAtom2[k];
+    // Bonds to the cell corners or the dipole arrow, past the molecule's atoms, are skipped.
     if (a < 1 || b < 1 || a > n || b > n) continue;
     const int ia = index[static_cast<std::size_t>(a)], ib = index[static_cast<std::size_t>(b)];
     // A bond to an atom left out goes with it.
@@ -75,6 +78,7 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     x.push_back(s.AtomY[i] - nudge);
     x.push_back(s.AtomZ[i] + 1.5 * nudge);
   }
+  // Everything held still: no minimisation and no undo step.
   if (!anyMoving) return true;
   fallbackReason().clear();
   EnergyFunction energy;
@@ -88,6 +92,7 @@ bool cleanAtoms(const std::vector<bool>& moves) {
   }
   std::optional<CleanForceField> small;
   if (!energy) {
+    // The small field starts from its own default options, not those set for the real one.
     options = MinimizeOptions();
     small.emplace(input);
     energy = [&small](const std::vector<double>& at, std::vector<double>& g) {
@@ -100,6 +105,7 @@ bool cleanAtoms(const std::vector<bool>& moves) {
   };
   const MinimizeResult result = minimizeEnergy(energy, x, fixed, options, progress);
   if (!result.ok) return false;
+  // The undo state is saved only for a good result, so a failed clean leaves no step behind.
   if (!PushUndo(0)) return false;
   for (std::size_t k = 0; k < atomOf.size(); ++k) {
     if (fixed[k]) continue;
@@ -138,6 +144,7 @@ bool CleanMoleculeTilted() {
   // The undo state is the molecule as the user sees it, not the tilted one.
   if (!PushUndo(0)) return false;
   const bool recording = UndoEnabled;
+  // Off for the inner clean, whose own undo step would come after the tilt.
   UndoEnabled = false;
   // Tilted off the drawing's plane for the clean-up, then turned back in reverse order.
   RotateAtoms(10, 10, 10);

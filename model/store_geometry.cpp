@@ -26,6 +26,7 @@ TVector3 position(int flag, int i) {
 
 double massOf(int i) {
   const int e = Store().AtomElement[i];
+  // An element outside the table weighs nothing rather than reading past it.
   return (e >= 0 && e <= kLastElementIndex) ? ElementMass[e] : 0.0;
 }
 
@@ -40,6 +41,7 @@ void forEachCellCorner(F f) {
 
 void shiftAll(double dx, double dy, double dz) {
   MoleculeStore& s = Store();
+  // Every atom, the dipole arrow's too, so the drawn helpers stay with the molecule.
   for (int i = 1; i <= s.AtomCount; ++i) {
     s.AtomX[i] -= dx;
     s.AtomY[i] -= dy;
@@ -82,6 +84,7 @@ double Distance3D(int flag, int a, int b) {
 }
 
 double ArcTan2Deg(double x, double y) {
+  // Arguments in x, y order, the reverse of std::atan2.
   return std::atan2(y, x) * 180.0 / kPi;
 }
 
@@ -101,6 +104,7 @@ void RotateXYZ(double& x, double& y, double& z, double x0, double y0, double z0,
   double x2 = x0 * std::cos(ry) + z1 * std::sin(ry);
   double z2 = -x0 * std::sin(ry) + z1 * std::cos(ry);
   // About z.
+  // y1, not y0: the turn about y leaves y as the turn about x set it.
   x = x2 * std::cos(rz) - y1 * std::sin(rz);
   y = x2 * std::sin(rz) + y1 * std::cos(rz);
   z = z2;
@@ -115,6 +119,7 @@ void CalcGeometricCentre() {
     y += s.AtomY[i];
     z += s.AtomZ[i];
   }
+  // No atoms leaves the centre at the origin.
   const double f = n > 0 ? 1.0 / n : 0.0;
   s.CentreX = x * f;
   s.CentreY = y * f;
@@ -213,6 +218,7 @@ GridBox gridBoxOf(const std::vector<std::array<double, 3>>& positions, int point
   for (std::size_t i = 0; i < positions.size(); ++i) {
     for (int k = 0; k < 3; ++k) {
       const double v = positions[i][static_cast<std::size_t>(k)];
+      // The first position starts the bounds; with none the box starts at the origin.
       if (i == 0 || v < lo[k]) lo[k] = v;
       if (i == 0 || v > hi[k]) hi[k] = v;
     }
@@ -227,6 +233,7 @@ GridBox gridBoxOf(const std::vector<std::array<double, 3>>& positions, int point
   const double longest = std::max({edge[0], edge[1], edge[2]});
   const double step = points > 1 ? longest / (points - 1) : longest;
   const auto count = [&](double e) {
+    // All atoms at one point and no margin: a grid of one point.
     return step > 0.0 ? static_cast<int>(std::lround(e / step)) + 1 : 1;
   };
   GridBox box;

@@ -28,6 +28,7 @@ int findRoot(std::vector<int>& parent, int i) {
 
 void SplitIntoMolecules() {
   MoleculeStore& s = Store();
+  // Union-find over the bonds, 1-based like the atoms.
   std::vector<int> parent(static_cast<std::size_t>(s.AtomCount) + 1);
   std::iota(parent.begin(), parent.end(), 0);
   for (int k = 1; k <= s.BondCount; ++k) {
@@ -112,12 +113,14 @@ void MarkAtomsInRect(double x1, double y1, double x2, double y2, const ScreenPro
 namespace {
 
 std::string symbolOfElement(int element) {
+  // Element 0, or one the table has no symbol for, counts as X (a dummy) in a formula.
   return element > 0 && element <= kLastElementIndex && !ElementSymbol[element].empty()
              ? ElementSymbol[element]
              : std::string("X");
 }
 
 std::string logNumber(double value) {
+  // Log numbers always take a point, whatever the locale, so one log reads like another.
   return FloatToStrDot(value);
 }
 
@@ -126,6 +129,7 @@ std::string logNumber(double value) {
 std::string moleculeFormula(int molecule) {
   const MoleculeStore& s = Store();
   std::map<std::string, int> counts;
+  // moleculeAtomCount: cell corners and the dipole arrow belong to no formula.
   for (int i = 1; i <= moleculeAtomCount(); ++i)
     if (s.AtomMolecule[i] == molecule) ++counts[symbolOfElement(s.AtomElement[i])];
   std::string out;
@@ -140,6 +144,7 @@ std::string moleculeFormula(int molecule) {
     take("C");
     take("H");
   }
+  // std::map keeps the rest sorted by symbol.
   for (const auto& [symbol, count] : counts)
     out += symbol + (count > 1 ? std::to_string(count) : "");
   return out;
@@ -150,6 +155,8 @@ std::vector<double> SumMoleculeMasses() {
   std::vector<double> mass(static_cast<std::size_t>(s.nmols) + 1, 0.0);
   for (int i = 1; i <= moleculeAtomCount(); ++i) {
     const int m = s.AtomMolecule[i], e = s.AtomElement[i];
+    // An element number outside the table (a damaged read) adds no mass rather than reading
+    // past it.
     if (m >= 1 && m <= s.nmols && e >= 0 && e <= kLastElementIndex)
       mass[static_cast<std::size_t>(m)] += ElementMass[e];
   }
@@ -198,6 +205,8 @@ void ListMolecules() {
   std::vector<int> atoms(static_cast<std::size_t>(s.nmols) + 1, 0);
   std::vector<double> mass(static_cast<std::size_t>(s.nmols) + 1, 0.0);
   std::vector<TVector3> centre(static_cast<std::size_t>(s.nmols) + 1);
+  // Counts, masses and centres in one pass over the atoms; only the formula walks them
+  // again.
   for (int i = 1; i <= moleculeAtomCount(); ++i) {
     const int m = s.AtomMolecule[i], e = s.AtomElement[i];
     if (m < 1 || m > s.nmols) continue;

@@ -45,6 +45,7 @@ std::string unescape(const std::string& s) {
       r += s[i];
       continue;
     }
+    // Any other escaped character stands for itself, so an escaped backslash reads back as one.
     const char c = s[++i];
     r += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
   }
@@ -93,6 +94,7 @@ class Reader {
   std::string line(const char* what) {
     std::string l;
     if (!m_file.line_input(l))
+      // The missing value is the line after the last one read.
       throw ParseError::expected(m_path, m_file.lineNumber() + 1, what, "the end of the file");
     return l;
   }
@@ -102,6 +104,7 @@ class Reader {
 
 // A count this large is a damaged file; refusing it keeps a bad number from allocating gigabytes.
 constexpr int kMaxItems = 50'000'000;
+// For fields with no natural range (charge, element, references): just inside the int limits.
 constexpr int kAnyInt = 2'000'000'000;
 
 }  // namespace
@@ -138,6 +141,7 @@ StoreSnapshot TakeStoreSnapshot() {
 void ApplyStoreSnapshot(const StoreSnapshot& snap) {
   const int n = static_cast<int>(snap.atoms.size());
   const int nb = static_cast<int>(snap.bonds.size());
+  // Room for every atom and bond first: the loops below write by index.
   EnsureAtomCapacity(n);
   EnsureBondCapacity(nb);
   MoleculeStore& s = Store();
@@ -208,11 +212,13 @@ void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
 
 StoreSnapshot ReadStoreSnapshot(const std::string& path) {
   Reader r(path);
+  // Checked first, so a file of another kind fails on its first line, not somewhere inside.
   if (r.text() != kMagic) throw ParseError::expected(path, 1, "a store snapshot", "another file");
   StoreSnapshot snap;
   snap.title = r.text();
   snap.charge = r.integer(-kAnyInt, kAnyInt);
   snap.pdbMode = r.integer(0, 1) != 0;
+  // At most three translation vectors, one per periodic direction.
   snap.translationVectorCount = r.integer(0, 3);
   for (double& v : snap.viewAngles) v = r.number();
   // Sizes are checked before anything is allocated.
@@ -234,6 +240,7 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
     // Bonds must join atoms of this snapshot.
     b.atom1 = r.integer(1, n);
     b.atom2 = r.integer(1, n);
+    // The store knows five bond types; any other is a damaged file.
     b.type = r.integer(1, 5);
   }
   return snap;

@@ -9,6 +9,7 @@ namespace model {
 
 namespace {
 
+// SplitTokens never gives more than this many tokens, whatever bound the caller asks.
 constexpr int kMaxSplitTokens = 30;
 
 // Token before p, rest after the separator of length sepLength; npos takes the whole text.
@@ -42,6 +43,7 @@ void trimAndDropCommas(std::string& text, TrailingComma rule) {
   text = Trim(text);
   dropLeadingComma(text);
   dropTrailingComma(text, rule);
+  // Trimmed again: the dropped comma may have stood beside blanks.
   text = Trim(text);
 }
 
@@ -49,6 +51,8 @@ void trimAndDropCommas(std::string& text, TrailingComma rule) {
 
 void CutToken(std::string& text, std::string& token, TrailingComma trailing) {
   trimAndDropCommas(text, trailing);
+  // The next call trims and drops a leading comma, so "a , b" gives two tokens, not an
+  // empty one between them.
   cutAtFirstOf(text, token, " ,");
 }
 
@@ -86,10 +90,12 @@ void CutQuotedToken(std::string& text, std::string& token) {
 }
 
 void CutLine(std::string& text, std::string& line) {
+  // Only the pair ends a line here: a lone CR or LF stays inside it.
   cutAt(text, line, text.find("\r\n"), 2);
 }
 
 void CutFixedField(std::string& text, std::string& field, int width) {
+  // Copy counts from 1, like the columns of a fixed-format record.
   field = Trim(Copy(text, 1, width));
   text = Copy(text, width + 1, static_cast<int>(text.size()));
 }

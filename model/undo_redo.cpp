@@ -18,6 +18,7 @@ namespace model {
 namespace {
 
 std::string stackFile(bool redo, int i) {
+  // States count from 1, newest first; state 0 is the one being written.
   return IncludeTrailingPathDelimiter(StackPath) + (redo ? "redo_stack" : "undo_stack") +
          std::to_string(i) + ".xjx";
 }
@@ -65,6 +66,7 @@ bool pushState(bool redo, int& count) {
     ShowMessage("ERROR: failed to save the undo state (" + ec.message() + ")");
     return false;
   }
+  // The count stops at the depth: shiftUp has already dropped the oldest state.
   count = std::min(count + 1, UndoDepth);
   return true;
 }
@@ -105,6 +107,8 @@ bool UndoOrRedo(int redo) {
   int& chosen = fromRedo ? s.RedoCount : s.UndoCount;
   int& other = fromRedo ? s.UndoCount : s.RedoCount;
   if (chosen <= 0) return true;
+  // Read before anything changes, so a damaged state file leaves the molecule and both stacks
+  // untouched.
   StoreSnapshot state;
   try {
     state = ReadStoreSnapshot(stackFile(fromRedo, 1));
@@ -112,10 +116,12 @@ bool UndoOrRedo(int redo) {
     ShowMessage(std::string("ERROR: failed to read the undo state (") + e.what() + ")");
     return false;
   }
+  // Off the store before it is saved, as in PushUndo.
   RemoveDipoleArrow();
   // The molecule on show goes onto the other stack first, so that undo and redo mirror each other.
   if (!pushState(!fromRedo, other)) return false;
   ApplyStoreSnapshot(state);
+  // Then the state just applied leaves its own stack.
   shiftDown(fromRedo, chosen);
   --chosen;
   notify();

@@ -11,6 +11,7 @@ namespace model {
 
 namespace {
 
+// Degrees per radian: the store keeps the view angles in degrees.
 constexpr double kDeg = 180.0 / 3.14159265358979323846;
 
 void frameAngles(const FixedArray<double, 0, 3>& x, const FixedArray<double, 0, 3>& y,
@@ -70,6 +71,7 @@ void CalcFrameAngles(double ux, double uy, double uz, double vx, double vy, doub
   const TVector3 u = TVector3::Create(ux, uy, uz).GetNormalized();
   const TVector3 v = TVector3::Create(vx, vy, vz).GetNormalized();
   const TVector3 w = TVector3::Create(wx, wy, wz).GetNormalized();
+  // asin keeps ay in -90 .. 90; the clamp stops rounding just past 1 from giving NaN.
   ay = std::asin(std::clamp(-u.z, -1.0, 1.0)) * kDeg;
   ax = std::atan2(v.z, w.z) * kDeg;
   az = std::atan2(u.y, u.x) * kDeg;
@@ -146,12 +148,14 @@ void OrientByThreeAtoms(int origin, int axis, int plane) {
   for (int p = plane; p <= s.AtomCount; ++p) {
     if (p == origin || p == axis) continue;
     n = TVector3::OuterProd(u, atomAt(p) - o);
+    // On the squared norm: a cross product this small is a line within rounding, not a plane.
     if (n.Norm2() > 1e-12) break;
   }
   // All atoms on one line: any plane through the axis will do, taken with z unless the axis lies
   // near z.
   if (!(n.Norm2() > 1e-12)) n = TVector3::OuterProd(u, std::fabs(u.z) < 0.9 ? kUnitZ : kUnitX);
   const TVector3 w = n.GetNormalized();
+  // v completes the right-handed set: u x v = w.
   const TVector3 v = TVector3::OuterProd(w, u);
   CalcFrameAngles(u.x, u.y, u.z, v.x, v.y, v.z, w.x, w.y, w.z, s.ViewAngleX, s.ViewAngleY,
                   s.ViewAngleZ);

@@ -31,6 +31,7 @@ std::string swapPairs(std::string s) {
 
 std::string decipherBytes(std::vector<std::uint8_t> bytes, const std::string& keyText) {
   const XTeaKey key = XTeaKeyFromText(keyText);
+  // Whole blocks only: the callers have checked the length is a multiple of 8.
   for (std::size_t b = 0; b < bytes.size(); b += 8) {
     std::array<std::uint32_t, 2> v{loadLittle(&bytes[b]), loadLittle(&bytes[b + 4])};
     XTeaDecipher(v, key);
@@ -48,6 +49,7 @@ std::string decipherBytes(std::vector<std::uint8_t> bytes, const std::string& ke
   throw ConvertError("'" + text + "' is not a valid enciphered text");
 }
 
+// Either case is read, though the hex is written in upper case.
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -60,6 +62,7 @@ int hexValue(char c) {
 void XTeaEncipher(std::array<std::uint32_t, 2>& v, const XTeaKey& key) {
   std::uint32_t v0 = v[0], v1 = v[1], sum = 0;
   for (int i = 0; i < kCycles; ++i) {
+    // The key word comes from the sum's low two bits here and bits 11-12 below, as XTEA has it.
     v0 += (((v1 << 4) ^ (v1 >> 5)) + v1) ^ (sum + key[sum & 3]);
     sum += kDelta;
     v1 += (((v0 << 4) ^ (v0 >> 5)) + v0) ^ (sum + key[(sum >> 11) & 3]);

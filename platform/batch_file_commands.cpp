@@ -40,6 +40,7 @@ int Interpreter::cmdCopy(const SimpleCommand& c, const Io& io, bool move) {
     say(io.err, "The syntax of the command is incorrect.\n");
     return 1;
   }
+  // cmd joins files with + (copy a+b c); refused rather than copying only the first.
   if (names[0].find('+') != std::string::npos && !move) {
     say(io.err, "Joining files with + is not supported.\n");
     return 1;
@@ -60,10 +61,12 @@ int Interpreter::cmdCopy(const SimpleCommand& c, const Io& io, bool move) {
     return 1;
   }
   const fs::path target = operand(names.size() > 1 ? names[1] : ".");
+  // Several sources can only go into a folder.
   const bool intoFolder = fs::is_directory(target, ec) || sources.size() > 1;
   int done = 0;
   for (const auto& from : sources) {
     const fs::path to = intoFolder ? target / from.filename() : target;
+    // Asked only when the target exists: equivalent reports an error for a missing path.
     if (fs::exists(to, ec) && fs::equivalent(from, to, ec)) {
       say(io.err, "The file cannot be copied onto itself.\n");
       continue;
@@ -82,9 +85,11 @@ int Interpreter::cmdCopy(const SimpleCommand& c, const Io& io, bool move) {
       }
       ++done;
     } catch (const fs::filesystem_error& e) {
+      // One failed file does not stop the rest; the exit code tells.
       say(io.err, std::string(e.code().message()) + ": " + to.string() + "\n");
     }
   }
+  // The eight blanks line the count up as cmd's own summary does.
   say(io.out,
       "        " + std::to_string(done) + (move ? " file(s) moved.\n" : " file(s) copied.\n"));
   return done == int(sources.size()) ? 0 : 1;
@@ -107,6 +112,7 @@ int Interpreter::cmdDel(const SimpleCommand& c, const Io& io) {
     // A link is deleted itself, never its target, and a dangling one too.
     else if (fs::is_regular_file(findNoCase(path), ec) || fs::is_symlink(findNoCase(path), ec))
       files.push_back(findNoCase(path));
+    // A folder with no files in it is no error; only a name that matches nothing is.
     if (files.empty() && !fs::is_directory(path, ec))
       say(io.err, "Could Not Find " + path.string() + "\n");
     for (const auto& f : files) {
@@ -175,6 +181,7 @@ int Interpreter::cmdRmdir(const SimpleCommand& c, const Io& io) {
     std::error_code ec;
     if (!fs::is_directory(path, ec)) {
       say(io.err, notFound);
+      // A missing folder gives 2, a failed removal 1, so a batch can tell them apart.
       code = 2;
       continue;
     }
@@ -183,6 +190,7 @@ int Interpreter::cmdRmdir(const SimpleCommand& c, const Io& io) {
     else
       fs::remove(path, ec);
     if (ec) {
+      // Without /s, remove fails on a folder mostly because it still holds entries.
       say(io.err, tree ? ec.message() + "\n" : "The directory is not empty.\n");
       code = 1;
     }
@@ -199,6 +207,7 @@ int Interpreter::cmdType(const SimpleCommand& c, const Io& io) {
       code = 1;
       continue;
     }
+    // 64 KiB at a time: a large output file is never read whole into memory.
     char buffer[65536];
     // Byte for byte, so the file shows with its own line ends.
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0)

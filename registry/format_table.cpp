@@ -55,6 +55,7 @@ constexpr FormatCapabilities kReadOnly{.read = true};
 constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBonds = true};
 
 void saveMopacInput(const std::string& path) {
+  // 1 writes Cartesian lines (the Save as XYZ option), 0 the z-matrix.
   qm::writeMopacLayoutInput(path, false, qm::SaveAsXyz ? 1 : 0);
 }
 
@@ -68,6 +69,7 @@ void scanGaussianLink0() {
 }
 
 FormatReadResult readPdb(const std::string& path) {
+  // No commit step: a PDB read brings nothing beyond the molecule.
   return {fileio::readPdbFile(path), {}};
 }
 
@@ -142,6 +144,8 @@ fileio::FormatRegistry formatTable() {
                   [](const std::string& path) -> FormatReadResult {
                     std::string header;
                     MoleculeData m = fileio::readMdlMolFile(path, header);
+                    // Stored only when the read is committed, so a refused file keeps the
+                    // old header.
                     return {std::move(m), [header] { model::Store().SdfRecordHeader = header; }};
                   },
                   fileio::SaveMDLMol,
@@ -195,6 +199,7 @@ fileio::FormatRegistry formatTable() {
                   {"mos"},
                   kEngineInput,
                   qm::mopacInputResult,
+                  // Always Cartesian lines for MOSF.
                   [](const std::string& path) { qm::writeMopacLayoutInput(path, true, 1); },
                   {"MOSF(*.mos)", "*.mos"}});
   // An archive repeats the input with the optimised geometry, which the MOPAC reader takes;
@@ -230,6 +235,7 @@ fileio::FormatRegistry formatTable() {
        [](const std::string& path) -> FormatReadResult {
          if (!fileio::hooks().openCube)
            throw std::runtime_error(path + ": cube files need the cube plot window");
+         // The molecule on show stays; the cube window opens the file once the read is committed.
          return {fileio::moleculeFromStore(), [path] { fileio::hooks().openCube(path); }};
        },
        {},
@@ -250,6 +256,7 @@ fileio::FormatRegistry formatTable() {
                   {.read = true, .buildsBonds = true},
                   [](const std::string& path) -> FormatReadResult {
                     const fileio::PartsGroup group = fileio::readPartsFile(path);
+                    // The continuation atom, like the SDF header, is handed over only on commit.
                     return {group.molecule, [continuation = group.continuation] {
                               model::editHost().no_temp = std::to_string(continuation);
                             }};
@@ -322,6 +329,7 @@ fileio::FormatRegistry formatTable() {
   return fileio::FormatRegistry(std::move(rows));
 }
 
+// Called at start-up, not from static constructors, which static linking would drop.
 void installRegistry() {
   fileio::Formats() = formatTable();
   fileio::Engines() = engineTable();
