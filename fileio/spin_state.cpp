@@ -6,7 +6,9 @@
 
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
+#include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/process_globals.h"
 #include "model/run_time_text.h"
 
 namespace fileio {
@@ -86,6 +88,29 @@ int mopacChargeOf(const std::string& keywords) {
 
 bool mopacHasCharge(const std::string& keywords) {
   return chargeKeyword(keywords).has_value();
+}
+
+MoleculeData withSpinState(MoleculeData m, const SpinState& spin) {
+  m.charge = spin.charge;
+  const int electrons = electronCount(m, m.charge);
+  // A damaged or hand-edited echo must not give a molecule no input could be written for.
+  m.multiplicity = spin.multiplicity > 0 && spinStatePossible(electrons, spin.multiplicity)
+                       ? spin.multiplicity
+                       : lowestMultiplicity(electrons);
+  return m;
+}
+
+void storeOutputMolecule(const MoleculeData& m, const SpinState& spin) {
+  storeMolecule(withSpinState(m, spin));
+}
+
+void storeOutputSpinState(const SpinState& spin) {
+  model::Store().MolCharge = spin.charge;
+  // The atoms a stated multiplicity is for may come only with the next frame read.
+  model::MolMultiplicity =
+      spin.multiplicity > 0
+          ? spin.multiplicity
+          : lowestMultiplicity(electronCount(moleculeFromStore(), spin.charge));
 }
 
 }  // namespace fileio

@@ -246,9 +246,64 @@ void requirePossibleNwchemSpinState(const std::vector<std::string>& head, const 
   fileio::requirePossibleSpinState(m, charge, multiplicity);
 }
 
+}  // namespace
+
+std::vector<std::string> nwchemHeadForMolecule(std::vector<std::string> head, int multiplicity) {
+  std::string block;
+  std::size_t task = head.size(), dft = head.size(), scf = head.size();
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    const std::vector<std::string> f = fileio::splitFields(head[i]);
+    if (f.empty()) continue;
+    const std::string key = model::UpperCase(f[0]);
+    if (key == "END") block.clear();
+    if (key == "SCF" || key == "DFT" || key == "TDDFT") block = key;
+    if (key == "DFT" && dft == head.size()) dft = i;
+    if (key == "SCF" && scf == head.size()) scf = i;
+    if (key == "TASK" && task == head.size()) task = i;
+    // A deck that names a multiplicity keeps it, whichever block names it.
+    if ((block == "DFT" && key == "MULT") || (block == "SCF" && key == "NOPEN") ||
+        (block == "SCF" && f.size() == 1 && fileio::multiplicityNamedIn(key) > 0))
+      return head;
+  }
+  // NWChem runs a closed shell where the deck says nothing, which is right for a singlet.
+  if (multiplicity <= 1) return head;
+  const auto at = [&head](std::size_t i) { return head.begin() + static_cast<std::ptrdiff_t>(i); };
+  const std::vector<std::string> taskFields =
+      task < head.size() ? fileio::splitFields(head[task]) : std::vector<std::string>();
+  const std::string theory = model::LowerCase(taskFields.size() > 1 ? taskFields[1] : "scf");
+  // The DFT module reads MULT; SCF and the correlated methods on its reference read the SCF
+  // block's word (NOPEN past OCTET).
+  if (theory == "dft" || theory == "tddft" || theory == "sodft") {
+    const std::string mult = "  mult " + std::to_string(multiplicity);
+    if (dft < head.size())
+      head.insert(at(dft + 1), mult);
+    else
+      head.insert(at(task), {"dft", mult, "end"});
+    return head;
+  }
+  const std::string word = fileio::multiplicityWord(multiplicity);
+  const std::string spin =
+      "  " + (word.empty() ? "nopen " + std::to_string(multiplicity - 1) : word);
+  if (scf < head.size()) {
+    // RHF holds no open shell; ROHF is NWChem's own choice for one, as the default deck has it.
+    for (std::size_t i = scf + 1; i < head.size() && firstToken(head[i]) != "END"; ++i)
+      if (fileio::splitFields(head[i]).size() == 1 && firstToken(head[i]) == "RHF")
+        head[i] = head[i].substr(0, head[i].find_first_not_of(' ')) + "ROHF";
+    head.insert(at(scf + 1), spin);
+    return head;
+  }
+  // The SCF module's own task takes ROHF, as the default deck does; MP2 and the coupled-cluster
+  // codes take no ROHF reference, UHF they do.
+  head.insert(at(task), {"scf", spin, theory == "scf" ? "  rohf" : "  uhf", "end"});
+  return head;
+}
+
+namespace {
+
 // The NWChem deck with the atoms in its own GEOMETRY block: NWChem refuses a deck holding an
 // empty geometry beside a second one ("geom_cart_set: too few centers").
-std::string nwchemDeck(const std::vector<std::string>& head, const MoleculeData& m) {
+std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData& m) {
+  const std::vector<std::string> head = nwchemHeadForMolecule(given, m.multiplicity);
   const auto at = [&head](std::size_t i) { return head.begin() + static_cast<std::ptrdiff_t>(i); };
   std::size_t geometry = 0;
   while (geometry < head.size() && firstToken(head[geometry]) != "GEOMETRY") ++geometry;

@@ -83,6 +83,13 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag);
 void writeGamessZmatrixInput(const std::string& path, int flag);
 void writeMopacLayoutInput(const std::string& path, bool mosf, int flag);
 
+// The NWChem deck lines for a molecule of `multiplicity`: a deck that names none (no MULT in
+// its DFT block, no multiplicity word or NOPEN in its SCF block) gets the molecule's where the
+// first TASK's module reads it when it is above 1: "mult n" in the DFT block for a DFT task,
+// else the word in the SCF block (whose bare RHF line becomes ROHF), each block made before
+// the first TASK when the deck has none (an SCF block with ROHF for an SCF task, UHF for the
+// correlated ones). Any other deck is returned as it is.
+std::vector<std::string> nwchemHeadForMolecule(std::vector<std::string> head, int multiplicity);
 // The MOPAC head lines for the molecule `m`: keyword lines that name no charge get
 // "CHARGE=" + its charge when that is not 0, and a multiplicity word when its multiplicity
 // (at that charge) is not the lowest, which MOPAC would take by itself.

@@ -8,6 +8,7 @@
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
+#include "model/number_text.h"
 #include "model/recent_files.h"
 #include "model/redraw.h"
 #include "model/run_time_text.h"
@@ -84,6 +85,26 @@ void keywordsFromEcho(const std::vector<std::string>& cards, GamessAnimationScan
   for (++i; i < cards.size() && !model::Trim(cards[i]).empty(); ++i) scan.tail += cards[i] + "\r\n";
 }
 
+}  // namespace
+
+bool readGamessSpinStateLine(const std::string& line, fileio::SpinState& spin) {
+  // The summary pads its labels to a column; an excited state's "STATE MULTIPLICITY = 3" is
+  // that state's, not the molecule's.
+  const auto value = [&line](const char* label, int& to) {
+    const std::string text = model::Trim(line);
+    const std::size_t length = std::char_traits<char>::length(label);
+    const std::size_t at = text.find('=');
+    return text.rfind(label, 0) == 0 && at != std::string::npos && at >= length + 2 &&
+           model::Trim(text.substr(length, at - length)).empty() &&
+           model::TryStrToInt(model::Trim(text.substr(at + 1)), to);
+  };
+  return value("CHARGE OF MOLECULE", spin.charge) ||
+         value("SPIN MULTIPLICITY", spin.multiplicity) ||
+         value("STATE MULTIPLICITY", spin.multiplicity);
+}
+
+namespace {
+
 class FrameScanner {
  public:
   FrameScanner(fileio::LineSource& in, GamessAnimationScan& scan) : m_in(in), m_scan(scan) {}
@@ -131,6 +152,7 @@ class FrameScanner {
       m_scan.result = model::Trim(raw.substr(1));
     }
     const std::string line = model::Trim(raw);
+    if (readGamessSpinStateLine(line, m_scan.spin)) return;
     std::string more;
     if (has(line, "KINETIC") && has(line, "POTENTIAL")) {
       for (int k = 0; k < 2 && next(more);) ++k;
@@ -233,6 +255,8 @@ void impGamessAnimeC(const std::string& file) {
   s.AnimFrameCount = 0;
   KeywordText = scan.keywordText;
   TailText = scan.tail;
+  // The frames the window reads keep the run's charge and multiplicity.
+  fileio::storeOutputSpinState(scan.spin);
   if (!scan.title.empty()) s.MolTitle = scan.title;
   s.MoleculeChanged = 0;
   s.UndoCount = 0;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <regex>
 #include <string_view>
 
@@ -83,6 +84,47 @@ bool tauPosition(const std::string& line, TVector3& p, const std::string& path, 
   p = {finiteField(f, 0, path, lineNo), finiteField(f, 1, path, lineNo),
        finiteField(f, 2, path, lineNo)};
   return true;
+}
+
+// The charge is what the species' valences give less the electrons pw.x counted; a
+// spin-polarised run's last total magnetization gives the unpaired electrons.
+fileio::SpinState pwSpinState(const std::vector<std::string>& lines,
+                              const std::vector<std::string>& symbols) {
+  std::map<std::string, double> valence;
+  double electrons = -1, magnetization = -1;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const auto value = [&line] {
+      const std::vector<std::string> f = fileio::splitFields(line.substr(line.find('=') + 1));
+      return f.empty() ? std::numeric_limits<double>::quiet_NaN()
+                       : model::StrToFloatDotDef(f[0], std::numeric_limits<double>::quiet_NaN());
+    };
+    if (opensWith(line, "number of electrons") && line.find('=') != std::string::npos) {
+      electrons = value();
+    } else if (opensWith(line, "total magnetization") && line.find('=') != std::string::npos) {
+      magnetization = std::fabs(value());
+    } else if (opensWith(line, "atomic species   valence")) {
+      for (std::size_t k = i + 1; k < lines.size(); ++k) {
+        const std::vector<std::string> f = fileio::splitFields(lines[k]);
+        const double v = f.size() < 2 ? std::numeric_limits<double>::quiet_NaN()
+                                      : model::StrToFloatDotDef(f[1], std::numeric_limits<double>::quiet_NaN());
+        if (!std::isfinite(v)) break;
+        valence[f[0]] = v;
+      }
+    }
+  }
+  fileio::SpinState spin;
+  double total = 0;
+  for (const std::string& symbol : symbols) {
+    const auto found = valence.find(symbol);
+    // Without every atom's valence the charge cannot be told; the run is taken as neutral.
+    if (found == valence.end() || !(electrons >= 0)) return spin;
+    total += found->second;
+  }
+  spin.charge = static_cast<int>(std::lround(total - electrons));
+  if (magnetization >= 0 && std::isfinite(magnetization))
+    spin.multiplicity = static_cast<int>(std::lround(magnetization)) + 1;
+  return spin;
 }
 
 }  // namespace
@@ -338,6 +380,7 @@ PwOutput readPwoutFile(const std::string& path) {
     fillPositions(n);
   }
   info.succeed = true;
+  out.spin = pwSpinState(lines, out.symbols);
   return out;
 }
 

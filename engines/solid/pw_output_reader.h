@@ -9,6 +9,7 @@
 #include "engines/solid/qe.h"
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
+#include "fileio/spin_state.h"
 
 namespace solid {
 
@@ -41,6 +42,9 @@ struct PwOutput {
   std::vector<TrajectoryFrame> frames;
   // The stress of each frame's structure, entries as frames; read false where none was printed.
   std::vector<PwStress> stress;
+  // The valences less the electrons counted; the multiplicity from the last total
+  // magnetization of a spin-polarised run, else 0 (the lowest).
+  fileio::SpinState spin;
 };
 
 // Throws model::ParseError naming the file and line (the Part's message texts) and

@@ -51,7 +51,7 @@ void TQE::ReadPwout(const std::string& file, TQEAnimInfo& info) {
     return;
   }
   // The store shows the last frame, the run's final structure.
-  fileio::storeMolecule(frameMolecule(output, output.frames.size() - 1));
+  fileio::storeOutputMolecule(frameMolecule(output, output.frames.size() - 1), output.spin);
   storeTrajectory(output.frames);
   md::TMD::MakeCell();
   info = std::move(output.info);
@@ -64,7 +64,7 @@ void TQE::ImportAnimationRelax(const std::string& file) {
   model::Store().CellMode = 0;
   qm::undotextStack();
   // A relax animation opens on its first frame.
-  fileio::storeMolecule(frameMolecule(output, 1));
+  fileio::storeOutputMolecule(frameMolecule(output, 1), output.spin);
   storeTrajectory(output.frames);
   md::TMD::MakeCell();
   fillAnimationSource(file, "QE Relax", "4", output.info.sl_label, output.info.anim_status);
@@ -107,7 +107,8 @@ void TQE::ImportAnimationMD(const std::string& pwin, const std::string& pos,
 fileio::FormatReadResult pwoutReadResult(const std::string& path) {
   auto output = std::make_shared<PwOutput>(readPwoutFile(path));
   fileio::FormatReadResult result;
-  result.molecule = frameMolecule(*output, output->frames.size() - 1);
+  result.molecule =
+      fileio::withSpinState(frameMolecule(*output, output->frames.size() - 1), output->spin);
   // The trajectory replaces the stored one only when the caller takes the read.
   result.commit = [output] {
     storeTrajectory(output->frames);

@@ -7,6 +7,7 @@
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
+#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
@@ -68,6 +69,8 @@ bool ReadGamessGeometryFrame(fileio::LineSource& in) {
     }
   }
   fileio::MoleculeData m;
+  // Every frame is of the run the import took the charge from.
+  m.charge = model::Store().MolCharge;
   bool fragment = false;
   std::vector<std::string> tokens;
   int n = 0;
@@ -116,6 +119,8 @@ bool ReadGamessGeometryFrame(fileio::LineSource& in) {
 void ReadGamessSurfaceFrame(fileio::LineSource& in) {
   (void)skip(in, 3);
   fileio::MoleculeData m;
+  // Every frame is of the run the import took the charge from.
+  m.charge = model::Store().MolCharge;
   std::string line;
   while (in.next(line)) {
     // A line opening with " -" is the rule that closes the table.

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
 #include "fileio/atomic_file.h"
 #include "fileio/molecule_data.h"
+#include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
@@ -424,6 +426,18 @@ void writeCndosPlotFiles(const std::string& folder, const CndosListing& r) {
   fileio::writeFileAtomically((std::filesystem::path(folder) / "input_tmp.mgf").string(), mgf);
 }
 
+fileio::SpinState cndosSpinStateOf(const std::string& echo) {
+  // The echo is the input head: its method line names SINGLET or TRIPLET, its count line the
+  // charge after the atom count.
+  const CndosSetup head = parseCndosHead(echo);
+  fileio::SpinState spin;
+  if (!model::TryStrToInt(head.CHARGE, spin.charge)) spin.charge = 0;
+  // The program reads the word by its first four letters ("TRIP").
+  const std::string word = model::UpperCase(head.MULT).substr(0, 4);
+  spin.multiplicity = word == "TRIP" ? 3 : word == "SING" ? 1 : 0;
+  return spin;
+}
+
 std::vector<CndosExcitation> ReadCNDOSSpectrum(const std::string& path) {
   return readCndosListing(path.empty() ? model::Store().MoLogFile : path, 0).excitations;
 }
@@ -441,7 +455,6 @@ int cndos_PrePlot0() {
   if (r.geometryRead) {
     fileio::MoleculeData m;
     m.title = s.MolTitle;
-    m.charge = s.MolCharge;
     for (std::size_t i = 0; i < r.atoms.size(); ++i) {
       fileio::MoleculeAtom a;
       a.element = r.atoms[i].element;
@@ -452,7 +465,7 @@ int cndos_PrePlot0() {
       a.z = r.atoms[i].z;
       m.atoms.push_back(a);
     }
-    fileio::storeMolecule(m);
+    fileio::storeOutputMolecule(m, cndosSpinStateOf(r.echo));
     // The fresh store forgot the listing, which the UV-Vis and MO plot windows read next.
     s.MoLogFile = path;
   }

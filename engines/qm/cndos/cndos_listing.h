@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engines/qm/plot_files.h"
+#include "fileio/spin_state.h"
 
 namespace qm::cndos {
 
@@ -45,6 +46,10 @@ struct CndosListing {
 
 // Elements 1 .. 17 carry orbital exponents in the plot files; the others cannot be written.
 inline constexpr int kMaxPlotElement = 17;
+
+// The charge and multiplicity the echoed input head names (the count line's charge, SINGLET or
+// TRIPLET on the method line); 0 where it names none.
+fileio::SpinState cndosSpinStateOf(const std::string& echo);
 
 // input_tmp.mgf of a listing read with orbitals. Throws std::invalid_argument for an atom
 // above kMaxPlotElement.

@@ -10,6 +10,7 @@
 #include "engines/qm/plot_files.h"
 #include "fileio/central_io.h"
 #include "fileio/molecule_data.h"
+#include "fileio/spin_state.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_reader.h"
@@ -42,8 +43,6 @@ void storeAtoms(const GamessListing& g) {
   fileio::MoleculeData m;
   // The title is known only where the listing echoes its input; otherwise the current one stays.
   m.title = g.echoRead && !g.title.empty() ? g.title : model::Store().MolTitle;
-  // The listing's charge is not read; the stored one stays.
-  m.charge = model::Store().MolCharge;
   for (std::size_t i = 0; i < g.atoms.size(); ++i) {
     fileio::MoleculeAtom a;
     a.element = g.atoms[i].element;
@@ -53,7 +52,7 @@ void storeAtoms(const GamessListing& g) {
     a.z = g.atoms[i].z;
     m.atoms.push_back(a);
   }
-  fileio::storeMolecule(m);
+  fileio::storeOutputMolecule(m, g.spin);
 }
 
 void storeResults(const GamessListing& g) {

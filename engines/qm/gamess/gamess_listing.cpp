@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engines/qm/gamess/listing_text.h"
+#include "engines/qm/gamess_animation.h"
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
@@ -103,6 +104,7 @@ GamessListing ListingReader::read() {
   next();
   while (!m_end) {
     if (has(m_line, "ECHO OF THE FIRST FEW INPUT CARDS")) inputEcho();
+    (void)readGamessSpinStateLine(m_line, m_out.spin);
     if (has(m_line, "IS NOT CONVERGED") || has(m_line, "EQUILIBRIUM GEOMETRY LOCATED"))
       // Kept for the log: they tell whether an optimisation ended at a stationary point.
       m_out.debugLines.push_back(model::Trim(m_line));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engines/qm/gamess/gamess_fmo.h"
+#include "fileio/spin_state.h"
 #include "engines/qm/output_import.h"
 #include "engines/qm/plot_files.h"
 
@@ -32,6 +33,7 @@ struct GamessListing {
   std::string keywordText;  // the echoed cards up to the atom block, CR LF between lines
   std::string afterEnd;     // the cards after the atoms' $END, CR LF after each
   std::string title;        // the title line of the echoed $DATA, trimmed
+  fileio::SpinState spin;   // the run summary's charge and multiplicity
 
   bool chargesRead = false;
   std::vector<double> mulliken, lowdin;  // by atom from index 0

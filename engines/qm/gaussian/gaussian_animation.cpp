@@ -50,6 +50,19 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
   std::string L, H, T, raw;
   bool o = false, f = false;
   int i = 0, n = 0, c = 0;
+  const auto addFrame = [&] {
+    if (n >= fileio::kMaxAnimationFrames)
+      in.fail("at most " + std::to_string(fileio::kMaxAnimationFrames) + " frames",
+              "frame " + std::to_string(n + 1));
+    scan.labels.push_back(std::to_string(n + 1) + " " + L + " " + H + " " + T);
+    L.clear();
+    ++n;
+    model::WriteDebugLog("ii nSerch " + std::to_string(i) + " " + std::to_string(n) + " " +
+                         std::to_string(c));
+    // The seek reads up to the line before the heading, where the frame's own read begins.
+    scan.frameLines.push_back(c);
+    o = f = false;
+  };
   while (in.next(raw)) {
     const std::string line = model::Trim(raw);
     const std::string lower = model::LowerCase(line);
@@ -77,6 +90,9 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
       f = f || o;
     // The input orientation keeps one frame through the steps; the standard one, which may
     // turn between them, counts only where no other came first.
+    const bool heading = has(line, "Z-Matrix orientation:") || has(line, "Input orientation:") ||
+                         has(line, "Standard orientation:");
+    if (heading && o && f && mode == 0) addFrame();
     if (has(line, "Z-Matrix orientation:") || has(line, "Input orientation:") ||
         (has(line, "Standard orientation:") && !o)) {
       o = true;
@@ -94,23 +110,14 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
         L = "exceeded " + L;
       if (completed || alongPath || exceeded) f = f || o;
     }
-    ++i;
-    if (o && f) {
-      if (n >= fileio::kMaxAnimationFrames)
-        in.fail("at most " + std::to_string(fileio::kMaxAnimationFrames) + " frames",
-                "frame " + std::to_string(n + 1));
-      scan.labels.push_back(std::to_string(n + 1) + " " + L + " " + H + " " + T);
-      L.clear();
-      ++n;
-      model::WriteDebugLog("ii nSerch " + std::to_string(i) + " " + std::to_string(n) + " " +
-                           std::to_string(c));
-      // The seek reads up to the line before the heading, where the frame's own read begins.
-      scan.frameLines.push_back(c);
-      o = f = false;
-    }
     if (has(line, "Optimization completed") || has(line, "Number of steps exceeded"))
       scan.result = line;
+    ++i;
+    // Every step: a frame waits for the next geometry, so the last energy of its geometry
+    // labels it (IPCM and other runs print several SCF energies for one geometry).
+    if (o && f && mode == 1) addFrame();
   }
+  if (o && f) addFrame();
   return scan;
 }
 

@@ -11,6 +11,7 @@
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
+#include "fileio/spin_state.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/messages.h"
@@ -37,9 +38,14 @@ std::string folderOf(const std::string& path) {
   return parent.empty() ? std::string(".") : parent.string();
 }
 
+fileio::SpinState spinStateOf(const GaussianLog& log) {
+  return log.chargeRead ? fileio::SpinState{log.charge, log.multiplicity} : fileio::SpinState{};
+}
+
 fileio::MoleculeData moleculeOf(const GaussianLog& log) {
-  // The charge of the listing's input when it was echoed, otherwise the stored one.
-  return moleculeOfAtoms(log.atoms, log.chargeRead ? log.charge : model::Store().MolCharge);
+  // The charge line of the listing's input; a listing without one is of a neutral molecule in
+  // its lowest spin state, whatever the molecule before it was.
+  return fileio::withSpinState(moleculeOfAtoms(log.atoms, 0), spinStateOf(log));
 }
 
 void storeAtoms(const GaussianLog& log) {
@@ -198,10 +204,11 @@ int readAndApply(int mode, const std::function<void()>& beforeApply,
   // A file that ends inside its header gives nothing to use.
   if (!log.headerRead) return kNoOrbitals;
   if (beforeApply) beforeApply();
-  // Mode 1 read the header only: the keywords are all there is to take.
+  // Mode 1 read the header only: the keywords, and the charge line the frames read next keep.
   if (mode == 1) {
     undotextStack();
     KeywordText = log.keywordText;
+    fileio::storeOutputSpinState(spinStateOf(log));
     return kNoOrbitals;
   }
   applyGaussianLog(log, path);

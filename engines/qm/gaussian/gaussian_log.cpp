@@ -64,7 +64,6 @@ class LogReader {
   const std::function<void(const std::string&)>& m_warnings;
   GaussianLog m_log;
   char m_separator = 0;
-  bool m_standardSeen = false;
   bool m_inEigenvalues = false;  // the line before was one of orbital energies
 
   bool next(std::string& line) { return m_in.next(line); }
@@ -218,12 +217,11 @@ class LogReader {
       m_log.nbsuse = integer(tokens(line)[2], "the count of basis functions used");
       if (m_log.nbsuse < 0) m_in.fail("a count of 0 or more", tokens(line)[2]);
     }
-    // The standard orientation wins; the input one is used only while none has been printed
-    // (NoSymm).
-    if (has(lower, "  standard orientation:") ||
-        (!m_standardSeen &&
-         (has(lower, "  input orientation:") || has(lower, "  z-matrix orientation:")))) {
-      if (has(lower, "  standard orientation:")) m_standardSeen = true;
+    // Each geometry prints its input orientation, then its standard one unless symmetry is off;
+    // the results that follow are in the last one printed. So the last block stands: a
+    // dynamics run that turns symmetry off after its start ends on an input orientation.
+    if (has(lower, "  standard orientation:") || has(lower, "  input orientation:") ||
+        has(lower, "  z-matrix orientation:")) {
       if (!orientation(line)) return false;
       m_log.orientationFound = true;
     }

@@ -280,6 +280,10 @@ MopacForce readMopacForce(const std::string& path) {
 
 fileio::FormatReadResult mopacArchiveResult(const std::string& path) {
   fileio::FormatReadResult result = mopacInputResult(path);
+  // The archive's keyword line is the run's: its CHARGE= and multiplicity word, else neutral
+  // in the lowest state.
+  result.molecule = fileio::withSpinState(
+      result.molecule, {result.molecule.charge, result.molecule.multiplicity});
   // The archive holds no charges or dipole; the listing beside it, when there is one, does.
   const std::filesystem::path listing = std::filesystem::path(path).replace_extension(".out");
   if (!std::filesystem::exists(listing)) return result;
@@ -334,8 +338,6 @@ int ImportMopacFrequencies(const std::string& file) {
   prepareOutputImport(file);
   fileio::MoleculeData m;
   m.title = s.MolTitle;
-  m.charge = spin.charge;
-  m.multiplicity = spin.multiplicity;
   for (const ForceAtom& a : f.atoms) {
     fileio::MoleculeAtom atom;
     atom.symbol = a.symbol;
@@ -346,9 +348,7 @@ int ImportMopacFrequencies(const std::string& file) {
     m.atoms.push_back(atom);
   }
   // The listing names no multiplicity when MOPAC took the lowest.
-  if (m.multiplicity == 0)
-    m.multiplicity = fileio::lowestMultiplicity(fileio::electronCount(m, m.charge));
-  fileio::storeMolecule(m);
+  fileio::storeOutputMolecule(m, {spin.charge, spin.multiplicity});
   model::AssignElementNumbers();
   s.VibCount = 0;
   // From 0, so the growth below sizes the mode rows of every atom of the new molecule.

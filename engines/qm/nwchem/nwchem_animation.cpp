@@ -35,7 +35,9 @@ NWChemAnimationScan scanNWChemAnimation(const std::string& path) {
   std::string line;
   bool stepSeen = false;
   int lastStep = -1;
+  SpinStateLines spin;
   while (in.next(line)) {
+    spin.take(line);
     if (line == kDeckHeader) {
       scan.keywordText = readDeckEcho(in);
       scan.deckRead = true;
@@ -67,6 +69,7 @@ NWChemAnimationScan scanNWChemAnimation(const std::string& path) {
   const std::size_t frames = static_cast<std::size_t>(lastStep + 1);
   if (scan.frameLines.size() > frames) scan.frameLines.resize(frames);
   if (scan.labels.size() > scan.frameLines.size()) scan.labels.resize(scan.frameLines.size());
+  scan.spin = spin.result(scan.keywordText);
   return scan;
 }
 
@@ -117,6 +120,8 @@ void ImportNWChemAnimation(const std::string& file) {
   };
   source.reload = [] { ImportNWChemAnimation(fileio::animationSource().LabelFile); };
   TailText.clear();
+  // The frames keep the run's charge and multiplicity.
+  fileio::storeOutputSpinState(scan.spin);
   if (!source.List1.empty()) source.readFrame(0);
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();

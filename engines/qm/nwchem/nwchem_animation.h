@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 
 namespace qm::nwchem {
@@ -15,6 +16,7 @@ struct NWChemAnimationScan {
   std::string result;               // "Optimization converged" or "optimize failed", trimmed
   bool deckRead = false;
   std::string keywordText;  // the echoed deck, as the output reader takes it
+  fileio::SpinState spin;   // as the output reader takes it
 };
 
 // Scans the output. Frames are the "Step" headers, cut to the last step number + 1 (no step

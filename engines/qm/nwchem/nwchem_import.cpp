@@ -6,6 +6,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
+#include "fileio/spin_state.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -34,10 +35,8 @@ std::string folderOf(const std::string& path) {
 fileio::MoleculeData moleculeOf(const NWChemOutput& out) {
   fileio::MoleculeData m;
   m.title = model::Store().MolTitle;
-  // The output's charge is not read; the stored one stays.
-  m.charge = model::Store().MolCharge;
   m.atoms = out.atoms;
-  return m;
+  return fileio::withSpinState(m, {out.charge, out.multiplicity});
 }
 
 void storeVibrations(const NWChemOutput& out) {

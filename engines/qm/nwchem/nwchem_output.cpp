@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/spin_state.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
@@ -20,6 +22,8 @@ constexpr const char* kDeckHeader =
 // Bounds that keep a damaged root number or atom count from sizing the tables at will.
 constexpr int kMaxRoots = 2000;
 constexpr int kMaxShieldings = 5000;
+// Bohr in Å, as NWChem converts ("scale by 1.889725989 to convert to a.u.").
+constexpr double kBohr = 1.0 / 1.889725989;
 
 bool has(const std::string& line, const char* text) {
   return line.find(text) != std::string::npos;
@@ -64,6 +68,25 @@ void growVibrations(NWChemOutput& out, int modes, int atoms) {
   }
 }
 
+// Rows of number, tag, nuclear charge and gross population; the charge is the nuclear charge
+// less the population.
+void readPopulationRows(LineSource& in, NWChemOutput& out) {
+  out.mulliken.clear();
+  for (std::size_t a = 0; a < out.atoms.size(); ++a) {
+    const std::vector<std::string> f = fileio::splitFields(next(in, "a Mulliken population"));
+    if (f.size() < 4) in.fail("an atom's nuclear charge and gross population", "fewer fields");
+    out.mulliken.push_back(in.real(f[2], "a nuclear charge") - in.real(f[3], "a population"));
+  }
+  out.mullikenRead = true;
+}
+
+// The SCF module's table (HF and the correlated methods after it): the rule, a blank line, the
+// column headings and their rule come before the atoms.
+void readScfMulliken(LineSource& in, NWChemOutput& out) {
+  skip(in, 4, "the head of the Mulliken analysis");
+  readPopulationRows(in, out);
+}
+
 void readMulliken(LineSource& in, NWChemOutput& out) {
   // An open-shell run prints the alpha and beta spin blocks before the total one; the
   // charges are those of the total density, the block closed-shell runs print alone.
@@ -73,15 +96,30 @@ void readMulliken(LineSource& in, NWChemOutput& out) {
          has(line, "Beta Spin"));
   // A blank line separates the heading from the atoms.
   skip(in, 1, "the Mulliken populations");
-  out.mulliken.clear();
-  for (std::size_t a = 0; a < out.atoms.size(); ++a) {
-    const std::vector<std::string> f = fileio::splitFields(next(in, "a Mulliken population"));
-    if (f.size() < 4) in.fail("an atom's nuclear charge and gross population", "fewer fields");
-    // The charge is the nuclear charge less the gross population.
-    out.mulliken.push_back(in.real(f[2], "a nuclear charge") - in.real(f[3], "a population"));
-  }
-  out.mullikenRead = true;
+  readPopulationRows(in, out);
 }
+
+// A gradient block of a dynamics step: a blank line and two heading lines, then rows of
+// number, tag, x, y, z in bohr and the gradient, up to a blank line.
+NWChemStep readGradientStep(LineSource& in, double energy) {
+  skip(in, 3, "the head of the gradient block");
+  NWChemStep step;
+  step.energy = energy;
+  for (std::string line = next(in, "an atom's gradient"); !model::Trim(line).empty();
+       line = next(in, "an atom's gradient or an empty line")) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (f.size() < 5) in.fail("an atom line of number, tag and coordinates", fileio::quotedText(line));
+    fileio::MoleculeAtom a;
+    a.symbol = f[1];
+    a.element = elementOfTag(f[1]);
+    a.x = in.real(f[2], "a coordinate") * kBohr;
+    a.y = in.real(f[3], "a coordinate") * kBohr;
+    a.z = in.real(f[4], "a coordinate") * kBohr;
+    step.atoms.push_back(a);
+  }
+  return step;
+}
+
 
 void readDipole(LineSource& in, const std::vector<std::string>& f, NWChemOutput& out) {
   // The heading line gives the total; the three lines after it give x, y and z.
@@ -320,16 +358,83 @@ std::vector<fileio::MoleculeAtom> readGeometryBlock(LineSource& in) {
   return atoms;
 }
 
+void SpinStateLines::take(const std::string& line) {
+  // "Charge           :     1" (DFT), "charge          =   1.00" (SCF): the number after the
+  // colon or equals sign.
+  const auto value = [&line](int& to) {
+    const std::size_t at = line.find_first_of(":=");
+    if (at == std::string::npos) return false;
+    const double v = model::StrToFloatDotDef(model::Trim(line.substr(at + 1)), NAN);
+    if (!std::isfinite(v)) return false;
+    to = static_cast<int>(std::lround(v));
+    return true;
+  };
+  int n = 0;
+  if (has(line, "          Charge           :") || has(line, "  charge          =")) {
+    if (value(n)) m_charge = n;
+  } else if (has(line, "          Spin multiplicity:")) {
+    if (value(n)) m_multiplicity = n;
+  } else if (has(line, "  alpha electrons =")) {
+    if (value(n)) m_alpha = n;
+  } else if (has(line, "  beta  electrons =")) {
+    // The SCF module prints no multiplicity for UHF: the unpaired electrons give it.
+    if (value(n) && m_alpha) m_multiplicity = *m_alpha - n + 1;
+  } else if (has(line, "  open shells     =")) {
+    // ROHF and RHF print their open shells.
+    if (value(n)) m_multiplicity = n + 1;
+  }
+}
+
+fileio::SpinState SpinStateLines::result(const std::string& deck) const {
+  fileio::SpinState echoed;
+  spinStateOfDeck(deck, echoed.charge, echoed.multiplicity);
+  return {m_charge.value_or(echoed.charge), m_multiplicity.value_or(echoed.multiplicity)};
+}
+
+void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity) {
+  charge = multiplicity = 0;
+  std::string block;
+  std::size_t from = 0;
+  while (from < deck.size()) {
+    std::size_t to = deck.find('\n', from);
+    if (to == std::string::npos) to = deck.size();
+    const std::vector<std::string> f = fileio::splitFields(deck.substr(from, to - from));
+    from = to + 1;
+    if (f.empty()) continue;
+    const std::string word = model::LowerCase(f[0]);
+    int value = 0;
+    const bool number = f.size() > 1 && model::TryStrToInt(f[1], value);
+    if (block.empty() && (word == "scf" || word == "dft" || word == "geometry" ||
+                          word == "basis" || word == "tddft" || word == "driver")) {
+      block = word;
+    } else if (word == "end") {
+      block.clear();
+    } else if (block.empty() && word == "charge" && number) {
+      charge = value;
+    } else if (block == "dft" && word == "mult" && number) {
+      multiplicity = value;
+    } else if (block == "scf" && word == "nopen" && number) {
+      multiplicity = value + 1;
+    } else if (block == "scf" && fileio::multiplicityNamedIn(word) > 0) {
+      multiplicity = fileio::multiplicityNamedIn(word);
+    }
+  }
+}
+
 NWChemOutput readNWChemOutput(const std::string& path) {
   LineSource in(path);
   NWChemOutput out;
   std::string line;
+  SpinStateLines spin;
+  bool dynamics = false;
+  double energy = 0;
   while (in.next(line)) {
     if (line == kDeckHeader) {
       out.keywordText = readDeckEcho(in);
       out.deckRead = true;
       continue;
     }
+    spin.take(line);
     const std::vector<std::string> f = fileio::splitFields(line);
     // The SCF and DFT modules word the basis and electron counts differently.
     if (has(line, "AO basis - number of functions:")) {
@@ -346,7 +451,16 @@ NWChemOutput readNWChemOutput(const std::string& path) {
       // An ROHF run counts closed and open shells; the alpha electrons fill both.
       out.homo = out.homob = lastInteger(in, line, 5);
       const std::string open = next(in, "the open shells");
+      spin.take(open);
       if (has(open, "  open shells     = ")) out.homo += lastInteger(in, open, 5);
+    } else if (has(line, "Mulliken analysis of the total density")) {
+      readScfMulliken(in, out);
+    } else if (has(line, "NWChem QMD Module")) {
+      dynamics = true;
+    } else if (has(line, "Total DFT energy =") || has(line, "Total SCF energy =")) {
+      energy = in.real(model::Trim(line.substr(line.find('=') + 1)), "an energy");
+    } else if (dynamics && has(line, "ENERGY GRADIENTS")) {
+      out.steps.push_back(readGradientStep(in, energy));
     } else if (has(line, "Mulliken population analysis")) {
       readMulliken(in, out);
     } else if (has(line, "Dipole moment") && has(line, "Debye(s)")) {
@@ -372,6 +486,15 @@ NWChemOutput readNWChemOutput(const std::string& path) {
     if (has(line, "Chemical Shielding Tensors")) readShieldings(in, line, out);
   }
   if (out.nbasis == 0) out.status = -1;
+  // A dynamics run prints its start geometry once and each step only with its gradient: the
+  // steps are its geometries, the last one the molecule.
+  if (!out.steps.empty()) {
+    out.atoms = out.steps.back().atoms;
+    out.geometryCount = static_cast<int>(out.steps.size());
+  }
+  const fileio::SpinState state = spin.result(out.keywordText);
+  out.charge = state.charge;
+  out.multiplicity = state.multiplicity;
   return out;
 }
 

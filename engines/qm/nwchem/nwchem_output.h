@@ -3,22 +3,37 @@
 // and the orbital-plot files only when the whole read succeeded.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engines/qm/plot_files.h"
 #include "fileio/molecule_data.h"
+#include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 
 namespace qm::nwchem {
+
+// One step of a dynamics run: its geometry (Å, the engine's frame) and energy (hartree).
+struct NWChemStep {
+  std::vector<fileio::MoleculeAtom> atoms;
+  double energy = 0;
+};
 
 struct NWChemOutput {
   int status = 0;  // 1 when the basis function count was read; -1 without one
   bool deckRead = false;
   std::string keywordText;  // the echoed deck without its geometry body, CR LF after each line
 
-  int geometryCount = 0;  // the "Output coordinates" blocks seen; the last one is kept
+  // The "Output coordinates" blocks seen, the last one kept; in a dynamics run the steps, the
+  // last step's geometry kept.
+  int geometryCount = 0;
   std::vector<fileio::MoleculeAtom> atoms;  // Å, the engine's frame
+  std::vector<NWChemStep> steps;            // of a dynamics (QMD) run, from its start geometry
+
+  // The charge and multiplicity the last SCF or DFT module printed, else those the echoed deck
+  // names; 0 where neither says (neutral, the lowest multiplicity).
+  int charge = 0, multiplicity = 0;
 
   bool mullikenRead = false;
   std::vector<double> mulliken;  // by atom from index 0
@@ -45,6 +60,22 @@ struct NWChemOutput {
   std::vector<double> moEnergy, moEnergyBeta;  // hartree, by orbital from 1
   CoefficientTable alpha, beta;
 };
+
+// The charge and multiplicity from an output's lines, each line given to `take` in order: what
+// the last SCF or DFT module printed ("Charge :", "Spin multiplicity:", the SCF module's
+// charge, open shells or alpha and beta electrons), else what the echoed deck names.
+class SpinStateLines {
+ public:
+  void take(const std::string& line);
+  fileio::SpinState result(const std::string& deck) const;
+
+ private:
+  std::optional<int> m_charge, m_multiplicity, m_alpha;
+};
+
+// The charge and multiplicity an echoed deck names: the top-level CHARGE line, MULT in a DFT
+// block, SINGLET .. OCTET or NOPEN in an SCF block, as NWChem reads them; 0 where none does.
+void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity);
 
 // Reads `path`. Throws model::FileError when it cannot be opened and model::ParseError (file
 // and line) on a number that does not convert, an orbital or basis function beyond the basis

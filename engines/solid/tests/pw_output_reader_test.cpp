@@ -227,6 +227,37 @@ TEST_F(PwOutputReaderTest, ReadPwoutStoresTheLastFrame) {
   EXPECT_TRUE(model::MDCellSet);
 }
 
+// The species' valences less the electrons give the charge; a spin-polarised run's total
+// magnetization the multiplicity. The molecule before keeps neither.
+TEST_F(PwOutputReaderTest, ReadPwoutSetsTheChargeAndMultiplicityOfTheRun) {
+  const std::string text = model::testing::TempDir::read(kData + "/si_scf.pwout");
+  const std::string electrons = "number of electrons       =         8.00";
+  const struct {
+    const char* label;
+    std::string replacement;
+    int charge, multiplicity;
+  } cases[] = {
+      {"neutral, no spin", electrons, 0, 1},
+      {"a cation", "number of electrons       =         7.00", 1, 2},
+      {"an anion with two unpaired electrons",
+       "number of electrons       =        10.00\n     total magnetization       =     2.00 Bohr mag/cell",
+       -2, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string changed = text;
+    changed.replace(changed.find(electrons), electrons.size(), c.replacement);
+    model::Store().MolCharge = 5;
+    model::MolMultiplicity = 3;
+    TQEAnimInfo info;
+    writeFile(m_dir / "run.pwout", changed);
+    TQE::ReadPwout((m_dir / "run.pwout").string(), info);
+    ASSERT_TRUE(info.succeed);
+    EXPECT_EQ(model::Store().MolCharge, c.charge);
+    EXPECT_EQ(model::MolMultiplicity, c.multiplicity);
+  }
+}
+
 TEST_F(PwOutputReaderTest, RelaxAnimationFillsTheSource) {
   TQE::ImportAnimationRelax(kData + "/si_relax.pwout");
   const fileio::AnimationSource& s = fileio::animationSource();

@@ -75,6 +75,34 @@ TEST_F(CndosListingTest, PrePlotFillsTheStoreOnlyAfterAWholeRead) {
   EXPECT_EQ(s.ExcCount, 1000);
 }
 
+// The listing's echoed head sets the molecule's charge and multiplicity, whatever the molecule
+// before had.
+TEST_F(CndosListingTest, PrePlotTakesTheChargeAndMultiplicityOfTheEcho) {
+  std::string text = model::testing::TempDir::read(kData + "/thiophene.lst");
+  model::MoleculeStore& s = model::Store();
+  const struct {
+    const char* label;
+    const char* method;
+    const char* counts;
+    int charge, multiplicity;
+  } cases[] = {
+      {"a neutral singlet", "  CNDO SINGLET SPD NOINTER", "     5  0  60  1", 0, 1},
+      {"a dication's triplet", "  CNDO TRIP SPD NOINTER", "     5  2  60  1", 2, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string listing = text;
+    listing.replace(listing.find("  CNDO SINGLET SPD NOINTER"), 26, c.method);
+    listing.replace(listing.find("     5  0  60  1"), 16, c.counts);
+    s.MolCharge = -3;
+    model::MolMultiplicity = 4;
+    s.MoLogFile = m_dir.write("echo.lst", listing);
+    (void)cndos_PrePlot0();
+    EXPECT_EQ(s.MolCharge, c.charge);
+    EXPECT_EQ(model::MolMultiplicity, c.multiplicity);
+  }
+}
+
 // The menu's import reads the listing, then opens the UV-Vis window, which takes its peaks
 // from the listing just read, and the MO plot window; windows not there are named instead.
 TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {

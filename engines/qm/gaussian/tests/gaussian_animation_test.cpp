@@ -55,6 +55,15 @@ TEST_F(GaussianAnimationTest, FramesOfEachModeAndTheirLines) {
            " SCF Done:  E(RHF) =  -70.5     A.U. after    5 cycles\n" +
            " NET REACTION COORDINATE UP TO THIS POINT =    0." + std::to_string(point) + "0000\n" +
            " # OF POINTS ALONG THE PATH =   " + std::to_string(point) + "\n";
+  // An IPCM run: each geometry's SCF is redone in the cavity until it settles, printing an
+  // energy each time; the last one is the geometry's.
+  std::string ipcm = " # hf/sto-3g scrf=ipcm opt\n ----\n Symbolic\n Charge =  0 Multiplicity = 2\n";
+  for (int point = 1; point <= 2; ++point) {
+    ipcm += orientation("Input", point) + orientation("Standard", point);
+    for (int cycle = 1; cycle <= 3; ++cycle)
+      ipcm += " SCF Done:  E(UHF) =  -7" + std::to_string(point) + ".5" + std::to_string(cycle) +
+              "     A.U. after    " + std::to_string(9 - cycle) + " cycles\n";
+  }
   const struct {
     const char* label;
     std::string file;
@@ -77,6 +86,10 @@ TEST_F(GaussianAnimationTest, FramesOfEachModeAndTheirLines) {
        m_dir.write("irc.log", irc),
        1,
        {"1 PT E(RHF) = -70.5 5 0.10000  ", "2 PT E(RHF) = -70.5 5 0.20000  "}},
+      {"IPCM, every geometry with its converged energy",
+       m_dir.write("ipcm.log", ipcm),
+       0,
+       {"1 E(UHF) = -71.53 6  ", "2 E(UHF) = -72.53 6  "}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -116,6 +129,16 @@ TEST_F(GaussianAnimationTest, FramesAreReadOnDemand) {
   EXPECT_EQ(fileio::animationSource().Result, "Optimization completed.");
   fileio::animationSource().readFrame(1);
   EXPECT_NEAR(s.AtomZ[1] - s.AtomZ[2], 0.127 + 0.508, 1e-9);
+  // The frames are of the run's charge and multiplicity, not of the molecule shown before.
+  s.MolCharge = -2;
+  model::MolMultiplicity = 3;
+  impGaussAnimeC(0, m_dir.write("radical.log",
+                                " # uhf/sto-3g opt\n ----\n Symbolic\n Charge =  0 Multiplicity = 2\n" +
+                                    orientation("Input", 0.1) +
+                                    " SCF Done:  E(UHF) =  -74.5     A.U. after    5 cycles\n"));
+  EXPECT_EQ(s.MolCharge, 0);
+  EXPECT_EQ(model::MolMultiplicity, 2);
+  impGaussAnimeC(0, kData + "/water_opt.log");
   fileio::animationSource().readFrame(0);
   EXPECT_NEAR(s.AtomZ[1] - s.AtomZ[2], 0.550, 1e-9);
   // A malformed atom line stops the frame with the molecule as it was.

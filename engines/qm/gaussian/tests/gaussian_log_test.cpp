@@ -107,12 +107,13 @@ TEST_F(GaussianLogTest, StatusAndOrientationRules) {
        kNoBasisPrint, 0.127},
       {"no orbital block", "Molecular Orbital Coefficients", "Orbital Coefficients skipped",
        kNoOrbitals, 0.127},
-      // Once a standard orientation is seen, later input orientations are passed over.
+      // An input orientation after the standard one is a later geometry printed without
+      // symmetry (a dynamics run turns it off after its start): the last block stands.
       {"input orientation after the standard one", " SCF Done:  E(RHF) =  -74.9659011170",
        "                          Input orientation:\n ----\n head\n head\n ----\n"
        "      1          8           0        9.000000    9.000000    9.000000\n ----\n"
        " SCF Done:  E(RHF) =  -74.9659011170",
-       kOrbitalsRead, 0.127},
+       kOrbitalsRead, 9.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

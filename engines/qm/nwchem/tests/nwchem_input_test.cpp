@@ -94,6 +94,53 @@ TEST_F(NWChemInputTest, WhatSaveGJFWritesNWChemRunsAndReadsBack) {
   EXPECT_NEAR(distance(1, 2), 0.9572, 1e-6);
 }
 
+// A deck naming no multiplicity gets the molecule's where the task's module reads it.
+TEST_F(NWChemInputTest, ADeckNamingNoMultiplicityGetsTheMolecules) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    const char* label;
+    Lines deck;
+    int multiplicity;
+    Lines written;
+  } cases[] = {
+      {"a singlet keeps the deck", {"scf", "  rhf", "end", "task scf"}, 1,
+       {"scf", "  rhf", "end", "task scf"}},
+      {"a multiplicity named stays", {"dft", "  mult 4", "end", "task dft"}, 2,
+       {"dft", "  mult 4", "end", "task dft"}},
+      {"the SCF block's word, RHF made ROHF", {"SCF", "  RHF", "END", "TASK scf energy"}, 2,
+       {"SCF", "  DOUBLET", "  ROHF", "END", "TASK scf energy"}},
+      {"the DFT block's MULT", {"dft", "  xc b3lyp", "end", "task dft"}, 3,
+       {"dft", "  mult 3", "  xc b3lyp", "end", "task dft"}},
+      {"a DFT block made before the task", {"basis", "end", "task dft energy"}, 2,
+       {"basis", "end", "dft", "  mult 2", "end", "task dft energy"}},
+      {"an SCF block with ROHF for an SCF task", {"task scf"}, 3,
+       {"scf", "  TRIPLET", "  rohf", "end", "task scf"}},
+      {"UHF for MP2", {"task mp2 energy"}, 2, {"scf", "  DOUBLET", "  uhf", "end", "task mp2 energy"}},
+      {"NOPEN past OCTET", {"task scf"}, 9, {"scf", "  nopen 8", "  rohf", "end", "task scf"}},
+      {"a TDDFT block's TRIPLET names no ground state", {"tddft", "  triplet", "end", "task tddft"}, 2,
+       {"tddft", "  triplet", "end", "dft", "  mult 2", "end", "task tddft"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(nwchemHeadForMolecule(c.deck, c.multiplicity), c.written);
+  }
+}
+
+// The radical NWChem refused under a deck that named no multiplicity.
+TEST_F(NWChemInputTest, SaveAsWritesARadicalsMultiplicity) {
+  // OH: nine electrons.
+  model::addAtom("O", 8, 0, 0, 0);
+  model::addAtom("H", 1, 0.97, 0, 0);
+  model::MolMultiplicity = 2;
+  KeywordText = "START\r\n\r\nGEOMETRY\r\nEND\r\n\r\nTASK scf energy";
+  TailText.clear();
+  const std::string path = m_dir.file("oh.nw");
+  SaveGJF(path, 1);
+  const std::string text = model::testing::TempDir::read(path);
+  EXPECT_NE(text.find("scf\r\n  DOUBLET\r\n  rohf\r\nend\r\nTASK scf energy"), std::string::npos)
+      << text;
+}
+
 std::string step(int n, double z) {
   return "          Step   " + std::to_string(n) +
          "\n Output coordinates in angstroms\n\n head\n ----\n    1 O 8.0 0.0 0.0 " +

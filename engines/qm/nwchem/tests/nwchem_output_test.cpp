@@ -128,6 +128,65 @@ TEST_F(NWChemOutputTest, SmallOutputsShowTheRules) {
   }
 }
 
+// What each module prints of the charge and spin, and the echoed deck where they print nothing.
+TEST_F(NWChemOutputTest, ChargeAndMultiplicityAreThoseTheRunUsed) {
+  const std::string deck =
+      "============================== echo of input deck ==============================\n";
+  const std::string rule = std::string(80, '=') + "\n";
+  const struct {
+    const char* label;
+    std::string text;
+    int charge, multiplicity;
+  } cases[] = {
+      {"the DFT module", "          Charge           :     1\n          Spin multiplicity:     2\n", 1, 2},
+      {"the SCF module's UHF",
+       "  alpha electrons =    12\n  beta  electrons =    11\n  charge          =  -1.00\n", -1, 2},
+      {"the SCF module's ROHF", "  closed shells   =    10\n  open shells     =     2\n", 0, 3},
+      {"the SCF module's RHF",
+       "  closed shells   =     5\n  open shells     =     0\n  charge          =   1.00\n", 1, 1},
+      {"the last module's, over the deck's",
+       deck + "charge 2\ndft\n mult 3\nend\n" + rule +
+           "          Charge           :     1\n          Spin multiplicity:     2\n",
+       1, 2},
+      {"the deck's CHARGE, DFT MULT", deck + "charge -1\ndft\n  mult 3\nend\n" + rule, -1, 3},
+      {"the deck's SCF word", deck + "CHARGE 1\nscf\n  doublet\n  uhf\nend\n" + rule, 1, 2},
+      {"the deck's NOPEN", deck + "scf\n nopen 2\nend\ntddft\n triplet\nend\n" + rule, 0, 3},
+      {"nothing said", "", 0, 0},
+  };
+  const std::string geometry =
+      " Output coordinates in angstroms\n\n  No. Tag Charge X Y Z\n ----\n"
+      "    1 O   8.0  0.0 0.0 0.0\n\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const NWChemOutput out = readNWChemOutput(m_dir.write("s.out", c.text + geometry));
+    EXPECT_EQ(out.charge, c.charge);
+    EXPECT_EQ(out.multiplicity, c.multiplicity);
+  }
+}
+
+// A QMD run prints each step's geometry only beside its gradient, in bohr.
+TEST_F(NWChemOutputTest, DynamicsStepsAreTheGeometries) {
+  std::string text =
+      " Output coordinates in angstroms\n\n  No. Tag Charge X Y Z\n ----\n"
+      "    1 O   8.0  0.0 0.0 0.0\n    2 H   1.0  0.0 0.0 0.9\n\n"
+      "                                 NWChem QMD Module\n";
+  for (int k = 0; k < 3; ++k)
+    text += "         Total DFT energy =     -75.0" + std::to_string(k) +
+            "\n\n                         DFT ENERGY GRADIENTS\n\n"
+            "    atom               coordinates                        gradient\n"
+            "                 x          y          z           x          y          z\n"
+            "   1 O       0.000000   0.000000   0.000000    0.0 0.0 0.0\n"
+            "   2 H       0.000000   0.000000   " + std::to_string(1.7 + 0.1 * k) +
+            "    0.0 0.0 0.0\n\n";
+  const NWChemOutput out = readNWChemOutput(m_dir.write("qmd.out", text));
+  ASSERT_EQ(out.steps.size(), 3u);
+  EXPECT_EQ(out.geometryCount, 3);
+  EXPECT_DOUBLE_EQ(out.steps[1].energy, -75.01);
+  ASSERT_EQ(out.atoms.size(), 2u);
+  EXPECT_EQ(out.atoms[1].element, 1);
+  EXPECT_NEAR(out.atoms[1].z, 1.9 / 1.889725989, 1e-12);
+}
+
 TEST_F(NWChemOutputTest, OpenShellChargesAreThoseOfTheTotalDensity) {
   // Cut from an NWChem 7.0.2 UKS run on NO2 made here: the spin blocks come first.
   const std::string text =

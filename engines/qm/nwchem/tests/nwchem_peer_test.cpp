@@ -265,6 +265,12 @@ TEST_F(NWChemPeerTest, TheMoleculesChargeAndMultiplicityReachNWChem) {
        "title \"OH-\"\r\nbasis\r\n  * library STO-3G\r\nend\r\ngeometry\r\nend\r\n"
        "task scf energy\r\n"},
       {"hydroxyl", 0, 2, ""},
+      // Decks that name no multiplicity: the writer puts the molecule's where the task reads it.
+      {"hydroxyl_scf", 0, 2,
+       "title \"OH\"\r\nbasis\r\n  * library STO-3G\r\nend\r\ntask scf energy\r\n"},
+      {"hydroxyl_dft", 0, 2,
+       "title \"OH\"\r\nbasis\r\n  * library STO-3G\r\nend\r\ngeometry\r\nend\r\n"
+       "task dft energy\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,8 +279,14 @@ TEST_F(NWChemPeerTest, TheMoleculesChargeAndMultiplicityReachNWChem) {
     const std::string out =
         run(c.name, c.deck.empty() ? nwchemDeckForMolecule(builtInNWChemDeck()) : c.deck);
     const std::string text = TempDir::read(out);
-    EXPECT_NE(text.find("Total SCF energy"), std::string::npos) << text;
+    EXPECT_TRUE(text.find("Total SCF energy") != std::string::npos ||
+                text.find("Total DFT energy") != std::string::npos)
+        << text;
     EXPECT_EQ(text.find("not even"), std::string::npos);
+    // What the output says it ran is what it is read as.
+    const NWChemOutput read = readNWChemOutput(out);
+    EXPECT_EQ(read.charge, c.charge);
+    EXPECT_EQ(read.multiplicity, c.multiplicity);
   }
 }
 

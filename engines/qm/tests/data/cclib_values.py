@@ -12,6 +12,8 @@ file, for the corpus comparison of our readers:
     alpha e ...           orbital energies, hartree
     beta e ...
     homos a [b]           0-based as cclib counts them
+    energy e              the last SCF energy, hartree
+    energies e ...        every SCF energy, hartree
     charge c
     mult m
 
@@ -65,6 +67,10 @@ def block(path, data):
     if "moenergies" in attrs:
         for name, energies in zip(("alpha", "beta"), data.moenergies):
             lines.append(name + " " + numbers(convertor(e, "eV", "hartree") for e in energies))
+    if "scfenergies" in attrs and len(data.scfenergies):
+        energies = [convertor(e, "eV", "hartree") for e in data.scfenergies]
+        lines.append("energy " + numbers(energies[-1:]))
+        lines.append("energies " + numbers(energies))
     if "homos" in attrs:
         lines.append("homos " + " ".join(str(int(h)) for h in data.homos))
     for name in ("charge", "mult"):
