@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis/orbitals/fchk_molecule.h"
 #include "crystal/builder/cif_molecule.h"
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/md/ferrunel/ferrunel_run.h"
@@ -218,14 +219,23 @@ fileio::FormatRegistry formatTable() {
                   ferrunel::ferrunelCfgReadResult,
                   ferrunel::saveFerrunelCfg,
                   {"Ferrunel cfg(*.cfg*,*.frg*)", "*.cfg*;*.frg*"}});
-  // "out", "log", "pun" and "fch" stand for every extension they begin: ".out2", ".fchk".
+  // "out", "log" and "pun" stand for every extension they begin: ".out2", ".log1".
   rows.push_back({"engine-output",
                   "engine output",
-                  {"out", "log", "pun", "fch"},
+                  {"out", "log", "pun"},
                   {.read = true, .engineOutput = true},
                   ferrunel::readOutputOrFerrunel,
                   {},
                   {"out(*.out*)", "*.out*"}});
+  // A formatted checkpoint names no engine in its head: it is told by its extension (".fch",
+  // ".fchk"), which the Open dialog's engine-output entry does not list.
+  rows.push_back({"gaussian-fchk",
+                  "Gaussian formatted checkpoint",
+                  {"fch"},
+                  {.read = true, .engineOutput = true, .buildsBonds = true},
+                  orbitals::fchkReadResult,
+                  {},
+                  {}});
   // A cube is a plot as much as a molecule: the cube plot reads it and shows both.
   rows.push_back(
       {"cube",

@@ -1,5 +1,7 @@
 #include "analysis/orbitals/fchk_reader.h"
 
+#include <cmath>
+
 #include "fileio/text_fields.h"
 #include "model/run_time_text.h"
 
@@ -9,6 +11,8 @@ namespace {
 
 // A formatted checkpoint holds coordinates in Bohr; the plot works in Å.
 constexpr double kBohrToAngstrom = 0.52917721092;
+// The dipole is in atomic units (e·bohr).
+constexpr double kAtomicUnitToDebye = 2.541746473;
 
 // A section line: the name in columns 1-40, the type letter in column 44, "N=" in columns
 // 48-49 for an array, then the value or the count.
@@ -50,14 +54,27 @@ FchkSummary readFchk(const std::string& path) {
   fileio::LineSource in(path);
   FchkSummary f;
   std::vector<double> numbers, coordinates;
+  std::vector<double> dipole;
   for (std::string line; in.next(line);) {
+    if (in.line() == 1) f.title = model::Trim(line);
     const Section s = section(line);
     if (s.name.empty() || (s.type != 'I' && s.type != 'R')) continue;
     if (!s.array) {
-      if (s.type != 'I') continue;
+      if (s.type == 'R') {
+        if (s.name == "Total Energy") {
+          f.energy = in.real(s.value, "an energy");
+          f.energyRead = true;
+        } else if (s.name == "SCF Energy") {
+          f.scfEnergy = in.real(s.value, "an energy");
+          f.scfEnergyRead = true;
+        }
+        continue;
+      }
       if (s.name == "Number of alpha electrons") f.alphaElectrons = in.integer(s.value, "a count");
       if (s.name == "Number of beta electrons") f.betaElectrons = in.integer(s.value, "a count");
       if (s.name == "Number of basis functions") f.basisFunctions = in.integer(s.value, "a count");
+      if (s.name == "Charge") f.charge = in.integer(s.value, "a charge");
+      if (s.name == "Multiplicity") f.multiplicity = in.integer(s.value, "a multiplicity");
       continue;
     }
     const int count = in.integer(s.value, "an array length");
@@ -71,6 +88,10 @@ FchkSummary readFchk(const std::string& path) {
       f.alphaEnergies = reals(in, count, s.name);
     else if (s.name == "Beta Orbital Energies")
       f.betaEnergies = reals(in, count, s.name);
+    else if (s.name == "Mulliken Charges")
+      f.mulliken = reals(in, count, s.name);
+    else if (s.name == "Dipole Moment")
+      dipole = reals(in, count, s.name);
   }
   if (numbers.empty() || coordinates.size() != 3 * numbers.size())
     in.fail("\"Atomic numbers\" and three \"Current cartesian coordinates\" per atom",
@@ -83,6 +104,14 @@ FchkSummary readFchk(const std::string& path) {
     a.y = coordinates[3 * i + 1] * kBohrToAngstrom;
     a.z = coordinates[3 * i + 2] * kBohrToAngstrom;
     f.atoms.push_back(a);
+  }
+  // Charges of another atom count belong to no atoms of this molecule.
+  if (f.mulliken.size() != numbers.size()) f.mulliken.clear();
+  if (dipole.size() == 3) {
+    for (int k = 0; k < 3; ++k) f.dipole[k] = dipole[static_cast<std::size_t>(k)] * kAtomicUnitToDebye;
+    f.dipole[3] = std::sqrt(f.dipole[0] * f.dipole[0] + f.dipole[1] * f.dipole[1] +
+                            f.dipole[2] * f.dipole[2]);
+    f.dipoleRead = true;
   }
   return f;
 }

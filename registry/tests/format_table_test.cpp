@@ -33,7 +33,7 @@ const ExtensionCase kExtensions[] = {
     {"out", "engine-output", true, false},
     {"log", "engine-output", true, false},
     {"pun", "engine-output", true, false},
-    {"fch", "engine-output", true, false},
+    {"fch", "gaussian-fchk", true, false},
     {"gro", "gromacs", true, true},
     {"data", "lammps-data", true, false},
     {"cfg", "ferrunel", true, true},

@@ -8,18 +8,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "analysis/orbitals/fchk_reader.h"
+#include "engines/qm/cndos/cndos_input.h"
+#include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_import.h"
+#include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess/gamess_listing.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/nwchem/nwchem_output.h"
+#include "fileio/central_io.h"
+#include "fileio/spin_state.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/number_text.h"
 #include "platform/run_captured.h"
@@ -60,13 +66,13 @@ const char* requiredFields(Reader reader) {
     case Reader::GaussianLog:
       return "natom coords alpha homos charge mult";
     case Reader::Fchk:
-      return "natom distances alpha homos";
+      return "natom distances alpha homos charge mult energy";
     case Reader::GamessListing:
-      return "natom coords mulliken lowdin dipole alpha homos";
+      return "natom coords mulliken lowdin dipole alpha homos charge mult";
     case Reader::NWChem:
-      return "natom coords alpha homos";
+      return "natom coords alpha homos charge mult";
     case Reader::MopacArchive:
-      return "natom coords";
+      return "natom coords charge mult";
     case Reader::GamessPunch:
       break;
   }
@@ -354,6 +360,14 @@ Values readOurs(const Case& c) {
         v["charge"] = {static_cast<double>(g.charge)};
         v["mult"] = {static_cast<double>(g.multiplicity)};
       }
+      // The last frame's label carries the energy its geometry converged to.
+      const gaussian::AnimationScan frames = gaussian::scanGaussianAnimation(path, 0);
+      if (!frames.labels.empty()) {
+        std::istringstream label(frames.labels.back());
+        std::string number, name, equals, energy;
+        label >> number >> name >> equals >> energy;
+        if (name.rfind("E(", 0) == 0) v["energy"] = {model::StrToFloatDot(energy)};
+      }
       break;
     }
     case Reader::Fchk: {
@@ -362,6 +376,13 @@ Values readOurs(const Case& c) {
       put(v, "alpha", f.alphaEnergies);
       put(v, "beta", f.betaEnergies);
       putHomos(v, f.alphaElectrons, f.betaElectrons, !f.betaEnergies.empty());
+      v["charge"] = {static_cast<double>(f.charge)};
+      v["mult"] = {static_cast<double>(f.multiplicity)};
+      put(v, "mulliken", f.mulliken);
+      // The checkpoint's dipole is in its input orientation, the log's in the standard one:
+      // the length is what both give alike.
+      if (f.dipoleRead) v["dipolelength"] = {f.dipole[3]};
+      if (f.scfEnergyRead) v["energy"] = {f.scfEnergy};
       break;
     }
     case Reader::GamessListing: {
@@ -381,6 +402,8 @@ Values readOurs(const Case& c) {
       put(v, "beta", fromOne(g.moEnergyBeta));
       putHomos(v, g.homo, g.homob, g.betaflag);
       dropRigidModes(v);
+      v["charge"] = {static_cast<double>(g.spin.charge)};
+      v["mult"] = {static_cast<double>(g.spin.multiplicity)};
       break;
     }
     case Reader::GamessPunch:
@@ -400,12 +423,22 @@ Values readOurs(const Case& c) {
       put(v, "alpha", fromOne(n.moEnergy, n.alphaLast));
       put(v, "beta", fromOne(n.moEnergyBeta, n.betaLast));
       putHomos(v, n.homo, n.homob, n.betaflag);
+      v["charge"] = {static_cast<double>(n.charge)};
+      v["mult"] = {static_cast<double>(n.multiplicity > 0 ? n.multiplicity : 1)};
+      if (!n.steps.empty()) {
+        std::vector<double> energies;
+        for (const nwchem::NWChemStep& step : n.steps) energies.push_back(step.energy);
+        v["energies"] = energies;
+        v["energy"] = {energies.back()};
+      }
       break;
     }
     case Reader::MopacArchive: {
       // The archive's final geometry and the listing beside it, read the way File Open does.
       const fileio::FormatReadResult r = mopac::mopacArchiveResult(path);
       putAtoms(v, r.molecule.atoms);
+      v["charge"] = {static_cast<double>(r.molecule.charge)};
+      v["mult"] = {static_cast<double>(r.molecule.multiplicity)};
       break;
     }
   }
@@ -421,6 +454,8 @@ double tolerance(const std::string& field, double value) {
   if (field == "freq") return 2e-2;
   if (field == "ir") return 2e-3 + 2e-3 * std::fabs(value);
   if (field == "alpha" || field == "beta") return 1e-4 + 1e-5 * std::fabs(value);
+  if (field == "energy" || field == "energies") return 1e-6;
+  if (field == "dipolelength") return 2e-3 + 1e-4 * std::fabs(value);
   return 0;
 }
 
@@ -433,6 +468,8 @@ std::set<std::string> words(const char* text) {
 
 void compare(const Case& c, const Values& ours, Values theirs) {
   putDistances(theirs);
+  if (const auto d = theirs.find("dipole"); d != theirs.end() && d->second.size() == 3)
+    theirs["dipolelength"] = {std::hypot(d->second[0], d->second[1], d->second[2])};
   std::set<std::string> skipped = words(c.skip);
   // The checkpoint holds the molecule in the input orientation, the log in the standard one.
   if (c.reader == Reader::Fchk) skipped.insert("coords");
@@ -464,19 +501,66 @@ void compare(const Case& c, const Values& ours, Values theirs) {
   }
 }
 
-class EngineOutputsPeerTest : public fileio::testing::FileioTest {};
+bool hasReference(const Case& c) {
+  return c.reader != Reader::GamessPunch && (c.reference == nullptr || *c.reference != 0);
+}
+
+std::string referenceOf(const Case& c) {
+  return pathOf(c.reference != nullptr ? c.reference : c.file);
+}
+
+class EngineOutputsPeerTest : public fileio::testing::FileioTest {
+ protected:
+  // cclib's readings of every case's reference, made once for the suite: the run reads the
+  // whole corpus.
+  const std::map<std::string, Values>& cclib() {
+    static std::map<std::string, Values> readings;
+    static bool read = false;
+    if (!read) {
+      std::set<std::string> references;
+      for (const Case& c : kCases)
+        if (hasReference(c)) references.insert(referenceOf(c));
+      std::map<std::string, std::string> errors;
+      readings = cclibValues(references, m_dir.file("cclib_values.txt"), errors);
+      for (const auto& [what, reason] : errors) ADD_FAILURE() << "cclib: " << what << ": " << reason;
+      read = true;
+    }
+    return readings;
+  }
+  // The charge and multiplicity cclib reads for a case; where it reads none the output says
+  // nothing (a dynamics run printing no input echo), which is a neutral molecule in the lowest
+  // spin state of the atoms stored from it.
+  std::pair<int, int> expectedSpinState(const Case& c) {
+    const Values& theirs = cclib().at(referenceOf(c));
+    const auto charge = theirs.find("charge"), mult = theirs.find("mult");
+    if (charge != theirs.end() && mult != theirs.end())
+      return {static_cast<int>(charge->second.at(0)), static_cast<int>(mult->second.at(0))};
+    return {0, fileio::lowestMultiplicity(fileio::electronCount(fileio::moleculeFromStore(), 0))};
+  }
+  // Water standing for the file opened before, of another charge and multiplicity than the
+  // next one (the same parity, so the store would keep the multiplicity if let), its keyword
+  // text an NWChem deck of that charge.
+  static void storeMoleculeBefore(int charge, int multiplicity) {
+    model::ResetStore();
+    model::AllocAtomArrays();
+    model::AllocBondArrays();
+    storeWater();
+    model::Store().MolCharge = charge + 3;
+    model::MolMultiplicity = multiplicity + 2;
+    KeywordText = "charge " + std::to_string(charge + 3) + "\r\ngeometry\r\nend\r\ntask scf\r\n";
+  }
+  // Opens the case as the user does: File > Open, or for a GAMESS listing (which File > Open
+  // hands to the animation window, atoms to come) the "MO,UV,Charge,Dipole,NMR" import.
+  static bool open(const Case& c) {
+    if (c.reader != Reader::GamessListing) return fileio::readFile(pathOf(c.file));
+    (void)gamess::importGamessOrbitals(pathOf(c.file));
+    return true;
+  }
+};
 
 TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
   ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus << " is missing: the corpus of real outputs "
                                          << "sits beside the source tree (shared/engine-outputs)";
-  std::set<std::string> references;
-  for (const Case& c : kCases)
-    if (c.reader != Reader::GamessPunch && (c.reference == nullptr || *c.reference != 0))
-      references.insert(pathOf(c.reference != nullptr ? c.reference : c.file));
-  std::map<std::string, std::string> errors;
-  const std::map<std::string, Values> cclib =
-      cclibValues(references, m_dir.file("cclib_values.txt"), errors);
-  for (const auto& [what, reason] : errors) ADD_FAILURE() << "cclib: " << what << ": " << reason;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.file);
     ASSERT_TRUE(fs::exists(pathOf(c.file)));
@@ -487,10 +571,98 @@ TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
       ADD_FAILURE() << "our reader threw: " << e.what();
       continue;
     }
-    if (c.reader == Reader::GamessPunch || (c.reference != nullptr && *c.reference == 0)) continue;
-    const auto theirs = cclib.find(pathOf(c.reference != nullptr ? c.reference : c.file));
-    ASSERT_NE(theirs, cclib.end()) << "cclib gave nothing";
+    if (!hasReference(c)) continue;
+    const auto theirs = cclib().find(referenceOf(c));
+    ASSERT_NE(theirs, cclib().end()) << "cclib gave nothing";
     compare(c, ours, theirs->second);
+  }
+}
+
+// Every output opened sets the molecule's charge and multiplicity, whatever the molecule
+// before had; GAMESS listings also through File > Open, whose animation window reads the atoms
+// later under the charge and multiplicity the open set.
+TEST_F(EngineOutputsPeerTest, OpeningAnOutputSetsItsChargeAndMultiplicity) {
+  for (const Case& c : kCases) {
+    if (!hasReference(c)) continue;
+    SCOPED_TRACE(c.file);
+    const auto [charge, multiplicity] = expectedSpinState(c);
+    storeMoleculeBefore(charge, multiplicity);
+    ASSERT_TRUE(open(c)) << (m_messages.empty() ? "" : m_messages.back());
+    const auto expected = expectedSpinState(c);
+    EXPECT_EQ(model::Store().MolCharge, expected.first);
+    EXPECT_EQ(model::MolMultiplicity, expected.second);
+    if (c.reader == Reader::GamessListing) {
+      storeMoleculeBefore(charge, multiplicity);
+      ASSERT_TRUE(fileio::readFile(pathOf(c.file)));
+      EXPECT_EQ(model::Store().MolCharge, expected.first) << "File > Open";
+      EXPECT_EQ(model::MolMultiplicity, expected.second) << "File > Open";
+    }
+  }
+}
+
+// A head of each engine that names no charge or multiplicity, as a user's own keywords may;
+// the writer adds the molecule's. CNDO/S starts from its default head made for the molecule.
+struct InputWriter {
+  const char* extension;
+  const char* keywords;
+};
+const InputWriter kWriters[] = {
+    {"gjf", "# HF/STO-3G\r\n\r\ntitle\r\n"},
+    {"nw", "title \"t\"\r\nbasis\r\n  * library sto-3g\r\nend\r\ngeometry\r\nend\r\ntask scf\r\n"},
+    {"nw", "basis\r\n  * library sto-3g\r\nend\r\ntask dft energy\r\n"},
+    {"mop", "PM7 1SCF\r\ntitle\r\n\r\n"},
+    {"inp", nullptr},
+    {"cnd", ""},
+    {"in", "$rem\r\n  method hf\r\n  basis sto-3g\r\n$end\r\n"},
+};
+
+// The charge and multiplicity an input written here gives its engine, read back from the file.
+std::pair<int, int> spinStateOfInput(const std::string& path, const std::string& extension) {
+  const fileio::MoleculeData m = fileio::Formats().find(extension)->read(path).molecule;
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (extension == "nw") {
+    // NWChem reads the multiplicity in its blocks, a closed shell where they name none.
+    int charge = 0, multiplicity = 0;
+    nwchem::spinStateOfDeck(text, charge, multiplicity);
+    return {m.charge, multiplicity > 0 ? multiplicity : 1};
+  }
+  if (extension == "cnd") {
+    const cndos::CndosSetup head = cndos::parseCndosHead(text);
+    return {model::StrToInt(head.CHARGE), head.MULT == "TRIPLET" ? 3 : 1};
+  }
+  return {m.charge, m.multiplicity > 0 ? m.multiplicity
+                                       : fileio::lowestMultiplicity(fileio::electronCount(m, m.charge))};
+}
+
+// Save As of every engine's input after each output was opened writes the charge and
+// multiplicity the output describes, never those of the molecule before.
+TEST_F(EngineOutputsPeerTest, SaveAsAfterOpeningAnOutputWritesItsChargeAndMultiplicity) {
+  for (const Case& c : kCases) {
+    if (!hasReference(c)) continue;
+    SCOPED_TRACE(c.file);
+    const auto [charge, multiplicity] = expectedSpinState(c);
+    for (const InputWriter& w : kWriters) {
+      SCOPED_TRACE(std::string(w.extension) + " " + (w.keywords ? w.keywords : "(defaults)"));
+      storeMoleculeBefore(charge, multiplicity);
+      ASSERT_TRUE(open(c)) << (m_messages.empty() ? "" : m_messages.back());
+      const auto expected = expectedSpinState(c);
+      // GAMESS's keyword dialog starts from its defaults made for the molecule.
+      KeywordText = w.keywords != nullptr
+                        ? std::string(w.keywords)
+                        : gamess::gamessDefaultsForMolecule(
+                              " $CONTRL SCFTYP=RHF RUNTYP=ENERGY $END\r\n"
+                              " $BASIS GBASIS=STO NGAUSS=3 $END\r\n");
+      const std::string path = m_dir.file(std::string("written.") + w.extension);
+      std::filesystem::remove(path);
+      // CNDO/S runs closed shells and triplets only: another multiplicity is refused.
+      if (std::string(w.extension) == "cnd" && expected.second != 1 && expected.second != 3) {
+        EXPECT_FALSE(fileio::saveFile(path));
+        continue;
+      }
+      ASSERT_TRUE(fileio::saveFile(path)) << (m_messages.empty() ? "" : m_messages.back());
+      EXPECT_EQ(spinStateOfInput(path, w.extension), expected);
+    }
   }
 }
 
