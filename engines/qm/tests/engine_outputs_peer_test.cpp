@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -78,6 +79,10 @@ const char* requiredFields(Reader reader) {
   }
   return "";
 }
+
+// Runs whose charges the SCF module prints ("Mulliken analysis of the total density"): HF and
+// the correlated methods on it.
+constexpr const char* kScfModuleFields = "natom coords alpha homos charge mult mulliken";
 
 // Debian's cclib has no reader of formatted checkpoints: each is compared with its reading of
 // the same job's log. It reads no GAMESS punch file either: those are only read here. A MOPAC
@@ -187,7 +192,7 @@ const Case kCases[] = {
     {"Gaussian/basicGaussian09/water_mp4sdq.log", Reader::GaussianLog, nullptr, "natom coords homos charge mult", nullptr, "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies"},
     {"Gaussian/basicGaussian09/water_mp5.log", Reader::GaussianLog},
     {"Gaussian/basicGaussian09/C_bigbasis.out", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_bomd.out", Reader::GaussianLog, nullptr, nullptr, "coords distances ngeom", "dynamics: the reader gives the standard orientation (the start), cclib the last step; the steps are the animation's"},
+    {"Gaussian/basicGaussian09/dvb_bomd.out", Reader::GaussianLog, nullptr, "natom coords energy charge mult", "coords distances energy ngeom", "dynamics: cclib 1.6 gives the step summaries' coordinates, which are in bohr, as Å, and their EPot rounded to 7 digits; the animation has every geometry with an SCF energy (38), cclib one a step (35). DynamicsRunsEndOnTheirLastStep checks the steps"},
     {"Gaussian/basicGaussian09/dvb_dispersion_bp86_d3zero.out", Reader::GaussianLog},
     {"Gaussian/basicGaussian09/dvb_gopt.out", Reader::GaussianLog},
     {"Gaussian/basicGaussian09/dvb_ir.out", Reader::GaussianLog, nullptr, "natom coords mulliken dipole freq ir alpha homos charge mult"},
@@ -195,34 +200,34 @@ const Case kCases[] = {
     {"Gaussian/basicGaussian09/dvb_sp.out", Reader::GaussianLog},
     {"Gaussian/basicGaussian09/dvb_td.out", Reader::GaussianLog},
     {"MOPAC/basicMOPAC2016/dvb_gopt.arc", Reader::MopacArchive, "MOPAC/basicMOPAC2016/dvb_gopt.out"},
-    {"NWChem/basicNWChem6.5/C_bigbasis.out", Reader::NWChem},
-    {"NWChem/basicNWChem6.5/Trp_polar.out", Reader::NWChem},
-    {"NWChem/basicNWChem6.5/dvb_gopt_hf.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/C_bigbasis.out", Reader::NWChem, nullptr, kScfModuleFields},
+    {"NWChem/basicNWChem6.5/Trp_polar.out", Reader::NWChem, nullptr, kScfModuleFields},
+    {"NWChem/basicNWChem6.5/dvb_gopt_hf.out", Reader::NWChem, nullptr, kScfModuleFields},
     {"NWChem/basicNWChem6.5/dvb_gopt_ks.out", Reader::NWChem},
-    {"NWChem/basicNWChem6.5/dvb_sp_hf.out", Reader::NWChem},
-    {"NWChem/basicNWChem6.5/dvb_sp_hf_overlaps.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/dvb_sp_hf.out", Reader::NWChem, nullptr, kScfModuleFields},
+    {"NWChem/basicNWChem6.5/dvb_sp_hf_overlaps.out", Reader::NWChem, nullptr, kScfModuleFields},
     {"NWChem/basicNWChem6.5/dvb_sp_ks.out", Reader::NWChem},
     {"NWChem/basicNWChem6.5/dvb_sp_ks_overlaps.out", Reader::NWChem},
     {"NWChem/basicNWChem6.5/dvb_un_sp_ks.out", Reader::NWChem},
-    {"NWChem/basicNWChem6.5/water_ccsd(t).out", Reader::NWChem},
-    {"NWChem/basicNWChem6.5/water_mp2.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/water_ccsd(t).out", Reader::NWChem, nullptr, kScfModuleFields},
+    {"NWChem/basicNWChem6.5/water_mp2.out", Reader::NWChem, nullptr, kScfModuleFields},
     {"NWChem/basicNWChem6.8/dvb_dispersion_bp86_d3zero.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/C_bigbasis.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/C_bigbasis_spherical.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/Trp_polar.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/dvb_bomd_ks.out", Reader::NWChem, nullptr, "natom", "coords distances ngeom", "dynamics: no orbital analysis; the reader gives the start geometry, cclib the last step"},
+    {"NWChem/basicNWChem7.0/C_bigbasis.out", Reader::NWChem, nullptr, kScfModuleFields},
+    {"NWChem/basicNWChem7.0/C_bigbasis_spherical.out", Reader::NWChem, nullptr, kScfModuleFields, "mulliken", "the atom's shell charges wrap onto a second line, which cclib reads as a second atom"},
+    {"NWChem/basicNWChem7.0/Trp_polar.out", Reader::NWChem, nullptr, kScfModuleFields},
+    {"NWChem/basicNWChem7.0/dvb_bomd_ks.out", Reader::NWChem, nullptr, "natom coords ngeom energies", nullptr, "dynamics: no orbital analysis; the run prints no charge or multiplicity, which cclib then does not give (the output is of a neutral singlet)"},
     {"NWChem/basicNWChem7.0/dvb_dispersion_bp86_d3zero.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/dvb_gopt_hf.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_gopt_hf.out", Reader::NWChem, nullptr, kScfModuleFields},
     {"NWChem/basicNWChem7.0/dvb_gopt_ks.out", Reader::NWChem},
     {"NWChem/basicNWChem7.0/dvb_ir.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/dvb_sp_hf.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/dvb_sp_hf_overlaps.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_sp_hf.out", Reader::NWChem, nullptr, kScfModuleFields},
+    {"NWChem/basicNWChem7.0/dvb_sp_hf_overlaps.out", Reader::NWChem, nullptr, kScfModuleFields},
     {"NWChem/basicNWChem7.0/dvb_sp_ks.out", Reader::NWChem},
     {"NWChem/basicNWChem7.0/dvb_sp_ks_overlaps.out", Reader::NWChem},
     {"NWChem/basicNWChem7.0/dvb_td.out", Reader::NWChem},
     {"NWChem/basicNWChem7.0/dvb_un_sp_ks.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/water_ccsd(t).out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/water_mp2.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/water_ccsd(t).out", Reader::NWChem, nullptr, kScfModuleFields},
+    {"NWChem/basicNWChem7.0/water_mp2.out", Reader::NWChem, nullptr, kScfModuleFields},
     {"data:nwchem7_no2_uhf.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
     {"data:nwchem7_no2_uks.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
     {"data:nwchem7_o2_uhf.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
@@ -234,7 +239,22 @@ const Case kCases[] = {
 };
 // clang-format on
 
-const std::string kCorpus = qvSourcePath("../shared/engine-outputs");
+// Beside the source tree; QV_ENGINE_OUTPUTS names it for a checkout that sits elsewhere (a
+// git worktree).
+// The charge and multiplicity of outputs for which cclib gives none, as the files state them.
+const std::map<std::string, std::pair<int, int>> kSpinStateOfFile = {
+    // The SCF module's UHF prints its alpha and beta electrons (12 and 11, 9 and 7) and no
+    // multiplicity line, where cclib 1.6 reads none.
+    {"data:nwchem7_no2_uhf.out", {0, 2}},
+    {"data:nwchem7_o2_uhf.out", {0, 3}},
+    // A QMD run printed without its input echo: neutral, and closed-shell DFT ("Total DFT
+    // energy" with no spin multiplicity line).
+    {"NWChem/basicNWChem7.0/dvb_bomd_ks.out", {0, 1}},
+};
+
+const std::string kCorpus = std::getenv("QV_ENGINE_OUTPUTS") != nullptr
+                                ? std::string(std::getenv("QV_ENGINE_OUTPUTS"))
+                                : std::string(qvSourcePath("../shared/engine-outputs"));
 const std::string kData = QV_TEST_DATA_DIR;
 
 std::string pathOf(const std::string& file) {
@@ -527,15 +547,17 @@ class EngineOutputsPeerTest : public fileio::testing::FileioTest {
     }
     return readings;
   }
-  // The charge and multiplicity cclib reads for a case; where it reads none the output says
-  // nothing (a dynamics run printing no input echo), which is a neutral molecule in the lowest
-  // spin state of the atoms stored from it.
+  // The charge and multiplicity cclib reads for a case, or the file's own where cclib reads
+  // none.
   std::pair<int, int> expectedSpinState(const Case& c) {
+    if (const auto file = kSpinStateOfFile.find(c.file); file != kSpinStateOfFile.end())
+      return file->second;
     const Values& theirs = cclib().at(referenceOf(c));
     const auto charge = theirs.find("charge"), mult = theirs.find("mult");
     if (charge != theirs.end() && mult != theirs.end())
       return {static_cast<int>(charge->second.at(0)), static_cast<int>(mult->second.at(0))};
-    return {0, fileio::lowestMultiplicity(fileio::electronCount(fileio::moleculeFromStore(), 0))};
+    ADD_FAILURE() << "cclib reads no charge or multiplicity: kSpinStateOfFile must say the file's";
+    return {0, 1};
   }
   // Water standing for the file opened before, of another charge and multiplicity than the
   // next one (the same parity, so the store would keep the multiplicity if let), its keyword
@@ -587,7 +609,10 @@ TEST_F(EngineOutputsPeerTest, OpeningAnOutputSetsItsChargeAndMultiplicity) {
     SCOPED_TRACE(c.file);
     const auto [charge, multiplicity] = expectedSpinState(c);
     storeMoleculeBefore(charge, multiplicity);
-    ASSERT_TRUE(open(c)) << (m_messages.empty() ? "" : m_messages.back());
+    if (!open(c)) {
+      ADD_FAILURE() << "not opened: " << (m_messages.empty() ? "" : m_messages.back());
+      continue;
+    }
     const auto expected = expectedSpinState(c);
     EXPECT_EQ(model::Store().MolCharge, expected.first);
     EXPECT_EQ(model::MolMultiplicity, expected.second);
@@ -600,6 +625,40 @@ TEST_F(EngineOutputsPeerTest, OpeningAnOutputSetsItsChargeAndMultiplicity) {
   }
 }
 
+// A dynamics run opens on its last step; the animation has every step with its energy.
+TEST_F(EngineOutputsPeerTest, DynamicsRunsEndOnTheirLastStep) {
+  constexpr double kBohr = 0.52917721092;
+  // Gaussian BOMD: cclib 1.6 gives the last step summary's coordinates, which are in bohr.
+  const std::string bomd = kCorpus + "/Gaussian/basicGaussian09/dvb_bomd.out";
+  const gaussian::GaussianLog log = gaussian::readGaussianLog(bomd, 0);
+  const std::vector<double>& bohr = cclib().at(bomd).at("coords");
+  ASSERT_EQ(bohr.size(), 3 * log.atoms.size());
+  for (std::size_t i = 0; i < log.atoms.size(); ++i) {
+    SCOPED_TRACE("atom " + std::to_string(i + 1));
+    EXPECT_NEAR(log.atoms[i].x, bohr[3 * i] * kBohr, 1e-4);
+    EXPECT_NEAR(log.atoms[i].y, bohr[3 * i + 1] * kBohr, 1e-4);
+    EXPECT_NEAR(log.atoms[i].z, bohr[3 * i + 2] * kBohr, 1e-4);
+  }
+  // Every geometry with its SCF energy (the first step also runs three at its start).
+  const gaussian::AnimationScan frames = gaussian::scanGaussianAnimation(bomd, 0);
+  ASSERT_EQ(frames.labels.size(), 38u);
+  EXPECT_NE(frames.labels.back().find("-382.218765208"), std::string::npos) << frames.labels.back();
+  // NWChem QMD, opened: the molecule is the last step's (its steps are compared with cclib's
+  // in ReadersAgreeWithCclibOnEveryOutput).
+  const std::string qmd = kCorpus + "/NWChem/basicNWChem7.0/dvb_bomd_ks.out";
+  ASSERT_TRUE(fileio::readFile(qmd));
+  const std::vector<double>& last = cclib().at(qmd).at("coords");
+  const model::MoleculeStore& st = model::Store();
+  ASSERT_EQ(3 * st.AtomCount, static_cast<int>(last.size()));
+  // The store centres the molecule: its distances are the step's.
+  for (int a : {1, 12, 20}) {
+    const auto i = static_cast<std::size_t>(3 * (a - 1));
+    EXPECT_NEAR(std::hypot(st.AtomX[a] - st.AtomX[2], st.AtomY[a] - st.AtomY[2],
+                           st.AtomZ[a] - st.AtomZ[2]),
+                std::hypot(last[i] - last[3], last[i + 1] - last[4], last[i + 2] - last[5]), 2e-5);
+  }
+}
+
 // A head of each engine that names no charge or multiplicity, as a user's own keywords may;
 // the writer adds the molecule's. CNDO/S starts from its default head made for the molecule.
 struct InputWriter {
@@ -607,10 +666,10 @@ struct InputWriter {
   const char* keywords;
 };
 const InputWriter kWriters[] = {
-    {"gjf", "# HF/STO-3G\r\n\r\ntitle\r\n"},
+    {"gjf", "# HF/STO-3G\r\n\r\nthe output's molecule\r\n"},
     {"nw", "title \"t\"\r\nbasis\r\n  * library sto-3g\r\nend\r\ngeometry\r\nend\r\ntask scf\r\n"},
     {"nw", "basis\r\n  * library sto-3g\r\nend\r\ntask dft energy\r\n"},
-    {"mop", "PM7 1SCF\r\ntitle\r\n\r\n"},
+    {"mop", "PM7 1SCF\r\nthe output's molecule\r\n\r\n"},
     {"inp", nullptr},
     {"cnd", ""},
     {"in", "$rem\r\n  method hf\r\n  basis sto-3g\r\n$end\r\n"},
@@ -645,7 +704,10 @@ TEST_F(EngineOutputsPeerTest, SaveAsAfterOpeningAnOutputWritesItsChargeAndMultip
     for (const InputWriter& w : kWriters) {
       SCOPED_TRACE(std::string(w.extension) + " " + (w.keywords ? w.keywords : "(defaults)"));
       storeMoleculeBefore(charge, multiplicity);
-      ASSERT_TRUE(open(c)) << (m_messages.empty() ? "" : m_messages.back());
+      if (!open(c)) {
+        ADD_FAILURE() << "not opened: " << (m_messages.empty() ? "" : m_messages.back());
+        continue;
+      }
       const auto expected = expectedSpinState(c);
       // GAMESS's keyword dialog starts from its defaults made for the molecule.
       KeywordText = w.keywords != nullptr
@@ -660,7 +722,10 @@ TEST_F(EngineOutputsPeerTest, SaveAsAfterOpeningAnOutputWritesItsChargeAndMultip
         EXPECT_FALSE(fileio::saveFile(path));
         continue;
       }
-      ASSERT_TRUE(fileio::saveFile(path)) << (m_messages.empty() ? "" : m_messages.back());
+      if (!fileio::saveFile(path)) {
+        ADD_FAILURE() << "not written: " << (m_messages.empty() ? "" : m_messages.back());
+        continue;
+      }
       EXPECT_EQ(spinStateOfInput(path, w.extension), expected);
     }
   }

@@ -133,7 +133,8 @@ TEST_F(GaussianAnimationTest, FramesAreReadOnDemand) {
   s.MolCharge = -2;
   model::MolMultiplicity = 3;
   impGaussAnimeC(0, m_dir.write("radical.log",
-                                " # uhf/sto-3g opt\n ----\n Symbolic\n Charge =  0 Multiplicity = 2\n" +
+                                " # uhf/sto-3g opt\n ----\n 1/18=20;\n ----\n OH\n ----\n"
+                                " Symbolic Z-matrix:\n Charge =  0 Multiplicity = 2\n" +
                                     orientation("Input", 0.1) +
                                     " SCF Done:  E(UHF) =  -74.5     A.U. after    5 cycles\n"));
   EXPECT_EQ(s.MolCharge, 0);

@@ -109,10 +109,10 @@ TEST_F(GaussianLogTest, StatusAndOrientationRules) {
        kNoOrbitals, 0.127},
       // An input orientation after the standard one is a later geometry printed without
       // symmetry (a dynamics run turns it off after its start): the last block stands.
-      {"input orientation after the standard one", " SCF Done:  E(RHF) =  -74.9659011170",
+      {"input orientation after the standard one", " Normal termination",
        "                          Input orientation:\n ----\n head\n head\n ----\n"
        "      1          8           0        9.000000    9.000000    9.000000\n ----\n"
-       " SCF Done:  E(RHF) =  -74.9659011170",
+       " Normal termination",
        kOrbitalsRead, 9.0},
   };
   for (const auto& c : cases) {
