@@ -108,9 +108,8 @@ void storeOutputSpinState(const SpinState& spin) {
   model::Store().MolCharge = spin.charge;
   // The atoms a stated multiplicity is for may come only with the next frame read.
   model::MolMultiplicity =
-      spin.multiplicity > 0
-          ? spin.multiplicity
-          : lowestMultiplicity(electronCount(moleculeFromStore(), spin.charge));
+      spin.multiplicity > 0 ? spin.multiplicity
+                            : lowestMultiplicity(electronCount(moleculeFromStore(), spin.charge));
 }
 
 }  // namespace fileio

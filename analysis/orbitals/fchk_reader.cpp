@@ -108,7 +108,8 @@ FchkSummary readFchk(const std::string& path) {
   // Charges of another atom count belong to no atoms of this molecule.
   if (f.mulliken.size() != numbers.size()) f.mulliken.clear();
   if (dipole.size() == 3) {
-    for (int k = 0; k < 3; ++k) f.dipole[k] = dipole[static_cast<std::size_t>(k)] * kAtomicUnitToDebye;
+    for (int k = 0; k < 3; ++k)
+      f.dipole[k] = dipole[static_cast<std::size_t>(k)] * kAtomicUnitToDebye;
     f.dipole[3] = std::sqrt(f.dipole[0] * f.dipole[0] + f.dipole[1] * f.dipole[1] +
                             f.dipole[2] * f.dipole[2]);
     f.dipoleRead = true;

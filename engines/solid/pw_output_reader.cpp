@@ -106,8 +106,9 @@ fileio::SpinState pwSpinState(const std::vector<std::string>& lines,
     } else if (opensWith(line, "atomic species   valence")) {
       for (std::size_t k = i + 1; k < lines.size(); ++k) {
         const std::vector<std::string> f = fileio::splitFields(lines[k]);
-        const double v = f.size() < 2 ? std::numeric_limits<double>::quiet_NaN()
-                                      : model::StrToFloatDotDef(f[1], std::numeric_limits<double>::quiet_NaN());
+        const double v =
+            f.size() < 2 ? std::numeric_limits<double>::quiet_NaN()
+                         : model::StrToFloatDotDef(f[1], std::numeric_limits<double>::quiet_NaN());
         if (!std::isfinite(v)) break;
         valence[f[0]] = v;
       }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engines/qm/gamess/gamess_fmo.h"
-#include "fileio/spin_state.h"
 #include "engines/qm/output_import.h"
 #include "engines/qm/plot_files.h"
+#include "fileio/spin_state.h"
 
 namespace qm::gamess {
 

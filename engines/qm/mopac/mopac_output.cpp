@@ -282,8 +282,8 @@ fileio::FormatReadResult mopacArchiveResult(const std::string& path) {
   fileio::FormatReadResult result = mopacInputResult(path);
   // The archive's keyword line is the run's: its CHARGE= and multiplicity word, else neutral
   // in the lowest state.
-  result.molecule = fileio::withSpinState(
-      result.molecule, {result.molecule.charge, result.molecule.multiplicity});
+  result.molecule = fileio::withSpinState(result.molecule,
+                                          {result.molecule.charge, result.molecule.multiplicity});
   // The archive holds no charges or dipole; the listing beside it, when there is one, does.
   const std::filesystem::path listing = std::filesystem::path(path).replace_extension(".out");
   if (!std::filesystem::exists(listing)) return result;

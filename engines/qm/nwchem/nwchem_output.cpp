@@ -108,7 +108,8 @@ NWChemStep readGradientStep(LineSource& in, double energy) {
   for (std::string line = next(in, "an atom's gradient"); !model::Trim(line).empty();
        line = next(in, "an atom's gradient or an empty line")) {
     const std::vector<std::string> f = fileio::splitFields(line);
-    if (f.size() < 5) in.fail("an atom line of number, tag and coordinates", fileio::quotedText(line));
+    if (f.size() < 5)
+      in.fail("an atom line of number, tag and coordinates", fileio::quotedText(line));
     fileio::MoleculeAtom a;
     a.symbol = f[1];
     a.element = elementOfTag(f[1]);
@@ -119,7 +120,6 @@ NWChemStep readGradientStep(LineSource& in, double energy) {
   }
   return step;
 }
-
 
 void readDipole(LineSource& in, const std::vector<std::string>& f, NWChemOutput& out) {
   // The heading line gives the total; the three lines after it give x, y and z.
@@ -404,8 +404,8 @@ void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity) {
     const std::string word = model::LowerCase(f[0]);
     int value = 0;
     const bool number = f.size() > 1 && model::TryStrToInt(f[1], value);
-    if (block.empty() && (word == "scf" || word == "dft" || word == "geometry" ||
-                          word == "basis" || word == "tddft" || word == "driver")) {
+    if (block.empty() && (word == "scf" || word == "dft" || word == "geometry" || word == "basis" ||
+                          word == "tddft" || word == "driver")) {
       block = word;
     } else if (word == "end") {
       block.clear();

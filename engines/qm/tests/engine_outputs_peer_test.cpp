@@ -542,7 +542,8 @@ class EngineOutputsPeerTest : public fileio::testing::FileioTest {
         if (hasReference(c)) references.insert(referenceOf(c));
       std::map<std::string, std::string> errors;
       readings = cclibValues(references, m_dir.file("cclib_values.txt"), errors);
-      for (const auto& [what, reason] : errors) ADD_FAILURE() << "cclib: " << what << ": " << reason;
+      for (const auto& [what, reason] : errors)
+        ADD_FAILURE() << "cclib: " << what << ": " << reason;
       read = true;
     }
     return readings;
@@ -653,9 +654,9 @@ TEST_F(EngineOutputsPeerTest, DynamicsRunsEndOnTheirLastStep) {
   // The store centres the molecule: its distances are the step's.
   for (int a : {1, 12, 20}) {
     const auto i = static_cast<std::size_t>(3 * (a - 1));
-    EXPECT_NEAR(std::hypot(st.AtomX[a] - st.AtomX[2], st.AtomY[a] - st.AtomY[2],
-                           st.AtomZ[a] - st.AtomZ[2]),
-                std::hypot(last[i] - last[3], last[i + 1] - last[4], last[i + 2] - last[5]), 2e-5);
+    EXPECT_NEAR(
+        std::hypot(st.AtomX[a] - st.AtomX[2], st.AtomY[a] - st.AtomY[2], st.AtomZ[a] - st.AtomZ[2]),
+        std::hypot(last[i] - last[3], last[i + 1] - last[4], last[i + 2] - last[5]), 2e-5);
   }
 }
 
@@ -690,8 +691,9 @@ std::pair<int, int> spinStateOfInput(const std::string& path, const std::string&
     const cndos::CndosSetup head = cndos::parseCndosHead(text);
     return {model::StrToInt(head.CHARGE), head.MULT == "TRIPLET" ? 3 : 1};
   }
-  return {m.charge, m.multiplicity > 0 ? m.multiplicity
-                                       : fileio::lowestMultiplicity(fileio::electronCount(m, m.charge))};
+  return {m.charge, m.multiplicity > 0
+                        ? m.multiplicity
+                        : fileio::lowestMultiplicity(fileio::electronCount(m, m.charge))};
 }
 
 // Save As of every engine's input after each output was opened writes the charge and
@@ -710,11 +712,10 @@ TEST_F(EngineOutputsPeerTest, SaveAsAfterOpeningAnOutputWritesItsChargeAndMultip
       }
       const auto expected = expectedSpinState(c);
       // GAMESS's keyword dialog starts from its defaults made for the molecule.
-      KeywordText = w.keywords != nullptr
-                        ? std::string(w.keywords)
-                        : gamess::gamessDefaultsForMolecule(
-                              " $CONTRL SCFTYP=RHF RUNTYP=ENERGY $END\r\n"
-                              " $BASIS GBASIS=STO NGAUSS=3 $END\r\n");
+      KeywordText = w.keywords != nullptr ? std::string(w.keywords)
+                                          : gamess::gamessDefaultsForMolecule(
+                                                " $CONTRL SCFTYP=RHF RUNTYP=ENERGY $END\r\n"
+                                                " $BASIS GBASIS=STO NGAUSS=3 $END\r\n");
       const std::string path = m_dir.file(std::string("written.") + w.extension);
       std::filesystem::remove(path);
       // CNDO/S runs closed shells and triplets only: another multiplicity is refused.

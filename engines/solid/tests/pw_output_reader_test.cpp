@@ -240,7 +240,8 @@ TEST_F(PwOutputReaderTest, ReadPwoutSetsTheChargeAndMultiplicityOfTheRun) {
       {"neutral, no spin", electrons, 0, 1},
       {"a cation", "number of electrons       =         7.00", 1, 2},
       {"an anion with two unpaired electrons",
-       "number of electrons       =        10.00\n     total magnetization       =     2.00 Bohr mag/cell",
+       "number of electrons       =        10.00\n     total magnetization       =     2.00 Bohr "
+       "mag/cell",
        -2, 3},
   };
   for (const auto& c : cases) {

@@ -57,7 +57,8 @@ TEST_F(GaussianAnimationTest, FramesOfEachModeAndTheirLines) {
            " # OF POINTS ALONG THE PATH =   " + std::to_string(point) + "\n";
   // An IPCM run: each geometry's SCF is redone in the cavity until it settles, printing an
   // energy each time; the last one is the geometry's.
-  std::string ipcm = " # hf/sto-3g scrf=ipcm opt\n ----\n Symbolic\n Charge =  0 Multiplicity = 2\n";
+  std::string ipcm =
+      " # hf/sto-3g scrf=ipcm opt\n ----\n Symbolic\n Charge =  0 Multiplicity = 2\n";
   for (int point = 1; point <= 2; ++point) {
     ipcm += orientation("Input", point) + orientation("Standard", point);
     for (int cycle = 1; cycle <= 3; ++cycle)

@@ -138,7 +138,8 @@ TEST_F(NWChemOutputTest, ChargeAndMultiplicityAreThoseTheRunUsed) {
     std::string text;
     int charge, multiplicity;
   } cases[] = {
-      {"the DFT module", "          Charge           :     1\n          Spin multiplicity:     2\n", 1, 2},
+      {"the DFT module", "          Charge           :     1\n          Spin multiplicity:     2\n",
+       1, 2},
       {"the SCF module's UHF",
        "  alpha electrons =    12\n  beta  electrons =    11\n  charge          =  -1.00\n", -1, 2},
       {"the SCF module's ROHF", "  closed shells   =    10\n  open shells     =     2\n", 0, 3},
@@ -176,8 +177,8 @@ TEST_F(NWChemOutputTest, DynamicsStepsAreTheGeometries) {
             "    atom               coordinates                        gradient\n"
             "                 x          y          z           x          y          z\n"
             "   1 O       0.000000   0.000000   0.000000    0.0 0.0 0.0\n"
-            "   2 H       0.000000   0.000000   " + std::to_string(1.7 + 0.1 * k) +
-            "    0.0 0.0 0.0\n\n";
+            "   2 H       0.000000   0.000000   " +
+            std::to_string(1.7 + 0.1 * k) + "    0.0 0.0 0.0\n\n";
   const NWChemOutput out = readNWChemOutput(m_dir.write("qmd.out", text));
   ASSERT_EQ(out.steps.size(), 3u);
   EXPECT_EQ(out.geometryCount, 3);
