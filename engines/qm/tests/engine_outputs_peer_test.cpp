@@ -660,6 +660,46 @@ TEST_F(EngineOutputsPeerTest, DynamicsRunsEndOnTheirLastStep) {
   }
 }
 
+// File > Open of a formatted checkpoint: its molecule with the results the log of the same job
+// gives (cclib's reading of that log).
+TEST_F(EngineOutputsPeerTest, AFormattedCheckpointOpensAsAMolecule) {
+  const model::MoleculeStore& st = model::Store();
+  // A dianion with its charges and dipole.
+  const std::string anion = kCorpus + "/FChk/basicGaussian09/Mo4OCl4-sp.fchk";
+  const Values& anionLog = cclib().at(kCorpus + "/Gaussian/basicGaussian09/Mo4OCl4-sp.log");
+  storeMoleculeBefore(-2, 1);
+  ASSERT_TRUE(fileio::readFile(anion)) << (m_messages.empty() ? "" : m_messages.back());
+  ASSERT_EQ(st.AtomCount, 6);
+  EXPECT_EQ(st.AtomSymbol[1], "Mo");
+  EXPECT_EQ(st.BondCount, 5);
+  EXPECT_EQ(st.MolCharge, -2);
+  EXPECT_EQ(model::MolMultiplicity, 1);
+  EXPECT_EQ(st.MoLogFile, anion);
+  ASSERT_EQ(st.MullikenCount, 6);
+  for (int i = 1; i <= 6; ++i)
+    EXPECT_NEAR(st.MullikenCharge[i], anionLog.at("mulliken")[static_cast<std::size_t>(i - 1)],
+                2e-4);
+  ASSERT_EQ(st.DipoleSet, 1);
+  const std::vector<double>& dipole = anionLog.at("dipole");
+  EXPECT_NEAR(st.DipoleTotal, std::hypot(dipole[0], dipole[1], dipole[2]), 2e-3);
+  EXPECT_EQ(st.MoHomo, 26);
+  EXPECT_EQ(st.betaflag, 0);
+  // A radical cation: both spins' orbitals.
+  const std::string cation = kCorpus + "/FChk/basicGaussian09/dvb_un_sp.fchk";
+  const Values& cationLog = cclib().at(kCorpus + "/Gaussian/basicGaussian09/dvb_un_sp.log");
+  storeMoleculeBefore(1, 2);
+  ASSERT_TRUE(fileio::readFile(cation)) << (m_messages.empty() ? "" : m_messages.back());
+  ASSERT_EQ(st.AtomCount, 20);
+  EXPECT_EQ(st.BondCount, 20);
+  EXPECT_EQ(st.MolCharge, 1);
+  EXPECT_EQ(model::MolMultiplicity, 2);
+  EXPECT_EQ(st.MoHomo, 35);
+  EXPECT_EQ(st.homob, 34);
+  EXPECT_EQ(st.betaflag, 1);
+  EXPECT_NEAR(st.MoEnergy[1], cationLog.at("alpha")[0], 1e-4);
+  EXPECT_NEAR(st.MoEnergyBeta[35], cationLog.at("beta")[34], 1e-4);
+}
+
 // A head of each engine that names no charge or multiplicity, as a user's own keywords may;
 // the writer adds the molecule's. CNDO/S starts from its default head made for the molecule.
 struct InputWriter {
