@@ -36,8 +36,24 @@ NWChemAnimationScan scanNWChemAnimation(const std::string& path) {
   bool stepSeen = false;
   int lastStep = -1;
   SpinStateLines spin;
+  // A QMD run prints each step's geometry beside its gradient, after the step's energy.
+  bool dynamics = false;
+  std::string energy;
+  std::vector<std::string> stepLabels;
+  std::vector<int> stepLines;
   while (in.next(line)) {
     spin.take(line);
+    if (has(line, "NWChem QMD Module")) {
+      dynamics = true;
+    } else if (has(line, "Total DFT energy =") || has(line, "Total SCF energy =")) {
+      energy = model::Trim(line.substr(line.find('=') + 1));
+    } else if (dynamics && has(line, "ENERGY GRADIENTS")) {
+      if (static_cast<int>(stepLines.size()) >= fileio::kMaxAnimationFrames)
+        in.fail("at most " + std::to_string(fileio::kMaxAnimationFrames) + " frames",
+                "frame " + std::to_string(stepLines.size() + 1));
+      stepLabels.push_back("Step= " + std::to_string(stepLines.size()) + " Energy= " + energy);
+      stepLines.push_back(in.line() - 1);
+    }
     if (line == kDeckHeader) {
       scan.keywordText = readDeckEcho(in);
       scan.deckRead = true;
@@ -69,6 +85,10 @@ NWChemAnimationScan scanNWChemAnimation(const std::string& path) {
   const std::size_t frames = static_cast<std::size_t>(lastStep + 1);
   if (scan.frameLines.size() > frames) scan.frameLines.resize(frames);
   if (scan.labels.size() > scan.frameLines.size()) scan.labels.resize(scan.frameLines.size());
+  if (!stepLines.empty()) {
+    scan.labels = std::move(stepLabels);
+    scan.frameLines = std::move(stepLines);
+  }
   scan.spin = spin.result(scan.keywordText);
   return scan;
 }
@@ -80,12 +100,12 @@ void ReadNWChemFrame(fileio::LineSource& reader) {
     if (!reader.next(line)) return;
     // AnimFrameCount follows the reader's line, where the next seek starts from.
     s.AnimFrameCount = reader.line();
-    if (has(line, "Output coordinates in angstroms")) break;
+    if (has(line, "Output coordinates in angstroms") || has(line, "ENERGY GRADIENTS")) break;
   }
   fileio::MoleculeData m;
   m.title = s.MolTitle;
   m.charge = s.MolCharge;
-  m.atoms = readGeometryBlock(reader);
+  m.atoms = has(line, "ENERGY GRADIENTS") ? readGradientBlock(reader) : readGeometryBlock(reader);
   s.AnimFrameCount = reader.line();
   fileio::storeMolecule(m);
 }

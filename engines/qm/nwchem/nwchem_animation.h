@@ -1,5 +1,5 @@
-// An NWChem optimisation output as frames of the animation window ("NWChem Animation"): one
-// frame per optimisation step, each read on demand from its "Output coordinates" block.
+// An NWChem optimisation or QMD output as frames of the animation window ("NWChem Animation"):
+// one frame per optimisation or dynamics step, each read on demand from its block.
 #pragma once
 
 #include <string>
@@ -20,7 +20,8 @@ struct NWChemAnimationScan {
 };
 
 // Scans the output. Frames are the "Step" headers, cut to the last step number + 1 (no step
-// summaries, no frames). Throws model::FileError, and model::ParseError naming the file and
+// summaries, no frames); in a QMD run they are its steps' gradient blocks instead, labelled
+// "Step= n Energy= e" (n from 0, e the step's total energy). Throws model::FileError, and model::ParseError naming the file and
 // line past 20000 frames.
 NWChemAnimationScan scanNWChemAnimation(const std::string& path);
 
@@ -30,7 +31,7 @@ NWChemAnimationScan scanNWChemAnimation(const std::string& path);
 // molecule. Throws as scanNWChemAnimation with the source and the molecule as they were.
 void ImportNWChemAnimation(const std::string& file);
 
-// Reads the next coordinate block from the reader's position into the main molecule, counting
+// Reads the next coordinate block (or a QMD step's gradient block) from the reader's position into the main molecule, counting
 // every line in AnimFrameCount; at the end of the file nothing changes. Throws
 // model::ParseError on a malformed atom line, the molecule as it was.
 void ReadNWChemFrame(fileio::LineSource& reader);

@@ -99,25 +99,10 @@ void readMulliken(LineSource& in, NWChemOutput& out) {
   readPopulationRows(in, out);
 }
 
-// A gradient block of a dynamics step: a blank line and two heading lines, then rows of
-// number, tag, x, y, z in bohr and the gradient, up to a blank line.
 NWChemStep readGradientStep(LineSource& in, double energy) {
-  skip(in, 3, "the head of the gradient block");
   NWChemStep step;
   step.energy = energy;
-  for (std::string line = next(in, "an atom's gradient"); !model::Trim(line).empty();
-       line = next(in, "an atom's gradient or an empty line")) {
-    const std::vector<std::string> f = fileio::splitFields(line);
-    if (f.size() < 5)
-      in.fail("an atom line of number, tag and coordinates", fileio::quotedText(line));
-    fileio::MoleculeAtom a;
-    a.symbol = f[1];
-    a.element = elementOfTag(f[1]);
-    a.x = in.real(f[2], "a coordinate") * kBohr;
-    a.y = in.real(f[3], "a coordinate") * kBohr;
-    a.z = in.real(f[4], "a coordinate") * kBohr;
-    step.atoms.push_back(a);
-  }
+  step.atoms = readGradientBlock(in);
   return step;
 }
 
@@ -336,6 +321,27 @@ std::string readDeckEcho(LineSource& in) {
     }
   }
   return text;
+}
+
+std::vector<fileio::MoleculeAtom> readGradientBlock(LineSource& in) {
+  // A blank line and two heading lines, then rows of number, tag, x, y, z in bohr and the
+  // gradient, up to a blank line.
+  skip(in, 3, "the head of the gradient block");
+  std::vector<fileio::MoleculeAtom> atoms;
+  for (std::string line = next(in, "an atom's gradient"); !model::Trim(line).empty();
+       line = next(in, "an atom's gradient or an empty line")) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (f.size() < 5)
+      in.fail("an atom line of number, tag and coordinates", fileio::quotedText(line));
+    fileio::MoleculeAtom a;
+    a.symbol = f[1];
+    a.element = elementOfTag(f[1]);
+    a.x = in.real(f[2], "a coordinate") * kBohr;
+    a.y = in.real(f[3], "a coordinate") * kBohr;
+    a.z = in.real(f[4], "a coordinate") * kBohr;
+    atoms.push_back(a);
+  }
+  return atoms;
 }
 
 std::vector<fileio::MoleculeAtom> readGeometryBlock(LineSource& in) {

@@ -87,6 +87,9 @@ NWChemOutput readNWChemOutput(const std::string& path);
 std::string readDeckEcho(fileio::LineSource& in);
 // The atom lines of an "Output coordinates" block, from the line after its header.
 std::vector<fileio::MoleculeAtom> readGeometryBlock(fileio::LineSource& in);
+// The atoms of an "ENERGY GRADIENTS" block, from the line after its heading: coordinates in
+// bohr, given in Å.
+std::vector<fileio::MoleculeAtom> readGradientBlock(fileio::LineSource& in);
 // The element of an atom tag: the symbol it names ignoring case, else the one its leading
 // letters name ("O1", "H_a"), else 0.
 int elementOfTag(const std::string& tag);

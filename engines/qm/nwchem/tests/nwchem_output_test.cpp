@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engines/qm/nwchem/nwchem_animation.h"
+#include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/parse_error.h"
 
@@ -165,12 +168,13 @@ TEST_F(NWChemOutputTest, ChargeAndMultiplicityAreThoseTheRunUsed) {
   }
 }
 
-// A QMD run prints each step's geometry only beside its gradient, in bohr.
-TEST_F(NWChemOutputTest, DynamicsStepsAreTheGeometries) {
-  std::string text =
-      " Output coordinates in angstroms\n\n  No. Tag Charge X Y Z\n ----\n"
-      "    1 O   8.0  0.0 0.0 0.0\n    2 H   1.0  0.0 0.0 0.9\n\n"
-      "                                 NWChem QMD Module\n";
+// A QMD run of OH (a doublet) after `head`: three steps, each printed only beside its gradient,
+// in bohr, after its energy; the H atom 1.7, 1.8 and 1.9 bohr from the O.
+std::string qmdRun(const std::string& head) {
+  std::string text = head +
+                     " Output coordinates in angstroms\n\n  No. Tag Charge X Y Z\n ----\n"
+                     "    1 O   8.0  0.0 0.0 0.0\n    2 H   1.0  0.0 0.0 0.9\n\n"
+                     "                                 NWChem QMD Module\n";
   for (int k = 0; k < 3; ++k)
     text += "         Total DFT energy =     -75.0" + std::to_string(k) +
             "\n\n                         DFT ENERGY GRADIENTS\n\n"
@@ -179,13 +183,38 @@ TEST_F(NWChemOutputTest, DynamicsStepsAreTheGeometries) {
             "   1 O       0.000000   0.000000   0.000000    0.0 0.0 0.0\n"
             "   2 H       0.000000   0.000000   " +
             std::to_string(1.7 + 0.1 * k) + "    0.0 0.0 0.0\n\n";
-  const NWChemOutput out = readNWChemOutput(m_dir.write("qmd.out", text));
+  return text;
+}
+
+TEST_F(NWChemOutputTest, DynamicsStepsAreTheGeometries) {
+  const NWChemOutput out = readNWChemOutput(m_dir.write("qmd.out", qmdRun("")));
   ASSERT_EQ(out.steps.size(), 3u);
   EXPECT_EQ(out.geometryCount, 3);
   EXPECT_DOUBLE_EQ(out.steps[1].energy, -75.01);
   ASSERT_EQ(out.atoms.size(), 2u);
   EXPECT_EQ(out.atoms[1].element, 1);
   EXPECT_NEAR(out.atoms[1].z, 1.9 / 1.889725989, 1e-12);
+}
+
+// The animation's frames are the steps, and the run's charge and multiplicity go with them.
+TEST_F(NWChemOutputTest, DynamicsAnimationHasAFramePerStep) {
+  model::Store().MolCharge = -1;
+  model::MolMultiplicity = 1;
+  ImportNWChemAnimation(m_dir.write(
+      "qmd.out",
+      qmdRun("          Charge           :     0\n          Spin multiplicity:     2\n")));
+  fileio::AnimationSource& source = fileio::animationSource();
+  EXPECT_EQ(source.List1, (std::vector<std::string>{"Step= 0 Energy= -75.00",
+                                                    "Step= 1 Energy= -75.01",
+                                                    "Step= 2 Energy= -75.02"}));
+  EXPECT_EQ(model::Store().MolCharge, 0);
+  EXPECT_EQ(model::MolMultiplicity, 2);
+  const model::MoleculeStore& s = model::Store();
+  source.readFrame(2);
+  EXPECT_NEAR(s.AtomZ[2] - s.AtomZ[1], 1.9 / 1.889725989, 1e-9);
+  source.readFrame(0);
+  EXPECT_NEAR(s.AtomZ[2] - s.AtomZ[1], 1.7 / 1.889725989, 1e-9);
+  source = fileio::AnimationSource{};
 }
 
 TEST_F(NWChemOutputTest, OpenShellChargesAreThoseOfTheTotalDensity) {
