@@ -204,9 +204,9 @@ TEST_F(NWChemOutputTest, DynamicsAnimationHasAFramePerStep) {
       "qmd.out",
       qmdRun("          Charge           :     0\n          Spin multiplicity:     2\n")));
   fileio::AnimationSource& source = fileio::animationSource();
-  EXPECT_EQ(source.List1, (std::vector<std::string>{"Step= 0 Energy= -75.00",
-                                                    "Step= 1 Energy= -75.01",
-                                                    "Step= 2 Energy= -75.02"}));
+  EXPECT_EQ(source.List1,
+            (std::vector<std::string>{"Step= 0 Energy= -75.00", "Step= 1 Energy= -75.01",
+                                      "Step= 2 Energy= -75.02"}));
   EXPECT_EQ(model::Store().MolCharge, 0);
   EXPECT_EQ(model::MolMultiplicity, 2);
   const model::MoleculeStore& s = model::Store();
