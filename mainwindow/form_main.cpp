@@ -358,17 +358,26 @@ void TFormMain::FormCreate() {
     model::AppPath = model::IncludeTrailingPathDelimiter(m_options.appPath);
   const std::string& appPath = model::AppPath;
   WriteDebugLog("AppPath " + appPath);
+  // The program folder may be read-only and serves every user: what a user's work writes goes
+  // to the user's own folders. A program folder given by the caller keeps it all beside it.
+  const std::string userData = model::userDataFolder();
+  const std::string scratchRoot = model::userScratchRoot();
+  const bool userFolders = m_options.appPath.empty() && !userData.empty() && !scratchRoot.empty();
+  model::UserPath = userFolders ? userData + "/" : appPath;
+  if (userFolders) SeedUserFolder(appPath, model::UserPath);
+  const std::string stackRoot = userFolders ? scratchRoot + "/" : appPath;
 
   // The first instance clears the scratch folders a crash left; later ones leave them, as
   // they may belong to a running instance.
   m_lock = platform::InstanceLock::shared("Quorvalen", m_othersRunning);
   if (m_othersRunning) {
     WriteDebugLog("Quorvalen alreedy exist");
-    removeOrphanedScratchFolders(appPath);
+    removeOrphanedScratchFolders(stackRoot);
   } else {
-    RemoveStaleScratchFolders(appPath);
+    RemoveStaleScratchFolders(stackRoot);
   }
-  TakeScratchFolder(appPath);
+  TakeScratchFolder(stackRoot);
+  if (userFolders) RemoveScratchFolderOnSignal();
   WriteDebugLog("StackPath " + model::StackPath);
   WriteDebugLog("StackPathNo " + std::to_string(model::StackPathNo));
   WriteDebugLog("ComputerName " + model::ComputerName);
@@ -379,23 +388,25 @@ void TFormMain::FormCreate() {
   item("rotFree").SetChecked(true);
   item("superone").SetVisible(false);
   // The server list is the user's to edit: the shipped default only seeds it once.
-  CopyIfMissing(appPath + "default_server.ini", appPath + "quorva_server.ini");
+  CopyIfMissing(appPath + "default_server.ini", model::UserFile("quorva_server.ini"));
 
   const int localeId = m_options.localeId >= 0 ? m_options.localeId : platform::userLocaleId();
-  m_commandLine = ParseCommandLine(m_options.args, appPath);
+  m_commandLine = ParseCommandLine(m_options.args);
+  m_commandLine.file = ResolveCommandLineFile(m_commandLine.file, model::WorkDir, appPath);
   if (m_commandLine.makeShortcuts) {
+    // Such a start opens no window: its messages go where a batch run's go, and a failure
+    // is its exit status.
     try {
-      platform::Shortcut shortcut{
-          "quorvalen", "Quorvalen", fs::path(appPath) / "quorvalen", {}, "Molecular modelling"};
-      platform::createShortcuts(shortcut);
-      if (m_commandLine.resetElements) ResetElementTable();
+      createShortcuts(true);
+      model::ShowMessage(localeId == 1041
+                             ? "Quorvalenのショートカットアイコンを作成しました."
+                               "\r\n終了後にQuorvalenを再起動してください."
+                             : "Quorvalen shortcut is created.\r\nPlease restart after close.");
+      fileio::BatchExitCode = 0;
     } catch (const std::exception& e) {
-      ui::ShowMessage(std::string("ERROR: ") + e.what());
+      model::ShowMessage(std::string("ERROR: ") + e.what());
+      fileio::BatchExitCode = 1;
     }
-    ui::ShowMessage(localeId == 1041
-                        ? "Quorvalenのショートカットアイコンを作成しました."
-                          "\r\n終了後にQuorvalenを再起動してください."
-                        : "Quorvalen shortcut is created.\r\nPlease restart after close.");
     ui::app().Terminate();
   }
   model::BatchMode = m_commandLine.batchMode;
@@ -428,10 +439,12 @@ void TFormMain::FormCreate() {
     const std::string warning = LoadStartupSettings(appPath, model::workingSettingsFile());
     // A batch mode has no one to close a box: core messages go to its standard error.
     if (!warning.empty()) model::ShowMessage(warning);
+    // "-ss": the shipped element table replaces the user's, saved with the settings at close.
+    if (m_commandLine.resetElements) ResetElementTable();
   } catch (const std::exception& e) {
     model::ShowMessage(e.what());
   }
-  WriteNmrReferenceWhenMissing(appPath);
+  WriteNmrReferenceWhenMissing(model::UserFolder());
   // The bead pseudo-elements take their colours once the element table is read.
   dpd::InitDPDBeadElements();
   applyDisplayCheckStates();
@@ -534,8 +547,12 @@ void TFormMain::handOffCommandLineFile() {
       ui::app().Terminate();
     return;
   }
-  // A file named on the command line that is not there leaves nothing to work on.
-  if (!model::FileExists(model::CurrentFile)) ui::app().Terminate();
+  // A file named on the command line that is not there leaves nothing to work on; the caller
+  // learns of it from the status as well as from the message.
+  if (!model::FileExists(model::CurrentFile)) {
+    fileio::BatchExitCode = 1;
+    ui::app().Terminate();
+  }
 }
 
 bool TFormMain::saveAsPrompt() {
@@ -662,13 +679,21 @@ void TFormMain::CheckDuplicateElements() {
   }
 }
 
+namespace {
+
+// The shipped settings as this version made them: "atoms_new.xjx", which the program folder's
+// "atoms.xjx" is a copy of where the installation has not replaced it.
+std::string shippedElementFile() {
+  const std::string fresh = model::AppPath + "atoms_new.xjx";
+  return model::FileExists(fresh) ? fresh : model::AppPath + "atoms.xjx";
+}
+
+}  // namespace
+
 // The shipped table replaces the user's; only the settings line and the element rows are
 // read back, the other settings stay as the user had them.
 void TFormMain::ResetElementTable() {
-  std::error_code ec;
-  fs::copy_file(model::AppPath + "atoms_new.xjx", model::AppPath + "atoms.xjx",
-                fs::copy_options::overwrite_existing, ec);
-  fileio::loadParam(model::AppPath + "atoms.xjx", fileio::LoadElementTable);
+  fileio::loadParam(shippedElementFile(), fileio::LoadElementTable);
   UpdateStartMenuItems();
 }
 
@@ -712,11 +737,8 @@ void TFormMain::loadMyprofClick() {
 
 void TFormMain::initMyprofClick() {
   try {
-    std::error_code ec;
-    fs::copy_file(model::AppPath + "atoms_new.xjx", model::AppPath + "atoms.xjx",
-                  fs::copy_options::overwrite_existing, ec);
     // Back to the shipped settings, but the recent-file list is the user's and is kept.
-    fileio::loadParam(model::AppPath + "atoms.xjx", fileio::LoadAllButRecentFiles);
+    fileio::loadParam(shippedElementFile(), fileio::LoadAllButRecentFiles);
     fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -724,14 +746,11 @@ void TFormMain::initMyprofClick() {
   UpdateStartMenuItems();
 }
 
-void TFormMain::createShortcuts() {
+void TFormMain::createShortcuts(bool rethrow) {
   try {
-    platform::createShortcuts({"quorvalen",
-                               "Quorvalen",
-                               fs::path(model::AppPath) / "quorvalen",
-                               {},
-                               "Molecular modelling"});
+    platform::createShortcuts(mainwindow::desktopShortcut(model::AppPath));
   } catch (const std::exception& e) {
+    if (rethrow) throw;
     ui::ShowMessage(std::string("ERROR: ") + e.what());
   }
 }

@@ -245,7 +245,8 @@ class TFormMain : public ui::Form {
   void loadMyprofClick();
   void initMyprofClick();
   void aboutClick();
-  void createShortcuts();
+  // The desktop entries; a failure is shown, or thrown on with `rethrow`.
+  void createShortcuts(bool rethrow = false);
   void packPbcClick(const std::string& name);
   void jobSubmissionClick();
 

@@ -1,13 +1,19 @@
 #include "mainwindow/startup.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "fileio/settings_file.h"
 #include "model/element_table.h"
@@ -68,7 +74,7 @@ void CopyIfMissing(const std::string& from, const std::string& to) {
   if (!fs::exists(to, ec) && fs::exists(from, ec)) fs::copy_file(from, to, ec);
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& appPath) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
   const std::string first = platform::lowerCase(arg(0));
@@ -85,11 +91,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
   if (args.size() > fileAt + 2) {
     for (std::size_t k = 0; k < line.batchArgs.size(); ++k) line.batchArgs[k] = arg(fileAt + 2 + k);
   }
-  // A bare file name is taken from the program folder.
-  if (!line.file.empty() && line.file.find('/') == std::string::npos) {
-    line.file = appPath + line.file;
-  }
   return line;
+}
+
+std::string ResolveCommandLineFile(const std::string& name, const std::string& workDir,
+                                   const std::string& appPath) {
+  if (name.empty() || name.front() == '/') return name;
+  const std::string here = (fs::path(workDir) / name).lexically_normal().string();
+  // A bare name not in the current folder may be one of the program folder's own files.
+  if (name.find('/') == std::string::npos && !model::FileExists(here) &&
+      model::FileExists(appPath + name))
+    return appPath + name;
+  return here;
 }
 
 void RemoveScratchFolder(const std::string& folder) {
@@ -102,10 +115,10 @@ void RemoveScratchFolder(const std::string& folder) {
   fs::remove(folder, ec);
 }
 
-void RemoveStaleScratchFolders(const std::string& appPath) {
+void RemoveStaleScratchFolders(const std::string& root) {
   std::error_code ec;
   std::vector<std::string> stale;
-  for (const auto& entry : fs::directory_iterator(appPath, ec)) {
+  for (const auto& entry : fs::directory_iterator(root, ec)) {
     if (entry.is_directory(ec) &&
         model::MatchesMask(entry.path().filename().string(), "xj_stack_*")) {
       stale.push_back(entry.path().string());
@@ -114,10 +127,10 @@ void RemoveStaleScratchFolders(const std::string& appPath) {
   for (const auto& folder : stale) RemoveScratchFolder(folder);
 }
 
-void removeOrphanedScratchFolders(const std::string& appPath) {
+void removeOrphanedScratchFolders(const std::string& root) {
   std::error_code ec;
   std::vector<std::string> orphaned;
-  for (const auto& entry : fs::directory_iterator(appPath, ec)) {
+  for (const auto& entry : fs::directory_iterator(root, ec)) {
     if (entry.is_directory(ec) &&
         model::MatchesMask(entry.path().filename().string(), "xj_stack_*") &&
         ownerHasEnded(entry.path())) {
@@ -127,10 +140,14 @@ void removeOrphanedScratchFolders(const std::string& appPath) {
   for (const auto& folder : orphaned) RemoveScratchFolder(folder);
 }
 
-int TakeScratchFolder(const std::string& appPath) {
+int TakeScratchFolder(const std::string& root) {
   const std::string pid = std::to_string(::getpid());
+  std::error_code made;
+  // The undo files show the user's molecules: the root is the user's alone.
+  if (fs::create_directories(root, made))
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::replace, made);
   for (int n = 1; n <= 50; ++n) {
-    const std::string path = appPath + "xj_stack_" + std::to_string(n);
+    const std::string path = root + "xj_stack_" + std::to_string(n);
     std::error_code ec;
     // create_directory tells a folder another instance made a moment ago from ours.
     if (fs::create_directory(path, ec)) {
@@ -142,6 +159,78 @@ int TakeScratchFolder(const std::string& appPath) {
     if (ec) throw std::runtime_error("ERROR: cannot make the scratch folder " + path);
   }
   throw std::runtime_error("ERROR: all fifty scratch folders xj_stack_1 .. xj_stack_50 are in use");
+}
+
+namespace {
+
+// The write end of the pipe through which the signal handler wakes the cleaning thread: only a
+// write is safe inside a handler, the folder is removed outside it.
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int signo) {
+  const unsigned char byte = static_cast<unsigned char>(signo);
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+void RemoveScratchFolderOnSignal() {
+  if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC) != 0) return;
+  std::thread([] {
+    unsigned char signo = 0;
+    while (::read(signalPipe[0], &signo, 1) < 0 && errno == EINTR) {
+    }
+    RemoveScratchFolder(model::StackPath);
+    // The process then ends as the signal would have ended it, so its caller sees the signal.
+    ::signal(signo, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signo);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signo);
+    ::_exit(128 + signo);
+  }).detach();
+  struct sigaction action {};
+  action.sa_handler = onTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signo : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signo, &action, nullptr);
+}
+
+void SeedUserFolder(const std::string& appPath, const std::string& userPath) {
+  std::error_code ec;
+  fs::create_directories(userPath, ec);
+  // The program folder's copies of what the user's work changes; the rest of the program
+  // folder (programs, data, defaults read as they stand) is read from where it is.
+  static const char* const kSeeded[] = {"quorva_hostkeys.ini", "quorva_site.ini",
+                                        "MolecularLibraries", "gmx_solvent",
+                                        "GmxMolecules", "initdat.xjx",
+                                        "gauss_default.xjx", "gamess_default.xjx",
+                                        "nwchem_default.xjx", "xj_nmr.ref",
+                                        "xj_irscale.ref", "lammps_default.lmp_set"};
+  for (const char* name : kSeeded) {
+    const fs::path from = fs::path(appPath) / name, to = fs::path(userPath) / name;
+    if (fs::exists(to, ec) || !fs::exists(from, ec)) continue;
+    fs::copy(from, to, fs::copy_options::recursive, ec);
+  }
+}
+
+platform::Shortcut desktopShortcut(const std::string& appPath) {
+  platform::Shortcut s{"quorvalen", "Quorvalen", fs::path(appPath) / "quorvalen", {},
+                       "Molecular modelling"};
+  // The formats a file manager may hand over: the molecule and engine-input formats the
+  // program opens by their extension.
+  s.mimeTypes = {"chemical/x-pdb",          "chemical/x-mdl-molfile", "chemical/x-mdl-sdfile",
+                 "chemical/x-mol2",         "chemical/x-xyz",         "chemical/x-cif",
+                 "chemical/x-mopac-input",  "chemical/x-gaussian-input"};
+  std::error_code ec;
+  const fs::path icons = fs::path(appPath) / "icons";
+  if (fs::is_directory(icons / "hicolor", ec)) {
+    s.icon = "quorvalen";
+    s.iconThemes = icons;
+  }
+  if (const fs::path mime = fs::path(appPath) / "quorvalen-mime.xml"; fs::exists(mime, ec))
+    s.mimePackage = mime;
+  return s;
 }
 
 std::string DecideLanguage(int langNo, int localeId) {

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
+
 namespace mainwindow {
 
 // What the command line asks for.
 struct CommandLine {
   bool makeShortcuts = false;  // "-s" or "-ss"
   bool resetElements = false;  // "-ss"
-  std::string file;            // with AppPath in front when it had no folder part
+  std::string file;            // as given; see ResolveCommandLineFile
   std::string batchMode;       // lower-cased
   std::array<std::string, 8> batchArgs;
 };
@@ -23,20 +25,40 @@ void CopyIfMissing(const std::string& from, const std::string& to);
 
 // Reads the arguments after the program name. "-f name mode args…" and "name mode args…"
 // give the file, the mode word and up to eight arguments.
-CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& appPath);
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// The file named on the command line as the program opens it: an absolute name as it stands,
+// any other against the working folder, as every program does; a bare name that the working
+// folder does not hold but the program folder does is the program folder's.
+std::string ResolveCommandLineFile(const std::string& name, const std::string& workDir,
+                                   const std::string& appPath);
 
-// Removes every "xj_stack_*" folder of the program folder with the files in it (only the
-// first instance calls this: the folders of running instances would go too).
-void RemoveStaleScratchFolders(const std::string& appPath);
+// The scratch folders "xj_stack_"n live in `root` (with a trailing "/"): the user's scratch
+// root (model::userScratchRoot()), or the program folder a caller such as a test names.
+// Removes every "xj_stack_*" folder of the root with the files in it (only the first instance
+// calls this: the folders of running instances would go too).
+void RemoveStaleScratchFolders(const std::string& root);
 // Removes the "xj_stack_*" folders whose owner (see TakeScratchFolder) has ended, which a
 // killed instance leaves; any instance may call it, as running owners keep theirs.
-void removeOrphanedScratchFolders(const std::string& appPath);
-// Takes the first free "xj_stack_"n (n 1 .. 50), makes it with a file "owner" naming this
-// process (its id and start time) and returns n; StackPath and StackPathNo are set. Throws
-// std::runtime_error when all fifty are taken or it cannot be made.
-int TakeScratchFolder(const std::string& appPath);
+void removeOrphanedScratchFolders(const std::string& root);
+// Takes the first free "xj_stack_"n (n 1 .. 50) in the root (made, readable by the user only,
+// when missing), makes it with a file "owner" naming this process (its id and start time) and
+// returns n; StackPath and StackPathNo are set. Throws std::runtime_error when all fifty are
+// taken or it cannot be made.
+int TakeScratchFolder(const std::string& root);
 // Deletes the files of the folder and the folder itself; nothing when it does not exist.
 void RemoveScratchFolder(const std::string& folder);
+// From now on SIGTERM, SIGINT and SIGHUP remove this instance's scratch folder (StackPath)
+// before they end the process as they would have.
+void RemoveScratchFolderOnSignal();
+
+// The user's data folder (model::UserPath) on a first start: made, then given the program
+// folder's copies of the files and folders the user's work changes (host keys, site
+// settings, libraries, solvents, saved defaults) that it does not hold yet.
+void SeedUserFolder(const std::string& appPath, const std::string& userPath);
+
+// The main program's desktop entry: the program of the program folder, its icon and the
+// formats it opens.
+platform::Shortcut desktopShortcut(const std::string& appPath);
 
 // "JP" or "EN" from the language setting (0 by locale, 1 Japanese, 2 English).
 std::string DecideLanguage(int langNo, int localeId);

@@ -1,6 +1,7 @@
 #include "mdtools/free_energy_staging.h"
 
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "remote/shell_text.h"
 
 namespace mdtools {
@@ -26,7 +27,7 @@ bool refusedName(const std::string& name) {
 
 std::string stagingFolder(const std::string& dirname) {
   if (refusedName(dirname)) throw StagingNameError("ERROR: Invalid job folder name: " + dirname);
-  return model::AppPath + dirname;
+  return model::UserFile(dirname);
 }
 
 std::string psftpLine(const std::string& command, std::initializer_list<std::string> paths) {

@@ -15,7 +15,7 @@ class StagingNameError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// AppPath + dirname. The name must stay below the program folder: an empty name, an
+// the user's folder (model::UserFile) + dirname. The name must stay below the program folder: an empty name, an
 // absolute one ("/x", "\x", "C:…") or one with a ".." part throws StagingNameError with
 // "ERROR: Invalid job folder name: <dirname>".
 std::string stagingFolder(const std::string& dirname);

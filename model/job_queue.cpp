@@ -8,6 +8,7 @@
 #include "model/messages.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/settings_location.h"
 
 namespace model {
 
@@ -23,7 +24,7 @@ void SubmitJobToQueue(int priority, int cores, const std::string& userText,
   const std::string line = std::to_string(priority) + " " + std::to_string(cores) + " \"" +
                            UserName + "\" \"" + jobFile + "\"\r\n";
   for (int n = 1; n <= kMaxQueuedJobs; ++n) {
-    const std::string path = AppPath + "dowmark_" + std::to_string(n) + ".que";
+    const std::string path = UserFile("dowmark_" + std::to_string(n) + ".que");
     // Created exclusively: two instances of the program never take the same number.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {

@@ -10,7 +10,7 @@ namespace model {
 inline constexpr const char* kJobManagerStartWord = "qvStartJM01";
 inline constexpr int kMaxQueuedJobs = 99;
 
-// Writes one line into the first of AppPath + "dowmark_" + n + ".que" (n = 1 .. 99) that
+// Writes one line into the first of UserFile("dowmark_" + n + ".que") (n = 1 .. 99) that
 // does not exist: the priority, a blank, the core count, a blank, UserName in double quotes,
 // a blank and the job file's path in double quotes (the user-text argument is not used; every
 // caller passes UserName). Then starts the job manager (AppPath + "dowmark", window title

@@ -5,6 +5,9 @@
 #include "model/process_globals.h"
 
 namespace model {
+
+std::string UserPath;
+
 namespace {
 
 std::string& workingFile() {
@@ -17,15 +20,38 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
+// $variable/quorvalen, else $HOME/homeFolder/quorvalen; a relative value is to be ignored, as
+// the base directory rules say.
+std::string baseFolder(const char* variable, const char* homeFolder) {
+  const std::string xdg = environment(variable);
+  if (!xdg.empty() && xdg.front() == '/') return xdg + "/quorvalen";
+  const std::string home = environment("HOME");
+  if (!home.empty()) return home + "/" + homeFolder + "/quorvalen";
+  return "";
+}
+
 }  // namespace
 
 std::string userConfigFolder() {
-  // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
-  const std::string xdg = environment("XDG_CONFIG_HOME");
-  if (!xdg.empty() && xdg.front() == '/') return xdg + "/quorvalen";
-  const std::string home = environment("HOME");
-  if (!home.empty()) return home + "/.config/quorvalen";
-  return "";
+  return baseFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::string userDataFolder() {
+  return baseFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string userScratchRoot() {
+  const std::string runtime = environment("XDG_RUNTIME_DIR");
+  if (!runtime.empty() && runtime.front() == '/') return runtime + "/quorvalen";
+  return baseFolder("XDG_CACHE_HOME", ".cache");
+}
+
+std::string UserFile(const std::string& name) {
+  return (UserPath.empty() ? AppPath : UserPath) + name;
+}
+
+std::string UserFolder() {
+  return UserFile("");
 }
 
 std::string userSettingsFile() {

@@ -8,6 +8,25 @@ namespace model {
 // The user's folder of this program's settings: $XDG_CONFIG_HOME/quorvalen when that names an
 // absolute folder, else $HOME/.config/quorvalen; empty when neither is set. Not made here.
 std::string userConfigFolder();
+// The user's folder of this program's own files (job queues, server profiles, host keys,
+// libraries, job staging folders): $XDG_DATA_HOME/quorvalen when that names an absolute
+// folder, else $HOME/.local/share/quorvalen; empty when neither is set. Not made here.
+std::string userDataFolder();
+// Where a running instance makes its scratch folder: $XDG_RUNTIME_DIR/quorvalen (a folder that
+// lives as long as the user's session), else the cache folder $XDG_CACHE_HOME/quorvalen or
+// $HOME/.cache/quorvalen; empty when none is set. Not made here.
+std::string userScratchRoot();
+// The folder of the user's own files with a trailing "/": job queues, server profiles, host
+// keys, libraries, saved defaults and job staging folders. The program folder until start-up
+// points it into userDataFolder(), as the program folder may be read-only and serves every
+// user.
+extern std::string UserPath;
+// UserPath + name; AppPath + name while UserPath is unset. Every file the user's work writes
+// beside the program goes through here.
+std::string UserFile(const std::string& name);
+// UserFile(""): the user's folder with its trailing "/".
+std::string UserFolder();
+
 // userConfigFolder() + "/atoms1.xjx", or empty with it.
 std::string userSettingsFile();
 

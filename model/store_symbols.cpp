@@ -10,6 +10,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 
 namespace model {
 
@@ -40,7 +41,7 @@ std::string GetMoleculeChangedPrompt() {
 
 std::string ReadInitDatHeader() {
   try {
-    TFileReader reader(AppPath + "initdat.xjx");
+    TFileReader reader(UserFile("initdat.xjx"));
     std::string header, line;
     for (int i = 0; i < 2 && reader.line_input(line); ++i) header += line + "\r\n";
     return header;
@@ -70,7 +71,7 @@ bool WriteInitDat(const std::string& keywords) {
   for (const std::string& l : lines) text += l + "\n";
   text += " C    0.000000 0    0.000000 0    0.000000 0    0  0  0\n";
   text += " H    1.100000 1    0.000000 0    0.000000 0    1  0  0\n";
-  const std::string path = AppPath + "initdat.xjx";
+  const std::string path = UserFile("initdat.xjx");
   try {
     WriteFileReplacing(path, text);
   } catch (const FileError& e) {

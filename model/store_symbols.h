@@ -15,11 +15,11 @@ void NormalizeAtomSymbols();
 // The save question: "The molecule has changed." CR LF "Do you want to save the changes?",
 // or the Japanese text when Language is "JP".
 std::string GetMoleculeChangedPrompt();
-// The first two lines of AppPath + "initdat.xjx", each followed by CR LF; empty when the file
+// The first two lines of UserFile("initdat.xjx"), each followed by CR LF; empty when the file
 // cannot be read.
 std::string ReadInitDatHeader();
 
-// Rewrites AppPath + "initdat.xjx", the stored head of new MOPAC inputs: the first three
+// Rewrites UserFile("initdat.xjx"), the stored head of new MOPAC inputs: the first three
 // lines of the keyword text after its leading "*" comment lines (empty lines when the text
 // has fewer), then the default two-atom Z-matrix. A failed write shows "ERROR: failed to save "
 // + the path and the reason, leaves the old file as it was and returns false.

@@ -14,6 +14,7 @@
 #include "platform/batch_state.h"
 #include "platform/file_masks.h"
 #include "platform/spawn.h"
+#include "platform/temp_file.h"
 #include "platform/text_case.h"
 
 extern char** environ;
@@ -114,6 +115,13 @@ int Interpreter::runFile(const std::filesystem::path& file, const std::vector<st
     say(m_io.err, "Batch files are nested more than " + std::to_string(maxBatchNesting) +
                       " deep; the run stops at " + file.string() + "\n");
     m_quit = true;
+    m_errorLevel = 1;
+    return 1;
+  }
+  std::error_code folderError;
+  // A folder opens as an empty stream: it would pass for a batch file with nothing to do.
+  if (std::filesystem::is_directory(file, folderError)) {
+    say(m_io.err, "The batch file is a folder: " + file.string() + "\n");
     m_errorLevel = 1;
     return 1;
   }
@@ -289,10 +297,11 @@ int Interpreter::runPipeline(std::vector<SimpleCommand>& stages) {
       } else {
         // A stage that runs here ends before the next one starts, so the output between them
         // waits in an unlinked temporary file: a pipe could fill up with nobody reading it.
-        char name[] = "/tmp/qv_batchXXXXXX";
-        spool = mkostemp(name, O_CLOEXEC);
-        if (spool < 0) return 1;
-        unlink(name);
+        try {
+          spool = unlinkedTempFile("qv_batch");
+        } catch (const std::runtime_error&) {
+          return 1;
+        }
         opened.push_back(spool);
         io.out = spool;
       }

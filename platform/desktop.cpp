@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/process.h"
+#include "platform/run_captured.h"
 
 namespace platform {
 namespace {
@@ -68,10 +69,35 @@ std::filesystem::path desktopFolder() {
   return home() / "Desktop";
 }
 
-std::filesystem::path menuFolder() {
+std::filesystem::path dataHome() {
   const std::string data = environmentValue("XDG_DATA_HOME");
-  return (data.empty() ? home() / ".local" / "share" : std::filesystem::path(data)) /
-         "applications";
+  return data.empty() ? home() / ".local" / "share" : std::filesystem::path(data);
+}
+
+std::filesystem::path menuFolder() {
+  return dataHome() / "applications";
+}
+
+void copyOrThrow(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::create_directories(to.parent_path(), ec);
+  std::filesystem::copy(from, to,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing,
+                        ec);
+  if (ec) throw std::runtime_error("cannot copy " + from.string() + " to " + to.string() + ": " +
+                                   ec.message());
+}
+
+// The icons and the MIME types an entry names must be there before a desktop reads it.
+void installIconsAndTypes(const Shortcut& s) {
+  if (!s.iconThemes.empty()) copyOrThrow(s.iconThemes, dataHome() / "icons");
+  if (s.mimePackage.empty()) return;
+  const std::filesystem::path mime = dataHome() / "mime";
+  copyOrThrow(s.mimePackage, mime / "packages" / (s.id + ".xml"));
+  // Without the tool the package still counts once the desktop's own tools update the database.
+  if (const auto tool = findProgram("update-mime-database", "", environmentValue("PATH")))
+    (void)runCaptured(*tool, {mime.string()}, "", {});
 }
 
 }  // namespace
@@ -86,10 +112,17 @@ std::string desktopEntryText(const Shortcut& s) {
   if (!s.comment.empty()) text += "Comment=" + entryValue(s.comment) + "\n";
   // Quoted as a word first, then escaped as a string: a reader undoes the string escapes before the
   // Exec quoting.
-  text += "Exec=" + entryValue(execWord(s.program.string())) + "\n";
+  text += "Exec=" + entryValue(execWord(s.program.string())) + (s.mimeTypes.empty() ? "" : " %F") +
+          "\n";
   text += "Path=" + entryValue(s.program.parent_path().string()) + "\n";
   if (!s.icon.empty()) text += "Icon=" + entryValue(s.icon.string()) + "\n";
-  text += "Terminal=false\nCategories=Science;Chemistry;Education;\n";
+  // One main category (Science): a second one would list the program twice in some menus.
+  text += "Terminal=false\nCategories=Science;Chemistry;\n";
+  if (!s.mimeTypes.empty()) {
+    text += "MimeType=";
+    for (const std::string& type : s.mimeTypes) text += entryValue(type) + ";";
+    text += "\n";
+  }
   return text;
 }
 
@@ -97,6 +130,7 @@ std::vector<std::filesystem::path> createShortcuts(const Shortcut& shortcut) {
   // The id names the file, which must stay in the two folders.
   if (shortcut.id.empty() || shortcut.id.find('/') != std::string::npos)
     throw std::runtime_error("invalid shortcut name \"" + shortcut.id + "\"");
+  installIconsAndTypes(shortcut);
   const std::string text = desktopEntryText(shortcut);
   std::vector<std::filesystem::path> written;
   for (const auto& folder : {menuFolder(), desktopFolder()}) {

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/temp_file.h"
+
 namespace platform {
 namespace {
 
@@ -87,10 +89,10 @@ std::filesystem::path InstanceLock::folder() {
     if (!folderSetting.empty()) return folderSetting;
   }
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  // The per-user runtime folder first; the /tmp fallback carries the uid, and openLockFile checks
+  // The per-user runtime folder first; the temporary folder's fallback carries the uid, and openLockFile checks
   // that it is ours.
   if (runtime && runtime[0] == '/') return std::filesystem::path(runtime) / "quorvalen";
-  return "/tmp/quorvalen-" + std::to_string(geteuid());
+  return tempFolder() / ("quorvalen-" + std::to_string(geteuid()));
 }
 
 void InstanceLock::setFolder(const std::filesystem::path& dir) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/spawn.h"
+#include "platform/temp_file.h"
 
 namespace platform {
 namespace {
@@ -17,11 +18,7 @@ namespace {
 // Standard streams go through unlinked temporary files rather than pipes, so a program
 // that writes much before it reads cannot dead-lock against us.
 int tempFile() {
-  char name[] = "/tmp/qv_runXXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) throw std::runtime_error(std::string("cannot make a temporary file: ") + std::strerror(errno));
-  unlink(name);
-  return fd;
+  return unlinkedTempFile("qv_run");
 }
 
 std::string readAll(int fd) {

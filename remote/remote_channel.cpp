@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "model/run_time_text.h"
+#include "platform/temp_file.h"
 #include "remote/host_keys.h"
 #include "remote/shell_text.h"
 
@@ -50,7 +51,7 @@ std::string joined(const std::string& program, const std::vector<std::string>& a
 class ProbeHome {
  public:
   ProbeHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qv_probeXXXXXX").string();
+    std::string pattern = (platform::tempFolder() / "qv_probeXXXXXX").string();
     if (mkdtemp(pattern.data())) m_path = pattern;
   }
   ~ProbeHome() {

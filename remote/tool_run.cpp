@@ -16,6 +16,7 @@
 #include "platform/descriptor.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
+#include "platform/temp_file.h"
 
 namespace remote {
 namespace {
@@ -24,12 +25,7 @@ using namespace std::chrono_literals;
 
 // An unlinked temporary file: a tool that writes much before it reads cannot block on us.
 int tempFile() {
-  char name[] = "/tmp/qv_toolXXXXXX";
-  const int fd = mkostemp(name, O_CLOEXEC);
-  if (fd < 0)
-    throw std::runtime_error(std::string("cannot make a temporary file: ") + std::strerror(errno));
-  unlink(name);
-  return fd;
+  return platform::unlinkedTempFile("qv_tool");
 }
 
 void writeAll(int fd, const std::string& text) {
@@ -134,7 +130,7 @@ void StopTool(int pid) {
 }
 
 std::string WritePrivatePasswordFile(const std::string& password) {
-  std::string folder = (std::filesystem::temp_directory_path() / "qv_pwXXXXXX").string();
+  std::string folder = (platform::tempFolder() / "qv_pwXXXXXX").string();
   // mkdtemp makes the folder 0700, and the file is made 0600 before anything is written.
   if (!::mkdtemp(folder.data()))
     throw std::runtime_error(std::string("cannot make a private folder: ") + std::strerror(errno));

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the suite and runs its main job on the bundled examples.
+# Installs what is needed to build and run the suite (install-deps.sh without the test bed),
+# builds the suite and runs its main job on the bundled examples.
 # The install and build output goes to a log file; the job prints a short report.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

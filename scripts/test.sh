@@ -9,7 +9,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --tests
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 # Coverage instrumentation for libFuzzer costs the tests little and spares a second build of

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "jobmanager/forms/form_jm.h"
 #include "jobmanager/forms/form_shut_down.h"
@@ -11,25 +14,53 @@
 #include "jobmanager/shutdown_setting.h"
 #include "jobmanager/single_instance.h"
 #include "model/messages.h"
+#include "model/settings_location.h"
 #include "platform/process.h"
+#include "platform/program_help.h"
 #include "platform/shutdown.h"
 #include "platform/system_info.h"
+#include "ui/qt/app_icon.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 
+namespace {
+
+const platform::ProgramHelp kHelp{
+    "dowmark", "START-WORD",
+    "The job manager: runs the jobs the main program queues, one after another, and shows\n"
+    "them in its window.",
+    "It is started by the main program (Run with JM, the job-manager menu item) with the\n"
+    "start word the main program passes; a second start brings the running one to the front\n"
+    "and ends.\n"
+    "\n"
+    "Files (in $XDG_DATA_HOME/quorvalen, else ~/.local/share/quorvalen):\n"
+    "  dowmark_N.que        the queued jobs, taken in and removed\n"
+    "  the job list         the jobs and their states\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the window closed, or another job manager was already running\n"
+    "  1  no display, or a fault (the reason on standard error)\n"
+    "  2  a wrong call (no start word)",
+    1, 1};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
   try {
-    // Refusals end the program at once and without a word, as a start by accident should.
+    const jobmanager::StartWord word = jobmanager::classifyStartWord(argv[1]);
+    if (word == jobmanager::StartWord::None)
+      return platform::refuseCall(kHelp, std::string("unknown start word ") + argv[1]);
+    if (!platform::canShowWindows()) return platform::refuseWithoutDisplay("dowmark");
+    // A second job manager only asks the running one to come forward and ends.
     auto instance = jobmanager::SingleInstance::acquire();
     if (!instance) return 0;
-    const jobmanager::StartWord word =
-        argc > 1 ? jobmanager::classifyStartWord(argv[1]) : jobmanager::StartWord::None;
-    if (word == jobmanager::StartWord::None) return 0;
 
     platform::setShutdownAllowed(
         jobmanager::readShutdownSetting(jobmanager::shutdownSettingFile()));
 
     QApplication qt(argc, argv);
+    ui::qt::setSuiteWindowIcon(platform::AppPath());
     ui::Application app;
     app.SetTitle(jobmanager::kJobManagerTitle);
     // 1041 is the Windows locale id of Japanese.
@@ -38,7 +69,13 @@ int main(int argc, char** argv) {
         model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
 
     jobmanager::JobManagerOptions options;
-    options.programFolder = platform::AppPath();
+    // The queue and the job list are the user's: the program folder may be read-only and
+    // serves every user.
+    const std::string data = model::userDataFolder();
+    std::error_code made;
+    if (!data.empty()) std::filesystem::create_directories(data, made);
+    options.programFolder =
+        data.empty() ? std::filesystem::path(platform::AppPath()) : std::filesystem::path(data);
     options.startWord = word;
     auto& form = app.CreateForm<jobmanager::TFormJM>(std::move(options));
     auto& prompt = app.CreateForm<jobmanager::TFormShutDown>();

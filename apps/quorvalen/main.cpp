@@ -13,42 +13,59 @@
 #include "mainwindow/install.h"
 #include "mainwindow/startup.h"
 #include "model/messages.h"
+#include "platform/process.h"
+#include "platform/program_help.h"
+#include "ui/qt/app_icon.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 
 namespace {
 
-bool isSet(const char* name) {
-  const char* value = getenv(name);
-  return value && *value;
-}
-
-bool hasDisplay() {
-  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-}
-
-// A platform chosen by QT_QPA_PLATFORM that draws nowhere (offscreen, minimal, vnc, ...);
-// xcb and wayland are the ones that need a display.
-bool platformWithoutDisplay() {
-  if (!isSet("QT_QPA_PLATFORM")) return false;
-  const std::string platform = getenv("QT_QPA_PLATFORM");
-  return platform.rfind("xcb", 0) != 0 && platform.rfind("wayland", 0) != 0;
-}
+const platform::ProgramHelp kHelp{
+    "quorvalen", "[FILE [MODE [ARGUMENT]...]] | -s | -ss",
+    "The main window of Quorvalen, the molecular-modelling suite: builds and edits\n"
+    "molecules, writes the inputs of outside quantum-chemistry and MD engines, runs them\n"
+    "and reads their results.",
+    "Arguments:\n"
+    "  FILE      a molecule or engine file opened at start; a name relative to the working\n"
+    "            folder, or absolute (a bare name the working folder does not hold is looked\n"
+    "            for in the program folder); -f FILE is the same\n"
+    "  MODE      a batch mode that runs without a window and ends by itself:\n"
+    "              -mopac1, -mopac2, -mopac3  runs MOPAC on FILE (-y answers yes)\n"
+    "              -cndos                     runs CNDO/S on FILE\n"
+    "  -s        writes the desktop entries (menu and desktop) and ends\n"
+    "  -ss       the same, and resets the element table to the shipped one\n"
+    "\n"
+    "Files:\n"
+    "  $XDG_CONFIG_HOME/quorvalen/atoms1.xjx  the settings: element table, engine paths\n"
+    "                                         (Setting > Program Path), recent files\n"
+    "  $XDG_DATA_HOME/quorvalen/              job queues, server profiles, host keys,\n"
+    "                                         libraries, saved defaults, job folders\n"
+    "  $XDG_RUNTIME_DIR/quorvalen/            scratch folders (else the cache folder)\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the window closed, or the batch run done\n"
+    "  1  FILE cannot be opened, a batch run failed, or no display for the window (the\n"
+    "     reason on standard error)\n"
+    "  2  a wrong call",
+    0, -1};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
   try {
     mainwindow::installQuorvalen();
     const std::vector<std::string> args(argv + 1, argv + argc);
     // A batch mode ends the program by itself and may run where there is no display and no
     // one to close a message box: it then runs on Qt's offscreen platform, and the core's
     // messages go to standard error.
-    const bool batch =
-        fileio::IsBatchModeWord(mainwindow::ParseCommandLine(args, std::string()).batchMode);
-    if (batch && !hasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const mainwindow::CommandLine line = mainwindow::ParseCommandLine(args);
+    // Writing the desktop entries needs no window either.
+    const bool batch = fileio::IsBatchModeWord(line.batchMode) || line.makeShortcuts;
+    if (batch && !platform::canShowWindows()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Without a display Qt aborts when the application starts; say why in one line instead.
-    if (!batch && !hasDisplay() && !platformWithoutDisplay()) {
+    if (!batch && !platform::canShowWindows()) {
       std::fputs(
           "error: quorvalen needs a display (DISPLAY is not set); only the batch modes -mopac1, "
           "-mopac2, -mopac3 and -cndos run without one\n",
@@ -56,6 +73,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     QApplication qt(argc, argv);
+    ui::qt::setSuiteWindowIcon(platform::AppPath());
     ui::Application app;
     app.SetTitle(mainwindow::kApplicationTitle);
     if (batch)

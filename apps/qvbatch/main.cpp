@@ -6,13 +6,28 @@
 #include <vector>
 
 #include "platform/batch_interpreter.h"
+#include "platform/program_help.h"
+
+namespace {
+
+const platform::ProgramHelp kHelp{
+    "qvbatch", "FILE.bat [ARGUMENT]...  |  qvbatch /c LINE",
+    "Runs the batch files the suite writes (for the engines and the job manager) as cmd\n"
+    "would, or one command line.",
+    "Arguments:\n"
+    "  FILE.bat    the batch file; the ARGUMENTs are its %1, %2, ...\n"
+    "  /c LINE     runs the one command line\n"
+    "\n"
+    "Exit status:\n"
+    "  the error level the batch file or the line ends with; 1 when the batch file cannot be\n"
+    "  read (the reason on standard error); 2 a wrong call",
+    1, -1};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    std::fputs("usage: qvbatch FILE.bat [ARGUMENT...] | qvbatch /c LINE\n", stderr);
-    return 1;
-  }
+  if (const auto done = platform::answerCommandLine(args, kHelp)) return *done;
   if (args[0] == "/c" || args[0] == "/C") {
     std::string line;
     // The words were split from a command line; put quotes back around words with blanks.

@@ -1,16 +1,56 @@
+// sentrel: the 3D viewer of molecules, orbital surfaces and trajectories.
 #include <QApplication>
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
 
+#include "platform/process.h"
+#include "platform/program_help.h"
+#include "ui/qt/app_icon.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 #include "viewer/forms/form_gl_main.h"
 #include "viewer/forms/form_preference.h"
 
+namespace {
+
+const platform::ProgramHelp kHelp{
+    "sentrel", "[FILE]",
+    "The 3D viewer: shows a scene, a molecule, an orbital surface or a trajectory, which\n"
+    "the main program hands it, in a window of its own.",
+    "Arguments:\n"
+    "  FILE  the scene or structure file shown at start (a name relative to the working\n"
+    "        folder, or absolute)\n"
+    "\n"
+    "Files:\n"
+    "  atoms1.xjx  the user's settings ($XDG_CONFIG_HOME/quorvalen), read\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the window closed\n"
+    "  1  no display, FILE cannot be opened, or a fault (the reason on standard error)\n"
+    "  2  a wrong call",
+    0, 1};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
+  if (argc > 1) {
+    std::error_code ec;
+    // Told here, before a window opens on nothing.
+    if (std::filesystem::is_directory(argv[1], ec) || !std::ifstream(argv[1]).is_open()) {
+      std::fprintf(stderr, "sentrel: %s: cannot open the file\n", argv[1]);
+      return 1;
+    }
+  }
+  if (!platform::canShowWindows()) return platform::refuseWithoutDisplay("sentrel");
   try {
     QApplication qt(argc, argv);
+    ui::qt::setSuiteWindowIcon(platform::AppPath());
     ui::Application app;
     app.SetTitle(viewer::kViewerTitle);
     auto& main = app.CreateForm<viewer::TglFormMain>();
@@ -21,7 +61,7 @@ int main(int argc, char** argv) {
     app.Run();
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "error: %s\n", e.what());
+    std::fprintf(stderr, "sentrel: %s\n", e.what());
     return 1;
   }
 }

@@ -1,9 +1,30 @@
+// Travenick: relaxes a packed polymer cell through a loop of LAMMPS runs, bringing the atoms
 #include <exception>
 #include <iostream>
 
+#include "platform/program_help.h"
 #include "tools/polymer/travenick.h"
 
+namespace {
+
+const platform::ProgramHelp kHelp{
+    "Travenick", "INPUT",
+    "Relaxes a packed polymer cell through a loop of LAMMPS runs, bringing the atoms\n"
+      "back in step by step around the backbone.",
+    "Arguments:\n"
+      "  INPUT  the settings file: the cell, the reposition file and the LAMMPS command\n"
+      "\n"
+      "Exit status:\n"
+      "  0  converged and written\n"
+      "  1  a wrong call, a failed step or a fault of the force-field library\n"
+      "  2  the settings file could not be read\n"
+      "  3  not converged (the result is written beside the reposition file)",
+    -1, -1};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
   try {
     // argv[0] goes along, so the usage line names the program as it was started.
     return polymer::runTravenick({argv, argv + argc});

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -59,7 +60,8 @@ polymer::TDLSystem polyethyleneBox(int atomCount) {
 void TypeAndWriteLammpsData(benchmark::State& state) {
   (void)polymer::TDLDreidingLib::loadFromFile(QV_DREIDING_LIBRARY);
   const polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
-  const std::string path = "/tmp/polymer_bench_" + std::to_string(::getpid()) + ".data";
+  const std::string path = std::filesystem::temp_directory_path().string() + "/polymer_bench_" +
+                           std::to_string(::getpid()) + ".data";
   std::ostringstream quiet;
   const polymer::Console console{quiet, quiet};
   for (auto _ : state) {

@@ -7,12 +7,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "jobmanager/job_list_file.h"
 #include "model/job_queue.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "platform/file_times.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
@@ -37,9 +39,14 @@ class DowmarkTest : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", m_dir.file("runtime").c_str(), 1);
     setenv("XDG_CONFIG_HOME", m_dir.file("config").c_str(), 1);
     setenv("XDG_CACHE_HOME", m_dir.file("cache").c_str(), 1);
+    // The queue and the job list are the user's: the job manager keeps them in the data folder.
+    setenv("XDG_DATA_HOME", m_dir.file("data").c_str(), 1);
+    fs::create_directories(m_data);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     m_savedApp = model::AppPath;
+    m_savedUser = model::UserPath;
     model::AppPath = m_dir.path().string() + "/";
+    model::UserPath = m_data.string() + "/";
     m_messageId =
         model::messageHandlers().add([this](const std::string& m) { m_messages.push_back(m); });
   }
@@ -50,6 +57,7 @@ class DowmarkTest : public ::testing::Test {
     }
     model::messageHandlers().remove(m_messageId);
     model::AppPath = m_savedApp;
+    model::UserPath = m_savedUser;
   }
   pid_t startDowmark(const std::string& word) {
     return platform::spawnResolved(
@@ -66,19 +74,20 @@ class DowmarkTest : public ::testing::Test {
   }
 
   TempDir m_dir;
-  std::string m_savedApp;
+  const fs::path m_data = m_dir.path() / "data" / "quorvalen";
+  std::string m_savedApp, m_savedUser;
   std::vector<std::string> m_messages;
   int m_messageId = 0;
   pid_t m_pid = 0;
 };
 
 TEST_F(DowmarkTest, RunsQueuedJobsInOrderAndStaysTheOnlyInstance) {
-  // Without its start word the job manager ends at once, silently.
+  // Without its start word the job manager ends at once, as a wrong call does.
   const pid_t refused = startDowmark("hello");
-  EXPECT_EQ(exitWithin(refused, 20s), 0);
+  EXPECT_EQ(exitWithin(refused, 20s), 2);
 
-  const fs::path listFile = m_dir.path() / kJobListFileName;
-  m_dir.write(kJobListFileName, "1\r\n");
+  const fs::path listFile = m_data / kJobListFileName;
+  std::ofstream(listFile, std::ios::binary) << "1\r\n";
   const auto old = platform::fromLocalTime({2020, 1, 1, 0, 0, 0});
   ASSERT_TRUE(platform::setFileWriteTime(listFile, old));
   m_pid = startDowmark(model::kJobManagerStartWord);
@@ -103,7 +112,7 @@ TEST_F(DowmarkTest, RunsQueuedJobsInOrderAndStaysTheOnlyInstance) {
   for (int i = 0; i < 1200; ++i) {
     std::this_thread::sleep_for(50ms);
     JobList read;
-    if (LoadJobList(m_dir.path() / kJobListFileName, read, 1, {}) && read.count() == 2 &&
+    if (LoadJobList(m_data / kJobListFileName, read, 1, {}) && read.count() == 2 &&
         read.CountUnfinishedJobs() == 0) {
       list = read;
       break;
@@ -117,7 +126,7 @@ TEST_F(DowmarkTest, RunsQueuedJobsInOrderAndStaysTheOnlyInstance) {
   std::string ran = TempDir::read(order);
   std::erase(ran, '\r');
   EXPECT_EQ(ran, "one\ntwo\n");
-  EXPECT_FALSE(m_dir.exists("dowmark_1.que"));
+  EXPECT_FALSE(fs::exists(m_data / "dowmark_1.que"));
 
   // A second start asks the running one to come forward and ends; the first takes the
   // request and runs on.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,11 +74,11 @@ TEST(CommandLine, ModesFilesAndArguments) {
     bool shortcuts, reset;
   };
   const Case cases[] = {
-      {{"-f", "mol.pdb", "-OPDB"}, "/prog/mol.pdb", "-opdb", "", "", false, false},
+      {{"-f", "mol.pdb", "-OPDB"}, "mol.pdb", "-opdb", "", "", false, false},
       {{"/data/benzene.mol2"}, "/data/benzene.mol2", "", "", "", false, false},
       {{}, "", "", "", "", false, false},
       {{"x.gjf", "-Mopac1", "a", "b", "c", "d", "e", "f", "g", "h", "i"},
-       "/prog/x.gjf",
+       "x.gjf",
        "-mopac1",
        "a",
        "h",
@@ -89,7 +90,7 @@ TEST(CommandLine, ModesFilesAndArguments) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
-    const auto line = mainwindow::ParseCommandLine(c.args, "/prog/");
+    const auto line = mainwindow::ParseCommandLine(c.args);
     EXPECT_EQ(line.file, c.file);
     EXPECT_EQ(line.batchMode, c.mode);
     EXPECT_EQ(line.batchArgs[0], c.arg1);
@@ -97,6 +98,115 @@ TEST(CommandLine, ModesFilesAndArguments) {
     EXPECT_EQ(line.makeShortcuts, c.shortcuts);
     EXPECT_EQ(line.resetElements, c.reset);
   }
+}
+
+TEST_F(ShellTest, CommandLineNamesAreTheWorkingFoldersBeforeTheProgramFolders) {
+  const fs::path work = appPath.parent_path() / "work";
+  writeFile(work / "here.mop", "x");
+  writeFile(work / "sub" / "a.mop", "x");
+  writeFile(appPath / "here.mop", "shipped");
+  writeFile(appPath / "shipped.mop", "shipped");
+  const std::string w = work.string(), p = prog();
+  const struct {
+    const char* name;
+    std::string resolved;
+  } cases[] = {
+      {"here.mop", w + "/here.mop"},
+      {"sub/a.mop", w + "/sub/a.mop"},
+      {"./sub/../here.mop", w + "/here.mop"},
+      {"shipped.mop", p + "shipped.mop"},
+      // A name found in neither names the working folder's file, the one the user meant.
+      {"absent.mop", w + "/absent.mop"},
+      {"sub/shipped.mop", w + "/sub/shipped.mop"},
+      {"/abs/x.mop", "/abs/x.mop"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mainwindow::ResolveCommandLineFile(c.name, w, p), c.resolved);
+  }
+}
+
+TEST_F(ShellTest, TheWindowOpensTheNamedFileOfTheWorkingFolder) {
+  const fs::path work = root / "work";
+  const std::string molecule = "2\nwater-ish\nO 0 0 0\nH 0 0 0.96\n";
+  writeFile(work / "mol.xyz", molecule);
+  writeFile(work / "sub" / "mol.xyz", molecule);
+  writeFile(work / "aö.xyz", molecule);
+  writeFile(root / "abs.xyz", molecule);
+  const struct {
+    const char* label;
+    std::string name;
+    fs::path file;
+  } cases[] = {
+      {"bare", "mol.xyz", work / "mol.xyz"},
+      {"with a folder", "sub/mol.xyz", work / "sub" / "mol.xyz"},
+      {"absolute", (root / "abs.xyz").string(), root / "abs.xyz"},
+      {"beyond ASCII", "aö.xyz", work / "aö.xyz"},
+  };
+  const fs::path before = fs::current_path();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    // Opening a file makes its folder the working one: each start is from the work folder.
+    fs::current_path(work);
+    auto& form = start({c.name});
+    // The first drawing of the shown window opens it.
+    form.Show();
+    EXPECT_EQ(model::CurrentFile, c.file.string());
+    EXPECT_EQ(model::Store().AtomCount, 2);
+    EXPECT_FALSE(app->Terminated());
+    model::ResetStore();
+  }
+  fs::current_path(before);
+}
+
+TEST_F(ShellTest, ATerminatingSignalTakesTheScratchFolderAlong) {
+  const std::string scratch = (root / "scratch").string() + "/";
+  for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The instance as the program runs it: its folder taken, the handlers set, then waiting.
+      ::close(ready[0]);
+      mainwindow::TakeScratchFolder(scratch);
+      mainwindow::RemoveScratchFolderOnSignal();
+      writeFile(fs::path(model::StackPath) / "undo_stack1.xjx", "state");
+      const char byte = 1;
+      if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    EXPECT_TRUE(fs::exists(scratch + "xj_stack_1/undo_stack1.xjx"));
+    ::kill(child, signo);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // It still ends as the signal ends a program, so its caller sees why.
+    EXPECT_TRUE(WIFSIGNALED(status));
+    if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), signo);
+    EXPECT_FALSE(fs::exists(scratch + "xj_stack_1"));
+  }
+}
+
+TEST_F(ShellTest, TheUsersFolderIsSeededOnceFromTheProgramFolder) {
+  writeFile(appPath / "gmx_solvent" / "MEOH.itp", "shipped");
+  writeFile(appPath / "initdat.xjx", "shipped head");
+  writeFile(appPath / "MolecularLibraries" / "Sugars" / "index.txt", "shipped");
+  const fs::path user = root / "data" / "quorvalen";
+  mainwindow::SeedUserFolder(prog(), user.string() + "/");
+  EXPECT_EQ(readFile(user / "gmx_solvent" / "MEOH.itp"), "shipped");
+  EXPECT_EQ(readFile(user / "MolecularLibraries" / "Sugars" / "index.txt"), "shipped");
+  // What the user changed since is the user's: a later start leaves it.
+  writeFile(user / "initdat.xjx", "the user's head");
+  mainwindow::SeedUserFolder(prog(), user.string() + "/");
+  EXPECT_EQ(readFile(user / "initdat.xjx"), "the user's head");
+  // The program folder's own files are not among the user's.
+  EXPECT_FALSE(fs::exists(user / "atoms.xjx"));
 }
 
 TEST(Language, FromSettingAndLocale) {
@@ -209,7 +319,8 @@ TEST_F(ShellTest, ProgramNotFoundInBothLanguages) {
 TEST_F(ShellTest, BatchModeFromTheCommandLine) {
   auto& form = start({"-f", "mol.pdb", "-opdb"});
   EXPECT_EQ(model::BatchMode, "-opdb");
-  EXPECT_EQ(form.inputdat->Text(), prog() + "mol.pdb");
+  // Neither folder holds it: the name is the working folder's, the one the user meant.
+  EXPECT_EQ(form.inputdat->Text(), model::WorkDir + "/mol.pdb");
   EXPECT_EQ(form.Width(), 100);
   EXPECT_EQ(form.Height(), 100);
 }
@@ -217,11 +328,19 @@ TEST_F(ShellTest, BatchModeFromTheCommandLine) {
 TEST_F(ShellTest, ShortcutSwitchShowsTheMessageAndEnds) {
   setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
   setenv("HOME", root.c_str(), 1);
-  dialogs.answerMessage(ui::mrOk);
+  // Such a start opens no window: its message goes where a batch run's messages go.
+  std::vector<std::string> messages;
+  const auto handler = model::messageHandlers().add(
+      [&messages](const std::string& text) { messages.push_back(text); });
+  fileio::BatchExitCode = 1;
   start({"-s"});
+  model::messageHandlers().remove(handler);
   EXPECT_TRUE(app->Terminated());
-  ASSERT_EQ(dialogs.messages().size(), 1u);
-  EXPECT_EQ(dialogs.messages()[0], "Quorvalen shortcut is created.\r\nPlease restart after close.");
+  EXPECT_EQ(fileio::BatchExitCode, 0);
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(messages, std::vector<std::string>{
+                          "Quorvalen shortcut is created.\r\nPlease restart after close."});
+  EXPECT_TRUE(fs::exists(root / "data" / "applications" / "quorvalen.desktop"));
 }
 
 TEST_F(ShellTest, SettingsWithAnOldElementTableTakeTheShippedOne) {

@@ -11,6 +11,7 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -98,8 +99,8 @@ void TFormGroSaveSolvent::ButtonOKClick() {
     ui::ShowMessage("The name length must be less than 6");
     return;
   }
-  // Solvents live in the program's gmx_solvent library, shared by every molecule.
-  if (fs::exists(model::AppPath + "gmx_solvent/" + name + ".itp") &&
+  // Solvents live in the user's gmx_solvent library, shared by every molecule.
+  if (fs::exists(model::UserFile("gmx_solvent/") + name + ".itp") &&
       ui::MessageDlg("The solvent file already exists. Overwrite ?", ui::TMsgDlgType::Warning,
                      ui::mbYes | ui::mbNo) != ui::mrYes)
     return;
@@ -136,7 +137,7 @@ bool TFormGroSaveSolvent::MakeSolvent(const std::string& options, const std::str
     if (host.redraw) host.redraw();
     if (!ok) return false;
     const std::vector<std::string> lines =
-        saveSolventScript(name, options, model::WinPathToCygwin(model::AppPath),
+        saveSolventScript(name, options, model::WinPathToCygwin(model::UserFolder()),
                           gromacs::GetGroExeSuffix());
     const std::string dos = (fs::path(folder) / (name + ".mol2_dos.sh")).string();
     const std::string script = (fs::path(folder) / (name + ".mol2.sh")).string();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       model::ElementMass[model::nel] = model::nel * 2.0;
       ++model::nel;
     }
-    return "/tmp/mol2_molar_mass_fuzz_" + std::to_string(getpid()) + ".mol2";
+    return std::filesystem::temp_directory_path().string() + "/mol2_molar_mass_fuzz_" +
+           std::to_string(getpid()) + ".mol2";
   }();
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

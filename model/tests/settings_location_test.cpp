@@ -56,6 +56,48 @@ TEST(SettingsLocationTest, TheUsersFolderFollowsTheBaseDirectoryRules) {
   }
 }
 
+TEST(SettingsLocationTest, DataAndScratchFoldersFollowTheBaseDirectoryRules) {
+  const struct {
+    const char* label;
+    const char* data;
+    const char* runtime;
+    const char* cache;
+    const char* home;
+    std::string dataFolder;
+    std::string scratchRoot;
+  } cases[] = {
+      {"all set", "/d", "/run/user/5", "/c", "/home/u", "/d/quorvalen", "/run/user/5/quorvalen"},
+      {"no runtime folder: the cache", "/d", nullptr, "/c", "/home/u", "/d/quorvalen",
+       "/c/quorvalen"},
+      {"HOME only", nullptr, nullptr, nullptr, "/home/u", "/home/u/.local/share/quorvalen",
+       "/home/u/.cache/quorvalen"},
+      {"relative values are ignored", "d", "run", "c", "/home/u",
+       "/home/u/.local/share/quorvalen", "/home/u/.cache/quorvalen"},
+      {"nothing", nullptr, nullptr, nullptr, nullptr, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ScopedEnvironment data("XDG_DATA_HOME", c.data);
+    const ScopedEnvironment runtime("XDG_RUNTIME_DIR", c.runtime);
+    const ScopedEnvironment cache("XDG_CACHE_HOME", c.cache);
+    const ScopedEnvironment home("HOME", c.home);
+    EXPECT_EQ(userDataFolder(), c.dataFolder);
+    EXPECT_EQ(userScratchRoot(), c.scratchRoot);
+  }
+}
+
+TEST(SettingsLocationTest, UserFilesAreTheProgramFoldersUntilAUserFolderIsSet) {
+  const std::string savedApp = AppPath;
+  const std::string savedUser = UserPath;
+  AppPath = "/opt/quorvalen/";
+  UserPath.clear();
+  EXPECT_EQ(UserFile("dowmark_1.que"), "/opt/quorvalen/dowmark_1.que");
+  UserPath = "/home/u/.local/share/quorvalen/";
+  EXPECT_EQ(UserFile("dowmark_1.que"), "/home/u/.local/share/quorvalen/dowmark_1.que");
+  AppPath = savedApp;
+  UserPath = savedUser;
+}
+
 TEST(SettingsLocationTest, TheWorkingFileIsTheProgramFoldersUntilOneIsSet) {
   const std::string savedApp = AppPath;
   AppPath = "/opt/quorvalen/";

@@ -54,6 +54,28 @@ TEST_F(DesktopTest, EscapesProgramPathsForTheLauncher) {
   EXPECT_NE(text.find("Exec=\"/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e\"\n"), std::string::npos) << text;
 }
 
+TEST_F(DesktopTest, AnEntryWithFormatsTakesFilesAndBringsItsIconAndTypes) {
+  std::filesystem::create_directories(dir.path() / "prog/icons/hicolor/48x48/apps");
+  dir.write("prog/icons/hicolor/48x48/apps/q.png", "png");
+  dir.write("prog/q-mime.xml", "<mime-info/>\n");
+  platform::Shortcut shortcut{"q", "Q", "/opt/q/q", "q", "Molecules"};
+  shortcut.mimeTypes = {"chemical/x-pdb", "chemical/x-mol2"};
+  shortcut.iconThemes = dir.path() / "prog/icons";
+  shortcut.mimePackage = dir.path() / "prog/q-mime.xml";
+  // No update-mime-database on PATH: the package is still put in place.
+  setenv("PATH", (dir.path() / "nothing").c_str(), 1);
+  platform::createShortcuts(shortcut);
+  const std::string text = dir.read(".local/share/applications/q.desktop");
+  EXPECT_NE(text.find("Exec=\"/opt/q/q\" %F\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Icon=q\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("MimeType=chemical/x-pdb;chemical/x-mol2;\n"), std::string::npos) << text;
+  EXPECT_EQ(dir.read(".local/share/icons/hicolor/48x48/apps/q.png"), "png");
+  EXPECT_EQ(dir.read(".local/share/mime/packages/q.xml"), "<mime-info/>\n");
+  // Without formats the program is started alone.
+  EXPECT_NE(platform::desktopEntryText({"r", "R", "/opt/r", {}, ""}).find("Exec=\"/opt/r\"\n"),
+            std::string::npos);
+}
+
 TEST_F(DesktopTest, OpensTargetsThroughXdgOpenAsOneArgument) {
   std::filesystem::create_directories(dir.path() / "bin");
   dir.writeScript("bin/xdg-open", "printf '%s' \"$1\" > \"$HOME/opened.txt\"\n");

@@ -13,6 +13,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/text_tokens.h"
 #include "platform/process.h"
 #include "remote/forms/form_llsubmit_setup.h"
@@ -50,7 +51,8 @@ constexpr const char* kScratchFiles[] = {"quorva_script.txt", "quorva_list.txt",
                                          "quorva_ps.log",     "quorva_ps2.log",  "quorva_st.wkf",
                                          "quorva_run.txt"};
 
-// The profiles and the site presets live in the program folder, shared by every molecule.
+// The site presets are shipped in the program folder; the profiles made from them are the
+// user's (model::UserFile), shared by every molecule.
 std::string appFile(const std::string& name) {
   return model::AppPath + name;
 }
@@ -243,13 +245,13 @@ void TFormSubmitJob::FormShow() {
   ServerProfileTable.clear();
   // First start: with no profile file, a site preset is copied in, otherwise one new profile is
   // offered.
-  if (!model::FileExists(appFile(kServerFileName))) {
+  if (!model::FileExists(model::UserFile(kServerFileName))) {
     if (!obr1) {
       NewClick();
       return;
     }
     std::error_code ec;
-    fs::copy_file(appFile("obr1_server.ini"), appFile(kServerFileName), ec);
+    fs::copy_file(appFile("obr1_server.ini"), model::UserFile(kServerFileName), ec);
   }
   LoadProfiles();
   // A file that would not read is kept as it is, and no new profile is added over it.
@@ -259,14 +261,14 @@ void TFormSubmitJob::FormShow() {
 }
 
 SiteSettings TFormSubmitJob::site() const {
-  return ReadSiteSettings(appFile(kSiteSettingsFileName));
+  return ReadSiteSettings(model::UserFile(kSiteSettingsFileName));
 }
 
 void TFormSubmitJob::writeDefaultSiteSettings() {
   // Written once, so the site's paths can be found and edited beside the profiles.
-  if (model::FileExists(appFile(kSiteSettingsFileName))) return;
+  if (model::FileExists(model::UserFile(kSiteSettingsFileName))) return;
   try {
-    WriteSiteSettings(appFile(kSiteSettingsFileName), SiteSettings{});
+    WriteSiteSettings(model::UserFile(kSiteSettingsFileName), SiteSettings{});
   } catch (const model::FileError& e) {
     model::WriteDebugLog(e.what());
   }
@@ -275,7 +277,7 @@ void TFormSubmitJob::writeDefaultSiteSettings() {
 void TFormSubmitJob::LoadProfiles() {
   m_loadFailed = false;
   try {
-    ServerProfileTable = ReadServerProfiles(appFile(kServerFileName), [this](const std::string& w) {
+    ServerProfileTable = ReadServerProfiles(model::UserFile(kServerFileName), [this](const std::string& w) {
       model::WriteDebugLog(w);
       line(w);
       prompt();
@@ -298,7 +300,7 @@ void TFormSubmitJob::SaveProfiles() {
   // An empty table or a file that did not read is never written over the user's file.
   if (ServerProfileTable.empty() || m_loadFailed) return;
   try {
-    WriteServerProfiles(appFile(kServerFileName), ServerProfileTable);
+    WriteServerProfiles(model::UserFile(kServerFileName), ServerProfileTable);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -500,10 +502,10 @@ void TFormSubmitJob::defaultClick() {
     return;
   }
   std::error_code ec;
-  fs::copy_file(appFile(preset), appFile(kServerFileName), fs::copy_options::overwrite_existing,
+  fs::copy_file(appFile(preset), model::UserFile(kServerFileName), fs::copy_options::overwrite_existing,
                 ec);
   if (ec) {
-    ui::ShowMessage(appFile(kServerFileName) + ": " + ec.message());
+    ui::ShowMessage(model::UserFile(kServerFileName) + ": " + ec.message());
     return;
   }
   LoadProfiles();

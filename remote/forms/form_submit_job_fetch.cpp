@@ -21,6 +21,7 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/undo_redo.h"
 #include "remote/fetch_run.h"
 #include "remote/forms/form_submit_job.h"
@@ -184,7 +185,7 @@ void TFormSubmitJob::FetchResultsSftp() {
       // The upload left a note of the local staging folder; the fetch goes back to that folder.
       const std::vector<std::string> note = GetRemoteFile(kStagingNoteName);
       if (note.empty()) return;
-      const StagingNote staging = CheckStagingNote(note, model::AppPath);
+      const StagingNote staging = CheckStagingNote(note, model::UserFolder());
       if (!staging.error.empty()) {
         ui::ShowMessage(staging.error);
         return;

@@ -11,6 +11,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
 #include "remote/forms/form_submit_job.h"
@@ -76,7 +77,7 @@ RemoteChannel TFormSubmitJob::channel() {
   // The windows repaint while a tool runs; BusyScope (held by the callers) refuses their
   // commands meanwhile.
   hooks.onTick = ui::messagePump();
-  return RemoteChannel(model::AppPath + kHostKeyFileName, hooks);
+  return RemoteChannel(model::UserFile(kHostKeyFileName), hooks);
 }
 
 void TFormSubmitJob::show(const CommandOutput& output) {

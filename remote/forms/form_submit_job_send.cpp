@@ -22,6 +22,7 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/store_bonds.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
@@ -346,7 +347,7 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
       if (keywords.DoSolvateInsertMolecules(slot) != 2) continue;
       const std::string r = keywords.GetSolventResidue(slot);
       for (const char* suffix : {".itp", "_OPLS.itp", ".gro"})
-        files.solventFiles.push_back(model::AppPath + "gmx_solvent/" + r + suffix);
+        files.solventFiles.push_back(model::UserFile("gmx_solvent/") + r + suffix);
     }
   }
   if (RemoteJobOf(job.kind) == RemoteJob::Turbomole) {

@@ -124,23 +124,13 @@ long long basisSize(InputUnit& in, const std::string& line) {
   }
 }
 
-// The caller reads quorva_old.mgf after every run, so one left by an earlier run would pass
-// for the conversion of an input that is not there: without the input it goes too.
-InputUnit openInput(const std::filesystem::path& input, const std::filesystem::path& output) {
-  try {
-    return InputUnit(10, input, true);
-  } catch (const UnitError& e) {
-    std::error_code ignored;
-    std::filesystem::remove(output, ignored);
-    throw UnitError(e.unit(), input.filename().string(), e.record(),
-                    e.kind() + "; " + output.filename().string() + " removed");
-  }
-}
 
 }  // namespace
 
 int runJorumbek(const std::filesystem::path& folder, std::FILE* out) {
-  InputUnit in = openInput(folder / "quorva_new.mgf", folder / "quorva_old.mgf");
+  // Without its input the run ends before quorva_old.mgf is opened: a file of that name is
+  // the user's and stays; the suite's caller removes its own before the run.
+  InputUnit in(10, folder / "quorva_new.mgf", true);
   OutputUnit old(11, folder / "quorva_old.mgf");
   OldLayoutWriter writer(old);
 

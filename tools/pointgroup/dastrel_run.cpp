@@ -92,7 +92,14 @@ DastrelRun::DastrelRun(std::ostream& out, std::ostream& err)
 
 bool DastrelRun::StartRun(const std::string& inputName, const std::string& outputName) {
   m_outputName = outputName;
-  return ReadInput(inputName) && checkAtoms();
+  if (!ReadInput(inputName) || !checkAtoms()) return false;
+  // An empty molecule from the window names the group "none"; a file with neither atoms nor
+  // the window's heading lines is no input at all.
+  if (m_analysis.atoms().empty() && !m_headingSeen) {
+    writeErrorOutput("There is no atom line in " + inputName + ".");
+    return false;
+  }
+  return true;
 }
 
 bool DastrelRun::checkAtoms() {
@@ -171,10 +178,12 @@ bool DastrelRun::ReadInput(const std::string& inputName) {
     if (fields[0] == "#") {
       if (fields.size() == 1) continue;
       if (fields[1] == "Accuracy") {
+        m_headingSeen = true;
         accuracyDue = true;
         continue;
       }
       if (fields[1] == "Path") {
+        m_headingSeen = true;
         pathDue = true;
         continue;
       }
@@ -274,12 +283,28 @@ bool DastrelRun::writeOutput(const std::string& text) {
 }
 
 void DastrelRun::writeErrorOutput(const std::string& line) {
+  // The window reads the result file; one run by hand hears of it on standard error too.
+  m_err << "dastrel: " << line << '\n';
   (void)writeOutput("# Error" + std::string(kLineEnd) + line + kLineEnd);
 }
 
 int runDastrel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() < 2) return 1;
-  if (!PathExists(args[0])) return 1;
+  if (args.size() < 2) {
+    err << "dastrel: an input file and a result file are needed\n";
+    return 2;
+  }
+  std::ifstream input;
+  // Nothing is written for an input that cannot be read: there is no run to report on.
+  if (!openForReading(input, args[0])) {
+    std::error_code ec;
+    err << "dastrel: " << args[0] << ": "
+        << (!PathExists(args[0])                           ? "no such input file"
+            : std::filesystem::is_directory(args[0], ec) ? "a folder, not an input file"
+                                                          : "cannot read the input file")
+        << '\n';
+    return 1;
+  }
+  input.close();
   DastrelRun run(out, err);
   if (!run.StartRun(args[0], args[1])) return 1;
   return run.RunAndSave();

@@ -12,14 +12,14 @@ namespace pointgroup {
 
 class DastrelRun {
  public:
-  // Progress (element file names, trace lines, the symbol) goes to `out`; `err` only hears
-  // of a result file that could not be written.
+  // Progress (element file names, trace lines, the symbol) goes to `out`; `err` hears of
+  // each error the result file reports and of a result file that could not be written.
   DastrelRun(std::ostream& out, std::ostream& err);
 
   // Keeps the output name, reads the input and checks its atoms. False when the run must end
   // with exit code 1: the input cannot be read (output untouched), or the element file is
-  // missing, a coordinate is not finite or beyond 1e6 Å, or two atoms lie closer than the
-  // match tolerance (the output then holds the error lines).
+  // missing, the input holds neither an atom line nor a heading line, a coordinate is not finite or beyond 1e6 Å, or two
+  // atoms lie closer than the match tolerance (the output then holds the error lines).
   [[nodiscard]] bool StartRun(const std::string& inputName, const std::string& outputName);
   [[nodiscard]] bool ReadInput(const std::string& inputName);
 
@@ -47,10 +47,12 @@ class DastrelRun {
   std::string m_outputName;
   std::vector<int> m_atomLines;  // the input line of each atom, 1-based
   bool m_elementFileLoaded = false;
+  bool m_headingSeen = false;  // a "# Accuracy" or "# Path" line, as the window writes them
   double m_accuracy = 0.0;  // read from the input; the analysis keeps its fixed tolerances
 };
 
-// The whole program: `args` without the program name. Returns the exit code.
+// The whole program: `args` without the program name. Returns the exit code: 0 the result
+// written, 1 the input not readable or not analysable (told on `err`), 2 a wrong call.
 int runDastrel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace pointgroup

@@ -1,5 +1,9 @@
 #include "tools/text/lommerin.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 namespace text {
 
 void TeeStream(std::FILE* in, std::FILE* out, std::FILE* file) {
@@ -22,13 +26,15 @@ int runLommerin(const std::vector<std::string>& args, std::FILE* in, std::FILE* 
   } else if (args.size() >= 2) {
     // The switch is known by its second character alone, as it always was.
     if (args[0].size() < 2 || args[0][1] != 'a') {
-      std::fputs(("unknown option " + args[0]).c_str(), err);
+      std::fputs(("lommerin: unknown option " + args[0] + "\n").c_str(), err);
       return 1;
     }
     file = std::fopen(args[1].c_str(), "a");
   }
   if (!args.empty() && !file) {
-    std::fputs("File Open Error", err);
+    const std::string& name = args.size() == 1 ? args[0] : args[1];
+    std::fputs(("lommerin: " + name + ": File Open Error: " + std::strerror(errno) + "\n").c_str(),
+               err);
     return 1;
   }
   TeeStream(in, out, file);

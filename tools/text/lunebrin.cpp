@@ -56,16 +56,22 @@ int StripCrBeforeLf(std::FILE* in, std::FILE* out) {
   return dropped;
 }
 
-int runLunebrin(const std::vector<std::string>& args, std::FILE* log) {
+int runLunebrin(const std::vector<std::string>& args, std::FILE* log, std::FILE* err) {
   if (args.size() != 2) {
-    say(log, "usage: lunebrin (input file) (output file)");
+    say(err, "usage: lunebrin (input file) (output file)");
     return 1;
   }
   const std::string& inName = args[0];
   const std::string& outName = args[1];
+  std::error_code folderError;
+  // A folder opens for reading here but holds no bytes: it would make an empty output.
+  if (std::filesystem::is_directory(inName, folderError)) {
+    say(err, "ERROR: " + inName + " is a folder, not a file.");
+    return 1;
+  }
   File in(std::fopen(inName.c_str(), "rb"));
   if (!in) {
-    say(log, "ERROR: " + inName + " was not found.");
+    say(err, "ERROR: " + inName + " was not found.");
     return 1;
   }
   // Opening the output truncates it, so an output that is the input (by device and inode, a
@@ -73,12 +79,12 @@ int runLunebrin(const std::vector<std::string>& args, std::FILE* log) {
   std::error_code sameError;
   // An output that does not exist yet sets the error and compares unequal, as it should.
   if (std::filesystem::equivalent(inName, outName, sameError)) {
-    say(log, "ERROR: " + outName + " is the input file.");
+    say(err, "ERROR: " + outName + " is the input file.");
     return 1;
   }
   File out(std::fopen(outName.c_str(), "wb"));
   if (!out) {
-    say(log, "ERROR: " + outName + " could not be created.");
+    say(err, "ERROR: " + outName + " could not be created.");
     return 1;
   }
   say(log, "#[lunebrin] reading " + inName + "...");
@@ -86,7 +92,7 @@ int runLunebrin(const std::vector<std::string>& args, std::FILE* log) {
   in.reset();
   const bool written = std::fclose(out.release()) == 0;
   if (!written) {
-    say(log, "ERROR: " + outName + " could not be written.");
+    say(err, "ERROR: " + outName + " could not be written.");
     return 1;
   }
   say(log, "#[lunebrin] done.");

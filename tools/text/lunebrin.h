@@ -14,8 +14,8 @@ inline constexpr std::size_t kLunebrinBlock = 1000;
 // Returns how many CRs were dropped. Read errors end the copy like the end of input.
 int StripCrBeforeLf(std::FILE* in, std::FILE* out);
 
-// The whole program: args without the program name; progress goes to `log`.
+// The whole program: args without the program name; progress goes to `log`, errors to `err`.
 // Returns the exit code.
-int runLunebrin(const std::vector<std::string>& args, std::FILE* log);
+int runLunebrin(const std::vector<std::string>& args, std::FILE* log, std::FILE* err);
 
 }  // namespace text

@@ -15,6 +15,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/settings_location.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
 #include "platform/desktop.h"
@@ -79,9 +80,9 @@ const VibKind kSecondKinds[] = {VibKind::Raman, VibKind::DepolP, VibKind::DepolU
 constexpr VibKind kAllKinds[] = {VibKind::IR, VibKind::Raman, VibKind::DepolP, VibKind::DepolU,
                                  VibKind::VCD};
 
-// In the program folder, so every user's runs share the factors "edit" changes.
+// In the user's folder, so all the user's runs share the factors "edit" changes.
 std::string scaleTablePath() {
-  return model::AppPath + "xj_irscale.ref";
+  return model::UserFile("xj_irscale.ref");
 }
 
 double storeValue(const model::StoreArray<double>& a, int i) {

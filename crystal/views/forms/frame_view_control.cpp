@@ -77,9 +77,10 @@ void TFrameViewControl::Init() {
 
 void TFrameViewControl::SetImage() {
   try {
-    Image->SetPicture(ui::Bitmap::LoadFromPng(model::AppPath + "quorva1.png"));
+    Image->SetPicture(
+        ui::Bitmap::LoadFromPng(model::AppPath + "icons/hicolor/48x48/apps/quorvalen.png"));
   } catch (const std::runtime_error&) {
-    // The logo is optional: without a readable file the picture stays empty.
+    // The logo (the suite's icon) is optional: without a readable file the picture stays empty.
     Image->SetPicture(ui::Bitmap());
   }
 }

@@ -22,8 +22,8 @@ class TFrameViewControl : public ui::Frame {
 
   // Ranges and positions, then the logo.
   void Init();
-  // "quorva1.png" from the program folder; a missing or unreadable file leaves the picture
-  // empty, without a message.
+  // The suite's icon (icons/hicolor/48x48/apps/quorvalen.png) from the program folder; a
+  // missing or unreadable file leaves the picture empty, without a message.
   void SetImage();
 
   void RadioBS1Click();

@@ -20,6 +20,7 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/store_symbols.h"
 
 namespace gromacs {
@@ -185,7 +186,7 @@ void TGromacs::Start(const std::string& path) {
 void TGromacs::MakeScript(const std::string& shfile, const std::string& inputfile, int mode) {
   std::string text;
   for (const std::string& line :
-       MakeScriptLines(gromacsKeywords(), inputfile, mode, model::AppPath))
+       MakeScriptLines(gromacsKeywords(), inputfile, mode, model::UserFolder()))
     // CR LF here; a local run converts the script to LF before bash reads it.
     text += line + "\r\n";
   fileio::writeFileAtomically(shfile, text);

@@ -7,6 +7,7 @@
 #include "model/messages.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 #include "platform/process.h"
 
 namespace lammps {
@@ -48,7 +49,7 @@ LammpsKeywords& lammpsKeywords() {
 }
 
 std::string DefaultSettingFile() {
-  return (fs::path(model::AppPath) / "lammps_default.lmp_set").string();
+  return model::UserFile("lammps_default.lmp_set");
 }
 
 void LoadDefaultSettings() {

@@ -46,8 +46,8 @@ class LammpsKeywords {
 };
 
 LammpsKeywords& lammpsKeywords();
-// The record at start-up: the defaults with their template, then AppPath +
-// "lammps_default.lmp_set" when it exists (a file that cannot be read is shown and skipped).
+// The record at start-up: the defaults with their template, then
+// UserFile("lammps_default.lmp_set") when it exists (a file that cannot be read is shown and skipped).
 void LoadDefaultSettings();
 std::string DefaultSettingFile();
 

@@ -7,6 +7,7 @@
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
@@ -145,17 +146,18 @@ std::string readConflexIni(const std::string& path) {
 bool isReservedConflexName(const std::string& path) {
   std::error_code ec;
   const fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  // The program's own server profiles live in AppPath; an input of that base name would
-  // overwrite one with its keywords.
-  for (const char* name : {"quorva_server.ini", "default_server.ini", "obr1_server.ini"}) {
-    std::error_code ec2;
-    const fs::path reserved = fs::weakly_canonical(fs::absolute(model::AppPath + name, ec2), ec2);
-    if (!ec && !ec2 && resolved == reserved) return true;
-    // A path that cannot be resolved is compared as written.
-    if ((ec || ec2) &&
-        fs::path(path).lexically_normal() == fs::path(model::AppPath + name).lexically_normal())
-      return true;
-  }
+  // The server presets live in the program folder and the user's profiles in the user's
+  // folder; an input of such a name there would overwrite one with its keywords.
+  for (const std::string& folder : {model::AppPath, model::UserFolder()})
+    for (const char* name : {"quorva_server.ini", "default_server.ini", "obr1_server.ini"}) {
+      std::error_code ec2;
+      const fs::path reserved = fs::weakly_canonical(fs::absolute(folder + name, ec2), ec2);
+      if (!ec && !ec2 && resolved == reserved) return true;
+      // A path that cannot be resolved is compared as written.
+      if ((ec || ec2) &&
+          fs::path(path).lexically_normal() == fs::path(folder + name).lexically_normal())
+        return true;
+    }
   return false;
 }
 

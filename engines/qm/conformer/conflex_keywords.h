@@ -33,9 +33,10 @@ std::string conflexIniLine(std::string_view text, const std::string& path);
 // it exists but cannot be read and as conflexIniLine.
 std::string readConflexIni(const std::string& path);
 
-// True when the path names one of the program folder's three server-profile files
-// ("quorva_server.ini", "default_server.ini", "obr1_server.ini"), compared after resolving
-// ".", ".." and links, so no spelling of the path gets past.
+// True when the path names one of the three server-profile files ("quorva_server.ini",
+// "default_server.ini", "obr1_server.ini") of the program folder or the user's folder
+// (model::UserFolder()), compared after resolving ".", ".." and links, so no spelling of the
+// path gets past.
 bool isReservedConflexName(const std::string& path);
 
 // The keyword file <folder>/<base>.ini: the line and an empty line, through a temporary

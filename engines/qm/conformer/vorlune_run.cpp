@@ -15,6 +15,7 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/store_bonds.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
@@ -307,8 +308,8 @@ bool ConvertSmiles(const std::string& path, const std::string& smiles, const Vor
 void ShowVorluneHelp(const VorluneHost& host) {
   if (!vorluneInstalled()) return;
   // The help text goes to a file beside the program, which the editor then opens.
-  const std::string batch = model::AppPath + "quorva_vorlune.bat";
-  const std::string help = model::AppPath + "vorlune_help.txt";
+  const std::string batch = model::UserFile("quorva_vorlune.bat");
+  const std::string help = model::UserFile("vorlune_help.txt");
   std::string line;
   try {
     line = "\"" + batchName(model::AppPath, BatchQuoting::Quoted) + "vorlune\" -h > \"" +

@@ -81,7 +81,7 @@ bool SearchConformers(const std::string& path, const VorluneOptions& options,
 // (the working folder when it has none), never through the batch line. True when
 // "xjsmiles.mol" was read (and handed to host.makeCurrent).
 bool ConvertSmiles(const std::string& path, const std::string& smiles, const VorluneHost& host);
-// The generator's help text into AppPath + "vorlune_help.txt", then opened in the editor.
+// The generator's help text into UserFile("vorlune_help.txt"), then opened in the editor.
 void ShowVorluneHelp(const VorluneHost& host);
 // The Open buttons of both front ends: after the save prompt (Yes saves and stops, Cancel
 // stops) the open dialog in the folder of `path` (the current file) with its base + ".sdf"

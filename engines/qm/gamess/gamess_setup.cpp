@@ -12,6 +12,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/text_tokens.h"
 
 namespace qm::gamess {
@@ -153,7 +154,7 @@ std::vector<std::string> words(const std::string& text) {
 
 // The user's saved defaults, in the program's folder; with no file the built-in text is used.
 std::filesystem::path defaultsPath() {
-  return std::filesystem::path(model::AppPath + "gamess_default.xjx");
+  return std::filesystem::path(model::UserFile("gamess_default.xjx"));
 }
 
 // A polarisation count left blank means none, as 0 does.

@@ -65,9 +65,9 @@ std::span<const SetupField> SetupFields();
 
 // The built-in keyword text; MolTitle becomes "Quorvalen" first when it is empty.
 std::string DefaultGamessKeywords();
-// AppPath + "gamess_default.xjx" with CR LF after each line, or the built-in text.
+// UserFile("gamess_default.xjx") with CR LF after each line, or the built-in text.
 std::string LoadGamessDefaults();
-// Writes the text as AppPath + "gamess_default.xjx". Throws model::FileError.
+// Writes the text as UserFile("gamess_default.xjx"). Throws model::FileError.
 void SaveGamessDefaults(const std::string& text);
 // Removes the defaults file when there is one.
 void ResetGamessDefaults();

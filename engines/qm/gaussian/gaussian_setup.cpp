@@ -11,6 +11,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/text_tokens.h"
 
 namespace qm::gaussian {
@@ -114,7 +115,7 @@ void splitJobType(const std::string& text, std::string& keyword, std::string& op
 
 // The user's saved defaults, in the program's folder.
 std::string defaultPath() {
-  return model::AppPath + "gauss_default.xjx";
+  return model::UserFile("gauss_default.xjx");
 }
 
 // The maxcyc option leaves the job type for its own control.

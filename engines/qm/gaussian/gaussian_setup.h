@@ -48,13 +48,13 @@ std::span<const SetupField> SetupFields();
 
 // The built-in keyword text (title "Quorvalen").
 std::string DefaultGaussianKeywords();
-// AppPath + "gauss_default.xjx" with CR LF after each line, or the built-in text without it.
+// UserFile("gauss_default.xjx") with CR LF after each line, or the built-in text without it.
 std::string LoadGaussianDefault();
 // The keyword text with the charge and multiplicity of its charge line (the first two fields;
 // ONIOM layers' pairs after them stay) replaced by MolCharge and MolMultiplicity: a default
 // is written for no molecule in particular. A text without a charge line comes back as it is.
 std::string withMoleculeChargeLine(const std::string& text);
-// Writes the text as AppPath + "gauss_default.xjx". Throws model::FileError.
+// Writes the text as UserFile("gauss_default.xjx"). Throws model::FileError.
 void SaveGaussianDefault(const std::string& text);
 // Removes the user default file when there is one.
 void ResetGaussianDefault();

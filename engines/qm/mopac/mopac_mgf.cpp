@@ -157,7 +157,8 @@ int impMopacMOC(const std::string& file) {
   // jorumbek reads its input by this bare name.
   copyOver(path, folder / "quorva_new.mgf");
   // jorumbek writes the file in its old layout as quorva_old.mgf, which welvish then takes as
-  // input_tmp.mgf and for013.
+  // input_tmp.mgf and for013; one of an earlier run would pass for this run's.
+  removeQuietly(folder / "quorva_old.mgf");
   runTool("jorumbek.exe", folder);
   copyOver(folder / "quorva_old.mgf", folder / "input_tmp.mgf");
   copyOver(folder / "quorva_old.mgf", folder / "for013");

@@ -155,9 +155,14 @@ std::string mopacListingFault(const std::string& listing) {
 }
 
 std::string mopacArgument(const std::string& executable, const RunNames& names) {
-  // RM1 builds want the file name with its extension; the others the base name.
-  return model::LowerCase(baseNameOf(executable)).find("rm1") != std::string::npos ? names.fileName
-                                                                                   : names.baseName;
+  // RM1 builds want the input's own file name and MOPAC 7's scripts (run_mopac7) the base
+  // name; the current MOPAC gets the work folder's copy <base>.dat by its whole name, as its
+  // own search for <base>.mop or <base>.dat fails on names it does not take apart as it
+  // expects (a letter beyond ASCII in them, for one).
+  const std::string program = model::LowerCase(baseNameOf(executable));
+  if (program.find("rm1") != std::string::npos) return names.fileName;
+  if (program.find("mopac7") != std::string::npos) return names.baseName;
+  return names.baseName + ".dat";
 }
 
 std::vector<std::string> mopacBatchHead(const std::string& workFolder) {
@@ -207,7 +212,8 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
   // The program paths may hold blanks, so they stand quoted.
   const std::string E = batchName(executable, BatchQuoting::Quoted);
   const std::string A = batchName(model::AppPath + "rm1_0.rm1", BatchQuoting::Quoted);
-  const std::string argument = mopacArgument(executable, names) == names.fileName ? N : B;
+  const std::string chosen = mopacArgument(executable, names);
+  const std::string argument = chosen == names.fileName ? N : chosen == names.baseName ? B : B + ".dat";
   // The work folder is one below the input's, so the lines reach the input's side as "..\".
   std::vector<std::string> lines = mopacBatchHead(N + "_temp");
   lines.push_back("if exist " + B + ".* del " + B + ".*");

@@ -47,7 +47,8 @@ bool batchSaveAsked();
 std::string mopacListingFault(const std::string& listing);
 
 // The engine argument: the input's name with extension for programs whose name holds "rm1"
-// (any case), else its base name.
+// (any case), its base name for MOPAC 7's ("mopac7", "run_mopac7"), else the work folder's
+// copy, its base name + ".dat".
 std::string mopacArgument(const std::string& executable, const RunNames& names);
 
 // The opening of a MOPAC batch: the banner, then the work folder (a name safe for a batch

@@ -11,6 +11,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 
 namespace qm::nwchem {
 
@@ -138,7 +139,7 @@ std::string builtInNWChemDeck() {
 }
 
 std::string LoadNWChemDefault() {
-  const std::string path = model::AppPath + "nwchem_default.xjx";
+  const std::string path = model::UserFile("nwchem_default.xjx");
   // A default deck of the user's own in the program folder wins over the built-in one.
   if (!model::FileExists(path)) return builtInNWChemDeck();
   model::TFileReader in(path);

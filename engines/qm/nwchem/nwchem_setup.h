@@ -37,7 +37,7 @@ std::span<const SetupField> SetupFields();
 // The built-in deck, titled MolTitle ("Quorvalen", also stored into MolTitle, when empty):
 // CR LF between lines, none after the last.
 std::string builtInNWChemDeck();
-// AppPath + "nwchem_default.xjx" with CR LF after each line when it exists, else the
+// UserFile("nwchem_default.xjx") with CR LF after each line when it exists, else the
 // built-in deck. The file is only read.
 std::string LoadNWChemDefault();
 

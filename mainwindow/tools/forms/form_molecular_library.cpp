@@ -11,6 +11,7 @@
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "model/store_symbols.h"
 #include "platform/desktop.h"
 #include "ui/application.h"
@@ -70,7 +71,7 @@ TFormMolecularLibrary::TFormMolecularLibrary()
 }
 
 std::string TFormMolecularLibrary::libraryRoot() const {
-  return model::AppPath + kLibraryRootName;
+  return model::UserFile(kLibraryRootName);
 }
 
 std::string TFormMolecularLibrary::currentLibraryFolder() const {
@@ -255,7 +256,7 @@ void TFormMolecularLibrary::ButtonLoadMolClick() {
   // A later Save must not write into the library: the molecule gets the scratch name.
   if (fileio::readFile(
           LibraryMoleculeFile(currentLibraryFolder(), slIdx[static_cast<std::size_t>(selected)])))
-    setCurrentFile(model::AppPath + "temp.dat");
+    setCurrentFile(model::UserFile("temp.dat"));
   if (RedrawMainView) RedrawMainView();
 }
 

@@ -15,6 +15,7 @@
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "model/store_symbols.h"
 #include "platform/process.h"
 #include "ui/application.h"
@@ -130,8 +131,8 @@ TFormSequentialJob::TFormSequentialJob()
 }
 
 std::string TFormSequentialJob::jobFile() const {
-  // The five job files live in the program folder, whichever molecule is open.
-  return model::AppPath + ComboBox1->Text();
+  // The five job files are the user's, whichever molecule is open.
+  return model::UserFile(ComboBox1->Text());
 }
 
 void TFormSequentialJob::fillList() {
@@ -224,7 +225,7 @@ void TFormSequentialJob::AddClick() {
 
 void TFormSequentialJob::autoShutClick() {
   // Written at each click, so the step always holds its one line.
-  const std::string step = model::AppPath + kShutdownBatchName;
+  const std::string step = model::UserFile(kShutdownBatchName);
   try {
     fileio::writeFileAtomically(step, std::string(kShutdownLine) + "\r\n");
   } catch (const std::exception& e) {

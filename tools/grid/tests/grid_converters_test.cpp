@@ -209,15 +209,15 @@ TEST_F(JorumbekTest, OrbitalsAroundTheFrontierKeepTheirOwnNumbers) {
             " M.O.SYMMETRY_LABELS[0005]=", " XXX     XXX     XXX     3a1     2b1    "}));
 }
 
-TEST_F(JorumbekTest, MissingInputRemovesAnEarlierResult) {
+TEST_F(JorumbekTest, MissingInputFailsAndLeavesAnExistingResultAlone) {
   for (const bool earlier : {false, true}) {
-    SCOPED_TRACE(earlier ? "result of an earlier run" : "no earlier result");
-    if (earlier) write("quorva_old.mgf", "converted by an earlier run\r\n");
+    SCOPED_TRACE(earlier ? "a file of that name already there" : "no such file");
+    if (earlier) write("quorva_old.mgf", "the user's own file\r\n");
     const auto run = this->run("jorumbek");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err,
-              "error: unit 10, file quorva_new.mgf: file not found; quorva_old.mgf removed\n");
-    EXPECT_FALSE(exists("quorva_old.mgf"));
+    EXPECT_EQ(run.err, "error: unit 10, file quorva_new.mgf: file not found\n");
+    EXPECT_EQ(exists("quorva_old.mgf"), earlier);
+    if (earlier) EXPECT_EQ(read("quorva_old.mgf"), "the user's own file\r\n");
     EXPECT_FALSE(exists("quorva_new.mgf"));
   }
 }

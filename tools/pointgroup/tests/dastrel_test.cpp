@@ -140,6 +140,14 @@ TEST_F(DastrelTest, WritesWholeResultsOfSmallCases) {
   }
 }
 
+TEST_F(DastrelTest, AFileThatIsNoInputIsRefused) {
+  // Neither atoms nor the window's heading lines: no group is named for it.
+  const auto junk = run("this is\nno molecule\n");
+  EXPECT_EQ(junk.exitCode, 1);
+  EXPECT_EQ(readBytes(out()), "# Error\r\nThere is no atom line in " + in().string() + ".\r\n");
+  EXPECT_EQ(junk.err, "dastrel: There is no atom line in " + in().string() + ".\n");
+}
+
 TEST_F(DastrelTest, ChiralMoleculeKeepsItsInputCoordinates) {
   const std::string atoms =
       "C 0.1 0.2 0.3\r\nH 0.1 0.2 1.39\r\nF 1.4 0.2 -0.15\r\nCl -0.75 1.62 -0.25\r\n"
@@ -240,7 +248,8 @@ TEST_F(DastrelTest, SurvivesGarbageInput) {
     const std::string output = readBytes(out());
     EXPECT_EQ(output.rfind("# Error\r\nAtom", 0), 0u) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2);
-    EXPECT_EQ(result.err, "");
+    // The same line reaches standard error.
+    EXPECT_EQ("dastrel: " + output.substr(9, output.size() - 11) + "\n", result.err);
   }
 }
 
@@ -273,7 +282,7 @@ TEST_F(DastrelTest, RefusesCoordinatesNoMoleculeHas) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(readBytes(out()), "# Error\r\n" + c.errorLine + "\r\n");
     EXPECT_EQ(result.out, kElementFile.string() + "\n");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "dastrel: " + c.errorLine + "\n");
   }
   // Underflow is a plain zero, and atoms just farther apart than the tolerance are two.
   const auto result = run(windowInput("H 0 0 1e-400\nH 0 0 0.0011\n"));
@@ -308,7 +317,7 @@ TEST_F(DastrelTest, MissingElementFileWritesTheErrorOutput) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(readBytes(out()), "# Error\r\n" + c.errorLine + "\r\n");
     EXPECT_EQ(result.out, c.printed);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "dastrel: " + c.errorLine + "\n");
   }
 }
 
@@ -316,20 +325,28 @@ TEST_F(DastrelTest, EndsWithoutOutputWhenTheInputCannotBeRead) {
   struct Case {
     const char* label;
     std::vector<std::string> args;
+    int status;
+    std::string err;  // its start
   } cases[] = {
-      {"no arguments", {}},
-      {"one argument", {in().string()}},
-      {"missing input", {(m_dir / "none.txt").string(), out().string()}},
-      {"input that is a folder", {m_dir.string(), out().string()}},
+      {"no arguments", {}, 2, "dastrel: missing argument\nTry 'dastrel --help'"},
+      {"one argument", {in().string()}, 2, "dastrel: missing argument\nTry 'dastrel --help'"},
+      {"missing input",
+       {(m_dir / "none.txt").string(), out().string()},
+       1,
+       "dastrel: " + (m_dir / "none.txt").string() + ": no such input file\n"},
+      {"input that is a folder",
+       {m_dir.string(), out().string()},
+       1,
+       "dastrel: " + m_dir.string() + ": a folder, not an input file\n"},
   };
   writeBytes(in(), windowInput(kWater));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const auto result = platform::runCaptured(kProgram, c.args);
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, c.status);
     EXPECT_FALSE(fs::exists(out()));
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
   }
 }
 

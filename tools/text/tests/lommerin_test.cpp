@@ -64,7 +64,7 @@ TEST_F(LommerinTest, ReportsFileThatCannotBeOpened) {
     SCOPED_TRACE(args.size());
     const auto run = platform::runCaptured(kProgram, args, "data\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "File Open Error");
+    EXPECT_EQ(run.err, "lommerin: " + bad + ": File Open Error: No such file or directory\n");
     EXPECT_EQ(run.out, "");
   }
 }

@@ -58,8 +58,9 @@ TEST_F(LunebrinTest, RejectsWrongArgumentCount) {
   for (const auto& args : {std::vector<std::string>{}, {"a"}, {"a", "b", "c"}}) {
     SCOPED_TRACE(args.size());
     const auto run = platform::runCaptured(kProgram, args);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "usage: lunebrin (input file) (output file)\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("Try 'lunebrin --help'"), std::string::npos) << run.err;
   }
 }
 
@@ -67,7 +68,16 @@ TEST_F(LunebrinTest, MissingInputLeavesNoOutput) {
   const fs::path out = m_dir / "out.txt";
   const auto run = platform::runCaptured(kProgram, {(m_dir / "nope.txt").string(), out.string()});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, "ERROR: " + (m_dir / "nope.txt").string() + " was not found.\n");
+  EXPECT_EQ(run.err, "ERROR: " + (m_dir / "nope.txt").string() + " was not found.\n");
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(LunebrinTest, AFolderAsInputLeavesNoOutput) {
+  const fs::path out = m_dir / "out.txt";
+  const auto run = platform::runCaptured(kProgram, {m_dir.string(), out.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "ERROR: " + m_dir.string() + " is a folder, not a file.\n");
+  EXPECT_EQ(run.out, "");
   EXPECT_FALSE(fs::exists(out));
 }
 
@@ -76,7 +86,7 @@ TEST_F(LunebrinTest, OutputThatCannotBeCreatedIsAnError) {
   const fs::path out = m_dir / "no_such_folder" / "out.txt";
   const auto run = platform::runCaptured(kProgram, {(m_dir / "in.txt").string(), out.string()});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.out.find("ERROR: " + out.string()), std::string::npos);
+  EXPECT_NE(run.err.find("ERROR: " + out.string()), std::string::npos);
 }
 
 TEST_F(LunebrinTest, RefusesOutputThatIsTheInput) {
@@ -98,7 +108,7 @@ TEST_F(LunebrinTest, RefusesOutputThatIsTheInput) {
     SCOPED_TRACE(c.label);
     const auto run = platform::runCaptured(kProgram, {in.string(), c.out.string()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "ERROR: " + c.out.string() + " is the input file.\n");
+    EXPECT_EQ(run.err, "ERROR: " + c.out.string() + " is the input file.\n");
     EXPECT_EQ(readBytes(in), "a\r\nb\r\n");
   }
 }

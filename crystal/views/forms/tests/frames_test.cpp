@@ -259,10 +259,11 @@ TEST_F(FramesTest, ControllerPassesRequestsToTheBuilder) {
 TEST_F(FramesTest, LogoIsOptional) {
   TFrameViewControl& panel = form->FrameViewControl();
   EXPECT_TRUE(panel.Image->Picture().empty());  // no file
-  program.write("quorva1.png", "not a picture");
+  const std::string logo = "icons/hicolor/48x48/apps/quorvalen.png";
+  program.write(logo, "not a picture");
   panel.SetImage();
   EXPECT_TRUE(panel.Image->Picture().empty());
-  ui::Bitmap(7, 5, ui::clRed).SaveToPng(program.file("quorva1.png"));
+  ui::Bitmap(7, 5, ui::clRed).SaveToPng(program.file(logo));
   panel.SetImage();
   EXPECT_EQ(panel.Image->Picture().Width(), 7);
   EXPECT_EQ(panel.Image->Picture().pixel(3, 3), ui::clRed);

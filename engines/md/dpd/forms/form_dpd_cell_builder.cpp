@@ -11,6 +11,8 @@
 #include "model/messages.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
+#include "platform/temp_file.h"
 #include "ui/events.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
@@ -264,13 +266,10 @@ std::string TFormDPDCellBuilder::TempMol2Path(const std::string& current) {
   // The built cell is saved and read back like any file, so the main window shows it the usual
   // way: beside the current file, else in the user's data folder.
   if (!current.empty() && fs::is_directory(folder, ec)) return (folder / "temp.mol2").string();
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  const fs::path base = data && *data   ? fs::path(data)
-                        : home && *home ? fs::path(home) / ".local/share"
-                                        : fs::temp_directory_path();
-  fs::create_directories(base / "quorvalen", ec);
-  return (base / "quorvalen" / "temp.mol2").string();
+  const std::string data = model::userDataFolder();
+  const fs::path base = data.empty() ? platform::tempFolder() / "quorvalen" : fs::path(data);
+  fs::create_directories(base, ec);
+  return (base / "temp.mol2").string();
 }
 
 void TFormDPDCellBuilder::Build() {

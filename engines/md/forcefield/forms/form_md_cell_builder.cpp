@@ -11,6 +11,7 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -136,7 +137,7 @@ std::vector<std::string> TFormMDCellBuilder::GetMolList() {
   // Water is built in; a prepared molecule counts only with its .itp and .smi beside it.
   std::vector<std::string> out = {"WATER"};
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(model::AppPath) / "GmxMolecules";
+  const fs::path folder = fs::path(model::UserFolder()) / "GmxMolecules";
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
@@ -153,7 +154,7 @@ void TFormMDCellBuilder::FormShow() {
   std::error_code ec;
   // GetMolList looks for prepared molecules in this folder; made here so a first run finds it
   // empty rather than missing. A failure only leaves the list at water.
-  std::filesystem::create_directories(std::filesystem::path(model::AppPath) / "GmxMolecules", ec);
+  std::filesystem::create_directories(std::filesystem::path(model::UserFolder()) / "GmxMolecules", ec);
   ResetSettings();
 }
 

@@ -15,6 +15,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "platform/process.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
@@ -110,7 +111,7 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   RadioGroupChargeMethod->SetColumns(3);
   find<ui::PageControl>("PageControl1").SetActivePageIndex(0);
   // Solvents left in the program folder join the library.
-  CollectSolvents(model::AppPath);
+  CollectSolvents(model::UserFolder());
 
   FrameForceField =
       &add<forcefield::TFrameForceField>("FrameForceField", &find<ui::Panel>("PanelForceField"));
@@ -185,7 +186,7 @@ std::vector<std::string> TFormGromacsKeywords::FillSolventList(bool withEmpty) {
   std::vector<std::string> out;
   if (withEmpty) out.emplace_back();
   out.emplace_back("WATER");
-  for (std::string& name : LibrarySolvents(SolventLibraryFolder(model::AppPath)))
+  for (std::string& name : LibrarySolvents(SolventLibraryFolder(model::UserFolder())))
     out.push_back(std::move(name));
   return out;
 }
@@ -341,7 +342,7 @@ void TFormGromacsKeywords::UpdateVolumeDensity() {
   // clang-format off
   BoxEstimateInput in{ComboBoxBoxType->Text(), EditBoxA->Text(), EditBoxB->Text(), EditBoxC->Text(),
                       text("EditAnglesBC"), text("EditAnglesCA"), text("EditAnglesAB"),
-                      CheckBoxDistance->Checked(), mass, {}, SolventLibraryFolder(model::AppPath)};
+                      CheckBoxDistance->Checked(), mass, {}, SolventLibraryFolder(model::UserFolder())};
   // clang-format on
   for (int i = 0; i < 4; ++i)
     if (ComboBoxSolvent[i]->Enabled() && !model::Trim(ComboBoxSolvent[i]->Text()).empty())

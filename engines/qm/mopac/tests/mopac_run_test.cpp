@@ -37,7 +37,7 @@ TEST(MopacRunTest, BatchLinesFollowTheProgramAndTheFolder) {
   EXPECT_EQ(lines[15], "if exist benzene.* del benzene.*");
   EXPECT_EQ(lines[17], "copy ..\\benzene.dat benzene.dat");
   EXPECT_EQ(lines[18], "copy \"/opt/qv/rm1_0.rm1\" rm1.rm1 /Y");
-  EXPECT_EQ(lines[21], "\"/opt/mopac/MOPAC2016.exe\" benzene");
+  EXPECT_EQ(lines[21], "\"/opt/mopac/MOPAC2016.exe\" benzene.dat");
   EXPECT_EQ(lines[26], "if exist for023 del ..\\benzene.gpt");
   EXPECT_EQ(lines[39], "if exist ump copy ump ..\\benzene.ump");
   EXPECT_EQ(lines.back(), "cd ..\\");
@@ -186,7 +186,7 @@ TEST_F(MopacDirectRunTest, QueuedRunWritesTheBatchBesideTheInput) {
   m_host.run.runWithJM = true;
   EXPECT_EQ(StartMopac(m_input, "/opt/mopac/mopac", m_host).outcome, RunOutcome::Queued);
   const std::string batch = TempDir::read(m_dir.file("my dir/w.dat.bat"));
-  EXPECT_NE(batch.find("\r\n\"/opt/mopac/mopac\" w\r\n"), std::string::npos) << batch;
+  EXPECT_NE(batch.find("\r\n\"/opt/mopac/mopac\" w.dat\r\n"), std::string::npos) << batch;
   EXPECT_TRUE(fs::exists(m_dir.file("dowmark_1.que")));
 }
 

@@ -10,6 +10,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/settings_location.h"
 #include "platform/desktop.h"
 #include "ui/application.h"
 #include "ui/bitmap.h"
@@ -110,7 +111,7 @@ TFormNMR::TFormNMR() : ui::Form("FormNMR", "NMR") {
 
 std::string TFormNMR::referencePath() {
   // The reference shieldings per element and method; the user edits it with "Edit".
-  return model::AppPath + "xj_nmr.ref";
+  return model::UserFile("xj_nmr.ref");
 }
 
 void TFormNMR::resetAndShow() {

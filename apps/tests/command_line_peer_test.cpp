@@ -1,0 +1,76 @@
+// The main program's batch mode on a MOPAC input named on the command line as a user names
+// it, from a folder of the user's own: bare, with a folder, absolute and with letters beyond
+// ASCII, each run by Debian's MOPAC; a name that is not there ends with its message and
+// status 1.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/run_captured.h"
+#include "platform/tests/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHydrogen =
+    "PM7 1SCF\nhydrogen\n\nH 0.0 1 0.0 1 0.0 1\nH 0.74 1 0.0 1 0.0 1\n";
+
+class CommandLinePeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists("/usr/bin/mopac")) GTEST_SKIP() << "MOPAC is not installed (Debian mopac)";
+    fs::create_directories(m_work / "sub");
+    fs::create_directories(m_home);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME",
+                             "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+      unsetenv(name);
+    setenv("HOME", m_home.c_str(), 1);
+  }
+  platform::CapturedRun quorvalen(const std::string& name) {
+    return platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "quorvalen", {name, "-mopac1", "-y"},
+                                 "", m_work);
+  }
+
+  TempFolder m_root;
+  const fs::path m_work = m_root.path() / "work";
+  const fs::path m_home = m_root.path() / "home";
+};
+
+TEST_F(CommandLinePeerTest, NamesAreTheWorkingFolders) {
+  const struct {
+    const char* label;
+    std::string name;  // as typed
+    fs::path file;     // where it is
+  } cases[] = {
+      {"bare", "h2.mop", m_work / "h2.mop"},
+      {"with a folder", "sub/h2.mop", m_work / "sub" / "h2.mop"},
+      {"absolute", (m_root.path() / "abs.mop").string(), m_root.path() / "abs.mop"},
+      {"beyond ASCII", "aö.mop", m_work / "aö.mop"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::ofstream(c.file) << kHydrogen;
+    const auto r = quorvalen(c.name);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    fs::path arc = c.file;
+    arc.replace_extension(".arc");
+    EXPECT_TRUE(fs::exists(arc)) << r.err;
+  }
+  // The program folder was never the place looked in, nor written to.
+  EXPECT_FALSE(fs::exists(fs::path(QV_PROGRAM_DIR) / "h2.arc"));
+}
+
+TEST_F(CommandLinePeerTest, ANameThatIsNotThereEndsWithItsMessage) {
+  for (const std::string name : {"absent.mop", "sub/absent.mop"}) {
+    SCOPED_TRACE(name);
+    const auto r = quorvalen(name);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find((m_work / name).string()), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The command-line conventions every program of the suite keeps: "--help" and "--version"
+// answered on standard output with status 0 before anything else, a wrong call told on
+// standard error with status 2, and a windowed program without a display ended with one line
+// and status 1 rather than by the toolkit's abort.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// What "--help" tells of a program. Fewer operands than minOperands or more than maxOperands
+// is a wrong call; maxOperands -1 leaves the upper bound to the program (one with options of
+// its own).
+struct ProgramHelp {
+  std::string_view name;      // "dastrel"
+  std::string_view synopsis;  // after the name in the usage line: "INPUT OUTPUT"
+  std::string_view summary;   // what it does, one or more lines
+  std::string_view details;   // its arguments, files and exit statuses, ready to print
+  int minOperands = 0;
+  int maxOperands = 0;
+  // A program with a usage text of its own shows that for --help instead.
+  std::string_view ownText = {};
+};
+
+// The suite's version, as "--version" prints it.
+std::string_view suiteVersion();
+
+// The help text: "Usage: name synopsis", the summary, the details and where to report.
+std::string helpText(const ProgramHelp& help);
+
+// Looks at the arguments after the program name before the program does anything: "--help"
+// or "--version" (before a "--") prints its text to standard output, a wrong number of
+// operands (for a program that counts them) prints the error and a pointer to --help to
+// standard error. Returns the status to end with then (0 or 2); nothing when the program goes
+// on with its work.
+std::optional<int> answerCommandLine(const std::vector<std::string>& args, const ProgramHelp& help);
+std::optional<int> answerCommandLine(int argc, char** argv, const ProgramHelp& help);
+
+// "name: message" and "Try 'name --help' for more information." on standard error; returns 2,
+// the status of a wrong call.
+int refuseCall(const ProgramHelp& help, std::string_view message);
+
+// True when a window can be shown: DISPLAY or WAYLAND_DISPLAY is set, or QT_QPA_PLATFORM names
+// a platform that draws nowhere (offscreen, minimal, vnc, ...).
+bool canShowWindows();
+// The one line a windowed program ends with where it cannot show its window; returns 1.
+int refuseWithoutDisplay(std::string_view program);
+
+}  // namespace platform
