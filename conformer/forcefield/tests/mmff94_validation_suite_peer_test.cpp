@@ -201,7 +201,9 @@ void compareTerms(Differences& d, const LogMolecule& log, EnergyObserver& o) {
     const int i = atomNumber(a.atom1), j = atomNumber(a.centre), k = atomNumber(a.atom2);
     const auto found = stretchBendRows.find(angleKey(i, j, k));
     if (found == stretchBendRows.end()) {
-      if (t->energy != 0.0 || t->type->values[0] != 0.0 || t->type->values[1] != 0.0)
+      // A linear centre has no stretch-bend: the term stays with its constants but no energy.
+      const bool linear = a.centre->getType()->propertyValues.at(3) == 1.0;
+      if (t->energy != 0.0 || (!linear && (t->type->values[0] != 0.0 || t->type->values[1] != 0.0)))
         d.add("stretch-bend extra", atomsText({i, j, k}));
       continue;
     }
@@ -210,8 +212,17 @@ void compareTerms(Differences& d, const LogMolecule& log, EnergyObserver& o) {
       logEnergy += row->values.at(3);
       const bool fromI = row->atoms[0] == i;
       const double constant = (fromI ? t->type->values[0] : t->type->values[1]) / kMdyne;
+      // With the same type at both ends the term may be read from either end, which turns
+      // the class of a conjugated first bond (1, 6, 9) into that of a second (2, 7, 10).
+      const int mirrored = t->context == 1 || t->context == 6 || t->context == 9
+                               ? t->context + 1
+                               : (t->context == 2 || t->context == 7 || t->context == 10
+                                      ? t->context - 1
+                                      : t->context);
+      const bool sameEnds = row->types[0] == row->types[2];
+      const int termClass = sameEnds && row->termClass == mirrored ? mirrored : t->context;
       // Values: angle, its difference, the bond's difference, energy, force constant.
-      compareValues(d, "stretch-bend", *row, {{4, constant}}, 3, row->values.at(3), t->context);
+      compareValues(d, "stretch-bend", *row, {{4, constant}}, 3, row->values.at(3), termClass);
     }
     if (!(std::fabs(logEnergy - t->energy) <= termTolerance(logEnergy)))
       d.add("stretch-bend energy", atomsText({i, j, k}) + ": log " + std::to_string(logEnergy) +
