@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace model {
 
@@ -37,57 +36,83 @@ double largestAtomStep(const std::vector<double>& d) {
   return std::sqrt(m);
 }
 
+// How far from converged the gradient is, in units of the tolerance's own measure.
+double gradientMeasure(const std::vector<double>& g, const std::vector<double>& x, double e,
+                       const MinimizeOptions& options) {
+  if (!options.scaledGradientTest) return largestAbs(g);
+  // RDKit scales its MMFF gradient by 0.1 before the test, and the energy with it.
+  constexpr double kScale = 0.1;
+  double m = 0;
+  for (std::size_t i = 0; i < g.size(); ++i)
+    m = std::max(m, std::fabs(g[i]) * std::max(std::fabs(x[i]), 1.0));
+  return kScale * m / std::max(kScale * e, 1.0);
+}
+
+// The largest step relative to the coordinate it moved.
+double largestRelativeStep(const std::vector<double>& from, const std::vector<double>& to) {
+  double m = 0;
+  for (std::size_t i = 0; i < from.size(); ++i)
+    m = std::max(m, std::fabs(to[i] - from[i]) / std::max(std::fabs(to[i]), 1.0));
+  return m;
+}
+
 }  // namespace
 
 MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>& x,
                               const std::vector<bool>& fixed, const MinimizeOptions& options,
                               const std::function<bool(int)>& progress) {
-  // Eight curvature pairs, the usual L-BFGS memory: plenty for a molecule's clean-up.
-  constexpr std::size_t kMemory = 8;
+  // Curvature pairs kept: more than the usual handful pays on floppy molecules, where the
+  // energy surface bends differently along the many soft torsions.
+  constexpr std::size_t kMemory = 12;
+  // RDKit's smallest relative step (4 times its 3e-8 tolerance).
+  constexpr double kSmallestStep = 1.2e-7;
   MinimizeResult result;
   const std::vector<double> start = x;
+  const std::size_t n = x.size();
   std::vector<double> g;
   if (!allFinite(x)) return result;
   double e = energy(x, g);
   if (!std::isfinite(e) || !allFinite(g)) return result;
   clearFixed(g, fixed);
-  std::deque<std::vector<double>> steps, changes;
-  std::deque<double> rhos;
-  std::vector<double> d(x.size()), trial(x.size()), trialG;
+  // A ring of the last kMemory pairs: slot (first + k) % kMemory holds the k-th oldest.
+  std::vector<std::vector<double>> steps(kMemory, std::vector<double>(n)),
+      changes(kMemory, std::vector<double>(n));
+  std::vector<double> rhos(kMemory), alphas(kMemory);
+  std::size_t first = 0, stored = 0;
+  auto slot = [&](std::size_t k) { return (first + k) % kMemory; };
+  std::vector<double> d(n), trial(n), trialG;
   for (result.iterations = 0; result.iterations < options.maxIterations; ++result.iterations) {
     // The largest component, not the norm: one strained atom is enough to go on.
-    if (largestAbs(g) < options.gradientTolerance) {
+    if (gradientMeasure(g, x, e, options) < options.gradientTolerance) {
       result.converged = true;
       break;
     }
     // Two-loop recursion for the quasi-Newton direction.
     d = g;
-    std::vector<double> alphas(steps.size());
-    for (std::size_t k = steps.size(); k-- > 0;) {
-      alphas[k] = rhos[k] * dotOf(steps[k], d);
-      for (std::size_t i = 0; i < d.size(); ++i) d[i] -= alphas[k] * changes[k][i];
+    for (std::size_t k = stored; k-- > 0;) {
+      const std::size_t at = slot(k);
+      alphas[at] = rhos[at] * dotOf(steps[at], d);
+      for (std::size_t i = 0; i < n; ++i) d[i] -= alphas[at] * changes[at][i];
     }
-    if (!steps.empty()) {
+    if (stored > 0) {
       // s.y / y.y, the usual first guess of the inverse Hessian, scales the step to the curvature
       // seen last.
-      const double scale =
-          dotOf(steps.back(), changes.back()) / dotOf(changes.back(), changes.back());
+      const std::size_t last = slot(stored - 1);
+      const double scale = 1.0 / (rhos[last] * dotOf(changes[last], changes[last]));
       for (double& v : d) v *= scale;
     }
-    for (std::size_t k = 0; k < steps.size(); ++k) {
-      const double beta = rhos[k] * dotOf(changes[k], d);
-      for (std::size_t i = 0; i < d.size(); ++i) d[i] += (alphas[k] - beta) * steps[k][i];
+    for (std::size_t k = 0; k < stored; ++k) {
+      const std::size_t at = slot(k);
+      const double beta = rhos[at] * dotOf(changes[at], d);
+      for (std::size_t i = 0; i < n; ++i) d[i] += (alphas[at] - beta) * steps[at][i];
     }
     for (double& v : d) v = -v;
     clearFixed(d, fixed);
     double slope = dotOf(d, g);
     if (!(slope < 0) || !allFinite(d)) {
       // Not a descent direction: forget the curvature pairs and go down the gradient.
-      steps.clear();
-      changes.clear();
-      rhos.clear();
-      for (std::size_t i = 0; i < d.size(); ++i) d[i] = -g[i];
-      slope = dotOf(d, g);
+      stored = 0;
+      for (std::size_t i = 0; i < n; ++i) d[i] = -g[i];
     }
     const double longest = largestAtomStep(d);
     // No atom moves more than maxStep at once, so a far-off start cannot fling atoms apart.
@@ -98,7 +123,7 @@ MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>&
     double t = 1.0, trialE = e;
     bool accepted = false;
     for (int tries = 0; tries < 40; ++tries, t *= 0.5) {
-      for (std::size_t i = 0; i < x.size(); ++i) trial[i] = x[i] + t * d[i];
+      for (std::size_t i = 0; i < n; ++i) trial[i] = x[i] + t * d[i];
       trialE = energy(trial, trialG);
       if (std::isfinite(trialE) && allFinite(trialG) && trialE <= e + 1e-4 * t * slope) {
         accepted = true;
@@ -107,12 +132,15 @@ MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>&
     }
     if (!accepted) {
       // No lower point along the direction: as converged as this method gets.
-      result.converged = largestAbs(g) < 100 * options.gradientTolerance;
+      result.converged = gradientMeasure(g, x, e, options) < 100 * options.gradientTolerance;
       break;
     }
     clearFixed(trialG, fixed);
-    std::vector<double> s(x.size()), y(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
+    // The new pair goes over the oldest once the ring is full.
+    const std::size_t at = stored < kMemory ? slot(stored) : first;
+    std::vector<double>& s = steps[at];
+    std::vector<double>& y = changes[at];
+    for (std::size_t i = 0; i < n; ++i) {
       s[i] = trial[i] - x[i];
       y[i] = trialG[i] - g[i];
     }
@@ -120,22 +148,29 @@ MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>&
     // Only pairs with positive curvature are kept; another would spoil the update's
     // positive-definiteness.
     if (sy > 1e-12) {
-      steps.push_back(std::move(s));
-      changes.push_back(std::move(y));
-      rhos.push_back(1.0 / sy);
-      if (steps.size() > kMemory) {
-        steps.pop_front();
-        changes.pop_front();
-        rhos.pop_front();
-      }
+      rhos[at] = 1.0 / sy;
+      if (stored < kMemory)
+        ++stored;
+      else
+        first = (first + 1) % kMemory;
+    } else if (stored == kMemory) {
+      // The oldest pair's slot was written over: it goes.
+      first = (first + 1) % kMemory;
+      --stored;
     }
     const double drop = e - trialE;
-    x = trial;
-    g = trialG;
+    const double moved = largestRelativeStep(x, trial);
+    std::swap(x, trial);
+    std::swap(g, trialG);
     e = trialE;
     if (progress && !progress(result.iterations + 1)) break;
-    if (drop < 1e-10 * std::max(1.0, std::fabs(e)) &&
-        largestAbs(g) < 10 * options.gradientTolerance) {
+    if (options.scaledGradientTest) {
+      if (moved < kSmallestStep) {
+        result.converged = true;
+        break;
+      }
+    } else if (drop < 1e-10 * std::max(1.0, std::fabs(e)) &&
+               largestAbs(g) < 10 * options.gradientTolerance) {
       result.converged = true;
       break;
     }

@@ -14,6 +14,11 @@ struct MinimizeOptions {
   int maxIterations = 2000;
   // Stop when the largest gradient component falls below this (kcal/mol/Å).
   double gradientTolerance = 0.01;
+  // When set, the gradient test is instead RDKit's for its MMFF minimisation, so that a clean
+  // stops where RDKit's would: with the gradient scaled by 0.1 as RDKit scales it,
+  // max |g_i| max(|x_i|, 1) / max(E / 10, 1) < gradientTolerance (1e-4 in RDKit), and also
+  // when a step moves no coordinate by more than 1.2e-7 of itself.
+  bool scaledGradientTest = false;
   // No atom moves farther than this in one step (Å), so that a bad start cannot fling atoms.
   double maxStep = 0.3;
 };

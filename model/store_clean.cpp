@@ -85,9 +85,10 @@ bool cleanAtoms(const std::vector<bool>& moves) {
   MinimizeOptions options;
   if (cleanForceField()) {
     energy = cleanForceField()(atomOf, fallbackReason());
-    // A real force field has a true minimum to reach: near it the small field's tolerance
-    // would leave bonds a few thousandths of an Å off.
-    options.gradientTolerance = 1e-3;
+    // A real force field has a true minimum to reach: the clean stops where RDKit's MMFF
+    // minimisation would, by its own gradient test and tolerance.
+    options.scaledGradientTest = true;
+    options.gradientTolerance = 1e-4;
     options.maxIterations = 20000;
   }
   std::optional<CleanForceField> small;

@@ -35,7 +35,7 @@ const std::map<int, double>& radiusTable() {
 const std::map<int, double>& electronegativityTable() {
   static const std::map<int, double> table = {
       {1, 2.2},   {3, 0.97},  {4, 1.47},  {5, 2.01},  {6, 2.5},   {7, 3.07},  {8, 3.5},
-      {9, 4.1},   {11, 1.01}, {12, 1.23}, {13, 1.47}, {14, 1.74}, {15, 2.06}, {16, 2.44},
+      {9, 4.12},  {11, 1.01}, {12, 1.23}, {13, 1.47}, {14, 1.74}, {15, 2.06}, {16, 2.44},
       {17, 2.83}, {19, 0.91}, {20, 1.04}, {21, 1.3},  {22, 1.5},  {23, 1.6},  {24, 1.6},
       {25, 1.5},  {26, 1.8},  {27, 1.8},  {28, 1.8},  {29, 1.9},  {30, 1.6},  {31, 1.82},
       {32, 2.02}, {33, 2.2},  {34, 2.48}, {35, 2.74}, {37, 0.89}, {38, 0.99}, {39, 1.3},
@@ -195,27 +195,23 @@ BondRule computeBondRule(const RuleAtom& a, const RuleAtom& b, int bondType, boo
     order = 4;
   else if ((a.mltb == 1 && b.mltb == 2) || (a.mltb == 2 && b.mltb == 1))
     order = 5;
-  auto singleShortening = [](int mltb) { return mltb == 3 ? 0.08 : mltb > 0 ? 0.03 : 0.0; };
   // Multiple bonding shortens the radii: an aromatic bond by a fixed cut (less next to a pi
-  // lone pair), a single bond by its atoms' MLTB, any other by its order.
+  // lone pair), any other but a single bond by its order. The reference implementation
+  // shortens no single bond for its atoms' MLTB (a hydroxide's O-H keeps 0.33 + 0.72).
   if (aromatic) {
     const double cut = (a.pilp != 0 || b.pilp != 0) ? 0.04 : 0.075;
     rA -= cut;
     rB -= cut;
   } else {
     static const double kCuts[] = {0.0, 0.0, 0.1, 0.17, 0.075, 0.04};
-    if (order == 1) {
-      rA -= singleShortening(a.mltb);
-      rB -= singleShortening(b.mltb);
-    } else {
-      rA -= kCuts[order];
-      rB -= kCuts[order];
-    }
+    rA -= kCuts[order];
+    rB -= kCuts[order];
   }
   const double chiA = ruleElectronegativity(a.element);
   const double chiB = ruleElectronegativity(b.element);
-  // MMFF's form of the Schomaker-Stevenson rule.
-  const double r0 = rA + rB - c * std::pow(std::fabs(chiA - chiB), 1.4) - 0.008;
+  // MMFF's form of the Schomaker-Stevenson rule, as the reference implementation has it:
+  // without a further 0.008 Å off (its N-F bond is 1.379 Å).
+  const double r0 = rA + rB - c * std::pow(std::fabs(chiA - chiB), 1.4);
   BondRule rule;
   rule.length = r0;
   double referenceLength = 0.0;

@@ -11,6 +11,7 @@
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/model/atom.h"
+#include "conformer/model/charger.h"
 #include "conformer/model/molecule.h"
 #include "fileio/molecule_data.h"
 #include "fileio/sdf_format.h"
@@ -93,12 +94,15 @@ model::EnergyFunction mmff94Energy(const std::string& file, const std::vector<in
       return {};
     }
   }
+  // MMFF94's charges depend on the types and bonds alone, so once serves the whole clean;
+  // without them the electrostatic term would be left out.
+  if (const auto& charges = observer->getChargeModel()) charges->assignCharges();
   return [observer, read](const std::vector<double>& x, std::vector<double>& g) {
     // The minimiser's coordinates are x, y, z per atom, in the order of `atoms`.
     for (std::size_t i = 0; i < read->getNumberOfAtoms(); ++i)
       read->getAtom(i)->setPosition({x[3 * i], x[3 * i + 1], x[3 * i + 2]});
-    const double energy = observer->energy(false);
-    observer->gradient(false);
+    // One pass gives both: each term's geometry is measured once.
+    const double energy = observer->energyAndGradient(false);
     // An atom without a record keeps a zero gradient.
     g.assign(x.size(), 0.0);
     for (const molecule::AtomRecord& r : observer->getRecords()) {

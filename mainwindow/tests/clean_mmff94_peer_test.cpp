@@ -11,9 +11,11 @@
 
 #include "fileio/molecule_data.h"
 #include "fileio/sdf_format.h"
+#include "mainwindow/edit/mmff94_clean.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/edit_form_fixture.h"
 #include "mainwindow/tests/peer_script.h"
+#include "model/clean_minimizer.h"
 #include "model/molecule_store.h"
 #include "ui/scripted_dialogs.h"
 
@@ -75,7 +77,7 @@ class CleanMMFF94PeerTest : public mainwindow::testing::EditFormFixture {
 TEST_F(CleanMMFF94PeerTest, KeepsAMinimumAndReachesRDKitsFromARoughStart) {
   ASSERT_EQ(mainwindow::testing::peerScriptOutput("clean_start_files.py", work.path().string()),
             "ok");
-  for (const char* name : {"caffeine", "sildenafil"}) {
+  for (const char* name : {"caffeine", "sildenafil", "imatinib"}) {
     SCOPED_TRACE(name);
     const std::string stem = work.file(name);
     TFormMain& form = start();
@@ -99,6 +101,44 @@ TEST_F(CleanMMFF94PeerTest, KeepsAMinimumAndReachesRDKitsFromARoughStart) {
     }
   }
   EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The clean's MMFF94 energy is RDKit's at the same geometry (every term, charges included),
+// and its gradient the energy's central differences.
+TEST_F(CleanMMFF94PeerTest, EnergyIsRDKitsAndGradientItsDifferences) {
+  ASSERT_EQ(mainwindow::testing::peerScriptOutput("clean_start_files.py", work.path().string()),
+            "ok");
+  for (const char* name : {"caffeine", "sildenafil", "imatinib"}) {
+    SCOPED_TRACE(name);
+    const std::string file = work.file(std::string(name) + "_rough.sdf");
+    TFormMain& form = start();
+    dialogs.answerFile(file);
+    form.item("Openfile").Click();
+    const model::MoleculeStore& s = model::Store();
+    ASSERT_GT(s.AtomCount, 1);
+    std::vector<int> atoms;
+    std::vector<double> x;
+    for (int i = 1; i <= s.AtomCount; ++i) {
+      atoms.push_back(i);
+      x.insert(x.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
+    }
+    std::string why;
+    const model::EnergyFunction energy = edit::mmff94CleanForceField(
+        [this] { return (program.path() / "MMFF94.mff").string(); })(atoms, why);
+    ASSERT_TRUE(energy) << why;
+    std::vector<double> g;
+    // RDKit prints four decimals.
+    EXPECT_NEAR(energy(x, g), mmff94Energy(file), 2e-4);
+    ASSERT_EQ(g.size(), x.size());
+    constexpr double h = 1e-5;
+    for (std::size_t i = 0; i < x.size(); i += 7) {
+      std::vector<double> plus = x, minus = x, unused;
+      plus[i] += h;
+      minus[i] -= h;
+      const double numeric = (energy(plus, unused) - energy(minus, unused)) / (2 * h);
+      EXPECT_NEAR(g[i], numeric, 1e-4 * std::max(1.0, std::fabs(numeric))) << "coordinate " << i;
+    }
+  }
 }
 
 // Xenon has no MMFF94 type: the simple force field cleans the molecule, and the user is told.

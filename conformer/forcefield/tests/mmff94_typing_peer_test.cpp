@@ -23,22 +23,14 @@ namespace molecule {
 namespace {
 
 // Molecules with a term missing from the tables, which RDKit fills in otherwise than we do
-// (compared parameter by parameter with RDKit's GetMMFF*Params). RDKit's stretch rule takes
-// no 0.008 Å off r0, shortens no radius for a multiple bond or an atom of non-zero MLTB, and
-// gives fluorine the electronegativity 4.12 (the N-halo compounds, cdk2_39, bzr_53, bzr_129:
-// r0 0.038 Å longer on N-Cl, 0.006 on N-F). Its bend rule takes the C-N-C angle across
-// azabicyclobutane, on no perceived four-ring, as a four-ring angle. It gives penicillin_g's
-// five-ring C-S-C-N torsion the ordinary class's *-15-20-* row, where the step-down stays in
-// the five-ring class and the torsion rule fills it. Types and charges are checked, the
-// energy not.
-const std::set<std::string> kEmpiricalRuleDifferences = {"cdk2_39",
-                                                         "bzr_53",
-                                                         "bzr_129",
-                                                         "n_chloroacetamide",
-                                                         "n_chlorosuccinimide",
-                                                         "n_chloro_n_methylacetamide",
-                                                         "n_fluoro_sulfonamide",
-                                                         "azabicyclobutane",
+// (compared parameter by parameter with RDKit's GetMMFF*Params). Its bend rule takes the
+// C-N-C angle across azabicyclobutane, on no perceived four-ring, as a four-ring angle. It
+// gives penicillin_g's five-ring C-S-C-N torsion the ordinary class's *-15-20-* row, where the
+// step-down stays in the five-ring class and the torsion rule fills it. Types and charges are
+// checked, the energy not. The stretch rule, where RDKit departed from the rule as once read,
+// is now the reference implementation's, which is RDKit's; cdk2_39 still differs from RDKit
+// by 0.03 kcal/mol, in a term not yet traced.
+const std::set<std::string> kEmpiricalRuleDifferences = {"cdk2_39", "azabicyclobutane",
                                                          "penicillin_g"};
 
 struct Expected {

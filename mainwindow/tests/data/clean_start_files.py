@@ -1,4 +1,4 @@
-# Writes caffeine and sildenafil for the clean, into the folder given: NAME_min.sdf at RDKit's
+# Writes caffeine, sildenafil and imatinib for the clean, into the folder given: NAME_min.sdf at RDKit's
 # MMFF94 minimum; NAME_rough.sdf, an ETKDG embedding without any optimisation with every
 # coordinate moved by up to 0.1 A (a rough drawing); NAME_rough_rdkit.sdf, RDKit's MMFF94
 # minimum from that rough start.
@@ -21,7 +21,8 @@ def minimise(mol):
 
 
 for name, smiles in (("caffeine", "Cn1cnc2c1c(=O)n(C)c(=O)n2C"),
-                     ("sildenafil", "CCCc1nn(C)c2c(=O)[nH]c(-c3cc(S(=O)(=O)N4CCN(C)CC4)ccc3OCC)nc12")):
+                     ("sildenafil", "CCCc1nn(C)c2c(=O)[nH]c(-c3cc(S(=O)(=O)N4CCN(C)CC4)ccc3OCC)nc12"),
+                     ("imatinib", "Cc1ccc(NC(=O)c2ccc(CN3CCN(C)CC3)cc2)cc1Nc1nccc(-c2cccnc2)n1")):
     mol = Chem.AddHs(Chem.MolFromSmiles(smiles))
     AllChem.EmbedMolecule(mol, randomSeed=42)
     rough = Chem.Mol(mol)

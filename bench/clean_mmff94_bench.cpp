@@ -1,0 +1,140 @@
+// Times the editor's Clean with the suite's MMFF94 beside RDKit's MMFFOptimizeMolecule from
+// the same embedded starts (about 50, 180 and 1,000 atoms), in CPU seconds, and prints both
+// final energies as RDKit scores them, so that a faster clean that stops higher shows.
+// Usage: clean_mmff94_bench [repeats].
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/rdkit_timer.h"
+#include "fileio/molecule_data.h"
+#include "fileio/sdf_format.h"
+#include "fileio/settings_file.h"
+#include "mainwindow/edit/mmff94_clean.h"
+#include "model/molecule_store.h"
+#include "model/store_clean.h"
+#include "platform/run_captured.h"
+
+namespace {
+
+// RDKit embeds the molecules, writes the starts, and times its minimiser (to convergence) on
+// copies of them.
+const char kRdkitTimer[] =
+    "import sys, time\n"
+    "from rdkit import Chem, RDLogger\n"
+    "from rdkit.Chem import AllChem\n"
+    "RDLogger.DisableLog('rdApp.*')\n"
+    "out, repeats = sys.argv[1], int(sys.argv[2])\n"
+    "w = Chem.SDWriter(out)\n"
+    "for name, smiles in (('imatinib', 'Cc1ccc(NC(=O)c2ccc(CN3CCN(C)CC3)cc2)cc1Nc1nccc(-c2cccnc2)n1'),\n"
+    "                     ('peg25', 'CO' + 'CCO' * 25),\n"
+    "                     ('peg140', 'CO' + 'CCO' * 140)):\n"
+    "    m = Chem.AddHs(Chem.MolFromSmiles(smiles))\n"
+    // A fixed seed: every run minimises from the same start.
+    "    AllChem.EmbedMolecule(m, randomSeed=7, useRandomCoords=True)\n"
+    "    m.SetProp('_Name', name)\n"
+    "    w.write(m)\n"
+    "    start = time.process_time()\n"
+    "    for r in range(repeats):\n"
+    "        c = Chem.Mol(m)\n"
+    "        AllChem.MMFFOptimizeMolecule(c, maxIters=100000)\n"
+    "    seconds = (time.process_time() - start) / repeats\n"
+    "    ff = AllChem.MMFFGetMoleculeForceField(c, AllChem.MMFFGetMoleculeProperties(c))\n"
+    "    print(name, '%.6f %.6f' % (seconds, ff.CalcEnergy()))\n"
+    "w.close()\n";
+
+// RDKit's MMFF94 energy of each record of a file, one per line.
+const char kRdkitScore[] =
+    "import sys\n"
+    "from rdkit import Chem\n"
+    "from rdkit.Chem import AllChem\n"
+    "for m in Chem.SDMolSupplier(sys.argv[1], removeHs=False):\n"
+    "    ff = AllChem.MMFFGetMoleculeForceField(m, AllChem.MMFFGetMoleculeProperties(m))\n"
+    "    print('%.6f' % ff.CalcEnergy())\n";
+
+struct Result {
+  double seconds = 0.0;
+  double energy = 0.0;
+};
+
+void load(const fileio::MoleculeData& m) {
+  model::ResetStore();
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  for (const fileio::MoleculeAtom& a : m.atoms) model::addAtom(a.symbol, a.element, a.x, a.y, a.z);
+  for (const fileio::MoleculeBond& b : m.bonds) model::addBond(b.atom1, b.atom2, b.type);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const int repeats = argc > 1 ? std::max(1, std::stoi(argv[1])) : 3;
+    const auto folder = std::filesystem::temp_directory_path() / "qv_clean_mmff94_bench";
+    const auto sdf = folder / "starts.sdf";
+    std::istringstream lines(bench::runRdkitTimer(kRdkitTimer, sdf, repeats));
+    std::vector<std::string> names;
+    std::map<std::string, Result> theirs;
+    std::string name;
+    Result t;
+    while (lines >> name >> t.seconds >> t.energy) {
+      names.push_back(name);
+      theirs[name] = t;
+    }
+    // The element table the store and the clean look symbols and radii up in.
+    fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
+    const std::string parameters = std::string(QV_MMFF94_FILE);
+    model::SetCleanForceField(edit::mmff94CleanForceField([parameters] { return parameters; }));
+    const std::vector<fileio::MoleculeData> starts = fileio::readSdfFile(sdf.string());
+    if (starts.size() != names.size()) throw std::runtime_error("the starts do not read back");
+    const auto cleaned = folder / "cleaned.sdf";
+    std::ofstream out(cleaned);
+    std::vector<double> ours;
+    for (const fileio::MoleculeData& start : starts) {
+      double seconds = 0.0;
+      fileio::MoleculeData result = start;
+      for (int r = 0; r < repeats; ++r) {
+        load(start);
+        const std::clock_t begin = std::clock();
+        if (!model::CleanMolecule()) throw std::runtime_error("the clean failed");
+        seconds += static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
+      }
+      if (!model::CleanFallbackReason().empty())
+        throw std::runtime_error("MMFF94 was not used: " + model::CleanFallbackReason());
+      const model::MoleculeStore& s = model::Store();
+      for (std::size_t i = 0; i < result.atoms.size(); ++i) {
+        result.atoms[i].x = s.AtomX[static_cast<int>(i) + 1];
+        result.atoms[i].y = s.AtomY[static_cast<int>(i) + 1];
+        result.atoms[i].z = s.AtomZ[static_cast<int>(i) + 1];
+      }
+      out << fileio::sdfRecordText(result, true);
+      ours.push_back(seconds / repeats);
+    }
+    out.close();
+    const auto scored = platform::runCaptured("/usr/bin/python3", {"-c", kRdkitScore, cleaned.string()});
+    if (scored.exitCode != 0) throw std::runtime_error("RDKit scoring failed: " + scored.err);
+    std::istringstream energies(scored.out);
+    std::cout << "molecule atoms  CPU s ours (RDKit, RDKit/ours)  energy kcal/mol ours (RDKit), "
+                 "both scored by RDKit\n";
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      double energy = 0.0;
+      energies >> energy;
+      const Result& other = theirs[names[k]];
+      std::cout << names[k] << " " << starts[k].atoms.size() << "  " << ours[k] << " ("
+                << other.seconds << ", " << other.seconds / ours[k] << ")  " << energy << " ("
+                << other.energy << ")" << std::endl;
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "error: " << e.what() << "\n";
+    return 1;
+  }
+}
