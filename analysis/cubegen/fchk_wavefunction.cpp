@@ -1,0 +1,133 @@
+#include "analysis/cubegen/fchk_wavefunction.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "fileio/text_fields.h"
+#include "model/run_time_text.h"
+
+namespace cubegen {
+
+namespace {
+
+constexpr double kBohrToAngstrom = 0.52917721092;
+
+std::vector<double> readArray(fileio::LineSource& in, int count, const std::string& name) {
+  std::vector<double> values;
+  values.reserve(static_cast<std::size_t>(count));
+  while (static_cast<int>(values.size()) < count) {
+    const std::string line = in.require(std::to_string(count) + " values of " + name);
+    for (const std::string& field : fileio::splitFields(line))
+      values.push_back(in.real(field, "a number"));
+  }
+  if (static_cast<int>(values.size()) != count)
+    in.fail(std::to_string(count) + " values of " + name, std::to_string(values.size()));
+  return values;
+}
+
+}  // namespace
+
+FchkWavefunction readFchkWavefunction(const std::string& path) {
+  fileio::LineSource in(path);
+  FchkWavefunction w;
+  std::vector<double> numbers, coordinates, types, primitives, shellAtoms, exponents, contraction,
+      spContraction, shellCentres;
+  int basisFunctions = 0;
+  for (std::string line; in.next(line);) {
+    // A section line: the name in columns 1-40, the type in column 44, "N=" in 48-49 for an
+    // array; data lines start with a blank.
+    if (line.size() < 44 || line[0] == ' ') continue;
+    const std::string name = model::Trim(line.substr(0, 40));
+    const char type = line[43];
+    const bool array = line.size() >= 49 && line.compare(47, 2, "N=") == 0;
+    const std::string value = model::Trim(line.substr(array ? 49 : 44));
+    if (type != 'I' && type != 'R') continue;
+    if (!array) {
+      if (type != 'I') continue;
+      if (name == "Number of alpha electrons") w.alphaElectrons = in.integer(value, "a count");
+      if (name == "Number of beta electrons") w.betaElectrons = in.integer(value, "a count");
+      if (name == "Number of basis functions") basisFunctions = in.integer(value, "a count");
+      if (name == "Number of independent functions") w.orbitalCount = in.integer(value, "a count");
+      continue;
+    }
+    const int count = in.integer(value, "an array length");
+    if (count < 0 || count > 100000000) in.fail("an array length", value);
+    std::vector<double>* target = nullptr;
+    if (name == "Atomic numbers") target = &numbers;
+    else if (name == "Current cartesian coordinates") target = &coordinates;
+    else if (name == "Shell types") target = &types;
+    else if (name == "Number of primitives per shell") target = &primitives;
+    else if (name == "Shell to atom map") target = &shellAtoms;
+    else if (name == "Primitive exponents") target = &exponents;
+    else if (name == "Contraction coefficients") target = &contraction;
+    else if (name == "P(S=P) Contraction coefficients") target = &spContraction;
+    else if (name == "Coordinates of each shell") target = &shellCentres;
+    else if (name == "Alpha MO coefficients") target = &w.alpha;
+    else if (name == "Beta MO coefficients") target = &w.beta;
+    if (target) *target = readArray(in, count, name);
+  }
+  const auto fail = [&](const std::string& expected, const std::string& found) {
+    in.fail(expected, found);
+  };
+  if (numbers.empty() || coordinates.size() != 3 * numbers.size())
+    fail("\"Atomic numbers\" and three \"Current cartesian coordinates\" per atom",
+         std::to_string(numbers.size()) + " atoms and " + std::to_string(coordinates.size()) +
+             " coordinates");
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    w.atoms.push_back({static_cast<int>(numbers[i]), coordinates[3 * i] * kBohrToAngstrom,
+                       coordinates[3 * i + 1] * kBohrToAngstrom,
+                       coordinates[3 * i + 2] * kBohrToAngstrom});
+  const std::size_t nshell = types.size();
+  if (nshell == 0 || primitives.size() != nshell || shellAtoms.size() != nshell)
+    fail("\"Shell types\", \"Number of primitives per shell\" and \"Shell to atom map\" of one length",
+         std::to_string(types.size()) + ", " + std::to_string(primitives.size()) + " and " +
+             std::to_string(shellAtoms.size()));
+  w.basis.order = FunctionOrder::Gaussian;
+  w.basis.unitCartesians = true;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < nshell; ++i) {
+    const int t = static_cast<int>(types[i]);
+    const std::size_t n = static_cast<std::size_t>(primitives[i]);
+    const int atom = static_cast<int>(shellAtoms[i]) - 1;
+    if (atom < 0 || atom >= static_cast<int>(w.atoms.size()) || next + n > exponents.size() ||
+        next + n > contraction.size())
+      fail("shells on the file's atoms with their primitives", "shell " + std::to_string(i + 1));
+    Shell s;
+    s.atom = atom;
+    // Type -1 is an SP shell; other negative types are pure functions of that l.
+    s.l = t == -1 ? 1 : std::abs(t);
+    s.withS = t == -1;
+    s.spherical = t < -1;
+    if (s.withS && next + n > spContraction.size())
+      fail("\"P(S=P) Contraction coefficients\" for the SP shells", "none");
+    for (std::size_t k = next; k < next + n; ++k) {
+      s.exponents.push_back(exponents[k]);
+      if (s.withS) {
+        s.sCoefficients.push_back(contraction[k]);
+        s.coefficients.push_back(spContraction[k]);
+      } else {
+        s.coefficients.push_back(contraction[k]);
+      }
+    }
+    next += n;
+    // The shell's own centre where the file gives it (ghost shells, moved centres).
+    const bool centred = shellCentres.size() == 3 * nshell;
+    s.x = centred ? shellCentres[3 * i] : coordinates[3 * static_cast<std::size_t>(atom)];
+    s.y = centred ? shellCentres[3 * i + 1] : coordinates[3 * static_cast<std::size_t>(atom) + 1];
+    s.z = centred ? shellCentres[3 * i + 2] : coordinates[3 * static_cast<std::size_t>(atom) + 2];
+    w.basis.shells.push_back(std::move(s));
+  }
+  const int nbf = functionCount(w.basis);
+  if (basisFunctions != 0 && basisFunctions != nbf)
+    fail(std::to_string(basisFunctions) + " basis functions from the shells", std::to_string(nbf));
+  if (w.orbitalCount == 0 && nbf > 0) w.orbitalCount = static_cast<int>(w.alpha.size()) / nbf;
+  if (w.alpha.empty() || w.alpha.size() != static_cast<std::size_t>(w.orbitalCount) * nbf)
+    fail(std::to_string(w.orbitalCount) + " orbitals of " + std::to_string(nbf) +
+             " \"Alpha MO coefficients\"",
+         std::to_string(w.alpha.size()));
+  if (!w.beta.empty() && w.beta.size() != w.alpha.size())
+    fail(std::to_string(w.alpha.size()) + " \"Beta MO coefficients\"", std::to_string(w.beta.size()));
+  return w;
+}
+
+}  // namespace cubegen
