@@ -14,6 +14,9 @@
 #include "analysis/cubegen/tests/cube_compare.h"
 #include "engines/qm/gamess/gamess_listing.h"
 #include "engines/qm/gaussian/gaussian_log.h"
+#include "engines/qm/hooks.h"
+#include "engines/qm/mopac/mopac_mgf.h"
+#include "model/process_globals.h"
 #include "fileio/atomic_file.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "platform/run_captured.h"
@@ -235,6 +238,61 @@ TEST_F(OpenCubegenTest, GridsOfRealOutputsAreNormalisedAndOrthogonal) {
       EXPECT_NEAR(integral(gridValues(in, s.w), in.grid), s.electrons, 0.01 * s.electrons);
     }
   }
+}
+
+TEST_F(OpenCubegenTest, MopacOrbitalsOnSlaterFunctionsAreNormalised) {
+  // MOPAC's graphics files through the suite's grid tools (jorumbek, welvish) into for008, whose
+  // tail gives each atom's Slater exponents.
+  const std::string savedApp = model::AppPath;
+  model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
+  const qm::Hooks savedHooks = qm::hooks();
+  qm::hooks().showMOPlot = [](const std::string&, int) {};
+  const struct {
+    const char* file;
+    bool open;
+  } cases[] = {{"water_v22.mgf", false}, {"oh_uhf_v22.mgf", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path folder = m_folder / c.file;
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(qvSourcePath("engines/qm/mopac/tests/data")) / c.file, folder / c.file);
+    ASSERT_EQ(qm::mopac::impMopacMOC((folder / c.file).string()), 1);
+    CubegenInput in;
+    in.engine = "MOPAC";
+    in.coefficients = c.open ? "for008alpha" : "for008";
+    if (c.open) in.betaCoefficients = "for008beta";
+    const Wavefunction w = readWavefunction(in, folder.string(), basisLibraryFolder());
+    ASSERT_EQ(w.basis.shells.size(), c.open ? 3u : 4u);
+    in.grid = boxAround(w.atoms, 4.0, 0.12);
+    in.kind = "MO";
+    const int homo = qm::readPreplot(folder.string()).homo;
+    in.orbital = homo;
+    const std::vector<double> h = gridValues(in, w);
+    in.orbital = homo + 1;
+    const std::vector<double> l = gridValues(in, w);
+    EXPECT_NEAR(integral(h, h, in.grid), 1.0, 0.01) << "HOMO";
+    EXPECT_NEAR(integral(l, l, in.grid), 1.0, 0.01) << "LUMO";
+    EXPECT_LT(std::abs(integral(h, l, in.grid)), 0.01);
+  }
+  qm::hooks() = savedHooks;
+  model::AppPath = savedApp;
+}
+
+TEST_F(OpenCubegenTest, SaysWhatASemiEmpiricalOutputLacks) {
+  const std::vector<qm::PlotAtom> sulfur = {{16, 0, 0, 0}};
+  const auto message = [](const std::vector<qm::PlotAtom>& atoms, const std::string& engine,
+                          const std::vector<double>& exponents) {
+    try {
+      (void)slaterBasis(atoms, engine, exponents);
+    } catch (const std::runtime_error& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_NE(message(sulfur, "MOPAC", {}).find("no Slater exponents"), std::string::npos);
+  EXPECT_NE(message(sulfur, "MOPAC", {2.0, 1.7, 1.5}).find("d functions of atom 1"), std::string::npos);
+  EXPECT_NE(message({{26, 0, 0, 0}}, "CNDO/S", {}).find("H to Ar"), std::string::npos);
+  EXPECT_EQ(message(sulfur, "CNDO/S", {}), "");
 }
 
 }  // namespace
