@@ -119,8 +119,9 @@ std::vector<std::string> readLines(const std::filesystem::path& path) {
 }
 
 std::string symbolCommand(double u, double v, const std::string& text) {
-  return std::string("\"symbol\"") + kCrLf + number(u) + ", " + number(v) + ", 0.14, 0.0, 1, \"" +
-         text + "\"" + kCrLf;
+  // No blank before the text: the main view takes all after the fifth separator as the text.
+  return std::string("\"symbol\"") + kCrLf + number(u) + "," + number(v) + ",0.14,0.0,1,\"" + text +
+         "\"" + kCrLf;
 }
 
 }  // namespace

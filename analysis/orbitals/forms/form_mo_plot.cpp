@@ -644,8 +644,10 @@ void TFormMOPlot::RunCubegenPlot() {
     LabelMsg->SetCaption("");
     if (done.exitCode != 0 || !model::FileExists(cube)) {
       const std::string reason = inWork(in.errors.c_str());
-      ui::ShowMessage(model::FileExists(reason) ? "openCubegen: " + firstLineOf(reason)
-                                                : std::string("openCubegen wrote no cube"));
+      ui::ShowMessage(model::FileExists(reason)
+                          ? "openCubegen: " + firstLineOf(reason)
+                          : "openCubegen ended with code " + std::to_string(done.exitCode) +
+                                " and wrote no cube");
       return;
     }
   } catch (const std::exception& e) {

@@ -133,6 +133,12 @@ TEST_F(MoPlotFormTest, CubePlotLoadsTheMoleculeAndTwoDNamesTheMissingProgram) {
   EXPECT_EQ(plot->EditCube1->Text(), "w.cube");
   EXPECT_TRUE(work.exists("for017"));
   EXPECT_EQ(work.read("mo_preplot1.txt"), " 1, 2 \r\n");
+  // phicon and phi2 draw the map of the cube's grid.
+  ASSERT_TRUE(plot->Button2D->userClick());
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  EXPECT_NE(work.read("calcomp.txt").find("\"plot\"\r\n"), std::string::npos);
+  // Without them the map cannot come, and the message names the one missing.
+  std::filesystem::remove(program.path() / "phicon");
   dialogs.answerMessage(ui::mrOk);
   ASSERT_TRUE(plot->Button2D->userClick());
   EXPECT_EQ(dialogs.messages(),
