@@ -170,6 +170,27 @@ std::vector<double> evaluateOnGrid(const BasisSet& basis, const Grid& grid,
       throw std::invalid_argument("an orbital of " + std::to_string(c.size()) +
                                   " coefficients for " + std::to_string(nbf) + " basis functions");
   const int nx = grid.count[0], ny = grid.count[1], nz = grid.count[2];
+  // exp(-a r^2) is the product of one factor per axis, each taken from a table over that axis's
+  // points: two products a point instead of an exponential.
+  struct AxisFactors {
+    std::vector<double> x, y, z;  // primitive k's factor at point i: [k * n + i]
+  };
+  std::vector<AxisFactors> factors(shells.size());
+  for (std::size_t i = 0; i < shells.size(); ++i) {
+    const PreparedShell& s = shells[i];
+    if (s.slater) continue;
+    const auto table = [&](std::vector<double>& t, int axis, int n) {
+      t.resize(s.exponents.size() * static_cast<std::size_t>(n));
+      for (std::size_t k = 0; k < s.exponents.size(); ++k)
+        for (int j = 0; j < n; ++j) {
+          const double d = grid.origin[axis] + j * grid.spacing[axis] - s.centre[axis];
+          t[k * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)] = std::exp(-s.exponents[k] * d * d);
+        }
+    };
+    table(factors[i].x, 0, nx);
+    table(factors[i].y, 1, ny);
+    table(factors[i].z, 2, nz);
+  }
   const std::size_t plane = static_cast<std::size_t>(ny) * static_cast<std::size_t>(nz);
   const std::size_t norb = request.orbitals.size();
   std::vector<double> values(static_cast<std::size_t>(grid.size()), 0.0);
@@ -180,7 +201,9 @@ std::vector<double> evaluateOnGrid(const BasisSet& basis, const Grid& grid,
   for (int ix = 0; ix < nx; ++ix) {
     std::fill(psi.begin(), psi.end(), 0.0);
     const double x = grid.origin[0] + ix * grid.spacing[0];
-    for (const PreparedShell& s : shells) {
+    for (std::size_t si = 0; si < shells.size(); ++si) {
+      const PreparedShell& s = shells[si];
+      const AxisFactors& axis = factors[si];
       const double dx = x - s.centre[0];
       if (std::abs(dx) > s.shellReach) continue;
       const double rest = std::sqrt(s.shellReach * s.shellReach - dx * dx);
@@ -207,7 +230,9 @@ std::vector<double> evaluateOnGrid(const BasisSet& basis, const Grid& grid,
           }
           for (std::size_t k = 0; k < s.exponents.size(); ++k) {
             if (r2 > s.reach2[k]) continue;
-            const double e = std::exp(-s.exponents[k] * r2);
+            const double e = axis.x[k * static_cast<std::size_t>(nx) + static_cast<std::size_t>(ix)] *
+                             axis.y[k * static_cast<std::size_t>(ny) + static_cast<std::size_t>(iy)] *
+                             axis.z[k * static_cast<std::size_t>(nz) + static_cast<std::size_t>(iz)];
             rad += s.coefficients[k] * e;
             if (s.withS) radS += s.sCoefficients[k] * e;
             any = true;

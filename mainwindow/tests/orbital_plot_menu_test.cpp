@@ -235,13 +235,17 @@ TEST_F(OrbitalPlotMenuTest, ThreeDWithTranslationVectorsWritesTheStoredOrientati
   EXPECT_NEAR(m.z[3], 0, 1e-3);
 }
 
+// The real engine outputs beside the source tree, or beside the folder of a worktree.
+fs::path corpusFolder() {
+  const fs::path beside = qvSourcePath("../shared/engine-outputs");
+  return fs::is_directory(beside) ? beside : fs::path(qvSourcePath("../../shared/engine-outputs"));
+}
+
 // An engine's output opened from its menu: "2D" draws the contour map of openCubegen's grid on
 // the main view (blue and red lines about the molecule), "3D" hands ostrun's isosurface scene to
 // the viewer. Pictures of the view go to $QV_SCREENSHOTS when it is set.
 TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
-  const fs::path corpus = fs::is_directory(qvSourcePath("../shared/engine-outputs"))
-                              ? fs::path(qvSourcePath("../shared/engine-outputs"))
-                              : fs::path(qvSourcePath("../../shared/engine-outputs"));
+  const fs::path corpus = corpusFolder();
   ASSERT_TRUE(fs::is_directory(corpus)) << corpus << " is missing: the corpus of real outputs";
   TFormMain& form = start();
   const struct {
@@ -300,9 +304,7 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
 // Import Fchk(Cubegen) without Gaussian: "Cube" makes the cube with openCubegen from the
 // file's own shells and shows its plot.
 TEST_F(OrbitalPlotMenuTest, FchkImportMakesItsCubeWithOpenCubegen) {
-  const fs::path corpus = fs::is_directory(qvSourcePath("../shared/engine-outputs"))
-                              ? fs::path(qvSourcePath("../shared/engine-outputs"))
-                              : fs::path(qvSourcePath("../../shared/engine-outputs"));
+  const fs::path corpus = corpusFolder();
   ASSERT_TRUE(fs::is_directory(corpus)) << corpus << " is missing: the corpus of real outputs";
   TFormMain& form = start();
   const std::string savedPath = model::GaussianProgramPath;
