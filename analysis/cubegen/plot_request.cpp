@@ -32,6 +32,9 @@ CubegenInput cubegenRequest(const PlotRequest& r) {
     if (r.openShell) in.betaCoefficients = "for008beta";
   }
   in.kind = r.kind;
+  if (!r.densityType.empty() && r.kind != "MO")
+    throw std::runtime_error("openCubegen makes the density of the orbitals only, not the " +
+                             r.densityType + " density: use Gaussian's cubegen for that");
   const std::string& t = r.orbitalText;
   int orbital = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), orbital);

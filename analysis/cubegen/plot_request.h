@@ -13,6 +13,7 @@ namespace cubegen {
 struct PlotRequest {
   std::string caption;     // "Gaussian MO Plot", ..., "Cubegen"
   std::string kind;        // the window's kind text
+  std::string densityType; // "MP2", "CI", "QCI" or empty (the SCF density)
   std::string orbitalText; // the orbital number as typed
   bool beta = false;
   int points = 50;         // along the longest edge
@@ -29,7 +30,7 @@ struct PlotRequest {
 std::string engineOfCaption(const std::string& caption);
 
 // The input for openCubegen. Throws std::runtime_error for an orbital number that is no
-// number, or a caption without a source.
+// number, a caption without a source, or a correlated density (only the orbitals' own is made).
 CubegenInput cubegenRequest(const PlotRequest& request);
 
 }  // namespace cubegen

@@ -258,6 +258,8 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
       {"impGamessMO", corpus / "GAMESS/basicGAMESS-US2018/water_ccd.out", "GAMESS MO Plot", 4},
       {"impMopacMO", fs::path(qvSourcePath("engines/qm/mopac/tests/data/water_v22.mgf")),
        "Mopac MO Plot", 3},
+      // Without NWChem to grid its saved vectors, openCubegen grids the output's orbitals.
+      {"impNWchemMO", corpus / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot", 20},
   };
   int shot = 0;
   for (const auto& c : cases) {

@@ -585,11 +585,17 @@ void TFormMOPlot::button2DClick() {
       if (moPlotHost().RedrawMainView) moPlotHost().RedrawMainView();
       return;
     }
-    const bool vectors =
-        model::FileExists(model::ChangeFileExt(model::Store().MoPlotFile, ".movecs")) &&
-        model::FileExists(model::NWChemProgramPath) && moPlotHost().MakeNWChemCube;
-    if (!vectors) {
-      ui::ShowMessage("not available");
+    if (!nwchemVectors()) {
+      // Without the saved vectors or NWChem itself, openCubegen grids the output's orbitals.
+      if (!programExists("openCubegen")) {
+        ui::ShowMessage("not available");
+        return;
+      }
+      setChecked("impGaussMO", true);
+      RunCubegenPlot();
+      if (!model::FileExists(inWork("for017"))) return;
+      (void)MoPlot();
+      if (moPlotHost().RedrawMainView) moPlotHost().RedrawMainView();
       return;
     }
     setChecked("impGaussMO", true);
@@ -617,6 +623,8 @@ void TFormMOPlot::RunCubegenPlot() {
   cubegen::PlotRequest r;
   r.caption = caption;
   r.kind = kindCombo1->Text();
+  // The density type is offered in the Cubegen mode only.
+  if (caption == "Cubegen") r.densityType = model::Trim(typeCombo->Text());
   r.orbitalText = model::Trim(EditNumMO->Text());
   r.beta = alphabeta_2->Checked();
   r.points = static_cast<int>(model::StrToFloatDotDef(EditPoints->Text(), 50));
@@ -804,9 +812,14 @@ void TFormMOPlot::vrmlClick() {
 
 // NWChem grids its orbitals and density itself from the saved vectors; everything else comes
 // from openCubegen. True when for017 holds the new grid.
+bool TFormMOPlot::nwchemVectors() const {
+  return model::FileExists(model::ChangeFileExt(model::Store().MoPlotFile, ".movecs")) &&
+         model::FileExists(model::NWChemProgramPath) && moPlotHost().MakeNWChemCube;
+}
+
 bool TFormMOPlot::gridFromGenerator() {
   const std::string kind = kindCombo1->Text();
-  if (Caption() == "NWChem MO Plot" && kind != "Surface" && kind != "ESP2") {
+  if (Caption() == "NWChem MO Plot" && kind != "Surface" && kind != "ESP2" && nwchemVectors()) {
     if (moPlotHost().MakeNWChemCube) moPlotHost().MakeNWChemCube();
     return model::FileExists(inWork("for017"));
   }
@@ -866,7 +879,7 @@ void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::stri
   replaceFile(inWork("quorva_temp.cube"), surface);
   kindCombo1->SetText(secondKind);
   removeFile(inWork("quorva_temp.cube"));
-  if (secondKind == "MO" && Caption() == "NWChem MO Plot" && moPlotHost().MakeNWChemCube)
+  if (secondKind == "MO" && Caption() == "NWChem MO Plot" && nwchemVectors())
     moPlotHost().MakeNWChemCube();
   else
     RunCubegenPlot();
@@ -892,12 +905,11 @@ void TFormMOPlot::button3DClick() {
   const std::string caption = Caption();
   const std::string kind = kindCombo1->Text();
   const std::string plotName = model::ExtractFileName(model::Store().MoPlotFile);
-  const bool vectors =
-      model::FileExists(model::ChangeFileExt(model::Store().MoPlotFile, ".movecs")) &&
-      model::FileExists(model::NWChemProgramPath);
+  const bool nwchem = caption == "NWChem MO Plot";
   const bool engine = caption == "Gaussian MO Plot" || caption == "GAMESS MO Plot" ||
                       caption == "CNDO/S MO Plot" || caption == "Mopac MO Plot";
-  if ((programExists("openCubegen") && engine) || (caption == "NWChem MO Plot" && vectors)) {
+  // NWChem's output is gridded by NWChem from its vectors, else by openCubegen like the others.
+  if ((programExists("openCubegen") && (engine || nwchem)) || (nwchem && nwchemVectors())) {
     if (kind == "ESP2/Surface" || kind == "MO/Surface") {
       combinedSurface(kind == "MO/Surface" ? "MO" : "ESP2",
                       kind == "MO/Surface" ? "quorva_mo.cube" : "quorva_esp2.cube");
