@@ -299,6 +299,11 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
     const std::string dir = folder.filename().string();
     EXPECT_NE(work.read(dir + "/quorva_temp.gld").find("\ncoordinate"), std::string::npos);
     EXPECT_NE(work.read("sentrel.args").find((folder / "quorva_temp.gld").string()), std::string::npos);
+    // The scene kept beside the pictures, to look at in the real viewer.
+    if (const char* shots = std::getenv("QV_SCREENSHOTS"))
+      fs::copy_file(folder / "quorva_temp.gld",
+                    fs::path(shots) / ("scene_" + std::to_string(shot) + ".gld"),
+                    fs::copy_options::overwrite_existing);
     plot->Close();
   }
 }
