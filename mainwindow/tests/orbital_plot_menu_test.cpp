@@ -287,8 +287,10 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
         red += colour == ui::clRed;
       }
       EXPECT_GT(blue, 50);
-      if (std::string(kind) == "Density") EXPECT_EQ(red, 0);
-      else EXPECT_GT(red, 50);
+      if (std::string(kind) == "Density")
+        EXPECT_EQ(red, 0);
+      else
+        EXPECT_GT(red, 50);
       if (const char* shots = std::getenv("QV_SCREENSHOTS"))
         form.Image2.SaveToPng(fs::path(shots) /
                               (std::string(kind) + "_" + std::to_string(shot) + ".png"));
@@ -298,7 +300,8 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
     const std::string dir = folder.filename().string();
     EXPECT_NE(work.read(dir + "/quorva_temp.gld").find("\ncoordinate"), std::string::npos);
-    EXPECT_NE(work.read("sentrel.args").find((folder / "quorva_temp.gld").string()), std::string::npos);
+    EXPECT_NE(work.read("sentrel.args").find((folder / "quorva_temp.gld").string()),
+              std::string::npos);
     // The scene kept beside the pictures, to look at in the real viewer.
     if (const char* shots = std::getenv("QV_SCREENSHOTS"))
       fs::copy_file(folder / "quorva_temp.gld",
