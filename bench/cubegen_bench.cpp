@@ -41,8 +41,8 @@ std::vector<qm::PlotAtom> hexadecane() {
 int main(int argc, char** argv) {
   const int points = argc > 1 ? std::atoi(argv[1]) : 100;
   const std::vector<qm::PlotAtom> atoms = hexadecane();
-  const cubegen::BasisSet basis = cubegen::basisForLabel("6-31G*", atoms, "NWChem", 0, 0,
-                                                         cubegen::basisLibraryFolder());
+  const cubegen::BasisSet basis =
+      cubegen::basisForLabel("6-31G*", atoms, "NWChem", 0, 0, cubegen::basisLibraryFolder());
   const int nbf = cubegen::functionCount(basis);
   cubegen::Grid grid;
   double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
@@ -84,23 +84,26 @@ int main(int argc, char** argv) {
                 std::to_string(a.y) + " " + std::to_string(a.z) + "\n";
   const std::string head = "permanent_dir ./perm\nscratch_dir ./scratch\nmemory total 512 mb\n";
   // The guess orbitals are enough for timing the grid: one SCF step writes the vectors.
-  std::ofstream(dir / "guess.nw")
-      << "start mol\n" << head << "geometry units angstrom noautoz nocenter noautosym\n"
-      << geometry << "end\nbasis\n  * library 6-31G*\nend\nscf\n  maxiter 1\nend\n"
-      << "task scf ignore\n";
+  std::ofstream(dir / "guess.nw") << "start mol\n"
+                                  << head << "geometry units angstrom noautoz nocenter noautosym\n"
+                                  << geometry
+                                  << "end\nbasis\n  * library 6-31G*\nend\nscf\n  maxiter 1\nend\n"
+                                  << "task scf ignore\n";
   std::string limits;
   for (int k = 0; k < 3; ++k)
     limits += "   " + std::to_string(grid.origin[k]) + " " +
               std::to_string(grid.origin[k] + grid.spacing[k] * (points - 1)) + " " +
               std::to_string(points - 1) + "\n";
-  std::ofstream(dir / "plot.nw") << "restart mol\n" << head << "dplot\n  vectors mol.movecs\n"
-                                 << "  limitxyz units bohr\n" << limits
-                                 << "  spin total\n  orbitals view; 1; 60\n  gaussian\n"
+  std::ofstream(dir / "plot.nw") << "restart mol\n"
+                                 << head << "dplot\n  vectors mol.movecs\n"
+                                 << "  limitxyz units bohr\n"
+                                 << limits << "  spin total\n  orbitals view; 1; 60\n  gaussian\n"
                                  << "  output mo.cube\nend\ntask dplot\n";
   setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
   setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
   setenv("OMP_NUM_THREADS", "1", 1);
-  const platform::CapturedRun guess = platform::runCaptured("/usr/bin/nwchem", {"guess.nw"}, {}, dir);
+  const platform::CapturedRun guess =
+      platform::runCaptured("/usr/bin/nwchem", {"guess.nw"}, {}, dir);
   if (!fs::exists(dir / "perm" / "mol.movecs")) {
     std::printf("NWChem: no vectors (exit %d)\n", guess.exitCode);
     return 0;

@@ -41,9 +41,12 @@ std::string libraryFileOf(const std::string& label) {
   if (l == "lanl2dz") return "lanl2dz_ecp";
   std::string file;
   for (const char c : l) {
-    if (c == '*') file += 's';
-    else if (c == '(' || c == ')' || c == ',') continue;
-    else file += c;
+    if (c == '*')
+      file += 's';
+    else if (c == '(' || c == ')' || c == ',')
+      continue;
+    else
+      file += c;
   }
   return file;
 }
@@ -59,8 +62,8 @@ std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
   const std::set<int> wanted(elements.begin(), elements.end());
   std::map<int, std::vector<Shell>> out;
   fileio::LineSource in(path.string());
-  int element = 0;          // inside a wanted element's entry
-  std::size_t shell = 0;    // the first shell of the current block, with its column copies after it
+  int element = 0;        // inside a wanted element's entry
+  std::size_t shell = 0;  // the first shell of the current block, with its column copies after it
   bool inShell = false;
   for (std::string line; in.next(line);) {
     const std::vector<std::string> f = fileio::splitFields(line);
@@ -123,8 +126,8 @@ std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
   }
   for (const int e : wanted)
     if (!out.count(e) || out[e].empty())
-      throw std::runtime_error("basis set \"" + label + "\" of the library " + folder +
-                               " has no " + model::AtomicNumberToSymbol(e));
+      throw std::runtime_error("basis set \"" + label + "\" of the library " + folder + " has no " +
+                               model::AtomicNumberToSymbol(e));
   return out;
 }
 

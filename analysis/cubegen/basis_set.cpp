@@ -43,7 +43,8 @@ std::vector<Polynomial> solidHarmonics(int l) {
       const double d = std::sqrt(static_cast<double>((k + m + 1) * (k - m + 1)));
       add(p, cur[at(m)], (2 * k + 1) / d, 0, 0, 1);
       if (k > 0 && std::abs(m) <= k - 1) {
-        const Polynomial& low = s[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(m + k - 1)];
+        const Polynomial& low =
+            s[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(m + k - 1)];
         const double f = -std::sqrt(static_cast<double>((k + m) * (k - m))) / d;
         add(p, low, f, 2, 0, 0);
         add(p, low, f, 0, 2, 0);
@@ -135,7 +136,8 @@ std::vector<std::vector<Monomial>> sphericalOrder(int l, FunctionOrder order) {
     const double scale = 1.0 / std::sqrt(normSquared(p, l));
     std::vector<Monomial> f;
     for (const auto& [k, v] : p)
-      if (std::abs(v) > 1e-14) f.push_back({{std::get<0>(k), std::get<1>(k), std::get<2>(k)}, v * scale});
+      if (std::abs(v) > 1e-14)
+        f.push_back({{std::get<0>(k), std::get<1>(k), std::get<2>(k)}, v * scale});
     out.push_back(f);
   }
   return out;

@@ -15,13 +15,13 @@ enum class FunctionOrder {
 };
 
 struct Shell {
-  int atom = 0;             // 0-based atom of the molecule
-  double x = 0, y = 0, z = 0;  // bohr
-  int l = 0;                // angular momentum; an SP shell has l 1 and withS
-  bool withS = false;       // an s function first, sharing the exponents (Pople's SP shells)
-  bool spherical = false;   // pure (2l + 1) rather than Cartesian functions
-  std::vector<double> exponents;     // bohr^-2
-  std::vector<double> coefficients;  // of normalised primitives, as the basis set gives them
+  int atom = 0;                   // 0-based atom of the molecule
+  double x = 0, y = 0, z = 0;     // bohr
+  int l = 0;                      // angular momentum; an SP shell has l 1 and withS
+  bool withS = false;             // an s function first, sharing the exponents (Pople's SP shells)
+  bool spherical = false;         // pure (2l + 1) rather than Cartesian functions
+  std::vector<double> exponents;  // bohr^-2
+  std::vector<double> coefficients;   // of normalised primitives, as the basis set gives them
   std::vector<double> sCoefficients;  // of the s part of an SP shell
   // A Slater function N r^(n-1) exp(-zeta r) Y(l, m) of the semi-empirical methods instead of
   // the contraction; its functions are s, or x, y, z.

@@ -9,7 +9,9 @@ namespace cubegen {
 
 namespace {
 
-bool isBlank(const std::string& s) { return model::Trim(s).empty(); }
+bool isBlank(const std::string& s) {
+  return model::Trim(s).empty();
+}
 
 }  // namespace
 

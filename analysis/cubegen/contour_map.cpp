@@ -31,7 +31,9 @@ constexpr const char* kCrLf = "\r\n";
 // Points of the section along its longer side.
 constexpr int kSectionPoints = 161;
 
-std::string number(double v) { return model::FormatFloatDot("0.0000", v); }
+std::string number(double v) {
+  return model::FormatFloatDot("0.0000", v);
+}
 
 // The view's turn as a matrix (columns: the turned axes), from the same routine that turns
 // the main view's atoms.
@@ -69,10 +71,18 @@ void viewCentre(const ContourFrame& f, const Rotation& r, double centre[3]) {
 }
 
 // Plot units of a view point, and back, as the main view places calcomp.txt.
-double plotU(double x, double cx) { return (x - 0.7 * cx) / kPlotUnit + kPlotCentreX; }
-double plotV(double y, double cy) { return (y - 0.7 * cy) / kPlotUnit + kPlotCentreY; }
-double viewX(double u, double cx) { return kPlotUnit * (u - kPlotCentreX) + 0.7 * cx; }
-double viewY(double v, double cy) { return kPlotUnit * (v - kPlotCentreY) + 0.7 * cy; }
+double plotU(double x, double cx) {
+  return (x - 0.7 * cx) / kPlotUnit + kPlotCentreX;
+}
+double plotV(double y, double cy) {
+  return (y - 0.7 * cy) / kPlotUnit + kPlotCentreY;
+}
+double viewX(double u, double cx) {
+  return kPlotUnit * (u - kPlotCentreX) + 0.7 * cx;
+}
+double viewY(double v, double cy) {
+  return kPlotUnit * (v - kPlotCentreY) + 0.7 * cy;
+}
 
 // Trilinear interpolation of the grid at a point of its frame; NaN outside.
 double valueAt(const PhiGrid& g, const double p[3]) {
@@ -96,8 +106,9 @@ double valueAt(const PhiGrid& g, const double p[3]) {
     l = std::min(l, n[2] - 1);
     return static_cast<double>(
         g.values[static_cast<std::size_t>(i) +
-                 static_cast<std::size_t>(n[0]) * (static_cast<std::size_t>(j) +
-                                                   static_cast<std::size_t>(n[1]) * static_cast<std::size_t>(l))]);
+                 static_cast<std::size_t>(n[0]) *
+                     (static_cast<std::size_t>(j) +
+                      static_cast<std::size_t>(n[1]) * static_cast<std::size_t>(l))]);
   };
   double v = 0;
   for (int c = 0; c < 8; ++c) {
@@ -210,7 +221,9 @@ int runPhicon(const std::filesystem::path& folder, std::FILE* out) {
     double p[3], v[3];
     for (int k = 0; k < 3; ++k)
       p[k] = g.origin[static_cast<std::size_t>(k)] +
-             ((c >> k) & 1 ? (n[k] - 1) * g.steps[static_cast<std::size_t>(k)][static_cast<std::size_t>(k)] : 0);
+             ((c >> k) & 1
+                  ? (n[k] - 1) * g.steps[static_cast<std::size_t>(k)][static_cast<std::size_t>(k)]
+                  : 0);
     r.apply(p, v);
     for (int k = 0; k < 2; ++k) {
       lo[k] = std::min(lo[k], v[k]);
@@ -250,7 +263,8 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
   fileio::LineSource sectionFile((folder / kSectionName).string());
   PlaneSection s;
   {
-    const std::vector<std::string> head = fileio::splitFields(sectionFile.require("the section size"));
+    const std::vector<std::string> head =
+        fileio::splitFields(sectionFile.require("the section size"));
     if (head.size() != 6) sectionFile.fail("six numbers", std::to_string(head.size()));
     s.nu = sectionFile.integer(head[0], "a point count");
     s.nv = sectionFile.integer(head[1], "a point count");
@@ -261,7 +275,8 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
     if (s.nu < 1 || s.nv < 1 || s.nu > 100000 || s.nv > 100000)
       sectionFile.fail("point counts from 1 to 100000", head[0] + " " + head[1]);
     for (int j = 0; j < s.nv; ++j) {
-      const std::vector<std::string> row = fileio::splitFields(sectionFile.require("a row of the section"));
+      const std::vector<std::string> row =
+          fileio::splitFields(sectionFile.require("a row of the section"));
       if (static_cast<int>(row.size()) != s.nu)
         sectionFile.fail(std::to_string(s.nu) + " values", std::to_string(row.size()));
       for (const std::string& v : row)
@@ -269,7 +284,8 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
                                       : sectionFile.real(v, "a value"));
     }
   }
-  if (for009.size() < 3) throw std::runtime_error((folder / "for009b").string() + ": no contour level on line 3");
+  if (for009.size() < 3)
+    throw std::runtime_error((folder / "for009b").string() + ": no contour level on line 3");
   const double level = std::abs(model::StrToFloatDotDef(model::Trim(for009[2]), 0.03));
   // The contour scale of an orbital plot is on for008b's line 3; a cube plot has none.
   double scale = 1.5;
@@ -283,8 +299,8 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
   const Rotation r = rotationOf(f);
   double centre[3];
   viewCentre(f, r, centre);
-  std::string text = std::string("\"plots\"") + kCrLf + "0, 0, 0" + kCrLf + "\"factor\"" + kCrLf +
-                     "1.0" + kCrLf;
+  std::string text =
+      std::string("\"plots\"") + kCrLf + "0, 0, 0" + kCrLf + "\"factor\"" + kCrLf + "1.0" + kCrLf;
   text += contourCommands(s, level, scale);
   // The atoms' symbols where the view shows them, and the title above the map.
   for (const PlotAtomLine& a : f.atoms) {

@@ -11,7 +11,9 @@ namespace {
 
 constexpr double kAngstromToBohr = 1.0 / 0.52917721092;
 
-std::string fixed(double v, int width) { return model::printfFixed(v, 6, width); }
+std::string fixed(double v, int width) {
+  return model::printfFixed(v, 6, width);
+}
 
 std::string integer(long long v, int width) {
   std::string s = std::to_string(v);

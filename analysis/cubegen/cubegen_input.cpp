@@ -8,9 +8,13 @@ namespace cubegen {
 
 namespace {
 
-std::string real(double v) { return model::FloatToStrRoundTrip(v); }
+std::string real(double v) {
+  return model::FloatToStrRoundTrip(v);
+}
 
-std::string triple(const double (&v)[3]) { return real(v[0]) + " " + real(v[1]) + " " + real(v[2]); }
+std::string triple(const double (&v)[3]) {
+  return real(v[0]) + " " + real(v[1]) + " " + real(v[2]);
+}
 
 }  // namespace
 
@@ -23,7 +27,8 @@ std::string cubegenInputText(const CubegenInput& in) {
   t += "kind " + in.kind + "\n";
   t += "orbital " + std::to_string(in.orbital) + "\n";
   t += std::string("spin ") + (in.beta ? "beta" : "alpha") + "\n";
-  t += "occupied " + std::to_string(in.alphaOccupied) + " " + std::to_string(in.betaOccupied) + "\n";
+  t +=
+      "occupied " + std::to_string(in.alphaOccupied) + " " + std::to_string(in.betaOccupied) + "\n";
   t += "origin " + triple(in.grid.origin) + "\n";
   t += "spacing " + triple(in.grid.spacing) + "\n";
   t += "points " + std::to_string(in.grid.count[0]) + " " + std::to_string(in.grid.count[1]) + " " +

@@ -53,17 +53,28 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     const int count = in.integer(value, "an array length");
     if (count < 0 || count > 100000000) in.fail("an array length", value);
     std::vector<double>* target = nullptr;
-    if (name == "Atomic numbers") target = &numbers;
-    else if (name == "Current cartesian coordinates") target = &coordinates;
-    else if (name == "Shell types") target = &types;
-    else if (name == "Number of primitives per shell") target = &primitives;
-    else if (name == "Shell to atom map") target = &shellAtoms;
-    else if (name == "Primitive exponents") target = &exponents;
-    else if (name == "Contraction coefficients") target = &contraction;
-    else if (name == "P(S=P) Contraction coefficients") target = &spContraction;
-    else if (name == "Coordinates of each shell") target = &shellCentres;
-    else if (name == "Alpha MO coefficients") target = &w.alpha;
-    else if (name == "Beta MO coefficients") target = &w.beta;
+    if (name == "Atomic numbers")
+      target = &numbers;
+    else if (name == "Current cartesian coordinates")
+      target = &coordinates;
+    else if (name == "Shell types")
+      target = &types;
+    else if (name == "Number of primitives per shell")
+      target = &primitives;
+    else if (name == "Shell to atom map")
+      target = &shellAtoms;
+    else if (name == "Primitive exponents")
+      target = &exponents;
+    else if (name == "Contraction coefficients")
+      target = &contraction;
+    else if (name == "P(S=P) Contraction coefficients")
+      target = &spContraction;
+    else if (name == "Coordinates of each shell")
+      target = &shellCentres;
+    else if (name == "Alpha MO coefficients")
+      target = &w.alpha;
+    else if (name == "Beta MO coefficients")
+      target = &w.beta;
     if (target) *target = readArray(in, count, name);
   }
   const auto fail = [&](const std::string& expected, const std::string& found) {
@@ -79,9 +90,11 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
                        coordinates[3 * i + 2] * kBohrToAngstrom});
   const std::size_t nshell = types.size();
   if (nshell == 0 || primitives.size() != nshell || shellAtoms.size() != nshell)
-    fail("\"Shell types\", \"Number of primitives per shell\" and \"Shell to atom map\" of one length",
-         std::to_string(types.size()) + ", " + std::to_string(primitives.size()) + " and " +
-             std::to_string(shellAtoms.size()));
+    fail(
+        "\"Shell types\", \"Number of primitives per shell\" and \"Shell to atom map\" of one "
+        "length",
+        std::to_string(types.size()) + ", " + std::to_string(primitives.size()) + " and " +
+            std::to_string(shellAtoms.size()));
   w.basis.order = FunctionOrder::Gaussian;
   w.basis.unitCartesians = true;
   std::size_t next = 0;
@@ -126,7 +139,8 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
              " \"Alpha MO coefficients\"",
          std::to_string(w.alpha.size()));
   if (!w.beta.empty() && w.beta.size() != w.alpha.size())
-    fail(std::to_string(w.alpha.size()) + " \"Beta MO coefficients\"", std::to_string(w.beta.size()));
+    fail(std::to_string(w.alpha.size()) + " \"Beta MO coefficients\"",
+         std::to_string(w.beta.size()));
   return w;
 }
 

@@ -15,7 +15,8 @@ struct FchkWavefunction {
   BasisSet basis;                   // Gaussian's order, bohr
   int alphaElectrons = 0, betaElectrons = 0;
   int orbitalCount = 0;  // per spin
-  std::vector<double> alpha, beta;  // orbital 1's coefficients, then orbital 2's, ...; beta empty when restricted
+  std::vector<double> alpha,
+      beta;  // orbital 1's coefficients, then orbital 2's, ...; beta empty when restricted
 };
 
 // Throws model::FileError when missing and model::ParseError (file and line) when a section

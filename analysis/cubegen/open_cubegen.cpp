@@ -31,9 +31,9 @@ bool sphericalByDefault(const std::string& label, FunctionOrder order) {
 
 // Slater's-rule exponents (bohr^-1) of the valence shells, H to Ar, as CNDO/2 and CNDO/S use
 // them (hydrogen 1.2).
-constexpr double kCndoExponents[] = {0,     1.2,   1.7,    0.65,  0.975, 1.3,    1.625,
-                                     1.95,  2.275, 2.6,    2.925, 0.7333, 0.95, 1.1667,
-                                     1.3833, 1.6,  1.8167, 2.0333, 2.25};
+constexpr double kCndoExponents[] = {0,      1.2,   1.7,    0.65,   0.975,  1.3,  1.625,
+                                     1.95,   2.275, 2.6,    2.925,  0.7333, 0.95, 1.1667,
+                                     1.3833, 1.6,   1.8167, 2.0333, 2.25};
 
 int principalQuantumNumber(int element) {
   if (element <= 2) return 1;
@@ -55,14 +55,16 @@ BasisSet slaterBasis(const std::vector<qm::PlotAtom>& atoms, const std::string& 
     double zs = 0, zp = 0;
     if (engine == "CNDO/S") {
       if (e < 1 || e >= static_cast<int>(std::size(kCndoExponents)))
-        throw std::runtime_error("CNDO/S orbitals of element " + std::to_string(e) +
-                                 " cannot be drawn: its Slater exponents are known for H to Ar only");
+        throw std::runtime_error(
+            "CNDO/S orbitals of element " + std::to_string(e) +
+            " cannot be drawn: its Slater exponents are known for H to Ar only");
       zs = zp = kCndoExponents[e];
     } else {
       // The orbital file's exponents: s, p and d of each atom after the coefficients.
       if (exponents.size() < 3 * atoms.size())
-        throw std::runtime_error("the orbital file gives no Slater exponents of its atoms, so the "
-                                 "functions of its orbitals are not known");
+        throw std::runtime_error(
+            "the orbital file gives no Slater exponents of its atoms, so the "
+            "functions of its orbitals are not known");
       zs = exponents[3 * i];
       zp = exponents[3 * i + 1];
       if (exponents[3 * i + 2] != 0)
@@ -94,8 +96,9 @@ BasisSet basisForLabel(const std::string& label, const std::vector<qm::PlotAtom>
   std::vector<int> elements;
   for (const qm::PlotAtom& a : atoms) elements.push_back(a.element);
   if (libraryFileOf(label).empty())
-    throw std::runtime_error("the output names no basis set from which its functions could be built" +
-                             std::string(label.empty() ? "" : " (\"" + label + "\")"));
+    throw std::runtime_error(
+        "the output names no basis set from which its functions could be built" +
+        std::string(label.empty() ? "" : " (\"" + label + "\")"));
   const std::map<int, std::vector<Shell>> shells = readLibraryBasis(libraryFolder, label, elements);
   BasisSet basis;
   basis.order = functionOrderOf(engine);
@@ -122,12 +125,14 @@ BasisSet basisForLabel(const std::string& label, const std::vector<qm::PlotAtom>
   for (const int c : choices) {
     apply(c);
     const int n = functionCount(basis);
-    if (functions > 0 ? n == functions : n > 0 && values % static_cast<std::size_t>(n) == 0) return basis;
+    if (functions > 0 ? n == functions : n > 0 && values % static_cast<std::size_t>(n) == 0)
+      return basis;
   }
   apply(choices.front());
-  throw std::runtime_error("basis set \"" + label + "\" gives " + std::to_string(functionCount(basis)) +
-                           " functions, the orbitals have " +
-                           (functions > 0 ? std::to_string(functions) : std::to_string(values) + " coefficients"));
+  throw std::runtime_error(
+      "basis set \"" + label + "\" gives " + std::to_string(functionCount(basis)) +
+      " functions, the orbitals have " +
+      (functions > 0 ? std::to_string(functions) : std::to_string(values) + " coefficients"));
 }
 
 Wavefunction readWavefunction(const CubegenInput& input, const std::string& folder,
@@ -149,7 +154,8 @@ Wavefunction readWavefunction(const CubegenInput& input, const std::string& fold
     std::vector<double> exponents;
     const std::size_t trailer = 3 * alpha.atoms.size();
     if (alpha.values.size() >= trailer) {
-      exponents.assign(alpha.values.end() - static_cast<std::ptrdiff_t>(trailer), alpha.values.end());
+      exponents.assign(alpha.values.end() - static_cast<std::ptrdiff_t>(trailer),
+                       alpha.values.end());
       alpha.values.resize(alpha.values.size() - trailer);
     }
     w.basis = slaterBasis(alpha.atoms, input.engine, exponents);
@@ -188,7 +194,8 @@ std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,
   };
   GridRequest r;
   std::string kind;
-  for (const char c : input.kind) kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char c : input.kind)
+    kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (kind == "mo") {
     r.orbitals.push_back(orbital(input.beta, input.orbital));
   } else if (kind == "density" || kind == "surface" || kind == "spin" || kind == "alpha" ||
@@ -222,10 +229,11 @@ void runOpenCubegen(const std::string& folder, const std::string& libraryFolder,
     const Wavefunction w = readWavefunction(input, folder, libraryFolder);
     const std::vector<double> values = gridValues(input, w, progress);
     std::string what = input.kind;
-    if (input.kind == "MO") what += " " + std::to_string(input.orbital) + (input.beta ? " beta" : "");
-    fileio::writeFileAtomically(inFolder(folder, input.output),
-                                cubeText("openCubegen " + what, input.coefficients, w.atoms,
-                                         input.grid, values));
+    if (input.kind == "MO")
+      what += " " + std::to_string(input.orbital) + (input.beta ? " beta" : "");
+    fileio::writeFileAtomically(
+        inFolder(folder, input.output),
+        cubeText("openCubegen " + what, input.coefficients, w.atoms, input.grid, values));
   } catch (const std::exception& e) {
     // A window that ran this program hidden shows the reason from here.
     if (!input.errors.empty())

@@ -68,7 +68,8 @@ double reachSquared(double exponent, double coefficient, int l) {
   double r2 = std::max(0.0, std::log(c / kNegligible) / exponent);
   // The r^l factor pushes the edge out; a few fixed-point steps settle it.
   for (int i = 0; i < 4 && l > 0; ++i)
-    r2 = std::max(0.0, (std::log(c / kNegligible) + 0.5 * l * std::log(std::max(r2, 1.0))) / exponent);
+    r2 = std::max(0.0,
+                  (std::log(c / kNegligible) + 0.5 * l * std::log(std::max(r2, 1.0))) / exponent);
   return r2;
 }
 
@@ -128,7 +129,8 @@ std::vector<PreparedShell> prepare(const BasisSet& basis) {
       p.shellReach = std::max(p.shellReach, std::sqrt(r2));
     }
     if (s.spherical && s.l > 1) {
-      for (const std::vector<Monomial>& f : sphericalOrder(s.l, basis.order)) p.functions.push_back({f});
+      for (const std::vector<Monomial>& f : sphericalOrder(s.l, basis.order))
+        p.functions.push_back({f});
     } else {
       for (const Powers& q : cartesianOrder(s.l, basis.order)) {
         // A unit-norm Cartesian function differs from the x^l one by the ratio of the
@@ -156,7 +158,8 @@ int firstIndex(double centre, double reach, double origin, double spacing, int c
 
 int lastIndex(double centre, double reach, double origin, double spacing, int count) {
   if (spacing <= 0) return count - 1;
-  return std::clamp(static_cast<int>(std::ceil((centre + reach - origin) / spacing)), -1, count - 1);
+  return std::clamp(static_cast<int>(std::ceil((centre + reach - origin) / spacing)), -1,
+                    count - 1);
 }
 
 }  // namespace
@@ -184,7 +187,8 @@ std::vector<double> evaluateOnGrid(const BasisSet& basis, const Grid& grid,
       for (std::size_t k = 0; k < s.exponents.size(); ++k)
         for (int j = 0; j < n; ++j) {
           const double d = grid.origin[axis] + j * grid.spacing[axis] - s.centre[axis];
-          t[k * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)] = std::exp(-s.exponents[k] * d * d);
+          t[k * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)] =
+              std::exp(-s.exponents[k] * d * d);
         }
     };
     table(factors[i].x, 0, nx);
@@ -225,14 +229,16 @@ std::vector<double> evaluateOnGrid(const BasisSet& basis, const Grid& grid,
           bool any = false;
           if (s.slater && r2 <= s.reach2[0]) {
             const double r = std::sqrt(r2);
-            rad = s.slaterNorm * std::exp(-s.zeta * r) * (s.radialPower > 0 ? std::pow(r, s.radialPower) : 1.0);
+            rad = s.slaterNorm * std::exp(-s.zeta * r) *
+                  (s.radialPower > 0 ? std::pow(r, s.radialPower) : 1.0);
             any = true;
           }
           for (std::size_t k = 0; k < s.exponents.size(); ++k) {
             if (r2 > s.reach2[k]) continue;
-            const double e = axis.x[k * static_cast<std::size_t>(nx) + static_cast<std::size_t>(ix)] *
-                             axis.y[k * static_cast<std::size_t>(ny) + static_cast<std::size_t>(iy)] *
-                             axis.z[k * static_cast<std::size_t>(nz) + static_cast<std::size_t>(iz)];
+            const double e =
+                axis.x[k * static_cast<std::size_t>(nx) + static_cast<std::size_t>(ix)] *
+                axis.y[k * static_cast<std::size_t>(ny) + static_cast<std::size_t>(iy)] *
+                axis.z[k * static_cast<std::size_t>(nz) + static_cast<std::size_t>(iz)];
             rad += s.coefficients[k] * e;
             if (s.withS) radS += s.sCoefficients[k] * e;
             any = true;
@@ -251,7 +257,8 @@ std::vector<double> evaluateOnGrid(const BasisSet& basis, const Grid& grid,
             for (const Monomial& m : fn.terms) v += m.factor * px[m.p.a] * py[m.p.b] * pz[m.p.c];
             fvalue[f++] = v * rad;
           }
-          const std::size_t point = static_cast<std::size_t>(iy) * nz + static_cast<std::size_t>(iz);
+          const std::size_t point =
+              static_cast<std::size_t>(iy) * nz + static_cast<std::size_t>(iz);
           for (std::size_t o = 0; o < norb; ++o) {
             const double* c = request.orbitals[o].data() + s.firstFunction;
             double sum = 0;

@@ -30,7 +30,6 @@ struct GridRequest {
 // the fraction done after each plane of the first axis. Throws std::invalid_argument when an
 // orbital's length is not the basis's function count.
 std::vector<double> evaluateOnGrid(const BasisSet& basis, const Grid& grid,
-                                   const GridRequest& request,
-                                   void (*progress)(double) = nullptr);
+                                   const GridRequest& request, void (*progress)(double) = nullptr);
 
 }  // namespace cubegen

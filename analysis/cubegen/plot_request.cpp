@@ -23,7 +23,8 @@ std::string engineOfCaption(const std::string& caption) {
 CubegenInput cubegenRequest(const PlotRequest& r) {
   CubegenInput in;
   in.engine = engineOfCaption(r.caption);
-  if (in.engine.empty()) throw std::runtime_error("openCubegen has no orbitals for \"" + r.caption + "\"");
+  if (in.engine.empty())
+    throw std::runtime_error("openCubegen has no orbitals for \"" + r.caption + "\"");
   if (in.engine == "fchk") {
     in.coefficients = r.fchkFile;
   } else {

@@ -11,17 +11,17 @@
 namespace cubegen {
 
 struct PlotRequest {
-  std::string caption;     // "Gaussian MO Plot", ..., "Cubegen"
-  std::string kind;        // the window's kind text
-  std::string densityType; // "MP2", "CI", "QCI" or empty (the SCF density)
-  std::string orbitalText; // the orbital number as typed
+  std::string caption;      // "Gaussian MO Plot", ..., "Cubegen"
+  std::string kind;         // the window's kind text
+  std::string densityType;  // "MP2", "CI", "QCI" or empty (the SCF density)
+  std::string orbitalText;  // the orbital number as typed
   bool beta = false;
-  int points = 50;         // along the longest edge
-  double margin = 2.0;     // Å beyond the atoms
-  int functions = 0;       // the listing's basis functions
+  int points = 50;      // along the longest edge
+  double margin = 2.0;  // Å beyond the atoms
+  int functions = 0;    // the listing's basis functions
   int homo = 0, homob = 0;
   bool openShell = false;
-  std::string fchkFile;    // the formatted checkpoint of the "Cubegen" mode
+  std::string fchkFile;             // the formatted checkpoint of the "Cubegen" mode
   std::vector<qm::PlotAtom> atoms;  // Å, those of the coefficients
 };
 

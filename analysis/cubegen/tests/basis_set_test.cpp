@@ -41,7 +41,9 @@ TEST(BasisSetTest, ListsCartesianFunctionsInEachEnginesOrder) {
   }
 }
 
-double doubleFactorial(int n) { return n <= 1 ? 1 : n * doubleFactorial(n - 2); }
+double doubleFactorial(int n) {
+  return n <= 1 ? 1 : n * doubleFactorial(n - 2);
+}
 
 // <f|g> of two functions whose monomials carry the x^l normalisation.
 double overlap(const std::vector<Monomial>& f, const std::vector<Monomial>& g, int l) {
@@ -90,9 +92,14 @@ TEST(BasisSetTest, NamesTheLibraryFileOfEachLabel) {
   const struct {
     const char* label;
     const char* file;
-  } cases[] = {{"6-31G*", "6-31gs"},   {"6-31++G**", "6-31++gss"}, {"STO-3G", "sto-3g"},
-               {"CC-PVDZ", "cc-pvdz"}, {"LANL2DZ", "lanl2dz_ecp"}, {"OTHERS", ""},
-               {"", ""},               {"SEMI", ""}};
+  } cases[] = {{"6-31G*", "6-31gs"},
+               {"6-31++G**", "6-31++gss"},
+               {"STO-3G", "sto-3g"},
+               {"CC-PVDZ", "cc-pvdz"},
+               {"LANL2DZ", "lanl2dz_ecp"},
+               {"OTHERS", ""},
+               {"", ""},
+               {"SEMI", ""}};
   for (const auto& c : cases) EXPECT_EQ(libraryFileOf(c.label), c.file) << c.label;
 }
 

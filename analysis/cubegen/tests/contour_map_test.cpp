@@ -24,7 +24,8 @@ class ContourMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_dir = fs::temp_directory_path() /
-            ("qv_contour_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("qv_contour_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
@@ -68,7 +69,8 @@ TEST_F(ContourMapTest, DrawsEachSignAroundItsAtom) {
   // A scale of 10 leaves one level of each sign below the largest value.
   write("for008b", "\r\nAUTO0\r\n  3  3      10.0\r\n");
   for (const char* program : {"phicon", "phi2"}) {
-    const platform::CapturedRun run = platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, {}, m_dir);
+    const platform::CapturedRun run =
+        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, {}, m_dir);
     ASSERT_EQ(run.exitCode, 0) << program << ": " << run.err;
   }
   std::ifstream f(m_dir / "calcomp.txt");
@@ -93,7 +95,8 @@ TEST_F(ContourMapTest, DrawsEachSignAroundItsAtom) {
     // Back to the main view's Å, where the atoms' centre is the origin.
     const double x = kPlotUnit * (u - kPlotCentreX), y = kPlotUnit * (v - kPlotCentreY);
     const double centre = pen == 2 ? 2.0 : -2.0;
-    EXPECT_NEAR(std::hypot(x - centre, y), radius, 0.03) << "pen " << pen << " at " << x << ", " << y;
+    EXPECT_NEAR(std::hypot(x - centre, y), radius, 0.03)
+        << "pen " << pen << " at " << x << ", " << y;
     ++points[pen];
   }
   EXPECT_GT(points[2], 20);
@@ -104,7 +107,8 @@ TEST_F(ContourMapTest, DrawsEachSignAroundItsAtom) {
 
 TEST_F(ContourMapTest, NamesTheFileThatIsMissing) {
   write("for010b", kFor010b);
-  const platform::CapturedRun run = platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir);
+  const platform::CapturedRun run =
+      platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir);
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.err.find("for017"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(m_dir / "calcomp.txt"));

@@ -43,7 +43,9 @@ inline Cube readCube(const std::string& path) {
   return c;
 }
 
-inline double volumeElement(const Grid& g) { return g.spacing[0] * g.spacing[1] * g.spacing[2]; }
+inline double volumeElement(const Grid& g) {
+  return g.spacing[0] * g.spacing[1] * g.spacing[2];
+}
 
 // The sum over the grid of a times b, times the volume element.
 inline double integral(const std::vector<double>& a, const std::vector<double>& b, const Grid& g) {

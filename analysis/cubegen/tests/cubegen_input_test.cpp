@@ -64,7 +64,8 @@ TEST_F(CubegenInputTest, NamesTheLineOfABadEntry) {
     int line;
     const char* says;
   } cases[] = {
-      {"engine NWChem\n# a note\ncolour red\npoints 1 1 1\n", 3, "a keyword of openCubegen's input"},
+      {"engine NWChem\n# a note\ncolour red\npoints 1 1 1\n", 3,
+       "a keyword of openCubegen's input"},
       {"orbital five\npoints 1 1 1\n", 1, "an orbital number"},
       {"points 3 0 3\n", 1, "a point count from 1 to 2000"},
       {"spin up\npoints 1 1 1\n", 1, "alpha or beta"},

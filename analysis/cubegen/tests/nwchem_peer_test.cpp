@@ -34,7 +34,8 @@ struct Molecule {
 
 const Molecule kMolecules[] = {
     {"water", "O 0.0 0.0 0.1173\nH 0.0 0.7572 -0.4692\nH 0.0 -0.7572 -0.4692\n", 5, 8},
-    {"formaldehyde", "C 0.0 0.0 -0.5296\nO 0.0 0.0 0.6740\nH 0.0 0.9353 -1.1163\nH 0.0 -0.9353 -1.1163\n", 8, 8},
+    {"formaldehyde",
+     "C 0.0 0.0 -0.5296\nO 0.0 0.0 0.6740\nH 0.0 0.9353 -1.1163\nH 0.0 -0.9353 -1.1163\n", 8, 8},
     {"benzene",
      "C 0.0 1.3915 0.0\nC 1.2051 0.6958 0.0\nC 1.2051 -0.6958 0.0\nC 0.0 -1.3915 0.0\n"
      "C -1.2051 -0.6958 0.0\nC -1.2051 0.6958 0.0\nH 0.0 2.4715 0.0\nH 2.1404 1.2358 0.0\n"
@@ -98,7 +99,8 @@ class NWChemCubePeerTest : public fileio::testing::FileioTest {
       deck += dplot(g, "  orbitals view; 1; " + std::to_string(m.homo + 1) + "\n", "lumo.cube");
       deck += dplot(g, "", "density.cube");
       std::ofstream(dir / "mol.nw") << deck;
-      const platform::CapturedRun run = platform::runCaptured("/usr/bin/nwchem", {"mol.nw"}, {}, dir);
+      const platform::CapturedRun run =
+          platform::runCaptured("/usr/bin/nwchem", {"mol.nw"}, {}, dir);
       std::ofstream(dir / "mol.out") << run.out;
       s_exit[m.name] = run.exitCode;
     }
@@ -124,7 +126,8 @@ class NWChemCubePeerTest : public fileio::testing::FileioTest {
       const char* kind;
       int orbital;
       const char* peerCube;
-    } kinds[] = {{"MO", m.homo, "homo.cube"}, {"MO", m.homo + 1, "lumo.cube"},
+    } kinds[] = {{"MO", m.homo, "homo.cube"},
+                 {"MO", m.homo + 1, "lumo.cube"},
                  {"Density", 0, "density.cube"}};
     for (const Kind& k : kinds) {
       SCOPED_TRACE(std::string(m.name) + " " + k.peerCube);
@@ -176,9 +179,15 @@ class NWChemCubePeerTest : public fileio::testing::FileioTest {
 fs::path NWChemCubePeerTest::s_root;
 std::map<std::string, int> NWChemCubePeerTest::s_exit;
 
-TEST_F(NWChemCubePeerTest, WaterMatchesDplot) { compare(kMolecules[0]); }
-TEST_F(NWChemCubePeerTest, FormaldehydeMatchesDplot) { compare(kMolecules[1]); }
-TEST_F(NWChemCubePeerTest, BenzeneMatchesDplot) { compare(kMolecules[2]); }
+TEST_F(NWChemCubePeerTest, WaterMatchesDplot) {
+  compare(kMolecules[0]);
+}
+TEST_F(NWChemCubePeerTest, FormaldehydeMatchesDplot) {
+  compare(kMolecules[1]);
+}
+TEST_F(NWChemCubePeerTest, BenzeneMatchesDplot) {
+  compare(kMolecules[2]);
+}
 
 }  // namespace
 }  // namespace cubegen::testing

@@ -16,9 +16,9 @@
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/mopac/mopac_mgf.h"
-#include "model/process_globals.h"
 #include "fileio/atomic_file.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "model/process_globals.h"
 #include "platform/run_captured.h"
 
 namespace cubegen::testing {
@@ -39,7 +39,7 @@ class OpenCubegenTest : public fileio::testing::FileioTest {
     FileioTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     m_folder = fs::temp_directory_path() /
-            (std::string("qv_cubegen_") + info->test_suite_name() + "_" + info->name());
+               (std::string("qv_cubegen_") + info->test_suite_name() + "_" + info->name());
     fs::remove_all(m_folder);
     fs::create_directories(m_folder / "work");
   }
@@ -66,7 +66,8 @@ Grid boxAround(const std::vector<qm::PlotAtom>& atoms, double margin, double spa
   for (int k = 0; k < 3; ++k) {
     g.origin[k] = (lo[k] - margin) * kAngstromToBohr;
     g.spacing[k] = spacing;
-    g.count[k] = static_cast<int>(std::ceil((hi[k] - lo[k] + 2 * margin) * kAngstromToBohr / spacing)) + 1;
+    g.count[k] =
+        static_cast<int>(std::ceil((hi[k] - lo[k] + 2 * margin) * kAngstromToBohr / spacing)) + 1;
   }
   return g;
 }
@@ -96,7 +97,8 @@ TEST_F(OpenCubegenTest, AnswersHelpAndVersion) {
   const platform::CapturedRun version = platform::runCaptured(program, {"--version"}, {}, m_folder);
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("openCubegen (Quorvalen) ", 0), 0u) << version.out;
-  const platform::CapturedRun wrong = platform::runCaptured(program, {"--frobnicate"}, {}, m_folder);
+  const platform::CapturedRun wrong =
+      platform::runCaptured(program, {"--frobnicate"}, {}, m_folder);
   EXPECT_NE(wrong.exitCode, 0);
   EXPECT_NE(wrong.err.find("Try 'openCubegen --help'"), std::string::npos) << wrong.err;
 }
@@ -106,7 +108,7 @@ TEST_F(OpenCubegenTest, RunsFromAReadOnlyProgramFolderOnRelativeNames) {
   fs::create_directories(m_folder / "bin");
   fs::copy_file(fs::path(QV_PROGRAM_DIR) / "openCubegen", m_folder / "bin" / "openCubegen");
   fs::permissions(m_folder / "bin", fs::perms::owner_read | fs::perms::owner_exec |
-                                     fs::perms::group_read | fs::perms::group_exec);
+                                        fs::perms::group_read | fs::perms::group_exec);
   const fs::path work = m_folder / "work";
   writeWaterPlotFiles(work, "STO-3G");
   CubegenInput in;
@@ -116,7 +118,8 @@ TEST_F(OpenCubegenTest, RunsFromAReadOnlyProgramFolderOnRelativeNames) {
   in.orbital = 1;
   in.grid = boxAround({{8, 0, 0, 0.1173}}, 3.0, 0.3);
   fileio::writeFileAtomically((work / kCubegenInputName).string(), cubegenInputText(in));
-  const platform::CapturedRun run = platform::runCaptured(m_folder / "bin" / "openCubegen", {}, {}, work);
+  const platform::CapturedRun run =
+      platform::runCaptured(m_folder / "bin" / "openCubegen", {}, {}, work);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Cube cube = readCube((work / "quorva_temp.cube").string());
   EXPECT_EQ(cube.atoms, 3);
@@ -290,7 +293,8 @@ TEST_F(OpenCubegenTest, SaysWhatASemiEmpiricalOutputLacks) {
     return std::string();
   };
   EXPECT_NE(message(sulfur, "MOPAC", {}).find("no Slater exponents"), std::string::npos);
-  EXPECT_NE(message(sulfur, "MOPAC", {2.0, 1.7, 1.5}).find("d functions of atom 1"), std::string::npos);
+  EXPECT_NE(message(sulfur, "MOPAC", {2.0, 1.7, 1.5}).find("d functions of atom 1"),
+            std::string::npos);
   EXPECT_NE(message({{26, 0, 0, 0}}, "CNDO/S", {}).find("H to Ar"), std::string::npos);
   EXPECT_EQ(message(sulfur, "CNDO/S", {}), "");
 }
