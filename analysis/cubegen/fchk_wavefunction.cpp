@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "fileio/text_fields.h"
 #include "model/run_time_text.h"
@@ -52,30 +54,22 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     }
     const int count = in.integer(value, "an array length");
     if (count < 0 || count > 100000000) in.fail("an array length", value);
-    std::vector<double>* target = nullptr;
-    if (name == "Atomic numbers")
-      target = &numbers;
-    else if (name == "Current cartesian coordinates")
-      target = &coordinates;
-    else if (name == "Shell types")
-      target = &types;
-    else if (name == "Number of primitives per shell")
-      target = &primitives;
-    else if (name == "Shell to atom map")
-      target = &shellAtoms;
-    else if (name == "Primitive exponents")
-      target = &exponents;
-    else if (name == "Contraction coefficients")
-      target = &contraction;
-    else if (name == "P(S=P) Contraction coefficients")
-      target = &spContraction;
-    else if (name == "Coordinates of each shell")
-      target = &shellCentres;
-    else if (name == "Alpha MO coefficients")
-      target = &w.alpha;
-    else if (name == "Beta MO coefficients")
-      target = &w.beta;
-    if (target) *target = readArray(in, count, name);
+    // The arrays this file takes, by their fchk names.
+    const std::pair<const char*, std::vector<double>*> arrays[] = {
+        {"Atomic numbers", &numbers},
+        {"Current cartesian coordinates", &coordinates},
+        {"Shell types", &types},
+        {"Number of primitives per shell", &primitives},
+        {"Shell to atom map", &shellAtoms},
+        {"Primitive exponents", &exponents},
+        {"Contraction coefficients", &contraction},
+        {"P(S=P) Contraction coefficients", &spContraction},
+        {"Coordinates of each shell", &shellCentres},
+        {"Alpha MO coefficients", &w.alpha},
+        {"Beta MO coefficients", &w.beta},
+    };
+    for (const auto& [key, target] : arrays)
+      if (name == key) *target = readArray(in, count, name);
   }
   const auto fail = [&](const std::string& expected, const std::string& found) {
     in.fail(expected, found);
