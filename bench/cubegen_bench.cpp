@@ -44,19 +44,13 @@ int main(int argc, char** argv) {
   const cubegen::BasisSet basis =
       cubegen::basisForLabel("6-31G*", atoms, "NWChem", 0, 0, cubegen::basisLibraryFolder());
   const int nbf = cubegen::functionCount(basis);
+  // 3 Å around the atoms, `points` along each axis.
+  const cubegen::AtomBox box = cubegen::atomBox(atoms, 3);
   cubegen::Grid grid;
-  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
-  for (const qm::PlotAtom& a : atoms) {
-    const double p[3] = {a.x, a.y, a.z};
-    for (int k = 0; k < 3; ++k) {
-      lo[k] = std::min(lo[k], p[k]);
-      hi[k] = std::max(hi[k], p[k]);
-    }
-  }
   for (int k = 0; k < 3; ++k) {
-    grid.origin[k] = (lo[k] - 3) / 0.52917721092;
+    grid.origin[k] = box.low[k];
     grid.count[k] = points;
-    grid.spacing[k] = (hi[k] - lo[k] + 6) / 0.52917721092 / (points - 1);
+    grid.spacing[k] = box.size[k] / (points - 1);
   }
   // An orbital spread over every function, as a delocalised one is.
   cubegen::GridRequest request;

@@ -1,5 +1,6 @@
 #include "analysis/cubegen/open_cubegen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <stdexcept>
@@ -218,6 +219,23 @@ std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,
     throw std::runtime_error("openCubegen does not compute the kind \"" + input.kind + "\"");
   }
   return evaluateOnGrid(w.basis, input.grid, r, progress);
+}
+
+AtomBox atomBox(const std::vector<qm::PlotAtom>& atoms, double margin) {
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+  for (const qm::PlotAtom& a : atoms) {
+    const double p[3] = {a.x, a.y, a.z};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], p[k]);
+      hi[k] = std::max(hi[k], p[k]);
+    }
+  }
+  AtomBox box;
+  for (int k = 0; k < 3; ++k) {
+    box.low[k] = (lo[k] - margin) * kAngstromToBohr;
+    box.size[k] = (hi[k] - lo[k] + 2 * margin) * kAngstromToBohr;
+  }
+  return box;
 }
 
 void runOpenCubegen(const std::string& folder, const std::string& libraryFolder,

@@ -43,6 +43,14 @@ Wavefunction readWavefunction(const CubegenInput& input, const std::string& fold
 std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,
                                void (*progress)(double) = nullptr);
 
+// The atoms' extent widened by `margin` Å on every side, in bohr: its lowest corner and its
+// edge lengths, for a grid laid over the molecule.
+struct AtomBox {
+  double low[3] = {0, 0, 0};
+  double size[3] = {0, 0, 0};
+};
+AtomBox atomBox(const std::vector<qm::PlotAtom>& atoms, double margin);
+
 // The whole run: reads `folder`/openCubegen_input.txt and writes its output there.
 void runOpenCubegen(const std::string& folder, const std::string& libraryFolder,
                     void (*progress)(double) = nullptr);

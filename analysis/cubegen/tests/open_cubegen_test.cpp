@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kAngstromToBohr = 1.0 / 0.52917721092;
 // The corpus lies beside the source tree, or beside the folder of a worktree.
 const std::string kCorpus = std::filesystem::is_directory(qvSourcePath("../shared/engine-outputs"))
                                 ? qvSourcePath("../shared/engine-outputs")
@@ -54,20 +53,12 @@ class OpenCubegenTest : public fileio::testing::FileioTest {
 
 // A box around the atoms with `margin` Å on every side, `spacing` bohr between points.
 Grid boxAround(const std::vector<qm::PlotAtom>& atoms, double margin, double spacing) {
-  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
-  for (const qm::PlotAtom& a : atoms) {
-    const double p[3] = {a.x, a.y, a.z};
-    for (int k = 0; k < 3; ++k) {
-      lo[k] = std::min(lo[k], p[k]);
-      hi[k] = std::max(hi[k], p[k]);
-    }
-  }
+  const cubegen::AtomBox box = cubegen::atomBox(atoms, margin);
   Grid g;
   for (int k = 0; k < 3; ++k) {
-    g.origin[k] = (lo[k] - margin) * kAngstromToBohr;
+    g.origin[k] = box.low[k];
     g.spacing[k] = spacing;
-    g.count[k] =
-        static_cast<int>(std::ceil((hi[k] - lo[k] + 2 * margin) * kAngstromToBohr / spacing)) + 1;
+    g.count[k] = static_cast<int>(std::ceil(box.size[k] / spacing)) + 1;
   }
   return g;
 }
