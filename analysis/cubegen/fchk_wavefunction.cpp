@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/orbitals/fchk_reader.h"
 #include "fileio/text_fields.h"
 #include "model/run_time_text.h"
 
@@ -13,19 +14,6 @@ namespace cubegen {
 namespace {
 
 constexpr double kBohrToAngstrom = 0.52917721092;
-
-std::vector<double> readArray(fileio::LineSource& in, int count, const std::string& name) {
-  std::vector<double> values;
-  values.reserve(static_cast<std::size_t>(count));
-  while (static_cast<int>(values.size()) < count) {
-    const std::string line = in.require(std::to_string(count) + " values of " + name);
-    for (const std::string& field : fileio::splitFields(line))
-      values.push_back(in.real(field, "a number"));
-  }
-  if (static_cast<int>(values.size()) != count)
-    in.fail(std::to_string(count) + " values of " + name, std::to_string(values.size()));
-  return values;
-}
 
 }  // namespace
 
@@ -36,14 +24,12 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
       spContraction, shellCentres;
   int basisFunctions = 0;
   for (std::string line; in.next(line);) {
-    // A section line: the name in columns 1-40, the type in column 44, "N=" in 48-49 for an
-    // array; data lines start with a blank.
-    if (line.size() < 44 || line[0] == ' ') continue;
-    const std::string name = model::Trim(line.substr(0, 40));
-    const char type = line[43];
-    const bool array = line.size() >= 49 && line.compare(47, 2, "N=") == 0;
-    const std::string value = model::Trim(line.substr(array ? 49 : 44));
-    if (type != 'I' && type != 'R') continue;
+    const orbitals::FchkSection section = orbitals::fchkSection(line);
+    const std::string& name = section.name;
+    const char type = section.type;
+    const bool array = section.array;
+    const std::string& value = section.value;
+    if (name.empty() || (type != 'I' && type != 'R')) continue;  // a data line, or text
     if (!array) {
       if (type != 'I') continue;
       if (name == "Number of alpha electrons") w.alphaElectrons = in.integer(value, "a count");
@@ -69,7 +55,7 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
         {"Beta MO coefficients", &w.beta},
     };
     for (const auto& [key, target] : arrays)
-      if (name == key) *target = readArray(in, count, name);
+      if (name == key) *target = orbitals::fchkReals(in, count, name);
   }
   const auto fail = [&](const std::string& expected, const std::string& found) {
     in.fail(expected, found);
