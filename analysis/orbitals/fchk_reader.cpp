@@ -14,17 +14,10 @@ constexpr double kBohrToAngstrom = 0.52917721092;
 // The dipole is in atomic units (e·bohr).
 constexpr double kAtomicUnitToDebye = 2.541746473;
 
-// A section line: the name in columns 1-40, the type letter in column 44, "N=" in columns
-// 48-49 for an array, then the value or the count.
-struct Section {
-  std::string name;
-  char type = ' ';
-  bool array = false;
-  std::string value;
-};
+}  // namespace
 
-Section section(const std::string& line) {
-  Section s;
+FchkSection fchkSection(const std::string& line) {
+  FchkSection s;
   // Section lines start in column 1, their data lines with a blank.
   if (line.size() < 44 || line[0] == ' ') return s;
   s.name = model::Trim(line.substr(0, 40));
@@ -34,7 +27,7 @@ Section section(const std::string& line) {
   return s;
 }
 
-std::vector<double> reals(fileio::LineSource& in, int count, const std::string& name) {
+std::vector<double> fchkReals(fileio::LineSource& in, int count, const std::string& name) {
   std::vector<double> values;
   while (static_cast<int>(values.size()) < count) {
     const std::string line = in.require(std::to_string(count) + " values of " + name);
@@ -48,8 +41,6 @@ std::vector<double> reals(fileio::LineSource& in, int count, const std::string& 
   return values;
 }
 
-}  // namespace
-
 FchkSummary readFchk(const std::string& path) {
   fileio::LineSource in(path);
   FchkSummary f;
@@ -57,7 +48,7 @@ FchkSummary readFchk(const std::string& path) {
   std::vector<double> dipole;
   for (std::string line; in.next(line);) {
     if (in.line() == 1) f.title = model::Trim(line);
-    const Section s = section(line);
+    const FchkSection s = fchkSection(line);
     if (s.name.empty() || (s.type != 'I' && s.type != 'R')) continue;
     if (!s.array) {
       if (s.type == 'R') {
@@ -81,17 +72,21 @@ FchkSummary readFchk(const std::string& path) {
     // A length past any real molecule marks a broken file.
     if (count < 0 || count > 10000000) in.fail("an array length", s.value);
     if (s.name == "Atomic numbers")
-      numbers = reals(in, count, s.name);
+      numbers = fchkReals(in, count, s.name);
     else if (s.name == "Current cartesian coordinates")
-      coordinates = reals(in, count, s.name);
+      coordinates = fchkReals(in, count, s.name);
     else if (s.name == "Alpha Orbital Energies")
-      f.alphaEnergies = reals(in, count, s.name);
+      f.alphaEnergies = fchkReals(in, count, s.name);
     else if (s.name == "Beta Orbital Energies")
+<<<<<<< HEAD
       f.betaEnergies = reals(in, count, s.name);
     else if (s.name == "Mulliken Charges")
       f.mulliken = reals(in, count, s.name);
     else if (s.name == "Dipole Moment")
       dipole = reals(in, count, s.name);
+=======
+      f.betaEnergies = fchkReals(in, count, s.name);
+>>>>>>> i90
   }
   if (numbers.empty() || coordinates.size() != 3 * numbers.size())
     in.fail("\"Atomic numbers\" and three \"Current cartesian coordinates\" per atom",

@@ -208,11 +208,16 @@ std::span<const char* const> plotScratchFiles() {
 }
 
 void removePlotScratchFiles(const std::string& folder, bool keepCube) {
-  for (const char* name : plotScratchFiles()) {
-    if (keepCube && std::string_view(name) == "quorva_temp.cube") continue;
+  // What openCubegen and phicon read or leave besides the plot's own files.
+  static constexpr const char* kCubeToolFiles[] = {"openCubegen_input.txt",
+                                                   "openCubegen_errors.txt", "phicon_section.txt"};
+  const auto remove = [&folder](const char* name) {
     std::error_code ignored;  // most of them exist only after some plots
     std::filesystem::remove(inFolder(folder, name), ignored);
-  }
+  };
+  for (const char* name : plotScratchFiles())
+    if (!keepCube || std::string_view(name) != "quorva_temp.cube") remove(name);
+  for (const char* name : kCubeToolFiles) remove(name);
 }
 
 std::vector<std::string> cubegenArguments(const std::string& cubekind,

@@ -69,8 +69,9 @@ void finishScene(const std::string& folder, const SceneHead& head);
 
 // The scratch files of a plot, removed from the working folder when the window closes.
 std::span<const char* const> plotScratchFiles();
-// Removes those of them that exist in `folder` (never any other file), keeping
-// quorva_temp.cube when `keepCube` (a generated cube stays for the next plot).
+// Removes those of them that exist in `folder`, and openCubegen's input and errors files and
+// phicon's section (never any other file), keeping quorva_temp.cube when `keepCube` (a generated
+// cube stays for the next plot).
 void removePlotScratchFiles(const std::string& folder, bool keepCube);
 
 // cubegen's arguments: 0, the kind, the orbital file, the cube file, the points and "H".

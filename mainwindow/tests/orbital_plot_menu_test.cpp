@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -232,6 +233,106 @@ TEST_F(OrbitalPlotMenuTest, ThreeDWithTranslationVectorsWritesTheStoredOrientati
   ASSERT_EQ(m.atomCount, 3);
   EXPECT_NEAR(m.x[2], 0.96, 1e-3);
   EXPECT_NEAR(m.z[3], 0, 1e-3);
+}
+
+// The real engine outputs beside the source tree, or beside the folder of a worktree.
+fs::path corpusFolder() {
+  const fs::path beside = qvSourcePath("../shared/engine-outputs");
+  return fs::is_directory(beside) ? beside : fs::path(qvSourcePath("../../shared/engine-outputs"));
+}
+
+// An engine's output opened from its menu: "2D" draws the contour map of openCubegen's grid on
+// the main view (blue and red lines about the molecule), "3D" hands ostrun's isosurface scene to
+// the viewer. Pictures of the view go to $QV_SCREENSHOTS when it is set.
+TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
+  const fs::path corpus = corpusFolder();
+  ASSERT_TRUE(fs::is_directory(corpus)) << corpus << " is missing: the corpus of real outputs";
+  TFormMain& form = start();
+  const struct {
+    const char* item;
+    fs::path file;
+    const char* caption;
+    int orbital;  // one in the molecule's plane, which the view shows
+  } cases[] = {
+      {"impGaussMO", corpus / "Gaussian/basicGaussian09/dvb_sp.out", "Gaussian MO Plot", 20},
+      {"impGamessMO", corpus / "GAMESS/basicGAMESS-US2018/water_ccd.out", "GAMESS MO Plot", 4},
+      {"impMopacMO", fs::path(qvSourcePath("engines/qm/mopac/tests/data/water_v22.mgf")),
+       "Mopac MO Plot", 3},
+      // Without NWChem to grid its saved vectors, openCubegen grids the output's orbitals.
+      {"impNWchemMO", corpus / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot", 20},
+  };
+  int shot = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const fs::path folder = work.path() / ("out" + std::to_string(++shot));
+    fs::create_directories(folder);
+    fs::copy_file(c.file, folder / c.file.filename());
+    dialogs.answerFile((folder / c.file.filename()).string());
+    ASSERT_TRUE(form.item(c.item).userClick());
+    ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+    ASSERT_TRUE(plot->Visible());
+    ASSERT_EQ(plot->Caption(), c.caption);
+    ASSERT_TRUE(plot->EditPoints->userSetText("40"));
+    // The density's map has positive lines only, the orbital's lines of either sign.
+    for (const char* kind : {"Density", "MO"}) {
+      SCOPED_TRACE(kind);
+      ASSERT_TRUE(plot->kindCombo1->userSetText(kind));
+      ASSERT_TRUE(plot->EditNumMO->userSetText(std::to_string(c.orbital)));
+      ASSERT_TRUE(plot->Button2D->userClick());
+      ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+      ASSERT_TRUE(fs::exists(folder / "calcomp.txt"));
+      int blue = 0, red = 0;
+      for (const ui::TColor colour : form.Image2.pixels()) {
+        blue += colour == ui::clBlue;
+        red += colour == ui::clRed;
+      }
+      EXPECT_GT(blue, 50);
+      if (std::string(kind) == "Density")
+        EXPECT_EQ(red, 0);
+      else
+        EXPECT_GT(red, 50);
+      if (const char* shots = std::getenv("QV_SCREENSHOTS"))
+        form.Image2.SaveToPng(fs::path(shots) /
+                              (std::string(kind) + "_" + std::to_string(shot) + ".png"));
+    }
+
+    ASSERT_TRUE(plot->Button3D->userClick());
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+    const std::string dir = folder.filename().string();
+    EXPECT_NE(work.read(dir + "/quorva_temp.gld").find("\ncoordinate"), std::string::npos);
+    EXPECT_NE(work.read("sentrel.args").find((folder / "quorva_temp.gld").string()),
+              std::string::npos);
+    // The scene kept beside the pictures, to look at in the real viewer.
+    if (const char* shots = std::getenv("QV_SCREENSHOTS"))
+      fs::copy_file(folder / "quorva_temp.gld",
+                    fs::path(shots) / ("scene_" + std::to_string(shot) + ".gld"),
+                    fs::copy_options::overwrite_existing);
+    plot->Close();
+  }
+}
+
+// Import Fchk(Cubegen) without Gaussian: "Cube" makes the cube with openCubegen from the
+// file's own shells and shows its plot.
+TEST_F(OrbitalPlotMenuTest, FchkImportMakesItsCubeWithOpenCubegen) {
+  const fs::path corpus = corpusFolder();
+  ASSERT_TRUE(fs::is_directory(corpus)) << corpus << " is missing: the corpus of real outputs";
+  TFormMain& form = start();
+  const std::string savedPath = model::GaussianProgramPath;
+  model::GaussianProgramPath.clear();
+  fs::create_directories(work.path() / "f");
+  fs::copy_file(corpus / "FChk/basicGaussian09/water_mp2.fchk", work.path() / "f" / "water.fchk");
+  dialogs.answerFile(work.file("f/water.fchk"));
+  ASSERT_TRUE(form.item("importGaussFchk").userClick());
+  ASSERT_TRUE(plot->Visible());
+  ASSERT_EQ(plot->Caption(), "Cubegen");
+  EXPECT_FALSE(plot->cubegen->Checked());
+  ASSERT_TRUE(plot->EditPoints->userSetText("30"));
+  ASSERT_TRUE(plot->Button2D->userClick());
+  model::GaussianProgramPath = savedPath;
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  EXPECT_EQ(plot->Caption(), "Cube Plot");
+  EXPECT_TRUE(work.exists("f/water_5.cube"));
+  EXPECT_EQ(model::Store().AtomCount, 3);
 }
 
 }  // namespace

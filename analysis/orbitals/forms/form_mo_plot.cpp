@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/cubegen/coefficient_file.h"
+#include "analysis/cubegen/plot_request.h"
 #include "analysis/orbitals/calcomp_plot.h"
+#include "analysis/orbitals/fchk_reader.h"
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_jmol_script.h"
 #include "analysis/orbitals/forms/mo_plot_host.h"
@@ -462,7 +465,9 @@ void TFormMOPlot::MakePlotData() {
       }
     } else {
       RunCubegenPlot();
-      return;
+      // The generator's cube goes under the name the window gives it.
+      if (!model::FileExists(inWork("quorva_temp.cube"))) return;
+      replaceFile(inWork("quorva_temp.cube"), cubePath);
     }
     if (!model::FileExists(cubePath)) {
       ui::ShowMessage(cubePath + " not found");
@@ -564,6 +569,9 @@ void TFormMOPlot::button2DClick() {
   if (programExists("openCubegen") && Button2D->Caption() == "2D" && engine) {
     setChecked(caption == "Mopac MO Plot" ? "impMopacMO" : "impGaussMO", true);
     RunCubegenPlot();
+    if (!model::FileExists(inWork("for017"))) return;
+    (void)MoPlot();
+    if (moPlotHost().RedrawMainView) moPlotHost().RedrawMainView();
     return;
   }
   if (caption == "NWChem MO Plot") {
@@ -572,13 +580,22 @@ void TFormMOPlot::button2DClick() {
     if (kind == "Surface" || kind == "ESP2") {
       setChecked("impMopacMO", true);
       RunCubegenPlot();
+      if (!model::FileExists(inWork("for017"))) return;
+      (void)MoPlot();
+      if (moPlotHost().RedrawMainView) moPlotHost().RedrawMainView();
       return;
     }
-    const bool vectors =
-        model::FileExists(model::ChangeFileExt(model::Store().MoPlotFile, ".movecs")) &&
-        model::FileExists(model::NWChemProgramPath) && moPlotHost().MakeNWChemCube;
-    if (!vectors) {
-      ui::ShowMessage("not available");
+    if (!nwchemVectors()) {
+      // Without the saved vectors or NWChem itself, openCubegen grids the output's orbitals.
+      if (!programExists("openCubegen")) {
+        ui::ShowMessage("not available");
+        return;
+      }
+      setChecked("impGaussMO", true);
+      RunCubegenPlot();
+      if (!model::FileExists(inWork("for017"))) return;
+      (void)MoPlot();
+      if (moPlotHost().RedrawMainView) moPlotHost().RedrawMainView();
       return;
     }
     setChecked("impGaussMO", true);
@@ -597,8 +614,62 @@ void TFormMOPlot::button2DClick() {
 }
 
 void TFormMOPlot::RunCubegenPlot() {
-  // openCubegen's input is not known to this program, so its grids cannot be asked for.
-  ui::ShowMessage("not available: the cube generator openCubegen cannot be run by this version");
+  const model::MoleculeStore& s = model::Store();
+  const std::string caption = Caption();
+  const std::string cube = inWork("quorva_temp.cube");
+  // A cube or grid an earlier plot left must never pass for this one's.
+  removeFile(cube);
+  removeFile(inWork("for017"));
+  cubegen::PlotRequest r;
+  r.caption = caption;
+  r.kind = kindCombo1->Text();
+  // The density type is offered in the Cubegen mode only.
+  if (caption == "Cubegen") r.densityType = model::Trim(typeCombo->Text());
+  r.orbitalText = model::Trim(EditNumMO->Text());
+  r.beta = alphabeta_2->Checked();
+  r.points = static_cast<int>(model::StrToFloatDotDef(EditPoints->Text(), 50));
+  // The margin the NWChem grids use as well: the scale plus half an ångström.
+  r.margin = model::StrToFloatDotDef(EditScale->Text(), 1.5) + 0.5;
+  r.functions = s.nbasis;
+  r.homo = s.MoHomo;
+  r.homob = s.MoHomoBeta;
+  r.openShell = s.MoOpenShell == 1;
+  r.fchkFile = s.MoPlotFile;
+  try {
+    // The grid surrounds the atoms the coefficients belong to.
+    if (cubegen::engineOfCaption(caption) == "fchk")
+      r.atoms = readFchk(s.MoPlotFile).atoms;
+    else
+      r.atoms = cubegen::readCoefficientFile(inWork(r.openShell ? "for008alpha" : "for008")).atoms;
+    const cubegen::CubegenInput in = cubegen::cubegenRequest(r);
+    fileio::writeFileAtomically(inWork(cubegen::kCubegenInputName), cubegenInputText(in));
+    LabelMsg->SetCaption("openCubegen: making the grid");
+    platform::WaitOptions wait;
+    // The windows keep painting while the grid is made.
+    wait.onTick = [] { model::ProcessMessages(); };
+    const platform::WaitResult done =
+        platform::startAndWait(platform::ProcessSpec(program("openCubegen"), {}, workingFolder()), wait);
+    LabelMsg->SetCaption("");
+    if (done.exitCode != 0 || !model::FileExists(cube)) {
+      const std::string reason = inWork(in.errors.c_str());
+      ui::ShowMessage(model::FileExists(reason)
+                          ? "openCubegen: " + firstLineOf(reason)
+                          : "openCubegen ended with code " + std::to_string(done.exitCode) +
+                                " and wrote no cube");
+      return;
+    }
+  } catch (const std::exception& e) {
+    LabelMsg->SetCaption("");
+    ui::ShowMessage(e.what());
+    return;
+  }
+  if (savecube->Checked()) {
+    // Kept under the name the kind and orbital give it, beside the output.
+    const std::string tag = r.kind == "MO" ? r.orbitalText : r.kind == "Density" ? "den" : r.kind;
+    copyOver(cube, inWork((model::GetBaseName(s.MoPlotFile) + "_" + tag + ".cube").c_str()));
+  }
+  // mirtolk turns the cube into the grid for017 and the plot inputs for009 and for010.
+  (void)runTool("mirtolk");
 }
 
 void TFormMOPlot::WriteIsosurfaceInput() {
@@ -739,16 +810,21 @@ void TFormMOPlot::vrmlClick() {
   showVrml(inWork("temp.wrl"));
 }
 
-// Only NWChem computes its own grids; every other kind needs openCubegen, which this version
-// cannot run. True when for017 holds the new grid.
+// NWChem grids its orbitals and density itself from the saved vectors; everything else comes
+// from openCubegen. True when for017 holds the new grid.
+bool TFormMOPlot::nwchemVectors() const {
+  return model::FileExists(model::ChangeFileExt(model::Store().MoPlotFile, ".movecs")) &&
+         model::FileExists(model::NWChemProgramPath) && moPlotHost().MakeNWChemCube;
+}
+
 bool TFormMOPlot::gridFromGenerator() {
   const std::string kind = kindCombo1->Text();
-  if (Caption() == "NWChem MO Plot" && kind != "Surface" && kind != "ESP2") {
+  if (Caption() == "NWChem MO Plot" && kind != "Surface" && kind != "ESP2" && nwchemVectors()) {
     if (moPlotHost().MakeNWChemCube) moPlotHost().MakeNWChemCube();
     return model::FileExists(inWork("for017"));
   }
   RunCubegenPlot();
-  return false;
+  return model::FileExists(inWork("for017"));
 }
 
 std::string TFormMOPlot::title() const {
@@ -803,7 +879,7 @@ void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::stri
   replaceFile(inWork("quorva_temp.cube"), surface);
   kindCombo1->SetText(secondKind);
   removeFile(inWork("quorva_temp.cube"));
-  if (secondKind == "MO" && Caption() == "NWChem MO Plot" && moPlotHost().MakeNWChemCube)
+  if (secondKind == "MO" && Caption() == "NWChem MO Plot" && nwchemVectors())
     moPlotHost().MakeNWChemCube();
   else
     RunCubegenPlot();
@@ -829,12 +905,11 @@ void TFormMOPlot::button3DClick() {
   const std::string caption = Caption();
   const std::string kind = kindCombo1->Text();
   const std::string plotName = model::ExtractFileName(model::Store().MoPlotFile);
-  const bool vectors =
-      model::FileExists(model::ChangeFileExt(model::Store().MoPlotFile, ".movecs")) &&
-      model::FileExists(model::NWChemProgramPath);
+  const bool nwchem = caption == "NWChem MO Plot";
   const bool engine = caption == "Gaussian MO Plot" || caption == "GAMESS MO Plot" ||
                       caption == "CNDO/S MO Plot" || caption == "Mopac MO Plot";
-  if ((programExists("openCubegen") && engine) || (caption == "NWChem MO Plot" && vectors)) {
+  // NWChem's output is gridded by NWChem from its vectors, else by openCubegen like the others.
+  if ((programExists("openCubegen") && (engine || nwchem)) || (nwchem && nwchemVectors())) {
     if (kind == "ESP2/Surface" || kind == "MO/Surface") {
       combinedSurface(kind == "MO/Surface" ? "MO" : "ESP2",
                       kind == "MO/Surface" ? "quorva_mo.cube" : "quorva_esp2.cube");

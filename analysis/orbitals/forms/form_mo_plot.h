@@ -88,6 +88,8 @@ class TFormMOPlot : public ui::Form {
   bool runTool(const char* program);
   // The grid of the NWChem vectors or of the cube generator; false when none came.
   bool gridFromGenerator();
+  // The NWChem output's saved vectors (.movecs beside it), NWChem and its cube job are there.
+  bool nwchemVectors() const;
   void combinedSurface(const std::string& secondKind, const std::string& secondCube);
 };
 

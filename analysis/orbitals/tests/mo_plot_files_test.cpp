@@ -180,10 +180,13 @@ TEST(SceneHeadTest, PutsTheDirectivesBeforeTheScene) {
 
 TEST(PlotScratchFilesTest, RemovesOnlyTheListedNames) {
   TempDir dir;
-  for (const char* name : {"for008", "for017.2", "quorva_temp.cube", "w.log", "for0099"})
+  for (const char* name : {"for008", "for017.2", "quorva_temp.cube", "w.log", "for0099",
+                           "openCubegen_input.txt", "openCubegen_errors.txt"})
     dir.write(name, "x");
   removePlotScratchFiles(dir.path().string(), true);
   EXPECT_FALSE(std::filesystem::exists(dir.file("for008")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("openCubegen_input.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("openCubegen_errors.txt")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("for017.2")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("quorva_temp.cube")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("w.log")));

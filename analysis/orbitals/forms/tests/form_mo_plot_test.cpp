@@ -133,6 +133,12 @@ TEST_F(MoPlotFormTest, CubePlotLoadsTheMoleculeAndTwoDNamesTheMissingProgram) {
   EXPECT_EQ(plot->EditCube1->Text(), "w.cube");
   EXPECT_TRUE(work.exists("for017"));
   EXPECT_EQ(work.read("mo_preplot1.txt"), " 1, 2 \r\n");
+  // phicon and phi2 draw the map of the cube's grid.
+  ASSERT_TRUE(plot->Button2D->userClick());
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  EXPECT_NE(work.read("calcomp.txt").find("\"plot\"\r\n"), std::string::npos);
+  // Without them the map cannot come, and the message names the one missing.
+  std::filesystem::remove(program.path() / "phicon");
   dialogs.answerMessage(ui::mrOk);
   ASSERT_TRUE(plot->Button2D->userClick());
   EXPECT_EQ(dialogs.messages(),
@@ -220,12 +226,15 @@ TEST_F(MoPlotFormTest, NWChemGridsComeFromItsVectorsAndTheSurfaceNeedsTheGenerat
   EXPECT_EQ(cubeJobs, 1);
   EXPECT_EQ(plot->LabelESP2MO->Caption(), "MO #5");
   EXPECT_EQ(work.read("quorva_temp.gld").rfind("@com h2o.out MO #5 isoval=0.03\r\n", 0), 0u);
-  // A surface needs the cube generator, which this version cannot run.
+  // A surface needs the cube generator, which this program folder lacks: the failed start is
+  // told, naming it, and nothing is made.
+  work.write("for008", "6-31G*\r\nAUTO0\r\n 01 01  1.0\r\n0     TITLE\r\n"
+                       " 8          0.000000  0.000000  0.000000\r\n99\r\n");
   plot->kindCombo1->SetText("MO/Surface");
   dialogs.answerMessage(ui::mrOk);
   ASSERT_TRUE(plot->Button3D->userClick());
   ASSERT_EQ(dialogs.messages().size(), 1u);
-  EXPECT_EQ(dialogs.messages()[0].rfind("not available", 0), 0u);
+  EXPECT_NE(dialogs.messages()[0].find("openCubegen"), std::string::npos) << dialogs.messages()[0];
   EXPECT_EQ(plot->kindCombo1->Text(), "MO/Surface");
   EXPECT_FALSE(work.exists("quorva_surf.cube"));
   moPlotHost().MakeNWChemCube = nullptr;

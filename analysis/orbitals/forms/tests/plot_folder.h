@@ -24,7 +24,7 @@ namespace orbitals::testing {
 
 // Links the built mirtolk and ostrun into `program` and makes it the program folder.
 inline void useGridTools(const ui::testing::Folder& program) {
-  for (const char* tool : {"mirtolk", "ostrun"})
+  for (const char* tool : {"mirtolk", "ostrun", "openCubegen", "phicon", "phi2", "jorumbek", "welvish"})
     std::filesystem::create_symlink(std::string(QV_PROGRAM_DIR) + "/" + tool,
                                     program.path() / tool);
   model::AppPath = program.path().string() + "/";

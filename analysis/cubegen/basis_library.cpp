@@ -1,0 +1,134 @@
+#include "analysis/cubegen/basis_library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+#include "fileio/text_fields.h"
+#include "model/element_symbols.h"
+
+namespace cubegen {
+
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+int angularMomentumOf(const std::string& type) {
+  static const std::string kLetters = "spdfghi";
+  if (type.size() != 1) return -1;
+  const std::size_t at = kLetters.find(static_cast<char>(std::tolower(type[0])));
+  return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
+}  // namespace
+
+std::string basisLibraryFolder() {
+  if (const char* env = std::getenv("NWCHEM_BASIS_LIBRARY"); env && *env) return env;
+  return "/usr/share/nwchem/libraries";
+}
+
+std::string libraryFileOf(const std::string& label) {
+  const std::string l = lower(label);
+  if (l.empty() || l == "others" || l == "semi") return {};
+  // The listing readers' labels of the ECP sets name the valence part of NWChem's files.
+  if (l == "lanl2dz") return "lanl2dz_ecp";
+  std::string file;
+  for (const char c : l) {
+    if (c == '*')
+      file += 's';
+    else if (c == '(' || c == ')' || c == ',')
+      continue;
+    else
+      file += c;
+  }
+  return file;
+}
+
+std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
+                                                   const std::string& label,
+                                                   const std::vector<int>& elements) {
+  const std::string name = libraryFileOf(label);
+  const std::filesystem::path path = std::filesystem::path(folder) / name;
+  if (name.empty() || !std::filesystem::is_regular_file(path))
+    throw std::runtime_error("basis set \"" + label + "\" is not in the basis-set library " +
+                             folder);
+  const std::set<int> wanted(elements.begin(), elements.end());
+  std::map<int, std::vector<Shell>> out;
+  fileio::LineSource in(path.string());
+  int element = 0;        // inside a wanted element's entry
+  std::size_t shell = 0;  // the first shell of the current block, with its column copies after it
+  bool inShell = false;
+  for (std::string line; in.next(line);) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (f.empty() || f[0][0] == '#') continue;
+    if (lower(f[0]) == "basis" && f.size() >= 2) {
+      // basis "O_6-31G*" SPHERICAL: the element symbol before the underscore.
+      std::string tag = f[1];
+      tag.erase(std::remove(tag.begin(), tag.end(), '"'), tag.end());
+      const int e = model::SymbolToAtomicNumber(tag.substr(0, tag.find('_')));
+      element = wanted.count(e) && !out.count(e) ? e : 0;
+      if (element) out[element];
+      inShell = false;
+      continue;
+    }
+    if (lower(f[0]) == "end") {
+      element = 0;
+      inShell = false;
+      continue;
+    }
+    if (!element) continue;
+    std::vector<Shell>& shells = out[element];
+    if (std::isalpha(static_cast<unsigned char>(f[0][0]))) {
+      // "O    SP": a new shell of the element.
+      if (f.size() != 2) in.fail("an element and a shell type", fileio::quotedText(line));
+      const std::string type = lower(f[1]);
+      Shell s;
+      if (type == "sp" || type == "l") {
+        s.l = 1;
+        s.withS = true;
+      } else {
+        s.l = angularMomentumOf(type);
+        if (s.l < 0) in.fail("a shell type (S, P, D, F, G, SP)", f[1]);
+      }
+      shell = shells.size();
+      shells.push_back(s);
+      inShell = true;
+      continue;
+    }
+    if (!inShell) in.fail("a shell line before the exponents", fileio::quotedText(line));
+    if (f.size() < 2) in.fail("an exponent and its coefficients", fileio::quotedText(line));
+    const double exponent = in.real(f[0], "an exponent");
+    const std::size_t columns = f.size() - 1;
+    if (shells[shell].withS) {
+      if (columns != 2) in.fail("an exponent, an s and a p coefficient", fileio::quotedText(line));
+      shells[shell].exponents.push_back(exponent);
+      shells[shell].sCoefficients.push_back(in.real(f[1], "a coefficient"));
+      shells[shell].coefficients.push_back(in.real(f[2], "a coefficient"));
+      continue;
+    }
+    // Further columns are general contractions: NWChem makes one shell of each column, in the
+    // columns' order, all sharing the exponents.
+    if (shells[shell].exponents.empty())
+      for (std::size_t c = 1; c < columns; ++c) shells.push_back(shells[shell]);
+    if (shell + columns != shells.size())
+      in.fail(std::to_string(shells.size() - shell) + " coefficients", std::to_string(columns));
+    for (std::size_t c = 0; c < columns; ++c) {
+      shells[shell + c].exponents.push_back(exponent);
+      shells[shell + c].coefficients.push_back(in.real(f[c + 1], "a coefficient"));
+    }
+  }
+  for (const int e : wanted)
+    if (!out.count(e) || out[e].empty())
+      throw std::runtime_error("basis set \"" + label + "\" of the library " + folder + " has no " +
+                               model::AtomicNumberToSymbol(e));
+  return out;
+}
+
+}  // namespace cubegen

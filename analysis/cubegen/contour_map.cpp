@@ -1,0 +1,321 @@
+#include "analysis/cubegen/contour_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "fileio/atomic_file.h"
+#include "fileio/text_fields.h"
+#include "model/element_symbols.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+#include "model/store_geometry.h"
+#include "tools/grid/fortran_unit.h"
+#include "tools/grid/phi_grid_file.h"
+
+namespace cubegen {
+using grid::InputUnit;
+using grid::PhiGrid;
+using grid::readPhiGridBody;
+using grid::readPhiGridHeader;
+}  // namespace cubegen
+
+namespace cubegen {
+
+namespace {
+
+constexpr const char* kSectionName = "phicon_section.txt";
+constexpr const char* kCrLf = "\r\n";
+// Points of the section along its longer side.
+constexpr int kSectionPoints = 161;
+
+std::string number(double v) {
+  return model::FormatFloatDot("0.0000", v);
+}
+
+// The view's turn as a matrix (columns: the turned axes), from the same routine that turns
+// the main view's atoms.
+struct Rotation {
+  double m[3][3];
+  void apply(const double in[3], double out[3]) const {
+    for (int r = 0; r < 3; ++r) out[r] = m[r][0] * in[0] + m[r][1] * in[1] + m[r][2] * in[2];
+  }
+  void applyInverse(const double in[3], double out[3]) const {
+    for (int r = 0; r < 3; ++r) out[r] = m[0][r] * in[0] + m[1][r] * in[1] + m[2][r] * in[2];
+  }
+};
+
+Rotation rotationOf(const ContourFrame& f) {
+  Rotation r{};
+  for (int c = 0; c < 3; ++c) {
+    double x = c == 0, y = c == 1, z = c == 2;
+    model::RotateXYZ(x, y, z, x, y, z, f.angleX, f.angleY, f.angleZ);
+    r.m[0][c] = x;
+    r.m[1][c] = y;
+    r.m[2][c] = z;
+  }
+  return r;
+}
+
+// The atoms turned into the view, and their plain centre.
+void viewCentre(const ContourFrame& f, const Rotation& r, double centre[3]) {
+  centre[0] = centre[1] = centre[2] = 0;
+  for (const PlotAtomLine& a : f.atoms) {
+    const double g[3] = {a.x, a.y, a.z};
+    double v[3];
+    r.apply(g, v);
+    for (int k = 0; k < 3; ++k) centre[k] += v[k] / static_cast<double>(f.atoms.size());
+  }
+}
+
+// Plot units of a view point, and back, as the main view places calcomp.txt.
+double plotU(double x, double cx) {
+  return (x - 0.7 * cx) / kPlotUnit + kPlotCentreX;
+}
+double plotV(double y, double cy) {
+  return (y - 0.7 * cy) / kPlotUnit + kPlotCentreY;
+}
+double viewX(double u, double cx) {
+  return kPlotUnit * (u - kPlotCentreX) + 0.7 * cx;
+}
+double viewY(double v, double cy) {
+  return kPlotUnit * (v - kPlotCentreY) + 0.7 * cy;
+}
+
+// Trilinear interpolation of the grid at a point of its frame; NaN outside.
+double valueAt(const PhiGrid& g, const double p[3]) {
+  // The steps run along the axes (mirtolk writes them so).
+  double index[3];
+  const int n[3] = {g.header.nx, g.header.ny, g.header.nz};
+  for (int k = 0; k < 3; ++k) {
+    const double step = g.steps[static_cast<std::size_t>(k)][static_cast<std::size_t>(k)];
+    index[k] = step != 0 ? (p[k] - g.origin[static_cast<std::size_t>(k)]) / step : 0;
+    if (index[k] < 0 || index[k] > n[k] - 1) return std::numeric_limits<double>::quiet_NaN();
+  }
+  int i0[3];
+  double t[3];
+  for (int k = 0; k < 3; ++k) {
+    i0[k] = std::min(static_cast<int>(index[k]), std::max(n[k] - 2, 0));
+    t[k] = n[k] > 1 ? index[k] - i0[k] : 0;
+  }
+  const auto at = [&](int i, int j, int l) {
+    i = std::min(i, n[0] - 1);
+    j = std::min(j, n[1] - 1);
+    l = std::min(l, n[2] - 1);
+    return static_cast<double>(
+        g.values[static_cast<std::size_t>(i) +
+                 static_cast<std::size_t>(n[0]) *
+                     (static_cast<std::size_t>(j) +
+                      static_cast<std::size_t>(n[1]) * static_cast<std::size_t>(l))]);
+  };
+  double v = 0;
+  for (int c = 0; c < 8; ++c) {
+    const int dx = c & 1, dy = (c >> 1) & 1, dz = (c >> 2) & 1;
+    const double w = (dx ? t[0] : 1 - t[0]) * (dy ? t[1] : 1 - t[1]) * (dz ? t[2] : 1 - t[2]);
+    if (w != 0) v += w * at(i0[0] + dx, i0[1] + dy, i0[2] + dz);
+  }
+  return v;
+}
+
+std::vector<std::string> readLines(const std::filesystem::path& path) {
+  fileio::LineSource in(path.string());
+  std::vector<std::string> lines;
+  for (std::string line; in.next(line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string symbolCommand(double u, double v, const std::string& text) {
+  // No blank before the text: the main view takes all after the fifth separator as the text.
+  return std::string("\"symbol\"") + kCrLf + number(u) + "," + number(v) + ",0.14,0.0,1,\"" + text +
+         "\"" + kCrLf;
+}
+
+}  // namespace
+
+ContourFrame readContourFrame(const std::filesystem::path& path) {
+  fileio::LineSource in(path.string());
+  ContourFrame f;
+  std::string line = in.require("the title");
+  (void)line;
+  f.title = model::Trim(in.require("the plot title"));
+  for (int i = 0; i < 3; ++i) (void)in.require("the head lines");
+  for (;;) {
+    line = in.require("an atom line or 99");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (model::Trim(line) == "99") break;
+    if (line.size() < 40) in.fail("an atom line of 40 columns", fileio::quotedText(line));
+    PlotAtomLine a;
+    a.element = in.integer(model::Trim(line.substr(0, 3)), "an atomic number");
+    a.x = in.real(model::Trim(line.substr(10, 10)), "an x coordinate");
+    a.y = in.real(model::Trim(line.substr(20, 10)), "a y coordinate");
+    a.z = in.real(model::Trim(line.substr(30, 10)), "a z coordinate");
+    f.atoms.push_back(a);
+  }
+  const std::vector<std::string> angles = fileio::splitFields(in.require("the orientation line"));
+  if (angles.size() < 3) in.fail("three angles", std::to_string(angles.size()) + " fields");
+  f.angleZ = in.real(angles[0], "an angle");
+  f.angleX = in.real(angles[1], "an angle");
+  f.angleY = in.real(angles[2], "an angle");
+  return f;
+}
+
+std::string contourCommands(const PlaneSection& s, double level, double scale) {
+  double largest = 0;
+  for (const double v : s.values)
+    if (std::isfinite(v)) largest = std::max(largest, std::abs(v));
+  std::string out;
+  if (!(level > 0) || s.nu < 2 || s.nv < 2) return out;
+  const auto at = [&](int i, int j) { return s.values[static_cast<std::size_t>(j) * s.nu + i]; };
+  const auto segment = [&](double u1, double v1, double u2, double v2) {
+    out += std::string("\"plot\"") + kCrLf + number(u1) + ", " + number(v1) + ", 3" + kCrLf;
+    out += std::string("\"plot\"") + kCrLf + number(u2) + ", " + number(v2) + ", 2" + kCrLf;
+  };
+  for (const int sign : {1, -1}) {
+    out += std::string("\"newpen\"") + kCrLf + (sign > 0 ? "2" : "3") + kCrLf;
+    double c = level;
+    for (int n = 0; n < 30 && c <= largest; ++n, c *= std::max(scale, 1.01)) {
+      const double target = sign * c;
+      // Marching squares: each cell's crossings joined in pairs.
+      for (int j = 0; j + 1 < s.nv; ++j)
+        for (int i = 0; i + 1 < s.nu; ++i) {
+          const double corner[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+          const double cu[4] = {0, 1, 1, 0}, cv[4] = {0, 0, 1, 1};
+          if (!std::all_of(corner, corner + 4, [](double v) { return std::isfinite(v); })) continue;
+          double pu[4], pv[4];
+          int count = 0;
+          for (int e = 0; e < 4; ++e) {
+            const int f = (e + 1) % 4;
+            const double a = corner[e] - target, b = corner[f] - target;
+            if ((a < 0) == (b < 0)) continue;
+            const double t = a / (a - b);
+            pu[count] = s.u0 + (i + cu[e] + t * (cu[f] - cu[e])) * s.du;
+            pv[count] = s.v0 + (j + cv[e] + t * (cv[f] - cv[e])) * s.dv;
+            ++count;
+          }
+          if (count >= 2) segment(pu[0], pv[0], pu[1], pv[1]);
+          if (count == 4) segment(pu[2], pv[2], pu[3], pv[3]);
+        }
+    }
+  }
+  return out;
+}
+
+int runPhicon(const std::filesystem::path& folder, std::FILE* out) {
+  const ContourFrame f = readContourFrame(folder / "for010b");
+  InputUnit unit(17, folder / "for017", true);
+  PhiGrid g;
+  g.header = readPhiGridHeader(unit);
+  readPhiGridBody(unit, g);
+  const Rotation r = rotationOf(f);
+  double centre[3];
+  viewCentre(f, r, centre);
+  // The plane spans the grid box as the view sees it.
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  const int n[3] = {g.header.nx, g.header.ny, g.header.nz};
+  for (int c = 0; c < 8; ++c) {
+    double p[3], v[3];
+    for (int k = 0; k < 3; ++k)
+      p[k] = g.origin[static_cast<std::size_t>(k)] +
+             ((c >> k) & 1
+                  ? (n[k] - 1) * g.steps[static_cast<std::size_t>(k)][static_cast<std::size_t>(k)]
+                  : 0);
+    r.apply(p, v);
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = std::min(lo[k], v[k]);
+      hi[k] = std::max(hi[k], v[k]);
+    }
+  }
+  PlaneSection s;
+  const double step = std::max(hi[0] - lo[0], hi[1] - lo[1]) / (kSectionPoints - 1) / kPlotUnit;
+  s.du = s.dv = step > 0 ? step : 1;
+  s.u0 = plotU(lo[0], centre[0]);
+  s.v0 = plotV(lo[1], centre[1]);
+  s.nu = std::max(2, static_cast<int>(std::ceil((hi[0] - lo[0]) / kPlotUnit / s.du)) + 1);
+  s.nv = std::max(2, static_cast<int>(std::ceil((hi[1] - lo[1]) / kPlotUnit / s.dv)) + 1);
+  std::string text = std::to_string(s.nu) + " " + std::to_string(s.nv) + " " +
+                     model::FloatToStrRoundTrip(s.u0) + " " + model::FloatToStrRoundTrip(s.v0) +
+                     " " + model::FloatToStrRoundTrip(s.du) + " " +
+                     model::FloatToStrRoundTrip(s.dv) + "\n";
+  for (int j = 0; j < s.nv; ++j) {
+    for (int i = 0; i < s.nu; ++i) {
+      const double view[3] = {viewX(s.u0 + i * s.du, centre[0]), viewY(s.v0 + j * s.dv, centre[1]),
+                              centre[2]};
+      double p[3];
+      r.applyInverse(view, p);
+      const double v = valueAt(g, p);
+      text += std::isfinite(v) ? model::FloatToStrRoundTrip(v) : std::string("nan");
+      text += i + 1 < s.nu ? " " : "\n";
+    }
+  }
+  fileio::writeFileAtomically((folder / kSectionName).string(), text);
+  std::fprintf(out, "phicon: %d x %d section\n", s.nu, s.nv);
+  return 0;
+}
+
+int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
+  const ContourFrame f = readContourFrame(folder / "for010b");
+  const std::vector<std::string> for009 = readLines(folder / "for009b");
+  fileio::LineSource sectionFile((folder / kSectionName).string());
+  PlaneSection s;
+  {
+    const std::vector<std::string> head =
+        fileio::splitFields(sectionFile.require("the section size"));
+    if (head.size() != 6) sectionFile.fail("six numbers", std::to_string(head.size()));
+    s.nu = sectionFile.integer(head[0], "a point count");
+    s.nv = sectionFile.integer(head[1], "a point count");
+    s.u0 = sectionFile.real(head[2], "a number");
+    s.v0 = sectionFile.real(head[3], "a number");
+    s.du = sectionFile.real(head[4], "a number");
+    s.dv = sectionFile.real(head[5], "a number");
+    if (s.nu < 1 || s.nv < 1 || s.nu > 100000 || s.nv > 100000)
+      sectionFile.fail("point counts from 1 to 100000", head[0] + " " + head[1]);
+    for (int j = 0; j < s.nv; ++j) {
+      const std::vector<std::string> row =
+          fileio::splitFields(sectionFile.require("a row of the section"));
+      if (static_cast<int>(row.size()) != s.nu)
+        sectionFile.fail(std::to_string(s.nu) + " values", std::to_string(row.size()));
+      for (const std::string& v : row)
+        s.values.push_back(v == "nan" ? std::numeric_limits<double>::quiet_NaN()
+                                      : sectionFile.real(v, "a value"));
+    }
+  }
+  if (for009.size() < 3)
+    throw std::runtime_error((folder / "for009b").string() + ": no contour level on line 3");
+  const double level = std::abs(model::StrToFloatDotDef(model::Trim(for009[2]), 0.03));
+  // The contour scale of an orbital plot is on for008b's line 3; a cube plot has none.
+  double scale = 1.5;
+  if (std::filesystem::exists(folder / "for008b")) {
+    const std::vector<std::string> for008 = readLines(folder / "for008b");
+    if (for008.size() >= 3) {
+      const std::vector<std::string> fields = fileio::splitFields(for008[2]);
+      if (fields.size() >= 3) scale = model::StrToFloatDotDef(fields[2], 1.5);
+    }
+  }
+  const Rotation r = rotationOf(f);
+  double centre[3];
+  viewCentre(f, r, centre);
+  std::string text =
+      std::string("\"plots\"") + kCrLf + "0, 0, 0" + kCrLf + "\"factor\"" + kCrLf + "1.0" + kCrLf;
+  text += contourCommands(s, level, scale);
+  // The atoms' symbols where the view shows them, and the title above the map.
+  for (const PlotAtomLine& a : f.atoms) {
+    const double g[3] = {a.x, a.y, a.z};
+    double v[3];
+    r.apply(g, v);
+    text += symbolCommand(plotU(v[0], centre[0]), plotV(v[1], centre[1]),
+                          model::AtomicNumberToSymbol(a.element));
+  }
+  text += symbolCommand(s.u0, s.v0 + s.nv * s.dv, f.title + "  level " + model::Trim(for009[2]));
+  fileio::writeFileAtomically((folder / "calcomp.txt").string(), text);
+  std::error_code ignored;
+  std::filesystem::remove(folder / kSectionName, ignored);
+  std::fprintf(out, "phi2: calcomp.txt written\n");
+  return 0;
+}
+
+}  // namespace cubegen

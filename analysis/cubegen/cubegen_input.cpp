@@ -1,0 +1,102 @@
+#include "analysis/cubegen/cubegen_input.h"
+
+#include "fileio/text_fields.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+
+namespace cubegen {
+
+namespace {
+
+std::string real(double v) {
+  return model::FloatToStrRoundTrip(v);
+}
+
+std::string triple(const double (&v)[3]) {
+  return real(v[0]) + " " + real(v[1]) + " " + real(v[2]);
+}
+
+}  // namespace
+
+std::string cubegenInputText(const CubegenInput& in) {
+  std::string t = "# openCubegen input\n";
+  t += "engine " + in.engine + "\n";
+  t += "coefficients " + in.coefficients + "\n";
+  if (!in.betaCoefficients.empty()) t += "beta " + in.betaCoefficients + "\n";
+  t += "functions " + std::to_string(in.functions) + "\n";
+  t += "kind " + in.kind + "\n";
+  t += "orbital " + std::to_string(in.orbital) + "\n";
+  t += std::string("spin ") + (in.beta ? "beta" : "alpha") + "\n";
+  t +=
+      "occupied " + std::to_string(in.alphaOccupied) + " " + std::to_string(in.betaOccupied) + "\n";
+  t += "origin " + triple(in.grid.origin) + "\n";
+  t += "spacing " + triple(in.grid.spacing) + "\n";
+  t += "points " + std::to_string(in.grid.count[0]) + " " + std::to_string(in.grid.count[1]) + " " +
+       std::to_string(in.grid.count[2]) + "\n";
+  t += "output " + in.output + "\n";
+  if (!in.errors.empty()) t += "errors " + in.errors + "\n";
+  return t;
+}
+
+CubegenInput readCubegenInput(const std::string& path) {
+  fileio::LineSource in(path);
+  CubegenInput c;
+  bool points = false;
+  for (std::string line; in.next(line);) {
+    const std::string text = model::Trim(line);
+    if (text.empty() || text[0] == '#') continue;
+    const std::size_t blank = text.find_first_of(" \t");
+    const std::string key = text.substr(0, blank);
+    const std::string value = blank == std::string::npos ? "" : model::Trim(text.substr(blank));
+    const std::vector<std::string> f = fileio::splitFields(value);
+    const auto need = [&](std::size_t n, const char* what) {
+      if (f.size() != n) in.fail(what, fileio::quotedText(value));
+    };
+    if (key == "engine") {
+      need(1, "an engine name");
+      c.engine = value;
+    } else if (key == "coefficients" || key == "beta" || key == "output" || key == "errors") {
+      // File names may hold blanks: the rest of the line.
+      if (value.empty()) in.fail("a file name", "nothing");
+      (key == "coefficients" ? c.coefficients
+       : key == "beta"       ? c.betaCoefficients
+       : key == "output"     ? c.output
+                             : c.errors) = value;
+    } else if (key == "functions") {
+      need(1, "a function count");
+      c.functions = in.integer(f[0], "a function count");
+    } else if (key == "kind") {
+      need(1, "a plot kind");
+      c.kind = value;
+    } else if (key == "orbital") {
+      need(1, "an orbital number");
+      c.orbital = in.integer(f[0], "an orbital number");
+    } else if (key == "spin") {
+      if (value != "alpha" && value != "beta") in.fail("alpha or beta", fileio::quotedText(value));
+      c.beta = value == "beta";
+    } else if (key == "occupied") {
+      need(2, "two occupied-orbital counts");
+      c.alphaOccupied = in.integer(f[0], "an occupied-orbital count");
+      c.betaOccupied = in.integer(f[1], "an occupied-orbital count");
+    } else if (key == "origin" || key == "spacing") {
+      need(3, "three numbers");
+      double* v = key == "origin" ? c.grid.origin : c.grid.spacing;
+      for (int i = 0; i < 3; ++i) v[i] = in.real(f[static_cast<std::size_t>(i)], "a number");
+    } else if (key == "points") {
+      need(3, "three point counts");
+      for (int i = 0; i < 3; ++i) {
+        c.grid.count[i] = in.integer(f[static_cast<std::size_t>(i)], "a point count");
+        // Past 2000 a side the grid no longer fits any memory a plot is worth.
+        if (c.grid.count[i] < 1 || c.grid.count[i] > 2000)
+          in.fail("a point count from 1 to 2000", f[static_cast<std::size_t>(i)]);
+      }
+      points = true;
+    } else {
+      in.fail("a keyword of openCubegen's input", fileio::quotedText(key));
+    }
+  }
+  if (!points) in.fail("a \"points\" line", "the end of the file");
+  return c;
+}
+
+}  // namespace cubegen

@@ -1,0 +1,26 @@
+// The wavefunction of a Gaussian formatted checkpoint file: its own shells and exponents and
+// the orbital coefficients, for grids made without the basis-set library.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/cubegen/basis_set.h"
+#include "engines/qm/plot_files.h"
+
+namespace cubegen {
+
+struct FchkWavefunction {
+  std::vector<qm::PlotAtom> atoms;  // Å
+  BasisSet basis;                   // Gaussian's order, bohr
+  int alphaElectrons = 0, betaElectrons = 0;
+  int orbitalCount = 0;  // per spin
+  std::vector<double> alpha,
+      beta;  // orbital 1's coefficients, then orbital 2's, ...; beta empty when restricted
+};
+
+// Throws model::FileError when missing and model::ParseError (file and line) when a section
+// is malformed or the shells, atoms or alpha coefficients are missing or do not agree.
+FchkWavefunction readFchkWavefunction(const std::string& path);
+
+}  // namespace cubegen

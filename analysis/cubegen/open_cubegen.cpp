@@ -1,0 +1,263 @@
+#include "analysis/cubegen/open_cubegen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <stdexcept>
+
+#include "analysis/cubegen/basis_library.h"
+#include "analysis/cubegen/coefficient_file.h"
+#include "analysis/cubegen/cube_writer.h"
+#include "analysis/cubegen/fchk_wavefunction.h"
+#include "analysis/cubegen/orbital_grid.h"
+#include "fileio/atomic_file.h"
+
+namespace cubegen {
+
+namespace {
+
+constexpr double kAngstromToBohr = 1.0 / 0.52917721092;
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+  return (std::filesystem::path(folder) / name).string();
+}
+
+// Gaussian gives Pople's 6-31G family Cartesian d functions and every other basis pure ones;
+// GAMESS lists Cartesian functions always; NWChem is Cartesian unless told otherwise.
+bool sphericalByDefault(const std::string& label, FunctionOrder order) {
+  if (order != FunctionOrder::Gaussian) return false;
+  const bool pople = label.rfind("6-31G", 0) == 0 || label.rfind("3-21G", 0) == 0;
+  return !pople;
+}
+
+// Slater's-rule exponents (bohr^-1) of the valence shells, H to Ar, as CNDO/2 and CNDO/S use
+// them (hydrogen 1.2).
+constexpr double kCndoExponents[] = {0,      1.2,   1.7,    0.65,   0.975,  1.3,  1.625,
+                                     1.95,   2.275, 2.6,    2.925,  0.7333, 0.95, 1.1667,
+                                     1.3833, 1.6,   1.8167, 2.0333, 2.25};
+
+int principalQuantumNumber(int element) {
+  if (element <= 2) return 1;
+  if (element <= 10) return 2;
+  if (element <= 18) return 3;
+  if (element <= 36) return 4;
+  if (element <= 54) return 5;
+  return 6;
+}
+
+}  // namespace
+
+BasisSet slaterBasis(const std::vector<qm::PlotAtom>& atoms, const std::string& engine,
+                     const std::vector<double>& exponents) {
+  BasisSet basis;
+  basis.order = FunctionOrder::Gaussian;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const int e = atoms[i].element;
+    double zs = 0, zp = 0;
+    if (engine == "CNDO/S") {
+      if (e < 1 || e >= static_cast<int>(std::size(kCndoExponents)))
+        throw std::runtime_error(
+            "CNDO/S orbitals of element " + std::to_string(e) +
+            " cannot be drawn: its Slater exponents are known for H to Ar only");
+      zs = zp = kCndoExponents[e];
+    } else {
+      // The orbital file's exponents: s, p and d of each atom after the coefficients.
+      if (exponents.size() < 3 * atoms.size())
+        throw std::runtime_error(
+            "the orbital file gives no Slater exponents of its atoms, so the "
+            "functions of its orbitals are not known");
+      zs = exponents[3 * i];
+      zp = exponents[3 * i + 1];
+      if (exponents[3 * i + 2] != 0)
+        throw std::runtime_error("the d functions of atom " + std::to_string(i + 1) +
+                                 " cannot be drawn");
+    }
+    Shell s;
+    s.atom = static_cast<int>(i);
+    s.x = atoms[i].x * kAngstromToBohr;
+    s.y = atoms[i].y * kAngstromToBohr;
+    s.z = atoms[i].z * kAngstromToBohr;
+    s.slater = true;
+    s.n = principalQuantumNumber(e);
+    s.zeta = zs;
+    basis.shells.push_back(s);
+    // Hydrogen and helium carry an s function only.
+    if (e > 2 && zp > 0) {
+      s.l = 1;
+      s.zeta = zp;
+      basis.shells.push_back(s);
+    }
+  }
+  return basis;
+}
+
+BasisSet basisForLabel(const std::string& label, const std::vector<qm::PlotAtom>& atoms,
+                       const std::string& engine, int functions, std::size_t values,
+                       const std::string& libraryFolder) {
+  std::vector<int> elements;
+  for (const qm::PlotAtom& a : atoms) elements.push_back(a.element);
+  if (libraryFileOf(label).empty())
+    throw std::runtime_error(
+        "the output names no basis set from which its functions could be built" +
+        std::string(label.empty() ? "" : " (\"" + label + "\")"));
+  const std::map<int, std::vector<Shell>> shells = readLibraryBasis(libraryFolder, label, elements);
+  BasisSet basis;
+  basis.order = functionOrderOf(engine);
+  basis.unitCartesians = basis.order != FunctionOrder::NWChem;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    for (Shell s : shells.at(atoms[i].element)) {
+      s.atom = static_cast<int>(i);
+      s.x = atoms[i].x * kAngstromToBohr;
+      s.y = atoms[i].y * kAngstromToBohr;
+      s.z = atoms[i].z * kAngstromToBohr;
+      basis.shells.push_back(std::move(s));
+    }
+  }
+  // Pure or Cartesian functions for d, f and g (bits 0, 1, 2), the engine's usual choice first.
+  const bool usual = sphericalByDefault(label, basis.order);
+  std::vector<int> choices;
+  // Gaussian's Pople sets: 6D with 7F.
+  if (basis.order == FunctionOrder::Gaussian && !usual) choices.push_back(0b110);
+  choices.push_back(usual ? 0b111 : 0);
+  for (int c = 0; c < 8; ++c) choices.push_back(c);
+  const auto apply = [&basis](int choice) {
+    for (Shell& s : basis.shells) s.spherical = s.l >= 2 && s.l <= 4 && (choice >> (s.l - 2)) & 1;
+  };
+  for (const int c : choices) {
+    apply(c);
+    const int n = functionCount(basis);
+    if (functions > 0 ? n == functions : n > 0 && values % static_cast<std::size_t>(n) == 0)
+      return basis;
+  }
+  apply(choices.front());
+  throw std::runtime_error(
+      "basis set \"" + label + "\" gives " + std::to_string(functionCount(basis)) +
+      " functions, the orbitals have " +
+      (functions > 0 ? std::to_string(functions) : std::to_string(values) + " coefficients"));
+}
+
+Wavefunction readWavefunction(const CubegenInput& input, const std::string& folder,
+                              const std::string& libraryFolder) {
+  Wavefunction w;
+  if (input.engine == "fchk") {
+    FchkWavefunction f = readFchkWavefunction(inFolder(folder, input.coefficients));
+    w.atoms = std::move(f.atoms);
+    w.basis = std::move(f.basis);
+    w.orbitalCount = f.orbitalCount;
+    w.alpha = std::move(f.alpha);
+    w.beta = std::move(f.beta);
+    return w;
+  }
+  CoefficientFile alpha = readCoefficientFile(inFolder(folder, input.coefficients));
+  w.atoms = alpha.atoms;
+  if (alpha.basisLabel == "SEMI") {
+    // The semi-empirical files end with three exponents per atom after the coefficients.
+    std::vector<double> exponents;
+    const std::size_t trailer = 3 * alpha.atoms.size();
+    if (alpha.values.size() >= trailer) {
+      exponents.assign(alpha.values.end() - static_cast<std::ptrdiff_t>(trailer),
+                       alpha.values.end());
+      alpha.values.resize(alpha.values.size() - trailer);
+    }
+    w.basis = slaterBasis(alpha.atoms, input.engine, exponents);
+    if (input.functions > 0 && functionCount(w.basis) != input.functions)
+      throw std::runtime_error("the Slater functions of the atoms are " +
+                               std::to_string(functionCount(w.basis)) + ", the orbitals have " +
+                               std::to_string(input.functions) + " coefficients");
+  } else {
+    w.basis = basisForLabel(alpha.basisLabel, alpha.atoms, input.engine, input.functions,
+                            alpha.values.size(), libraryFolder);
+  }
+  const int rows = functionCount(w.basis);
+  w.orbitalCount = alpha.orbitalCount(rows);
+  w.alpha.assign(alpha.values.begin(),
+                 alpha.values.begin() + static_cast<std::ptrdiff_t>(w.orbitalCount) * rows);
+  if (!input.betaCoefficients.empty()) {
+    const CoefficientFile beta = readCoefficientFile(inFolder(folder, input.betaCoefficients));
+    const int n = std::min(beta.orbitalCount(rows), w.orbitalCount);
+    w.beta.assign(beta.values.begin(), beta.values.begin() + static_cast<std::ptrdiff_t>(n) * rows);
+    w.beta.resize(w.alpha.size(), 0.0);
+  }
+  return w;
+}
+
+std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,
+                               void (*progress)(double)) {
+  const int rows = functionCount(w.basis);
+  const bool open = !w.beta.empty();
+  const auto orbital = [&](bool beta, int n) {
+    const std::vector<double>& table = beta && open ? w.beta : w.alpha;
+    if (n < 1 || n > w.orbitalCount)
+      throw std::runtime_error("orbital " + std::to_string(n) + " is not among the " +
+                               std::to_string(w.orbitalCount) + " orbitals of the output");
+    const auto first = table.begin() + static_cast<std::ptrdiff_t>(n - 1) * rows;
+    return std::vector<double>(first, first + rows);
+  };
+  GridRequest r;
+  std::string kind;
+  for (const char c : input.kind)
+    kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (kind == "mo") {
+    r.orbitals.push_back(orbital(input.beta, input.orbital));
+  } else if (kind == "density" || kind == "surface" || kind == "spin" || kind == "alpha" ||
+             kind == "beta") {
+    r.squared = true;
+    const bool withAlpha = kind != "beta", withBeta = kind != "alpha";
+    // A closed shell's beta orbitals are its alpha ones.
+    const double betaSign = kind == "spin" ? -1 : 1;
+    if (input.alphaOccupied < 1 && input.betaOccupied < 1)
+      throw std::runtime_error("a density needs the occupied orbitals, and the input gives none");
+    for (int i = 1; withAlpha && i <= input.alphaOccupied; ++i) {
+      r.orbitals.push_back(orbital(false, i));
+      r.weights.push_back(1);
+    }
+    for (int i = 1; withBeta && i <= input.betaOccupied; ++i) {
+      r.orbitals.push_back(orbital(true, i));
+      r.weights.push_back(betaSign);
+    }
+  } else {
+    throw std::runtime_error("openCubegen does not compute the kind \"" + input.kind + "\"");
+  }
+  return evaluateOnGrid(w.basis, input.grid, r, progress);
+}
+
+AtomBox atomBox(const std::vector<qm::PlotAtom>& atoms, double margin) {
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+  for (const qm::PlotAtom& a : atoms) {
+    const double p[3] = {a.x, a.y, a.z};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], p[k]);
+      hi[k] = std::max(hi[k], p[k]);
+    }
+  }
+  AtomBox box;
+  for (int k = 0; k < 3; ++k) {
+    box.low[k] = (lo[k] - margin) * kAngstromToBohr;
+    box.size[k] = (hi[k] - lo[k] + 2 * margin) * kAngstromToBohr;
+  }
+  return box;
+}
+
+void runOpenCubegen(const std::string& folder, const std::string& libraryFolder,
+                    void (*progress)(double)) {
+  const CubegenInput input = readCubegenInput(inFolder(folder, kCubegenInputName));
+  // The message file goes first, so that one left by an earlier run is never taken for this one's.
+  if (!input.errors.empty()) std::filesystem::remove(inFolder(folder, input.errors));
+  try {
+    const Wavefunction w = readWavefunction(input, folder, libraryFolder);
+    const std::vector<double> values = gridValues(input, w, progress);
+    std::string what = input.kind;
+    if (input.kind == "MO")
+      what += " " + std::to_string(input.orbital) + (input.beta ? " beta" : "");
+    fileio::writeFileAtomically(
+        inFolder(folder, input.output),
+        cubeText("openCubegen " + what, input.coefficients, w.atoms, input.grid, values));
+  } catch (const std::exception& e) {
+    // A window that ran this program hidden shows the reason from here.
+    if (!input.errors.empty())
+      fileio::writeFileAtomically(inFolder(folder, input.errors), std::string(e.what()) + "\n");
+    throw;
+  }
+}
+
+}  // namespace cubegen

@@ -1,0 +1,58 @@
+// openCubegen: the orbital, density and spin grids of an engine's orbitals, written as a cube.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/cubegen/basis_set.h"
+#include "analysis/cubegen/cubegen_input.h"
+#include "engines/qm/plot_files.h"
+
+namespace cubegen {
+
+// The molecule, basis and orbitals a grid is made from.
+struct Wavefunction {
+  std::vector<qm::PlotAtom> atoms;  // Å
+  BasisSet basis;
+  int orbitalCount = 0;
+  std::vector<double> alpha, beta;  // orbital by orbital, functionCount(basis) values each
+};
+
+// The basis of the coefficient file's label from the library in `libraryFolder`, placed on
+// the atoms, in the engine's order, with the d, f and g shells Cartesian or spherical as
+// makes `functions` functions (the engine's usual choice where several would; any count
+// that divides `values` when `functions` is 0). Throws std::runtime_error naming the label
+// when the library lacks it, and when no choice gives the count.
+BasisSet basisForLabel(const std::string& label, const std::vector<qm::PlotAtom>& atoms,
+                       const std::string& engine, int functions, std::size_t values,
+                       const std::string& libraryFolder);
+
+// The valence Slater functions of a semi-empirical output: for CNDO/S the method's
+// Slater's-rule exponents, for MOPAC the s, p and d exponents the orbital file gives (three
+// per atom). Throws std::runtime_error saying what is missing: no exponents, an element
+// without parameters, d functions.
+BasisSet slaterBasis(const std::vector<qm::PlotAtom>& atoms, const std::string& engine,
+                     const std::vector<double>& exponents);
+
+// Reads the input's sources, relative to `folder`.
+Wavefunction readWavefunction(const CubegenInput& input, const std::string& folder,
+                              const std::string& libraryFolder);
+
+// The grid's values of the input's kind. Throws std::runtime_error for a kind openCubegen
+// does not compute, an orbital beyond the file's or a density without occupied orbitals.
+std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,
+                               void (*progress)(double) = nullptr);
+
+// The atoms' extent widened by `margin` Å on every side, in bohr: its lowest corner and its
+// edge lengths, for a grid laid over the molecule.
+struct AtomBox {
+  double low[3] = {0, 0, 0};
+  double size[3] = {0, 0, 0};
+};
+AtomBox atomBox(const std::vector<qm::PlotAtom>& atoms, double margin);
+
+// The whole run: reads `folder`/openCubegen_input.txt and writes its output there.
+void runOpenCubegen(const std::string& folder, const std::string& libraryFolder,
+                    void (*progress)(double) = nullptr);
+
+}  // namespace cubegen

@@ -1,0 +1,189 @@
+#include "analysis/cubegen/basis_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "analysis/cubegen/basis_library.h"
+#include "analysis/cubegen/orbital_grid.h"
+#include "analysis/cubegen/tests/cube_compare.h"
+
+namespace cubegen::testing {
+namespace {
+
+std::string names(const std::vector<Powers>& order) {
+  std::string s;
+  for (const Powers& p : order) {
+    if (!s.empty()) s += ' ';
+    s += std::string(p.a, 'x') + std::string(p.b, 'y') + std::string(p.c, 'z');
+  }
+  return s;
+}
+
+TEST(BasisSetTest, ListsCartesianFunctionsInEachEnginesOrder) {
+  const struct {
+    int l;
+    FunctionOrder order;
+    const char* expected;
+  } cases[] = {
+      {1, FunctionOrder::NWChem, "x y z"},
+      {2, FunctionOrder::Gaussian, "xx yy zz xy xz yz"},
+      {2, FunctionOrder::Gamess, "xx yy zz xy xz yz"},
+      {2, FunctionOrder::NWChem, "xx xy xz yy yz zz"},
+      {3, FunctionOrder::Gaussian, "xxx yyy zzz xyy xxy xxz xzz yzz yyz xyz"},
+      {3, FunctionOrder::Gamess, "xxx yyy zzz xxy xxz xyy yyz xzz yzz xyz"},
+      {3, FunctionOrder::NWChem, "xxx xxy xxz xyy xyz xzz yyy yyz yzz zzz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(names(cartesianOrder(c.l, c.order)), c.expected);
+  }
+}
+
+double doubleFactorial(int n) {
+  return n <= 1 ? 1 : n * doubleFactorial(n - 2);
+}
+
+// <f|g> of two functions whose monomials carry the x^l normalisation.
+double overlap(const std::vector<Monomial>& f, const std::vector<Monomial>& g, int l) {
+  double s = 0;
+  for (const Monomial& m : f)
+    for (const Monomial& n : g) {
+      const int a = m.p.a + n.p.a, b = m.p.b + n.p.b, c = m.p.c + n.p.c;
+      if (a % 2 || b % 2 || c % 2) continue;
+      s += m.factor * n.factor * doubleFactorial(a - 1) * doubleFactorial(b - 1) *
+           doubleFactorial(c - 1) / doubleFactorial(2 * l - 1);
+    }
+  return s;
+}
+
+TEST(BasisSetTest, PureFunctionsAreOrthonormal) {
+  for (int l = 2; l <= 4; ++l) {
+    const auto functions = sphericalOrder(l, FunctionOrder::Gaussian);
+    ASSERT_EQ(functions.size(), static_cast<std::size_t>(2 * l + 1));
+    for (std::size_t i = 0; i < functions.size(); ++i)
+      for (std::size_t j = 0; j < functions.size(); ++j)
+        EXPECT_NEAR(overlap(functions[i], functions[j], l), i == j ? 1.0 : 0.0, 1e-12)
+            << "l " << l << " functions " << i << ", " << j;
+  }
+  EXPECT_THROW(sphericalOrder(5, FunctionOrder::Gaussian), std::invalid_argument);
+}
+
+TEST(BasisSetTest, PureFunctionsFollowEachEnginesOrder) {
+  // Gaussian starts with d0 = (2zz - xx - yy) / 2 and ends with d-2 = sqrt(3) xy; NWChem runs
+  // from d-2 to d+2.
+  const auto gaussian = sphericalOrder(2, FunctionOrder::Gaussian);
+  const auto nwchem = sphericalOrder(2, FunctionOrder::NWChem);
+  const auto factorOf = [](const std::vector<Monomial>& f, int a, int b, int c) {
+    for (const Monomial& m : f)
+      if (m.p.a == a && m.p.b == b && m.p.c == c) return m.factor;
+    return 0.0;
+  };
+  EXPECT_NEAR(factorOf(gaussian[0], 0, 0, 2), 1.0, 1e-12);
+  EXPECT_NEAR(factorOf(gaussian[0], 2, 0, 0), -0.5, 1e-12);
+  EXPECT_NEAR(factorOf(gaussian[1], 1, 0, 1), std::sqrt(3.0), 1e-12);
+  EXPECT_NEAR(factorOf(gaussian[4], 1, 1, 0), std::sqrt(3.0), 1e-12);
+  EXPECT_NEAR(factorOf(nwchem[0], 1, 1, 0), std::sqrt(3.0), 1e-12);
+  EXPECT_NEAR(factorOf(nwchem[4], 2, 0, 0), std::sqrt(3.0) / 2, 1e-12);
+}
+
+TEST(BasisSetTest, NamesTheLibraryFileOfEachLabel) {
+  const struct {
+    const char* label;
+    const char* file;
+  } cases[] = {{"6-31G*", "6-31gs"},
+               {"6-31++G**", "6-31++gss"},
+               {"STO-3G", "sto-3g"},
+               {"CC-PVDZ", "cc-pvdz"},
+               {"LANL2DZ", "lanl2dz_ecp"},
+               {"OTHERS", ""},
+               {"", ""},
+               {"SEMI", ""}};
+  for (const auto& c : cases) EXPECT_EQ(libraryFileOf(c.label), c.file) << c.label;
+}
+
+TEST(BasisSetTest, ReadsShellsFromTheLibrary) {
+  const auto pople = readLibraryBasis(basisLibraryFolder(), "6-31G*", {8, 1});
+  ASSERT_EQ(pople.at(8).size(), 4u);
+  EXPECT_EQ(pople.at(8)[0].exponents.size(), 6u);
+  EXPECT_TRUE(pople.at(8)[1].withS);
+  EXPECT_EQ(pople.at(8)[1].sCoefficients.size(), 3u);
+  EXPECT_EQ(pople.at(8)[3].l, 2);
+  EXPECT_EQ(pople.at(1).size(), 2u);
+  // cc-pVDZ's first s block holds two contractions over one set of exponents.
+  const auto dunning = readLibraryBasis(basisLibraryFolder(), "CC-PVDZ", {6});
+  std::string ls;
+  for (const Shell& s : dunning.at(6)) ls += "spdf"[s.l];
+  EXPECT_EQ(ls, "sssppd");
+  EXPECT_EQ(dunning.at(6)[1].exponents.size(), 8u);
+  EXPECT_DOUBLE_EQ(dunning.at(6)[1].coefficients[0], -0.000146);
+}
+
+TEST(BasisSetTest, RefusesALabelOrElementTheLibraryLacks) {
+  const auto message = [](const std::string& label, std::vector<int> elements) {
+    try {
+      (void)readLibraryBasis(basisLibraryFolder(), label, elements);
+    } catch (const std::runtime_error& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_NE(message("D95V", {1}).find("\"D95V\""), std::string::npos);
+  EXPECT_NE(message("OTHERS", {1}).find("\"OTHERS\""), std::string::npos);
+  // 6-31G* stops at krypton.
+  EXPECT_NE(message("6-31G*", {54}).find("Xe"), std::string::npos);
+}
+
+// One shell at the origin on a fine grid: each function's norm.
+std::vector<double> norms(const Shell& shell, FunctionOrder order, bool unitCartesians) {
+  BasisSet b;
+  b.shells = {shell};
+  b.order = order;
+  b.unitCartesians = unitCartesians;
+  Grid g;
+  for (int a = 0; a < 3; ++a) {
+    g.origin[a] = -6;
+    g.spacing[a] = 0.2;
+    g.count[a] = 61;
+  }
+  std::vector<double> out;
+  const int n = shellFunctionCount(shell);
+  for (int f = 0; f < n; ++f) {
+    GridRequest r;
+    r.orbitals.assign(1, std::vector<double>(static_cast<std::size_t>(n), 0.0));
+    r.orbitals[0][static_cast<std::size_t>(f)] = 1;
+    const std::vector<double> v = evaluateOnGrid(b, g, r);
+    out.push_back(integral(v, v, g));
+  }
+  return out;
+}
+
+TEST(BasisSetTest, NormalisesContractedFunctionsAsEachEngineDoes) {
+  Shell d;
+  d.l = 2;
+  d.exponents = {1.2, 0.4};
+  d.coefficients = {0.6, 0.5};
+  // Gaussian and GAMESS: every Cartesian function of unit norm.
+  for (const double n : norms(d, FunctionOrder::Gaussian, true)) EXPECT_NEAR(n, 1.0, 1e-6);
+  // NWChem: xx, yy and zz of unit norm, the mixed ones a third of it.
+  const std::vector<double> nw = norms(d, FunctionOrder::NWChem, false);
+  const double expected[] = {1, 1.0 / 3, 1.0 / 3, 1, 1.0 / 3, 1};
+  for (std::size_t i = 0; i < nw.size(); ++i) EXPECT_NEAR(nw[i], expected[i], 1e-6) << i;
+  Shell f = d;
+  f.l = 3;
+  f.spherical = true;
+  for (const double n : norms(f, FunctionOrder::Gaussian, true)) EXPECT_NEAR(n, 1.0, 1e-6);
+  Shell sp;
+  sp.l = 1;
+  sp.withS = true;
+  sp.exponents = {3.0, 0.7};
+  sp.coefficients = {0.4, 0.7};
+  sp.sCoefficients = {-0.1, 1.1};
+  const std::vector<double> spn = norms(sp, FunctionOrder::Gaussian, true);
+  ASSERT_EQ(spn.size(), 4u);
+  for (const double n : spn) EXPECT_NEAR(n, 1.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace cubegen::testing

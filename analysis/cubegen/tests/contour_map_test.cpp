@@ -1,0 +1,118 @@
+// phicon and phi2 as the plot window runs them: a grid of two Gaussian blobs of opposite sign
+// on two atoms gives blue lines around the one and red around the other, where the main view
+// draws those atoms.
+#include "analysis/cubegen/contour_map.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/run_captured.h"
+#include "tools/grid/fortran_unit.h"
+#include "tools/grid/phi_grid_file.h"
+
+namespace cubegen::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ContourMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("qv_contour_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(m_dir / name, std::ios::binary) << text;
+  }
+  fs::path m_dir;
+};
+
+// exp(-|p - A|^2) - exp(-|p - B|^2) with A = (2, 0, 0) and B = (-2, 0, 0), Å.
+void writeTwoBlobs(const fs::path& file) {
+  grid::PhiGrid g;
+  const int n[3] = {61, 41, 41};
+  g.header = {61, n[0], n[1], n[2], 2};
+  g.atomicNumbers = {6, 8};
+  g.coordinates = {2, 0, 0, -2, 0, 0};
+  g.origin = {-6, -4, -4};
+  g.steps = {{{0.2f, 0, 0}, {0, 0.2f, 0}, {0, 0, 0.2f}}};
+  for (int k = 0; k < n[2]; ++k)
+    for (int j = 0; j < n[1]; ++j)
+      for (int i = 0; i < n[0]; ++i) {
+        const double x = -6 + 0.2 * i, y = -4 + 0.2 * j, z = -4 + 0.2 * k;
+        const double a = (x - 2) * (x - 2) + y * y + z * z, b = (x + 2) * (x + 2) + y * y + z * z;
+        g.values.push_back(static_cast<float>(std::exp(-a) - std::exp(-b)));
+      }
+  grid::OutputUnit unit(17, file);
+  grid::writePhiGrid(unit, g);
+}
+
+const char* const kFor010b =
+    "TITLE\r\nMO # 3\r\n010000 1.0\r\n00\r\n0 COMMENT GOES HERE\r\n"
+    " 6          2.000000  0.000000  0.000000\r\n"
+    " 8         -2.000000  0.000000  0.000000\r\n"
+    "99\r\n0.0000    0.0000    0.0000    1.0       \r\n01\r\n";
+
+TEST_F(ContourMapTest, DrawsEachSignAroundItsAtom) {
+  writeTwoBlobs(m_dir / "for017");
+  write("for010b", kFor010b);
+  write("for009b", "\r\n 1 1 0 1\r\n0.5\r\n");
+  // A scale of 10 leaves one level of each sign below the largest value.
+  write("for008b", "\r\nAUTO0\r\n  3  3      10.0\r\n");
+  for (const char* program : {"phicon", "phi2"}) {
+    const platform::CapturedRun run =
+        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, {}, m_dir);
+    ASSERT_EQ(run.exitCode, 0) << program << ": " << run.err;
+  }
+  std::ifstream f(m_dir / "calcomp.txt");
+  std::string line;
+  int pen = 0, points[4] = {0, 0, 0, 0}, symbols = 0;
+  ASSERT_TRUE(std::getline(f, line));
+  EXPECT_EQ(line, "\"plots\"\r");
+  const double radius = std::sqrt(std::log(2.0));
+  while (std::getline(f, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string args;
+    if (line == "\"newpen\"" || line == "\"plot\"" || line == "\"symbol\"") std::getline(f, args);
+    if (!args.empty() && args.back() == '\r') args.pop_back();
+    std::replace(args.begin(), args.end(), ',', ' ');
+    std::istringstream in(args);
+    if (line == "\"newpen\"") in >> pen;
+    if (line == "\"symbol\"") ++symbols;
+    if (line != "\"plot\"") continue;
+    double u, v;
+    int ipen;
+    in >> u >> v >> ipen;
+    // Back to the main view's Å, where the atoms' centre is the origin.
+    const double x = kPlotUnit * (u - kPlotCentreX), y = kPlotUnit * (v - kPlotCentreY);
+    const double centre = pen == 2 ? 2.0 : -2.0;
+    EXPECT_NEAR(std::hypot(x - centre, y), radius, 0.03)
+        << "pen " << pen << " at " << x << ", " << y;
+    ++points[pen];
+  }
+  EXPECT_GT(points[2], 20);
+  EXPECT_GT(points[3], 20);
+  EXPECT_EQ(symbols, 3);  // two atoms and the title
+  EXPECT_FALSE(fs::exists(m_dir / "phicon_section.txt"));
+}
+
+TEST_F(ContourMapTest, NamesTheFileThatIsMissing) {
+  write("for010b", kFor010b);
+  const platform::CapturedRun run =
+      platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.err.find("for017"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(m_dir / "calcomp.txt"));
+}
+
+}  // namespace
+}  // namespace cubegen::testing

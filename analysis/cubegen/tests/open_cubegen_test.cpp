@@ -1,0 +1,294 @@
+// openCubegen as the plot window runs it, and its grids of real engine outputs: each orbital
+// of unit norm and orthogonal to the next, the density summing to the electron count.
+#include "analysis/cubegen/open_cubegen.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "analysis/cubegen/basis_library.h"
+#include "analysis/cubegen/fchk_wavefunction.h"
+#include "analysis/cubegen/tests/cube_compare.h"
+#include "engines/qm/gamess/gamess_listing.h"
+#include "engines/qm/gaussian/gaussian_log.h"
+#include "engines/qm/hooks.h"
+#include "engines/qm/mopac/mopac_mgf.h"
+#include "fileio/atomic_file.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/process_globals.h"
+#include "platform/run_captured.h"
+
+namespace cubegen::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The corpus lies beside the source tree, or beside the folder of a worktree.
+const std::string kCorpus = std::filesystem::is_directory(qvSourcePath("../shared/engine-outputs"))
+                                ? qvSourcePath("../shared/engine-outputs")
+                                : qvSourcePath("../../shared/engine-outputs");
+
+// The shipped element table, which the listing readers check nuclear charges against.
+class OpenCubegenTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_folder = fs::temp_directory_path() /
+               (std::string("qv_cubegen_") + info->test_suite_name() + "_" + info->name());
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder / "work");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(m_folder / "bin", fs::perms::owner_all, ec);
+    fs::remove_all(m_folder);
+    FileioTest::TearDown();
+  }
+  fs::path m_folder;
+};
+
+// A box around the atoms with `margin` Å on every side, `spacing` bohr between points.
+Grid boxAround(const std::vector<qm::PlotAtom>& atoms, double margin, double spacing) {
+  const cubegen::AtomBox box = cubegen::atomBox(atoms, margin);
+  Grid g;
+  for (int k = 0; k < 3; ++k) {
+    g.origin[k] = box.low[k];
+    g.spacing[k] = spacing;
+    g.count[k] = static_cast<int>(std::ceil(box.size[k] / spacing)) + 1;
+  }
+  return g;
+}
+
+// Water in STO-3G as a listing reader would leave it: the basis label, the atoms and one
+// orbital (the HOMO of a Gaussian run, 1b1, all p on oxygen).
+void writeWaterPlotFiles(const fs::path& folder, const std::string& label) {
+  qm::CoefficientTable table;
+  table.resize(7, 1);
+  table.at(3, 1) = 1.0;  // O px in Gaussian's order: 1s, 2s, 2px, 2py, 2pz, then the H 1s
+  qm::PlotFilesInput in;
+  in.basisLabel = label;
+  in.atoms = {{8, 0, 0, 0.1173}, {1, 0, 0.7572, -0.4692}, {1, 0, -0.7572, -0.4692}};
+  in.homo = 1;
+  in.alpha = &table;
+  in.alphaRows = 7;
+  in.alphaOrbitals = 1;
+  qm::writePlotFiles(folder.string(), in);
+}
+
+TEST_F(OpenCubegenTest, AnswersHelpAndVersion) {
+  const fs::path program = fs::path(QV_PROGRAM_DIR) / "openCubegen";
+  const platform::CapturedRun help = platform::runCaptured(program, {"--help"}, {}, m_folder);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: openCubegen", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--version"), std::string::npos);
+  const platform::CapturedRun version = platform::runCaptured(program, {"--version"}, {}, m_folder);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("openCubegen (Quorvalen) ", 0), 0u) << version.out;
+  const platform::CapturedRun wrong =
+      platform::runCaptured(program, {"--frobnicate"}, {}, m_folder);
+  EXPECT_NE(wrong.exitCode, 0);
+  EXPECT_NE(wrong.err.find("Try 'openCubegen --help'"), std::string::npos) << wrong.err;
+}
+
+TEST_F(OpenCubegenTest, RunsFromAReadOnlyProgramFolderOnRelativeNames) {
+  // The program copied into a folder nobody may write, run in a work folder of its own.
+  fs::create_directories(m_folder / "bin");
+  fs::copy_file(fs::path(QV_PROGRAM_DIR) / "openCubegen", m_folder / "bin" / "openCubegen");
+  fs::permissions(m_folder / "bin", fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::group_read | fs::perms::group_exec);
+  const fs::path work = m_folder / "work";
+  writeWaterPlotFiles(work, "STO-3G");
+  CubegenInput in;
+  in.engine = "Gaussian";
+  in.functions = 7;
+  in.kind = "MO";
+  in.orbital = 1;
+  in.grid = boxAround({{8, 0, 0, 0.1173}}, 3.0, 0.3);
+  fileio::writeFileAtomically((work / kCubegenInputName).string(), cubegenInputText(in));
+  const platform::CapturedRun run =
+      platform::runCaptured(m_folder / "bin" / "openCubegen", {}, {}, work);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Cube cube = readCube((work / "quorva_temp.cube").string());
+  EXPECT_EQ(cube.atoms, 3);
+  EXPECT_NEAR(integral(cube.values, cube.values, cube.grid), 1.0, 0.01);
+}
+
+TEST_F(OpenCubegenTest, RefusesABasisTheLibraryLacksNamingIt) {
+  const fs::path work = m_folder / "work";
+  writeWaterPlotFiles(work, "D95V");
+  CubegenInput in;
+  in.grid = boxAround({{8, 0, 0, 0}}, 1.0, 0.5);
+  fileio::writeFileAtomically((work / kCubegenInputName).string(), cubegenInputText(in));
+  const platform::CapturedRun run =
+      platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "openCubegen", {}, {}, work);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.err.find("openCubegen: error: basis set \"D95V\""), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(work / "quorva_temp.cube"));
+  // A kind it does not compute is named as well.
+  writeWaterPlotFiles(work, "STO-3G");
+  in.kind = "ESP";
+  fileio::writeFileAtomically((work / kCubegenInputName).string(), cubegenInputText(in));
+  const platform::CapturedRun esp =
+      platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "openCubegen", {}, {}, work);
+  EXPECT_NE(esp.exitCode, 0);
+  EXPECT_NE(esp.err.find("\"ESP\""), std::string::npos) << esp.err;
+}
+
+// What a real output gives: the wavefunction through the suite's own reader and plot files.
+struct Source {
+  Wavefunction w;
+  int homo = 0, homob = 0;
+  int electrons = 0;
+};
+
+Source throughPlotFiles(const qm::PlotFilesInput& files, const std::string& engine, int functions,
+                        int homo, int homob, const fs::path& folder) {
+  qm::writePlotFiles(folder.string(), files);
+  CubegenInput in;
+  in.engine = engine;
+  in.functions = functions;
+  in.coefficients = files.openShell ? "for008alpha" : "for008";
+  if (files.openShell) in.betaCoefficients = "for008beta";
+  Source s;
+  s.w = readWavefunction(in, folder.string(), basisLibraryFolder());
+  s.homo = homo;
+  s.homob = homob;
+  s.electrons = homo + homob;
+  return s;
+}
+
+struct OutputCase {
+  const char* file;
+  const char* reader;  // "gaussian", "gamess" or "fchk"
+  double spacing;      // bohr
+};
+
+Source sourceOf(const OutputCase& c, const fs::path& folder) {
+  const std::string path = kCorpus + "/" + c.file;
+  const std::string reader = c.reader;
+  if (reader == "gaussian") {
+    const qm::gaussian::GaussianLog log = qm::gaussian::readGaussianLog(path, 0);
+    return throughPlotFiles(qm::gaussian::plotFilesOf(log), "Gaussian", log.ni, log.homo,
+                            log.betaflag ? log.homob : log.homo, folder);
+  }
+  if (reader == "gamess") {
+    const qm::gamess::GamessListing g = qm::gamess::readGamessListing(path);
+    return throughPlotFiles(qm::gamess::plotFilesOf(g), "GAMESS", g.ni, g.homo,
+                            g.betaflag ? g.homob : g.homo, folder);
+  }
+  FchkWavefunction f = readFchkWavefunction(path);
+  Source s;
+  s.w.atoms = f.atoms;
+  s.w.basis = f.basis;
+  s.w.orbitalCount = f.orbitalCount;
+  s.w.alpha = f.alpha;
+  s.w.beta = f.beta;
+  s.homo = f.alphaElectrons;
+  s.homob = f.betaElectrons;
+  s.electrons = f.alphaElectrons + f.betaElectrons;
+  return s;
+}
+
+TEST_F(OpenCubegenTest, GridsOfRealOutputsAreNormalisedAndOrthogonal) {
+  ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus << " is missing: the corpus of real outputs "
+                                         << "sits beside the source tree (shared/engine-outputs)";
+  const OutputCase cases[] = {
+      {"Gaussian/basicGaussian09/water_mp4.log", "gaussian", 0.12},
+      {"Gaussian/basicGaussian09/dvb_sp.out", "gaussian", 0.25},
+      {"Gaussian/basicGaussian09/dvb_un_sp.log", "gaussian", 0.25},
+      {"GAMESS/basicGAMESS-US2018/water_ccd.out", "gamess", 0.12},
+      {"GAMESS/basicGAMESS-US2018/dvb_sp.out", "gamess", 0.25},
+      {"GAMESS/basicFirefly8.0/dvb_un_sp.out", "gamess", 0.25},
+      {"GAMESS/basicGAMESS-US2018/dvb_td.out", "gamess", 0.25},
+      {"FChk/basicGaussian09/water_mp2.fchk", "fchk", 0.12},
+      {"FChk/basicGaussian09/dvb_sp.fchk", "fchk", 0.25},
+      {"FChk/basicGaussian09/Mo4OCl4-sp.fchk", "fchk", 0.25},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Source s = sourceOf(c, m_folder / "work");
+    CubegenInput in;
+    in.grid = boxAround(s.w.atoms, 3.0, c.spacing);
+    in.alphaOccupied = s.homo;
+    in.betaOccupied = s.homob;
+    in.kind = "MO";
+    in.orbital = s.homo;
+    const std::vector<double> homo = gridValues(in, s.w);
+    in.orbital = s.homo + 1;
+    const std::vector<double> lumo = gridValues(in, s.w);
+    EXPECT_NEAR(integral(homo, homo, in.grid), 1.0, 0.01) << "HOMO";
+    EXPECT_NEAR(integral(lumo, lumo, in.grid), 1.0, 0.01) << "LUMO";
+    EXPECT_LT(std::abs(integral(homo, lumo, in.grid)), 0.01) << "HOMO with LUMO";
+    in.orbital = s.homo - 1;
+    const std::vector<double> below = gridValues(in, s.w);
+    EXPECT_LT(std::abs(integral(homo, below, in.grid)), 0.01) << "HOMO with HOMO-1";
+    // The density only where the grid is fine enough for the core orbitals.
+    if (c.spacing < 0.2) {
+      in.kind = "Density";
+      EXPECT_NEAR(integral(gridValues(in, s.w), in.grid), s.electrons, 0.01 * s.electrons);
+    }
+  }
+}
+
+TEST_F(OpenCubegenTest, MopacOrbitalsOnSlaterFunctionsAreNormalised) {
+  // MOPAC's graphics files through the suite's grid tools (jorumbek, welvish) into for008, whose
+  // tail gives each atom's Slater exponents.
+  const std::string savedApp = model::AppPath;
+  model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
+  const qm::Hooks savedHooks = qm::hooks();
+  qm::hooks().showMOPlot = [](const std::string&, int) {};
+  const struct {
+    const char* file;
+    bool open;
+  } cases[] = {{"water_v22.mgf", false}, {"oh_uhf_v22.mgf", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path folder = m_folder / c.file;
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(qvSourcePath("engines/qm/mopac/tests/data")) / c.file, folder / c.file);
+    ASSERT_EQ(qm::mopac::impMopacMOC((folder / c.file).string()), 1);
+    CubegenInput in;
+    in.engine = "MOPAC";
+    in.coefficients = c.open ? "for008alpha" : "for008";
+    if (c.open) in.betaCoefficients = "for008beta";
+    const Wavefunction w = readWavefunction(in, folder.string(), basisLibraryFolder());
+    ASSERT_EQ(w.basis.shells.size(), c.open ? 3u : 4u);
+    in.grid = boxAround(w.atoms, 4.0, 0.12);
+    in.kind = "MO";
+    const int homo = qm::readPreplot(folder.string()).homo;
+    in.orbital = homo;
+    const std::vector<double> h = gridValues(in, w);
+    in.orbital = homo + 1;
+    const std::vector<double> l = gridValues(in, w);
+    EXPECT_NEAR(integral(h, h, in.grid), 1.0, 0.01) << "HOMO";
+    EXPECT_NEAR(integral(l, l, in.grid), 1.0, 0.01) << "LUMO";
+    EXPECT_LT(std::abs(integral(h, l, in.grid)), 0.01);
+  }
+  qm::hooks() = savedHooks;
+  model::AppPath = savedApp;
+}
+
+TEST_F(OpenCubegenTest, SaysWhatASemiEmpiricalOutputLacks) {
+  const std::vector<qm::PlotAtom> sulfur = {{16, 0, 0, 0}};
+  const auto message = [](const std::vector<qm::PlotAtom>& atoms, const std::string& engine,
+                          const std::vector<double>& exponents) {
+    try {
+      (void)slaterBasis(atoms, engine, exponents);
+    } catch (const std::runtime_error& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_NE(message(sulfur, "MOPAC", {}).find("no Slater exponents"), std::string::npos);
+  EXPECT_NE(message(sulfur, "MOPAC", {2.0, 1.7, 1.5}).find("d functions of atom 1"),
+            std::string::npos);
+  EXPECT_NE(message({{26, 0, 0, 0}}, "CNDO/S", {}).find("H to Ar"), std::string::npos);
+  EXPECT_EQ(message(sulfur, "CNDO/S", {}), "");
+}
+
+}  // namespace
+}  // namespace cubegen::testing
