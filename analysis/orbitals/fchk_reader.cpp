@@ -78,15 +78,11 @@ FchkSummary readFchk(const std::string& path) {
     else if (s.name == "Alpha Orbital Energies")
       f.alphaEnergies = fchkReals(in, count, s.name);
     else if (s.name == "Beta Orbital Energies")
-<<<<<<< HEAD
-      f.betaEnergies = reals(in, count, s.name);
-    else if (s.name == "Mulliken Charges")
-      f.mulliken = reals(in, count, s.name);
-    else if (s.name == "Dipole Moment")
-      dipole = reals(in, count, s.name);
-=======
       f.betaEnergies = fchkReals(in, count, s.name);
->>>>>>> i90
+    else if (s.name == "Mulliken Charges")
+      f.mulliken = fchkReals(in, count, s.name);
+    else if (s.name == "Dipole Moment")
+      dipole = fchkReals(in, count, s.name);
   }
   if (numbers.empty() || coordinates.size() != 3 * numbers.size())
     in.fail("\"Atomic numbers\" and three \"Current cartesian coordinates\" per atom",
