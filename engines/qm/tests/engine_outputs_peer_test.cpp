@@ -29,6 +29,7 @@
 #include "fileio/spin_state.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/number_text.h"
+#include "model/tests/temp_dir.h"
 #include "platform/run_captured.h"
 
 namespace qm {
@@ -252,10 +253,22 @@ const std::map<std::string, std::pair<int, int>> kSpinStateOfFile = {
     {"NWChem/basicNWChem7.0/dvb_bomd_ks.out", {0, 1}},
 };
 
-const std::string kCorpus = std::getenv("QV_ENGINE_OUTPUTS") != nullptr
-                                ? std::string(std::getenv("QV_ENGINE_OUTPUTS"))
-                                : std::string(qvSourcePath("../shared/engine-outputs"));
-const std::string kData = QV_TEST_DATA_DIR;
+// Opening an output writes the orbital plot files beside it, so the readers get copies: the
+// corpus and the tree stay as they are, and no run sees another's plot files.
+std::string privateCopy(const std::string& folder, const std::string& name) {
+  static const model::testing::TempDir copies;
+  const std::filesystem::path to = copies.path() / name;
+  std::error_code ec;
+  std::filesystem::copy(folder, to, std::filesystem::copy_options::recursive, ec);
+  return to.string();
+}
+
+const std::string kCorpus =
+    privateCopy(std::getenv("QV_ENGINE_OUTPUTS") != nullptr
+                    ? std::string(std::getenv("QV_ENGINE_OUTPUTS"))
+                    : std::string(qvSourcePath("../shared/engine-outputs")),
+                "engine-outputs");
+const std::string kData = privateCopy(QV_TEST_DATA_DIR, "data");
 
 std::string pathOf(const std::string& file) {
   return file.rfind("data:", 0) == 0 ? kData + "/" + file.substr(5) : kCorpus + "/" + file;
