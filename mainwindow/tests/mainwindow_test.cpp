@@ -30,6 +30,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/recent_files.h"
 #include "model/settings_location.h"
 #include "model/store_symbols.h"
 #include "registry/registry.h"
@@ -264,6 +265,22 @@ TEST_F(ShellTest, MissingWorkingSettingsAreMadeFromTheShippedFile) {
   start();
   EXPECT_TRUE(fs::exists(appPath / "atoms1.xjx"));
   EXPECT_EQ(model::nelatoms, 113);
+}
+
+// A save killed before its rename leaves NAME.tmpXXXXXX: the next start clears those beside the
+// settings and the recent files, and leaves the files themselves.
+TEST_F(ShellTest, StartClearsWhatKilledSavesLeftBesideItsFiles) {
+  const fs::path recent = root / "w" / "ion.sdf";
+  writeFile(recent, "saved");
+  writeFile(recent.string() + ".tmpK1ll3d", "half");
+  std::string text = readFile(kShippedSettings);
+  writeFile(appPath / "atoms1.xjx", text + recent.string() + "\r\n");
+  writeFile(appPath / "atoms1.xjx.tmpAb3dE9", "half");
+  start();
+  EXPECT_EQ(model::RecentFiles[1], recent.string());
+  EXPECT_FALSE(fs::exists(recent.string() + ".tmpK1ll3d"));
+  EXPECT_FALSE(fs::exists(appPath / "atoms1.xjx.tmpAb3dE9"));
+  EXPECT_EQ(readFile(recent), "saved");
 }
 
 TEST_F(ShellTest, CloseFlow) {
