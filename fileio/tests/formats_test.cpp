@@ -261,6 +261,23 @@ TEST_F(FormatsTest, ReadsV3000Records) {
                                          ":23: expected a V3000 connection table, found "
                                          "chfclbr: Invalid bond type indicator value.");
   }
+  // A table that gives fewer atoms than its counts line announces is cut, not a smaller
+  // molecule.
+  const std::string cut =
+      m_dir.write("cut_v3.sdf",
+                  "five\n\n\n  0  0  0  0  0  0  0  0  0 0 999 V3000\nM  V30 BEGIN CTAB\n"
+                  "M  V30 COUNTS 5 0 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\n"
+                  "M  V30 END ATOM\nM  V30 END CTAB\nM  END\n");
+  try {
+    (void)readSdfFile(cut);
+    ADD_FAILURE() << "a cut table was read";
+  } catch (const model::ParseError& e) {
+    EXPECT_NE(std::string(e.what()).find(cut + ":11: expected a V3000 connection table, found the "
+                                                "counts line announces 5 atoms and 0 bonds, the "
+                                                "table gives 1 and 0"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 TEST_F(FormatsTest, SdfRecordsAndMolFilesRoundTrip) {
