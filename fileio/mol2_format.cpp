@@ -46,11 +46,50 @@ std::vector<int> bondClasses(const MoleculeData& m) {
   return highest;
 }
 
+// The atoms (1-based) that are the oxygens of a carboxylate: two terminal oxygens on one
+// carbon, one of them charged. SYBYL types both O.co2, which is how readers without
+// UNITY_ATOM_ATTR (RDKit) find the charge again.
+std::vector<bool> carboxylateOxygens(const MoleculeData& m) {
+  const std::size_t n = m.atoms.size();
+  std::vector<int> degree(n + 1, 0);
+  for (const MoleculeBond& b : m.bonds)
+    for (int atom : {b.atom1, b.atom2}) ++degree[static_cast<std::size_t>(atom)];
+  const auto terminalOxygen = [&](int atom) {
+    return m.atoms[static_cast<std::size_t>(atom - 1)].element == 8 &&
+           degree[static_cast<std::size_t>(atom)] == 1;
+  };
+  // Per carbon its terminal oxygens and their bond types.
+  std::vector<std::vector<std::pair<int, int>>> oxygensOf(n + 1);
+  for (const MoleculeBond& b : m.bonds) {
+    if (terminalOxygen(b.atom1) && m.atoms[static_cast<std::size_t>(b.atom2 - 1)].element == 6)
+      oxygensOf[static_cast<std::size_t>(b.atom2)].emplace_back(b.atom1, b.type);
+    if (terminalOxygen(b.atom2) && m.atoms[static_cast<std::size_t>(b.atom1 - 1)].element == 6)
+      oxygensOf[static_cast<std::size_t>(b.atom1)].emplace_back(b.atom2, b.type);
+  }
+  std::vector<bool> result(n + 1, false);
+  for (const auto& oxygens : oxygensOf) {
+    if (oxygens.size() != 2) continue;
+    int charge = 0, order = 0;
+    for (const auto& [o, type] : oxygens) {
+      charge += m.atoms[static_cast<std::size_t>(o - 1)].formalCharge;
+      order += type;
+    }
+    // One double and one single bond, or two aromatic ones: a carbon with two single-bonded
+    // oxygens is no carboxylate, and readers would charge both.
+    const bool carboxylate = order == 3 || (oxygens[0].second == 4 && oxygens[1].second == 4);
+    if (charge == -1 && carboxylate)
+      for (const auto& oxygen : oxygens) result[static_cast<std::size_t>(oxygen.first)] = true;
+  }
+  return result;
+}
+
 // The SYBYL type from the element and its bonds: Open Babel and the docking programs read
 // the element from it, and the hybridisation from the suffix.
 std::string sybylType(const MoleculeAtom& a, int highest) {
   const std::string symbol = model::ElementSymbol[a.element];
   if (symbol.empty() || a.element == 0) return "Du";
+  // A quaternary nitrogen: N.4 is the type that carries its charge.
+  if (symbol == "N" && a.formalCharge == 1 && highest == 1) return "N.4";
   // Only these five have SYBYL types with a hybridisation suffix; the rest are the bare symbol.
   if (symbol != "C" && symbol != "N" && symbol != "O" && symbol != "S" && symbol != "P")
     return symbol;
@@ -127,11 +166,9 @@ void readUnityAttributes(LineSource& in, int atomCount, std::vector<int>& formal
 // the nitro group's nitrogen) +1. Other negative charges are not guessed: a missing hydrogen
 // looks the same. A carboxylate's two "ar" bonds become a double bond and a single bond to
 // the charged oxygen; outside a ring no other program reads them as aromatic.
-// The partial charges of a file are data and stay; only a file without any (all 0) gets the
-// formal charges as the atoms' charges, where the SDF and PDB writers look for them.
-// USER_CHARGES of 0 are the user's own.
+// The partial charges of the file stay as they are beside them.
 void perceiveFormalCharges(MoleculeData& m, const std::vector<std::string>& types,
-                           std::vector<int> formal, const std::string& chargeType) {
+                           std::vector<int> formal) {
   const std::size_t n = m.atoms.size();
   if (types.size() != n) return;
   const bool given = !formal.empty();
@@ -180,9 +217,7 @@ void perceiveFormalCharges(MoleculeData& m, const std::vector<std::string>& type
   for (int q : formal) total += q;
   if (std::all_of(formal.begin(), formal.end(), [](int q) { return q == 0; })) return;
   m.charge = total;
-  if (m.hasCharges || chargeType == "USER_CHARGES") return;
-  for (std::size_t i = 0; i < n; ++i) m.atoms[i].charge = formal[i];
-  m.hasCharges = true;
+  for (std::size_t i = 0; i < n; ++i) m.atoms[i].formalCharge = formal[i];
 }
 
 }  // namespace
@@ -209,8 +244,6 @@ bool readMol2Record(LineSource& in, MoleculeData& m) {
   const int bondCount = counts.size() > 1 ? in.integer(counts[1], "the bond count") : 0;
   if (atomCount < 0 || bondCount < 0) in.fail("counts of 0 or more", quotedText(line));
   bool atomsRead = false, bondsRead = false;
-  // The molecule type and the charge type follow the counts.
-  std::vector<std::string> header;
   std::vector<std::string> types;
   std::vector<int> formal;
   more = in.next(line);
@@ -261,15 +294,13 @@ bool readMol2Record(LineSource& in, MoleculeData& m) {
     } else if (isSection(line, "UNITY_ATOM_ATTR")) {
       readUnityAttributes(in, atomCount, formal, line, more);
     } else {
-      // The lines after the counts: the molecule type, then the charge type.
-      if (!atomsRead && !bondsRead && line.rfind("@<TRIPOS>", 0) != 0)
-        header.push_back(model::Trim(line));
+      // The molecule and charge types after the counts, and sections not read.
       more = in.next(line);
     }
   }
   if (!atomsRead && atomCount > 0) in.fail("a @<TRIPOS>ATOM section", "the end of the molecule");
   if (!bondsRead && bondCount > 0) in.fail("a @<TRIPOS>BOND section", "the end of the molecule");
-  perceiveFormalCharges(m, types, formal, header.size() > 1 ? header[1] : "");
+  perceiveFormalCharges(m, types, formal);
   return true;
 }
 
@@ -289,15 +320,26 @@ std::string mol2Text(const MoleculeData& m) {
   out += m.hasCharges ? "USER_CHARGES\n" : "NO_CHARGES\n";
   out += "\n@<TRIPOS>ATOM\n";
   const std::vector<int> highest = bondClasses(m);
+  const std::vector<bool> carboxylate = carboxylateOxygens(m);
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const MoleculeAtom& a = m.atoms[i];
     const int n = static_cast<int>(i) + 1;
     const std::string symbol = a.element > 0 ? model::ElementSymbol[a.element] : "Du";
+    const std::string type = carboxylate[i + 1] ? "O.co2" : sybylType(a, highest[i + 1]);
     // Every field keeps a blank before it, so that large numbers never run together.
     out += intField(n, 7) + " " + padRight(symbol + std::to_string(n), 7) + " " +
            fixedField(a.x, 9, 4) + " " + fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " +
-           padRight(sybylType(a, highest[i + 1]), 6) + "     1  MOL1     " +
-           fixedField(a.charge, 9, 4) + "\n";
+           padRight(type, 6) + "     1  MOL1     " + fixedField(a.charge, 9, 4) + "\n";
+  }
+  // The formal charges, in the section Open Babel writes and reads for them (only ahead of the
+  // bonds); the charge column holds the partial charges.
+  if (std::any_of(m.atoms.begin(), m.atoms.end(),
+                  [](const MoleculeAtom& a) { return a.formalCharge != 0; })) {
+    out += "@<TRIPOS>UNITY_ATOM_ATTR\n";
+    for (std::size_t i = 0; i < m.atoms.size(); ++i)
+      if (m.atoms[i].formalCharge != 0)
+        out +=
+            std::to_string(i + 1) + " 1\ncharge " + std::to_string(m.atoms[i].formalCharge) + "\n";
   }
   out += "@<TRIPOS>BOND\n";
   for (std::size_t i = 0; i < m.bonds.size(); ++i) {

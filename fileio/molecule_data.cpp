@@ -44,6 +44,7 @@ MoleculeData moleculeFromStore() {
     a.z = s.AtomZ[i];
     a.charge = model::GetAtomCharge(i);
     if (a.charge != 0) m.hasCharges = true;
+    a.formalCharge = s.AtomFormalCharge[i];
     if (s.PdbMode) {
       a.residueNumber = s.AtomFlagText[1][i];
       a.residueName = s.AtomFlagText[2][i];
@@ -106,6 +107,7 @@ void storeMolecule(const MoleculeData& m) {
     const int i = model::addAtom(a.symbol, a.element, a.x, a.y, a.z);
     // The file's charges become user charges, the kind GetAtomCharge prefers.
     s.UserCharge[i] = a.charge;
+    s.AtomFormalCharge[i] = a.formalCharge;
     if (m.hasResidues) {
       s.AtomFlagText[1][i] = a.residueNumber;
       s.AtomFlagText[2][i] = a.residueName;

@@ -12,7 +12,8 @@ struct MoleculeAtom {
   std::string symbol;          // as shown (element symbol, possibly with a suffix)
   int element = 0;             // index into the element table
   double x = 0, y = 0, z = 0;  // Å
-  double charge = 0;           // e
+  double charge = 0;           // partial charge, e
+  int formalCharge = 0;        // e
   // PDB fields: atom name, residue name, residue number, chain; HETATM rather than ATOM.
   std::string atomName, residueName, residueNumber, chain;
   bool hetero = false;
@@ -36,6 +37,7 @@ struct MoleculeData {
   int multiplicity = 0;  // 0: the file does not say
   std::vector<MoleculeAtom> atoms;
   std::vector<MoleculeBond> bonds;
+  // Partial charges were read (or taken from the store); formal charges are always kept.
   bool hasCharges = false;
   // Residue fields were read (PDB).
   bool hasResidues = false;
@@ -45,17 +47,18 @@ struct MoleculeData {
 };
 
 // The main molecule without the appended cell-corner and dipole-arrow atoms; coordinates
-// are the display coordinates, the multiplicity MolMultiplicity, charges those of GetAtomCharge,
+// are the display coordinates, the multiplicity MolMultiplicity, partial charges those of
+// GetAtomCharge, formal charges AtomFormalCharge,
 // the cell and backbone the process's MD cell and MonomerBackbone.
 MoleculeData moleculeFromStore();
 
 // Replaces the main molecule with `m`: atoms, bonds, title, charge, the multiplicity when `m`
 // gives one (else the one before, unless the new atoms cannot have it: then the lowest for
-// their electrons), user charges when the file had charges, residue texts in PDB mode; the MD
-// cell (with its corners) when the file had one, else no cell; the backbone list when it had
-// one. Results of the old molecule (charges, vibrations, excitations, orbitals) are dropped;
-// the view angles, the undo counts and the animation window's line table (AnimFrameIndex,
-// AnimFrameCount) stay.
+// their electrons), user charges when the file had partial charges, the formal charges, residue
+// texts in PDB mode; the MD cell (with its corners) when the file had one, else no cell; the
+// backbone list when it had one. Results of the old molecule (charges, vibrations, excitations,
+// orbitals) are dropped; the view angles, the undo counts and the animation window's line table
+// (AnimFrameIndex, AnimFrameCount) stay.
 void storeMolecule(const MoleculeData& m);
 
 // The element-table index for a symbol as files write it ("CL", "cl", "Cl1", "C.ar"): the

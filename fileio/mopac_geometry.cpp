@@ -21,12 +21,37 @@ MoleculeData readMopacInputFile(const std::string& path, std::string& keywords) 
   std::vector<std::string> lines;
   std::string line;
   std::size_t start = 0;
+  int announced = 0;
   while (in.next(line)) {
     lines.push_back(line);
     // An archive repeats the input after this line; that copy is the optimised one.
     if (line.find("FINAL GEOMETRY OBTAINED") != std::string::npos) start = lines.size();
+    // The archive's summary: "Empirical Formula: C10 H10  =    20 atoms".
+    const std::size_t formula = line.find("Empirical Formula:");
+    const std::size_t equals = line.find('=', formula == std::string::npos ? 0 : formula);
+    if (formula != std::string::npos && equals != std::string::npos && announced == 0) {
+      const std::vector<std::string> f = splitFields(line.substr(equals + 1));
+      if (f.size() >= 2 && f[1] == "atoms") (void)model::TryStrToInt(f[0], announced);
+    }
   }
-  return parseMopacInput(path, lines, start, 0, keywords);
+  MoleculeData m = parseMopacInput(path, lines, start, 0, keywords);
+  if (start == 0) return m;
+  // MOPAC ends an archive's geometry with a blank line; a file cut inside the geometry would
+  // otherwise read as a smaller molecule (or one whose last line lost a coordinate).
+  const auto lineCount = static_cast<int>(lines.size());
+  // The geometry's lines start three head lines (or more) after `start`.
+  bool ended = false;
+  for (std::size_t i = start + 3 + m.atoms.size(); i < lines.size() && !ended; ++i)
+    ended = model::Trim(lines[i]).empty();
+  if (!ended)
+    throw model::ParseError::expected(path, lineCount + 1,
+                                      "the blank line that ends the archive's geometry",
+                                      "the end of the file");
+  if (announced > 0 && static_cast<int>(m.atoms.size()) != announced)
+    throw model::ParseError::expected(
+        path, lineCount, std::to_string(announced) + " atoms, as the archive's formula line says",
+        std::to_string(m.atoms.size()));
+  return m;
 }
 
 MoleculeData parseMopacInput(const std::string& path, const std::vector<std::string>& lines,

@@ -162,8 +162,7 @@ int elementOfAtom(const std::string& line, const std::string& name, SymbolElemen
 // Whether the atom needs a double bond among its aromatic ones: its neutral valence (changed
 // by its formal charge) less its other bonds' orders and one per aromatic bond leaves one.
 bool needsAromaticDouble(const MoleculeAtom& a, int used) {
-  const bool whole = std::abs(a.charge) < 10 && std::round(a.charge) == a.charge;
-  const int charge = whole ? static_cast<int>(a.charge) : 0;
+  const int charge = a.formalCharge;
   int valence = 0;
   switch (a.element) {
     case 5:
@@ -301,10 +300,9 @@ MoleculeData readPdbFile(const std::string& path) {
       const std::string_view charge = columnView(line, 79, 80);
       if (charge.size() == 2 && (charge[1] == '+' || charge[1] == '-') && charge[0] >= '0' &&
           charge[0] <= '9') {
-        a.charge = (charge[0] - '0') * (charge[1] == '-' ? -1 : 1);
-        m.hasCharges = m.hasCharges || a.charge != 0;
+        a.formalCharge = (charge[0] - '0') * (charge[1] == '-' ? -1 : 1);
         // The molecule carries what its atoms carry: an ion is written as charged atoms.
-        m.charge += static_cast<int>(a.charge);
+        m.charge += a.formalCharge;
       }
       const std::string_view serial = columnView(line, 7, 11);
       int number = 0;
@@ -384,8 +382,8 @@ std::string pdbText(const MoleculeData& m) {
     if (i > 1 && a.chain != lastChain) out += "TER\n";
     lastChain = a.chain;
     std::string charge = "  ";
-    const auto formal = static_cast<int>(a.charge);
-    if (formal == a.charge && formal != 0 && formal >= -9 && formal <= 9)
+    const int formal = a.formalCharge;
+    if (formal != 0 && formal >= -9 && formal <= 9)
       charge = std::to_string(std::abs(formal)) + (formal < 0 ? "-" : "+");
     std::string upper = symbol;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

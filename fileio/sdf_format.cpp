@@ -134,9 +134,8 @@ void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string
   }
   int total = 0;
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-    m.atoms[i].charge = formalCharge[i];
+    m.atoms[i].formalCharge = formalCharge[i];
     total += formalCharge[i];
-    if (formalCharge[i] != 0) m.hasCharges = true;
   }
   m.charge = total;
   // Each doublet centre holds one unpaired electron, each triplet centre two; a singlet
@@ -183,13 +182,14 @@ std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const MoleculeAtom& a = m.atoms[i];
     const std::string symbol = a.element > 0 ? model::ElementSymbol[a.element] : "*";
+    // The atom block's old charge code as well as "M  CHG": readers that take only the
+    // block (some docking tools) see the charges too; "M  CHG" supersedes it for the rest.
+    const int formal = a.formalCharge;
+    const int code = formal >= -3 && formal <= 3 && formal != 0 ? 4 - formal : 0;
     out += columnField(a.x, 10, 4, "MDL mol") + columnField(a.y, 10, 4, "MDL mol") +
-           columnField(a.z, 10, 4, "MDL mol") + " " + padRight(symbol, 3) +
-           " 0  0  0  0  0  0  0  0  0  0  0  0\n";
-    // Only whole charges are formal charges; partial charges from a calculation are not.
-    const auto formal = static_cast<int>(model::Round(a.charge));
-    if (formal != 0 && std::abs(a.charge - formal) < 1e-6)
-      charges.emplace_back(static_cast<int>(i) + 1, formal);
+           columnField(a.z, 10, 4, "MDL mol") + " " + padRight(symbol, 3) + " 0" +
+           intField(code, 3) + "  0  0  0  0  0  0  0  0  0  0\n";
+    if (formal != 0) charges.emplace_back(static_cast<int>(i) + 1, formal);
   }
   // 8 ("any") for a bond type MDL has no code for.
   for (const MoleculeBond& b : m.bonds)

@@ -133,7 +133,7 @@ void zmatrixToCartesian(const std::vector<ZmatrixRow>& rows, std::vector<Molecul
   }
 }
 
-void readzmt(LineSource& in, MoleculeData& m, int mode) {
+void readzmt(LineSource& in, MoleculeData& m, int mode, ZmatrixStop* stop) {
   std::vector<PendingRow> rows;
   std::vector<MoleculeAtom> cartesian;
   bool isZmatrix = false, needsVariables = false;
@@ -203,6 +203,11 @@ void readzmt(LineSource& in, MoleculeData& m, int mode) {
       variables[f[0]] = in.real(f[1], "a variable value");
     }
   }
+  if (stop != nullptr)
+    *stop = !more                 ? ZmatrixStop::EndOfFile
+            : isEndLine(line)     ? ZmatrixStop::EndLine
+            : isSectionLine(line) ? ZmatrixStop::SectionLine
+                                  : ZmatrixStop::BlankLine;
   // Any other mode only reads past the block.
   if (mode != 1) return;
   if (!isZmatrix) {

@@ -14,7 +14,10 @@ namespace fileio {
 // a Z-matrix converted by zmatrixToCartesian); mode 0 only reads past the block. Throws
 // model::ParseError for an undefined variable, a reference to an atom that is not an earlier one,
 // or a malformed line.
-void readzmt(LineSource& in, MoleculeData& m, int mode);
+// What ended the block; the end of the file, for a format that closes its geometry, is a cut
+// file.
+enum class ZmatrixStop { EndOfFile, BlankLine, EndLine, SectionLine };
+void readzmt(LineSource& in, MoleculeData& m, int mode, ZmatrixStop* stop = nullptr);
 
 // Internal coordinates to Cartesian: atom 1 at the origin, atom 2 on +x, atom 3 in the xy
 // plane. refs are 1-based earlier atoms; values in Å and degrees.

@@ -603,9 +603,18 @@ bool TFormMain::FormCloseQuery() {
   if (model::FileExists(settings)) {
     storeDisplayCheckStates();
     try {
-      fileio::saveParam(settings);
+      // Locked and merged like every other save: another instance closing at the same time
+      // keeps its recent files and program paths.
+      fileio::saveWorkingSettings();
     } catch (const std::exception& e) {
-      ui::ShowMessage(e.what());
+      // The settings are lost: the program's status says so. A batch mode has nobody to
+      // close a message box, so its message goes where its other messages go (standard
+      // error) and the close goes on.
+      fileio::BatchExitCode = 1;
+      if (fileio::IsBatchModeWord(model::BatchMode))
+        model::ShowMessage(e.what());
+      else
+        ui::ShowMessage(e.what());
     }
     std::error_code ec;
     for (const char* leftover :

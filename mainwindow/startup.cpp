@@ -17,9 +17,11 @@
 
 #include "fileio/settings_file.h"
 #include "model/element_table.h"
+#include "model/line_ends.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/recent_files.h"
 #include "model/text_routines.h"
 #include "platform/text_case.h"
 
@@ -266,6 +268,12 @@ std::string LoadStartupSettings(const std::string& appPath, const std::string& w
     fileio::loadParam(shipped, fileio::LoadAll);
   }
   fileio::noteSettingsBase();
+  // A save killed before its rename leaves its temporary file beside the target; the files this
+  // program saves are the settings and the recent ones.
+  (void)model::RemoveStaleTemporaryFiles(working);
+  for (int k = 1; k <= model::kRecentFileCount; ++k)
+    if (!model::RecentFiles[k].empty())
+      (void)model::RemoveStaleTemporaryFiles(model::RecentFiles[k]);
   return warning;
 }
 

@@ -1,7 +1,12 @@
 #include "model/line_ends.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include <cerrno>
 #include <cstdio>
@@ -46,6 +51,9 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes, int m
   std::string pattern = path + ".tmpXXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) throw FileError::fromErrno(path, "cannot create a temporary file");
+  // Held until the file is renamed or removed; the kernel drops it when the process dies, so
+  // RemoveStaleTemporaryFiles tells a killed save's leftover from one still being written.
+  (void)::flock(fd, LOCK_EX);
   // mkstemp has written the name it chose into pattern.
   const std::string temp = pattern;
   const auto fail = [&](const char* action) {
@@ -82,6 +90,37 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes, int m
     ::unlink(temp.c_str());
     throw error;
   }
+}
+
+int RemoveStaleTemporaryFiles(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + ".tmp";
+  // mkstemp's six characters: letters and digits.
+  constexpr std::size_t kUnique = 6;
+  std::error_code ec;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  fs::directory_iterator it(folder, ec);
+  int removed = 0;
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kUnique || name.compare(0, prefix.size(), prefix) != 0)
+      continue;
+    const bool unique =
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    if (!unique) continue;
+    // Not through a link, and only ordinary files: nothing else is of our naming.
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st {};
+    // A save still running holds its lock; one whose process died holds none.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(it->path().c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 void CopyFileCrlf(const std::string& source, const std::string& target) {

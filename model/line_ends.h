@@ -39,6 +39,10 @@ int GetLineEndKind(const std::string& path);
 // thrown. A `mode` of -1 keeps the rights of the file replaced (those of an ordinary file for a
 // new one); any other gives exactly those rights.
 void WriteFileReplacing(const std::string& path, const std::string& bytes, int mode = -1);
+// Removes the temporary files WriteFileReplacing left beside path when its process was killed
+// during a save (path + ".tmp" + six letters or digits, not locked by a save still running).
+// Returns how many were removed; never throws.
+int RemoveStaleTemporaryFiles(const std::string& path);
 // The whole file; throws FileError.
 std::string ReadFileBytes(const std::string& path);
 // The lines of a text ending in CR LF, LF or CR, without their ends; views into text.

@@ -34,6 +34,7 @@ void forEachAtomArray(StoreData& s, F&& f) {
     f(*a);
   f(s.AtomWork);
   f(s.AtomMark);
+  f(s.AtomFormalCharge);
 }
 
 void resizeAtomArrays(int capacity) {
@@ -199,6 +200,8 @@ int addAtom(const std::string& symbol, int element, double x, double y, double z
   const int i = ++s.AtomCount;
   s.AtomSymbol[i] = symbol;
   s.AtomElement[i] = element;
+  // The slot may hold the charge of an atom deleted before.
+  s.AtomFormalCharge[i] = 0;
   // All three coordinate sets start equal; later steps move them apart.
   s.AtomX[i] = s.AtomDrawX[i] = s.AtomCoord[1][i] = x;
   s.AtomY[i] = s.AtomDrawY[i] = s.AtomCoord[2][i] = y;

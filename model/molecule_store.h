@@ -39,6 +39,9 @@ struct StoreData {
   StoreArray<std::uint8_t> AtomWork;
   // User mark, 1 = marked.
   StoreArray<std::uint8_t> AtomMark;
+  // Formal charge (e) as a structure file gives it; the partial charges are the charge sets
+  // below, so a file's partial charges never overwrite its formal ones.
+  StoreArray<int> AtomFormalCharge;
   // Molecule number from 1 (SplitIntoMolecules).
   StoreArray<int> AtomMolecule;
   // Backbone class: 1 N, 2 CA, 3 C, 0 other amino-acid atom, 9 outside amino acids.

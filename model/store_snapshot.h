@@ -17,6 +17,7 @@ struct StoreSnapshot {
     std::array<int, 3> refs{};
     std::array<std::string, 3> flags;
     std::string zmatTail;
+    int formalCharge = 0;  // e
     friend bool operator==(const Atom&, const Atom&) = default;
   };
   struct Bond {
@@ -36,7 +37,7 @@ struct StoreSnapshot {
 };
 
 // The atoms (labels, elements, display and Cartesian coordinates, Z-matrix values,
-// references, flags), bonds, header and view angles of the store.
+// references, flags, formal charges), bonds, header and view angles of the store.
 StoreSnapshot TakeStoreSnapshot();
 // Puts a snapshot back into the store (capacities grown as needed).
 void ApplyStoreSnapshot(const StoreSnapshot& snapshot);

@@ -11,6 +11,7 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
+#include "fileio/text_fields.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
 
@@ -56,12 +57,26 @@ fileio::MoleculeData readMdlV3000Record(const std::string& record) {
     a.x = p.x;
     a.y = p.y;
     a.z = p.z;
-    a.charge = atom->getFormalCharge();
+    a.formalCharge = atom->getFormalCharge();
     total += atom->getFormalCharge();
-    if (atom->getFormalCharge() != 0) m.hasCharges = true;
     m.atoms.push_back(a);
   }
   m.charge = total;
+  // The reader takes the atom and bond blocks as far as they go; a table cut short (or
+  // announcing more than it holds) would read as a smaller molecule.
+  const std::size_t counts = record.find("M  V30 COUNTS");
+  if (counts != std::string::npos) {
+    const std::vector<std::string> f =
+        fileio::splitFields(record.substr(counts, record.find('\n', counts) - counts));
+    int atoms = 0, bonds = 0;
+    const auto atomsRead = static_cast<int>(read->getAtoms().size());
+    const auto bondsRead = static_cast<int>(read->getBonds().size());
+    if (f.size() >= 5 && model::TryStrToInt(f[3], atoms) && model::TryStrToInt(f[4], bonds) &&
+        (atoms != atomsRead || bonds != bondsRead))
+      throw std::runtime_error("the counts line announces " + std::to_string(atoms) +
+                               " atoms and " + std::to_string(bonds) + " bonds, the table gives " +
+                               std::to_string(atomsRead) + " and " + std::to_string(bondsRead));
+  }
   for (const auto& bond : read->getBonds()) {
     fileio::MoleculeBond b;
     // The conformer molecule counts atoms from 0, ours from 1. Query bond types read as 5, as in
@@ -79,11 +94,9 @@ std::string mdlV3000RecordText(const fileio::MoleculeData& m, bool sdRecord) {
   out.setName(m.title);
   std::vector<molecule::Atom*> atoms;
   for (const fileio::MoleculeAtom& a : m.atoms) {
-    const auto formal = static_cast<int>(model::Round(a.charge));
-    const bool whole = std::abs(a.charge - formal) < 1e-6;
     // A dummy or bead entry has no atomic number and goes out as 0.
-    molecule::Atom* atom = out.addAtom(
-        a.element > 0 && a.element <= kLastRealElement ? a.element : 0, whole ? formal : 0);
+    molecule::Atom* atom =
+        out.addAtom(a.element > 0 && a.element <= kLastRealElement ? a.element : 0, a.formalCharge);
     atom->setPosition({a.x, a.y, a.z});
     atoms.push_back(atom);
   }

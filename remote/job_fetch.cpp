@@ -419,10 +419,14 @@ AfterFetch FinishFetch(const FetchInputs& in, const std::string& workFolder) {
         break;
       }
       const fs::path output = F / od;
+      // Only into its own output folder: an entry beside it (the job's script, its input)
+      // would replace the job's own files.
+      UnzipLimits limits = in.archiveLimits;
+      limits.onlyFolder = od;
       // The archive is checked whole before the earlier results are moved aside.
-      (void)listZip(archive);
+      checkUnzipLimits(listZip(archive), limits, archive.string());
       if (std::string kept = KeepFolder(output.string()); !kept.empty()) after.kept.push_back(kept);
-      unzipBelow(archive, output.parent_path());
+      unzipBelow(archive, output.parent_path(), limits);
       break;
     }
     case FetchKind::GromacsBar:

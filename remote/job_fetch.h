@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "remote/zip_archive.h"
+
 namespace remote {
 
 // The program kinds the fetch tells apart, from the program base (ComboBoxProgramB) through
@@ -59,6 +61,8 @@ struct FetchInputs {
   // the working folder it is taken relative to.
   std::string qeOutdir;
   std::string workFolder;
+  // What its result archive may unpack to.
+  UnzipLimits archiveLimits;
   // ERmod and BAR: the free-energy dialog's fetch lines (GetSftpGetCommand).
   std::vector<std::string> stagingLines;
 };

@@ -342,9 +342,38 @@ void readZip(std::istream& in, const std::string& archiveName, const ZipSink& si
     if (!c.entry.folder) reader.readData(c, sink);
 }
 
-std::vector<fs::path> unzipBelow(const fs::path& archive, const fs::path& target) {
+void checkUnzipLimits(const std::vector<ZipEntry>& entries, const UnzipLimits& limits,
+                      const std::string& archiveName) {
+  if (entries.size() > limits.files)
+    throw ZipError(archiveName, "",
+                   std::to_string(entries.size()) + " entries, more than the limit of " +
+                       std::to_string(limits.files));
+  // Reading an entry holds it to the size the central directory states, so the sum of the
+  // stated sizes bounds what unpacking writes.
+  std::uint64_t total = 0;
+  for (const ZipEntry& e : entries) {
+    total += std::min(e.size, limits.bytes + 1);
+    if (total > limits.bytes)
+      throw ZipError(
+          archiveName, e.name,
+          "unpacks to more than the limit of " + std::to_string(limits.bytes) + " bytes");
+    if (limits.onlyFolder.empty()) continue;
+    const fs::path relative = relativePath(e.name);
+    if (relative.empty() || *relative.begin() != limits.onlyFolder ||
+        (!e.folder && std::distance(relative.begin(), relative.end()) < 2))
+      throw ZipError(archiveName, e.name, "lies outside the archive's folder " + limits.onlyFolder);
+  }
+}
+
+std::vector<fs::path> unzipBelow(const fs::path& archive, const fs::path& target,
+                                 const UnzipLimits& limits) {
   const std::string archiveName = archive.string();
   Reader reader(archive, archiveName);
+  {
+    std::vector<ZipEntry> entries;
+    for (const CentralEntry& c : reader.entries()) entries.push_back(c.entry);
+    checkUnzipLimits(entries, limits, archiveName);
+  }
   std::error_code ec;
   fs::create_directories(target, ec);
   const fs::path root = fs::canonical(target, ec);

@@ -53,12 +53,27 @@ std::vector<ZipEntry> listZip(std::istream& in, const std::string& archiveName);
 using ZipSink = std::function<void(const ZipEntry&, std::string_view chunk)>;
 void readZip(std::istream& in, const std::string& archiveName, const ZipSink& sink);
 
+// What an archive may unpack to at most, so that a small archive cannot fill the disk.
+struct UnzipLimits {
+  std::uint64_t bytes = std::uint64_t{4} << 30;  // all files together, unpacked
+  std::uint64_t files = 100000;                  // entries, folders included
+  // When not empty, every entry must lie in this folder of the archive (its first part):
+  // a result archive unpacks into its own output folder and over nothing beside it.
+  std::string onlyFolder;
+};
+
+// Throws ZipError when the entries (listZip's) pass the limits or, with `onlyFolder`, one lies
+// outside that folder.
+void checkUnzipLimits(const std::vector<ZipEntry>& entries, const UnzipLimits& limits,
+                      const std::string& archiveName);
+
 // Unpacks `archive` below `target` (made if missing) and returns the paths of the files
-// written. The archive is checked as listZip does before anything is written; a file is
-// written only where its path, links resolved, lies below `target`, and never through an
-// existing link. A failing entry leaves no partial file of its own; files already unpacked
-// stay.
+// written. The archive is checked as listZip does, and against `limits`, before anything is
+// written (ZipError naming the limit); a file is written only where its path, links resolved,
+// lies below `target`, and never through an existing link. A failing entry leaves no partial
+// file of its own; files already unpacked stay.
 std::vector<std::filesystem::path> unzipBelow(const std::filesystem::path& archive,
-                                              const std::filesystem::path& target);
+                                              const std::filesystem::path& target,
+                                              const UnzipLimits& limits = {});
 
 }  // namespace remote

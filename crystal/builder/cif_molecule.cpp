@@ -9,7 +9,9 @@
 #include "fileio/atomic_file.h"
 #include "model/element_symbols.h"
 #include "model/file_error.h"
+#include "model/file_reader.h"
 #include "model/number_text.h"
+#include "model/parse_error.h"
 #include "model/read_progress.h"
 
 namespace crystal::builder {
@@ -19,6 +21,12 @@ fileio::MoleculeData ReadCIFMolecule(const std::string& path, const model::ReadP
   model::TCrystal crystal;
   model::ReportProgress(progress, "Reading the file", 0);
   (void)ReadCIF(path, crystal, table);
+  // A file cut before its atom loop holds a cell and nothing in it: as a molecule that is no
+  // read at all, and the one shown must stay.
+  if (crystal.m_FracAsym.GetCount() == 0)
+    throw model::ParseError::expected(
+        path, static_cast<int>(model::TFileReader(path).GetStringList().size()),
+        "an atom site loop (_atom_site_fract_x ...)", "the end of the file");
   // One cell, without the boundary images on its far faces: each atom once, as a periodic cell
   // holds it.
   crystal.m_bDeleteBoundary = true;

@@ -448,8 +448,13 @@ GaussianInput readGaussianInputFile(const std::string& path) {
   if (g.molecule.multiplicity < 1) in.fail("a multiplicity of 1 or more", cm[1]);
   // The charge line ends the keyword text without a line end, as the dialogs build it.
   g.keywords += chargeLine;
-  fileio::readzmt(in, g.molecule, 1);
+  fileio::ZmatrixStop stop = fileio::ZmatrixStop::BlankLine;
+  fileio::readzmt(in, g.molecule, 1, &stop);
   if (g.molecule.atoms.empty()) in.fail("at least one atom", "none");
+  // Gaussian ends the molecule specification with a blank line and refuses an input without
+  // it; a file cut inside the geometry would otherwise read as a smaller molecule.
+  if (stop == fileio::ZmatrixStop::EndOfFile)
+    in.fail("the blank line that ends the molecule specification", "the end of the file");
   g.molecule.title = g.title;
   std::vector<std::string> tail;
   while (in.next(line)) tail.push_back(line);

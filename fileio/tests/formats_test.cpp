@@ -45,6 +45,7 @@ class FormatsTest : public testing::FileioTest {
     model::addBond(1, 4, 1);
     model::Store().UserChargeCount = 4;
     model::Store().UserCharge[3] = -1;
+    model::Store().AtomFormalCharge[3] = -1;
     model::Store().MolTitle = "ion";
   }
 };
@@ -101,6 +102,7 @@ TEST_F(FormatsTest, Mol2FormalChargesComeFromAttributesOrTypesAndBonds) {
     const char* label;
     std::string text;
     std::vector<double> charges;
+    std::vector<int> formal;
     std::vector<int> bondTypes;
     int total;
   };
@@ -109,16 +111,19 @@ TEST_F(FormatsTest, Mol2FormalChargesComeFromAttributesOrTypesAndBonds) {
        mol2("GASTEIGER", glycineAtoms + "@<TRIPOS>UNITY_ATOM_ATTR\n1 1\ncharge 1\n4 1\ncharge -1\n",
             glycineBonds, 5, 4),
        {0.2227, 0.0051, 0.0862, -0.5444, -0.5444},
+       {1, 0, 0, -1, 0},
        {1, 1, 1, 2},
        0},
       {"zwitterion from its types",
        mol2("GASTEIGER", glycineAtoms, glycineBonds, 5, 4),
        {0.2227, 0.0051, 0.0862, -0.5444, -0.5444},
+       {1, 0, 0, 0, -1},
        {1, 1, 2, 1},
        0},
       {"sulfonium",
        mol2("NO_CHARGES", "1 C 0 0 0 C.3\n2 S 1 0 0 S.3\n3 C 2 0 0 C.3\n4 C 1 1 0 C.3\n",
             "@<TRIPOS>BOND\n1 1 2 1\n2 2 3 1\n3 2 4 1\n", 4, 3),
+       {0, 0, 0, 0},
        {0, 1, 0, 0},
        {1, 1, 1},
        1},
@@ -128,6 +133,7 @@ TEST_F(FormatsTest, Mol2FormalChargesComeFromAttributesOrTypesAndBonds) {
             "4 O 1 1 0 O.co2 1 M -0.58\n",
             "@<TRIPOS>BOND\n1 1 2 1\n2 2 3 2\n3 2 4 1\n", 4, 3),
        {0.19, 0.03, 0.03, -0.58},
+       {0, 1, 0, -1},
        {1, 2, 1},
        0},
       {"acetate and sodium with partial charges: the charges stay, the total is formal",
@@ -139,11 +145,13 @@ TEST_F(FormatsTest, Mol2FormalChargesComeFromAttributesOrTypesAndBonds) {
             "@<TRIPOS>BOND\n1 1 2 1\n2 2 3 ar\n3 2 4 ar\n",
             5, 3),
        {-0.0252, 0.0387, -0.5501, -0.5501, 1.0},
+       {0, 0, 0, -1, 1},
        {1, 2, 1},
        0},
-      {"charges all 0: the formal charges",
+      {"charges all 0: the formal charges beside them",
        mol2("GASTEIGER", "1 C 0 0 0 C.3 1 M 0.0\n2 N 1 0 0 N.4 1 M 0.0\n",
             "@<TRIPOS>BOND\n1 1 2 1\n", 2, 1),
+       {0, 0},
        {0, 1},
        {1},
        1},
@@ -151,12 +159,14 @@ TEST_F(FormatsTest, Mol2FormalChargesComeFromAttributesOrTypesAndBonds) {
        mol2("USER_CHARGES", "1 N 0 0 0 N.4 1 M 0.25\n2 C 1 0 0 C.3 1 M 0.75\n",
             "@<TRIPOS>BOND\n1 1 2 1\n", 2, 1),
        {0.25, 0.75},
+       {1, 0},
        {1},
        1},
       {"an alcohol without hydrogens stays neutral",
        mol2("GASTEIGER", "1 C 0 0 0 C.3 1 M 0.1\n2 O 1 0 0 O.3 1 M -0.1\n",
             "@<TRIPOS>BOND\n1 1 2 1\n", 2, 1),
        {0.1, -0.1},
+       {0, 0},
        {1},
        0},
   };
@@ -164,8 +174,10 @@ TEST_F(FormatsTest, Mol2FormalChargesComeFromAttributesOrTypesAndBonds) {
     SCOPED_TRACE(c.label);
     const MoleculeData m = readMol2File(m_dir.write("charged.mol2", c.text));
     ASSERT_EQ(m.atoms.size(), c.charges.size());
-    for (std::size_t i = 0; i < c.charges.size(); ++i)
+    for (std::size_t i = 0; i < c.charges.size(); ++i) {
       EXPECT_EQ(m.atoms[i].charge, c.charges[i]) << "atom " << i + 1;
+      EXPECT_EQ(m.atoms[i].formalCharge, c.formal[i]) << "atom " << i + 1;
+    }
     ASSERT_EQ(m.bonds.size(), c.bondTypes.size());
     for (std::size_t i = 0; i < c.bondTypes.size(); ++i)
       EXPECT_EQ(m.bonds[i].type, c.bondTypes[i]) << "bond " << i + 1;
@@ -234,7 +246,7 @@ TEST_F(FormatsTest, ReadsV3000Records) {
   EXPECT_EQ(m.atoms[4].symbol, "Br");
   EXPECT_EQ(m.atoms[4].element, 35);
   EXPECT_DOUBLE_EQ(m.atoms[3].y, 1.4);
-  EXPECT_EQ(m.atoms[5].charge, 1);
+  EXPECT_EQ(m.atoms[5].formalCharge, 1);
   EXPECT_EQ(m.charge, 1);
   ASSERT_EQ(m.bonds.size(), 5u);
   EXPECT_EQ(m.bonds[4].type, 2);
@@ -249,6 +261,23 @@ TEST_F(FormatsTest, ReadsV3000Records) {
                                          ":23: expected a V3000 connection table, found "
                                          "chfclbr: Invalid bond type indicator value.");
   }
+  // A table that gives fewer atoms than its counts line announces is cut, not a smaller
+  // molecule.
+  const std::string cut =
+      m_dir.write("cut_v3.sdf",
+                  "five\n\n\n  0  0  0  0  0  0  0  0  0 0 999 V3000\nM  V30 BEGIN CTAB\n"
+                  "M  V30 COUNTS 5 0 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\n"
+                  "M  V30 END ATOM\nM  V30 END CTAB\nM  END\n");
+  try {
+    (void)readSdfFile(cut);
+    ADD_FAILURE() << "a cut table was read";
+  } catch (const model::ParseError& e) {
+    EXPECT_NE(std::string(e.what()).find(cut + ":11: expected a V3000 connection table, found the "
+                                                "counts line announces 5 atoms and 0 bonds, the "
+                                                "table gives 1 and 0"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 TEST_F(FormatsTest, SdfRecordsAndMolFilesRoundTrip) {
@@ -262,7 +291,7 @@ TEST_F(FormatsTest, SdfRecordsAndMolFilesRoundTrip) {
   const std::vector<MoleculeData> records = readSdfFile(sdf);
   ASSERT_EQ(records.size(), 2u);
   expectSameMolecule(before, records[0], 1e-4);
-  EXPECT_EQ(records[0].atoms[2].charge, -1);
+  EXPECT_EQ(records[0].atoms[2].formalCharge, -1);
   EXPECT_EQ(records[0].charge, -1);
   EXPECT_EQ(records[1].title, "second");
   EXPECT_NE(sd.str().find("M  CHG  1   3  -1\n"), std::string::npos);
@@ -339,7 +368,10 @@ TEST_F(FormatsTest, PdbFindsBondsBySerialAndReadsEveryNumberSpelling) {
   EXPECT_EQ(m.atoms[2].z, 0.5);
   EXPECT_EQ(m.atoms[3].z, -0.25);
   EXPECT_EQ(m.charge, 0);
-  EXPECT_TRUE(m.hasCharges);
+  // Columns 79-80 are formal charges; a PDB file has no partial ones.
+  EXPECT_EQ(m.atoms[3].formalCharge, -1);
+  EXPECT_EQ(m.atoms[4].formalCharge, 1);
+  EXPECT_FALSE(m.hasCharges);
   const struct { int atom1, atom2, type; } expected[] = {{1, 3, 1}, {4, 5, 3}};
   ASSERT_EQ(m.bonds.size(), std::size(expected));
   for (std::size_t k = 0; k < std::size(expected); ++k) {
@@ -432,7 +464,7 @@ TEST_F(FormatsTest, PdbWritesAromaticRingsInAKekuleForm) {
       a.element = c.ring[i] == 'N' ? 7 : 6;
       a.symbol = c.ring.substr(i, 1);
       a.x = static_cast<double>(i);
-      a.charge = static_cast<int>(i) + 1 == c.chargedAtom ? 1 : 0;
+      a.formalCharge = static_cast<int>(i) + 1 == c.chargedAtom ? 1 : 0;
       m.atoms.push_back(a);
     }
     for (const auto& [a, b] : c.ar) m.bonds.push_back(MoleculeBond{a, b, 4});

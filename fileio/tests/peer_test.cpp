@@ -75,6 +75,7 @@ class PeerTest : public testing::FileioTest {
       model::addBond(a, b, t);
     model::Store().UserChargeCount = 10;
     model::Store().UserCharge[1] = 1;
+    model::Store().AtomFormalCharge[1] = 1;
     model::Store().MolTitle = "aminoacetaldehyde";
     m_molecule = moleculeFromStore();
   }
@@ -115,8 +116,12 @@ TEST_F(PeerTest, OpenBabelReadsOurFilesWithTheSameAtomsBondsAndCharges) {
     expectSameAtoms(back[0], m_molecule, 1e-3);
     EXPECT_EQ(bondSet(back[0], c.bondOrders), bondSet(m_molecule, c.bondOrders));
     if (c.charges) {
-      for (std::size_t i = 0; i < back[0].atoms.size(); ++i)
-        EXPECT_EQ(back[0].atoms[i].charge, m_molecule.atoms[i].charge) << "atom " << i + 1;
+      for (std::size_t i = 0; i < back[0].atoms.size(); ++i) {
+        EXPECT_EQ(back[0].atoms[i].formalCharge, m_molecule.atoms[i].formalCharge)
+            << "atom " << i + 1;
+        if (ext == "mol2")
+          EXPECT_EQ(back[0].atoms[i].charge, m_molecule.atoms[i].charge) << "atom " << i + 1;
+      }
     }
   }
 }
@@ -137,7 +142,7 @@ TEST_F(PeerTest, WeReadWhatOpenBabelWrites) {
       EXPECT_EQ(bondSet(m, ext != "pdb"), bondSet(m_molecule, ext != "pdb"));
     }
     if (ext == "sdf") {
-      EXPECT_EQ(m.atoms[0].charge, 1);
+      EXPECT_EQ(m.atoms[0].formalCharge, 1);
     }
   }
 }
@@ -170,7 +175,7 @@ TEST_F(PeerTest, RdkitReadsOurV3000Records) {
 }
 
 // The file with every partial charge 0: Open Babel's MOL2 writer always writes Gasteiger
-// charges, and only a file without partial charges gives its formal charges to the atoms.
+// charges, which the formal charges must survive beside.
 std::string withoutPartialCharges(const std::string& text) {
   std::istringstream in(text);
   std::string out;
@@ -186,7 +191,7 @@ std::string withoutPartialCharges(const std::string& text) {
 }
 
 // The molecule of the SMILES as Open Babel writes it in MOL2 (with hydrogens, the partial
-// charges set to 0 so that the formal charges become the atoms' charges), read by us and
+// charges set to 0), read by us and
 // saved as SDF and PDB; the script gets the SMILES, the SDF and the PDB file and prints three
 // lines: what the SMILES gives, then what each of our files gives.
 std::array<std::string, 3> throughOurFiles(TempDir& dir, const std::string& smile,

@@ -155,7 +155,7 @@ TEST_F(SpinStateTest, ReadersGiveTheChargeAndMultiplicityOfTheFile) {
        1},
       {"anion.arc",
        "   MOPAC archive\n\n          FINAL GEOMETRY OBTAINED\n"
-       " PM7 CHARGE=-1 TRIPLET\n title\n\n O 0 1 0 1 0 1\n H 0.97 1 0 1 0 1\n",
+       " PM7 CHARGE=-1 TRIPLET\n title\n\n O 0 1 0 1 0 1\n H 0.97 1 0 1 0 1\n \n",
        -1, 3},
       {"cation.gjf", "# HF/3-21G\n\nwater cation\n\n1 2\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n\n",
        1, 2},

@@ -44,7 +44,7 @@ fileio::MoleculeData cleanedAtoms(const std::vector<int>& atoms) {
     a.x = s.AtomX[i];
     a.y = s.AtomY[i];
     a.z = s.AtomZ[i];
-    a.charge = model::GetAtomCharge(i);
+    a.formalCharge = s.AtomFormalCharge[i];
     position[i] = static_cast<int>(m.atoms.size()) + 1;
     m.atoms.push_back(a);
   }

@@ -31,7 +31,10 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/recent_files.h"
+#include "model/settings_location.h"
 #include "model/store_symbols.h"
+#include "registry/registry.h"
 #include "ui/events.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
@@ -383,6 +386,22 @@ TEST_F(ShellTest, MissingWorkingSettingsAreMadeFromTheShippedFile) {
   EXPECT_EQ(model::nelatoms, 113);
 }
 
+// A save killed before its rename leaves NAME.tmpXXXXXX: the next start clears those beside the
+// settings and the recent files, and leaves the files themselves.
+TEST_F(ShellTest, StartClearsWhatKilledSavesLeftBesideItsFiles) {
+  const fs::path recent = root / "w" / "ion.sdf";
+  writeFile(recent, "saved");
+  writeFile(recent.string() + ".tmpK1ll3d", "half");
+  std::string text = readFile(kShippedSettings);
+  writeFile(appPath / "atoms1.xjx", text + recent.string() + "\r\n");
+  writeFile(appPath / "atoms1.xjx.tmpAb3dE9", "half");
+  start();
+  EXPECT_EQ(model::RecentFiles[1], recent.string());
+  EXPECT_FALSE(fs::exists(recent.string() + ".tmpK1ll3d"));
+  EXPECT_FALSE(fs::exists(appPath / "atoms1.xjx.tmpAb3dE9"));
+  EXPECT_EQ(readFile(recent), "saved");
+}
+
 TEST_F(ShellTest, CloseFlow) {
   auto& form = start();
   const fs::path stack = model::StackPath;
@@ -405,6 +424,46 @@ TEST_F(ShellTest, CloseFlow) {
   EXPECT_NE(readFile(appPath / "atoms1.xjx").find("5000 113"), std::string::npos);
   EXPECT_EQ(dialogs.pending(), 0u);
 }
+
+// The end of every batch mode, with settings that cannot be written: nobody is there to close a
+// message box, so its message goes to the batch's messages (standard error) and the status
+// says the failure. Any box asked would throw here (no answer is scripted).
+class BatchExitTest : public ShellTest, public ::testing::WithParamInterface<std::string> {};
+
+std::vector<std::string> batchWords() {
+  registry::installRegistry();
+  std::vector<std::string> words;
+  for (const fileio::EngineRow& row : fileio::Engines().rows())
+    for (const fileio::BatchWord& word : row.batchWords) words.push_back(word.word);
+  return words;
+}
+
+TEST_P(BatchExitTest, UnwritableSettingsEndTheModeWithAMessageAndNoBox) {
+  start();
+  model::BatchMode = GetParam();
+  ASSERT_TRUE(fileio::IsBatchModeWord(model::BatchMode));
+  std::vector<std::string> messages;
+  const int handler =
+      model::messageHandlers().add([&](const std::string& text) { messages.push_back(text); });
+  // A folder where the settings' lock file must go: no one, root included, can open it.
+  const fs::path settings = model::workingSettingsFile();
+  fs::create_directories(settings.string() + ".lock");
+  fileio::BatchExitCode = 0;
+  fileio::hooks().endProgram(0);
+  model::messageHandlers().remove(handler);
+  model::BatchMode.clear();
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(fileio::BatchExitCode, 1);
+  EXPECT_TRUE(dialogs.asked().empty());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(settings.string() + ".lock"), std::string::npos) << messages[0];
+  fileio::BatchExitCode = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBatchMode, BatchExitTest, ::testing::ValuesIn(batchWords()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param.substr(1);
+                         });
 
 TEST_F(ShellTest, UnchangedMoleculeClosesWithoutAsking) {
   auto& form = start();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "model/file_error.h"
@@ -132,6 +136,38 @@ TEST(LineEndsTest, SplitLineViewsTakesEveryLineEnd) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(SplitLineViews(c.text), c.lines);
   }
+}
+
+// A save killed before its rename leaves its temporary file; the next start removes those of
+// this naming that no running save holds, and nothing else.
+TEST(LineEndsTest, StaleTemporaryFilesOfASaveAreRemoved) {
+  TempDir dir;
+  const std::string target = dir.write("mol.sdf", "saved");
+  const std::string stale = dir.write("mol.sdf.tmpAb3dE9", "half");
+  const std::string held = dir.write("mol.sdf.tmpHe1dXx", "being written");
+  const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const std::string keep[] = {
+      dir.write("mol.sdf.tmpShort", "not of our naming"),
+      dir.write("other.sdf.tmpAb3dE9", "beside another file"),
+      dir.write("mol.sdf.tmp12345!", "not letters and digits"),
+  };
+  std::filesystem::create_directory(dir.file("mol.sdf.tmpFolder"));
+  const std::string outside = dir.write("outside.txt", "linked");
+  std::filesystem::create_symlink(outside, dir.file("mol.sdf.tmpLinked"));
+  EXPECT_EQ(RemoveStaleTemporaryFiles(target), 1);
+  ::close(fd);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(held));
+  for (const std::string& path : keep) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("mol.sdf.tmpFolder")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("mol.sdf.tmpLinked")));
+  EXPECT_EQ(TempDir::read(outside), "linked");
+  EXPECT_EQ(TempDir::read(target), "saved");
+  // Once its save has ended the held one goes too; a missing folder is no error.
+  EXPECT_EQ(RemoveStaleTemporaryFiles(target), 1);
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir.file("gone/mol.sdf")), 0);
 }
 
 }  // namespace

@@ -332,6 +332,27 @@ TEST(JobFetch, QuantumEspressoArchiveUnpacksBesideAKeptFolder) {
   EXPECT_FALSE(fs::exists(dir.path() / "out/old.xml"));
 }
 
+// A result archive holding the job's own script beside its output folder would replace it.
+TEST(JobFetch, QuantumEspressoArchiveStaysInItsOutputFolder) {
+  TempDir dir;
+  FetchInputs in = inputs(FetchKind::QuantumEspresso, "si");
+  in.qeOutdir = dir.file("out");
+  in.workFolder = dir.path().string();
+  dir.write("job.sh", "the job's own script");
+  fs::create_directories(dir.path() / "out");
+  dir.write("out/old.xml", "old");
+  // The archive as a server would make it of its whole job folder.
+  fs::create_directories(dir.path() / "server/job/out");
+  dir.write("server/job/out/pwscf.xml", "new");
+  dir.write("server/job/job.sh", "planted");
+  zipFolder(dir.path() / "server/job", dir.path() / "out_after.zip");
+  EXPECT_THROW(FinishFetch(in, dir.path().string()), ZipError);
+  EXPECT_EQ(TempDir::read(dir.file("job.sh")), "the job's own script");
+  // Refused before the earlier results were moved aside.
+  EXPECT_EQ(TempDir::read(dir.file("out/old.xml")), "old");
+  EXPECT_FALSE(fs::exists(dir.path() / "out1"));
+}
+
 TEST(JobFetch, GromacsFolderIsKeptAndMadeInTheProgram) {
   TempDir dir;
   fs::create_directories(dir.path() / "water_gmx_tmp");

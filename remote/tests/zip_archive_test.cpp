@@ -268,6 +268,53 @@ TEST(ZipArchive, NeverWritesThroughALinkInTheTarget) {
   EXPECT_FALSE(fs::exists(dir.path() / "outside/victim.txt"));
 }
 
+// A small archive may not fill the disk, nor put files beside the folder it belongs to: such
+// an archive is refused before anything is written.
+TEST(ZipArchive, LimitsAndTheArchivesOwnFolderAreKept) {
+  const std::string big(1000, 'x');
+  struct Case {
+    const char* label;
+    std::vector<RawEntry> entries;
+    UnzipLimits limits;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"too many bytes",
+       {{"out/a.txt", big}, {"out/b.txt", big}},
+       {.bytes = 1500},
+       "more than the limit of 1500 bytes"},
+      {"too many entries",
+       {{"out/", ""}, {"out/a.txt", "a"}, {"out/b.txt", "b"}},
+       {.files = 2},
+       "3 entries, more than the limit of 2"},
+      {"beside the folder",
+       {{"out/a.txt", "a"}, {"job.sh", "rm"}},
+       {.onlyFolder = "out"},
+       "outside the archive's folder out"},
+      {"another folder",
+       {{"out/a.txt", "a"}, {"outer/job.sh", "rm"}},
+       {.onlyFolder = "out"},
+       "outside the archive's folder out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    writeFile(dir.path() / "r.zip", rawZip(c.entries));
+    try {
+      unzipBelow(dir.path() / "r.zip", dir.path() / "job", c.limits);
+      ADD_FAILURE() << "not refused";
+    } catch (const ZipError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "job/out/a.txt"));
+  }
+  TempDir dir;
+  writeFile(dir.path() / "r.zip", rawZip({{"out/", ""}, {"out/a.txt", big}}));
+  EXPECT_EQ(unzipBelow(dir.path() / "r.zip", dir.path() / "job",
+                       {.bytes = 1000, .files = 2, .onlyFolder = "out"}),
+            std::vector<fs::path>{fs::canonical(dir.path() / "job") / "out/a.txt"});
+}
+
 TEST(ZipArchive, ZipFolderRefusesLinksAndMissingFolders) {
   TempDir dir;
   writeFile(dir.path() / "job/a.txt", "a");

@@ -36,11 +36,11 @@ TEST(MainProgramReadingTest, ReadsTheRecordsWeWrite) {
     const Coordinate& p = ethanol->getAtom(i)->getPosition();
     EXPECT_NEAR(records[0].atoms[i].x, p.x, 1e-4);
     EXPECT_NEAR(records[0].atoms[i].z, p.z, 1e-4);
-    EXPECT_EQ(records[0].atoms[i].charge, ethanol->getAtom(i)->getFormalCharge());
+    EXPECT_EQ(records[0].atoms[i].formalCharge, ethanol->getAtom(i)->getFormalCharge());
   }
   EXPECT_EQ(records[0].bonds[1].atom1, 2);
   EXPECT_EQ(records[0].bonds[1].atom2, 3);
-  EXPECT_EQ(records[1].atoms[2].charge, 0);
+  EXPECT_EQ(records[1].atoms[2].formalCharge, 0);
 }
 
 }  // namespace

@@ -320,6 +320,11 @@ fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
   if (!log->headerRead)
     throw model::ParseError::expected(path, 1, "a Gaussian output",
                                       "a file that ends in its header");
+  // Opened as a file, an output without a geometry (cut before its first orientation table)
+  // has no molecule to show: refused, so the one shown stays.
+  if (!log->orientationFound)
+    throw model::ParseError::expected(path, 1, "a Gaussian output with an orientation table",
+                                      "none");
   fileio::MoleculeData m = moleculeOf(*log);
   return {std::move(m), [log, path] {
             resetForRead(*log);

@@ -37,13 +37,20 @@ void readGeometry(fileio::LineSource& in, fileio::MoleculeData& m) {
     }
   }
   const int start = in.line();
-  fileio::readzmt(in, m, 1);
+  fileio::ZmatrixStop stop = fileio::ZmatrixStop::EndLine;
+  fileio::readzmt(in, m, 1, &stop);
   if (m.atoms.empty())
     in.fail("the atoms of the geometry block", "none after line " + std::to_string(start));
+  // The block ends with END; a file cut inside it would read as a smaller molecule.
+  if (stop == fileio::ZmatrixStop::EndOfFile)
+    in.fail("the END of the geometry block", "the end of the file");
   // readzmt stops at the block's END, at an inner Z-matrix block's END or ZEND, or at the empty
   // line after the atoms or variables; the geometry's own END may still follow.
   if (!inner) {
-    if (in.next(line) && firstToken(line) != "END") in.unread(line);
+    const bool more = in.next(line);
+    if (!more && stop != fileio::ZmatrixStop::EndLine)
+      in.fail("the END of the geometry block", "the end of the file");
+    if (more && firstToken(line) != "END") in.unread(line);
     return;
   }
   while (in.next(line)) {

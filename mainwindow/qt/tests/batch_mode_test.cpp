@@ -141,6 +141,34 @@ TEST(BatchModeTest, DamagedSettingsFallBackToTheShippedOnes) {
   EXPECT_TRUE(std::filesystem::exists(settings.string() + ".bad"));
 }
 
+// Settings that cannot be written at the end once held the mode on a message box nobody could
+// close. The folder is made read-only, and because root writes into read-only folders anyway,
+// the settings' lock file is a folder: no one can open that one for writing.
+TEST(BatchModeTest, SettingsThatCannotBeWrittenEndTheModeWithAFailure) {
+  model::testing::TempDir dir;
+  const std::string water =
+      dir.write("water.xyz", "3\nwater\nO 0 0 0\nH 0.9572 0 0\nH -0.24 0.9266 0\n");
+  const std::filesystem::path folder = configHome() / "quorvalen";
+  const std::filesystem::path settings = folder / "atoms1.xjx";
+  // A first run makes the settings file, as a user's first start does.
+  (void)runWithoutDisplay({water, "-mopac1"});
+  ASSERT_TRUE(std::filesystem::exists(settings));
+  const std::filesystem::path lock = settings.string() + ".lock";
+  std::filesystem::remove(lock);
+  std::filesystem::create_directory(lock);
+  std::filesystem::permissions(folder,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  const platform::CapturedRun run = runWithoutDisplay({water, "-mopac1"});
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  std::filesystem::remove(lock);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("quorvalen: " + lock.string()), std::string::npos) << run.err;
+}
+
 // Anything but a batch mode needs the window: without a display it says so in one line.
 TEST(BatchModeTest, RefusesToOpenTheWindowWithoutADisplay) {
   model::testing::TempDir dir;

@@ -1,0 +1,186 @@
+// Real files of every reader the format table names, cut short or with a byte flipped: each
+// is refused with the file and line, or read completely (the molecule of the whole file),
+// never read as a smaller molecule; none passes a memory or CPU-time limit.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cmake/memory_limit.h"
+#include "fileio/format_registry.h"
+#include "fileio/molecule_data.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/molecule_store.h"
+#include "model/tests/temp_dir.h"
+
+namespace registry {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The corpus of real engine outputs beside the source tree; a checkout elsewhere names it.
+std::string engineOutputs() {
+  const char* named = std::getenv("QUORVALEN_ENGINE_OUTPUTS");
+  return named != nullptr && *named != '\0' ? named : qvSourcePath("../shared/engine-outputs");
+}
+
+// A variant of a file's bytes: its label and how it is made.
+struct Variant {
+  const char* label;
+  std::string (*make)(const std::string& bytes);
+};
+
+std::string cutAt(const std::string& bytes, std::size_t percent) {
+  return bytes.substr(0, bytes.size() * percent / 100);
+}
+
+// The middle of the line that holds the byte at 70 %: inside a table for most files.
+std::string cutMidLine(const std::string& bytes) {
+  const std::size_t at = bytes.size() * 70 / 100;
+  const std::size_t start = bytes.rfind('\n', at);
+  const std::size_t begin = start == std::string::npos ? 0 : start + 1;
+  const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+  return bytes.substr(0, begin + (end - begin) / 2);
+}
+
+// One byte of a line at 40 % of the file with one bit changed: a digit, letter or blank
+// becomes another character, as a bad disk or transfer leaves it.
+std::string flipByte(const std::string& bytes) {
+  std::string out = bytes;
+  if (out.empty()) return out;
+  std::size_t at = out.size() * 40 / 100;
+  // A line end would merely join two lines; the byte before it stands for the line.
+  while (at > 0 && (out[at] == '\n' || out[at] == '\r')) --at;
+  out[at] = static_cast<char>(out[at] ^ 0x04);
+  return out;
+}
+
+const Variant kVariants[] = {
+    {"cut at 10 %", [](const std::string& b) { return cutAt(b, 10); }},
+    {"cut at 50 %", [](const std::string& b) { return cutAt(b, 50); }},
+    {"cut at 90 %", [](const std::string& b) { return cutAt(b, 90); }},
+    {"cut mid-line", cutMidLine},
+    {"last byte cut",
+     [](const std::string& b) { return b.substr(0, b.empty() ? 0 : b.size() - 1); }},
+    {"one byte flipped", flipByte},
+};
+
+// The atom count the file gives through its row, as the main program opens it (the commit
+// run too); -1 with `error` set when it is refused.
+int readAtoms(const fileio::FormatRow& row, const std::string& path, std::string& error) {
+  model::ResetStore();
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  try {
+    fileio::storeReadResult(row.read(path));
+  } catch (const std::exception& e) {
+    error = e.what();
+    return -1;
+  }
+  return model::moleculeAtomCount();
+}
+
+// What is wrong with the file's variants, one line each; empty when all is well.
+std::string checkVariants(const fileio::FormatRow& row, const fs::path& file,
+                          const fs::path& scratch) {
+  // Generous: a reader that loops or crawls ends here, not in the test's time-out.
+  const rlimit cpu{120, 120};
+  ::setrlimit(RLIMIT_CPU, &cpu);
+  const std::string bytes = model::testing::TempDir::read(file.string());
+  std::string error;
+  const int whole = readAtoms(row, file.string(), error);
+  std::string problems;
+  int number = 0;
+  for (const Variant& v : kVariants) {
+    const fs::path folder = scratch / std::to_string(++number);
+    fs::create_directories(folder);
+    const fs::path path = folder / file.filename();
+    std::ofstream(path, std::ios::binary) << v.make(bytes);
+    std::string refusal;
+    const int atoms = readAtoms(row, path.string(), refusal);
+    // The message names this file and a line: "<path>:<line>: ...". A file the reader does
+    // not take whole (a checkpoint file, an output of no engine it reads) is only held to the
+    // limits.
+    const std::regex named(
+        std::regex_replace(path.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+        ":[0-9]+: ");
+    if (whole < 0) continue;
+    if (atoms < 0 && !std::regex_search(refusal, named))
+      problems += std::string(v.label) + ": refused without the file and line: " + refusal + "\n";
+    // MOPAC inputs and PDB files may end with their last atom: there a file cut at a line end
+    // is a smaller molecule of the same format, and nothing can tell the two apart.
+    const bool openEnded = row.id == "mopac-input" || row.id == "pdb";
+    if (atoms >= 0 && atoms != whole && !(openEnded && atoms < whole))
+      problems += std::string(v.label) + ": read as " + std::to_string(atoms) +
+                  " atoms, the whole " + "file has " + std::to_string(whole) + "\n";
+  }
+  return problems;
+}
+
+struct CorpusFile {
+  fs::path path;
+  const fileio::FormatRow* row;
+};
+
+std::vector<CorpusFile> corpus(const fileio::FormatRegistry& formats) {
+  std::vector<fs::path> files;
+  for (const std::string& folder : {engineOutputs(), std::string(QV_TEST_DATA_DIR) + "/made"})
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<CorpusFile> out;
+  for (const fs::path& file : files) {
+    const std::string extension = file.extension().string();
+    if (extension.size() < 2) continue;
+    const fileio::FormatRow* row = formats.find(extension.substr(1));
+    // Rows whose reading is a window's (cube plots, MOPAC graphics) are not molecule readers.
+    if (row == nullptr || !row->read || row->id == "cube" || row->id == "mopac-graphics" ||
+        row->id == "mosf-output" || row->id == "cndos-listing")
+      continue;
+    out.push_back({file, row});
+  }
+  return out;
+}
+
+class ReaderTruncationTest : public fileio::testing::FileioTest {};
+
+TEST_F(ReaderTruncationTest, CutOrFlippedFilesAreRefusedWithTheLineOrReadWhole) {
+  ASSERT_TRUE(fs::is_directory(engineOutputs()))
+      << engineOutputs() << " is missing: the corpus of real outputs sits beside the source "
+      << "tree (shared/engine-outputs), or QUORVALEN_ENGINE_OUTPUTS names it";
+  const std::vector<CorpusFile> files = corpus(fileio::Formats());
+  // Both corpora are there and each gives more than a handful of files.
+  ASSERT_GT(files.size(), 200u);
+  int number = 0;
+  for (const CorpusFile& f : files) {
+    SCOPED_TRACE(f.path.string());
+    const fs::path scratch = fs::path(m_dir.path()) / std::to_string(++number);
+    constexpr std::size_t kMemoryLimit = std::size_t{2} << 30;
+    const testing::LimitedRun run = testing::runWithMemoryLimit(kMemoryLimit, [&] {
+      const std::string problems = checkVariants(*f.row, f.path, scratch);
+      if (!problems.empty()) throw std::runtime_error(problems);
+    });
+    switch (run.outcome) {
+      case testing::LimitedOutcome::Returned:
+        break;
+      case testing::LimitedOutcome::Threw:
+        ADD_FAILURE() << run.message;
+        break;
+      case testing::LimitedOutcome::OverLimit:
+        ADD_FAILURE() << "a variant needs more than 2 GB";
+        break;
+      case testing::LimitedOutcome::Crashed:
+        ADD_FAILURE() << "a variant crashed or ran past the CPU limit " << run.message;
+        break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace registry
