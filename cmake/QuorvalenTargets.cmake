@@ -60,11 +60,44 @@ function(_qv_test_sources_unoptimised target)
   target_compile_options(${target} PRIVATE -fPIC)
 endfunction()
 
+# The compiler cache takes a source built against a precompiled header only so: GCC must name
+# the header in its preprocessed output, clang leave the time stamp out of the image.
+function(_qv_cacheable_pch target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
+# Reading the standard library's headers is a large part of a library source's compile time in
+# either build: they are read once, into one precompiled header that every library compiled with
+# the same options shares (the Qt binding, with Qt's options, reads them itself). A source still
+# includes what it uses.
+function(_qv_standard_headers target)
+  if(NOT TARGET qv_standard_headers)
+    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/qv_standard_headers.cpp" CONTENT "")
+    add_library(qv_standard_headers STATIC "${CMAKE_BINARY_DIR}/qv_standard_headers.cpp")
+    _qv_common(qv_standard_headers)
+    target_precompile_headers(qv_standard_headers PRIVATE
+      <algorithm> <array> <cctype> <charconv> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+      <deque> <exception> <filesystem> <fstream> <functional> <istream> <limits> <map>
+      <memory> <optional> <ostream> <set> <sstream> <stdexcept> <string> <system_error>
+      <utility> <vector>)
+    _qv_cacheable_pch(qv_standard_headers)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qv_standard_headers)
+  _qv_cacheable_pch(${target})
+endfunction()
+
 # qv_library(NAME n SOURCES ... [DEPS ...])  one static library per folder
 function(qv_library)
   cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${A_NAME} STATIC ${A_SOURCES})
   _qv_common(${A_NAME})
+  if(NOT A_DEPS MATCHES "(^|;)Qt6::")
+    _qv_standard_headers(${A_NAME})
+  endif()
   if(A_DEPS)
     target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
   endif()
