@@ -60,21 +60,17 @@ function(_qv_test_sources_unoptimised target)
   target_compile_options(${target} PRIVATE -fPIC)
 endfunction()
 
-# The compiler cache takes a source built against a precompiled header only so: GCC must name
-# the header in its preprocessed output, clang leave the time stamp out of the image.
-function(_qv_cacheable_pch target)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -fpch-preprocess)
-  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-  endif()
-endfunction()
-
 # Reading the standard library's headers is a large part of a library source's compile time in
-# either build: they are read once, into one precompiled header that every library compiled with
-# the same options shares (the Qt binding, with Qt's options, reads them itself). A source still
-# includes what it uses.
+# the sanitizer build: they are read once, into one precompiled header that every library
+# compiled with the same options shares (the Qt binding, with Qt's options, reads them itself).
+# A source still includes what it uses. Only with clang: GCC 12 then reports its false
+# -Warray-bounds on std::string's operator+ (the one its -Wrestrict has, fixed in GCC 13) as
+# though the library's code were ours. Without a time stamp in the image the compiler cache can
+# reuse the objects compiled against it.
 function(_qv_standard_headers target)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
   if(NOT TARGET qv_standard_headers)
     file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/qv_standard_headers.cpp" CONTENT "")
     add_library(qv_standard_headers STATIC "${CMAKE_BINARY_DIR}/qv_standard_headers.cpp")
@@ -84,10 +80,10 @@ function(_qv_standard_headers target)
       <deque> <exception> <filesystem> <fstream> <functional> <istream> <limits> <map>
       <memory> <optional> <ostream> <set> <sstream> <stdexcept> <string> <system_error>
       <utility> <vector>)
-    _qv_cacheable_pch(qv_standard_headers)
+    target_compile_options(qv_standard_headers PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   endif()
   target_precompile_headers(${target} REUSE_FROM qv_standard_headers)
-  _qv_cacheable_pch(${target})
+  target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
 endfunction()
 
 # qv_library(NAME n SOURCES ... [DEPS ...])  one static library per folder
