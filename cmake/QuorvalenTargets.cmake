@@ -143,7 +143,9 @@ endfunction()
 # (cmake/gtest_main.cpp). QV_TEST_DATA_DIR gives tests/data of the
 # folder, QV_PROGRAM_DIR the program folder of the build tree (both as C strings). Tests holding one
 # RESOURCE_LOCK never run at the same time (for instance those that start a program in the
-# shared program folder, where it makes and removes scratch folders).
+# shared program folder, where it makes and removes scratch folders). The engines a test starts
+# run one OpenMP thread each: ctest runs many tests at once, and threads spinning for every core
+# make a loaded machine's run minutes long.
 function(qv_test)
   if(NOT QUORVALEN_BUILD_TESTS)
     return()
@@ -196,7 +198,7 @@ set(QV_LIST [==[${suites_list}]==])
 set(QV_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(QV_LABELS [==[${A_LABELS}]==])
 set(QV_TIMEOUT ${A_TIMEOUT})
-set(QV_ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp]==])
+set(QV_ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;OMP_NUM_THREADS=1]==])
 set(QV_LOCK [==[${A_RESOURCE_LOCK}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
 ")

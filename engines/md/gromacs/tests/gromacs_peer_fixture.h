@@ -19,9 +19,11 @@ namespace gromacs::testing {
 class GromacsPeerTest : public md::testing::CellTest {
  protected:
   // Runs a GROMACS program in the test's folder; a failure fails the test with its output.
+  // One OpenMP thread: the tools' threads otherwise spin for every core, which on a loaded
+  // machine turns seconds into minutes.
   platform::CapturedRun gmx(const std::string& program, std::vector<std::string> args,
                             const std::string& input = {}, bool preload = false) {
-    std::vector<std::string> words = {"GMX_MAXBACKUP=-1"};
+    std::vector<std::string> words = {"GMX_MAXBACKUP=-1", "OMP_NUM_THREADS=1"};
     if (preload && !shim().empty()) words.push_back("LD_PRELOAD=" + shim());
     words.push_back(program);
     words.push_back("-quiet");
