@@ -113,7 +113,9 @@ endfunction()
 # (cmake/gtest_main.cpp). QV_TEST_DATA_DIR gives tests/data of the
 # folder, QV_PROGRAM_DIR the program folder of the build tree (both as C strings). Tests holding one
 # RESOURCE_LOCK never run at the same time (for instance those that start a program in the
-# shared program folder, where it makes and removes scratch folders).
+# shared program folder, where it makes and removes scratch folders). The engines a test starts
+# run one OpenMP thread each: ctest runs many tests at once, and threads spinning for every core
+# make a loaded machine's run minutes long.
 function(qv_test)
   if(NOT QUORVALEN_BUILD_TESTS)
     return()
@@ -166,7 +168,7 @@ set(QV_LIST [==[${suites_list}]==])
 set(QV_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(QV_LABELS [==[${A_LABELS}]==])
 set(QV_TIMEOUT ${A_TIMEOUT})
-set(QV_ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp]==])
+set(QV_ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;OMP_NUM_THREADS=1]==])
 set(QV_LOCK [==[${A_RESOURCE_LOCK}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
 ")
@@ -191,24 +193,39 @@ endfunction()
 
 # qv_fuzz(NAME n SOURCES ... DEPS ... [DEFINITIONS ...] [MACRO M VARIANTS v ...])  a
 # libFuzzer target, built only with QUORVALEN_FUZZ by scripts/fuzz.sh (clang); it links only
-# the libraries it names. With VARIANTS, one target n_v per variant, each compiled with
-# M="v" (the file kind or tool that one source serves).
+# the libraries it names. With VARIANTS, one target n_v per variant, in each of which M is
+# "v" (the file kind or tool that one source serves), as a const char*.
 function(qv_fuzz)
   cmake_parse_arguments(A "" "NAME;MACRO" "SOURCES;DEPS;DEFINITIONS;VARIANTS" ${ARGN})
-  set(names ${A_NAME})
-  if(A_VARIANTS)
-    list(TRANSFORM A_VARIANTS PREPEND "${A_NAME}_" OUTPUT_VARIABLE names)
+  if(NOT A_VARIANTS)
+    add_executable(${A_NAME} ${A_SOURCES})
+    _qv_fuzz_target(${A_NAME} "${A_DEPS}" "${A_DEFINITIONS}")
+    return()
   endif()
-  foreach(name IN LISTS names)
-    add_executable(${name} ${A_SOURCES})
-    _qv_common(${name})
-    target_link_libraries(${name} PRIVATE ${A_DEPS})
-    target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
-    if(A_VARIANTS)
-      string(REPLACE "${A_NAME}_" "" variant "${name}")
-      target_compile_definitions(${name} PRIVATE ${A_MACRO}="${variant}")
-    endif()
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # The variants share one build of the sources, where M names a function that returns the
+  # variant; each target adds only that function.
+  set(objects ${A_NAME}_objects)
+  add_library(${objects} OBJECT ${A_SOURCES})
+  _qv_fuzz_target(${objects} "${A_DEPS}" "${A_DEFINITIONS}")
+  target_compile_definitions(${objects} PRIVATE "${A_MACRO}=qvFuzzVariant()")
+  target_compile_options(${objects} PRIVATE
+    "SHELL:-include \"${PROJECT_SOURCE_DIR}/cmake/fuzz_variant.h\"")
+  foreach(variant IN LISTS A_VARIANTS)
+    set(name ${A_NAME}_${variant})
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/${name}_variant.cpp")
+    file(GENERATE OUTPUT "${source}" CONTENT
+"#include \"cmake/fuzz_variant.h\"
+const char* qvFuzzVariant() { return \"${variant}\"; }
+")
+    add_executable(${name} "${source}" $<TARGET_OBJECTS:${objects}>)
+    _qv_fuzz_target(${name} "${A_DEPS}" "")
   endforeach()
+endfunction()
+
+function(_qv_fuzz_target target deps definitions)
+  _qv_common(${target})
+  target_link_libraries(${target} PRIVATE ${deps})
+  target_compile_definitions(${target} PRIVATE ${definitions})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 endfunction()

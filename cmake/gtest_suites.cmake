@@ -35,8 +35,10 @@ if(NOT EXISTS "${QV_LIST}" OR "${QV_EXE}" IS_NEWER_THAN "${QV_LIST}")
       set(name "${name}<${type}>")
     endif()
     math(EXPR timeout "${QV_TIMEOUT} * ${count}")
-    set(text "add_test([==[${name}]==] [==[${QV_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n")
-    string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES"
+    set(text "set(qv_name [==[${name}]==])\nqv_unique_test_name(qv_name)\n")
+    string(APPEND text
+           "add_test(\"\${qv_name}\" [==[${QV_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n")
+    string(APPEND text "set_tests_properties(\"\${qv_name}\" PROPERTIES"
            " WORKING_DIRECTORY [==[${QV_WORKDIR}]==] SKIP_RETURN_CODE 77"
            " LABELS [==[${QV_LABELS}]==] TIMEOUT ${timeout}"
            " ENVIRONMENT [==[${QV_ENVIRONMENT}]==]")
@@ -77,4 +79,17 @@ if(NOT EXISTS "${QV_LIST}" OR "${QV_EXE}" IS_NEWER_THAN "${QV_LIST}")
   qv_fixture_lines("${suite}" "${type}" ${count})
   file(WRITE "${QV_LIST}" "${content}")
 endif()
+# Properties go by test name, so two programs' fixtures of one name would share the last one's
+# time limit, labels and lock: a name already taken gets the program's name after it.
+function(qv_unique_test_name variable)
+  get_property(taken GLOBAL PROPERTY qv_test_names)
+  set(name "${${variable}}")
+  list(FIND taken "${name}" at)
+  if(at GREATER -1)
+    get_filename_component(program "${QV_EXE}" NAME)
+    set(name "${name}(${program})")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY qv_test_names "${name}")
+  set(${variable} "${name}" PARENT_SCOPE)
+endfunction()
 include("${QV_LIST}")

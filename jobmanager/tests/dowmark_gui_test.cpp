@@ -84,7 +84,7 @@ class DowmarkTest : public ::testing::Test {
 TEST_F(DowmarkTest, RunsQueuedJobsInOrderAndStaysTheOnlyInstance) {
   // Without its start word the job manager ends at once, as a wrong call does.
   const pid_t refused = startDowmark("hello");
-  EXPECT_EQ(exitWithin(refused, 20s), 2);
+  EXPECT_EQ(exitWithin(refused, 120s), 2);
 
   const fs::path listFile = m_data / kJobListFileName;
   std::ofstream(listFile, std::ios::binary) << "1\r\n";
@@ -92,7 +92,7 @@ TEST_F(DowmarkTest, RunsQueuedJobsInOrderAndStaysTheOnlyInstance) {
   ASSERT_TRUE(platform::setFileWriteTime(listFile, old));
   m_pid = startDowmark(model::kJobManagerStartWord);
   // Up once its window was shown: it saves the list then.
-  for (int i = 0; i < 600 && platform::fileWriteTime(listFile) == old; ++i)
+  for (int i = 0; i < 2400 && platform::fileWriteTime(listFile) == old; ++i)
     std::this_thread::sleep_for(50ms);
   ASSERT_NE(platform::fileWriteTime(listFile), old);
 
@@ -109,7 +109,7 @@ TEST_F(DowmarkTest, RunsQueuedJobsInOrderAndStaysTheOnlyInstance) {
   EXPECT_TRUE(m_messages.empty());
 
   JobList list;
-  for (int i = 0; i < 1200; ++i) {
+  for (int i = 0; i < 2400; ++i) {
     std::this_thread::sleep_for(50ms);
     JobList read;
     if (LoadJobList(m_data / kJobListFileName, read, 1, {}) && read.count() == 2 &&
@@ -131,9 +131,9 @@ TEST_F(DowmarkTest, RunsQueuedJobsInOrderAndStaysTheOnlyInstance) {
   // A second start asks the running one to come forward and ends; the first takes the
   // request and runs on.
   const pid_t second = startDowmark(model::kJobManagerStartWord);
-  EXPECT_EQ(exitWithin(second, 20s), 0);
+  EXPECT_EQ(exitWithin(second, 120s), 0);
   const std::string request = "runtime/quorvalen/dowmark.activate";
-  for (int i = 0; i < 200 && m_dir.exists(request); ++i) std::this_thread::sleep_for(50ms);
+  for (int i = 0; i < 2400 && m_dir.exists(request); ++i) std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(m_dir.exists(request));
   EXPECT_FALSE(platform::pollExit(m_pid).has_value());
 }

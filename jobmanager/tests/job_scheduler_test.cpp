@@ -43,9 +43,10 @@ class JobSchedulerTest : public ::testing::Test {
     return n;
   }
   // Ticks until entry n has the status (the jobs are real processes).
-  // Up to 30 s: the jobs are sanitizer-built batch interpreters, slow to start on a busy machine.
+  // Up to two minutes, which only a failure uses up: the jobs are sanitizer-built batch
+  // interpreters, slow to start on a busy machine.
   bool tickUntil(int n, int status) {
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 2400; ++i) {
       m_scheduler.Tick();
       if (m_list.entry(n).status == status) return true;
       std::this_thread::sleep_for(50ms);
@@ -115,11 +116,11 @@ TEST_F(JobSchedulerTest, AMissingJobFileEndsTheEntryWithAMessage) {
 }
 
 TEST_F(JobSchedulerTest, EndingARunningJobEndsItsProcessGroup) {
-  const int n = add(batch("long.bat", "echo started > started.txt\r\nsleep 60\r\n"));
+  const int n = add(batch("long.bat", "echo started > started.txt\r\nsleep 600\r\n"));
   m_list.setMaxCores(4);
   m_scheduler.Tick();
   ASSERT_EQ(m_list.entry(n).status, kRunning);
-  for (int i = 0; i < 100 && !m_dir.exists("jobs/started.txt"); ++i)
+  for (int i = 0; i < 2400 && !m_dir.exists("jobs/started.txt"); ++i)
     std::this_thread::sleep_for(50ms);
   // "wait" and "run" leave a job that runs alone; "end" asks it to end.
   m_scheduler.userSetStatus(n, kWaiting);
@@ -128,7 +129,8 @@ TEST_F(JobSchedulerTest, EndingARunningJobEndsItsProcessGroup) {
   EXPECT_EQ(m_list.entry(n).status, kRunning);
   const auto begun = std::chrono::steady_clock::now();
   ASSERT_TRUE(tickUntil(n, kEnded));
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, 30s);
+  // Ended, not left to its ten minutes.
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, 120s);
 }
 
 TEST_F(JobSchedulerTest, UserStatusChangesOfEntriesWithoutAProcess) {
@@ -172,7 +174,7 @@ TEST_F(JobSchedulerTest, ARestartedMonitorFollowsJobsStartedBefore) {
   EXPECT_FALSE(unknown.running(m_list.entry(n).jobName));
   m_dir.write("go", "");
   bool ended = false;
-  for (int i = 0; i < 200 && !ended; ++i) {
+  for (int i = 0; i < 2400 && !ended; ++i) {
     ended = !restarted.running(m_list.entry(n).jobName);
     // Our own child must be reaped for its id to go; the first monitor does that.
     m_scheduler.Tick();

@@ -78,18 +78,19 @@ class FileMenuTest : public mainwindow::testing::EngineMenuTest {
   std::string xyz(const std::string& name, const char* symbol) {
     return work.write(name, std::string("1\n\n") + symbol + " 0 0 0\n");
   }
-  // A stand-in program that writes its arguments, one a line, and its folder to `record`.
+  // A stand-in program that writes its arguments, one a line, and its folder to `record`
+  // (aside first, then renamed: the file is whole once it is there).
   std::string recorder(const std::string& name, const std::string& record) {
     const std::string path = work.write(
-        name, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + record + "'\n");
+        name, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + record +
+                  ".part'\nmv '" + record + ".part' '" + record + "'\n");
     fs::permissions(path, fs::perms::owner_all);
     return path;
   }
   // The recorded lines once the detached program has written them.
   std::vector<std::string> recorded(const std::string& record) {
-    for (int i = 0; i < 100 && !fs::exists(record); ++i)
+    for (int i = 0; i < 2400 && !fs::exists(record); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::vector<std::string> lines;
     std::string text = ui::testing::Folder(fs::path(record).parent_path())
                            .read(fs::path(record).filename().string());

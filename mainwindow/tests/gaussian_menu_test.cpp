@@ -111,13 +111,16 @@ TEST_F(GaussianMenuTest, FormChkConvertsTheCheckpointAndOpensTheResult) {
   model::GaussianPath = script("g09/g09", "");
   script("g09/formchk", "echo converted > \"${1%.chk}.fch\"\n");
   const std::string savedEditor = model::EditorPath;
-  model::EditorPath = script("editor", "echo \"$1\" > \"$(dirname \"$0\")/edited.txt\"\n");
+  // It writes aside and renames, so the file is whole once it is there.
+  model::EditorPath = script("editor",
+                             "cd \"$(dirname \"$0\")\" && echo \"$1\" > edited.part && "
+                             "mv edited.part edited.txt\n");
   form.UpdateStartMenuItems();
   const std::string chk = work.write("run.chk", "binary");
   dialogs.answerFile(chk);
   EXPECT_TRUE(form.item("formChk").userClick());
   EXPECT_EQ(work.read("run.fch"), "converted\n");
-  for (int i = 0; i < 200 && !work.exists("edited.txt"); ++i)
+  for (int i = 0; i < 6000 && !work.exists("edited.txt"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(work.read("edited.txt"), work.file("run.fch") + "\n");
   EXPECT_EQ(model::CurrentFile, chk);

@@ -23,7 +23,9 @@ TEST_F(JmolPeerTest, ReadsTheMolAndPdbFilesWithEveryAtom) {
   auto& form = start();
   const std::string record = work.file("jmol.args");
   // A stand-in for the Jmol program that notes the file it was given.
-  model::JmolPath = work.write("jmol/jmol", "#!/bin/sh\necho \"$1\" > '" + record + "'\n");
+  // It writes aside and renames, so the file is whole once it is there.
+  model::JmolPath = work.write("jmol/jmol", "#!/bin/sh\necho \"$1\" > '" + record + ".part'\nmv '" +
+                                                record + ".part' '" + record + "'\n");
   fs::permissions(model::JmolPath, fs::perms::owner_all);
   for (const int atoms : {999, 1000}) {
     SCOPED_TRACE(atoms);
@@ -33,9 +35,8 @@ TEST_F(JmolPeerTest, ReadsTheMolAndPdbFilesWithEveryAtom) {
     // A zigzag chain of carbons 1.5 Å apart.
     for (int i = 0; i < atoms; ++i) model::addAtom("C", 6, i * 1.3, (i % 2) * 0.75, 0);
     form.jmolClick();
-    for (int i = 0; i < 100 && !fs::exists(record); ++i)
+    for (int i = 0; i < 2400 && !fs::exists(record); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string file = work.read("jmol.args");
     ASSERT_FALSE(file.empty());
     file.pop_back();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -236,6 +237,48 @@ TEST_F(ErmodSetupTest, SolventCountsOfSolutionAndSolvent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.solution) + " / " + c.solvent);
     EXPECT_EQ(solventCountsMatch(c.solution, c.solvent), c.match);
+  }
+}
+
+// The progress monitor beside ermod, as the run script starts it: an ermod that ended (and was
+// reaped) before the monitor was up has ended, not failed to run; one seen running is followed
+// to its end; the last lines ermod wrote to progress.tt are shown either way. The stand-in
+// ermod of the second case ends only once the monitor has reported it, so nothing depends
+// on which of the two is quicker.
+TEST_F(ErmodSetupTest, ProgressMonitorReportsEveryEnd) {
+  const std::string monitor = std::string(QV_PROGRAM_DIR) + "/FreeEnergy/progress_ermod.py";
+  const std::string seen = "grep -qs 'ermod runs in soln ' ../monitor.log";
+  struct Case {
+    const char* name;
+    std::string start;  // bash lines that start the stand-in and set ERMOD_PID
+    const char* expected;
+    const char* unexpected;
+  };
+  const Case cases[] = {
+      {"ended before the monitor",
+       "(echo step > progress.tt) &\nexport ERMOD_PID=$!\nwait $ERMOD_PID\n",
+       "[progress] ermod ended in soln after ", "ermod is not running"},
+      {"followed to its end",
+       "(for i in $(seq 1200); do " + seen + " && break; sleep 0.1; done\n" + seen +
+           " && echo step > progress.tt) &\nexport ERMOD_PID=$!\n",
+       "[progress] ermod runs in soln (process ", "ermod is not running"},
+      {"never started", "unset ERMOD_PID\necho step > progress.tt\n",
+       "[progress] ermod is not running in soln\n", "ended"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(work / "soln");
+    fs::remove(work / "monitor.log");
+    write("soln/run.sh", "cd \"$(dirname \"$0\")\"\n" + c.start + "python3 -u '" + monitor +
+                             "' > ../monitor.log 2>&1\n");
+    ASSERT_EQ(std::system(("bash '" + (work / "soln/run.sh").string() + "'").c_str()), 0);
+    const std::string log = slurp(work / "monitor.log");
+    EXPECT_NE(log.find(c.expected), std::string::npos) << log;
+    EXPECT_EQ(log.find(c.unexpected), std::string::npos) << log;
+    if (std::string(c.name) != "never started") {
+      EXPECT_NE(log.find("[progress] step\n"), std::string::npos) << log;
+      EXPECT_NE(log.find("[progress] ermod ended in soln after "), std::string::npos) << log;
+    }
   }
 }
 

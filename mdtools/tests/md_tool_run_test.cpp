@@ -61,7 +61,8 @@ TEST_F(ToolRunTest, CancelAndTimeOutEndTheToolAndItsChildren) {
     }
     const auto start = std::chrono::steady_clock::now();
     const ToolOutcome outcome = runTool(run);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Ended long before the tool would have.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(outcome.cancelled, c.cancel);
     EXPECT_EQ(outcome.timedOut, !c.cancel);
     EXPECT_FALSE(outcome.ended());

@@ -48,10 +48,7 @@ TEST_F(JobQueueTest, WritesTheFirstFreeQueueFileAndStartsTheJobManager) {
   SubmitJobToQueue(5, 2, "ignored text", "/work/benzene job.gjf.bat");
   EXPECT_EQ(TempDir::read(queueFile(2)), "5 2 \"山田 taro\" \"/work/benzene job.gjf.bat\"\r\n");
   EXPECT_EQ(TempDir::read(queueFile(1)), "taken");
-  for (int i = 0; i < 100 && !fs::exists(record); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(TempDir::read(record), std::string(kJobManagerStartWord) + "|");
+  EXPECT_EQ(TempDir::readOnce(record), std::string(kJobManagerStartWord) + "|");
   EXPECT_EQ(std::string(kJobManagerStartWord).size(), 11u);
   EXPECT_TRUE(m_messages.empty());
 }

@@ -31,11 +31,9 @@ class MessageCatcher {
   int m_id;
 };
 
-bool waitForFile(const std::string& path) {
-  for (int i = 0; i < 100 && !fs::exists(path); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  return fs::exists(path);
+// The line a program started without waiting writes, once it is whole.
+std::string lineWritten(const std::string& path) {
+  return TempDir::readOnce(path, [](const std::string& text) { return text.ends_with('\n'); });
 }
 
 double secondsSince(Clock::time_point start) {
@@ -75,17 +73,23 @@ TEST_F(ProcessRoutinesTest, ProgramsStartInTheFolderGivenAndLeaveOursAlone) {
   execAndWaitIn(dir.path().string(), "sh -c \"pwd > waited.txt\"", 0, 0);
   EXPECT_EQ(TempDir::read(dir.file("waited.txt")), dir.path().string() + "\n");
   execNoWaitIn(dir.path().string(), "", "sh -c \"pwd > started.txt\"", 0);
-  ASSERT_TRUE(waitForFile(dir.file("started.txt")));
-  EXPECT_EQ(TempDir::read(dir.file("started.txt")), dir.path().string() + "\n");
+  EXPECT_EQ(lineWritten(dir.file("started.txt")), dir.path().string() + "\n");
   EXPECT_EQ(fs::current_path(), here);
 }
 
 TEST_F(ProcessRoutinesTest, ExecAndWaitTimeoutTimesOutWithoutPumping) {
+  // The program ends only when the test lets it (or after two minutes): the wait can only have
+  // ended at the time-out.
+  TempDir dir;
+  const std::string go = dir.file("go");
   const auto start = Clock::now();
-  EXPECT_TRUE(ExecAndWaitTimeout("sleep 3", 0, 300));
-  EXPECT_LT(secondsSince(start), 2.0);
+  EXPECT_TRUE(ExecAndWaitTimeout("sh -c \"i=0; while [ ! -f '" + go +
+                                     "' ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done\"",
+                                 0, 300));
+  EXPECT_LT(secondsSince(start), 100.0);
+  dir.write("go", "");
   EXPECT_LE(m_ticks, 1);  // pending events once, no pumping during the wait
-  EXPECT_FALSE(ExecAndWaitTimeout("true", 0, 5000));
+  EXPECT_FALSE(ExecAndWaitTimeout("true", 0, 120000));
 }
 
 TEST_F(ProcessRoutinesTest, FailedStartsShowTheMessage) {
@@ -100,10 +104,15 @@ TEST_F(ProcessRoutinesTest, FailedStartsShowTheMessage) {
 TEST_F(ProcessRoutinesTest, ExecNoWaitStartsAndReturns) {
   TempDir dir;
   const std::string out = dir.file("started.txt");
-  ExecNoWait("JM", "sh -c \"sleep 1; echo ok > '" + out + "'\"", 0);
+  // The program writes only once the test has seen it return.
+  const std::string go = dir.file("go");
+  ExecNoWait("JM",
+             "sh -c \"i=0; while [ ! -f '" + go + "' ] && [ $i -lt 1200 ]; do sleep 0.1; "
+             "i=$((i+1)); done; echo ok > '" + out + "'\"",
+             0);
   EXPECT_FALSE(fs::exists(out));  // returned while the program still runs
-  ASSERT_TRUE(waitForFile(out));
-  EXPECT_EQ(TempDir::read(out), "ok\n");
+  dir.write("go", "");
+  EXPECT_EQ(lineWritten(out), "ok\n");
 }
 
 TEST(WinPathToCygwinTest, PathsBecomeOneBashWord) {
@@ -169,8 +178,7 @@ TEST(OpenInEditorTest, PassesTheFileAsOneArgument) {
   EditorPath = editor;
   OpenInEditor("/tmp/a file; with blanks.log");
   EditorPath = saved;
-  ASSERT_TRUE(waitForFile(record));
-  EXPECT_EQ(TempDir::read(record), "/tmp/a file; with blanks.log|");
+  EXPECT_EQ(TempDir::readOnce(record), "/tmp/a file; with blanks.log|");
 }
 
 }  // namespace

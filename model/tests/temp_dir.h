@@ -3,9 +3,12 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace model::testing {
 
@@ -34,6 +37,22 @@ class TempDir {
   static std::string read(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The text another process writes to the file, once `complete` holds for it (by default:
+  // once it is not empty). The wait ends as soon as it holds; its limit, two minutes, is for a
+  // failure only, so a loaded machine's slow start does not read as one.
+  static std::string readOnce(
+      const std::string& p,
+      const std::function<bool(const std::string&)>& complete = [](const std::string& text) {
+        return !text.empty();
+      }) {
+    std::string text;
+    for (int i = 0; i < 2400; ++i) {
+      text = read(p);
+      if (complete(text)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return text;
   }
 
  private:

@@ -323,7 +323,7 @@ TEST_F(BatchInterpreterTest, ReportsUnknownCommandsAndGoesOn) {
 TEST_F(BatchInterpreterTest, StartsProgramsWithoutWaiting) {
   // The started program waits for a file that the test makes after the batch has ended.
   dir.writeScript("wait.sh",
-                  "i=0; while [ ! -f go ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                  "i=0; while [ ! -f go ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
                   "echo > started\n");
   const auto result = run(crlf({"@echo off", "start \"title\" /b wait.sh"}));
   EXPECT_EQ(result.code, 0) << result.err;

@@ -93,10 +93,17 @@ TEST(ProcessTest, StopsWaitingAtTheTimeOutAndLeavesTheProgramRunning) {
   const auto marker = dir.path() / "done";
   platform::WaitOptions options;
   options.timeout = 300ms;
+  // The program goes on only once the test has looked (or after two minutes).
   const auto result = platform::startAndWait(
-      {"/bin/sh", {"-c", "sleep 2; echo > \"$0\"", marker.string()}}, options);
+      {"/bin/sh",
+       {"-c",
+        "i=0; while [ ! -f \"$0.go\" ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done;"
+        " echo > \"$0\"",
+        marker.string()}},
+      options);
   EXPECT_TRUE(result.timedOut);
   EXPECT_FALSE(std::filesystem::exists(marker));
+  dir.write("done.go", "");
   EXPECT_TRUE(dir.waitFor("done"));
 }
 
@@ -113,7 +120,7 @@ TEST(ProcessTest, StartsWithoutWaitingInTheGivenFolder) {
   TempFolder dir;
   ProcessSpec spec{"/bin/sh",
                    {"-c",
-                    "i=0; while [ ! -f go ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done;"
+                    "i=0; while [ ! -f go ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done;"
                     " pwd > where.txt"},
                    dir.path()};
   platform::startDetached(spec);
@@ -154,7 +161,7 @@ TEST(ProcessTest, EndsAProcessGroupAsAWhole) {
   EXPECT_FALSE(platform::pollExit(pid).has_value());
   EXPECT_TRUE(platform::signalProcessGroup(pid, SIGTERM));
   EXPECT_EQ(platform::waitForExit(pid), 128 + SIGTERM);
-  for (int i = 0; i < 100 && kill(child, 0) == 0; ++i) std::this_thread::sleep_for(50ms);
+  for (int i = 0; i < 2400 && kill(child, 0) == 0; ++i) std::this_thread::sleep_for(50ms);
   EXPECT_NE(kill(child, 0), 0);
   EXPECT_NE(dir.read("console.log").find("group job"), std::string::npos);
   EXPECT_FALSE(platform::signalProcessGroup(pid, SIGTERM));

@@ -45,9 +45,10 @@ class TempFolder {
     return text.str();
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(m_path / name); }
-  // Waits up to five seconds for a file that another process writes to appear, not empty.
+  // Waits for a file that another process writes to appear, not empty: up to two minutes, which
+  // only a failure uses up, so a loaded machine's slow start does not read as one.
   bool waitFor(const std::string& name) const {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 2400; ++i) {
       std::error_code ec;
       if (std::filesystem::file_size(m_path / name, ec) > 0 && !ec) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

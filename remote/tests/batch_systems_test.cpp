@@ -36,7 +36,7 @@ class BatchSystem : public testing::BatchBedTest<System> {
     c.login = {"127.0.0.1", bed().port, bed().user, "", bed().ppk, "", 0};
     c.parts = {"work", "g09", "h2o"};
     c.workDir = bed().work.string();
-    c.timeout = 15s;
+    c.timeout = 120s;
     return c;
   }
   MonitorInputs inputs(bool admin, const std::string& jobNo = {}) const {
@@ -108,7 +108,7 @@ TYPED_TEST(BatchSystem, ASubmittedJobIsListedCancelledAndGone) {
   ASSERT_EQ(submitted.lines.size(), 1u) << this->joined(submitted.lines);
   const std::string id = TypeParam::jobIdIn(submitted.lines[0]);
   ASSERT_TRUE(IsJobId(id)) << submitted.lines[0];
-  ASSERT_TRUE(testing::waitFor([&] { return TypeParam::listedHere(id); }, 10s));
+  ASSERT_TRUE(testing::waitFor([&] { return TypeParam::listedHere(id); }, 120s));
 
   const std::vector<std::string> listings = std::string(TypeParam::kKind) == "SGE"
                                                 ? std::vector<std::string>{"bjobs", "bjobsl"}
@@ -128,7 +128,7 @@ TYPED_TEST(BatchSystem, ASubmittedJobIsListedCancelledAndGone) {
 
   const CommandOutput cancelled = this->press("bkill", this->inputs(false, id));
   EXPECT_EQ(cancelled.error, "");
-  EXPECT_TRUE(testing::waitFor([&] { return !TypeParam::listedHere(id); }, 15s));
+  EXPECT_TRUE(testing::waitFor([&] { return !TypeParam::listedHere(id); }, 120s));
   EXPECT_EQ(this->joined(this->press("bjobs", this->inputs(true)).lines).find(id),
             std::string::npos);
 }

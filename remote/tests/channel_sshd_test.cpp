@@ -49,7 +49,7 @@ class ChannelSshd : public testing::SharedBed<::testing::Test> {
                "",          0};
     c.parts = {"work", "g09", "h2o"};
     c.workDir = bed().work.string();
-    c.timeout = 10s;
+    c.timeout = 120s;
     return c;
   }
 
@@ -117,7 +117,8 @@ TEST_F(ChannelSshd, OutputNoOutputAndTimeOut) {
   slow.timeout = 3s;
   const auto begin = std::chrono::steady_clock::now();
   const CommandOutput out = RunRemoteCommand(ch, slow, "sleep 30", 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, 8s);
+  // Ended at the time-out, well before the command would have.
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 25s);
   EXPECT_EQ(out.lines, std::vector<std::string>{"!!! time out !!!"});
   // The tool was ended: no child of ours is left.
   EXPECT_TRUE(testing::childrenOf(::getpid()).empty());
@@ -255,7 +256,7 @@ TEST_F(ChannelSshd, ATunnelCarriesTheToolsToTheTarget) {
   tunnel.program = "plink";
   tunnel.args = TunnelArguments(through.login, bed().fingerprint, through.login.tunnelPort);
   const int pid = StartTool(tunnel);
-  ASSERT_TRUE(testing::waitFor([&] { return testing::listening(through.login.tunnelPort); }, 5s));
+  ASSERT_TRUE(testing::waitFor([&] { return testing::listening(through.login.tunnelPort); }, 120s));
   RemoteChannel ch = channel();
   const CommandOutput out = RunRemoteCommand(ch, through, "echo through the tunnel", 1);
   StopTool(pid);

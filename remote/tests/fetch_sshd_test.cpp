@@ -46,7 +46,7 @@ class FetchSshd : public testing::SharedBed<::testing::Test> {
     c.login = {"127.0.0.1", bed().port, bed().user, "", bed().ppk, "", 0};
     c.parts = {"work", "g09", "water"};
     c.workDir = local.path().string();
-    c.timeout = 10s;
+    c.timeout = 120s;
     return c;
   }
   // The fetch as the dialog runs it; returns the channel's failure, if any.

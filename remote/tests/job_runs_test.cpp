@@ -81,7 +81,7 @@ class JobRun : public testing::BatchBedTest<System, true> {
     c.login = {"127.0.0.1", bed().port, bed().user, bed().password, "", "", 0};
     c.parts = parts;
     c.workDir = folder.string();
-    c.timeout = 30s;
+    c.timeout = 120s;
     return c;
   }
   std::filesystem::path remoteFolder(const std::vector<std::string>& parts) const {

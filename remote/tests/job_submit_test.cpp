@@ -262,7 +262,7 @@ TEST(JobSubmitTest, TheConsoleRunsPlinkWithTheHostKeyAndThePasswordFile) {
   const fs::path bin = scratch.path / "bin";
   std::ofstream(bin / "plink") << "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > args.got\n"
                                   "while [ $# -gt 1 ]; do [ \"$1\" = -pwfile ] && cat \"$2\" > "
-                                  "pw.got; shift; done\ncat > stdin.got\n";
+                                  "pw.got; shift; done\ncat > stdin.part\nmv stdin.part stdin.got\n";
   std::ofstream(bin / "terminal") << "#!/bin/sh\n[ \"$1\" = -T ] && shift 2\n[ \"$1\" = -e ] && "
                                      "shift\nexec \"$@\" < /dev/null 3<&- 4<&- 5<&-\n";
   for (const char* tool : {"plink", "terminal"}) fs::permissions(bin / tool, fs::perms(0755));
@@ -271,10 +271,13 @@ TEST(JobSubmitTest, TheConsoleRunsPlinkWithTheHostKeyAndThePasswordFile) {
   platform::startDetached(
       {"/bin/sh", args, scratch.path, {{"PATH", bin.string() + ":" + std::getenv("PATH")}}},
       platform::Console::Shown, "RunGauss");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(scratch.path / "stdin.got") && std::chrono::steady_clock::now() < until)
+  // Until plink has taken its input and the console has removed the password file and its
+  // folder after it: up to two minutes, which only a failure uses up.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while ((!fs::exists(scratch.path / "stdin.got") || fs::exists(password) ||
+          fs::exists(folder)) &&
+         std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   platform::setTerminalProgram("");
   auto read = [&](const char* name) {
     std::ifstream in(scratch.path / name);

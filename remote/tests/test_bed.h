@@ -245,7 +245,7 @@ class TestBed {
                                                 (scratch / "sshd.log").string()});
     ASSERT_EQ(started.exitCode, 0) << started.err << readText(scratch / "sshd.log");
     ASSERT_TRUE(
-        waitFor([this] { return pidFromFile(scratch / "sshd.pid") > 0 && listening(port); }, 5s))
+        waitFor([this] { return pidFromFile(scratch / "sshd.pid") > 0 && listening(port); }, 120s))
         << readText(scratch / "sshd.log");
     sshdPid = pidFromFile(scratch / "sshd.pid");
     // PuTTY keeps its random seed in the home folder: that of the scratch folder.

@@ -62,7 +62,7 @@ class JobManagerQueueTest : public fileio::testing::FileioTest {
         platform::resolveProcess(
             {m_dir.file("dowmark"), {model::kJobManagerStartWord}, m_dir.path()}),
         {}, false);
-    for (int i = 0; i < 600 && platform::fileWriteTime(listFile) == old; ++i)
+    for (int i = 0; i < 2400 && platform::fileWriteTime(listFile) == old; ++i)
       std::this_thread::sleep_for(50ms);
     EXPECT_NE(platform::fileWriteTime(listFile), old) << "the job manager did not start";
     return listFile;

@@ -147,10 +147,10 @@ TEST_F(QEQueuePeerTest, TheJobManagerRunsTheQueuedBatch) {
   EXPECT_EQ(TQE::Start(pwin), std::nullopt) << "no Save As for a saved .pwin";
   const std::string schema = m_dir.file("jobs/si_qe_data/xj.save/data-file-schema.xml");
   const std::string out = m_dir.file("jobs/si.pwout");
-  for (int i = 0; i < 1200 && !fs::exists(schema); ++i) std::this_thread::sleep_for(50ms);
+  for (int i = 0; i < 2400 && !fs::exists(schema); ++i) std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(fs::exists(schema)) << model::testing::TempDir::read(listFile.string());
   for (int i = 0;
-       i < 200 && model::testing::TempDir::read(out).find("JOB DONE.") == std::string::npos; ++i)
+       i < 2400 && model::testing::TempDir::read(out).find("JOB DONE.") == std::string::npos; ++i)
     std::this_thread::sleep_for(50ms);
   EXPECT_NE(model::testing::TempDir::read(out).find("JOB DONE."), std::string::npos);
   // The job holds the two cores its processes use.

@@ -24,10 +24,13 @@ def ermod_pid():
 def main():
     pid = ermod_pid()
     folder = os.path.basename(os.getcwd())
-    if pid is None or not rsutil.process_alive(pid):
+    if pid is None:
         print("[progress] ermod is not running in %s" % folder, flush=True)
         return 0
-    print("[progress] ermod runs in %s (process %d)" % (folder, pid), flush=True)
+    # A short run may be over before this script is up: the process its shell started has
+    # then ended (and may be reaped already), which is an end like any other.
+    if rsutil.process_alive(pid):
+        print("[progress] ermod runs in %s (process %d)" % (folder, pid), flush=True)
     state = {"offset": 0}
 
     def tick(elapsed, report):
@@ -40,6 +43,8 @@ def main():
                 rsutil.count_files("engsln.") + rsutil.count_files("engref.")), flush=True)
 
     elapsed = rsutil.wait_while(lambda: rsutil.process_alive(pid), tick)
+    # What ermod wrote after the last look.
+    tick(elapsed, False)
     print("[progress] ermod ended in %s after %s" % (folder, rsutil.elapsed_text(elapsed)),
           flush=True)
     return 0

@@ -40,9 +40,15 @@ inline fs::path makeErmodStandIns(const fs::path& cyg, const std::string& slvfeT
       "printf '&ermod_param\\nslttype = 1,\\nboxshp = 1,\\nestype = 2,\\nljformat = 1,\\n"
       "engdiv = 99,\\n/\\n' | head -n $lines > parameters_er\n"
       "printf '5000 1\\n3\\n1\\n' > MDinfo\n";
+  // ermod runs until the progress monitor started beside it has said so in the run's log
+  // (../ermod.log), so the log does not depend on which of the two is quicker; after two
+  // minutes without that line it fails, saying why.
+  const std::string seen = "grep -qs \"ermod runs in $(basename \"$PWD\") \" ../ermod.log";
   const std::string ermodTool =
       "#!/bin/bash\necho \"ermod $(basename \"$PWD\") OMP=$OMP_NUM_THREADS $*\" >> "
-      "\"$DIR_ERMOD/calls.log\"\nsleep 1\n[ -f \"$DIR_ERMOD/fail_ermod\" ] && exit 3\n"
+      "\"$DIR_ERMOD/calls.log\"\nfor i in $(seq 1200); do " + seen + " && break; sleep 0.1; "
+      "done\n" + seen + " || { echo \"ermod: the progress monitor never reported this run\"; "
+      "exit 4; }\n[ -f \"$DIR_ERMOD/fail_ermod\" ] && exit 3\n"
       "if [ \"$(basename \"$PWD\")\" = soln ]; then echo 1 > engsln.01; echo 1 > flcuv.tt\n"
       "else echo 1 > engref.01; echo done > progress.tt; fi\n";
   for (const char* engine : {"gromacs", "LAMMPS"}) {

@@ -123,7 +123,15 @@ TEST_F(ErmodStartTest, LocalRunFromSelectionToResult) {
   EXPECT_NE(calls.find("ermod soln OMP=2"), std::string::npos) << calls;
   EXPECT_NE(calls.find("ermod refs OMP=2"), std::string::npos) << calls;
   const std::string log = slurp((dest / "ermod.log").string());
-  EXPECT_NE(log.find("[progress] ermod ended in soln"), std::string::npos) << log;
+  for (const char* folder : {"soln", "refs"}) {
+    EXPECT_NE(log.find("[progress] ermod runs in " + std::string(folder) + " (process "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[progress] ermod ended in " + std::string(folder)), std::string::npos)
+        << log;
+  }
+  // refs' progress.tt is written as ermod ends: the monitor still shows it.
+  EXPECT_NE(log.find("[progress] done\n"), std::string::npos) << log;
   EXPECT_NE(log.find("***          ERmod END              ***"), std::string::npos) << log;
   EXPECT_TRUE(fs::exists(dest / "soln/flcuv.tt"));
 

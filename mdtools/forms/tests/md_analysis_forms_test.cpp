@@ -342,7 +342,8 @@ TEST_F(AnalysisFormsTest, TheWaitIsBusyAndCancelEndsTheTool) {
   };
   const auto start = std::chrono::steady_clock::now();
   const ToolOutcome outcome = runPumped(sleeper, *form.ButtonCancel);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Ended long before the tool would have.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_TRUE(refused) << "Draw ran while the tool ran";
   EXPECT_FALSE(form.ButtonCancel->Visible());

@@ -32,8 +32,9 @@ class WaterRun {
                   bool preload = false) const {
     std::vector<std::string> words = {"GMX_MAXBACKUP=-1", "OMP_NUM_THREADS=1"};
     if (preload && !m_shim.empty()) words.push_back("LD_PRELOAD=" + m_shim);
-    words.insert(words.end(), {"gmx", "-quiet"});
-    words.insert(words.end(), args.begin(), args.end());
+    // At the test's priority: the tools lower their own to 19, and stall on a loaded machine.
+    words.insert(words.end(), {"gmx", "-quiet", args.front(), "-nice", "0"});
+    words.insert(words.end(), args.begin() + 1, args.end());
     const platform::CapturedRun r = platform::runCaptured("/usr/bin/env", words, input, m_dir);
     return r.exitCode == 0 ? std::string() : args.front() + " failed:\n" + r.out + r.err;
   }

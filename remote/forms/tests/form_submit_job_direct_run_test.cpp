@@ -35,7 +35,7 @@ TEST_F(FormDirectRunSshd, TheConsoleLogsInWithThePasswordAndRunsInTheJobFolder) 
   const fs::path log = bed().home / "work" / "g09" / "water" / "water.log";
   EXPECT_TRUE(
       testing::waitFor([&] { return testing::readText(log).find("lines") != std::string::npos; },
-                       std::chrono::seconds(30)))
+                       std::chrono::seconds(120)))
       << form->MemoTerminal->Text();
   platform::setTerminalProgram("");
   EXPECT_EQ(testing::readText(log), "read 7 lines\n");

@@ -148,7 +148,7 @@ TEST_F(IRFormTest, VectorAndAnimationWriteScenesAndStartTheViewer) {
     const std::string args = work.exists("sentrel.args") ? work.read("sentrel.args") : "";
     return std::count(args.begin(), args.end(), '\n');
   };
-  for (int i = 0; i < 200 && started() < 10; ++i)
+  for (int i = 0; i < 6000 && started() < 10; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(started(), 10);
   EXPECT_EQ(work.read("sentrel.args").substr(0, work.file("quorva_temp.gld").size() + 1),

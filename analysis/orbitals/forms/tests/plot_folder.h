@@ -39,12 +39,13 @@ inline void standIn(const ui::testing::Folder& program, const std::string& name,
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-// The stand-in's log `name` in `folder` once it reads `expected`, or as it is after 10 s.
+// The stand-in's log `name` in `folder` once it reads `expected`, or as it is after two minutes
+// (which only a failure waits out).
 // The stand-in starts detached and creates the file before it writes the line, so the wait
 // is for the text, not for the file.
 inline std::string standInLog(const ui::testing::Folder& folder, const std::string& name,
                               const std::string& expected) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     if (folder.exists(name) && folder.read(name) == expected) return expected;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

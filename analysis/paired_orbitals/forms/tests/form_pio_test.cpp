@@ -117,10 +117,20 @@ class PioDialogTest : public ui::testing::FormFixture {
     fs::permissions(path, fs::perms::owner_all);
     return path;
   }
-  static bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 400 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // The batch's last lines (renames, banners) finish meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Until the engine's files are there and the batch that ran it has ended (its last lines
+  // rename and copy): up to two minutes, which only a failure uses up.
+  bool waitFor(const std::function<bool()>& done) const {
+    const std::string batch = work.file("pio_com.bat");
+    const auto batchRuns = [&batch] {
+      for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string args{std::istreambuf_iterator<char>(in), {}};
+        if (args.find(batch) != std::string::npos) return true;
+      }
+      return false;
+    };
+    for (int i = 0; i < 2400 && (!done() || batchRuns()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return done();
   }
   std::string text(const std::string& name) const { return work.read(name); }
@@ -297,14 +307,17 @@ TEST_F(PioDialogTest, MessagesOfTheStepsAndTheBusyGuard) {
   ASSERT_TRUE(form.Gen->userClick());
   EXPECT_NE(dialogs.asked().back().message.text.find("g 03"), std::string::npos);
   EXPECT_FALSE(work.exists("pio_com.bat"));
-  // While a waited batch runs (an extractor that takes a second) the action buttons are off
-  // and a click is refused; afterwards they are back.
+  // While a waited batch runs (an extractor that ends only once the test has looked) the action
+  // buttons are off and a click is refused; afterwards they are back.
   model::AppPath = work.path().string() + "/";
-  standIn("hestrani", "sleep 1\n");
+  const std::string go = work.file("go");
+  standIn("hestrani", "i=0; while [ ! -f '" + go + "' ] && [ $i -lt 1200 ]; do sleep 0.1; "
+                      "i=$((i+1)); done\n");
   std::vector<bool> duringWait;
   app->loop().post([&] {
     duringWait = {ui::app().busy(), form.PIO->Enabled(), form.GenP->Enabled(), form.MO->Enabled(),
                   form.GenP->userClick()};
+    work.write("go", "");
   });
   ASSERT_TRUE(form.ISPC->userSetText("1"));
   ASSERT_TRUE(form.GenP->userClick());

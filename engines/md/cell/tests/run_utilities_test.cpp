@@ -85,7 +85,7 @@ TEST_F(RunUtilitiesTest, LogsOpenInTheEditorAsNotepadWantsThem) {
     std::filesystem::remove(record);
     model::EditorPath = c.editor;
     OpenLogInEditor(c.file);
-    for (int k = 0; k < 100 && !std::filesystem::exists(record); ++k)
+    for (int k = 0; k < 2400 && !std::filesystem::exists(record); ++k)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(model::testing::TempDir::read(record), c.opened);
   }

@@ -19,13 +19,17 @@ namespace gromacs::testing {
 class GromacsPeerTest : public md::testing::CellTest {
  protected:
   // Runs a GROMACS program in the test's folder; a failure fails the test with its output.
+  // One OpenMP thread, at the test's priority: the tools otherwise spin a thread for every core
+  // and lower their own priority to 19, which on a loaded machine turns seconds into a stall.
   platform::CapturedRun gmx(const std::string& program, std::vector<std::string> args,
                             const std::string& input = {}, bool preload = false) {
-    std::vector<std::string> words = {"GMX_MAXBACKUP=-1"};
+    std::vector<std::string> words = {"GMX_MAXBACKUP=-1", "OMP_NUM_THREADS=1"};
     if (preload && !shim().empty()) words.push_back("LD_PRELOAD=" + shim());
     words.push_back(program);
     words.push_back("-quiet");
-    words.insert(words.end(), args.begin(), args.end());
+    words.push_back(args.front());
+    words.insert(words.end(), {"-nice", "0"});
+    words.insert(words.end(), args.begin() + 1, args.end());
     platform::CapturedRun run = platform::runCaptured("/usr/bin/env", words, input, m_dir.path());
     EXPECT_EQ(run.exitCode, 0) << program << " " << args.front() << "\n" << run.out << run.err;
     return run;

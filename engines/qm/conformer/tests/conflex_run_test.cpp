@@ -26,7 +26,8 @@ class ConflexRunTest : public testing::VorluneTest {
     fs::create_directories(m_dir.path() / "conflex/bin");
     m_engine =
         m_dir.write("conflex/bin/flex7b3_win_x64.exe",
-                    "#!/bin/sh\necho \"$* | $(pwd)\" > \"" + m_dir.file("engine.txt") + "\"\n");
+                    "#!/bin/sh\necho \"$* | $(pwd)\" > \"" + m_dir.file("engine.part") + "\"\nmv \"" +
+                        m_dir.file("engine.part") + "\" \"" + m_dir.file("engine.txt") + "\"\n");
     fs::permissions(m_engine, fs::perms::owner_all);
     model::ConflexPath = m_dir.write("conflex/CONFLEX.exe", "");
     run.saveChangedMolecule = [this](const std::string&) {
@@ -40,7 +41,7 @@ class ConflexRunTest : public testing::VorluneTest {
   }
   // The stand-in's note, waited for (a direct start does not wait).
   std::string engineNote() const {
-    for (int i = 0; i < 100 && !fs::exists(m_dir.file("engine.txt")); ++i)
+    for (int i = 0; i < 2400 && !fs::exists(m_dir.file("engine.txt")); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return m_dir.read(m_dir.file("engine.txt"));
   }

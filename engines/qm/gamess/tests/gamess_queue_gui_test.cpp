@@ -42,7 +42,7 @@ TEST_F(GamessQueueTest, TheJobManagerRunsTheQueuedGamessBatch) {
   ASSERT_EQ(StartGamess(m_dir.file("jobs/w.inp"), exe, host, {}), RunOutcome::Queued);
   const std::string punch = m_dir.file("jobs/w.pun");
   bool done = false;
-  for (int i = 0; i < 1200 && !done; ++i) {
+  for (int i = 0; i < 2400 && !done; ++i) {
     std::this_thread::sleep_for(50ms);
     done = fs::exists(punch) && TempDir::read(punch).find("$VEC queued") != std::string::npos;
   }

@@ -314,7 +314,7 @@ class GamessRunTest : public fileio::testing::FileioTest {
   }
   // Waits for a file to hold the text (the batch runs on its own).
   static bool waitFor(const std::string& path, const std::string& text) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 4800; ++i) {
       if (std::filesystem::exists(path) && TempDir::read(path).find(text) != std::string::npos)
         return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));

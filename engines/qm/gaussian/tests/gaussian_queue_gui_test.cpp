@@ -46,7 +46,7 @@ TEST_F(GaussianQueueTest, TheJobManagerRunsTheQueuedBatch) {
   host.runWithJM = true;
   ASSERT_EQ(StartGaussian(m_dir.file("jobs/w.gjf"), host, {}), RunOutcome::Queued);
   const fs::path ran = m_dir.path() / "jobs" / "w.gjf_temp" / "ran.txt";
-  for (int i = 0; i < 1200 && !fs::exists(ran); ++i) std::this_thread::sleep_for(50ms);
+  for (int i = 0; i < 2400 && !fs::exists(ran); ++i) std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(fs::exists(ran)) << TempDir::read(listFile.string());
   // The queue line carries the input's processor count.
   EXPECT_NE(TempDir::read(listFile.string()).find(" 5 2 "), std::string::npos);

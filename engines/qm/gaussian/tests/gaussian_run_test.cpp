@@ -162,7 +162,7 @@ class GaussianRunTest : public fileio::testing::FileioTest {
     FileioTest::TearDown();
   }
   static bool waitFor(const std::filesystem::path& p) {
-    for (int i = 0; i < 200 && !std::filesystem::exists(p); ++i)
+    for (int i = 0; i < 2400 && !std::filesystem::exists(p); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return std::filesystem::exists(p);
   }
@@ -181,7 +181,7 @@ TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
   ASSERT_TRUE(waitFor(m_dir.path() / "w.gjf_temp" / "args.txt")) << m_messages.size();
   // The program ran inside the work folder with the input and the log one level up.
   std::string args;
-  for (int i = 0; i < 100 && args.find('\n', args.find('\n') + 1) == std::string::npos; ++i) {
+  for (int i = 0; i < 6000 && args.find('\n', args.find('\n') + 1) == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     args = TempDir::read(m_dir.file("w.gjf_temp/args.txt"));
   }

@@ -38,7 +38,7 @@ TEST_F(MopacQueueTest, TheJobManagerRunsTheQueuedMopacBatch) {
   // The listing is copied back at the batch's end: wait until it is whole.
   const std::string listing = m_dir.file("jobs/w.out");
   bool done = false;
-  for (int i = 0; i < 1200 && !done; ++i) {
+  for (int i = 0; i < 2400 && !done; ++i) {
     std::this_thread::sleep_for(50ms);
     done =
         fs::exists(listing) && TempDir::read(listing).find("== MOPAC DONE ==") != std::string::npos;

@@ -44,13 +44,18 @@ TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
   ASSERT_EQ(StartNWChem(input, host, {}), RunOutcome::Queued);
   // The vectors are moved back at the batch's end: wait for them.
   const std::string vectors = m_dir.file("jobs/w.movecs");
-  for (int i = 0; i < 1200 && !fs::exists(vectors); ++i) std::this_thread::sleep_for(50ms);
+  for (int i = 0; i < 2400 && !fs::exists(vectors); ++i) std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(fs::exists(vectors)) << TempDir::read(listFile.string());
-  std::this_thread::sleep_for(200ms);
   // NWChem takes one core in the queue line.
   EXPECT_NE(TempDir::read(listFile.string()).find(" 5 1 "), std::string::npos)
       << TempDir::read(listFile.string());
-  const NWChemOutput out = readNWChemOutput(m_dir.file("jobs/w.out"));
+  // The batch's last lines copy the listing back: wait until it reads whole.
+  NWChemOutput out;
+  for (int i = 0; i < 2400; ++i) {
+    out = readNWChemOutput(m_dir.file("jobs/w.out"));
+    if (out.dipoleRead && out.atoms.size() == 3u) break;
+    std::this_thread::sleep_for(50ms);
+  }
   EXPECT_EQ(out.atoms.size(), 3u);
   EXPECT_TRUE(out.dipoleRead);
   model::NWChemPath.clear();

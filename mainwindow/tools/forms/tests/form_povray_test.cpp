@@ -42,7 +42,8 @@ TEST_F(FormPovRayTest, RenderWritesTheSceneAndStartsPovRayOnIt) {
   model::PovRayPath = work.write("bin/povray",
                                  "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; "
                                  "done; } > '" +
-                                     record + "'\n");
+                                     record + ".part' && mv '" + record + ".part' '" + record +
+                                     "'\n");
   fs::permissions(model::PovRayPath, fs::perms::owner_all);
   auto& form = app->CreateForm<TFormPOVRay>();
   PovViewInputs view;
@@ -58,9 +59,8 @@ TEST_F(FormPovRayTest, RenderWritesTheSceneAndStartsPovRayOnIt) {
   EXPECT_TRUE(form.CheckBoxAA->userClick());
   EXPECT_TRUE(form.Button1->userClick());
   EXPECT_TRUE(work.exists("raytracing.pov"));
-  for (int i = 0; i < 100 && !fs::exists(record); ++i)
+  for (int i = 0; i < 2400 && !fs::exists(record); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(work.read("povray.args"), work.path().string() + "\n+Iraytracing.pov\n+W0\n+H480\n");
   // Changes not rendered are dropped at the next showing; rendered ones are kept.
   form.Close();
