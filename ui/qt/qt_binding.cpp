@@ -528,7 +528,8 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   // A page's place is the tab widget's to give.
   if (is(Property::Bounds) && !dynamic_cast<TabSheet*>(&control))
     widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
-  if (is(Property::Visible)) {
+  // A page's tab follows TabVisible (an option) as well as Visible.
+  if (is(Property::Visible) || (is(Property::Options) && dynamic_cast<TabSheet*>(&control))) {
     if (auto* page = dynamic_cast<TabSheet*>(&control)) {
       if (auto* tabs = qobject_cast<QTabWidget*>(containerFor(*page)))
         // A hidden page hides its tab; the tab widget keeps the page's widget.
@@ -787,8 +788,12 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
       tabs->setTabText(i, q(pages->Pages(i).Caption()));
     tabs->setCurrentIndex(pages->ActivePageIndex());
   } else if (auto* page = dynamic_cast<TabSheet*>(&control)) {
-    if (auto* tabs = qobject_cast<QTabWidget*>(containerFor(*page)))
+    if (auto* tabs = qobject_cast<QTabWidget*>(containerFor(*page))) {
       tabs->setTabText(page->PageIndex(), q(page->Caption()));
+      // The page control was built before its pages: the active one comes up once it exists.
+      if (page->pageControl() && page->pageControl()->ActivePage() == page)
+        tabs->setCurrentIndex(page->PageIndex());
+    }
   } else if (auto* status = dynamic_cast<StatusBar*>(&control)) {
     auto* bar = qobject_cast<QStatusBar*>(widget);
     bar->setSizeGripEnabled(false);

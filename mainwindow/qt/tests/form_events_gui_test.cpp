@@ -80,16 +80,6 @@ struct Case {
   bool unseen = false;
 };
 
-// Handlers real input does not reach yet, each with the reason; the test fails when one of them
-// starts to work, so that it leaves this list.
-const std::set<std::string> kKnownGaps = {
-    // A frame's OnExit needs the focus to leave a control inside it; the form tells only the
-    // control itself.
-    "FormCrystalBuilder.FrameCrystalWizard.OnExit",
-    // The attribute grid's tab does not come up when its page is made active from code.
-    "FormQEKeywords.StringGridAttributes.OnSetEditText",
-};
-
 // Replaces a handler that is set by a counter, so that the form's own logic (dialogs, files,
 // engines) stays out of a test of the delivery alone. Handlers no input can fire (OnShow,
 // OnTimer, …) are silenced the same way, without a case.
@@ -229,6 +219,18 @@ void reveal(ui::Control& control) {
   }
 }
 
+// A control's widget under `root` that takes the focus, outside `besides` when given.
+QWidget* focusableControl(QWidget* root, QWidget* besides) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->property("qvControlObject").isValid() || !w->isVisible() || !w->isEnabled() ||
+        !(w->focusPolicy() & Qt::TabFocus))
+      continue;
+    if (besides && (w == besides || besides->isAncestorOf(w))) continue;
+    return w;
+  }
+  return nullptr;
+}
+
 void focus(QWidget* widget) {
   QApplication::setActiveWindow(widget->window());
   widget->setFocus(Qt::OtherFocusReason);
@@ -357,6 +359,15 @@ class Driver {
       QTest::mouseClick(target, Qt::LeftButton, {}, p);
       return true;
     }
+    if (e == "OnExit" && widget->focusPolicy() == Qt::NoFocus) {
+      // A container: the focus goes into a control inside it and then to one outside.
+      QWidget* inside = focusableControl(widget, nullptr);
+      QWidget* outside = focusableControl(window, widget);
+      if (!inside || !outside) return false;
+      focus(inside);
+      focus(outside);
+      return true;
+    }
     if (e == "OnExit") {
       QTest::mouseClick(target, Qt::LeftButton, {}, p);
       QTest::keyClick(widget, Qt::Key_Tab);
@@ -476,7 +487,7 @@ class Driver {
     return false;
   }
 
-  // Starts the cell's editor from the keyboard, types into it and ends the edit.
+  // Starts the cell's editor from the keyboard, types into it and ends the edit with Tab.
   static bool editCell(QTableWidget* table, QTableWidgetItem* cell) {
     if (!cell) return false;
     focus(table);
@@ -485,7 +496,7 @@ class Driver {
     QWidget* editor = QApplication::focusWidget();
     if (!editor || editor == table) return false;
     QTest::keyClicks(editor, "1");
-    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_Tab);
     return true;
   }
 
@@ -535,10 +546,7 @@ TEST(FormEventsGui, EveryHandlerOfEveryFormIsReachedByRealInput) {
       if (!app.Terminated()) driver.prepare(c);
       const int before = *c.ran;
       const bool sent = !app.Terminated() && driver.send(c);
-      const bool reached = sent && *c.ran - before == 1;
-      if (kKnownGaps.count(c.where)) {
-        EXPECT_FALSE(reached) << c.where << " is reached now: take it off the known gaps";
-      } else if (!c.unseen) {
+      if (!c.unseen) {
         EXPECT_TRUE(sent) << c.where << ": no real input reaches this handler";
         if (sent) EXPECT_EQ(*c.ran - before, 1) << c.where;
       }
