@@ -28,6 +28,7 @@
 #include "model/recent_files.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
+#include "model/store_editing.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
@@ -76,6 +77,14 @@ void loadDefaultMolecule() {
        {std::array{d, d, d}, std::array{-d, -d, d}, std::array{-d, d, -d}, std::array{d, -d, -d}})
     model::addAtom("H", 1, corner[0], corner[1], corner[2]);
   model::MakeBonds(0, 1);
+  // Nothing of the molecule before stays: no title, no residues or atom names, no Z-matrix
+  // text of an engine's input, and internal coordinates of methane itself.
+  s.MolTitle.clear();
+  s.MolCharge = 0;
+  s.PdbMode = false;
+  s.ZmatTextValueCount = 0;
+  for (int i = 1; i <= s.AtomCount; ++i) s.AtomZmatTail[i].clear();
+  model::RegenerateZmatrix();
   s.MoleculeChanged = 0;
 }
 
