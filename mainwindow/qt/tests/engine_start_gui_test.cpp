@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -221,6 +222,64 @@ TEST_F(EngineStartGui, MopacStartRunsAnOpenedSdFile) {
   // The archive's four atoms, and the dipole arrow's two behind them.
   const model::MoleculeStore& s = model::Store();
   EXPECT_EQ(s.AtomCount - (s.dipoleArrowAppended ? 2 : 0), 4);
+}
+
+// The other engines' Start items on the opened molecule: each comes to its keyword dialog,
+// whose OK writes the engine's input beside the SD file, with no changed-molecule question.
+struct StartRow {
+  const char* engine;
+  std::string* programPath;
+  const char* program;  // installed here, or empty for a stand-in that does nothing
+  const char* menu;
+  const char* item;
+  const char* dialog;  // the keyword dialog's caption
+  const char* inputExtension;
+};
+
+// Runs NWChem on the input in a folder of its own; the listing, or empty when it failed.
+std::string runNwchem(const fs::path& input, const fs::path& folder) {
+  fs::create_directories(folder);
+  fs::copy_file(input, folder / "job.nw", fs::copy_options::overwrite_existing);
+  // The names are ours, made under the temporary folder: nothing in them needs quoting.
+  const std::string command = "cd '" + folder.string() +
+                              "' && OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
+                              "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 nwchem job.nw > job.out 2> job.err";
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream in(folder / "job.out");
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
+  const fs::path standIn = root / "engine.sh";
+  std::ofstream(standIn) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(standIn, fs::perms::owner_all);
+  const StartRow rows[] = {
+      {"Gaussian", &model::GaussianPath, "", "MenuQM1", "gaussRun", "Gaussian Setup", "gjf"},
+      {"GAMESS", &model::GamessPath1, "", "MenuQM1", "gamessRun1", "GAMESS Setup", "inp"},
+      {"NWChem", &model::NWChemPath, "/usr/bin/nwchem", "MenuQM2", "NWChemRun", "NwChem Setup",
+       "nw"},
+      {"CNDO/S", &model::MosfPath, "", "MenuQM2", "CNDOS", "CNDO/S Setup", "cnd"},
+  };
+  for (const StartRow& row : rows) {
+    SCOPED_TRACE(row.engine);
+    *row.programPath = *row.program && fs::exists(row.program) ? row.program : standIn.string();
+    main->UpdateStartMenuItems();
+    openSdf();
+    std::string caption;
+    runItem(row.menu, row.item, [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      caption = dialog->Caption();
+      EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+    });
+    EXPECT_EQ(caption, row.dialog);
+    expectNoChangedQuestion();
+    const fs::path input = root / "work" / (std::string("formaldehyde.") + row.inputExtension);
+    EXPECT_TRUE(fs::exists(input));
+    // The engine installed here reads what was written.
+    if (std::string(row.engine) == "NWChem" && fs::exists(row.program))
+      EXPECT_NE(runNwchem(input, root / "nwchem").find("Total SCF energy"), std::string::npos);
+    *row.programPath = "";
+  }
 }
 
 }  // namespace
