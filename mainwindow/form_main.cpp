@@ -25,6 +25,7 @@
 #include "mainwindow/conformer_menu.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/file_commands.h"
+#include "mainwindow/help_menu.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/view/view_hooks.h"
 #include "model/debug_log.h"
@@ -287,6 +288,7 @@ void TFormMain::buildMenu() {
     }
     runGuarded([&page] { platform::shellOpen(page); });
   };
+  addHelpMenuHandlers(handlers);
   handlers["impQEAnimation"] = [this] { impQEAnimationClick(); };
   handlers["impQEAnimationMD"] = [this] { impQEAnimationMDClick(); };
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
