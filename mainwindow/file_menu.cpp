@@ -105,7 +105,13 @@ class WithoutDipoleArrow {
 // A file the user opened becomes current and goes to the top of the recent files once it was
 // read.
 bool readAndRemember(ui::Panel& view, const std::string& path) {
+  const std::string keywordsBefore = qm::KeywordText;
   if (!readShowingProgress(view, path)) return false;
+  // A crystal brings no engine head, and the molecule's keywords before are not for it.
+  if (fileio::HasFormatExtension("cif", path) && qm::KeywordText == keywordsBefore) {
+    qm::KeywordText.clear();
+    qm::TailText.clear();
+  }
   model::AddRecentFile(path);
   return true;
 }

@@ -291,4 +291,114 @@ TEST(MainWindowGui, CancelStopsALongReadAndKeepsTheMolecule) {
   fs::remove_all(root);
 }
 
+// What a new user meets in the File menu and the group panel, through the window: the group
+// combo starts on -CH3, a recent file reopened moves to the top once, File > New shows
+// methane alone (no title, residues or old Z-matrix), and Save As proposes the opened file's
+// format.
+TEST(MainWindowGui, RecentFilesNewAndSaveAsAsANewUserMeetsThem) {
+  qtApp();
+  registry::installRegistry();
+  const fs::path root = startFolder("qv_main_files_");
+  for (const auto& part : fs::directory_iterator(fs::path(QV_SHIPPED_PARTS_DIR)))
+    fs::copy_file(part.path(), root / "prog" / part.path().filename());
+  const auto write = [&root](const std::string& name, const std::string& text) {
+    std::ofstream(root / name) << text;
+    return (root / name).string();
+  };
+  const std::string a = write("a.xyz", "1\na\nO 0 0 0\n");
+  const std::string b = write("b.xyz", "1\nb\nN 0 0 0\n");
+  const std::string pdb = write("c.pdb",
+                                "HETATM    1  O1  HOH A   1       0.000   0.000   0.000  1.00  0.00"
+                                "           O\nEND\n");
+  {
+    ui::Application app;
+    app.SetTitle(mainwindow::kApplicationTitle);
+    ui::qt::QtBinding binding(app);
+    ui::ScriptedDialogs dialogs;
+    mainwindow::CreateForms(app, mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    app.setDialogs(&dialogs);
+    auto& form = *dynamic_cast<mainwindow::TFormMain*>(app.MainForm());
+    form.Show();
+    QWidget* window = binding.windowOf(form);
+    EXPECT_EQ(form.Combo1->Text(), "-CH3");
+    // No bare numbers in the File menu before anything was opened.
+    EXPECT_FALSE(form.item("usedfile1").Visible());
+    for (const std::string& file : {a, b, pdb}) EXPECT_TRUE(form.OpenMoleculeFile(file));
+    EXPECT_EQ(model::RecentFiles[1], pdb);
+    // Entry 3 is a.xyz: reopened through its menu entry, it comes to the top, once.
+    QAction* third = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+      if (action->text().endsWith(QString::fromStdString(a))) third = action;
+    ASSERT_NE(third, nullptr);
+    third->trigger();
+    EXPECT_EQ(model::RecentFiles[1], a);
+    EXPECT_EQ(model::RecentFiles[2], pdb);
+    EXPECT_EQ(model::RecentFiles[3], b);
+    EXPECT_TRUE(model::RecentFiles[4].empty());
+
+    // The PDB's residues and title go with File > New.
+    EXPECT_TRUE(form.OpenMoleculeFile(pdb));
+    EXPECT_TRUE(model::Store().PdbMode);
+    form.item("Newmol").userClick();
+    const model::MoleculeStore& s = model::Store();
+    EXPECT_EQ(s.AtomCount, 5);
+    EXPECT_FALSE(s.PdbMode);
+    EXPECT_TRUE(s.MolTitle.empty());
+    EXPECT_NEAR(s.AtomGeo[1][2], 1.09, 1e-6) << "methane's own C-H bond";
+    EXPECT_EQ(s.AtomFlagText[1][2], "1");
+
+    // Save As of an opened SD file proposes the SD format, not MOPAC's.
+    const std::string sdf = (root / "d.sdf").string();
+    std::ofstream(sdf) << "d\n  test\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                          "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                          "M  END\n$$$$\n";
+    EXPECT_TRUE(form.OpenMoleculeFile(sdf));
+    dialogs.answerFile(std::nullopt);
+    form.item("ShowSaveFile").userClick();
+    const ui::FileRequest& request = dialogs.asked().back().file;
+    EXPECT_EQ(request.fileName, "d.sdf");
+    std::vector<std::string> entries;
+    for (std::size_t at = 0; at < request.filter.size();) {
+      const std::size_t end = request.filter.find('|', at);
+      entries.push_back(request.filter.substr(at, end - at));
+      at = end == std::string::npos ? request.filter.size() : end + 1;
+    }
+    ASSERT_GE(request.filterIndex, 1);
+    ASSERT_LT(static_cast<std::size_t>(2 * request.filterIndex - 1), entries.size());
+    EXPECT_NE(entries[2 * request.filterIndex - 1].find("*.sdf"), std::string::npos)
+        << entries[2 * request.filterIndex - 2];
+
+    // A crystal opened after a MOPAC input: the MOPAC keywords do not stay in the box.
+    const std::string mop = write("w.mop",
+                                  "PM6 1SCF\r\nwater\r\n\r\n O 0 1 0 1 0 1\r\n"
+                                  " H 0.957 1 0 1 0 1\r\n H -0.24 1 0.927 1 0 1\r\n\r\n");
+    EXPECT_TRUE(form.OpenMoleculeFile(mop));
+    EXPECT_EQ(form.Text1->Text().rfind("PM6", 0), 0u) << form.Text1->Text();
+    const std::string cif = write("nacl.cif", R"(data_NaCl
+_cell_length_a 5.64
+_cell_length_b 5.64
+_cell_length_c 5.64
+_cell_angle_alpha 90
+_cell_angle_beta 90
+_cell_angle_gamma 90
+_symmetry_space_group_name_H-M 'P 1'
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+Na1 Na 0 0 0
+Cl1 Cl 0.5 0.5 0.5
+)");
+    EXPECT_TRUE(form.OpenMoleculeFile(cif));
+    EXPECT_EQ(form.Text1->Text(), "");
+    app.setDialogs(nullptr);
+    app.Terminate();
+  }
+  model::ClearRecentFiles();
+  model::ResetStore();
+  fs::remove_all(root);
+}
+
 }  // namespace
