@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -168,6 +169,64 @@ TEST(MainWindowGui, ShowsTheMoleculeInItsView) {
       fs::copy_file(root / "main_view.png", keep, fs::copy_options::overwrite_existing);
     app.Terminate();
   }
+  fs::remove_all(root);
+}
+
+// A large structure far from the origin (10,648 atoms at 0 to 105 Å) opens centred in the view
+// and small enough to be seen whole.
+TEST(MainWindowGui, AnOpenedLargeMoleculeIsCentredAndFitted) {
+  qtApp();
+  registry::installRegistry();
+  const fs::path root = startFolder("qv_main_fit_");
+  const fs::path file = root / "grid.xyz";
+  {
+    std::ofstream out(file);
+    constexpr int kSide = 22;
+    out << kSide * kSide * kSide << "\ngrid\n";
+    for (int i = 0; i < kSide; ++i)
+      for (int j = 0; j < kSide; ++j)
+        for (int k = 0; k < kSide; ++k) out << "C " << 5 * i << ' ' << 5 * j << ' ' << 5 * k << '\n';
+  }
+  {
+    ui::Application app;
+    app.SetTitle(mainwindow::kApplicationTitle);
+    auto& form = app.CreateForm<mainwindow::TFormMain>(
+        mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    ui::qt::QtBinding binding(app);
+    form.Show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.OpenMoleculeFile(file.string()));
+    QApplication::processEvents();
+    EXPECT_LT(form.Slider1->Position(), 100);
+    const QImage shot = binding.widgetOf(*form.Picture1)->grab().toImage();
+    const QRgb background = shot.pixel(shot.width() / 2, 2);
+    int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
+    // The header's three lines above and the axis triad below are not the molecule.
+    constexpr int kHeader = 70, kTriad = 130;
+    for (int y = kHeader; y < shot.height() - kTriad; ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixel(x, y) != background) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << "nothing drawn";
+    // The drawn grid's middle lies near the view's middle, and the grid is not cut by the edges.
+    EXPECT_NEAR((left + right) / 2.0, shot.width() / 2.0, shot.width() / 8.0);
+    EXPECT_NEAR((top + bottom) / 2.0, shot.height() / 2.0, shot.height() / 8.0);
+    EXPECT_GT(left, 0);
+    EXPECT_GT(top, kHeader);
+    EXPECT_LT(right, shot.width() - 1);
+    EXPECT_LT(bottom, shot.height() - kTriad - 1);
+    EXPECT_TRUE(binding.windowOf(form)->grab().toImage().save(
+        QString::fromStdString((root / "fitted.png").string())));
+    if (const char* keep = std::getenv("QV_KEEP_FIT_SCREENSHOT"))
+      fs::copy_file(root / "fitted.png", keep, fs::copy_options::overwrite_existing);
+    app.Terminate();
+  }
+  // The file opened is no recent file of the tests after this one.
+  model::ClearRecentFiles();
   fs::remove_all(root);
 }
 
