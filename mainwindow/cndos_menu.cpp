@@ -66,6 +66,11 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
       }
       return saveBeforeRun(proposed);
     };
+    h.run.saveInputAs = [this, asked = h.run.saveChangedMolecule](
+                            const std::string& proposed) -> std::optional<std::string> {
+      if (!model::BatchMode.empty()) return asked(proposed);
+      return saveAsProposing(proposed);
+    };
     h.run.noteWorkFolder = NoteWorkFolder;
     h.noteRunEnded = NoteRunEnded;
     h.readListing = [](const std::string& path) { return fileio::readFile(path); };

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "fileio/format_registry.h"
 #include "model/run_time_text.h"
 
 namespace mainwindow {
@@ -95,6 +96,18 @@ int OpenFilterIndex(const std::string& extension) {
     // The dialog counts filters from 1; an extension no entry takes gets MOPAC's, the second.
     if (entryTakes(kOpenEntries[i].extensions, ext)) return i + 1;
   return 2;
+}
+
+int SaveFilterIndex(const std::string& extension) {
+  const std::string ext = model::LowerCase(extension);
+  int index = 0;
+  for (const fileio::FormatRow& row : fileio::Formats().rows()) {
+    if (!row.write) continue;
+    ++index;
+    for (const std::string& x : row.extensions)
+      if (model::LowerCase(x) == ext) return index;
+  }
+  return 1;
 }
 
 std::string SwitchGamessCoordinates(const std::string& keywordText, bool turnedOn) {

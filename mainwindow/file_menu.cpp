@@ -28,6 +28,8 @@
 #include "model/recent_files.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
@@ -39,6 +41,7 @@
 #include "ui/events.h"
 #include "ui/menu.h"
 #include "ui/menu_rows.h"
+#include "ui/range_controls.h"
 #include "ui/std_controls.h"
 #include "ui/tool_bar.h"
 
@@ -76,6 +79,14 @@ void loadDefaultMolecule() {
        {std::array{d, d, d}, std::array{-d, -d, d}, std::array{-d, d, -d}, std::array{d, -d, -d}})
     model::addAtom("H", 1, corner[0], corner[1], corner[2]);
   model::MakeBonds(0, 1);
+  // Nothing of the molecule before stays: no title, no residues or atom names, no Z-matrix
+  // text of an engine's input, and internal coordinates of methane itself.
+  s.MolTitle.clear();
+  s.MolCharge = 0;
+  s.PdbMode = false;
+  s.ZmatTextValueCount = 0;
+  for (int i = 1; i <= s.AtomCount; ++i) s.AtomZmatTail[i].clear();
+  model::RegenerateZmatrix();
   s.MoleculeChanged = 0;
 }
 
@@ -96,7 +107,13 @@ class WithoutDipoleArrow {
 // A file the user opened becomes current and goes to the top of the recent files once it was
 // read.
 bool readAndRemember(ui::Panel& view, const std::string& path) {
+  const std::string keywordsBefore = qm::KeywordText;
   if (!readShowingProgress(view, path)) return false;
+  // A crystal brings no engine head, and the molecule's keywords before are not for it.
+  if (fileio::HasFormatExtension("cif", path) && qm::KeywordText == keywordsBefore) {
+    qm::KeywordText.clear();
+    qm::TailText.clear();
+  }
   model::AddRecentFile(path);
   return true;
 }
@@ -214,9 +231,24 @@ bool TFormMain::OpenMoleculeFile(const std::string& path) {
   closeSuperimposeView();
   if (!askToSaveChanges(false)) return false;
   const bool read = readAndRemember(*Panel1, path);
+  if (read) fitOpenedMolecule();
   UpdateRecentFileMenu();
   RedrawMainView();
   return read;
+}
+
+void TFormMain::fitOpenedMolecule() {
+  // The keyword texts as the read left them (a crystal's are emptied after the read's own show).
+  showKeywordTexts();
+  if (model::Store().AtomCount < 1) return;
+  model::CenterMolecule(0);
+  model::SaveAtom1Anchor();
+  // The zoom adjustment of the animation window (Part 6): s := the integer part of
+  // MoleculeScale; a position above 3 × the slider's maximum div s is lowered to it.
+  const int scale = static_cast<int>(model::Store().MoleculeScale);
+  if (scale < 1) return;
+  const int fit = 3 * Slider1->Max() / scale;
+  if (fit < Slider1->Position()) Slider1->SetPosition(fit);
 }
 
 void TFormMain::UpdateRecentFileMenu() {
@@ -256,7 +288,7 @@ void TFormMain::OpenfileClick() {
     ui::ShowMessage(path + " is not found");
     return;
   }
-  (void)readAndRemember(*Panel1, path);
+  if (readAndRemember(*Panel1, path)) fitOpenedMolecule();
   UpdateRecentFileMenu();
   RedrawMainView();
 }
@@ -280,7 +312,7 @@ void TFormMain::FormDropFiles(const std::vector<std::string>& files) {
   constexpr std::size_t kMaxDroppedPath = 260;
   for (const std::string& file : files) {
     if (!askToSaveChanges(false)) break;
-    (void)readAndRemember(*Panel1, file.substr(0, kMaxDroppedPath));
+    if (readAndRemember(*Panel1, file.substr(0, kMaxDroppedPath))) fitOpenedMolecule();
   }
   if (files.empty()) return;
   UpdateRecentFileMenu();

@@ -215,7 +215,12 @@ void CreateForms(ui::Application& app, StartOptions options) {
   auto& gamessSetup = app.CreateForm<qm::gamess::TFormGamessSetup>();
   gamessSetup.easy = &app.CreateForm<qm::gamess::TFormEasyGamess>(gamessSetup);
   auto& builder = app.CreateForm<crystal::builder::TFormCrystalBuilder>();
-  builder.openInMainWindow = [](const std::string& path) { (void)openAsCurrentFile(path); };
+  builder.openInMainWindow = [&main](const std::string& path) {
+    (void)openAsCurrentFile(path);
+    // The main window shows the crystal at once, not at its next redraw.
+    main.RefreshAtomList();
+    main.RedrawMainView();
+  };
   builder.FormCrystalViewSetting = &app.CreateForm<crystal::builder::TFormCrystalViewSetting>(
       builder.m_Model, builder.m_ViewParam, builder.m_ViewController);
   builder.m_FrameCrystalWizard->FrameAsym->FormPeriodicTable =

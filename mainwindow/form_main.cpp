@@ -24,6 +24,8 @@
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/conformer_menu.h"
 #include "mainwindow/current_file.h"
+#include "mainwindow/file_commands.h"
+#include "mainwindow/help_menu.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/view/view_hooks.h"
 #include "model/debug_log.h"
@@ -286,6 +288,7 @@ void TFormMain::buildMenu() {
     }
     runGuarded([&page] { platform::shellOpen(page); });
   };
+  addHelpMenuHandlers(handlers);
   handlers["impQEAnimation"] = [this] { impQEAnimationClick(); };
   handlers["impQEAnimationMD"] = [this] { impQEAnimationMDClick(); };
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
@@ -444,6 +447,8 @@ void TFormMain::FormCreate() {
   } catch (const std::exception& e) {
     model::ShowMessage(e.what());
   }
+  // The settings brought the recent files: the File menu names them from the start.
+  UpdateRecentFileMenu();
   WriteNmrReferenceWhenMissing(model::UserFolder());
   // The bead pseudo-elements take their colours once the element table is read.
   dpd::InitDPDBeadElements();
@@ -469,6 +474,8 @@ void TFormMain::FormCreate() {
   model::Store().CentreAtOrigin = item("Center").Checked();
   FillElementCombo();
   FillGroupCombo();
+  // The group buttons' first group: Repl has a group to put in from the start.
+  selectGroupEntry("-CH3");
   RefreshAtomList();
   WriteDebugLog("getdir " + model::WorkDir);
 
@@ -572,6 +579,10 @@ bool TFormMain::saveAsPrompt(const std::string& proposed) {
   SaveDialog1->SetInitialDir(folder);
   SaveDialog1->SetFileName(name);
   SaveDialog1->SetFilter(fileio::Formats().saveFilter());
+  // The proposal keeps the opened file's format: its entry is the one shown.
+  std::string ext = model::ExtractFileExt(name);
+  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+  SaveDialog1->SetFilterIndex(SaveFilterIndex(ext));
   fileio::SaveAsDone = false;
   if (!SaveDialog1->Execute()) return false;
   const std::string chosen = SaveDialog1->FileName();
@@ -584,7 +595,12 @@ bool TFormMain::saveAsPrompt(const std::string& proposed) {
                      ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
     return false;
   fileio::SaveAsDone = fileio::saveFile(chosen);
-  if (fileio::SaveAsDone) setCurrentFile(chosen);
+  if (fileio::SaveAsDone) {
+    setCurrentFile(chosen);
+    // The header names the file, and a format's writer may have renumbered or retitled it.
+    RefreshAtomList();
+    RedrawMainView();
+  }
   return fileio::SaveAsDone;
 }
 

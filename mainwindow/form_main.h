@@ -210,6 +210,9 @@ class TFormMain : public ui::Form {
   void ToolButton2Click();
   bool NewMolecule();
   bool OpenMoleculeFile(const std::string& path);
+  // A molecule just opened: centred (at the origin when "Center" is checked) and the zoom
+  // lowered so that a large structure fits the view.
+  void fitOpenedMolecule();
   void UpdateRecentFileMenu();
   void FormDropFiles(const std::vector<std::string>& files);
   void N3DviewClick();

@@ -146,6 +146,7 @@ qm::RunHost TFormMain::engineRunHost() {
   host.saveChangedMolecule = [this](const std::string& proposed) {
     return saveBeforeRun(proposed);
   };
+  host.saveInputAs = [this](const std::string& proposed) { return saveAsProposing(proposed); };
   host.runWithJM = item("RunWithJM").Checked();
   host.noteWorkFolder = NoteWorkFolder;
   return host;

@@ -433,7 +433,7 @@ const std::vector<MenuRow>& MainMenuRows() {
       {"Help", "quorvaHelp", "&Manual", "F1", 0},
       {"Help", "webManual", "&Web Manual", "", 0},
       {"Help", "PeriodicTable", "Periodic Table", "", 0},
-      {"Help", "homePage", "Home Page", "", 0},
+      {"Help", "homePage", "quorvalen.org", "", 0},
       {"Help", "HelpLanguage", "Language", "", 0},
       {"HelpLanguage", "Locale", "Locale", "", 0},
       {"HelpLanguage", "Japanese", "Japanese", "", 0},

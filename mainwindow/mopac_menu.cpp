@@ -56,6 +56,12 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
     }
     return saveBeforeRun(proposed);
   };
+  host.run.saveInputAs = [this, asked = host.run.saveChangedMolecule](
+                             const std::string& proposed) -> std::optional<std::string> {
+    // A batch mode has no one to choose a name: it says why as above.
+    if (!model::BatchMode.empty()) return asked(proposed);
+    return saveAsProposing(proposed);
+  };
   // The queue only when the job manager is there to take it.
   host.run.runWithJM = m::RunMopacWithJM == 1 && item("jobmanager").Enabled();
   host.run.noteWorkFolder = NoteWorkFolder;

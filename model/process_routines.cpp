@@ -1,6 +1,7 @@
 #include "model/process_routines.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -161,11 +162,24 @@ bool RunInCygwinDir(const std::string& folder, const std::string& command, int s
 }
 
 void OpenInEditor(const std::string& file) {
-  // The configured editor, if it is there; else the desktop's default for the file.
-  if (!EditorPath.empty() && platform::findProgram(EditorPath)) {
+  // The configured editor, if it is there. Older settings named vim, which started without a
+  // terminal shows nothing: it counts as no choice.
+  if (!EditorPath.empty() && EditorPath != "/usr/bin/vim" && platform::findProgram(EditorPath)) {
     platform::startDetached(platform::ProcessSpec(EditorPath, {file}));
     return;
   }
+  // The user's own editor is a terminal program by convention: it gets a terminal of its own.
+  for (const char* variable : {"VISUAL", "EDITOR"}) {
+    const char* editor = std::getenv(variable);
+    if (!editor || !*editor || !platform::findProgram("x-terminal-emulator")) continue;
+    std::vector<std::string> words = platform::splitCommandLine(editor);
+    if (words.empty()) continue;
+    words.insert(words.begin(), "-e");
+    words.push_back(file);
+    platform::startDetached(platform::ProcessSpec("x-terminal-emulator", words));
+    return;
+  }
+  // Else the desktop's default for the file.
   platform::startDetached(platform::ProcessSpec("xdg-open", {file}));
 }
 

@@ -4,7 +4,9 @@ namespace model {
 
 FixedArray<std::string, 0, kRecentFileCount> RecentFiles;
 
-void AddRecentFile(const std::string& path) {
+void AddRecentFile(const std::string& name) {
+  // A copy: the caller may hand over an entry of the list itself, which the shift below moves.
+  const std::string path = name;
   // The list is stored one name a line: a name holding a line end would come back as two.
   if (path.find_first_of("\r\n") != std::string::npos) return;
   int from = kRecentFileCount;

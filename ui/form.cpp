@@ -203,9 +203,23 @@ void Form::SetActiveControl(Control* control) {
   if (control == m_activeControl) return;
   Control* old = m_activeControl;
   m_activeControl = control;
-  // Exit of the old control before Enter of the new, as the VCL orders them.
-  if (old && old->OnExit) old->OnExit(*old);
-  if (control && control->OnEnter) control->OnEnter(*control);
+  // The containers the focus leaves or enters (a frame, a panel) hear it too, up to the one
+  // that holds both controls: Exit from the old control outwards before Enter inwards to the
+  // new one, as the VCL orders them.
+  const auto chain = [this](Control* c) {
+    std::vector<Control*> controls;
+    for (; c && c != this; c = c->Parent()) controls.push_back(c);
+    return controls;
+  };
+  std::vector<Control*> left = chain(old), entered = chain(control);
+  while (!left.empty() && !entered.empty() && left.back() == entered.back()) {
+    left.pop_back();
+    entered.pop_back();
+  }
+  for (Control* c : left)
+    if (c->OnExit) c->OnExit(*c);
+  for (auto it = entered.rbegin(); it != entered.rend(); ++it)
+    if ((*it)->OnEnter) (*it)->OnEnter(**it);
   notify(Property::Selection);
 }
 

@@ -46,6 +46,13 @@ bool refuseKeywordDialogInBatch(const std::string& path, const std::string& kind
   return true;
 }
 
+std::optional<std::string> saveForRun(const RunHost& host, const std::string& proposed,
+                                      bool edited) {
+  // "The molecule has changed" would be untrue of a file only opened: it needs a new name.
+  if (!edited && host.saveInputAs) return host.saveInputAs(proposed);
+  return host.saveChangedMolecule ? host.saveChangedMolecule(proposed) : std::nullopt;
+}
+
 std::string batchText(const std::vector<std::string>& lines) {
   std::string out;
   // cmd.exe reads batch files with CR LF line ends.
@@ -86,13 +93,10 @@ RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, cons
   const std::string runFolder = names.folder;
   model::workInFolder(runFolder);
   // A molecule from another format is saved under the engine's extension before the run.
-  if (!ownExtension(engine, model::GetExtension(input))) {
-    input = model::ChangeFileExt(input, "." + engine.extensions.front());
-    model::Store().MoleculeChanged = 1;
-  }
-  if (model::Store().MoleculeChanged > 0) {
-    const std::optional<std::string> saved =
-        host.saveChangedMolecule ? host.saveChangedMolecule(input) : std::nullopt;
+  const bool convert = !ownExtension(engine, model::GetExtension(input));
+  if (convert) input = model::ChangeFileExt(input, "." + engine.extensions.front());
+  if (const bool edited = model::Store().MoleculeChanged > 0; edited || convert) {
+    const std::optional<std::string> saved = saveForRun(host, input, edited);
     if (!saved) return RunOutcome::NothingToStart;
     input = *saved;
   }

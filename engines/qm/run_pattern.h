@@ -59,6 +59,9 @@ struct RunHost {
   // The save prompt, proposing `proposed` (the input under the engine's extension): the path
   // Save As wrote, which the window makes the current file; nothing after No or Cancel.
   std::function<std::optional<std::string>(const std::string& proposed)> saveChangedMolecule;
+  // Save As proposing `proposed`, without the question: the molecule was not edited and only
+  // lies in another format than the engine reads. Unset: the save prompt above.
+  std::function<std::optional<std::string>(const std::string& proposed)> saveInputAs;
   bool runWithJM = false;
   std::function<void(const std::string& folder)> noteWorkFolder;
 };
@@ -75,6 +78,12 @@ enum class RunOutcome {
 // charge and multiplicity are impossible for its atoms: inputSpinStateRefusal). Returns what
 // happened.
 RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host);
+
+// Writes the molecule as the engine's input `proposed` before a run: through the save prompt
+// when it was edited, else through Save As alone. The path written; nothing when the user
+// declined or the host has no way to ask.
+std::optional<std::string> saveForRun(const RunHost& host, const std::string& proposed,
+                                      bool edited);
 
 // The batch text: the lines, each ended by CR LF.
 std::string batchText(const std::vector<std::string>& lines);

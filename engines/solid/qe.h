@@ -49,6 +49,11 @@ class TQE {
 
   // Folders and prefixes. Messages go to model::ShowMessage.
   static std::string GetPseudoDir();
+  // The pseudopotential folder the user chose in the Setup dialog, kept in the user's settings
+  // folder; GetPseudoDir takes it first while it exists. Throws std::runtime_error (naming the
+  // file) when it cannot be kept.
+  static void SetPseudoDir(const std::string& folder);
+  static std::string ChosenPseudoDir();
   static bool IsValidQEOutputDir(const std::string& folder);
   static std::string GetPrefixFromOutputDirectory(const std::string& folder);
   static std::string GetPrefixFromInputFile(const std::string& file);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <stdexcept>
 
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
@@ -11,6 +12,7 @@
 #include "model/messages.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 
 namespace solid {
 
@@ -61,7 +63,39 @@ std::string lastQuotedOf(const std::vector<std::string>& lines, const std::regex
 
 }  // namespace
 
+namespace {
+
+// One line: the folder. Beside the working settings, in the user's folder.
+std::string chosenPseudoFile() {
+  const std::string folder = model::userConfigFolder();
+  return folder.empty() ? std::string() : folder + "/qe_pseudo_dir.txt";
+}
+
+}  // namespace
+
+std::string TQE::ChosenPseudoDir() {
+  const std::string file = chosenPseudoFile();
+  std::ifstream in(file);
+  std::string folder;
+  if (!file.empty() && in) std::getline(in, folder);
+  return folder;
+}
+
+void TQE::SetPseudoDir(const std::string& folder) {
+  const std::string file = chosenPseudoFile();
+  if (file.empty())
+    throw std::runtime_error("no settings folder: neither HOME nor XDG_CONFIG_HOME is set");
+  std::error_code ec;
+  fs::create_directories(fs::path(file).parent_path(), ec);
+  std::ofstream out(file, std::ios::trunc);
+  out << folder << '\n';
+  if (!out.flush()) throw std::runtime_error(file + ": cannot be written");
+}
+
 std::string TQE::GetPseudoDir() {
+  // The user's own choice first, while it is there.
+  if (const std::string chosen = ChosenPseudoDir(); !chosen.empty() && isFolder(chosen))
+    return chosen;
   std::string pw = model::QEProgramPath;
   if (pw.empty() || !model::FileExists(pw)) {
     const char* path = std::getenv("PATH");

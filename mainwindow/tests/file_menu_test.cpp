@@ -16,6 +16,7 @@
 #include "mainwindow/file_commands.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
+#include "mainwindow/help_menu.h"
 #include "mainwindow/tests/engine_menu_fixture.h"
 #include "mainwindow/window_file.h"
 #include "model/job_queue.h"
@@ -126,6 +127,46 @@ TEST_F(FileMenuTest, PeriodicTableOpensTheShippedPage) {
   const std::vector<std::string> lines = recorded(record);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], page);
+}
+
+// Help > Manual opens the program folder's manual (named when it is missing), and the web
+// manual, the home page and the tutorials open the site's pages, all with the desktop's opener.
+TEST_F(FileMenuTest, HelpItemsOpenTheirPages) {
+  auto& form = start();
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  ::setenv("PATH", (work.path().string() + ":" + savedPath).c_str(), 1);
+  const std::string manual = model::AppPath + "mainmanual_en.html";
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(form.item("quorvaHelp").userClick());
+  EXPECT_EQ(dialogs.messages().back(), manual + " not found");
+  std::ofstream(manual) << "<html></html>";
+  const struct {
+    const char* item;
+    std::string page;
+  } rows[] = {
+      {"quorvaHelp", manual},
+      {"webManual", "https://quorvalen.org/en/manual_en.html"},
+      {"homePage", "https://quorvalen.org/"},
+      {"MenuTutorialYouTube",
+       "https://www.youtube.com/results?search_type=&search_query=quorvalen&aq=f"},
+      {"MenuTutorialDPD", "https://quorvalen.org/jp/tutorials/LAMMPS_tutorial_7(DPD)V6.pdf"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.item);
+    // A record of its own for each item: the opener runs detached.
+    const std::string record = work.file(std::string("opened_") + row.item);
+    recorder("xdg-open", record);
+    EXPECT_TRUE(form.item(row.item).userClick());
+    const std::vector<std::string> lines = recorded(record);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], row.page);
+  }
+  ::setenv("PATH", savedPath.c_str(), 1);
+  // In Japanese the manual is the Japanese one.
+  EXPECT_EQ(mainwindow::HelpPageOf("quorvaHelp", "/p/", "JP"), "/p/mainmanual_jp.html");
+  EXPECT_EQ(mainwindow::HelpPageOf("webManual", "/p/", "JP"),
+            "https://quorvalen.org/jp/manual_jp.html");
 }
 
 TEST_F(FileMenuTest, OpenProposesTheCurrentFileAndReadsTheChoice) {

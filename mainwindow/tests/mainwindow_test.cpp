@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <signal.h>
@@ -351,7 +352,8 @@ TEST_F(ShellTest, SettingsWithAnOldElementTableTakeTheShippedOne) {
   std::string text = readFile(kShippedSettings);
   text.replace(text.find("5000 113"), 8, "5000 112");
   text.erase(text.find("112 XX"), text.find('\n', text.find("112 XX")) + 1 - text.find("112 XX"));
-  text.replace(text.find("/usr/bin/vim"), 12, "/my/editor");
+  // The shipped settings leave the editor line empty (the desktop's opener).
+  text.insert(text.find("\r\n/usr/bin/mopac"), "/my/editor");
   writeFile(appPath / "atoms1.xjx", text);
   start();
   EXPECT_EQ(model::nelatoms, 113);
@@ -365,12 +367,13 @@ TEST_F(ShellTest, DamagedWorkingSettingsFallBackToTheShippedOnesWithAWarning) {
       [&messages](const std::string& text) { messages.push_back(text); });
   std::string text = readFile(kShippedSettings);
   text.replace(text.find("5000 113"), 8, "5000 1\x01\x7f");
-  text.replace(text.find("/usr/bin/vim"), 12, "/my/editor");
+  // The shipped settings leave the editor line empty (the desktop's opener).
+  text.insert(text.find("\r\n/usr/bin/mopac"), "/my/editor");
   writeFile(appPath / "atoms1.xjx", text);
   start();
   model::messageHandlers().remove(handler);
   EXPECT_EQ(model::nelatoms, 113);
-  EXPECT_EQ(model::EditorPath, "/usr/bin/vim");
+  EXPECT_EQ(model::EditorPath, "");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("WARNING: " + prog() + "atoms1.xjx:1: expected the element count", 0),
             0u)
@@ -606,7 +609,9 @@ TEST_F(ShellTest, EveryMenuItemHasItsHandlerOrIsDisabled) {
     SCOPED_TRACE(row.name);
     EXPECT_TRUE(names.insert(row.name).second) << "twice";
     ui::MenuItem& item = form.item(row.name);
-    EXPECT_EQ(item.Caption(), row.caption);
+    // The recent-file entries are named after their files from the start.
+    if (std::string_view(row.name).rfind("usedfile", 0) != 0)
+      EXPECT_EQ(item.Caption(), row.caption);
     if (*row.shortcut) {
       EXPECT_EQ(item.ShortCut(), ui::TextToShortCut(row.shortcut));
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -179,6 +181,36 @@ TEST(OpenInEditorTest, PassesTheFileAsOneArgument) {
   OpenInEditor("/tmp/a file; with blanks.log");
   EditorPath = saved;
   EXPECT_EQ(TempDir::readOnce(record), "/tmp/a file; with blanks.log|");
+}
+
+// No editor chosen and the user's EDITOR a terminal program: it runs in a terminal, its own
+// words kept apart and the file one argument.
+TEST(OpenInEditorTest, StartsTheUsersEditorInATerminal) {
+  TempDir dir;
+  const std::string record = dir.file("args.txt");
+  const std::string terminal =
+      dir.write("x-terminal-emulator", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + record + "'\n");
+  fs::permissions(terminal, fs::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const char* visual = std::getenv("VISUAL");
+  const std::string savedVisual = visual ? visual : "";
+  const char* editorVariable = std::getenv("EDITOR");
+  const std::string savedEditorVariable = editorVariable ? editorVariable : "";
+  ::setenv("PATH", (fs::path(terminal).parent_path().string() + ":" + savedPath).c_str(), 1);
+  ::unsetenv("VISUAL");
+  ::setenv("EDITOR", "nano -w", 1);
+  const std::string saved = EditorPath;
+  EditorPath = "";
+  OpenInEditor("/tmp/a file.log");
+  EditorPath = saved;
+  ::setenv("PATH", savedPath.c_str(), 1);
+  if (visual) ::setenv("VISUAL", savedVisual.c_str(), 1);
+  if (editorVariable)
+    ::setenv("EDITOR", savedEditorVariable.c_str(), 1);
+  else
+    ::unsetenv("EDITOR");
+  ASSERT_TRUE(waitForFile(record));
+  EXPECT_EQ(TempDir::read(record), "-e|nano|-w|/tmp/a file.log|");
 }
 
 }  // namespace

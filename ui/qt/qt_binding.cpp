@@ -80,6 +80,17 @@ int widgetPosition(const QString& widgetText, int memoPosition) {
   return i;
 }
 
+// Controls whose widget reports the user's click through a signal of its own, connected in
+// connectSignals; any other control's click is a press and a release inside its widget.
+bool clicksBySignal(Control& control) {
+  return dynamic_cast<Button*>(&control) || dynamic_cast<CheckBox*>(&control) ||
+         dynamic_cast<RadioButton*>(&control) || dynamic_cast<ToolButton*>(&control) ||
+         dynamic_cast<ListBox*>(&control) || dynamic_cast<ComboBox*>(&control) ||
+         dynamic_cast<RadioGroup*>(&control) || dynamic_cast<StringGrid*>(&control) ||
+         dynamic_cast<ListView*>(&control) || dynamic_cast<UpDown*>(&control) ||
+         dynamic_cast<PageControl*>(&control);
+}
+
 // The items of an owner-drawn list box: each is the picture its OnDrawItem draws, with the
 // selection laid over it.
 class ListItemPainter : public QStyledItemDelegate {
@@ -112,6 +123,8 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   QtClipboard clipboard;
   // QPointer: a child widget dies with its parent's, and its entry then reads null.
   std::unordered_map<Component*, QPointer<QWidget>> widgets;  // controls; forms: the client
+  // Owns the binding's connections to the application's signals.
+  QObject connections;
   // Keyed by the component itself: a component being destroyed can no longer be cast.
   std::unordered_map<const Component*, QPointer<QMainWindow>> windows;
   std::unordered_map<const Component*, QPointer<QAction>> actions;
@@ -256,12 +269,6 @@ class QtBinding::Impl::ClientWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (m_form.OnPaint) m_form.OnPaint(m_form);
   }
-  void keyPressEvent(QKeyEvent* key) override {
-    const int vk = vkFromQt(key->key());
-    // A key that a shortcut or OnKeyDown swallowed (set to 0) makes no OnKeyPress.
-    if (vk && m_form.userKeyDown(vk, shiftFromQt(key->modifiers())) == 0) return;
-    if (!key->text().isEmpty()) m_form.userKeyPress(key->text().toUcs4().value(0));
-  }
 
  private:
   Form& m_form;
@@ -274,8 +281,8 @@ class QtBinding::Impl::FormWindow : public QMainWindow {
     client = new ClientWidget(form, impl, this);
     setCentralWidget(client);
     form.setObserver(&impl);
-    auto* filter = new ControlFilter(form, client);
-    client->installEventFilter(filter);
+    client->setProperty(kControlWidget, true);
+    client->installEventFilter(new ControlFilter(form, client, true));
     // A touchpad pinch reaches the form as a zoom gesture.
     client->grabGesture(Qt::PinchGesture);
   }
@@ -287,6 +294,14 @@ class QtBinding::Impl::FormWindow : public QMainWindow {
     event->ignore();
     m_form.userClose();
     m_impl.resyncForm(m_form);
+  }
+  void changeEvent(QEvent* event) override {
+    // Not a command: a busy program's windows still change places, so nothing refuses it.
+    if (event->type() == QEvent::ActivationChange) {
+      TNotifyEvent& handler = isActiveWindow() ? m_form.OnActivate : m_form.OnDeactivate;
+      if (handler) handler(m_form);
+    }
+    QMainWindow::changeEvent(event);
   }
   void dragEnterEvent(QDragEnterEvent* event) override {
     if (m_form.AcceptFiles() && event->mimeData()->hasUrls()) event->acceptProposedAction();
@@ -354,9 +369,9 @@ QWidget* QtBinding::Impl::makeWidget(Control& control, QWidget* parent) {
     button->setAutoRaise(true);
     return button;
   }
-  if (dynamic_cast<CheckBox*>(&control)) return new QCheckBox(parent);
+  if (dynamic_cast<CheckBox*>(&control)) return new WholeAreaButton<QCheckBox>(parent);
   if (dynamic_cast<RadioButton*>(&control)) {
-    auto* radio = new QRadioButton(parent);
+    auto* radio = new WholeAreaButton<QRadioButton>(parent);
     radio->setAutoExclusive(false);  // the layer keeps the group
     return radio;
   }
@@ -392,10 +407,17 @@ void QtBinding::Impl::buildControl(Control& control) {
   QWidget* widget = makeWidget(control, parent);
   widgets[&control] = widget;
   control.setObserver(this);
-  widget->installEventFilter(new ControlFilter(control, widget));
-  // A table's mouse events arrive on its viewport, not on the table itself.
-  if (auto* table = qobject_cast<QTableWidget*>(widget))
-    table->viewport()->installEventFilter(new ControlFilter(control, table));
+  widget->setProperty(kControlWidget, true);
+  widget->setProperty(kControlObject, QVariant::fromValue(static_cast<void*>(&control)));
+  // Moves without a button pressed reach OnMouseMove, as they did on every control.
+  widget->setMouseTracking(true);
+  const bool clickFromPress = !clicksBySignal(control);
+  widget->installEventFilter(new ControlFilter(control, widget, clickFromPress));
+  // A list's, a table's or a memo's mouse events arrive on its viewport, not on itself.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+    area->viewport()->setMouseTracking(true);
+    area->viewport()->installEventFilter(new ControlFilter(control, area, clickFromPress));
+  }
   connectSignals(control, widget);
   // The new widget shows the control's current state at once.
   resync(control);
@@ -481,6 +503,10 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
         tree, &QTreeWidget::itemChanged, widget, user([view, tree](QTreeWidgetItem* item, int) {
           view->userCheck(tree->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
         }));
+    // One step of the bar is one row, so its value is the view's top item.
+    tree->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    QObject::connect(tree->verticalScrollBar(), &QScrollBar::valueChanged, widget,
+                     user([view](int value) { view->userScroll(value); }));
   } else if (auto* pages = dynamic_cast<PageControl*>(&control)) {
     QObject::connect(qobject_cast<QTabWidget*>(widget), &QTabWidget::currentChanged, widget,
                      user([pages](int index) { pages->userSelectPage(index); }));
@@ -502,7 +528,8 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   // A page's place is the tab widget's to give.
   if (is(Property::Bounds) && !dynamic_cast<TabSheet*>(&control))
     widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
-  if (is(Property::Visible)) {
+  // A page's tab follows TabVisible (an option) as well as Visible.
+  if (is(Property::Visible) || (is(Property::Options) && dynamic_cast<TabSheet*>(&control))) {
     if (auto* page = dynamic_cast<TabSheet*>(&control)) {
       if (auto* tabs = qobject_cast<QTabWidget*>(containerFor(*page)))
         // A hidden page hides its tab; the tab widget keeps the page's widget.
@@ -596,7 +623,7 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
       // The items fill the columns top to bottom, as a radio group lays them out.
       const int rows = (group->Items().Count() + group->Columns() - 1) / group->Columns();
       for (int i = 0; i < group->Items().Count(); ++i) {
-        auto* b = new QRadioButton(q(group->Items()[i]), box);
+        auto* b = new WholeAreaButton<QRadioButton>(q(group->Items()[i]), box);
         b->setAutoExclusive(false);
         grid->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
         QObject::connect(b, &QRadioButton::clicked, box, [this, group, i] {
@@ -761,8 +788,12 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
       tabs->setTabText(i, q(pages->Pages(i).Caption()));
     tabs->setCurrentIndex(pages->ActivePageIndex());
   } else if (auto* page = dynamic_cast<TabSheet*>(&control)) {
-    if (auto* tabs = qobject_cast<QTabWidget*>(containerFor(*page)))
+    if (auto* tabs = qobject_cast<QTabWidget*>(containerFor(*page))) {
       tabs->setTabText(page->PageIndex(), q(page->Caption()));
+      // The page control was built before its pages: the active one comes up once it exists.
+      if (page->pageControl() && page->pageControl()->ActivePage() == page)
+        tabs->setCurrentIndex(page->PageIndex());
+    }
   } else if (auto* status = dynamic_cast<StatusBar*>(&control)) {
     auto* bar = qobject_cast<QStatusBar*>(widget);
     bar->setSizeGripEnabled(false);
@@ -927,6 +958,20 @@ void QtBinding::Impl::popup(PopupMenu& menu) {
 }
 
 QtBinding::QtBinding(Application& application) : m(std::make_unique<Impl>(application)) {
+  // The focus may land on a part of a control (a tab bar, an arrow of an up-down, a group's
+  // button) rather than on its widget: the control that holds it is the form's active one, so
+  // the control left gets its OnExit.
+  QObject::connect(qApp, &QApplication::focusChanged, &m->connections,
+                   [this](QWidget*, QWidget* now) {
+                     for (QWidget* w = now; w; w = w->parentWidget()) {
+                       void* held = w->property(kControlObject).value<void*>();
+                       if (!held) continue;
+                       auto* control = static_cast<Control*>(held);
+                       if (Form* form = control->OwnerForm(); form && !m->syncing)
+                         form->SetActiveControl(control);
+                       return;
+                     }
+                   });
   application.setEventLoop(&m->loop);
   application.setDialogs(&m->dialogs);
   application.setClipboard(&m->clipboard);

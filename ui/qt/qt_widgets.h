@@ -1,15 +1,16 @@
 // Widgets and conversions of the Qt binding (internal to ui/qt).
 #pragma once
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGestureEvent>
-#include <QNativeGestureEvent>
-#include <QPinchGesture>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QObject>
 #include <QPainter>
+#include <QPinchGesture>
 #include <QString>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,14 +47,23 @@ QColor qColor(TColor c);
 // look stays otherwise. Fixed-pitch names ("Courier New", "ＭＳ ゴシック") get a fixed font.
 void applyLook(Control& control, QWidget& widget);
 
+// The property that marks a widget showing a control (or a form's client area).
+inline constexpr char kControlWidget[] = "qvControl";
+// The property holding that control (a Control*), for the focus to find its control by.
+inline constexpr char kControlObject[] = "qvControlObject";
+
 // Forwards keys, mouse and focus of one widget to its control. Text keys reach OnKeyPress
-// first; the widget inserts them only when no handler swallowed them.
+// first; the widget inserts them only when no handler swallowed them. With `clickFromPress`
+// a press and a release of the left button inside the widget make a click, for controls
+// whose widget has no click signal of its own (labels, group boxes, panels, edits, …).
 class ControlFilter : public QObject {
  public:
-  ControlFilter(Control& control, QObject* parent) : QObject(parent), m_control(control) {}
-  bool eventFilter(QObject*, QEvent* event) override {
+  ControlFilter(Control& control, QObject* parent, bool clickFromPress = false)
+      : QObject(parent), m_control(control), m_clickFromPress(clickFromPress) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::KeyPress: {
+        if (!keyIsOwn(watched)) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const int vk = vkFromQt(key->key());
         if (vk && m_control.userKeyDown(vk, shiftFromQt(key->modifiers())) == 0) return true;
@@ -64,24 +74,40 @@ class ControlFilter : public QObject {
         }
         return false;
       }
+      // Qt passes a press the widget ignores (a label's, a panel's) on to the parent widgets;
+      // the original gave it to the control under the pointer alone.
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (overChildControl(watched, mouse->position().toPoint())) return false;
         if (auto b = buttonFromQt(mouse->button())) {
           const auto p = mouse->position().toPoint();
           const TShiftState s = shiftFromQt(mouse->modifiers(), mouse->buttons());
-          if (event->type() == QEvent::MouseButtonPress)
+          if (event->type() == QEvent::MouseButtonPress) {
+            m_pressed = *b == MouseButton::Left;
             m_control.userMouseDown(*b, s, p.x(), p.y());
-          else
+          } else {
+            // The click comes before the release's own event, as it did in the original.
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            if (m_clickFromPress && m_pressed && *b == MouseButton::Left && widget &&
+                widget->rect().contains(p))
+              m_control.userClick();
+            m_pressed = false;
             m_control.userMouseUp(*b, s, p.x(), p.y());
+          }
         }
         return false;
       }
       case QEvent::MouseButtonDblClick:
+        if (overChildControl(watched, static_cast<QMouseEvent*>(event)->position().toPoint()))
+          return false;
+        // The second press of a double click makes no click of its own.
+        m_pressed = false;
         m_control.userDblClick();
         return false;
       case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (overChildControl(watched, mouse->position().toPoint())) return false;
         const auto p = mouse->position().toPoint();
         m_control.userMouseMove(shiftFromQt(mouse->modifiers(), mouse->buttons()), p.x(), p.y());
         return false;
@@ -127,8 +153,40 @@ class ControlFilter : public QObject {
 
  private:
   static int distanceOf(qreal scale) { return qRound(scale * 1000); }
+  // A key goes to the focused widget first and then up through its parents while they ignore
+  // it; the control that has the focus took it already, and its key handling asked the form.
+  // True when the point lies on a visible control inside the watched widget, which then had
+  // the event first.
+  static bool overChildControl(QObject* watched, QPoint point) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* child = widget ? widget->childAt(point) : nullptr;
+    for (QWidget* w = child; w && w != widget; w = w->parentWidget())
+      if (w->property(kControlWidget).toBool()) return true;
+    return false;
+  }
+  static bool keyIsOwn(QObject* watched) {
+    QWidget* focus = QApplication::focusWidget();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!focus || !widget || !widget->isAncestorOf(focus)) return true;
+    for (QWidget* w = focus; w != widget; w = w->parentWidget())
+      if (w->property(kControlWidget).toBool()) return false;
+    return true;
+  }
   Control& m_control;
+  bool m_clickFromPress;
+  bool m_pressed = false;
   qreal m_pinchScale = 1;
+};
+
+// A check box or radio button that takes a click anywhere on it, as the original's did, not
+// only on its mark and text.
+template <class Base>
+class WholeAreaButton : public Base {
+ public:
+  using Base::Base;
+
+ protected:
+  bool hitButton(const QPoint& point) const override { return this->rect().contains(point); }
 };
 
 // A paint box: OnPaint draws into its bitmap, which is then copied to the window.

@@ -56,13 +56,10 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   }
   model::MoleculeStore& s = model::Store();
   // Renamed, the molecule must be saved under the new name before the run.
-  if (const std::string ext = fileio::ExtensionToTake("cndos-input", input); !ext.empty()) {
-    input = model::ChangeFileExt(input, "." + ext);
-    s.MoleculeChanged = 1;
-  }
-  if (s.MoleculeChanged > 0) {
-    const std::optional<std::string> saved =
-        run.saveChangedMolecule ? run.saveChangedMolecule(input) : std::nullopt;
+  const std::string ext = fileio::ExtensionToTake("cndos-input", input);
+  if (!ext.empty()) input = model::ChangeFileExt(input, "." + ext);
+  if (const bool edited = s.MoleculeChanged > 0; edited || !ext.empty()) {
+    const std::optional<std::string> saved = saveForRun(run, input, edited);
     if (!saved) {
       result.outcome = RunOutcome::NothingToStart;
       return result;

@@ -259,29 +259,36 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     return result;
   }
   std::string input = path;
-  if (kind != "mopac") {
+  // MOPAC is the engine an empty keyword text falls to: empty, it is no head to run with.
+  const auto mopacHead = [] {
+    return fileio::DetectInputType(KeywordText) == "mopac" && !model::Trim(KeywordText).empty();
+  };
+  if (!mopacHead()) {
     // Set may have saved the molecule under ".dat": that is the input now.
     if (host.keywordDialog)
       if (const std::string written = host.keywordDialog(); !written.empty()) {
         input = written;
         result.currentFile = written;
       }
-    if (fileio::DetectInputType(KeywordText) != "mopac") {
+    if (!mopacHead()) {
       result.outcome = RunOutcome::NothingToStart;
       return result;
     }
   }
   model::MoleculeStore& s = model::Store();
+  bool convert = false;
   if (!fileio::HasRunExtension("mopac", input)) {
     input = model::ChangeFileExt(input, "." + fileio::Engines().row("mopac").runExtension);
-    s.MoleculeChanged = 1;
+    convert = true;
     // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for
     // callers that put "-y" there.
-    if (batchSaveAsked() && fileio::saveFile(input)) result.currentFile = input;
+    if (batchSaveAsked() && fileio::saveFile(input)) {
+      result.currentFile = input;
+      convert = false;
+    }
   }
-  if (s.MoleculeChanged > 0) {
-    const std::optional<std::string> saved =
-        run.saveChangedMolecule ? run.saveChangedMolecule(input) : std::nullopt;
+  if (const bool edited = s.MoleculeChanged > 0; edited || convert) {
+    const std::optional<std::string> saved = saveForRun(run, input, edited);
     if (!saved) {
       result.outcome = RunOutcome::NothingToStart;
       return result;

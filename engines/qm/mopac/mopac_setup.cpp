@@ -199,7 +199,9 @@ MopacHead splitMopacHead(const std::string& text) {
 }
 
 MopacHead prepareMopacSetup(const std::string& keywordText) {
-  if (fileio::DetectInputType(keywordText) == "mopac") return splitMopacHead(keywordText);
+  // An empty text falls to MOPAC too, but holds no head to edit: the defaults fill the dialog.
+  if (fileio::DetectInputType(keywordText) == "mopac" && !model::Trim(keywordText).empty())
+    return splitMopacHead(keywordText);
   std::string& title = model::Store().MolTitle;
   if (title.empty()) title = "Quorvalen";
   // The head the user stored, when there is one.

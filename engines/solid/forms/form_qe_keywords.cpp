@@ -152,16 +152,20 @@ TFormQEKeywords::TFormQEKeywords()
     ApplyAttributeTypes();
     UpdateControls();
   });
-  ui::OnClick(*this, "ButtonOpenPseudoDir", [] {
-    const std::string folder = TQE::GetPseudoDir();
-    std::error_code ec;
-    // The button is disabled without the folder; it can vanish while the dialog stays open.
-    if (!fs::is_directory(folder, ec)) return;
+  // The folder is chosen here: the attributes' pseudopotentials come from it from then on.
+  ui::OnClick(*this, "ButtonOpenPseudoDir", [this] {
+    const auto chosen =
+        ui::app().dialogs().folderDialog("Pseudopotential Folder", TQE::GetPseudoDir());
+    if (!chosen || chosen->empty()) return;
     try {
-      platform::shellOpen(folder);
+      TQE::SetPseudoDir(*chosen);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
+      return;
     }
+    Attributes.ReloadAttributes();
+    ApplyAttributeTypes();
+    UpdateControls();
   });
   ui::OnClick(*this, "ButtonKPath", [this] {
     if (FormKPath) FormKPath->Show();
@@ -354,8 +358,6 @@ void TFormQEKeywords::drawAttributes() {
   }
   // The drop-down shows only for the refresh right after a click on its cell.
   showComboBoxPseudo = false;
-  std::error_code ec;
-  ButtonOpenPseudoDir->SetEnabled(fs::is_directory(TQE::GetPseudoDir(), ec));
 }
 
 void TFormQEKeywords::UpdateControls() {

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -171,6 +172,64 @@ TEST(MainWindowGui, ShowsTheMoleculeInItsView) {
   fs::remove_all(root);
 }
 
+// A large structure far from the origin (10,648 atoms at 0 to 105 Å) opens centred in the view
+// and small enough to be seen whole.
+TEST(MainWindowGui, AnOpenedLargeMoleculeIsCentredAndFitted) {
+  qtApp();
+  registry::installRegistry();
+  const fs::path root = startFolder("qv_main_fit_");
+  const fs::path file = root / "grid.xyz";
+  {
+    std::ofstream out(file);
+    constexpr int kSide = 22;
+    out << kSide * kSide * kSide << "\ngrid\n";
+    for (int i = 0; i < kSide; ++i)
+      for (int j = 0; j < kSide; ++j)
+        for (int k = 0; k < kSide; ++k) out << "C " << 5 * i << ' ' << 5 * j << ' ' << 5 * k << '\n';
+  }
+  {
+    ui::Application app;
+    app.SetTitle(mainwindow::kApplicationTitle);
+    auto& form = app.CreateForm<mainwindow::TFormMain>(
+        mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    ui::qt::QtBinding binding(app);
+    form.Show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.OpenMoleculeFile(file.string()));
+    QApplication::processEvents();
+    EXPECT_LT(form.Slider1->Position(), 100);
+    const QImage shot = binding.widgetOf(*form.Picture1)->grab().toImage();
+    const QRgb background = shot.pixel(shot.width() / 2, 2);
+    int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
+    // The header's three lines above and the axis triad below are not the molecule.
+    constexpr int kHeader = 70, kTriad = 130;
+    for (int y = kHeader; y < shot.height() - kTriad; ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixel(x, y) != background) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << "nothing drawn";
+    // The drawn grid's middle lies near the view's middle, and the grid is not cut by the edges.
+    EXPECT_NEAR((left + right) / 2.0, shot.width() / 2.0, shot.width() / 8.0);
+    EXPECT_NEAR((top + bottom) / 2.0, shot.height() / 2.0, shot.height() / 8.0);
+    EXPECT_GT(left, 0);
+    EXPECT_GT(top, kHeader);
+    EXPECT_LT(right, shot.width() - 1);
+    EXPECT_LT(bottom, shot.height() - kTriad - 1);
+    EXPECT_TRUE(binding.windowOf(form)->grab().toImage().save(
+        QString::fromStdString((root / "fitted.png").string())));
+    if (const char* keep = std::getenv("QV_KEEP_FIT_SCREENSHOT"))
+      fs::copy_file(root / "fitted.png", keep, fs::copy_options::overwrite_existing);
+    app.Terminate();
+  }
+  // The file opened is no recent file of the tests after this one.
+  model::ClearRecentFiles();
+  fs::remove_all(root);
+}
+
 // A click, a drag and a wheel step on benzene reach the view as the user's: the list
 // follows the clicked atom, the molecule turns and the zoom slider steps.
 TEST(MainWindowGui, MouseEditsTheMoleculeThroughTheBinding) {
@@ -288,6 +347,116 @@ TEST(MainWindowGui, CancelStopsALongReadAndKeepsTheMolecule) {
     app.setDialogs(nullptr);
     app.Terminate();
   }
+  fs::remove_all(root);
+}
+
+// What a new user meets in the File menu and the group panel, through the window: the group
+// combo starts on -CH3, a recent file reopened moves to the top once, File > New shows
+// methane alone (no title, residues or old Z-matrix), and Save As proposes the opened file's
+// format.
+TEST(MainWindowGui, RecentFilesNewAndSaveAsAsANewUserMeetsThem) {
+  qtApp();
+  registry::installRegistry();
+  const fs::path root = startFolder("qv_main_files_");
+  for (const auto& part : fs::directory_iterator(fs::path(QV_SHIPPED_PARTS_DIR)))
+    fs::copy_file(part.path(), root / "prog" / part.path().filename());
+  const auto write = [&root](const std::string& name, const std::string& text) {
+    std::ofstream(root / name) << text;
+    return (root / name).string();
+  };
+  const std::string a = write("a.xyz", "1\na\nO 0 0 0\n");
+  const std::string b = write("b.xyz", "1\nb\nN 0 0 0\n");
+  const std::string pdb = write("c.pdb",
+                                "HETATM    1  O1  HOH A   1       0.000   0.000   0.000  1.00  0.00"
+                                "           O\nEND\n");
+  {
+    ui::Application app;
+    app.SetTitle(mainwindow::kApplicationTitle);
+    ui::qt::QtBinding binding(app);
+    ui::ScriptedDialogs dialogs;
+    mainwindow::CreateForms(app, mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    app.setDialogs(&dialogs);
+    auto& form = *dynamic_cast<mainwindow::TFormMain*>(app.MainForm());
+    form.Show();
+    QWidget* window = binding.windowOf(form);
+    EXPECT_EQ(form.Combo1->Text(), "-CH3");
+    // No bare numbers in the File menu before anything was opened.
+    EXPECT_FALSE(form.item("usedfile1").Visible());
+    for (const std::string& file : {a, b, pdb}) EXPECT_TRUE(form.OpenMoleculeFile(file));
+    EXPECT_EQ(model::RecentFiles[1], pdb);
+    // Entry 3 is a.xyz: reopened through its menu entry, it comes to the top, once.
+    QAction* third = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+      if (action->text().endsWith(QString::fromStdString(a))) third = action;
+    ASSERT_NE(third, nullptr);
+    third->trigger();
+    EXPECT_EQ(model::RecentFiles[1], a);
+    EXPECT_EQ(model::RecentFiles[2], pdb);
+    EXPECT_EQ(model::RecentFiles[3], b);
+    EXPECT_TRUE(model::RecentFiles[4].empty());
+
+    // The PDB's residues and title go with File > New.
+    EXPECT_TRUE(form.OpenMoleculeFile(pdb));
+    EXPECT_TRUE(model::Store().PdbMode);
+    form.item("Newmol").userClick();
+    const model::MoleculeStore& s = model::Store();
+    EXPECT_EQ(s.AtomCount, 5);
+    EXPECT_FALSE(s.PdbMode);
+    EXPECT_TRUE(s.MolTitle.empty());
+    EXPECT_NEAR(s.AtomGeo[1][2], 1.09, 1e-6) << "methane's own C-H bond";
+    EXPECT_EQ(s.AtomFlagText[1][2], "1");
+
+    // Save As of an opened SD file proposes the SD format, not MOPAC's.
+    const std::string sdf = (root / "d.sdf").string();
+    std::ofstream(sdf) << "d\n  test\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                          "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                          "M  END\n$$$$\n";
+    EXPECT_TRUE(form.OpenMoleculeFile(sdf));
+    dialogs.answerFile(std::nullopt);
+    form.item("ShowSaveFile").userClick();
+    const ui::FileRequest& request = dialogs.asked().back().file;
+    EXPECT_EQ(request.fileName, "d.sdf");
+    std::vector<std::string> entries;
+    for (std::size_t at = 0; at < request.filter.size();) {
+      const std::size_t end = request.filter.find('|', at);
+      entries.push_back(request.filter.substr(at, end - at));
+      at = end == std::string::npos ? request.filter.size() : end + 1;
+    }
+    ASSERT_GE(request.filterIndex, 1);
+    ASSERT_LT(static_cast<std::size_t>(2 * request.filterIndex - 1), entries.size());
+    EXPECT_NE(entries[2 * request.filterIndex - 1].find("*.sdf"), std::string::npos)
+        << entries[2 * request.filterIndex - 2];
+
+    // A crystal opened after a MOPAC input: the MOPAC keywords do not stay in the box.
+    const std::string mop = write("w.mop",
+                                  "PM6 1SCF\r\nwater\r\n\r\n O 0 1 0 1 0 1\r\n"
+                                  " H 0.957 1 0 1 0 1\r\n H -0.24 1 0.927 1 0 1\r\n\r\n");
+    EXPECT_TRUE(form.OpenMoleculeFile(mop));
+    EXPECT_EQ(form.Text1->Text().rfind("PM6", 0), 0u) << form.Text1->Text();
+    const std::string cif = write("nacl.cif", R"(data_NaCl
+_cell_length_a 5.64
+_cell_length_b 5.64
+_cell_length_c 5.64
+_cell_angle_alpha 90
+_cell_angle_beta 90
+_cell_angle_gamma 90
+_symmetry_space_group_name_H-M 'P 1'
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+Na1 Na 0 0 0
+Cl1 Cl 0.5 0.5 0.5
+)");
+    EXPECT_TRUE(form.OpenMoleculeFile(cif));
+    EXPECT_EQ(form.Text1->Text(), "");
+    app.setDialogs(nullptr);
+    app.Terminate();
+  }
+  model::ClearRecentFiles();
+  model::ResetStore();
   fs::remove_all(root);
 }
 

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "engines/solid/forms/form_kpath.h"
 #include "engines/solid/forms/form_qe_keywords.h"
+#include "engines/solid/qe.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/qt/tests/shot_folder.h"
 #include "model/md_cell.h"
@@ -75,6 +78,21 @@ TEST(QEDialogsGui, ShowsTheSixPagesAndTheKPathEditor) {
     QWidget* grid = binding.widgetOf(*dialog.StringGridAttributes);
     ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(grid->isVisible()) << "the species table shows on the last page";
+
+    // The pseudopotential folder is chosen with the button, and kept in the user's settings
+    // folder for the next start.
+    const fs::path mine = root / "my_pseudo";
+    fs::create_directories(mine);
+    std::ofstream(mine / "Si.pbe-rrkj.UPF") << "";
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    dialogs.answerFolder(mine.string());
+    QWidget* pseudoButton = binding.widgetOf(dialog.find<ui::Control>("ButtonOpenPseudoDir"));
+    ASSERT_TRUE(pseudoButton->isEnabled());
+    QTest::mouseClick(pseudoButton, Qt::LeftButton, {}, pseudoButton->rect().center());
+    EXPECT_EQ(dialogs.asked().back().kind, ui::DialogKind::Folder);
+    EXPECT_EQ(solid::TQE::GetPseudoDir(), mine.string());
+    EXPECT_TRUE(fs::exists(root / "config" / "quorvalen" / "qe_pseudo_dir.txt"));
+    ::unsetenv("XDG_CONFIG_HOME");
 
     dialog.find<ui::Control>("ButtonKPath").userClick();
     solid::TFormKPath& editor = *dialog.FormKPath;
