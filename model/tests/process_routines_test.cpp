@@ -209,8 +209,7 @@ TEST(OpenInEditorTest, StartsTheUsersEditorInATerminal) {
     ::setenv("EDITOR", savedEditorVariable.c_str(), 1);
   else
     ::unsetenv("EDITOR");
-  ASSERT_TRUE(waitForFile(record));
-  EXPECT_EQ(TempDir::read(record), "-e|nano|-w|/tmp/a file.log|");
+  EXPECT_EQ(TempDir::readOnce(record), "-e|nano|-w|/tmp/a file.log|");
 }
 
 }  // namespace
