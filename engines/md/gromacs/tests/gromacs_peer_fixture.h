@@ -12,6 +12,7 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gro_file.h"
+#include "mdtools/forms/tests/mdrun_shim.h"
 #include "platform/run_captured.h"
 
 namespace gromacs::testing {
@@ -38,19 +39,7 @@ class GromacsPeerTest : public md::testing::CellTest {
   // mdrun's own reason when it stops on a processor it was not built for (the rdtscp check,
   // which the shim below gets past where it can), else empty.
   static std::string mdrunRefusal(const platform::CapturedRun& run) {
-    for (const std::string* text : {&run.err, &run.out}) {
-      const std::size_t at = text->find("rdtscp CPU instruction");
-      if (at == std::string::npos) continue;
-      // The paragraph GROMACS prints it in, from its blank line to the next.
-      const std::size_t begin = text->rfind("\n\n", at), end = text->find("\n\n", at);
-      std::string reason = text->substr(begin == std::string::npos ? 0 : begin + 2,
-                                        end == std::string::npos ? std::string::npos
-                                                                 : end - (begin == std::string::npos ? 0 : begin + 2));
-      for (char& c : reason)
-        if (c == '\n') c = ' ';
-      return "gmx mdrun cannot run on this processor: " + reason;
-    }
-    return {};
+    return mdtools::testing::mdrunRefusal(run.err + "\n\n" + run.out);
   }
 
   // mdrun refuses to start when the CPU does not report rdtscp, which the virtual CPUs here
@@ -119,9 +108,9 @@ class GromacsPeerTest : public md::testing::CellTest {
 };
 
 // Ends the test as skipped, with mdrun's reason, when mdrun refused this processor.
-#define QV_SKIP_IF_MDRUN_REFUSED()                                    \
-  do {                                                                \
-    if (!m_mdrunRefusal.empty()) GTEST_SKIP() << m_mdrunRefusal;     \
+#define QV_SKIP_IF_MDRUN_REFUSED()                               \
+  do {                                                           \
+    if (!m_mdrunRefusal.empty()) GTEST_SKIP() << m_mdrunRefusal; \
   } while (false)
 
 }  // namespace gromacs::testing
