@@ -35,6 +35,7 @@ void forEachAtomArray(StoreData& s, F&& f) {
   f(s.AtomWork);
   f(s.AtomMark);
   f(s.AtomFormalCharge);
+  f(s.AtomPdbTag);
 }
 
 void resizeAtomArrays(int capacity) {
@@ -200,8 +201,9 @@ int addAtom(const std::string& symbol, int element, double x, double y, double z
   const int i = ++s.AtomCount;
   s.AtomSymbol[i] = symbol;
   s.AtomElement[i] = element;
-  // The slot may hold the charge of an atom deleted before.
+  // A slot freed by a deletion may still hold the charge and tag of the atom that was there.
   s.AtomFormalCharge[i] = 0;
+  s.AtomPdbTag[i] = {};
   // All three coordinate sets start equal; later steps move them apart.
   s.AtomX[i] = s.AtomDrawX[i] = s.AtomCoord[1][i] = x;
   s.AtomY[i] = s.AtomDrawY[i] = s.AtomCoord[2][i] = y;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/pdb_atom_tag.h"
+
 namespace model {
 
 struct StoreSnapshot {
@@ -18,6 +20,7 @@ struct StoreSnapshot {
     std::array<std::string, 3> flags;
     std::string zmatTail;
     int formalCharge = 0;  // e
+    PdbAtomTag pdbTag;
     friend bool operator==(const Atom&, const Atom&) = default;
   };
   struct Bond {
@@ -37,7 +40,7 @@ struct StoreSnapshot {
 };
 
 // The atoms (labels, elements, display and Cartesian coordinates, Z-matrix values,
-// references, flags, formal charges), bonds, header and view angles of the store.
+// references, flags, formal charges, PDB tags), bonds, header and view angles of the store.
 StoreSnapshot TakeStoreSnapshot();
 // Puts a snapshot back into the store (capacities grown as needed).
 void ApplyStoreSnapshot(const StoreSnapshot& snapshot);
