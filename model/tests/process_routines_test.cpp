@@ -146,8 +146,9 @@ TEST_F(ProcessRoutinesTest, RunInCygwinDirChangesIntoAnyFolder) {
   CygwinPath = "";
   const std::string folder = dir.file("odd name; $(touch pwned) 'q'");
   fs::create_directory(folder);
-  // The login shell reads the profiles first, which can take seconds on a loaded machine.
-  EXPECT_FALSE(RunInCygwinDir(folder, "pwd > here.txt; echo \"quoted\" >> here.txt", 0, 60000));
+  // The login shell reads the profiles first, which took over a minute on a loaded machine.
+  EXPECT_FALSE(
+      RunInCygwinDir(folder, "pwd > here.txt; echo \"quoted\" >> here.txt", 0, 600000));
   EXPECT_EQ(TempDir::read(folder + "/here.txt"), folder + "\nquoted\n");
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(dir.file("pwned")));
@@ -164,7 +165,7 @@ TEST_F(ProcessRoutinesTest, RunInCygwinDirTakesABackslashAsPartOfTheName) {
   fs::create_directory(dir.file("target"));
   const std::string folder = dir.file("bs\\..\\target");
   fs::create_directory(folder);
-  EXPECT_FALSE(RunInCygwinDir(folder, "pwd > here.txt", 0, 60000));
+  EXPECT_FALSE(RunInCygwinDir(folder, "pwd > here.txt", 0, 600000));
   EXPECT_EQ(TempDir::read(folder + "/here.txt"), folder + "\n");
   EXPECT_FALSE(fs::exists(dir.file("target/here.txt")));
   CygwinPath = savedRoot;
