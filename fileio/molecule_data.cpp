@@ -48,6 +48,12 @@ MoleculeData moleculeFromStore() {
       a.residueNumber = s.AtomFlagText[1][i];
       a.residueName = s.AtomFlagText[2][i];
       a.atomName = s.AtomFlagText[3][i];
+      const model::PdbAtomTag& tag = s.AtomPdbTag[i];
+      a.chain = tag.chain;
+      a.insertion = tag.insertion;
+      a.altLoc = tag.altLoc;
+      a.recordGiven = tag.record != 0;
+      a.hetero = tag.record == 2;
     }
     m.atoms.push_back(a);
   }
@@ -110,6 +116,8 @@ void storeMolecule(const MoleculeData& m) {
       s.AtomFlagText[1][i] = a.residueNumber;
       s.AtomFlagText[2][i] = a.residueName;
       s.AtomFlagText[3][i] = a.atomName;
+      s.AtomPdbTag[i] = {a.chain, a.insertion, a.altLoc,
+                         static_cast<std::uint8_t>(a.recordGiven ? (a.hetero ? 2 : 1) : 0)};
     }
   }
   if (m.hasCharges) s.UserChargeCount = n;

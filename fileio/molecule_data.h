@@ -16,6 +16,10 @@ struct MoleculeAtom {
   // PDB fields: atom name, residue name, residue number, chain; HETATM rather than ATOM.
   std::string atomName, residueName, residueNumber, chain;
   bool hetero = false;
+  // The residue insertion code and alternate location as written ("" for none), and whether
+  // the file said ATOM or HETATM (else a writer decides by the residue).
+  std::string insertion, altLoc;
+  bool recordGiven = false;
 };
 
 struct MoleculeBond {

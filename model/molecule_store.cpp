@@ -34,6 +34,7 @@ void forEachAtomArray(StoreData& s, F&& f) {
     f(*a);
   f(s.AtomWork);
   f(s.AtomMark);
+  f(s.AtomPdbTag);
 }
 
 void resizeAtomArrays(int capacity) {
@@ -199,6 +200,8 @@ int addAtom(const std::string& symbol, int element, double x, double y, double z
   const int i = ++s.AtomCount;
   s.AtomSymbol[i] = symbol;
   s.AtomElement[i] = element;
+  // A slot freed by a deletion may still hold the tag of the atom that was there.
+  s.AtomPdbTag[i] = {};
   // All three coordinate sets start equal; later steps move them apart.
   s.AtomX[i] = s.AtomDrawX[i] = s.AtomCoord[1][i] = x;
   s.AtomY[i] = s.AtomDrawY[i] = s.AtomCoord[2][i] = y;

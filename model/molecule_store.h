@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/fixed_array.h"
+#include "model/pdb_atom_tag.h"
 #include "model/store_array.h"
 
 namespace model {
@@ -26,6 +27,8 @@ struct StoreData {
   FixedArray<StoreArray<double>, 0, 3> AtomGeo;
   // Rows 1 .. 3: optimisation flags, or in PDB mode residue number, residue field, atom name.
   FixedArray<StoreArray<std::string>, 0, 3> AtomFlagText;
+  // In PDB mode: chain, insertion code, alternate location and record as the file gave them.
+  StoreArray<PdbAtomTag> AtomPdbTag;
   // Z-matrix reference atoms.
   StoreArray<int> AtomNA, AtomNB, AtomNC;
   // The trailing text of each atom's Z-matrix line.

@@ -170,6 +170,8 @@ void addHydrogenOn(int atom, int firstNeighbour, const TVector3& p) {
     s.AtomFlagText[1][hydrogen] = s.AtomFlagText[1][atom];
     s.AtomFlagText[2][hydrogen] = s.AtomFlagText[2][atom];
     s.AtomFlagText[3][hydrogen] = "H";
+    // The hydrogen belongs to its atom's residue, so to its chain and record too.
+    s.AtomPdbTag[hydrogen] = s.AtomPdbTag[atom];
   } else {
     for (int row = 1; row <= 3; ++row) s.AtomFlagText[row][hydrogen] = "1";
   }

@@ -11,7 +11,7 @@ namespace model {
 namespace {
 
 // The first line; a change of layout gets a new number so old snapshots are refused, not misread.
-constexpr const char* kMagic = "quorvalen store snapshot 1";
+constexpr const char* kMagic = "quorvalen store snapshot 2";
 
 // One value a line; texts escape the backslash, the line-end characters and the tab.
 std::string escape(const std::string& s) {
@@ -131,6 +131,7 @@ StoreSnapshot TakeStoreSnapshot() {
     }
     a.refs = {s.AtomNA[i], s.AtomNB[i], s.AtomNC[i]};
     a.zmatTail = s.AtomZmatTail[i];
+    a.pdbTag = s.AtomPdbTag[i];
   }
   snap.bonds.resize(static_cast<std::size_t>(s.BondCount));
   for (int k = 1; k <= s.BondCount; ++k)
@@ -170,6 +171,7 @@ void ApplyStoreSnapshot(const StoreSnapshot& snap) {
     s.AtomNB[i] = a.refs[1];
     s.AtomNC[i] = a.refs[2];
     s.AtomZmatTail[i] = a.zmatTail;
+    s.AtomPdbTag[i] = a.pdbTag;
   }
   s.BondCount = nb;
   for (int k = 1; k <= nb; ++k) {
@@ -200,6 +202,10 @@ void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
     for (int v : a.refs) w.integer(v);
     for (const auto& f : a.flags) w.text(f);
     w.text(a.zmatTail);
+    w.text(a.pdbTag.chain);
+    w.text(a.pdbTag.insertion);
+    w.text(a.pdbTag.altLoc);
+    w.integer(a.pdbTag.record);
   }
   w.integer(static_cast<long long>(snap.bonds.size()));
   for (const auto& b : snap.bonds) {
@@ -233,6 +239,10 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
     for (int& v : a.refs) v = r.integer(-kAnyInt, kAnyInt);
     for (auto& f : a.flags) f = r.text();
     a.zmatTail = r.text();
+    a.pdbTag.chain = r.text();
+    a.pdbTag.insertion = r.text();
+    a.pdbTag.altLoc = r.text();
+    a.pdbTag.record = static_cast<std::uint8_t>(r.integer(0, 2));
   }
   const int nb = r.integer(0, kMaxItems);
   snap.bonds.resize(static_cast<std::size_t>(nb));

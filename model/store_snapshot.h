@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/pdb_atom_tag.h"
+
 namespace model {
 
 struct StoreSnapshot {
@@ -17,6 +19,7 @@ struct StoreSnapshot {
     std::array<int, 3> refs{};
     std::array<std::string, 3> flags;
     std::string zmatTail;
+    PdbAtomTag pdbTag;
     friend bool operator==(const Atom&, const Atom&) = default;
   };
   struct Bond {
@@ -36,7 +39,7 @@ struct StoreSnapshot {
 };
 
 // The atoms (labels, elements, display and Cartesian coordinates, Z-matrix values,
-// references, flags), bonds, header and view angles of the store.
+// references, flags, PDB tags), bonds, header and view angles of the store.
 StoreSnapshot TakeStoreSnapshot();
 // Puts a snapshot back into the store (capacities grown as needed).
 void ApplyStoreSnapshot(const StoreSnapshot& snapshot);

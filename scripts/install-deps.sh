@@ -86,6 +86,8 @@ test_packages=(
   csh
   nwchem
   gromacs
+  # real proteins for the GROMACS set-up's peer tests (1hpv: two chains, a ligand, waters)
+  pymol-data
   # ParmEd writes the Amber topology and restart fixtures the Amber readers are checked against
   python3-parmed
   # the GROMACS run scripts' rescaling arithmetic

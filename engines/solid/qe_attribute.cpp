@@ -79,6 +79,42 @@ std::string PseudoFunctional(const std::string& path) {
   return "";
 }
 
+PseudoCutoffs PseudoSuggestedCutoffs(const std::string& path) {
+  PseudoCutoffs cutoffs;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  const auto number = [](const std::string& text) {
+    double value = 0;
+    // Fortran writes exponents with D as often as with E.
+    std::string plain = model::Trim(text);
+    for (char& c : plain)
+      if (c == 'D' || c == 'd') c = 'E';
+    if (!plain.empty() && plain.back() == '.') plain.pop_back();
+    return model::TryStrToFloat(plain, value) && value > 0 ? value : 0.0;
+  };
+  const auto attribute = [&](const std::string& text, const std::string& name, double& value) {
+    const std::size_t at = text.find(name + "=\"");
+    if (at == std::string::npos) return;
+    const std::size_t start = at + name.size() + 2, end = text.find('"', start);
+    if (end != std::string::npos) value = std::max(value, number(text.substr(start, end - start)));
+  };
+  // Both forms stand in the header at the top of the file.
+  for (int k = 0; k < 400 && std::getline(in, line); ++k) {
+    if (const std::size_t at = line.find("Suggested minimum cutoff for"); at != std::string::npos) {
+      const std::size_t colon = line.find(':', at);
+      std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
+      if (const std::size_t ry = value.find("Ry"); ry != std::string::npos) value.erase(ry);
+      double& target = line.find("wavefunctions", at) != std::string::npos ? cutoffs.wavefunction
+                                                                            : cutoffs.chargeDensity;
+      target = std::max(target, number(value));
+    }
+    // Preceded by a blank or at the start of a line, so "wfc_cutoff" is not found in another name.
+    attribute(" " + line, " wfc_cutoff", cutoffs.wavefunction);
+    attribute(" " + line, " rho_cutoff", cutoffs.chargeDensity);
+  }
+  return cutoffs;
+}
+
 void TQEAttribute::Create() {
   Elements.clear();
   Masses.clear();
@@ -220,6 +256,31 @@ std::string QEAttributeTables::MixedFunctionalRefusal() const {
     list += (list.empty() ? "" : ", ") + name + " (" + functional + ")";
   return "ERROR: The pseudo potentials are made for different functionals: " + list +
          ". Choose files of one functional.";
+}
+
+QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor() const {
+  CutoffFloor floor;
+  for (const std::string& name : TQEAttribute::PseudoFiles) {
+    if (name == kUndefined) continue;
+    const PseudoCutoffs c = PseudoSuggestedCutoffs(folderFile(name));
+    if (c.wavefunction > floor.wavefunction) {
+      floor.wavefunction = c.wavefunction;
+      floor.wavefunctionFile = name;
+    }
+    if (c.chargeDensity > floor.chargeDensity) {
+      floor.chargeDensity = c.chargeDensity;
+      floor.chargeDensityFile = name;
+    }
+  }
+  return floor;
+}
+
+std::string QEAttributeTables::SpeciesWithoutPseudo() const {
+  std::string list;
+  for (std::size_t i = 0; i < TQEAttribute::Elements.size(); ++i)
+    if (i >= TQEAttribute::PseudoFiles.size() || TQEAttribute::PseudoFiles[i] == kUndefined)
+      list += (list.empty() ? "" : ", ") + TQEAttribute::Elements[i];
+  return list;
 }
 
 void QEAttributeTables::ReloadAttributes() {

@@ -30,6 +30,14 @@ std::string PseudoSuffix(const std::string& fileName);
 // ("SLA PW PBE PBE") give the same four parts. Empty when the file has no such header.
 std::string PseudoFunctional(const std::string& path);
 
+// The smallest cut-offs (Ry) a UPF file names for itself: the "Suggested minimum cutoff" lines
+// of the old format, the wfc_cutoff and rho_cutoff attributes of UPF v2; 0 where it names none
+// (or cannot be read).
+struct PseudoCutoffs {
+  double wavefunction = 0, chargeDensity = 0;
+};
+PseudoCutoffs PseudoSuggestedCutoffs(const std::string& path);
+
 // The dialog's attribute state and the operations on it, without the page's controls.
 struct QEAttributeTables {
   std::vector<std::vector<std::string>> PseudoList;  // candidates per species, "(Undefined)" last
@@ -54,6 +62,15 @@ struct QEAttributeTables {
   // The refusal of chosen files made for different functionals, naming each file and its
   // functional; empty when they agree (files whose functional cannot be read are left out).
   std::string MixedFunctionalRefusal() const;
+  // The chosen files' largest named minimum cut-offs, with the file that names each.
+  struct CutoffFloor {
+    double wavefunction = 0, chargeDensity = 0;
+    std::string wavefunctionFile, chargeDensityFile;
+  };
+  CutoffFloor PseudoCutoffFloor() const;
+  // The species without a pseudopotential file ("(Undefined)"), comma-separated; empty when
+  // every species has one.
+  std::string SpeciesWithoutPseudo() const;
 
  private:
   // With no family common to all species: for each species its first file of the first

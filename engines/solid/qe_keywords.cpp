@@ -1,6 +1,7 @@
 #include "engines/solid/qe_keywords.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -18,6 +19,7 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
+#include "model/run_time_text.h"
 
 namespace solid {
 
@@ -96,6 +98,55 @@ void checkQuotedKeywords(const std::vector<std::string>& lines) {
   }
 }
 
+// A cut-off the memo gives below what a chosen file names as its minimum: pw.x would run, but
+// to a result the file's author warns against (or, as with PAW oxygen at 20 Ry, no result).
+void refuseCutoffBelowFloor(const std::vector<std::string>& lines,
+                            const QEAttributeTables::CutoffFloor& floor) {
+  static const std::regex cutoff("^ *(ecutwfc|ecutrho) *= *([^ ,]+)");
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (!std::regex_search(line, m, cutoff)) continue;
+    const bool wavefunction = m[1] == "ecutwfc";
+    const double least = wavefunction ? floor.wavefunction : floor.chargeDensity;
+    std::string text = m[2];
+    for (char& c : text)
+      if (c == 'd' || c == 'D') c = 'E';
+    double value = 0;
+    if (!model::TryStrToFloat(text, value) || value >= least) continue;
+    throw std::runtime_error("ERROR: " + std::string(m[1]) + " = " + std::string(m[2]) +
+                             " Ry is below the " + model::FloatToStrDot(least) + " Ry that " +
+                             (wavefunction ? floor.wavefunctionFile : floor.chargeDensityFile) +
+                             " names as its minimum.");
+  }
+}
+
+// The footer with its automatic mesh made for the cell: the grid line, or the Gamma point when
+// the cell is so large that one point leaves no step wider than the spacing.
+std::vector<std::string> footerWithMesh(const std::vector<std::string>& footer,
+                                        const std::array<std::array<double, 3>, 3>& cell) {
+  std::vector<std::string> out;
+  for (const std::string& line : footer) {
+    const std::string trimmed = model::Trim(line);
+    if (!trimmed.starts_with(kMeshPlaceholder) || !trimmed.ends_with(")%")) {
+      out.push_back(line);
+      continue;
+    }
+    const std::size_t open = std::string(kMeshPlaceholder).size();
+    const std::string spacing = trimmed.substr(open, trimmed.size() - open - 2);
+    if (!IsPositiveNumber(spacing))
+      throw std::runtime_error("ERROR: Invalid k-point spacing: " + spacing);
+    const std::array<int, 3> mesh = KMeshFromCell(cell, model::StrToFloatDotDef(spacing, 0));
+    if (mesh == std::array<int, 3>{1, 1, 1}) {
+      if (!out.empty() && model::Trim(out.back()) == "K_POINTS {automatic}")
+        out.back() = "K_POINTS {gamma}";
+      continue;
+    }
+    out.push_back(std::to_string(mesh[0]) + " " + std::to_string(mesh[1]) + " " +
+                  std::to_string(mesh[2]) + " 0 0 0");
+  }
+  return out;
+}
+
 TVector3 cellVector(std::size_t k) {
   const auto& v = model::MDCellVectors[k];
   return {v[0], v[1], v[2]};
@@ -136,6 +187,9 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
     attributesBuilt = true;
   }
   if (!Attributes.CoversModelSpecies()) throw std::runtime_error("ERROR: Set attributes.");
+  // pw.x would stop on the missing file only once the run is queued.
+  if (const std::string missing = Attributes.SpeciesWithoutPseudo(); !missing.empty())
+    throw std::runtime_error("ERROR: No pseudopotential file is set for " + missing + ".");
 
   const fileio::MoleculeData molecule = fileio::moleculeFromStore();
   const TVector3 origin{model::MDCellOrigin[0], model::MDCellOrigin[1], model::MDCellOrigin[2]};
@@ -161,7 +215,9 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
   std::string cellDimensions = celldmText(celldm);
 
   std::vector<std::string> header = splitCrLf(keywordMemos().Text1());
-  const std::vector<std::string> footer = splitCrLf(keywordMemos().Text2());
+  refuseCutoffBelowFloor(header, Attributes.PseudoCutoffFloor());
+  const std::vector<std::string> footer =
+      footerWithMesh(splitCrLf(keywordMemos().Text2()), model::MDCellVectors);
 
   std::string atomCount = std::to_string(molecule.atoms.size());
   bool crystalMode = false;
@@ -285,10 +341,42 @@ bool QEKeywords::MakeInputFileDos(const std::string& infile, const std::string& 
                         "  fildos='" + datfile + "',", "/"});
 }
 
+void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes) {
+  // Set directly, not through the setters: following the files is no edit of the preset.
+  const QEAttributeTables::CutoffFloor floor = attributes.PseudoCutoffFloor();
+  // A file's minimum is where its error is still large (about 1.5 mRy an atom for PAW oxygen
+  // in MgO at its own 38 Ry, more beside the ultrasoft Pb and Ti of PbTiO3, whose files name
+  // none): half as much again, to the next 5 Ry, brings both well under 1 mRy an atom.
+  const auto above = [](double least) { return std::ceil(least * 1.5 / 5.0) * 5.0; };
+  const auto value = [](const std::string& text) {
+    return model::StrToFloatDotDef(model::Trim(text), -1.0);
+  };
+  // Written as the defaults are, with a point ("60."), which Fortran reads as a real.
+  const auto ry = [](double v) {
+    const std::string text = model::FloatToStrDot(v);
+    return text.find_first_of(".eE") == std::string::npos ? text + "." : text;
+  };
+  if (floor.wavefunction > 0 && value(params.CutoffWaveFunc) < floor.wavefunction)
+    params.CutoffWaveFunc = ry(above(floor.wavefunction));
+  // pw.x asks the charge density's cut-off to be 4 times the wave functions' at least.
+  const double wavefunction = std::max(0.0, value(params.CutoffWaveFunc));
+  if (value(params.CutoffChargeDensity) < std::max(floor.chargeDensity, 4 * wavefunction))
+    params.CutoffChargeDensity =
+        ry(std::max(floor.chargeDensity > 0 ? above(floor.chargeDensity) : 0.0, 4 * wavefunction));
+}
+
 void SavePwin(const std::string& path) {
   QEKeywords& keywords = qeKeywords();
-  // Memos that hold no pw.x keywords yet are first filled from the saved settings.
-  if (!TQE::CheckMainWindowHasPwinKeywords()) keywords.WriteKeywordsToMainWindow();
+  // Memos that hold no pw.x keywords yet are first filled from the saved settings, their
+  // cut-offs raised to what the chosen files ask.
+  if (!TQE::CheckMainWindowHasPwinKeywords()) {
+    if (!keywords.attributesBuilt) {
+      keywords.Attributes.UpdateAttributes();
+      keywords.attributesBuilt = true;
+    }
+    RaiseCutoffsToPseudoFloor(keywords.Saved, keywords.Attributes);
+    keywords.WriteKeywordsToMainWindow();
+  }
   const fs::path file(path);
   // <name>_qe_data beside the input: the name the post-processing folder chooser asks for.
   const std::string workdir =

@@ -44,6 +44,11 @@ struct QEKeywords {
 // The process's one dialog state.
 QEKeywords& qeKeywords();
 
+// Raises cut-offs below the largest minimum the chosen pseudopotential files name to half as
+// much again (to the next 5 Ry), the charge density's to 4 times the wave functions' at least;
+// cut-offs at or above it stay as typed.
+void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes);
+
 // The format table's writer of "pwin": the current file's default work folder
 // (<folder>/<base>_qe_data) and MakeInputFilePW. Without pw.x keywords in the main window
 // the saved parameters' texts are put there first.

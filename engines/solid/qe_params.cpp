@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "model/number_text.h"
 #include "model/run_time_text.h"
@@ -53,6 +54,37 @@ bool IsPlainDecimal(const std::string& text) {
   return model::IsDecimalNumber(model::Trim(text));
 }
 
+bool IsPositiveNumber(const std::string& text) {
+  return model::StrToFloatDotDef(model::Trim(text), -1.0) > 0.0;
+}
+
+bool TQEParams::IsMeshFromCell() const {
+  return Ktype == "Automatic" && std::all_of(Kpoints.begin(), Kpoints.end(), isBlank);
+}
+
+std::array<int, 3> KMeshFromCell(const std::array<std::array<double, 3>, 3>& cell,
+                                 double spacing) {
+  const auto cross = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
+    return std::array<double, 3>{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                 u[0] * v[1] - u[1] * v[0]};
+  };
+  const auto dot = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
+    return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  };
+  const double volume = std::fabs(dot(cell[0], cross(cell[1], cell[2])));
+  std::array<int, 3> mesh{1, 1, 1};
+  if (!(volume > 0) || !(spacing > 0)) return mesh;
+  constexpr double kTwoPi = 6.283185307179586;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::array<double, 3> b = cross(cell[(i + 1) % 3], cell[(i + 2) % 3]);
+    const double length = kTwoPi * std::sqrt(dot(b, b)) / volume;
+    // A hair below a whole number of steps is that number: 4.0000001 is no reason for a fifth.
+    mesh[i] = std::max(1, static_cast<int>(std::ceil(length / spacing - 1e-6)));
+  }
+  return mesh;
+}
+
+
 namespace {
 
 using P = TQEParams;
@@ -76,6 +108,7 @@ const QEField kFields[] = {
     {"EditThresholdRelaxForce", &P::ThresholdRelaxForce, IsNumberAtLeastZero,
      "ERROR: Invalid threshold for Relax(Force)."},
     {"EditEleMaxStep", &P::EleMaxStep, IsIntegerAtLeastZero, "ERROR: Invalid electron max step."},
+    {"EditKSpacing", &P::KSpacing, IsPositiveNumber, "ERROR: Invalid k-point spacing."},
     {"ComboBoxOccupation", &P::Occupations},
     {"ComboBoxSmearing", &P::Smearing},
     {"EditDegauss", &P::Degauss, IsNumberAtLeastZero, "ERROR: Invalid degauss parameter."},
@@ -298,6 +331,11 @@ std::vector<std::string> TQEParams::GetInputFileFooter() const {
   // band run stays as it is rather than becoming a card pw.x refuses.
   if (IsForBands() && (option == "tpiba" || option == "crystal")) option += "_b";
   f.push_back("K_POINTS {" + option + "}");
+  if (IsMeshFromCell()) {
+    f.push_back(std::string(kMeshPlaceholder) + model::Trim(KSpacing) + ")%");
+    f.push_back("");
+    return f;
+  }
   // An explicit list starts with its count; an automatic card is one grid line.
   if (option != "automatic" && option != "gamma") {
     // Blank lines left in the list are not points.

@@ -2,6 +2,7 @@
 // named presets and the predicates that decide which keywords the pw.x input carries.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <variant>
@@ -26,7 +27,8 @@ class TQEParams {
   std::string Preset = "SCF";
   std::string Task = "SCF";
   std::string Occupations = "(default)";
-  std::string Ktype = "Gamma";
+  // "Automatic" with no k-point lines: the mesh comes from the cell and KSpacing.
+  std::string Ktype = "Automatic";
   std::string Smearing = "Gaussian";
   std::string MixingMode = "plain";
   std::string Verbosity = "High";
@@ -67,6 +69,9 @@ class TQEParams {
   std::string Nbands = "8";
   std::string NMDStep = "50";
   std::string EleMaxStep = "100";
+  // The widest spacing of the automatic k-point mesh along each reciprocal vector (2π/length
+  // convention), 1/Å.
+  std::string KSpacing = "0.5";
   std::vector<std::string> Kpoints;
 
   // Each setter marks the record "(custom)" when the value really changes.
@@ -113,6 +118,7 @@ class TQEParams {
   void SetNbands(const std::string& v) { set(Nbands, v); }
   void SetNMDStep(const std::string& v) { set(NMDStep, v); }
   void SetEleMaxStep(const std::string& v) { set(EleMaxStep, v); }
+  void SetKSpacing(const std::string& v) { set(KSpacing, v); }
   // Always "(custom)": the dialog hands over its own text, never the record's list.
   void SetKpoints(const std::vector<std::string>& lines);
   // The setters' rule for a field named by its member, so a table of fields can set it.
@@ -141,11 +147,14 @@ class TQEParams {
   bool IsForConstantMu() const { return (IsForESMBC2() || IsForESMBC3()) && ConstantMu; }
   bool DoSmearing() const { return Occupations == "Smearing"; }
   bool IsGamma() const { return Ktype == "Gamma"; }
+  // An automatic card whose grid is still to come from the cell (no k-point line given).
+  bool IsMeshFromCell() const;
 
   // The namelists with the placeholders %WORKDIR%, %PSEUDODIR%, %IBRAV%, %CELLDM%, %NAT%,
   // %NTYP% and %RESTARTMODE%, one line per entry, no line ends.
   std::vector<std::string> GetInputFileHeader() const;
-  // The K_POINTS card and an empty line; nothing for Car-Parrinello MD.
+  // The K_POINTS card and an empty line; nothing for Car-Parrinello MD. A mesh from the cell
+  // is the line "%KMESH(<KSpacing>)%", which the input writer fills.
   std::vector<std::string> GetInputFileFooter() const;
 
  private:
@@ -161,6 +170,16 @@ class TQEParams {
 bool IsIntegerAtLeastZero(const std::string& text);
 bool IsNumberAtLeastZero(const std::string& text);
 bool IsPlainDecimal(const std::string& text);
+bool IsPositiveNumber(const std::string& text);
+
+// The automatic mesh for a cell (vectors in Å): along each reciprocal vector b (length 2π/d,
+// d the spacing of that vector's lattice planes) the fewest points, at least 1, that leave
+// no step wider than the spacing (1/Å). {1, 1, 1}: the Gamma point suffices.
+std::array<int, 3> KMeshFromCell(const std::array<std::array<double, 3>, 3>& cell,
+                                 double spacing);
+// The footer line that stands for an automatic mesh still to come from the cell: the input
+// writer puts the grid there (or the Gamma point), made with the spacing inside the brackets.
+inline constexpr const char* kMeshPlaceholder = "%KMESH(";
 
 // A field the keyword dialog edits: its control's name, the member it shows and sets, and
 // the check a run asks of it with the refusal when it fails (none: no check of its own).

@@ -47,7 +47,9 @@ bool IsValidKpoints(const TQEParams& params) {
     const std::string trimmed = model::Trim(line);
     if (!trimmed.empty()) fields.push_back(blankFields(trimmed));
   }
-  // An automatic card is one line: the grid nk1 nk2 nk3 and the offsets k1 k2 k3.
+  // An automatic card is one line: the grid nk1 nk2 nk3 and the offsets k1 k2 k3; without one
+  // the grid comes from the cell and the spacing.
+  if (params.IsMeshFromCell()) return IsPositiveNumber(params.KSpacing);
   if (params.Ktype == "Automatic") return fields.size() == 1 && fields[0] == 6;
   if (params.Ktype == "Gamma") return true;
   if (params.Ktype == "Cartesian(2pi/a)" || params.Ktype == "Crystal") {

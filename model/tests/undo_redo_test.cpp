@@ -22,12 +22,13 @@ TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
   addAtom("C\t1", 6, 0.1, 1.0 / 3.0, -2.5e-9);
   addAtom("O", 8, 1.2, 0, 0);
   Store().AtomFlagText[2][2] = "A_ALA\\A";
+  Store().AtomPdbTag[2] = {"AB", "C", "A", 2};
   addBond(1, 2, 2);
   Store().ViewAngleY = 33.3;
   const StoreSnapshot before = TakeStoreSnapshot();
   WriteStoreSnapshot(before, m_dir.file("snap.xjx"));
   EXPECT_EQ(ReadStoreSnapshot(m_dir.file("snap.xjx")), before);
-  m_dir.write("bad.xjx", "quorvalen store snapshot 1\nt\n0\n0\n0\n0\n0\n0\n1\nC\n6\nx\n");
+  m_dir.write("bad.xjx", "quorvalen store snapshot 2\nt\n0\n0\n0\n0\n0\n0\n1\nC\n6\nx\n");
   EXPECT_THROW(ReadStoreSnapshot(m_dir.file("bad.xjx")), ParseError);
 }
 

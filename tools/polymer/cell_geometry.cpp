@@ -166,4 +166,21 @@ void ReportDistances(const TDLSystem& system, double spread, const Console& cons
   line("Max Distance (bond)     : ", longestBond, pairLongBond);
 }
 
+double ShortestContact(const TDLSystem& system, double spread) {
+  const NearbyAtoms nearby = ListNearbyAtoms(system, spread);
+  const auto neighbours = BuildBondNeighbours(system);
+  const auto sharesNeighbour = [&neighbours](std::size_t i, int32_t j) {
+    for (int32_t k : neighbours[i])
+      if (neighbours[static_cast<std::size_t>(k)].count(j)) return true;
+    return false;
+  };
+  double shortest = std::numeric_limits<double>::max();
+  for (std::size_t i = 0; i < nearby.candidates.size(); ++i)
+    for (int32_t j : nearby.candidates[i]) {
+      if (j <= static_cast<int32_t>(i) || neighbours[i].count(j) || sharesNeighbour(i, j)) continue;
+      shortest = std::min(shortest, PeriodicDistance(nearby.wrapped[i], system, nearby.wrapped[j]));
+    }
+  return shortest;
+}
+
 }  // namespace polymer

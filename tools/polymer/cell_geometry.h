@@ -32,4 +32,9 @@ NearbyAtoms ListNearbyAtoms(const TDLSystem& system, double spread);
 // candidate pairs.
 void ReportDistances(const TDLSystem& system, double spread, const Console& console);
 
+// The shortest distance (Å) between two atoms neither bonded nor bonded to one same atom
+// (the pairs a force field's non-bonded terms act on), of the candidate pairs; a huge number
+// when there is none.
+double ShortestContact(const TDLSystem& system, double spread);
+
 }  // namespace polymer

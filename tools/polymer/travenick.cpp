@@ -183,6 +183,15 @@ int runTravenick(const std::vector<std::string>& args, const Console& console) {
     FitIntoCell(cell, full, origin);
     ReportDistances(full, settings.spread, console);
     (void)DetectSpearing(full, console);
+    // The spread is the builder's contact distance: a cell with two non-bonded atoms (past
+    // 1-3) nearer than it is no result, whatever the loop reported.
+    const double shortest = ShortestContact(full, settings.spread);
+    if (converged && shortest < settings.spread) {
+      console.message(FormatString(
+          "Error : Two non-bonded atoms are %g Å apart, nearer than the spread of %g Å.", shortest,
+          settings.spread));
+      converged = false;
+    }
     // quorvalen takes the existence of repositionfile as success, so an unconverged cell
     // goes beside it under another name: kept for the user, but not mistaken for a result.
     const std::string target =

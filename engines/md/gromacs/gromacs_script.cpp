@@ -68,6 +68,7 @@ void checkWords(const GromacsKeywords& k) {
   const GromacsSettings& s = k.settings;
   const std::pair<const char*, std::string> words[] = {
       {"net charge", k.controls.chargeText},
+      {"ligand residue", s.strLigandResidue},
       {"force field", s.strForceField},
       {"water model", s.strWaterModel},
       {"box type", s.strBoxType},
@@ -115,6 +116,105 @@ void topHead(Lines& out, const GromacsKeywords& k, bool withSolute) {
   out.push_back("set +v");
 }
 
+// A command whose exit status the check below it tests, with the files it must have made: $?
+// is read before anything else runs ("set +v" itself succeeds and would reset it).
+void checked(Lines& out, const std::string& command, std::initializer_list<std::string> files) {
+  std::string test = "if [ $rc -ne 0";
+  for (const std::string& file : files) test += " -o ! -f " + file;
+  add(out, {command, "rc=$?", "set +v", test + " ]; then"});
+}
+void checked(Lines& out, const std::string& command, const std::string& file) {
+  if (file.empty())
+    checked(out, command, std::initializer_list<std::string>{});
+  else
+    checked(out, command, {file});
+}
+
+// Residue names of water and of the ions GROMACS knows (its residuetypes.dat, with CHARMM's
+// names): hetero groups that are no ligand.
+constexpr const char* kWaterResidues = "SOL WAT HOH OHH TIP T3P T4P T5P T3H TIP3 TIP4 SPC DOD H2O";
+constexpr const char* kIonResidues =
+    "K NA CA MG CL ZN CU1 CU LI NA+ RB CS F CL- BR I OH Cal IB+ SOD POT CLA CAL MN FE FE2 CO NI CD";
+
+// The ligand's records (and the CONECT records among its atoms) to gmx_tmp_ligand.pdb, the rest
+// (protein, crystal waters, ions, TER) to the protein's file, then the ligand to MOL2 with
+// hydrogens, which acpype needs.
+void ligandSplit(Lines& out, const GromacsKeywords& k) {
+  out.push_back("set +v");
+  banner(out, "***** Dividing PDB and protonate ******");
+  // Residue names sit in columns 18-21, serials in 7-11 and CONECT's partners every 5 columns.
+  add(out,
+      {"set -v", "rm -f gmx_tmp_protein.pdb gmx_tmp_ligand.pdb gmx_tmp.mol2",
+       "awk -v pick=\"" + model::Trim(k.GetLigandResidue()) + "\" -v water=\"" + kWaterResidues +
+           "\" -v ion=\"" + kIonResidues + "\" '",
+       " BEGIN { n = split(pick, p, \" \"); for (i = 1; i <= n; i++) want[p[i]] = 1",
+       "  m = split(water, w, \" \"); for (i = 1; i <= m; i++) solvent[w[i]] = 1",
+       "  m = split(ion, q, \" \"); for (i = 1; i <= m; i++) solvent[q[i]] = 1",
+       "  print \"REMARK    PROTEIN\" > \"gmx_tmp_protein.pdb\"",
+       "  print \"REMARK    LIGAND\" > \"gmx_tmp_ligand.pdb\" }",
+       " /^(ATOM  |HETATM)/ { r = substr($0, 18, 4); gsub(/ /, \"\", r)",
+       "  lig = n ? (r in want) : (substr($0, 1, 6) == \"HETATM\" && !(r in solvent))",
+       "  if (lig) { ligand[substr($0, 7, 5) + 0] = 1; nlig++; print > \"gmx_tmp_ligand.pdb\" }",
+       "  else print > \"gmx_tmp_protein.pdb\"; next }",
+       " /^TER/ { print > \"gmx_tmp_protein.pdb\"; next }",
+       " /^CONECT/ { for (c = 7; c <= 27; c += 5) { f = substr($0, c, 5)",
+       "   if (f ~ /[0-9]/ && !((f + 0) in ligand)) next }",
+       "  print > \"gmx_tmp_ligand.pdb\" }",
+       " END { print \"END\" > \"gmx_tmp_protein.pdb\"; print \"END\" > \"gmx_tmp_ligand.pdb\"",
+       "  exit (nlig > 0 ? 0 : 1) }' gmx_tmp.pdb"});
+  add(out, {"rc=$?", "set +v", "if [ $rc -ne 0 ]; then"});
+  failure(out, "Error : No ligand residue found.", 13);
+  // Open Babel exits 0 whether or not it wrote anything: the file itself is the check.
+  add(out, {"fi", "set -v", "obabel -ipdb gmx_tmp_ligand.pdb -omol2 -O gmx_tmp.mol2 -h",
+            "set +v", "if ! grep -q \"@<TRIPOS>ATOM\" gmx_tmp.mol2 2>/dev/null; then"});
+  failure(out, "Error : Failed to convert the ligand to MOL2 with obabel.", 13);
+  add(out, {"fi", "set -v", "mv gmx_tmp_protein.pdb gmx_tmp.pdb"});
+}
+
+// The ligand joined to pdb2gmx's protein: its atom types behind the force field's, its
+// molecule type (restrained under POSRES) before the waters, and its molecule first, ahead of
+// the protein's, in the topology and the structure alike. First, because genion takes only a
+// continuous run of water: behind the protein the ligand would split the crystal waters off
+// the box's.
+void ligandJoin(Lines& out, const Names& n) {
+  banner(out, "********* Rebuilding TOP Files ********");
+  // genrestr asks for the group on stdin: 0 is the whole ligand; the force constants are
+  // kJ/mol/nm².
+  out.push_back("set -v");
+  checked(out,
+          "echo 0 | " + n.gmx +
+              " genrestr -f gmx_tmp_ligand.gro -o posre_gmx_tmp_ligand.itp -fc 1000 1000 1000",
+          "posre_gmx_tmp_ligand.itp");
+  failure(out, "Error : Failed to make the ligand's position restraints with genrestr.", 3);
+  // pdb2gmx writes a chain's molecule type into the .top for one chain and into an .itp of its
+  // own for each of several, so the anchors are the force field's include and the water's
+  // (or the system section), present in either layout.
+  add(out,
+      {"fi", "set -v",
+       R"(awk '/\[ moleculetype \]/{exit} {print}' gmx_tmp_ligand.itp > gmx_tmp_ligand_1.itp)",
+       R"(awk '/\[ moleculetype \]/{f=1} f' gmx_tmp_ligand.itp > gmx_tmp_ligand_2.itp)",
+       "mv gmx_tmp.top gmx_tmp_protein.top",
+       R"(awk '{ if (!t && /^#include ".*forcefield\.itp"/) { print; print "#include \"gmx_tmp_ligand_1.itp\""; t = 1; next })",
+       R"(  if (!m && (/^; Include water topology/ || /^\[ *system *\]/)) { print "#include \"gmx_tmp_ligand_2.itp\"")",
+       R"(   print "#ifdef POSRES"; print "#include \"posre_gmx_tmp_ligand.itp\""; print "#endif"; print ""; m = 1 })",
+       R"(  if (/^\[ *molecules *\]/) s = 1)",
+       R"(  else if (s == 1 && !/^ *(;|$)/) { print "gmx_tmp             1"; s = 2 })",
+       R"(  print } END { if (!t || !m || s != 2) exit 1 }' gmx_tmp_protein.top > gmx_tmp.top)",
+       "rc=$?", "set +v", "if [ $rc -ne 0 ]; then"});
+  failure(out, "Error : Failed to add the ligand to the topology of pdb2gmx.", 4);
+  out.push_back("fi");
+  banner(out, "********* Rebuilding GRO Files ********");
+  // A .gro holds a title, the atom count and the box line besides its atoms: hence minus 3.
+  add(out, {"set -v", R"(NATOM_LIG=`wc -l gmx_tmp_ligand.gro | awk "{print \\$1 - 3}"`)",
+            R"(NATOM_PRO=`wc -l gmx_tmp.gro | awk "{print \\$1 - 3}"`)",
+            "echo \"NATOM_PRO:\" $NATOM_PRO", "echo \"NATOM_LIG:\" $NATOM_LIG",
+            "mv gmx_tmp.gro gmx_tmp_protein.gro", "head -n 1 gmx_tmp_protein.gro > gmx_tmp.gro",
+            "echo `expr $NATOM_PRO + $NATOM_LIG` >> gmx_tmp.gro",
+            R"(sed -n -e "3,\$p" gmx_tmp_ligand.gro | head -n $NATOM_LIG >> gmx_tmp.gro)",
+            R"(sed -n -e "3,\$p" gmx_tmp_protein.gro | head -n $NATOM_PRO >> gmx_tmp.gro)",
+            "tail -n 1 gmx_tmp_protein.gro >> gmx_tmp.gro", "set +v"});
+}
+
 void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
                   const std::string& inputfile, int mode, const std::string& appFolder) {
   const std::string work = word(n.base + "_gmx_tmp");
@@ -129,94 +229,52 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
     failure(out, "Error : Failed copy input file.", 1);
     add(out, {"fi", "set -v"});
   }
-  if (k.DoLigandCalc()) {
-    out.push_back("set +v");
-    banner(out, "***** Dividing PDB and protonate ******");
-    // Protein (ATOM, TER) and ligand (HETATM) go to files of their own: pdb2gmx types the
-    // protein, acpype the ligand. The PDB's last two non-blank lines close both, and babel's -h
-    // adds the ligand's hydrogens, which acpype needs.
-    add(out, {"set -v", "head -n 1 gmx_tmp.pdb > gmx_tmp_protein.pdb",
-              "grep \"^ATOM\" gmx_tmp.pdb >> gmx_tmp_protein.pdb",
-              "grep \"^TER\" gmx_tmp.pdb >> gmx_tmp_protein.pdb",
-              "grep -v \"^ *$\" gmx_tmp.pdb | tail -n 2 >> gmx_tmp_protein.pdb",
-              "head -n 1 gmx_tmp.pdb > gmx_tmp_ligand.pdb",
-              "grep \"^HETATM\" gmx_tmp.pdb >> gmx_tmp_ligand.pdb",
-              "grep -v \"^ *$\" gmx_tmp.pdb | tail -n 2 >> gmx_tmp_ligand.pdb",
-              "babel -ipdb gmx_tmp_ligand.pdb -omol2 gmx_tmp.mol2 -h",
-              "mv gmx_tmp_protein.pdb gmx_tmp.pdb"});
-  }
+  if (k.DoLigandCalc()) ligandSplit(out, k);
   if (k.DoAcpype() || k.DoLigandCalc()) {
     out.push_back("set +v");
     banner(out, "*************** Acpype ****************");
-    add(out, {"set -v", "acpype.py -i gmx_tmp.mol2 " + k.GetOptAcpype(), "set +v", "echo ",
-              "if [ ! -f gmx_tmp.acpype/gmx_tmp_GMX.itp ]; then"});
+    out.push_back("set -v");
+    checked(out, "acpype.py -i gmx_tmp.mol2 " + k.GetOptAcpype(),
+            "gmx_tmp.acpype/gmx_tmp_GMX.itp -o ! -f gmx_tmp.acpype/gmx_tmp_GMX.gro");
     failure(out, "Error : Failed to make top file with acpype.", 2);
-    // acpype names the molecule gmx_tmp_GMX; the rest of the script calls it gmx_tmp.
-    add(out, {"fi", "set -v", "cp -f gmx_tmp.acpype/gmx_tmp_GMX.gro gmx_tmp.gro",
-              "sed -i -e \"s/gmx_tmp_GMX/gmx_tmp/g\" gmx_tmp.gro"});
+    // With a protein, acpype's files go only to the ligand's names: under the names pdb2gmx
+    // writes they would pass its checks had it failed. acpype names the molecule gmx_tmp_GMX;
+    // the rest of the script calls it gmx_tmp.
+    const std::string itp = k.DoLigandCalc() ? "gmx_tmp_ligand.itp" : "gmx_tmp.itp",
+                      gro = k.DoLigandCalc() ? "gmx_tmp_ligand.gro" : "gmx_tmp.gro";
+    add(out, {"fi", "set -v", "cp -f gmx_tmp.acpype/gmx_tmp_GMX.gro " + gro,
+              "sed -i -e \"s/gmx_tmp_GMX/gmx_tmp/g\" " + gro});
     if (k.DoUserItp()) {
-      out.push_back("cp -f " + word(k.GetUserItp()) + " gmx_tmp.itp");
+      out.push_back("cp -f " + word(k.GetUserItp()) + " " + itp);
     } else if (k.GetForceField() == "oplsaa") {
-      add(out, {"cp -f gmx_tmp.acpype/gmx_tmp_GMX_OPLS.itp gmx_tmp.itp",
-                "sed -i -e \"s/gmx_tmp_GMX/gmx_tmp/g\" gmx_tmp.itp",
-                R"(sed -i -e "s/\(.\);\(.*;\)/\1 \2/" gmx_tmp.itp)"});
+      add(out, {"cp -f gmx_tmp.acpype/gmx_tmp_GMX_OPLS.itp " + itp,
+                "sed -i -e \"s/gmx_tmp_GMX/gmx_tmp/g\" " + itp,
+                R"(sed -i -e "s/\(.\);\(.*;\)/\1 \2/" )" + itp});
     } else {
-      add(out, {"cp -f gmx_tmp.acpype/gmx_tmp_GMX.itp gmx_tmp.itp",
-                "sed -i -e \"s/gmx_tmp_GMX/gmx_tmp/g\" gmx_tmp.itp"});
+      add(out, {"cp -f gmx_tmp.acpype/gmx_tmp_GMX.itp " + itp,
+                "sed -i -e \"s/gmx_tmp_GMX/gmx_tmp/g\" " + itp});
     }
-    add(out,
-        {"cp -f gmx_tmp.itp gmx_tmp_ligand.itp", "cp -f gmx_tmp.gro gmx_tmp_ligand.gro", "set +v"});
-    banner(out, "*********** Make TOP File *************");
-    topHead(out, k, true);
+    if (!k.DoLigandCalc()) {
+      add(out, {"cp -f gmx_tmp.itp gmx_tmp_ligand.itp", "cp -f gmx_tmp.gro gmx_tmp_ligand.gro",
+                "set +v"});
+      banner(out, "*********** Make TOP File *************");
+      topHead(out, k, true);
+    } else {
+      out.push_back("set +v");
+    }
   }
   if (k.DoPdb2gmx() || k.DoLigandCalc()) {
     banner(out, "************** pdb2gmx ****************");
-    add(out, {"echo ", "set -v",
-              n.gmx + " pdb2gmx -o gmx_tmp.gro -p gmx_tmp.top -f gmx_tmp.pdb " + k.GetOptPdb2gmx(),
-              "set +v", "echo ", "if [ ! -f gmx_tmp.gro ]; then"});
+    add(out, {"echo ", "set -v", "rm -f gmx_tmp.gro gmx_tmp.top"});
+    checked(out,
+            n.gmx + " pdb2gmx -o gmx_tmp.gro -p gmx_tmp.top -f gmx_tmp.pdb " + k.GetOptPdb2gmx(),
+            "gmx_tmp.gro");
     failure(out, "Error : Failed to make the gro file with pdb2gmx.", 3);
     add(out, {"fi", "if [ ! -f gmx_tmp.top ]; then"});
     failure(out, "Error : Failed to make the topology file with pdb2gmx.", 4);
     out.push_back("fi");
   }
-  if (k.DoLigandCalc()) {
-    banner(out, "********* Rebuilding TOP Files ********");
-    // genrestr asks for the group on stdin: 0 is the whole ligand; the force constants are
-    // kJ/mol/nm².
-    add(out,
-        {n.gmx + " genrestr -f gmx_tmp_ligand.gro -o posre_gmx_tmp_ligand.itp -fc 1000 1000 1000 "
-                 "<<EOF",
-         "0",
-         "EOF",
-         R"(sed -n -e "1,/\[ moleculetype \]/p" gmx_tmp.top | grep -v "\[ moleculetype \]" > gmx_tmp.top.tmp)",
-         "cat <<EOF >> gmx_tmp.top.tmp",
-         "#include \"gmx_tmp_ligand_1.itp\"",
-         "EOF",
-         R"(sed -n -e "/\[ moleculetype \]/,/\[ system \]/p" gmx_tmp.top | grep -v "\[ system \]" >> gmx_tmp.top.tmp)",
-         "cat <<EOF >> gmx_tmp.top.tmp",
-         "#include \"gmx_tmp_ligand_2.itp\"",
-         "#ifdef POSRES",
-         "#include \"posre_gmx_tmp_ligand.itp\"",
-         "#endif",
-         "EOF",
-         R"(sed -n -e "/\[ system \]/,\$p" gmx_tmp.top >> gmx_tmp.top.tmp)",
-         "echo \"gmx_tmp 1\" >> gmx_tmp.top.tmp",
-         R"(sed -n -e "1,/\[ moleculetype \]/p" gmx_tmp_ligand.itp | grep -v "\[ moleculetype \]" > gmx_tmp_ligand_1.itp)",
-         R"(sed -n -e "/\[ moleculetype \]/,\$p" gmx_tmp_ligand.itp > gmx_tmp_ligand_2.itp)",
-         "mv gmx_tmp.top gmx_tmp_protein.top",
-         "mv gmx_tmp.top.tmp gmx_tmp.top"});
-    banner(out, "********* Rebuilding GRO Files ********");
-    // A .gro holds a title, the atom count and the box line besides its atoms: hence minus 3.
-    add(out, {R"(NATOM_LIG=`wc -l gmx_tmp_ligand.gro | awk "{print \\$1 - 3}"`)",
-              R"(NATOM_PRO=`wc -l gmx_tmp.gro | awk "{print \\$1 - 3}"`)",
-              "echo \"NATOM_PRO:\" $NATOM_PRO", "echo \"NATOM_LIG:\" $NATOM_LIG",
-              "head -n 1 gmx_tmp.gro > gmx_tmp.gro.tmp",
-              "echo `expr $NATOM_PRO + $NATOM_LIG` >> gmx_tmp.gro.tmp",
-              R"(sed -n -e "3,\$p" gmx_tmp.gro | head -n $NATOM_PRO >> gmx_tmp.gro.tmp)",
-              R"(sed -n -e "3,\$p" gmx_tmp_ligand.gro | head -n $NATOM_LIG >> gmx_tmp.gro.tmp)",
-              "tail -n 1 gmx_tmp.gro >> gmx_tmp.gro.tmp", "mv gmx_tmp.gro gmx_tmp_protein.gro",
-              "mv gmx_tmp.gro.tmp gmx_tmp.gro"});
-  }
+  if (k.DoLigandCalc()) ligandJoin(out, n);
   if (k.DoNoSolute()) {
     banner(out, "*********** Make GRO File *************");
     out.push_back("set -v");
@@ -226,9 +284,9 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
     topHead(out, k, false);
   }
   banner(out, "************* editconf ***************");
-  add(out, {"echo ", "set -v",
-            n.gmx + " editconf -f gmx_tmp.gro -o gmx_tmp_box.gro " + k.GetOptEditconf(), "set +v",
-            "echo ", "if [ ! -f gmx_tmp_box.gro ]; then"});
+  add(out, {"echo ", "set -v", "rm -f gmx_tmp_box.gro"});
+  checked(out, n.gmx + " editconf -f gmx_tmp.gro -o gmx_tmp_box.gro " + k.GetOptEditconf(),
+          "gmx_tmp_box.gro");
   failure(out, "Error : Failed to make simulation box with editconf.", 5);
   out.push_back("fi");
   banner(out, "************** solvate ****************");
@@ -252,15 +310,16 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
       else
         out.push_back("cp -f ../" + r + "* .");
     }
-    out.push_back(kind == 1 ? n.gmx +
-                                  " solvate -p gmx_tmp.top -cp gmx_tmp_water.gro -o "
-                                  "gmx_tmp_water_tmp.gro " +
-                                  k.GetOptSolvate(i)
-                            : n.gmx +
-                                  " insert-molecules -try 100 -f gmx_tmp_water.gro -o "
-                                  "gmx_tmp_water_tmp.gro " +
-                                  k.GetOptSolvate(i));
-    add(out, {"set +v", "echo ", "if [ ! -f gmx_tmp_water_tmp.gro ]; then"});
+    checked(out,
+            kind == 1 ? n.gmx +
+                            " solvate -p gmx_tmp.top -cp gmx_tmp_water.gro -o "
+                            "gmx_tmp_water_tmp.gro " +
+                            k.GetOptSolvate(i)
+                      : n.gmx +
+                            " insert-molecules -try 100 -f gmx_tmp_water.gro -o "
+                            "gmx_tmp_water_tmp.gro " +
+                            k.GetOptSolvate(i),
+            "gmx_tmp_water_tmp.gro");
     failure(out, "Error : Failed to solvate.", 6);
     add(out, {"fi", "set -v"});
     // Water's topology comes with the force field's water model, so nothing is included for it.
@@ -298,28 +357,45 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
   mdpFile(out, k);
   banner(out, "************** grompp ****************");
   add(out, {"set -v", "cp -f gmx_tmp_water.gro gmx_tmp_grompp.gro", "set +v", "echo ", "set -v",
-            n.gmx + " grompp -f gmx_tmp.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o gmx_tmp.tpr " +
-                k.GetOptGrompp(),
-            "set +v", "echo ", "if [ ! -f gmx_tmp.tpr ]; then"});
-  failure(out, "Error : Failed to make the TPR file with grompp.", 8);
-  out.push_back("fi");
+            "rm -f gmx_tmp.tpr"});
+  const std::string grompp =
+      n.gmx + " grompp -f gmx_tmp.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o gmx_tmp.tpr ";
+  if (!k.DoGenion()) {
+    checked(out, grompp + k.GetOptGrompp(), "gmx_tmp.tpr");
+    failure(out, "Error : Failed to make the TPR file with grompp.", 8);
+    out.push_back("fi");
+  } else {
+    // Before genion the system may still carry the charge the ions are there to take away,
+    // and grompp warns of that; of its warnings that one alone is let through here, the final
+    // grompp below has the user's own limit.
+    add(out, {grompp + "-maxwarn 1 2>&1 | tee gmx_tmp_grompp.log", "rc=${PIPESTATUS[0]}",
+              "set +v", "if [ $rc -ne 0 -o ! -f gmx_tmp.tpr ]; then"});
+    failure(out, "Error : Failed to make the TPR file with grompp.", 8);
+    add(out, {"fi", "if [ `grep -c \"^WARNING [0-9]\" gmx_tmp_grompp.log` -gt `grep -c "
+                    "\"system with net charge\" gmx_tmp_grompp.log` ]; then",
+              " rm -f gmx_tmp.tpr"});
+    failure(out, "Error : grompp warned of more than the net charge genion is to remove.", 8);
+    out.push_back("fi");
+  }
   if (!k.DoGenion()) {
     add(out, {"set -v", "cp -f gmx_tmp.tpr gmx_tmp_mdrun.tpr", "set +v"});
     return;
   }
   banner(out, "************** genion ****************");
   // genion asks for the group to replace on stdin.
-  add(out, {"set -v",
-            "echo " + k.GetReplacedSolvent() + " | " + n.gmx +
-                " genion -s gmx_tmp.tpr -o gmx_tmp_ion.gro -p gmx_tmp.top " + k.GetOptGenion(),
-            "set +v", "echo ", "if [ ! -f gmx_tmp_ion.gro ]; then"});
+  add(out, {"set -v", "rm -f gmx_tmp_ion.gro"});
+  checked(out,
+          "echo " + k.GetReplacedSolvent() + " | " + n.gmx +
+              " genion -s gmx_tmp.tpr -o gmx_tmp_ion.gro -p gmx_tmp.top " + k.GetOptGenion(),
+          "gmx_tmp_ion.gro");
   failure(out, "Error : Failed to add ion with genion.", 9);
   out.push_back("fi");
   banner(out, "************** grompp ****************");
-  add(out, {"echo ", "set -v",
-            n.gmx + " grompp -f gmx_tmp.mdp -c gmx_tmp_ion.gro -p gmx_tmp.top -o gmx_tmp_ion.tpr " +
-                k.GetOptGrompp(),
-            "set +v", "echo ", "if [ ! -f gmx_tmp_ion.tpr ]; then"});
+  add(out, {"echo ", "set -v", "rm -f gmx_tmp_ion.tpr"});
+  checked(out,
+          n.gmx + " grompp -f gmx_tmp.mdp -c gmx_tmp_ion.gro -p gmx_tmp.top -o gmx_tmp_ion.tpr " +
+              k.GetOptGrompp(),
+          "gmx_tmp_ion.tpr");
   failure(out, "Error : Failed to make the TPR file with grompp.", 10);
   add(out, {"fi", "set -v", "cp -f gmx_tmp_ion.tpr gmx_tmp_mdrun.tpr", "set +v"});
 }
@@ -439,13 +515,6 @@ void continuationPath(Lines& out, const GromacsKeywords& k, const Names& n) {
     failure(out, "Error : Failed to make the TPR file with grompp.", 12);
     out.push_back("fi");
   }
-}
-
-// A command whose exit status the check below it tests: $? is read before anything else runs
-// ("set +v" itself succeeds and would reset it).
-void checked(Lines& out, const std::string& command, const std::string& fileTest) {
-  add(out, {command, "rc=$?", "set +v",
-            "if [ $rc -ne 0" + (fileTest.empty() ? "" : " -o ! -f " + fileTest) + " ]; then"});
 }
 
 }  // namespace

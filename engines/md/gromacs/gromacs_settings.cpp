@@ -32,6 +32,7 @@ const SettingField kSettingFields[] = {
     {"CHARGE", "", &S::strCharge, F::Number, C::None, "EditCharge", "", "e"},
     {"IGNORE_H", "", &S::bIgnoreH, F::Text, C::None, "CheckBoxIgnoreH"},
     {"LIGAND", "", &S::bLigand, F::Text, C::None, "CheckBoxLigand"},
+    {"LIGAND_RESIDUE", "", &S::strLigandResidue, F::Word, C::None, "EditLigandResidue"},
     {"FORCE_FIELD", "", &S::strForceField, F::Word},
     {"USE_USER_ITP", "", &S::bUseUserItp, F::Text, C::None, "CheckBoxUseUserItp"},
     {"USER_ITP", "", &S::strUserItp, F::Text, C::None, "EditUserItp"},

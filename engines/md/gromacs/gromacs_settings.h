@@ -20,6 +20,9 @@ struct GromacsSettings {
   int iChargeMethod = 0;  // 0 AM1-BCC, 1 Gasteiger, 2 User
   std::string strCharge = "0";
   bool bIgnoreH = true, bLigand = false;
+  // The ligand's residue names, blank-separated; empty: every hetero residue that is neither
+  // water nor a known ion.
+  std::string strLigandResidue;
   std::string strForceField = "GAFF";
   bool bUseUserItp = false;
   std::string strUserItp;
@@ -70,7 +73,7 @@ struct GromacsSettings {
   bool bMPI = false;
   std::string strProcs = "1", strThreads = "1";
   bool bVerbose = true;
-  std::string strMaxwarn = "10";
+  std::string strMaxwarn = "0";
   bool bBackup = true, bConcat = false, bNoJump = true, bEnableDouble = false;
 
   bool operator==(const GromacsSettings&) const = default;
@@ -145,6 +148,7 @@ class GromacsKeywords {
   bool DoPdb2gmx() const { return settings.bUsePdb2gmx; }
   bool DoNoSolute() const { return settings.bNoSolute; }
   bool DoLigandCalc() const { return settings.bLigand; }
+  std::string GetLigandResidue() const { return settings.strLigandResidue; }
   bool DoUserItp() const { return settings.bUseUserItp; }
   std::string GetUserItp() const { return settings.strUserItp; }
   std::string GetNsteps() const { return settings.strNsteps; }

@@ -239,6 +239,11 @@ std::vector<std::string> GenerateInContents(const LammpsSettings& s) {
   } else {
     // Damping over some hundred time steps: 0.1 ps in metal units, 100 fs in real ones.
     const std::string tau = units == "metal" ? "0.1" : "100.0";
+    // A built cell (a packed polymer, molecules put side by side) starts far from a minimum,
+    // and dynamics from there loses atoms in the first step: relax it first. Not for rigid
+    // molecules, which only the rigid fix below holds together.
+    if (units == "real" && !s.bRigid)
+      out.insert(out.end(), {"minimize        1e-4 1e-6 1000 10000", "reset_timestep  0"});
     // A fixed seed, so a run can be repeated.
     if (s.bVelocity) out.push_back("velocity        all create " + temperature + " 12345");
     // Tolerance, iterations, no printing; "m 1.0" takes every bond to an atom of mass 1 (hydrogen).

@@ -225,6 +225,7 @@ void TFormQEKeywords::FormShow() {
   QEParamsTemp = QEParamsSave;
   QECtrlTemp = QECtrlSave;
   UpdateAttributes();
+  RaiseCutoffsToPseudoFloor(QEParamsTemp, Attributes);
   if (const std::string warning = Attributes.PseudoWarning(); !warning.empty()) {
     ui::ShowMessage(warning);
   }
@@ -279,6 +280,7 @@ void TFormQEKeywords::enableControls() {
   const TQEParams& p = QEParamsTemp;
   enable({"EditNbands"}, !p.AutoSetNbands);
   enable({"MemoKpoints"}, !p.IsGamma());
+  enable({"EditKSpacing"}, p.Ktype == "Automatic");
   enable({"EditNMDStep", "ComboBoxIonDynamics", "ComboBoxCellDynamics"}, p.IsForIonDynamics());
   enable({"ComboBoxEleDynamics"}, p.IsForCPMD());
   enable({"CheckBoxDetectIbrav"}, !p.IsForMD());
@@ -435,6 +437,7 @@ void TFormQEKeywords::ComboBoxPseudoChange() {
   TQEAttribute::PseudoFiles[k] = ComboBoxPseudo->Text();
   showComboBoxPseudo = true;
   ApplyAttributeTypes();
+  RaiseCutoffsToPseudoFloor(QEParamsTemp, Attributes);
   UpdateControls();
 }
 

@@ -82,6 +82,8 @@ const Cell kCells[] = {
     {ui::Kind::CheckBox, "CheckBoxDetectIbrav", "TabSheetBasic", 1, 5,
      "Automatically Convert to Primitive Cell", "Detect primitive cell and set ibrav"},
     {ui::Kind::CheckBox, "CheckBoxNoSymmetry", "TabSheetBasic", 1, 6, "No Symmetry", "nosym"},
+    {ui::Kind::Edit, "EditKSpacing", "TabSheetBasic", 1, 7, "k Spacing [1/Å]",
+     "the automatic mesh's widest step when no grid line is given"},
 
     {ui::Kind::Label, "LabelCutoffEnergy", "TabSheetAdvance", 0, 0, "Cutoff Energy [Ry]"},
     {ui::Kind::Edit, "EditCutoffWaveFunc", "TabSheetAdvance", 0, 1, "Wave Function", "ecutwfc"},

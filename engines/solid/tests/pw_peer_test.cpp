@@ -22,6 +22,10 @@ namespace {
 using testing::setCell;
 using testing::SolidTest;
 
+// PbTiO3 (cubic, a = 3.9 Å) with Pb.pz-d-van, Ti.pz-sp-van_ak and O.pz-kjpaw at 90/720 Ry and
+// 6×6×6 k-points, run once by pw.x 6.7: its converged energy (70/560 Ry gave 0.8 mRy more).
+constexpr double kPbTiO3Reference = -359.67402083;
+
 TQEParams quickParams() {
   TQEParams p;
   p.CutoffWaveFunc = "12.";
@@ -143,8 +147,9 @@ TEST_F(PwPeerTest, MagnesiumOxideRunsWithTheDefaultPseudopotentials) {
   model::addAtom("Mg", 12, 0, 0, 0);
   model::addAtom("O", 8, h, h, h);
   TQEParams p = quickParams();
-  p.CutoffWaveFunc = "20.";
-  p.CutoffChargeDensity = "160.";
+  // The oxygen file's own minimum; below it the input is refused.
+  p.CutoffWaveFunc = "38.";
+  p.CutoffChargeDensity = "152.";
   const std::string out = run("mgo", p, "mgo_data");
   const std::vector<std::string>& files = TQEAttribute::PseudoFiles;
   ASSERT_EQ(files.size(), 2u);
@@ -156,6 +161,59 @@ TEST_F(PwPeerTest, MagnesiumOxideRunsWithTheDefaultPseudopotentials) {
   EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, true)
                 .find("O.blyp-mt.UPF (SLA LYP B88 BLYP)"),
             std::string::npos);
+}
+
+// With nothing but the defaults (saved as the format table saves a .pwin) a perovskite and a
+// rock salt converge, and their energies lie within 1 mRy an atom of a converged mesh and
+// cut-off. The references were run once with the same files and cells: PbTiO3 at 90/720 Ry
+// and 6×6×6 k-points, MgO at 100/800 Ry and 8×8×8.
+TEST_F(PwPeerTest, DefaultsConvergeAPerovskiteAndARockSalt) {
+  const struct {
+    const char* name;
+    void (*build)();
+    const char* mesh;
+    double reference;  // Ry
+  } cases[] = {
+      {"pbtio3",
+       [] {
+         const double a = 3.9, h = a / 2;
+         setCell({a, 0, 0}, {0, a, 0}, {0, 0, a});
+         model::addAtom("Pb", 82, 0, 0, 0);
+         model::addAtom("Ti", 22, h, h, h);
+         model::addAtom("O", 8, h, h, 0);
+         model::addAtom("O", 8, h, 0, h);
+         model::addAtom("O", 8, 0, h, h);
+       },
+       "4 4 4 0 0 0", kPbTiO3Reference},
+      {"mgo",
+       [] {
+         const double h = 4.211 / 2;
+         setCell({-h, 0, h}, {0, h, h}, {-h, h, 0});
+         model::addAtom("Mg", 12, 0, 0, 0);
+         model::addAtom("O", 8, h, h, h);
+       },
+       "6 6 6 0 0 0", -43.11935351},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::ResetStore();
+    model::AllocAtomArrays();
+    qeKeywords() = QEKeywords{};
+    TQEAttribute::Create();
+    m_memos.text1.clear();
+    m_memos.text2.clear();
+    c.build();
+    const std::string input = (m_dir / (std::string(c.name) + ".pwin")).string();
+    SavePwin(input);
+    const std::string text = readFile(input);
+    EXPECT_NE(text.find("K_POINTS {automatic}\n" + std::string(c.mesh) + "\n"), std::string::npos)
+        << text;
+    const std::string out = runFile(c.name);
+    ASSERT_NE(out.find("convergence has been achieved"), std::string::npos)
+        << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const double atoms = model::Store().AtomCount;
+    EXPECT_NEAR(energy(c.name), c.reference, 1e-3 * atoms) << text;
+  }
 }
 
 // pw.x's "crystal axes" times alat are the cell our GetCellParam builds from the written

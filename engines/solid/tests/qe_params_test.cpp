@@ -88,8 +88,10 @@ TEST(TQEParamsTest, PresetsAndChangeTracking) {
   EXPECT_EQ(p.Task, "non-SCF");
   p.ChangePreset("DOS");
   p.ChangePreset("Relax");
-  EXPECT_EQ(p.Ktype, "Gamma");
+  // The mesh from the cell and the spacing, once the DOS preset's grid is gone.
+  EXPECT_EQ(p.Ktype, "Automatic");
   EXPECT_TRUE(p.Kpoints.empty());
+  EXPECT_TRUE(p.IsMeshFromCell());
   p.ChangePreset("no such preset");
   EXPECT_EQ(p.Task, "SCF");
 

@@ -35,7 +35,8 @@ TEST_F(QEWriterTest, PrimitiveSiliconInCrystalMode) {
       << text;
   EXPECT_NE(text.find("ATOMIC_SPECIES\nSi 28.085 Si.pz-vbc.UPF\n\nATOMIC_POSITIONS {crystal}\n"
                       "Si   0.000000000   0.000000000   0.000000000\n"
-                      "Si   0.750000000   0.750000000   0.750000000\n\nK_POINTS {gamma}\n\n"),
+                      "Si   0.750000000   0.750000000   0.750000000\n\nK_POINTS {automatic}\n"
+                      "5 5 5 0 0 0\n\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -61,7 +62,7 @@ TEST_F(QEWriterTest, WithoutDetectionWritesBohrAndTheCell) {
                       "Si   2.565303267   2.565303267   2.565303267\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("K_POINTS {gamma}\n\n\n\nCELL_PARAMETERS {bohr}\n"
+  EXPECT_NE(text.find("K_POINTS {automatic}\n5 5 5 0 0 0\n\n\n\nCELL_PARAMETERS {bohr}\n"
                       " -5.130606534   0.000000000   5.130606534\n"),
             std::string::npos)
       << text;
@@ -146,6 +147,129 @@ TEST_F(QEWriterTest, PostProcessingInputs) {
   EXPECT_FALSE(
       QEKeywords::MakeInputFileDos((m_dir / "none" / "x" / "dos.in").string(), "/w", "d", "xj"));
   EXPECT_NE(m_messages.back().find("ERROR: failed to save "), std::string::npos);
+}
+
+// The headers of a UPF v1 and a UPF v2 file as Quantum ESPRESSO's library writes them,
+// cut to the lines that name the cut-offs.
+constexpr const char* kUpfV1 =
+    "<PP_INFO>\n"
+    "    Generated using \"atomic\" code by A. Dal Corso\n"
+    "    Suggested minimum cutoff for wavefunctions:  38. Ry\n"
+    "    Suggested minimum cutoff for charge density: 152. Ry\n"
+    "</PP_INFO>\n";
+constexpr const char* kUpfV2 =
+    "<UPF version=\"2.0.1\">\n"
+    "  <PP_HEADER\n"
+    "     element=\"O\"\n"
+    "     wfc_cutoff=\"3.792440237506673E+001\"\n"
+    "     rho_cutoff=\"1.516976095002669E+002\"\n"
+    "     l_max=\"1\"/>\n";
+
+class QECutoffTest : public SolidTest {
+ protected:
+  // Mg and O in a rock-salt primitive cell, their files in a folder of their own: Mg names no
+  // cut-off, O the given header.
+  void storeMagnesiumOxide(const char* oxygenHeader) {
+    const std::string folder = fakePseudoFolder({"Mg.pz-n-vbc.UPF"});
+    writeFile(std::filesystem::path(folder) / "O.pz-kjpaw.UPF", oxygenHeader);
+    const double h = 4.211 / 2;
+    setCell({-h, 0, h}, {0, h, h}, {-h, h, 0});
+    model::addAtom("Mg", 12, 0, 0, 0);
+    model::addAtom("O", 8, h, h, h);
+  }
+};
+
+TEST_F(QECutoffTest, ReadsTheMinimumEachUpfFormNames) {
+  const struct {
+    const char* label;
+    const char* text;
+    double wavefunction, chargeDensity;
+  } cases[] = {{"UPF v1", kUpfV1, 38, 152},
+               {"UPF v2", kUpfV2, 37.92440237506673, 151.6976095002669},
+               {"no header", "<PP_HEADER element=\"Si\"/>\n", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeFile(m_dir / "x.UPF", c.text);
+    const PseudoCutoffs cut = PseudoSuggestedCutoffs((m_dir / "x.UPF").string());
+    EXPECT_DOUBLE_EQ(cut.wavefunction, c.wavefunction);
+    EXPECT_DOUBLE_EQ(cut.chargeDensity, c.chargeDensity);
+  }
+  EXPECT_EQ(PseudoSuggestedCutoffs((m_dir / "missing.UPF").string()).wavefunction, 0);
+}
+
+// Saved with the defaults, the input's cut-offs are half again what the oxygen file names
+// (to the next 5 Ry) and its k-point mesh comes from the cell; a memo typed below the
+// file's minimum is refused naming the file, and nothing is written.
+TEST_F(QECutoffTest, DefaultsRiseToTheFilesMinimumAndLessIsRefused) {
+  storeMagnesiumOxide(kUpfV1);
+  const std::string file = (m_dir / "mgo.pwin").string();
+  SavePwin(file);
+  const std::string text = readFile(file);
+  EXPECT_NE(text.find("  ecutwfc = 60.,\n  ecutrho = 240.,\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("K_POINTS {automatic}\n6 6 6 0 0 0\n"), std::string::npos) << text;
+
+  std::string memo = m_memos.text1;
+  m_memos.text1.replace(memo.find("ecutwfc = 60.,"), 14, "ecutwfc = 20.,");
+  std::filesystem::remove(file);
+  try {
+    qeKeywords().MakeInputFilePW(file, (m_dir / "w").string());
+    FAIL() << "written below the file's minimum";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "ERROR: ecutwfc = 20. Ry is below the 38 Ry that O.pz-kjpaw.UPF names as its "
+                 "minimum.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  // Typed at or above the minimum, a cut-off stays as it is.
+  TQEParams p;
+  p.CutoffWaveFunc = "40.";
+  p.CutoffChargeDensity = "320.";
+  RaiseCutoffsToPseudoFloor(p, qeKeywords().Attributes);
+  EXPECT_EQ(p.CutoffWaveFunc, "40.");
+  EXPECT_EQ(p.CutoffChargeDensity, "320.");
+}
+
+// A species with no file in the pseudopotential folder is named in the refusal; no input with
+// "(Undefined)" in it is written.
+TEST_F(QECutoffTest, SavingWithASpeciesWithoutPseudopotentialIsRefused) {
+  storeMagnesiumOxide(kUpfV1);
+  model::addAtom("Xe", 54, 1, 1, 1);
+  const std::string file = (m_dir / "mgoxe.pwin").string();
+  try {
+    SavePwin(file);
+    FAIL() << "written without a file for Xe";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "ERROR: No pseudopotential file is set for Xe.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Along each reciprocal vector the fewest points that keep the step at or below the spacing;
+// a cell large in every direction needs the Gamma point alone.
+TEST_F(QEWriterTest, AutomaticMeshFollowsTheCell) {
+  const struct {
+    const char* label;
+    TVector3 a, b, c;
+    const char* spacing;
+    const char* card;
+  } cases[] = {
+      {"silicon, fcc primitive", {-2.715, 0, 2.715}, {0, 2.715, 2.715}, {-2.715, 2.715, 0}, "0.5",
+       "K_POINTS {automatic}\n5 5 5 0 0 0\n"},
+      {"silicon, finer", {-2.715, 0, 2.715}, {0, 2.715, 2.715}, {-2.715, 2.715, 0}, "0.25",
+       "K_POINTS {automatic}\n9 9 9 0 0 0\n"},
+      {"a slab", {4, 0, 0}, {0, 4, 0}, {0, 0, 20}, "0.5", "K_POINTS {automatic}\n4 4 1 0 0 0\n"},
+      {"a large box", {20, 0, 0}, {0, 20, 0}, {0, 0, 20}, "0.5", "K_POINTS {gamma}\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    model::ResetStore();
+    model::AllocAtomArrays();
+    setCell(c.a, c.b, c.c);
+    model::addAtom("Si", 14, 0, 0, 0);
+    TQEParams p;
+    p.KSpacing = c.spacing;
+    EXPECT_NE(write(p).find(c.card), std::string::npos) << write(p);
+  }
 }
 
 }  // namespace

@@ -35,4 +35,19 @@ inline std::string buildMdrunShim(const std::filesystem::path& dir, std::string&
   return (dir / "libskiphw.so").string();
 }
 
+// mdrun's own reason when it stops on a processor it was not built for (the rdtscp check, which
+// the shim gets past where it can), from its output; else empty.
+inline std::string mdrunRefusal(const std::string& output) {
+  const std::size_t at = output.find("rdtscp CPU instruction");
+  if (at == std::string::npos) return {};
+  // The paragraph GROMACS prints it in, from its blank line to the next.
+  const std::size_t blank = output.rfind("\n\n", at);
+  const std::size_t begin = blank == std::string::npos ? 0 : blank + 2;
+  const std::size_t end = output.find("\n\n", at);
+  std::string reason = output.substr(begin, end == std::string::npos ? end : end - begin);
+  for (char& c : reason)
+    if (c == '\n') c = ' ';
+  return "gmx mdrun cannot run on this processor: " + reason;
+}
+
 }  // namespace mdtools::testing

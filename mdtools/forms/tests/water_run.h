@@ -25,6 +25,8 @@ class WaterRun {
   std::string file(const std::string& name) const { return (m_dir / name).string(); }
   const std::filesystem::path& dir() const { return m_dir; }
   const std::string& error() const { return m_error; }
+  // mdrun's reason when it cannot run on this processor, else empty.
+  const std::string& refusal() const { return m_refusal; }
   int molecules() const { return m_molecules; }
 
   // Runs a GROMACS program in the folder; the output on failure.
@@ -35,6 +37,7 @@ class WaterRun {
     words.insert(words.end(), {"gmx", "-quiet"});
     words.insert(words.end(), args.begin(), args.end());
     const platform::CapturedRun r = platform::runCaptured("/usr/bin/env", words, input, m_dir);
+    if (r.exitCode != 0 && args.front() == "mdrun") m_refusal = mdrunRefusal(r.out + r.err);
     return r.exitCode == 0 ? std::string() : args.front() + " failed:\n" + r.out + r.err;
   }
 
@@ -109,6 +112,7 @@ class WaterRun {
   std::filesystem::path m_dir;
   std::string m_shim;
   std::string m_error;
+  mutable std::string m_refusal;
   int m_molecules = 0;
 };
 

@@ -40,6 +40,20 @@ TEST_F(TravenickTest, LoopsUntilEveryAtomIsBack) {
   EXPECT_EQ(cell.boundary, (std::vector<int32_t>{2, 2, 1}));
 }
 
+TEST_F(TravenickTest, ACellWithAContactNearerThanTheSpreadIsNoResult) {
+  // Every atom comes back at 2.5 Å (the check is against atoms already present), but the
+  // fake run moves nothing, so two hydrogens three bonds apart stay 2.2 Å apart.
+  const auto result = run(m_fake, "spread = 2.5\n");
+  EXPECT_EQ(result.exitCode, 3) << result.out;
+  EXPECT_NE(result.out.find("Unremoved Atom : 32\n"), std::string::npos);
+  EXPECT_NE(result.err.find("Error : Two non-bonded atoms are 2.20437 Å apart, nearer than the "
+                            "spread of 2.5 Å.\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(m_folder / "cell.mol2"));
+  EXPECT_TRUE(std::filesystem::exists(m_folder / "cell.unconverged.mol2"));
+}
+
 TEST_F(TravenickTest, ReportsWhatDidNotWork) {
   // A spread wider than the cell blocks every absent atom.
   auto result = run(m_fake, "ntry = 1\nspread = 50\n");

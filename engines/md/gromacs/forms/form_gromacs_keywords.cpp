@@ -118,7 +118,7 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   FrameForceField->Initialize();
   // clang-format off
   ui::OnShow(*this, [this] { FrameForceField->Setup(); UpdateControls(); });
-  ui::OnClick(*this, {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend", "CheckBoxMPI", "CheckBoxBufferTolerance"}, [this] { UpdateControls(); });
+  ui::OnClick(*this, {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend", "CheckBoxMPI", "CheckBoxBufferTolerance", "CheckBoxLigand"}, [this] { UpdateControls(); });
   ui::OnChange(*this, {"ComboBoxIntegrator", "ComboBoxTcoupl", "ComboBoxPcoupl", "ComboBoxReplaced"}, [this] { UpdateControls(); });
   ui::OnClick(*this, "CheckBoxDistance", [this] { UpdateControls(); UpdateVolumeDensity(); });
   // Changes while ShowSettings fills the controls wait for its own update.
@@ -212,6 +212,9 @@ void TFormGromacsKeywords::Setup() {
   find<ui::Edit>("EditTempRescale").SetText("300");
   fillSolventLists();
   ShowSettings();
+  // The net charge acpype is given starts from the molecule's own, which is what a charged
+  // ligand read from its file carries.
+  find<ui::Edit>("EditCharge").SetText(std::to_string(model::Store().MolCharge));
   syncControls();
   ShowModal();
 }
@@ -275,6 +278,7 @@ void TFormGromacsKeywords::UpdateControls() {
       {{"EditUserItp"}, CheckBoxUseUserItp->Checked()},
       {{"EditCharge"}, RadioGroupChargeMethod->ItemIndex() != 2},
       {{"CheckBoxIgnoreH", "CheckBoxLigand"}, pdb2gmx},
+      {{"EditLigandResidue", "LabelLigandResidue"}, !extend && pdb2gmx && checked("CheckBoxLigand")},
       {{"LabelBox", "EditBoxA"}, !distance},
       {{"EditDistance"}, distance},
       {{"EditBoxB", "EditBoxC", "LabelAngles", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"}, !extend && !distance && ComboBoxBoxType->Text() == "triclinic"},

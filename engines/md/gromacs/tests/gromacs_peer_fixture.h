@@ -12,6 +12,7 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gro_file.h"
+#include "mdtools/forms/tests/mdrun_shim.h"
 #include "platform/run_captured.h"
 
 namespace gromacs::testing {
@@ -27,8 +28,18 @@ class GromacsPeerTest : public md::testing::CellTest {
     words.push_back("-quiet");
     words.insert(words.end(), args.begin(), args.end());
     platform::CapturedRun run = platform::runCaptured("/usr/bin/env", words, input, m_dir.path());
-    EXPECT_EQ(run.exitCode, 0) << program << " " << args.front() << "\n" << run.out << run.err;
+    // A processor mdrun refuses is no failure of ours: the test says so by QV_SKIP_IF_MDRUN_
+    // REFUSED once its other checks have run.
+    if (run.exitCode != 0 && args.front() == "mdrun") m_mdrunRefusal = mdrunRefusal(run);
+    if (m_mdrunRefusal.empty())
+      EXPECT_EQ(run.exitCode, 0) << program << " " << args.front() << "\n" << run.out << run.err;
     return run;
+  }
+
+  // mdrun's own reason when it stops on a processor it was not built for (the rdtscp check,
+  // which the shim below gets past where it can), else empty.
+  static std::string mdrunRefusal(const platform::CapturedRun& run) {
+    return mdtools::testing::mdrunRefusal(run.err + "\n\n" + run.out);
   }
 
   // mdrun refuses to start when the CPU does not report rdtscp, which the virtual CPUs here
@@ -93,6 +104,13 @@ class GromacsPeerTest : public md::testing::CellTest {
   }
 
   std::string m_shim;
+  std::string m_mdrunRefusal;
 };
+
+// Ends the test as skipped, with mdrun's reason, when mdrun refused this processor.
+#define QV_SKIP_IF_MDRUN_REFUSED()                               \
+  do {                                                           \
+    if (!m_mdrunRefusal.empty()) GTEST_SKIP() << m_mdrunRefusal; \
+  } while (false)
 
 }  // namespace gromacs::testing

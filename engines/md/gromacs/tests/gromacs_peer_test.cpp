@@ -135,6 +135,7 @@ TEST_F(GromacsPeerTest, TrajectoriesOfMdrunInBothPrecisions) {
     SCOPED_TRACE(program);
     gmx(program, {"grompp", "-f", "md.mdp", "-c", "ar.gro", "-p", "ar.top", "-o", "md.tpr"});
     gmx(program, {"mdrun", "-s", "md.tpr", "-deffnm", "run", "-nt", "1"}, {}, true);
+    QV_SKIP_IF_MDRUN_REFUSED();
     TGromacs::ReadGRO(m_dir.file("ar.gro"));
     model::ResetViewFrame();
     ASSERT_TRUE(importTrajectory(m_dir.file("run.trr")));

@@ -9,7 +9,12 @@
 #include "engines/md/gromacs/gromacs_script.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
 #include "engines/md/gromacs/tests/keyword_samples.h"
+#include "fileio/mol2_format.h"
+#include "fileio/pdb_format.h"
+#include "fileio/settings_file.h"
+#include "model/molecule_store.h"
 #include "model/paths.h"
+#include "model/store_residues.h"
 
 namespace gromacs {
 namespace {
@@ -43,6 +48,9 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
  protected:
   void SetUp() override {
     GromacsPeerTest::SetUp();
+    // Real proteins and ligands hold elements (sulfur, metals) the store fixture's small table
+    // lacks.
+    fileio::loadParam(qvSourcePath("fileio/data/atoms.xjx"), fileio::LoadElementTable);
     fs::create_directories(m_dir.file("bin"));
     fs::create_directories(m_dir.file("prog/gmx_solvent"));
     // The failure branches and the end wait five seconds for a console to be read; not here.
@@ -74,11 +82,18 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
     words.insert(words.end(), {"bash", script});
     return platform::runCaptured("/usr/bin/env", words, {}, m_dir.path());
   }
-  // Accepted: exit 0 and the run's files, with a PDB beside every structure.
+  // Accepted: exit 0 and the run's files, with a PDB beside every structure. Where mdrun
+  // refuses the processor, everything before it must have run (its .tpr made by grompp at
+  // -maxwarn 0) and the test ends as skipped with mdrun's reason (QV_EXPECT_RUN).
   void expectRun(const platform::CapturedRun& r, const std::string& base) {
+    const fs::path work = m_dir.path() / (base + "_gmx_tmp");
+    if (r.exitCode == 11) m_mdrunRefusal = mdrunRefusal(r);
+    if (!m_mdrunRefusal.empty()) {
+      EXPECT_TRUE(fs::exists(work / "gmx_tmp_mdrun.tpr"));
+      return;
+    }
     EXPECT_EQ(r.exitCode, 0) << r.out.substr(r.out.size() > 6000 ? r.out.size() - 6000 : 0)
                              << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
-    const fs::path work = m_dir.path() / (base + "_gmx_tmp");
     for (const char* ext : {".tpr", ".trr", ".edr", ".gro", ".ndx", ".pdb"})
       EXPECT_TRUE(fs::exists(work / (std::string("gmx_tmp_mdrun") + ext))) << ext;
     for (const auto& entry : fs::directory_iterator(work)) {
@@ -87,6 +102,38 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
         EXPECT_TRUE(fs::exists(fs::path(p).replace_extension(".pdb"))) << p;
       }
     }
+  }
+  // acpype's stand-in on the scripts' PATH.
+  void addAcpype() {
+    fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/acpype_stand_in.py", m_dir.file("bin/acpype.py"),
+                  fs::copy_options::overwrite_existing);
+    fs::permissions(m_dir.file("bin/acpype.py"), fs::perms::owner_all);
+  }
+  // The run copy Start writes: the file read into the main molecule and written back by our
+  // own writer under the run's name.
+  std::string runCopy(const std::string& source, const std::string& name) {
+    if (name.ends_with(".pdb")) {
+      fileio::readpdb(source);
+      fileio::savepdb(m_dir.file(name));
+    } else {
+      fileio::readMOL2(source);
+      fileio::SaveMol2(m_dir.file(name));
+    }
+    return name;
+  }
+  // A protein through pdb2gmx in a close box of water, neutralised, and minimised a few steps.
+  static GromacsKeywords proteinInWater() {
+    GromacsKeywords k = testing::pdb2gmxGenion();
+    k.settings.strDistance = "0.5";
+    k.settings.strNsteps = "10";
+    return k;
+  }
+  // Atoms in the [ atoms ] section of an acpype MOL2 input, and whether any is a water oxygen.
+  static std::size_t mol2AtomCount(const std::string& text) {
+    const std::size_t begin = text.find("@<TRIPOS>ATOM"), end = text.find("@<TRIPOS>BOND");
+    if (begin == std::string::npos || end == std::string::npos) return 0;
+    const std::string atoms = text.substr(begin, end - begin);
+    return static_cast<std::size_t>(std::count(atoms.begin(), atoms.end(), '\n')) - 1;
   }
   std::string work(const std::string& base, const std::string& file) {
     return m_dir.file(base + "_gmx_tmp/" + file);
@@ -107,6 +154,7 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
     k.settings.strNsteps = "300";
     m_dir.write(base + ".mol2", "");
     expectRun(run(k, base + ".mol2"), base);
+    if (!m_mdrunRefusal.empty()) return k;
     k.settings.bExtend = true;
     k.settings.strIntegrator = "md";
     k.settings.strNsteps = "20";
@@ -124,6 +172,7 @@ TEST_F(GromacsRunPeerTest, DefaultSettingsFillABoxWithWater) {
   m_dir.write("water.mol2", "");
   const platform::CapturedRun r = run(waterBox(), "water.mol2");
   expectRun(r, "water");
+  QV_SKIP_IF_MDRUN_REFUSED();
   // Every water solvate put in (as many as its line in the topology says) is in the last frame.
   const std::string top = model::testing::TempDir::read(work("water", "gmx_tmp.top"));
   std::smatch waters;
@@ -140,6 +189,7 @@ TEST_F(GromacsRunPeerTest, Pdb2gmxSolvatesAndNeutralisesADipeptide) {
   k.settings.strNsteps = "50";
   const platform::CapturedRun r = run(k, "ala2.pdb");
   expectRun(r, "ala2");
+  QV_SKIP_IF_MDRUN_REFUSED();
   const std::string top = model::testing::TempDir::read(work("ala2", "gmx_tmp.top"));
   EXPECT_NE(top.find("\nNA "), std::string::npos) << top;
   EXPECT_NE(top.find("\nCL "), std::string::npos);
@@ -169,6 +219,7 @@ TEST_F(GromacsRunPeerTest, InsertsLibrarySolventsUnderEitherForceField) {
     m_dir.write(base + ".mol2", "");
     const platform::CapturedRun r = run(k, base + ".mol2");
     expectRun(r, base);
+    QV_SKIP_IF_MDRUN_REFUSED();
     const std::string top = model::testing::TempDir::read(work(base, "gmx_tmp.top"));
     EXPECT_NE(top.find(std::string("\n") + c.name + " 5\n"), std::string::npos) << top;
   }
@@ -176,7 +227,9 @@ TEST_F(GromacsRunPeerTest, InsertsLibrarySolventsUnderEitherForceField) {
 
 TEST_F(GromacsRunPeerTest, ContinuesARunAndRescalesVelocities) {
   GromacsKeywords k = minimisedWaterBox("w");
+  QV_SKIP_IF_MDRUN_REFUSED();
   expectRun(run(k, "w.mol2"), "w");
+  QV_SKIP_IF_MDRUN_REFUSED();
 
   // From the checkpoint, joined to the run before.
   k.settings.bConcat = true;
@@ -184,6 +237,7 @@ TEST_F(GromacsRunPeerTest, ContinuesARunAndRescalesVelocities) {
   k.settings.strContinuation = "yes";
   platform::CapturedRun r = run(k, "w.mol2");
   expectRun(r, "w");
+  QV_SKIP_IF_MDRUN_REFUSED();
   EXPECT_TRUE(fs::exists(work("w", "gmx_tmp_mdrun_novel.tpr")));
   const platform::CapturedRun check = gmx("gmx", {"check", "-f", work("w", "gmx_tmp_mdrun.trr")});
   EXPECT_NE(check.err.find("Last frame          4 time    0.080"), std::string::npos)
@@ -195,20 +249,24 @@ TEST_F(GromacsRunPeerTest, ContinuesARunAndRescalesVelocities) {
   k.controls.tempRescale = "310";
   r = run(k, "w.mol2");
   expectRun(r, "w");
+  QV_SKIP_IF_MDRUN_REFUSED();
   EXPECT_NE(r.out.find("Scaling factor for velocity:"), std::string::npos);
   EXPECT_TRUE(fs::exists(work("w", "gmx_tmp_mdrun.gro.bak"))) << "the structure was rescaled";
 }
 
 TEST_F(GromacsRunPeerTest, RescalesTheBoxToItsAverageUnderPressureCoupling) {
   GromacsKeywords k = minimisedWaterBox("p");
+  QV_SKIP_IF_MDRUN_REFUSED();
   // grompp warns about Berendsen coupling, and about Parrinello-Rahman with new velocities;
   // C-rescale, which the option text takes as typed, draws no warning.
   k.settings.strPcoupl = "C-rescale";
   expectRun(run(k, "p.mol2"), "p");
+  QV_SKIP_IF_MDRUN_REFUSED();
   k.settings.strGenVel = "no";
   k.controls.rescaleBox = true;
   const platform::CapturedRun r = run(k, "p.mol2");
   expectRun(r, "p");
+  QV_SKIP_IF_MDRUN_REFUSED();
   EXPECT_NE(r.out.find("Scaling factor for x:"), std::string::npos) << r.out;
   const TGro before = readGroFile(work("p", "gmx_tmp_mdrun.gro.bak"));
   EXPECT_GT(before.Cell[0].x, 0.0);
@@ -225,6 +283,135 @@ TEST_F(GromacsRunPeerTest, AFailedMdrunEndsTheScript) {
       << "solvate stops at the 500 waters asked for";
   EXPECT_NE(r.out.find("Error : Failed to run Gromacs with mdrun."), std::string::npos);
   EXPECT_EQ(r.out.find("GROMACS END"), std::string::npos);
+}
+
+// HIV protease (1hpv): two chains of 99 residues, its inhibitor (residue 478) and 80 crystal
+// waters, as Debian's pymol-data ships it.
+constexpr const char* kProtease = "/usr/share/pymol/data/tut/1hpv.pdb";
+
+// Read into the main molecule and written back by our own writer, both chains keep their
+// identifiers and their TER records, so pdb2gmx finds each terminus and makes a molecule type
+// for each chain; the crystal waters go with them.
+TEST_F(GromacsRunPeerTest, TwoChainProteinKeepsItsChainsThroughPdb2gmx) {
+  if (!fs::exists(kProtease)) GTEST_SKIP() << "pymol-data is not installed: " << kProtease;
+  fileio::readpdb(kProtease);
+  // The inhibitor deleted, as the user would.
+  model::MoleculeStore& s = model::Store();
+  std::vector<int> keep(static_cast<std::size_t>(s.AtomCount) + 1, 0);
+  int kept = 0;
+  for (int i = 1; i <= s.AtomCount; ++i)
+    if (model::ResidueNameOf(s.AtomFlagText[2][i]) != "478")
+      keep[static_cast<std::size_t>(i)] = ++kept;
+  model::compactAtoms(keep);
+  fileio::savepdb(m_dir.file("hpv.pdb"));
+  const std::string pdb = m_dir.read(m_dir.file("hpv.pdb"));
+  EXPECT_NE(pdb.find("ATOM    758  OXT PHE A  99"), std::string::npos) << pdb.substr(0, 2000);
+  EXPECT_NE(pdb.find("ATOM    759  N   PRO B   1"), std::string::npos);
+  const auto ters = [&pdb] {
+    std::size_t count = 0;
+    for (std::size_t at = pdb.find("\nTER"); at != std::string::npos; at = pdb.find("\nTER", at + 1))
+      ++count;
+    return count;
+  };
+  EXPECT_EQ(ters(), 3u) << "after chain A, chain B and the waters";
+
+  const platform::CapturedRun r = run(proteinInWater(), "hpv.pdb");
+  expectRun(r, "hpv");
+  const std::string top = m_dir.read(work("hpv", "gmx_tmp.top"));
+  for (const char* line : {"\nProtein_chain_A     1\n", "\nProtein_chain_B     1\n", "\nSOL                80\n"})
+    EXPECT_NE(top.find(line), std::string::npos) << line << top;
+  EXPECT_NE(top.find("\nNA "), std::string::npos) << top;
+  QV_SKIP_IF_MDRUN_REFUSED();
+}
+
+// The ligand is the hetero residue that is neither water nor ion: acpype is given the inhibitor
+// alone with its hydrogens, pdb2gmx the two chains with their crystal waters, and the joined
+// system passes grompp at -maxwarn 0 after genion.
+TEST_F(GromacsRunPeerTest, ProteinWithItsLigandAndCrystalWaters) {
+  if (!fs::exists(kProtease)) GTEST_SKIP() << "pymol-data is not installed: " << kProtease;
+  addAcpype();
+  GromacsKeywords k = proteinInWater();
+  k.settings.bLigand = true;
+  const platform::CapturedRun r = run(k, runCopy(kProtease, "complex.pdb"));
+  expectRun(r, "complex");
+  EXPECT_EQ(mol2AtomCount(m_dir.read(work("complex", "gmx_tmp.mol2"))), 70u)
+      << "C25H35N3O6S with every hydrogen, no water";
+  const std::string top = m_dir.read(work("complex", "gmx_tmp.top"));
+  EXPECT_NE(top.find("#include \"gmx_tmp_ligand_1.itp\""), std::string::npos) << top;
+  EXPECT_NE(top.find("#include \"posre_gmx_tmp_ligand.itp\""), std::string::npos) << top;
+  EXPECT_NE(top.find("\ngmx_tmp             1\nProtein_chain_A     1\nProtein_chain_B     1\n"
+                     "SOL                80\n"),
+            std::string::npos)
+      << top;
+  QV_SKIP_IF_MDRUN_REFUSED();
+}
+
+// Each step that fails stops the script with its own message, and no earlier step's file
+// stands in for the one it did not make: with the waters picked as the ligand, the inhibitor
+// is left to pdb2gmx, which has no topology for it.
+TEST_F(GromacsRunPeerTest, AFailedStepOfTheLigandPathStopsTheScript) {
+  if (!fs::exists(kProtease)) GTEST_SKIP() << "pymol-data is not installed: " << kProtease;
+  addAcpype();
+  GromacsKeywords k = proteinInWater();
+  k.settings.bLigand = true;
+  const struct {
+    const char* label;
+    const char* residue;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"pdb2gmx", "HOH", 3, "Error : Failed to make the gro file with pdb2gmx."},
+      {"no such residue", "XYZ", 13, "Error : No ligand residue found."},
+  };
+  const std::string input = runCopy(kProtease, "bad.pdb");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    k.settings.strLigandResidue = c.residue;
+    const platform::CapturedRun r = run(k, input);
+    EXPECT_EQ(r.exitCode, c.code) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_NE(r.out.find(c.message), std::string::npos);
+    EXPECT_FALSE(fs::exists(work("bad", "gmx_tmp.gro")));
+    EXPECT_FALSE(fs::exists(work("bad", "gmx_tmp_box.gro")));
+  }
+}
+
+// An anion through acpype: the net charge it is given is the molecule's, genion adds the one
+// sodium ion that neutralises the box, and the final grompp passes at -maxwarn 0, which it
+// would not with a net charge left under PME.
+TEST_F(GromacsRunPeerTest, ChargedLigandGetsItsCounterIon) {
+  addAcpype();
+  const std::string input = runCopy(std::string(QV_TEST_DATA_DIR) + "/ibuprofenate.mol2", "ibu.mol2");
+  ASSERT_EQ(model::Store().MolCharge, -1);
+  GromacsKeywords k;
+  k.controls.chargeText = std::to_string(model::Store().MolCharge);
+  k.settings.strDistance = "1.0";
+  k.settings.strSolvent[0] = "WATER";
+  k.settings.bAddions = true;
+  k.settings.strConcentration = "0";
+  k.settings.strNsteps = "10";
+  const platform::CapturedRun r = run(k, input);
+  expectRun(r, "ibu");
+  const std::string top = m_dir.read(work("ibu", "gmx_tmp.top"));
+  EXPECT_TRUE(std::regex_search(top, std::regex("\nNA +1\r?\n"))) << top;
+  EXPECT_EQ(top.find("\nCL "), std::string::npos) << top;
+  QV_SKIP_IF_MDRUN_REFUSED();
+}
+
+// Before genion only the net-charge warning may pass: another one (Berendsen's thermostat
+// here) stops the script at that grompp, whatever the user's own limit for the last one.
+TEST_F(GromacsRunPeerTest, GromppBeforeGenionPassesOnlyTheNetChargeWarning) {
+  GromacsKeywords k = testing::noSoluteWater();
+  k.settings.bAddions = true;
+  k.settings.strIntegrator = "md";
+  k.settings.strTcoupl = "berendsen";
+  m_dir.write("b.mol2", "");
+  const platform::CapturedRun r = run(k, "b.mol2");
+  EXPECT_EQ(r.exitCode, 8);
+  EXPECT_NE(r.out.find("Error : grompp warned of more than the net charge genion is to remove."),
+            std::string::npos)
+      << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+  EXPECT_FALSE(fs::exists(work("b", "gmx_tmp.tpr")));
+  EXPECT_FALSE(fs::exists(work("b", "gmx_tmp_ion.gro")));
 }
 
 }  // namespace

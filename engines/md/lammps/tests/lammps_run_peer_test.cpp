@@ -133,6 +133,8 @@ TEST_F(LammpsRunPeerTest, RealUnitsRunThroughTheBatch) {
   EXPECT_EQ(result.exitCode, 0);
   const std::string log = read("meoh.log");
   EXPECT_NE(log.find("Total wall time"), std::string::npos) << log;
+  // The cell is relaxed before the dynamics.
+  EXPECT_NE(log.find("Minimization stats"), std::string::npos) << log;
   for (const char* file : {"meoh.dump", "meoh.restart", "meoh_final.data"})
     EXPECT_TRUE(fs::exists(m_dir.file(file))) << file;
   EXPECT_FALSE(fs::exists(m_dir.file("meoh_final.data.bak"))) << "the clean-up ran";

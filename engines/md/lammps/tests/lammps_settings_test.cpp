@@ -33,6 +33,8 @@ TEST(LammpsSettingsTest, DefaultTemplate) {
       "dump            2 all xtc 100 %XTCFILE%",
       "thermo_style    custom step time temp epair emol etotal press vol density",
       "thermo          10",
+      "minimize        1e-4 1e-6 1000 10000",
+      "reset_timestep  0",
       "velocity        all create 300.0 12345",
       "fix             1 all nvt temp 300.0 300.0 100.0",
       "timestep        2.0",
@@ -56,8 +58,8 @@ TEST(LammpsSettingsTest, TemplateLinesOfTheChoices) {
        {"velocity", "fix", "timestep", "run"}},
       {"nve",
        [](LammpsSettings& s) { s.strEnsemble = "nve"; },
-       {"fix             1 all nve"},
-       {"minimize"}},
+       {"fix             1 all nve", "minimize        1e-4 1e-6 1000 10000"},
+       {}},
       {"rigid npt",
        [](LammpsSettings& s) {
          s.strEnsemble = "npt";
@@ -65,7 +67,7 @@ TEST(LammpsSettingsTest, TemplateLinesOfTheChoices) {
        },
        {"fix             1 all rigid/npt/small molecule temp 300.0 300.0 100.0 iso 1.0 1.0 100.0",
         "neigh_modify    exclude molecule all"},
-       {"bond_style"}},
+       {"bond_style", "minimize"}},
       {"eam/alloy",
        [](LammpsSettings& s) {
          s.strUnits = "metal";
@@ -75,7 +77,7 @@ TEST(LammpsSettingsTest, TemplateLinesOfTheChoices) {
        },
        {"pair_coeff      * * Al99.eam.alloy %ATOMTYPES%", "read_data       %DATAFILE%",
         "fix             1 all nvt temp 300.0 300.0 0.1"},
-       {"bond_style"}},
+       {"bond_style", "minimize"}},
       {"eam",
        [](LammpsSettings& s) {
          s.strUnits = "metal";

@@ -105,8 +105,11 @@ TEST_F(FormQEKeywordsTest, FirstShowHoldsTheDefaults) {
   EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
   EXPECT_EQ(text("ComboBoxPreset"), "SCF");
   EXPECT_EQ(text("ComboBoxTask"), "SCF");
-  EXPECT_EQ(text("ComboBoxKType"), "Gamma");
-  EXPECT_FALSE(enabled("MemoKpoints"));
+  // An automatic mesh from the cell: the spacing is shown, a grid line may still be typed.
+  EXPECT_EQ(text("ComboBoxKType"), "Automatic");
+  EXPECT_EQ(text("EditKSpacing"), "0.5");
+  EXPECT_TRUE(enabled("EditKSpacing"));
+  EXPECT_TRUE(enabled("MemoKpoints"));
   EXPECT_EQ(text("ComboBoxTypeOutDir"), "Create");
   EXPECT_FALSE(checked("CheckBoxMPI"));
   EXPECT_EQ(text("EditNMPI"), "1");
@@ -212,7 +215,6 @@ TEST_F(FormQEKeywordsTest, EnableTableRowByRow) {
       {"bands by hand",
        {"EditNbands", "LabelEditNbands"},
        [](TQEParams& p, TQECtrl&) { p.AutoSetNbands = false; }},
-      {"k points", {"MemoKpoints"}, [](TQEParams& p, TQECtrl&) { p.Ktype = "Crystal"; }},
       {"ion dynamics",
        {"EditNMDStep", "ComboBoxIonDynamics", "ComboBoxCellDynamics"},
        [](TQEParams& p, TQECtrl&) { p.Task = "Relax"; }},
@@ -282,6 +284,21 @@ TEST_F(FormQEKeywordsTest, EnableTableRowByRow) {
     form->UpdateControls();
     for (const char* name : row.controls) EXPECT_TRUE(enabled(name)) << name;
   }
+  // The k-point list and the spacing follow the card's type.
+  const struct {
+    const char* type;
+    bool list, spacing;
+  } kinds[] = {{"Gamma", false, false}, {"Crystal", true, false}, {"Automatic", true, true}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.type);
+    form->QEParamsTemp = TQEParams{};
+    form->QEParamsTemp.Ktype = kind.type;
+    form->UpdateControls();
+    EXPECT_EQ(enabled("MemoKpoints"), kind.list);
+    EXPECT_EQ(enabled("EditKSpacing"), kind.spacing);
+  }
+  form->QEParamsTemp = TQEParams{};
+  form->UpdateControls();
   // The one that closes: no vdW correction for Car-Parrinello.
   EXPECT_TRUE(enabled("ComboBoxVdwCorr"));
   form->QEParamsTemp.Task = "MD";

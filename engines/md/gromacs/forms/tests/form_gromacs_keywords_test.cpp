@@ -10,6 +10,7 @@
 #include "model/process_globals.h"
 #include "registry/registry.h"
 #include "ui/application.h"
+#include "ui/headless_event_loop.h"
 #include "ui/container_controls.h"
 #include "ui/list_controls.h"
 #include "ui/scripted_dialogs.h"
@@ -277,6 +278,25 @@ TEST_F(FormGromacsKeywordsTest, ChargeTypedAndCancelledStillReachesAcpype) {
   click("ButtonCancel");
   EXPECT_EQ(gromacsKeywords().settings.strCharge, "0");
   EXPECT_EQ(gromacsKeywords().GetOptAcpype().substr(0, 14), "-c bcc -n -2 -");
+}
+
+// Each opening starts the net charge acpype is given from the molecule's own; the ligand's
+// residue is asked for only when pdb2gmx takes the protein and acpype the ligand.
+TEST_F(FormGromacsKeywordsTest, NetChargeStartsFromTheMoleculeAndLigandNeedsPdb2gmx) {
+  model::Store().MolCharge = -1;
+  app->headlessLoop().onModal([this](ui::Form&) {
+    EXPECT_EQ(form->find<ui::Edit>("EditCharge").Text(), "-1");
+    EXPECT_FALSE(enabled("EditLigandResidue"));
+    click("RadioButtonPdb2gmx");
+    EXPECT_FALSE(enabled("EditLigandResidue"));
+    click("CheckBoxLigand");
+    EXPECT_TRUE(enabled("EditLigandResidue"));
+    type("EditLigandResidue", "478");
+    click("ButtonOK");
+  });
+  form->Setup();
+  EXPECT_EQ(gromacsKeywords().GetOptAcpype().substr(0, 14), "-c bcc -n -1 -");
+  EXPECT_EQ(gromacsKeywords().GetLigandResidue(), "478");
 }
 
 TEST_F(FormGromacsKeywordsTest, EstimatesTheBoxAsTheUserTypes) {

@@ -38,14 +38,39 @@ echo
 echo "***** Dividing PDB and protonate ******"
 echo 
 set -v
-head -n 1 gmx_tmp.pdb > gmx_tmp_protein.pdb
-grep "^ATOM" gmx_tmp.pdb >> gmx_tmp_protein.pdb
-grep "^TER" gmx_tmp.pdb >> gmx_tmp_protein.pdb
-grep -v "^ *$" gmx_tmp.pdb | tail -n 2 >> gmx_tmp_protein.pdb
-head -n 1 gmx_tmp.pdb > gmx_tmp_ligand.pdb
-grep "^HETATM" gmx_tmp.pdb >> gmx_tmp_ligand.pdb
-grep -v "^ *$" gmx_tmp.pdb | tail -n 2 >> gmx_tmp_ligand.pdb
-babel -ipdb gmx_tmp_ligand.pdb -omol2 gmx_tmp.mol2 -h
+rm -f gmx_tmp_protein.pdb gmx_tmp_ligand.pdb gmx_tmp.mol2
+awk -v pick="" -v water="SOL WAT HOH OHH TIP T3P T4P T5P T3H TIP3 TIP4 SPC DOD H2O" -v ion="K NA CA MG CL ZN CU1 CU LI NA+ RB CS F CL- BR I OH Cal IB+ SOD POT CLA CAL MN FE FE2 CO NI CD" '
+ BEGIN { n = split(pick, p, " "); for (i = 1; i <= n; i++) want[p[i]] = 1
+  m = split(water, w, " "); for (i = 1; i <= m; i++) solvent[w[i]] = 1
+  m = split(ion, q, " "); for (i = 1; i <= m; i++) solvent[q[i]] = 1
+  print "REMARK    PROTEIN" > "gmx_tmp_protein.pdb"
+  print "REMARK    LIGAND" > "gmx_tmp_ligand.pdb" }
+ /^(ATOM  |HETATM)/ { r = substr($0, 18, 4); gsub(/ /, "", r)
+  lig = n ? (r in want) : (substr($0, 1, 6) == "HETATM" && !(r in solvent))
+  if (lig) { ligand[substr($0, 7, 5) + 0] = 1; nlig++; print > "gmx_tmp_ligand.pdb" }
+  else print > "gmx_tmp_protein.pdb"; next }
+ /^TER/ { print > "gmx_tmp_protein.pdb"; next }
+ /^CONECT/ { for (c = 7; c <= 27; c += 5) { f = substr($0, c, 5)
+   if (f ~ /[0-9]/ && !((f + 0) in ligand)) next }
+  print > "gmx_tmp_ligand.pdb" }
+ END { print "END" > "gmx_tmp_protein.pdb"; print "END" > "gmx_tmp_ligand.pdb"
+  exit (nlig > 0 ? 0 : 1) }' gmx_tmp.pdb
+rc=$?
+set +v
+if [ $rc -ne 0 ]; then
+ echo "Error : No ligand residue found."
+ sleep 5
+ exit 13
+fi
+set -v
+obabel -ipdb gmx_tmp_ligand.pdb -omol2 -O gmx_tmp.mol2 -h
+set +v
+if ! grep -q "@<TRIPOS>ATOM" gmx_tmp.mol2 2>/dev/null; then
+ echo "Error : Failed to convert the ligand to MOL2 with obabel."
+ sleep 5
+ exit 13
+fi
+set -v
 mv gmx_tmp_protein.pdb gmx_tmp.pdb
 set +v
 echo 
@@ -53,48 +78,29 @@ echo "*************** Acpype ****************"
 echo 
 set -v
 acpype.py -i gmx_tmp.mol2 -c bcc -n -1 -k "qm_theory='AM1', grms_tol=0.0002, tight_p_conv=1, scfconv=1.d-8"
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp.acpype/gmx_tmp_GMX.itp ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp.acpype/gmx_tmp_GMX.itp -o ! -f gmx_tmp.acpype/gmx_tmp_GMX.gro ]; then
  echo "Error : Failed to make top file with acpype."
  sleep 5
  exit 2
 fi
 set -v
-cp -f gmx_tmp.acpype/gmx_tmp_GMX.gro gmx_tmp.gro
-sed -i -e "s/gmx_tmp_GMX/gmx_tmp/g" gmx_tmp.gro
-cp -f gmx_tmp.acpype/gmx_tmp_GMX.itp gmx_tmp.itp
-sed -i -e "s/gmx_tmp_GMX/gmx_tmp/g" gmx_tmp.itp
-cp -f gmx_tmp.itp gmx_tmp_ligand.itp
-cp -f gmx_tmp.gro gmx_tmp_ligand.gro
-set +v
-echo 
-echo "*********** Make TOP File *************"
-echo 
-set -v
-cat > gmx_tmp.top <<'EOF'
-#include "amber99sb-ildn.ff/forcefield.itp"
-#include "gmx_tmp.itp"
-#include "amber99sb-ildn.ff/tip3p.itp"
-#include "amber99sb-ildn.ff/ions.itp"
-
-[ system ]
-gmx_tmp
-
-[ molecules ]
- ; Compound        nmols
- gmx_tmp          1
-EOF
+cp -f gmx_tmp.acpype/gmx_tmp_GMX.gro gmx_tmp_ligand.gro
+sed -i -e "s/gmx_tmp_GMX/gmx_tmp/g" gmx_tmp_ligand.gro
+cp -f gmx_tmp.acpype/gmx_tmp_GMX.itp gmx_tmp_ligand.itp
+sed -i -e "s/gmx_tmp_GMX/gmx_tmp/g" gmx_tmp_ligand.itp
 set +v
 echo 
 echo "************** pdb2gmx ****************"
 echo 
 echo 
 set -v
+rm -f gmx_tmp.gro gmx_tmp.top
 gmx pdb2gmx -o gmx_tmp.gro -p gmx_tmp.top -f gmx_tmp.pdb -ignh -ff amber99sb-ildn -water tip3p
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp.gro ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp.gro ]; then
  echo "Error : Failed to make the gro file with pdb2gmx."
  sleep 5
  exit 3
@@ -107,49 +113,57 @@ fi
 echo 
 echo "********* Rebuilding TOP Files ********"
 echo 
-gmx genrestr -f gmx_tmp_ligand.gro -o posre_gmx_tmp_ligand.itp -fc 1000 1000 1000 <<EOF
-0
-EOF
-sed -n -e "1,/\[ moleculetype \]/p" gmx_tmp.top | grep -v "\[ moleculetype \]" > gmx_tmp.top.tmp
-cat <<EOF >> gmx_tmp.top.tmp
-#include "gmx_tmp_ligand_1.itp"
-EOF
-sed -n -e "/\[ moleculetype \]/,/\[ system \]/p" gmx_tmp.top | grep -v "\[ system \]" >> gmx_tmp.top.tmp
-cat <<EOF >> gmx_tmp.top.tmp
-#include "gmx_tmp_ligand_2.itp"
-#ifdef POSRES
-#include "posre_gmx_tmp_ligand.itp"
-#endif
-EOF
-sed -n -e "/\[ system \]/,\$p" gmx_tmp.top >> gmx_tmp.top.tmp
-echo "gmx_tmp 1" >> gmx_tmp.top.tmp
-sed -n -e "1,/\[ moleculetype \]/p" gmx_tmp_ligand.itp | grep -v "\[ moleculetype \]" > gmx_tmp_ligand_1.itp
-sed -n -e "/\[ moleculetype \]/,\$p" gmx_tmp_ligand.itp > gmx_tmp_ligand_2.itp
+set -v
+echo 0 | gmx genrestr -f gmx_tmp_ligand.gro -o posre_gmx_tmp_ligand.itp -fc 1000 1000 1000
+rc=$?
+set +v
+if [ $rc -ne 0 -o ! -f posre_gmx_tmp_ligand.itp ]; then
+ echo "Error : Failed to make the ligand's position restraints with genrestr."
+ sleep 5
+ exit 3
+fi
+set -v
+awk '/\[ moleculetype \]/{exit} {print}' gmx_tmp_ligand.itp > gmx_tmp_ligand_1.itp
+awk '/\[ moleculetype \]/{f=1} f' gmx_tmp_ligand.itp > gmx_tmp_ligand_2.itp
 mv gmx_tmp.top gmx_tmp_protein.top
-mv gmx_tmp.top.tmp gmx_tmp.top
+awk '{ if (!t && /^#include ".*forcefield\.itp"/) { print; print "#include \"gmx_tmp_ligand_1.itp\""; t = 1; next }
+  if (!m && (/^; Include water topology/ || /^\[ *system *\]/)) { print "#include \"gmx_tmp_ligand_2.itp\""
+   print "#ifdef POSRES"; print "#include \"posre_gmx_tmp_ligand.itp\""; print "#endif"; print ""; m = 1 }
+  if (/^\[ *molecules *\]/) s = 1
+  else if (s == 1 && !/^ *(;|$)/) { print "gmx_tmp             1"; s = 2 }
+  print } END { if (!t || !m || s != 2) exit 1 }' gmx_tmp_protein.top > gmx_tmp.top
+rc=$?
+set +v
+if [ $rc -ne 0 ]; then
+ echo "Error : Failed to add the ligand to the topology of pdb2gmx."
+ sleep 5
+ exit 4
+fi
 echo 
 echo "********* Rebuilding GRO Files ********"
 echo 
+set -v
 NATOM_LIG=`wc -l gmx_tmp_ligand.gro | awk "{print \\$1 - 3}"`
 NATOM_PRO=`wc -l gmx_tmp.gro | awk "{print \\$1 - 3}"`
 echo "NATOM_PRO:" $NATOM_PRO
 echo "NATOM_LIG:" $NATOM_LIG
-head -n 1 gmx_tmp.gro > gmx_tmp.gro.tmp
-echo `expr $NATOM_PRO + $NATOM_LIG` >> gmx_tmp.gro.tmp
-sed -n -e "3,\$p" gmx_tmp.gro | head -n $NATOM_PRO >> gmx_tmp.gro.tmp
-sed -n -e "3,\$p" gmx_tmp_ligand.gro | head -n $NATOM_LIG >> gmx_tmp.gro.tmp
-tail -n 1 gmx_tmp.gro >> gmx_tmp.gro.tmp
 mv gmx_tmp.gro gmx_tmp_protein.gro
-mv gmx_tmp.gro.tmp gmx_tmp.gro
+head -n 1 gmx_tmp_protein.gro > gmx_tmp.gro
+echo `expr $NATOM_PRO + $NATOM_LIG` >> gmx_tmp.gro
+sed -n -e "3,\$p" gmx_tmp_ligand.gro | head -n $NATOM_LIG >> gmx_tmp.gro
+sed -n -e "3,\$p" gmx_tmp_protein.gro | head -n $NATOM_PRO >> gmx_tmp.gro
+tail -n 1 gmx_tmp_protein.gro >> gmx_tmp.gro
+set +v
 echo 
 echo "************* editconf ***************"
 echo 
 echo 
 set -v
+rm -f gmx_tmp_box.gro
 gmx editconf -f gmx_tmp.gro -o gmx_tmp_box.gro -bt cubic -d 1.5
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp_box.gro ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp_box.gro ]; then
  echo "Error : Failed to make simulation box with editconf."
  sleep 5
  exit 5
@@ -164,9 +178,9 @@ echo
 set -v
 rm -f gmx_tmp_water_tmp.gro
 gmx solvate -p gmx_tmp.top -cp gmx_tmp_water.gro -o gmx_tmp_water_tmp.gro -cs spc216.gro
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp_water_tmp.gro ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp_water_tmp.gro ]; then
  echo "Error : Failed to solvate."
  sleep 5
  exit 6
@@ -181,9 +195,9 @@ cp -f /opt/qv/gmx_solvent/URE.gro .
 cp -f /opt/qv/gmx_solvent/URE.itp .
 cp -f /opt/qv/gmx_solvent/URE_OPLS.itp .
 gmx insert-molecules -try 100 -f gmx_tmp_water.gro -o gmx_tmp_water_tmp.gro -ci URE.gro -nmol 10
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp_water_tmp.gro ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp_water_tmp.gro ]; then
  echo "Error : Failed to solvate."
  sleep 5
  exit 6
@@ -262,10 +276,11 @@ cp -f gmx_tmp_water.gro gmx_tmp_grompp.gro
 set +v
 echo 
 set -v
-gmx grompp -f gmx_tmp.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o gmx_tmp.tpr -maxwarn 10
+rm -f gmx_tmp.tpr
+gmx grompp -f gmx_tmp.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o gmx_tmp.tpr 
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp.tpr ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp.tpr ]; then
  echo "Error : Failed to make the TPR file with grompp."
  sleep 5
  exit 8

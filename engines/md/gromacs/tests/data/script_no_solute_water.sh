@@ -56,10 +56,11 @@ echo "************* editconf ***************"
 echo 
 echo 
 set -v
+rm -f gmx_tmp_box.gro
 gmx editconf -f gmx_tmp.gro -o gmx_tmp_box.gro -bt cubic -box 3.0
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp_box.gro ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp_box.gro ]; then
  echo "Error : Failed to make simulation box with editconf."
  sleep 5
  exit 5
@@ -74,9 +75,9 @@ echo
 set -v
 rm -f gmx_tmp_water_tmp.gro
 gmx solvate -p gmx_tmp.top -cp gmx_tmp_water.gro -o gmx_tmp_water_tmp.gro -cs spc216.gro -maxsol 500
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp_water_tmp.gro ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp_water_tmp.gro ]; then
  echo "Error : Failed to solvate."
  sleep 5
  exit 6
@@ -142,10 +143,11 @@ cp -f gmx_tmp_water.gro gmx_tmp_grompp.gro
 set +v
 echo 
 set -v
-gmx grompp -f gmx_tmp.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o gmx_tmp.tpr -maxwarn 10
+rm -f gmx_tmp.tpr
+gmx grompp -f gmx_tmp.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o gmx_tmp.tpr 
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp.tpr ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp.tpr ]; then
  echo "Error : Failed to make the TPR file with grompp."
  sleep 5
  exit 8

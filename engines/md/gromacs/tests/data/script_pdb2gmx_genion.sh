@@ -38,10 +38,11 @@ echo "************** pdb2gmx ****************"
 echo 
 echo 
 set -v
+rm -f gmx_tmp.gro gmx_tmp.top
 gmx pdb2gmx -o gmx_tmp.gro -p gmx_tmp.top -f gmx_tmp.pdb -ignh -ff amber99sb-ildn -water tip3p
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp.gro ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp.gro ]; then
  echo "Error : Failed to make the gro file with pdb2gmx."
  sleep 5
  exit 3
@@ -56,10 +57,11 @@ echo "************* editconf ***************"
 echo 
 echo 
 set -v
+rm -f gmx_tmp_box.gro
 gmx editconf -f gmx_tmp.gro -o gmx_tmp_box.gro -bt cubic -d 1.5
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp_box.gro ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp_box.gro ]; then
  echo "Error : Failed to make simulation box with editconf."
  sleep 5
  exit 5
@@ -74,9 +76,9 @@ echo
 set -v
 rm -f gmx_tmp_water_tmp.gro
 gmx solvate -p gmx_tmp.top -cp gmx_tmp_water.gro -o gmx_tmp_water_tmp.gro -cs spc216.gro
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp_water_tmp.gro ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp_water_tmp.gro ]; then
  echo "Error : Failed to solvate."
  sleep 5
  exit 6
@@ -142,11 +144,18 @@ cp -f gmx_tmp_water.gro gmx_tmp_grompp.gro
 set +v
 echo 
 set -v
-gmx grompp -f gmx_tmp.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o gmx_tmp.tpr -maxwarn 10
+rm -f gmx_tmp.tpr
+gmx grompp -f gmx_tmp.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o gmx_tmp.tpr -maxwarn 1 2>&1 | tee gmx_tmp_grompp.log
+rc=${PIPESTATUS[0]}
 set +v
-echo 
-if [ ! -f gmx_tmp.tpr ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp.tpr ]; then
  echo "Error : Failed to make the TPR file with grompp."
+ sleep 5
+ exit 8
+fi
+if [ `grep -c "^WARNING [0-9]" gmx_tmp_grompp.log` -gt `grep -c "system with net charge" gmx_tmp_grompp.log` ]; then
+ rm -f gmx_tmp.tpr
+ echo "Error : grompp warned of more than the net charge genion is to remove."
  sleep 5
  exit 8
 fi
@@ -154,10 +163,11 @@ echo
 echo "************** genion ****************"
 echo 
 set -v
+rm -f gmx_tmp_ion.gro
 echo SOL | gmx genion -s gmx_tmp.tpr -o gmx_tmp_ion.gro -p gmx_tmp.top -neutral -conc 0.15 -pname NA -nname CL
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp_ion.gro ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp_ion.gro ]; then
  echo "Error : Failed to add ion with genion."
  sleep 5
  exit 9
@@ -167,10 +177,11 @@ echo "************** grompp ****************"
 echo 
 echo 
 set -v
-gmx grompp -f gmx_tmp.mdp -c gmx_tmp_ion.gro -p gmx_tmp.top -o gmx_tmp_ion.tpr -maxwarn 10
+rm -f gmx_tmp_ion.tpr
+gmx grompp -f gmx_tmp.mdp -c gmx_tmp_ion.gro -p gmx_tmp.top -o gmx_tmp_ion.tpr 
+rc=$?
 set +v
-echo 
-if [ ! -f gmx_tmp_ion.tpr ]; then
+if [ $rc -ne 0 -o ! -f gmx_tmp_ion.tpr ]; then
  echo "Error : Failed to make the TPR file with grompp."
  sleep 5
  exit 10
