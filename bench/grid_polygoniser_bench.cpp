@@ -3,7 +3,7 @@
 // the same grids in the same run (python3 is called once per size). The time per million
 // cells should stay flat from 100³ up; "vs_skimage" is our time over scikit-image's.
 // Each written run's files are checked against the checksums of the polygoniser's output
-// before it was made fast.
+// with the vertices of crossed edges shared between faces.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -91,12 +91,12 @@ double scikitImageSeconds(int n) {
   return seconds[n] = std::stod(buffer);
 }
 
-// FNV-1a checksums of the VRML file, the scene file and the log, as written before.
+// FNV-1a checksums of the VRML file, the scene file and the log.
 const std::map<int, std::array<const char*, 3>> kGolden = {
-    {50, {"9a32e08f91ca8bf5", "42c6d20de040e083", "12de6aa5945cfe9d"}},
-    {100, {"671070be9631ca2b", "2b420be9dfea2eb3", "c6ea895f4db40649"}},
-    {200, {"6f895835b8cd7937", "f197896fca466099", "4d84ca0871eaadaf"}},
-    {300, {"501f61b498355f81", "a1d75876ba3abecb", "8d95b7fdb00b4be7"}},
+    {50, {"b3a7ce129764aebf", "0bb3b40618c93f91", "d4a92d58983cbc95"}},
+    {100, {"18bec8c2b03514e3", "c2fa9ca480c52493", "a6cc484f2d36e8b1"}},
+    {200, {"821663fb18d94315", "3cc05b09817c8c73", "320ba88e587c3605"}},
+    {300, {"97c71ccd9aea702b", "b1d17621d1cfd42b", "b4574812c308fd45"}},
 };
 
 bool matchesGolden(int n) {

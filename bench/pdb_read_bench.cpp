@@ -1,6 +1,8 @@
-// The main program's PDB reader against gemmi's read_structure in the same run, at 100,000
-// atoms: a plain protein-like file (ATOM records, residues and chains, no CONECT) and a
-// 99,999-atom file written by our own savepdb (one residue, CONECT records). Prints the median
+// The main program's PDB reader against gemmi's read_structure in the same run: plain
+// protein-like files (ATOM records, residues and chains, no CONECT) of 25,000 to 400,000 atoms
+// with lines of 80 columns and of 79 (as gemmi, GROMACS and Open Babel write them, the last
+// blank left off), and a 99,999-atom file written by our own savepdb (one residue, CONECT
+// records). Prints the median
 // of several reads of each and the ratio (gemmi's time over ours: above 1, we are faster).
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_clock.h"
@@ -56,14 +59,16 @@ double medianSeconds(Work work) {
   return times[times.size() / 2];
 }
 
-// 100,000 atoms in residues of ten, 500 residues to a chain.
-void writePlainPdb(const fs::path& path) {
+// `atoms` atoms in residues of ten, 500 residues to a chain, each line `columns` wide (79 or
+// 80).
+void writePlainPdb(const fs::path& path, int atoms, int columns) {
   static const char* names[] = {" N  ", " CA ", " C  ", " O  ", " CB ",
                                 " CG ", " CD ", " NE ", " CZ ", " OH "};
   static const char* elements[] = {" N", " C", " C", " O", " C", " C", " C", " N", " C", " O"};
   std::ofstream out(path, std::ios::binary);
   out << "HEADER    GENERATED PROTEIN-LIKE BOX\n";
-  for (int i = 0; i < 100000; ++i) {
+  const char* const end = columns >= 80 ? "  \n" : " \n";
+  for (int i = 0; i < atoms; ++i) {
     const int residue = i / 10, k = i % 10;
     const char chain = static_cast<char>('A' + residue / 500 % 26);
     const double x = 0.5 * (i % 97) - 20.0, y = 0.37 * (i / 97 % 113) - 15.0,
@@ -72,7 +77,7 @@ void writePlainPdb(const fs::path& path) {
     out << "ATOM  " << fileio::intField(i % 99999 + 1, 5) << ' ' << names[k] << " LYS " << chain
         << fileio::intField(residue % 500 + 1, 4) << "    " << fileio::columnField(x, 8, 3, "PDB")
         << fileio::columnField(y, 8, 3, "PDB") << fileio::columnField(z, 8, 3, "PDB")
-        << "  1.00 20.00          " << elements[k] << "  \n";
+        << "  1.00 20.00          " << elements[k] << end;
   }
   out << "END\n";
 }
@@ -137,19 +142,24 @@ int main(int argc, char** argv) {
   const fs::path folder = fs::temp_directory_path() / "qv_pdb_read_bench";
   fs::create_directories(folder);
   fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
-  const fs::path plain = folder / "plain.pdb", saved = folder / "saved.pdb";
-  writePlainPdb(plain);
-  writeSavedPdb(saved);
+  std::vector<std::pair<std::string, fs::path>> files;
+  for (const int atoms : {25000, 100000, 400000})
+    for (const int columns : {80, 79}) {
+      const std::string name = "plain" + std::to_string(atoms) + "_" + std::to_string(columns);
+      writePlainPdb(folder / (name + ".pdb"), atoms, columns);
+      files.emplace_back("plain " + std::to_string(columns) + " col", folder / (name + ".pdb"));
+    }
+  writeSavedPdb(folder / "saved.pdb");
+  files.emplace_back("savepdb", folder / "saved.pdb");
   std::printf("%-22s %8s %10s %10s %10s %8s\n", "file", "atoms", "read s", "store s", "gemmi s",
               "ratio");
-  for (const auto& [label, path] :
-       {std::pair{"plain, 100,000", plain}, {"savepdb, 99,999", saved}}) {
+  for (const auto& [label, path] : files) {
     fileio::MoleculeData m;
     const double read = medianSeconds([&] { m = fileio::readPdbFile(path.string()); });
     const double store = medianSeconds([&] { fileio::storeMolecule(m); });
     const double gemmi = gemmiSeconds(path);
-    std::printf("%-22s %8zu %10.4f %10.4f %10.4f %8.2f   %s\n", label, m.atoms.size(), read, store,
-                gemmi, gemmi > 0 ? gemmi / read : 0.0, checksumOf(m).c_str());
+    std::printf("%-22s %8zu %10.4f %10.4f %10.4f %8.2f   %s\n", label.c_str(), m.atoms.size(), read,
+                store, gemmi, gemmi > 0 ? gemmi / read : 0.0, checksumOf(m).c_str());
     std::fflush(stdout);
   }
   fs::remove_all(folder);

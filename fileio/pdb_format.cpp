@@ -5,11 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
+#include <cstdio>
 #include <map>
 #include <string_view>
-#include <system_error>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "fileio/atomic_file.h"
 #include "fileio/text_fields.h"
@@ -249,20 +250,48 @@ std::vector<int> kekuleBondTypes(const MoleculeData& m) {
   return types;
 }
 
+// The number of lines of the file (LF, CR or CR LF ends; 0 when it cannot be read, and the
+// reading proper reports that): one pass over blocks that memchr-like counting does many
+// bytes at a time, far cheaper than reading the lines.
+std::size_t lineCount(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  std::vector<char> block(1 << 16);
+  std::size_t feeds = 0, returns = 0, got = 0;
+  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
+    const auto end = block.begin() + static_cast<std::ptrdiff_t>(got);
+    feeds += static_cast<std::size_t>(std::count(block.begin(), end, '\n'));
+    returns += static_cast<std::size_t>(std::count(block.begin(), end, '\r'));
+  }
+  std::fclose(file);
+  // A last line without its end counts too.
+  return std::max(feeds, returns) + 1;
+}
+
+// Asks for huge pages behind a large block not yet touched. A large file's records take
+// fresh pages the system maps one fault at a time, and those faults, not the reading, are
+// most of what a read of some hundred thousand atoms costs; one fault a 2 MiB page takes
+// 512 fewer. Only advice: where huge pages are off it changes nothing.
+void askHugePages(const void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  if (bytes < 4 * kHuge) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (start + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t end = (start + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 MoleculeData readPdbFile(const std::string& path) {
   LineSource in(path);
   MoleculeData m;
   m.hasResidues = true;
-  // A full atom record takes 81 bytes with its line end, so this is about the atom count
-  // (shorter records grow the list once at most, as one takes at least 55). A bound of 55
-  // bytes a record would ask for more than malloc keeps on its heap, so every read of a large
-  // file would map fresh pages and fault on each of them.
-  std::error_code sizeError;
-  const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
-  if (!sizeError)
-    m.atoms.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 81, 2000000)));
+  // Reserved once from the file's line count, which bounds the atom count whatever the
+  // records' width (79-byte lines are as common as padded ones): a list grown as it is read
+  // would move every record each time and fault in fresh pages on every read of a large file.
+  m.atoms.reserve(std::min<std::size_t>(lineCount(path), 2000000));
+  askHugePages(m.atoms.data(), m.atoms.capacity() * sizeof(MoleculeAtom));
   SerialIndex atomOfSerial;
   SymbolElements symbols;
   std::vector<std::pair<int, int>> pairs;

@@ -285,11 +285,13 @@ SlabPolygoniser::SlabPolygoniser(const SurfaceJob& job)
   m_upperSides.resize(m_planeSize);
   m_cellSides.resize(m_planeSize);
   m_pairSides.resize(m_planeSize);
+  for (auto* edges : {&m_lowerX, &m_lowerY, &m_upperX, &m_upperY, &m_between})
+    edges->resize(m_planeSize);
   classifyPlane(job.values->data(), m_planeSize, job.isovalue, m_upperSides.data());
 }
 
-bool SlabPolygoniser::next(std::vector<Point>& slabPoints,
-                           std::vector<std::size_t>& slabFaceStarts) {
+bool SlabPolygoniser::next(std::vector<Point>& slabPoints, std::vector<std::size_t>& slabFaceStarts,
+                           std::vector<std::uint32_t>& corners, std::vector<Point>& newVertices) {
   if (m_slab + 1 >= m_job.nz) return false;
   const int k = ++m_slab;
   const int nx = m_job.nx, ny = m_job.ny;
@@ -302,6 +304,10 @@ bool SlabPolygoniser::next(std::vector<Point>& slabPoints,
   std::vector<std::uint8_t>& cellSides = m_cellSides;
   // This slab's lower plane is the last slab's upper one, already classified.
   std::swap(lowerSides, upperSides);
+  // So are the vertices on its edges; the upper plane's and those between are all new.
+  std::swap(m_lowerX, m_upperX);
+  std::swap(m_lowerY, m_upperY);
+  for (auto* edges : {&m_upperX, &m_upperY, &m_between}) std::fill(edges->begin(), edges->end(), 0);
   const std::size_t planeStart = sxy * static_cast<std::size_t>(k);
   classifyPlane(u.data() + planeStart, sxy, ua, upperSides.data());
   combineSides(lowerSides.data(), upperSides.data(), sx, sxy, m_pairSides.data(), cellSides.data());
@@ -323,7 +329,7 @@ bool SlabPolygoniser::next(std::vector<Point>& slabPoints,
       if (cellSides[inPlane] != 3) continue;
       // The cell's lowest corner in the whole grid, one plane below this slab's upper plane.
       const std::size_t i1 = inPlane + planeStart - sxy;
-      const std::array<float, 8> corners = {
+      const std::array<float, 8> values = {
           u[i1],       u[i1 + 1],       u[i1 + sx + 1],       u[i1 + sx],
           u[i1 + sxy], u[i1 + sxy + 1], u[i1 + sxy + sx + 1], u[i1 + sxy + sx]};
       const std::array<std::uint8_t, 8> side = {
@@ -340,10 +346,25 @@ bool SlabPolygoniser::next(std::vector<Point>& slabPoints,
       const std::size_t count = table.count[mask];
       if (count == 0) continue;
       const auto x1 = static_cast<float>(i - 1), x2 = x1 + 1.0f;
+      // Where each edge's vertex number is kept: edges 1-4 in the lower plane, 5-8 in the
+      // upper, 9-12 between them, as kEdgeCorners joins the corners.
+      const std::size_t p = inPlane;
+      std::uint32_t* const edgeVertex[12] = {
+          &m_lowerX[p],  &m_lowerY[p + 1],  &m_lowerX[p + sx],      &m_lowerY[p],
+          &m_upperX[p],  &m_upperY[p + 1],  &m_upperX[p + sx],      &m_upperY[p],
+          &m_between[p], &m_between[p + 1], &m_between[p + sx + 1], &m_between[p + sx]};
       slabFaceStarts.push_back(slabPoints.size());
-      for (std::size_t e = 0; e < count; ++e)
-        slabPoints.push_back(
-            crossingPoint(table.edges[mask][e] - 1, ua, corners, {x1, y1, z1}, {x2, y2, z2}));
+      for (std::size_t c = 0; c < count; ++c) {
+        const int e = table.edges[mask][c] - 1;
+        const Point point = crossingPoint(e, ua, values, {x1, y1, z1}, {x2, y2, z2});
+        slabPoints.push_back(point);
+        std::uint32_t& vertex = *edgeVertex[e];
+        if (vertex == 0) {
+          newVertices.push_back(point);
+          vertex = ++m_vertexCount;
+        }
+        corners.push_back(vertex - 1);
+      }
     }
   }
   return true;
@@ -366,11 +387,16 @@ Polygonised polygonise(const SurfaceJob& job) {
   const SampledGrid grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}};
   Polygonised surface;
   SlabPolygoniser slabs(job);
-  std::vector<Point>& points = surface.vertices;
-  std::vector<std::size_t>& starts = surface.faceStarts;
-  for (std::size_t f = 0; slabs.next(points, starts);) {
-    for (; f < starts.size(); ++f) {
+  std::vector<Point> points;
+  std::vector<std::size_t> starts;
+  for (;;) {
+    points.clear();
+    starts.clear();
+    const std::size_t before = surface.corners.size();
+    if (!slabs.next(points, starts, surface.corners, surface.vertices)) break;
+    for (std::size_t f = 0; f < starts.size(); ++f) {
       const std::size_t end = f + 1 < starts.size() ? starts[f + 1] : points.size();
+      surface.faceStarts.push_back(before + starts[f]);
       surface.samples.push_back(faceSample(grid, points, starts[f], end));
     }
   }
@@ -391,24 +417,26 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
   std::vector<Point> gridVertices;  // every vertex of the surface in grid-index space
   std::vector<Face> faces;
   std::vector<float> samples;
-  std::vector<Point> slabPoints;
+  std::vector<Point> slabPoints, newVertices;
   std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in slabPoints
+  std::vector<std::uint32_t> corners;       // the surface's vertex number of each slab point
   SlabPolygoniser slabs(job);
   std::string line;
   for (;;) {
     slabPoints.clear();
     slabFaceStarts.clear();
-    if (!slabs.next(slabPoints, slabFaceStarts)) break;
+    corners.clear();
+    newVertices.clear();
+    if (!slabs.next(slabPoints, slabFaceStarts, corners, newVertices)) break;
     if (slabPoints.empty()) continue;
 
-    const std::size_t npoint = gridVertices.size();
-    for (std::size_t v = 0; v < slabPoints.size(); ++v) {
+    for (std::size_t v = 0; v < newVertices.size(); ++v) {
       if (gridVertices.size() + 1 > job.vertexCapacity)
         throw SurfaceCapacityError(
             {freeLine({"Error nxyz>ndimxyz "}),
              freeLine({"nxyz,ndimxyz", static_cast<long long>(gridVertices.size() + 1),
                        static_cast<long long>(job.vertexCapacity)})});
-      const Point& g = slabPoints[v];
+      const Point& g = newVertices[v];
       Point w{};
       // From grid indices to the grid's own coordinates through its origin and step vectors.
       for (int c = 0; c < 3; ++c)
@@ -417,7 +445,7 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
       gridVertices.push_back(g);
       vertexText(line, w);
       o.scene.writeLine(line);
-      if (v + 1 < slabPoints.size()) line += ',';
+      if (v + 1 < newVertices.size()) line += ',';
       o.vrml.writeLine(line);
     }
     o.log.writeFree({"nxyz", static_cast<long long>(gridVertices.size())});
@@ -430,9 +458,8 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
     for (std::size_t f = 0; f < slabFaces; ++f) {
       const std::size_t start = slabFaceStarts[f], end = slabFaceStarts[f + 1];
       Face face;
-      // Vertex numbers run from 0 over the whole surface, not over the slab.
       for (std::size_t s = start; s < end; ++s)
-        face.vertices[static_cast<std::size_t>(face.count++)] = static_cast<int>(s + npoint);
+        face.vertices[static_cast<std::size_t>(face.count++)] = static_cast<int>(corners[s]);
       faces.push_back(face);
       samples.push_back(faceSample(grid, slabPoints, start, end));
     }

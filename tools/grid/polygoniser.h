@@ -66,14 +66,18 @@ struct SurfaceJob {
 };
 
 // Walks the grid slab by slab (the cells between two neighbouring planes of the third index)
-// and lists each slab's polygons, one per cell at most, cells in storage order. The job and
-// its grid must outlive the walker.
+// and lists each slab's polygons, one per cell at most, cells in storage order. Each crossed
+// cell edge is one vertex of the surface, shared by the polygons of the cells around it. The
+// job and its grid must outlive the walker.
 class SlabPolygoniser {
  public:
   explicit SlabPolygoniser(const SurfaceJob& job);
-  // Appends the next slab's polygon vertices in grid-index space to `points` and where each
-  // polygon starts among them to `faceStarts`; false, adding nothing, after the last slab.
-  bool next(std::vector<Point>& points, std::vector<std::size_t>& faceStarts);
+  // Appends the next slab's polygon corners in grid-index space to `points`, where each
+  // polygon starts among them to `faceStarts`, each corner's vertex number (from 0 over the
+  // whole surface, in the order vertices are first met) to `corners`, and the vertices first
+  // met in this slab to `newVertices`; false, adding nothing, after the last slab.
+  bool next(std::vector<Point>& points, std::vector<std::size_t>& faceStarts,
+            std::vector<std::uint32_t>& corners, std::vector<Point>& newVertices);
 
  private:
   const SurfaceJob& m_job;
@@ -83,13 +87,18 @@ class SlabPolygoniser {
   // per cell: the sides of its corners together.
   std::vector<std::uint8_t> m_lowerSides, m_upperSides, m_cellSides;
   std::vector<std::uint8_t> m_pairSides;  // scratch of the same size
+  // Vertex number + 1 (0: none yet) of the edge from each point of the lower and upper
+  // plane along x and along y, and of the edge between the planes from each point.
+  std::vector<std::uint32_t> m_lowerX, m_lowerY, m_upperX, m_upperY, m_between;
+  std::uint32_t m_vertexCount = 0;
 };
 
 // One surface polygonised and its faces oriented, without writing anything: what csuba
 // writes, before it is formatted.
 struct Polygonised {
   std::vector<Point> vertices;          // grid-index space, in the order written
-  std::vector<std::size_t> faceStarts;  // each face runs on to the next one's start
+  std::vector<std::uint32_t> corners;   // the vertex number of each corner of each face
+  std::vector<std::size_t> faceStarts;  // each face runs on to the next one's start in corners
   std::vector<float> samples;           // the orientation sample of each face
 };
 Polygonised polygonise(const SurfaceJob& job);

@@ -236,14 +236,15 @@ TEST_F(OstrunTest, ColoursTheSurfaceBySecondGridInMapMode) {
 }
 
 TEST_F(OstrunTest, VertexOverflowLeavesOnlyTheErrorBehind) {
-  // A field that changes sign in nearly every cell needs more vertices than the grid size
-  // allows for.
+  // A field alternating along every axis crosses half of all edges, more vertices than the
+  // grid size allows for even with each crossed edge one vertex.
   GridFile wavy;
   wavy.nx = wavy.ny = wavy.nz = 40;
   for (int k = 0; k < 40; ++k)
     for (int j = 0; j < 40; ++j)
       for (int i = 0; i < 40; ++i)
-        wavy.values.push_back(std::sin(1.3f * i) + std::sin(1.7f * j) + std::sin(1.1f * k));
+        wavy.values.push_back((i % 2 != 0 ? 1.0f : -1.0f) + (j % 2 != 0 ? 1.0f : -1.0f) +
+                              (k % 2 != 0 ? 0.5f : -0.5f));
   write("for017", phiGrid(wavy));
   write("ostrun_prm.txt", parameters("0 0 0", "", ""));
   const auto run = this->run("ostrun");

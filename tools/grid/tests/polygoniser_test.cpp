@@ -8,9 +8,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tools/grid/grid_sampling.h"
+#include "tools/grid/tests/orbital_grids.h"
 
 namespace grid {
 namespace {
@@ -191,6 +193,73 @@ TEST_F(SurfaceTest, FacesPointAwayFromTheLobe) {
       double outward = 0;
       for (int k = 0; k < 3; ++k) outward += normal[k] * ((a[k] + b[k] + c[k]) / 3.0 - 4.0);
       EXPECT_GT(outward, 0.0);
+    }
+  }
+}
+
+// Each crossed edge is written once and the faces name it by number, while every face keeps
+// the corners each cell's polygon had when every face carried its own: the same surface,
+// cell by cell in storage order, a face at most turned round.
+TEST_F(SurfaceTest, SharesEdgeVerticesAndKeepsEachCellsPolygon) {
+  struct Case {
+    const char* label;
+    int n;
+    std::vector<float> values;
+    float isovalue;
+  };
+  // Values of -1, 0 and 1 put many corners exactly on the isovalue, where no edge crosses.
+  std::vector<float> ladder;
+  for (int k = 0; k < 12; ++k)
+    for (int j = 0; j < 12; ++j)
+      for (int i = 0; i < 12; ++i) ladder.push_back(static_cast<float>((i + 2 * j + k) % 3 - 1));
+  const Case cases[] = {{"blob", 11, blob(11, 1.0f), 0.3f},
+                        {"negative lobe", 16, testing::twoLobes(16, 16, 16), -0.05f},
+                        {"corners on the isovalue", 12, ladder, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::array<double, 3>> vertices;
+    std::vector<std::vector<int>> faces;
+    const std::string scene = run(job(c.n, c.values, c.isovalue));
+    parseSurface(scene, vertices, faces);
+    ASSERT_GT(faces.size(), 20u);
+    EXPECT_EQ(std::set(vertices.begin(), vertices.end()).size(), vertices.size());
+
+    std::vector<std::vector<Point>> polygons;
+    const auto n = static_cast<std::size_t>(c.n);
+    for (std::size_t k = 0; k + 1 < n; ++k)
+      for (std::size_t j = 0; j + 1 < n; ++j)
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+          const std::size_t a = i + n * (j + n * k), up = n * n;
+          const std::array<float, 8> p = {c.values[a],
+                                          c.values[a + 1],
+                                          c.values[a + n + 1],
+                                          c.values[a + n],
+                                          c.values[a + up],
+                                          c.values[a + up + 1],
+                                          c.values[a + up + n + 1],
+                                          c.values[a + up + n]};
+          const Point low = {static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)};
+          const Point high = {low[0] + 1, low[1] + 1, low[2] + 1};
+          const CellCrossings crossings = csub2(c.isovalue, p, low, high);
+          const std::vector<int> edges = cellPolygon(crossings.crossed);
+          if (edges.size() < 3) continue;
+          std::vector<Point>& polygon = polygons.emplace_back();
+          for (int e : edges) polygon.push_back(crossings.points[static_cast<std::size_t>(e - 1)]);
+        }
+    ASSERT_EQ(faces.size(), polygons.size());
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+      const std::size_t m = polygons[f].size();
+      ASSERT_EQ(faces[f].size(), m) << "face " << f;
+      const auto matches = [&](bool reversed) {
+        for (std::size_t s = 0; s < m; ++s) {
+          const auto& written = vertices[static_cast<std::size_t>(faces[f][s])];
+          const Point& cell = polygons[f][reversed ? m - 1 - s : s];
+          for (std::size_t x = 0; x < 3; ++x)
+            if (std::abs(written[x] - cell[x]) > 1e-4) return false;
+        }
+        return true;
+      };
+      EXPECT_TRUE(matches(false) || matches(true)) << "face " << f;
     }
   }
 }
