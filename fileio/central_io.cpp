@@ -165,8 +165,8 @@ bool IsPrimaryExtension(const std::string& formatId, const std::string& extensio
   return extension == Formats().row(formatId).extensions.front();
 }
 
-std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,
-                                                const std::string& path) {
+std::optional<std::string> PathWithFormatExtension(const std::string& formatId,
+                                                   const std::string& path) {
   const std::string ext = ExtensionToTake(formatId, path);
   if (ext.empty()) return std::nullopt;
   return model::ChangeFileExt(path, "." + ext);

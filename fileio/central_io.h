@@ -72,8 +72,8 @@ bool HasPrimaryExtension(const std::string& formatId, const std::string& path);
 bool IsPrimaryExtension(const std::string& formatId, const std::string& extension);
 // `path` with the format's first extension when it carries none of the format's own (nothing
 // is written); nothing when it already carries one.
-std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,
-                                                const std::string& path);
+std::optional<std::string> PathWithFormatExtension(const std::string& formatId,
+                                                   const std::string& path);
 
 // The command-line words of the batch modes, the engine table's batch words ("-mopac1",
 // "-mopac2", "-mopac3", "-cndos").

@@ -1,6 +1,6 @@
 // The current structure file's path and its parts: the main window's state. Below the window
 // a routine takes the path it works on and returns a new one; the window sets these only after
-// the read or save succeeded (layering.current_file_only_in_window keeps it so). Defined in
+// the read or save succeeded, so a failed one leaves the window's file as it was. Defined in
 // the window's file library, which no library below the window links; the names keep the
 // namespace their many callers in the window use.
 #pragma once

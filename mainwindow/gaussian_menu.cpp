@@ -168,7 +168,7 @@ std::optional<std::string> TFormMain::saveAsProposing(const std::string& propose
 
 void renameCurrentFileFor(const std::string& formatId) {
   if (const std::optional<std::string> renamed =
-          fileio::RenameCurrentFileFor(formatId, model::CurrentFile))
+          fileio::PathWithFormatExtension(formatId, model::CurrentFile))
     setCurrentFile(*renamed);
 }
 

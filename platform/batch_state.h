@@ -64,7 +64,7 @@ class Interpreter {
   void setVariable(const std::string& name, const std::string& value);
   std::vector<std::pair<std::string, std::string>> childEnvironment() const;
 
-  // The program a command word names, as an executable spec; nothing when none exists.
+  // The program a command word names, as a ProcessSpec to execute; nothing when none exists.
   // `line` is the program word and its arguments, as written.
   std::optional<ProcessSpec> resolveExternal(const std::string& line, bool& isBatch) const;
   std::optional<std::filesystem::path> findBatch(const std::string& name) const;

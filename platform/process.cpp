@@ -99,7 +99,8 @@ std::optional<std::filesystem::path> terminalProgram() {
   return findProgram(configured);
 }
 
-// The spec that shows the program in a terminal window, or nothing when none can be opened.
+// The ProcessSpec that shows the program in a terminal window, or nothing when none can be
+// opened.
 std::optional<ProcessSpec> inTerminal(const ProcessSpec& resolved, const std::string& title) {
   const auto terminal = terminalProgram();
   if (!terminal) return std::nullopt;

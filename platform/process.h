@@ -72,7 +72,7 @@ struct ProcessSpec {
 void setBatchInterpreter(const std::filesystem::path& program);
 std::filesystem::path batchInterpreter();
 
-// The spec in the form that is executed: `program` an absolute path of an executable, batch
+// The ProcessSpec in the form that is executed: `program` an absolute path of an executable, batch
 // files and scripts turned into their interpreter with the file as first argument.
 // Throws StartError when the program does not exist.
 ProcessSpec resolveProcess(const ProcessSpec& spec);

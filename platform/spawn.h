@@ -17,7 +17,7 @@ struct StdStreams {
   int extra = -1;
 };
 
-// Starts an already resolved spec (see resolveProcess). With `detach` the child runs in a
+// Starts an already resolved ProcessSpec (see resolveProcess). With `detach` the child runs in a
 // session of its own and is reparented at once, so nobody has to wait for it; the returned
 // id is then 0. Otherwise the caller must wait for the returned id (waitForExit or
 // pollExit). Throws StartError with the system's reason when exec fails.

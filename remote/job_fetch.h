@@ -80,8 +80,10 @@ struct FetchPlan {
   std::vector<std::string> staleFiles;
 };
 
-// The fetch of the Part's table. Throws RefusedValue for a name psftp or the shell cannot take,
-// and for a Quantum ESPRESSO output folder that is not a plain relative name.
+// The whole fetch of a job of the inputs' kind: the scripts run on the server, the psftp
+// batch and the local folders and files to prepare. Throws RefusedValue for a name psftp or
+// the shell cannot take, and for a Quantum ESPRESSO output folder that is not a plain relative
+// name.
 FetchPlan PlanFetch(const FetchInputs& inputs);
 
 // The file-name part of the output folder (the name the server zips), refused (RefusedValue)

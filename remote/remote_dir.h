@@ -16,8 +16,8 @@ struct RemoteDirNames {
   bool llsubmit = false;      // queue kind llsubmit puts the user's folder in front
 };
 
-// Part 1 is the base folder (remote commands run there), parts 2 onwards the job folder below
-// it. A text past 20 parts keeps its rest, "/" included, in the 20th.
+// The first part is the base folder (remote commands run there), the later ones the job folder
+// below it. A text past 20 parts keeps its rest, "/" included, in the 20th.
 std::vector<std::string> SplitRemoteDir(const std::string& remoteDir, const RemoteDirNames& names);
 // The general case: dots removed, one leading "/" dropped, cut at each separator; a text
 // that began with "//" makes the first part absolute.

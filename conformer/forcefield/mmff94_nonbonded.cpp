@@ -20,7 +20,8 @@ namespace {
 // accumulated in the order of the general pair sum (pairs a < b within each molecule, then
 // those with each later molecule), so the results are those of separate passes to the bit.
 // The Coulomb gradient can wait for a second walk behind all van der Waals contributions: its
-// de/r per pair is kept in `slopes` by the first walk and taken up by `applySlopes`.
+// de/r per pair is kept in `slopes` by the first walk (CoulombSlopes::Keep) and added to the
+// gradients by a second walk over the same pairs (CoulombSlopes::Apply).
 // The pair's share of the gradient: (dE/dr / r) times the vector from a to b.
 inline void addPairGradient(AtomRecord& a, AtomRecord& b, double slope, const Coordinate& v) {
   const Coordinate g = slope * v;

@@ -47,7 +47,7 @@ struct PwOutput {
   fileio::SpinState spin;
 };
 
-// Throws model::ParseError naming the file and line (the Part's message texts) and
+// Throws model::ParseError naming the file, the line and what was wrong there, and
 // model::FileError when the file cannot be read.
 PwOutput readPwoutFile(const std::string& path);
 

@@ -198,7 +198,7 @@ void startRun(std::string& file, bool& savedAs) {
     model::workInFolder(folder);
   }
   // Renamed, the molecule must be saved under the new name before the run.
-  const std::optional<std::string> renamed = fileio::RenameCurrentFileFor("qe-input", file);
+  const std::optional<std::string> renamed = fileio::PathWithFormatExtension("qe-input", file);
   if (renamed) model::Store().MoleculeChanged = 1;
   if (model::Store().MoleculeChanged > 0) {
     const bool save = hooks.askYesNo && hooks.askYesNo(model::GetMoleculeChangedPrompt());

@@ -230,7 +230,7 @@ TEST_F(CentralIoTest, RenamesToTheFormatsExtensionOnlyWhenItHasNoneOfThem) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(ExtensionToTake(c.format, c.path), c.take);
     EXPECT_EQ(HasFormatExtension(c.format, c.path), *c.take == '\0');
-    const std::optional<std::string> renamed = RenameCurrentFileFor(c.format, c.path);
+    const std::optional<std::string> renamed = PathWithFormatExtension(c.format, c.path);
     if (*c.take)
       EXPECT_EQ(renamed, model::ChangeFileExt(c.path, std::string(".") + c.take));
     else

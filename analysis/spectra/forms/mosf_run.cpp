@@ -62,7 +62,8 @@ void StartMosf(TFormUVVIS& window, const MosfRunHost& host) {
   model::MoleculeStore& s = model::Store();
   std::string path = window.currentFile ? window.currentFile() : std::string();
   // A molecule read from another format becomes a .mos input only by being saved as one.
-  if (const std::optional<std::string> renamed = fileio::RenameCurrentFileFor("mosf-input", path)) {
+  if (const std::optional<std::string> renamed =
+          fileio::PathWithFormatExtension("mosf-input", path)) {
     path = *renamed;
     s.MoleculeChanged = 1;
   }

@@ -1,0 +1,3 @@
+#!/bin/sh
+# Builds the reader the way issue 96 asked for.
+exec cmake --build build --target reader
