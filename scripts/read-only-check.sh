@@ -51,7 +51,7 @@ runner=$!
 # The instance is up once its scratch folder holds its owner note; xvfb-run's own start-up
 # comes first, so this waits for it rather than for a fixed time.
 scratch="$home/.cache/quorvalen"
-for _ in $(seq 1 600); do
+for _ in $(seq 1 3000); do
   owner="$(ls "$scratch"/xj_stack_*/owner 2> /dev/null | head -n 1 || true)"
   [ -n "$owner" ] && break
   kill -0 "$runner" 2> /dev/null || break
