@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/job_queue.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "platform/file_times.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
@@ -36,9 +38,14 @@ class JobManagerQueueTest : public fileio::testing::FileioTest {
       fs::permissions(folder, fs::perms::owner_all);
       setenv(variable, folder.c_str(), 1);
     }
+    // The queue and the job list are the user's: the job manager keeps them in the data folder.
+    setenv("XDG_DATA_HOME", m_dir.file("data").c_str(), 1);
+    std::filesystem::create_directories(dataFolder());
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     m_savedApp = model::AppPath;
+    m_savedUser = model::UserPath;
     model::AppPath = m_dir.path().string() + "/";
+    model::UserPath = dataFolder().string() + "/";
   }
   void TearDown() override {
     if (m_pid > 0) {
@@ -46,6 +53,7 @@ class JobManagerQueueTest : public fileio::testing::FileioTest {
       platform::waitForExit(m_pid);
     }
     model::AppPath = m_savedApp;
+    model::UserPath = m_savedUser;
     KeywordText.clear();
     FileioTest::TearDown();
   }
@@ -54,8 +62,8 @@ class JobManagerQueueTest : public fileio::testing::FileioTest {
   // Returns its job list file.
   std::filesystem::path startJobManager() {
     using namespace std::chrono_literals;
-    const std::filesystem::path listFile = m_dir.path() / "dowmark_joblist.txt";
-    m_dir.write("dowmark_joblist.txt", "4\r\n");
+    const std::filesystem::path listFile = dataFolder() / "dowmark_joblist.txt";
+    std::ofstream(listFile, std::ios::binary) << "4\r\n";
     const auto old = platform::fromLocalTime({2020, 1, 1, 0, 0, 0});
     EXPECT_TRUE(platform::setFileWriteTime(listFile, old));
     m_pid = platform::spawnResolved(
@@ -68,7 +76,9 @@ class JobManagerQueueTest : public fileio::testing::FileioTest {
     return listFile;
   }
 
-  std::string m_savedApp;
+  std::filesystem::path dataFolder() const { return m_dir.path() / "data" / "quorvalen"; }
+
+  std::string m_savedApp, m_savedUser;
   pid_t m_pid = 0;
 };
 
