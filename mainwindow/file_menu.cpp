@@ -243,7 +243,7 @@ void TFormMain::fitOpenedMolecule() {
   if (model::Store().AtomCount < 1) return;
   model::CenterMolecule(0);
   model::SaveAtom1Anchor();
-  // The zoom adjustment of the animation window (Part 6): s := the integer part of
+  // The zoom adjustment the animation window makes: s := the integer part of
   // MoleculeScale; a position above 3 × the slider's maximum div s is lowered to it.
   const int scale = static_cast<int>(model::Store().MoleculeScale);
   if (scale < 1) return;

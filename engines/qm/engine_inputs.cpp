@@ -451,8 +451,8 @@ GaussianInput readGaussianInputFile(const std::string& path) {
   fileio::ZmatrixStop stop = fileio::ZmatrixStop::BlankLine;
   fileio::readzmt(in, g.molecule, 1, &stop);
   if (g.molecule.atoms.empty()) in.fail("at least one atom", "none");
-  // Gaussian ends the molecule specification with a blank line and refuses an input without
-  // it; a file cut inside the geometry would otherwise read as a smaller molecule.
+  // Gaussian ends the charge and atom lines with a blank line and refuses an input without it;
+  // a file cut inside the geometry would otherwise read as a smaller molecule.
   if (stop == fileio::ZmatrixStop::EndOfFile)
     in.fail("the blank line that ends the molecule specification", "the end of the file");
   g.molecule.title = g.title;

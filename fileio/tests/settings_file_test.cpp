@@ -58,8 +58,8 @@ TEST_F(SettingsFileTest, ShippedFileHoldsTheElementTableAndRoundTrips) {
   EXPECT_GT(model::ElementCovRadius[6], 0.6);
   EXPECT_LT(model::ElementCovRadius[6], 0.8);
   EXPECT_EQ(model::ElementRGB[1][1], 255);
-  ASSERT_FALSE(model::EditorPath.empty());
-  EXPECT_TRUE(model::FileExists(model::EditorPath)) << model::EditorPath;
+  // No editor is shipped: files open with the desktop's opener or the user's $VISUAL/$EDITOR.
+  EXPECT_TRUE(model::EditorPath.empty()) << model::EditorPath;
   // The other programs are those of the computer the file was made on: full paths or empty.
   for (const auto& entry : model::ProgramPathTable()) {
     if (!entry.value->empty()) {

@@ -280,7 +280,8 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
   };
   EXPECT_EQ(StartGaussian(m_dir.file("w.xyz"), host, {}), RunOutcome::NothingToStart);
   EXPECT_EQ(proposed, m_dir.file("w.gjf"));
-  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+  // A molecule only opened is still unedited when the save is declined.
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
 }
 
 }  // namespace
