@@ -93,8 +93,13 @@ std::string checkVariants(const fileio::FormatRow& row, const fs::path& file,
   const rlimit cpu{120, 120};
   ::setrlimit(RLIMIT_CPU, &cpu);
   const std::string bytes = model::testing::TempDir::read(file.string());
+  // Readers write their plot files beside what they open: the whole file is read from a copy
+  // too, so the corpus stays as it is.
+  const fs::path copy = scratch / "whole" / file.filename();
+  fs::create_directories(copy.parent_path());
+  std::ofstream(copy, std::ios::binary) << bytes;
   std::string error;
-  const int whole = readAtoms(row, file.string(), error);
+  const int whole = readAtoms(row, copy.string(), error);
   std::string problems;
   int number = 0;
   for (const Variant& v : kVariants) {
