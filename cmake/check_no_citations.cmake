@@ -1,6 +1,6 @@
-# Fails when the code, its comments, test names, build files or scripts point at documents
-# outside the tree instead of saying what the code does and why: numbered sections ("Part 3.1",
-# "the Part's"), planning pieces and issue numbers, the specification, the notes beside it, or
+# Fails when the code, its comments, test names, build files or scripts point at planning
+# documents outside the tree instead of saying what the code does and why: numbered section
+# references, piece and ticket numbers, those documents and the notes beside them by name, or
 # the names of the source checks registered here. A file name doing so fails as well.
 # Only the specific forms are refused: "part of", "spectrum", "specific", a ProcessSpec named
 # `spec`, GROMACS's "parts" and the Parts files (".xjy") are ordinary words of this system.

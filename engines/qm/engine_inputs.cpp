@@ -454,7 +454,7 @@ GaussianInput readGaussianInputFile(const std::string& path) {
   // Gaussian ends the charge and atom lines with a blank line and refuses an input without it;
   // a file cut inside the geometry would otherwise read as a smaller molecule.
   if (stop == fileio::ZmatrixStop::EndOfFile)
-    in.fail("the blank line that ends the molecule specification", "the end of the file");
+    in.fail("the blank line that ends the charge and atom lines", "the end of the file");
   g.molecule.title = g.title;
   std::vector<std::string> tail;
   while (in.next(line)) tail.push_back(line);
