@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -161,7 +163,7 @@ struct ShownDefault {
 };
 
 void expectDefaults(ui::qt::QtBinding& binding, ui::Form& dialog,
-                    std::initializer_list<ShownDefault> defaults) {
+                    const std::vector<ShownDefault>& defaults) {
   for (const ShownDefault& d : defaults)
     EXPECT_EQ(shownValue(binding, dialog, d.control), d.value) << dialog.Caption() << ": " << d.control;
 }
@@ -396,6 +398,20 @@ TEST_F(EngineStartGui, MopacSetupWritesTheInputOfAnOpenedSdFile) {
   runItem("setmopac", "mopacParam", [&](ui::Form* dialog) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Caption(), "MOPAC Setup");
+    // AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF, and nothing else set.
+    expectDefaults(*binding, *dialog,
+                   {{"hamiltoBox", "AM1"},
+                    {"methodBox", "EF"},
+                    {"precise", "checked"},
+                    {"Gnorm", "0.05"},
+                    {"nointer", "checked"},
+                    {"GRAPH", "GRAPHF"},
+                    {"chargeBox", ""},
+                    {"Multiplicity", ""},
+                    {"XYZ", "unchecked"},
+                    {"UHF", "unchecked"},
+                    {"MOZYME", "unchecked"},
+                    {"others", ""}});
     QWidget* shown = binding->windowOf(*dialog);
     EXPECT_TRUE(shown->grab().save(QString::fromStdString((root / "mopac_setup.png").string())));
     if (const char* keep = std::getenv("QV_SHOT_DIR"))
@@ -438,59 +454,93 @@ TEST_F(EngineStartGui, MopacStartRunsAnOpenedSdFile) {
 }
 
 // The other engines' Start items on the opened molecule: each comes to its keyword dialog,
-// whose OK writes the engine's input beside the SD file, with no changed-molecule question.
+// which shows its defaults and whose Set writes the engine's input beside the SD file, with no
+// changed-molecule question. The program is a stand-in that does nothing: NWChem's run has a
+// test of its own.
 struct StartRow {
   const char* engine;
   std::string* programPath;
-  const char* program;  // installed here, or empty for a stand-in that does nothing
   const char* menu;
   const char* item;
   const char* dialog;  // the keyword dialog's caption
   const char* inputExtension;
+  std::vector<ShownDefault> defaults;  // what the dialog shows for the opened molecule
 };
-
-// Runs NWChem on the input in a folder of its own; the listing, or empty when it failed.
-std::string runNwchem(const fs::path& input, const fs::path& folder) {
-  fs::create_directories(folder);
-  fs::copy_file(input, folder / "job.nw", fs::copy_options::overwrite_existing);
-  // The names are ours, made under the temporary folder: nothing in them needs quoting.
-  const std::string command = "cd '" + folder.string() +
-                              "' && OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
-                              "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 nwchem job.nw > job.out 2> job.err";
-  if (std::system(command.c_str()) != 0) return {};
-  std::ifstream in(folder / "job.out");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
   const fs::path standIn = root / "engine.sh";
   std::ofstream(standIn) << "#!/bin/sh\nexit 0\n";
   fs::permissions(standIn, fs::perms::owner_all);
   const StartRow rows[] = {
-      {"Gaussian", &model::GaussianPath, "", "MenuQM1", "gaussRun", "Gaussian Setup", "gjf"},
-      {"GAMESS", &model::GamessPath1, "", "MenuQM1", "gamessRun1", "GAMESS Setup", "inp"},
-      {"NWChem", &model::NWChemPath, "/usr/bin/nwchem", "MenuQM2", "NWChemRun", "NwChem Setup",
-       "nw"},
-      {"CNDO/S", &model::MosfPath, "", "MenuQM2", "CNDOS", "CNDO/S Setup", "cnd"},
+      // %nproc=1, !%chk=temp, # HF/STO-3G OPT POP=FULL GFPRINT, the title, 0 1.
+      {"Gaussian", &model::GaussianPath, "MenuQM1", "gaussRun", "Gaussian Setup", "gjf",
+       {{"nproc", "1"},
+        {"Link0", "!%chk=temp"},
+        {"print", ""},
+        {"Hamilto", "hf"},
+        {"Basis", "sto-3g"},
+        {"Calctype", "opt"},
+        {"pop", "full"},
+        {"Gfprint", "checked"},
+        {"gfinput", "unchecked"},
+        {"Freq", ""},
+        {"Others", ""},
+        {"Charge", "0"},
+        {"Multiplicity", "1"}}},
+      // RHF optimisation in Z-matrix coordinates, STO-3G, direct SCF with damping, Hueckel guess.
+      {"GAMESS", &model::GamessPath1, "MenuQM1", "gamessRun1", "GAMESS Setup", "inp",
+       {{"SCFTYP", "RHF"},
+        {"RUNTYP", "OPTIMIZE"},
+        {"COORD", "ZMTMPC"},
+        {"MAXIT", "200"},
+        {"TIMLIM", "600000"},
+        {"MWORDS", "10"},
+        {"NSTEP", "100"},
+        {"OPTTOL", "0.0001"},
+        {"GBASIS", "STO"},
+        {"NGAUSS", "3"},
+        {"DIRSCF", "checked"},
+        {"DAMP", "checked"},
+        {"GUESS", "HUCKEL"},
+        {"DFTTYP", ""}}},
+      {"NWChem", &model::NWChemPath, "MenuQM2", "NWChemRun", "NwChem Setup",
+       "nw", {{"ComboBoxBasis", "STO-3G"}, {"ComboBoxTaskOperation", "optimize"}}},
+      // CNDO SINGLET SP NOINTER; 3 2 0.585 0.3; charge 0, 60 configurations, 1 excited state.
+      {"CNDO/S", &model::MosfPath, "MenuQM2", "CNDOS", "CNDO/S Setup", "cnd",
+       {{"METHOD", "CNDO"},
+        {"MULT", "SINGLET"},
+        {"BASIS", "SP"},
+        {"NOINTER", "checked"},
+        {"BONDS", "unchecked"},
+        {"SHORT", "unchecked"},
+        {"OUTMO", "unchecked"},
+        {"REPUL", "3"},
+        {"NUC", "2"},
+        {"PKAPPA", "0.585"},
+        {"DKAPPA", "0.3"},
+        {"CHARGE", "0"},
+        {"CI", "60"},
+        {"NEX", "1"}}},
   };
   for (const StartRow& row : rows) {
     SCOPED_TRACE(row.engine);
-    *row.programPath = *row.program && fs::exists(row.program) ? row.program : standIn.string();
+    *row.programPath = standIn.string();
     main->UpdateStartMenuItems();
     openSdf();
     std::string caption;
     runItem(row.menu, row.item, [&](ui::Form* dialog) {
       ASSERT_NE(dialog, nullptr);
       caption = dialog->Caption();
+      expectDefaults(*binding, *dialog, row.defaults);
+      std::string shot = std::string(row.engine) + "_setup.png";
+      std::replace(shot.begin(), shot.end(), '/', '_');
+      shoot(binding->windowOf(*dialog), root, shot);
       EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
     });
     EXPECT_EQ(caption, row.dialog);
     expectNoChangedQuestion();
     const fs::path input = root / "work" / (std::string("formaldehyde.") + row.inputExtension);
     EXPECT_TRUE(fs::exists(input));
-    // The engine installed here reads what was written.
-    if (std::string(row.engine) == "NWChem" && fs::exists(row.program))
-      EXPECT_NE(runNwchem(input, root / "nwchem").find("Total SCF energy"), std::string::npos);
     *row.programPath = "";
   }
 }
