@@ -485,6 +485,7 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
         {"gfinput", "unchecked"},
         {"Freq", ""},
         {"Others", ""},
+        {"comment", "Quorvalen"},
         {"Charge", "0"},
         {"Multiplicity", "1"}}},
       // RHF optimisation in Z-matrix coordinates, STO-3G, direct SCF with damping, Hueckel guess.
