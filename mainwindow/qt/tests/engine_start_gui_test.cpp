@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -372,8 +373,20 @@ class EngineStartGui : public ::testing::Test {
     // File > Open of the output: the structure pw.x ran becomes the window's.
     openFile(output, atoms);
     EXPECT_EQ(model::CurrentFile, output.string());
-    QApplication::processEvents();
+    expectViewCurrent();
     shoot(window, root, "qe_result_" + base + ".png");
+  }
+
+  // The view shows what the window holds: drawing it afresh changes no pixel (a header still
+  // naming the file before the run would).
+  void expectViewCurrent() {
+    QApplication::processEvents();
+    QWidget* view = binding->widgetOf(*main->Picture1);
+    ASSERT_NE(view, nullptr);
+    const QImage shown = view->grab().toImage();
+    main->RedrawMainView();
+    QApplication::processEvents();
+    EXPECT_TRUE(view->grab().toImage() == shown) << "the view was not redrawn";
   }
 
   // No box asked whether the molecule changed.
@@ -451,6 +464,8 @@ TEST_F(EngineStartGui, MopacStartRunsAnOpenedSdFile) {
   // The archive's four atoms, and the dipole arrow's two behind them.
   const model::MoleculeStore& s = model::Store();
   EXPECT_EQ(s.AtomCount - (s.dipoleArrowAppended ? 2 : 0), 4);
+  expectViewCurrent();
+  shoot(window, root, "mopac_result.png");
 }
 
 // The other engines' Start items on the opened molecule: each comes to its keyword dialog,
@@ -610,7 +625,7 @@ TEST_F(EngineStartGui, NwchemStartRunsAnOpenedSdFileAndItsResultIsShown) {
   ASSERT_EQ(list->count(), 4);
   EXPECT_NE(list->item(1)->text().toStdString().find("1.2167"), std::string::npos)
       << list->item(1)->text().toStdString();
-  QApplication::processEvents();
+  expectViewCurrent();
   shoot(window, root, "nwchem_result.png");
 }
 
