@@ -627,6 +627,14 @@ TEST_F(EngineStartGui, NwchemStartRunsAnOpenedSdFileAndItsResultIsShown) {
       << list->item(1)->text().toStdString();
   expectViewCurrent();
   shoot(window, root, "nwchem_result.png");
+  // The orbitals come up in the MO plot and the energy-level windows.
+  for (const char* name : {"FormMOPlot", "FormEnergyLevel"}) {
+    ui::Form* shown = nullptr;
+    for (const auto& form : app->forms())
+      if (form->Name() == name && form->Visible()) shown = form.get();
+    ASSERT_NE(shown, nullptr) << name;
+    shoot(binding->windowOf(*shown), root, std::string("nwchem_") + name + ".png");
+  }
 }
 
 // A CIF just opened, the natural pw.x case: no question, the cell is the file's own.
