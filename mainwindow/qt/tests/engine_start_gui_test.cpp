@@ -49,10 +49,10 @@
 #include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "registry/registry.h"
+#include "ui/container_controls.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
-#include "ui/container_controls.h"
 #include "ui/std_controls.h"
 #include "ui/ui.h"
 
@@ -166,7 +166,8 @@ struct ShownDefault {
 void expectDefaults(ui::qt::QtBinding& binding, ui::Form& dialog,
                     const std::vector<ShownDefault>& defaults) {
   for (const ShownDefault& d : defaults)
-    EXPECT_EQ(shownValue(binding, dialog, d.control), d.value) << dialog.Caption() << ": " << d.control;
+    EXPECT_EQ(shownValue(binding, dialog, d.control), d.value)
+        << dialog.Caption() << ": " << d.control;
 }
 
 // The picture of a window, kept in QV_SHOT_DIR for a look when that is set.
@@ -199,6 +200,10 @@ class JobEnd {
   }
   ~JobEnd() {
     platform::setBatchInterpreter({});
+    // Unlinked while still held open: a batch that ends after a failed test finds no FIFO,
+    // rather than one without a reader, whose open would wait for ever.
+    std::error_code ec;
+    fs::remove(m_fifo, ec);
     if (m_fd >= 0) ::close(m_fd);
   }
   // The batch's exit status. The limit only keeps a run that never started from hanging the
@@ -366,7 +371,8 @@ class EngineStartGui : public ::testing::Test {
     EXPECT_EQ(model::CurrentFile, input.string());
     ASSERT_EQ(job.status(), std::optional<int>(0));
     const fs::path output = root / "work" / (base + ".pwout");
-    ASSERT_TRUE(fs::exists(output)) << textOf(root / "home" / ".cache" / "quorvalen" / "console.log");
+    ASSERT_TRUE(fs::exists(output))
+        << textOf(root / "home" / ".cache" / "quorvalen" / "console.log");
     const std::string listing = textOf(output);
     EXPECT_NE(listing.find("!    total energy"), std::string::npos) << listing;
     EXPECT_NE(listing.find("JOB DONE"), std::string::npos);
@@ -488,7 +494,12 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
   fs::permissions(standIn, fs::perms::owner_all);
   const StartRow rows[] = {
       // %nproc=1, !%chk=temp, # HF/STO-3G OPT POP=FULL GFPRINT, the title, 0 1.
-      {"Gaussian", &model::GaussianPath, "MenuQM1", "gaussRun", "Gaussian Setup", "gjf",
+      {"Gaussian",
+       &model::GaussianPath,
+       "MenuQM1",
+       "gaussRun",
+       "Gaussian Setup",
+       "gjf",
        {{"nproc", "1"},
         {"Link0", "!%chk=temp"},
         {"print", ""},
@@ -504,7 +515,12 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
         {"Charge", "0"},
         {"Multiplicity", "1"}}},
       // RHF optimisation in Z-matrix coordinates, STO-3G, direct SCF with damping, Hueckel guess.
-      {"GAMESS", &model::GamessPath1, "MenuQM1", "gamessRun1", "GAMESS Setup", "inp",
+      {"GAMESS",
+       &model::GamessPath1,
+       "MenuQM1",
+       "gamessRun1",
+       "GAMESS Setup",
+       "inp",
        {{"SCFTYP", "RHF"},
         {"RUNTYP", "OPTIMIZE"},
         {"COORD", "ZMTMPC"},
@@ -519,10 +535,20 @@ TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
         {"DAMP", "checked"},
         {"GUESS", "HUCKEL"},
         {"DFTTYP", ""}}},
-      {"NWChem", &model::NWChemPath, "MenuQM2", "NWChemRun", "NwChem Setup",
-       "nw", {{"ComboBoxBasis", "STO-3G"}, {"ComboBoxTaskOperation", "optimize"}}},
+      {"NWChem",
+       &model::NWChemPath,
+       "MenuQM2",
+       "NWChemRun",
+       "NwChem Setup",
+       "nw",
+       {{"ComboBoxBasis", "STO-3G"}, {"ComboBoxTaskOperation", "optimize"}}},
       // CNDO SINGLET SP NOINTER; 3 2 0.585 0.3; charge 0, 60 configurations, 1 excited state.
-      {"CNDO/S", &model::MosfPath, "MenuQM2", "CNDOS", "CNDO/S Setup", "cnd",
+      {"CNDO/S",
+       &model::MosfPath,
+       "MenuQM2",
+       "CNDOS",
+       "CNDO/S Setup",
+       "cnd",
        {{"METHOD", "CNDO"},
         {"MULT", "SINGLET"},
         {"BASIS", "SP"},
@@ -598,14 +624,15 @@ TEST_F(EngineStartGui, NwchemStartRunsAnOpenedSdFileAndItsResultIsShown) {
   EXPECT_EQ(fs::path(model::CurrentFile).filename(), "formaldehyde.nw");
   ASSERT_EQ(job.status(), std::optional<int>(0));
   const fs::path listing = root / "work" / "formaldehyde.out";
-  ASSERT_TRUE(fs::exists(listing)) << textOf(root / "home" / ".cache" / "quorvalen" / "console.log");
+  ASSERT_TRUE(fs::exists(listing))
+      << textOf(root / "home" / ".cache" / "quorvalen" / "console.log");
   EXPECT_NE(textOf(listing).find("Total SCF energy"), std::string::npos);
   EXPECT_TRUE(fs::exists(root / "work" / "formaldehyde.movecs"));
 
   // QM2 > Import > MO,UV, Charge, Dipole,NMR of the listing, as the user picks it.
   dialogs.answerFile(listing.string());
-  QAction* import = actionFor(window, main->item("MenuQM2Import").Caption(),
-                              main->item("impNWchemMO").Caption());
+  QAction* import =
+      actionFor(window, main->item("MenuQM2Import").Caption(), main->item("impNWchemMO").Caption());
   ASSERT_NE(import, nullptr);
   import->trigger();
   const model::MoleculeStore& s = model::Store();
@@ -616,8 +643,8 @@ TEST_F(EngineStartGui, NwchemStartRunsAnOpenedSdFileAndItsResultIsShown) {
   EXPECT_EQ(s.nbasis, 12);
   EXPECT_EQ(s.MoleculeChanged, 0);
   // The optimised molecule: STO-3G stretches the C=O bond from the file's 1.205 to 1.217 A.
-  const double co = std::hypot(s.AtomX[1] - s.AtomX[2], s.AtomY[1] - s.AtomY[2],
-                               s.AtomZ[1] - s.AtomZ[2]);
+  const double co =
+      std::hypot(s.AtomX[1] - s.AtomX[2], s.AtomY[1] - s.AtomY[2], s.AtomZ[1] - s.AtomZ[2]);
   EXPECT_NEAR(co, 1.2167, 0.001);
   // The atom list shows that molecule too: the oxygen's row holds the new bond length.
   auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->List1));
@@ -671,8 +698,8 @@ TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedSdFileInABox) {
     if (form->Visible() && form.get() != main) boxDialog = form.get();
   ASSERT_NE(boxDialog, nullptr);
   // A box 2 A clear of the atoms on every side.
-  auto* distance = qobject_cast<QLineEdit*>(
-      binding->widgetOf(boxDialog->find<ui::Control>("EditBoxDistance")));
+  auto* distance =
+      qobject_cast<QLineEdit*>(binding->widgetOf(boxDialog->find<ui::Control>("EditBoxDistance")));
   ASSERT_NE(distance, nullptr);
   distance->selectAll();
   QTest::keyClicks(distance, "2");
