@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -48,7 +49,6 @@
 #include "model/program_paths.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
-#include "registry/registry.h"
 #include "ui/container_controls.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
@@ -256,6 +256,7 @@ class EngineStartGui : public ::testing::Test {
       ::unsetenv(name);
     platform::InstanceLock::setFolder(root / "locks");
     model::ResetStore();
+    model::MDCellSet = false;
     qm::KeywordText.clear();
     std::ofstream(root / "work" / "formaldehyde.sdf") << kFormaldehyde;
     std::ofstream(root / "work" / "si.cif") << kSiliconCif;
@@ -271,6 +272,8 @@ class EngineStartGui : public ::testing::Test {
     model::EditorPath = "/bin/true";
   }
   void TearDown() override {
+    for (std::string* path : {&model::MopacPath1, &model::NWChemPath, &model::QEProgramPath})
+      path->clear();
     app->setDialogs(nullptr);
     model::Store().MoleculeChanged = 0;
     app->Terminate();
@@ -675,7 +678,6 @@ TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedCif) {
   main->UpdateStartMenuItems();
   openFile(root / "work" / "si.cif", 2);
   runQuantumEspresso("si", "Si", "Si.pz-vbc.UPF", 2);
-  model::QEProgramPath = "";
 }
 
 // An SD file has no cell: the user gives it one in MD > LAMMPS > Keywords Setup, as the
@@ -712,7 +714,6 @@ TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedSdFileInABox) {
   // nothing needs asking.
   runQuantumEspresso("hydrogen", "H", "H.pz-vbc.UPF", 2);
   EXPECT_TRUE(model::MDCellSet);
-  model::QEProgramPath = "";
 }
 
 }  // namespace
