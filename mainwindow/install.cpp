@@ -92,8 +92,12 @@ void installQuorvalen() {
   view::MdCellSeam& cell = view::mdCellSeam();
   cell.PackPBC = [] { md::TMD::PackPBC(); };
   cell.shownCell = storeCell;
-  // An engine import that read a molecule makes its file the one the window shows.
-  qm::hooks().moleculeReadFrom = setCurrentFile;
+  // An engine import that read a molecule makes its file the one the window shows, and the
+  // atom list the molecule's: the list is filled from the store only when asked.
+  qm::hooks().moleculeReadFrom = [](const std::string& path) {
+    setCurrentFile(path);
+    if (auto* main = ui::app().form<TFormMain>()) main->RefreshAtomList();
+  };
   // A Gaussian input saved while the keyword text is another engine's opens the dialog.
   qm::hooks().keywordSetup = [](const std::string& engine) {
     if (engine == "nwchem") {

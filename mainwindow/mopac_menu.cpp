@@ -169,8 +169,12 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     return [this, path] {
       runGuarded([&] {
         const m::MopacRunResult r = m::StartMopac(model::CurrentFile, *path, mopacRunHost());
-        // The run may have saved the molecule under a new name first.
-        if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
+        // The run may have saved the molecule under a new name first, or read its archive: the
+        // header names the file the window now holds.
+        if (!r.currentFile.empty()) {
+          setCurrentFile(r.currentFile);
+          RedrawMainView();
+        }
       });
       showKeywordTexts();
     };

@@ -30,9 +30,10 @@ struct Hooks {
   // "All", no reference, no selection, shown. Empty: the shieldings stay in the store.
   std::function<void()> ShowFormNMR;
   // A file an import has just read into the main molecule (an engine output, the input of an
-  // FMO listing, the RESP mol2): the window makes it the current file. It also comes from the
-  // central reader's commit of an engine output, whose path the window makes current anyway.
-  // Empty: nothing.
+  // FMO listing, the RESP mol2): the window makes it the current file and shows its atoms. The
+  // engines' readers call it once the molecule is complete, its Z-matrix included. It also
+  // comes from the central reader's commit of an engine output, whose path the window makes
+  // current anyway. Empty: nothing.
   std::function<void(const std::string& path)> moleculeReadFrom;
 };
 

@@ -199,9 +199,12 @@ void startRun(std::string& file, bool& savedAs) {
   }
   // Renamed, the molecule must be saved under the new name before the run.
   const std::optional<std::string> renamed = fileio::PathWithFormatExtension("qe-input", file);
-  if (renamed) model::Store().MoleculeChanged = 1;
-  if (model::Store().MoleculeChanged > 0) {
-    const bool save = hooks.askYesNo && hooks.askYesNo(model::GetMoleculeChangedPrompt());
+  const bool edited = model::Store().MoleculeChanged > 0;
+  if (edited || renamed) {
+    // "The molecule has changed" would be untrue of a file only opened: it needs only the
+    // new name, which Save As asks for.
+    const bool save =
+        !edited || (hooks.askYesNo && hooks.askYesNo(model::GetMoleculeChangedPrompt()));
     const std::optional<std::string> saved =
         save && hooks.saveAs ? hooks.saveAs(renamed ? *renamed : file) : std::nullopt;
     if (!saved) {

@@ -513,10 +513,10 @@ int cndos_PrePlot0() {
   if (!r.geometryRead) {
     model::ShowMessage(path + "\r\nCoordinate not found");
   } else {
-    noteMoleculeReadFrom(path);
     model::MakeBonds(0, 1);
     model::CenterMolecule(0);
     model::RegenerateZmatrix();
+    noteMoleculeReadFrom(path);
     KeywordText = r.echo;
     TailText = r.percent;
     s.MoleculeChanged = 0;

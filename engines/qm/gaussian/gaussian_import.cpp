@@ -156,8 +156,8 @@ void finishRead(const GaussianLog& log, const std::string& path) {
     model::ShowMessage(path + "\r\nCoordinate not found");
     return;
   }
-  noteMoleculeReadFrom(path);
   model::RegenerateZmatrix();
+  noteMoleculeReadFrom(path);
   undotextStack();
   KeywordText = log.keywordText;
   // A Gaussian input has no tail; one left by another engine's input would be written after this

@@ -233,13 +233,13 @@ int impMopacMOC(const std::string& file) {
     s.betaflag = 1;
     copyOver(folder / "for008", folder / "for008alpha");
   }
-  noteMoleculeReadFrom(path.string());
   // The molecule is as the file holds it; closing asks nothing yet.
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
   model::MakeBonds(0, 1);
   model::CenterMolecule(0);
   model::RegenerateZmatrix();
+  noteMoleculeReadFrom(path.string());
   model::ResetViewFrame();
   model::SaveAtom1Anchor();
   model::Redraw();

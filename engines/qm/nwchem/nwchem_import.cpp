@@ -137,8 +137,8 @@ int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
     model::ShowMessage(path + "\r\nCoordinate not found");
     return out.status;
   }
-  noteMoleculeReadFrom(path);
   model::RegenerateZmatrix();
+  noteMoleculeReadFrom(path);
   // An NWChem deck holds everything in its keywords; no text follows the molecule.
   TailText.clear();
   // The molecule is as the file holds it; closing asks nothing yet.

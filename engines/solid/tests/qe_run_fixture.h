@@ -37,7 +37,8 @@ class QERunTest : public SolidTest {
     };
     qeStartHooks().askYesCancel = qeStartHooks().askYesNo;
     // The window's Save As, taking the name offered.
-    qeStartHooks().saveAs = [](const std::string& proposed) {
+    qeStartHooks().saveAs = [this](const std::string& proposed) -> std::optional<std::string> {
+      if (!m_saveAccepted) return std::nullopt;
       SavePwin(proposed);
       model::Store().MoleculeChanged = 0;
       return std::optional<std::string>(proposed);
@@ -75,6 +76,7 @@ class QERunTest : public SolidTest {
   std::string m_savedApp, m_savedMpiexec;
   std::vector<std::string> m_questions;
   bool m_answer = true;
+  bool m_saveAccepted = true;  // Save As is confirmed (else cancelled)
   bool m_runWithJM = true;
 };
 

@@ -85,16 +85,28 @@ TEST_F(QEStartTest, BackupKeepsThePreviousFolderWholeUnderTheNextFreeName) {
   EXPECT_FALSE(fs::exists(m_dir / "si_qe_data3"));
 }
 
+// Only an edited model is asked about; one only opened from another format goes straight to
+// Save As under the .pwin name.
 TEST_F(QEStartTest, AModelOfAnotherTypeIsSavedAsPwinFirst) {
-  qeKeywords().WriteKeywordsToMainWindow();
-  current = file("si.cif");
-  model::Store().MoleculeChanged = 0;
-  start();
-  ASSERT_EQ(m_questions.size(), 1u);
-  EXPECT_EQ(m_questions[0], model::GetMoleculeChangedPrompt());
-  EXPECT_EQ(current, file("si.pwin"));
-  EXPECT_TRUE(fs::exists(m_dir / "si.pwin"));
-  EXPECT_TRUE(fs::exists(m_dir / "si.bat"));
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "edited" : "only opened");
+    fs::remove(m_dir / "si.pwin");
+    fs::remove(m_dir / "si.bat");
+    m_questions.clear();
+    qeKeywords().WriteKeywordsToMainWindow();
+    current = file("si.cif");
+    model::Store().MoleculeChanged = edited ? 1 : 0;
+    start();
+    if (edited) {
+      ASSERT_EQ(m_questions.size(), 1u);
+      EXPECT_EQ(m_questions[0], model::GetMoleculeChangedPrompt());
+    } else {
+      EXPECT_TRUE(m_questions.empty()) << m_questions.front();
+    }
+    EXPECT_EQ(current, file("si.pwin"));
+    EXPECT_TRUE(fs::exists(m_dir / "si.pwin"));
+    EXPECT_TRUE(fs::exists(m_dir / "si.bat"));
+  }
 }
 
 TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
@@ -111,8 +123,15 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
       {"declined save",
        [this] {
          current = file("si.cif");
-         model::Store().MoleculeChanged = 0;
+         model::Store().MoleculeChanged = 1;
          m_answer = false;
+       },
+       "", "si.cif"},
+      {"cancelled Save As",
+       [this] {
+         current = file("si.cif");
+         model::Store().MoleculeChanged = 0;
+         m_saveAccepted = false;
        },
        "", "si.cif"},
       {"declined overwrite",
@@ -161,6 +180,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
     saveSilicon();
     writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
     m_answer = true;
+    m_saveAccepted = true;
     m_messages.clear();
     c.arrange();
     const std::vector<std::string> before = tree();

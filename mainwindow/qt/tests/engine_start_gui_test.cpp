@@ -1,17 +1,27 @@
-// Each engine's Start and Setup items on a molecule just opened from an SD file, on a fresh
-// HOME, through the real window: the item's dialog comes up with its defaults, nothing asks
-// whether an unedited molecule changed, and the input written is one the engine reads (MOPAC
-// runs it and the result is loaded).
+// Each engine's Start and Setup items on a molecule just opened from an SD file (and, for
+// Quantum ESPRESSO, a CIF), on a fresh HOME, through the real window: the item's dialog comes
+// up with its defaults, nothing asks whether an unedited molecule changed, and the input
+// written is one the engine reads. MOPAC, NWChem and pw.x run it and the result is loaded.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +29,11 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engines/qm/engine_inputs.h"
@@ -27,12 +41,15 @@
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/install.h"
+#include "model/md_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "platform/instance_lock.h"
-#include "registry/registry.h"
+#include "platform/process.h"
+#include "ui/container_controls.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
@@ -60,6 +77,37 @@ constexpr const char* kFormaldehyde = R"(formaldehyde
   1  2  2  0
   1  3  1  0
   1  4  1  0
+M  END
+$$$$
+)";
+
+// Silicon's two-atom primitive cell, as a CIF in P1.
+constexpr const char* kSiliconCif = R"(data_Si
+_symmetry_space_group_name_H-M 'P 1'
+_cell_length_a 3.8396
+_cell_length_b 3.8396
+_cell_length_c 3.8396
+_cell_angle_alpha 60
+_cell_angle_beta 60
+_cell_angle_gamma 60
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+Si1 Si 0.00 0.00 0.00
+Si2 Si 0.25 0.25 0.25
+)";
+
+// H2 as RDKit writes it.
+constexpr const char* kHydrogen = R"(hydrogen
+     RDKit          3D
+
+  2  1  0  0  0  0  0  0  0  0999 V2000
+   -0.3710    0.0000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0
+    0.3710    0.0000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0
+  1  2  1  0
 M  END
 $$$$
 )";
@@ -96,11 +144,98 @@ bool clickButton(ui::qt::QtBinding& binding, ui::Form& form, const std::string& 
   return false;
 }
 
+// What the user sees in the dialog's control: the text of an edit, memo or combo box, or
+// "checked"/"unchecked" for a check box, read from the widget itself.
+std::string shownValue(ui::qt::QtBinding& binding, ui::Form& form, const std::string& name) {
+  QWidget* widget = binding.widgetOf(form.find<ui::Control>(name));
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText().toStdString();
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) return memo->toPlainText().toStdString();
+  if (auto* check = qobject_cast<QAbstractButton*>(widget))
+    return check->isChecked() ? "checked" : "unchecked";
+  return "(a " + std::string(widget ? widget->metaObject()->className() : "missing widget") + ")";
+}
+
+// A control of a setup dialog and what it shows for an opened formaldehyde, as the engine's
+// keyword setup gives its built-in defaults.
+struct ShownDefault {
+  const char* control;
+  const char* value;
+};
+
+void expectDefaults(ui::qt::QtBinding& binding, ui::Form& dialog,
+                    const std::vector<ShownDefault>& defaults) {
+  for (const ShownDefault& d : defaults)
+    EXPECT_EQ(shownValue(binding, dialog, d.control), d.value)
+        << dialog.Caption() << ": " << d.control;
+}
+
+// The picture of a window, kept in QV_SHOT_DIR for a look when that is set.
+void shoot(QWidget* window, const fs::path& scratch, const std::string& name) {
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->grab().save(QString::fromStdString((scratch / name).string())));
+  if (const char* keep = std::getenv("QV_SHOT_DIR"))
+    window->grab().save(QString::fromStdString((fs::path(keep) / name).string()));
+}
+
+// The end of a job the window started without waiting. The batch interpreter is wrapped, so
+// that once the whole batch is over its exit status is written into a FIFO the test reads:
+// the test waits on that and on nothing else.
+class JobEnd {
+ public:
+  JobEnd(const fs::path& folder, const fs::path& interpreter) : m_fifo(folder / "job_end") {
+    EXPECT_EQ(::mkfifo(m_fifo.c_str(), 0600), 0);
+    // Held open for writing too, so the open need not wait for the batch and the read waits
+    // for its status.
+    m_fd = ::open(m_fifo.c_str(), O_RDWR | O_CLOEXEC);
+    const fs::path wrapper = folder / "qvbatch_and_signal";
+    // The names are ours, made under the temporary folder: nothing in them needs quoting.
+    std::ofstream(wrapper) << "#!/bin/sh\n"
+                              "export OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
+                              "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1\n"
+                           << '\'' << interpreter.string() << "' \"$@\"\n"
+                           << "echo $? > '" << m_fifo.string() << "'\n";
+    fs::permissions(wrapper, fs::perms::owner_all);
+    platform::setBatchInterpreter(wrapper);
+  }
+  ~JobEnd() {
+    platform::setBatchInterpreter({});
+    // Unlinked while still held open: a batch that ends after a failed test finds no FIFO,
+    // rather than one without a reader, whose open would wait for ever.
+    std::error_code ec;
+    fs::remove(m_fifo, ec);
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  // The batch's exit status. The limit only keeps a run that never started from hanging the
+  // test; a batch that ends gives its status whenever it ends.
+  std::optional<int> status() const {
+    pollfd p{m_fd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&p, 1, 250'000)) < 0 && errno == EINTR) {
+    }
+    if (ready <= 0) return std::nullopt;
+    char text[16] = {};
+    if (::read(m_fd, text, sizeof text - 1) <= 0) return std::nullopt;
+    return std::atoi(text);
+  }
+
+ private:
+  fs::path m_fifo;
+  int m_fd = -1;
+};
+
+// The whole text of a file.
+std::string textOf(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class EngineStartGui : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::qt::offscreenApplication();
-    registry::installRegistry();
+    // What the program installs at its start: the formats and the window's seams.
+    mainwindow::installQuorvalen();
     root = fs::temp_directory_path() / ("qv_engine_start_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "prog");
@@ -108,11 +243,24 @@ class EngineStartGui : public ::testing::Test {
     fs::create_directories(root / "work");
     const fs::path source = QV_SHIPPED_DATA_DIR;
     fs::copy_file(source / "atoms.xjx", root / "prog" / "atoms.xjx");
+    // The runs' batch interpreter and tee, from a copy of the program folder the runs cannot
+    // write into.
+    for (const char* program : {"qvbatch", "lommerin"})
+      if (fs::exists(fs::path(QV_PROGRAM_DIR) / program))
+        fs::copy_file(fs::path(QV_PROGRAM_DIR) / program, root / "prog" / program);
+    fs::permissions(root / "prog", fs::perms::owner_write, fs::perm_options::remove);
     ::setenv("HOME", (root / "home").c_str(), 1);
+    // A fresh HOME: no settings folder or cache named beside it, and no display, so a run's
+    // console goes to the log in HOME rather than into a terminal window.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "DISPLAY", "WAYLAND_DISPLAY"})
+      ::unsetenv(name);
     platform::InstanceLock::setFolder(root / "locks");
     model::ResetStore();
+    model::MDCellSet = false;
     qm::KeywordText.clear();
     std::ofstream(root / "work" / "formaldehyde.sdf") << kFormaldehyde;
+    std::ofstream(root / "work" / "si.cif") << kSiliconCif;
+    std::ofstream(root / "work" / "hydrogen.sdf") << kHydrogen;
     app.emplace();
     binding.emplace(*app);
     mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
@@ -124,22 +272,26 @@ class EngineStartGui : public ::testing::Test {
     model::EditorPath = "/bin/true";
   }
   void TearDown() override {
+    for (std::string* path : {&model::MopacPath1, &model::NWChemPath, &model::QEProgramPath})
+      path->clear();
     app->setDialogs(nullptr);
     model::Store().MoleculeChanged = 0;
     app->Terminate();
     binding.reset();
     app.reset();
+    fs::permissions(root / "prog", fs::perms::owner_write, fs::perm_options::add);
     fs::remove_all(root);
   }
 
   // File > Open of the SD file, as the user picks it in the dialog.
-  void openSdf() {
-    dialogs.answerFile((root / "work" / "formaldehyde.sdf").string());
+  void openSdf() { openFile(root / "work" / "formaldehyde.sdf", 4); }
+  void openFile(const fs::path& file, int atoms) {
+    dialogs.answerFile(file.string());
     QAction* open =
         actionFor(window, main->item("File0").Caption(), main->item("Openfile").Caption());
     ASSERT_NE(open, nullptr);
     open->trigger();
-    ASSERT_EQ(model::Store().AtomCount, 4);
+    ASSERT_EQ(model::Store().AtomCount, atoms);
     ASSERT_EQ(model::Store().MoleculeChanged, 0);
   }
 
@@ -159,6 +311,91 @@ class EngineStartGui : public ::testing::Test {
     action->trigger();
     if (!ran) QApplication::processEvents();
     EXPECT_TRUE(ran);
+  }
+
+  // Clicks the control with the mouse, as the user does.
+  void clickControl(ui::Form& form, const std::string& name) {
+    QWidget* widget = binding->widgetOf(form.find<ui::Control>(name));
+    ASSERT_NE(widget, nullptr) << name;
+    ASSERT_TRUE(widget->isVisible()) << name;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  }
+
+  // Solid > Start Quantum ESPRESSO on the structure the window holds: the setup dialog shows
+  // the built-in parameters and the species' pseudopotential, Set writes the structure as
+  // <base>.pwin beside it, pw.x runs that through the batch, and once the batch has ended its
+  // output is opened in the window.
+  void runQuantumEspresso(const std::string& base, const std::string& species,
+                          const std::string& pseudo, int atoms) {
+    const JobEnd job(root, root / "prog" / "qvbatch");
+    const fs::path input = root / "work" / (base + ".pwin");
+    runItem("MenuSolid", "QERun", [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->Caption(), "Quantum ESPRESSO Setup");
+      expectDefaults(*binding, *dialog,
+                     {{"ComboBoxPreset", "SCF"},
+                      {"ComboBoxTask", "SCF"},
+                      // A mesh from the cell at this spacing, not the Gamma point alone.
+                      {"ComboBoxKType", "Automatic"},
+                      {"EditKSpacing", "0.5"},
+                      {"MemoKpoints", ""},
+                      {"ComboBoxOccupation", "(default)"},
+                      {"EditCutoffWaveFunc", "20."},
+                      {"EditCutoffChargeDensity", "80."},
+                      {"EditThresholdSCFEnergy", "1d-6"},
+                      {"EditCharge", "0."},
+                      {"EditMixingBeta", "0.7"},
+                      {"EditEleMaxStep", "100"},
+                      {"CheckBoxAutoSetNbands", "checked"},
+                      {"CheckBoxDetectIbrav", "checked"},
+                      {"ComboBoxTypeOutDir", "Create"},
+                      {"CheckBoxMPI", "unchecked"},
+                      {"EditNMPI", "1"},
+                      {"CheckBoxBackup", "checked"},
+                      {"ComboBoxVerbosity", "High"},
+                      {"ComboBoxMassType", "Default"}});
+      auto& pages = dialog->find<ui::PageControl>("PageControl1");
+      EXPECT_EQ(pages.ActivePageIndex(), 0);
+      shoot(binding->windowOf(*dialog), root, "qe_setup_" + base + ".png");
+      // The species and the pseudopotential chosen for them from the installed folder.
+      pages.SetActivePageIndex(5);
+      auto* grid = qobject_cast<QTableWidget*>(
+          binding->widgetOf(dialog->find<ui::Control>("StringGridAttributes")));
+      ASSERT_NE(grid, nullptr);
+      // Row 0 is the grid's heading.
+      ASSERT_EQ(grid->rowCount(), 2);
+      EXPECT_EQ(grid->item(1, 0)->text().toStdString(), species);
+      EXPECT_EQ(grid->item(1, 2)->text().toStdString(), pseudo);
+      shoot(binding->windowOf(*dialog), root, "qe_species_" + base + ".png");
+      pages.SetActivePageIndex(0);
+      EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+    });
+    expectNoChangedQuestion();
+    EXPECT_EQ(model::CurrentFile, input.string());
+    ASSERT_EQ(job.status(), std::optional<int>(0));
+    const fs::path output = root / "work" / (base + ".pwout");
+    ASSERT_TRUE(fs::exists(output))
+        << textOf(root / "home" / ".cache" / "quorvalen" / "console.log");
+    const std::string listing = textOf(output);
+    EXPECT_NE(listing.find("!    total energy"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("JOB DONE"), std::string::npos);
+    // File > Open of the output: the structure pw.x ran becomes the window's.
+    openFile(output, atoms);
+    EXPECT_EQ(model::CurrentFile, output.string());
+    expectViewCurrent();
+    shoot(window, root, "qe_result_" + base + ".png");
+  }
+
+  // The view shows what the window holds: drawing it afresh changes no pixel (a header still
+  // naming the file before the run would).
+  void expectViewCurrent() {
+    QApplication::processEvents();
+    QWidget* view = binding->widgetOf(*main->Picture1);
+    ASSERT_NE(view, nullptr);
+    const QImage shown = view->grab().toImage();
+    main->RedrawMainView();
+    QApplication::processEvents();
+    EXPECT_TRUE(view->grab().toImage() == shown) << "the view was not redrawn";
   }
 
   // No box asked whether the molecule changed.
@@ -183,6 +420,20 @@ TEST_F(EngineStartGui, MopacSetupWritesTheInputOfAnOpenedSdFile) {
   runItem("setmopac", "mopacParam", [&](ui::Form* dialog) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Caption(), "MOPAC Setup");
+    // AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF, and nothing else set.
+    expectDefaults(*binding, *dialog,
+                   {{"hamiltoBox", "AM1"},
+                    {"methodBox", "EF"},
+                    {"precise", "checked"},
+                    {"Gnorm", "0.05"},
+                    {"nointer", "checked"},
+                    {"GRAPH", "GRAPHF"},
+                    {"chargeBox", ""},
+                    {"Multiplicity", ""},
+                    {"XYZ", "unchecked"},
+                    {"UHF", "unchecked"},
+                    {"MOZYME", "unchecked"},
+                    {"others", ""}});
     QWidget* shown = binding->windowOf(*dialog);
     EXPECT_TRUE(shown->grab().save(QString::fromStdString((root / "mopac_setup.png").string())));
     if (const char* keep = std::getenv("QV_SHOT_DIR"))
@@ -222,64 +473,247 @@ TEST_F(EngineStartGui, MopacStartRunsAnOpenedSdFile) {
   // The archive's four atoms, and the dipole arrow's two behind them.
   const model::MoleculeStore& s = model::Store();
   EXPECT_EQ(s.AtomCount - (s.dipoleArrowAppended ? 2 : 0), 4);
+  expectViewCurrent();
+  shoot(window, root, "mopac_result.png");
 }
 
 // The other engines' Start items on the opened molecule: each comes to its keyword dialog,
-// whose OK writes the engine's input beside the SD file, with no changed-molecule question.
+// which shows its defaults and whose Set writes the engine's input beside the SD file, with no
+// changed-molecule question. The program is a stand-in that does nothing: NWChem's run has a
+// test of its own.
 struct StartRow {
   const char* engine;
   std::string* programPath;
-  const char* program;  // installed here, or empty for a stand-in that does nothing
   const char* menu;
   const char* item;
   const char* dialog;  // the keyword dialog's caption
   const char* inputExtension;
+  std::vector<ShownDefault> defaults;  // what the dialog shows for the opened molecule
 };
-
-// Runs NWChem on the input in a folder of its own; the listing, or empty when it failed.
-std::string runNwchem(const fs::path& input, const fs::path& folder) {
-  fs::create_directories(folder);
-  fs::copy_file(input, folder / "job.nw", fs::copy_options::overwrite_existing);
-  // The names are ours, made under the temporary folder: nothing in them needs quoting.
-  const std::string command = "cd '" + folder.string() +
-                              "' && OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
-                              "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 nwchem job.nw > job.out 2> job.err";
-  if (std::system(command.c_str()) != 0) return {};
-  std::ifstream in(folder / "job.out");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
   const fs::path standIn = root / "engine.sh";
   std::ofstream(standIn) << "#!/bin/sh\nexit 0\n";
   fs::permissions(standIn, fs::perms::owner_all);
   const StartRow rows[] = {
-      {"Gaussian", &model::GaussianPath, "", "MenuQM1", "gaussRun", "Gaussian Setup", "gjf"},
-      {"GAMESS", &model::GamessPath1, "", "MenuQM1", "gamessRun1", "GAMESS Setup", "inp"},
-      {"NWChem", &model::NWChemPath, "/usr/bin/nwchem", "MenuQM2", "NWChemRun", "NwChem Setup",
-       "nw"},
-      {"CNDO/S", &model::MosfPath, "", "MenuQM2", "CNDOS", "CNDO/S Setup", "cnd"},
+      // %nproc=1, !%chk=temp, # HF/STO-3G OPT POP=FULL GFPRINT, the title, 0 1.
+      {"Gaussian",
+       &model::GaussianPath,
+       "MenuQM1",
+       "gaussRun",
+       "Gaussian Setup",
+       "gjf",
+       {{"nproc", "1"},
+        {"Link0", "!%chk=temp"},
+        {"print", ""},
+        {"Hamilto", "hf"},
+        {"Basis", "sto-3g"},
+        {"Calctype", "opt"},
+        {"pop", "full"},
+        {"Gfprint", "checked"},
+        {"gfinput", "unchecked"},
+        {"Freq", ""},
+        {"Others", ""},
+        {"comment", "Quorvalen"},
+        {"Charge", "0"},
+        {"Multiplicity", "1"}}},
+      // RHF optimisation in Z-matrix coordinates, STO-3G, direct SCF with damping, Hueckel guess.
+      {"GAMESS",
+       &model::GamessPath1,
+       "MenuQM1",
+       "gamessRun1",
+       "GAMESS Setup",
+       "inp",
+       {{"SCFTYP", "RHF"},
+        {"RUNTYP", "OPTIMIZE"},
+        {"COORD", "ZMTMPC"},
+        {"MAXIT", "200"},
+        {"TIMLIM", "600000"},
+        {"MWORDS", "10"},
+        {"NSTEP", "100"},
+        {"OPTTOL", "0.0001"},
+        {"GBASIS", "STO"},
+        {"NGAUSS", "3"},
+        {"DIRSCF", "checked"},
+        {"DAMP", "checked"},
+        {"GUESS", "HUCKEL"},
+        {"DFTTYP", ""}}},
+      {"NWChem",
+       &model::NWChemPath,
+       "MenuQM2",
+       "NWChemRun",
+       "NwChem Setup",
+       "nw",
+       {{"ComboBoxBasis", "STO-3G"}, {"ComboBoxTaskOperation", "optimize"}}},
+      // CNDO SINGLET SP NOINTER; 3 2 0.585 0.3; charge 0, 60 configurations, 1 excited state.
+      {"CNDO/S",
+       &model::MosfPath,
+       "MenuQM2",
+       "CNDOS",
+       "CNDO/S Setup",
+       "cnd",
+       {{"METHOD", "CNDO"},
+        {"MULT", "SINGLET"},
+        {"BASIS", "SP"},
+        {"NOINTER", "checked"},
+        {"BONDS", "unchecked"},
+        {"SHORT", "unchecked"},
+        {"OUTMO", "unchecked"},
+        {"REPUL", "3"},
+        {"NUC", "2"},
+        {"PKAPPA", "0.585"},
+        {"DKAPPA", "0.3"},
+        {"CHARGE", "0"},
+        {"CI", "60"},
+        {"NEX", "1"}}},
   };
   for (const StartRow& row : rows) {
     SCOPED_TRACE(row.engine);
-    *row.programPath = *row.program && fs::exists(row.program) ? row.program : standIn.string();
+    *row.programPath = standIn.string();
     main->UpdateStartMenuItems();
     openSdf();
     std::string caption;
     runItem(row.menu, row.item, [&](ui::Form* dialog) {
       ASSERT_NE(dialog, nullptr);
       caption = dialog->Caption();
+      expectDefaults(*binding, *dialog, row.defaults);
+      std::string shot = std::string(row.engine) + "_setup.png";
+      std::replace(shot.begin(), shot.end(), '/', '_');
+      shoot(binding->windowOf(*dialog), root, shot);
       EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
     });
     EXPECT_EQ(caption, row.dialog);
     expectNoChangedQuestion();
     const fs::path input = root / "work" / (std::string("formaldehyde.") + row.inputExtension);
     EXPECT_TRUE(fs::exists(input));
-    // The engine installed here reads what was written.
-    if (std::string(row.engine) == "NWChem" && fs::exists(row.program))
-      EXPECT_NE(runNwchem(input, root / "nwchem").find("Total SCF energy"), std::string::npos);
     *row.programPath = "";
   }
+}
+
+// QM2 > Start NWChem on the opened molecule: the setup dialog shows the built-in deck, Set
+// writes the input, NWChem runs it through the batch beside it, and once that batch has ended
+// its listing is read back: the molecule, its orbitals and the file become the window's.
+TEST_F(EngineStartGui, NwchemStartRunsAnOpenedSdFileAndItsResultIsShown) {
+  if (!fs::exists("/usr/bin/nwchem")) GTEST_SKIP() << "NWChem is not installed here";
+  if (!fs::exists(root / "prog" / "qvbatch") || !fs::exists(root / "prog" / "lommerin"))
+    GTEST_SKIP() << "qvbatch and lommerin are not built";
+  model::NWChemPath = "/usr/bin/nwchem";
+  main->UpdateStartMenuItems();
+  openSdf();
+  const JobEnd job(root, root / "prog" / "qvbatch");
+  runItem("MenuQM2", "NWChemRun", [&](ui::Form* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Caption(), "NwChem Setup");
+    expectDefaults(*binding, *dialog,
+                   {{"EditTitle", "formaldehyde"},
+                    {"ComboBoxBasis", "STO-3G"},
+                    {"ComboBoxCharge", "0"},
+                    {"ComboBoxTaskTheory", "scf"},
+                    {"ComboBoxTaskOperation", "optimize"},
+                    {"ComboBoxScfMult", "SINGLET"},
+                    {"ComboBoxWaveFunction", "RHF"},
+                    {"ComboBoxExchange", ""},
+                    {"CheckBoxMulliken", "checked"},
+                    {"CheckBoxDipole", "checked"},
+                    {"CheckBoxShielding", "unchecked"},
+                    {"MemoOtherSettings", ""}});
+    // Only the SCF group applies to an SCF task.
+    EXPECT_FALSE(dialog->find<ui::Control>("ComboBoxExchange").Enabled());
+    EXPECT_TRUE(dialog->find<ui::Control>("ComboBoxScfMult").Enabled());
+    shoot(binding->windowOf(*dialog), root, "nwchem_setup.png");
+    EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+  });
+  expectNoChangedQuestion();
+  EXPECT_EQ(fs::path(model::CurrentFile).filename(), "formaldehyde.nw");
+  ASSERT_EQ(job.status(), std::optional<int>(0));
+  const fs::path listing = root / "work" / "formaldehyde.out";
+  ASSERT_TRUE(fs::exists(listing))
+      << textOf(root / "home" / ".cache" / "quorvalen" / "console.log");
+  EXPECT_NE(textOf(listing).find("Total SCF energy"), std::string::npos);
+  EXPECT_TRUE(fs::exists(root / "work" / "formaldehyde.movecs"));
+
+  // QM2 > Import > MO,UV, Charge, Dipole,NMR of the listing, as the user picks it.
+  dialogs.answerFile(listing.string());
+  QAction* import =
+      actionFor(window, main->item("MenuQM2Import").Caption(), main->item("impNWchemMO").Caption());
+  ASSERT_NE(import, nullptr);
+  import->trigger();
+  const model::MoleculeStore& s = model::Store();
+  EXPECT_EQ(fs::path(model::CurrentFile).filename(), "formaldehyde.out");
+  EXPECT_EQ(s.AtomCount - (s.dipoleArrowAppended ? 2 : 0), 4);
+  // Formaldehyde's 16 electrons fill 8 orbitals of its 12 STO-3G functions.
+  EXPECT_EQ(s.MoHomo, 8);
+  EXPECT_EQ(s.nbasis, 12);
+  EXPECT_EQ(s.MoleculeChanged, 0);
+  // The optimised molecule: STO-3G stretches the C=O bond from the file's 1.205 to 1.217 A.
+  const double co =
+      std::hypot(s.AtomX[1] - s.AtomX[2], s.AtomY[1] - s.AtomY[2], s.AtomZ[1] - s.AtomZ[2]);
+  EXPECT_NEAR(co, 1.2167, 0.001);
+  // The atom list shows that molecule too: the oxygen's row holds the new bond length.
+  auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->List1));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 4);
+  EXPECT_NE(list->item(1)->text().toStdString().find("1.2167"), std::string::npos)
+      << list->item(1)->text().toStdString();
+  expectViewCurrent();
+  shoot(window, root, "nwchem_result.png");
+  // The orbitals come up in the MO plot and the energy-level windows.
+  for (const char* name : {"FormMOPlot", "FormEnergyLevel"}) {
+    ui::Form* shown = nullptr;
+    for (const auto& form : app->forms())
+      if (form->Name() == name && form->Visible()) shown = form.get();
+    ASSERT_NE(shown, nullptr) << name;
+    shoot(binding->windowOf(*shown), root, std::string("nwchem_") + name + ".png");
+  }
+}
+
+// A CIF just opened, the natural pw.x case: no question, the cell is the file's own.
+TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedCif) {
+  if (!fs::exists("/usr/bin/pw.x")) GTEST_SKIP() << "Quantum ESPRESSO is not installed here";
+  if (!fs::is_directory("/usr/share/espresso/pseudo"))
+    GTEST_SKIP() << "quantum-espresso-data (the pseudopotentials) is not installed here";
+  if (!fs::exists(root / "prog" / "qvbatch") || !fs::exists(root / "prog" / "lommerin"))
+    GTEST_SKIP() << "qvbatch and lommerin are not built";
+  model::QEProgramPath = "/usr/bin/pw.x";
+  main->UpdateStartMenuItems();
+  openFile(root / "work" / "si.cif", 2);
+  runQuantumEspresso("si", "Si", "Si.pz-vbc.UPF", 2);
+}
+
+// An SD file has no cell: the user gives it one in MD > LAMMPS > Keywords Setup, as the
+// refusal without one says.
+TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedSdFileInABox) {
+  if (!fs::exists("/usr/bin/pw.x")) GTEST_SKIP() << "Quantum ESPRESSO is not installed here";
+  if (!fs::is_directory("/usr/share/espresso/pseudo"))
+    GTEST_SKIP() << "quantum-espresso-data (the pseudopotentials) is not installed here";
+  if (!fs::exists(root / "prog" / "qvbatch") || !fs::exists(root / "prog" / "lommerin"))
+    GTEST_SKIP() << "qvbatch and lommerin are not built";
+  model::QEProgramPath = "/usr/bin/pw.x";
+  main->UpdateStartMenuItems();
+  openFile(root / "work" / "hydrogen.sdf", 2);
+  QAction* lammps = actionFor(window, main->item("MenuLAMMPS").Caption(),
+                              main->item("KeywordsSetupLammps").Caption());
+  ASSERT_NE(lammps, nullptr);
+  lammps->trigger();
+  ui::Form* boxDialog = nullptr;
+  for (const auto& form : app->forms())
+    if (form->Visible() && form.get() != main) boxDialog = form.get();
+  ASSERT_NE(boxDialog, nullptr);
+  // A box 2 A clear of the atoms on every side.
+  auto* distance =
+      qobject_cast<QLineEdit*>(binding->widgetOf(boxDialog->find<ui::Control>("EditBoxDistance")));
+  ASSERT_NE(distance, nullptr);
+  distance->selectAll();
+  QTest::keyClicks(distance, "2");
+  clickControl(*boxDialog, "ButtonAutoGenerate");
+  clickControl(*boxDialog, "ButtonOK");
+  EXPECT_FALSE(boxDialog->Visible());
+  ASSERT_TRUE(model::MDCellSet);
+  ASSERT_EQ(model::Store().MoleculeChanged, 1);
+  // The boxed molecule is what Set writes under the new name: nothing is overwritten, so
+  // nothing needs asking.
+  runQuantumEspresso("hydrogen", "H", "H.pz-vbc.UPF", 2);
+  EXPECT_TRUE(model::MDCellSet);
 }
 
 }  // namespace
