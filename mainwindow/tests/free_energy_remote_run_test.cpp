@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engines/md/gromacs/tests/mdrun_shim.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"
@@ -17,7 +18,6 @@
 #include "mdtools/forms/form_gro_ermod_start.h"
 #include "mdtools/forms/form_gro_free_energy_bar.h"
 #include "mdtools/forms/form_gro_free_energy_er.h"
-#include "engines/md/gromacs/tests/mdrun_shim.h"
 #include "mdtools/forms/tests/bar_gromacs_runs.h"
 #include "mdtools/forms/tests/ermod_standins.h"
 #include "model/process_globals.h"
@@ -123,8 +123,9 @@ TEST_F(FreeEnergyRemoteRun, ABarJobOfTwoStatesRunsAndItsTotalIsRead) {
   const fs::path job = bed().home / "jobs" / "bar1";
   // A processor the site's mdrun cannot run on is no failure of ours: grompp made the first
   // state's run input, and the test says why it went no further.
-  if (const std::string refusal = gromacs::testing::mdrunRefusal(
-          remote::testing::readText(job / "quorva.o") + remote::testing::readText(job / "quorva1.o"));
+  if (const std::string refusal =
+          gromacs::testing::mdrunRefusal(remote::testing::readText(job / "quorva.o") +
+                                         remote::testing::readText(job / "quorva1.o"));
       !refusal.empty()) {
     for (const char* state : {"x_gmx_tmp1_0", "x_gmx_tmp1_1"})
       EXPECT_TRUE(fs::exists(job / state / "gmx_tmp_mdrun.tpr")) << state;

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/md/gromacs/tests/mdrun_shim.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_free_energy_bar.h"
 #include "mdtools/forms/tests/bar_form_fixture.h"
 #include "mdtools/forms/tests/bar_gromacs_runs.h"
-#include "engines/md/gromacs/tests/mdrun_shim.h"
 #include "model/number_text.h"
 #include "platform/run_captured.h"
 #include "ui/application.h"

@@ -176,9 +176,9 @@ double shortestContactInCell() {
       bool oneThree = false;
       for (int k : a) oneThree = oneThree || bonded[static_cast<std::size_t>(k)].count(j) > 0;
       if (oneThree) continue;
-      shortest = std::min(shortest, std::hypot(image(s.AtomX[i] - s.AtomX[j]),
-                                               image(s.AtomY[i] - s.AtomY[j]),
-                                               image(s.AtomZ[i] - s.AtomZ[j])));
+      shortest = std::min(shortest,
+                          std::hypot(image(s.AtomX[i] - s.AtomX[j]), image(s.AtomY[i] - s.AtomY[j]),
+                                     image(s.AtomZ[i] - s.AtomZ[j])));
     }
   return shortest;
 }
@@ -199,19 +199,19 @@ TEST_F(LammpsRunPeerTest, APolymerCellOfAHalogenatedMonomerRuns) {
     EXPECT_EQ(r.exitCode, 0) << tool << "\n" << r.out << r.err;
     return r.exitCode == 0;
   };
+  const std::string unit = monomers + "/vinyl_chloride.xjo", cap = monomers + "/methyl_cap.xjo";
   ASSERT_TRUE(run("Tandrel", "chain.inp",
-                  "nmonomer = 1\nmonomer1 = " + monomers + "/vinyl_chloride.xjo\ndegree = 8\n"
-                  "terminus1 = " + monomers + "/methyl_cap.xjo\nterminus2 = " + monomers +
-                  "/methyl_cap.xjo\nseed = 1\npolymerfile = chain.zpq\n"));
+                  "nmonomer = 1\nmonomer1 = " + unit + "\ndegree = 8\nterminus1 = " + cap +
+                      "\nterminus2 = " + cap + "\nseed = 1\npolymerfile = chain.zpq\n"));
   const double edge = 18.9;
   const std::string box = std::to_string(edge);
-  const std::string cell =
-      "boundary_x = periodic\nboundary_y = periodic\nboundary_z = periodic\n"
-      "box_x = 0.0 " + box + " 0.0 0.0\nbox_y = 0.0 0.0 " + box + " 0.0\n"
-      "box_z = 0.0 0.0 0.0 " + box + "\nmixfile = mix.mol2\nnpallomirfile = 1\n"
-      "pallomirfile1 = chain.zpq\nnpallomir1 = 3\nrepositionfile = pvc.mol2\n"
-      "lammpscmd = OMP_NUM_THREADS=1 lmp -log none -screen none\nnrun = 200\nndeform = 2\n"
-      "ntry = 30\n";
+  std::string cell = "boundary_x = periodic\nboundary_y = periodic\nboundary_z = periodic\n";
+  cell += "box_x = 0.0 " + box + " 0.0 0.0\nbox_y = 0.0 0.0 " + box + " 0.0\n";
+  cell += "box_z = 0.0 0.0 0.0 " + box + "\n";
+  cell +=
+      "mixfile = mix.mol2\nnpallomirfile = 1\npallomirfile1 = chain.zpq\nnpallomir1 = 3\n"
+      "repositionfile = pvc.mol2\nlammpscmd = OMP_NUM_THREADS=1 lmp -log none -screen none\n"
+      "nrun = 200\nndeform = 2\nntry = 30\n";
   ASSERT_TRUE(run("Pallomir", "cell.inp", cell));
   ASSERT_TRUE(run("Travenick", "cell.inp", cell));
 
