@@ -16,6 +16,7 @@
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
+#include "model/pdb_atom_tag.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
 
@@ -405,13 +406,11 @@ std::string pdbText(const MoleculeData& m) {
   // The residue name and alternate location of an atom: an "A_"/"B_" prefix not yet resolved
   // goes back to its column; another letter the file gave is written as it was.
   const auto residueOf = [](const MoleculeAtom& a, std::string& alternate) {
-    std::string residue = a.residueName.empty() ? "UNL" : a.residueName;
+    const std::string residue = a.residueName.empty() ? "UNL" : a.residueName;
     alternate = a.altLoc.empty() || a.altLoc == "A" || a.altLoc == "B" ? " " : a.altLoc;
-    if (residue.size() > 2 && (residue[0] == 'A' || residue[0] == 'B') && residue[1] == '_') {
-      alternate = residue.substr(0, 1);
-      residue = residue.substr(2);
-    }
-    return residue;
+    const std::string name = model::ResidueNameWithoutAltLoc(residue);
+    if (name.size() != residue.size()) alternate = residue.substr(0, 1);
+    return name;
   };
   std::vector<bool> hetero(static_cast<std::size_t>(n) + 1, false);
   // The last ATOM record of each chain: TER follows it, so the chain's hetero groups after

@@ -21,4 +21,12 @@ struct PdbAtomTag {
   friend bool operator==(const PdbAtomTag&, const PdbAtomTag&) = default;
 };
 
+// The residue name as the file gave it, without the "A_"/"B_" mark of an alternate location
+// not yet resolved: formats with no alternate-location column get the name alone.
+inline std::string ResidueNameWithoutAltLoc(const std::string& field) {
+  if (field.size() > 2 && (field[0] == 'A' || field[0] == 'B') && field[1] == '_')
+    return field.substr(2);
+  return field;
+}
+
 }  // namespace model

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engines/md/gromacs/tests/mdrun_shim.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"
@@ -120,6 +121,17 @@ TEST_F(FreeEnergyRemoteRun, ABarJobOfTwoStatesRunsAndItsTotalIsRead) {
   ASSERT_EQ(form.GetJobCount(), 2);
   sendSubmitAndWait(form, 2);
   const fs::path job = bed().home / "jobs" / "bar1";
+  // A processor the site's mdrun cannot run on is no failure of ours: grompp made the first
+  // state's run input, and the test says why it went no further.
+  if (const std::string refusal =
+          gromacs::testing::mdrunRefusal(remote::testing::readText(job / "quorva.o") +
+                                         remote::testing::readText(job / "quorva1.o"));
+      !refusal.empty()) {
+    for (const char* state : {"x_gmx_tmp1_0", "x_gmx_tmp1_1"})
+      EXPECT_TRUE(fs::exists(job / state / "gmx_tmp_mdrun.tpr")) << state;
+    form.Close();
+    GTEST_SKIP() << refusal;
+  }
   for (const char* state : {"dhdl_0.xvg", "dhdl_1.xvg"})
     ASSERT_TRUE(fs::exists(job / state)) << remote::testing::readText(job / "quorva1.o");
 

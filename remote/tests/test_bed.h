@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "engines/md/gromacs/tests/mdrun_shim.h"
 #include "platform/run_captured.h"
 
 namespace remote::testing {
@@ -293,22 +294,16 @@ class TestBed {
     // Grid Engine starts jobs in a login shell, whose /etc/profile resets PATH: the account's
     // own profile puts the site's folder back in front, as a site's would.
     userFile(".profile", "PATH=" + bin.string() + ":$PATH\nexport PATH\n", fs::perms(0644));
-    if (readText("/proc/cpuinfo").find(" rdtscp") != std::string::npos) {
+    // gmx mdrun refuses a CPU that does not report rdtscp although it runs the instruction:
+    // the site's gmx preloads the shim that gets past the check where this one needs it.
+    std::string error;
+    const std::string lib = gromacs::testing::buildMdrunShim(scratch / "site", error);
+    ASSERT_EQ(error, "");
+    if (lib.empty()) {
       fs::create_symlink("/usr/bin/gmx", bin / "gmx");
       return;
     }
-    // gmx mdrun refuses a CPU that does not report rdtscp although it runs the instruction;
-    // the hardware report it stops in is reached through the PLT, so a no-op replaces it.
-    const fs::path lib = scratch / "site" / "libskiphw.so";
-    writeText(scratch / "site" / "skiphw.cpp",
-              "#include <cstdio>\nnamespace gmx { class MDLogger; }\nstruct gmx_hw_info_t;\n"
-              "void gmx_print_detected_hardware(FILE*, bool, const gmx::MDLogger&, "
-              "const gmx_hw_info_t*) {}\n");
-    const auto built =
-        run("/usr/bin/c++", {"-shared", "-fPIC", "-O2", (scratch / "site" / "skiphw.cpp").string(),
-                             "-o", lib.string()});
-    ASSERT_EQ(built.exitCode, 0) << built.err;
-    writeText(bin / "gmx", "#!/bin/sh\nLD_PRELOAD=" + lib.string() + " exec /usr/bin/gmx \"$@\"\n",
+    writeText(bin / "gmx", "#!/bin/sh\nLD_PRELOAD=" + lib + " exec /usr/bin/gmx \"$@\"\n",
               fs::perms(0755));
   }
 

@@ -11,6 +11,7 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
+#include "model/pdb_atom_tag.h"
 #include "model/process_routines.h"
 
 namespace forcefield {
@@ -192,7 +193,7 @@ bool GenerateItpPdb2gmx(const TRMolFF& entry, const std::string& itp, const TRFF
   const ItpNames n = itpNames(itp);
   const model::MoleculeStore& s = model::Store();
   if (!saveEntryGro(entry, n, [&](int i, gromacs::TGroAtom& a) {
-        a.ResidueName = s.AtomFlagText[2][i].substr(0, 3);
+        a.ResidueName = model::ResidueNameWithoutAltLoc(s.AtomFlagText[2][i]).substr(0, 3);
         a.AtomName = s.AtomFlagText[3][i];
         a.ResidueNum = s.AtomFlagText[1][i];
       }))

@@ -14,6 +14,7 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
+#include "model/pdb_atom_tag.h"
 
 namespace forcefield {
 
@@ -261,7 +262,7 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
         a.Pos = cellPosition(k);
         switch (entry.MolFFType) {
           case MolFFTypeProtein: {
-            a.ResidueName = s.AtomFlagText[2][k];
+            a.ResidueName = model::ResidueNameWithoutAltLoc(s.AtomFlagText[2][k]);
             a.AtomName = s.AtomFlagText[3][k];
             // Field 5 of an [ atoms ] line is the atom name.
             if (const std::vector<std::string> f = topologyAtomFields(type, j); f.size() >= 5)

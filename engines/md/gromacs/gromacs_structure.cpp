@@ -5,6 +5,7 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "fileio/atomic_file.h"
 #include "model/molecule_store.h"
+#include "model/pdb_atom_tag.h"
 #include "model/store_editing.h"
 #include "model/store_molecules.h"
 
@@ -71,10 +72,13 @@ void saveGroFile(const std::string& path) {
     if (dummy(i)) continue;
     // GROMACS's box starts at 0.
     const md::TVector3 r{s.AtomX[i] - origin.x, s.AtomY[i] - origin.y, s.AtomZ[i] - origin.z};
-    const bool fits = s.PdbMode ? appendGroAtomLine(out, s.AtomFlagText[1][i], s.AtomFlagText[2][i],
-                                                    s.AtomFlagText[3][i], ++serial, r)
-                                : appendGroAtomLine(out, std::to_string(s.AtomMolecule[i]), "UNK",
-                                                    s.AtomSymbol[i], ++serial, r);
+    // A .gro has no alternate-location column: the residue keeps the name the file gave it.
+    const bool fits = s.PdbMode
+                          ? appendGroAtomLine(out, s.AtomFlagText[1][i],
+                                              model::ResidueNameWithoutAltLoc(s.AtomFlagText[2][i]),
+                                              s.AtomFlagText[3][i], ++serial, r)
+                          : appendGroAtomLine(out, std::to_string(s.AtomMolecule[i]), "UNK",
+                                              s.AtomSymbol[i], ++serial, r);
     if (!fits) throwUnfitCoordinate(path, i);
   }
   // A .gro needs a box line; a 1 nm cube stands in when no cell is set.

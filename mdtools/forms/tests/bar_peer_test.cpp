@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/md/gromacs/tests/mdrun_shim.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_free_energy_bar.h"
 #include "mdtools/forms/tests/bar_form_fixture.h"
 #include "mdtools/forms/tests/bar_gromacs_runs.h"
-#include "mdtools/forms/tests/mdrun_shim.h"
 #include "model/number_text.h"
 #include "platform/run_captured.h"
 #include "ui/application.h"
@@ -37,7 +37,7 @@ class BarPeerTest : public testing::BarFormFixture {
       if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
     app->CreateForm<ui::Form>("FormMain", "Quorvalen");
     std::string error;
-    shim = testing::buildMdrunShim(work.path(), error);
+    shim = gromacs::testing::buildMdrunShim(work.path(), error);
     ASSERT_TRUE(error.empty()) << error;
     // The installed support script, as the program folder holds it.
     fs::create_directories(program.path() / "FreeEnergy");
@@ -81,6 +81,19 @@ TEST_F(BarPeerTest, DebugPathRunsEveryStateAndGmxBarGivesTheTotal) {
     if (!shim.empty()) words.push_back("LD_PRELOAD=" + shim);
     words.insert(words.end(), {"/bin/bash", script});
     const platform::CapturedRun r = platform::runCaptured("/usr/bin/env", words, {}, out);
+    // grompp ran at -maxwarn 1 as the script has it, and must not have needed it.
+    ASSERT_NE(r.out.find("#[BAR] grompp"), std::string::npos) << r.out << r.err;
+    for (std::size_t at = 0; (at = r.out.find("#[BAR] grompp", at)) != std::string::npos; ++at) {
+      const std::string grompp = r.out.substr(at, r.out.find("#[BAR] mdrun", at) - at);
+      EXPECT_EQ(grompp.find("WARNING"), std::string::npos) << grompp;
+    }
+    // A processor mdrun cannot run on is no failure of ours: the state's run input was made,
+    // and the test says why it went no further.
+    if (const std::string refusal = gromacs::testing::mdrunRefusal(r); !refusal.empty()) {
+      EXPECT_NE(r.out.find("#[BAR] mdrun"), std::string::npos) << r.out;
+      EXPECT_TRUE(fs::exists(out / ("x_gmx_tmp1_" + std::to_string(k)) / "gmx_tmp_mdrun.tpr"));
+      GTEST_SKIP() << refusal;
+    }
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_TRUE(fs::exists(out / ("dhdl_" + std::to_string(k) + ".xvg")));
     // The product run started from the minimised structure of the state's first run.

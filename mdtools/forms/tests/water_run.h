@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "mdtools/forms/tests/mdrun_shim.h"
+#include "engines/md/gromacs/tests/mdrun_shim.h"
 #include "platform/run_captured.h"
 
 namespace mdtools::testing {
@@ -38,7 +38,7 @@ class WaterRun {
     words.insert(words.end(), {"gmx", "-quiet", args.front(), "-nice", "0"});
     words.insert(words.end(), args.begin() + 1, args.end());
     const platform::CapturedRun r = platform::runCaptured("/usr/bin/env", words, input, m_dir);
-    if (r.exitCode != 0 && args.front() == "mdrun") m_refusal = mdrunRefusal(r.out + r.err);
+    if (r.exitCode != 0 && args.front() == "mdrun") m_refusal = gromacs::testing::mdrunRefusal(r);
     return r.exitCode == 0 ? std::string() : args.front() + " failed:\n" + r.out + r.err;
   }
 
@@ -59,7 +59,7 @@ class WaterRun {
   }
   std::string make() {
     std::string shimError;
-    m_shim = buildMdrunShim(m_dir, shimError);
+    m_shim = gromacs::testing::buildMdrunShim(m_dir, shimError);
     if (!shimError.empty()) return shimError;
     std::string e = gmx({"solvate", "-cs", "spc216.gro", "-box", "1.6", "1.6", "1.6", "-o",
                          "box.gro"});

@@ -56,7 +56,7 @@ TEST(TravenickPeerTest, RelaxesAPackedCellWithLammps) {
   }
 }
 
-// Poly(vinyl chloride) at about 0.25 g/cm³: no two non-bonded atoms of the relaxed cell nearer
+// Poly(vinyl chloride) at about 0.19 g/cm³: no two non-bonded atoms of the relaxed cell nearer
 // than the spread (Travenick's contact distance, 1 Å here), over the periodic images.
 TEST(TravenickPeerTest, AHalogenatedCellKeepsItsAtomsApart) {
   if (::access("/usr/bin/lmp", X_OK) != 0) GTEST_SKIP() << "lmp (Debian package lammps) is missing";

@@ -12,7 +12,7 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gro_file.h"
-#include "mdtools/forms/tests/mdrun_shim.h"
+#include "engines/md/gromacs/tests/mdrun_shim.h"
 #include "platform/run_captured.h"
 
 namespace gromacs::testing {
@@ -40,33 +40,17 @@ class GromacsPeerTest : public md::testing::CellTest {
     return run;
   }
 
-  // mdrun's own reason when it stops on a processor it was not built for (the rdtscp check,
-  // which the shim below gets past where it can), else empty.
   static std::string mdrunRefusal(const platform::CapturedRun& run) {
-    return mdtools::testing::mdrunRefusal(run.err + "\n\n" + run.out);
+    return gromacs::testing::mdrunRefusal(run);
   }
 
-  // mdrun refuses to start when the CPU does not report rdtscp, which the virtual CPUs here
-  // hide although they execute it; a no-op for its hardware report lets it run.
+  // The rdtscp shim, built once when this processor needs it.
   std::string shim() {
-    if (!m_shim.empty() || hasRdtscp()) return m_shim;
-    m_dir.write("skiphw.cpp",
-                "#include <cstdio>\nnamespace gmx { class MDLogger; }\nstruct gmx_hw_info_t;\n"
-                "void gmx_print_detected_hardware(FILE*, bool, const gmx::MDLogger&,\n"
-                "                                 const gmx_hw_info_t*) {}\n");
-    const platform::CapturedRun build = platform::runCaptured(
-        "/usr/bin/c++", {"-shared", "-fPIC", "-O2", "skiphw.cpp", "-o", "libskiphw.so"}, {},
-        m_dir.path());
-    EXPECT_EQ(build.exitCode, 0) << build.err;
-    m_shim = m_dir.file("libskiphw.so");
+    if (!m_shim.empty() || cpuShowsRdtscp()) return m_shim;
+    std::string error;
+    m_shim = buildMdrunShim(m_dir.path(), error);
+    EXPECT_TRUE(error.empty()) << error;
     return m_shim;
-  }
-  static bool hasRdtscp() {
-    std::ifstream cpu("/proc/cpuinfo");
-    std::string word;
-    while (cpu >> word)
-      if (word == "rdtscp") return true;
-    return false;
   }
 
   // 27 argon atoms on a grid in a 3 nm box, its topology and a short NVT run.

@@ -7,6 +7,7 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/run_summary.h"
 #include "fileio/animation_source.h"
+#include "fileio/pdb_format.h"
 #include "gromacs_peer_fixture.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
@@ -126,6 +127,51 @@ TEST_F(GromacsPeerTest, TopologyGroupsAndRunSummaryOfAProteinInWater) {
       EXPECT_NE(summary.find(line + "\r\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("molecule name : Protein_chain_A SOL NA CL\r\n"), std::string::npos);
   }
+  EXPECT_TRUE(messages.empty());
+}
+
+// A .gro has no alternate-location column: a residue read from PDB with two locations of its
+// hydroxyl keeps its own name for pdb2gmx, which drops the second copy of the atom as it does
+// reading the PDB, and the system passes grompp at -maxwarn 0.
+TEST_F(GromacsPeerTest, AlternateLocationsKeepTheResidueNameInTheGro) {
+  m_dir.write("altloc.pdb",
+              "ATOM      1  N   ALA A   1      -0.677  -1.230  -0.491  1.00  0.00           N\n"
+              "ATOM      2  CA  ALA A   1      -0.001   0.064  -0.491  1.00  0.00           C\n"
+              "ATOM      3  C   ALA A   1       1.499  -0.110  -0.491  1.00  0.00           C\n"
+              "ATOM      4  O   ALA A   1       2.030  -1.227  -0.502  1.00  0.00           O\n"
+              "ATOM      5  CB  ALA A   1      -0.509   0.856   0.727  1.00  0.00           C\n"
+              "ATOM      6  N   SER A   2       2.250   0.978  -0.470  1.00  0.00           N\n"
+              "ATOM      7  CA  SER A   2       3.700   0.900  -0.460  1.00  0.00           C\n"
+              "ATOM      8  C   SER A   2       4.200   2.330  -0.450  1.00  0.00           C\n"
+              "ATOM      9  O   SER A   2       3.420   3.280  -0.440  1.00  0.00           O\n"
+              "ATOM     10  CB  SER A   2       4.200   0.120   0.750  1.00  0.00           C\n"
+              "ATOM     11  OG ASER A   2       3.750  -1.220   0.800  0.60  0.00           O\n"
+              "ATOM     12  OG BSER A   2       5.600   0.050   1.050  0.40  0.00           O\n"
+              "ATOM     13  OXT SER A   2       5.430   2.500  -0.450  1.00  0.00           O\n"
+              "TER\nEND\n");
+  fileio::readpdb(m_dir.file("altloc.pdb"));
+  ASSERT_EQ(model::Store().AtomCount, 13);
+  TGromacs::SaveGRO(m_dir.file("altloc.gro"));
+  const TGro gro = TGro::Create(m_dir.file("altloc.gro"));
+  ASSERT_TRUE(gro.IsValid());
+  for (std::size_t i = 5; i < 13; ++i) EXPECT_EQ(gro.GroAtom[i].ResidueName, "SER") << i;
+  // The PDB written from the same atoms still has both locations in their column.
+  fileio::savepdb(m_dir.file("again.pdb"));
+  const std::string again = model::testing::TempDir::read(m_dir.file("again.pdb"));
+  EXPECT_NE(again.find(" OG ASER A   2"), std::string::npos) << again;
+  EXPECT_NE(again.find(" OG BSER A   2"), std::string::npos) << again;
+
+  const platform::CapturedRun made =
+      gmx("gmx", {"pdb2gmx", "-f", "altloc.gro", "-o", "conf.gro", "-p", "topol.top", "-ff",
+                  "oplsaa", "-water", "spce"});
+  EXPECT_NE((made.out + made.err).find("Deleted 1 duplicates"), std::string::npos)
+      << made.out << made.err;
+  gmx("gmx", {"editconf", "-f", "conf.gro", "-o", "box.gro", "-c", "-d", "1.0", "-bt", "cubic"});
+  m_dir.write("min.mdp",
+              "integrator=steep\nnsteps=10\ncutoff-scheme=Verlet\n"
+              "coulombtype=cut-off\nrcoulomb=1.0\nrvdw=1.0\n");
+  gmx("gmx", {"grompp", "-f", "min.mdp", "-c", "box.gro", "-p", "topol.top", "-o", "min.tpr",
+              "-maxwarn", "0"});
   EXPECT_TRUE(messages.empty());
 }
 

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/central_io.h"
+#include "fileio/settings_file.h"
 #include "model/element_table.h"
+#include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/view_frame.h"
@@ -66,6 +71,27 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     lammpsKeywords().controls.dumpFormat = s.strDumpFormat;
   }
   std::string read(const std::string& name) const { return m_dir.read(m_dir.file(name)); }
+  // Start on <base>.mol2 in real units (the default) for 100 steps: the data file Corvenal
+  // typed, the input and the run batch.
+  void startShortRun(const std::string& base) {
+    LammpsSettings s;
+    s.strDumpFormat = "dump";
+    s.strTimeStepNum = "100";
+    use(s);
+    TLammps::Start(m_dir.file(base + ".mol2"));
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    ASSERT_TRUE(fs::exists(m_dir.file(base + ".data"))) << read(base + "_corvenal.log");
+  }
+  // Runs the run batch Start wrote for <base>, without its closing ten-second pause, which
+  // only holds the console window; its exit code.
+  int runBatch(const std::string& base) {
+    std::string batch = read(base + ".bat");
+    batch = batch.substr(0, batch.rfind("ping -n 10"));
+    m_dir.write(base + "_run.bat", batch);
+    return platform::startAndWait(
+               platform::ProcessSpec(m_dir.file(base + "_run.bat"), {}, m_dir.path()))
+        .exitCode;
+  }
 
   gromacs::StartHooks m_savedHooks;
   std::array<std::string, 3> m_saved;
@@ -117,20 +143,9 @@ TEST_F(LammpsRunPeerTest, RealUnitsRunThroughTheBatch) {
               "        p 0.0 0.0 20.0 0.0\n        p 0.0 0.0 0.0 20.0\n");
   ASSERT_TRUE(fileio::readFile(m_dir.file("meoh.mol2")));
   ASSERT_TRUE(md::CellExists);
-  LammpsSettings s;
-  s.strDumpFormat = "dump";
-  s.strTimeStepNum = "100";
-  use(s);
-  TLammps::Start(m_dir.file("meoh.mol2"));
-  ASSERT_TRUE(messages.empty()) << messages.front();
-  ASSERT_TRUE(fs::exists(m_dir.file("meoh.data"))) << read("meoh_corvenal.log");
-  // The batch without its closing ten-second pause, which only holds the console window.
-  std::string batch = read("meoh.bat");
-  batch = batch.substr(0, batch.rfind("ping -n 10"));
-  m_dir.write("meoh_run.bat", batch);
-  const auto result =
-      platform::startAndWait(platform::ProcessSpec(m_dir.file("meoh_run.bat"), {}, m_dir.path()));
-  EXPECT_EQ(result.exitCode, 0);
+  startShortRun("meoh");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(runBatch("meoh"), 0);
   const std::string log = read("meoh.log");
   EXPECT_NE(log.find("Total wall time"), std::string::npos) << log;
   // The cell is relaxed before the dynamics.
@@ -140,6 +155,83 @@ TEST_F(LammpsRunPeerTest, RealUnitsRunThroughTheBatch) {
   EXPECT_FALSE(fs::exists(m_dir.file("meoh_final.data.bak"))) << "the clean-up ran";
   const std::string final = read("meoh_final.data");
   EXPECT_NE(final.find("Bond Coeffs"), std::string::npos) << final.substr(0, 600);
+}
+
+// The shortest distance (Å) between two atoms of the main molecule that are neither bonded
+// nor bonded to one same atom, over the images of its cubic periodic cell.
+double shortestContactInCell() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<std::set<int>> bonded(static_cast<std::size_t>(s.AtomCount) + 1);
+  for (int b = 1; b <= s.BondCount; ++b) {
+    bonded[static_cast<std::size_t>(s.BondAtom1[b])].insert(s.BondAtom2[b]);
+    bonded[static_cast<std::size_t>(s.BondAtom2[b])].insert(s.BondAtom1[b]);
+  }
+  const double edge = md::CellA().x;
+  const auto image = [edge](double d) { return d - edge * std::round(d / edge); };
+  double shortest = 1e9;
+  for (int i = 1; i <= s.AtomCount; ++i)
+    for (int j = i + 1; j <= s.AtomCount; ++j) {
+      const std::set<int>& a = bonded[static_cast<std::size_t>(i)];
+      if (a.count(j)) continue;
+      bool oneThree = false;
+      for (int k : a) oneThree = oneThree || bonded[static_cast<std::size_t>(k)].count(j) > 0;
+      if (oneThree) continue;
+      shortest = std::min(shortest,
+                          std::hypot(image(s.AtomX[i] - s.AtomX[j]), image(s.AtomY[i] - s.AtomY[j]),
+                                     image(s.AtomZ[i] - s.AtomZ[j])));
+    }
+  return shortest;
+}
+
+// Poly(vinyl chloride) packed at 0.3 g/cm³ by the polymer cell builder's tools with the keys
+// the cell builder writes (Tandrel's chains, Pallomir's packing, Travenick's relaxation, here
+// with short runs), opened as the main window opens the result: no two atoms a force field
+// treats as non-bonded nearer than the builder's contact distance of 1 Å, and the cell's
+// LAMMPS run goes to its end, minimised before its dynamics.
+TEST_F(LammpsRunPeerTest, APolymerCellOfAHalogenatedMonomerRuns) {
+  fileio::loadParam(qvSourcePath("fileio/data/atoms.xjx"), fileio::LoadElementTable);
+  const fs::path tools = fs::path(QV_PROGRAM_DIR) / "polymer";
+  const std::string monomers = qvSourcePath("tools/polymer/tests/data");
+  fs::copy_file(tools / "reposition_template.in", m_dir.file("reposition_template.in"));
+  const auto run = [&](const char* tool, const std::string& input, const std::string& text) {
+    m_dir.write(input, text);
+    const auto r = platform::runCaptured((tools / tool).string(), {input}, {}, m_dir.path());
+    EXPECT_EQ(r.exitCode, 0) << tool << "\n" << r.out << r.err;
+    return r.exitCode == 0;
+  };
+  const std::string unit = monomers + "/vinyl_chloride.xjo", cap = monomers + "/methyl_cap.xjo";
+  ASSERT_TRUE(run("Tandrel", "chain.inp",
+                  "nmonomer = 1\nmonomer1 = " + unit + "\ndegree = 8\nterminus1 = " + cap +
+                      "\nterminus2 = " + cap + "\nseed = 1\npolymerfile = chain.zpq\n"));
+  const double edge = 18.9;
+  const std::string box = std::to_string(edge);
+  std::string cell = "boundary_x = periodic\nboundary_y = periodic\nboundary_z = periodic\n";
+  cell += "box_x = 0.0 " + box + " 0.0 0.0\nbox_y = 0.0 0.0 " + box + " 0.0\n";
+  cell += "box_z = 0.0 0.0 0.0 " + box + "\n";
+  cell +=
+      "mixfile = mix.mol2\nnpallomirfile = 1\npallomirfile1 = chain.zpq\nnpallomir1 = 3\n"
+      "repositionfile = pvc.mol2\nlammpscmd = OMP_NUM_THREADS=1 lmp -log none -screen none\n"
+      "nrun = 200\nndeform = 2\nntry = 30\n";
+  ASSERT_TRUE(run("Pallomir", "cell.inp", cell));
+  ASSERT_TRUE(run("Travenick", "cell.inp", cell));
+
+  ASSERT_TRUE(fileio::readFile(m_dir.file("pvc.mol2")));
+  ASSERT_TRUE(md::CellExists);
+  const model::MoleculeStore& s = model::Store();
+  double mass = 0;
+  for (int i = 1; i <= s.AtomCount; ++i) mass += model::ElementMass[s.AtomElement[i]];
+  EXPECT_NEAR(mass / 0.60221 / (edge * edge * edge), 0.3, 0.01) << "g/cm³";
+  EXPECT_GE(shortestContactInCell(), 1.0);
+
+  startShortRun("pvc");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_NE(read("pvc.data").find("Cl"), std::string::npos) << "the chlorines typed";
+  EXPECT_EQ(runBatch("pvc"), 0);
+  const std::string log = read("pvc.log");
+  EXPECT_NE(log.find("Minimization stats"), std::string::npos) << log;
+  EXPECT_NE(log.find("Total wall time"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(m_dir.file("pvc_final.data")));
 }
 
 }  // namespace
