@@ -365,7 +365,8 @@ MoleculeData readPdbFile(const std::string& path) {
       continue;
     }
     from = std::min(a, b);
-    to = std::max(a, b);
+    // The lowest bit says from which end the bond was listed: each end's count stands alone.
+    to = 2 * std::max(a, b) + (a > b ? 1 : 0);
     ++starts[static_cast<std::size_t>(from) + 1];
   }
   for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
@@ -379,12 +380,15 @@ MoleculeData readPdbFile(const std::string& path) {
     begin = end;
   }
   for (std::size_t k = 0; k < bonded.size();) {
+    const int from = bonded[k].first, to = bonded[k].second / 2;
+    // Each end lists its neighbours, a multiple bond's as often as its order; a writer that
+    // listed the bond from one end only gives that end's count.
+    int count[2] = {0, 0};
     std::size_t next = k;
-    while (next < bonded.size() && bonded[next] == bonded[k]) ++next;
-    const int count = static_cast<int>(next - k);
-    // Each bond is listed from both ends; a pair repeated beyond that is a multiple bond.
-    const int type = std::max(1, std::min(3, count / 2));
-    m.bonds.push_back(MoleculeBond{bonded[k].first, bonded[k].second, count == 1 ? 1 : type});
+    for (; next < bonded.size() && bonded[next].first == from && bonded[next].second / 2 == to;
+         ++next)
+      ++count[bonded[next].second % 2];
+    m.bonds.push_back(MoleculeBond{from, to, std::min(3, std::max(count[0], count[1]))});
     k = next;
   }
   return m;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -38,6 +39,12 @@ std::string MonomerFolder;
 std::string PolymerFolder;
 std::array<int, kDisplayCheckCount> DisplayCheckStates{1, 1, 0, 0, 25, 10, 100, 0, 1};
 int SettingsAtomCapacity = 5000;
+std::uint64_t ArchiveLimitMiB = kDefaultArchiveLimitMiB;
+std::uint64_t ArchiveEntryLimit = kDefaultArchiveEntryLimit;
+
+std::string archiveLimitsPlace() {
+  return "fields 12 and 13 of line 1 of " + model::workingSettingsFile();
+}
 
 namespace {
 
@@ -62,12 +69,16 @@ struct Settings {
   std::string gamessNodes;
   std::string monomerFolder, polymerFolder;
   std::vector<std::string> recent;
+  std::uint64_t archiveMiB = kDefaultArchiveLimitMiB;
+  std::uint64_t archiveEntries = kDefaultArchiveEntryLimit;
 };
 
 Settings currentSettings() {
   Settings s;
   s.atomCapacity = SettingsAtomCapacity;
   s.checks = DisplayCheckStates;
+  s.archiveMiB = ArchiveLimitMiB;
+  s.archiveEntries = ArchiveEntryLimit;
   for (int i = 0; i < model::nelatoms && i <= model::kLastElementIndex; ++i) {
     ElementLine e;
     e.symbol = model::ElementSymbol[i];
@@ -115,6 +126,9 @@ void applySettings(const Settings& s, int part) {
   // nel only grows here: entries in use beyond a shorter file's table stay in use.
   if (model::nel < count) model::nel = count;
   if (part == LoadElementTable) return;
+  // An element table loaded on its own (a colour set) leaves the user's limits alone.
+  ArchiveLimitMiB = s.archiveMiB;
+  ArchiveEntryLimit = s.archiveEntries;
   BackColor = s.back;
   Back3DColor = s.back3D;
   BondColor = s.bond;
@@ -141,6 +155,15 @@ int integerField(const std::string& text, const std::string& path, int line, con
   int value = 0;
   if (!model::TryStrToInt(text, value))
     throw model::ParseError::expected(path, line, what, inQuotes(text));
+  return value;
+}
+
+std::uint64_t limitField(const std::string& text, const std::string& path, const char* what) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || at != end || value == 0)
+    throw model::ParseError::expected(path, 1, what, inQuotes(text));
   return value;
 }
 
@@ -225,6 +248,16 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   if (count < 0) throw model::ParseError::expected(fileName, 1, "an element count", head[1]);
   for (std::size_t k = 0; k < s.checks.size() && k + 2 < head.size(); ++k)
     s.checks[k] = integerField(head[k + 2], fileName, 1, "a display check state");
+  // The archive limits came after the check states; files of older versions end before them.
+  constexpr std::size_t archiveField = 2 + kDisplayCheckCount;
+  s.archiveMiB = kDefaultArchiveLimitMiB;
+  s.archiveEntries = kDefaultArchiveEntryLimit;
+  if (head.size() > archiveField)
+    s.archiveMiB = limitField(head[archiveField], fileName,
+                              "the result-archive size limit in MiB, a whole number above 0");
+  if (head.size() > archiveField + 1)
+    s.archiveEntries = limitField(head[archiveField + 1], fileName,
+                                  "the result-archive entry limit, a whole number above 0");
 
   s.elements.clear();
   // Files of older versions give a count beyond their table: the table ends at the first
@@ -332,6 +365,8 @@ Settings mergeSettings(const Settings& mine, const Settings& base, const Setting
   Settings m;
   pick(m.atomCapacity, mine.atomCapacity, base.atomCapacity, theirs.atomCapacity);
   pick(m.checks, mine.checks, base.checks, theirs.checks);
+  pick(m.archiveMiB, mine.archiveMiB, base.archiveMiB, theirs.archiveMiB);
+  pick(m.archiveEntries, mine.archiveEntries, base.archiveEntries, theirs.archiveEntries);
   pick(m.elements, mine.elements, base.elements, theirs.elements);
   pick(m.back, mine.back, base.back, theirs.back);
   pick(m.back3D, mine.back3D, base.back3D, theirs.back3D);
@@ -422,6 +457,7 @@ std::string settingsFileText() {
   };
   std::string head = std::to_string(s.atomCapacity) + " " + std::to_string(s.elements.size());
   for (int check : s.checks) head += " " + std::to_string(check);
+  head += " " + std::to_string(s.archiveMiB) + " " + std::to_string(s.archiveEntries);
   put(head);
   for (std::size_t i = 0; i < s.elements.size(); ++i) {
     const ElementLine& e = s.elements[i];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "model/rgb.h"
@@ -26,6 +27,15 @@ inline constexpr int kDisplayCheckCount = 9;
 extern std::array<int, kDisplayCheckCount> DisplayCheckStates;
 // Field 1 of the settings line, the atom capacity the viewers size their arrays by.
 extern int SettingsAtomCapacity;
+// Fields 12 and 13 of the settings line: what a fetched result archive may unpack to at most,
+// in MiB all files together and in entries, so that a small archive cannot fill the disk.
+// A file without them keeps these defaults; each must be a whole number above 0.
+inline constexpr std::uint64_t kDefaultArchiveLimitMiB = 4096;
+inline constexpr std::uint64_t kDefaultArchiveEntryLimit = 100000;
+extern std::uint64_t ArchiveLimitMiB;
+extern std::uint64_t ArchiveEntryLimit;
+// Where a user sets those limits, as a refusal names it.
+std::string archiveLimitsPlace();
 
 // What loadParam reads.
 enum LoadParamPart : int {

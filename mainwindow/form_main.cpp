@@ -410,7 +410,8 @@ void TFormMain::FormCreate() {
       model::ShowMessage(std::string("ERROR: ") + e.what());
       fileio::BatchExitCode = 1;
     }
-    ui::app().Terminate();
+    // It ends once the start is done (below), with the close of any run: "-ss" puts the
+    // shipped element table into the settings, which only the close writes.
   }
   model::BatchMode = m_commandLine.batchMode;
   // BatchArgs is 1-based: slot 0 stays unused.
@@ -509,6 +510,11 @@ void TFormMain::FormCreate() {
   SetColor(ui::RGB(166, 202, 240));
   if (ClientHeight() > 600) SetClientHeight(ClientHeight() - 100);
   if (ClientWidth() >= 850) SetClientWidth(ClientWidth() - 100);
+  if (m_commandLine.makeShortcuts) {
+    // Settings that cannot be written make the close set the failing status.
+    (void)FormCloseQuery();
+    ui::app().Terminate();
+  }
 }
 
 void TFormMain::FormShow() {
@@ -627,7 +633,8 @@ bool TFormMain::FormCloseQuery() {
       // close a message box, so its message goes where its other messages go (standard
       // error) and the close goes on.
       fileio::BatchExitCode = 1;
-      if (fileio::IsBatchModeWord(model::BatchMode))
+      // The desktop-entry start ("-s") shows no window either.
+      if (fileio::IsBatchModeWord(model::BatchMode) || m_commandLine.makeShortcuts)
         model::ShowMessage(e.what());
       else
         ui::ShowMessage(e.what());

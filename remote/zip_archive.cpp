@@ -344,10 +344,11 @@ void readZip(std::istream& in, const std::string& archiveName, const ZipSink& si
 
 void checkUnzipLimits(const std::vector<ZipEntry>& entries, const UnzipLimits& limits,
                       const std::string& archiveName) {
+  const std::string setIn = limits.setIn.empty() ? std::string() : " (set in " + limits.setIn + ")";
   if (entries.size() > limits.files)
     throw ZipError(archiveName, "",
                    std::to_string(entries.size()) + " entries, more than the limit of " +
-                       std::to_string(limits.files));
+                       std::to_string(limits.files) + setIn);
   // Reading an entry holds it to the size the central directory states, so the sum of the
   // stated sizes bounds what unpacking writes.
   std::uint64_t total = 0;
@@ -356,7 +357,7 @@ void checkUnzipLimits(const std::vector<ZipEntry>& entries, const UnzipLimits& l
     if (total > limits.bytes)
       throw ZipError(
           archiveName, e.name,
-          "unpacks to more than the limit of " + std::to_string(limits.bytes) + " bytes");
+          "unpacks to more than the limit of " + std::to_string(limits.bytes) + " bytes" + setIn);
     if (limits.onlyFolder.empty()) continue;
     const fs::path relative = relativePath(e.name);
     if (relative.empty() || *relative.begin() != limits.onlyFolder ||

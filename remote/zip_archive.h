@@ -60,6 +60,8 @@ struct UnzipLimits {
   // When not empty, every entry must lie in this folder of the archive (its first part):
   // a result archive unpacks into its own output folder and over nothing beside it.
   std::string onlyFolder;
+  // Where the user sets the two limits, named when one refuses an archive.
+  std::string setIn;
 };
 
 // Throws ZipError when the entries (listZip's) pass the limits or, with `onlyFolder`, one lies

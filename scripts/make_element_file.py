@@ -105,7 +105,7 @@ def main():
 
 
 def write(target, table, recolour):
-    lines = ["5000 %d 1 1 0 0 25 10 100 0 1" % (LAST_ELEMENT + 1 + len(EXTRA))]
+    lines = ["5000 %d 1 1 0 0 25 10 100 0 1 4096 100000" % (LAST_ELEMENT + 1 + len(EXTRA))]
     dummy = colour_text(recolour(table[0][2]))
     for n in range(LAST_ELEMENT + 1):
         symbol, vdw, colour, mass, cov = table[n]

@@ -157,4 +157,49 @@ std::optional<std::string> RefusingDialogs::inputDialog(const InputRequest& requ
   refuse("input dialog \"" + request.caption + "\"");
 }
 
+namespace {
+// The button whose answer leaves everything as it was: a question nobody saw must not
+// replace, delete or go on.
+TMsgDlgBtn unchangingButton(TMsgDlgButtons buttons) {
+  for (const TMsgDlgBtn button : {mbCancel, mbNo, mbAbort, mbIgnore, mbOK, mbRetry, mbYes})
+    if ((buttons & button) != 0) return button;
+  return mbOK;
+}
+
+std::string withoutAccelerator(std::string caption) {
+  std::erase(caption, '&');
+  return caption;
+}
+}  // namespace
+
+void WindowlessDialogs::refuse(const std::string& what) {
+  ++m_asked;
+  if (m_say) m_say(what);
+}
+
+int WindowlessDialogs::messageBox(const MessageRequest& request) {
+  const TMsgDlgBtn button = unchangingButton(request.buttons);
+  refuse(request.text + "\n" + kNoWindowNote + withoutAccelerator(buttonCaption(button)) + ")");
+  return modalResultOf(button);
+}
+std::optional<FileAnswer> WindowlessDialogs::fileDialog(const FileRequest& request) {
+  refuse((request.title.empty() ? std::string("file dialog") : request.title) + "\n" +
+         kNoWindowNote + "Cancel)");
+  return std::nullopt;
+}
+std::optional<TColor> WindowlessDialogs::colorDialog(TColor) {
+  refuse(std::string("colour dialog\n") + kNoWindowNote + "Cancel)");
+  return std::nullopt;
+}
+std::optional<std::string> WindowlessDialogs::folderDialog(const std::string& caption,
+                                                           const std::string&) {
+  refuse((caption.empty() ? std::string("folder dialog") : caption) + "\n" + kNoWindowNote +
+         "Cancel)");
+  return std::nullopt;
+}
+std::optional<std::string> WindowlessDialogs::inputDialog(const InputRequest& request) {
+  refuse(request.caption + ": " + request.prompt + "\n" + kNoWindowNote + "Cancel)");
+  return std::nullopt;
+}
+
 }  // namespace ui

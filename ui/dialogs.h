@@ -2,6 +2,7 @@
 // input; Qt's for users, ScriptedDialogs in tests.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,5 +155,31 @@ class RefusingDialogs : public Dialogs {
                                           const std::string& initialDir) override;
   std::optional<std::string> inputDialog(const InputRequest& request) override;
 };
+
+// The dialogs of a run that shows no window (a batch mode): nobody is there to answer, so
+// nothing may wait. Every box's text goes to `say` with a line saying it needed a window, and
+// the box takes the answer that changes nothing (Cancel, else No, else Abort, else its one
+// button); file, colour, folder and input dialogs are cancelled with such a line too.
+// asked() counts them: a run that reached one has had a question answered in the user's
+// place, and its caller must learn of it from the run's status.
+class WindowlessDialogs : public Dialogs {
+ public:
+  explicit WindowlessDialogs(std::function<void(const std::string&)> say) : m_say(std::move(say)) {}
+  int messageBox(const MessageRequest& request) override;
+  std::optional<FileAnswer> fileDialog(const FileRequest& request) override;
+  std::optional<TColor> colorDialog(TColor initial) override;
+  std::optional<std::string> folderDialog(const std::string& caption,
+                                          const std::string& initialDir) override;
+  std::optional<std::string> inputDialog(const InputRequest& request) override;
+  int asked() const { return m_asked; }
+
+ private:
+  void refuse(const std::string& what);
+  std::function<void(const std::string&)> m_say;
+  int m_asked = 0;
+};
+
+// The line WindowlessDialogs adds after what a dialog would have shown.
+inline constexpr const char* kNoWindowNote = "(no window to show this in: taken as ";
 
 }  // namespace ui

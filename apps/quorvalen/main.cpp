@@ -15,6 +15,7 @@
 #include "model/messages.h"
 #include "platform/process.h"
 #include "platform/program_help.h"
+#include "ui/dialogs.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
@@ -76,17 +77,27 @@ int main(int argc, char** argv) {
     ui::qt::setSuiteWindowIcon(platform::AppPath());
     ui::Application app;
     app.SetTitle(mainwindow::kApplicationTitle);
-    if (batch)
-      model::messageHandlers().add(
-          [](const std::string& text) { std::fprintf(stderr, "quorvalen: %s\n", text.c_str()); });
-    else
+    const auto toStandardError = [](const std::string& text) {
+      std::fprintf(stderr, "quorvalen: %s\n", text.c_str());
+    };
+    // Whatever a batch mode reaches, no box may wait for an answer: a box that its code did
+    // not route to its messages says its text there too, and the run then counts as failed.
+    ui::WindowlessDialogs windowless(toStandardError);
+    if (batch) {
+      model::messageHandlers().add(toStandardError);
+      app.setDialogs(&windowless);
+    } else {
       // Messages of the core routines appear as message boxes.
       model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
+    }
     mainwindow::StartOptions options;
     options.args = args;
     mainwindow::CreateForms(app, std::move(options));
     ui::qt::QtBinding binding(app);
+    // The binding installs the Qt dialogs, which would wait for a click.
+    if (batch) app.setDialogs(&windowless);
     app.Run();
+    if (windowless.asked() > 0 && fileio::BatchExitCode == 0) return 1;
     return fileio::BatchExitCode;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());

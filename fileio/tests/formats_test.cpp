@@ -379,8 +379,39 @@ TEST_F(FormatsTest, PdbKeepsChainsAndRecordsThroughTheStore) {
   EXPECT_EQ(records, expected) << back;
 }
 
+// Each atom's CONECT record lists its neighbours, a multiple bond's as often as its order; a
+// writer that lists a bond from one end only still means that order (RDKit and Open Babel
+// read it so).
+TEST_F(FormatsTest, PdbBondOrderIsEachEndsCountOfThePair) {
+  const std::string atoms =
+      "HETATM    1  C1  UNL     1       0.000   0.000   0.000  1.00  0.00           C\n"
+      "HETATM    2  O1  UNL     1       1.220   0.000   0.000  1.00  0.00           O\n";
+  const struct {
+    const char* label;
+    const char* conect;
+    int type;
+  } cases[] = {
+      {"single from both ends", "CONECT    1    2\nCONECT    2    1\n", 1},
+      {"double from both ends", "CONECT    1    2    2\nCONECT    2    1    1\n", 2},
+      {"triple from both ends", "CONECT    1    2    2    2\nCONECT    2    1    1    1\n", 3},
+      {"single from one end", "CONECT    2    1\n", 1},
+      {"double from one end", "CONECT    1    2    2\n", 2},
+      {"triple from one end", "CONECT    2    1    1    1\n", 3},
+      {"the ends disagreeing", "CONECT    1    2    2\nCONECT    2    1\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const MoleculeData m =
+        readPdbFile(m_dir.write("co.pdb", atoms + std::string(c.conect) + "END\n"));
+    ASSERT_EQ(m.bonds.size(), 1u);
+    EXPECT_EQ(m.bonds[0].atom1, 1);
+    EXPECT_EQ(m.bonds[0].atom2, 2);
+    EXPECT_EQ(m.bonds[0].type, c.type);
+  }
+}
+
 // Serials find the atoms of CONECT records wherever they lie (the last atom of a serial wins),
-// pairs repeated beyond both ends make multiple bonds, and bonds come in the order of their
+// pairs repeated at each end make multiple bonds, and bonds come in the order of their
 // atoms; coordinates in other spellings than the usual one read as numbers too.
 TEST_F(FormatsTest, PdbFindsBondsBySerialAndReadsEveryNumberSpelling) {
   const std::string path = m_dir.write(

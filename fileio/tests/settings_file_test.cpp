@@ -80,7 +80,7 @@ TEST_F(SettingsFileTest, ShippedFileHoldsTheElementTableAndRoundTrips) {
 
 TEST_F(SettingsFileTest, EveryLineRoundTripsByteForByte) {
   const std::string text =
-      "4000 3 0 1 0 1 20 5 90 1 0\r\n"
+      "4000 3 0 1 0 1 20 5 90 1 0 8192 2500\r\n"
       "0 Du 0.5 018128178 0 0\r\n"
       "1 H 1.2 255255255 1.00794 0.31 hydrogen\r\n"
       "2 C 1.7 144144144 12.011 0.76\r\n"
@@ -110,6 +110,8 @@ TEST_F(SettingsFileTest, EveryLineRoundTripsByteForByte) {
   EXPECT_EQ(model::RecentFiles[2], "/home/u/water.pdb");
   EXPECT_EQ(DisplayCheckStates[8], 0);
   EXPECT_EQ(DisplayCheckStates[7], 1);
+  EXPECT_EQ(ArchiveLimitMiB, 8192u);
+  EXPECT_EQ(ArchiveEntryLimit, 2500u);
   const std::string copy = m_dir.file("copy.xjx");
   saveParam(copy);
   EXPECT_EQ(TempDir::read(copy), text);
@@ -128,7 +130,11 @@ TEST_F(SettingsFileTest, PartsReadLessAndShortFilesKeepDefaults) {
   EXPECT_EQ(model::nelatoms, 2);
   EXPECT_EQ(model::ElementSymbol[0], "Bq");
   EXPECT_EQ(BackColor, (model::TRGB{200, 255, 255}));
+  ArchiveLimitMiB = 1;
   loadParam(file, LoadAllButRecentFiles);
+  // The archive limits came later than this file: it gets their defaults.
+  EXPECT_EQ(ArchiveLimitMiB, kDefaultArchiveLimitMiB);
+  EXPECT_EQ(ArchiveEntryLimit, kDefaultArchiveEntryLimit);
   EXPECT_EQ(BackColor, (model::TRGB{50, 50, 50}));
   EXPECT_EQ(Back3DColor, (model::TRGB{0, 26, 64}));
   EXPECT_EQ(BondColor, (model::TRGB{200, 200, 200}));
@@ -152,6 +158,8 @@ TEST_F(SettingsFileTest, MalformedLinesNameFileAndLineAndChangeNothing) {
       {"channel above 255", "5000 1\r\n0 Du 0.5 256000000 0 0\r\n", 2},
       {"mass not a number", "5000 1\r\n0 Du 0.5 000000000 heavy 0\r\n", 2},
       {"bad colour line", "5000 1\r\n0 Du 0.5 000000000 0 0\r\nwhite\r\n", 3},
+      {"archive limit of 0", "5000 0 1 1 0 0 25 10 100 0 1 0 100\r\n", 1},
+      {"archive entry limit not a number", "5000 0 1 1 0 0 25 10 100 0 1 4096 many\r\n", 1},
       {"bad CPU count", "5000 0\r\n000000000\r\n000000000\r\n000000000\r\n/x,four,\r\n", 5},
   };
   for (const auto& c : cases) {

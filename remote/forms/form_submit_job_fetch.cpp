@@ -13,6 +13,7 @@
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
+#include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
@@ -169,6 +170,10 @@ void TFormSubmitJob::FetchResultsSftp() {
     in.name = NormaliseFetchName(getfn->Text(), f.base, in.kind);
     in.fchk = fchk->Checked();
     in.workFolder = m_workDir;
+    // The user's limits for a result archive, from the settings file.
+    in.archiveLimits.bytes = fileio::ArchiveLimitMiB << 20;
+    in.archiveLimits.files = fileio::ArchiveEntryLimit;
+    in.archiveLimits.setIn = fileio::archiveLimitsPlace();
     const bool freeEnergy = in.kind == FetchKind::Ermod || in.kind == FetchKind::GromacsBar;
     if (freeEnergy && model::Trim(exedir->Text()).empty()) {
       ui::ShowMessage("ERROR: You must enter RemoteDir.");

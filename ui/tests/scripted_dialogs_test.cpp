@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ui/application.h"
 #include "ui/clipboard.h"
@@ -123,6 +124,51 @@ TEST(ClipboardTest, HoldsTextOrPicture) {
   EXPECT_FALSE(clip.HasText());
   ASSERT_TRUE(clip.GetBitmap());
   EXPECT_EQ(clip.GetBitmap()->pixel(1, 1), ui::clRed);
+}
+
+}  // namespace
+
+namespace {
+
+// A run without a window waits for no one: each box says its text where the run's messages
+// go and takes the answer that changes nothing, and every dialog asked is counted.
+TEST(WindowlessDialogsTest, EveryDialogIsSaidAndAnsweredWithoutChange) {
+  ui::Application app;
+  std::vector<std::string> said;
+  ui::WindowlessDialogs dialogs([&said](const std::string& text) { said.push_back(text); });
+  app.setDialogs(&dialogs);
+  const struct {
+    ui::TMsgDlgButtons buttons;
+    int answer;
+    const char* taken;
+  } boxes[] = {
+      {ui::mbYesNoCancel, ui::mrCancel, "Cancel"},
+      {ui::mbYesNo, ui::mrNo, "No"},
+      {ui::mbYes | ui::mbCancel, ui::mrCancel, "Cancel"},
+      {ui::mbOK, ui::mrOk, "OK"},
+      {ui::mbAbort | ui::mbRetry | ui::mbIgnore, ui::mrAbort, "Abort"},
+  };
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.taken);
+    said.clear();
+    EXPECT_EQ(ui::MessageDlg("Overwrite?", ui::TMsgDlgType::Warning, box.buttons), box.answer);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], std::string("Overwrite?\n") + ui::kNoWindowNote + box.taken + ")");
+  }
+  said.clear();
+  ui::OpenDialog open("OpenDialog");
+  open.SetTitle("Open");
+  EXPECT_FALSE(open.Execute());
+  std::string value = "kept";
+  EXPECT_FALSE(ui::InputQuery("Name", "Job name", value));
+  EXPECT_EQ(value, "kept");
+  ui::ColorDialog colour("ColorDialog");
+  EXPECT_FALSE(colour.Execute());
+  EXPECT_FALSE(app.dialogs().folderDialog("Output folder", "/tmp").has_value());
+  ASSERT_EQ(said.size(), 4u);
+  EXPECT_EQ(said[0], std::string("Open\n") + ui::kNoWindowNote + "Cancel)");
+  EXPECT_EQ(said[1], std::string("Name: Job name\n") + ui::kNoWindowNote + "Cancel)");
+  EXPECT_EQ(dialogs.asked(), 9);
 }
 
 }  // namespace

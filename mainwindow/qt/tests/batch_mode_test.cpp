@@ -13,6 +13,11 @@
 
 namespace {
 
+// A MOPAC input of water that MOPAC runs in a moment.
+constexpr const char* kWaterMop =
+    "PM7 1SCF\r\nwater\r\n\r\n O 0 1 0 1 0 1\r\n H 0.9572 1 0 1 0 1\r\n"
+    " H -0.24 1 0.9266 1 0 1\r\n\r\n";
+
 std::set<std::string> scratchFolders() {
   std::set<std::string> out;
   for (const auto& entry : std::filesystem::directory_iterator(QV_PROGRAM_DIR))
@@ -27,26 +32,32 @@ const std::filesystem::path& configHome() {
   return dir.path();
 }
 
-// The program run with no display at all: no DISPLAY, no Wayland and no platform chosen.
-platform::CapturedRun runWithoutDisplay(const std::vector<std::string>& args) {
-  std::vector<std::string> all{"-u",
-                               "DISPLAY",
-                               "-u",
-                               "WAYLAND_DISPLAY",
-                               "-u",
-                               "QT_QPA_PLATFORM",
-                               "XDG_CONFIG_HOME=" + configHome().string()};
+// The program run with no display at all: no DISPLAY, no Wayland and no platform chosen;
+// `folders` set the user's folders.
+platform::CapturedRun runWithoutDisplay(const std::vector<std::string>& folders,
+                                        const std::vector<std::string>& args) {
+  std::vector<std::string> all{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"};
+  all.insert(all.end(), folders.begin(), folders.end());
   all.insert(all.end(), {"timeout", "120", std::string(QV_PROGRAM_DIR) + "/quorvalen"});
   all.insert(all.end(), args.begin(), args.end());
   return platform::runCaptured("/usr/bin/env", all);
 }
 
+platform::CapturedRun runWithoutDisplay(const std::vector<std::string>& args) {
+  return runWithoutDisplay({"XDG_CONFIG_HOME=" + configHome().string()}, args);
+}
+
+// Every folder of the user's in `home`: desktop entries and data too.
+platform::CapturedRun runInHome(const model::testing::TempDir& home,
+                                const std::vector<std::string>& args) {
+  return runWithoutDisplay({"HOME=" + home.file("home"), "XDG_CONFIG_HOME=" + home.file("config"),
+                            "XDG_DATA_HOME=" + home.file("data")},
+                           args);
+}
+
 TEST(BatchModeTest, RunsWithoutADisplayAndEndsWithTheRunsExitCode) {
   model::testing::TempDir dir;
-  const std::string water =
-      dir.write("water.mop",
-                "PM7 1SCF\r\nwater\r\n\r\n O 0 1 0 1 0 1\r\n H 0.9572 1 0 1 0 1\r\n"
-                " H -0.24 1 0.9266 1 0 1\r\n\r\n");
+  const std::string water = dir.write("water.mop", kWaterMop);
   const std::set<std::string> before = scratchFolders();
   // The .mop file would have to be saved as .dat first, which needs "-y": the MOPAC mode says
   // so and fails; the point is that it says so on standard error and ends instead of waiting
@@ -167,6 +178,112 @@ TEST(BatchModeTest, SettingsThatCannotBeWrittenEndTheModeWithAFailure) {
   std::filesystem::remove(lock);
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find("quorvalen: " + lock.string()), std::string::npos) << run.err;
+}
+
+// Every mode that runs without a window, in each way it can fail, ends by itself with status 1
+// and says why on standard error. None reaches a message box: one would be said with the line
+// that it had no window to show in, and would then also end the mode with status 1.
+TEST(BatchModeTest, EveryWindowlessModeFailsWithAMessageAndReachesNoBox) {
+  model::testing::TempDir dir;
+  const std::string mop = dir.write("w.mop", kWaterMop);
+  const std::string xyz =
+      dir.write("water.xyz", "3\nwater\nO 0 0 0\nH 0.9572 0 0\nH -0.24 0.9266 0\n");
+  const std::string cnd =
+      dir.write("t.cnd",
+                " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1\r\n"
+                "1 S  0.000000  0.000000  0.000000 \r\n");
+  const std::string shipped =
+      model::testing::TempDir::read(std::string(QV_PROGRAM_DIR) + "/atoms.xjx");
+  std::string noEngine = shipped;
+  for (std::size_t at; (at = noEngine.find("/usr/bin/mopac")) != std::string::npos;)
+    noEngine.replace(at, 14, "/nonexistent/mopac");
+  // Shipped: as a first start finds them; NoEngine: MOPAC's paths lead nowhere; Unwritable:
+  // the settings folder read-only and the lock a folder, which root cannot write either.
+  enum class Settings { Shipped, NoEngine, Unwritable };
+  const std::string cannotLock = "atoms1.xjx.lock: cannot lock";
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    Settings settings;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"-mopac1 without its engine",
+       {mop, "-mopac1", "-y"},
+       Settings::NoEngine,
+       "quorvalen: /nonexistent/mopac wrote no listing for " + dir.file("w.dat")},
+      {"-mopac2 without its engine",
+       {mop, "-mopac2", "-y"},
+       Settings::NoEngine,
+       "quorvalen: /nonexistent/mopac wrote no listing for " + dir.file("w.dat")},
+      {"-mopac3 without its engine",
+       {mop, "-mopac3", "-y"},
+       Settings::NoEngine,
+       "quorvalen: /nonexistent/mopac wrote no listing for " + dir.file("w.dat")},
+      // CNDO/S is not in Debian, nor shipped in the build's program folder.
+      {"-cndos without its engine",
+       {cnd, "-cndos"},
+       Settings::Shipped,
+       "quorvalen: CNDO/S gave no listing (for006) for " + cnd},
+      {"-mopac1 on a file that is not there",
+       {dir.file("absent.mop"), "-mopac1", "-y"},
+       Settings::Shipped,
+       dir.file("absent.mop") + ": cannot open: No such file or directory"},
+      {"-cndos on a folder",
+       {dir.path().string(), "-cndos"},
+       Settings::Shipped,
+       "quorvalen: " + dir.path().string() + ": the file type"},
+      {"-mopac2 with settings that cannot be written",
+       {xyz, "-mopac2"},
+       Settings::Unwritable,
+       cannotLock},
+      {"-cndos with settings that cannot be written",
+       {cnd, "-cndos"},
+       Settings::Unwritable,
+       cannotLock},
+      {"-ss with settings that cannot be written", {"-ss"}, Settings::Unwritable, cannotLock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const model::testing::TempDir home;
+    const std::filesystem::path folder = home.path() / "config" / "quorvalen";
+    std::filesystem::create_directories(folder);
+    if (c.settings != Settings::Shipped)
+      home.write("config/quorvalen/atoms1.xjx",
+                 c.settings == Settings::NoEngine ? noEngine : shipped);
+    if (c.settings == Settings::Unwritable) {
+      std::filesystem::create_directory(folder / "atoms1.xjx.lock");
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    }
+    const platform::CapturedRun run = runInHome(home, c.args);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("(no window to show this in"), std::string::npos) << run.err;
+  }
+}
+
+// "-ss" puts the shipped element table in place of the user's: the settings written at its
+// end hold it.
+TEST(BatchModeTest, ResetOfTheElementTableIsSaved) {
+  const model::testing::TempDir home;
+  const std::string shipped =
+      model::testing::TempDir::read(std::string(QV_PROGRAM_DIR) + "/atoms.xjx");
+  const std::string hydrogen = "\r\n1 H ";
+  std::string changed = shipped;
+  const std::size_t at = changed.find(hydrogen);
+  ASSERT_NE(at, std::string::npos);
+  changed.insert(at + hydrogen.size(), "9");
+  std::filesystem::create_directories(home.path() / "config" / "quorvalen");
+  const std::string settings = home.write("config/quorvalen/atoms1.xjx", changed);
+  const platform::CapturedRun run = runInHome(home, {"-ss"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string saved = model::testing::TempDir::read(settings);
+  const std::size_t line = saved.find(hydrogen);
+  ASSERT_NE(line, std::string::npos);
+  EXPECT_EQ(saved.substr(line, 40), shipped.substr(at, 40));
 }
 
 // Anything but a batch mode needs the window: without a display it says so in one line.

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "fileio/animation_source.h"
+#include "fileio/settings_file.h"
 #include "model/molecule_store.h"
+#include "model/settings_location.h"
+#include "model/tests/temp_dir.h"
+#include "remote/zip_archive.h"
 #include "remote/forms/tests/form_fetch_fixture.h"
 
 namespace fs = std::filesystem;
@@ -105,6 +109,31 @@ TEST_F(FormFetchSshd, QuantumEspressoOutdirOutsideTheWorkFolderIsRefused) {
       << dialogs.messages().back();
   EXPECT_FALSE(work.exists("quorva_ftp.txt"));
   EXPECT_FALSE(fs::exists(work.path().parent_path() / "x_after.zip"));
+}
+
+// The user's limit from the settings file holds a result archive: 2 MiB of zeros pack into a
+// few kB, and with a limit of 1 MiB nothing is unpacked and the refusal says where it is set.
+TEST_F(FormFetchSshd, QuantumEspressoArchiveAboveTheUsersLimitIsRefused) {
+  work.write("si.pwin", "&control\n  outdir = 'out'\n/\n&system\n/\n");
+  const model::testing::TempDir made;
+  fs::create_directories(made.path() / "out");
+  made.write("out/big.dat", std::string(std::size_t{2} << 20, '\0'));
+  zipFolder(made.path() / "out", made.path() / "out_after.zip");
+  serve("quantumespresso/si/out_after.zip", made.read(made.file("out_after.zip")));
+  model::setWorkingSettingsFile(work.file("atoms1.xjx"));
+  fileio::ArchiveLimitMiB = 1;
+  start("quantumespresso", "si.pwin");
+  dialogs.answerMessage(ui::mrOk);
+  click("get");
+  fileio::ArchiveLimitMiB = fileio::kDefaultArchiveLimitMiB;
+  model::setWorkingSettingsFile("");
+  ASSERT_FALSE(dialogs.messages().empty());
+  EXPECT_NE(dialogs.messages().back().find("unpacks to more than the limit of 1048576 bytes (set "
+                                           "in fields 12 and 13 of line 1 of " +
+                                           work.file("atoms1.xjx") + ")"),
+            std::string::npos)
+      << dialogs.messages().back();
+  EXPECT_FALSE(work.exists("out/big.dat"));
 }
 
 }  // namespace
