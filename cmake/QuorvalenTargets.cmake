@@ -60,11 +60,40 @@ function(_qv_test_sources_unoptimised target)
   target_compile_options(${target} PRIVATE -fPIC)
 endfunction()
 
+# Reading the standard library's headers is a third to a half of a library source's compile
+# time in the sanitizer build: they are read once, into one precompiled header that every
+# library compiled with the same options shares (the Qt binding, with Qt's options, reads them
+# itself). A source still includes what it uses. Only with clang: GCC 12 then reports its false
+# -Warray-bounds on std::string's operator+ (the one its -Wrestrict has, fixed in GCC 13) as
+# though the library's code were ours. Without a time stamp in the image, and with the launcher's
+# sum beside it, the compiler cache reuses the objects compiled against it in every clone.
+function(_qv_standard_headers target)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  if(NOT TARGET qv_standard_headers)
+    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/qv_standard_headers.cpp" CONTENT "")
+    add_library(qv_standard_headers STATIC "${CMAKE_BINARY_DIR}/qv_standard_headers.cpp")
+    _qv_common(qv_standard_headers)
+    target_precompile_headers(qv_standard_headers PRIVATE
+      <algorithm> <array> <cctype> <charconv> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+      <deque> <exception> <filesystem> <fstream> <functional> <istream> <limits> <map>
+      <memory> <optional> <ostream> <set> <sstream> <stdexcept> <string> <system_error>
+      <utility> <vector>)
+    target_compile_options(qv_standard_headers PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qv_standard_headers)
+  target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+endfunction()
+
 # qv_library(NAME n SOURCES ... [DEPS ...])  one static library per folder
 function(qv_library)
   cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${A_NAME} STATIC ${A_SOURCES})
   _qv_common(${A_NAME})
+  if(NOT A_DEPS MATCHES "(^|;)Qt6::")
+    _qv_standard_headers(${A_NAME})
+  endif()
   if(A_DEPS)
     target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
   endif()

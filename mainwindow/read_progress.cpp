@@ -15,10 +15,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A read that ends sooner shows nothing, so opening a small file does not flicker.
-constexpr auto kShowAfter = std::chrono::milliseconds(250);
-// As often as the wait for a child process lets the windows repaint.
-constexpr auto kPumpEvery = std::chrono::milliseconds(100);
+// A read that ends sooner shows nothing, so opening a small file does not flicker; the line
+// is redrawn as often as the wait for a child process lets the windows repaint.
+constexpr ReadProgressTiming kDefaultTiming{std::chrono::milliseconds(250),
+                                            std::chrono::milliseconds(100)};
+ReadProgressTiming timing = kDefaultTiming;
 
 template <class T>
 // Made on the first read and kept hidden on the form for the later ones.
@@ -49,6 +50,14 @@ class Shown {
 
 }  // namespace
 
+namespace testing {
+ReadProgressTiming setReadProgressTiming(ReadProgressTiming next) {
+  const ReadProgressTiming previous = timing;
+  timing = next;
+  return previous;
+}
+}  // namespace testing
+
 bool readShowingProgress(ui::Panel& view, const std::string& path) {
   auto& text = overlay<ui::Label>(view, "ReadProgressText");
   auto& cancel = overlay<ui::Button>(view, "ReadProgressCancel");
@@ -71,7 +80,7 @@ bool readShowingProgress(ui::Panel& view, const std::string& path) {
   progress.report = [&](std::string_view step, double fraction) {
     const Clock::time_point now = Clock::now();
     // The readers report often; the line is redrawn at most every kPumpEvery.
-    if (now - started < kShowAfter || now - pumped < kPumpEvery) return;
+    if (now - started < timing.showAfter || now - pumped < timing.pumpEvery) return;
     pumped = now;
     text.SetCaption(name + ": " + std::string(step) + " " +
                     std::to_string(static_cast<int>(fraction * 100)) + "%");

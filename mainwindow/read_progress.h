@@ -2,6 +2,7 @@
 // the view, shown while the read lasts.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace ui {
@@ -15,5 +16,17 @@ namespace mainwindow {
 // the read, which then leaves the molecule and the current file as they were and shows no
 // message.
 [[nodiscard]] bool readShowingProgress(ui::Panel& view, const std::string& path);
+
+// How long a read goes unshown, and how often its line is redrawn after that.
+struct ReadProgressTiming {
+  std::chrono::milliseconds showAfter;
+  std::chrono::milliseconds pumpEvery;
+};
+
+namespace testing {
+// A test that cancels a read sets both to zero, so the line and its Cancel button come with the
+// first report, however fast the machine reads; returns the timing it replaces.
+ReadProgressTiming setReadProgressTiming(ReadProgressTiming next);
+}  // namespace testing
 
 }  // namespace mainwindow

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/read_progress.h"
 #include "mainwindow/qt/tests/gui_test_app.h"
 #include "mainwindow/view/tests/golden_molecules.h"
 #include "model/molecule_store.h"
@@ -331,9 +333,14 @@ TEST(MainWindowGui, CancelStopsALongReadAndKeepsTheMolecule) {
       ASSERT_NE(button, nullptr);
       button->click();
     });
-    poll.start(20);
+    // The line comes with the read's first report and the timer fires at the first repaint,
+    // so the click lands mid-read on a fast machine as on a slow one.
+    const auto timing = mainwindow::testing::setReadProgressTiming(
+        {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    poll.start(0);
     EXPECT_FALSE(form.OpenMoleculeFile(cif));
     poll.stop();
+    mainwindow::testing::setReadProgressTiming(timing);
     EXPECT_EQ(shown.rfind("large.cif: ", 0), 0u) << shown;
     EXPECT_NE(shown.find('%'), std::string::npos) << shown;
     EXPECT_EQ(model::Store().AtomCount, atoms);
