@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -327,8 +328,17 @@ Differences compareMolecule(const std::shared_ptr<MMFF94>& ff, const LogMolecule
     d.add("electrostatic total", "log " + std::to_string(log.electrostatic) + ", ours " +
                                      std::to_string(electrostatic));
   const double total = ff->getEnergy(list, false);
-  if (!(std::fabs(total - log.total) <= kTotal))
-    d.add("total", "log " + std::to_string(log.total) + ", ours " + std::to_string(total));
+  if (!(std::fabs(total - log.total) <= kTotal)) {
+    // Where the total alone differs, the sums show which part holds the rest.
+    std::ostringstream parts;
+    parts.precision(5);
+    parts << std::fixed << "log " << log.total << ", ours " << total << "; sums log/ours:";
+    for (std::size_t t = 0; t < testing::kLogTables; ++t)
+      parts << " " << log.tableTotals[t] << "/" << table[t];
+    parts << " vdW " << log.vdw << "/" << vdw << " electrostatic " << log.electrostatic << "/"
+          << electrostatic;
+    d.add("total", parts.str());
+  }
   compareTerms(d, log, *o);
   return d;
 }
@@ -372,9 +382,6 @@ const std::map<std::string, std::string> kNotYetEqualInBothForms = {
     {"FIZGEA", "type 17 taken as 15, 43 as 48"},
     {"SURDOX02", "type 18 taken as 73"},
     {"FADVUB", "typing"},
-    {"ERULE_01", "five-ring N-S torsion V3 from the empirical rule"},
-    {"ERULE_02", "five-ring N-S torsion V3 from the empirical rule"},
-    {"ERULE_04", "five-ring N-S torsion V3 from the empirical rule"},
     {"ERULE_03", "empirical bond length about 0.001 A off"},
     {"ERULE_06", "empirical bond length about 0.001 A off"},
 };
@@ -399,9 +406,15 @@ TEST_P(MMFF94ValidationSuite, TypesTermsAndEnergiesEqualTheReferenceLog) {
   std::map<std::string, std::vector<std::string>> byCauses;
   int equal = 0;
   std::vector<std::string> stillDifferent;
+  // QV_MMFF94_SUITE_ONLY="NAME,NAME" compares only those molecules and prints what differs,
+  // listed or not: the way to work on a few.
+  const char* only = std::getenv("QV_MMFF94_SUITE_ONLY");
+  const std::string onlyList = only ? "," + std::string(only) + "," : std::string();
   for (std::size_t i = 0; i < log.size(); ++i) {
     ASSERT_EQ(molecules[i]->getName(), log[i].name);
+    if (only && onlyList.find("," + log[i].name + ",") == std::string::npos) continue;
     const Differences d = compareMolecule(ff, log[i], molecules[i]);
+    if (only) std::cout << log[i].name << (d.empty() ? ": equal" : d.report()) << "\n";
     if (d.empty()) {
       ++equal;
       EXPECT_FALSE(notYetEqual(log[i].name))
