@@ -361,9 +361,6 @@ TEST(MMFF94ValidationSuitePeerTest, LogReadsEveryMoleculeAndRow) {
 // A molecule that differs and is not listed fails the test, and so does a listed one that has
 // come to agree, so the list can only shrink.
 const std::map<std::string, std::string> kNotYetEqualInBothForms = {
-    {"CYANAM01", "type 43 taken as 8"},
-    {"KASBAH", "type 43 taken as 8"},
-    {"PO05A", "type 43 taken as 8"},
     {"NH20A", "type 23 taken as 36"},
     {"NH22A", "type 23 taken as 36"},
     {"VAWDUS", "type 23 taken as 36"},
