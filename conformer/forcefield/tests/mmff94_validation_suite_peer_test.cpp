@@ -361,9 +361,6 @@ TEST(MMFF94ValidationSuitePeerTest, LogReadsEveryMoleculeAndRow) {
 // A molecule that differs and is not listed fails the test, and so does a listed one that has
 // come to agree, so the list can only shrink.
 const std::map<std::string, std::string> kNotYetEqualInBothForms = {
-    {"NH20A", "type 23 taken as 36"},
-    {"NH22A", "type 23 taken as 36"},
-    {"VAWDUS", "type 23 taken as 36"},
     {"FUPJUV", "types 63 and 64 taken as 78"},
     {"FUPKOQ", "types 63 and 64 taken as 78"},
     {"SIDRUS", "type 79 taken as 66 or 65, 81 as 39"},
