@@ -361,10 +361,6 @@ TEST(MMFF94ValidationSuitePeerTest, LogReadsEveryMoleculeAndRow) {
 // A molecule that differs and is not listed fails the test, and so does a listed one that has
 // come to agree, so the list can only shrink.
 const std::map<std::string, std::string> kNotYetEqualInBothForms = {
-    {"FUPJUV", "types 63 and 64 taken as 78"},
-    {"FUPKOQ", "types 63 and 64 taken as 78"},
-    {"SIDRUS", "type 79 taken as 66 or 65, 81 as 39"},
-    {"TAJSUS", "type 79 taken as 66 or 65, 81 as 39"},
     {"DEFPUZ", "CIM+ on the wrong carbon"},
     {"GAVKOD", "type 40 taken as 55"},
     {"JALSOE", "type 32 taken as 35 or 7, 72 as 15"},
