@@ -367,13 +367,10 @@ const std::map<std::string, std::string> kNotYetEqualInBothForms = {
     {"FEZPOP", "type 3 taken as 41"},
     {"FIZGEA", "type 17 taken as 15, 43 as 48"},
     {"SURDOX02", "type 18 taken as 73"},
-    {"FADVUB", "typing"},
     {"ERULE_03", "empirical bond length about 0.001 A off"},
     {"ERULE_06", "empirical bond length about 0.001 A off"},
 };
 const std::map<std::string, std::string> kNotYetEqualInDativeForm = {
-    {"FIYBIY", "N- on S2+ typed 62, the reference has 48"},
-    {"FIZGOK", "N- on S2+ typed 62, the reference has 48"},
 };
 
 class MMFF94ValidationSuite : public ::testing::TestWithParam<const char*> {};
