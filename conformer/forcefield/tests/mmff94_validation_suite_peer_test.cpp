@@ -364,7 +364,6 @@ const std::map<std::string, std::string> kNotYetEqualInBothForms = {
     {"GAVKOD", "type 40 taken as 55"},
     {"JALSOE", "type 32 taken as 35 or 7, 72 as 15"},
     {"SO18A", "type 32 taken as 35 or 7, 72 as 15"},
-    {"FEZPOP", "type 3 taken as 41"},
     {"FIZGEA", "type 17 taken as 15, 43 as 48"},
     {"SURDOX02", "type 18 taken as 73"},
     {"ERULE_03", "empirical bond length about 0.001 A off"},
