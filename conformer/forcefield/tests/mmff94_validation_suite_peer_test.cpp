@@ -361,7 +361,6 @@ TEST(MMFF94ValidationSuitePeerTest, LogReadsEveryMoleculeAndRow) {
 // A molecule that differs and is not listed fails the test, and so does a listed one that has
 // come to agree, so the list can only shrink.
 const std::map<std::string, std::string> kNotYetEqualInBothForms = {
-    {"SURDOX02", "type 18 taken as 73"},
     {"ERULE_03", "empirical bond length about 0.001 A off"},
     {"ERULE_06", "empirical bond length about 0.001 A off"},
 };
