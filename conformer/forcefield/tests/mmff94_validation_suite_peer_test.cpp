@@ -2,7 +2,9 @@
 // the 761 molecules in both forms (dative and hypervalent nitro groups, N-oxides and the like)
 // beside the logs of the reference implementation, which give every term with its atoms'
 // types, ideal values and constants. Types, parameters and term energies are compared row by
-// row, the tables' totals and the total energy to the logs' printed precision.
+// row, the tables' totals and the total energy to the logs' printed precision. The logs give
+// no charges: each atom's charge is compared with RDKit's wherever RDKit's types are the
+// reference's, and every molecule's electrostatic energy with the log's.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -73,6 +75,46 @@ const std::vector<LogMolecule>& referenceLog() {
     return read;
   }();
   return log;
+}
+
+// RDKit's types and charges on the suite, by form and name. The logs print no charges;
+// MMFF94's charges follow from the types, bonds and formal charges, so RDKit's stand in for
+// the reference's on every molecule where RDKit's types are the reference's.
+struct PeerCharges {
+  std::vector<int> types;
+  std::vector<double> charges;
+};
+
+const std::map<std::string, PeerCharges>& rdkitCharges() {
+  static const std::map<std::string, PeerCharges> read = [] {
+    std::map<std::string, PeerCharges> byName;
+    const fs::path file =
+        fs::temp_directory_path() / ("qv_mmff94_suite_charges_" + std::to_string(::getpid()));
+    const auto run = platform::runCaptured(
+        "/usr/bin/python3",
+        {std::string(QV_TEST_DATA_DIR) + "/mmff94_suite_charges.py", kSuite, file.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream in(file);
+    std::string line;
+    PeerCharges* current = nullptr;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string key;
+      words >> key;
+      if (key == "molecule") {
+        std::string form, name;
+        words >> form >> name;
+        current = &byName[form + " " + name];
+      } else if (current && key == "types") {
+        for (double v : testing::readNumbers(words)) current->types.push_back(static_cast<int>(v));
+      } else if (current && key == "charges") {
+        current->charges = testing::readNumbers(words);
+      }
+    }
+    fs::remove(file);
+    return byName;
+  }();
+  return read;
 }
 
 std::vector<std::shared_ptr<Molecule>> readSuite(const std::string& file) {
@@ -287,8 +329,30 @@ void compareTerms(Differences& d, const LogMolecule& log, EnergyObserver& o) {
     if (t->energy != 0.0) d.add("torsion extra", atomsText(key));
 }
 
+// Our partial charges against RDKit's where RDKit types the molecule as the reference does;
+// false when RDKit's types differ from the log's, so its charges say nothing of the reference.
+bool compareCharges(Differences& d, const LogMolecule& log, const std::vector<AtomRecord>& records,
+                    const PeerCharges* peer) {
+  if (!peer || peer->types.size() != records.size() || peer->charges.size() != records.size())
+    return false;
+  for (const auto& [atom, type] : log.types)
+    if (atom > static_cast<int>(peer->types.size()) ||
+        peer->types[static_cast<std::size_t>(atom - 1)] != type)
+      return false;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (!(std::fabs(records[i].partialCharge - peer->charges[i]) <= 1e-4)) {
+      std::ostringstream text;
+      text << "atom " << i + 1 << ": RDKit " << peer->charges[i] << ", ours "
+           << records[i].partialCharge;
+      d.add("charges", text.str());
+    }
+  return true;
+}
+
 Differences compareMolecule(const std::shared_ptr<MMFF94>& ff, const LogMolecule& log,
-                            const std::shared_ptr<Molecule>& molecule) {
+                            const std::shared_ptr<Molecule>& molecule, const PeerCharges* peer,
+                            bool& chargesCompared) {
+  chargesCompared = false;
   Differences d;
   std::shared_ptr<EnergyObserver> o;
   std::vector<std::string> messages;
@@ -311,6 +375,7 @@ Differences compareMolecule(const std::shared_ptr<MMFF94>& ff, const LogMolecule
                          std::to_string(ours));
   }
   o->getChargeModel()->assignCharges();
+  chargesCompared = compareCharges(d, log, records, peer);
   EnergyObserverList list = {o};
   const double table[] = {ff->getStretchEnergy(list, false), ff->getAngleEnergy(list, false),
                           ff->getStretchBendEnergy(list, false),
@@ -369,7 +434,7 @@ const std::map<std::string, std::string> kNotYetEqualInDativeForm = {
 
 class MMFF94ValidationSuite : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(MMFF94ValidationSuite, TypesTermsAndEnergiesEqualTheReferenceLog) {
+TEST_P(MMFF94ValidationSuite, TypesChargesTermsAndEnergiesEqualTheReference) {
   const auto ff = testing::shippedMMFF94();
   ASSERT_TRUE(ff);
   const auto& log = referenceLog();
@@ -383,6 +448,7 @@ TEST_P(MMFF94ValidationSuite, TypesTermsAndEnergiesEqualTheReferenceLog) {
   std::map<std::string, std::vector<std::string>> byCauses;
   int equal = 0;
   std::vector<std::string> stillDifferent;
+  std::vector<std::string> chargesNotCompared;
   // QV_MMFF94_SUITE_ONLY="NAME,NAME" compares only those molecules and prints what differs,
   // listed or not: the way to work on a few.
   const char* only = std::getenv("QV_MMFF94_SUITE_ONLY");
@@ -390,7 +456,12 @@ TEST_P(MMFF94ValidationSuite, TypesTermsAndEnergiesEqualTheReferenceLog) {
   for (std::size_t i = 0; i < log.size(); ++i) {
     ASSERT_EQ(molecules[i]->getName(), log[i].name);
     if (only && onlyList.find("," + log[i].name + ",") == std::string::npos) continue;
-    const Differences d = compareMolecule(ff, log[i], molecules[i]);
+    const auto peer = rdkitCharges().find(std::string(GetParam()) + " " + log[i].name);
+    bool chargesCompared = false;
+    const Differences d =
+        compareMolecule(ff, log[i], molecules[i],
+                        peer == rdkitCharges().end() ? nullptr : &peer->second, chargesCompared);
+    if (!chargesCompared) chargesNotCompared.push_back(log[i].name);
     if (only) std::cout << log[i].name << (d.empty() ? ": equal" : d.report()) << "\n";
     if (d.empty()) {
       ++equal;
@@ -407,6 +478,8 @@ TEST_P(MMFF94ValidationSuite, TypesTermsAndEnergiesEqualTheReferenceLog) {
   }
   std::cout << equal << " of " << log.size() << " equal the reference; listed as not yet equal:";
   for (const std::string& n : stillDifferent) std::cout << " " << n;
+  std::cout << "\ncharges not compared atom by atom, RDKit's types differing from the log's:";
+  for (const std::string& n : chargesNotCompared) std::cout << " " << n;
   std::cout << "\n";
   std::string summary;
   for (const auto& [causes, names] : byCauses) {
