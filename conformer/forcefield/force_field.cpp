@@ -22,7 +22,7 @@ std::string describeMissing(const std::string& title, const std::string& kind,
   for (const auto& a : atoms)
     list += (list.empty() ? "" : ", ") + std::to_string(number(a.index)) + " (" + a.element +
             ", type " + a.type + ")";
-  return title + " has no " + kind + " parameters for atoms " + list + ", and no rule gives them.";
+  return title + " has no " + kind + " parameters for atoms " + list + ", and no rule gives them";
 }
 
 }  // namespace

@@ -232,19 +232,19 @@ TEST(MMFF94AssignmentTest, TermsWithNeitherRowNorRuleRefuseTheSetUp) {
       {"not-connected bond",
        record("  2  1", atomLine(0, 0, "F") + atomLine(1.4, 0, "F") + bondLine(1, 2, 1)),
        "MMFF94 has no bond-stretching parameters for atoms 1 (F, type F), 2 (F, type F), and no "
-       "rule gives them."},
+       "rule gives them"},
       {"zinc diammine",
        record("  3  2", atomLine(-2, 0, "N") + atomLine(0, 0, "Zn", 2) + atomLine(2, 0.2, "N") +
                             bondLine(1, 2, 1) + bondLine(2, 3, 1)),
        "MMFF94 has no angle-bending parameters for atoms 1 (N, type NR), 2 (Zn, type ZN+2), 3 (N, "
-       "type NR), and no rule gives them."},
+       "type NR), and no rule gives them"},
       {"methyl perchlorate",
        record("  6  5", atomLine(0, 0, "C") + atomLine(1.4, 0.3, "O") + atomLine(2.6, -0.5, "Cl") +
                             atomLine(2.6, -2.0, "O") + atomLine(4.0, 0.1, "O") +
                             atomLine(2.4, 0.9, "O") + bondLine(1, 2, 1) + bondLine(2, 3, 1) +
                             bondLine(3, 4, 2) + bondLine(3, 5, 2) + bondLine(3, 6, 2)),
        "MMFF94 has no torsion parameters for atoms 1 (C, type CR), 2 (O, type OR), 3 (Cl, type "
-       "CLO4), 4 (O, type O2CM), and no rule gives them."},
+       "CLO4), 4 (O, type O2CM), and no rule gives them"},
   };
   const auto ff = testing::shippedMMFF94();
   for (const Case& c : cases) {
