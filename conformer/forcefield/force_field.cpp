@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "conformer/forcefield/charge_models.h"
@@ -10,6 +12,31 @@
 #include "conformer/model/aromaticity_model.h"
 
 namespace molecule {
+
+namespace {
+
+std::string describeMissing(const std::string& title, const std::string& kind,
+                            const std::vector<MissingParameterError::TermAtom>& atoms,
+                            const std::function<int(int)>& number) {
+  std::string list;
+  for (const auto& a : atoms)
+    list += (list.empty() ? "" : ", ") + std::to_string(number(a.index)) + " (" + a.element +
+            ", type " + a.type + ")";
+  return title + " has no " + kind + " parameters for atoms " + list + ", and no rule gives them";
+}
+
+}  // namespace
+
+MissingParameterError::MissingParameterError(std::string title, std::string kind,
+                                             std::vector<TermAtom> atoms)
+    : std::runtime_error(describeMissing(title, kind, atoms, [](int index) { return index + 1; })),
+      m_title(std::move(title)),
+      m_kind(std::move(kind)),
+      m_atoms(std::move(atoms)) {}
+
+std::string MissingParameterError::text(const std::function<int(int)>& number) const {
+  return describeMissing(m_title, m_kind, m_atoms, number);
+}
 
 namespace {
 

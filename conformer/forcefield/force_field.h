@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,28 @@ using TypingNoteSink = std::function<void(const std::string&)>;
 
 // Receives each message of the parameter reader, without a final line end.
 using ParameterMessageSink = std::function<void(const std::string&)>;
+
+// Thrown while an energy observer is built when a term among typed atoms has neither a
+// parameter row nor a rule that can give it one. The set-up is refused rather than the term
+// left out or filled with a guess; the text names the term's atoms and their types.
+class MissingParameterError : public std::runtime_error {
+ public:
+  struct TermAtom {
+    int index;  // 0-based, in the molecule the observer was built for
+    std::string element;
+    std::string type;
+  };
+  MissingParameterError(std::string title, std::string kind, std::vector<TermAtom> atoms);
+  // The same text with the atoms numbered by `number` (given the 0-based index), for a caller
+  // that handed over a copy of part of its own structure.
+  std::string text(const std::function<int(int)>& number) const;
+  const std::vector<TermAtom>& getAtoms() const { return m_atoms; }
+
+ private:
+  std::string m_title;
+  std::string m_kind;
+  std::vector<TermAtom> m_atoms;
+};
 
 // Keys are products with the radix types + 1; the torsion key, about radix^4 * 6, must stay
 // within 63 bits, which holds up to this many types (one digit is kept for the wild-card

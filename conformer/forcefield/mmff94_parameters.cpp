@@ -49,6 +49,30 @@ int mirroredStretchBendClass(int context) {
   }
 }
 
+// An atom typing could not place carries the wild card; it is reported as such (its own
+// message, vorlune's strict mode, the editor's Clean), so its terms keep what the rules give.
+bool anyWildcard(std::initializer_list<const AtomRecord*> records) {
+  for (const AtomRecord* r : records)
+    if (!r->getType() || r->getType()->name == "*") return true;
+  return false;
+}
+
+// Refuses the set-up for a term without parameters, naming its atoms and their types.
+[[noreturn]] void refuse(const std::string& title, const std::string& kind,
+                         std::initializer_list<const AtomRecord*> records) {
+  std::vector<MissingParameterError::TermAtom> atoms;
+  for (const AtomRecord* r : records)
+    atoms.push_back({static_cast<int>(r->atom->getIndex()), getElementSymbol(r->atom->getElement()),
+                     r->getType()->name});
+  throw MissingParameterError(title, kind, std::move(atoms));
+}
+
+// The elements the torsion rule has values for.
+bool torsionRuleKnows(int element) {
+  return element == 6 || element == 7 || element == 8 || element == 14 || element == 15 ||
+         element == 16;
+}
+
 // Row of the periodic table counted from 0 (hydrogen and helium).
 int periodicRow(int element) {
   return getPeriod(element) - 1;
@@ -91,6 +115,8 @@ int MMFF94::assignStretchParameters(std::vector<std::shared_ptr<BondTerm>>& term
       record = BondType::create(self, term->context, t1, t2);
       record->values.assign(3, 0.0);
       const int stored = term->bond->getType();
+      if ((stored < SINGLEBOND || stored > AROMBOND) && !anyWildcard({term->atom1, term->atom2}))
+        refuse(getTitle(), "bond-stretching", {term->atom1, term->atom2});
       if (stored >= SINGLEBOND && stored <= AROMBOND) {
         // The record keeps the types in number order; the rule is symmetric.
         const mmff94::BondRule rule = mmff94::computeBondRule(
@@ -161,6 +187,10 @@ int MMFF94::assignAngleParameters(std::vector<std::shared_ptr<AngleTerm>>& terms
     const mmff94::AngleRule rule = mmff94::computeAngleRule(
         i->getElement(), ruleAtom(term->centre), static_cast<int>(j->getBonds().size()),
         k->getElement(), b1 ? b1->values.at(0) : 0.0, b2 ? b2->values.at(0) : 0.0, ring, found);
+    // The bend rule knows the elements it has a Z or C for; without them it gives no
+    // constant at all.
+    if (!(rule.k2 > 0.0) && !anyWildcard({term->atom1, term->centre, term->atom2}))
+      refuse(getTitle(), "angle-bending", {term->atom1, term->centre, term->atom2});
     auto created = AngleType::create(self, term->context, ti, tj, tk);
     created->values = {rule.angle, rule.k2};
     const std::string triple = ti->name + "-" + tj->name + "-" + tk->name;
@@ -197,8 +227,13 @@ int MMFF94::assignTorsionParameters(std::vector<std::shared_ptr<TorsionTerm>>& t
       record = TorsionType::create(self, term->context, *t[0], *t[1], *t[2], *t[3]);
       record->values.assign(5, 0.0);
       const Bond* central = term->bond2->bond;
-      const auto v = mmff94::computeTorsionRule(ruleAtom(term->atomB), ruleAtom(term->atomC),
-                                                central->getType(), central->isAromatic());
+      const RuleAtom j = ruleAtom(term->atomB), k = ruleAtom(term->atomC);
+      // A linear end has no barrier by the rule; any other central atom needs the rule's values.
+      if (j.lin != 1 && k.lin != 1 &&
+          !(torsionRuleKnows(j.element) && torsionRuleKnows(k.element)) &&
+          !anyWildcard({term->atomA, term->atomB, term->atomC, term->atomD}))
+        refuse(getTitle(), "torsion", {term->atomA, term->atomB, term->atomC, term->atomD});
+      const auto v = mmff94::computeTorsionRule(j, k, central->getType(), central->isAromatic());
       // V1 to V3 from the rule; the two further places stay zero.
       for (std::size_t n = 0; n < 3; ++n) record->values[n] = v[n];
     }
@@ -264,7 +299,10 @@ int MMFF94::assignOutOfPlaneParameters(std::vector<std::shared_ptr<OutOfPlaneTer
     }
     if (!record) {
       record = OutOfPlaneType::create(self, ti, tj, tk, tl);
-      // No row: a zero koop, which leaves the term out of the energy.
+      // No row: a zero koop, which leaves the term out of the energy. This is no missing
+      // parameter: every centre type with rows has its wild-card row, and a centre whose type
+      // has none (C=SO2's four-bonded S with three neighbours) has no such term in the
+      // reference implementation either.
       record->values = {0.0};
     }
     term->type = record;

@@ -101,7 +101,9 @@ struct TorsionElement {
   double v;
 };
 
-// U and V of the empirical torsion rule, for C, N, O, Si, P and S only.
+// U and V of the empirical torsion rule, for C, N, O, Si, P and S only. Sulfur's V is 0.48,
+// as the reference implementation has it: the parameter file's own rule-made rows for S
+// (0:*-8-15-* 0.424, 5:*-1-15-* 0.336, 0:*-15-26-* 0.537) all come from 0.48, not 0.49.
 // Throws for an element the table lacks; the torsion rule then leaves its values at 0.
 TorsionElement tableX(int element) {
   switch (element) {
@@ -116,7 +118,7 @@ TorsionElement tableX(int element) {
     case 15:
       return {1.25, 2.4};
     case 16:
-      return {1.25, 0.49};
+      return {1.25, 0.48};
     default:
       throw std::runtime_error("TableX index out of bounds.");
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,22 @@ namespace {
 
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kLowest = std::numeric_limits<double>::lowest();
+
+// Whether `substituent` is the neighbour of `end` (other than its partner across the bond)
+// that the bond's E/Z configuration refers to: the one of highest symmetry class, as the
+// perception picks it. Without classes every substituent counts as the reference.
+bool isReferenceSubstituent(const Atom* substituent, const Atom* end, const Atom* partner,
+                            const std::map<Atom*, std::int64_t>& classes) {
+  const auto classOf = [&classes](const Atom* atom) {
+    const auto found = classes.find(const_cast<Atom*>(atom));
+    return found == classes.end() ? std::optional<std::int64_t>() : found->second;
+  };
+  const auto own = classOf(substituent);
+  if (!own) return true;
+  for (const Atom* n : end->getNeighbours())
+    if (n != partner && n != substituent && classOf(n) && *classOf(n) > *own) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -92,7 +110,22 @@ std::shared_ptr<StereoBondRestraint> StereoBondRestraint::create(const TorsionTe
   if (!term || !term->atomB || !term->atomC || !term->atomB->atom) return {};
   Bond* const bond = term->atomB->atom->getBond(term->atomC->atom);
   if (!bond) return {};
-  return std::shared_ptr<StereoBondRestraint>(new StereoBondRestraint(term, bond), deleter());
+  std::shared_ptr<StereoBondRestraint> restraint(new StereoBondRestraint(term, bond), deleter());
+  // The configuration refers to each end's highest-ranked substituent; a torsion that ends
+  // in another substituent on one side sees the opposite cosine. Without this, a torsion
+  // ending in the other substituent would hold the bond at the wrong isomer, 400,000 kcal/mol
+  // above the input's own geometry.
+  Atom* const a = term->atomA ? term->atomA->atom : nullptr;
+  Atom* const d = term->atomD ? term->atomD->atom : nullptr;
+  Molecule* const molecule = term->atomB->atom->getMolecule();
+  if (a && d && term->atomC->atom && molecule) {
+    const auto& classes = molecule->getSymmetryClasses();
+    Atom* const b = term->atomB->atom;
+    Atom* const c = term->atomC->atom;
+    restraint->m_flipped =
+        isReferenceSubstituent(a, b, c, classes) != isReferenceSubstituent(d, c, b, classes);
+  }
+  return restraint;
 }
 
 bool StereoBondRestraint::setTarget() {
@@ -109,6 +142,7 @@ bool StereoBondRestraint::setTarget() {
     default:
       return false;
   }
+  if (m_flipped) target = -target;
   // Both bounds on the target: any departure from it costs energy.
   m_upperBound = m_lowerBound = target;
   return true;

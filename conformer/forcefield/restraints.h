@@ -88,6 +88,8 @@ class StereoBondRestraint : public TorsionCosineRestraint {
   bool setTarget();
 
   Bond* m_bond = nullptr;
+  // The torsion ends in the reference substituent on one side only.
+  bool m_flipped = false;
 };
 
 // Keeps the stored R/S chirality of a centre through the signed volume (Å^3) spanned by its

@@ -79,7 +79,14 @@ model::EnergyFunction mmff94Energy(const std::string& file, const std::vector<in
     why = warning.empty() ? std::string("the molecule cannot be handed to MMFF94") : warning;
     return {};
   }
-  const std::shared_ptr<molecule::EnergyObserver> observer = forceField->createEnergyObserver(read);
+  std::shared_ptr<molecule::EnergyObserver> observer;
+  try {
+    observer = forceField->createEnergyObserver(read);
+  } catch (const molecule::MissingParameterError& e) {
+    // Numbered as the user's structure numbers them, not as the record handed over.
+    why = e.text([&atoms](int index) { return atoms[static_cast<std::size_t>(index)]; });
+    return {};
+  }
   if (!observer) {
     why = "MMFF94 cannot set up this molecule";
     return {};

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/energy_terms.h"
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/forcefield/tests/mmff94_fixture.h"
+#include "conformer/model/bond.h"
 #include "conformer/model/chain.h"
 #include "conformer/model/molecule.h"
 
@@ -199,6 +202,69 @@ TEST(MMFF94AssignmentTest, AnglesFoundOnlyAtTheLastLevelKeepTheReferenceAngleOnl
   }
   EXPECT_GT(exact, 0);
   EXPECT_GT(lastLevel, 0);
+}
+
+// A term among typed atoms with neither a row nor a rule that can give it one refuses the
+// set-up, naming the term's atoms and types: a bond of a kind no rule covers (one a Mol2
+// file marks "not connected"), a bend about a zinc ion (no bending constants for zinc), a torsion about the
+// perchlorate chlorine (no torsion values for chlorine).
+TEST(MMFF94AssignmentTest, TermsWithNeitherRowNorRuleRefuseTheSetUp) {
+  const auto atomLine = [](double x, double y, const char* element, int charge = 0) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f %-3s 0%3d  0  0  0  0  0  0  0  0  0  0\n",
+                  x, y, 0.0, element, charge);
+    return std::string(line);
+  };
+  const auto bondLine = [](int a, int b, int type) {
+    char line[40];
+    std::snprintf(line, sizeof line, "%3d%3d%3d  0\n", a, b, type);
+    return std::string(line);
+  };
+  const auto record = [](const std::string& counts, const std::string& body) {
+    return "test\n  made by hand\n\n" + counts + "  0  0  0  0  0  0  0  0999 V2000\n" + body +
+           "M  END\n$$$$\n";
+  };
+  struct Case {
+    const char* label;
+    std::string sd;
+    const char* message;
+  } cases[] = {
+      {"not-connected bond",
+       record("  2  1", atomLine(0, 0, "F") + atomLine(1.4, 0, "F") + bondLine(1, 2, 1)),
+       "MMFF94 has no bond-stretching parameters for atoms 1 (F, type F), 2 (F, type F), and no "
+       "rule gives them"},
+      {"zinc diammine",
+       record("  3  2", atomLine(-2, 0, "N") + atomLine(0, 0, "Zn", 2) + atomLine(2, 0.2, "N") +
+                            bondLine(1, 2, 1) + bondLine(2, 3, 1)),
+       "MMFF94 has no angle-bending parameters for atoms 1 (N, type NR), 2 (Zn, type ZN+2), 3 (N, "
+       "type NR), and no rule gives them"},
+      {"methyl perchlorate",
+       record("  6  5", atomLine(0, 0, "C") + atomLine(1.4, 0.3, "O") + atomLine(2.6, -0.5, "Cl") +
+                            atomLine(2.6, -2.0, "O") + atomLine(4.0, 0.1, "O") +
+                            atomLine(2.4, 0.9, "O") + bondLine(1, 2, 1) + bondLine(2, 3, 1) +
+                            bondLine(3, 4, 2) + bondLine(3, 5, 2) + bondLine(3, 6, 2)),
+       "MMFF94 has no torsion parameters for atoms 1 (C, type CR), 2 (O, type OR), 3 (Cl, type "
+       "CLO4), 4 (O, type O2CM), and no rule gives them"},
+  };
+  const auto ff = testing::shippedMMFF94();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::istringstream in(c.sd);
+    std::string said;
+    std::shared_ptr<Molecule> m(
+        MDLFormat::instance().read(in, [&said](const std::string& text) { said += text; }));
+    ASSERT_TRUE(m) << said;
+    if (c.label == std::string("not-connected bond")) m->getBonds().front()->setType(NOBOND);
+    try {
+      ff->createEnergyObserver(m);
+      ADD_FAILURE() << "set up without refusal";
+    } catch (const MissingParameterError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+      // A caller that handed over part of its structure numbers the atoms its own way.
+      EXPECT_EQ(e.text([](int index) { return 10 * (index + 1); }).find(" 10 ("),
+                std::string(e.what()).find(" 1 ("));
+    }
+  }
 }
 
 TEST(MMFF94AromaticityTest, RingsOfTheReferenceMolecules) {

@@ -2,13 +2,16 @@
 // the 761 molecules in both forms (dative and hypervalent nitro groups, N-oxides and the like)
 // beside the logs of the reference implementation, which give every term with its atoms'
 // types, ideal values and constants. Types, parameters and term energies are compared row by
-// row, the tables' totals and the total energy to the logs' printed precision.
+// row, the tables' totals and the total energy to the logs' printed precision. The logs give
+// no charges: each atom's charge is compared with RDKit's wherever RDKit's types are the
+// reference's, and every molecule's electrostatic energy with the log's.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -72,6 +75,46 @@ const std::vector<LogMolecule>& referenceLog() {
     return read;
   }();
   return log;
+}
+
+// RDKit's types and charges on the suite, by form and name. The logs print no charges;
+// MMFF94's charges follow from the types, bonds and formal charges, so RDKit's stand in for
+// the reference's on every molecule where RDKit's types are the reference's.
+struct PeerCharges {
+  std::vector<int> types;
+  std::vector<double> charges;
+};
+
+const std::map<std::string, PeerCharges>& rdkitCharges() {
+  static const std::map<std::string, PeerCharges> read = [] {
+    std::map<std::string, PeerCharges> byName;
+    const fs::path file =
+        fs::temp_directory_path() / ("qv_mmff94_suite_charges_" + std::to_string(::getpid()));
+    const auto run = platform::runCaptured(
+        "/usr/bin/python3",
+        {std::string(QV_TEST_DATA_DIR) + "/mmff94_suite_charges.py", kSuite, file.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream in(file);
+    std::string line;
+    PeerCharges* current = nullptr;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string key;
+      words >> key;
+      if (key == "molecule") {
+        std::string form, name;
+        words >> form >> name;
+        current = &byName[form + " " + name];
+      } else if (current && key == "types") {
+        for (double v : testing::readNumbers(words)) current->types.push_back(static_cast<int>(v));
+      } else if (current && key == "charges") {
+        current->charges = testing::readNumbers(words);
+      }
+    }
+    fs::remove(file);
+    return byName;
+  }();
+  return read;
 }
 
 std::vector<std::shared_ptr<Molecule>> readSuite(const std::string& file) {
@@ -286,8 +329,30 @@ void compareTerms(Differences& d, const LogMolecule& log, EnergyObserver& o) {
     if (t->energy != 0.0) d.add("torsion extra", atomsText(key));
 }
 
+// Our partial charges against RDKit's where RDKit types the molecule as the reference does;
+// false when RDKit's types differ from the log's, so its charges say nothing of the reference.
+bool compareCharges(Differences& d, const LogMolecule& log, const std::vector<AtomRecord>& records,
+                    const PeerCharges* peer) {
+  if (!peer || peer->types.size() != records.size() || peer->charges.size() != records.size())
+    return false;
+  for (const auto& [atom, type] : log.types)
+    if (atom > static_cast<int>(peer->types.size()) ||
+        peer->types[static_cast<std::size_t>(atom - 1)] != type)
+      return false;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (!(std::fabs(records[i].partialCharge - peer->charges[i]) <= 1e-4)) {
+      std::ostringstream text;
+      text << "atom " << i + 1 << ": RDKit " << peer->charges[i] << ", ours "
+           << records[i].partialCharge;
+      d.add("charges", text.str());
+    }
+  return true;
+}
+
 Differences compareMolecule(const std::shared_ptr<MMFF94>& ff, const LogMolecule& log,
-                            const std::shared_ptr<Molecule>& molecule) {
+                            const std::shared_ptr<Molecule>& molecule, const PeerCharges* peer,
+                            bool& chargesCompared) {
+  chargesCompared = false;
   Differences d;
   std::shared_ptr<EnergyObserver> o;
   std::vector<std::string> messages;
@@ -310,6 +375,7 @@ Differences compareMolecule(const std::shared_ptr<MMFF94>& ff, const LogMolecule
                          std::to_string(ours));
   }
   o->getChargeModel()->assignCharges();
+  chargesCompared = compareCharges(d, log, records, peer);
   EnergyObserverList list = {o};
   const double table[] = {ff->getStretchEnergy(list, false), ff->getAngleEnergy(list, false),
                           ff->getStretchBendEnergy(list, false),
@@ -327,8 +393,17 @@ Differences compareMolecule(const std::shared_ptr<MMFF94>& ff, const LogMolecule
     d.add("electrostatic total", "log " + std::to_string(log.electrostatic) + ", ours " +
                                      std::to_string(electrostatic));
   const double total = ff->getEnergy(list, false);
-  if (!(std::fabs(total - log.total) <= kTotal))
-    d.add("total", "log " + std::to_string(log.total) + ", ours " + std::to_string(total));
+  if (!(std::fabs(total - log.total) <= kTotal)) {
+    // Where the total alone differs, the sums show which part holds the rest.
+    std::ostringstream parts;
+    parts.precision(5);
+    parts << std::fixed << "log " << log.total << ", ours " << total << "; sums log/ours:";
+    for (std::size_t t = 0; t < testing::kLogTables; ++t)
+      parts << " " << log.tableTotals[t] << "/" << table[t];
+    parts << " vdW " << log.vdw << "/" << vdw << " electrostatic " << log.electrostatic << "/"
+          << electrostatic;
+    d.add("total", parts.str());
+  }
   compareTerms(d, log, *o);
   return d;
 }
@@ -351,41 +426,20 @@ TEST(MMFF94ValidationSuitePeerTest, LogReadsEveryMoleculeAndRow) {
 // A molecule that differs and is not listed fails the test, and so does a listed one that has
 // come to agree, so the list can only shrink.
 const std::map<std::string, std::string> kNotYetEqualInBothForms = {
-    {"BODKOU", "type 8 taken as 10 and 23 as 28"},
-    {"DUDMUK", "type 8 taken as 10 and 23 as 28"},
-    {"FASGUB", "type 8 taken as 10 and 23 as 28"},
-    {"CYANAM01", "type 43 taken as 8"},
-    {"KASBAH", "type 43 taken as 8"},
-    {"PO05A", "type 43 taken as 8"},
-    {"NH20A", "type 23 taken as 36"},
-    {"NH22A", "type 23 taken as 36"},
-    {"VAWDUS", "type 23 taken as 36"},
-    {"FUPJUV", "types 63 and 64 taken as 78"},
-    {"FUPKOQ", "types 63 and 64 taken as 78"},
-    {"SIDRUS", "type 79 taken as 66 or 65, 81 as 39"},
-    {"TAJSUS", "type 79 taken as 66 or 65, 81 as 39"},
-    {"DEFPUZ", "CIM+ on the wrong carbon"},
-    {"GAVKOD", "type 40 taken as 55"},
-    {"JALSOE", "type 32 taken as 35 or 7, 72 as 15"},
-    {"SO18A", "type 32 taken as 35 or 7, 72 as 15"},
-    {"FEZPOP", "type 3 taken as 41"},
-    {"FIZGEA", "type 17 taken as 15, 43 as 48"},
-    {"SURDOX02", "type 18 taken as 73"},
-    {"FADVUB", "typing"},
-    {"ERULE_01", "five-ring N-S torsion V3 from the empirical rule"},
-    {"ERULE_02", "five-ring N-S torsion V3 from the empirical rule"},
-    {"ERULE_04", "five-ring N-S torsion V3 from the empirical rule"},
-    {"ERULE_03", "empirical bond length about 0.001 A off"},
-    {"ERULE_06", "empirical bond length about 0.001 A off"},
+    // The suite's only two rule-made bonds besides OHMW1's O-H (which agrees): the
+    // reference's constants (Si-P 1.609, N-F 5.438) come from r0 = 2.2238 and 1.3786 A through
+    // its own (r_ref/r0)^6, where the rule as read gives 2.2228 and 1.3790. The rule's c and
+    // exponent fit neither pair with the same values; which element's radius or
+    // electronegativity the reference takes otherwise is not found yet.
+    {"ERULE_03", "Si-P rule bond r0 2.2238 A in the reference, 2.2228 A by the rule"},
+    {"ERULE_06", "N-F rule bond r0 1.3786 A in the reference, 1.3790 A by the rule"},
 };
 const std::map<std::string, std::string> kNotYetEqualInDativeForm = {
-    {"FIYBIY", "N- on S2+ typed 62, the reference has 48"},
-    {"FIZGOK", "N- on S2+ typed 62, the reference has 48"},
 };
 
 class MMFF94ValidationSuite : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(MMFF94ValidationSuite, TypesTermsAndEnergiesEqualTheReferenceLog) {
+TEST_P(MMFF94ValidationSuite, TypesChargesTermsAndEnergiesEqualTheReference) {
   const auto ff = testing::shippedMMFF94();
   ASSERT_TRUE(ff);
   const auto& log = referenceLog();
@@ -399,9 +453,21 @@ TEST_P(MMFF94ValidationSuite, TypesTermsAndEnergiesEqualTheReferenceLog) {
   std::map<std::string, std::vector<std::string>> byCauses;
   int equal = 0;
   std::vector<std::string> stillDifferent;
+  std::vector<std::string> chargesNotCompared;
+  // QV_MMFF94_SUITE_ONLY="NAME,NAME" compares only those molecules and prints what differs,
+  // listed or not: the way to work on a few.
+  const char* only = std::getenv("QV_MMFF94_SUITE_ONLY");
+  const std::string onlyList = only ? "," + std::string(only) + "," : std::string();
   for (std::size_t i = 0; i < log.size(); ++i) {
     ASSERT_EQ(molecules[i]->getName(), log[i].name);
-    const Differences d = compareMolecule(ff, log[i], molecules[i]);
+    if (only && onlyList.find("," + log[i].name + ",") == std::string::npos) continue;
+    const auto peer = rdkitCharges().find(std::string(GetParam()) + " " + log[i].name);
+    bool chargesCompared = false;
+    const Differences d =
+        compareMolecule(ff, log[i], molecules[i],
+                        peer == rdkitCharges().end() ? nullptr : &peer->second, chargesCompared);
+    if (!chargesCompared) chargesNotCompared.push_back(log[i].name);
+    if (only) std::cout << log[i].name << (d.empty() ? ": equal" : d.report()) << "\n";
     if (d.empty()) {
       ++equal;
       EXPECT_FALSE(notYetEqual(log[i].name))
@@ -417,6 +483,8 @@ TEST_P(MMFF94ValidationSuite, TypesTermsAndEnergiesEqualTheReferenceLog) {
   }
   std::cout << equal << " of " << log.size() << " equal the reference; listed as not yet equal:";
   for (const std::string& n : stillDifferent) std::cout << " " << n;
+  std::cout << "\ncharges not compared atom by atom, RDKit's types differing from the log's:";
+  for (const std::string& n : chargesNotCompared) std::cout << " " << n;
   std::cout << "\n";
   std::string summary;
   for (const auto& [causes, names] : byCauses) {
