@@ -8,7 +8,8 @@
 //   coefficients for008        the coefficient file (for008alpha of an open shell), or the fchk
 //   beta for008beta            the beta coefficients of an open shell
 //   functions 19               basis functions per orbital (0 or absent: from the file)
-//   kind MO                    MO, Density, Spin, Alpha, Beta or Surface
+//   kind MO                    MO, Density, Spin, Alpha, Beta, Surface, or the electrostatic
+//                              potential as ESP, ESP2 or Potential (hartree per electron)
 //   orbital 5                  1-based, within its spin
 //   spin alpha                 alpha or beta
 //   occupied 5 5               occupied alpha and beta orbitals

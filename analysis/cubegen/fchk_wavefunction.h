@@ -12,6 +12,7 @@ namespace cubegen {
 
 struct FchkWavefunction {
   std::vector<qm::PlotAtom> atoms;  // Å
+  std::vector<double> charges;      // of the nuclei: less than their atomic numbers under an ECP
   BasisSet basis;                   // Gaussian's order, bohr
   int alphaElectrons = 0, betaElectrons = 0;
   int orbitalCount = 0;  // per spin

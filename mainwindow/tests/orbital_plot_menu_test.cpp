@@ -253,13 +253,17 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
     fs::path file;
     const char* caption;
     int orbital;  // one in the molecule's plane, which the view shows
+    bool potential;  // the electrostatic potential's map as well (small molecules only)
   } cases[] = {
-      {"impGaussMO", corpus / "Gaussian/basicGaussian09/dvb_sp.out", "Gaussian MO Plot", 20},
-      {"impGamessMO", corpus / "GAMESS/basicGAMESS-US2018/water_ccd.out", "GAMESS MO Plot", 4},
+      {"impGaussMO", corpus / "Gaussian/basicGaussian09/dvb_sp.out", "Gaussian MO Plot", 20,
+       false},
+      {"impGamessMO", corpus / "GAMESS/basicGAMESS-US2018/water_ccd.out", "GAMESS MO Plot", 4,
+       true},
       {"impMopacMO", fs::path(qvSourcePath("engines/qm/mopac/tests/data/water_v22.mgf")),
-       "Mopac MO Plot", 3},
+       "Mopac MO Plot", 3, true},
       // Without NWChem to grid its saved vectors, openCubegen grids the output's orbitals.
-      {"impNWchemMO", corpus / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot", 20},
+      {"impNWchemMO", corpus / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot", 20,
+       false},
   };
   int shot = 0;
   for (const auto& c : cases) {
@@ -273,9 +277,11 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
     ASSERT_TRUE(plot->Visible());
     ASSERT_EQ(plot->Caption(), c.caption);
     ASSERT_TRUE(plot->EditPoints->userSetText("40"));
-    // The density's map has positive lines only, the orbital's lines of either sign.
-    for (const char* kind : {"Density", "MO"}) {
+    // The density's map has positive lines only, the orbital's lines of either sign, and so
+    // has the potential's: positive about the nuclei, negative beyond the oxygen.
+    for (const char* kind : {"Density", "MO", "ESP"}) {
       SCOPED_TRACE(kind);
+      if (std::string(kind) == "ESP" && !c.potential) continue;
       ASSERT_TRUE(plot->kindCombo1->userSetText(kind));
       ASSERT_TRUE(plot->EditNumMO->userSetText(std::to_string(c.orbital)));
       ASSERT_TRUE(plot->Button2D->userClick());
