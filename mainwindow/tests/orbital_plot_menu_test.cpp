@@ -279,7 +279,8 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
     ASSERT_TRUE(plot->EditPoints->userSetText("40"));
     // The density's map has positive lines only, the orbital's lines of either sign, and so
     // has the potential's: positive about the nuclei, negative beyond the oxygen.
-    for (const char* kind : {"Density", "MO", "ESP"}) {
+    // The orbital last, for the surface of "3D" below.
+    for (const char* kind : {"Density", "ESP", "MO"}) {
       SCOPED_TRACE(kind);
       if (std::string(kind) == "ESP" && !c.potential) continue;
       ASSERT_TRUE(plot->kindCombo1->userSetText(kind));
@@ -334,11 +335,26 @@ TEST_F(OrbitalPlotMenuTest, FchkImportMakesItsCubeWithOpenCubegen) {
   EXPECT_FALSE(plot->cubegen->Checked());
   ASSERT_TRUE(plot->EditPoints->userSetText("30"));
   ASSERT_TRUE(plot->Button2D->userClick());
-  model::GaussianProgramPath = savedPath;
   EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
   EXPECT_EQ(plot->Caption(), "Cube Plot");
   EXPECT_TRUE(work.exists("f/water_5.cube"));
   EXPECT_EQ(model::Store().AtomCount, 3);
+  // Back to the checkpoint for its potential, then the kinds no checkpoint can give.
+  ASSERT_TRUE(plot->goCubegen->userClick());
+  ASSERT_EQ(plot->Caption(), "Cubegen");
+  ASSERT_TRUE(plot->kindCombo1->userSetText("ESP"));
+  ASSERT_TRUE(plot->EditPoints->userSetText("16"));
+  ASSERT_TRUE(plot->Button2D->userClick());
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  EXPECT_TRUE(work.exists("f/water_esp.cube"));
+  ASSERT_TRUE(plot->goCubegen->userClick());
+  ASSERT_TRUE(plot->kindCombo1->userSetText("ShieldingDensity"));
+  dialogs.answerMessage(ui::mrOk);
+  ASSERT_TRUE(plot->Button2D->userClick());
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_NE(dialogs.messages().front().find("response to a magnetic field"), std::string::npos)
+      << dialogs.messages().front();
+  model::GaussianProgramPath = savedPath;
 }
 
 }  // namespace

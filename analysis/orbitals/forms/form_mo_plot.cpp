@@ -608,10 +608,11 @@ void TFormMOPlot::button2DClick() {
     moPlotHost().MakeNWChemCube();
     (void)MoPlot();
   } else {
+    m_generatorReported = false;
     MakePlotData();
-    // No for017 means no grid reached the plot programs.
+    // No for017 means no grid reached the plot programs; openCubegen has said why already.
     if (!model::FileExists(inWork("for017"))) {
-      ui::ShowMessage("not available");
+      if (!m_generatorReported) ui::ShowMessage("not available");
       return;
     }
   }
@@ -658,6 +659,7 @@ void TFormMOPlot::RunCubegenPlot() {
     LabelMsg->SetCaption("");
     if (done.exitCode != 0 || !model::FileExists(cube)) {
       const std::string reason = inWork(in.errors.c_str());
+      m_generatorReported = true;
       ui::ShowMessage(model::FileExists(reason)
                           ? "openCubegen: " + firstLineOf(reason)
                           : "openCubegen ended with code " + std::to_string(done.exitCode) +
@@ -666,6 +668,7 @@ void TFormMOPlot::RunCubegenPlot() {
     }
   } catch (const std::exception& e) {
     LabelMsg->SetCaption("");
+    m_generatorReported = true;
     ui::ShowMessage(e.what());
     return;
   }
