@@ -33,10 +33,13 @@ double boysBySeries(int m, double t) {
 
 const std::vector<double>& boysTable() {
   static const std::vector<double> table = [] {
-    std::vector<double> t(static_cast<std::size_t>(kTablePoints * kTableOrders));
-    for (int i = 0; i < kTablePoints; ++i)
+    // F_m at each point, then exp(-t) at each point after them all.
+    std::vector<double> t(static_cast<std::size_t>(kTablePoints * (kTableOrders + 1)));
+    for (int i = 0; i < kTablePoints; ++i) {
       for (int m = 0; m < kTableOrders; ++m)
         t[static_cast<std::size_t>(i * kTableOrders + m)] = boysBySeries(m, i * kTableStep);
+      t[static_cast<std::size_t>(kTablePoints * kTableOrders + i)] = std::exp(-i * kTableStep);
+    }
     return t;
   }();
   return table;
@@ -213,7 +216,11 @@ void boysFunction(double t, std::vector<double>& values) {
     step *= -d / (k + 1);
   }
   values[static_cast<std::size_t>(top)] = sum;
-  const double e = std::exp(-t);
+  if (top == 0) return;
+  // exp(-t) from the table's point and a short series for the step, |d| <= 0.025.
+  const double e = table[static_cast<std::size_t>(kTablePoints * kTableOrders) +
+                         static_cast<std::size_t>(i)] *
+                   (1 - d * (1 - d / 2 * (1 - d / 3 * (1 - d / 4 * (1 - d / 5)))));
   for (int n = top; n > 0; --n)
     values[static_cast<std::size_t>(n - 1)] =
         (2 * t * values[static_cast<std::size_t>(n)] + e) / (2 * n - 1);
@@ -327,6 +334,13 @@ std::vector<double> potentialOnGrid(const BasisSet& basis, const std::vector<dou
         }
         for (const PrimitivePair& pair : pairs) {
           const double pc[3] = {pair.centre[0] - x, pair.centre[1] - y, pair.centre[2] - z};
+          if (pair.l == 0) {
+            // Most pairs are of s functions: R(0, 0, 0) is F_0 alone.
+            boys.resize(1);
+            boysFunction(pair.p * (pc[0] * pc[0] + pc[1] * pc[1] + pc[2] * pc[2]), boys);
+            v -= pair.h[0] * boys[0];
+            continue;
+          }
           hermiteCoulomb(pair.l, pair.p, pc, boys, r);
           const int s = pair.l + 1;
           double e = 0;

@@ -253,17 +253,19 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
     fs::path file;
     const char* caption;
     int orbital;  // one in the molecule's plane, which the view shows
-    bool potential;  // the electrostatic potential's map as well (small molecules only)
+    // The electrostatic potential as well, once over Gaussian and once over Slater functions:
+    // its contour map, or the density's surface coloured by it.
+    bool potentialMap, potentialSurface;
   } cases[] = {
       {"impGaussMO", corpus / "Gaussian/basicGaussian09/dvb_sp.out", "Gaussian MO Plot", 20,
-       false},
+       false, false},
       {"impGamessMO", corpus / "GAMESS/basicGAMESS-US2018/water_ccd.out", "GAMESS MO Plot", 4,
-       true},
+       true, false},
       {"impMopacMO", fs::path(qvSourcePath("engines/qm/mopac/tests/data/water_v22.mgf")),
-       "Mopac MO Plot", 3, true},
+       "Mopac MO Plot", 3, false, true},
       // Without NWChem to grid its saved vectors, openCubegen grids the output's orbitals.
       {"impNWchemMO", corpus / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot", 20,
-       false},
+       false, false},
   };
   int shot = 0;
   for (const auto& c : cases) {
@@ -282,7 +284,7 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
     // The orbital last, for the surface of "3D" below.
     for (const char* kind : {"Density", "ESP", "MO"}) {
       SCOPED_TRACE(kind);
-      if (std::string(kind) == "ESP" && !c.potential) continue;
+      if (std::string(kind) == "ESP" && !c.potentialMap) continue;
       ASSERT_TRUE(plot->kindCombo1->userSetText(kind));
       ASSERT_TRUE(plot->EditNumMO->userSetText(std::to_string(c.orbital)));
       ASSERT_TRUE(plot->Button2D->userClick());
@@ -314,6 +316,24 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
       fs::copy_file(folder / "quorva_temp.gld",
                     fs::path(shots) / ("scene_" + std::to_string(shot) + ".gld"),
                     fs::copy_options::overwrite_existing);
+    if (c.potentialSurface) {
+      // The density's surface coloured by the potential: both cubes made, then shown as a cube
+      // plot whose "3D" maps the second onto the first.
+      ASSERT_TRUE(plot->kindCombo1->userSetText("ESP2/Surface"));
+      ASSERT_TRUE(plot->Button3D->userClick());
+      ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+      EXPECT_TRUE(fs::exists(folder / "quorva_surf.cube"));
+      EXPECT_TRUE(fs::exists(folder / "quorva_esp2.cube"));
+      ASSERT_EQ(plot->Caption(), "Cube Plot");
+      EXPECT_EQ(plot->EditCube2->Text(), "quorva_esp2.cube");
+      ASSERT_TRUE(plot->Button3D->userClick());
+      EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+      EXPECT_NE(work.read(dir + "/quorva_temp.gld").find("\ncoordinate"), std::string::npos);
+      if (const char* shots = std::getenv("QV_SCREENSHOTS"))
+        fs::copy_file(folder / "quorva_temp.gld",
+                      fs::path(shots) / ("scene_esp2_" + std::to_string(shot) + ".gld"),
+                      fs::copy_options::overwrite_existing);
+    }
     plot->Close();
   }
 }
