@@ -263,6 +263,9 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
        true, false},
       {"impMopacMO", fs::path(qvSourcePath("engines/qm/mopac/tests/data/water_v22.mgf")),
        "Mopac MO Plot", 3, false, true},
+      // A CNDO/S listing with sulfur's d rows, its orbitals over the orthogonalised functions.
+      {"cndosSpec", fs::path(qvSourcePath("analysis/cubegen/tests/data/h2s_spd.lst")),
+       "CNDO/S MO Plot", 4, false, false},
       // Without NWChem to grid its saved vectors, openCubegen grids the output's orbitals.
       {"impNWchemMO", corpus / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot", 20,
        false, false},
