@@ -255,6 +255,22 @@ Wavefunction readWavefunction(const CubegenInput& input, const std::string& fold
     w.beta.resize(w.alpha.size(), 0.0);
   }
   if (input.engine == "CNDO/S" && alpha.basisLabel == "SEMI") {
+    // The CNDO/S reader reorders the alpha d rows only: the beta ones are still in the
+    // listing's DZ2, DXZ, DYZ, DX-Y, DXY order, here put in the alpha rows' DX-Y, DXZ, DZ2,
+    // DYZ, DXY.
+    if (!w.beta.empty()) {
+      int first = 0;
+      for (const Shell& shell : w.basis.shells) {
+        if (shell.l == 2)
+          for (std::size_t o = 0; o < w.beta.size(); o += static_cast<std::size_t>(rows)) {
+            double* d = w.beta.data() + o + static_cast<std::size_t>(first);
+            const double listed[5] = {d[0], d[1], d[2], d[3], d[4]};
+            const int from[5] = {3, 1, 0, 2, 4};
+            for (int k = 0; k < 5; ++k) d[k] = listed[from[k]];
+          }
+        first += shellFunctionCount(shell);
+      }
+    }
     // Zero differential overlap holds in the Löwdin-orthogonalised functions the orbitals are
     // given in; S^(-1/2) of the Slater functions' overlap takes them back to those functions.
     const std::vector<double> root =

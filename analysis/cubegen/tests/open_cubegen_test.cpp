@@ -377,6 +377,25 @@ TEST_F(OpenCubegenTest, CndosOrbitalsComeOutOfTheOrthogonalisedBasisWithTheirDRo
   EXPECT_GT(std::abs(norm - 1), 0.05) << norm;
   // The d rows a listing's row count does not allow for are refused by name.
   EXPECT_THROW((void)slaterBasis(w.atoms, "CNDO/S", {}, 9), std::runtime_error);
+
+  // An open shell whose beta orbitals are the alpha ones: the reader leaves the beta d rows
+  // as the listing orders them, and they must come out as the alpha ones all the same.
+  qm::cndos::CndosListing open = listing;
+  open.openShell = true;
+  open.beta = listing.alpha;
+  open.betaRows = open.betaOrbitals = 11;
+  const int listed[5] = {7, 6, 8, 5, 9};  // rows of DZ2, DXZ, DYZ, DX-Y, DXY among the alpha's
+  for (int o = 1; o <= 11; ++o)
+    for (int k = 0; k < 5; ++k) open.beta.at(5 + k, o) = listing.alpha.at(listed[k], o);
+  const fs::path openFolder = m_folder / "open";
+  fs::create_directories(openFolder);
+  qm::cndos::writeCndosPlotFiles(openFolder.string(), open);
+  in.coefficients = "for008alpha";
+  in.betaCoefficients = "for008beta";
+  const Wavefunction both = readWavefunction(in, openFolder.string(), basisLibraryFolder());
+  ASSERT_EQ(both.beta.size(), both.alpha.size());
+  for (std::size_t i = 0; i < both.alpha.size(); ++i)
+    EXPECT_NEAR(both.beta[i], both.alpha[i], 1e-9) << i;
 }
 
 TEST_F(OpenCubegenTest, SemiEmpiricalPotentialCountsTheCoresOnly) {
