@@ -3,6 +3,7 @@
 // under a second for ours; the electrostatic potential's time on a plot's grid is shown beside
 // it. Usage: cubegen_bench [points per axis]. NWChem's side needs Debian's
 // nwchem and runs in a scratch folder under TMPDIR.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "analysis/cubegen/basis_library.h"
 #include "analysis/cubegen/gaussian_integrals.h"
@@ -84,8 +86,8 @@ int main(int argc, char** argv) {
     }
     const auto espStart = bench::Clock::now();
     (void)cubegen::potentialOnGrid(basis, density, nuclei, coarse);
-    std::printf("openCubegen potential: 50 x 15 x 20 points: %.3f s\n",
-                bench::secondsSince(espStart));
+    std::printf("openCubegen potential: 50 x 15 x 20 points: %.3f s (on %u threads)\n",
+                bench::secondsSince(espStart), std::max(1u, std::thread::hardware_concurrency()));
   }
 
   if (!fs::exists("/usr/bin/nwchem")) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace cubegen {
 
@@ -320,42 +323,60 @@ std::vector<double> potentialOnGrid(const BasisSet& basis, const std::vector<dou
     }
   const int nx = grid.count[0], ny = grid.count[1], nz = grid.count[2];
   std::vector<double> values(static_cast<std::size_t>(grid.size()), 0.0);
-  std::vector<double> boys, r;
-  for (int ix = 0; ix < nx; ++ix) {
-    const double x = grid.origin[0] + ix * grid.spacing[0];
-    for (int iy = 0; iy < ny; ++iy) {
-      const double y = grid.origin[1] + iy * grid.spacing[1];
-      for (int iz = 0; iz < nz; ++iz) {
-        const double z = grid.origin[2] + iz * grid.spacing[2];
-        double v = 0;
-        for (const PointCharge& c : nuclei) {
-          const double r2 = (x - c.x) * (x - c.x) + (y - c.y) * (y - c.y) + (z - c.z) * (z - c.z);
-          if (r2 > 1e-20) v += c.charge / std::sqrt(r2);
-        }
-        for (const PrimitivePair& pair : pairs) {
-          const double pc[3] = {pair.centre[0] - x, pair.centre[1] - y, pair.centre[2] - z};
-          if (pair.l == 0) {
-            // Most pairs are of s functions: R(0, 0, 0) is F_0 alone.
-            boys.resize(1);
-            boysFunction(pair.p * (pc[0] * pc[0] + pc[1] * pc[1] + pc[2] * pc[2]), boys);
-            v -= pair.h[0] * boys[0];
-            continue;
+  // Every point is independent of the others, so planes of the first axis go to as many
+  // threads as the machine has cores; each point's sum runs in the same order whichever
+  // thread takes it.
+  std::atomic<int> nextPlane{0};
+  std::mutex progressLock;
+  int planesDone = 0;
+  const auto work = [&] {
+    std::vector<double> boys, r;
+    for (int ix = nextPlane++; ix < nx; ix = nextPlane++) {
+      const double x = grid.origin[0] + ix * grid.spacing[0];
+      for (int iy = 0; iy < ny; ++iy) {
+        const double y = grid.origin[1] + iy * grid.spacing[1];
+        for (int iz = 0; iz < nz; ++iz) {
+          const double z = grid.origin[2] + iz * grid.spacing[2];
+          double v = 0;
+          for (const PointCharge& c : nuclei) {
+            const double r2 =
+                (x - c.x) * (x - c.x) + (y - c.y) * (y - c.y) + (z - c.z) * (z - c.z);
+            if (r2 > 1e-20) v += c.charge / std::sqrt(r2);
           }
-          hermiteCoulomb(pair.l, pair.p, pc, boys, r);
-          const int s = pair.l + 1;
-          double e = 0;
-          for (std::size_t k = 0; k < pair.h.size(); ++k) {
-            const auto& [t, u, w] = pair.tuv[k];
-            e += pair.h[k] * r[static_cast<std::size_t>((t * s + u) * s + w)];
+          for (const PrimitivePair& pair : pairs) {
+            const double pc[3] = {pair.centre[0] - x, pair.centre[1] - y, pair.centre[2] - z};
+            if (pair.l == 0) {
+              // Most pairs are of s functions: R(0, 0, 0) is F_0 alone.
+              boys.resize(1);
+              boysFunction(pair.p * (pc[0] * pc[0] + pc[1] * pc[1] + pc[2] * pc[2]), boys);
+              v -= pair.h[0] * boys[0];
+              continue;
+            }
+            hermiteCoulomb(pair.l, pair.p, pc, boys, r);
+            const int s = pair.l + 1;
+            double e = 0;
+            for (std::size_t k = 0; k < pair.h.size(); ++k) {
+              const auto& [t, u, w] = pair.tuv[k];
+              e += pair.h[k] * r[static_cast<std::size_t>((t * s + u) * s + w)];
+            }
+            v -= e;
           }
-          v -= e;
+          values[(static_cast<std::size_t>(ix) * ny + static_cast<std::size_t>(iy)) * nz +
+                 static_cast<std::size_t>(iz)] = v;
         }
-        values[(static_cast<std::size_t>(ix) * ny + static_cast<std::size_t>(iy)) * nz +
-               static_cast<std::size_t>(iz)] = v;
+      }
+      if (progress) {
+        const std::lock_guard<std::mutex> guard(progressLock);
+        progress(static_cast<double>(++planesDone) / nx);
       }
     }
-    if (progress) progress(static_cast<double>(ix + 1) / nx);
-  }
+  };
+  const unsigned threads =
+      std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(std::max(nx, 1)));
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
   return values;
 }
 

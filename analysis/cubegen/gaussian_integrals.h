@@ -27,8 +27,9 @@ struct PointCharge {
 // electrons whose density matrix (functions x functions, row by row, in the basis's order)
 // is `density`. At a grid point on a nucleus that nucleus's own charge is left out, since its
 // potential is infinite there. Pairs of primitives whose product vanishes below what a cube
-// file keeps are screened out. `progress` as evaluateOnGrid's. Throws std::invalid_argument
-// for a Slater shell or a density of the wrong size.
+// file keeps are screened out. The planes of the first axis are shared among the machine's
+// cores; `progress` is called as evaluateOnGrid's, from one of them at a time. Throws
+// std::invalid_argument for a Slater shell or a density of the wrong size.
 std::vector<double> potentialOnGrid(const BasisSet& basis, const std::vector<double>& density,
                                     const std::vector<PointCharge>& nuclei, const Grid& grid,
                                     void (*progress)(double) = nullptr);
