@@ -57,6 +57,9 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     };
     for (const auto& [key, target] : arrays)
       if (name == key) *target = orbitals::fchkReals(in, count, name);
+    const bool density = name.size() > 8 && name.compare(name.size() - 8, 8, " Density") == 0 &&
+                         (name.rfind("Total ", 0) == 0 || name.rfind("Spin ", 0) == 0);
+    if (density) w.densities[name] = orbitals::fchkReals(in, count, name);
   }
   const auto fail = [&](const std::string& expected, const std::string& found) {
     in.fail(expected, found);
@@ -122,6 +125,10 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     fail(std::to_string(w.orbitalCount) + " orbitals of " + std::to_string(nbf) +
              " \"Alpha MO coefficients\"",
          std::to_string(w.alpha.size()));
+  for (const auto& [name, triangle] : w.densities)
+    if (triangle.size() != static_cast<std::size_t>(nbf) * (nbf + 1) / 2)
+      fail(std::to_string(nbf * (nbf + 1) / 2) + " values of \"" + name + "\"",
+           std::to_string(triangle.size()));
   if (!w.beta.empty() && w.beta.size() != w.alpha.size())
     fail(std::to_string(w.alpha.size()) + " \"Beta MO coefficients\"",
          std::to_string(w.beta.size()));

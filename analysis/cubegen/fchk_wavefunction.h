@@ -2,6 +2,7 @@
 // the orbital coefficients, for grids made without the basis-set library.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct FchkWavefunction {
   int orbitalCount = 0;  // per spin
   std::vector<double> alpha,
       beta;  // orbital 1's coefficients, then orbital 2's, ...; beta empty when restricted
+  // The density matrices the file keeps ("Total MP2 Density", "Spin SCF Density", ...), by
+  // name, as its lower triangles row by row.
+  std::map<std::string, std::vector<double>> densities;
 };
 
 // Throws model::FileError when missing and model::ParseError (file and line) when a section

@@ -1,5 +1,8 @@
 #include "analysis/cubegen/gaussian_integrals.h"
 
+#include <jama/jama_eig.h>
+#include <tnt/tnt_array2d.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -378,6 +381,51 @@ std::vector<double> potentialOnGrid(const BasisSet& basis, const std::vector<dou
   work();
   for (std::thread& t : pool) t.join();
   return values;
+}
+
+void symmetricEigen(const std::vector<double>& matrix, int n, std::vector<double>& values,
+                    std::vector<double>& vectors) {
+  TNT::Array2D<double> m(n, n);
+  // JAMA takes the symmetric path only for an exactly symmetric matrix, which integrals
+  // computed once each way round need not give.
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      m[i][j] = 0.5 * (matrix[static_cast<std::size_t>(i * n + j)] +
+                       matrix[static_cast<std::size_t>(j * n + i)]);
+  JAMA::Eigenvalue<double> eigen(m);
+  TNT::Array1D<double> d;
+  TNT::Array2D<double> v;
+  eigen.getRealEigenvalues(d);
+  eigen.getV(v);
+  values.assign(static_cast<std::size_t>(n), 0.0);
+  vectors.assign(static_cast<std::size_t>(n * n), 0.0);
+  for (int k = 0; k < n; ++k) {
+    values[static_cast<std::size_t>(k)] = d[k];
+    for (int i = 0; i < n; ++i) vectors[static_cast<std::size_t>(i * n + k)] = v[i][k];
+  }
+}
+
+std::vector<double> densityOnGrid(const BasisSet& basis, const std::vector<double>& density,
+                                  const Grid& grid, void (*progress)(double)) {
+  const int n = functionCount(basis);
+  if (density.size() != static_cast<std::size_t>(n) * static_cast<std::size_t>(n))
+    throw std::invalid_argument("a density matrix of " + std::to_string(density.size()) +
+                                " elements for " + std::to_string(n) + " basis functions");
+  // P = sum_k d_k v_k v_k^T, so the density is the weighted squares of the functions v_k make.
+  std::vector<double> values, vectors;
+  symmetricEigen(density, n, values, vectors);
+  GridRequest r;
+  r.squared = true;
+  for (int k = 0; k < n; ++k) {
+    if (std::abs(values[static_cast<std::size_t>(k)]) < 1e-10) continue;
+    std::vector<double> c(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+      c[static_cast<std::size_t>(i)] = vectors[static_cast<std::size_t>(i * n + k)];
+    r.orbitals.push_back(std::move(c));
+    r.weights.push_back(values[static_cast<std::size_t>(k)]);
+  }
+  if (r.orbitals.empty()) return std::vector<double>(static_cast<std::size_t>(grid.size()), 0.0);
+  return evaluateOnGrid(basis, grid, r, progress);
 }
 
 }  // namespace cubegen

@@ -34,4 +34,14 @@ std::vector<double> potentialOnGrid(const BasisSet& basis, const std::vector<dou
                                     const std::vector<PointCharge>& nuclei, const Grid& grid,
                                     void (*progress)(double) = nullptr);
 
+// The eigenvalues and eigenvectors of a symmetric matrix (n x n, row by row; symmetrised
+// first): vectors[i * n + k] is component i of vector k.
+void symmetricEigen(const std::vector<double>& matrix, int n, std::vector<double>& values,
+                    std::vector<double>& vectors);
+
+// The electron density sum P(mu, nu) phi_mu phi_nu of a density matrix (functions x
+// functions, row by row, in the basis's order) on the grid, in cube order.
+std::vector<double> densityOnGrid(const BasisSet& basis, const std::vector<double>& density,
+                                  const Grid& grid, void (*progress)(double) = nullptr);
+
 }  // namespace cubegen

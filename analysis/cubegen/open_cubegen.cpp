@@ -52,25 +52,10 @@ int principalQuantumNumber(int element) {
   return 6;
 }
 
-// The potential of the nuclei and the electrons of the occupied orbitals.
-template <typename Orbital>
+// The potential of the nuclei and of the electrons of a density matrix.
 std::vector<double> potentialValues(const CubegenInput& input, const Wavefunction& w,
-                                    const Orbital& orbital, void (*progress)(double),
+                                    const std::vector<double>& density, void (*progress)(double),
                                     const std::string& libraryFolder) {
-  if (input.alphaOccupied < 1 && input.betaOccupied < 1)
-    throw std::runtime_error(
-        "the electrostatic potential needs the occupied orbitals, and the input gives none");
-  const std::size_t n = static_cast<std::size_t>(functionCount(w.basis));
-  std::vector<double> density(n * n, 0.0);
-  const auto add = [&](bool beta, int count) {
-    for (int i = 1; i <= count; ++i) {
-      const std::vector<double> c = orbital(beta, i);
-      for (std::size_t a = 0; a < n; ++a)
-        for (std::size_t b = 0; b < n; ++b) density[a * n + b] += c[a] * c[b];
-    }
-  };
-  add(false, input.alphaOccupied);
-  add(true, input.betaOccupied);
   std::vector<PointCharge> nuclei;
   for (std::size_t i = 0; i < w.atoms.size(); ++i)
     nuclei.push_back({w.atoms[i].x * kAngstromToBohr, w.atoms[i].y * kAngstromToBohr,
@@ -80,6 +65,48 @@ std::vector<double> potentialValues(const CubegenInput& input, const Wavefunctio
                                   [](const Shell& s) { return s.slater; });
   return potentialOnGrid(slater ? expandSlaterShells(w.basis, libraryFolder) : w.basis, density,
                          nuclei, input.grid, progress);
+}
+
+// The square matrix of a checkpoint's lower triangle, or an empty one when it lacks `name`.
+std::vector<double> squareOf(const Wavefunction& w, const std::string& name) {
+  const auto it = w.densities.find(name);
+  if (it == w.densities.end()) return {};
+  const std::size_t n = static_cast<std::size_t>(functionCount(w.basis));
+  std::vector<double> m(n * n);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j <= i; ++j) m[i * n + j] = m[j * n + i] = it->second[k++];
+  return m;
+}
+
+// The density matrix of a correlated method for a density kind or the potential: the total,
+// the spin, or alpha and beta as half their sum and difference.
+std::vector<double> correlatedDensity(const Wavefunction& w, const std::string& type,
+                                      const std::string& kind) {
+  std::string total = "Total " + type + " Density", spinName = "Spin " + type + " Density";
+  std::vector<double> sum = squareOf(w, total);
+  // Gaussian keeps its QCI and coupled-cluster densities under one name.
+  if (sum.empty() && type == "QCI") {
+    total = "Total CC Density";
+    spinName = "Spin CC Density";
+    sum = squareOf(w, total);
+  }
+  if (sum.empty())
+    throw std::runtime_error("the formatted checkpoint holds no " + type + " density (\"" +
+                             total + "\"): Gaussian keeps it with Density=Current");
+  if (kind == "density" || kind == "esp" || kind == "esp2" || kind == "potential") return sum;
+  std::vector<double> spin = squareOf(w, spinName);
+  // A closed shell keeps no spin density: it is zero.
+  if (spin.empty() && !w.beta.empty())
+    throw std::runtime_error("the formatted checkpoint holds no " + type + " spin density (\"" +
+                             spinName + "\")");
+  if (spin.empty()) spin.assign(sum.size(), 0.0);
+  if (kind == "spin") return spin;
+  if (kind != "alpha" && kind != "beta")
+    throw std::runtime_error("openCubegen does not compute the kind \"" + kind + "\"");
+  const double sign = kind == "alpha" ? 1 : -1;
+  for (std::size_t i = 0; i < sum.size(); ++i) sum[i] = 0.5 * (sum[i] + sign * spin[i]);
+  return sum;
 }
 
 }  // namespace
@@ -209,6 +236,7 @@ Wavefunction readWavefunction(const CubegenInput& input, const std::string& fold
     w.orbitalCount = f.orbitalCount;
     w.alpha = std::move(f.alpha);
     w.beta = std::move(f.beta);
+    w.densities = std::move(f.densities);
     return w;
   }
   CoefficientFile alpha = readCoefficientFile(inFolder(folder, input.coefficients));
@@ -297,6 +325,20 @@ std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,
   std::string kind;
   for (const char c : input.kind)
     kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool potential = kind == "esp" || kind == "esp2" || kind == "potential";
+  if (kind == "currentdensity" || kind == "shieldingdensity")
+    throw std::runtime_error(
+        "the " + std::string(kind == "currentdensity" ? "current" : "shielding") +
+        " density needs the orbitals' response to a magnetic field (an NMR run's perturbed "
+        "density), which no output openCubegen reads holds");
+  // The kinds a density type applies to, as the plot window's cube kind names them.
+  const bool typed = potential || kind == "density" || kind == "spin" || kind == "alpha" ||
+                     kind == "beta";
+  if (!input.densityType.empty() && typed) {
+    const std::vector<double> p = correlatedDensity(w, input.densityType, kind);
+    if (potential) return potentialValues(input, w, p, progress, libraryFolder);
+    return densityOnGrid(w.basis, p, input.grid, progress);
+  }
   if (kind == "mo") {
     r.orbitals.push_back(orbital(input.beta, input.orbital));
   } else if (kind == "density" || kind == "surface" || kind == "spin" || kind == "alpha" ||
@@ -315,13 +357,22 @@ std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,
       r.orbitals.push_back(orbital(true, i));
       r.weights.push_back(betaSign);
     }
-  } else if (kind == "esp" || kind == "esp2" || kind == "potential") {
-    return potentialValues(input, w, orbital, progress, libraryFolder);
-  } else if (kind == "currentdensity" || kind == "shieldingdensity") {
-    throw std::runtime_error(
-        "the " + std::string(kind == "currentdensity" ? "current" : "shielding") +
-        " density needs the orbitals' response to a magnetic field (an NMR run's perturbed "
-        "density), which no output openCubegen reads holds");
+  } else if (potential) {
+    if (input.alphaOccupied < 1 && input.betaOccupied < 1)
+      throw std::runtime_error(
+          "the electrostatic potential needs the occupied orbitals, and the input gives none");
+    const std::size_t n = static_cast<std::size_t>(rows);
+    std::vector<double> density(n * n, 0.0);
+    const auto add = [&](bool beta, int count) {
+      for (int i = 1; i <= count; ++i) {
+        const std::vector<double> c = orbital(beta, i);
+        for (std::size_t a = 0; a < n; ++a)
+          for (std::size_t b = 0; b < n; ++b) density[a * n + b] += c[a] * c[b];
+      }
+    };
+    add(false, input.alphaOccupied);
+    add(true, input.betaOccupied);
+    return potentialValues(input, w, density, progress, libraryFolder);
   } else {
     throw std::runtime_error("openCubegen does not compute the kind \"" + input.kind + "\"");
   }

@@ -1,6 +1,7 @@
 // openCubegen: the orbital, density and spin grids of an engine's orbitals, written as a cube.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct Wavefunction {
   BasisSet basis;
   int orbitalCount = 0;
   std::vector<double> alpha, beta;  // orbital by orbital, functionCount(basis) values each
+  // A checkpoint's density matrices by name ("Total MP2 Density"), lower triangles.
+  std::map<std::string, std::vector<double>> densities;
 };
 
 // The basis of the coefficient file's label from the library in `libraryFolder`, placed on
@@ -46,6 +49,9 @@ Wavefunction readWavefunction(const CubegenInput& input, const std::string& fold
 // The grid's values of the input's kind. The electrostatic potential ("ESP", "ESP2",
 // "Potential") is that of the nuclei and of the occupied orbitals' electrons, in hartree per
 // electron; over Slater functions through their Gaussian expansions from `libraryFolder`.
+// With a density type the density kinds and the potential take the checkpoint's matrix of
+// that name instead ("Total MP2 Density", with "Spin MP2 Density" for spin, alpha and beta);
+// one it lacks is refused naming it.
 // Throws std::runtime_error for a kind openCubegen does not compute (saying what it would
 // need), an orbital beyond the file's or a density without occupied orbitals.
 std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,

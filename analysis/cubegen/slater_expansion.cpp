@@ -1,8 +1,5 @@
 #include "analysis/cubegen/slater_expansion.h"
 
-#include <jama/jama_eig.h>
-#include <tnt/tnt_array2d.h>
-
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -10,6 +7,7 @@
 #include <utility>
 
 #include "analysis/cubegen/basis_library.h"
+#include "analysis/cubegen/gaussian_integrals.h"
 
 namespace cubegen {
 
@@ -136,26 +134,18 @@ BasisSet expandSlaterShells(const BasisSet& basis, const std::string& libraryFol
 }
 
 std::vector<double> inverseSquareRoot(const std::vector<double>& s, int n) {
-  TNT::Array2D<double> m(n, n);
-  // JAMA takes the symmetric path only for an exactly symmetric matrix, which integrals
-  // computed once each way round need not give.
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      m[i][j] = 0.5 * (s[static_cast<std::size_t>(i * n + j)] + s[static_cast<std::size_t>(j * n + i)]);
-  JAMA::Eigenvalue<double> eigen(m);
-  TNT::Array1D<double> values;
-  TNT::Array2D<double> vectors;
-  eigen.getRealEigenvalues(values);
-  eigen.getV(vectors);
+  std::vector<double> values, vectors;
+  symmetricEigen(s, n, values, vectors);
   std::vector<double> out(static_cast<std::size_t>(n * n), 0.0);
   for (int k = 0; k < n; ++k) {
-    if (!(values[k] > 1e-8))
+    if (!(values[static_cast<std::size_t>(k)] > 1e-8))
       throw std::runtime_error(
           "the overlap of the atoms' Slater functions is singular: two functions coincide");
-    const double f = 1 / std::sqrt(values[k]);
+    const double f = 1 / std::sqrt(values[static_cast<std::size_t>(k)]);
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
-        out[static_cast<std::size_t>(i * n + j)] += vectors[i][k] * f * vectors[j][k];
+        out[static_cast<std::size_t>(i * n + j)] += vectors[static_cast<std::size_t>(i * n + k)] *
+                                                    f * vectors[static_cast<std::size_t>(j * n + k)];
   }
   return out;
 }

@@ -362,10 +362,13 @@ TEST_F(OrbitalPlotMenuTest, FchkImportMakesItsCubeWithOpenCubegen) {
   EXPECT_EQ(plot->Caption(), "Cube Plot");
   EXPECT_TRUE(work.exists("f/water_5.cube"));
   EXPECT_EQ(model::Store().AtomCount, 3);
-  // Back to the checkpoint for its potential, then the kinds no checkpoint can give.
+  // Back to the checkpoint for the potential of its MP2 density, then a kind no checkpoint
+  // can give.
   ASSERT_TRUE(plot->goCubegen->userClick());
   ASSERT_EQ(plot->Caption(), "Cubegen");
   ASSERT_TRUE(plot->kindCombo1->userSetText("ESP"));
+  ASSERT_TRUE(plot->typeCombo->userSetText("MP2"));
+  EXPECT_EQ(plot->cubekind->Text(), "Potential=MP2");
   ASSERT_TRUE(plot->EditPoints->userSetText("16"));
   ASSERT_TRUE(plot->Button2D->userClick());
   EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();

@@ -190,6 +190,7 @@ Source sourceOf(const OutputCase& c, const fs::path& folder) {
   Source s;
   s.w.atoms = f.atoms;
   s.w.charges = f.charges;
+  s.w.densities = f.densities;
   s.w.basis = f.basis;
   s.w.orbitalCount = f.orbitalCount;
   s.w.alpha = f.alpha;
@@ -438,6 +439,35 @@ TEST_F(OpenCubegenTest, SemiEmpiricalPotentialCountsTheCoresOnly) {
                              (mid[2] + 2 * axis[2] / len) * bohr};
   EXPECT_LT(potentialAt(in, w, beyondO), -0.005);
   EXPECT_GT(potentialAt(in, w, beyondH), 0.005);
+}
+
+TEST_F(OpenCubegenTest, CorrelatedDensitiesComeFromTheCheckpoint) {
+  // An MP2 run's checkpoint keeps its relaxed density, which holds all ten electrons like the
+  // SCF one but is not it; a type the file lacks is refused by its name there.
+  const OutputCase c = {"FChk/basicGaussian09/water_mp2.fchk", "fchk", 0.12};
+  const Source s = sourceOf(c, m_folder / "work");
+  const Wavefunction& w = s.w;
+  CubegenInput in;
+  in.grid = boxAround(w.atoms, 3.0, c.spacing);
+  in.alphaOccupied = in.betaOccupied = s.homo;
+  in.kind = "Density";
+  const std::vector<double> scf = gridValues(in, w);
+  in.densityType = "MP2";
+  const std::vector<double> mp2 = gridValues(in, w);
+  EXPECT_NEAR(integral(mp2, in.grid), 10.0, 0.1);
+  double moved = 0;
+  for (std::size_t i = 0; i < mp2.size(); ++i) moved += std::abs(mp2[i] - scf[i]);
+  EXPECT_GT(moved * in.grid.spacing[0] * in.grid.spacing[1] * in.grid.spacing[2], 0.01);
+  // Far away its potential is that of a neutral molecule.
+  const double far[3] = {600, -800, 0};
+  EXPECT_NEAR(potentialAt(in, w, far) * 1000, 0.0, 0.01);
+  in.densityType = "CI";
+  try {
+    (void)gridValues(in, w);
+    ADD_FAILURE() << "a CI density from an MP2 checkpoint";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("\"Total CI Density\""), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace
