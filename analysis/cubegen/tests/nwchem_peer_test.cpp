@@ -3,6 +3,7 @@
 // same output with its NWChem reader, and openCubegen grids the reader's for008 on the same
 // points.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -79,7 +80,8 @@ class NWChemCubePeerTest : public fileio::testing::FileioTest {
  protected:
   // One NWChem run per molecule for the whole program, kept in a temporary folder.
   static void SetUpTestSuite() {
-    s_root = fs::temp_directory_path() / "qv_cubegen_nwchem_peer";
+    // The process's own folder: another run of this program on the machine must not remove it.
+    s_root = fs::temp_directory_path() / ("qv_cubegen_nwchem_peer_" + std::to_string(getpid()));
     fs::remove_all(s_root);
     if (!fs::exists("/usr/bin/nwchem")) return;
     setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);

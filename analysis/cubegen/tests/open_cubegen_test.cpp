@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -41,8 +42,9 @@ class OpenCubegenTest : public fileio::testing::FileioTest {
   void SetUp() override {
     FileioTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_folder = fs::temp_directory_path() /
-               (std::string("qv_cubegen_") + info->test_suite_name() + "_" + info->name());
+    // With the process's id: the same test run elsewhere on the machine has a folder of its own.
+    m_folder = fs::temp_directory_path() / (std::string("qv_cubegen_") + info->test_suite_name() +
+                                            "_" + info->name() + "_" + std::to_string(getpid()));
     fs::remove_all(m_folder);
     fs::create_directories(m_folder / "work");
   }
