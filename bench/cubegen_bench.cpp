@@ -1,7 +1,9 @@
 // openCubegen's grid of one orbital of a 50-atom molecule (hexadecane, C16H34) at 6-31G* on a
 // 100^3 grid, on one core, beside NWChem's DPLOT on the same grid and orbital. The goal is
-// under a second for ours. Usage: cubegen_bench [points per axis]. NWChem's side needs Debian's
+// under a second for ours; the electrostatic potential's time on a plot's grid is shown beside
+// it. Usage: cubegen_bench [points per axis]. NWChem's side needs Debian's
 // nwchem and runs in a scratch folder under TMPDIR.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +11,10 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "analysis/cubegen/basis_library.h"
+#include "analysis/cubegen/gaussian_integrals.h"
 #include "analysis/cubegen/open_cubegen.h"
 #include "analysis/cubegen/orbital_grid.h"
 #include "bench/bench_clock.h"
@@ -63,6 +67,28 @@ int main(int argc, char** argv) {
   const double ours = bench::secondsSince(start);
   std::printf("openCubegen: %d atoms, %d functions, %d^3 points: %.3f s (goal < 1 s)\n",
               static_cast<int>(atoms.size()), nbf, points, ours);
+  // The electrostatic potential of a density over every function, on a grid a plot would use
+  // (the window's 50 points along the longest edge give about 50 x 15 x 20).
+  {
+    const std::vector<double>& c = request.orbitals[0];
+    std::vector<double> density(c.size() * c.size());
+    for (std::size_t i = 0; i < c.size(); ++i)
+      for (std::size_t j = 0; j < c.size(); ++j) density[i * c.size() + j] = 2 * c[i] * c[j];
+    std::vector<cubegen::PointCharge> nuclei;
+    for (const qm::PlotAtom& a : atoms)
+      nuclei.push_back({a.x / 0.52917721092, a.y / 0.52917721092, a.z / 0.52917721092,
+                        static_cast<double>(a.element)});
+    cubegen::Grid coarse = grid;
+    const int counts[3] = {50, 15, 20};
+    for (int k = 0; k < 3; ++k) {
+      coarse.count[k] = counts[k];
+      coarse.spacing[k] = box.size[k] / (counts[k] - 1);
+    }
+    const auto espStart = bench::Clock::now();
+    (void)cubegen::potentialOnGrid(basis, density, nuclei, coarse);
+    std::printf("openCubegen potential: 50 x 15 x 20 points: %.3f s (on %u threads)\n",
+                bench::secondsSince(espStart), std::max(1u, std::thread::hardware_concurrency()));
+  }
 
   if (!fs::exists("/usr/bin/nwchem")) {
     std::printf("NWChem: not installed (Debian's nwchem), no comparison\n");

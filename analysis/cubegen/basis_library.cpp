@@ -131,4 +131,19 @@ std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
   return out;
 }
 
+std::map<int, int> coreElectrons(const std::string& folder, const std::string& label) {
+  std::map<int, int> out;
+  const std::string name = libraryFileOf(label);
+  const std::filesystem::path path = std::filesystem::path(folder) / name;
+  if (name.empty() || !std::filesystem::is_regular_file(path)) return out;
+  fileio::LineSource in(path.string());
+  for (std::string line; in.next(line);) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (f.size() != 3 || lower(f[1]) != "nelec") continue;
+    const int e = model::SymbolToAtomicNumber(f[0]);
+    if (e > 0) out[e] = in.integer(f[2], "a core electron count");
+  }
+  return out;
+}
+
 }  // namespace cubegen

@@ -121,6 +121,8 @@ std::vector<std::vector<Monomial>> sphericalOrder(int l, FunctionOrder order) {
   std::vector<int> ms;
   if (order == FunctionOrder::NWChem) {
     for (int m = -l; m <= l; ++m) ms.push_back(m);
+  } else if (order == FunctionOrder::Semiempirical) {
+    for (int m = l; m >= -l; --m) ms.push_back(m);
   } else {
     // 0, +1, -1, +2, -2, ...; p functions stay x, y, z in every engine.
     ms.push_back(0);

@@ -25,6 +25,7 @@ std::string cubegenInputText(const CubegenInput& in) {
   if (!in.betaCoefficients.empty()) t += "beta " + in.betaCoefficients + "\n";
   t += "functions " + std::to_string(in.functions) + "\n";
   t += "kind " + in.kind + "\n";
+  if (!in.densityType.empty()) t += "density " + in.densityType + "\n";
   t += "orbital " + std::to_string(in.orbital) + "\n";
   t += std::string("spin ") + (in.beta ? "beta" : "alpha") + "\n";
   t +=
@@ -68,6 +69,9 @@ CubegenInput readCubegenInput(const std::string& path) {
     } else if (key == "kind") {
       need(1, "a plot kind");
       c.kind = value;
+    } else if (key == "density") {
+      need(1, "a density type");
+      c.densityType = value;
     } else if (key == "orbital") {
       need(1, "an orbital number");
       c.orbital = in.integer(f[0], "an orbital number");

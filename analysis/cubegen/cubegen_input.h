@@ -8,7 +8,10 @@
 //   coefficients for008        the coefficient file (for008alpha of an open shell), or the fchk
 //   beta for008beta            the beta coefficients of an open shell
 //   functions 19               basis functions per orbital (0 or absent: from the file)
-//   kind MO                    MO, Density, Spin, Alpha, Beta or Surface
+//   kind MO                    MO, Density, Spin, Alpha, Beta, Surface, or the electrostatic
+//                              potential as ESP, ESP2 or Potential (hartree per electron)
+//   density MP2                a correlated density of the fchk for the density kinds and the
+//                              potential (MP2, CI, QCI ...; absent: the orbitals' own)
 //   orbital 5                  1-based, within its spin
 //   spin alpha                 alpha or beta
 //   occupied 5 5               occupied alpha and beta orbitals
@@ -32,6 +35,7 @@ struct CubegenInput {
   std::string betaCoefficients;  // empty for a closed shell
   int functions = 0;
   std::string kind = "MO";
+  std::string densityType;  // empty: the occupied orbitals' density
   int orbital = 1;
   bool beta = false;
   int alphaOccupied = 0, betaOccupied = 0;

@@ -20,7 +20,7 @@ constexpr double kBohrToAngstrom = 0.52917721092;
 FchkWavefunction readFchkWavefunction(const std::string& path) {
   fileio::LineSource in(path);
   FchkWavefunction w;
-  std::vector<double> numbers, coordinates, types, primitives, shellAtoms, exponents, contraction,
+  std::vector<double> numbers, charges, coordinates, types, primitives, shellAtoms, exponents, contraction,
       spContraction, shellCentres;
   int basisFunctions = 0;
   for (std::string line; in.next(line);) {
@@ -43,6 +43,7 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     // The arrays this file takes, by their fchk names.
     const std::pair<const char*, std::vector<double>*> arrays[] = {
         {"Atomic numbers", &numbers},
+        {"Nuclear charges", &charges},
         {"Current cartesian coordinates", &coordinates},
         {"Shell types", &types},
         {"Number of primitives per shell", &primitives},
@@ -56,6 +57,9 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     };
     for (const auto& [key, target] : arrays)
       if (name == key) *target = orbitals::fchkReals(in, count, name);
+    const bool density = name.size() > 8 && name.compare(name.size() - 8, 8, " Density") == 0 &&
+                         (name.rfind("Total ", 0) == 0 || name.rfind("Spin ", 0) == 0);
+    if (density) w.densities[name] = orbitals::fchkReals(in, count, name);
   }
   const auto fail = [&](const std::string& expected, const std::string& found) {
     in.fail(expected, found);
@@ -68,6 +72,9 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     w.atoms.push_back({static_cast<int>(numbers[i]), coordinates[3 * i] * kBohrToAngstrom,
                        coordinates[3 * i + 1] * kBohrToAngstrom,
                        coordinates[3 * i + 2] * kBohrToAngstrom});
+  // An effective core potential leaves the nuclei less than their atomic numbers.
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    w.charges.push_back(charges.size() == numbers.size() ? charges[i] : numbers[i]);
   const std::size_t nshell = types.size();
   if (nshell == 0 || primitives.size() != nshell || shellAtoms.size() != nshell)
     fail(
@@ -118,6 +125,10 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     fail(std::to_string(w.orbitalCount) + " orbitals of " + std::to_string(nbf) +
              " \"Alpha MO coefficients\"",
          std::to_string(w.alpha.size()));
+  for (const auto& [name, triangle] : w.densities)
+    if (triangle.size() != static_cast<std::size_t>(nbf) * (nbf + 1) / 2)
+      fail(std::to_string(nbf * (nbf + 1) / 2) + " values of \"" + name + "\"",
+           std::to_string(triangle.size()));
   if (!w.beta.empty() && w.beta.size() != w.alpha.size())
     fail(std::to_string(w.alpha.size()) + " \"Beta MO coefficients\"",
          std::to_string(w.beta.size()));

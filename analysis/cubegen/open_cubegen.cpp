@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
@@ -9,6 +10,8 @@
 #include "analysis/cubegen/coefficient_file.h"
 #include "analysis/cubegen/cube_writer.h"
 #include "analysis/cubegen/fchk_wavefunction.h"
+#include "analysis/cubegen/gaussian_integrals.h"
+#include "analysis/cubegen/slater_expansion.h"
 #include "analysis/cubegen/orbital_grid.h"
 #include "fileio/atomic_file.h"
 
@@ -36,6 +39,10 @@ constexpr double kCndoExponents[] = {0,      1.2,   1.7,    0.65,   0.975,  1.3,
                                      1.95,   2.275, 2.6,    2.925,  0.7333, 0.95, 1.1667,
                                      1.3833, 1.6,   1.8167, 2.0333, 2.25};
 
+bool isTransitionMetal(int e) {
+  return (e >= 21 && e <= 30) || (e >= 39 && e <= 48) || e == 57 || (e >= 72 && e <= 80);
+}
+
 int principalQuantumNumber(int element) {
   if (element <= 2) return 1;
   if (element <= 10) return 2;
@@ -45,21 +52,97 @@ int principalQuantumNumber(int element) {
   return 6;
 }
 
+// The potential of the nuclei and of the electrons of a density matrix.
+std::vector<double> potentialValues(const CubegenInput& input, const Wavefunction& w,
+                                    const std::vector<double>& density, void (*progress)(double),
+                                    const std::string& libraryFolder) {
+  std::vector<PointCharge> nuclei;
+  for (std::size_t i = 0; i < w.atoms.size(); ++i)
+    nuclei.push_back({w.atoms[i].x * kAngstromToBohr, w.atoms[i].y * kAngstromToBohr,
+                      w.atoms[i].z * kAngstromToBohr,
+                      i < w.charges.size() ? w.charges[i] : w.atoms[i].element});
+  const bool slater = std::any_of(w.basis.shells.begin(), w.basis.shells.end(),
+                                  [](const Shell& s) { return s.slater; });
+  return potentialOnGrid(slater ? expandSlaterShells(w.basis, libraryFolder) : w.basis, density,
+                         nuclei, input.grid, progress);
+}
+
+// The square matrix of a checkpoint's lower triangle, or an empty one when it lacks `name`.
+std::vector<double> squareOf(const Wavefunction& w, const std::string& name) {
+  const auto it = w.densities.find(name);
+  if (it == w.densities.end()) return {};
+  const std::size_t n = static_cast<std::size_t>(functionCount(w.basis));
+  std::vector<double> m(n * n);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j <= i; ++j) m[i * n + j] = m[j * n + i] = it->second[k++];
+  return m;
+}
+
+// The density matrix of a correlated method for a density kind or the potential: the total,
+// the spin, or alpha and beta as half their sum and difference.
+std::vector<double> correlatedDensity(const Wavefunction& w, const std::string& type,
+                                      const std::string& kind) {
+  std::string total = "Total " + type + " Density", spinName = "Spin " + type + " Density";
+  std::vector<double> sum = squareOf(w, total);
+  // Gaussian keeps its QCI and coupled-cluster densities under one name.
+  if (sum.empty() && type == "QCI") {
+    total = "Total CC Density";
+    spinName = "Spin CC Density";
+    sum = squareOf(w, total);
+  }
+  if (sum.empty())
+    throw std::runtime_error("the formatted checkpoint holds no " + type + " density (\"" +
+                             total + "\"): Gaussian keeps it with Density=Current");
+  if (kind == "density" || kind == "esp" || kind == "esp2" || kind == "potential") return sum;
+  std::vector<double> spin = squareOf(w, spinName);
+  // A closed shell keeps no spin density: it is zero.
+  if (spin.empty() && !w.beta.empty())
+    throw std::runtime_error("the formatted checkpoint holds no " + type + " spin density (\"" +
+                             spinName + "\")");
+  if (spin.empty()) spin.assign(sum.size(), 0.0);
+  if (kind == "spin") return spin;
+  if (kind != "alpha" && kind != "beta")
+    throw std::runtime_error("openCubegen does not compute the kind \"" + kind + "\"");
+  const double sign = kind == "alpha" ? 1 : -1;
+  for (std::size_t i = 0; i < sum.size(); ++i) sum[i] = 0.5 * (sum[i] + sign * spin[i]);
+  return sum;
+}
+
 }  // namespace
 
 BasisSet slaterBasis(const std::vector<qm::PlotAtom>& atoms, const std::string& engine,
-                     const std::vector<double>& exponents) {
+                     const std::vector<double>& exponents, int rows) {
+  const bool cndo = engine == "CNDO/S";
+  // CNDO/S gives Mg to Cl 3d functions when its input asked for them; only the row count of
+  // the coefficients tells.
+  bool cndoD = false;
+  if (cndo && rows > 0) {
+    int sp = 0, d = 0;
+    for (const qm::PlotAtom& a : atoms) {
+      sp += a.element > 2 ? 4 : 1;
+      if (a.element >= 12 && a.element <= 17) d += 5;
+    }
+    if (rows != sp && rows != sp + d)
+      throw std::runtime_error(
+          "the CNDO/S orbitals have " + std::to_string(rows) + " rows, but the atoms' s and p " +
+          "functions are " + std::to_string(sp) +
+          (d > 0 ? " and with the 3d functions of Mg to Cl " + std::to_string(sp + d) : ""));
+    cndoD = d > 0 && rows == sp + d;
+  }
   BasisSet basis;
-  basis.order = FunctionOrder::Gaussian;
+  basis.order = FunctionOrder::Semiempirical;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const int e = atoms[i].element;
-    double zs = 0, zp = 0;
-    if (engine == "CNDO/S") {
+    double zs = 0, zp = 0, zd = 0;
+    if (cndo) {
       if (e < 1 || e >= static_cast<int>(std::size(kCndoExponents)))
         throw std::runtime_error(
             "CNDO/S orbitals of element " + std::to_string(e) +
             " cannot be drawn: its Slater exponents are known for H to Ar only");
       zs = zp = kCndoExponents[e];
+      // The spd basis of the second-row elements shares one exponent over 3s, 3p and 3d.
+      if (cndoD && e >= 12 && e <= 17) zd = zs;
     } else {
       // The orbital file's exponents: s, p and d of each atom after the coefficients.
       if (exponents.size() < 3 * atoms.size())
@@ -68,9 +151,7 @@ BasisSet slaterBasis(const std::vector<qm::PlotAtom>& atoms, const std::string& 
             "functions of its orbitals are not known");
       zs = exponents[3 * i];
       zp = exponents[3 * i + 1];
-      if (exponents[3 * i + 2] != 0)
-        throw std::runtime_error("the d functions of atom " + std::to_string(i + 1) +
-                                 " cannot be drawn");
+      zd = exponents[3 * i + 2];
     }
     Shell s;
     s.atom = static_cast<int>(i);
@@ -85,6 +166,14 @@ BasisSet slaterBasis(const std::vector<qm::PlotAtom>& atoms, const std::string& 
     if (e > 2 && zp > 0) {
       s.l = 1;
       s.zeta = zp;
+      basis.shells.push_back(s);
+    }
+    if (e > 2 && zd > 0) {
+      s.l = 2;
+      s.spherical = true;
+      s.zeta = zd;
+      // A transition metal's d shell lies one below its s and p.
+      if (isTransitionMetal(e)) s.n -= 1;
       basis.shells.push_back(s);
     }
   }
@@ -142,10 +231,12 @@ Wavefunction readWavefunction(const CubegenInput& input, const std::string& fold
   if (input.engine == "fchk") {
     FchkWavefunction f = readFchkWavefunction(inFolder(folder, input.coefficients));
     w.atoms = std::move(f.atoms);
+    w.charges = std::move(f.charges);
     w.basis = std::move(f.basis);
     w.orbitalCount = f.orbitalCount;
     w.alpha = std::move(f.alpha);
     w.beta = std::move(f.beta);
+    w.densities = std::move(f.densities);
     return w;
   }
   CoefficientFile alpha = readCoefficientFile(inFolder(folder, input.coefficients));
@@ -159,14 +250,27 @@ Wavefunction readWavefunction(const CubegenInput& input, const std::string& fold
                        alpha.values.end());
       alpha.values.resize(alpha.values.size() - trailer);
     }
-    w.basis = slaterBasis(alpha.atoms, input.engine, exponents);
-    if (input.functions > 0 && functionCount(w.basis) != input.functions)
+    // CNDO/S writes a square table, as many orbitals as rows; its listing's function count
+    // is only the size of the reader's tables.
+    const bool cndo = input.engine == "CNDO/S";
+    const int square = static_cast<int>(std::lround(std::sqrt(static_cast<double>(alpha.values.size()))));
+    w.basis = slaterBasis(alpha.atoms, input.engine, exponents,
+                          cndo && static_cast<std::size_t>(square) * square == alpha.values.size()
+                              ? square
+                              : 0);
+    if (!cndo && input.functions > 0 && functionCount(w.basis) != input.functions)
       throw std::runtime_error("the Slater functions of the atoms are " +
                                std::to_string(functionCount(w.basis)) + ", the orbitals have " +
                                std::to_string(input.functions) + " coefficients");
+    for (const qm::PlotAtom& a : w.atoms) w.charges.push_back(valenceCoreCharge(a.element));
   } else {
     w.basis = basisForLabel(alpha.basisLabel, alpha.atoms, input.engine, input.functions,
                             alpha.values.size(), libraryFolder);
+    const std::map<int, int> core = coreElectrons(libraryFolder, alpha.basisLabel);
+    for (const qm::PlotAtom& a : w.atoms) {
+      const auto c = core.find(a.element);
+      w.charges.push_back(a.element - (c == core.end() ? 0 : c->second));
+    }
   }
   const int rows = functionCount(w.basis);
   w.orbitalCount = alpha.orbitalCount(rows);
@@ -178,11 +282,35 @@ Wavefunction readWavefunction(const CubegenInput& input, const std::string& fold
     w.beta.assign(beta.values.begin(), beta.values.begin() + static_cast<std::ptrdiff_t>(n) * rows);
     w.beta.resize(w.alpha.size(), 0.0);
   }
+  if (input.engine == "CNDO/S" && alpha.basisLabel == "SEMI") {
+    // The CNDO/S reader reorders the alpha d rows only: the beta ones are still in the
+    // listing's DZ2, DXZ, DYZ, DX-Y, DXY order, here put in the alpha rows' DX-Y, DXZ, DZ2,
+    // DYZ, DXY.
+    if (!w.beta.empty()) {
+      int first = 0;
+      for (const Shell& shell : w.basis.shells) {
+        if (shell.l == 2)
+          for (std::size_t o = 0; o < w.beta.size(); o += static_cast<std::size_t>(rows)) {
+            double* d = w.beta.data() + o + static_cast<std::size_t>(first);
+            const double listed[5] = {d[0], d[1], d[2], d[3], d[4]};
+            const int from[5] = {3, 1, 0, 2, 4};
+            for (int k = 0; k < 5; ++k) d[k] = listed[from[k]];
+          }
+        first += shellFunctionCount(shell);
+      }
+    }
+    // Zero differential overlap holds in the Löwdin-orthogonalised functions the orbitals are
+    // given in; S^(-1/2) of the Slater functions' overlap takes them back to those functions.
+    const std::vector<double> root =
+        inverseSquareRoot(overlapMatrix(expandSlaterShells(w.basis, libraryFolder)), rows);
+    w.alpha = deorthogonalised(w.alpha, root, rows);
+    if (!w.beta.empty()) w.beta = deorthogonalised(w.beta, root, rows);
+  }
   return w;
 }
 
 std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,
-                               void (*progress)(double)) {
+                               void (*progress)(double), const std::string& libraryFolder) {
   const int rows = functionCount(w.basis);
   const bool open = !w.beta.empty();
   const auto orbital = [&](bool beta, int n) {
@@ -197,6 +325,20 @@ std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,
   std::string kind;
   for (const char c : input.kind)
     kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool potential = kind == "esp" || kind == "esp2" || kind == "potential";
+  if (kind == "currentdensity" || kind == "shieldingdensity")
+    throw std::runtime_error(
+        "the " + std::string(kind == "currentdensity" ? "current" : "shielding") +
+        " density needs the orbitals' response to a magnetic field (an NMR run's perturbed "
+        "density), which no output openCubegen reads holds");
+  // The kinds a density type applies to, as the plot window's cube kind names them.
+  const bool typed = potential || kind == "density" || kind == "spin" || kind == "alpha" ||
+                     kind == "beta";
+  if (!input.densityType.empty() && typed) {
+    const std::vector<double> p = correlatedDensity(w, input.densityType, kind);
+    if (potential) return potentialValues(input, w, p, progress, libraryFolder);
+    return densityOnGrid(w.basis, p, input.grid, progress);
+  }
   if (kind == "mo") {
     r.orbitals.push_back(orbital(input.beta, input.orbital));
   } else if (kind == "density" || kind == "surface" || kind == "spin" || kind == "alpha" ||
@@ -215,6 +357,22 @@ std::vector<double> gridValues(const CubegenInput& input, const Wavefunction& w,
       r.orbitals.push_back(orbital(true, i));
       r.weights.push_back(betaSign);
     }
+  } else if (potential) {
+    if (input.alphaOccupied < 1 && input.betaOccupied < 1)
+      throw std::runtime_error(
+          "the electrostatic potential needs the occupied orbitals, and the input gives none");
+    const std::size_t n = static_cast<std::size_t>(rows);
+    std::vector<double> density(n * n, 0.0);
+    const auto add = [&](bool beta, int count) {
+      for (int i = 1; i <= count; ++i) {
+        const std::vector<double> c = orbital(beta, i);
+        for (std::size_t a = 0; a < n; ++a)
+          for (std::size_t b = 0; b < n; ++b) density[a * n + b] += c[a] * c[b];
+      }
+    };
+    add(false, input.alphaOccupied);
+    add(true, input.betaOccupied);
+    return potentialValues(input, w, density, progress, libraryFolder);
   } else {
     throw std::runtime_error("openCubegen does not compute the kind \"" + input.kind + "\"");
   }
@@ -245,7 +403,7 @@ void runOpenCubegen(const std::string& folder, const std::string& libraryFolder,
   if (!input.errors.empty()) std::filesystem::remove(inFolder(folder, input.errors));
   try {
     const Wavefunction w = readWavefunction(input, folder, libraryFolder);
-    const std::vector<double> values = gridValues(input, w, progress);
+    const std::vector<double> values = gridValues(input, w, progress, libraryFolder);
     std::string what = input.kind;
     if (input.kind == "MO")
       what += " " + std::to_string(input.orbital) + (input.beta ? " beta" : "");

@@ -40,27 +40,6 @@ struct PreparedShell {
   int firstFunction = 0;
 };
 
-// The contraction of normalised primitives renormalised to a function of unit norm (for the
-// x^l function of the shell), with each primitive's own normalisation included.
-std::vector<double> normalisedContraction(const std::vector<double>& exponents,
-                                          const std::vector<double>& coefficients, int l) {
-  std::vector<double> d(coefficients.size());
-  double norm = 0;
-  for (std::size_t i = 0; i < exponents.size(); ++i)
-    for (std::size_t j = 0; j < exponents.size(); ++j) {
-      const double a = exponents[i], b = exponents[j];
-      norm += coefficients[i] * coefficients[j] * std::pow(2 * std::sqrt(a * b) / (a + b), l + 1.5);
-    }
-  const double scale = norm > 0 ? 1 / std::sqrt(norm) : 0;
-  for (std::size_t i = 0; i < exponents.size(); ++i) {
-    const double a = exponents[i];
-    const double primitive = std::pow(2 * a / std::numbers::pi, 0.75) * std::pow(4 * a, l / 2.0) /
-                             std::sqrt(doubleFactorial(2 * l - 1));
-    d[i] = coefficients[i] * scale * primitive;
-  }
-  return d;
-}
-
 // The squared distance where |d| r^l exp(-a r^2) falls below kNegligible.
 double reachSquared(double exponent, double coefficient, int l) {
   const double c = std::abs(coefficient);
@@ -74,7 +53,7 @@ double reachSquared(double exponent, double coefficient, int l) {
 }
 
 // A Slater shell: N r^(n-1-l) exp(-zeta r) times the unit-norm real harmonic's polynomial.
-PreparedShell prepareSlater(const Shell& s) {
+PreparedShell prepareSlater(const Shell& s, const BasisSet& basis) {
   PreparedShell p;
   p.centre[0] = s.x;
   p.centre[1] = s.y;
@@ -92,12 +71,12 @@ PreparedShell prepareSlater(const Shell& s) {
     r = (std::log(p.slaterNorm / kNegligible) + (s.n - 1) * std::log(std::max(r, 1.0))) / s.zeta;
   p.shellReach = std::max(r, 0.0);
   p.reach2 = {p.shellReach * p.shellReach};
+  // The monomials carry the norm of x^l; over the unit sphere that is 4 pi / (2l + 1) times
+  // (2l - 1)!! / (2l - 1)!!, so this factor makes each angular part of unit norm there.
   const double harmonic = std::sqrt((2 * s.l + 1) / (4 * std::numbers::pi));
-  if (s.l == 0) {
-    p.functions.push_back({{Monomial{{0, 0, 0}, harmonic}}});
-  } else {
-    for (const Powers& q : cartesianOrder(1, FunctionOrder::Gaussian))
-      p.functions.push_back({{Monomial{q, harmonic}}});
+  for (std::vector<Monomial>& f : shellMonomials(s, basis)) {
+    for (Monomial& m : f) m.factor *= harmonic;
+    p.functions.push_back({std::move(f)});
   }
   return p;
 }
@@ -107,8 +86,8 @@ std::vector<PreparedShell> prepare(const BasisSet& basis) {
   int next = 0;
   for (const Shell& s : basis.shells) {
     if (s.slater) {
-      if (s.l > 1) throw std::invalid_argument("Slater d functions are not drawn");
-      out.push_back(prepareSlater(s));
+      if (s.l > 2) throw std::invalid_argument("Slater functions above d are not drawn");
+      out.push_back(prepareSlater(s, basis));
       out.back().firstFunction = next;
       next += shellFunctionCount(s);
       continue;
@@ -128,22 +107,7 @@ std::vector<PreparedShell> prepare(const BasisSet& basis) {
       p.reach2.push_back(r2);
       p.shellReach = std::max(p.shellReach, std::sqrt(r2));
     }
-    if (s.spherical && s.l > 1) {
-      for (const std::vector<Monomial>& f : sphericalOrder(s.l, basis.order))
-        p.functions.push_back({f});
-    } else {
-      for (const Powers& q : cartesianOrder(s.l, basis.order)) {
-        // A unit-norm Cartesian function differs from the x^l one by the ratio of the
-        // monomials' norms.
-        const double factor =
-            basis.unitCartesians
-                ? std::sqrt(doubleFactorial(2 * s.l - 1) /
-                            (doubleFactorial(2 * q.a - 1) * doubleFactorial(2 * q.b - 1) *
-                             doubleFactorial(2 * q.c - 1)))
-                : 1.0;
-        p.functions.push_back({{Monomial{q, factor}}});
-      }
-    }
+    for (std::vector<Monomial>& f : shellMonomials(s, basis)) p.functions.push_back({std::move(f)});
     p.firstFunction = next;
     next += shellFunctionCount(s);
     out.push_back(std::move(p));
@@ -163,6 +127,41 @@ int lastIndex(double centre, double reach, double origin, double spacing, int co
 }
 
 }  // namespace
+
+std::vector<double> normalisedContraction(const std::vector<double>& exponents,
+                                          const std::vector<double>& coefficients, int l) {
+  std::vector<double> d(coefficients.size());
+  double norm = 0;
+  for (std::size_t i = 0; i < exponents.size(); ++i)
+    for (std::size_t j = 0; j < exponents.size(); ++j) {
+      const double a = exponents[i], b = exponents[j];
+      norm += coefficients[i] * coefficients[j] * std::pow(2 * std::sqrt(a * b) / (a + b), l + 1.5);
+    }
+  const double scale = norm > 0 ? 1 / std::sqrt(norm) : 0;
+  for (std::size_t i = 0; i < exponents.size(); ++i) {
+    const double a = exponents[i];
+    const double primitive = std::pow(2 * a / std::numbers::pi, 0.75) * std::pow(4 * a, l / 2.0) /
+                             std::sqrt(doubleFactorial(2 * l - 1));
+    d[i] = coefficients[i] * scale * primitive;
+  }
+  return d;
+}
+
+std::vector<std::vector<Monomial>> shellMonomials(const Shell& s, const BasisSet& basis) {
+  if (s.spherical && s.l > 1) return sphericalOrder(s.l, basis.order);
+  std::vector<std::vector<Monomial>> out;
+  for (const Powers& q : cartesianOrder(s.l, basis.order)) {
+    // A unit-norm Cartesian function differs from the x^l one by the ratio of the monomials'
+    // norms.
+    const double factor =
+        basis.unitCartesians ? std::sqrt(doubleFactorial(2 * s.l - 1) /
+                                         (doubleFactorial(2 * q.a - 1) *
+                                          doubleFactorial(2 * q.b - 1) * doubleFactorial(2 * q.c - 1)))
+                             : 1.0;
+    out.push_back({Monomial{q, factor}});
+  }
+  return out;
+}
 
 std::vector<double> evaluateOnGrid(const BasisSet& basis, const Grid& grid,
                                    const GridRequest& request, void (*progress)(double)) {

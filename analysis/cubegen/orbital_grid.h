@@ -32,4 +32,13 @@ struct GridRequest {
 std::vector<double> evaluateOnGrid(const BasisSet& basis, const Grid& grid,
                                    const GridRequest& request, void (*progress)(double) = nullptr);
 
+// The contraction of normalised primitives of angular momentum l scaled to a function of unit
+// norm (for the shell's x^l function), each primitive's own normalisation folded in: the
+// radial factor is sum_k result[k] exp(-exponents[k] r^2).
+std::vector<double> normalisedContraction(const std::vector<double>& exponents,
+                                          const std::vector<double>& coefficients, int l);
+// The angular part of each function of a Gaussian shell's l part (not its s part of an SP
+// shell) in the basis's order, as monomials about the centre to multiply that radial factor.
+std::vector<std::vector<Monomial>> shellMonomials(const Shell& shell, const BasisSet& basis);
+
 }  // namespace cubegen

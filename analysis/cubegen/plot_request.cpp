@@ -33,9 +33,13 @@ CubegenInput cubegenRequest(const PlotRequest& r) {
     if (r.openShell) in.betaCoefficients = "for008beta";
   }
   in.kind = r.kind;
-  if (!r.densityType.empty() && r.kind != "MO")
-    throw std::runtime_error("openCubegen makes the density of the orbitals only, not the " +
-                             r.densityType + " density: use Gaussian's cubegen for that");
+  // A correlated density is a checkpoint's own matrix; the listings carry only the orbitals.
+  if (!r.densityType.empty() && r.kind != "MO") {
+    if (in.engine != "fchk")
+      throw std::runtime_error("openCubegen makes the density of the orbitals only, not the " +
+                               r.densityType + " density: use Gaussian's cubegen for that");
+    in.densityType = r.densityType;
+  }
   const std::string& t = r.orbitalText;
   int orbital = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), orbital);

@@ -30,7 +30,8 @@ struct PlotRequest {
 std::string engineOfCaption(const std::string& caption);
 
 // The input for openCubegen. Throws std::runtime_error for an orbital number that is no
-// number, a caption without a source, or a correlated density (only the orbitals' own is made).
+// number, a caption without a source, or a correlated density of an engine listing (only a
+// formatted checkpoint keeps one).
 CubegenInput cubegenRequest(const PlotRequest& request);
 
 }  // namespace cubegen

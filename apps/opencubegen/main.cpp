@@ -12,7 +12,8 @@ namespace {
 
 const char* const kHelp =
     "Usage: openCubegen [OPTION]\n"
-    "Write the orbital, density or spin grid that openCubegen_input.txt in the current folder\n"
+    "Write the orbital, density, spin or electrostatic-potential grid that\n"
+    "openCubegen_input.txt in the current folder\n"
     "asks for as a Gaussian cube file (quorva_temp.cube unless the input names another).\n"
     "The coefficients come from the orbital-plot files (for008, for008alpha, for008beta) or a\n"
     "formatted checkpoint; the basis sets from the basis-set library in\n"

@@ -253,13 +253,22 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
     fs::path file;
     const char* caption;
     int orbital;  // one in the molecule's plane, which the view shows
+    // The electrostatic potential as well, once over Gaussian and once over Slater functions:
+    // its contour map, or the density's surface coloured by it.
+    bool potentialMap, potentialSurface;
   } cases[] = {
-      {"impGaussMO", corpus / "Gaussian/basicGaussian09/dvb_sp.out", "Gaussian MO Plot", 20},
-      {"impGamessMO", corpus / "GAMESS/basicGAMESS-US2018/water_ccd.out", "GAMESS MO Plot", 4},
+      {"impGaussMO", corpus / "Gaussian/basicGaussian09/dvb_sp.out", "Gaussian MO Plot", 20,
+       false, false},
+      {"impGamessMO", corpus / "GAMESS/basicGAMESS-US2018/water_ccd.out", "GAMESS MO Plot", 4,
+       true, false},
       {"impMopacMO", fs::path(qvSourcePath("engines/qm/mopac/tests/data/water_v22.mgf")),
-       "Mopac MO Plot", 3},
+       "Mopac MO Plot", 3, false, true},
+      // A CNDO/S listing with sulfur's d rows, its orbitals over the orthogonalised functions.
+      {"cndosSpec", fs::path(qvSourcePath("analysis/cubegen/tests/data/h2s_spd.lst")),
+       "CNDO/S MO Plot", 4, false, false},
       // Without NWChem to grid its saved vectors, openCubegen grids the output's orbitals.
-      {"impNWchemMO", corpus / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot", 20},
+      {"impNWchemMO", corpus / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot", 20,
+       false, false},
   };
   int shot = 0;
   for (const auto& c : cases) {
@@ -273,9 +282,12 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
     ASSERT_TRUE(plot->Visible());
     ASSERT_EQ(plot->Caption(), c.caption);
     ASSERT_TRUE(plot->EditPoints->userSetText("40"));
-    // The density's map has positive lines only, the orbital's lines of either sign.
-    for (const char* kind : {"Density", "MO"}) {
+    // The density's map has positive lines only, the orbital's lines of either sign, and so
+    // has the potential's: positive about the nuclei, negative beyond the oxygen.
+    // The orbital last, for the surface of "3D" below.
+    for (const char* kind : {"Density", "ESP", "MO"}) {
       SCOPED_TRACE(kind);
+      if (std::string(kind) == "ESP" && !c.potentialMap) continue;
       ASSERT_TRUE(plot->kindCombo1->userSetText(kind));
       ASSERT_TRUE(plot->EditNumMO->userSetText(std::to_string(c.orbital)));
       ASSERT_TRUE(plot->Button2D->userClick());
@@ -307,6 +319,24 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
       fs::copy_file(folder / "quorva_temp.gld",
                     fs::path(shots) / ("scene_" + std::to_string(shot) + ".gld"),
                     fs::copy_options::overwrite_existing);
+    if (c.potentialSurface) {
+      // The density's surface coloured by the potential: both cubes made, then shown as a cube
+      // plot whose "3D" maps the second onto the first.
+      ASSERT_TRUE(plot->kindCombo1->userSetText("ESP2/Surface"));
+      ASSERT_TRUE(plot->Button3D->userClick());
+      ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+      EXPECT_TRUE(fs::exists(folder / "quorva_surf.cube"));
+      EXPECT_TRUE(fs::exists(folder / "quorva_esp2.cube"));
+      ASSERT_EQ(plot->Caption(), "Cube Plot");
+      EXPECT_EQ(plot->EditCube2->Text(), "quorva_esp2.cube");
+      ASSERT_TRUE(plot->Button3D->userClick());
+      EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+      EXPECT_NE(work.read(dir + "/quorva_temp.gld").find("\ncoordinate"), std::string::npos);
+      if (const char* shots = std::getenv("QV_SCREENSHOTS"))
+        fs::copy_file(folder / "quorva_temp.gld",
+                      fs::path(shots) / ("scene_esp2_" + std::to_string(shot) + ".gld"),
+                      fs::copy_options::overwrite_existing);
+    }
     plot->Close();
   }
 }
@@ -328,11 +358,29 @@ TEST_F(OrbitalPlotMenuTest, FchkImportMakesItsCubeWithOpenCubegen) {
   EXPECT_FALSE(plot->cubegen->Checked());
   ASSERT_TRUE(plot->EditPoints->userSetText("30"));
   ASSERT_TRUE(plot->Button2D->userClick());
-  model::GaussianProgramPath = savedPath;
   EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
   EXPECT_EQ(plot->Caption(), "Cube Plot");
   EXPECT_TRUE(work.exists("f/water_5.cube"));
   EXPECT_EQ(model::Store().AtomCount, 3);
+  // Back to the checkpoint for the potential of its MP2 density, then a kind no checkpoint
+  // can give.
+  ASSERT_TRUE(plot->goCubegen->userClick());
+  ASSERT_EQ(plot->Caption(), "Cubegen");
+  ASSERT_TRUE(plot->kindCombo1->userSetText("ESP"));
+  ASSERT_TRUE(plot->typeCombo->userSetText("MP2"));
+  EXPECT_EQ(plot->cubekind->Text(), "Potential=MP2");
+  ASSERT_TRUE(plot->EditPoints->userSetText("16"));
+  ASSERT_TRUE(plot->Button2D->userClick());
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  EXPECT_TRUE(work.exists("f/water_esp.cube"));
+  ASSERT_TRUE(plot->goCubegen->userClick());
+  ASSERT_TRUE(plot->kindCombo1->userSetText("ShieldingDensity"));
+  dialogs.answerMessage(ui::mrOk);
+  ASSERT_TRUE(plot->Button2D->userClick());
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_NE(dialogs.messages().front().find("response to a magnetic field"), std::string::npos)
+      << dialogs.messages().front();
+  model::GaussianProgramPath = savedPath;
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST_F(CubegenInputTest, ReadsWhatItWrites) {
   in.betaCoefficients = "for008 beta";
   in.functions = 58;
   in.kind = "Spin";
+  in.densityType = "MP2";
   in.orbital = 12;
   in.beta = true;
   in.alphaOccupied = 19;
@@ -45,6 +46,7 @@ TEST_F(CubegenInputTest, ReadsWhatItWrites) {
   EXPECT_EQ(back.betaCoefficients, in.betaCoefficients);
   EXPECT_EQ(back.functions, 58);
   EXPECT_EQ(back.kind, "Spin");
+  EXPECT_EQ(back.densityType, "MP2");
   EXPECT_EQ(back.orbital, 12);
   EXPECT_TRUE(back.beta);
   EXPECT_EQ(back.alphaOccupied, 19);

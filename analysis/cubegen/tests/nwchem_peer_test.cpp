@@ -3,6 +3,7 @@
 // same output with its NWChem reader, and openCubegen grids the reader's for008 on the same
 // points.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "analysis/cubegen/basis_library.h"
 #include "analysis/cubegen/cubegen_input.h"
+#include "analysis/cubegen/open_cubegen.h"
 #include "analysis/cubegen/tests/cube_compare.h"
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "fileio/atomic_file.h"
@@ -78,7 +80,8 @@ class NWChemCubePeerTest : public fileio::testing::FileioTest {
  protected:
   // One NWChem run per molecule for the whole program, kept in a temporary folder.
   static void SetUpTestSuite() {
-    s_root = fs::temp_directory_path() / "qv_cubegen_nwchem_peer";
+    // The process's own folder: another run of this program on the machine must not remove it.
+    s_root = fs::temp_directory_path() / ("qv_cubegen_nwchem_peer_" + std::to_string(getpid()));
     fs::remove_all(s_root);
     if (!fs::exists("/usr/bin/nwchem")) return;
     setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
@@ -98,6 +101,9 @@ class NWChemCubePeerTest : public fileio::testing::FileioTest {
       deck += dplot(g, "  orbitals view; 1; " + std::to_string(m.homo) + "\n", "homo.cube");
       deck += dplot(g, "  orbitals view; 1; " + std::to_string(m.homo + 1) + "\n", "lumo.cube");
       deck += dplot(g, "", "density.cube");
+      // NWChem's ESP module lists its own potential at the points of its charge fit.
+      if (std::string(m.name) == "water")
+        deck += "esp\n  recalculate\n  range 0.2\n  probe 0.1\n  spacing 0.1\nend\ntask esp\n";
       std::ofstream(dir / "mol.nw") << deck;
       const platform::CapturedRun run =
           platform::runCaptured("/usr/bin/nwchem", {"mol.nw"}, {}, dir);
@@ -181,6 +187,44 @@ std::map<std::string, int> NWChemCubePeerTest::s_exit;
 
 TEST_F(NWChemCubePeerTest, WaterMatchesDplot) {
   compare(kMolecules[0]);
+}
+
+TEST_F(NWChemCubePeerTest, WaterPotentialMatchesTheEspModule) {
+  if (!fs::exists("/usr/bin/nwchem")) GTEST_SKIP() << "NWChem (Debian's nwchem) is not installed";
+  const Molecule& m = kMolecules[0];
+  const fs::path dir = s_root / m.name;
+  ASSERT_EQ(s_exit[m.name], 0) << "NWChem failed on " << m.name << ", see " << dir / "mol.out";
+  // mol.grid: the point count, then x, y, z (bohr) and the potential (hartree / e) a line.
+  std::ifstream grid(dir / "perm" / "mol.grid");
+  ASSERT_TRUE(grid) << "NWChem wrote no " << dir / "perm" / "mol.grid";
+  int count = 0;
+  double unused = 0;
+  grid >> count >> unused;
+  ASSERT_GT(count, 10);
+  const qm::nwchem::NWChemOutput out = qm::nwchem::readNWChemOutput((dir / "mol.out").string());
+  const fs::path ours = dir / "esp";
+  fs::create_directories(ours);
+  qm::writePlotFiles(ours.string(), qm::nwchem::plotFilesOf(out));
+  CubegenInput in;
+  in.engine = "NWChem";
+  in.functions = out.nbasis;
+  in.kind = "ESP";
+  in.alphaOccupied = in.betaOccupied = m.homo;
+  const Wavefunction w = readWavefunction(in, ours.string(), basisLibraryFolder());
+  double worst = 0;
+  for (int i = 0; i < count; ++i) {
+    double x, y, z, v;
+    ASSERT_TRUE(grid >> x >> y >> z >> v) << "point " << i + 1 << " of " << count;
+    in.grid = Grid{};
+    in.grid.origin[0] = x;
+    in.grid.origin[1] = y;
+    in.grid.origin[2] = z;
+    const double mine = gridValues(in, w).front();
+    // The listing prints the coefficients to six digits, which leaves about 1e-6.
+    EXPECT_NEAR(mine, v, 1e-5) << "at " << x << " " << y << " " << z;
+    worst = std::max(worst, std::abs(mine - v));
+  }
+  RecordProperty("worst_difference", std::to_string(worst));
 }
 TEST_F(NWChemCubePeerTest, FormaldehydeMatchesDplot) {
   compare(kMolecules[1]);

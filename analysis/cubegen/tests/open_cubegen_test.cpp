@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "analysis/cubegen/basis_library.h"
+#include "analysis/cubegen/coefficient_file.h"
 #include "analysis/cubegen/fchk_wavefunction.h"
+#include "analysis/cubegen/gaussian_integrals.h"
+#include "analysis/cubegen/slater_expansion.h"
 #include "analysis/cubegen/tests/cube_compare.h"
+#include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/gamess/gamess_listing.h"
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/hooks.h"
@@ -37,8 +42,9 @@ class OpenCubegenTest : public fileio::testing::FileioTest {
   void SetUp() override {
     FileioTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_folder = fs::temp_directory_path() /
-               (std::string("qv_cubegen_") + info->test_suite_name() + "_" + info->name());
+    // With the process's id: the same test run elsewhere on the machine has a folder of its own.
+    m_folder = fs::temp_directory_path() / (std::string("qv_cubegen_") + info->test_suite_name() +
+                                            "_" + info->name() + "_" + std::to_string(getpid()));
     fs::remove_all(m_folder);
     fs::create_directories(m_folder / "work");
   }
@@ -128,14 +134,16 @@ TEST_F(OpenCubegenTest, RefusesABasisTheLibraryLacksNamingIt) {
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.err.find("openCubegen: error: basis set \"D95V\""), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(work / "quorva_temp.cube"));
-  // A kind it does not compute is named as well.
+  // A kind no output here can give says what it would need.
   writeWaterPlotFiles(work, "STO-3G");
-  in.kind = "ESP";
-  fileio::writeFileAtomically((work / kCubegenInputName).string(), cubegenInputText(in));
-  const platform::CapturedRun esp =
-      platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "openCubegen", {}, {}, work);
-  EXPECT_NE(esp.exitCode, 0);
-  EXPECT_NE(esp.err.find("\"ESP\""), std::string::npos) << esp.err;
+  for (const char* kind : {"CurrentDensity", "ShieldingDensity"}) {
+    in.kind = kind;
+    fileio::writeFileAtomically((work / kCubegenInputName).string(), cubegenInputText(in));
+    const platform::CapturedRun refused =
+        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "openCubegen", {}, {}, work);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("response to a magnetic field"), std::string::npos) << refused.err;
+  }
 }
 
 // What a real output gives: the wavefunction through the suite's own reader and plot files.
@@ -183,6 +191,8 @@ Source sourceOf(const OutputCase& c, const fs::path& folder) {
   FchkWavefunction f = readFchkWavefunction(path);
   Source s;
   s.w.atoms = f.atoms;
+  s.w.charges = f.charges;
+  s.w.densities = f.densities;
   s.w.basis = f.basis;
   s.w.orbitalCount = f.orbitalCount;
   s.w.alpha = f.alpha;
@@ -284,10 +294,182 @@ TEST_F(OpenCubegenTest, SaysWhatASemiEmpiricalOutputLacks) {
     return std::string();
   };
   EXPECT_NE(message(sulfur, "MOPAC", {}).find("no Slater exponents"), std::string::npos);
-  EXPECT_NE(message(sulfur, "MOPAC", {2.0, 1.7, 1.5}).find("d functions of atom 1"),
-            std::string::npos);
+  // MOPAC's d exponent gives the atom its five d functions, after the s and p.
+  EXPECT_EQ(message(sulfur, "MOPAC", {2.0, 1.7, 1.5}), "");
+  EXPECT_EQ(functionCount(slaterBasis(sulfur, "MOPAC", {2.0, 1.7, 1.5})), 9);
   EXPECT_NE(message({{26, 0, 0, 0}}, "CNDO/S", {}).find("H to Ar"), std::string::npos);
   EXPECT_EQ(message(sulfur, "CNDO/S", {}), "");
+}
+
+// The potential at one point.
+double potentialAt(CubegenInput in, const Wavefunction& w, const double (&p)[3]) {
+  in.kind = "ESP";
+  in.grid = Grid{};
+  for (int k = 0; k < 3; ++k) in.grid.origin[k] = p[k];
+  return gridValues(in, w).front();
+}
+
+TEST_F(OpenCubegenTest, PotentialFarAwayIsThatOfTheTotalCharge) {
+  // Far from the molecule only the net charge is left (its dipole adds under 1e-5 at 1000
+  // bohr); an ECP basis counts only the valence electrons, and so must the nuclei.
+  const struct {
+    OutputCase output;
+    double charge;
+  } cases[] = {
+      {{"Gaussian/basicGaussian09/water_mp4.log", "gaussian", 0}, 0},
+      {{"GAMESS/basicGAMESS-US2018/water_ccd.out", "gamess", 0}, 0},
+      // [MoOCl4]2- with LANL2DZ on Mo and Cl: nuclear charges 14 and 7.
+      {{"FChk/basicGaussian09/Mo4OCl4-sp.fchk", "fchk", 0}, -2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output.file);
+    const Source s = sourceOf(c.output, m_folder / "work");
+    double centre[3] = {0, 0, 0};
+    for (const qm::PlotAtom& a : s.w.atoms) {
+      centre[0] += a.x / 0.52917721092 / static_cast<double>(s.w.atoms.size());
+      centre[1] += a.y / 0.52917721092 / static_cast<double>(s.w.atoms.size());
+      centre[2] += a.z / 0.52917721092 / static_cast<double>(s.w.atoms.size());
+    }
+    const double r = 1000;
+    const double far[3] = {centre[0] + 0.6 * r, centre[1] - 0.8 * r, centre[2]};
+    CubegenInput in;
+    in.alphaOccupied = s.homo;
+    in.betaOccupied = s.homob;
+    EXPECT_NEAR(potentialAt(in, s.w, far) * r, c.charge, 0.01) << "as computed";
+    // One orbital of each spin emptied adds a charge of +2.
+    in.alphaOccupied = s.homo - 1;
+    in.betaOccupied = s.homob - 1;
+    EXPECT_NEAR(potentialAt(in, s.w, far) * r, c.charge + 2, 0.01) << "two electrons fewer";
+  }
+}
+
+TEST_F(OpenCubegenTest, CndosOrbitalsComeOutOfTheOrthogonalisedBasisWithTheirDRows) {
+  // A hydrogen sulfide listing whose orbitals over the orthogonalised s, p, d and H s rows are
+  // orthonormal (fixture README): over the Slater functions themselves they are so only after
+  // S^(-1/2).
+  const qm::cndos::CndosListing listing =
+      qm::cndos::readCndosListing(qvSourcePath("analysis/cubegen/tests/data/h2s_spd.lst"), 0);
+  const fs::path folder = m_folder / "work";
+  qm::cndos::writeCndosPlotFiles(folder.string(), listing);
+  CubegenInput in;
+  in.engine = "CNDO/S";
+  // The listing's own count is three times the occupied orbitals, not its rows.
+  in.functions = 12;
+  const Wavefunction w = readWavefunction(in, folder.string(), basisLibraryFolder());
+  ASSERT_EQ(functionCount(w.basis), 11);
+  ASSERT_EQ(w.basis.shells.size(), 5u);
+  EXPECT_EQ(w.basis.shells[2].l, 2);
+  in.grid = boxAround(w.atoms, 4.0, 0.12);
+  in.kind = "MO";
+  std::vector<std::vector<double>> psi;
+  for (const int n : {3, 4, 5}) {
+    in.orbital = n;
+    psi.push_back(gridValues(in, w));
+  }
+  for (std::size_t i = 0; i < psi.size(); ++i) {
+    EXPECT_NEAR(integral(psi[i], psi[i], in.grid), 1.0, 0.01) << "orbital " << i + 3;
+    for (std::size_t j = i + 1; j < psi.size(); ++j)
+      EXPECT_LT(std::abs(integral(psi[i], psi[j], in.grid)), 0.01) << i + 3 << " with " << j + 3;
+  }
+  // Taken as they stand, the same coefficients are far from normalised: the fixture shows it.
+  CoefficientFile raw = readCoefficientFile((folder / "for008").string());
+  const std::vector<double> s = overlapMatrix(expandSlaterShells(w.basis, basisLibraryFolder()));
+  double norm = 0;
+  for (std::size_t a = 0; a < 11; ++a)
+    for (std::size_t b = 0; b < 11; ++b) norm += raw.values[33 + a] * s[a * 11 + b] * raw.values[33 + b];
+  EXPECT_GT(std::abs(norm - 1), 0.05) << norm;
+  // The d rows a listing's row count does not allow for are refused by name.
+  EXPECT_THROW((void)slaterBasis(w.atoms, "CNDO/S", {}, 9), std::runtime_error);
+
+  // An open shell whose beta orbitals are the alpha ones: the reader leaves the beta d rows
+  // as the listing orders them, and they must come out as the alpha ones all the same.
+  qm::cndos::CndosListing open = listing;
+  open.openShell = true;
+  open.beta = listing.alpha;
+  open.betaRows = open.betaOrbitals = 11;
+  const int listed[5] = {7, 6, 8, 5, 9};  // rows of DZ2, DXZ, DYZ, DX-Y, DXY among the alpha's
+  for (int o = 1; o <= 11; ++o)
+    for (int k = 0; k < 5; ++k) open.beta.at(5 + k, o) = listing.alpha.at(listed[k], o);
+  const fs::path openFolder = m_folder / "open";
+  fs::create_directories(openFolder);
+  qm::cndos::writeCndosPlotFiles(openFolder.string(), open);
+  in.coefficients = "for008alpha";
+  in.betaCoefficients = "for008beta";
+  const Wavefunction both = readWavefunction(in, openFolder.string(), basisLibraryFolder());
+  ASSERT_EQ(both.beta.size(), both.alpha.size());
+  for (std::size_t i = 0; i < both.alpha.size(); ++i)
+    EXPECT_NEAR(both.beta[i], both.alpha[i], 1e-9) << i;
+}
+
+TEST_F(OpenCubegenTest, SemiEmpiricalPotentialCountsTheCoresOnly) {
+  // MOPAC's valence electrons against its cores' charges, through the Gaussian expansion of
+  // its Slater functions: far away the water molecule is neutral, and near its oxygen the
+  // lone pairs make the potential negative where the hydrogens' side is positive.
+  const std::string savedApp = model::AppPath;
+  model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
+  const qm::Hooks savedHooks = qm::hooks();
+  qm::hooks().showMOPlot = [](const std::string&, int) {};
+  const fs::path folder = m_folder / "mopac";
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(qvSourcePath("engines/qm/mopac/tests/data")) / "water_v22.mgf",
+                folder / "water_v22.mgf");
+  ASSERT_EQ(qm::mopac::impMopacMOC((folder / "water_v22.mgf").string()), 1);
+  qm::hooks() = savedHooks;
+  model::AppPath = savedApp;
+  CubegenInput in;
+  in.engine = "MOPAC";
+  const Wavefunction w = readWavefunction(in, folder.string(), basisLibraryFolder());
+  in.alphaOccupied = in.betaOccupied = qm::readPreplot(folder.string()).homo;
+  ASSERT_EQ(in.alphaOccupied, 4);
+  const double far[3] = {600, -800, 0};
+  EXPECT_NEAR(potentialAt(in, w, far) * 1000, 0.0, 0.01);
+  // Two ångströms beyond each end of the molecule along its hydrogens' bisector.
+  const qm::PlotAtom& o = w.atoms[0];
+  double mid[3] = {0, 0, 0};
+  for (int k = 1; k <= 2; ++k) {
+    mid[0] += w.atoms[static_cast<std::size_t>(k)].x / 2;
+    mid[1] += w.atoms[static_cast<std::size_t>(k)].y / 2;
+    mid[2] += w.atoms[static_cast<std::size_t>(k)].z / 2;
+  }
+  const double axis[3] = {mid[0] - o.x, mid[1] - o.y, mid[2] - o.z};
+  const double len = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+  const double bohr = 1 / 0.52917721092;
+  const double beyondO[3] = {(o.x - 2 * axis[0] / len) * bohr, (o.y - 2 * axis[1] / len) * bohr,
+                             (o.z - 2 * axis[2] / len) * bohr};
+  const double beyondH[3] = {(mid[0] + 2 * axis[0] / len) * bohr,
+                             (mid[1] + 2 * axis[1] / len) * bohr,
+                             (mid[2] + 2 * axis[2] / len) * bohr};
+  EXPECT_LT(potentialAt(in, w, beyondO), -0.005);
+  EXPECT_GT(potentialAt(in, w, beyondH), 0.005);
+}
+
+TEST_F(OpenCubegenTest, CorrelatedDensitiesComeFromTheCheckpoint) {
+  // An MP2 run's checkpoint keeps its relaxed density, which holds all ten electrons like the
+  // SCF one but is not it; a type the file lacks is refused by its name there.
+  const OutputCase c = {"FChk/basicGaussian09/water_mp2.fchk", "fchk", 0.12};
+  const Source s = sourceOf(c, m_folder / "work");
+  const Wavefunction& w = s.w;
+  CubegenInput in;
+  in.grid = boxAround(w.atoms, 3.0, c.spacing);
+  in.alphaOccupied = in.betaOccupied = s.homo;
+  in.kind = "Density";
+  const std::vector<double> scf = gridValues(in, w);
+  in.densityType = "MP2";
+  const std::vector<double> mp2 = gridValues(in, w);
+  EXPECT_NEAR(integral(mp2, in.grid), 10.0, 0.1);
+  double moved = 0;
+  for (std::size_t i = 0; i < mp2.size(); ++i) moved += std::abs(mp2[i] - scf[i]);
+  EXPECT_GT(moved * in.grid.spacing[0] * in.grid.spacing[1] * in.grid.spacing[2], 0.01);
+  // Far away its potential is that of a neutral molecule.
+  const double far[3] = {600, -800, 0};
+  EXPECT_NEAR(potentialAt(in, w, far) * 1000, 0.0, 0.01);
+  in.densityType = "CI";
+  try {
+    (void)gridValues(in, w);
+    ADD_FAILURE() << "a CI density from an MP2 checkpoint";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("\"Total CI Density\""), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

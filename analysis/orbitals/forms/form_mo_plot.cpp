@@ -67,6 +67,12 @@ namespace {
 
 using ui::Kind;
 
+// NWChem's DPLOT grids the orbitals and the density from the saved vectors; the surface and
+// both potentials come from openCubegen, since DPLOT has no potential to give.
+bool nwchemGridsKind(const std::string& kind) {
+  return kind != "Surface" && kind != "ESP2" && kind != "ESP";
+}
+
 constexpr const char* kSurfaceStyles[] = {"Mesh", "Solid", "Smooth"};
 constexpr const char* kTransparencies[] = {"0.0", "0.2", "0.4", "0.6"};
 constexpr const char* kCombinations[] = {"", "map", "subtract", "sub 2", "add"};
@@ -577,7 +583,7 @@ void TFormMOPlot::button2DClick() {
   if (caption == "NWChem MO Plot") {
     // NWChem grids orbitals and the density itself from the saved .movecs; the surface and the
     // potential need the generator.
-    if (kind == "Surface" || kind == "ESP2") {
+    if (!nwchemGridsKind(kind)) {
       setChecked("impMopacMO", true);
       RunCubegenPlot();
       if (!model::FileExists(inWork("for017"))) return;
@@ -602,10 +608,11 @@ void TFormMOPlot::button2DClick() {
     moPlotHost().MakeNWChemCube();
     (void)MoPlot();
   } else {
+    m_generatorReported = false;
     MakePlotData();
-    // No for017 means no grid reached the plot programs.
+    // No for017 means no grid reached the plot programs; openCubegen has said why already.
     if (!model::FileExists(inWork("for017"))) {
-      ui::ShowMessage("not available");
+      if (!m_generatorReported) ui::ShowMessage("not available");
       return;
     }
   }
@@ -652,6 +659,7 @@ void TFormMOPlot::RunCubegenPlot() {
     LabelMsg->SetCaption("");
     if (done.exitCode != 0 || !model::FileExists(cube)) {
       const std::string reason = inWork(in.errors.c_str());
+      m_generatorReported = true;
       ui::ShowMessage(model::FileExists(reason)
                           ? "openCubegen: " + firstLineOf(reason)
                           : "openCubegen ended with code " + std::to_string(done.exitCode) +
@@ -660,12 +668,16 @@ void TFormMOPlot::RunCubegenPlot() {
     }
   } catch (const std::exception& e) {
     LabelMsg->SetCaption("");
+    m_generatorReported = true;
     ui::ShowMessage(e.what());
     return;
   }
   if (savecube->Checked()) {
     // Kept under the name the kind and orbital give it, beside the output.
-    const std::string tag = r.kind == "MO" ? r.orbitalText : r.kind == "Density" ? "den" : r.kind;
+    const std::string tag = r.kind == "MO"        ? r.orbitalText
+                            : r.kind == "Density" ? "den"
+                            : r.kind == "ESP"     ? "esp"
+                                                  : r.kind;
     copyOver(cube, inWork((model::GetBaseName(s.MoPlotFile) + "_" + tag + ".cube").c_str()));
   }
   // mirtolk turns the cube into the grid for017 and the plot inputs for009 and for010.
@@ -819,7 +831,7 @@ bool TFormMOPlot::nwchemVectors() const {
 
 bool TFormMOPlot::gridFromGenerator() {
   const std::string kind = kindCombo1->Text();
-  if (Caption() == "NWChem MO Plot" && kind != "Surface" && kind != "ESP2" && nwchemVectors()) {
+  if (Caption() == "NWChem MO Plot" && nwchemGridsKind(kind) && nwchemVectors()) {
     if (moPlotHost().MakeNWChemCube) moPlotHost().MakeNWChemCube();
     return model::FileExists(inWork("for017"));
   }

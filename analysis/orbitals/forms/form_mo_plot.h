@@ -91,6 +91,8 @@ class TFormMOPlot : public ui::Form {
   // The NWChem output's saved vectors (.movecs beside it), NWChem and its cube job are there.
   bool nwchemVectors() const;
   void combinedSurface(const std::string& secondKind, const std::string& secondCube);
+  // Set when the last RunCubegenPlot failed and said why, so no second message follows.
+  bool m_generatorReported = false;
 };
 
 }  // namespace orbitals

@@ -15,6 +15,7 @@
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
+#include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -537,6 +538,10 @@ int ImportCNDOSSpectrum(const std::string& file) {
   model::MoleculeStore& s = model::Store();
   const std::string logBefore = s.MoLogFile;
   s.MoLogFile = file;
+  // The plot files go beside the listing, where the plot window then works, as the open
+  // dialog's change of folder left them.
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  if (!folder.empty()) model::workInFolder(folder.string());
   int status = 0;
   try {
     status = cndos_PrePlot0();

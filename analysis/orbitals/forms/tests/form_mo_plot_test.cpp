@@ -237,6 +237,14 @@ TEST_F(MoPlotFormTest, NWChemGridsComeFromItsVectorsAndTheSurfaceNeedsTheGenerat
   EXPECT_NE(dialogs.messages()[0].find("openCubegen"), std::string::npos) << dialogs.messages()[0];
   EXPECT_EQ(plot->kindCombo1->Text(), "MO/Surface");
   EXPECT_FALSE(work.exists("quorva_surf.cube"));
+  // NWChem's cube job makes no potential, so the ESP is the generator's too, never an orbital
+  // under that name.
+  plot->kindCombo1->SetText("ESP");
+  dialogs.answerMessage(ui::mrOk);
+  ASSERT_TRUE(plot->Button3D->userClick());
+  EXPECT_EQ(cubeJobs, 1);
+  ASSERT_EQ(dialogs.messages().size(), 2u);
+  EXPECT_NE(dialogs.messages()[1].find("openCubegen"), std::string::npos) << dialogs.messages()[1];
   moPlotHost().MakeNWChemCube = nullptr;
   model::NWChemProgramPath.clear();
 }
