@@ -29,6 +29,7 @@
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
 #include "ui/ui.h"
+#include "ui/working_folder.h"
 
 namespace mainwindow {
 namespace {
@@ -107,7 +108,9 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   handlers["impgausspar"] = [this] { importGaussianKeywordsClick(); };
   handlers["gaussRun"] = [this] {
     const qm::RunHost host = engineRunHost();
-    runGuarded([&] { (void)g::StartGaussian(model::CurrentFile, host, showSetup); });
+    runGuarded([&] {
+      ui::EnterWorkingFolder(g::StartGaussian(model::CurrentFile, host, showSetup).workFolder);
+    });
     showKeywordTexts();
   };
   handlers["gaussLog"] = [this] { editGaussianLogClick(); };

@@ -1,6 +1,7 @@
 // The MOPAC items of the main menu: keyword import, the three runs and their batch modes, the
 // listing and archive in the editor, the output imports and the program paths.
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "engines/qm/engine_inputs.h"
@@ -26,6 +27,7 @@
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
 #include "ui/ui.h"
+#include "ui/working_folder.h"
 
 namespace mainwindow {
 namespace {
@@ -106,7 +108,18 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   };
   const auto orbitals = [this, chooseFile] {
     const std::string file = chooseFile(".mgf", "MGF(*.mgf*)|*.mgf*|All(*.*)|*.*", false);
-    if (!file.empty()) runGuarded([&] { (void)m::impMopacMOC(file); });
+    if (!file.empty())
+      runGuarded([&] {
+        // The plot files the window writes next lie beside the orbitals, also after a tool
+        // failed.
+        const std::string folder = std::filesystem::absolute(file).parent_path().string();
+        try {
+          if (m::impMopacMOC(file) == 1) ui::EnterWorkingFolder(folder);
+        } catch (...) {
+          ui::EnterWorkingFolder(folder);
+          throw;
+        }
+      });
     showKeywordTexts();
   };
   const auto charges = [chooseFile] {
@@ -169,6 +182,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     return [this, path] {
       runGuarded([&] {
         const m::MopacRunResult r = m::StartMopac(model::CurrentFile, *path, mopacRunHost());
+        ui::EnterWorkingFolder(r.workFolder);
         // The run may have saved the molecule under a new name first.
         if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
       });
@@ -203,6 +217,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
+    ui::EnterWorkingFolder(r.workFolder);
     if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     if (!r.failure.empty()) model::ShowMessage(r.failure);
     // MOPAC exits with 0 even when it fails: only a listing without a failure counts as a run.

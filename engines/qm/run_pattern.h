@@ -73,11 +73,19 @@ enum class RunOutcome {
   NothingToStart,  // the keyword dialog left another engine's text, or the user said No
 };
 
+// What a run came to, and where it works.
+struct RunStart {
+  RunOutcome outcome = RunOutcome::Stopped;
+  // The input's folder once the run passed its checks (also when it stopped later): the
+  // window's later commands work there. Empty when it stopped before.
+  std::string workFolder;
+};
+
 // Runs the pattern on the input at `path` (the current file). Messages go through
 // model::ShowMessage; nothing is written or started when the run stops (also when the input's
 // charge and multiplicity are impossible for its atoms: inputSpinStateRefusal). Returns what
 // happened.
-RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host);
+RunStart startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host);
 
 // Writes the molecule as the engine's input `proposed` before a run: through the save prompt
 // when it was edited, else through Save As alone. The path written; nothing when the user

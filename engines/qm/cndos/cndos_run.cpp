@@ -114,7 +114,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   // Fortran runtimes differ in the case they give the unit file's name.
   const fs::path for006 = platform::findNoCase(work / "for006");
   if (fs::exists(for006)) fs::copy_file(for006, listing, fs::copy_options::overwrite_existing);
-  model::workInFolder(folder.string());
+  result.workFolder = folder.string();
   if (host.noteRunEnded) host.noteRunEnded(work.string());
   result.outcome = RunOutcome::Started;
   if (!fs::exists(listing)) return result;

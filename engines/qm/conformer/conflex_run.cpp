@@ -25,11 +25,11 @@ std::string conflexBatchPath(const std::string& folder) {
   return folder + "/quorva_conflex.bat";
 }
 
-ConflexOutcome SubmitConflex(const std::string& path, const std::string& keywordLine,
-                             bool deleteFxf, const ConflexRunHost& host) {
+ConflexStart SubmitConflex(const std::string& path, const std::string& keywordLine, bool deleteFxf,
+                           const ConflexRunHost& host) {
   model::MoleculeStore& s = model::Store();
   if ((host.superimposeLocked && host.superimposeLocked()) || s.AtomCount < 5)
-    return ConflexOutcome::Stopped;
+    return {ConflexOutcome::Stopped, {}};
   std::string input = path;
   // A molecule read from another format is saved as CONFLEX input beside it before the run.
   if (!fileio::HasRunExtension("conflex", path)) {
@@ -44,7 +44,7 @@ ConflexOutcome SubmitConflex(const std::string& path, const std::string& keyword
   if (s.MoleculeChanged > 0) {
     const std::optional<std::string> saved =
         host.saveChangedMolecule ? host.saveChangedMolecule(input) : std::nullopt;
-    if (!saved) return ConflexOutcome::Stopped;
+    if (!saved) return {ConflexOutcome::Stopped, {}};
     input = *saved;
     s.MoleculeChanged = 0;
     s.UndoCount = 0;
@@ -61,25 +61,24 @@ ConflexOutcome SubmitConflex(const std::string& path, const std::string& keyword
   const ConflexFolders folders = conflexFolders(model::ConflexPath);
   if (!model::FileExists(folders.engine)) {
     model::ShowMessage(folders.engine + " not found");
-    return ConflexOutcome::Stopped;
+    return {ConflexOutcome::Stopped, {}};
   }
   std::string line;
   try {
     line = conflexBatchLine(folders, base);
   } catch (const platform::UnsafeBatchNameError& e) {
     model::ShowMessage(e.what());
-    return ConflexOutcome::Stopped;
+    return {ConflexOutcome::Stopped, {}};
   }
   const std::string batch = conflexBatchPath(folder);
   // The batch runs in the input's folder, beside the .ini that carries the keywords.
   model::WriteFileReplacing(batch, line + "\r\n");
-  model::workInFolder(folder);
   if (host.runWithJM) {
     model::SubmitJobToQueue(5, 1, model::UserName, batch);
-    return ConflexOutcome::Queued;
+    return {ConflexOutcome::Queued, folder};
   }
   model::execNoWaitIn(folder, "CONFLEX", "\"" + batch + "\"", 1);
-  return ConflexOutcome::Started;
+  return {ConflexOutcome::Started, folder};
 }
 
 }  // namespace qm::conformer

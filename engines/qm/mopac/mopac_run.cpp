@@ -358,7 +358,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     model::ShowMessage(executable + " Nothing");
   }
   copyBack(work, folder, B);
-  model::workInFolder(folder.string());
+  result.workFolder = folder.string();
   if (host.noteRunEnded) host.noteRunEnded(work.string());
 
   const fs::path archive = folder / (B + ".arc");

@@ -153,7 +153,6 @@ bool MakeNWChemCube(const std::string& output, const CubeSettings& settings, con
   removeQuietly(folder / "quorva_temp.cube");
   removeQuietly(folder / "for017");
   std::error_code ec;
-  model::workInFolder(folder.string());
   std::vector<std::string> lines;
   std::string input;
   try {

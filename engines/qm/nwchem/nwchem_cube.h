@@ -40,7 +40,7 @@ bool NWChemCubeAvailable(const std::string& output);
 // Runs the job on `output`, the NWChem output read last (the current file): its last coordinate
 // block (the engine's frame, which its vectors belong to, however the view is turned) gives the
 // atoms and the box. Writes quorva_temp.cube and, through mirtolk, for017 into the output's
-// folder. False, with
+// folder, which the window's later commands then work in. False, with
 // "nwCubeGen Error!" shown, when NWChem wrote no cube or an empty one. Throws model::FileError
 // or model::ParseError when the output cannot be read.
 [[nodiscard]] bool MakeNWChemCube(const std::string& output, const CubeSettings& settings,

@@ -16,6 +16,7 @@
 #include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
+#include "ui/working_folder.h"
 
 namespace qm::conformer {
 
@@ -186,7 +187,8 @@ void TFormConflex::SubmitClick() {
   // The "Run with JM" item is read at the click, so a change since the window opened counts.
   host.runWithJM = runWithJM && runWithJM();
   try {
-    (void)SubmitConflex(currentFile(), iniCB->Text(), fxfCheck->Checked(), host);
+    ui::EnterWorkingFolder(
+        SubmitConflex(currentFile(), iniCB->Text(), fxfCheck->Checked(), host).workFolder);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

@@ -55,7 +55,7 @@ class ConflexRunTest : public testing::VorluneTest {
 
 TEST_F(ConflexRunTest, BatchLineRunsTheEngineDirectlyAndThroughTheQueue) {
   m_dir.write("work/ethanol.fxf", "old result");
-  ASSERT_EQ(SubmitConflex(current, "CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H", true, run),
+  ASSERT_EQ(SubmitConflex(current, "CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H", true, run).outcome,
             ConflexOutcome::Started);
   const std::string batch = work("quorva_conflex.bat");
   EXPECT_EQ(m_dir.read(batch), m_engine + " -par " + m_dir.file("conflex") + "\\par ethanol\r\n");
@@ -66,7 +66,7 @@ TEST_F(ConflexRunTest, BatchLineRunsTheEngineDirectlyAndThroughTheQueue) {
 
   fs::remove(m_dir.file("engine.txt"));
   run.runWithJM = true;
-  ASSERT_EQ(SubmitConflex(current, "MMFF94S", false, run), ConflexOutcome::Queued);
+  ASSERT_EQ(SubmitConflex(current, "MMFF94S", false, run).outcome, ConflexOutcome::Queued);
   EXPECT_EQ(m_dir.read(model::AppPath + "dowmark_1.que"),
             "5 1 \"" + model::UserName + "\" \"" + batch + "\"\r\n");
   // The job manager runs the queued batch file as qvbatch does here.
@@ -101,7 +101,7 @@ TEST_F(ConflexRunTest, StopsBeforeStartingAnything) {
     model::Store().AtomCount = c.atoms;
     model::ConflexPath = c.conflexPath;
     current = c.file;
-    EXPECT_EQ(SubmitConflex(current, "MMFF94S", false, run), ConflexOutcome::Stopped);
+    EXPECT_EQ(SubmitConflex(current, "MMFF94S", false, run).outcome, ConflexOutcome::Stopped);
     EXPECT_EQ(prompts, c.prompts);
     EXPECT_EQ(current, c.file);
     EXPECT_FALSE(fs::exists(work("quorva_conflex.bat")));
@@ -117,7 +117,7 @@ TEST_F(ConflexRunTest, ReservedKeywordFileIsShownAndTheRunGoesOn) {
   current = model::AppPath + "quorva_server.mol";
   ASSERT_TRUE(fileio::saveFile(current));
   m_dir.write("prog/quorva_server.ini", "profile\r\n");
-  ASSERT_EQ(SubmitConflex(current, "EMM2", false, run), ConflexOutcome::Started);
+  ASSERT_EQ(SubmitConflex(current, "EMM2", false, run).outcome, ConflexOutcome::Started);
   EXPECT_EQ(m_messages.front(),
             model::AppPath + "quorva_server.ini\r\nis reserved name. Please rename.");
   EXPECT_EQ(m_dir.read(model::AppPath + "quorva_server.ini"), "profile\r\n");
