@@ -37,6 +37,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/process_start.h"
 #include "model/program_paths.h"
 #include "model/redraw.h"
 #include "model/run_time_text.h"

@@ -2,15 +2,18 @@
 // FormChk, the log in the editor and the program path.
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/gaussian/gaussian_setup.h"
+#include "engines/qm/output_import.h"
 #include "fileio/central_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
@@ -75,12 +78,15 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
     if (!file.empty()) runGuarded([&] { g::impGaussAnimeC(mode, file); });
     showKeywordTexts();
   };
-  const auto orbitals = [this, importFile](const char* kind) {
+  const auto orbitalsBy = [this, importFile](const std::function<int(const std::string&)>& import) {
     const std::string file = importFile(true);
     if (file.empty()) return;
     model::AddRecentFile(file);
-    runGuarded([&] { (void)g::impLogMOC(kind, file); });
+    runGuarded([&] { (void)import(file); });
     showKeywordTexts();
+  };
+  const auto orbitals = [orbitalsBy](const char* kind) {
+    orbitalsBy([kind](const std::string& file) { return g::impLogMOC(kind, file); });
   };
   const auto frequencies = [this, importFile] {
     const std::string file = importFile(false);
@@ -96,7 +102,12 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   for (const char* name : {"impGaussMO", "importGaussMO"})
     handlers[name] = [orbitals] { orbitals("Gaussian MO Plot"); };
   for (const char* name : {"impGamessMO", "importGamessMO"})
-    handlers[name] = [orbitals] { orbitals("GAMESS MO Plot"); };
+    // The GAMESS listing is looked for as a Gaussian output is, under the same dialog.
+    handlers[name] = [orbitalsBy] {
+      orbitalsBy([](const std::string& file) {
+        return qm::importOrbitalListing(qm::gamess::importGamessOrbitals, file);
+      });
+    };
   for (const char* name : {"Archive", "importGaussArchive"})
     handlers[name] = [orbitals] { orbitals("Gaussian Archive"); };
   for (const char* name : {"impGaussFreq", "importGaussFreq"}) handlers[name] = frequencies;

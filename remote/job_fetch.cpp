@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engines/md/cell/md_cell.h"
+#include "model/backup_folder.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/paths.h"
@@ -322,7 +322,7 @@ std::vector<std::string> RemoteFileBatch(const std::vector<std::string>& remoteD
 
 // Moves an earlier result folder aside under the first free number; empty when there is none.
 std::string KeepFolder(const std::string& folder) {
-  const std::string suffix = md::TMD::GetSuffixBackupWorkDir(folder);
+  const std::string suffix = model::backupFolderSuffix(folder);
   if (suffix.empty()) return {};
   const std::string kept = folder + suffix;
   std::error_code ec;

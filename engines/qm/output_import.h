@@ -20,6 +20,11 @@ void storeDipole(const double dipole[4]);
 void showEngineWindow(const std::function<void()>& show, const char* window);
 // The MO plot window after an engine listing was read: hooks().showMOPlot(caption, status).
 void showMOPlotWindow(const std::string& caption, int status);
+// An engine's orbital import of `file` (its status): shieldings it read (NmrCount above 0)
+// then open the NMR window (hooks().ShowFormNMR), whichever engine's listing gave them.
+// Throws what the import throws.
+int importOrbitalListing(const std::function<int(const std::string& file)>& import,
+                         const std::string& file);
 // After a frequency import: the vibration window when VibCount is above 0, else its closing.
 void showVibrationWindow();
 // The vibrations of a listing: by mode from index 1, displacements [atom][mode]. Absent
