@@ -46,6 +46,25 @@ struct OrbitalResults {
   int neigen1 = 0, neigen2 = 0, neigenb1 = 0, neigenb2 = 0;
   const std::vector<double>*moEnergy = nullptr, *moEnergyBeta = nullptr;
 };
+// The counts and energies of a listing read into fields of these names (the GAMESS and the
+// Gaussian readers' results).
+template <class Listing>
+OrbitalResults orbitalResultsOf(const Listing& g) {
+  return {.homo = g.homo,
+          .homob = g.homob,
+          .nbasis = g.nbasis,
+          .betaflag = g.betaflag,
+          .ni = g.ni,
+          .nj = g.nj,
+          .nib = g.nib,
+          .njb = g.njb,
+          .neigen1 = g.neigen1,
+          .neigen2 = g.neigen2,
+          .neigenb1 = g.neigenb1,
+          .neigenb2 = g.neigenb2,
+          .moEnergy = &g.moEnergy,
+          .moEnergyBeta = &g.moEnergyBeta};
+}
 // Into MoHomo, homob, nbasis, betaflag, neigen*, MoEnergy and MoEnergyBeta.
 void storeOrbitals(const OrbitalResults& o);
 // The debug-log lines of the counts ("nbasis,betaflag ...", "ni,nj,homo ...", ...).

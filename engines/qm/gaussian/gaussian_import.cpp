@@ -100,16 +100,7 @@ void storeResults(const GaussianLog& log) {
                      .vecX = &log.vecX,
                      .vecY = &log.vecY,
                      .vecZ = &log.vecZ});
-  storeOrbitals({.homo = log.homo,
-                 .homob = log.homob,
-                 .nbasis = log.nbasis,
-                 .betaflag = log.betaflag,
-                 .neigen1 = log.neigen1,
-                 .neigen2 = log.neigen2,
-                 .neigenb1 = log.neigenb1,
-                 .neigenb2 = log.neigenb2,
-                 .moEnergy = &log.moEnergy,
-                 .moEnergyBeta = &log.moEnergyBeta});
+  storeOrbitals(orbitalResultsOf(log));
   // The archive entry's coordinates are kept as text, as they stand, for the "Gaussian
   // Archive" import; the buffers are 1-based by atom.
   s.ZmatTextValueCount = log.archiveCount;
