@@ -53,6 +53,39 @@ std::optional<std::string> saveForRun(const RunHost& host, const std::string& pr
   return host.saveChangedMolecule ? host.saveChangedMolecule(proposed) : std::nullopt;
 }
 
+bool refuseWhileSuperimposed(const RunHost& host) {
+  if (!host.superimposeOn || !host.superimposeOn()) return false;
+  model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません" : "Cannot calculate");
+  return true;
+}
+
+bool keywordsThroughDialog(const KeywordDialog& dialog, const std::function<bool()>& engines,
+                           std::string& input, std::string& currentFile) {
+  if (engines()) return true;
+  if (dialog)
+    if (const std::string written = dialog(); !written.empty()) {
+      input = written;
+      currentFile = written;
+    }
+  // Cancelled, or no dialog: the keyword text is still another engine's, so nothing runs.
+  return engines();
+}
+
+bool savedForRun(const RunHost& host, bool renamed, std::string& input, std::string& currentFile) {
+  const bool edited = model::Store().MoleculeChanged > 0;
+  if (!edited && !renamed) return true;
+  const std::optional<std::string> saved = saveForRun(host, input, edited);
+  if (!saved) return false;
+  input = *saved;
+  currentFile = input;
+  return true;
+}
+
+std::string inputRefusal(const std::string& input, const std::string& missing) {
+  if (!model::FileExists(input)) return missing;
+  return inputSpinStateRefusal(input);
+}
+
 std::string batchText(const std::vector<std::string>& lines) {
   std::string out;
   // cmd.exe reads batch files with CR LF line ends.
@@ -65,11 +98,7 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
     if (host.showProgramNotFound) host.showProgramNotFound(engine.name);
     return {RunOutcome::Stopped, {}};
   }
-  if (host.superimposeOn && host.superimposeOn()) {
-    model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
-                                               : "Cannot calculate");
-    return {RunOutcome::Stopped, {}};
-  }
+  if (refuseWhileSuperimposed(host)) return {RunOutcome::Stopped, {}};
   std::string input = path;
   if (const std::string kind = fileio::DetectInputType(KeywordText); kind != engine.inputType) {
     // The keywords are another engine's (left from the last input read): this engine's must be
@@ -77,9 +106,11 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
     if (refuseKeywordDialogInBatch(path, kind, engine.name)) return {RunOutcome::Stopped, {}};
     // The dialog's Set may have saved the molecule under the engine's extension: that is the
     // input now.
-    if (engine.keywordDialog)
-      if (const std::string written = engine.keywordDialog(); !written.empty()) input = written;
-    if (fileio::DetectInputType(KeywordText) != engine.inputType)
+    std::string written;
+    const auto engines = [&engine] {
+      return fileio::DetectInputType(KeywordText) == engine.inputType;
+    };
+    if (!keywordsThroughDialog(engine.keywordDialog, engines, input, written))
       return {RunOutcome::NothingToStart, {}};
   }
   if (engine.precheck) {
@@ -95,17 +126,10 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   // A molecule from another format is saved under the engine's extension before the run.
   const bool convert = !ownExtension(engine, model::GetExtension(input));
   if (convert) input = model::ChangeFileExt(input, "." + engine.extensions.front());
-  if (const bool edited = model::Store().MoleculeChanged > 0; edited || convert) {
-    const std::optional<std::string> saved = saveForRun(host, input, edited);
-    if (!saved) return {RunOutcome::NothingToStart, runFolder};
-    input = *saved;
-  }
-  if (!model::FileExists(input)) {
-    model::ShowMessage(engine.inputMissing);
-    return {RunOutcome::Stopped, runFolder};
-  }
+  std::string saved;
+  if (!savedForRun(host, convert, input, saved)) return {RunOutcome::NothingToStart, runFolder};
   // The input as it is on disk is what runs: one its atoms cannot be is refused here.
-  if (const std::string refusal = inputSpinStateRefusal(input); !refusal.empty()) {
+  if (const std::string refusal = inputRefusal(input, engine.inputMissing); !refusal.empty()) {
     model::ShowMessage(refusal);
     return {RunOutcome::Stopped, runFolder};
   }
