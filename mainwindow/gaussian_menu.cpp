@@ -191,8 +191,9 @@ std::string adoptWrittenInput(const std::string& written) {
   return written;
 }
 
-std::string TFormMain::chooseInputToImport(const std::string& extension,
-                                           const std::string& filter) {
+std::string TFormMain::chooseInputToImport(const std::string& extension, const std::string& filter,
+                                           const std::string& missingPrefix,
+                                           const std::string& missingSuffix) {
   OpenDialog1->SetInitialDir(model::CurrentFolder);
   OpenDialog1->SetFileName(model::CurrentBaseName + extension);
   OpenDialog1->SetFilter(filter);
@@ -200,7 +201,7 @@ std::string TFormMain::chooseInputToImport(const std::string& extension,
   if (!OpenDialog1->Execute()) return {};
   const std::string file = OpenDialog1->FileName();
   if (!model::FileExists(file)) {
-    ui::ShowMessage(file + " not found");
+    ui::ShowMessage(missingPrefix + file + missingSuffix);
     return {};
   }
   return file;

@@ -94,17 +94,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
         (void)fileio::saveFile(model::CurrentFile);
       }
     }
-    OpenDialog1->SetInitialDir(model::CurrentFolder);
-    OpenDialog1->SetFileName(model::CurrentBaseName + ext);
-    OpenDialog1->SetFilter(filter);
-    OpenDialog1->SetFilterIndex(1);
-    if (!OpenDialog1->Execute()) return {};
-    const std::string file = OpenDialog1->FileName();
-    if (!model::FileExists(file)) {
-      ui::ShowMessage(file + " not found");
-      return {};
-    }
-    return file;
+    return chooseInputToImport(ext, filter);
   };
   const auto orbitals = [this, chooseFile] {
     const std::string file = chooseFile(".mgf", "MGF(*.mgf*)|*.mgf*|All(*.*)|*.*", false);
@@ -154,16 +144,8 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     showKeywordTexts();
   };
   handlers["impMopacPar"] = [this] {
-    OpenDialog1->SetInitialDir(model::CurrentFolder);
-    OpenDialog1->SetFileName(model::CurrentBaseName + ".dat");
-    OpenDialog1->SetFilter("*.dat|*.dat|*.mop|*.mop|All(*.*)|*.*");
-    OpenDialog1->SetFilterIndex(1);
-    if (!OpenDialog1->Execute()) return;
-    const std::string file = OpenDialog1->FileName();
-    if (!model::FileExists(file)) {
-      ui::ShowMessage(file + " not found");
-      return;
-    }
+    const std::string file = chooseInputToImport(".dat", "*.dat|*.dat|*.mop|*.mop|All(*.*)|*.*");
+    if (file.empty()) return;
     runGuarded([&] {
       const std::string head = m::ImportMopacParameters(file);
       model::RemoveDipoleArrow();
