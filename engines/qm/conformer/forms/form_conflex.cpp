@@ -187,8 +187,10 @@ void TFormConflex::SubmitClick() {
   // The "Run with JM" item is read at the click, so a change since the window opened counts.
   host.runWithJM = runWithJM && runWithJM();
   try {
-    ui::EnterWorkingFolder(
-        SubmitConflex(currentFile(), iniCB->Text(), fxfCheck->Checked(), host).workFolder);
+    const ConflexStart start =
+        SubmitConflex(currentFile(), iniCB->Text(), fxfCheck->Checked(), host);
+    if (!start.refusal.empty()) ui::ShowMessage(start.refusal);
+    ui::EnterWorkingFolder(start.workFolder);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

@@ -84,12 +84,15 @@ TEST_F(ConflexRunTest, StopsBeforeStartingAnything) {
     std::string conflexPath;
     const char* message;
     int prompts;
+    bool refused;
   } cases[] = {
-      {"a .pdb file: No to saving it as .mol", work("ethanol.pdb"), 9, model::ConflexPath, "", 1},
-      {"fewer than 5 atoms", work("ethanol.mol"), 4, model::ConflexPath, "", 0},
-      {"engine missing", work("ethanol.mol"), 9, m_dir.file("none/CONFLEX.exe"), " not found", 0},
+      {"a .pdb file: No to saving it as .mol", work("ethanol.pdb"), 9, model::ConflexPath, "", 1,
+       false},
+      {"fewer than 5 atoms", work("ethanol.mol"), 4, model::ConflexPath, "", 0, false},
+      {"engine missing", work("ethanol.mol"), 9, m_dir.file("none/CONFLEX.exe"), " not found", 0,
+       true},
       {"a blank in the engine's path", work("ethanol.mol"), 9, m_dir.file("my conflex/bin/x.exe"),
-       "", 0},
+       "", 0, true},
   };
   fs::create_directories(m_dir.path() / "my conflex/bin");
   fs::copy_file(m_engine, m_dir.file("my conflex/bin/x.exe"));
@@ -101,13 +104,15 @@ TEST_F(ConflexRunTest, StopsBeforeStartingAnything) {
     model::Store().AtomCount = c.atoms;
     model::ConflexPath = c.conflexPath;
     current = c.file;
-    EXPECT_EQ(SubmitConflex(current, "MMFF94S", false, run).outcome, ConflexOutcome::Stopped);
+    const ConflexStart start = SubmitConflex(current, "MMFF94S", false, run);
+    EXPECT_EQ(start.outcome, ConflexOutcome::Stopped);
     EXPECT_EQ(prompts, c.prompts);
     EXPECT_EQ(current, c.file);
     EXPECT_FALSE(fs::exists(work("quorva_conflex.bat")));
-    if (*c.message) {
-      EXPECT_NE(lastMessage().find(c.message), std::string::npos) << lastMessage();
-    }
+    // The refusal is the window's to show: the run itself shows nothing.
+    EXPECT_EQ(start.refusal.empty(), !c.refused) << start.refusal;
+    EXPECT_NE(start.refusal.find(c.message), std::string::npos) << start.refusal;
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
   }
   EXPECT_FALSE(fs::exists(m_dir.file("engine.txt")));
 }
