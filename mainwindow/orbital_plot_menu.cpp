@@ -204,7 +204,8 @@ void installOrbitalPlots() {
     // The window's commands follow the job into the output's folder, whatever became of it.
     const std::string folder = std::filesystem::path(output).parent_path().string();
     try {
-      (void)qm::nwchem::MakeNWChemCube(output, settings, cubeHost);
+      const qm::nwchem::CubeJob job = qm::nwchem::MakeNWChemCube(output, settings, cubeHost);
+      if (!job.message.empty()) ui::ShowMessage(job.message);
     } catch (const std::exception& e) {
       ui::EnterWorkingFolder(folder);
       ui::ShowMessage(e.what());

@@ -130,7 +130,7 @@ print(*d.atomcoords[-1].ravel(), *(-d.atomcharges['mulliken']), *d.moments[1], d
   CubeSettings homo;
   homo.orbital = 5;
   homo.points = 21;
-  ASSERT_TRUE(MakeNWChemCube(out, homo, {}));
+  ASSERT_TRUE(MakeNWChemCube(out, homo, {}).made);
   EXPECT_GT(fs::file_size(m_dir.file("quorva_temp.cube")), 1000u);
   EXPECT_GT(fs::file_size(m_dir.file("for017")), 0u);
 }
