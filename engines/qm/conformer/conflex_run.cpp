@@ -53,7 +53,9 @@ ConflexStart SubmitConflex(const std::string& path, const std::string& keywordLi
   std::string folder, name;
   model::SplitDirName(input, folder, name);
   const std::string base = model::GetBaseName(input);
-  (void)SaveConflexIni(folder + "/" + base + ".ini", keywordLine);
+  if (const std::string refusal = SaveConflexIni(folder + "/" + base + ".ini", keywordLine);
+      !refusal.empty() && host.warn)
+    host.warn(refusal);
   if (deleteFxf) {
     std::error_code ec;
     fs::remove(folder + "/" + base + ".fxf", ec);

@@ -17,6 +17,9 @@ struct ConflexRunHost {
   std::function<std::optional<std::string>(const std::string& proposed)> saveChangedMolecule;
   // The main window's Undo item is disabled after the save.
   std::function<void()> disableUndo;
+  // Told what the run survives and goes on after (a reserved keyword-file name), before it
+  // goes on.
+  std::function<void(const std::string& text)> warn;
   bool runWithJM = false;
 };
 

@@ -176,7 +176,8 @@ void TFormConflex::importClick() {
 void TFormConflex::iniSaveClick() {
   try {
     // The line is saved as shown, beside the structure under its name.
-    (void)SaveConflexIni(keywordFile(), iniCB->Text());
+    if (const std::string refusal = SaveConflexIni(keywordFile(), iniCB->Text()); !refusal.empty())
+      ui::ShowMessage(refusal);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -184,6 +185,7 @@ void TFormConflex::iniSaveClick() {
 
 void TFormConflex::SubmitClick() {
   ConflexRunHost host = run;
+  host.warn = [](const std::string& text) { ui::ShowMessage(text); };
   // The "Run with JM" item is read at the click, so a change since the window opened counts.
   host.runWithJM = runWithJM && runWithJM();
   try {

@@ -30,6 +30,8 @@ class ConflexRunTest : public testing::VorluneTest {
                         m_dir.file("engine.part") + "\" \"" + m_dir.file("engine.txt") + "\"\n");
     fs::permissions(m_engine, fs::perms::owner_all);
     model::ConflexPath = m_dir.write("conflex/CONFLEX.exe", "");
+    // Plays the window, which shows what the run survives.
+    run.warn = [this](const std::string& text) { m_messages.push_back(text); };
     run.saveChangedMolecule = [this](const std::string&) {
       ++prompts;
       return std::optional<std::string>();
