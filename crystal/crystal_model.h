@@ -8,7 +8,7 @@
 #include "crystal/crystal_maker.h"
 #include "crystal/hermann_mauguin.h"
 #include "crystal/slab.h"
-#include "crystal/views/view_model.h"
+#include "crystal/view_model.h"
 #include "model/atom_param.h"
 #include "model/bond.h"
 
@@ -22,7 +22,7 @@ enum TSolidMode {
 };
 
 // The views draw m_Atoms (Cartesian, Å) and m_Bonds, refilled by RebuildAtomsBonds.
-class TCrystalModel : public views::TModel {
+class TCrystalModel : public TModel {
  public:
   // `param` is the builder window's element table (covalent radii for the bonds); it must
   // outlive the model.

@@ -14,6 +14,7 @@
 #include "mainwindow/window_file.h"
 #include "model/number_text.h"
 #include "ui/ui.h"
+#include "ui/working_folder.h"
 
 namespace mainwindow {
 
@@ -69,10 +70,10 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   };
   handlers["ImportAmbCrd"] = import(
       [makeCurrent] { makeCurrent(amber::TAmberImport::ImportAmberCrd(model::CurrentFile)); });
-  handlers["ImportRst"] =
-      import([] { amber::TAmberImport::ImportAmberRestart(model::CurrentFile); });
-  handlers["ImportMdcrd"] =
-      import([] { amber::TAmberImport::ImportAmberMdcrd(model::CurrentFile); });
+  handlers["ImportRst"] = import(
+      [] { ui::EnterWorkingFolder(amber::TAmberImport::ImportAmberRestart(model::CurrentFile)); });
+  handlers["ImportMdcrd"] = import(
+      [] { ui::EnterWorkingFolder(amber::TAmberImport::ImportAmberMdcrd(model::CurrentFile)); });
   // A check item: Ferrunel .cfg files are saved in the plain counted layout while it is on.
   handlers["SaveCfgPlain"] = [this] {
     ui::MenuItem& check = item("SaveCfgPlain");

@@ -23,6 +23,7 @@
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
 #include "ui/ui.h"
+#include "ui/working_folder.h"
 
 namespace mainwindow {
 namespace {
@@ -80,6 +81,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
   handlers["CNDOS"] = [this, host] {
     try {
       const c::CndosRunResult r = c::StartCNDOS(model::CurrentFile, host());
+      ui::EnterWorkingFolder(r.workFolder);
       // The run may have saved the molecule under a new name first.
       if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     } catch (const std::exception& e) {
@@ -136,6 +138,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
+    ui::EnterWorkingFolder(r.workFolder);
     if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     if (r.outcome == qm::RunOutcome::Started && r.listing.empty())
       model::ShowMessage("CNDO/S gave no listing (for006) for " + path);

@@ -37,6 +37,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/process_start.h"
 #include "model/program_paths.h"
 #include "model/redraw.h"
 #include "model/run_time_text.h"
@@ -51,6 +52,7 @@
 #include "ui/events.h"
 #include "ui/tool_bar.h"
 #include "ui/ui.h"
+#include "ui/working_folder.h"
 
 namespace fs = std::filesystem;
 using model::WriteDebugLog;
@@ -294,8 +296,17 @@ void TFormMain::buildMenu() {
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
     handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
   }
-  handlers["ImportGRO"] = [] { (void)gromacs::TGromacs::ImportGRO(model::CurrentFile); };
-  handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(model::CurrentFile); };
+  // The molecule stays attached to the structure file and its folder, not to the run's output.
+  handlers["ImportGRO"] = [] {
+    const std::string structure = model::CurrentFile;
+    if (!gromacs::TGromacs::ImportGRO(structure).empty())
+      ui::EnterWorkingFolder(model::ExtractFilePath(structure));
+  };
+  handlers["ImportTRR"] = [] {
+    const std::string structure = model::CurrentFile;
+    if (!gromacs::TGromacs::ImportTRR(structure).empty())
+      ui::EnterWorkingFolder(model::ExtractFilePath(structure));
+  };
   addViewMenuHandlers(handlers);
   addEditMenuHandlers(handlers);
   addAtomBondMenuHandlers(handlers);

@@ -370,9 +370,12 @@ class TFormMain : public ui::Form {
   // The engine output an import reads: a changed molecule is saved first (and nothing
   // imported), then the output is chosen, proposed with `extension` (gaussian_menu.cpp).
   std::string chooseOutputToImport(bool mustExist, const std::string& extension);
-  // The input whose keywords an import takes, proposed as the base name with `extension`;
-  // empty when cancelled or missing (then named in a message) (gaussian_menu.cpp).
-  std::string chooseInputToImport(const std::string& extension, const std::string& filter);
+  // The file an import reads, proposed in the current file's folder as its base name with
+  // `extension`; empty when cancelled or missing (then named in the message `missingPrefix` +
+  // path + `missingSuffix`) (gaussian_menu.cpp).
+  std::string chooseInputToImport(const std::string& extension, const std::string& filter,
+                                  const std::string& missingPrefix = "",
+                                  const std::string& missingSuffix = " not found");
   // What the windows give an engine run (gaussian_menu.cpp).
   qm::RunHost engineRunHost();
   // An engine run's save prompt, Save As proposing `proposed`: the path written, which is

@@ -27,6 +27,7 @@
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
 #include "ui/ui.h"
+#include "ui/working_folder.h"
 
 namespace mainwindow {
 namespace {
@@ -85,7 +86,10 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
   };
   const auto run = [this](const std::string& executable) {
     const qm::RunHost host = engineRunHost();
-    runGuarded([&] { (void)g::StartGamess(model::CurrentFile, executable, host, showSetup); });
+    runGuarded([&] {
+      ui::EnterWorkingFolder(
+          g::StartGamess(model::CurrentFile, executable, host, showSetup).workFolder);
+    });
     showKeywordTexts();
   };
   // Two GAMESS programs may be installed (GAMESS and Firefly), each with its own path.

@@ -2,15 +2,18 @@
 // FormChk, the log in the editor and the program path.
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/gaussian/gaussian_setup.h"
+#include "engines/qm/output_import.h"
 #include "fileio/central_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
@@ -29,6 +32,7 @@
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
 #include "ui/ui.h"
+#include "ui/working_folder.h"
 
 namespace mainwindow {
 namespace {
@@ -74,12 +78,15 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
     if (!file.empty()) runGuarded([&] { g::impGaussAnimeC(mode, file); });
     showKeywordTexts();
   };
-  const auto orbitals = [this, importFile](const char* kind) {
+  const auto orbitalsBy = [this, importFile](const std::function<int(const std::string&)>& import) {
     const std::string file = importFile(true);
     if (file.empty()) return;
     model::AddRecentFile(file);
-    runGuarded([&] { (void)g::impLogMOC(kind, file); });
+    runGuarded([&] { (void)import(file); });
     showKeywordTexts();
+  };
+  const auto orbitals = [orbitalsBy](const char* kind) {
+    orbitalsBy([kind](const std::string& file) { return g::impLogMOC(kind, file); });
   };
   const auto frequencies = [this, importFile] {
     const std::string file = importFile(false);
@@ -95,7 +102,12 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   for (const char* name : {"impGaussMO", "importGaussMO"})
     handlers[name] = [orbitals] { orbitals("Gaussian MO Plot"); };
   for (const char* name : {"impGamessMO", "importGamessMO"})
-    handlers[name] = [orbitals] { orbitals("GAMESS MO Plot"); };
+    // The GAMESS listing is looked for as a Gaussian output is, under the same dialog.
+    handlers[name] = [orbitalsBy] {
+      orbitalsBy([](const std::string& file) {
+        return qm::importOrbitalListing(qm::gamess::importGamessOrbitals, file);
+      });
+    };
   for (const char* name : {"Archive", "importGaussArchive"})
     handlers[name] = [orbitals] { orbitals("Gaussian Archive"); };
   for (const char* name : {"impGaussFreq", "importGaussFreq"}) handlers[name] = frequencies;
@@ -107,7 +119,9 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   handlers["impgausspar"] = [this] { importGaussianKeywordsClick(); };
   handlers["gaussRun"] = [this] {
     const qm::RunHost host = engineRunHost();
-    runGuarded([&] { (void)g::StartGaussian(model::CurrentFile, host, showSetup); });
+    runGuarded([&] {
+      ui::EnterWorkingFolder(g::StartGaussian(model::CurrentFile, host, showSetup).workFolder);
+    });
     showKeywordTexts();
   };
   handlers["gaussLog"] = [this] { editGaussianLogClick(); };
@@ -177,8 +191,9 @@ std::string adoptWrittenInput(const std::string& written) {
   return written;
 }
 
-std::string TFormMain::chooseInputToImport(const std::string& extension,
-                                           const std::string& filter) {
+std::string TFormMain::chooseInputToImport(const std::string& extension, const std::string& filter,
+                                           const std::string& missingPrefix,
+                                           const std::string& missingSuffix) {
   OpenDialog1->SetInitialDir(model::CurrentFolder);
   OpenDialog1->SetFileName(model::CurrentBaseName + extension);
   OpenDialog1->SetFilter(filter);
@@ -186,7 +201,7 @@ std::string TFormMain::chooseInputToImport(const std::string& extension,
   if (!OpenDialog1->Execute()) return {};
   const std::string file = OpenDialog1->FileName();
   if (!model::FileExists(file)) {
-    ui::ShowMessage(file + " not found");
+    ui::ShowMessage(missingPrefix + file + missingSuffix);
     return {};
   }
   return file;

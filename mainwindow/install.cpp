@@ -1,6 +1,5 @@
 #include "mainwindow/install.h"
 
-#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -82,12 +81,6 @@ void installQuorvalen() {
   };
   // Long store work keeps the window answering through this.
   store.processMessages = [] { ui::app().ProcessMessages(); };
-  // The window's commands that write by a bare name (the orbital-plot files, the engines'
-  // scratch names) work where the last import or run worked.
-  store.workInFolder = [](const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::current_path(folder, ec);
-  };
 
   view::MdCellSeam& cell = view::mdCellSeam();
   cell.PackPBC = [] { md::TMD::PackPBC(); };

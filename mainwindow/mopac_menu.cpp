@@ -1,6 +1,7 @@
 // The MOPAC items of the main menu: keyword import, the three runs and their batch modes, the
 // listing and archive in the editor, the output imports and the program paths.
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "engines/qm/engine_inputs.h"
@@ -26,6 +27,7 @@
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
 #include "ui/ui.h"
+#include "ui/working_folder.h"
 
 namespace mainwindow {
 namespace {
@@ -92,21 +94,22 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
         (void)fileio::saveFile(model::CurrentFile);
       }
     }
-    OpenDialog1->SetInitialDir(model::CurrentFolder);
-    OpenDialog1->SetFileName(model::CurrentBaseName + ext);
-    OpenDialog1->SetFilter(filter);
-    OpenDialog1->SetFilterIndex(1);
-    if (!OpenDialog1->Execute()) return {};
-    const std::string file = OpenDialog1->FileName();
-    if (!model::FileExists(file)) {
-      ui::ShowMessage(file + " not found");
-      return {};
-    }
-    return file;
+    return chooseInputToImport(ext, filter);
   };
   const auto orbitals = [this, chooseFile] {
     const std::string file = chooseFile(".mgf", "MGF(*.mgf*)|*.mgf*|All(*.*)|*.*", false);
-    if (!file.empty()) runGuarded([&] { (void)m::impMopacMOC(file); });
+    if (!file.empty())
+      runGuarded([&] {
+        // The plot files the window writes next lie beside the orbitals, also after a tool
+        // failed.
+        const std::string folder = std::filesystem::absolute(file).parent_path().string();
+        try {
+          if (m::impMopacMOC(file) == 1) ui::EnterWorkingFolder(folder);
+        } catch (...) {
+          ui::EnterWorkingFolder(folder);
+          throw;
+        }
+      });
     showKeywordTexts();
   };
   const auto charges = [chooseFile] {
@@ -141,16 +144,8 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     showKeywordTexts();
   };
   handlers["impMopacPar"] = [this] {
-    OpenDialog1->SetInitialDir(model::CurrentFolder);
-    OpenDialog1->SetFileName(model::CurrentBaseName + ".dat");
-    OpenDialog1->SetFilter("*.dat|*.dat|*.mop|*.mop|All(*.*)|*.*");
-    OpenDialog1->SetFilterIndex(1);
-    if (!OpenDialog1->Execute()) return;
-    const std::string file = OpenDialog1->FileName();
-    if (!model::FileExists(file)) {
-      ui::ShowMessage(file + " not found");
-      return;
-    }
+    const std::string file = chooseInputToImport(".dat", "*.dat|*.dat|*.mop|*.mop|All(*.*)|*.*");
+    if (file.empty()) return;
     runGuarded([&] {
       const std::string head = m::ImportMopacParameters(file);
       model::RemoveDipoleArrow();
@@ -169,6 +164,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     return [this, path] {
       runGuarded([&] {
         const m::MopacRunResult r = m::StartMopac(model::CurrentFile, *path, mopacRunHost());
+        ui::EnterWorkingFolder(r.workFolder);
         // The run may have saved the molecule under a new name first, or read its archive: the
         // header names the file the window now holds.
         if (!r.currentFile.empty()) {
@@ -207,6 +203,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
+    ui::EnterWorkingFolder(r.workFolder);
     if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     if (!r.failure.empty()) model::ShowMessage(r.failure);
     // MOPAC exits with 0 even when it fails: only a listing without a failure counts as a run.

@@ -18,6 +18,7 @@
 #include "model/run_time_text.h"
 #include "model/undo_redo.h"
 #include "ui/ui.h"
+#include "ui/working_folder.h"
 
 namespace mainwindow {
 namespace {
@@ -65,7 +66,9 @@ void TFormMain::addNWChemMenus(ui::MenuHandlers& handlers) {
   handlers["impNWChemPar"] = [this] { importNWChemKeywordsClick(); };
   handlers["NWChemRun"] = [this] {
     const qm::RunHost host = engineRunHost();
-    runGuarded([&] { (void)n::StartNWChem(model::CurrentFile, host, showSetup); });
+    runGuarded([&] {
+      ui::EnterWorkingFolder(n::StartNWChem(model::CurrentFile, host, showSetup).workFolder);
+    });
     showKeywordTexts();
   };
   handlers["nwchemLog"] = [this] {

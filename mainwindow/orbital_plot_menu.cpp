@@ -31,6 +31,7 @@
 #include "model/store_geometry.h"
 #include "model/view_frame.h"
 #include "ui/ui.h"
+#include "ui/working_folder.h"
 
 namespace mainwindow {
 namespace {
@@ -199,11 +200,18 @@ void installOrbitalPlots() {
     cubeHost.status = [plot](const std::string& text) { plot->LabelMsg->SetCaption(text); };
     TFormMain* main = mainForm();
     cubeHost.debugShown = main && main->debug->Visible();
+    const std::string output = model::CurrentFile;
+    // The window's commands follow the job into the output's folder, whatever became of it.
+    const std::string folder = std::filesystem::path(output).parent_path().string();
     try {
-      (void)qm::nwchem::MakeNWChemCube(model::CurrentFile, settings, cubeHost);
+      const qm::nwchem::CubeJob job = qm::nwchem::MakeNWChemCube(output, settings, cubeHost);
+      if (!job.message.empty()) ui::ShowMessage(job.message);
     } catch (const std::exception& e) {
+      ui::EnterWorkingFolder(folder);
       ui::ShowMessage(e.what());
+      return;
     }
+    ui::EnterWorkingFolder(folder);
   };
   host.setMainCursor = [](int cursor) {
     if (TFormMain* main = mainForm()) main->SetCursor(cursor);

@@ -52,16 +52,9 @@ void TFormMain::impQEAnimationClick() {
 void TFormMain::impQEAnimationMDClick() {
   if (item("impMopacMO").Checked() || !askSaveChangedMolecule()) return;
   model::SplitCurrentFile();
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
-  OpenDialog1->SetFileName(model::CurrentBaseName + ".pwin");
-  OpenDialog1->SetFilter("QE Input file (*.pwin)|*.pwin|all(*.*)|*.*");
-  OpenDialog1->SetFilterIndex(1);
-  if (!OpenDialog1->Execute()) return;
-  const std::string input = OpenDialog1->FileName();
-  if (!model::FileExists(input)) {
-    ui::ShowMessage("ERROR: failed to open " + input);
-    return;
-  }
+  const std::string input = chooseInputToImport(
+      ".pwin", "QE Input file (*.pwin)|*.pwin|all(*.*)|*.*", "ERROR: failed to open ", "");
+  if (input.empty()) return;
   const std::string prefix = solid::TQE::GetPrefixFromInputFile(input);
   // pw.x writes <prefix>.pos and <prefix>.cel of an MD run into its outdir.
   const std::string folder = solid::TQE::GetDefaultOutdirForPostProcess(input);

@@ -20,6 +20,7 @@
 #include "model/program_paths.h"
 #include "model/redraw.h"
 #include "ui/ui.h"
+#include "ui/working_folder.h"
 
 namespace mainwindow {
 
@@ -94,7 +95,13 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
 }  // namespace
 
 void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
-  const auto run = [] { runGuarded([] { makeCurrent(solid::TQE::Start(model::CurrentFile)); }); };
+  const auto run = [] {
+    runGuarded([] {
+      const solid::QEStart start = solid::TQE::Start(model::CurrentFile);
+      ui::EnterWorkingFolder(start.workFolder);
+      makeCurrent(start.currentFile);
+    });
+  };
   // The dialog is made after the main window, so it is looked up when used, and it is given
   // the current file each time.
   const auto dialog = [run]() -> solid::TFormQEKeywords* {

@@ -7,7 +7,9 @@
 namespace model {
 
 namespace {
-constexpr std::array<const char*, kLastAtomicNumber + 1> kSymbols = {
+// Since 2016 IUPAC names 113 to 118 Nh, Fl, Mc, Lv, Ts and Og: files written since carry
+// those, and the placeholder names (Uut, Uup, Uus, Uuo) are no symbols any more.
+constexpr std::array<const char*, kLastElement + 1> kSymbols = {
     "",   "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si",
     "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu",
     "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru",
@@ -15,8 +17,13 @@ constexpr std::array<const char*, kLastAtomicNumber + 1> kSymbols = {
     "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",
     "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac",
     "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf",
-    "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn"};
+    "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
 }  // namespace
+
+const char* ElementSymbolOf(int n) {
+  if (n < 1 || n > kLastElement) return "";
+  return kSymbols[static_cast<std::size_t>(n)];
+}
 
 std::string AtomicNumberToSymbol(int n) {
   if (n < 1 || n > kLastAtomicNumber) return "Dummy";

@@ -1,4 +1,5 @@
-// The fixed table of atomic numbers and element symbols, H (1) to Cn (112).
+// The one table of element symbols, H (1) to Og (118) as IUPAC names them, and the store's
+// fixed range of it, H (1) to Cn (112).
 #pragma once
 
 #include <string>
@@ -6,7 +7,13 @@
 
 namespace model {
 
+// The store's element functions below know H to Cn; the table goes on to Og for the
+// readers and the conformer generator, which know the whole period 7.
 inline constexpr int kLastAtomicNumber = 112;
+inline constexpr int kLastElement = 118;
+
+// The symbol of element n (1 .. kLastElement) in capitalised spelling, "" for any other n.
+const char* ElementSymbolOf(int n);
 
 // "H" .. "Cn" in capitalised spelling; "Dummy" for any other number.
 std::string AtomicNumberToSymbol(int n);

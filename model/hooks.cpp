@@ -12,9 +12,4 @@ bool askYesNo(const std::string& question) {
   return h.askYesNo && h.askYesNo(question);
 }
 
-void workInFolder(const std::string& folder) {
-  const Hooks& h = hooks();
-  if (h.workInFolder && !folder.empty()) h.workInFolder(folder);
-}
-
 }  // namespace model

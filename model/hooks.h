@@ -22,17 +22,11 @@ struct Hooks {
   // Runs the main window's pending events while a routine waits for an outside program
   // (ExecAndWait calls it every 100 ms). Empty: nothing runs meanwhile.
   std::function<void()> processMessages;
-  // The folder a routine moved the molecule's work to (an import's or a run's folder): the
-  // main window makes it the folder its commands that write by a bare name work in. Routines
-  // never change the working directory themselves. Empty: nothing follows.
-  std::function<void(const std::string& folder)> workInFolder;
 };
 
 Hooks& hooks();
 
 // The host's answer, No without one.
 bool askYesNo(const std::string& question);
-// Passes a folder that is not empty to Hooks::workInFolder, when a program installed it.
-void workInFolder(const std::string& folder);
 
 }  // namespace model

@@ -49,8 +49,4 @@ extern int KeywordFontSize;
 // The text of an edit field when it got the focus.
 extern std::string EditOldText;
 
-// Sets the variables that come from the running system: AppPath, UserName, UserNameAscii,
-// ComputerName, PlatformId and WorkDir.
-void InitProcessGlobals();
-
 }  // namespace model

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engines/md/cell/md_cell.h"
+#include "model/backup_folder.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/paths.h"
@@ -76,6 +76,7 @@ bool drops(FetchKind kind, const std::string& extension) {
     case FetchKind::Other:
       return extension == "log" || extension == "out";
     case FetchKind::Gamess:
+    case FetchKind::Gmsrun:
     case FetchKind::Conflex:
     case FetchKind::NWChem:
       return extension == "out";
@@ -90,6 +91,7 @@ bool hasDropColumn(FetchKind kind) {
   switch (kind) {
     case FetchKind::Gaussian:
     case FetchKind::Gamess:
+    case FetchKind::Gmsrun:
     case FetchKind::Conflex:
     case FetchKind::NWChem:
     case FetchKind::Other:
@@ -123,6 +125,7 @@ void kindLines(const FetchInputs& in, FetchPlan& plan) {
       }
       return;
     case FetchKind::Gamess:
+    case FetchKind::Gmsrun:
       out.push_back("get " + q(g + ".out") + " quorva_temp.log");
       out.push_back("get " + q(g + ".pun"));
       return;
@@ -204,32 +207,8 @@ void copyCrlf(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 FetchKind FetchKindOf(const std::string& base) {
-  switch (RemoteJobOf(base)) {
-    case RemoteJob::Gaussian:
-      return FetchKind::Gaussian;
-    case RemoteJob::Gamess:
-    case RemoteJob::Gmsrun:
-      return FetchKind::Gamess;
-    case RemoteJob::Conflex:
-      return FetchKind::Conflex;
-    case RemoteJob::Turbomole:
-      return FetchKind::Turbomole;
-    case RemoteJob::NWChem:
-      return FetchKind::NWChem;
-    case RemoteJob::Gromacs:
-      return FetchKind::Gromacs;
-    case RemoteJob::GromacsBar:
-      return FetchKind::GromacsBar;
-    case RemoteJob::Ermod:
-      return FetchKind::Ermod;
-    case RemoteJob::Lammps:
-      return FetchKind::Lammps;
-    case RemoteJob::QuantumEspresso:
-      return FetchKind::QuantumEspresso;
-    case RemoteJob::Other:
-      break;
-  }
-  return FetchKind::Other;
+  const RemoteJob job = RemoteJobOf(base);
+  return job == RemoteJob::Gmsrun ? RemoteJob::Gamess : job;
 }
 
 ImportList ImportListFor(FetchKind kind) {
@@ -240,6 +219,7 @@ ImportList ImportListFor(FetchKind kind) {
                "Freq", "Archive"},
               1};
     case FetchKind::Gamess:
+    case FetchKind::Gmsrun:
       return {true, {"", "Edit out", "Animation", "MO,UV,Charge,Dipole,NMR", "Hessian,Raman"}, 1};
     case FetchKind::Gromacs:
     case FetchKind::Lammps:
@@ -322,7 +302,7 @@ std::vector<std::string> RemoteFileBatch(const std::vector<std::string>& remoteD
 
 // Moves an earlier result folder aside under the first free number; empty when there is none.
 std::string KeepFolder(const std::string& folder) {
-  const std::string suffix = md::TMD::GetSuffixBackupWorkDir(folder);
+  const std::string suffix = model::backupFolderSuffix(folder);
   if (suffix.empty()) return {};
   const std::string kept = folder + suffix;
   std::error_code ec;
@@ -362,6 +342,7 @@ AfterFetch FinishFetch(const FetchInputs& in, const std::string& workFolder) {
       after.runImport = true;
       break;
     case FetchKind::Gamess:
+    case FetchKind::Gmsrun:
     case FetchKind::NWChem: {
       if (!whole) break;
       const fs::path temp =

@@ -6,26 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "remote/remote_job.h"
 #include "remote/zip_archive.h"
 
 namespace remote {
 
-// The program kinds the fetch tells apart, from the program base (ComboBoxProgramB) through
-// the engine table's remote kinds (RemoteJobOf); unlike the scripts, the fetch takes gmsrun's
-// results as GAMESS's.
-enum class FetchKind {
-  Gaussian,
-  Gamess,
-  Conflex,
-  Turbomole,
-  NWChem,
-  Gromacs,
-  GromacsBar,
-  Ermod,
-  Lammps,
-  QuantumEspresso,
-  Other,
-};
+// The program kinds the fetch tells apart are the remote jobs (RemoteJobOf through the engine
+// table's remote kinds); unlike the scripts, the fetch takes gmsrun's results as GAMESS's, so
+// FetchKindOf gives Gamess for gmsrun, and Gmsrun, passed in, fetches as Gamess does.
+using FetchKind = RemoteJob;
 FetchKind FetchKindOf(const std::string& programBase);
 
 // The import list (impBox) of a kind: entry 0 is always empty; `selected` is -1 for none.

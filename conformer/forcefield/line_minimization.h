@@ -25,6 +25,69 @@ inline double withSign(double a, double b) {
   return b >= 0.0 ? std::fabs(a) : -std::fabs(a);
 }
 
+// What both of Brent's searches keep between iterations: the interval [a, b], the best point
+// x so far, the second best w and the one before it v, their values, and the last two steps.
+struct BrentState {
+  double a, b, x, w, v, fx, fw, fv;
+  double e = 0.0, d = 0.0;
+  double xm = 0.0, tol1 = 0.0, tol2 = 0.0;
+
+  BrentState(double ax, double bx, double cx, double fbx)
+      : a(std::fmin(ax, cx)),
+        b(std::fmax(ax, cx)),
+        x(bx),
+        w(bx),
+        v(bx),
+        fx(fbx),
+        fw(fbx),
+        fv(fbx) {}
+
+  // Sets the midpoint and the tolerances about x; true when the interval has shrunk to them.
+  bool converged(double tolerance) {
+    xm = 0.5 * (a + b);
+    tol1 = tolerance * std::fabs(x) + kTiny;
+    tol2 = 2.0 * tol1;
+    return std::fabs(x - xm) <= tol2 - 0.5 * (b - a);
+  }
+
+  enum class Took { X, W, V, None };
+  // Narrows the interval with the new point u of value fu and says which of x, w and v took
+  // it (the old ones moving down). `strict`: w and v take only a value below theirs, as the
+  // derivative search wants; otherwise a tie will do.
+  Took take(double u, double fu, bool strict) {
+    if (fu <= fx) {
+      if (u >= x)
+        a = x;
+      else
+        b = x;
+      v = w;
+      w = x;
+      x = u;
+      fv = fw;
+      fw = fx;
+      fx = fu;
+      return Took::X;
+    }
+    if (u < x)
+      a = u;
+    else
+      b = u;
+    if ((strict ? fu < fw : fu <= fw) || w == x) {
+      v = w;
+      w = u;
+      fv = fw;
+      fw = fu;
+      return Took::W;
+    }
+    if ((strict ? fu < fv : fu <= fv) || v == x || v == w) {
+      v = u;
+      fv = fu;
+      return Took::V;
+    }
+    return Took::None;
+  }
+};
+
 }  // namespace line_search
 
 // bracketMinimum with fa already holding f(ax), which a caller often knows from the step
@@ -106,20 +169,17 @@ template <class Line>
 double brentMinimizeFrom(double& ax, double& bx, double& cx, double fbx, Line& line,
                          double tolerance, double& xmin, int maxIterations) {
   using namespace line_search;
-  double a = std::fmin(ax, cx), b = std::fmax(ax, cx);
-  double x = bx, w = bx, v = bx;
-  double fx = fbx;
-  double fw = fx, fv = fx;
-  double e = 0.0, d = 0.0;
+  BrentState s(ax, bx, cx, fbx);
   if (maxIterations <= 0) {
     xmin = bx;
-    return fx;
+    return s.fx;
   }
   for (int iteration = 1; iteration <= maxIterations; ++iteration) {
-    const double xm = 0.5 * (a + b);
-    const double tol1 = tolerance * std::fabs(x) + kTiny;
-    const double tol2 = 2.0 * tol1;
-    if (std::fabs(x - xm) <= tol2 - 0.5 * (b - a)) break;
+    if (s.converged(tolerance)) break;
+    const double a = s.a, b = s.b, x = s.x, w = s.w, v = s.v;
+    const double fx = s.fx, fw = s.fw, fv = s.fv, xm = s.xm, tol1 = s.tol1, tol2 = s.tol2;
+    double& e = s.e;
+    double& d = s.d;
     bool golden = true;
     if (std::fabs(e) > tol1) {
       const double r = (x - w) * (fx - fv);
@@ -143,35 +203,10 @@ double brentMinimizeFrom(double& ax, double& bx, double& cx, double fbx, Line& l
     }
     const double u = std::fabs(d) >= tol1 ? x + d : x + withSign(tol1, d);
     const double fu = line.value(u);
-    if (fu <= fx) {
-      if (u >= x)
-        a = x;
-      else
-        b = x;
-      v = w;
-      w = x;
-      x = u;
-      fv = fw;
-      fw = fx;
-      fx = fu;
-    } else {
-      if (u < x)
-        a = u;
-      else
-        b = u;
-      if (fu <= fw || w == x) {
-        v = w;
-        w = u;
-        fv = fw;
-        fw = fu;
-      } else if (fu <= fv || v == x || v == w) {
-        v = u;
-        fv = fu;
-      }
-    }
+    (void)s.take(u, fu, false);
   }
-  xmin = x;
-  return fx;
+  xmin = s.x;
+  return s.fx;
 }
 
 // Brent's method on the bracket (ax, bx, cx) with the fractional tolerance (plus 2^-26
@@ -191,22 +226,19 @@ template <class Line, class Derivative>
 double lineMinimizeWithGradient(double& ax, double& bx, double& cx, Line& line, Derivative& slope,
                                 double tolerance, double& xmin, int maxIterations) {
   using namespace line_search;
-  double a = std::fmin(ax, cx), b = std::fmax(ax, cx);
-  double x = bx, w = bx, v = bx;
-  double fx = line.value(x);
-  double fw = fx, fv = fx;
-  double dx = slope.derivative(x);
+  BrentState s(ax, bx, cx, line.value(bx));
+  double dx = slope.derivative(s.x);
   double dw = dx, dv = dx;
-  double e = 0.0, d = 0.0;
   if (maxIterations <= 0) {
     xmin = bx;
-    return fx;
+    return s.fx;
   }
   for (int iteration = 1; iteration <= maxIterations; ++iteration) {
-    const double xm = 0.5 * (a + b);
-    const double tol1 = tolerance * std::fabs(x) + kTiny;
-    const double tol2 = 2.0 * tol1;
-    if (std::fabs(x - xm) <= tol2 - 0.5 * (b - a)) break;
+    if (s.converged(tolerance)) break;
+    const double a = s.a, b = s.b, x = s.x, w = s.w, v = s.v;
+    const double fx = s.fx, xm = s.xm, tol1 = s.tol1, tol2 = s.tol2;
+    double& e = s.e;
+    double& d = s.d;
     bool bisect = true;
     if (std::fabs(e) > tol1) {
       double d1 = 2.0 * (b - a), d2 = d1;
@@ -241,41 +273,25 @@ double lineMinimizeWithGradient(double& ax, double& bx, double& cx, Line& line, 
       if (fu > fx) break;
     }
     const double du = slope.derivative(u);
-    if (fu <= fx) {
-      if (u >= x)
-        a = x;
-      else
-        b = x;
-      v = w;
-      fv = fw;
-      dv = dw;
-      w = x;
-      fw = fx;
-      dw = dx;
-      x = u;
-      fx = fu;
-      dx = du;
-    } else {
-      if (u < x)
-        a = u;
-      else
-        b = u;
-      if (fu < fw || w == x) {
-        v = w;
-        fv = fw;
+    switch (s.take(u, fu, true)) {
+      case BrentState::Took::X:
         dv = dw;
-        w = u;
-        fw = fu;
+        dw = dx;
+        dx = du;
+        break;
+      case BrentState::Took::W:
+        dv = dw;
         dw = du;
-      } else if (fu < fv || v == x || v == w) {
-        v = u;
-        fv = fu;
+        break;
+      case BrentState::Took::V:
         dv = du;
-      }
+        break;
+      case BrentState::Took::None:
+        break;
     }
   }
-  xmin = x;
-  return fx;
+  xmin = s.x;
+  return s.fx;
 }
 
 }  // namespace molecule

@@ -6,6 +6,7 @@
 
 #include "conformer/model/element_tables.h"
 #include "conformer/model/numeric_utilities.h"
+#include "model/element_symbols.h"
 
 namespace molecule {
 
@@ -106,7 +107,10 @@ const ElementSymbolTable& elementSymbolTable() {
 }
 
 std::vector<std::string> makeElementSymbolTable() {
-  return std::vector<std::string>(et::kSymbols, et::kSymbols + kElementCount);
+  // Element 0 is the dummy atom, shown as "Lp" (lone pair); the others are the store's table.
+  std::vector<std::string> symbols{"Lp"};
+  for (int n = 1; n < kElementCount; ++n) symbols.emplace_back(model::ElementSymbolOf(n));
+  return symbols;
 }
 
 std::vector<double> makeAtomicWeightTable() {

@@ -3,18 +3,6 @@
 
 namespace molecule::element_tables {
 
-// Element 0 is the dummy atom, shown as "Lp" (lone pair). The names are those of 2012:
-// 113, 115, 117 and 118 still carry their systematic placeholders.
-const char* const kSymbols[119] = {
-    "Lp", "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",   "F",  "Ne",  "Na", "Mg",  "Al", "Si",
-    "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",   "Cr", "Mn",  "Fe", "Co",  "Ni", "Cu",
-    "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr",  "Y",  "Zr",  "Nb", "Mo",  "Tc", "Ru",
-    "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",   "Xe", "Cs",  "Ba", "La",  "Ce", "Pr",
-    "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er",  "Tm", "Yb",  "Lu", "Hf",  "Ta", "W",
-    "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi",  "Po", "At",  "Rn", "Fr",  "Ra", "Ac",
-    "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf",  "Es", "Fm",  "Md", "No",  "Lr", "Rf",
-    "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Uut", "Fl", "Uup", "Lv", "Uus", "Uuo"};
-
 // Lanthanides and actinides all count as group 3.
 const signed char kGroups[119] = {
     0,  1,  18, 1,  2,  13, 14, 15, 16, 17, 18, 1,  2,  13, 14, 15, 16, 17, 18, 1,  2,  3,  4,  5,

@@ -14,7 +14,6 @@ struct HardnessRow {
   double hardness;  // eV
 };
 
-extern const char* const kSymbols[119];
 extern const signed char kGroups[119];
 extern const double kAtomicWeights[119];
 extern const int kVdWRadii[119];       // pm

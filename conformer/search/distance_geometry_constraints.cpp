@@ -80,6 +80,23 @@ struct DifferenceDerivatives {
             if (r <= c) hessian[c * (c + 1) / 2 + r] += sum;
           }
   }
+
+  // The Hessian of a penalty f(q) of one measure q of the differences, by the chain rule:
+  // f'' dq/dp_i,a dq/dp_j,b + f' d2q/dp_i,a dp_j,b, where `second`(i, j, a, b) gives the
+  // second derivative of q and `firstOf` the first ones, difference by difference.
+  template <class Second>
+  void addChainHessian(double* hessian, double curvature, double slope,
+                       const std::array<Vec, M>& firstOf, const Second& second) const {
+    if (!hessian) return;
+    std::array<double, 9 * M * M> local{};
+    for (std::size_t i = 0; i < M; ++i)
+      for (std::size_t j = 0; j < M; ++j)
+        for (int a = 0; a < 3; ++a)
+          for (int b = 0; b < 3; ++b)
+            local[(3 * i + a) * 3 * M + 3 * j + b] =
+                curvature * firstOf[i][a] * firstOf[j][b] + slope * second(i, j, a, b);
+    addHessian(hessian, local);
+  }
 };
 
 }  // namespace
@@ -135,31 +152,20 @@ double DistanceGeometry::AngleConstraint::penalty(const double* x, double* gradi
   const Vec du = (1 / lu) * (vh - cosine * uh), dv = (1 / lv) * (uh - cosine * vh);
   const DifferenceDerivatives<2> map{centre, {first, second}, d};
   map.addGradient(gradient, {slope * du, slope * dv});
-  if (hessian) {
-    std::array<double, 36> local{};
-    const Vec g[2] = {du, dv};
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j)
-        for (int a = 0; a < 3; ++a)
-          for (int b = 0; b < 3; ++b) {
-            const double delta = a == b ? 1.0 : 0.0;
-            double secondCos = 0.0;  // d2 cos / d p_i,a d p_j,b
-            if (i == j) {
-              const Vec& e = i == 0 ? uh : vh;
-              const Vec& f = i == 0 ? vh : uh;
-              const double l = i == 0 ? lu : lv;
-              secondCos =
-                  (-(f[a] * e[b] + e[a] * f[b]) + 3 * cosine * e[a] * e[b] - cosine * delta) /
-                  (l * l);
-            } else {
-              const Vec& e = i == 0 ? uh : vh;  // row side
-              const Vec& f = i == 0 ? vh : uh;
-              secondCos = (delta - f[a] * f[b] - e[a] * e[b] + cosine * e[a] * f[b]) / (lu * lv);
-            }
-            local[(3 * i + a) * 6 + 3 * j + b] = curvature * g[i][a] * g[j][b] + slope * secondCos;
-          }
-    map.addHessian(hessian, local);
-  }
+  map.addChainHessian(
+      hessian, curvature, slope, {du, dv}, [&](std::size_t i, std::size_t j, int a, int b) {
+        // d2 cos / d p_i,a d p_j,b
+        const double delta = a == b ? 1.0 : 0.0;
+        const Vec& e = i == 0 ? uh : vh;
+        const Vec& f = i == 0 ? vh : uh;
+        if (i == j) {
+          const double l = i == 0 ? lu : lv;
+          return (-(f[a] * e[b] + e[a] * f[b]) + 3 * cosine * e[a] * e[b] - cosine * delta) /
+                 (l * l);
+        }
+        // e is the row's side, f the column's.
+        return (delta - f[a] * f[b] - e[a] * e[b] + cosine * e[a] * f[b]) / (lu * lv);
+      });
   return value;
 }
 
@@ -194,28 +200,19 @@ double DistanceGeometry::VolumeConstraint::penalty(const double* x, double* grad
   const std::array<Vec, 3> dV = {crossOf(p[1], p[2]), crossOf(p[2], p[0]), crossOf(p[0], p[1])};
   const DifferenceDerivatives<3> map{centre, {n1, n2, n3}, d};
   map.addGradient(gradient, {slope * dV[0], slope * dV[1], slope * dV[2]});
-  if (hessian) {
-    const double curvature = (above > 0 || below > 0) ? 2.0 : 0.0;
-    std::array<double, 81> local{};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        for (int a = 0; a < 3; ++a)
-          for (int b = 0; b < 3; ++b) {
-            // d2 V / d p_i,a d p_j,b = eps(a, b, c) p_k,c for (i, j, k) an even permutation.
-            double second = 0.0;
-            if (i != j) {
-              const int kk = 3 - i - j;
-              const int cc = 3 - a - b;
-              if (a != b) {
-                const double sign =
-                    ((j - i + 3) % 3 == 1 ? 1.0 : -1.0) * ((b - a + 3) % 3 == 1 ? 1.0 : -1.0);
-                second = sign * p[kk][cc];
-              }
-            }
-            local[(3 * i + a) * 9 + 3 * j + b] = curvature * dV[i][a] * dV[j][b] + slope * second;
-          }
-    map.addHessian(hessian, local);
-  }
+  const double curvature = (above > 0 || below > 0) ? 2.0 : 0.0;
+  map.addChainHessian(
+      hessian, curvature, slope, dV, [&p](std::size_t row, std::size_t column, int a, int b) {
+        // d2 V / d p_i,a d p_j,b = eps(a, b, c) p_k,c for (i, j, k) an even
+        // permutation.
+        const int i = static_cast<int>(row), j = static_cast<int>(column);
+        if (i == j || a == b) return 0.0;
+        const int kk = 3 - i - j;
+        const int cc = 3 - a - b;
+        const double sign =
+            ((j - i + 3) % 3 == 1 ? 1.0 : -1.0) * ((b - a + 3) % 3 == 1 ? 1.0 : -1.0);
+        return sign * p[kk][cc];
+      });
   return value;
 }
 

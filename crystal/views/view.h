@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "crystal/view_model.h"
 #include "crystal/views/camera.h"
 #include "crystal/views/view_base.h"
-#include "crystal/views/view_model.h"
 
 namespace model {
 class TAtomParam;

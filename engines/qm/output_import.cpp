@@ -133,4 +133,11 @@ std::vector<std::string> orbitalCountLines(const OrbitalResults& o) {
               " " + n(o.neigenb2)};
 }
 
+int importOrbitalListing(const std::function<int(const std::string& file)>& import,
+                         const std::string& file) {
+  const int status = import(file);
+  if (model::Store().NmrCount > 0 && hooks().ShowFormNMR) hooks().ShowFormNMR();
+  return status;
+}
+
 }  // namespace qm

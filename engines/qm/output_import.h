@@ -20,6 +20,11 @@ void storeDipole(const double dipole[4]);
 void showEngineWindow(const std::function<void()>& show, const char* window);
 // The MO plot window after an engine listing was read: hooks().showMOPlot(caption, status).
 void showMOPlotWindow(const std::string& caption, int status);
+// An engine's orbital import of `file` (its status): shieldings it read (NmrCount above 0)
+// then open the NMR window (hooks().ShowFormNMR), whichever engine's listing gave them.
+// Throws what the import throws.
+int importOrbitalListing(const std::function<int(const std::string& file)>& import,
+                         const std::string& file);
 // After a frequency import: the vibration window when VibCount is above 0, else its closing.
 void showVibrationWindow();
 // The vibrations of a listing: by mode from index 1, displacements [atom][mode]. Absent
@@ -41,6 +46,25 @@ struct OrbitalResults {
   int neigen1 = 0, neigen2 = 0, neigenb1 = 0, neigenb2 = 0;
   const std::vector<double>*moEnergy = nullptr, *moEnergyBeta = nullptr;
 };
+// The counts and energies of a listing read into fields of these names (the GAMESS and the
+// Gaussian readers' results).
+template <class Listing>
+OrbitalResults orbitalResultsOf(const Listing& g) {
+  return {.homo = g.homo,
+          .homob = g.homob,
+          .nbasis = g.nbasis,
+          .betaflag = g.betaflag,
+          .ni = g.ni,
+          .nj = g.nj,
+          .nib = g.nib,
+          .njb = g.njb,
+          .neigen1 = g.neigen1,
+          .neigen2 = g.neigen2,
+          .neigenb1 = g.neigenb1,
+          .neigenb2 = g.neigenb2,
+          .moEnergy = &g.moEnergy,
+          .moEnergyBeta = &g.moEnergyBeta};
+}
 // Into MoHomo, homob, nbasis, betaflag, neigen*, MoEnergy and MoEnergyBeta.
 void storeOrbitals(const OrbitalResults& o);
 // The debug-log lines of the counts ("nbasis,betaflag ...", "ni,nj,homo ...", ...).

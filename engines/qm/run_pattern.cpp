@@ -53,6 +53,39 @@ std::optional<std::string> saveForRun(const RunHost& host, const std::string& pr
   return host.saveChangedMolecule ? host.saveChangedMolecule(proposed) : std::nullopt;
 }
 
+bool refuseWhileSuperimposed(const RunHost& host) {
+  if (!host.superimposeOn || !host.superimposeOn()) return false;
+  model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません" : "Cannot calculate");
+  return true;
+}
+
+bool keywordsThroughDialog(const KeywordDialog& dialog, const std::function<bool()>& engines,
+                           std::string& input, std::string& currentFile) {
+  if (engines()) return true;
+  if (dialog)
+    if (const std::string written = dialog(); !written.empty()) {
+      input = written;
+      currentFile = written;
+    }
+  // Cancelled, or no dialog: the keyword text is still another engine's, so nothing runs.
+  return engines();
+}
+
+bool savedForRun(const RunHost& host, bool renamed, std::string& input, std::string& currentFile) {
+  const bool edited = model::Store().MoleculeChanged > 0;
+  if (!edited && !renamed) return true;
+  const std::optional<std::string> saved = saveForRun(host, input, edited);
+  if (!saved) return false;
+  input = *saved;
+  currentFile = input;
+  return true;
+}
+
+std::string inputRefusal(const std::string& input, const std::string& missing) {
+  if (!model::FileExists(input)) return missing;
+  return inputSpinStateRefusal(input);
+}
+
 std::string batchText(const std::vector<std::string>& lines) {
   std::string out;
   // cmd.exe reads batch files with CR LF line ends.
@@ -60,54 +93,45 @@ std::string batchText(const std::vector<std::string>& lines) {
   return out;
 }
 
-RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host) {
+RunStart startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host) {
   if (!model::FileExists(engine.programPath)) {
     if (host.showProgramNotFound) host.showProgramNotFound(engine.name);
-    return RunOutcome::Stopped;
+    return {RunOutcome::Stopped, {}};
   }
-  if (host.superimposeOn && host.superimposeOn()) {
-    model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
-                                               : "Cannot calculate");
-    return RunOutcome::Stopped;
-  }
+  if (refuseWhileSuperimposed(host)) return {RunOutcome::Stopped, {}};
   std::string input = path;
   if (const std::string kind = fileio::DetectInputType(KeywordText); kind != engine.inputType) {
     // The keywords are another engine's (left from the last input read): this engine's must be
     // set first, in its dialog.
-    if (refuseKeywordDialogInBatch(path, kind, engine.name)) return RunOutcome::Stopped;
+    if (refuseKeywordDialogInBatch(path, kind, engine.name)) return {RunOutcome::Stopped, {}};
     // The dialog's Set may have saved the molecule under the engine's extension: that is the
     // input now.
-    if (engine.keywordDialog)
-      if (const std::string written = engine.keywordDialog(); !written.empty()) input = written;
-    if (fileio::DetectInputType(KeywordText) != engine.inputType) return RunOutcome::NothingToStart;
+    std::string written;
+    const auto engines = [&engine] {
+      return fileio::DetectInputType(KeywordText) == engine.inputType;
+    };
+    if (!keywordsThroughDialog(engine.keywordDialog, engines, input, written))
+      return {RunOutcome::NothingToStart, {}};
   }
   if (engine.precheck) {
     const std::string refusal = engine.precheck(input);
     if (!refusal.empty()) {
       model::ShowMessage(refusal);
-      return RunOutcome::Stopped;
+      return {RunOutcome::Stopped, {}};
     }
   }
   // The batch starts where the molecule lies, before any Save As moves it.
   const RunNames names = namesOf(input);
   const std::string runFolder = names.folder;
-  model::workInFolder(runFolder);
   // A molecule from another format is saved under the engine's extension before the run.
   const bool convert = !ownExtension(engine, model::GetExtension(input));
   if (convert) input = model::ChangeFileExt(input, "." + engine.extensions.front());
-  if (const bool edited = model::Store().MoleculeChanged > 0; edited || convert) {
-    const std::optional<std::string> saved = saveForRun(host, input, edited);
-    if (!saved) return RunOutcome::NothingToStart;
-    input = *saved;
-  }
-  if (!model::FileExists(input)) {
-    model::ShowMessage(engine.inputMissing);
-    return RunOutcome::Stopped;
-  }
+  std::string saved;
+  if (!savedForRun(host, convert, input, saved)) return {RunOutcome::NothingToStart, runFolder};
   // The input as it is on disk is what runs: one its atoms cannot be is refused here.
-  if (const std::string refusal = inputSpinStateRefusal(input); !refusal.empty()) {
+  if (const std::string refusal = inputRefusal(input, engine.inputMissing); !refusal.empty()) {
     model::ShowMessage(refusal);
-    return RunOutcome::Stopped;
+    return {RunOutcome::Stopped, runFolder};
   }
   // The work folder keeps the name the file had before any Save As renamed it.
   RunNames batch = namesOf(input);
@@ -117,7 +141,7 @@ RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, cons
     text = batchText(engine.batchLines(batch));
   } catch (const platform::UnsafeBatchNameError& e) {
     model::ShowMessage(e.what());
-    return RunOutcome::Stopped;
+    return {RunOutcome::Stopped, runFolder};
   }
   fileio::writeFileAtomically(batch.batchFile, text);
   if (host.noteWorkFolder)
@@ -125,10 +149,10 @@ RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, cons
   if (host.runWithJM) {
     // The job manager reserves the cores the engine will use.
     model::SubmitJobToQueue(5, engine.cores ? engine.cores() : 1, model::UserName, batch.batchFile);
-    return RunOutcome::Queued;
+    return {RunOutcome::Queued, runFolder};
   }
   model::execNoWaitIn(runFolder, engine.consoleTitle, "\"" + batch.batchFile + "\"", 1);
-  return RunOutcome::Started;
+  return {RunOutcome::Started, runFolder};
 }
 
 }  // namespace qm

@@ -73,17 +73,42 @@ enum class RunOutcome {
   NothingToStart,  // the keyword dialog left another engine's text, or the user said No
 };
 
+// What a run came to, and where it works.
+struct RunStart {
+  RunOutcome outcome = RunOutcome::Stopped;
+  // The input's folder once the run passed its checks (also when it stopped later): the
+  // window's later commands work there. Empty when it stopped before.
+  std::string workFolder;
+};
+
 // Runs the pattern on the input at `path` (the current file). Messages go through
 // model::ShowMessage; nothing is written or started when the run stops (also when the input's
 // charge and multiplicity are impossible for its atoms: inputSpinStateRefusal). Returns what
 // happened.
-RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host);
+RunStart startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host);
 
 // Writes the molecule as the engine's input `proposed` before a run: through the save prompt
 // when it was edited, else through Save As alone. The path written; nothing when the user
 // declined or the host has no way to ask.
 std::optional<std::string> saveForRun(const RunHost& host, const std::string& proposed,
                                       bool edited);
+
+// The steps every engine's start shares, in the order the starts take them.
+// True, with "Cannot calculate" shown, while the superimposed view is on.
+[[nodiscard]] bool refuseWhileSuperimposed(const RunHost& host);
+// When `engines` says the keyword text is not the engine's, the keyword dialog: the input its
+// Set wrote (under the engine's extension) replaces `input` and becomes `currentFile`. False
+// when the text is still not the engine's afterwards.
+[[nodiscard]] bool keywordsThroughDialog(const KeywordDialog& dialog,
+                                         const std::function<bool()>& engines, std::string& input,
+                                         std::string& currentFile);
+// A molecule edited or to be renamed (`renamed`) is saved before the run through saveForRun:
+// the path saved replaces `input` and becomes `currentFile`. False when nothing was saved.
+[[nodiscard]] bool savedForRun(const RunHost& host, bool renamed, std::string& input,
+                               std::string& currentFile);
+// Why the input cannot run (shown): `missing` when it is not on disk, else
+// inputSpinStateRefusal. Empty when it can.
+std::string inputRefusal(const std::string& input, const std::string& missing);
 
 // The batch text: the lines, each ended by CR LF.
 std::string batchText(const std::vector<std::string>& lines);

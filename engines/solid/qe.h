@@ -24,6 +24,16 @@ inline constexpr double kAngstromPerBohr = 0.5291772;
 inline constexpr double kBohrPerAngstrom = 1.8897261635610907;
 
 // What ReadPwout hands to its caller besides the trajectory.
+// What a start leaves for the window.
+struct QEStart {
+  // Once the hooks' Save As made another file current, the file the window is to hold: the
+  // .pwin saved, or the path started from again when the run then stopped. None when no Save
+  // As happened.
+  std::optional<std::string> currentFile;
+  // The input's folder once the checks passed: the window's later commands work there.
+  std::string workFolder;
+};
+
 struct TQEAnimInfo {
   std::vector<std::string> sl_label;  // one label per frame
   std::string anim_status = "Unknown status";
@@ -103,10 +113,8 @@ class TQE {
 
   // Saves the model as a .pwin beside path (the main window's file) and runs pw.x (or cp.x) on
   // it through the batch interpreter, directly or through the job manager (qe_run.h). Every
-  // refusal shows its message and starts nothing. Once the hooks' Save As made another file
-  // current, the file the window is to hold: the .pwin saved, or path again when the run then
-  // stopped. None when no Save As happened.
-  static std::optional<std::string> Start(const std::string& path);
+  // refusal shows its message and starts nothing.
+  static QEStart Start(const std::string& path);
   // Whether the run may go on with the saved run control's output folder; sets
   // QEContinueOutDir for "Continue" from the input at path.
   [[nodiscard]] static bool SetOutputDir(const std::string& path);

@@ -140,8 +140,9 @@ bool positiveInteger(const std::string& text, int& value) {
 
 // file comes in as the window's file and leaves as the one the window is to hold once a
 // Save As made another file current (savedAs): the .pwin the run saved and took, or the file
-// it came in as when the run then stopped.
-void startRun(std::string& file, bool& savedAs) {
+// it came in as when the run then stopped. workFolder leaves as the file's folder once the
+// checks passed.
+void startRun(std::string& file, bool& savedAs, std::string& workFolder) {
   QEStartHooks& hooks = qeStartHooks();
   QEKeywords& keywords = qeKeywords();
   if (!TQE::CheckMainWindowHasPwinKeywords()) {
@@ -193,9 +194,8 @@ void startRun(std::string& file, bool& savedAs) {
   const std::string remembered = file;
   const int rememberedChanged = model::Store().MoleculeChanged;
   {
-    std::string folder, name;
-    model::SplitDirName(file, folder, name);
-    model::workInFolder(folder);
+    std::string name;
+    model::SplitDirName(file, workFolder, name);
   }
   // Renamed, the molecule must be saved under the new name before the run.
   const std::optional<std::string> renamed = fileio::PathWithFormatExtension("qe-input", file);
@@ -296,17 +296,18 @@ void startRun(std::string& file, bool& savedAs) {
 
 }  // namespace
 
-std::optional<std::string> TQE::Start(const std::string& path) {
+QEStart TQE::Start(const std::string& path) {
   std::string file = path;
   bool savedAs = false;
+  QEStart start;
   try {
-    startRun(file, savedAs);
+    startRun(file, savedAs, start.workFolder);
   } catch (const std::exception&) {
     model::ShowMessage("Error: Failed to execute QE.");
   }
   // A file only when a Save As made another file current, for the window to take.
-  if (!savedAs) return std::nullopt;
-  return file;
+  if (savedAs) start.currentFile = file;
+  return start;
 }
 
 }  // namespace solid

@@ -1,6 +1,9 @@
 // The GROMACS items of the main menu, played as the user plays them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "engines/md/gromacs/gromacs_settings.h"
@@ -8,6 +11,7 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
+#include "mainwindow/window_file.h"
 #include "model/molecule_store.h"
 #include "model/store_symbols.h"
 #include "ui/dialogs.h"
@@ -62,6 +66,35 @@ TEST_F(GromacsMenuTest, ImportGroAsksAboutTheUnsavedMolecule) {
   EXPECT_TRUE(main.item("ImportGRO").userClick());
   EXPECT_EQ(dialogs.pending(), 0u) << "No goes on to the file dialog";
   EXPECT_EQ(dialogs.asked().back().file.fileName, "gmx_tmp_mdrun.gro");
+}
+
+// The run's structure read, the window's later commands work beside the structure file (the
+// import returns, the window enters), not in the run's folder or where they worked before.
+TEST_F(GromacsMenuTest, ImportGroMakesTheStructuresFolderTheWorkingFolder) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  const std::filesystem::path run = work.path() / "mol_gmx_tmp";
+  std::filesystem::create_directories(run);
+  std::ofstream(work.path() / "mol.gro") << "mol\n1\n    1MOL     O1    1   0.100   0.200   0.300\n"
+                                            "   2.0 2.0 2.0\n";
+  std::ofstream(run / "gmx_tmp_mdrun.gro")
+      << "run\n2\n    1MOL     O1    1   0.100   0.200   0.300\n"
+         "    1MOL     H2    2   0.200   0.200   0.300\n   2.0 2.0 2.0\n";
+  setCurrentFile((work.path() / "mol.gro").string());
+  model::Store().MoleculeChanged = 0;
+  std::filesystem::current_path(program.path());
+
+  dialogs.answerFile(std::nullopt);
+  EXPECT_TRUE(main.item("ImportGRO").userClick());
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), program.path()))
+      << "a cancelled import leaves the working folder";
+
+  dialogs.answerFile((run / "gmx_tmp_mdrun.gro").string());
+  EXPECT_TRUE(main.item("ImportGRO").userClick());
+  EXPECT_EQ(model::Store().AtomCount, 2);
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), work.path()))
+      << std::filesystem::current_path();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class TFrameThreeView;
 
 namespace mdtools {
 
-class TFERModel : public crystal::views::TModel {
+class TFERModel : public crystal::TModel {
  public:
   void GetLatticeVector(model::TVector3& vA, model::TVector3& vB,
                         model::TVector3& vC) const override;

@@ -83,6 +83,12 @@ TEST(ElementSymbolsTest, FixedTable) {
   EXPECT_EQ(SymbolToAtomicNumber("CN"), 112);
   EXPECT_EQ(SymbolToAtomicNumber("Xx"), 0);
   EXPECT_EQ(SymbolToAtomicNumber(""), 0);
+  // The store's functions stop at Cn; the table goes on with the names IUPAC gave in 2016.
+  EXPECT_EQ(SymbolToAtomicNumber("Og"), 0);
+  const char* const period7End[] = {"Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
+  for (int n = 112; n <= kLastElement; ++n) EXPECT_STREQ(ElementSymbolOf(n), period7End[n - 112]);
+  EXPECT_STREQ(ElementSymbolOf(0), "");
+  EXPECT_STREQ(ElementSymbolOf(kLastElement + 1), "");
 }
 
 class ElementTableTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
+#include "model/process_start.h"
 #include "model/program_paths.h"
 
 namespace model {

@@ -11,6 +11,7 @@
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "engines/qm/nwchem/nwchem_import.h"
+#include "engines/qm/output_import.h"
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
 #include "fileio/settings_file.h"
@@ -275,12 +276,13 @@ void TFormSubmitJob::ImportResult() {
         if (entry == 6) (void)g::impLogMOC("Gaussian Archive", file);
         return;
       }
-      case FetchKind::Gamess: {
+      case FetchKind::Gamess:
+      case FetchKind::Gmsrun: {
         const std::string file = stem + ".out";
         if (!present(file)) return;
         if (entry == 1) openInEditor(file);
         if (entry == 2) qm::impGamessAnimeC(file);
-        if (entry == 3) (void)qm::gaussian::impLogMOC("GAMESS MO Plot", file);
+        if (entry == 3) (void)qm::importOrbitalListing(qm::gamess::importGamessOrbitals, file);
         if (entry == 4) (void)qm::gamess::ImportGamessFrequencies(file);
         return;
       }
@@ -289,7 +291,7 @@ void TFormSubmitJob::ImportResult() {
         if (entry <= 0 || !present(file)) return;
         if (entry == 1) openInEditor(file);
         if (entry == 2) qm::nwchem::ImportNWChemAnimation(file);
-        if (entry == 3) (void)qm::gaussian::impLogMOC("NWChem MO Plot", file);
+        if (entry == 3) (void)qm::importOrbitalListing(qm::nwchem::importNWChemMO, file);
         if (entry == 4) (void)qm::nwchem::ImportNWChemFrequencies(file);
         return;
       }

@@ -21,6 +21,7 @@
 #include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
+#include "ui/working_folder.h"
 
 namespace fmo {
 
@@ -347,7 +348,7 @@ bool TFormFMOUtil::structureFolder(std::string& folder, std::string& base, std::
   model::SplitDirName(currentFile(), folder, name);
   model::SplitBaseExt(name, base, ext);
   // FMOutil works in the structure's folder, where its answer and transcript files lie.
-  model::workInFolder(folder);
+  ui::EnterWorkingFolder(folder);
   // Only a PDB file carries the residues FMOutil works from.
   return fileio::HasFormatExtension("pdb", currentFile());
 }
@@ -509,7 +510,7 @@ void TFormFMOUtil::xyzbrowseClick() {
   // A file beside the structure goes in by name, as FMOutil runs in that folder, which is
   // made the working folder again.
   xyz->SetText(model::ExcludeTrailingPathDelimiter(folder) == currentFolder() ? name : chosen);
-  model::workInFolder(currentFolder());
+  ui::EnterWorkingFolder(currentFolder());
 }
 
 }  // namespace fmo

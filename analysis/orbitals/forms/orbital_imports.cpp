@@ -21,6 +21,7 @@
 #include "model/store_geometry.h"
 #include "model/undo_redo.h"
 #include "ui/dialogs.h"
+#include "ui/working_folder.h"
 
 namespace orbitals {
 
@@ -68,7 +69,7 @@ void impCubeC(TFormMOPlot& plot, const std::string& file) {
   try {
     const fs::path folder = fs::absolute(chosen).parent_path();
     // The plot works in the cube's folder.
-    model::workInFolder(folder.string());
+    ui::EnterWorkingFolder(folder.string());
     model::MoleculeStore& s = model::Store();
     std::string cube = fs::absolute(chosen).string();
     // A GAMESS punch file becomes a cube beside it first.
@@ -107,7 +108,7 @@ void impFchkC(TFormMOPlot& plot, const std::string& file) {
   model::MoleculeStore& s = model::Store();
   try {
     const fs::path folder = fs::absolute(chosen).parent_path();
-    model::workInFolder(folder.string());
+    ui::EnterWorkingFolder(folder.string());
     // The summary the plot window reads: HOMO, LUMO and the orbital count, as an import leaves it.
     const int homo = f.alphaElectrons;
     fileio::writeFileAtomically((folder / "mo_preplot1.txt").string(),

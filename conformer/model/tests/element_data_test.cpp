@@ -10,15 +10,16 @@ TEST(ElementDataTest, SymbolLookup) {
   struct Case {
     const char* symbol;
     int number;
-  } cases[] = {{"C", 6},   {"Cl", 17}, {"Uuo", 118}, {"Lp", 0},  {"", -1},    {"XX", -1},
-               {"cl", -1}, {"CL", -1}, {"Na+", -1},  {"C ", -1}, {"Cn", 112}, {"Fl", 114}};
+  } cases[] = {{"C", 6},    {"Cl", 17},  {"Og", 118}, {"Lp", 0},   {"", -1},    {"XX", -1},
+               {"cl", -1},  {"CL", -1},  {"Na+", -1}, {"C ", -1},  {"Cn", 112}, {"Nh", 113},
+               {"Fl", 114}, {"Mc", 115}, {"Lv", 116}, {"Ts", 117}, {"Uuo", -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);
     EXPECT_EQ(getAtomicNumber(std::string(c.symbol)), c.number);
     EXPECT_EQ(getAtomicNumber(c.symbol), c.number);
   }
   EXPECT_EQ(getElementSymbol(0), "Lp");
-  EXPECT_EQ(getElementSymbol(118), "Uuo");
+  EXPECT_EQ(getElementSymbol(118), "Og");
   EXPECT_EQ(getElementSymbol(119), "");
   EXPECT_EQ(getElementSymbol(-1), "");
   for (int z = 0; z <= 118; ++z) EXPECT_EQ(getAtomicNumber(getElementSymbol(z)), z);

@@ -1,7 +1,7 @@
 #include "crystal/views/forms/frame_view.h"
 
+#include "crystal/view_model.h"
 #include "crystal/views/forms/view_controller.h"
-#include "crystal/views/view_model.h"
 #include "ui/container_controls.h"
 #include "ui/events.h"
 #include "ui/rows.h"

@@ -1,6 +1,6 @@
 #include "crystal/views/forms/view_controller.h"
 
-#include "crystal/views/view_model.h"
+#include "crystal/view_model.h"
 
 namespace crystal::views {
 

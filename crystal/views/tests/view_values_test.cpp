@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
+#include "crystal/view_model.h"
 #include "crystal/views/camera.h"
 #include "crystal/views/tests/view_fixture.h"
-#include "crystal/views/view_model.h"
 #include "crystal/views/view_param.h"
 #include "crystal/views/view_types.h"
 #include "model/matrix33.h"

@@ -172,29 +172,29 @@ void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop) {
   md::TMD::MakeCell();
 }
 
-void TAmberImport::ImportAmberRestart(const std::string& path) {
+std::string TAmberImport::ImportAmberRestart(const std::string& path) {
   std::string folder, name;
   model::SplitDirName(path, folder, name);
   const std::string work = inFolder(folder, "amb_tmp");
   if (!model::DirectoryExists(work) || !model::FileExists(inFolder(work, "restrt"))) {
     model::ShowMessage("No available restart file.");
-    return;
+    return "";
   }
   if (!model::FileExists(inFolder(work, "prmtop"))) {
     model::ShowMessage("No available topology file.");
-    return;
+    return "";
   }
-  if (!amberHomeReady()) return;
+  if (!amberHomeReady()) return "";
   const std::string pdb = inFolder(work, "restrt.pdb");
   std::error_code ec;
   // A stale PDB would pass the check below after a failed conversion.
   fs::remove(pdb, ec);
   if (runAmberProgram(work, "ambpdb", {"-p", "prmtop"}, "restrt", "restrt.pdb", "ambpdb.log") !=
       RunOutcome::Ended)
-    return;
+    return "";
   if (!model::FileExists(pdb) || fs::file_size(pdb, ec) == 0) {
     model::ShowMessage("Failed to convert the restart file to PDB.");
-    return;
+    return "";
   }
   // The molecule stays attached to the structure the user opened, not to the run's output.
   if (fileio::readFile(pdb)) {
@@ -203,7 +203,7 @@ void TAmberImport::ImportAmberRestart(const std::string& path) {
     model::Store().MoleculeChanged = 1;
     model::Redraw();
   }
-  model::workInFolder(folder);
+  return folder;
 }
 
 std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& path) {
@@ -308,34 +308,34 @@ void removeFrameFiles(const std::string& folder) {
 
 }  // namespace
 
-void TAmberImport::ImportAmberMdcrd(const std::string& path) {
-  if (!model::hooks().chooseOpenFile) return;
+std::string TAmberImport::ImportAmberMdcrd(const std::string& path) {
+  if (!model::hooks().chooseOpenFile) return "";
   const std::string workDir = GetAmberWorkDir(path);
   const std::string start =
       model::DirectoryExists(workDir) ? workDir : model::ExtractFilePath(path);
   const std::string trajectory =
       model::hooks().chooseOpenFile(start, "amb_tmp_output.crd", kCrdFilter);
-  if (trajectory.empty()) return;
+  if (trajectory.empty()) return "";
   std::string folder, name;
   model::SplitDirName(trajectory, folder, name);
   const std::string topology =
       model::hooks().chooseOpenFile(folder, "amb_tmp.prmtop", kTopologyFilter);
-  if (topology.empty()) return;
+  if (topology.empty()) return "";
   if (!model::FileExists(trajectory)) {
     model::ShowMessage("The trajectory file not found.");
-    return;
+    return "";
   }
   if (!model::FileExists(topology)) {
     model::ShowMessage("The topology file not found.");
-    return;
+    return "";
   }
-  if (!amberHomeReady()) return;
+  if (!amberHomeReady()) return "";
   // cpptraj takes the rest of its input line as the file name; the run works in the
   // trajectory's folder, so the bare name is enough.
   if (!IsSafeAmberWord(name)) {
     model::ShowMessage("ERROR: cpptraj cannot read the trajectory name \"" + name +
                        "\": rename it without blanks, quotes or control characters.");
-    return;
+    return "";
   }
   const std::string output = inFolder(folder, "mdcrd.pdb");
   const std::string frames = output + ".1";
@@ -354,16 +354,16 @@ void TAmberImport::ImportAmberMdcrd(const std::string& path) {
                               "trajin " + name + "\ntrajout mdcrd.pdb pdb\n");
   } catch (const model::FileError& e) {
     model::ShowMessage(e.what());
-    return;
+    return "";
   }
   if (runAmberProgram(folder, "cpptraj", {topology}, "ptrajin", "ptraj.log", "") !=
       RunOutcome::Ended)
-    return;
+    return "";
   // A single multi-model file takes the first per-frame name, so both cases go on from there.
   if (model::FileExists(output)) fs::rename(output, frames, ec);
   if (!model::FileExists(frames)) {
     model::ShowMessage("Failed to convert the crd file to PDB.");
-    return;
+    return "";
   }
   std::vector<PdbModel> models;
   std::vector<std::string> titles;
@@ -391,9 +391,9 @@ void TAmberImport::ImportAmberMdcrd(const std::string& path) {
     model::WriteFileReplacing(inFolder(folder, "mdcrd_tmp.pdb"), models.front().atomLines);
   } catch (const std::exception& e) {
     model::ShowMessage(std::string(e.what()) + "\r\nFailed to convert the crd file to PDB.");
-    return;
+    return "";
   }
-  if (!fileio::readFile(inFolder(folder, "mdcrd_tmp.pdb"))) return;
+  if (!fileio::readFile(inFolder(folder, "mdcrd_tmp.pdb"))) return "";
   finishStructure();
   model::MoleculeStore& s = model::Store();
   const std::size_t atoms = models.front().positions.size();
@@ -401,7 +401,7 @@ void TAmberImport::ImportAmberMdcrd(const std::string& path) {
     model::ShowMessage("ERROR: " + frames + " holds " + std::to_string(atoms) +
                        " atoms a model, but its first model read as " +
                        std::to_string(s.AtomCount) + ".");
-    return;
+    return "";
   }
   // Frames without a CRYST1 line of their own take the topology's rectangular box.
   const TVector3 box = ReadPrmtopBoxDimensions(topology);
@@ -417,7 +417,7 @@ void TAmberImport::ImportAmberMdcrd(const std::string& path) {
     numbers.push_back(static_cast<int>(f));
   }
   gromacs::showTrajectory(label, titles, "Amber", numbers);
-  model::workInFolder(folder);
+  return folder;
 }
 
 }  // namespace amber

@@ -17,12 +17,15 @@ struct TAmberImport {
   // cancelled or after the message.
   static std::optional<std::string> ImportAmberCrd(const std::string& path);
   // restrt of <folder of path>/amb_tmp through ambpdb into restrt.pdb and the main window, the
-  // topology's box centred on the origin as the MD cell; the window's file stays path.
-  static void ImportAmberRestart(const std::string& path);
+  // topology's box centred on the origin as the MD cell; the window's file stays path. The
+  // folder of path, which the window's later commands work in; empty after a message.
+  [[nodiscard]] static std::string ImportAmberRestart(const std::string& path);
   // Asks for a trajectory (in the run folder of path, the main window's file) and its
   // topology; cpptraj writes the frames as one PDB whose models become the stored trajectory
-  // (each with its own CRYST1 box) and the "Amber" frames of the animation player.
-  static void ImportAmberMdcrd(const std::string& path);
+  // (each with its own CRYST1 box) and the "Amber" frames of the animation player. The
+  // trajectory's folder, which the window's later commands work in; empty when cancelled or
+  // after a message.
+  [[nodiscard]] static std::string ImportAmberMdcrd(const std::string& path);
   // The coordinate file with the dialog's topology as the main molecule; false after the
   // message.
   static bool LoadAmberStructure(const std::string& crdPath);

@@ -1,8 +1,8 @@
 #include "engines/md/cell/md_cell.h"
 
 #include <cmath>
-#include <filesystem>
 
+#include "model/backup_folder.h"
 #include "model/element_table.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -241,13 +241,7 @@ TVector3 TMD::GetFractionalCoordinate(const TVector3& lab_coor) {
 }
 
 std::string TMD::GetSuffixBackupWorkDir(const std::string& outdir) {
-  std::error_code ec;
-  // No folder yet means nothing to back up; otherwise the first number not yet taken.
-  if (!std::filesystem::is_directory(outdir, ec)) return "";
-  for (int i = 1;; ++i) {
-    const std::string candidate = outdir + std::to_string(i);
-    if (!std::filesystem::is_directory(candidate, ec)) return std::to_string(i);
-  }
+  return model::backupFolderSuffix(outdir);
 }
 
 }  // namespace md

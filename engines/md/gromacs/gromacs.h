@@ -13,10 +13,12 @@ namespace gromacs {
 struct TGromacs {
   // Asks for a run's .gro (in <base>_gmx_tmp beside the structure file path, the main
   // window's file, which a changed molecule may first be saved to) and opens it; the window's
-  // file stays the structure file. The chosen path, or "" when nothing was opened.
+  // file stays the structure file, and so does its folder as the one the window's later
+  // commands work in. The chosen path, or "" when nothing was opened.
   static std::string ImportGRO(const std::string& path);
   // ImportGRO, then a .trr of that run into the stored trajectory and the animation window.
-  static void ImportTRR(const std::string& path);
+  // ImportGRO's answer.
+  static std::string ImportTRR(const std::string& path);
   // The .gro at path into the main molecule and its cell; throws model::ParseError.
   static void ReadGRO(const std::string& path);
   // The main molecule as .gro into path; throws model::FileError.

@@ -107,25 +107,23 @@ std::string TGromacs::ImportGRO(const std::string& path) {
     return "";
   }
   if (!fileio::readFile(chosen)) return "";  // readFile said why
-  // The molecule stays attached to the structure file and its working folder, not to the
-  // run's output.
-  model::workInFolder(folder);
   model::Redraw();
   return chosen;
 }
 
-void TGromacs::ImportTRR(const std::string& path) {
+std::string TGromacs::ImportTRR(const std::string& path) {
   const std::string gro = ImportGRO(path);
-  if (gro.empty() || !model::hooks().chooseOpenFile) return;
+  if (gro.empty() || !model::hooks().chooseOpenFile) return gro;
   const std::string chosen = model::hooks().chooseOpenFile(
       // The .trr is looked for beside the chosen .gro, under the name mdrun gives it.
       model::ExtractFilePath(gro), "gmx_tmp_mdrun.trr", "trr(*.trr)|*.trr|all(*.*)|*.*");
-  if (chosen.empty()) return;
+  if (chosen.empty()) return gro;
   if (!model::FileExists(chosen)) {
     model::ShowMessage("Trajectory file \"" + chosen + "\" not found.");
-    return;
+    return gro;
   }
   (void)importTrajectory(chosen);
+  return gro;
 }
 
 }  // namespace gromacs

@@ -23,11 +23,7 @@ namespace fs = std::filesystem;
 CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   CndosRunResult result;
   const RunHost& run = host.run;
-  if (run.superimposeOn && run.superimposeOn()) {
-    model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
-                                               : "Cannot calculate");
-    return result;
-  }
+  if (refuseWhileSuperimposed(run)) return result;
   const std::string kind = fileio::DetectInputType(KeywordText);
   // A batch mode has no one to fill the dialog: it says what is missing instead.
   if (!model::BatchMode.empty() && kind != "cndos") {
@@ -41,37 +37,21 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
     return result;
   }
   std::string input = path;
-  if (kind != "cndos") {
-    // Set may have saved the molecule under ".cnd": that is the input now.
-    if (host.keywordDialog)
-      if (const std::string written = host.keywordDialog(); !written.empty()) {
-        input = written;
-        result.currentFile = written;
-      }
-    // Cancelled, or no dialog: the keyword text still holds no CNDO/S head, so nothing runs.
-    if (fileio::DetectInputType(KeywordText) != "cndos") {
-      result.outcome = RunOutcome::NothingToStart;
-      return result;
-    }
+  // Set may have saved the molecule under ".cnd": that is the input now.
+  const auto cndosHead = [] { return fileio::DetectInputType(KeywordText) == "cndos"; };
+  if (!keywordsThroughDialog(host.keywordDialog, cndosHead, input, result.currentFile)) {
+    result.outcome = RunOutcome::NothingToStart;
+    return result;
   }
-  model::MoleculeStore& s = model::Store();
   // Renamed, the molecule must be saved under the new name before the run.
   const std::string ext = fileio::ExtensionToTake("cndos-input", input);
   if (!ext.empty()) input = model::ChangeFileExt(input, "." + ext);
-  if (const bool edited = s.MoleculeChanged > 0; edited || !ext.empty()) {
-    const std::optional<std::string> saved = saveForRun(run, input, edited);
-    if (!saved) {
-      result.outcome = RunOutcome::NothingToStart;
-      return result;
-    }
-    input = *saved;
-    result.currentFile = input;
-  }
-  if (!model::FileExists(input)) {
-    model::ShowMessage("CNDO/S File(*.cnd) not found");
+  if (!savedForRun(run, !ext.empty(), input, result.currentFile)) {
+    result.outcome = RunOutcome::NothingToStart;
     return result;
   }
-  if (const std::string refusal = inputSpinStateRefusal(input); !refusal.empty()) {
+  if (const std::string refusal = inputRefusal(input, "CNDO/S File(*.cnd) not found");
+      !refusal.empty()) {
     model::ShowMessage(refusal);
     return result;
   }
@@ -114,7 +94,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   // Fortran runtimes differ in the case they give the unit file's name.
   const fs::path for006 = platform::findNoCase(work / "for006");
   if (fs::exists(for006)) fs::copy_file(for006, listing, fs::copy_options::overwrite_existing);
-  model::workInFolder(folder.string());
+  result.workFolder = folder.string();
   if (host.noteRunEnded) host.noteRunEnded(work.string());
   result.outcome = RunOutcome::Started;
   if (!fs::exists(listing)) return result;

@@ -24,6 +24,9 @@ struct CndosRunResult {
   // The file the window makes current after the run: the listing when it was read, else the
   // input as saved under ".cnd"; empty when the current file stays.
   std::string currentFile;
+  // After a direct run: the input's folder, which the window's later commands work in; empty
+  // when the run did not get that far.
+  std::string workFolder;
 };
 
 // Runs the engine on the input at `path`, the current file (the menu's "Start CNDO/S" and the

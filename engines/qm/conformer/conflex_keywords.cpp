@@ -161,13 +161,10 @@ bool isReservedConflexName(const std::string& path) {
   return false;
 }
 
-bool SaveConflexIni(const std::string& path, const std::string& line) {
-  if (isReservedConflexName(path)) {
-    model::ShowMessage(path + "\r\nis reserved name. Please rename.");
-    return false;
-  }
+std::string SaveConflexIni(const std::string& path, const std::string& line) {
+  if (isReservedConflexName(path)) return path + "\r\nis reserved name. Please rename.";
   model::WriteFileReplacing(path, line + "\r\n\r\n");
-  return true;
+  return {};
 }
 
 ConflexFolders conflexFolders(const std::string& conflexPath) {

@@ -40,9 +40,10 @@ std::string readConflexIni(const std::string& path);
 bool isReservedConflexName(const std::string& path);
 
 // The keyword file <folder>/<base>.ini: the line and an empty line, through a temporary
-// file. A reserved name writes nothing and returns false after showing the path, CR LF and
-// "is reserved name. Please rename."; a write failure throws model::FileError.
-[[nodiscard]] bool SaveConflexIni(const std::string& path, const std::string& line);
+// file. Empty when saved; a reserved name writes nothing and gives what the window shows: the
+// path, CR LF and "is reserved name. Please rename.". A write failure throws
+// model::FileError.
+[[nodiscard]] std::string SaveConflexIni(const std::string& path, const std::string& line);
 
 // Where CONFLEX lies, from the configured program: for "CONFLEX.exe" (the graphical
 // interface, any case) its folder is the root and the engine is root/bin/flex7b3_win_x64.exe;

@@ -25,11 +25,11 @@ std::string conflexBatchPath(const std::string& folder) {
   return folder + "/quorva_conflex.bat";
 }
 
-ConflexOutcome SubmitConflex(const std::string& path, const std::string& keywordLine,
-                             bool deleteFxf, const ConflexRunHost& host) {
+ConflexStart SubmitConflex(const std::string& path, const std::string& keywordLine, bool deleteFxf,
+                           const ConflexRunHost& host) {
   model::MoleculeStore& s = model::Store();
   if ((host.superimposeLocked && host.superimposeLocked()) || s.AtomCount < 5)
-    return ConflexOutcome::Stopped;
+    return {ConflexOutcome::Stopped, {}, {}};
   std::string input = path;
   // A molecule read from another format is saved as CONFLEX input beside it before the run.
   if (!fileio::HasRunExtension("conflex", path)) {
@@ -44,7 +44,7 @@ ConflexOutcome SubmitConflex(const std::string& path, const std::string& keyword
   if (s.MoleculeChanged > 0) {
     const std::optional<std::string> saved =
         host.saveChangedMolecule ? host.saveChangedMolecule(input) : std::nullopt;
-    if (!saved) return ConflexOutcome::Stopped;
+    if (!saved) return {ConflexOutcome::Stopped, {}, {}};
     input = *saved;
     s.MoleculeChanged = 0;
     s.UndoCount = 0;
@@ -53,33 +53,31 @@ ConflexOutcome SubmitConflex(const std::string& path, const std::string& keyword
   std::string folder, name;
   model::SplitDirName(input, folder, name);
   const std::string base = model::GetBaseName(input);
-  (void)SaveConflexIni(folder + "/" + base + ".ini", keywordLine);
+  if (const std::string refusal = SaveConflexIni(folder + "/" + base + ".ini", keywordLine);
+      !refusal.empty() && host.warn)
+    host.warn(refusal);
   if (deleteFxf) {
     std::error_code ec;
     fs::remove(folder + "/" + base + ".fxf", ec);
   }
   const ConflexFolders folders = conflexFolders(model::ConflexPath);
-  if (!model::FileExists(folders.engine)) {
-    model::ShowMessage(folders.engine + " not found");
-    return ConflexOutcome::Stopped;
-  }
+  if (!model::FileExists(folders.engine))
+    return {ConflexOutcome::Stopped, {}, folders.engine + " not found"};
   std::string line;
   try {
     line = conflexBatchLine(folders, base);
   } catch (const platform::UnsafeBatchNameError& e) {
-    model::ShowMessage(e.what());
-    return ConflexOutcome::Stopped;
+    return {ConflexOutcome::Stopped, {}, e.what()};
   }
   const std::string batch = conflexBatchPath(folder);
   // The batch runs in the input's folder, beside the .ini that carries the keywords.
   model::WriteFileReplacing(batch, line + "\r\n");
-  model::workInFolder(folder);
   if (host.runWithJM) {
     model::SubmitJobToQueue(5, 1, model::UserName, batch);
-    return ConflexOutcome::Queued;
+    return {ConflexOutcome::Queued, folder, {}};
   }
   model::execNoWaitIn(folder, "CONFLEX", "\"" + batch + "\"", 1);
-  return ConflexOutcome::Started;
+  return {ConflexOutcome::Started, folder, {}};
 }
 
 }  // namespace qm::conformer

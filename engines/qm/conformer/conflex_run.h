@@ -17,18 +17,31 @@ struct ConflexRunHost {
   std::function<std::optional<std::string>(const std::string& proposed)> saveChangedMolecule;
   // The main window's Undo item is disabled after the save.
   std::function<void()> disableUndo;
+  // Told what the run survives and goes on after (a reserved keyword-file name), before it
+  // goes on.
+  std::function<void(const std::string& text)> warn;
   bool runWithJM = false;
 };
 
 enum class ConflexOutcome { Started, Queued, Stopped };
 
+struct ConflexStart {
+  ConflexOutcome outcome = ConflexOutcome::Stopped;
+  // The input's folder, where the batch runs, once it is written; the window's later commands
+  // work there. Empty when the run stopped before.
+  std::string workFolder;
+  // Why the run stopped, for the window to show: the engine missing (its path + " not found")
+  // or a name that cannot stand in the batch line. Empty otherwise.
+  std::string refusal;
+};
+
 // Runs CONFLEX (model::ConflexPath) on the structure at `path` (saved as a .mol first when it
 // is another file or changed) with the keyword line; deleteFxf removes base.fxf first. A
-// molecule of fewer than 5 atoms, the lock, a No to the save prompt, a missing engine
-// (" not found" after its path) or a name that cannot stand in the batch line stop it with
+// molecule of fewer than 5 atoms, the lock, a No to the save prompt, a missing engine or a
+// name that cannot stand in the batch line (both with the refusal to show) stop it with
 // nothing started. A reserved keyword-file name is shown and the run goes on.
-ConflexOutcome SubmitConflex(const std::string& path, const std::string& keywordLine,
-                             bool deleteFxf, const ConflexRunHost& host);
+ConflexStart SubmitConflex(const std::string& path, const std::string& keywordLine, bool deleteFxf,
+                           const ConflexRunHost& host);
 
 // The batch file's path in the input's folder `folder`.
 std::string conflexBatchPath(const std::string& folder);

@@ -78,7 +78,6 @@ bool runGenerator(const std::string& folder, const std::string& options, const s
   // Outputs of an earlier run go first, so one that fails now leaves no file to pass for its own.
   for (const std::string& path : removeFirst) removeFile(path);
   // The generator runs in the structure's folder, where its files lie.
-  model::workInFolder(folder);
   model::execAndWaitIn(folder, "\"" + batch + "\"", 1, 0);
   return true;
 }
@@ -210,14 +209,15 @@ bool RunVorlunePass(int pass, const std::string& input, const std::string& outpu
   return runGenerator(folderOf(output), text, input, output, {output});
 }
 
-bool SearchConformers(const std::string& path, const VorluneOptions& options,
-                      const VorluneHost& host) {
+VorluneRun SearchConformers(const std::string& path, const VorluneOptions& options,
+                            const VorluneHost& host) {
+  VorluneRun run;
   // A locked superposition keeps its molecule, and fewer than five atoms leave nothing to search.
   if ((host.superimposeLocked && host.superimposeLocked()) || model::Store().AtomCount < 5)
-    return false;
-  if (!vorluneInstalled()) return false;
+    return run;
+  if (!vorluneInstalled()) return run;
   const std::optional<std::string> input = saveForSearch(path, host);
-  if (!input) return false;
+  if (!input) return run;
   int passes = model::StrToInt(options.iterationText);
   // Every name is fixed before the first wait: the events that run meanwhile may change the
   // current file.
@@ -237,7 +237,8 @@ bool SearchConformers(const std::string& path, const VorluneOptions& options,
   std::string source = *input;
   // A pre-optimisation first; its lowest conformer seeds the passes.
   if (passes != 0) {
-    if (!runGenerator(folder, kPreOptimisationOptions, *input, temp1, {temp1, log})) return false;
+    if (!runGenerator(folder, kPreOptimisationOptions, *input, temp1, {temp1, log})) return run;
+    run.workFolder = folder;
     showLogWhenMissing(host, temp1);
     (void)SelectLowestEnergyRecords(1, temp1, temp2sdf);
     source = temp2sdf;
@@ -253,7 +254,8 @@ bool SearchConformers(const std::string& path, const VorluneOptions& options,
   for (int i = 1; i <= passes; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     const std::string& passInput = i == 1 ? temp2mol : kept[k - 1];
-    if (!RunVorlunePass(i, passInput, outputs[k], options, host)) return false;
+    if (!RunVorlunePass(i, passInput, outputs[k], options, host)) return run;
+    run.workFolder = folder;
     showLogWhenMissing(host, outputs[k]);
     // Each pass starts from the four lowest of the one before; the last keeps the lowest hundred.
     if (i == passes)
@@ -263,21 +265,24 @@ bool SearchConformers(const std::string& path, const VorluneOptions& options,
     if (!debug) removeFile(outputs[k]);
   }
   // An empty result is no result: the molecule stays as it was.
-  if (model::GetFileSizeByName(result) <= 0) return false;
-  return readResult(result, host);
+  if (model::GetFileSizeByName(result) <= 0) return run;
+  run.read = readResult(result, host);
+  return run;
 }
 
-bool ConvertSmiles(const std::string& path, const std::string& smiles, const VorluneHost& host) {
-  if (!changedMoleculeLetsGo(host) || !vorluneInstalled()) return false;
+VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
+                         const VorluneHost& host) {
+  VorluneRun run;
+  if (!changedMoleculeLetsGo(host) || !vorluneInstalled()) return run;
   const std::string text = model::Trim(smiles);
   for (unsigned char c : text)
     if (c < 0x20) {
       model::ShowMessage("A SMILES string holds no line ends or control characters");
-      return false;
+      return run;
     }
   if (text.empty()) {
     model::ShowMessage("No SMILES string to convert");
-    return false;
+    return run;
   }
   // A molecule without a file yet works in the working folder.
   std::string folder = folderOf(path);
@@ -293,16 +298,17 @@ bool ConvertSmiles(const std::string& path, const std::string& smiles, const Vor
   model::WriteFileReplacing(input, text + "\n");
   if (!runGenerator(folder, kSmilesOptions, input, sdf,
                     {sdf, mol, inFolder(folder, "quorva_conf.txt")}))
-    return false;
+    return run;
+  run.workFolder = folder;
   if (!model::FileExists(sdf)) {
     showLogWhenMissing(host, sdf);
-    return false;
+    return run;
   }
   // Of the conformers generated, the one of lowest energy is opened.
   (void)SelectLowestEnergyRecords(1, sdf, mol);
-  const bool read = readResult(mol, host);
+  run.read = readResult(mol, host);
   if (!debugOn(host)) removeFile(sdf);
-  return read;
+  return run;
 }
 
 void ShowVorluneHelp(const VorluneHost& host) {

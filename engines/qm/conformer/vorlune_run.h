@@ -71,16 +71,23 @@ struct VorluneOptions {
 [[nodiscard]] bool RunVorlunePass(int pass, const std::string& input, const std::string& output,
                                   const VorluneOptions& options, const VorluneHost& host);
 
+// What a search or conversion came to.
+struct VorluneRun {
+  bool read = false;  // a result was read (and handed to host.makeCurrent)
+  // The folder the generator ran in, once it ran: the window's later commands work there.
+  std::string workFolder;
+};
+
 // The conformation search (SearchClick) on the structure at `path` (saved as a .mol first when
-// it is another file or changed); true when a result was read (and handed to
-// host.makeCurrent). A bad Iteration text throws model::ConvertError after the save step; a
-// selection whose input is missing or bad throws model::FileError or model::ParseError.
-bool SearchConformers(const std::string& path, const VorluneOptions& options,
-                      const VorluneHost& host);
+// it is another file or changed). A bad Iteration text throws model::ConvertError after the save
+// step; a selection whose input is missing or bad throws model::FileError or model::ParseError.
+VorluneRun SearchConformers(const std::string& path, const VorluneOptions& options,
+                            const VorluneHost& host);
 // SMILES to 3D (convertClick): the SMILES goes through "xjsmiles.smi" in the folder of `path`
-// (the working folder when it has none), never through the batch line. True when
-// "xjsmiles.mol" was read (and handed to host.makeCurrent).
-bool ConvertSmiles(const std::string& path, const std::string& smiles, const VorluneHost& host);
+// (the working folder when it has none), never through the batch line. Read when
+// "xjsmiles.mol" was read.
+VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
+                         const VorluneHost& host);
 // The generator's help text into UserFile("vorlune_help.txt"), then opened in the editor.
 void ShowVorluneHelp(const VorluneHost& host);
 // The Open buttons of both front ends: after the save prompt (Yes saves and stops, Cancel

@@ -619,23 +619,6 @@ GamessListing readGamessListing(const std::string& path) {
   return ListingReader(path).read();
 }
 
-OrbitalResults orbitalResultsOf(const GamessListing& g) {
-  return {.homo = g.homo,
-          .homob = g.homob,
-          .nbasis = g.nbasis,
-          .betaflag = g.betaflag,
-          .ni = g.ni,
-          .nj = g.nj,
-          .nib = g.nib,
-          .njb = g.njb,
-          .neigen1 = g.neigen1,
-          .neigen2 = g.neigen2,
-          .neigenb1 = g.neigenb1,
-          .neigenb2 = g.neigenb2,
-          .moEnergy = &g.moEnergy,
-          .moEnergyBeta = &g.moEnergyBeta};
-}
-
 // The counts handed on never pass the tables' room, even where the counts read claim more.
 PlotFilesInput plotFilesOf(const GamessListing& g) {
   PlotFilesInput p;

@@ -76,9 +76,6 @@ GamessListing readGamessListing(const std::string& path);
 // The basis label of the option text (the "BASIS OPTIONS" lines, blanks removed).
 std::string gamessBasisLabel(const std::string& options);
 
-// The orbital counts and energies of a read.
-OrbitalResults orbitalResultsOf(const GamessListing& listing);
-
 // The orbital-plot files of a read.
 PlotFilesInput plotFilesOf(const GamessListing& listing);
 

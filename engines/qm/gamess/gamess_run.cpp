@@ -331,8 +331,8 @@ std::string gamessNowText() {
          twoDigits(t.second);
 }
 
-RunOutcome StartGamess(const std::string& path, const std::string& executable, const RunHost& host,
-                       const KeywordDialog& keywordDialog) {
+RunStart StartGamess(const std::string& path, const std::string& executable, const RunHost& host,
+                     const KeywordDialog& keywordDialog) {
   EngineRun run;
   run.name = "GAMESS";
   run.inputType = "gamess";

@@ -57,7 +57,7 @@ std::string gamessNowText();
 
 // Runs the executable on the input at `path` (the "Start GAMESS" items): the run pattern with
 // the GAMESS layouts, queued with GamessNCpus cores under "Run with JM".
-RunOutcome StartGamess(const std::string& path, const std::string& executable, const RunHost& host,
-                       const KeywordDialog& keywordDialog);
+RunStart StartGamess(const std::string& path, const std::string& executable, const RunHost& host,
+                     const KeywordDialog& keywordDialog);
 
 }  // namespace qm::gamess

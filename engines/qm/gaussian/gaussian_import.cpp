@@ -4,11 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
-#include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/hooks.h"
-#include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
@@ -103,16 +100,7 @@ void storeResults(const GaussianLog& log) {
                      .vecX = &log.vecX,
                      .vecY = &log.vecY,
                      .vecZ = &log.vecZ});
-  storeOrbitals({.homo = log.homo,
-                 .homob = log.homob,
-                 .nbasis = log.nbasis,
-                 .betaflag = log.betaflag,
-                 .neigen1 = log.neigen1,
-                 .neigen2 = log.neigen2,
-                 .neigenb1 = log.neigenb1,
-                 .neigenb2 = log.neigenb2,
-                 .moEnergy = &log.moEnergy,
-                 .moEnergyBeta = &log.moEnergyBeta});
+  storeOrbitals(orbitalResultsOf(log));
   // The archive entry's coordinates are kept as text, as they stand, for the "Gaussian
   // Archive" import; the buffers are 1-based by atom.
   s.ZmatTextValueCount = log.archiveCount;
@@ -230,18 +218,13 @@ int importListing(const std::string& kind, const std::string& file);
 }  // namespace
 
 int impLogMOC(const std::string& kind, const std::string& file) {
-  const int status = importListing(kind, file);
-  // Shieldings open the NMR window whichever engine's listing gave them.
-  if (model::Store().NmrCount > 0 && qm::hooks().ShowFormNMR) qm::hooks().ShowFormNMR();
-  return status;
+  return importOrbitalListing(
+      [&kind](const std::string& path) { return importListing(kind, path); }, file);
 }
 
 namespace {
 
 int importListing(const std::string& kind, const std::string& file) {
-  if (kind == "CNDO/S MO Plot") return cndos::ImportCNDOSSpectrum(file);
-  if (kind == "NWChem MO Plot") return nwchem::importNWChemMO(file);
-  if (kind == "GAMESS MO Plot") return gamess::importGamessOrbitals(file);
   if (kind != "Gaussian MO Plot" && kind != "Gaussian Archive")
     throw std::invalid_argument("no orbital importer for \"" + kind + "\"");
   model::MoleculeStore& s = model::Store();

@@ -31,10 +31,9 @@ void applyGaussianLog(const GaussianLog& log, const std::string& path);
 // Archive"; file is the output. Returns the read's status; then shows the MO plot window
 // (hooks().showMOPlot), or says that it is not available yet. A "Gaussian Archive" without an
 // entry shows "no Archives" and leaves the atoms as the read set them. Throws as
-// gauss_PrePlot0. "CNDO/S MO Plot" reads a CNDO/S listing (cndos::ImportCNDOSSpectrum),
-// "NWChem MO Plot" an NWChem output (nwchem::importNWChemMO) and "GAMESS MO Plot" a GAMESS
-// listing (gamess::importGamessOrbitals). After any kind, shieldings read (NmrCount above 0)
-// show the NMR window (hooks().ShowFormNMR). An unknown kind throws std::invalid_argument.
+// gauss_PrePlot0. Shieldings read (NmrCount above 0) show the NMR window
+// (importOrbitalListing, as the other engines' orbital imports do). Any other kind throws
+// std::invalid_argument.
 int impLogMOC(const std::string& kind, const std::string& file);
 
 // The frequency import: the output read whole, the vibrations for the vibration window.

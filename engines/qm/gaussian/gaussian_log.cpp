@@ -690,19 +690,7 @@ class LogReader {
       g.neigenb1 = 1;
       g.neigenb2 = static_cast<int>(g.moEnergyBeta.size()) - 1;
     }
-    for (const std::string& line :
-         orbitalCountLines({.homo = g.homo,
-                            .homob = g.homob,
-                            .nbasis = g.nbasis,
-                            .betaflag = g.betaflag,
-                            .ni = g.ni,
-                            .nj = g.nj,
-                            .nib = g.nib,
-                            .njb = g.njb,
-                            .neigen1 = g.neigen1,
-                            .neigen2 = g.neigen2,
-                            .neigenb1 = g.neigenb1,
-                            .neigenb2 = g.neigenb2}))
+    for (const std::string& line : orbitalCountLines(orbitalResultsOf(g)))
       g.debugLines.push_back(line);
     g.debugLines.push_back(g.basisLabel);
     g.debugLines.push_back("npeak " + std::to_string(g.excCount));

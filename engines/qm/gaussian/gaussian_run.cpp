@@ -134,8 +134,8 @@ EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog) {
   return run;
 }
 
-RunOutcome StartGaussian(const std::string& path, const RunHost& host,
-                         const KeywordDialog& keywordDialog) {
+RunStart StartGaussian(const std::string& path, const RunHost& host,
+                       const KeywordDialog& keywordDialog) {
   return startEngineRun(path, gaussianEngineRun(keywordDialog), host);
 }
 

@@ -31,7 +31,7 @@ std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
 EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog);
 
 // Starts Gaussian on the input at `path` (the menu's "Start Gaussian").
-RunOutcome StartGaussian(const std::string& path, const RunHost& host,
-                         const KeywordDialog& keywordDialog);
+RunStart StartGaussian(const std::string& path, const RunHost& host,
+                       const KeywordDialog& keywordDialog);
 
 }  // namespace qm::gaussian

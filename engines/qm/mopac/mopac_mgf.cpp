@@ -138,8 +138,6 @@ int impMopacMOC(const std::string& file) {
   }
   const fs::path path = fs::absolute(file);
   const fs::path folder = path.parent_path();
-  // The plot files the window writes next lie beside the orbitals.
-  model::workInFolder(folder.string());
   // A for008beta left by an earlier unrestricted import would make a closed-shell result
   // look unrestricted.
   for (const char* stale : {"mo_preplot1.txt", "for008beta", "for017"})

@@ -39,6 +39,8 @@ MgfStructure readMgfStructure(const std::string& path);
 // Returns 1 when imported, 0 when the file is missing (message "<file> not found") or a
 // ".gpt" file (the message that it is no longer supported). Throws model::FileError or
 // model::ParseError with the store untouched when a tool's output is missing or malformed.
+// Past the two refusals the work lies in the file's folder, where the window's later
+// commands work too.
 int impMopacMOC(const std::string& file);
 
 // What the MO plot window shows under the file name of an unrestricted import: "Alpha=" the

@@ -241,11 +241,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
                           const MopacRunHost& host) {
   MopacRunResult result;
   const RunHost& run = host.run;
-  if (run.superimposeOn && run.superimposeOn()) {
-    model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
-                                               : "Cannot calculate");
-    return result;
-  }
+  if (refuseWhileSuperimposed(run)) return result;
   const bool batch = !model::BatchMode.empty();
   if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
   const std::string kind = fileio::DetectInputType(KeywordText);
@@ -263,19 +259,11 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   const auto mopacHead = [] {
     return fileio::DetectInputType(KeywordText) == "mopac" && !model::Trim(KeywordText).empty();
   };
-  if (!mopacHead()) {
-    // Set may have saved the molecule under ".dat": that is the input now.
-    if (host.keywordDialog)
-      if (const std::string written = host.keywordDialog(); !written.empty()) {
-        input = written;
-        result.currentFile = written;
-      }
-    if (!mopacHead()) {
-      result.outcome = RunOutcome::NothingToStart;
-      return result;
-    }
+  // Set may have saved the molecule under ".dat": that is the input now.
+  if (!keywordsThroughDialog(host.keywordDialog, mopacHead, input, result.currentFile)) {
+    result.outcome = RunOutcome::NothingToStart;
+    return result;
   }
-  model::MoleculeStore& s = model::Store();
   bool convert = false;
   if (!fileio::HasRunExtension("mopac", input)) {
     input = model::ChangeFileExt(input, "." + fileio::Engines().row("mopac").runExtension);
@@ -287,14 +275,9 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
       convert = false;
     }
   }
-  if (const bool edited = s.MoleculeChanged > 0; edited || convert) {
-    const std::optional<std::string> saved = saveForRun(run, input, edited);
-    if (!saved) {
-      result.outcome = RunOutcome::NothingToStart;
-      return result;
-    }
-    input = *saved;
-    result.currentFile = input;
+  if (!savedForRun(run, convert, input, result.currentFile)) {
+    result.outcome = RunOutcome::NothingToStart;
+    return result;
   }
   if (!model::FileExists(input)) {
     model::ShowMessage("Mopac File(*.dat) not found");
@@ -358,7 +341,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     model::ShowMessage(executable + " Nothing");
   }
   copyBack(work, folder, B);
-  model::workInFolder(folder.string());
+  result.workFolder = folder.string();
   if (host.noteRunEnded) host.noteRunEnded(work.string());
 
   const fs::path archive = folder / (B + ".arc");
@@ -375,7 +358,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
                      archive.filename().string() + ")" + (fault.empty() ? "" : ": " + fault);
   }
   if (fs::exists(archive)) {
-    if (s.MoleculeChanged > 0 && model::askYesNo(model::GetMoleculeChangedPrompt()))
+    if (model::Store().MoleculeChanged > 0 && model::askYesNo(model::GetMoleculeChangedPrompt()))
       (void)fileio::saveFile(input);
     // A batch mode reads nothing: the archive is current for what the mode does next.
     if (batch || (host.readArchive && host.readArchive(archive.string())))

@@ -36,6 +36,9 @@ struct MopacRunResult {
   // batch mode, is there), else the input as saved under the run's name; empty when the
   // current file stays.
   std::string currentFile;
+  // After a direct run: the input's folder, which the window's later commands work in; empty
+  // when the run did not get that far.
+  std::string workFolder;
 };
 
 // True when the batch mode's arguments ask to save a non-dat input first ("-y", any case,

@@ -141,7 +141,8 @@ bool NWChemCubeAvailable(const std::string& output) {
          model::FileExists(model::NWChemPath);
 }
 
-bool MakeNWChemCube(const std::string& output, const CubeSettings& settings, const CubeHost& host) {
+CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
+                       const CubeHost& host) {
   const auto status = [&host](const std::string& text) {
     if (host.status) host.status(text);
   };
@@ -153,7 +154,6 @@ bool MakeNWChemCube(const std::string& output, const CubeSettings& settings, con
   removeQuietly(folder / "quorva_temp.cube");
   removeQuietly(folder / "for017");
   std::error_code ec;
-  model::workInFolder(folder.string());
   std::vector<std::string> lines;
   std::string input;
   try {
@@ -176,22 +176,23 @@ bool MakeNWChemCube(const std::string& output, const CubeSettings& settings, con
   }
   const fs::path cube = folder / "quorva_temp.cube";
   if (!fs::exists(cube)) {
-    model::ShowMessage("nwCubeGen Error!");
     status("");
-    return false;
+    return {false, "nwCubeGen Error!"};
   }
   // The grid tool reads the cube by its bare name.
   model::execAndWaitIn(folder.string(), "\"" + model::AppPath + "mirtolk.exe\"", 0, 0);
+  // The cube is made even when the kept copy could not be written; that is said beside it.
+  std::string keptFailure;
   if (settings.keep) {
     // Named after the output and what it shows, so several kept cubes can sit side by side.
     const std::string copy =
         base + (settings.kind == "Density" ? std::string("_den.cube")
                                            : "_" + std::to_string(settings.orbital) + ".cube");
     fs::copy_file(cube, folder / copy, fs::copy_options::overwrite_existing, ec);
-    if (ec) model::ShowMessage(copy + ": " + ec.message());
+    if (ec) keptFailure = copy + ": " + ec.message();
   }
   status("");
-  return true;
+  return {true, keptFailure};
 }
 
 }  // namespace qm::nwchem

@@ -33,6 +33,14 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
 // stand in a line.
 std::vector<std::string> cubeBatchLines(const std::string& nwchemPath, const std::string& baseName);
 
+// What the cube job came to.
+struct CubeJob {
+  bool made = false;
+  // What the window shows: why no cube was made, or why the kept copy of a made one could not
+  // be written; empty when there is nothing to say.
+  std::string message;
+};
+
 // True when the MO plot's buttons take the cube job on the NWChem output `output`: the folder
 // of MoLogFile holds its base name + ".movecs" and the NWChem program exists.
 bool NWChemCubeAvailable(const std::string& output);
@@ -40,10 +48,10 @@ bool NWChemCubeAvailable(const std::string& output);
 // Runs the job on `output`, the NWChem output read last (the current file): its last coordinate
 // block (the engine's frame, which its vectors belong to, however the view is turned) gives the
 // atoms and the box. Writes quorva_temp.cube and, through mirtolk, for017 into the output's
-// folder. False, with
-// "nwCubeGen Error!" shown, when NWChem wrote no cube or an empty one. Throws model::FileError
+// folder, which the window's later commands then work in. Not made, with "nwCubeGen Error!"
+// for the window to show, when NWChem wrote no cube or an empty one. Throws model::FileError
 // or model::ParseError when the output cannot be read.
-[[nodiscard]] bool MakeNWChemCube(const std::string& output, const CubeSettings& settings,
-                                  const CubeHost& host);
+[[nodiscard]] CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
+                                     const CubeHost& host);
 
 }  // namespace qm::nwchem

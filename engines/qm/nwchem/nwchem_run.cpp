@@ -77,8 +77,8 @@ EngineRun nwchemEngineRun(const KeywordDialog& keywordDialog) {
   return run;
 }
 
-RunOutcome StartNWChem(const std::string& path, const RunHost& host,
-                       const KeywordDialog& keywordDialog) {
+RunStart StartNWChem(const std::string& path, const RunHost& host,
+                     const KeywordDialog& keywordDialog) {
   return startEngineRun(path, nwchemEngineRun(keywordDialog), host);
 }
 

@@ -24,7 +24,7 @@ std::vector<std::string> nwchemBatchLines(const std::string& nwchemPath, const s
 EngineRun nwchemEngineRun(const KeywordDialog& keywordDialog);
 
 // Starts NWChem on the input at `path` (the menu's "Start NWChem").
-RunOutcome StartNWChem(const std::string& path, const RunHost& host,
-                       const KeywordDialog& keywordDialog);
+RunStart StartNWChem(const std::string& path, const RunHost& host,
+                     const KeywordDialog& keywordDialog);
 
 }  // namespace qm::nwchem

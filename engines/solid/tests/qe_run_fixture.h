@@ -60,7 +60,7 @@ class QERunTest : public SolidTest {
   }
   // The run on the window's file, which then holds what the run hands back.
   void start() {
-    if (const std::optional<std::string> file = TQE::Start(current)) current = *file;
+    if (const std::optional<std::string> file = TQE::Start(current).currentFile) current = *file;
   }
   std::string file(const std::string& name) const { return (m_dir / name).string(); }
   // The names below the test folder, sorted, with their sub-folders' contents.

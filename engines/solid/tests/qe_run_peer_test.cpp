@@ -144,7 +144,7 @@ TEST_F(QEQueuePeerTest, TheJobManagerRunsTheQueuedBatch) {
   const std::string pwin = m_dir.file("jobs/si.pwin");
   SavePwin(pwin);
   model::Store().MoleculeChanged = 0;
-  EXPECT_EQ(TQE::Start(pwin), std::nullopt) << "no Save As for a saved .pwin";
+  EXPECT_EQ(TQE::Start(pwin).currentFile, std::nullopt) << "no Save As for a saved .pwin";
   const std::string schema = m_dir.file("jobs/si_qe_data/xj.save/data-file-schema.xml");
   const std::string out = m_dir.file("jobs/si.pwout");
   for (int i = 0; i < 2400 && !fs::exists(schema); ++i) std::this_thread::sleep_for(50ms);

@@ -14,7 +14,6 @@
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "analysis/orbitals/forms/mo_plot_host.h"
 #include "fileio/settings_file.h"
-#include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -87,11 +86,6 @@ class PlotFixture : public ui::testing::FormFixture {
     useGridTools(program);
     m_previous = std::filesystem::current_path();
     std::filesystem::current_path(work.path());
-    // Plays the main window, which works where the last import worked.
-    m_savedHooks = model::hooks();
-    model::hooks().workInFolder = [](const std::string& folder) {
-      std::filesystem::current_path(folder);
-    };
     MoPlotHost& host = moPlotHost();
     host = {};
     host.menuChecked = [this](const std::string& item) { return marks[item]; };
@@ -105,7 +99,6 @@ class PlotFixture : public ui::testing::FormFixture {
   }
   void TearDown() override {
     moPlotHost() = {};
-    model::hooks() = m_savedHooks;
     std::filesystem::current_path(m_previous);
   }
   std::map<std::string, bool> marks;
@@ -114,7 +107,6 @@ class PlotFixture : public ui::testing::FormFixture {
 
  private:
   std::filesystem::path m_previous;
-  model::Hooks m_savedHooks;
 };
 
 }  // namespace orbitals::testing

@@ -49,7 +49,6 @@ class AmberImportTest : public md::testing::CellTest {
       answers.erase(answers.begin());
       return answer;
     };
-    model::hooks().workInFolder = [this](const std::string& folder) { folders.push_back(folder); };
     structure = m_dir.write("dip.pdb", "");
   }
   void TearDown() override {
@@ -66,8 +65,7 @@ class AmberImportTest : public md::testing::CellTest {
   std::string text(const std::string& name) const { return m_dir.read(m_dir.file(name)); }
   std::vector<Dialog> dialogs;
   std::vector<std::string> answers;
-  std::vector<std::string> folders;  // where the window was told to work
-  std::string structure;             // the main window's file
+  std::string structure;  // the main window's file
 
   fs::path m_savedCwd;
 
@@ -168,7 +166,7 @@ TEST_F(AmberImportTest, TrajectoryThroughCpptrajGivesFramesWithTheirOwnBoxes) {
   m_dir.write("dip_amb_tmp/mdcrd.pdb.1", "stale");
   writeStandIn(model::AmberHome, "cpptraj", "cp '" + data("dipeptide_traj.pdb") + "' mdcrd.pdb");
   answers = {trajectory, top};
-  TAmberImport::ImportAmberMdcrd(structure);
+  const std::string folder = TAmberImport::ImportAmberMdcrd(structure);
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(dialogs[0].folder, m_dir.file("dip_amb_tmp"));
   EXPECT_EQ(dialogs[0].fileName, "amb_tmp_output.crd");
@@ -190,9 +188,8 @@ TEST_F(AmberImportTest, TrajectoryThroughCpptrajGivesFramesWithTheirOwnBoxes) {
   EXPECT_EQ(md::TrajPeriodic[2][1], "p");
   EXPECT_NE(md::TrajCoord[1][1], md::TrajCoord[2][1]);
   EXPECT_EQ(model::Store().MoleculeChanged, 0);
-  // The window is told to work in the run's folder; the import leaves the working directory.
-  ASSERT_FALSE(folders.empty());
-  EXPECT_EQ(fs::path(folders.back()), fs::path(m_dir.file("dip_amb_tmp")));
+  // The window is given the run's folder to work in; the import leaves the working directory.
+  EXPECT_EQ(fs::path(folder), fs::path(m_dir.file("dip_amb_tmp")));
   EXPECT_EQ(fs::current_path(), m_savedCwd);
 }
 
@@ -217,7 +214,7 @@ TEST_F(AmberImportTest, TrajectoryAsOnePdbPerFrame) {
   m_dir.write("mdcrd.pdb.4", "stale");
   writeStandIn(model::AmberHome, "cpptraj", script);
   answers = {trajectory, top};
-  TAmberImport::ImportAmberMdcrd(structure);
+  (void)TAmberImport::ImportAmberMdcrd(structure);
   ASSERT_TRUE(messages.empty()) << messages[0];
   const fileio::AnimationSource& source = fileio::animationSource();
   EXPECT_EQ(source.LabelFile, m_dir.file("mdcrd*.pdb"));
@@ -237,7 +234,7 @@ TEST_F(AmberImportTest, TrajectoryAsOnePdbPerFrame) {
   m_dir.write("frames/2.pdb", "MODEL 1\nATOM      1  N   ALA     1       0.000   0.000   0.000\n"
                               "ENDMDL\n");
   answers = {trajectory, top};
-  TAmberImport::ImportAmberMdcrd(structure);
+  (void)TAmberImport::ImportAmberMdcrd(structure);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("mdcrd2.pdb"), std::string::npos) << messages[0];
 }
@@ -248,21 +245,21 @@ TEST_F(AmberImportTest, TrajectoryFailuresLeaveNoStaleFrames) {
   m_dir.write("mdcrd.pdb.1", "MODEL 1\nATOM\nENDMDL\n");
   writeStandIn(model::AmberHome, "cpptraj", "exit 1");
   answers = {trajectory, top};
-  TAmberImport::ImportAmberMdcrd(structure);
+  (void)TAmberImport::ImportAmberMdcrd(structure);
   EXPECT_EQ(messages, std::vector<std::string>{"Failed to convert the crd file to PDB."});
   EXPECT_FALSE(fs::exists(m_dir.file("mdcrd.pdb.1")));
 
   messages.clear();
   answers = {m_dir.file("my run.crd"), top};
   m_dir.write("my run.crd", "");
-  TAmberImport::ImportAmberMdcrd(structure);
+  (void)TAmberImport::ImportAmberMdcrd(structure);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("rename it"), std::string::npos);
 
   messages.clear();
   model::AmberHome = m_dir.file("no amber");
   answers = {trajectory, top};
-  TAmberImport::ImportAmberMdcrd(structure);
+  (void)TAmberImport::ImportAmberMdcrd(structure);
   EXPECT_EQ(messages, std::vector<std::string>{"Set path to Amber (AMBERHOME) appropriately"});
 }
 
@@ -277,7 +274,7 @@ TEST_F(AmberImportTest, RestartThroughAmbpdbIsCentredInTheTopologyBox) {
     if (pdb.empty()) pdb = m.atomLines;
   structure = m_dir.write("structure.pdb", pdb);
   writeStandIn(model::AmberHome, "ambpdb", "cat '" + structure + "'");
-  TAmberImport::ImportAmberRestart(structure);
+  EXPECT_TRUE(fs::equivalent(TAmberImport::ImportAmberRestart(structure), m_dir.path()));
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(text("amb_tmp/ambpdb.argv"), "-p\nprmtop\n");
   EXPECT_EQ(text("amb_tmp/ambpdb.stdin"), "restart text\n");
@@ -289,13 +286,13 @@ TEST_F(AmberImportTest, RestartThroughAmbpdbIsCentredInTheTopologyBox) {
 
   messages.clear();
   writeStandIn(model::AmberHome, "ambpdb", "exit 2");
-  TAmberImport::ImportAmberRestart(structure);
+  EXPECT_EQ(TAmberImport::ImportAmberRestart(structure), "");
   EXPECT_EQ(messages, std::vector<std::string>{"Failed to convert the restart file to PDB."});
   fs::remove(m_dir.file("amb_tmp/prmtop"));
-  TAmberImport::ImportAmberRestart(structure);
+  EXPECT_EQ(TAmberImport::ImportAmberRestart(structure), "");
   EXPECT_EQ(messages.back(), "No available topology file.");
   fs::remove(m_dir.file("amb_tmp/restrt"));
-  TAmberImport::ImportAmberRestart(structure);
+  EXPECT_EQ(TAmberImport::ImportAmberRestart(structure), "");
   EXPECT_EQ(messages.back(), "No available restart file.");
 }
 

@@ -32,7 +32,6 @@ class GromacsImportTest : public md::testing::CellTest {
       answers.erase(answers.begin());
       return answer;
     };
-    model::hooks().workInFolder = [this](const std::string& folder) { folders.push_back(folder); };
     structure = m_dir.write("mol.mol2", "");
     std::filesystem::create_directory(m_dir.file("mol_gmx_tmp"));
     gro = m_dir.write("mol_gmx_tmp/gmx_tmp_mdrun.gro",
@@ -46,7 +45,6 @@ class GromacsImportTest : public md::testing::CellTest {
   }
   std::vector<Dialog> dialogs;
   std::vector<std::string> answers;
-  std::vector<std::string> folders;  // where the window was told to work
   std::string structure, gro;
 
   std::filesystem::path m_savedCwd;
@@ -64,10 +62,7 @@ TEST_F(GromacsImportTest, ImportGROOpensTheRunsStructureAndKeepsTheFile) {
   EXPECT_EQ(dialogs[0].filter, "GRO(*.gro)|*.gro");
   EXPECT_EQ(model::Store().AtomCount, 2);
   EXPECT_TRUE(md::CellExists);
-  // The window is told to work beside the structure; the import itself leaves the working
-  // directory alone.
-  ASSERT_FALSE(folders.empty());
-  EXPECT_TRUE(std::filesystem::equivalent(folders.back(), m_dir.path())) << folders.back();
+  // The import itself leaves the working directory alone.
   EXPECT_EQ(std::filesystem::current_path(), m_savedCwd);
   EXPECT_TRUE(messages.empty());
 }
@@ -99,7 +94,7 @@ TEST_F(GromacsImportTest, ImportTRRReadsTheRunsTrajectory) {
   trr.frame(2, f);
   const std::string path = m_dir.write("mol_gmx_tmp/gmx_tmp_mdrun.trr", trr.bytes);
   answers = {gro, path};
-  TGromacs::ImportTRR(structure);
+  (void)TGromacs::ImportTRR(structure);
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_EQ(dialogs[1].folder, m_dir.file("mol_gmx_tmp") + "/");
   EXPECT_EQ(dialogs[1].fileName, "gmx_tmp_mdrun.trr");
@@ -109,7 +104,7 @@ TEST_F(GromacsImportTest, ImportTRRReadsTheRunsTrajectory) {
   EXPECT_TRUE(messages.empty());
 
   answers = {gro, m_dir.file("none.trr")};
-  TGromacs::ImportTRR(structure);
+  (void)TGromacs::ImportTRR(structure);
   EXPECT_EQ(messages, std::vector<std::string>{"Trajectory file \"" + m_dir.file("none.trr") +
                                                "\" not found."});
 }

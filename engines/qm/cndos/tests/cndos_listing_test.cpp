@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
-#include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/output_import.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
@@ -215,7 +215,7 @@ TEST_F(CndosListingTest, OrbitalImporterReadsTheListingForItsKind) {
   hooks().showMOPlot = [&](const std::string& caption, int status) {
     shown.push_back(caption + " " + std::to_string(status));
   };
-  const int status = gaussian::impLogMOC("CNDO/S MO Plot", kData + "/thiophene.lst");
+  const int status = importOrbitalListing(ImportCNDOSSpectrum, kData + "/thiophene.lst");
   hooks().ShowFormUVVIS = nullptr;
   hooks().showMOPlot = nullptr;
   EXPECT_EQ(status, 1);

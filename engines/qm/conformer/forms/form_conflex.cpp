@@ -16,6 +16,7 @@
 #include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
+#include "ui/working_folder.h"
 
 namespace qm::conformer {
 
@@ -175,7 +176,8 @@ void TFormConflex::importClick() {
 void TFormConflex::iniSaveClick() {
   try {
     // The line is saved as shown, beside the structure under its name.
-    (void)SaveConflexIni(keywordFile(), iniCB->Text());
+    if (const std::string refusal = SaveConflexIni(keywordFile(), iniCB->Text()); !refusal.empty())
+      ui::ShowMessage(refusal);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -183,10 +185,14 @@ void TFormConflex::iniSaveClick() {
 
 void TFormConflex::SubmitClick() {
   ConflexRunHost host = run;
+  host.warn = [](const std::string& text) { ui::ShowMessage(text); };
   // The "Run with JM" item is read at the click, so a change since the window opened counts.
   host.runWithJM = runWithJM && runWithJM();
   try {
-    (void)SubmitConflex(currentFile(), iniCB->Text(), fxfCheck->Checked(), host);
+    const ConflexStart start =
+        SubmitConflex(currentFile(), iniCB->Text(), fxfCheck->Checked(), host);
+    if (!start.refusal.empty()) ui::ShowMessage(start.refusal);
+    ui::EnterWorkingFolder(start.workFolder);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

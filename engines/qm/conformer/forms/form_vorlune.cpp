@@ -8,6 +8,7 @@
 #include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
+#include "ui/working_folder.h"
 
 namespace qm::conformer {
 
@@ -117,12 +118,15 @@ void TFormVorlune::SearchClick() {
   runBusy([this] {
     // The result reaches the main window through host.makeCurrent; failures come as exceptions,
     // which runBusy shows.
-    (void)SearchConformers(currentFile(), {ParamCombo->Text(), Iteration->Text()}, host);
+    ui::EnterWorkingFolder(
+        SearchConformers(currentFile(), {ParamCombo->Text(), Iteration->Text()}, host).workFolder);
   });
 }
 
 void TFormVorlune::convertClick() {
-  runBusy([this] { (void)ConvertSmiles(currentFile(), smilesCombo->Text(), host); });
+  runBusy([this] {
+    ui::EnterWorkingFolder(ConvertSmiles(currentFile(), smilesCombo->Text(), host).workFolder);
+  });
 }
 
 void TFormVorlune::BHelpClick() {

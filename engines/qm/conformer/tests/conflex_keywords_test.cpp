@@ -131,11 +131,8 @@ TEST_F(ConflexFilesTest, ReservedNamesAreRefusedHoweverSpelled) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(isReservedConflexName(c.path), c.reserved);
-    m_messages.clear();
-    EXPECT_EQ(SaveConflexIni(c.path, "EMM2"), !c.reserved);
-    if (c.reserved) {
-      EXPECT_EQ(lastMessage(), c.path + "\r\nis reserved name. Please rename.");
-    }
+    EXPECT_EQ(SaveConflexIni(c.path, "EMM2"),
+              c.reserved ? c.path + "\r\nis reserved name. Please rename." : "");
   }
   EXPECT_EQ(m_dir.read(profile), "secret profile\r\n");
   EXPECT_EQ(m_dir.read(model::AppPath + "ethanol.ini"), "EMM2\r\n\r\n");

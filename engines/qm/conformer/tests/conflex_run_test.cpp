@@ -30,6 +30,8 @@ class ConflexRunTest : public testing::VorluneTest {
                         m_dir.file("engine.part") + "\" \"" + m_dir.file("engine.txt") + "\"\n");
     fs::permissions(m_engine, fs::perms::owner_all);
     model::ConflexPath = m_dir.write("conflex/CONFLEX.exe", "");
+    // Plays the window, which shows what the run survives.
+    run.warn = [this](const std::string& text) { m_messages.push_back(text); };
     run.saveChangedMolecule = [this](const std::string&) {
       ++prompts;
       return std::optional<std::string>();
@@ -55,7 +57,7 @@ class ConflexRunTest : public testing::VorluneTest {
 
 TEST_F(ConflexRunTest, BatchLineRunsTheEngineDirectlyAndThroughTheQueue) {
   m_dir.write("work/ethanol.fxf", "old result");
-  ASSERT_EQ(SubmitConflex(current, "CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H", true, run),
+  ASSERT_EQ(SubmitConflex(current, "CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H", true, run).outcome,
             ConflexOutcome::Started);
   const std::string batch = work("quorva_conflex.bat");
   EXPECT_EQ(m_dir.read(batch), m_engine + " -par " + m_dir.file("conflex") + "\\par ethanol\r\n");
@@ -66,7 +68,7 @@ TEST_F(ConflexRunTest, BatchLineRunsTheEngineDirectlyAndThroughTheQueue) {
 
   fs::remove(m_dir.file("engine.txt"));
   run.runWithJM = true;
-  ASSERT_EQ(SubmitConflex(current, "MMFF94S", false, run), ConflexOutcome::Queued);
+  ASSERT_EQ(SubmitConflex(current, "MMFF94S", false, run).outcome, ConflexOutcome::Queued);
   EXPECT_EQ(m_dir.read(model::AppPath + "dowmark_1.que"),
             "5 1 \"" + model::UserName + "\" \"" + batch + "\"\r\n");
   // The job manager runs the queued batch file as qvbatch does here.
@@ -84,12 +86,15 @@ TEST_F(ConflexRunTest, StopsBeforeStartingAnything) {
     std::string conflexPath;
     const char* message;
     int prompts;
+    bool refused;
   } cases[] = {
-      {"a .pdb file: No to saving it as .mol", work("ethanol.pdb"), 9, model::ConflexPath, "", 1},
-      {"fewer than 5 atoms", work("ethanol.mol"), 4, model::ConflexPath, "", 0},
-      {"engine missing", work("ethanol.mol"), 9, m_dir.file("none/CONFLEX.exe"), " not found", 0},
+      {"a .pdb file: No to saving it as .mol", work("ethanol.pdb"), 9, model::ConflexPath, "", 1,
+       false},
+      {"fewer than 5 atoms", work("ethanol.mol"), 4, model::ConflexPath, "", 0, false},
+      {"engine missing", work("ethanol.mol"), 9, m_dir.file("none/CONFLEX.exe"), " not found", 0,
+       true},
       {"a blank in the engine's path", work("ethanol.mol"), 9, m_dir.file("my conflex/bin/x.exe"),
-       "", 0},
+       "", 0, true},
   };
   fs::create_directories(m_dir.path() / "my conflex/bin");
   fs::copy_file(m_engine, m_dir.file("my conflex/bin/x.exe"));
@@ -101,13 +106,15 @@ TEST_F(ConflexRunTest, StopsBeforeStartingAnything) {
     model::Store().AtomCount = c.atoms;
     model::ConflexPath = c.conflexPath;
     current = c.file;
-    EXPECT_EQ(SubmitConflex(current, "MMFF94S", false, run), ConflexOutcome::Stopped);
+    const ConflexStart start = SubmitConflex(current, "MMFF94S", false, run);
+    EXPECT_EQ(start.outcome, ConflexOutcome::Stopped);
     EXPECT_EQ(prompts, c.prompts);
     EXPECT_EQ(current, c.file);
     EXPECT_FALSE(fs::exists(work("quorva_conflex.bat")));
-    if (*c.message) {
-      EXPECT_NE(lastMessage().find(c.message), std::string::npos) << lastMessage();
-    }
+    // The refusal is the window's to show: the run itself shows nothing.
+    EXPECT_EQ(start.refusal.empty(), !c.refused) << start.refusal;
+    EXPECT_NE(start.refusal.find(c.message), std::string::npos) << start.refusal;
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
   }
   EXPECT_FALSE(fs::exists(m_dir.file("engine.txt")));
 }
@@ -117,7 +124,7 @@ TEST_F(ConflexRunTest, ReservedKeywordFileIsShownAndTheRunGoesOn) {
   current = model::AppPath + "quorva_server.mol";
   ASSERT_TRUE(fileio::saveFile(current));
   m_dir.write("prog/quorva_server.ini", "profile\r\n");
-  ASSERT_EQ(SubmitConflex(current, "EMM2", false, run), ConflexOutcome::Started);
+  ASSERT_EQ(SubmitConflex(current, "EMM2", false, run).outcome, ConflexOutcome::Started);
   EXPECT_EQ(m_messages.front(),
             model::AppPath + "quorva_server.ini\r\nis reserved name. Please rename.");
   EXPECT_EQ(m_dir.read(model::AppPath + "quorva_server.ini"), "profile\r\n");

@@ -32,7 +32,7 @@ class VorlunePeerTest : public testing::VorluneTest {
 };
 
 TEST_F(VorlunePeerTest, ConvertsEthanolFromSmiles) {
-  ASSERT_TRUE(ConvertSmiles(current, "CCO", host)) << m_dir.read(work("quorva_conf.txt"));
+  ASSERT_TRUE(ConvertSmiles(current, "CCO", host).read) << m_dir.read(work("quorva_conf.txt"));
   EXPECT_EQ(current, work("xjsmiles.mol"));
   EXPECT_EQ(model::Store().AtomCount, 9);
   EXPECT_EQ(rdkit({work("xjsmiles.mol")}), work("xjsmiles.mol") + " 1\n");
@@ -43,7 +43,7 @@ TEST_F(VorlunePeerTest, ConvertsEthanolFromSmiles) {
 
 TEST_F(VorlunePeerTest, SearchesEthanolInTwoPasses) {
   const VorluneOptions options{vorluneParamPresets()[2], "2"};
-  ASSERT_TRUE(SearchConformers(current, options, host)) << m_dir.read(work("quorva_conf.txt"));
+  ASSERT_TRUE(SearchConformers(current, options, host).read) << m_dir.read(work("quorva_conf.txt"));
   EXPECT_EQ(current, work("ethanol_cs.sdf"));
   const std::string read =
       rdkit({work("xj_temp2.sdf"), work("ethanol_cs1.sdf"), work("ethanol_cs.sdf")});

@@ -86,7 +86,7 @@ TEST_F(VorluneRunTest, PassesKeepTheLowestConformers) {
     fs::remove(m_prog / "calls.txt");
     current = work("ethanol.mol");
     ASSERT_TRUE(fileio::readFile(current));
-    ASSERT_TRUE(SearchConformers(current, {first, c.iteration}, host));
+    ASSERT_TRUE(SearchConformers(current, {first, c.iteration}, host).read);
     EXPECT_EQ(calls(), c.calls);
     // The pass input is the first record under the title "C".
     EXPECT_NE(notes().find("title: C\r\n"), std::string::npos);
@@ -126,7 +126,7 @@ TEST_F(VorluneRunTest, SearchStopsBeforeAnyRun) {
     prompts = 0;
     current = c.file;
     model::Store().AtomCount = c.atoms;
-    EXPECT_FALSE(SearchConformers(current, {vorluneParamPresets()[0], c.iteration}, host));
+    EXPECT_FALSE(SearchConformers(current, {vorluneParamPresets()[0], c.iteration}, host).read);
     EXPECT_EQ(prompts, c.prompts);
     EXPECT_EQ(current, c.file);
     EXPECT_FALSE(fs::exists(m_prog / "calls.txt"));
@@ -135,13 +135,13 @@ TEST_F(VorluneRunTest, SearchStopsBeforeAnyRun) {
   model::Store().AtomCount = 9;
   model::Store().MoleculeChanged = 0;
   current = work("ethanol.mol");
-  EXPECT_THROW((void)SearchConformers(current, {vorluneParamPresets()[0], "two"}, host),
+  EXPECT_THROW((void)SearchConformers(current, {vorluneParamPresets()[0], "two"}, host).read,
                model::ConvertError);
   EXPECT_FALSE(fs::exists(m_prog / "calls.txt"));
 }
 
 TEST_F(VorluneRunTest, MissingOutputOpensTheLog) {
-  EXPECT_THROW((void)SearchConformers(current, {"-v 1 -c 0", "0"}, host), model::FileError);
+  EXPECT_THROW((void)SearchConformers(current, {"-v 1 -c 0", "0"}, host).read, model::FileError);
   ASSERT_EQ(edited, std::vector<std::string>{work("quorva_conf.txt")});
   EXPECT_NE(m_dir.read(work("quorva_conf.txt")).find("ERROR: no conformers"), std::string::npos);
   EXPECT_EQ(current, work("ethanol.mol"));
@@ -152,7 +152,7 @@ TEST_F(VorluneRunTest, SmilesGoThroughAFileUnchanged) {
     SCOPED_TRACE(smiles);
     fs::remove(m_prog / "calls.txt");
     current = work("ethanol.mol");
-    ASSERT_TRUE(ConvertSmiles(current, smiles, host));
+    ASSERT_TRUE(ConvertSmiles(current, smiles, host).read);
     EXPECT_NE(notes().find(std::string("smiles: ") + smiles + "\n"), std::string::npos) << notes();
     EXPECT_EQ(calls(), std::vector<std::string>{std::string(kSmilesOptions) + " " +
                                                 work("xjsmiles.smi") + " " + work("xjsmiles.sdf")});
@@ -177,7 +177,7 @@ TEST_F(VorluneRunTest, ConvertAsksToSaveAChangedMolecule) {
     host.saveAs = [&saves] { return ++saves > 0; };
     current = work("ethanol.mol");
     model::Store().MoleculeChanged = 1;
-    EXPECT_EQ(ConvertSmiles(current, "CCO", host), c.converted);
+    EXPECT_EQ(ConvertSmiles(current, "CCO", host).read, c.converted);
     EXPECT_EQ(saves, c.saves);
   }
 }
@@ -212,10 +212,10 @@ TEST_F(VorluneRunTest, HelpAndOpen) {
 TEST_F(VorluneRunTest, EveryRunSaysWhenTheGeneratorIsMissing) {
   fs::remove(m_prog / "vorlune");
   const std::string missing = "vorlune is not in the program folder " + model::AppPath;
-  EXPECT_FALSE(SearchConformers(current, {vorluneParamPresets()[0], "2"}, host));
+  EXPECT_FALSE(SearchConformers(current, {vorluneParamPresets()[0], "2"}, host).read);
   EXPECT_EQ(lastMessage(), missing);
   m_messages.clear();
-  EXPECT_FALSE(ConvertSmiles(current, "CCO", host));
+  EXPECT_FALSE(ConvertSmiles(current, "CCO", host).read);
   EXPECT_EQ(lastMessage(), missing);
   m_messages.clear();
   ShowVorluneHelp(host);

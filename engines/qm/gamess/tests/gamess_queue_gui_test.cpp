@@ -39,7 +39,7 @@ TEST_F(GamessQueueTest, TheJobManagerRunsTheQueuedGamessBatch) {
   model::GamessNCpus = 1;
   RunHost host;
   host.runWithJM = true;
-  ASSERT_EQ(StartGamess(m_dir.file("jobs/w.inp"), exe, host, {}), RunOutcome::Queued);
+  ASSERT_EQ(StartGamess(m_dir.file("jobs/w.inp"), exe, host, {}).outcome, RunOutcome::Queued);
   const std::string punch = m_dir.file("jobs/w.pun");
   bool done = false;
   for (int i = 0; i < 2400 && !done; ++i) {

@@ -366,7 +366,7 @@ TEST_F(GamessRunTest, EachLayoutRunsThroughTheBatchInterpreter) {
     SCOPED_TRACE(c.label);
     for (const char* ext : {".out", ".pun"}) fs::remove(jobs / (std::string("w") + ext));
     RunHost host;
-    ASSERT_EQ(StartGamess(m_input, c.executable, host, {}), RunOutcome::Started)
+    ASSERT_EQ(StartGamess(m_input, c.executable, host, {}).outcome, RunOutcome::Started)
         << m_messages.size();
     ASSERT_TRUE(waitFor((jobs / "w.pun").string(), std::string("$VEC ") + c.label))
         << TempDir::read((jobs / "w.inp.bat").string());
@@ -382,7 +382,7 @@ TEST_F(GamessRunTest, QueuedWithTheProcessorCountAndStoppedByItsChecks) {
   model::GamessNodes = m_dir.file("n1") + " " + m_dir.file("n2");
   RunHost host;
   host.runWithJM = true;
-  EXPECT_EQ(StartGamess(m_input, exe, host, {}), RunOutcome::Queued);
+  EXPECT_EQ(StartGamess(m_input, exe, host, {}).outcome, RunOutcome::Queued);
   const std::string queued = TempDir::read(m_dir.file("dowmark_1.que"));
   EXPECT_EQ(queued.rfind("5 2 ", 0), 0u) << queued;
   EXPECT_NE(queued.find(m_dir.file("jobs/w.inp.bat")), std::string::npos);
@@ -404,7 +404,7 @@ TEST_F(GamessRunTest, QueuedWithTheProcessorCountAndStoppedByItsChecks) {
     m_messages.clear();
     model::GamessNCpus = c.cpus;
     if (std::string(c.input) == "jobs/w*.inp") m_dir.write(c.input, "x");
-    EXPECT_EQ(StartGamess(m_dir.file(c.input), exe, RunHost{}, {}), c.outcome);
+    EXPECT_EQ(StartGamess(m_dir.file(c.input), exe, RunHost{}, {}).outcome, c.outcome);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_NE(m_messages[0].find(c.message), std::string::npos) << m_messages[0];
   }

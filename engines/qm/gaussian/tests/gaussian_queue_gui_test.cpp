@@ -44,7 +44,7 @@ TEST_F(GaussianQueueTest, TheJobManagerRunsTheQueuedBatch) {
   KeywordText = "%nproc=2\r\n# hf\r\n\r\nw\r\n\r\n0 1";
   RunHost host;
   host.runWithJM = true;
-  ASSERT_EQ(StartGaussian(m_dir.file("jobs/w.gjf"), host, {}), RunOutcome::Queued);
+  ASSERT_EQ(StartGaussian(m_dir.file("jobs/w.gjf"), host, {}).outcome, RunOutcome::Queued);
   const fs::path ran = m_dir.path() / "jobs" / "w.gjf_temp" / "ran.txt";
   for (int i = 0; i < 2400 && !fs::exists(ran); ++i) std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(fs::exists(ran)) << TempDir::read(listFile.string());

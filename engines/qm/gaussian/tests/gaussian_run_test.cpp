@@ -174,7 +174,7 @@ TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
   std::vector<std::string> noted;
   RunHost host;
   host.noteWorkFolder = [&](const std::string& f) { noted.push_back(f); };
-  EXPECT_EQ(StartGaussian(m_input, host, {}), RunOutcome::Started);
+  EXPECT_EQ(StartGaussian(m_input, host, {}).outcome, RunOutcome::Started);
   EXPECT_EQ(noted, std::vector<std::string>{m_dir.file("w.gjf_temp")});
   const std::string batch = TempDir::read(m_dir.file("w.gjf.bat"));
   EXPECT_NE(batch.find("\r\ng09 ..\\w.gjf ..\\w.log\r\n"), std::string::npos) << batch;
@@ -192,7 +192,7 @@ TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
 TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCount) {
   RunHost host;
   host.runWithJM = true;
-  EXPECT_EQ(StartGaussian(m_input, host, {}), RunOutcome::Queued);
+  EXPECT_EQ(StartGaussian(m_input, host, {}).outcome, RunOutcome::Queued);
   const std::string queued = TempDir::read(m_dir.file("dowmark_1.que"));
   EXPECT_EQ(queued.rfind("5 3 ", 0), 0u) << queued;
   EXPECT_NE(queued.find(m_dir.file("w.gjf.bat")), std::string::npos);
@@ -213,7 +213,7 @@ TEST_F(GaussianRunTest, TheInputTheKeywordDialogWroteIsTheOneThatRuns) {
     KeywordText = "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
     return m_dir.file("w.gjf");
   };
-  EXPECT_EQ(StartGaussian(m_dir.file("w.xyz"), host, dialog), RunOutcome::Queued);
+  EXPECT_EQ(StartGaussian(m_dir.file("w.xyz"), host, dialog).outcome, RunOutcome::Queued);
   EXPECT_EQ(prompts, 0);
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.xyz.bat")));
@@ -248,7 +248,7 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
     RunHost host;
     host.superimposeOn = [&] { return c.superimpose; };
     host.showProgramNotFound = [&](const std::string& e) { missing.push_back(e); };
-    EXPECT_EQ(StartGaussian(m_input, host, {}), c.outcome);
+    EXPECT_EQ(StartGaussian(m_input, host, {}).outcome, c.outcome);
     model::GaussianPath = program;
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
     if (!c.programThere) {
@@ -263,7 +263,7 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
   m_dir.write("w.gjf", "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
   KeywordText = "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
   m_messages.clear();
-  EXPECT_EQ(StartGaussian(m_input, RunHost{}, {}), RunOutcome::Stopped);
+  EXPECT_EQ(StartGaussian(m_input, RunHost{}, {}).outcome, RunOutcome::Stopped);
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_NE(m_messages[0].find("w.gjf: charge 0 and multiplicity 1 are impossible together: the "
@@ -278,7 +278,7 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
     proposed = p;
     return std::optional<std::string>();
   };
-  EXPECT_EQ(StartGaussian(m_dir.file("w.xyz"), host, {}), RunOutcome::NothingToStart);
+  EXPECT_EQ(StartGaussian(m_dir.file("w.xyz"), host, {}).outcome, RunOutcome::NothingToStart);
   EXPECT_EQ(proposed, m_dir.file("w.gjf"));
   // A molecule only opened is still unedited when the save is declined.
   EXPECT_EQ(model::Store().MoleculeChanged, 0);

@@ -127,11 +127,13 @@ TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
     settings.orbital = 4;
     model::Store().MoLogFile = m_output;
     EXPECT_TRUE(NWChemCubeAvailable(m_output));
-    EXPECT_EQ(MakeNWChemCube(m_output, settings, host), c.made);
+    const CubeJob job = MakeNWChemCube(m_output, settings, host);
+    EXPECT_EQ(job.made, c.made);
     EXPECT_EQ(fs::exists(m_dir.file("for017")), c.made);
     EXPECT_EQ(fs::exists(m_dir.file("water_4.cube")), c.made);
-    EXPECT_EQ(m_messages,
-              c.made ? std::vector<std::string>{} : std::vector<std::string>{"nwCubeGen Error!"});
+    // The job says why it made none, for the window to show; it shows nothing itself.
+    EXPECT_EQ(job.message, c.made ? "" : "nwCubeGen Error!");
+    EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(status, (std::vector<std::string>{"Start NWChem to make a cube file", ""}));
     EXPECT_FALSE(fs::exists(m_dir.file("nwCubeGen.nw")));
     EXPECT_FALSE(fs::exists(m_dir.file("nwCubeGen_temp")));

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
-#include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/output_import.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
@@ -39,7 +39,7 @@ class NWChemImportTest : public fileio::testing::FileioTest {
 
 TEST_F(NWChemImportTest, OrbitalImportFillsTheStoreAndWritesThePlotFiles) {
   const std::string out = copy("water_opt.out");
-  EXPECT_EQ(gaussian::impLogMOC("NWChem MO Plot", out), 1);
+  EXPECT_EQ(importOrbitalListing(importNWChemMO, out), 1);
   const model::MoleculeStore& s = model::Store();
   EXPECT_EQ(s.AtomCount, 3);
   EXPECT_GT(s.BondCount, 0);

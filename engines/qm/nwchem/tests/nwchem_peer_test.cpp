@@ -60,7 +60,7 @@ class NWChemPeerTest : public fileio::testing::FileioTest {
     SaveGJF(input, 1);
     RunHost host;
     host.runWithJM = true;
-    EXPECT_EQ(StartNWChem(input, host, {}), RunOutcome::Queued);
+    EXPECT_EQ(StartNWChem(input, host, {}).outcome, RunOutcome::Queued);
     const platform::CapturedRun ran = platform::runCaptured(
         std::string(QV_PROGRAM_DIR) + "/qvbatch", {input + ".bat"}, {}, m_dir.path());
     EXPECT_EQ(ran.exitCode, 0) << ran.err;
@@ -130,7 +130,7 @@ print(*d.atomcoords[-1].ravel(), *(-d.atomcharges['mulliken']), *d.moments[1], d
   CubeSettings homo;
   homo.orbital = 5;
   homo.points = 21;
-  ASSERT_TRUE(MakeNWChemCube(out, homo, {}));
+  ASSERT_TRUE(MakeNWChemCube(out, homo, {}).made);
   EXPECT_GT(fs::file_size(m_dir.file("quorva_temp.cube")), 1000u);
   EXPECT_GT(fs::file_size(m_dir.file("for017")), 0u);
 }

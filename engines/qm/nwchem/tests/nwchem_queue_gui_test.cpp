@@ -41,7 +41,7 @@ TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
   model::NWChemPath = "/usr/bin/nwchem";
   RunHost host;
   host.runWithJM = true;
-  ASSERT_EQ(StartNWChem(input, host, {}), RunOutcome::Queued);
+  ASSERT_EQ(StartNWChem(input, host, {}).outcome, RunOutcome::Queued);
   // The vectors are moved back at the batch's end: wait for them.
   const std::string vectors = m_dir.file("jobs/w.movecs");
   for (int i = 0; i < 2400 && !fs::exists(vectors); ++i) std::this_thread::sleep_for(50ms);

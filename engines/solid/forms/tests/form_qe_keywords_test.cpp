@@ -373,7 +373,8 @@ TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
     return std::optional<std::string>(proposed);
   };
   form->startRun = [this] { (void)TQE::Start(current); };
-  EXPECT_EQ(TQE::Start(current), std::nullopt) << "the second start ran, Save As was its own";
+  EXPECT_EQ(TQE::Start(current).currentFile, std::nullopt)
+      << "the second start ran, Save As was its own";
   EXPECT_FALSE(form->Visible());
   EXPECT_FALSE(form->bStartQE);
   EXPECT_EQ(asked, std::vector<std::string>{model::GetMoleculeChangedPrompt()});

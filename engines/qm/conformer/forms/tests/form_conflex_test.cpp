@@ -79,8 +79,10 @@ TEST_F(ConflexFormTest, KeywordFileIsSavedReadAndLoadedOnShow) {
 
 TEST_F(ConflexFormTest, SubmitAndInterfaceSayWhatIsMissing) {
   model::ConflexPath = program.file("CONFLEX/bin/flex7b3_win_x64.exe");
+  // The run reports what is missing; the window shows it.
+  dialogs.answerMessage(ui::mrOk);
   ASSERT_TRUE(control(*conflex, "Submit").userClick());
-  EXPECT_EQ(messages.back(), model::ConflexPath + " not found");
+  EXPECT_EQ(dialogs.messages().back(), model::ConflexPath + " not found");
   dialogs.answerMessage(ui::mrOk);
   ASSERT_TRUE(control(*conflex, "CONFLEX").userClick());
   EXPECT_EQ(dialogs.messages().back(),

@@ -8,7 +8,7 @@
 #include "model/bond.h"
 #include "model/group.h"
 
-namespace crystal::views {
+namespace crystal {
 
 // An operation that a derived class must supply was called on a class that does not.
 class AbstractError : public std::logic_error {
@@ -54,4 +54,4 @@ class TModel {
   bool m_bModified = false;
 };
 
-}  // namespace crystal::views
+}  // namespace crystal

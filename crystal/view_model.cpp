@@ -1,6 +1,6 @@
-#include "crystal/views/view_model.h"
+#include "crystal/view_model.h"
 
-namespace crystal::views {
+namespace crystal {
 
 using model::TVector3;
 
@@ -28,4 +28,4 @@ int TModel::GetVisibleAtomCount() const {
   throw AbstractError("TModel.GetVisibleAtomCount");
 }
 
-}  // namespace crystal::views
+}  // namespace crystal

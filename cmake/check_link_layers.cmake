@@ -1,0 +1,44 @@
+# Fails when a library links across the layers: the store beyond the standard-library helpers
+# below it, the crystal library up into the views that draw it, one quantum-chemistry engine's
+# headless library into another's, or the remote-job library into an engine. What a lower
+# library needs lies in it or below; a caller above passes the rest.
+# GRAPH is the file written at configure time (cmake/link_graph.cmake), one library a line.
+cmake_policy(SET CMP0007 NEW)
+file(STRINGS "${GRAPH}" lines)
+set(libraries "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^:]+):(.*)$")
+    set(lib "${CMAKE_MATCH_1}")
+    string(STRIP "${CMAKE_MATCH_2}" deps)
+    separate_arguments(deps)
+    set("deps_${lib}" ${deps})
+    list(APPEND libraries ${lib})
+  endif()
+endforeach()
+
+set(bad "")
+# A library matching `who` links nothing matching `forbidden` unless it matches `allowed`.
+macro(forbid who forbidden allowed why)
+  foreach(lib IN LISTS libraries)
+    if(lib MATCHES "${who}")
+      foreach(dep IN LISTS "deps_${lib}")
+        if(dep MATCHES "${forbidden}" AND NOT dep MATCHES "${allowed}" AND NOT dep STREQUAL lib)
+          list(APPEND bad "${lib} -> ${dep}: ${why}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endmacro()
+
+forbid("^qv_model$" "." "^qv_(number_text|element_symbols|file_masks)$"
+       "the store links only the standard-library helpers below it")
+forbid("^qv_crystal$" "^qv_(view_model|crystal_views|ui)|_forms$" "^$"
+       "the crystal library lies below the views that draw it")
+set(engines "^qv_engines_qm_(cndos|gamess|gaussian|mopac|nwchem)$")
+forbid("${engines}" "${engines}" "^$" "one engine's library never links another's")
+forbid("^qv_remote$" "^qv_(md|engines)_" "^$" "the remote jobs know no engine")
+
+if(bad)
+  list(JOIN bad "\n  " list)
+  message(FATAL_ERROR "Links across the layers:\n  ${list}\n")
+endif()

@@ -1,0 +1,3 @@
+// Two calls, as many as the list allows.
+void a() { model::ShowMessage("a"); }
+void b() { ShowMessage("b"); }

@@ -1,0 +1,2 @@
+// One call left of the two listed.
+void a() { model::ShowMessage("a"); }
