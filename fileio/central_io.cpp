@@ -113,22 +113,26 @@ bool readMolecule(const model::ReadInput& input, const model::ReadProgress& prog
   return readMoleculeStoppable(input);
 }
 
-bool readFile(const std::string& path, const model::ReadProgress& progress) {
+namespace {
+
+template <class Read>
+bool readShowingFailure(Read read) {
   try {
-    return readMolecule(path, progress);
+    return read();
   } catch (const std::exception& e) {
     model::ShowMessage(e.what());
     return false;
   }
 }
 
+}  // namespace
+
+bool readFile(const std::string& path, const model::ReadProgress& progress) {
+  return readShowingFailure([&] { return readMolecule(path, progress); });
+}
+
 bool readFile(const std::string& path) {
-  try {
-    return readMolecule(path);
-  } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return false;
-  }
+  return readShowingFailure([&] { return readMolecule(path); });
 }
 
 bool saveFile(const std::string& path) {

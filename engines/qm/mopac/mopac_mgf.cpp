@@ -1,6 +1,7 @@
 #include "engines/qm/mopac/mopac_mgf.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
@@ -128,14 +129,9 @@ std::string mopacOrbitalLabel(const Preplot& preplot) {
 
 int impMopacMOC(const std::string& file) {
   model::WriteDebugLog("impMopacMOC " + file);
-  if (!fs::exists(file)) {
-    model::ShowMessage(file + " not found");
-    return 0;
-  }
-  if (model::LowerCase(fs::path(file).extension().string()) == ".gpt") {
-    model::ShowMessage("gpt file is no longer supported.\r\nUse mgf file.");
-    return 0;
-  }
+  if (!fs::exists(file)) throw std::runtime_error(file + " not found");
+  if (model::LowerCase(fs::path(file).extension().string()) == ".gpt")
+    throw std::runtime_error("gpt file is no longer supported.\r\nUse mgf file.");
   const fs::path path = fs::absolute(file);
   const fs::path folder = path.parent_path();
   // The plot files the window writes next lie beside the orbitals.

@@ -36,9 +36,9 @@ MgfStructure readMgfStructure(const std::string& path);
 // jorumbek and welvish ("jorumbek.exe" and "welvish.exe" of the program folder) make the
 // plot inputs, and the atoms, charges, keyword line and orbital energies go into the main
 // molecule. Then the MO plot window is shown (hooks().showMOPlot with "Mopac MO Plot").
-// Returns 1 when imported, 0 when the file is missing (message "<file> not found") or a
-// ".gpt" file (the message that it is no longer supported). Throws model::FileError or
-// model::ParseError with the store untouched when a tool's output is missing or malformed.
+// Returns 1 when imported. Throws with the store untouched: std::runtime_error when the file
+// is missing ("<file> not found") or a ".gpt" file (that it is no longer supported),
+// model::FileError or model::ParseError when a tool's output is missing or malformed.
 int impMopacMOC(const std::string& file);
 
 // What the MO plot window shows under the file name of an unrestricted import: "Alpha=" the
