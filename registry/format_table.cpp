@@ -117,7 +117,9 @@ void readAlsoFromMemory(fileio::FormatRegistry& formats) {
       {"mopac-input", qm::mopacInputResult}, {"gamess-input", qm::gamessInputResult},
       {"gaussian-input", readGaussianInput}, {"pdb", readPdb}, {"p2n", readPdb},
       {"mdl-mol", readMdlMol}, {"mol2", readMol2}, {"xyz", readXyz},
-      {"mosf-input", qm::mopacInputResult}, {"parts", readParts}};
+      {"mosf-input", qm::mopacInputResult}, {"parts", readParts},
+      {"nwchem-input", qm::nwchem::nwchemInputResult}, {"qchem-input", qm::qchemInputResult},
+      {"cndos-input", qm::cndos::cndosInputResult}};
   for (const auto& [id, read] : readers) formats.setTextRead(id, read);
 }
 

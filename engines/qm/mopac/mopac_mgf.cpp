@@ -27,6 +27,7 @@
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
+#include "model/read_input.h"
 
 namespace qm::mopac {
 
@@ -93,8 +94,8 @@ bool ClearMgfDExponents(const std::string& source, const std::string& target) {
   return true;
 }
 
-MgfStructure readMgfStructure(const std::string& path) {
-  fileio::LineSource in(path);
+MgfStructure readMgfStructure(const model::ReadInput& input) {
+  fileio::LineSource in(input);
   MgfStructure s;
   const std::vector<std::string> head = fileio::splitFields(in.require("the atom count"));
   if (head.empty()) in.fail("the atom count", "an empty line");

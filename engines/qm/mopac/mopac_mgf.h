@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/qm/plot_files.h"
+#include "model/read_input.h"
 
 namespace qm::mopac {
 
@@ -29,7 +30,7 @@ struct MgfStructure {
 };
 // Throws model::FileError, and model::ParseError (file and line) on a malformed count or
 // atom line or an atomic number outside the element table.
-MgfStructure readMgfStructure(const std::string& path);
+MgfStructure readMgfStructure(const model::ReadInput& input);
 
 // Imports the orbitals of a graphics file in its own folder, which becomes the current one:
 // stale plot files there are removed first, an old file's d exponents are cleared in place,

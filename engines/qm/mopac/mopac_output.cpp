@@ -23,6 +23,7 @@
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
+#include "model/read_input.h"
 
 namespace qm::mopac {
 
@@ -54,8 +55,8 @@ void readDipole(fileio::LineSource& in, std::size_t skip, MopacCharges& out) {
 
 }  // namespace
 
-MopacCharges readMopacCharges(const std::string& path, const std::vector<std::string>& symbols) {
-  fileio::LineSource in(path);
+MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<std::string>& symbols) {
+  fileio::LineSource in(input);
   MopacCharges out;
   std::string line;
   while (in.next(line)) {
@@ -240,8 +241,8 @@ void readIntensities(fileio::LineSource& in, MopacForce& f) {
 
 }  // namespace
 
-MopacForce readMopacForce(const std::string& path) {
-  fileio::LineSource in(path);
+MopacForce readMopacForce(const model::ReadInput& input) {
+  fileio::LineSource in(input);
   MopacForce f;
   std::string line;
   while (in.next(line))
@@ -381,8 +382,8 @@ int ImportMopacFrequencies(const std::string& file) {
   return s.VibCount;
 }
 
-MopacParameters readMopacParameters(const std::string& path) {
-  fileio::LineSource in(path);
+MopacParameters readMopacParameters(const model::ReadInput& input) {
+  fileio::LineSource in(input);
   MopacParameters p;
   std::string line;
   // The head is the keyword line and the two lines after it, with any "*" comment lines among
