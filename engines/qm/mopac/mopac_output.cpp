@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
@@ -11,7 +12,6 @@
 #include "fileio/text_fields.h"
 #include "model/dipole_arrow.h"
 #include "model/element_table.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/redraw.h"
@@ -332,9 +332,9 @@ int ImportMopacFrequencies(const std::string& file) {
   model::MoleculeStore& s = model::Store();
   const Hooks& installed = hooks();
   if (f.atoms.empty()) {
-    model::ShowMessage("IR data not found.");
+    // The spectrum of the molecule before would stay on show beside the refusal.
     if (installed.closeFormIR) installed.closeFormIR();
-    return 0;
+    throw std::runtime_error("IR data not found.");
   }
   prepareOutputImport(file);
   fileio::MoleculeData m;

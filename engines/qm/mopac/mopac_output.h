@@ -63,8 +63,9 @@ struct MopacSpinState {
 // Throws model::FileError.
 MopacSpinState readMopacSpinState(const std::string& path);
 // The frequency import: the listing read whole, then its atoms and modes into the main
-// molecule. Returns VibCount; 0 with "IR data not found." shown and nothing changed when the
-// listing has no orientation. Throws as readMopacForce with the store untouched.
+// molecule. Returns VibCount. A listing without an orientation throws std::runtime_error
+// ("IR data not found.") after the IR window closes; bad numbers throw as readMopacForce. The
+// store is untouched either way.
 int ImportMopacFrequencies(const std::string& file);
 
 struct MopacParameters {

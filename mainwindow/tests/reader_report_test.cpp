@@ -1,6 +1,7 @@
 // The readers behind the format table report bad input by their error, naming the file and the
-// line, and show nothing: no dialog is reached, and the molecule in the store stays. The same
-// text read from memory under a name and from a file of that name gives the same answer.
+// line, and show nothing: with the core's messages joined to the dialogs as the program joins
+// them, no dialog is reached, and the molecule in the store stays. The same text read from
+// memory under a name and from a file of that name gives the same answer.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,7 +18,7 @@
 #include "ui/application.h"
 #include "ui/dialogs.h"
 
-namespace registry {
+namespace mainwindow {
 namespace {
 
 struct BadInput {
@@ -139,4 +140,4 @@ TEST_F(ReaderReportTest, FormatsReadOnlyFromFilesRefuseText) {
 }
 
 }  // namespace
-}  // namespace registry
+}  // namespace mainwindow
