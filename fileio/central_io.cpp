@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "fileio/engine_table.h"
@@ -65,35 +66,27 @@ const model::ReadProgress* readProgress() {
   return g_readProgress;
 }
 
-bool readFile(const std::string& path, const model::ReadProgress& progress) {
-  const ProgressScope scope(&progress);
-  return readFile(path);
-}
+namespace {
 
-bool readFile(const std::string& path) {
+// The read of readMolecule; false when the user stopped it.
+bool readMoleculeStoppable(const model::ReadInput& input) {
+  const std::string& path = input.name();
   beforeReadHandlers().call(path);
   const std::string extension = model::GetExtension(path);
   // The format goes by the extension alone; the content is not looked at.
   const FormatRow* row = Formats().find(extension);
-  std::string failure;
-  bool cancelled = false;
-  if (!row) {
-    failure = path + ": the file type \"." + extension + "\" cannot be opened";
-  } else if (!row->read) {
-    failure = path + ": " + row->displayName +
-              " files cannot be opened yet: that format is not available in this version";
-  } else {
-    try {
-      storeReadResult(row->read(path));
-    } catch (const model::ReadCancelled&) {
-      cancelled = true;
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
-  }
-  if (cancelled || !failure.empty()) {
+  if (!row) throw std::runtime_error(path + ": the file type \"." + extension + "\" cannot be opened");
+  if (!row->read)
+    throw std::runtime_error(path + ": " + row->displayName +
+                             " files cannot be opened yet: that format is not available in this "
+                             "version");
+  const TextRead* fromMemory = input.inMemory() ? Formats().textRead(row->id) : nullptr;
+  if (input.inMemory() && !fromMemory)
+    throw std::runtime_error(path + ": " + row->displayName + " files are read only from a file");
+  try {
+    storeReadResult(fromMemory ? (*fromMemory)(input) : row->read(path));
+  } catch (const model::ReadCancelled&) {
     // The user asked to stop: nothing went wrong that a message could explain.
-    if (!cancelled) model::ShowMessage(failure);
     return false;
   }
   // A file that gave bonds keeps them; one without (an engine input) gets them from distances.
@@ -107,6 +100,39 @@ bool readFile(const std::string& path) {
   if (row->id == "pdb") model::pdbCheck();
   afterReadHandlers().call(path);
   return true;
+}
+
+}  // namespace
+
+bool readMolecule(const model::ReadInput& input) {
+  return readMoleculeStoppable(input);
+}
+
+bool readMolecule(const model::ReadInput& input, const model::ReadProgress& progress) {
+  const ProgressScope scope(&progress);
+  return readMoleculeStoppable(input);
+}
+
+namespace {
+
+template <class Read>
+bool readShowingFailure(Read read) {
+  try {
+    return read();
+  } catch (const std::exception& e) {
+    model::ShowMessage(e.what());
+    return false;
+  }
+}
+
+}  // namespace
+
+bool readFile(const std::string& path, const model::ReadProgress& progress) {
+  return readShowingFailure([&] { return readMolecule(path, progress); });
+}
+
+bool readFile(const std::string& path) {
+  return readShowingFailure([&] { return readMolecule(path); });
 }
 
 bool saveFile(const std::string& path) {

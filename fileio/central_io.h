@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/callback_list.h"
+#include "model/read_input.h"
 
 namespace model {
 struct ReadProgress;
@@ -14,16 +15,23 @@ struct ReadProgress;
 
 namespace fileio {
 
-// Reads the file at `path` by its extension into the main molecule (read into a new molecule
-// first, so a bad file leaves the store as it was) and builds bonds for formats without them.
-// The current file is not touched: the window makes `path` current after a success, and runs
-// the batch mode. On failure it shows the reason (model::ShowMessage) and returns false; an
-// extension whose format is not available yet says so. The process's working directory stays
-// as it was.
-[[nodiscard]] bool readFile(const std::string& path);
+// Reads the file at `input`'s path, or its text in memory, by the extension of its name into
+// the main molecule (read into a new molecule first, so a bad file leaves the store as it was)
+// and builds bonds for formats without them. The current file is not touched: the window
+// makes the path current after a success, and runs the batch mode. Bad input throws the
+// reader's error, which names the file and line (model::ParseError, model::FileError, or
+// std::runtime_error with the reason: an extension no format has, a format not available
+// yet, text in memory for a format read only from a file); nothing is shown. The process's
+// working directory stays as it was. False when an outer read's progress asked to stop (a
+// read inside a read); the store is then as it was.
+[[nodiscard]] bool readMolecule(const model::ReadInput& input);
 // The same, telling `progress` how far the read got; when it asks to stop before the
-// molecule replaced the store's, the read ends as a failure without a message and the
-// store is left as it was.
+// molecule replaced the store's, the read returns false and the store is left as it was.
+[[nodiscard]] bool readMolecule(const model::ReadInput& input,
+                                const model::ReadProgress& progress);
+// readMolecule for the callers that show what went wrong through model::ShowMessage and go
+// on with a bool: false after a failure (its reason shown) or a stop (nothing shown).
+[[nodiscard]] bool readFile(const std::string& path);
 [[nodiscard]] bool readFile(const std::string& path, const model::ReadProgress& progress);
 // The step the read reports once the molecule replaced the store's: no longer stoppable.
 inline constexpr std::string_view kLastReadStep = "Finding bonds";

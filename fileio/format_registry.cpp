@@ -46,6 +46,16 @@ const FormatRow& FormatRegistry::row(const std::string& id) const {
   throw std::out_of_range("no format row has the id \"" + id + "\"");
 }
 
+void FormatRegistry::setTextRead(const std::string& id, TextRead read) {
+  (void)row(id);
+  m_textReads[id] = std::move(read);
+}
+
+const TextRead* FormatRegistry::textRead(const std::string& id) const {
+  const auto found = m_textReads.find(id);
+  return found == m_textReads.end() ? nullptr : &found->second;
+}
+
 std::string FormatRegistry::openFilter() const {
   // Every file first, so the dialog opens on all of them.
   std::string filter = "*.*|*.*|";

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "fileio/molecule_data.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
@@ -55,6 +57,9 @@ struct FormatRow {
   FilterEntry open;
 };
 
+// A row's read over text in memory (model::ReadInput::ofText), throwing as its `read`.
+using TextRead = std::function<FormatReadResult(const model::ReadInput& input)>;
+
 class FormatRegistry {
  public:
   FormatRegistry() = default;
@@ -69,6 +74,11 @@ class FormatRegistry {
   // Throws std::out_of_range for an id no row has.
   const FormatRow& row(const std::string& id) const;
   const std::vector<FormatRow>& rows() const { return m_rows; }
+  // Gives the row `id` a read from memory; throws std::out_of_range for an id no row has.
+  void setTextRead(const std::string& id, TextRead read);
+  // The row's read from memory; nullptr for a format whose reader needs the file itself (it
+  // looks beside it for other files, or hands its path on).
+  const TextRead* textRead(const std::string& id) const;
   bool empty() const { return m_rows.empty(); }
 
   // "*.*|*.*|MOPAC(*.dat,*.mop)|*.dat;*.mop|…|All(*.*)|*.*": the rows' lines in row order.
@@ -78,6 +88,7 @@ class FormatRegistry {
 
  private:
   std::vector<FormatRow> m_rows;
+  std::map<std::string, TextRead> m_textReads;
 };
 
 // The extension as FormatRegistry compares it: lower case, and the first three characters

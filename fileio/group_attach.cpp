@@ -126,13 +126,7 @@ void pairUnsaturatedAtoms(const std::vector<int>& atoms) {
 }  // namespace
 
 int AttachGroupFile(const std::string& file) {
-  PartsGroup group;
-  try {
-    group = readPartsFile(existingName(file));
-  } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return -1;
-  }
+  const PartsGroup group = readPartsFile(existingName(file));
   model::RemoveDipoleArrow();
   model::MoleculeStore& s = model::Store();
   model::EditHost& host = model::editHost();
@@ -267,16 +261,18 @@ bool ReplaceWithPartsFile() {
   } else {
     file = model::AppPath + model::LowerCase(host.groupComboText) + ".xjy";
   }
-  // A file that cannot be read changes nothing, and leaves no undo state behind either.
-  try {
-    (void)readPartsFile(existingName(file));
-  } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return false;
-  }
+  // A file that cannot be read changes nothing, and leaves no undo state behind either: its
+  // error goes to the caller before the edit begins.
+  (void)readPartsFile(existingName(file));
   model::BeginModelEdit();
-  bool attached = model::PushUndo(0);
-  if (attached) attached = AttachGroupFile(file) >= 0;
+  bool attached = false;
+  try {
+    attached = model::PushUndo(0) && AttachGroupFile(file) >= 0;
+  } catch (...) {
+    // Changed on disk since it was read above: the edit still ends.
+    model::EndModelEdit();
+    throw;
+  }
   model::EndModelEdit();
   return attached;
 }

@@ -16,14 +16,16 @@ namespace fileio {
 // nend gets the chain end: atom n + f - 2 for the file's continuation atom f (no_temp, which
 // is then reset to "0"), also selected; else the new last atom, or 2 when the molecule had
 // two atoms. Pushes no undo state (the caller does). Returns the number of atoms added, or
-// -1 when the file cannot be read (reported through ShowMessage; nothing changed).
+// -1 when no atom is selected ("Select the atom to replace"). A file that cannot be read
+// throws its error (model::ParseError, model::FileError) with nothing changed.
 int AttachGroupFile(const std::string& file);
 
 // The Replace Group command: refuses a selected atom with two or more bonds ("Not Terminal
 // Atom!", in Japanese when Language is "JP"; the test is skipped while SuspendUpdates is 1),
 // takes the file AppPath + the lower-cased group combo text + ".xjy" (the open dialog in the
 // fragment folder for "_FERRUNEL"; Cancel ends it), then BeginModelEdit, one undo state,
-// AttachGroupFile and EndModelEdit. False when nothing was attached.
+// AttachGroupFile and EndModelEdit. False when nothing was attached. A file that cannot be
+// read throws its error before any change or undo state.
 [[nodiscard]] bool ReplaceWithPartsFile();
 
 // Saves the molecule as a parts file: the selected atom becomes atom 1 (ReorderAtomsFrom),

@@ -7,6 +7,7 @@
 #include "model/element_table.h"
 #include "model/run_time_text.h"
 #include "model/structure_repairs.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
@@ -304,8 +305,8 @@ bool readMol2Record(LineSource& in, MoleculeData& m) {
   return true;
 }
 
-MoleculeData readMol2File(const std::string& path) {
-  LineSource in(path);
+MoleculeData readMol2File(const model::ReadInput& input) {
+  LineSource in(input);
   MoleculeData m;
   if (!readMol2Record(in, m)) in.fail("a @<TRIPOS>MOLECULE section", "the end of the file");
   return m;

@@ -7,6 +7,7 @@
 
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
@@ -17,7 +18,7 @@ namespace fileio {
 // The first molecule of the file. The comment records set cell and backbone (hasBackbone
 // only when the record is there). Throws model::ParseError (file and line) on a malformed or
 // truncated file, model::FileError when it cannot be opened.
-MoleculeData readMol2File(const std::string& path);
+MoleculeData readMol2File(const model::ReadInput& input);
 // The file text (LF line ends).
 std::string mol2Text(const MoleculeData& m);
 // The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).

@@ -7,6 +7,7 @@
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
@@ -16,8 +17,9 @@ constexpr const char* kCrLf = "\r\n";
 
 }  // namespace
 
-MoleculeData readMopacInputFile(const std::string& path, std::string& keywords) {
-  LineSource in(path);
+MoleculeData readMopacInputFile(const model::ReadInput& input, std::string& keywords) {
+  const std::string& path = input.name();
+  LineSource in(input);
   std::vector<std::string> lines;
   std::string line;
   std::size_t start = 0;

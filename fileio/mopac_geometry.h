@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "fileio/molecule_data.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
 // A MOPAC input or archive (the geometry after "FINAL GEOMETRY OBTAINED" when present); the
 // head lines go to `keywords`. Throws model::ParseError naming file and line on a malformed
 // or truncated geometry.
-MoleculeData readMopacInputFile(const std::string& path, std::string& keywords);
+MoleculeData readMopacInputFile(const model::ReadInput& input, std::string& keywords);
 // The same on lines already read: the input starts at lines[start]; line numbers in errors
 // are counted from lineOffset + 1 for lines[0].
 MoleculeData parseMopacInput(const std::string& path, const std::vector<std::string>& lines,

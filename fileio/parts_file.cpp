@@ -7,6 +7,7 @@
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
@@ -16,10 +17,11 @@ constexpr const char* kCrLf = "\r\n";
 
 }  // namespace
 
-PartsGroup readPartsFile(const std::string& path) {
+PartsGroup readPartsFile(const model::ReadInput& input) {
+  const std::string& path = input.name();
   PartsGroup group;
   std::string head;
-  group.molecule = readMopacInputFile(path, head);
+  group.molecule = readMopacInputFile(input, head);
   const int count = static_cast<int>(group.molecule.atoms.size());
   // Line 4: the atoms of a MOPAC input begin after its three head lines.
   if (count < 2)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fileio/molecule_data.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
@@ -18,7 +19,7 @@ struct PartsGroup {
 
 // Throws model::ParseError for a malformed file, a group of fewer than two atoms or a
 // continuation atom that is not one of the group's new atoms (3 .. atom count).
-PartsGroup readPartsFile(const std::string& path);
+PartsGroup readPartsFile(const model::ReadInput& input);
 // Writes the group as a parts file (Cartesian lines), atomically; throws model::FileError.
 void writePartsFile(const std::string& path, const MoleculeData& group, int continuation);
 

@@ -19,6 +19,7 @@
 #include "model/pdb_atom_tag.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
@@ -254,8 +255,14 @@ std::vector<int> kekuleBondTypes(const MoleculeData& m) {
 // The number of lines of the file (LF, CR or CR LF ends; 0 when it cannot be read, and the
 // reading proper reports that): one pass over blocks that memchr-like counting does many
 // bytes at a time, far cheaper than reading the lines.
-std::size_t lineCount(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+std::size_t lineCount(const model::ReadInput& input) {
+  if (input.inMemory()) {
+    const std::string_view text = input.text();
+    return std::max(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
+                    static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'))) +
+           1;
+  }
+  std::FILE* file = std::fopen(input.name().c_str(), "rb");
   if (!file) return 0;
   std::vector<char> block(1 << 16);
   std::size_t feeds = 0, returns = 0, got = 0;
@@ -284,14 +291,14 @@ void askHugePages(const void* data, std::size_t bytes) {
 
 }  // namespace
 
-MoleculeData readPdbFile(const std::string& path) {
-  LineSource in(path);
+MoleculeData readPdbFile(const model::ReadInput& input) {
+  LineSource in(input);
   MoleculeData m;
   m.hasResidues = true;
   // Reserved once from the file's line count, which bounds the atom count whatever the
   // records' width (79-byte lines are as common as padded ones): a list grown as it is read
   // would move every record each time and fault in fresh pages on every read of a large file.
-  m.atoms.reserve(std::min<std::size_t>(lineCount(path), 2000000));
+  m.atoms.reserve(std::min<std::size_t>(lineCount(input), 2000000));
   askHugePages(m.atoms.data(), m.atoms.capacity() * sizeof(MoleculeAtom));
   SerialIndex atomOfSerial;
   SymbolElements symbols;

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "fileio/molecule_data.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
 // The first model of the file (up to ENDMDL or END). Bonds come from CONECT records (a
 // repeated pair raises the bond order, as programs write double bonds); hasResidues is set.
 // Throws model::ParseError on a malformed record, model::FileError when it cannot be opened.
-MoleculeData readPdbFile(const std::string& path);
+MoleculeData readPdbFile(const model::ReadInput& input);
 std::string pdbText(const MoleculeData& m);
 
 // Writes the main molecule (atomically).

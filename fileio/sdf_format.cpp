@@ -9,6 +9,7 @@
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
@@ -239,8 +240,8 @@ void WriteSDFRecord(std::ostream& out) {
   out << sdfRecordText(moleculeFromStore(), true);
 }
 
-MoleculeData readMdlMolFile(const std::string& path, std::string& header) {
-  LineSource in(path);
+MoleculeData readMdlMolFile(const model::ReadInput& input, std::string& header) {
+  LineSource in(input);
   MoleculeData m;
   if (!readSdfRecord(in, m, header)) in.fail("a connection table", "an empty file");
   return m;

@@ -9,6 +9,7 @@
 
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
@@ -46,7 +47,7 @@ void SaveMDLMol(const std::string& path);
 void WriteSDFRecord(std::ostream& out);
 // The first record of a mol or SD file; its first line becomes `header`. Throws as
 // readSdfRecord, and for a file without a record.
-MoleculeData readMdlMolFile(const std::string& path, std::string& header);
+MoleculeData readMdlMolFile(const model::ReadInput& input, std::string& header);
 // The first record into the main molecule, SdfRecordHeader its first line; the store is
 // unchanged when it throws.
 void readMDLMol(const std::string& path);

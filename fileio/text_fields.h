@@ -14,6 +14,8 @@ namespace fileio {
 class LineSource {
  public:
   explicit LineSource(const std::string& path) : m_reader(path) {}
+  // The file of `input`, or its text in memory under its name.
+  explicit LineSource(const model::ReadInput& input) : m_reader(input) {}
   // The next line; false at the end of the file.
   [[nodiscard]] bool next(std::string& line) {
     if (m_pushedBack) {

@@ -4,6 +4,7 @@
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
@@ -28,8 +29,8 @@ MoleculeAtom atomOfLine(LineSource& in, const std::string& line) {
 
 }  // namespace
 
-MoleculeData readXyzFile(const std::string& path) {
-  LineSource in(path);
+MoleculeData readXyzFile(const model::ReadInput& input) {
+  LineSource in(input);
   MoleculeData m;
   const std::string first = in.require("the atom count");
   const std::vector<std::string> head = splitFields(first);

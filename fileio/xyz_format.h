@@ -4,12 +4,13 @@
 #include <string>
 
 #include "fileio/molecule_data.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
 // The first frame; a symbol may also be an atomic number. Throws model::ParseError on a
 // malformed or truncated frame.
-MoleculeData readXyzFile(const std::string& path);
+MoleculeData readXyzFile(const model::ReadInput& input);
 std::string xyzText(const MoleculeData& m);
 // Writes the main molecule (atomically).
 void SaveXYZ(const std::string& path);

@@ -1,5 +1,6 @@
 // The main window's atom and bond commands: delete, change element, bonds, indices,
 // Z-matrix and connectivity items, and the edit modes they toggle.
+#include <exception>
 #include <cmath>
 
 #include "fileio/group_attach.h"
@@ -245,7 +246,13 @@ void TFormMain::partsAddClick() {
     return;
   }
   s.CurAtomIndex = atom - 1;
-  if (!fileio::ReplaceWithPartsFile()) return;
+  try {
+    if (!fileio::ReplaceWithPartsFile()) return;
+  } catch (const std::exception& e) {
+    // The group file's own words, with its line; nothing changed.
+    ui::ShowMessage(e.what());
+    return;
+  }
   RefreshAtomList();
   selectAtomInList(s.CurAtomIndex + 1);
   SyncSelectedAtom();

@@ -1,5 +1,6 @@
 // The main window's substituent-group commands: Build Ring, Save Group, Delete Group and the
 // buttons that choose a group.
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -46,7 +47,11 @@ void TFormMain::attachRingGroup(int atom, const std::string& group) {
   chooseGroup(group);
   // CurAtomIndex counts from 0, the atom fields from 1.
   model::Store().CurAtomIndex = atom - 1;
-  (void)fileio::AttachGroupFile(model::AppPath + group + ".XJY");
+  try {
+    (void)fileio::AttachGroupFile(model::AppPath + group + ".XJY");
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
 }
 
 void TFormMain::makeRingClick() {

@@ -1,4 +1,5 @@
 // The main window's Add Hydrogens items and the "Add Hydrogen" tool button.
+#include <exception>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -93,7 +94,12 @@ void TFormMain::ToolButton5Click() {
         // 8 is oxygen, which takes the -OH group; any other element starts from -CH2.
         model::editHost().groupComboText = s.AtomElement[a] == 8 ? "-OH" : "-CH2";
         s.CurAtomIndex = a - 1;
-        const bool attached = fileio::ReplaceWithPartsFile();
+        bool attached = false;
+        try {
+          attached = fileio::ReplaceWithPartsFile();
+        } catch (const std::exception& e) {
+          ui::ShowMessage(e.what());
+        }
         model::editHost().groupComboText = group;
         RefreshAtomList();
         select(a);

@@ -45,9 +45,10 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
     lammps::TLammps::Start(model::CurrentFile);
   };
   handlers["ImportLammpsTrajectory"] = [] {
-    if (const auto structure = lammps::TLammps::ImportDump(model::CurrentFile)) {
-      setCurrentFile(*structure);
-    }
+    const lammps::DumpImport imported = lammps::TLammps::ImportDump(model::CurrentFile);
+    // Shown while the import is under way, before the structure becomes the window's file.
+    for (const std::string& message : imported.messages) ui::ShowMessage(message);
+    if (imported.structure) setCurrentFile(*imported.structure);
   };
   handlers["DPDCellBuilder"] = [] {
     auto& builder = window<dpd::TFormDPDCellBuilder>();

@@ -49,12 +49,24 @@ TFileReader::TFileReader(const std::string& fileName)
   m_file = openRegularFile(fileName);
 }
 
+TFileReader::TFileReader(const ReadInput& input) : m_fileName(input.name()) {
+  if (!input.inMemory()) {
+    m_buffer.resize(kBufferSize);
+    m_file = openRegularFile(m_fileName);
+    return;
+  }
+  m_buffer.assign(input.text().begin(), input.text().end());
+  m_len = m_buffer.size();
+}
+
 TFileReader::~TFileReader() {
   if (m_file) std::fclose(m_file);
 }
 
 bool TFileReader::fill() {
   if (m_pos < m_len) return true;
+  // Text in memory is one block, read once.
+  if (!m_file) return false;
   m_pos = 0;
   m_len = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
   if (m_len == 0 && std::ferror(m_file)) throw FileError::fromErrno(m_fileName, "cannot read");
@@ -95,8 +107,13 @@ bool TFileReader::FileEof() {
 }
 
 void TFileReader::FileReset() {
-  std::rewind(m_file);
-  m_pos = m_len = 0;
+  m_pos = 0;
+  if (m_file) {
+    std::rewind(m_file);
+    m_len = 0;
+  } else {
+    m_len = m_buffer.size();
+  }
   m_lineNumber = 0;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/read_input.h"
+
 namespace model {
 
 // Opens `path` for reading ("rb") when it names a regular file (a link is followed). A FIFO, a
@@ -19,6 +21,9 @@ class TFileReader {
  public:
   // Opens the file read-only (openRegularFile); throws FileError when it cannot be opened.
   explicit TFileReader(const std::string& fileName);
+  // The file of a ReadInput, or its text in memory, which is read line for line alike and
+  // opens nothing.
+  explicit TFileReader(const ReadInput& input);
   ~TFileReader();
   TFileReader(const TFileReader&) = delete;
   TFileReader& operator=(const TFileReader&) = delete;
@@ -44,7 +49,7 @@ class TFileReader {
   bool fill();
 
   std::string m_fileName;
-  std::FILE* m_file = nullptr;
+  std::FILE* m_file = nullptr;  // null for text in memory, which m_buffer then holds whole
   std::vector<char> m_buffer;
   std::size_t m_pos = 0;
   std::size_t m_len = 0;

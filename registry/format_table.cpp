@@ -2,6 +2,7 @@
 // the change that builds it fills the row in.
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "analysis/orbitals/fchk_molecule.h"
 #include "crystal/builder/cif_molecule.h"
@@ -37,6 +38,7 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
+#include "model/read_input.h"
 #include "registry/mdl_v3000.h"
 #include "registry/registry.h"
 #include "registry/viewer_formats.h"
@@ -69,9 +71,56 @@ void scanGaussianLink0() {
   }
 }
 
-FormatReadResult readPdb(const std::string& path) {
+FormatReadResult readPdb(const model::ReadInput& input) {
   // No commit step: a PDB read brings nothing beyond the molecule.
-  return {fileio::readPdbFile(path), {}};
+  return {fileio::readPdbFile(input), {}};
+}
+
+FormatReadResult readMdlMol(const model::ReadInput& input) {
+  std::string header;
+  MoleculeData m = fileio::readMdlMolFile(input, header);
+  // Stored only when the read is committed, so a refused file keeps the old header.
+  return {std::move(m), [header] { model::Store().SdfRecordHeader = header; }};
+}
+
+FormatReadResult readMol2(const model::ReadInput& input) {
+  return {fileio::readMol2File(input), {}};
+}
+
+FormatReadResult readXyz(const model::ReadInput& input) {
+  return {fileio::readXyzFile(input), {}};
+}
+
+FormatReadResult readParts(const model::ReadInput& input) {
+  const fileio::PartsGroup group = fileio::readPartsFile(input);
+  // The continuation atom, like the SDF header, is handed over only on commit.
+  return {group.molecule, [continuation = group.continuation] {
+            model::editHost().no_temp = std::to_string(continuation);
+          }};
+}
+
+// Reading and writing both take the run's processor count and checkpoint from the Link 0
+// lines.
+FormatReadResult readGaussianInput(const model::ReadInput& input) {
+  fileio::FormatReadResult result = qm::gaussianInputResult(input);
+  result.commit = [commit = std::move(result.commit)] {
+    commit();
+    scanGaussianLink0();
+  };
+  return result;
+}
+
+// The formats whose readers need nothing but the file's text, so that they read it from
+// memory too.
+void readAlsoFromMemory(fileio::FormatRegistry& formats) {
+  const std::pair<const char*, fileio::TextRead> readers[] = {
+      {"mopac-input", qm::mopacInputResult}, {"gamess-input", qm::gamessInputResult},
+      {"gaussian-input", readGaussianInput}, {"pdb", readPdb}, {"p2n", readPdb},
+      {"mdl-mol", readMdlMol}, {"mol2", readMol2}, {"xyz", readXyz},
+      {"mosf-input", qm::mopacInputResult}, {"parts", readParts},
+      {"nwchem-input", qm::nwchem::nwchemInputResult}, {"qchem-input", qm::qchemInputResult},
+      {"cndos-input", qm::cndos::cndosInputResult}};
+  for (const auto& [id, read] : readers) formats.setTextRead(id, read);
 }
 
 }  // namespace
@@ -99,16 +148,7 @@ fileio::FormatRegistry formatTable() {
                   "Gaussian input",
                   {"gjf", "com"},
                   kEngineInput,
-                  // Reading and writing both take the run's processor count and checkpoint
-                  // from the Link 0 lines.
-                  [](const std::string& path) {
-                    fileio::FormatReadResult result = qm::gaussianInputResult(path);
-                    result.commit = [commit = std::move(result.commit)] {
-                      commit();
-                      scanGaussianLink0();
-                    };
-                    return result;
-                  },
+                  readGaussianInput,
                   [](const std::string& path) {
                     qm::writeGaussianInput(path, qm::SaveAsXyz ? 1 : 0);
                     scanGaussianLink0();
@@ -142,22 +182,14 @@ fileio::FormatRegistry formatTable() {
                   "MDL mol",
                   {"mol", "sdf", "mdl"},
                   {.read = true, .write = true, .severalStructures = true},
-                  [](const std::string& path) -> FormatReadResult {
-                    std::string header;
-                    MoleculeData m = fileio::readMdlMolFile(path, header);
-                    // Stored only when the read is committed, so a refused file keeps the
-                    // old header.
-                    return {std::move(m), [header] { model::Store().SdfRecordHeader = header; }};
-                  },
+                  readMdlMol,
                   fileio::SaveMDLMol,
                   {"mol(*.mol,*.sdf,*.mdl)", "*.sdf*;*.mdl;*.mol"}});
   rows.push_back({"mol2",
                   "MOL2",
                   {"mol2", "xjo", "zpq"},
                   kReadWrite,
-                  [](const std::string& path) -> FormatReadResult {
-                    return {fileio::readMol2File(path), {}};
-                  },
+                  readMol2,
                   fileio::SaveMol2,
                   {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq"}});
   rows.push_back(
@@ -189,9 +221,7 @@ fileio::FormatRegistry formatTable() {
                   "XYZ",
                   {"xyz"},
                   {.read = true, .write = true, .buildsBonds = true},
-                  [](const std::string& path) -> FormatReadResult {
-                    return {fileio::readXyzFile(path), {}};
-                  },
+                  readXyz,
                   fileio::SaveXYZ,
                   {"XYZ(*.xyz)", "*.xyz"}});
   // MOSF inputs are laid out as MOPAC's, with MOSF's keywords as head.
@@ -264,13 +294,7 @@ fileio::FormatRegistry formatTable() {
                   "parts",
                   {"xjy"},
                   {.read = true, .buildsBonds = true},
-                  [](const std::string& path) -> FormatReadResult {
-                    const fileio::PartsGroup group = fileio::readPartsFile(path);
-                    // The continuation atom, like the SDF header, is handed over only on commit.
-                    return {group.molecule, [continuation = group.continuation] {
-                              model::editHost().no_temp = std::to_string(continuation);
-                            }};
-                  },
+                  readParts,
                   {},
                   {"Parts(*.xjy)", "*.xjy"}});
   rows.push_back({"lammps-data",
@@ -336,7 +360,9 @@ fileio::FormatRegistry formatTable() {
                   },
                   {},
                   {}});
-  return fileio::FormatRegistry(std::move(rows));
+  fileio::FormatRegistry formats(std::move(rows));
+  readAlsoFromMemory(formats);
+  return formats;
 }
 
 // Called at start-up, not from static constructors, which static linking would drop.

@@ -38,10 +38,11 @@ int usage() {
   return 2;
 }
 
-// The main molecule from the file, read as the main window reads it.
+// The main molecule from the file, read as the main window reads it; a bad file ends the
+// program with the reader's words, the file and line.
 void openStructure(const fs::path& programFolder, const fs::path& file) {
   fileio::loadParam((programFolder / "atoms.xjx").string(), fileio::LoadAll);
-  if (!fileio::readFile(fs::absolute(file).string()))
+  if (!fileio::readMolecule(fs::absolute(file).string()))
     throw std::runtime_error("cannot read " + file.string());
 }
 

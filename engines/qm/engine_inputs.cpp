@@ -22,6 +22,7 @@
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
 #include "model/zmatrix.h"
+#include "model/read_input.h"
 
 namespace qm {
 
@@ -411,8 +412,8 @@ void requirePossibleMopacSpinState(const std::vector<std::string>& head, const M
   fileio::requirePossibleSpinState(m, charge, multiplicity);
 }
 
-GaussianInput readGaussianInputFile(const std::string& path) {
-  LineSource in(path);
+GaussianInput readGaussianInputFile(const model::ReadInput& input) {
+  LineSource in(input);
   GaussianInput g;
   std::string line;
   bool more = in.next(line);
@@ -463,8 +464,8 @@ GaussianInput readGaussianInputFile(const std::string& path) {
   return g;
 }
 
-fileio::FormatReadResult gaussianInputResult(const std::string& path) {
-  GaussianInput g = readGaussianInputFile(path);
+fileio::FormatReadResult gaussianInputResult(const model::ReadInput& input) {
+  GaussianInput g = readGaussianInputFile(input);
   MoleculeData m = g.molecule;
   // The keyword texts change only when the read molecule is stored, not while reading.
   return {std::move(m), [g = std::move(g)] {
@@ -623,9 +624,9 @@ std::string inputSpinStateRefusal(const std::string& path) {
   return {};
 }
 
-fileio::FormatReadResult mopacInputResult(const std::string& path) {
+fileio::FormatReadResult mopacInputResult(const model::ReadInput& input) {
   std::string keywords;
-  MoleculeData m = fileio::readMopacInputFile(path, keywords);
+  MoleculeData m = fileio::readMopacInputFile(input, keywords);
   return {std::move(m), [keywords] { KeywordText = keywords; }};
 }
 

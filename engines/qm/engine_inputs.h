@@ -8,6 +8,7 @@
 
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
+#include "model/read_input.h"
 
 namespace qm {
 
@@ -45,10 +46,10 @@ struct GaussianInput {
   std::string tail;               // everything after the geometry block, CR LF after each line
 };
 // Throws model::ParseError on a malformed or truncated input.
-GaussianInput readGaussianInputFile(const std::string& path);
+GaussianInput readGaussianInputFile(const model::ReadInput& input);
 // The input read whole; its commit sets KeywordText (the keywords), TailText (the tail) and
 // MolMultiplicity. Throws as readGaussianInputFile.
-fileio::FormatReadResult gaussianInputResult(const std::string& path);
+fileio::FormatReadResult gaussianInputResult(const model::ReadInput& input);
 // Into the main molecule: keywords into KeywordText, the tail into TailText, the title into
 // MolTitle, the charge into MolCharge and the multiplicity into MolMultiplicity.
 void ReadGaussianInput(const std::string& path);
@@ -106,7 +107,7 @@ void requirePossibleMopacSpinState(const std::vector<std::string>& head,
 std::string inputSpinStateRefusal(const std::string& path);
 // A MOPAC input or archive read whole; its commit puts the head into KeywordText. Throws as
 // fileio::readMopacInputFile.
-fileio::FormatReadResult mopacInputResult(const std::string& path);
+fileio::FormatReadResult mopacInputResult(const model::ReadInput& input);
 // The same into the main molecule.
 void readMopacInput(const std::string& path);
 // Reads a MOPAC-style input into the main molecule. With the kind "xjy" the file is a parts

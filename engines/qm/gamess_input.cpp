@@ -12,6 +12,7 @@
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
+#include "model/read_input.h"
 
 namespace qm {
 
@@ -205,8 +206,8 @@ double gamessLengthScale(const std::string& keywordText) {
              : 1.0;
 }
 
-fileio::FormatReadResult gamessInputResult(const std::string& path) {
-  LineSource in(path);
+fileio::FormatReadResult gamessInputResult(const model::ReadInput& input) {
+  LineSource in(input);
   std::string keywords, tail;
   MoleculeData m = readGamessInput(in, keywords, tail);
   // An input in MOPAC internal coordinates is saved back in them.

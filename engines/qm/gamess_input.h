@@ -8,6 +8,7 @@
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
+#include "model/read_input.h"
 
 namespace qm {
 
@@ -44,7 +45,7 @@ double gamessLengthScale(const std::string& keywordText);
 inline constexpr double kBohrInAngstrom = 0.529177210903;
 // The input read whole; its commit puts the keyword part into KeywordText, the lines after the
 // molecule into TailText and sets SaveAsXyz unless the input is in internal coordinates.
-fileio::FormatReadResult gamessInputResult(const std::string& path);
+fileio::FormatReadResult gamessInputResult(const model::ReadInput& input);
 // Into the main molecule: the $ groups into KeywordText, the title into MolTitle.
 void ReadGamessInput(const std::string& path);
 

@@ -6,11 +6,12 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/read_input.h"
 
 namespace qm {
 
-QChemInput readQChemInputFile(const std::string& path) {
-  fileio::LineSource in(path);
+QChemInput readQChemInputFile(const model::ReadInput& input) {
+  fileio::LineSource in(input);
   QChemInput q;
   q.molecule.title = model::Store().MolTitle;
   std::string line;
@@ -50,8 +51,8 @@ QChemInput readQChemInputFile(const std::string& path) {
   return q;
 }
 
-fileio::FormatReadResult qchemInputResult(const std::string& path) {
-  QChemInput q = readQChemInputFile(path);
+fileio::FormatReadResult qchemInputResult(const model::ReadInput& input) {
+  QChemInput q = readQChemInputFile(input);
   fileio::MoleculeData m = q.molecule;
   return {std::move(m), [q = std::move(q)] {
             KeywordText = q.keywords;

@@ -6,6 +6,7 @@
 
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
+#include "model/read_input.h"
 
 namespace qm {
 
@@ -19,10 +20,10 @@ struct QChemInput {
 
 // Throws model::FileError, and model::ParseError (file and line) for a file without a
 // "$molecule" line, a charge or multiplicity that is no integer, or a malformed geometry.
-QChemInput readQChemInputFile(const std::string& path);
+QChemInput readQChemInputFile(const model::ReadInput& input);
 // The input read whole; the commit sets KeywordText, TailText, MolMultiplicity (and MolTitle
 // only when a "$comment" group named one).
-fileio::FormatReadResult qchemInputResult(const std::string& path);
+fileio::FormatReadResult qchemInputResult(const model::ReadInput& input);
 // The same into the main molecule.
 void ReadQChemInput(const std::string& path);
 

@@ -99,8 +99,9 @@ class TQE {
   // message when they do not match.
   [[nodiscard]] static bool SetIndexConvTable();
   // Reads a pw.x output into the stored trajectory, the info's labels and, from its last
-  // frame, the main molecule and MD cell. On bad input the info's succeed stays false, the
-  // message is shown and nothing of the store changes.
+  // frame, the main molecule and MD cell. Bad input throws the reader's error (model::ParseError,
+  // model::FileError, naming the file and line) for the caller to show; the info's succeed
+  // stays false and nothing of the store changes.
   static void ReadPwout(const std::string& file, TQEAnimInfo& info);
   // The relaxation steps of a pw.x output as the animation source "QE Relax"; the model
   // shows frame 1, and the window then holds file. Throws as the reader; nothing changes then.

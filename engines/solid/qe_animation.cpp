@@ -10,7 +10,6 @@
 #include "fileio/animation_source.h"
 #include "fileio/format_registry.h"
 #include "model/file_error.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 
@@ -40,16 +39,8 @@ void fillAnimationSource(const std::string& file, const std::string& kind, const
 
 void TQE::ReadPwout(const std::string& file, TQEAnimInfo& info) {
   info = TQEAnimInfo{};
-  PwOutput output;
-  try {
-    output = readPwoutFile(file);
-  } catch (const model::ParseError& e) {
-    model::ShowMessage(e.what());
-    return;
-  } catch (const model::FileError& e) {
-    model::ShowMessage(e.what());
-    return;
-  }
+  // A bad output throws before the store changes, and `info` stays as it was cleared.
+  PwOutput output = readPwoutFile(file);
   // The store shows the last frame, the run's final structure.
   fileio::storeOutputMolecule(frameMolecule(output, output.frames.size() - 1), output.spin);
   storeTrajectory(output.frames);

@@ -12,6 +12,7 @@
 #include "fileio_fixture.h"
 #include "model/edit_host.h"
 #include "model/element_table.h"
+#include "model/file_error.h"
 #include "model/hooks.h"
 #include "model/parse_error.h"
 #include "model/store_bonds.h"
@@ -106,8 +107,14 @@ TEST_F(PartsFileTest, RefusalsChangeNothing) {
 
   model::Store().CurAtomIndex = 1;
   model::editHost().groupComboText = "NOSUCH";
-  EXPECT_FALSE(ReplaceWithPartsFile());
-  EXPECT_NE(lastMessage().find("nosuch.xjy"), std::string::npos) << lastMessage();
+  const std::string shown = lastMessage();
+  try {
+    (void)ReplaceWithPartsFile();
+    ADD_FAILURE() << "a missing group file attached";
+  } catch (const model::FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("nosuch.xjy"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(lastMessage(), shown) << "the caller shows it, not the reader";
   // "_FERRUNEL" asks for the file; Cancel ends the command.
   std::string askedFolder;
   model::editHost().groupComboText = "_FERRUNEL";

@@ -1,6 +1,9 @@
 // The LAMMPS items of the main menu, played as the user plays them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engines/md/dpd/forms/form_dpd_cell_builder.h"
 #include "engines/md/lammps/forms/form_lammps_keywords.h"
 #include "engines/md/lammps/lammps_keywords.h"
@@ -87,7 +90,11 @@ TEST_F(LammpsMenuTest, ImportMakesTheReadStructureCurrent) {
   const std::string before = model::CurrentFile;
   const std::string broken = program.write("broken.xyz", "two\n");
   dialogs.answerFile(broken);
+  dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(main.item("ImportLammpsTrajectory").userClick());
+  // The reader's words, with the file and line, in the window's box.
+  EXPECT_EQ(dialogs.messages(),
+            std::vector<std::string>{broken + ":1: expected the atom count, found \"two\""});
   EXPECT_EQ(model::Store().AtomCount, 0);
   EXPECT_EQ(model::CurrentFile, before);
   const std::string structure = program.write("pair.xyz", "2\npair\nC 0 0 0\nC 1.5 0 0\n");

@@ -1,5 +1,6 @@
 #include "mdtools/forms/form_add_polymer.h"
 
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -170,7 +171,13 @@ void TFormAddPolymer::addC(int n) {
       if (host.selectAtom) host.selectAtom(end);
       // The replacement works on the current atom, counted from 0.
       s.CurAtomIndex = end - 1;
-      if (!fileio::ReplaceWithPartsFile()) break;
+      bool replaced = false;
+      try {
+        replaced = fileio::ReplaceWithPartsFile();
+      } catch (const std::exception& e) {
+        ui::ShowMessage(e.what());
+      }
+      if (!replaced) break;
       units.push_back({before + 1, s.AtomCount, end});
     }
   }

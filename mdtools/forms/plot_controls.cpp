@@ -1,6 +1,12 @@
 #include "mdtools/forms/plot_controls.h"
 
+#include <exception>
+#include <string>
+#include <vector>
+
 #include "engines/md/gromacs/gromacs.h"
+#include "engines/md/gromacs/gromacs_error.h"
+#include "ui/dialogs.h"
 #include "ui/form.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
@@ -39,7 +45,16 @@ PlotRange plotRange(const ui::Form& form) {
 void fillGroupCombo(ui::ComboBox& combo, const std::string& ndx, bool keepIndex) {
   const int index = combo.ItemIndex();
   combo.Items().Clear();
-  for (const std::string& group : gromacs::TGromacs::FindGroups(ndx)) combo.Items().Add(group);
+  std::vector<std::string> groups;
+  try {
+    groups = gromacs::TGromacs::FindGroups(ndx);
+  } catch (const gromacs::GromacsParseError& e) {
+    // The reader's summary above its file and line.
+    ui::ShowMessage(e.message());
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  for (const std::string& group : groups) combo.Items().Add(group);
   // The old position stays while the new list is long enough; otherwise the first group is taken.
   if (keepIndex && index >= 0 && index < combo.Items().Count()) {
     combo.SetItemIndex(index);

@@ -1,5 +1,6 @@
 // What the fuzz targets of the readers share: the tables and the element data installed once
-// with messages muted, an input file of the process's own, and a fresh store for each input.
+// with messages muted, each input in memory (and in a file of the process's own for readers
+// that need one), and a fresh store for each input.
 #pragma once
 
 #include <unistd.h>
@@ -10,12 +11,14 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "fileio/animation_source.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
+#include "model/read_input.h"
 #include "registry/registry.h"
 
 namespace registry::fuzz {
@@ -41,21 +44,40 @@ inline std::string fuzzFile(const char* target, const std::string& suffix) {
       .string();
 }
 
-// One input of an engine target: written to the target's file, read by `read` into an empty
-// store, and the animation source cleared afterwards.
+// One input of an engine target: its bytes under the name of the target's file, read from
+// memory by the readers that take text; `file()` writes them to that file first for the
+// readers that need the file itself (the animation imports, which come back to it for each
+// frame, and the rewrites of one file into another).
+class Input {
+ public:
+  Input(const char* target, std::string_view text) : m_path(fuzzFile(target, ".input")), m_text(text) {}
+  model::ReadInput text() const { return model::ReadInput::ofText(m_path, m_text); }
+  const std::string& file() const {
+    if (!m_written) {
+      std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
+      out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+      m_written = true;
+    }
+    return m_path;
+  }
+
+ private:
+  std::string m_path;
+  std::string_view m_text;
+  mutable bool m_written = false;
+};
+
+// One input of an engine target, read by `read` into an empty store, and the animation source
+// cleared afterwards.
 template <class Read>
 int readInput(const char* target, const std::uint8_t* data, std::size_t size, Read read) {
   setUpOnce(QV_ELEMENT_FILE);
-  const std::string path = fuzzFile(target, ".input");
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  const Input input(target, std::string_view(reinterpret_cast<const char*>(data), size));
   model::ResetStore();
   model::AllocAtomArrays();
   model::AllocBondArrays();
   try {
-    read(path);
+    read(input);
   } catch (const std::exception&) {
     // Bad input is reported by an exception; only crashes and sanitizer reports count.
   }

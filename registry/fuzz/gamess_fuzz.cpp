@@ -19,25 +19,25 @@
 
 namespace {
 
-void run(const std::string& path) {
+void run(const registry::fuzz::Input& input) {
   switch (QV_FUZZ_KIND) {
     case 0:
-      (void)qm::gamess::plotFilesOf(qm::gamess::readGamessListing(path));
+      (void)qm::gamess::plotFilesOf(qm::gamess::readGamessListing(input.text()));
       break;
     case 1:
-      (void)qm::gamess::collectPunchGroups(path, "$VEC");
-      (void)qm::gamess::collectPunchGroups(path, "$HESS");
-      (void)qm::gamess::punchNetCharge(path);
+      (void)qm::gamess::collectPunchGroups(input.text(), "$VEC");
+      (void)qm::gamess::collectPunchGroups(input.text(), "$HESS");
+      (void)qm::gamess::punchNetCharge(input.text());
       break;
     case 2: {
       const std::string target = registry::fuzz::fuzzFile("gamess", ".mol2");
-      (void)qm::gamess::RewriteRespMol2(path, target);
+      (void)qm::gamess::RewriteRespMol2(input.file(), target);
       std::error_code ignored;
       std::filesystem::remove(target, ignored);
       break;
     }
     default: {
-      const qm::gamess::GamessKeywordImport k = qm::gamess::importGamessKeywords(path);
+      const qm::gamess::GamessKeywordImport k = qm::gamess::importGamessKeywords(input.text());
       qm::gamess::GamessSetup d;
       qm::gamess::ParseGamessKeywords(k.keywordText, d);
       (void)qm::gamess::GamessBasisName(d);

@@ -21,13 +21,13 @@
 
 namespace {
 
-void run(const std::string& path) {
+void run(const registry::fuzz::Input& input) {
   switch (QV_FUZZ_KIND) {
     case 0:
-      (void)qm::gaussian::plotFilesOf(qm::gaussian::readGaussianLog(path, 0));
+      (void)qm::gaussian::plotFilesOf(qm::gaussian::readGaussianLog(input.text(), 0));
       break;
     case 1: {
-      qm::gaussian::impGaussAnimeC(0, path);
+      qm::gaussian::impGaussAnimeC(0, input.file());
       fileio::AnimationSource& source = fileio::animationSource();
       const int frames = static_cast<int>(source.List1.size());
       for (int k : {0, frames - 1, 0})
@@ -35,18 +35,18 @@ void run(const std::string& path) {
       break;
     }
     case 2:
-      (void)qm::scanGamessAnimation(path);
+      (void)qm::scanGamessAnimation(input.file());
       break;
     case 3:
       // The shell lines name atoms of the molecule.
       (void)model::addAtom("O", 8, 0, 0, 0);
       (void)model::addAtom("H", 1, 0.96, 0, 0);
       (void)model::addAtom("H", 1, -0.24, 0.93, 0);
-      qm::gaussian::ConvertGaussianBasisPrint(path,
+      qm::gaussian::ConvertGaussianBasisPrint(input.file(),
                                               registry::fuzz::fuzzFile("gaussian", ".converted"));
       break;
     default: {
-      const qm::gaussian::GaussianKeywordImport k = qm::gaussian::importGaussianKeywords(path);
+      const qm::gaussian::GaussianKeywordImport k = qm::gaussian::importGaussianKeywords(input.text());
       qm::gaussian::GaussianSetup d;
       qm::gaussian::LoadGaussianSetup(k.keywordText, k.tail, d);
       (void)qm::gaussian::setup_C(d);

@@ -33,38 +33,38 @@ void scan(const qm::mopac::MopacScan& s, void (*import)(const std::string&),
     if (k >= 0 && source.readFrame) source.readFrame(k);
 }
 
-void run(const std::string& path) {
+void run(const registry::fuzz::Input& input) {
   namespace m = qm::mopac;
   switch (QV_FUZZ_KIND) {
     case 0:
-      (void)m::readMopacCharges(path, {"O", "XX", "H", "H"});
+      (void)m::readMopacCharges(input.text(), {"O", "XX", "H", "H"});
       break;
     case 1:
-      (void)m::readMopacForce(path);
+      (void)m::readMopacForce(input.text());
       break;
     case 2:
-      scan(m::scanMopacArchive(path), m::impMopacAnimeC, path);
-      scan(m::scanMopacIrc(path), m::impMopacIRCC, path);
+      scan(m::scanMopacArchive(input.file()), m::impMopacAnimeC, input.file());
+      scan(m::scanMopacIrc(input.file()), m::impMopacIRCC, input.file());
       break;
     case 3: {
-      const m::MopacParameters p = m::readMopacParameters(path);
+      const m::MopacParameters p = m::readMopacParameters(input.text());
       m::MopacSetup d;
       m::ParseMopacKeywords(m::splitMopacHead(p.head).head, "", d);
       (void)m::setup_C(d);
       break;
     }
     case 4:
-      (void)m::ClearMgfDExponents(path, registry::fuzz::fuzzFile("mopac", ".cleared"));
+      (void)m::ClearMgfDExponents(input.file(), registry::fuzz::fuzzFile("mopac", ".cleared"));
       std::filesystem::remove(registry::fuzz::fuzzFile("mopac", ".cleared"));
-      (void)m::readMgfStructure(path);
+      (void)m::readMgfStructure(input.text());
       break;
     case 5: {
-      const qm::cndos::CndosInput c = qm::cndos::readCndosInput(path);
+      const qm::cndos::CndosInput c = qm::cndos::readCndosInput(input.text());
       (void)qm::cndos::cndosHeadOf(qm::cndos::parseCndosHead(c.head), c.title, 3);
       break;
     }
     default:
-      (void)qm::cndos::readCndosListing(path, 5);
+      (void)qm::cndos::readCndosListing(input.text(), 5);
       break;
   }
 }

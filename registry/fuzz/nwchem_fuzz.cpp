@@ -16,19 +16,20 @@
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/qchem_input.h"
 #include "fileio/animation_source.h"
+#include "fileio/format_registry.h"
 #include "fileio/settings_file.h"
 #include "model/molecule_store.h"
 #include "registry/fuzz/fuzz_setup.h"
 
 namespace {
 
-void run(const std::string& path) {
+void run(const registry::fuzz::Input& input) {
   switch (QV_FUZZ_KIND) {
     case 0:
-      (void)qm::nwchem::plotFilesOf(qm::nwchem::readNWChemOutput(path));
+      (void)qm::nwchem::plotFilesOf(qm::nwchem::readNWChemOutput(input.text()));
       break;
     case 1: {
-      qm::nwchem::ImportNWChemAnimation(path);
+      qm::nwchem::ImportNWChemAnimation(input.file());
       fileio::AnimationSource& source = fileio::animationSource();
       const int frames = static_cast<int>(source.List1.size());
       for (int k : {0, frames - 1, 0})
@@ -36,14 +37,14 @@ void run(const std::string& path) {
       break;
     }
     case 2: {
-      qm::nwchem::ReadNWChemInput(path);
+      fileio::storeReadResult(qm::nwchem::nwchemInputResult(input.text()));
       qm::nwchem::NWChemSetup d;
       qm::nwchem::Setup(qm::KeywordText, d);
       (void)qm::nwchem::buildNWChemDeck(d);
       break;
     }
     default:
-      qm::ReadQChemInput(path);
+      fileio::storeReadResult(qm::qchemInputResult(input.text()));
       break;
   }
 }

@@ -1,13 +1,16 @@
-// libFuzzer target for one reader, chosen by QV_FUZZ_EXTENSION: the input becomes a file
-// of that extension and goes through the central reader (or the settings reader for
-// "xjx"). With QV_FUZZ_FRAMES set it goes through the animation import of the extension
-// instead, and every frame is read. Any outcome but a crash or a sanitizer report is fine.
+// libFuzzer target for one reader, chosen by QV_FUZZ_EXTENSION: the input goes through the
+// central reader from memory, named as a file of that extension. The settings reader
+// ("xjx") and, with QV_FUZZ_FRAMES set, the animation import of the extension with every
+// frame read take it as a file, as they read only files. Any outcome but a crash or a
+// sanitizer report is fine.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
@@ -15,6 +18,7 @@
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
+#include "model/read_input.h"
 #include "registry/fuzz/fuzz_setup.h"
 
 namespace {
@@ -61,11 +65,22 @@ void readFrames() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   registry::fuzz::setUpOnce(QV_ELEMENT_FILE);
+  const bool settings = std::string(QV_FUZZ_EXTENSION) == "xjx";
+  if (!settings && !QV_FUZZ_FRAMES) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    try {
+      if (!fileio::readMolecule(model::ReadInput::ofText(inputPath(), text))) model::ResetStore();
+    } catch (const std::exception&) {
+      // Bad input is reported by an exception; only crashes and sanitizer reports count.
+      model::ResetStore();
+    }
+    return 0;
+  }
   {
     std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  if (std::string(QV_FUZZ_EXTENSION) == "xjx") {
+  if (settings) {
     try {
       fileio::loadParam(inputPath(), fileio::LoadAll);
     } catch (const std::runtime_error&) {
@@ -75,10 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
     return 0;
   }
-  if (QV_FUZZ_FRAMES) {
-    readFrames();
-    return 0;
-  }
-  if (!fileio::readFile(inputPath())) model::ResetStore();
+  readFrames();
   return 0;
 }

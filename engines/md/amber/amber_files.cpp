@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 #include "model/element_table.h"
 #include "model/field_views.h"
@@ -70,18 +71,10 @@ bool readVector(std::string_view line, std::size_t begin, TVector3& v) {
 }
 
 template <typename Record>
-void readAndShow(Record& r, void (Record::*parseText)(std::string_view)) {
-  if (!model::FileExists(r.sFilename)) {
-    model::ShowMessage("ERROR: " + r.sFilename + " was not found.");
-    return;
-  }
-  try {
-    (r.*parseText)(model::ReadFileBytes(r.sFilename));
-  } catch (const AmberParseError& e) {
-    model::ShowMessage(e.message());
-  } catch (const model::FileError& e) {
-    model::ShowMessage(e.what());
-  }
+void readRecord(Record& r, void (Record::*parseText)(std::string_view)) {
+  if (!model::FileExists(r.sFilename))
+    throw std::runtime_error("ERROR: " + r.sFilename + " was not found.");
+  (r.*parseText)(model::ReadFileBytes(r.sFilename));
 }
 
 }  // namespace
@@ -95,7 +88,7 @@ TAmberCrd TAmberCrd::Create(const std::string& _filename) {
 
 void TAmberCrd::ReadCrd() {
   bLoaded = false;
-  readAndShow(*this, &TAmberCrd::parse);
+  readRecord(*this, &TAmberCrd::parse);
 }
 
 void TAmberCrd::parse(std::string_view text) {
@@ -172,7 +165,7 @@ TAmberPrmtop TAmberPrmtop::Create(const std::string& _filename) {
 
 void TAmberPrmtop::ReadPrmtop() {
   bLoaded = false;
-  readAndShow(*this, &TAmberPrmtop::parse);
+  readRecord(*this, &TAmberPrmtop::parse);
 }
 
 namespace {

@@ -18,13 +18,18 @@ using model::TVector3;
 class AmberParseError : public model::ParseError {
  public:
   AmberParseError(const std::string& path, int line, const std::string& what, std::string summary)
-      : ParseError(path, line, what), m_summary(std::move(summary)) {}
+      : ParseError(path, line, what),
+        m_summary(std::move(summary)),
+        m_message(m_summary + "\r\n" + ParseError::what()) {}
   const std::string& summary() const { return m_summary; }
-  // The summary, then the file and line on the next line.
-  std::string message() const { return m_summary + "\r\n" + what(); }
+  // The summary, then the file and line on the next line: what a caller that shows any
+  // error's what() shows.
+  const char* what() const noexcept override { return m_message.c_str(); }
+  const std::string& message() const { return m_message; }
 
  private:
   std::string m_summary;
+  std::string m_message;
 };
 
 struct TAmbAtom {
@@ -41,8 +46,9 @@ struct TAmberCrd {
   bool bHasCellParam = false;
   bool bLoaded = false;
 
-  // Reads the file at once; a failure is shown (the summary, then file and line) and leaves
-  // the record not valid, with the fields read before it kept.
+  // Reads the file at once. A missing file throws std::runtime_error ("ERROR: <file> was not
+  // found."), a bad one its AmberParseError (the summary, then file and line) or
+  // model::FileError; nothing is shown.
   static TAmberCrd Create(const std::string& _filename);
   void ReadCrd();
   int GetNatom() const { return static_cast<int>(Atom.size()); }

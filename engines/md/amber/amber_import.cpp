@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "engines/md/amber/amber_files.h"
@@ -69,65 +70,47 @@ std::optional<std::string> TAmberImport::ImportAmberCrd(const std::string& path)
   const std::string crd = model::hooks().chooseOpenFile(
       model::ExtractFilePath(path), model::GetBaseName(path) + ".crd", kCrdFilter);
   if (crd.empty()) return std::nullopt;
-  if (!model::FileExists(crd)) {
-    model::ShowMessage("ERROR: " + crd + " was not found.");
-    return std::nullopt;
-  }
+  if (!model::FileExists(crd)) throw std::runtime_error("ERROR: " + crd + " was not found.");
   const std::string top = model::hooks().chooseOpenFile(
       model::ExtractFilePath(crd), model::GetBaseName(crd) + ".prmtop", kTopologyFilter);
   if (top.empty()) return std::nullopt;
-  if (!model::FileExists(top)) {
-    model::ShowMessage("ERROR: " + top + " was not found.");
-    return std::nullopt;
-  }
+  if (!model::FileExists(top)) throw std::runtime_error("ERROR: " + top + " was not found.");
   amberKeywords().EditTopology = top;
   // The coordinate file names the molecule only once it is shown.
-  if (!LoadAmberStructure(crd)) return std::nullopt;
+  LoadAmberStructure(crd);
   return crd;
 }
 
-bool TAmberImport::LoadAmberStructure(const std::string& crdPath) {
+void TAmberImport::LoadAmberStructure(const std::string& crdPath) {
   model::ResetViewFrame();
-  if (!ReadAmberCrdWithTopology(crdPath)) return false;
+  ReadAmberCrdWithTopology(crdPath);
   finishStructure();
   model::Redraw();
   // Just read from its files, the structure has nothing yet to save.
   model::Store().MoleculeChanged = 0;
   if (amberHooks().structureShown) amberHooks().structureShown();
-  return true;
 }
 
-bool TAmberImport::ReadAmberCrdWithTopology(const std::string& crdPath) {
+void TAmberImport::ReadAmberCrdWithTopology(const std::string& crdPath) {
   const std::string topology = amberKeywords().EditTopology;
-  if (topology.empty() || !model::FileExists(topology)) {
-    model::ShowMessage(
+  if (topology.empty() || !model::FileExists(topology))
+    throw std::runtime_error(
         "ERROR: Topology file for Amber is not properly specified. Select from "
         "\"MD>Amber>sander Keywords Setup.\"");
-    return false;
-  }
+  // A bad file throws its reader's error, the summary above the file and line.
   const TAmberCrd crd = TAmberCrd::Create(crdPath);
-  if (!crd.IsValid()) {
-    model::ShowMessage("ERROR: failed to load crd file.");
-    return false;
-  }
+  if (!crd.IsValid()) throw std::runtime_error("ERROR: failed to load crd file.");
   const TAmberPrmtop top = TAmberPrmtop::Create(topology);
-  if (!top.IsValid()) {
-    model::ShowMessage("ERROR: failed to load prmtop file.");
-    return false;
-  }
-  if (crd.GetNatom() != top.GetNatom()) {
-    model::ShowMessage("ERROR: numbers of atoms are not match between crd and prmtop files.");
-    return false;
-  }
-  if (!top.HasCell() && !crd.bHasCellParam) {
-    model::ShowMessage("ERROR: cell information was not found in both crd and prmtop files.");
-    return false;
-  }
+  if (!top.IsValid()) throw std::runtime_error("ERROR: failed to load prmtop file.");
+  if (crd.GetNatom() != top.GetNatom())
+    throw std::runtime_error(
+        "ERROR: numbers of atoms are not match between crd and prmtop files.");
+  if (!top.HasCell() && !crd.bHasCellParam)
+    throw std::runtime_error(
+        "ERROR: cell information was not found in both crd and prmtop files.");
   // Without the coordinate file's angles only a right-angled topology box can be drawn.
-  if (!crd.bHasCellParam && top.AmbBoxType != AmbBoxTypeOrthorombic) {
-    model::ShowMessage("ERROR: Only orthorombic cell is supported.");
-    return false;
-  }
+  if (!crd.bHasCellParam && top.AmbBoxType != AmbBoxTypeOrthorombic)
+    throw std::runtime_error("ERROR: Only orthorombic cell is supported.");
   fileio::MoleculeData m;
   m.hasResidues = true;
   m.atoms.reserve(crd.Atom.size());
@@ -155,7 +138,6 @@ bool TAmberImport::ReadAmberCrdWithTopology(const std::string& crdPath) {
   m.cell.periodic = {"p", "p", "p"};
   fileio::storeMolecule(m);
   md::TMD::MakeCell();
-  return true;
 }
 
 void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop) {

@@ -14,7 +14,8 @@ namespace amber {
 struct TAmberImport {
   // Asks for a .crd (beside path, the main window's file) and its .prmtop and shows them
   // (LoadAmberStructure). The .crd once shown, for the window to make current; none when
-  // cancelled or after the message.
+  // cancelled. A chosen file that does not exist throws std::runtime_error ("ERROR: <file> was
+  // not found."); a bad pair throws as LoadAmberStructure.
   static std::optional<std::string> ImportAmberCrd(const std::string& path);
   // restrt of <folder of path>/amb_tmp through ambpdb into restrt.pdb and the main window, the
   // topology's box centred on the origin as the MD cell; the window's file stays path. The
@@ -26,10 +27,12 @@ struct TAmberImport {
   // trajectory's folder, which the window's later commands work in; empty when cancelled or
   // after a message.
   [[nodiscard]] static std::string ImportAmberMdcrd(const std::string& path);
-  // The coordinate file with the dialog's topology as the main molecule; false after the
-  // message.
-  static bool LoadAmberStructure(const std::string& crdPath);
-  static bool ReadAmberCrdWithTopology(const std::string& crdPath);
+  // The coordinate file with the dialog's topology as the main molecule. A pair that cannot
+  // be shown throws with the store untouched: the readers' errors (AmberParseError with the
+  // summary, file and line; model::FileError), or std::runtime_error saying what does not fit
+  // (no topology set, atom counts, cell); nothing is shown.
+  static void LoadAmberStructure(const std::string& crdPath);
+  static void ReadAmberCrdWithTopology(const std::string& crdPath);
   // The box of the topology as an orthogonal MD cell centred on the origin.
   static void SetCellFromPrmtopBox(const std::string& prmtop);
 };

@@ -293,7 +293,8 @@ std::optional<std::string> TAmber::StartLeap(const std::string& file) {
     return std::nullopt;
   // The sander setup and run then start from the topology just built.
   k.EditTopology = top;
-  if (!TAmberImport::LoadAmberStructure(crd)) return std::nullopt;
+  // A pair that cannot be shown throws its error for the window to show.
+  TAmberImport::LoadAmberStructure(crd);
   return crd;
 }
 

@@ -23,8 +23,9 @@ struct TGromacs {
   static void ReadGRO(const std::string& path);
   // The main molecule as .gro into path; throws model::FileError.
   static void SaveGRO(const std::string& path);
-  // "n : name" for each group of an index file, numbered from 0 in file order; a missing
-  // file shows "<ndx> not found." and gives none.
+  // "n : name" for each group of an index file, numbered from 0 in file order. A missing file
+  // throws std::runtime_error ("<ndx> not found."), a bad one its GromacsParseError (shown as
+  // its message()) or model::FileError.
   static std::vector<std::string> FindGroups(const std::string& ndx);
 
   // Runs GROMACS on the main window's file (path) with the keyword dialog's settings

@@ -1,12 +1,12 @@
 #include "engines/md/gromacs/ndx_file.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_error.h"
 #include "model/file_error.h"
 #include "model/file_reader.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 
@@ -51,22 +51,11 @@ std::vector<std::string> readNdxGroups(const std::string& path) {
 
 std::vector<std::string> TGromacs::FindGroups(const std::string& ndx) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(ndx, ec)) {
-    model::ShowMessage(ndx + " not found.");
-    return {};
-  }
+  if (!std::filesystem::is_regular_file(ndx, ec))
+    throw std::runtime_error(ndx + " not found.");
   // The group listing of the old analysis tools is gone from current GROMACS; the index file
   // itself names its groups, in the order the tools number them.
-  std::vector<std::string> names;
-  try {
-    names = readNdxGroups(ndx);
-  } catch (const GromacsParseError& e) {
-    model::ShowMessage(e.message());
-    return {};
-  } catch (const model::FileError& e) {
-    model::ShowMessage(e.what());
-    return {};
-  }
+  const std::vector<std::string> names = readNdxGroups(ndx);
   std::vector<std::string> entries;
   // Numbered from 0, as the GROMACS tools number the groups.
   for (std::size_t k = 0; k < names.size(); ++k)

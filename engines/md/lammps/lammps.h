@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "fileio/format_registry.h"
 
@@ -15,6 +16,12 @@ namespace lammps {
 // periodic cell of the box's edges, the charges of the "charge" style, bonds of type 1. Throws
 // model::ParseError naming the file and line, model::FileError when it cannot be read.
 fileio::FormatReadResult lammpsDataReadResult(const std::string& path);
+
+// What the dump import read and what went wrong on the way, in the order the window shows it.
+struct DumpImport {
+  std::optional<std::string> structure;  // read, so the window's file; none when nothing was
+  std::vector<std::string> messages;
+};
 
 struct TLammps {
   // Loads the data file at path into the main molecule and the MD cell.
@@ -34,14 +41,15 @@ struct TLammps {
   static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData);
   // Asks for the structure file (beside path, the main window's file, which a changed
   // molecule may first be saved to) and its text dump, reads both and hands the frames to the
-  // animation player; every failure is shown and leaves the frame store empty. The structure
-  // file once it was read, for the window to make current; none when nothing was read.
-  static std::optional<std::string> ImportDump(const std::string& path);
+  // animation player; a failure leaves the frame store empty. The structure file once it was
+  // read, for the window to make current, and what went wrong for the window to show.
+  static DumpImport ImportDump(const std::string& path);
 };
 
 // The dump's frames into the trajectory store and the animation player as "LAMMPS" frames
-// (frame 0 loaded); false after the reading failure was shown.
-bool ShowDumpTrajectory(const std::string& dumpPath);
+// (frame 0 loaded); what went wrong, for the window to show, as ImportDumpFrames gives it:
+// nothing when the frames are shown.
+[[nodiscard]] std::vector<std::string> ShowDumpTrajectory(const std::string& dumpPath);
 // Closes the main window's superimpose window before an import. Empty: nothing.
 std::function<void()>& closeSuperimposeHook();
 

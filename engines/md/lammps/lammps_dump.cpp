@@ -7,7 +7,6 @@
 #include "model/field_views.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 
@@ -185,7 +184,8 @@ std::vector<DumpFrame> readLammpsDump(std::string_view text, const std::string& 
   return DumpReader(text, path, atomCount).read();
 }
 
-bool ImportDumpFrames(const std::string& path, int atomCount, std::vector<std::string>& titles) {
+std::vector<std::string> ImportDumpFrames(const std::string& path, int atomCount,
+                                          std::vector<std::string>& titles) {
   titles.clear();
   md::SizeTrajectory(0, 0);
   std::vector<DumpFrame> frames;
@@ -193,14 +193,14 @@ bool ImportDumpFrames(const std::string& path, int atomCount, std::vector<std::s
     frames = readLammpsDump(model::ReadFileBytes(path), path, atomCount);
   } catch (const model::ParseError& e) {
     const std::string what = e.what();
+    std::vector<std::string> said;
     // A wrong atom count gets a message of its own before the general one.
     if (what.find("Invalid number of atoms.") != std::string::npos)
-      model::ShowMessage("Invalid number of atoms.\r\n" + what);
-    model::ShowMessage("Failed to read trajectory file.\r\n" + what);
-    return false;
+      said.push_back("Invalid number of atoms.\r\n" + what);
+    said.push_back("Failed to read trajectory file.\r\n" + what);
+    return said;
   } catch (const model::FileError& e) {
-    model::ShowMessage(std::string("Failed to read trajectory file.\r\n") + e.what());
-    return false;
+    return {std::string("Failed to read trajectory file.\r\n") + e.what()};
   }
   for (DumpFrame& f : frames) {
     md::TrajCoord.push_back(std::move(f.positions));
@@ -209,7 +209,7 @@ bool ImportDumpFrames(const std::string& path, int atomCount, std::vector<std::s
     md::TrajPeriodic.push_back(f.periodic);
     titles.push_back(f.title);
   }
-  return true;
+  return {};
 }
 
 }  // namespace lammps

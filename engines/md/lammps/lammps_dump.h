@@ -28,9 +28,10 @@ std::vector<DumpFrame> readLammpsDump(std::string_view text, const std::string& 
                                       int atomCount);
 
 // Reads the dump file into the trajectory store (TrajCoord, TrajCell, TrajOrigin,
-// TrajPeriodic) and gives the frame titles. On failure shows the reason and "Failed to read
-// trajectory file.", leaves the store empty and gives false.
-[[nodiscard]] bool ImportDumpFrames(const std::string& path, int atomCount,
-                                    std::vector<std::string>& titles);
+// TrajPeriodic) and gives the frame titles. On failure it leaves the store empty and gives what
+// the window shows, in order: a wrong atom count's own message first, then "Failed to read
+// trajectory file." above the reason with the file and line. Nothing when the dump was read.
+[[nodiscard]] std::vector<std::string> ImportDumpFrames(const std::string& path, int atomCount,
+                                                        std::vector<std::string>& titles);
 
 }  // namespace lammps

@@ -1,5 +1,8 @@
 #include <filesystem>
+#include <exception>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -60,40 +63,41 @@ std::string chooseStructure(const std::string& current) {
 
 }  // namespace
 
-bool ShowDumpTrajectory(const std::string& dumpPath) {
+std::vector<std::string> ShowDumpTrajectory(const std::string& dumpPath) {
   std::vector<std::string> titles;
   // The dump's atoms are matched to the molecule just read, by count.
-  if (!ImportDumpFrames(dumpPath, model::Store().AtomCount, titles)) return false;
+  std::vector<std::string> said = ImportDumpFrames(dumpPath, model::Store().AtomCount, titles);
+  if (!said.empty()) return said;
   std::vector<int> lines(titles.size());
   // Frame k's title is entry k of the list.
   for (std::size_t k = 0; k < lines.size(); ++k) lines[k] = static_cast<int>(k);
   gromacs::showTrajectory(dumpPath, titles, "LAMMPS", lines);
-  return true;
+  return {};
 }
 
-std::optional<std::string> TLammps::ImportDump(const std::string& path) {
+DumpImport TLammps::ImportDump(const std::string& path) {
   if (gromacs::startHooks().superimposeOn && gromacs::startHooks().superimposeOn() &&
       closeSuperimposeHook())
     closeSuperimposeHook()();
   if (model::Store().MoleculeChanged > 0 && gromacs::importHooks().askSaveChanges) {
     const auto answer = gromacs::importHooks().askSaveChanges();
-    if (answer == gromacs::ImportHooks::Answer::Cancel) return std::nullopt;
-    if (answer == gromacs::ImportHooks::Answer::Yes && !fileio::saveFile(path)) return std::nullopt;
+    if (answer == gromacs::ImportHooks::Answer::Cancel) return {};
+    if (answer == gromacs::ImportHooks::Answer::Yes && !fileio::saveFile(path)) return {};
   }
   const std::string structure = chooseStructure(path);
-  if (structure.empty()) return std::nullopt;
-  if (!fileio::readFile(structure)) return std::nullopt;  // readFile said why
+  if (structure.empty()) return {};
+  try {
+    if (!fileio::readMolecule(structure)) return {};
+  } catch (const std::exception& e) {
+    return {std::nullopt, {e.what()}};
+  }
   // From here the structure is the main molecule, whether or not a dump follows.
   const std::string dump =
       model::hooks().chooseOpenFile(folderOf(structure), model::GetBaseName(structure) + ".dump",
                                     "dump(*.dump)|*.dump|all(*.*)|*.*");
-  if (dump.empty()) return structure;
-  if (!model::FileExists(dump)) {
-    model::ShowMessage("Trajectory file \"" + dump + "\" not found.");
-    return structure;
-  }
-  (void)ShowDumpTrajectory(dump);
-  return structure;
+  if (dump.empty()) return {structure, {}};
+  if (!model::FileExists(dump)) return {structure, {"Trajectory file \"" + dump + "\" not found."}};
+  return {structure, ShowDumpTrajectory(dump)};
 }
 
 }  // namespace lammps

@@ -14,6 +14,7 @@
 #include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/read_input.h"
 
 namespace qm::cndos {
 
@@ -205,8 +206,8 @@ void WriteCNDOSInput(const std::string& path) {
   fileio::writeFileAtomically(path, out);
 }
 
-CndosInput readCndosInput(const std::string& path) {
-  fileio::LineSource in(path);
+CndosInput readCndosInput(const model::ReadInput& input) {
+  fileio::LineSource in(input);
   CndosInput r;
   r.head = in.require("the title line");
   r.title = model::Trim(r.head);
@@ -240,8 +241,8 @@ CndosInput readCndosInput(const std::string& path) {
   return r;
 }
 
-fileio::FormatReadResult cndosInputResult(const std::string& path) {
-  CndosInput r = readCndosInput(path);
+fileio::FormatReadResult cndosInputResult(const model::ReadInput& input) {
+  CndosInput r = readCndosInput(input);
   const std::string head = r.head, title = r.title;
   // The head becomes the keywords only once the molecule is committed.
   return {std::move(r.molecule), [head, title] {

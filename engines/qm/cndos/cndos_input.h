@@ -9,6 +9,7 @@
 
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
+#include "model/read_input.h"
 
 namespace qm::cndos {
 
@@ -76,9 +77,9 @@ struct CndosInput {
   std::string head, title;
   fileio::MoleculeData molecule;
 };
-CndosInput readCndosInput(const std::string& path);
+CndosInput readCndosInput(const model::ReadInput& input);
 // The central reader's row: the atoms, and on commit the head into the keyword text and the
 // title into MolTitle.
-fileio::FormatReadResult cndosInputResult(const std::string& path);
+fileio::FormatReadResult cndosInputResult(const model::ReadInput& input);
 
 }  // namespace qm::cndos

@@ -28,6 +28,7 @@
 #include "model/text_routines.h"
 #include "model/text_tokens.h"
 #include "model/undo_redo.h"
+#include "model/read_input.h"
 
 namespace qm::cndos {
 
@@ -261,8 +262,8 @@ class OrbitalReader {
 
 }  // namespace
 
-CndosListing readCndosListing(const std::string& path, int atomCount) {
-  fileio::LineSource in(path);
+CndosListing readCndosListing(const model::ReadInput& input, int atomCount) {
+  fileio::LineSource in(input);
   CndosListing r;
   std::string line;
   while (in.next(line)) {

@@ -8,6 +8,7 @@
 
 #include "engines/qm/plot_files.h"
 #include "fileio/spin_state.h"
+#include "model/read_input.h"
 
 namespace qm::cndos {
 
@@ -61,7 +62,7 @@ void writeCndosPlotFiles(const std::string& folder, const CndosListing& listing)
 // Reads a listing. `atomCount` is the count of Mulliken lines to read (the molecule's atoms).
 // Throws model::FileError, and model::ParseError (file and line) on a number that is no
 // number or a table cut short.
-CndosListing readCndosListing(const std::string& path, int atomCount);
+CndosListing readCndosListing(const model::ReadInput& input, int atomCount);
 
 // The excitation table of a listing for the UV-Vis window; an empty path reads MoLogFile.
 // Throws as readCndosListing.

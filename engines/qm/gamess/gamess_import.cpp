@@ -25,6 +25,7 @@
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
+#include "model/read_input.h"
 
 namespace qm::gamess {
 
@@ -251,8 +252,8 @@ int ImportGamessFrequencies(const std::string& file) {
 }
 
 // Every group whose heading holds `group`, in file order, each through its $END.
-std::string collectPunchGroups(const std::string& path, const std::string& group) {
-  model::TFileReader in(path);
+std::string collectPunchGroups(const model::ReadInput& input, const std::string& group) {
+  model::TFileReader in(input);
   std::string text, line;
   bool inGroup = false;
   while (in.line_input(line)) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "model/read_input.h"
+
 namespace qm::gamess {
 
 struct GamessListing;
@@ -39,7 +41,7 @@ int ImportGamessFrequencies(const std::string& file);
 
 // The groups ("$VEC" or "$HESS") of a punch file: every line holding the name through the
 // next line holding "$END", CR LF after each. Throws model::FileError.
-std::string collectPunchGroups(const std::string& path, const std::string& group);
+std::string collectPunchGroups(const model::ReadInput& input, const std::string& group);
 // The same appended to TailText; returns whether anything was found.
 bool ImportPunchGroups(const std::string& path, const std::string& group);
 

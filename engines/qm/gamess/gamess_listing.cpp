@@ -14,6 +14,7 @@
 #include "model/paths.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
+#include "model/read_input.h"
 
 namespace qm::gamess {
 
@@ -41,8 +42,9 @@ std::string withoutBlanks(std::string text) {
 
 class ListingReader {
  public:
-  explicit ListingReader(const std::string& path)
-      : m_in(path), m_fileSize(std::filesystem::file_size(path)) {}
+  explicit ListingReader(const model::ReadInput& input)
+      : m_in(input),
+        m_fileSize(input.inMemory() ? input.text().size() : std::filesystem::file_size(input.name())) {}
 
   GamessListing read();
 
@@ -615,8 +617,8 @@ std::string gamessBasisLabel(const std::string& o) {
   return label;
 }
 
-GamessListing readGamessListing(const std::string& path) {
-  return ListingReader(path).read();
+GamessListing readGamessListing(const model::ReadInput& input) {
+  return ListingReader(input).read();
 }
 
 // The counts handed on never pass the tables' room, even where the counts read claim more.

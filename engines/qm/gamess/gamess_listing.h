@@ -11,6 +11,7 @@
 #include "engines/qm/output_import.h"
 #include "engines/qm/plot_files.h"
 #include "fileio/spin_state.h"
+#include "model/read_input.h"
 
 namespace qm::gamess {
 
@@ -71,7 +72,7 @@ struct GamessListing {
 // an orbital or basis-function number above the basis-function count, a basis-function count
 // whose orbital rows the file is too short to hold, a fragment count whose pair tables it is
 // too short to hold. The coefficient tables grow with the orbitals the listing prints.
-GamessListing readGamessListing(const std::string& path);
+GamessListing readGamessListing(const model::ReadInput& input);
 
 // The basis label of the option text (the "BASIS OPTIONS" lines, blanks removed).
 std::string gamessBasisLabel(const std::string& options);

@@ -15,6 +15,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "platform/run_captured.h"
+#include "model/read_input.h"
 
 namespace qm::gamess {
 
@@ -104,8 +105,8 @@ std::vector<std::string> convScriptLines() {
 }
 
 // The first "TOTAL CHARGE" line of the punch file; a neutral molecule when there is none.
-int punchNetCharge(const std::string& punchPath) {
-  fileio::LineSource in(punchPath);
+int punchNetCharge(const model::ReadInput& input) {
+  fileio::LineSource in(input);
   std::string line;
   while (in.next(line)) {
     if (!has(line, "TOTAL CHARGE")) continue;

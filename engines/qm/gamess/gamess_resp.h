@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/read_input.h"
+
 namespace qm::gamess {
 
 // conv.sh: called with the punch file and an output file, prints the orientation and
@@ -16,7 +18,7 @@ std::vector<std::string> convScriptLines();
 
 // The net charge of the punch: the integer after "=" on its first "TOTAL CHARGE" line, sign
 // kept; 0 when there is none. Throws model::FileError, model::ParseError on a bad number.
-int punchNetCharge(const std::string& punchPath);
+int punchNetCharge(const model::ReadInput& input);
 
 // The seven lines of <base>.mol2.sh; names are shell-quoted, the charge is a number.
 std::vector<std::string> respScriptLines(const std::string& punchName, const std::string& base,

@@ -14,6 +14,7 @@
 #include "model/run_time_text.h"
 #include "model/settings_location.h"
 #include "model/text_tokens.h"
+#include "model/read_input.h"
 
 namespace qm::gamess {
 
@@ -664,14 +665,14 @@ void applyGamessPreset(EasyGamess& e, int preset, GamessSetup& d, std::string& t
   text2 = preset == 3 ? e.savedText2 : std::string();
 }
 
-GamessKeywordImport importGamessKeywords(const std::string& path) {
-  model::TFileReader scan(path);
+GamessKeywordImport importGamessKeywords(const model::ReadInput& input) {
+  model::TFileReader scan(input);
   std::string line;
   bool fmo = false;
   // A fragment input holds its atoms in $FMOXYZ instead of $DATA, so the file is scanned first.
   while (scan.line_input(line))
     if (contains(model::LowerCase(line), "$fmoxyz")) fmo = true;
-  model::TFileReader in(path);
+  model::TFileReader in(input);
   GamessKeywordImport k;
   bool more = in.line_input(line);
   if (more) k.keywordText = line;

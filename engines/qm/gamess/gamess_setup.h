@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "model/read_input.h"
+
 namespace qm::gamess {
 
 // The lists of the setup dialog's combo boxes (each with an empty first choice).
@@ -119,6 +121,6 @@ struct GamessKeywordImport {
   std::string keywordText, tail, title;
   bool saveAsXyz = false;
 };
-GamessKeywordImport importGamessKeywords(const std::string& path);
+GamessKeywordImport importGamessKeywords(const model::ReadInput& input);
 
 }  // namespace qm::gamess

@@ -9,6 +9,7 @@
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
+#include "model/read_input.h"
 
 namespace qm::gaussian {
 
@@ -41,8 +42,8 @@ std::vector<std::string> tokens(const std::string& line, int mode = 3) {
 
 class LogReader {
  public:
-  LogReader(const std::string& path, const std::function<void(const std::string&)>& warnings)
-      : m_in(path), m_warnings(warnings) {}
+  LogReader(const model::ReadInput& input, const std::function<void(const std::string&)>& warnings)
+      : m_in(input), m_warnings(warnings) {}
 
   GaussianLog read(int mode) {
     if (!readHeader()) return std::move(m_log);
@@ -723,9 +724,9 @@ PlotAtom readOrientationAtom(const fileio::LineSource& in, const std::string& li
   return a;
 }
 
-GaussianLog readGaussianLog(const std::string& path, int mode,
+GaussianLog readGaussianLog(const model::ReadInput& input, int mode,
                             const std::function<void(const std::string&)>& warnings) {
-  LogReader reader(path, warnings);
+  LogReader reader(input, warnings);
   return reader.read(mode);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engines/qm/plot_files.h"
 #include "fileio/text_fields.h"
+#include "model/read_input.h"
 
 namespace qm::gaussian {
 
@@ -77,7 +78,7 @@ struct GaussianLog {
 // (file and line) on a malformed number or an index beyond its table: more than 2000 excited
 // states, more archive atoms than atoms read, orbital numbers beyond NBsUse, basis functions
 // beyond NBasis. `warnings` gets the route words past the 30th, which are dropped.
-GaussianLog readGaussianLog(const std::string& path, int mode,
+GaussianLog readGaussianLog(const model::ReadInput& input, int mode,
                             const std::function<void(const std::string&)>& warnings = {});
 
 // An atom line of an orientation block (centre, atomic number, optional type, x, y, z);

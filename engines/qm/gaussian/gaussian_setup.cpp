@@ -13,6 +13,7 @@
 #include "model/run_time_text.h"
 #include "model/settings_location.h"
 #include "model/text_tokens.h"
+#include "model/read_input.h"
 
 namespace qm::gaussian {
 
@@ -549,8 +550,8 @@ void easyGaussianChanged(EasyGaussian& e, const std::string& changed, GaussianSe
   methodRule(e, d);
 }
 
-GaussianKeywordImport importGaussianKeywords(const std::string& path) {
-  const GaussianInput g = readGaussianInputFile(path);
+GaussianKeywordImport importGaussianKeywords(const model::ReadInput& input) {
+  const GaussianInput g = readGaussianInputFile(input);
   GaussianKeywordImport k;
   k.keywordText = g.keywords;
   k.tail = g.tail;

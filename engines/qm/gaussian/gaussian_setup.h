@@ -8,6 +8,8 @@
 #include <string>
 #include <variant>
 
+#include "model/read_input.h"
+
 namespace qm::gaussian {
 
 // The lists of the setup dialog's combo boxes.
@@ -97,6 +99,6 @@ struct GaussianKeywordImport {
   std::string keywordText, tail, title;
   int charge = 0, multiplicity = 1;
 };
-GaussianKeywordImport importGaussianKeywords(const std::string& path);
+GaussianKeywordImport importGaussianKeywords(const model::ReadInput& input);
 
 }  // namespace qm::gaussian

@@ -1,6 +1,7 @@
 #include "engines/qm/mopac/mopac_mgf.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
@@ -26,6 +27,7 @@
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
+#include "model/read_input.h"
 
 namespace qm::mopac {
 
@@ -92,8 +94,8 @@ bool ClearMgfDExponents(const std::string& source, const std::string& target) {
   return true;
 }
 
-MgfStructure readMgfStructure(const std::string& path) {
-  fileio::LineSource in(path);
+MgfStructure readMgfStructure(const model::ReadInput& input) {
+  fileio::LineSource in(input);
   MgfStructure s;
   const std::vector<std::string> head = fileio::splitFields(in.require("the atom count"));
   if (head.empty()) in.fail("the atom count", "an empty line");
@@ -128,14 +130,9 @@ std::string mopacOrbitalLabel(const Preplot& preplot) {
 
 int impMopacMOC(const std::string& file) {
   model::WriteDebugLog("impMopacMOC " + file);
-  if (!fs::exists(file)) {
-    model::ShowMessage(file + " not found");
-    return 0;
-  }
-  if (model::LowerCase(fs::path(file).extension().string()) == ".gpt") {
-    model::ShowMessage("gpt file is no longer supported.\r\nUse mgf file.");
-    return 0;
-  }
+  if (!fs::exists(file)) throw std::runtime_error(file + " not found");
+  if (model::LowerCase(fs::path(file).extension().string()) == ".gpt")
+    throw std::runtime_error("gpt file is no longer supported.\r\nUse mgf file.");
   const fs::path path = fs::absolute(file);
   const fs::path folder = path.parent_path();
   // A for008beta left by an earlier unrestricted import would make a closed-shell result

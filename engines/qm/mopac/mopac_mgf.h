@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/qm/plot_files.h"
+#include "model/read_input.h"
 
 namespace qm::mopac {
 
@@ -29,16 +30,16 @@ struct MgfStructure {
 };
 // Throws model::FileError, and model::ParseError (file and line) on a malformed count or
 // atom line or an atomic number outside the element table.
-MgfStructure readMgfStructure(const std::string& path);
+MgfStructure readMgfStructure(const model::ReadInput& input);
 
 // Imports the orbitals of a graphics file in its own folder, which becomes the current one:
 // stale plot files there are removed first, an old file's d exponents are cleared in place,
 // jorumbek and welvish ("jorumbek.exe" and "welvish.exe" of the program folder) make the
 // plot inputs, and the atoms, charges, keyword line and orbital energies go into the main
 // molecule. Then the MO plot window is shown (hooks().showMOPlot with "Mopac MO Plot").
-// Returns 1 when imported, 0 when the file is missing (message "<file> not found") or a
-// ".gpt" file (the message that it is no longer supported). Throws model::FileError or
-// model::ParseError with the store untouched when a tool's output is missing or malformed.
+// Returns 1 when imported. Throws with the store untouched: std::runtime_error when the file
+// is missing ("<file> not found") or a ".gpt" file (that it is no longer supported),
+// model::FileError or model::ParseError when a tool's output is missing or malformed.
 // Past the two refusals the work lies in the file's folder, where the window's later
 // commands work too.
 int impMopacMOC(const std::string& file);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
@@ -11,7 +12,6 @@
 #include "fileio/text_fields.h"
 #include "model/dipole_arrow.h"
 #include "model/element_table.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/redraw.h"
@@ -23,6 +23,7 @@
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
+#include "model/read_input.h"
 
 namespace qm::mopac {
 
@@ -54,8 +55,8 @@ void readDipole(fileio::LineSource& in, std::size_t skip, MopacCharges& out) {
 
 }  // namespace
 
-MopacCharges readMopacCharges(const std::string& path, const std::vector<std::string>& symbols) {
-  fileio::LineSource in(path);
+MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<std::string>& symbols) {
+  fileio::LineSource in(input);
   MopacCharges out;
   std::string line;
   while (in.next(line)) {
@@ -240,8 +241,8 @@ void readIntensities(fileio::LineSource& in, MopacForce& f) {
 
 }  // namespace
 
-MopacForce readMopacForce(const std::string& path) {
-  fileio::LineSource in(path);
+MopacForce readMopacForce(const model::ReadInput& input) {
+  fileio::LineSource in(input);
   MopacForce f;
   std::string line;
   while (in.next(line))
@@ -331,9 +332,9 @@ int ImportMopacFrequencies(const std::string& file) {
   model::MoleculeStore& s = model::Store();
   const Hooks& installed = hooks();
   if (f.atoms.empty()) {
-    model::ShowMessage("IR data not found.");
+    // The spectrum of the molecule before would stay on show beside the refusal.
     if (installed.closeFormIR) installed.closeFormIR();
-    return 0;
+    throw std::runtime_error("IR data not found.");
   }
   prepareOutputImport(file);
   fileio::MoleculeData m;
@@ -381,8 +382,8 @@ int ImportMopacFrequencies(const std::string& file) {
   return s.VibCount;
 }
 
-MopacParameters readMopacParameters(const std::string& path) {
-  fileio::LineSource in(path);
+MopacParameters readMopacParameters(const model::ReadInput& input) {
+  fileio::LineSource in(input);
   MopacParameters p;
   std::string line;
   // The head is the keyword line and the two lines after it, with any "*" comment lines among

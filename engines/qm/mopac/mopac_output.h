@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fileio/format_registry.h"
+#include "model/read_input.h"
 
 namespace qm::mopac {
 
@@ -23,7 +24,7 @@ struct MopacCharges {
 // what came before kept. "XX" dummy atoms have no Mulliken line and get 0. Throws
 // model::FileError, or model::ParseError (file and line) on a table cut short or a value
 // that is no number.
-MopacCharges readMopacCharges(const std::string& path, const std::vector<std::string>& symbols);
+MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<std::string>& symbols);
 // The same on the main molecule's atoms, applied to the store (charges and dipole; the
 // dipole arrow stays hidden).
 void readMopOut(const std::string& file);
@@ -52,7 +53,7 @@ struct MopacForce {
 // No.", "TRANSITION DIPOLE"). The translations and rotations at the end of the mode list are
 // cut. No atoms gives an empty result. Throws model::FileError, or model::ParseError (file
 // and line) on a value that is no number or a mode table cut short.
-MopacForce readMopacForce(const std::string& path);
+MopacForce readMopacForce(const model::ReadInput& input);
 // The charge and multiplicity a listing's keyword box names ("CHARGE ON SYSTEM = -1",
 // "TRIPLET    - SPIN STATE DEFINED AS A TRIPLET"): 0 and 0 (the lowest) when it names none.
 struct MopacSpinState {
@@ -62,8 +63,9 @@ struct MopacSpinState {
 // Throws model::FileError.
 MopacSpinState readMopacSpinState(const std::string& path);
 // The frequency import: the listing read whole, then its atoms and modes into the main
-// molecule. Returns VibCount; 0 with "IR data not found." shown and nothing changed when the
-// listing has no orientation. Throws as readMopacForce with the store untouched.
+// molecule. Returns VibCount. A listing without an orientation throws std::runtime_error
+// ("IR data not found.") after the IR window closes; bad numbers throw as readMopacForce. The
+// store is untouched either way.
 int ImportMopacFrequencies(const std::string& file);
 
 struct MopacParameters {
@@ -72,7 +74,7 @@ struct MopacParameters {
   std::string tail;   // the lines after the geometry up to the second empty line
 };
 // The head and the parameter block of a MOPAC input. Throws model::FileError.
-MopacParameters readMopacParameters(const std::string& path);
+MopacParameters readMopacParameters(const model::ReadInput& input);
 // Sets MolTitle and TailText from the input and returns its head for the keyword text. Giving
 // the current file MOPAC's extension is the caller's.
 std::string ImportMopacParameters(const std::string& file);

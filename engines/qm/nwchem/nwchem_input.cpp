@@ -6,6 +6,7 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
+#include "model/read_input.h"
 
 namespace qm::nwchem {
 
@@ -64,8 +65,8 @@ void readGeometry(fileio::LineSource& in, fileio::MoleculeData& m) {
 
 }  // namespace
 
-fileio::FormatReadResult nwchemInputResult(const std::string& path) {
-  fileio::LineSource in(path);
+fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
+  fileio::LineSource in(input);
   fileio::MoleculeData m;
   m.title = model::Store().MolTitle;
   std::string text, line;

@@ -9,6 +9,7 @@
 #include "model/element_table.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
+#include "model/read_input.h"
 
 namespace qm::nwchem {
 
@@ -427,8 +428,8 @@ void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity) {
   }
 }
 
-NWChemOutput readNWChemOutput(const std::string& path) {
-  LineSource in(path);
+NWChemOutput readNWChemOutput(const model::ReadInput& input) {
+  LineSource in(input);
   NWChemOutput out;
   std::string line;
   SpinStateLines spin;

@@ -11,6 +11,7 @@
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
+#include "model/read_input.h"
 
 namespace qm::nwchem {
 
@@ -80,7 +81,7 @@ void spinStateOfDeck(const std::string& deck, int& charge, int& multiplicity);
 // Reads `path`. Throws model::FileError when it cannot be opened and model::ParseError (file
 // and line) on a number that does not convert, an orbital or basis function beyond the basis
 // function count, a root number beyond 2000, or a file that ends inside a block.
-NWChemOutput readNWChemOutput(const std::string& path);
+NWChemOutput readNWChemOutput(const model::ReadInput& input);
 
 // The input-deck echo from the line after its header up to the closing rule: the lines
 // without the geometry body (its GEOMETRY and END lines kept), CR LF after each.

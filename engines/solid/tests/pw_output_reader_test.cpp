@@ -184,10 +184,14 @@ TEST_F(PwOutputReaderTest, RefusesBrokenOutputsNamingFileAndLine) {
     const std::string file = (m_dir / "bad.pwout").string();
     writeFile(file, c.text);
     TQEAnimInfo info;
-    TQE::ReadPwout(file, info);
+    try {
+      TQE::ReadPwout(file, info);
+      ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), file + c.message);
+    }
     EXPECT_FALSE(info.succeed);
-    ASSERT_FALSE(m_messages.empty());
-    EXPECT_EQ(m_messages.back(), file + c.message);
+    EXPECT_TRUE(m_messages.empty()) << "the caller shows it, not the reader";
     EXPECT_EQ(model::Store().AtomCount, 1);
     EXPECT_EQ(model::Store().AtomSymbol[1], "C");
   }

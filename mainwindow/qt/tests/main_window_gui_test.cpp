@@ -31,6 +31,7 @@
 #include "mainwindow/read_progress.h"
 #include "mainwindow/qt/tests/gui_test_app.h"
 #include "mainwindow/view/tests/golden_molecules.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/recent_files.h"
@@ -361,6 +362,81 @@ TEST(MainWindowGui, CancelStopsALongReadAndKeepsTheMolecule) {
 // combo starts on -CH3, a recent file reopened moves to the top once, File > New shows
 // methane alone (no title, residues or old Z-matrix), and Save As proposes the opened file's
 // format.
+// A bad file opened through File > Open: the window shows the reader's own words with the file
+// and line, once, and the molecule shown stays, for readers of several kinds.
+TEST(MainWindowGui, ABadFileOpenedShowsTheReadersWordsAndKeepsTheMolecule) {
+  qtApp();
+  registry::installRegistry();
+  const fs::path root = startFolder("qv_main_bad_");
+  const struct {
+    const char* name;
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"cut.xyz", "3\nwater\nO 0 0 0\nH 0.96 0 0\n",
+       ":4: expected an atom line, found the end of the file"},
+      {"one.xjy", "\r\nparts\r\n\r\n C 0 1 0 1 0 1\r\n",
+       ":4: expected a group of at least two atoms, found 1 atom"},
+      {"none.mol2", "# only a comment\n", ":1: expected a @<TRIPOS>MOLECULE section"},
+  };
+  {
+    ui::Application app;
+    app.SetTitle(mainwindow::kApplicationTitle);
+    ui::qt::QtBinding binding(app);
+    ui::ScriptedDialogs dialogs;
+    // As the program joins them: the core's messages appear as message boxes.
+    const int toBoxes =
+        model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
+    mainwindow::CreateForms(app, mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    app.setDialogs(&dialogs);
+    auto& form = *dynamic_cast<mainwindow::TFormMain*>(app.MainForm());
+    form.Show();
+    QWidget* window = binding.windowOf(form);
+    QAction* open = nullptr;
+    const auto plain = [](QString text) { return text.remove('&').split('\t').first(); };
+    for (QAction* action : window->findChildren<QAction*>())
+      if (plain(action->text()) == plain(QString::fromStdString(form.item("Openfile").Caption())))
+        open = action;
+    ASSERT_NE(open, nullptr);
+    // The user has a molecule open when the bad file comes.
+    const std::string good = (root / "water.xyz").string();
+    std::ofstream(good) << "3\nwater\nO 0 0 0\nH 0.9572 0 0\nH -0.24 0.9266 0\n";
+    dialogs.answerFile(good);
+    open->trigger();
+    QApplication::processEvents();
+    const int atoms = model::Store().AtomCount;
+    ASSERT_EQ(atoms, 3);
+    ASSERT_TRUE(dialogs.messages().empty());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string path = (root / c.name).string();
+      std::ofstream(path, std::ios::binary) << c.text;
+      const std::size_t before = dialogs.messages().size();
+      dialogs.answerFile(path);
+      dialogs.answerMessage(ui::mrOk);
+      open->trigger();
+      QApplication::processEvents();
+      const std::vector<std::string> shown = dialogs.messages();
+      ASSERT_EQ(shown.size(), before + 1);
+      EXPECT_EQ(shown.back().rfind(path + c.shown, 0), 0u) << shown.back();
+      EXPECT_EQ(dialogs.pending(), 0u);
+      EXPECT_EQ(model::Store().AtomCount, atoms) << "the molecule shown stays";
+      EXPECT_EQ(model::CurrentFile, good) << "the bad file does not become current";
+    }
+    const fs::path shot = root / "bad_file.png";
+    EXPECT_TRUE(window->grab().toImage().save(QString::fromStdString(shot.string())));
+    if (const char* keep = std::getenv("QV_KEEP_BAD_FILE_SCREENSHOT"))
+      fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+    app.setDialogs(nullptr);
+    model::messageHandlers().remove(toBoxes);
+    model::Store().MoleculeChanged = 0;
+    app.Terminate();
+  }
+  model::ClearRecentFiles();
+  model::ResetStore();
+  fs::remove_all(root);
+}
+
 TEST(MainWindowGui, RecentFilesNewAndSaveAsAsANewUserMeetsThem) {
   qtApp();
   registry::installRegistry();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+
 #include "engines/md/amber/tests/amber_fixtures.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 
@@ -99,18 +103,30 @@ TEST_F(AmberFilesTest, RefusesBrokenCoordinateFiles) {
   }
 }
 
-TEST_F(AmberFilesTest, CreateShowsTheFailure) {
-  EXPECT_FALSE(TAmberCrd::Create(m_dir.file("none.crd")).IsValid());
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "ERROR: " + m_dir.file("none.crd") + " was not found.");
+// The failure is the caller's to show, in the words the window shows: what() of the error.
+TEST_F(AmberFilesTest, CreateThrowsTheFailure) {
   const std::string path = m_dir.write("bad.crd", "title\n");
-  EXPECT_FALSE(TAmberCrd::Create(path).IsValid());
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[1], "ERROR: invalid crd format (too short)\r\n" + path +
-                             ":1: expected a title and an atom count line, found the end of "
-                             "the file");
-  EXPECT_FALSE(TAmberPrmtop::Create(m_dir.file("none.prmtop")).IsValid());
-  EXPECT_EQ(messages.back(), "ERROR: " + m_dir.file("none.prmtop") + " was not found.");
+  const struct {
+    std::function<void()> create;
+    std::string said;
+  } cases[] = {
+      {[&] { (void)TAmberCrd::Create(m_dir.file("none.crd")); },
+       "ERROR: " + m_dir.file("none.crd") + " was not found."},
+      {[&] { (void)TAmberCrd::Create(path); },
+       "ERROR: invalid crd format (too short)\r\n" + path +
+           ":1: expected a title and an atom count line, found the end of the file"},
+      {[&] { (void)TAmberPrmtop::Create(m_dir.file("none.prmtop")); },
+       "ERROR: " + m_dir.file("none.prmtop") + " was not found."},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.create();
+      ADD_FAILURE() << c.said;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.said);
+    }
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(AmberFilesTest, OneAtomFourLinesTellsBoxFromVelocities) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/amber_settings.h"
@@ -133,30 +135,42 @@ TEST_F(AmberImportTest, CoordinatesAndTopologyMustAgree) {
        "ERROR: Only orthorombic cell is supported."},
       {"octahedron with crd box", two + box, topology("       2", "       8       1", true), ""},
       {"orthorhombic topology box", two, topology("       1", "       8       1", true), ""},
+      // A bad file is its reader's summary, then its file and first line at fault.
       {"bad crd", "x\n", topology("       1", "       8       1", true),
-       "ERROR: failed to load crd file."},
-      {"bad prmtop", two, "%FLAG TITLE\n", "ERROR: failed to load prmtop file."},
+       "ERROR: invalid crd format (too short)\r\n" + m_dir.file("c.crd") + ":1: "},
+      {"bad prmtop", two, "%FLAG TITLE\n",
+       "ERROR: invalid prmtop format (pointer)\r\n" + m_dir.file("c.prmtop") + ":1: "},
+  };
+  // The refusal is the caller's to show; the molecule shown stays.
+  const auto refusal = [&](const std::string& crd) -> std::string {
+    try {
+      TAmberImport::LoadAmberStructure(crd);
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "";
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    messages.clear();
+    model::ResetStore();
+    model::addAtom("C", 6, 0, 0, 0);
     const std::string crd = m_dir.write("c.crd", c.crd);
     amberKeywords().EditTopology = m_dir.write("c.prmtop", c.top);
-    EXPECT_EQ(TAmberImport::LoadAmberStructure(crd), c.message.empty());
+    const std::string said = refusal(crd);
     if (c.message.empty()) {
-      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(said, "");
       EXPECT_EQ(model::Store().AtomCount, 2);
       EXPECT_EQ(model::Store().AtomFlagText[2][2], "WAT");
     } else {
-      ASSERT_FALSE(messages.empty());
-      EXPECT_EQ(messages.back(), c.message);
+      EXPECT_EQ(said.substr(0, c.message.size()), c.message);
+      EXPECT_EQ(model::Store().AtomCount, 1);
     }
   }
   amberKeywords().EditTopology = m_dir.file("none.prmtop");
-  EXPECT_FALSE(TAmberImport::LoadAmberStructure(m_dir.file("c.crd")));
-  EXPECT_EQ(messages.back(),
+  EXPECT_EQ(refusal(m_dir.file("c.crd")),
             "ERROR: Topology file for Amber is not properly specified. Select from "
             "\"MD>Amber>sander Keywords Setup.\"");
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(AmberImportTest, TrajectoryThroughCpptrajGivesFramesWithTheirOwnBoxes) {

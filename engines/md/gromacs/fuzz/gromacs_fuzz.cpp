@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "engines/md/gromacs/gro_file.h"
@@ -54,7 +55,11 @@ void readInput(const std::string& kind, const std::string& path) {
   } else if (kind == "trr") {
     (void)gromacs::readTrrFile(path, 27);  // the seed's argon
   } else if (kind == "ndx") {
-    (void)gromacs::TGromacs::FindGroups(path);
+    try {
+      (void)gromacs::TGromacs::FindGroups(path);
+    } catch (const std::exception&) {
+      // Bad input is reported by an exception; only crashes and sanitizer reports count.
+    }
   }
 }
 

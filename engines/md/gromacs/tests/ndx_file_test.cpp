@@ -4,6 +4,7 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs.h"
+#include "engines/md/gromacs/gromacs_error.h"
 
 namespace gromacs {
 namespace {
@@ -26,7 +27,7 @@ TEST_F(NdxFileTest, GroupsAreNumberedFromZeroInFileOrder) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(NdxFileTest, BadIndexFilesGiveNoGroups) {
+TEST_F(NdxFileTest, BadIndexFilesAreRefusedWithFileAndLine) {
   const struct {
     const char* label;
     const char* text;
@@ -39,15 +40,22 @@ TEST_F(NdxFileTest, BadIndexFilesGiveNoGroups) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    messages.clear();
     const std::string path = m_dir.write("bad.ndx", c.text);
-    EXPECT_TRUE(TGromacs::FindGroups(path).empty());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(path + c.place), std::string::npos) << messages[0];
+    try {
+      (void)TGromacs::FindGroups(path);
+      ADD_FAILURE() << "groups from a bad index file";
+    } catch (const GromacsParseError& e) {
+      EXPECT_EQ(e.path(), path);
+      EXPECT_NE(e.message().find(path + c.place), std::string::npos) << e.message();
+    }
   }
-  messages.clear();
-  EXPECT_TRUE(TGromacs::FindGroups(m_dir.file("none.ndx")).empty());
-  EXPECT_EQ(messages, std::vector<std::string>{m_dir.file("none.ndx") + " not found."});
+  try {
+    (void)TGromacs::FindGroups(m_dir.file("none.ndx"));
+    ADD_FAILURE() << "groups from a missing index file";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), m_dir.file("none.ndx") + " not found.");
+  }
+  EXPECT_TRUE(messages.empty()) << "the caller shows it, not the reader";
 }
 
 }  // namespace

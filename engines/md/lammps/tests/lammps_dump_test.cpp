@@ -95,17 +95,19 @@ TEST_F(LammpsDumpTest, RefusesBadDumpsNamingTheLine) {
   }
 }
 
-TEST_F(LammpsDumpTest, ImportFailureShowsBothMessagesAndEmptiesTheStore) {
+TEST_F(LammpsDumpTest, ImportFailureGivesBothMessagesAndEmptiesTheStore) {
   md::SizeTrajectory(2, 1);
   m_dir.write("x.dump", kTriclinic);
   std::vector<std::string> titles;
-  EXPECT_FALSE(ImportDumpFrames(m_dir.file("x.dump"), 1, titles));
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0].rfind("Invalid number of atoms.", 0), 0u);
-  EXPECT_EQ(messages[1].rfind("Failed to read trajectory file.", 0), 0u);
+  const std::vector<std::string> said = ImportDumpFrames(m_dir.file("x.dump"), 1, titles);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].rfind("Invalid number of atoms.", 0), 0u);
+  EXPECT_EQ(said[1].rfind("Failed to read trajectory file.\r\n" + m_dir.file("x.dump") + ":", 0),
+            0u)
+      << said[1];
+  EXPECT_TRUE(messages.empty()) << "the window shows them, not the reader";
   EXPECT_EQ(md::TrajFrameCount(), 0);
-  messages.clear();
-  ASSERT_TRUE(ImportDumpFrames(m_dir.file("x.dump"), 2, titles));
+  ASSERT_TRUE(ImportDumpFrames(m_dir.file("x.dump"), 2, titles).empty());
   EXPECT_EQ(titles, std::vector<std::string>{"TIMESTEP 100"});
   EXPECT_EQ(md::TrajFrameCount(), 1);
   EXPECT_EQ(md::TrajCell[0][1], (TVector3{2, 10, 0}));
@@ -115,7 +117,7 @@ TEST_F(LammpsDumpTest, DumpFramesGoToTheAnimationPlayer) {
   model::addAtom("C", 6, 0, 0, 0);
   model::addAtom("C", 6, 1, 0, 0);
   const std::string dump = m_dir.write("t.dump", std::string(kTriclinic) + kTriclinic);
-  ASSERT_TRUE(ShowDumpTrajectory(dump));
+  ASSERT_TRUE(ShowDumpTrajectory(dump).empty());
   const fileio::AnimationSource& source = fileio::animationSource();
   EXPECT_EQ(source.LabelProg, "LAMMPS");
   EXPECT_EQ(source.LabelFile, dump);

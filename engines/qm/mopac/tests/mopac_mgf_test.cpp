@@ -154,8 +154,18 @@ TEST_F(MopacMgfTest, OrbitalsAroundTheFrontierKeepTheirOwnNumbers) {
 
 TEST_F(MopacMgfTest, MissingAndRetiredFilesAreRefused) {
   model::Store().AtomCount = 0;
-  EXPECT_EQ(impMopacMOC(m_dir.path().string() + "/none.mgf"), 0);
-  EXPECT_EQ(impMopacMOC(write("old.gpt", "x\n")), 0);
+  const struct {
+    std::string file, message;
+  } cases[] = {{m_dir.path().string() + "/none.mgf", m_dir.path().string() + "/none.mgf not found"},
+               {write("old.gpt", "x\n"), "gpt file is no longer supported.\r\nUse mgf file."}};
+  for (const auto& c : cases) {
+    try {
+      (void)impMopacMOC(c.file);
+      ADD_FAILURE() << c.file << " imported";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
   EXPECT_TRUE(m_shown.empty());
 }
 

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
@@ -219,8 +221,13 @@ TEST_F(MopacOutputTest, FrequencyImportFillsTheStore) {
   EXPECT_DOUBLE_EQ(s.VibVecY[3][1], 0.2559);
   EXPECT_EQ(m_readFrom, kData + "/water_force_v22.out");
 
-  // No orientation: nothing changes.
-  EXPECT_EQ(ImportMopacFrequencies(kData + "/water_esp_v22.out"), 0);
+  // No orientation: refused, and nothing changes.
+  try {
+    (void)ImportMopacFrequencies(kData + "/water_esp_v22.out");
+    ADD_FAILURE() << "frequencies from a listing without any";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "IR data not found.");
+  }
   EXPECT_EQ(s.AtomCount, 3);
   EXPECT_EQ(s.VibCount, 3);
   // Bad numbers throw before the store is touched.
