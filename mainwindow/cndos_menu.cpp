@@ -1,6 +1,7 @@
 // The CNDO/S items of the main menu: the head import, the run and its batch mode "-cndos",
 // and the listing in the editor.
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "engines/qm/cndos/cndos_listing.h"
@@ -119,7 +120,10 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
                                         "logfile(*.lst)|*.lst*|All(*.*)|*.*");
     if (file.empty()) return;
     try {
-      (void)c::ImportCNDOSSpectrum(file);
+      // The plot files go beside the listing, where the MO plot window then looks for them.
+      const std::filesystem::path listing = std::filesystem::absolute(file);
+      ui::EnterWorkingFolder(listing.parent_path().string());
+      (void)c::ImportCNDOSSpectrum(listing.string());
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }

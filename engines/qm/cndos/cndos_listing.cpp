@@ -539,10 +539,6 @@ int ImportCNDOSSpectrum(const std::string& file) {
   model::MoleculeStore& s = model::Store();
   const std::string logBefore = s.MoLogFile;
   s.MoLogFile = file;
-  // The plot files go beside the listing, where the plot window then works, as the open
-  // dialog's change of folder left them.
-  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-  if (!folder.empty()) model::workInFolder(folder.string());
   int status = 0;
   try {
     status = cndos_PrePlot0();

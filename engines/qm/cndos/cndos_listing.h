@@ -79,7 +79,8 @@ int cndos_PrePlot0();
 // The "UV-Vis Spectra" import of a listing: MoLogFile := file, cndos_PrePlot0, then the UV-Vis
 // window (hooks().ShowFormUVVIS, "CNDO/S ") and, when orbitals were read, the MO plot window
 // ("CNDO/S MO Plot"); a window not there is named in a message. Returns cndos_PrePlot0's
-// status. Throws as readCndosListing, MoLogFile and the molecule left as they were.
+// status. Throws as readCndosListing, MoLogFile and the molecule left as they were. The plot
+// files go into the working folder, which the window makes the listing's first.
 int ImportCNDOSSpectrum(const std::string& file);
 
 }  // namespace qm::cndos
