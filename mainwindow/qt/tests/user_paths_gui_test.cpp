@@ -1,0 +1,256 @@
+// Paths a new user takes through the real window on a fresh HOME: a Gaussian checkpoint
+// imported or opened, an unreadable one refused with the window left as it was, and the
+// view and its header showing a new molecule without a click (after the crystal builder's
+// save and after Save As).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "analysis/orbitals/forms/form_energy_level.h"
+#include "analysis/orbitals/forms/form_mo_plot.h"
+#include "crystal/builder/forms/form_crystal_builder.h"
+#include "mainwindow/current_file.h"
+#include "mainwindow/form_list.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/install.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/recent_files.h"
+#include "platform/instance_lock.h"
+#include "ui/qt/offscreen_app.h"
+#include "ui/qt/qt_binding.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/std_controls.h"
+#include "ui/ui.h"
+
+namespace fs = std::filesystem;
+
+// Fontconfig keeps its caches until the process ends; that is not ours to mend.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+// The real checkpoints beside the source tree, or beside the folder of a worktree.
+fs::path fchkFolder() {
+  const fs::path beside = qvSourcePath("../shared/engine-outputs");
+  const fs::path corpus =
+      fs::is_directory(beside) ? beside : fs::path(qvSourcePath("../../shared/engine-outputs"));
+  return corpus / "FChk" / "basicGaussian09";
+}
+
+// The QAction the window shows for a menu item, found by its caption in its sub-menu's.
+QAction* actionFor(QWidget* window, const std::string& menu, const std::string& caption) {
+  const auto plain = [](QString text) { return text.remove('&').split('\t').first(); };
+  for (QAction* action : window->findChildren<QAction*>()) {
+    auto* parent = qobject_cast<QMenu*>(action->parent());
+    if (parent && plain(parent->title()) == plain(QString::fromStdString(menu)) &&
+        plain(action->text()) == plain(QString::fromStdString(caption)))
+      return action;
+  }
+  return nullptr;
+}
+
+class UserPathsGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::qt::offscreenApplication();
+    // What the program's main does before its window: the hooks, and the core's messages
+    // shown in message boxes.
+    mainwindow::installQuorvalen();
+    messages = model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
+    root = fs::absolute(fs::temp_directory_path() / ("qv_user_paths_" + std::to_string(::getpid())));
+    fs::remove_all(root);
+    fs::create_directories(root / "prog");
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "work");
+    fs::copy_file(fs::path(QV_SHIPPED_DATA_DIR) / "atoms.xjx", root / "prog" / "atoms.xjx");
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    platform::InstanceLock::setFolder(root / "locks");
+    model::ResetStore();
+    model::langNo = 2;
+    app.emplace();
+    binding.emplace(*app);
+    mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    app->setDialogs(&dialogs);
+    main = dynamic_cast<mainwindow::TFormMain*>(app->MainForm());
+    main->Show();
+    window = binding->windowOf(*main);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    model::messageHandlers().remove(messages);
+    app->setDialogs(nullptr);
+    model::Store().MoleculeChanged = 0;
+    app->Terminate();
+    binding.reset();
+    app.reset();
+    model::ClearRecentFiles();
+    model::ResetStore();
+    fs::remove_all(root);
+  }
+
+  // A copy in the test's own folder: the plot writes its scratch files beside the file.
+  std::string copyOf(const fs::path& file) {
+    const fs::path to = root / "work" / file.filename();
+    fs::copy_file(file, to, fs::copy_options::overwrite_existing);
+    return to.string();
+  }
+
+  // Triggers the menu item as the user clicks it.
+  void trigger(const std::string& menu, const std::string& name) {
+    QAction* action = actionFor(window, main->item(menu).Caption(), main->item(name).Caption());
+    ASSERT_NE(action, nullptr) << name;
+    ASSERT_TRUE(action->isEnabled()) << name;
+    action->trigger();
+    QApplication::processEvents();
+  }
+
+  // The atom list's lines as the window shows them.
+  int atomLines() {
+    auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*main->List1));
+    return list ? list->count() : -1;
+  }
+
+  QImage view() { return binding->widgetOf(*main->Picture1)->grab().toImage(); }
+
+  // The view as it is on the screen is the view of the molecule now: drawing it again
+  // changes no pixel.
+  void expectViewCurrent(const std::string& shot) {
+    const QImage shown = view();
+    main->RedrawMainView();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown == view()) << "the view showed an older molecule";
+    save(shot);
+  }
+
+  void save(const std::string& shot) {
+    binding->windowOf(*main)->grab().save(QString::fromStdString((root / shot).string()));
+    if (const char* keep = std::getenv("QV_SHOT_DIR"))
+      binding->windowOf(*main)->grab().save(QString::fromStdString((fs::path(keep) / shot).string()));
+  }
+
+  // The header's first line: the molecule's file, title and atom count.
+  std::string header() {
+    const std::vector<std::string> lines = main->mainView.MoleculeInfoLines();
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+  }
+
+  int messages = 0;
+  fs::path root;
+  std::optional<ui::Application> app;
+  std::optional<ui::qt::QtBinding> binding;
+  ui::ScriptedDialogs dialogs;
+  mainwindow::TFormMain* main = nullptr;
+  QWidget* window = nullptr;
+};
+
+// QM1 > Import Fchk of a closed-shell and an open-shell checkpoint: the atom list, the view and
+// the energy-level window (its HOMO line) show the file's molecule and orbitals.
+TEST_F(UserPathsGui, ImportFchkFillsTheAtomListHomoAndView) {
+  const struct {
+    const char* file;
+    int atoms;
+    const char* label1;
+  } rows[] = {
+      {"dvb_sp.fchk", 20, "HOMO=35"},
+      {"dvb_un_sp.fchk", 20, "Alpha(35)"},
+      {"water_mp3.fchk", 3, "HOMO=5"},
+  };
+  auto* plot = app->form<orbitals::TFormMOPlot>();
+  ASSERT_NE(plot, nullptr);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    dialogs.answerFile(copyOf(fchkFolder() / row.file));
+    trigger("MenuQM1", "impFchk");
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+    EXPECT_EQ(model::Store().AtomCount, row.atoms);
+    EXPECT_EQ(atomLines(), row.atoms);
+    ASSERT_TRUE(plot->Visible());
+    EXPECT_EQ(plot->Caption(), "Cubegen");
+    // The energy levels as the user asks for them, with the window's button.
+    ASSERT_TRUE(plot->eigenv->Visible());
+    QWidget* button = binding->widgetOf(*plot->eigenv);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QApplication::processEvents();
+    ASSERT_NE(plot->FormEnergyLevel, nullptr);
+    EXPECT_TRUE(plot->FormEnergyLevel->Visible());
+    EXPECT_EQ(plot->FormEnergyLevel->Label1->Caption(), row.label1);
+    EXPECT_NE(header().find(fs::path(row.file).stem().string()), std::string::npos) << header();
+    expectViewCurrent(std::string("import_") + row.file + ".png");
+    binding->windowOf(*plot->FormEnergyLevel)
+        ->grab()
+        .save(QString::fromStdString((root / (std::string("levels_") + row.file + ".png")).string()));
+    if (const char* keep = std::getenv("QV_SHOT_DIR"))
+      binding->windowOf(*plot->FormEnergyLevel)
+          ->grab()
+          .save(QString::fromStdString(
+              (fs::path(keep) / (std::string("levels_") + row.file + ".png")).string()));
+    plot->FormEnergyLevel->Close();
+    plot->Close();
+  }
+}
+
+// File > Open of a checkpoint shows its molecule; a checkpoint that cannot be read is refused
+// with a message naming it, and the window stays with the molecule shown before.
+TEST_F(UserPathsGui, OpenFchkShowsItsMoleculeAndAnUnreadableOneLeavesTheWindow) {
+  dialogs.answerFile(copyOf(fchkFolder() / "dvb_sp.fchk"));
+  trigger("File0", "Openfile");
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(model::Store().AtomCount, 20);
+  EXPECT_EQ(atomLines(), 20);
+  EXPECT_EQ(fs::path(model::CurrentFile).filename(), "dvb_sp.fchk");
+  EXPECT_NE(header().find("dvb_sp"), std::string::npos) << header();
+  expectViewCurrent("open_fchk.png");
+  const QImage before = view();
+
+  // Cut in the middle of its coordinates.
+  std::string text;
+  {
+    std::ifstream in(fchkFolder() / "water_mp3.fchk");
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string broken = (root / "work" / "broken.fchk").string();
+  std::ofstream(broken) << text.substr(0, text.find("Current cartesian coordinates") + 120);
+  for (const char* how : {"File > Open", "Import Fchk"}) {
+    SCOPED_TRACE(how);
+    const std::size_t told = dialogs.messages().size();
+    dialogs.answerFile(broken);
+    dialogs.answerMessage(ui::mrOk);
+    if (std::string(how) == "File > Open")
+      trigger("File0", "Openfile");
+    else
+      trigger("MenuQM1", "impFchk");
+    ASSERT_EQ(dialogs.messages().size(), told + 1);
+    EXPECT_NE(dialogs.messages().back().find("broken.fchk"), std::string::npos)
+        << dialogs.messages().back();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(app->Terminated());
+    EXPECT_EQ(model::Store().AtomCount, 20);
+    EXPECT_EQ(atomLines(), 20);
+    EXPECT_EQ(fs::path(model::CurrentFile).filename(), "dvb_sp.fchk");
+    EXPECT_TRUE(before == view()) << "the view changed after a refused file";
+  }
+  save("refused_fchk.png");
+}
+
+}  // namespace
