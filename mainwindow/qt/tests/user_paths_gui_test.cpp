@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,9 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "crystal/builder/forms/form_crystal_builder.h"
+#include "crystal/builder/forms/form_crystal_repeat.h"
+#include "crystal/builder/forms/frame_crystal_wizard.h"
+#include "crystal/builder/forms/frame_save.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
@@ -34,6 +38,7 @@
 #include "model/recent_files.h"
 #include "platform/instance_lock.h"
 #include "ui/qt/offscreen_app.h"
+#include "ui/range_controls.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/std_controls.h"
@@ -251,6 +256,114 @@ TEST_F(UserPathsGui, OpenFchkShowsItsMoleculeAndAnUnreadableOneLeavesTheWindow) 
     EXPECT_TRUE(before == view()) << "the view changed after a refused file";
   }
   save("refused_fchk.png");
+}
+
+// Clicks the control's widget in its middle, as the user clicks it.
+void click(ui::qt::QtBinding& binding, ui::Control& control) {
+  QWidget* widget = binding.widgetOf(control);
+  ASSERT_NE(widget, nullptr) << control.Name();
+  ASSERT_TRUE(widget->isVisible()) << control.Name();
+  QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  QApplication::processEvents();
+}
+
+// Solid > Crystal Builder on NaCl, a 2x2x1 block set in the Repeat window and saved from the
+// wizard's last step: the builder gives way and the main window shows the block (its header
+// and its view) at once, without a click in it.
+TEST_F(UserPathsGui, TheCrystalBuildersSaveShowsTheBlockAtOnce) {
+  auto* builder = app->form<crystal::builder::TFormCrystalBuilder>();
+  ASSERT_NE(builder, nullptr);
+  const std::string before = header();
+  trigger("MenuSolid", "CrystalBuilder");
+  ASSERT_TRUE(builder->Visible());
+  QWidget* builderWindow = binding->windowOf(*builder);
+  dialogs.answerFile(qvSourcePath("crystal/tests/data/nacl.cif"));
+  QAction* open = actionFor(builderWindow, "&File", "&Open");
+  ASSERT_NE(open, nullptr);
+  open->trigger();
+  QApplication::processEvents();
+  QAction* repeat = actionFor(builderWindow, "&View", "Repeat");
+  ASSERT_NE(repeat, nullptr);
+  repeat->trigger();
+  QApplication::processEvents();
+  auto* repeats = app->form<crystal::builder::TFormCrystalRepeat>();
+  ASSERT_NE(repeats, nullptr);
+  // The up arrows of a and b, once each.
+  for (ui::UpDown* arrows : {repeats->UpDownA, repeats->UpDownB}) {
+    QWidget* widget = binding->widgetOf(*arrows);
+    ASSERT_NE(widget, nullptr);
+    QWidget* up = nullptr;
+    for (QWidget* child : widget->findChildren<QWidget*>())
+      if (child->isVisible() && (!up || child->y() < up->y())) up = child;
+    ASSERT_NE(up, nullptr);
+    QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center());
+  }
+  EXPECT_EQ(repeats->EditA->Text(), "2");
+  EXPECT_EQ(repeats->EditB->Text(), "2");
+  EXPECT_EQ(repeats->EditC->Text(), "1");
+  repeats->Close();
+  crystal::builder::TFrameCrystalWizard& wizard = *builder->m_FrameCrystalWizard;
+  while (wizard.Next->Enabled()) click(*binding, *wizard.Next);
+  const std::string saved = (root / "work" / "nacl_221.cif").string();
+  dialogs.answerFile(saved);
+  dialogs.answerMessage(ui::mrOk);  // "The file was saved successfully."
+  click(*binding, wizard.FrameSave->find<ui::Button>("Save"));
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_FALSE(builder->Visible());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(model::CurrentFile, saved);
+  // The header names the saved block; the view shows it as the molecule is now.
+  const std::string shown = header();
+  EXPECT_NE(shown, before);
+  EXPECT_NE(shown.find("nacl_221.cif"), std::string::npos) << shown;
+  EXPECT_GT(model::Store().AtomCount, 8);
+  EXPECT_EQ(atomLines(), model::Store().AtomCount);
+  expectViewCurrent("crystal_return.png");
+  // Centred and whole, as any opened file: nothing drawn touches the view's edges or runs
+  // under the header's lines.
+  const QImage shot = view();
+  const QRgb background = shot.pixel(shot.width() / 2, 2);
+  constexpr int kHeader = 70, kTriad = 130;
+  int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
+  for (int y = 0; y < shot.height() - kTriad; ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixel(x, y) != background && (y >= kHeader || x > shot.width() / 2)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0) << "nothing drawn";
+  EXPECT_GT(left, 0);
+  EXPECT_GT(top, kHeader);
+  EXPECT_LT(right, shot.width() - 1);
+  EXPECT_NEAR((left + right) / 2.0, shot.width() / 2.0, shot.width() / 8.0);
+}
+
+// Save As under another name and format: the header names the new file and the view is the
+// molecule's at once.
+TEST_F(UserPathsGui, SaveAsShowsTheNewNameAtOnce) {
+  const std::string sdf = (root / "work" / "formaldehyde.sdf").string();
+  std::ofstream(sdf) << "formaldehyde\n     RDKit          3D\n\n"
+                        "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+                        "   -0.5863    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                        "    0.6186    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                        "   -1.1521    0.9410    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                        "   -1.1521   -0.9410    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                        "  1  2  2  0\n  1  3  1  0\n  1  4  1  0\nM  END\n$$$$\n";
+  dialogs.answerFile(sdf);
+  trigger("File0", "Openfile");
+  ASSERT_EQ(model::Store().AtomCount, 4);
+  EXPECT_NE(header().find("formaldehyde.sdf"), std::string::npos) << header();
+  const QImage opened = view();
+  const std::string renamed = (root / "work" / "renamed.xyz").string();
+  dialogs.answerFile(renamed);
+  trigger("File0", "ShowSaveFile");
+  ASSERT_TRUE(fs::exists(renamed));
+  EXPECT_EQ(model::CurrentFile, renamed);
+  EXPECT_NE(header().find("renamed.xyz"), std::string::npos) << header();
+  EXPECT_FALSE(opened == view()) << "the header still named the file before";
+  expectViewCurrent("save_as.png");
 }
 
 }  // namespace
