@@ -555,11 +555,15 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   if (auto* edit = dynamic_cast<Edit*>(&control)) {
     auto* line = qobject_cast<QLineEdit*>(widget);
     // Set only when different: setText puts the caret at the end, under the user's typing.
-    if (line->text() != q(edit->Text())) line->setText(q(edit->Text()));
+    const bool changed = line->text() != q(edit->Text());
+    if (changed) line->setText(q(edit->Text()));
     line->setReadOnly(edit->ReadOnly());
     // 32767 is the widget's own default, for the layer's 0 (no limit).
     line->setMaxLength(edit->MaxLength() > 0 ? edit->MaxLength() : 32767);
     line->setEchoMode(edit->PasswordChar() ? QLineEdit::Password : QLineEdit::Normal);
+    // A status line too long for its box shows its start, as text set from code does in an
+    // edit; Qt's setText (and setMaxLength, which sets the text again) scroll it to the end.
+    if (edit->ReadOnly() && (changed || what == Property::Options)) line->setCursorPosition(0);
   } else if (auto* memo = dynamic_cast<Memo*>(&control)) {
     auto* text = qobject_cast<QPlainTextEdit*>(widget);
     // A log grows line by line: append what is new instead of setting the whole text.
@@ -592,7 +596,21 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     text->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   } else if (auto* label = dynamic_cast<Label*>(&control)) {
     auto* l = qobject_cast<QLabel*>(widget);
-    l->setText(labelText(label->Caption()));
+    const QString caption = labelText(label->Caption());
+    // A label that stopped sizing itself takes the size the form gives it again.
+    if (!label->AutoSize()) l->resize(label->Width(), label->Height());
+    if (!label->AutoSize() && label->EllipsisPosition() != TEllipsisPosition::None) {
+      const QString shown = l->fontMetrics().elidedText(
+          caption,
+          label->EllipsisPosition() == TEllipsisPosition::PathEllipsis ? Qt::ElideLeft
+                                                                       : Qt::ElideRight,
+          l->contentsRect().width() - 2 * l->margin());
+      l->setText(shown);
+      // The whole caption stays at hand under the pointer.
+      l->setToolTip(shown == caption ? q(control.Hint()) : caption);
+    } else {
+      l->setText(caption);
+    }
     l->setAlignment(label->Alignment() == TAlignment::Center ? Qt::AlignCenter
                     : label->Alignment() == TAlignment::RightJustify
                         ? Qt::AlignRight | Qt::AlignVCenter
