@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
-#include <QMenu>
 #include <QTest>
 #include <QWidget>
 
@@ -16,11 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
@@ -29,18 +26,12 @@
 #include "crystal/builder/forms/frame_crystal_wizard.h"
 #include "crystal/builder/forms/frame_save.h"
 #include "mainwindow/current_file.h"
-#include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
-#include "mainwindow/install.h"
-#include "model/messages.h"
+#include "mainwindow/qt/tests/fresh_home_window.h"
 #include "model/molecule_store.h"
-#include "model/process_globals.h"
-#include "model/recent_files.h"
-#include "platform/instance_lock.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/range_controls.h"
 #include "ui/qt/qt_binding.h"
-#include "ui/scripted_dialogs.h"
 #include "ui/std_controls.h"
 #include "ui/ui.h"
 
@@ -53,63 +44,21 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-// The real checkpoints beside the source tree, or beside the folder of a worktree.
+using mainwindow::testing::actionFor;
+using mainwindow::testing::corpusFolder;
+
 fs::path fchkFolder() {
-  const fs::path beside = qvSourcePath("../shared/engine-outputs");
-  const fs::path corpus =
-      fs::is_directory(beside) ? beside : fs::path(qvSourcePath("../../shared/engine-outputs"));
-  return corpus / "FChk" / "basicGaussian09";
+  return corpusFolder() / "FChk" / "basicGaussian09";
 }
 
-// The QAction the window shows for a menu item, found by its caption in its sub-menu's.
-QAction* actionFor(QWidget* window, const std::string& menu, const std::string& caption) {
-  const auto plain = [](QString text) { return text.remove('&').split('\t').first(); };
-  for (QAction* action : window->findChildren<QAction*>()) {
-    auto* parent = qobject_cast<QMenu*>(action->parent());
-    if (parent && plain(parent->title()) == plain(QString::fromStdString(menu)) &&
-        plain(action->text()) == plain(QString::fromStdString(caption)))
-      return action;
-  }
-  return nullptr;
-}
-
-class UserPathsGui : public ::testing::Test {
+class UserPathsGui : public mainwindow::testing::FreshHomeWindow {
  protected:
   void SetUp() override {
     ui::qt::offscreenApplication();
-    // What the program's main does before its window: the hooks, and the core's messages
-    // shown in message boxes.
-    mainwindow::installQuorvalen();
-    messages = model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
-    root = fs::absolute(fs::temp_directory_path() / ("qv_user_paths_" + std::to_string(::getpid())));
-    fs::remove_all(root);
-    fs::create_directories(root / "prog");
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "work");
-    fs::copy_file(fs::path(QV_SHIPPED_DATA_DIR) / "atoms.xjx", root / "prog" / "atoms.xjx");
-    ::setenv("HOME", (root / "home").c_str(), 1);
-    platform::InstanceLock::setFolder(root / "locks");
-    model::ResetStore();
-    model::langNo = 2;
-    app.emplace();
-    binding.emplace(*app);
-    mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
-    app->setDialogs(&dialogs);
-    main = dynamic_cast<mainwindow::TFormMain*>(app->MainForm());
+    startIn("qv_user_paths_");
     main->Show();
     window = binding->windowOf(*main);
     QApplication::processEvents();
-  }
-  void TearDown() override {
-    model::messageHandlers().remove(messages);
-    app->setDialogs(nullptr);
-    model::Store().MoleculeChanged = 0;
-    app->Terminate();
-    binding.reset();
-    app.reset();
-    model::ClearRecentFiles();
-    model::ResetStore();
-    fs::remove_all(root);
   }
 
   // A copy in the test's own folder: the plot writes its scratch files beside the file.
@@ -160,12 +109,6 @@ class UserPathsGui : public ::testing::Test {
     return all;
   }
 
-  int messages = 0;
-  fs::path root;
-  std::optional<ui::Application> app;
-  std::optional<ui::qt::QtBinding> binding;
-  ui::ScriptedDialogs dialogs;
-  mainwindow::TFormMain* main = nullptr;
   QWidget* window = nullptr;
 };
 
@@ -344,13 +287,7 @@ TEST_F(UserPathsGui, TheCrystalBuildersSaveShowsTheBlockAtOnce) {
 // molecule's at once.
 TEST_F(UserPathsGui, SaveAsShowsTheNewNameAtOnce) {
   const std::string sdf = (root / "work" / "formaldehyde.sdf").string();
-  std::ofstream(sdf) << "formaldehyde\n     RDKit          3D\n\n"
-                        "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
-                        "   -0.5863    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                        "    0.6186    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                        "   -1.1521    0.9410    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                        "   -1.1521   -0.9410    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                        "  1  2  2  0\n  1  3  1  0\n  1  4  1  0\nM  END\n$$$$\n";
+  std::ofstream(sdf) << mainwindow::testing::kFormaldehydeSdf;
   dialogs.answerFile(sdf);
   trigger("File0", "Openfile");
   ASSERT_EQ(model::Store().AtomCount, 4);
