@@ -38,6 +38,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -165,6 +166,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   void applyMenuItem(MenuItem& item);
   void popup(PopupMenu& menu);
   void placeCentred(Form& form, QMainWindow& window);
+  static void keepOnScreen(QMainWindow& window);
   void forgetMenu(MenuItem& root);
 
   void changed(Component& component, Property what) override {
@@ -833,6 +835,22 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   }
 }
 
+// A window that fits its screen stays whole on it: a place designed for a larger screen would
+// put the main window's right-hand column past a 1024x768 screen's edge.
+void QtBinding::Impl::keepOnScreen(QMainWindow& window) {
+  QScreen* screen = window.screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  if (frame.width() > area.width() || frame.height() > area.height() || area.contains(frame))
+    return;
+  const int dx =
+      std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()) - frame.left();
+  const int dy =
+      std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()) - frame.top();
+  window.move(window.pos() + QPoint(dx, dy));
+}
+
 // Centres the window on the screen or over the main window, as the form's Position asks;
 // Designed keeps the form's own Left and Top.
 void QtBinding::Impl::placeCentred(Form& form, QMainWindow& window) {
@@ -875,6 +893,7 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
     const int menu =
         window->menuBar()->isVisible() || form.Menu() ? window->menuBar()->sizeHint().height() : 0;
     window->resize(form.ClientWidth(), form.ClientHeight() + menu);
+    keepOnScreen(*window);
   }
   if (is(Property::Options)) {
     const bool maximized = form.WindowState() == TWindowState::Maximized;
@@ -896,6 +915,8 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
       // Placed at each show, so a centred form comes up over where the main window is now.
       placeCentred(form, *window);
       window->show();
+      // The frame has its own size only once shown.
+      keepOnScreen(*window);
     } else if (!form.Visible() && window->isVisible()) {
       window->hide();
     }

@@ -263,6 +263,7 @@ fs::path shotFolder() {
 
 class TextFitsGui : public mainwindow::testing::FreshHomeWindow {
  protected:
+  std::vector<std::string> offScreen;
   void SetUp() override {
     twoScreenApp();
     ASSERT_EQ(QGuiApplication::screens().size(), std::size(kScreens));
@@ -281,6 +282,16 @@ class TextFitsGui : public mainwindow::testing::FreshHomeWindow {
     }
     QWidget* window = binding->windowOf(form);
     if (!window) return {};
+    // Where the form puts itself on the first screen: whole on it, when it is not larger.
+    if (screen == QGuiApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      const QRect placed = window->frameGeometry();
+      if (placed.width() <= area.width() && placed.height() <= area.height() &&
+          !area.contains(placed))
+        offScreen.push_back(form.Name() + " at " + std::to_string(placed.x()) + "," +
+                            std::to_string(placed.y()) + " size " + std::to_string(placed.width()) +
+                            "x" + std::to_string(placed.height()));
+    }
     window->windowHandle()->setScreen(screen);
     window->move(screen->geometry().topLeft() + QPoint(10, 10));
     QApplication::processEvents();
@@ -303,6 +314,9 @@ TEST_F(TextFitsGui, EveryFormsTextsFitOnBothScreens) {
     }
     EXPECT_TRUE(cuts.empty()) << cuts.size() << " texts are cut:" << describe(cuts);
   }
+  std::string listed;
+  for (const std::string& o : offScreen) listed += "\n  " + o;
+  EXPECT_TRUE(offScreen.empty()) << "windows partly off the screen:" << listed;
 }
 
 using mainwindow::testing::corpusFolder;
