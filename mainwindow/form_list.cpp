@@ -216,7 +216,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   gamessSetup.easy = &app.CreateForm<qm::gamess::TFormEasyGamess>(gamessSetup);
   auto& builder = app.CreateForm<crystal::builder::TFormCrystalBuilder>();
   builder.openInMainWindow = [&main](const std::string& path) {
-    (void)openAsCurrentFile(path);
+    // Centred and fitted as any opened file: a block of cells is larger than the view.
+    if (openAsCurrentFile(path)) main.fitOpenedMolecule();
     // The main window shows the crystal at once, not at its next redraw.
     main.RefreshAtomList();
     main.RedrawMainView();

@@ -51,9 +51,9 @@ const ui::Row kViewRows[] = {
     {ui::Kind::Edit, "goed1", "", {486, 420, 62, 21}},
     {ui::Kind::Edit, "goed2", "", {550, 420, 62, 21}},
     {ui::Kind::Edit, "goed3", "", {614, 420, 62, 21}},
-    {ui::Kind::ComboBox, "lopt1", "", {497, 440, 40, 21}, "1", kOptFlags},
-    {ui::Kind::ComboBox, "lopt2", "", {561, 440, 40, 21}, "1", kOptFlags},
-    {ui::Kind::ComboBox, "lopt3", "", {625, 440, 40, 21}, "1", kOptFlags},
+    {ui::Kind::ComboBox, "lopt1", "", {488, 440, 58, 21}, "1", kOptFlags},
+    {ui::Kind::ComboBox, "lopt2", "", {552, 440, 58, 21}, "1", kOptFlags},
+    {ui::Kind::ComboBox, "lopt3", "", {616, 440, 58, 21}, "1", kOptFlags},
     {ui::Kind::Edit, "ina", "", {678, 420, 30, 21}},
     {ui::Kind::Edit, "inb", "", {710, 420, 30, 21}},
     {ui::Kind::Edit, "inc", "", {742, 420, 30, 21}},
@@ -71,9 +71,9 @@ const ui::Row kViewRows[] = {
     {ui::Kind::ComboBox, "NumCombo", "", {452, 480, 110, 21}, "Number", kNumComboItems, ui::kDropDownList},
     // clang-format on
     {ui::Kind::Button, "wideButton", "", {465, 340, 30, 18}, "<-->"},
-    {ui::Kind::Label, "zoomlabel", "", {468, 502, 30, 13}, "Zoom"},
-    {ui::Kind::Label, "atomlabel", "", {468, 520, 30, 13}, "Atom"},
-    {ui::Kind::Label, "stickLabel", "", {468, 538, 30, 13}, "Bond"},
+    {ui::Kind::Label, "zoomlabel", "", {464, 502, 30, 13}, "Zoom"},
+    {ui::Kind::Label, "atomlabel", "", {464, 520, 30, 13}, "Atom"},
+    {ui::Kind::Label, "stickLabel", "", {464, 538, 30, 13}, "Bond"},
     {ui::Kind::Edit, "zoom", "", {498, 500, 30, 18}, "1"},
     {ui::Kind::Edit, "AtomR", "", {498, 518, 30, 18}, "0.25"},
     {ui::Kind::Edit, "stickW", "", {498, 536, 30, 18}, "10"},
@@ -521,10 +521,11 @@ void TFormMain::FormResize() {
                   {"goed3", 189}, {"ina", 253},  {"inb", 285},  {"inc", 317}};
   // The flag boxes sit under their values, the measurement atoms beside the model buttons.
   for (const auto& edit : kEditRow) place(edit.name, edit.dx, top);
-  place("lopt1", 72, top + 22);
-  place("lopt2", 136, top + 22);
-  place("lopt3", 200, top + 22);
-  place("no_temp", 247, top + 22);
+  // Wide enough for a PDB residue or atom name, which they show in PDB mode.
+  place("lopt1", 63, top + 22);
+  place("lopt2", 127, top + 22);
+  place("lopt3", 191, top + 22);
+  place("no_temp", 251, top + 22);
   place("no_z", 175, top + 46);
   place("no_z2", 199, top + 46);
   place("no_z3", 223, top + 46);
@@ -543,7 +544,8 @@ void TFormMain::FormResize() {
                                         {"stickLabel", "stickW", "Slider3"}};
   for (int row = 0; row < 3; ++row) {
     const int y = top + 88 + 18 * row;
-    place(kSliderRows[row][0], 43, y + 2);
+    // The labels end before their edits.
+    place(kSliderRows[row][0], 39, y + 2);
     place(kSliderRows[row][1], 73, y);
     place(kSliderRows[row][2], 105, y);
   }

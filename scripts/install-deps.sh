@@ -62,9 +62,10 @@ test_packages=(
   # fuzzing the readers (scripts/fuzz.sh): clang and its libFuzzer runtime
   clang
   libclang-rt-14-dev
-  # running windowed tests without a display
+  # running windowed tests without a display, and the built program driven on it by keys
   xvfb
   xauth
+  xdotool
   # the desktop entries are checked with desktop-file-validate
   desktop-file-utils
   # peers: outside programs our files are checked against

@@ -235,6 +235,18 @@ void Label::SetAlignment(TAlignment alignment) {
   notify(Property::Options);
 }
 
+void Label::SetAutoSize(bool autoSize) {
+  if (autoSize == m_autoSize) return;
+  m_autoSize = autoSize;
+  notify(Property::Options);
+}
+
+void Label::SetEllipsisPosition(TEllipsisPosition position) {
+  if (position == m_ellipsis) return;
+  m_ellipsis = position;
+  notify(Property::Options);
+}
+
 Button::Button(std::string name) : Control(std::move(name)) {}
 
 void Button::Click() {

@@ -94,21 +94,28 @@ class Memo : public Control {
 };
 
 enum class TAlignment { LeftJustify, RightJustify, Center };
+// How a label too narrow for its caption shows it: cut, or with "…" where the text is left
+// out (a path keeps its end, the file's name).
+enum class TEllipsisPosition { None, EndEllipsis, PathEllipsis };
 
 class Label : public Control {
  public:
   explicit Label(std::string name);
   bool AutoSize() const { return m_autoSize; }
-  void SetAutoSize(bool autoSize) { m_autoSize = autoSize; }
+  void SetAutoSize(bool autoSize);
   TAlignment Alignment() const { return m_alignment; }
   void SetAlignment(TAlignment alignment);
   bool Transparent() const { return m_transparent; }
   void SetTransparent(bool transparent) { m_transparent = transparent; }
+  // Takes effect only without AutoSize, which widens the label to the caption instead.
+  TEllipsisPosition EllipsisPosition() const { return m_ellipsis; }
+  void SetEllipsisPosition(TEllipsisPosition position);
 
  private:
   bool m_autoSize = true;
   bool m_transparent = false;
   TAlignment m_alignment = TAlignment::LeftJustify;
+  TEllipsisPosition m_ellipsis = TEllipsisPosition::None;
 };
 
 // Click sets the form's ModalResult to the button's (even mrNone), then fires OnClick: a

@@ -38,6 +38,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -165,6 +166,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   void applyMenuItem(MenuItem& item);
   void popup(PopupMenu& menu);
   void placeCentred(Form& form, QMainWindow& window);
+  static void keepOnScreen(QMainWindow& window);
   void forgetMenu(MenuItem& root);
 
   void changed(Component& component, Property what) override {
@@ -555,11 +557,15 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   if (auto* edit = dynamic_cast<Edit*>(&control)) {
     auto* line = qobject_cast<QLineEdit*>(widget);
     // Set only when different: setText puts the caret at the end, under the user's typing.
-    if (line->text() != q(edit->Text())) line->setText(q(edit->Text()));
+    const bool changed = line->text() != q(edit->Text());
+    if (changed) line->setText(q(edit->Text()));
     line->setReadOnly(edit->ReadOnly());
     // 32767 is the widget's own default, for the layer's 0 (no limit).
     line->setMaxLength(edit->MaxLength() > 0 ? edit->MaxLength() : 32767);
     line->setEchoMode(edit->PasswordChar() ? QLineEdit::Password : QLineEdit::Normal);
+    // A status line too long for its box shows its start, as text set from code does in an
+    // edit; Qt's setText (and setMaxLength, which sets the text again) scroll it to the end.
+    if (edit->ReadOnly() && (changed || what == Property::Options)) line->setCursorPosition(0);
   } else if (auto* memo = dynamic_cast<Memo*>(&control)) {
     auto* text = qobject_cast<QPlainTextEdit*>(widget);
     // A log grows line by line: append what is new instead of setting the whole text.
@@ -592,7 +598,21 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     text->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   } else if (auto* label = dynamic_cast<Label*>(&control)) {
     auto* l = qobject_cast<QLabel*>(widget);
-    l->setText(labelText(label->Caption()));
+    const QString caption = labelText(label->Caption());
+    // A label that stopped sizing itself takes the size the form gives it again.
+    if (!label->AutoSize()) l->resize(label->Width(), label->Height());
+    if (!label->AutoSize() && label->EllipsisPosition() != TEllipsisPosition::None) {
+      const QString shown = l->fontMetrics().elidedText(
+          caption,
+          label->EllipsisPosition() == TEllipsisPosition::PathEllipsis ? Qt::ElideLeft
+                                                                       : Qt::ElideRight,
+          l->contentsRect().width() - 2 * l->margin());
+      l->setText(shown);
+      // The whole caption stays at hand under the pointer.
+      l->setToolTip(shown == caption ? q(control.Hint()) : caption);
+    } else {
+      l->setText(caption);
+    }
     l->setAlignment(label->Alignment() == TAlignment::Center ? Qt::AlignCenter
                     : label->Alignment() == TAlignment::RightJustify
                         ? Qt::AlignRight | Qt::AlignVCenter
@@ -815,6 +835,22 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   }
 }
 
+// A window that fits its screen stays whole on it: a place designed for a larger screen would
+// put the main window's right-hand column past a 1024x768 screen's edge.
+void QtBinding::Impl::keepOnScreen(QMainWindow& window) {
+  QScreen* screen = window.screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  if (frame.width() > area.width() || frame.height() > area.height() || area.contains(frame))
+    return;
+  const int dx =
+      std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()) - frame.left();
+  const int dy =
+      std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()) - frame.top();
+  window.move(window.pos() + QPoint(dx, dy));
+}
+
 // Centres the window on the screen or over the main window, as the form's Position asks;
 // Designed keeps the form's own Left and Top.
 void QtBinding::Impl::placeCentred(Form& form, QMainWindow& window) {
@@ -857,6 +893,7 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
     const int menu =
         window->menuBar()->isVisible() || form.Menu() ? window->menuBar()->sizeHint().height() : 0;
     window->resize(form.ClientWidth(), form.ClientHeight() + menu);
+    keepOnScreen(*window);
   }
   if (is(Property::Options)) {
     const bool maximized = form.WindowState() == TWindowState::Maximized;
@@ -878,6 +915,8 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
       // Placed at each show, so a centred form comes up over where the main window is now.
       placeCentred(form, *window);
       window->show();
+      // The frame has its own size only once shown.
+      keepOnScreen(*window);
     } else if (!form.Visible() && window->isVisible()) {
       window->hide();
     }

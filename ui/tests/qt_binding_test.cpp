@@ -714,3 +714,38 @@ TEST(QtBindingTest, FramesAndCursorsShowInTheWindow) {
 }
 
 }  // namespace
+
+// Texts longer than their place: a path label elides its start and keeps the whole path under
+// the pointer (a label that sizes itself just grows); a read-only status line shows the start
+// of what code put in it.
+TEST(QtBindingTest, LongTextsShowTheirUsefulEnd) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormSmall>();
+  ui::qt::QtBinding binding(app);
+  form.Show();
+  const std::string path = "/home/someone/projects/optimisations/water/dvb_gopt.out";
+  auto* label = widget<QLabel>(binding, *form.Label1);
+  form.Label1->SetAutoSize(false);
+  form.Label1->SetEllipsisPosition(ui::TEllipsisPosition::PathEllipsis);
+  form.Label1->SetCaption(path);
+  EXPECT_EQ(label->width(), 100);
+  EXPECT_TRUE(label->text().startsWith(QChar(0x2026))) << label->text().toStdString();
+  EXPECT_TRUE(label->text().endsWith("dvb_gopt.out")) << label->text().toStdString();
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+  EXPECT_EQ(label->toolTip().toStdString(), path);
+  form.Label1->SetCaption("short");
+  EXPECT_EQ(label->text(), "short");
+  EXPECT_TRUE(label->toolTip().isEmpty());
+  form.Label1->SetEllipsisPosition(ui::TEllipsisPosition::None);
+  form.Label1->SetAutoSize(true);
+  form.Label1->SetCaption(path);
+  EXPECT_EQ(label->text().toStdString(), path);
+  EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+
+  auto* line = widget<QLineEdit>(binding, *form.Connect);
+  form.Connect->SetReadOnly(true);
+  form.Connect->SetText(" Optimization completed.");
+  EXPECT_EQ(line->text().toStdString(), " Optimization completed.");
+  EXPECT_EQ(line->cursorPosition(), 0);
+}

@@ -134,8 +134,13 @@ void impFchkC(TFormMOPlot& plot, const std::string& file) {
   if (const MoPlotHost& host = moPlotHost(); host.setCurrentFile) host.setCurrentFile(s.MoPlotFile);
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
-  model::MakeBonds(0, 1);
-  model::CenterMolecule(0);
+  // The main window's atom list and view show the checkpoint's molecule, as after a cube.
+  if (const MoPlotHost& host = moPlotHost(); host.showPlotMolecule) {
+    host.showPlotMolecule();
+  } else {
+    model::MakeBonds(0, 1);
+    model::CenterMolecule(0);
+  }
   plot.Show();
   try {
     plot.ShowSet();

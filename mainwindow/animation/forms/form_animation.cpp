@@ -56,28 +56,30 @@ const char* const kMopacPrograms[] = {"1", "2", "3"};
 // A header line, the list with the column of buttons and boxes to its right (Quit at its
 // foot), the SDF tools under the list and the plot at the bottom.
 const ui::Row kRows[] = {
-    {Kind::Label, "LabelFile", "", {4, 3, 200, 14}},
-    {Kind::Label, "LabelProg", "", {206, 3, 60, 14}},
-    {Kind::ComboBox, "nplot", "", {268, 0, 40, 21}, "", kPlotColumns},
-    {Kind::Edit, "Result", "", {310, 0, 92, 20}, "", {}, ui::kReadOnly},
+    // The file's path shows its end when it is longer than the label (LabelFile's caption
+    // stays the whole path, which Reload reads).
+    {Kind::Label, "LabelFile", "", {4, 3, 120, 14}},
+    {Kind::Label, "LabelProg", "", {126, 3, 110, 14}},
+    {Kind::ComboBox, "nplot", "", {238, 0, 40, 21}, "", kPlotColumns},
+    {Kind::Edit, "Result", "", {280, 0, 160, 20}, "", {}, ui::kReadOnly},
     {Kind::ListBox, "List1", "", {4, 22, 300, 214}},
     {Kind::ScrollBar, "ScrollBar", "", {304, 22, 16, 214}},
-    {Kind::Button, "Start", "", {322, 22, 38, 22}, "|>"},
-    {Kind::Button, "rewind", "", {362, 22, 38, 22}, "Rewind"},
-    {Kind::Button, "last", "", {322, 46, 38, 22}, "Last"},
-    {Kind::Button, "v3d", "", {362, 46, 38, 22}, "3D"},
-    {Kind::TrackBar, "TrackBar1", "", {320, 70, 82, 20}},
-    {Kind::Label, "LabelSlowFast", "", {322, 90, 78, 14}, "Slow     Fast"},
-    {Kind::CheckBox, "CheckBoxAutorew", "", {322, 106, 78, 17}, "autorew"},
-    {Kind::CheckBox, "CheckBoxJpeg", "", {322, 124, 44, 17}, "jpeg"},
-    {Kind::CheckBox, "CheckBoxGif", "", {366, 124, 36, 17}, "gif"},
-    {Kind::Edit, "Edit1", "", {322, 142, 78, 20}, "temp"},
-    {Kind::CheckBox, "CheckBox3D", "", {322, 164, 80, 17}, "3D animation"},
-    {Kind::Button, "Excel", "", {322, 184, 38, 22}, "Excel"},
-    {Kind::Button, "reload", "", {362, 184, 38, 22}, "Reload", {}, ui::kDisabled},
-    {Kind::Button, "Quit", "", {322, 210, 78, 24}, "Quit"},
-    {Kind::Button, "draw", "", {362, 238, 38, 22}, "draw", {}, ui::kHidden},
-    {Kind::Edit, "factor", "", {322, 238, 38, 20}, "1.0", {}, ui::kHidden},
+    {Kind::Button, "Start", "", {322, 22, 58, 22}, "|>"},
+    {Kind::Button, "rewind", "", {382, 22, 58, 22}, "Rewind"},
+    {Kind::Button, "last", "", {322, 46, 58, 22}, "Last"},
+    {Kind::Button, "v3d", "", {382, 46, 58, 22}, "3D"},
+    {Kind::TrackBar, "TrackBar1", "", {320, 70, 120, 20}},
+    {Kind::Label, "LabelSlowFast", "", {322, 90, 116, 14}, "Slow     Fast"},
+    {Kind::CheckBox, "CheckBoxAutorew", "", {322, 106, 116, 17}, "autorew"},
+    {Kind::CheckBox, "CheckBoxJpeg", "", {322, 124, 58, 17}, "jpeg"},
+    {Kind::CheckBox, "CheckBoxGif", "", {382, 124, 56, 17}, "gif"},
+    {Kind::Edit, "Edit1", "", {322, 142, 116, 20}, "temp"},
+    {Kind::CheckBox, "CheckBox3D", "", {322, 164, 116, 17}, "3D animation"},
+    {Kind::Button, "Excel", "", {322, 184, 58, 22}, "Excel"},
+    {Kind::Button, "reload", "", {382, 184, 58, 22}, "Reload", {}, ui::kDisabled},
+    {Kind::Button, "Quit", "", {322, 210, 118, 24}, "Quit"},
+    {Kind::Button, "draw", "", {382, 238, 58, 22}, "draw", {}, ui::kHidden},
+    {Kind::Edit, "factor", "", {322, 238, 58, 20}, "1.0", {}, ui::kHidden},
     {Kind::CheckBox, "sdfsave", "", {4, 242, 66, 17}, "SDFsave", {}, ui::kHidden},
     {Kind::CheckBox, "CheckAll", "", {72, 242, 38, 17}, "All", {}, ui::kHidden},
     {Kind::CheckBox, "Hdel", "", {112, 242, 46, 17}, "Hdel", {}, ui::kHidden},
@@ -93,7 +95,7 @@ const ui::Row kRows[] = {
     {Kind::CheckBox, "save1", "", {248, 264, 30, 17}, "1", {}, ui::kHidden},
     {Kind::Button, "ligand", "", {282, 262, 50, 22}, "ligand", {}, ui::kHidden},
     {Kind::CheckBox, "ligandcheck", "", {336, 264, 30, 17}, "lc", {}, ui::kHidden},
-    {Kind::PaintBox, "PaintBox1", "", {2, 290, 398, 64}},
+    {Kind::PaintBox, "PaintBox1", "", {2, 290, 438, 64}},
 };
 // clang-format on
 
@@ -113,6 +115,8 @@ TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
   ui::Build(*this, kRows);
   SetClientSize(402, 354);
   QV_BIND(LabelFile);
+  LabelFile->SetAutoSize(false);
+  LabelFile->SetEllipsisPosition(ui::TEllipsisPosition::PathEllipsis);
   QV_BIND(LabelProg);
   QV_BIND(List1);
   QV_BIND(ScrollBar);
@@ -231,9 +235,9 @@ void TFormAnimation::showImported() {
 
 void TFormAnimation::FormShow() {
   // The window's size from the rows: 80 from Quit to the plot, 64 of plot and 39 of frame;
-  // 102 of column right of the list and 16 of frame, as FormResize keeps them.
+  // 140 of column right of the list and 16 of frame, as FormResize keeps them.
   SetHeight(Quit->Top() + 183);
-  SetWidth(List1->Width() + 118);
+  SetWidth(List1->Width() + 156);
   Result->SetText("");
   fileio::animationSource().Result.clear();
   fileio::animationSource().nSerch_z = 0;
@@ -521,8 +525,8 @@ void TFormAnimation::PaintBox1MouseMove(int y) {
 // list's right edge; the plot fills the width and the height under the column.
 void TFormAnimation::FormResize() {
   const int listRight = List1->Left() + List1->Width();
-  // 118: the 102 of column right of the list and 16 of frame; 60 keeps a narrow list usable.
-  List1->SetWidth(std::max(60, Width() - 118));
+  // 156: the 140 of column right of the list and 16 of frame; 60 keeps a narrow list usable.
+  List1->SetWidth(std::max(60, Width() - 156));
   const int shift = List1->Left() + List1->Width() - listRight;
   if (shift != 0)
     for (ui::Control* c : std::initializer_list<ui::Control*>{

@@ -39,8 +39,8 @@ constexpr const char* kPresets[] = {" E(",
 
 const ui::Row kRows[] = {
     {Kind::Edit, "EditFile", "", {8, 8, 250, 21}},
-    {Kind::Button, "Browse", "", {264, 6, 40, 25}, "Browse"},
-    {Kind::Button, "Open", "", {306, 6, 40, 25}, "Open"},
+    {Kind::Button, "Browse", "", {264, 6, 46, 25}, "Browse"},
+    {Kind::Button, "Open", "", {312, 6, 34, 25}, "Open"},
     {Kind::RadioButton, "rb_1", "", {8, 52, 56, 17}, "Excel", {}, ui::kChecked},
     {Kind::RadioButton, "rb_2", "", {66, 52, 44, 17}, "txt"},
     {Kind::ComboBox, "ComboBoxWord", "", {8, 30, 250, 21}, "", kPresets},

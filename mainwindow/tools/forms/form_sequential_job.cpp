@@ -39,7 +39,7 @@ const ui::Row kRows[] = {
     {Kind::Button, "Del", "", {8, 206, 56, 25}, "Del"},
     {Kind::Button, "Open", "", {68, 206, 56, 25}, "Open"},
     {Kind::Button, "Add", "", {250, 70, 32, 25}, "=>"},
-    {Kind::Label, "Label3", "", {242, 140, 50, 13}, "Shutdown"},
+    {Kind::Label, "Label3", "", {238, 140, 55, 13}, "Shutdown"},
     {Kind::Button, "autoShut", "", {250, 156, 32, 25}, "Set"},
     {Kind::ComboBox, "ComboBox1", "", {294, 8, 156, 21}},
     {Kind::Button, "Load", "", {294, 34, 76, 25}, "Load"},

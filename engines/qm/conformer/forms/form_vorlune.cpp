@@ -21,18 +21,19 @@ const char* const kIterations[] = {"0", "1", "2", "3", "4", "5"};
 
 // The search controls stand where search mode shows them; the SMILES mode moves and hides them.
 const ui::Row kRows[] = {
-    {Kind::Label, "vorlune", "", {8, 8, 340, 48}},
-    {Kind::Button, "BHelp", "", {274, 60, 75, 25}, "Help"},
+    {Kind::Label, "vorlune", "", {8, 8, 360, 48}},
+    {Kind::Button, "BHelp", "", {294, 60, 75, 25}, "Help"},
     {Kind::Label, "Label2", "", {24, 70, 120, 16}, "SMILES --> MOL"},
     {Kind::ComboBox, "smilesCombo", "", {24, 88, 240, 21}},
-    {Kind::Button, "convert", "", {274, 86, 75, 25}, "Convert"},
+    {Kind::Button, "convert", "", {294, 86, 75, 25}, "Convert"},
     {Kind::Label, "Label3", "", {24, 114, 160, 16}, "Conformation Search"},
-    {Kind::ComboBox, "ParamCombo", "", {24, 130, 325, 21}},
+    // Wide enough for the first preset's whole command line.
+    {Kind::ComboBox, "ParamCombo", "", {24, 130, 345, 21}},
     {Kind::Label, "Label1", "", {24, 160, 50, 16}, "Iteration"},
     {Kind::ComboBox, "Iteration", "", {80, 155, 50, 21}, "2", kIterations, ui::kDropDownList},
     {Kind::Button, "Search", "", {150, 153, 75, 25}, "Search"},
     {Kind::Button, "open", "", {24, 190, 75, 25}, "Open"},
-    {Kind::Button, "quit", "", {274, 250, 75, 25}, "Quit"},
+    {Kind::Button, "quit", "", {294, 250, 75, 25}, "Quit"},
 };
 
 }  // namespace
@@ -41,7 +42,7 @@ TFormVorlune::TFormVorlune() : ui::Form("FormVorlune", "Vorlune") {
   ui::Build(*this, kRows);
   QV_BIND(vorlune), QV_BIND(smilesCombo), QV_BIND(ParamCombo), QV_BIND(Iteration);
   SetBorderStyle(ui::TBorderStyle::Dialog);
-  SetClientSize(357, 283);
+  SetClientSize(377, 283);
   // The lists are filled once, not on each show, so a choice made stays for the next opening.
   ui::OnCreate(*this, [this] {
     vorlune->SetCaption(vorluneBanner());

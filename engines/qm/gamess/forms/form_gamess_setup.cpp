@@ -67,7 +67,7 @@ const ui::Row kRows[] = {
     {Kind::Edit, "CONTRL_others", "GroupCONTRL", {8, 160, 424, 21}},
     {Kind::GroupBox, "GroupSYSTEM", "", {456, 4, 260, 69}, "$SYSTEM"},
     {Kind::Label, "LabelTIMLIM", "GroupSYSTEM", {8, 19, 56, 14}, "TIMLIM"},
-    {Kind::ComboBox, "TIMLIM", "GroupSYSTEM", {66, 16, 68, 21}, "", kTIMLIMItems},
+    {Kind::ComboBox, "TIMLIM", "GroupSYSTEM", {64, 16, 72, 21}, "", kTIMLIMItems},
     {Kind::Label, "LabelMWORDS", "GroupSYSTEM", {138, 19, 56, 14}, "MWORDS"},
     {Kind::ComboBox, "MWORDS", "GroupSYSTEM", {196, 16, 66, 21}, "", kMWORDSItems},
     {Kind::Edit, "SYSTEM_others", "GroupSYSTEM", {8, 40, 244, 21}},

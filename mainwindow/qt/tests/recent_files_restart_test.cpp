@@ -1,0 +1,279 @@
+// The recent files across a restart of the real program, driven as a user drives it: on its
+// own X display with xdotool's keys, from a read-only copy of the program folder called by a
+// relative name, two launches sharing one fresh HOME. The first opens ibuprofen, paracetamol
+// and caffeine through File > Open; the second finds them in its File menu at start-up and
+// reopens entry 3 from the keyboard; the list kept is then the reopened file on top and each
+// file once.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A process of the test's, ended with it.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { stop(); }
+
+  // Starts `argv` in `folder` with `env` added to the test's environment; `keepFd` stays
+  // open in the child.
+  void start(const std::vector<std::string>& argv, const fs::path& folder,
+             const std::vector<std::string>& env, int keepFd = -1) {
+    m_pid = ::fork();
+    if (m_pid < 0) throw std::runtime_error("fork failed");
+    if (m_pid == 0) {
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
+      for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd && fd != null) ::close(fd);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      ::_exit(127);
+    }
+  }
+  // The exit status once it ended by itself; -1 after `seconds`, when it is killed.
+  int wait(int seconds) {
+    for (int waited = 0; m_pid > 0; ++waited) {
+      int status = 0;
+      if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (waited >= seconds * 10) break;
+      ::usleep(100000);
+    }
+    stop();
+    return -1;
+  }
+  void stop() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = 0;
+  }
+
+ private:
+  pid_t m_pid = 0;
+};
+
+bool onPath(const std::string& program) {
+  return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// What a command printed; empty when it failed.
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    if (::pclose(pipe) != 0) out.clear();
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+class RecentFilesRestart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed here (scripts/install-deps.sh --tests)";
+    root = fs::temp_directory_path() / ("qv_recent_restart_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    for (const char* folder : {"prog", "home", "work", "shots"}) fs::create_directories(root / folder);
+    // The program folder as installed, read-only: the program and the files it reads there.
+    for (const auto& entry : fs::directory_iterator(QV_PROGRAM_DIR)) {
+      if (!entry.is_regular_file()) continue;
+      const fs::path to = root / "prog" / entry.path().filename();
+      std::error_code linked;
+      fs::create_hard_link(entry.path(), to, linked);
+      if (linked) fs::copy_file(entry.path(), to);
+    }
+    ::chmod((root / "prog").c_str(), 0555);
+    for (const char* name : {"caffeine", "paracetamol", "ibuprofen"})
+      fs::copy_file(fs::path(QV_TEST_DATA_DIR) / (std::string(name) + ".sdf"),
+                    root / "work" / (std::string(name) + ".sdf"));
+    std::ofstream(root / "lsan.supp") << "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+    shots = std::getenv("QV_SHOT_DIR") ? fs::path(std::getenv("QV_SHOT_DIR")) : root / "shots";
+    startDisplay();
+  }
+  void TearDown() override {
+    display.stop();
+    if (fs::exists(root / "prog")) ::chmod((root / "prog").c_str(), 0755);
+    fs::remove_all(root);
+  }
+
+  // Xvfb tells the display it took once it accepts clients: no waiting on a guess.
+  void startDisplay() {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    display.start({"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp"},
+                  root, {}, pipe[1]);
+    ::close(pipe[1]);
+    std::string number;
+    char c = 0;
+    while (::read(pipe[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(pipe[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    displayName = ":" + number;
+  }
+
+  std::string xdo(const std::string& args) {
+    return run("DISPLAY=" + displayName + " timeout 120 xdotool " + args + " 2>/dev/null");
+  }
+  // The program's main window once it is mapped, with the keyboard's focus.
+  std::string mainWindow() {
+    const std::string id = xdo("search --sync --onlyvisible --name '^Quorvalen$'");
+    xdo("windowfocus --sync " + id);
+    return id;
+  }
+  // A window's picture, for a look.
+  void shot(const std::string& name) {
+    (void)run("DISPLAY=" + displayName + " import -window root '" + (shots / name).string() +
+              "' 2>/dev/null");
+  }
+  // Waits until no window of that name shows (the file dialog's close, which no event tells).
+  void awaitGone(const std::string& name) {
+    for (int k = 0; k < 1200 && !xdo("search --onlyvisible --name '" + name + "'").empty(); ++k)
+      ::usleep(100000);
+  }
+
+  // Alt+F, and the menu's window once it shows: the one shown window besides the main one.
+  std::string openFileMenu(const std::string& window) {
+    xdo("key alt+f");
+    for (int k = 0; k < 1200; ++k) {
+      std::istringstream found(xdo("search --onlyvisible --classname ."));
+      for (std::string id; std::getline(found, id);)
+        if (id != window) return id;
+      ::usleep(100000);
+    }
+    return {};
+  }
+  int widthOf(const std::string& id) {
+    const std::string geometry = xdo("getwindowgeometry " + id);
+    const std::size_t at = geometry.find("Geometry: ");
+    return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + 10);
+  }
+  // The screen's picture once the menu's window is drawn (mapped comes before painted; the
+  // picture is for a look only, so a slow paint costs a blank menu, never the test).
+  void shotOfMenu(const std::string& menu, const std::string& name) {
+    const std::string grab = (root / "menu.png").string();
+    for (int k = 0; k < 50; ++k) {
+      (void)run("DISPLAY=" + displayName + " import -window " + menu + " '" + grab + "' 2>/dev/null");
+      if (run("convert '" + grab + "' -format '%[fx:standard_deviation>0.05]' info: 2>/dev/null") == "1")
+        break;
+      ::usleep(100000);
+    }
+    shot(name);
+  }
+
+  // File > Open of the file, typed into the dialog as a user would.
+  void openFromMenu(const std::string& window, const fs::path& file) {
+    xdo("windowfocus --sync " + window);
+    xdo("key alt+f");
+    xdo("key o");
+    const std::string dialog = xdo("search --sync --onlyvisible --name '^Open$'");
+    ASSERT_FALSE(dialog.empty()) << "no Open dialog";
+    xdo("windowfocus --sync " + dialog);
+    xdo("type --delay 2 '" + file.string() + "'");
+    xdo("key Return");
+    awaitGone("^Open$");
+  }
+
+  void startProgram(Child& program) {
+    // A relative name from the work folder, as a user starts it from a shell there.
+    program.start({"../prog/quorvalen"}, root / "work",
+                  {"HOME=" + (root / "home").string(), "DISPLAY=" + displayName,
+                   "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + (root / "home/.config").string(),
+                   "XDG_DATA_HOME=" + (root / "home/.local/share").string(),
+                   "XDG_RUNTIME_DIR=" + (root / "home/run").string(),
+                   // The desktop libraries Qt loads on X keep a few allocations until the end;
+                   // a sanitized build would report them as its exit status.
+                   "LSAN_OPTIONS=suppressions=" + (root / "lsan.supp").string()});
+  }
+
+  // The recent files the settings file keeps, newest first.
+  std::vector<std::string> keptRecentFiles() {
+    std::ifstream in(root / "home/.config/quorvalen/atoms1.xjx");
+    std::vector<std::string> out;
+    const std::string work = (root / "work").string();
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind(work, 0) == 0) out.push_back(fs::path(line).stem().string());
+    }
+    return out;
+  }
+
+  fs::path root;
+  fs::path shots;
+  int bareWidth = 0;
+  Child display;
+  std::string displayName;
+};
+
+TEST_F(RecentFilesRestart, EntryThreeReopenedAfterARestartComesToTheTopOnce) {
+  fs::create_directories(root / "home/run");
+  ::chmod((root / "home/run").c_str(), 0700);
+  {
+    Child program;
+    startProgram(program);
+    const std::string window = mainWindow();
+    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    // The File menu of a fresh HOME has no recent files: its width without them.
+    const std::string menu = openFileMenu(window);
+    bareWidth = widthOf(menu);
+    xdo("key Escape");
+    for (const char* name : {"ibuprofen", "paracetamol", "caffeine"})
+      openFromMenu(window, root / "work" / (std::string(name) + ".sdf"));
+    shot("recent_first_run.png");
+    xdo("windowfocus --sync " + window);
+    openFileMenu(window);
+    xdo("key x");
+    EXPECT_EQ(program.wait(120), 0) << "the program did not end through File > Exit";
+  }
+  EXPECT_EQ(keptRecentFiles(), (std::vector<std::string>{"caffeine", "paracetamol", "ibuprofen"}));
+  {
+    Child program;
+    startProgram(program);
+    const std::string window = mainWindow();
+    ASSERT_FALSE(window.empty()) << "the main window did not show after the restart";
+    // The File menu at start-up, with the three names (looked at in the picture).
+    const std::string menu = openFileMenu(window);
+    // Named entries widen the menu; bare numbers would not.
+    EXPECT_GT(widthOf(menu), bareWidth + 50) << "the File menu shows no names at start-up";
+    shotOfMenu(menu, "recent_at_start.png");
+    // Entry 3 by its accelerator: ibuprofen. Qt hands the keys on in their order, so the
+    // menu opened next is opened after the file was read.
+    xdo("key 3");
+    xdo("windowfocus --sync " + window);
+    shotOfMenu(openFileMenu(window), "recent_after_reopen.png");
+    xdo("key x");
+    EXPECT_EQ(program.wait(120), 0) << "the program did not end through File > Exit";
+  }
+  EXPECT_EQ(keptRecentFiles(), (std::vector<std::string>{"ibuprofen", "caffeine", "paracetamol"}));
+}
+
+}  // namespace
