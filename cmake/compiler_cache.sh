@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The compiler launcher: runs the compile through ccache, and beside every precompiled header it
-# makes writes NAME.sum, which ccache hashes in place of the header's image
-# (pch_external_checksum). A clang or GCC image holds the absolute path of its build folder, so
+# The compiler launcher: runs each compile through ccache, but makes a precompiled header itself
+# and writes NAME.sum beside it, which ccache then hashes in place of the image
+# (pch_external_checksum). A clang or GCC image holds the absolute paths of its build folder, so
 # without the .sum every clone and worktree would key the objects compiled against it apart and
 # compile them all again. The .sum stands for everything the image is made of: the compiler, its
 # arguments and every header the image read (the depfile lists them), each with its content, all
@@ -35,12 +35,13 @@ for argument in "$@"; do
   previous="$argument"
 done
 
-"$ccache" "$@" || exit $?
-
 case "$output" in
   *.pch | *.gch) ;;
-  *) exit 0 ;;
+  *) exec "$ccache" "$@" ;;
 esac
+# The image itself is always made here: it names the headers it was made from by their absolute
+# paths, and the compiler refuses one whose headers are not where it says.
+"$@" || exit $?
 sum="$output.sum"
 relative() { sed "s|${base:-/nonexistent}|@|g"; }
 if [ -n "$depfile" ] && [ -f "$depfile" ] && {
