@@ -20,10 +20,24 @@ void Bitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == m_width && height == m_height) return;
-  // Growing keeps the old picture in the corner and fills the rest white.
-  Bitmap next(width, height, clWhite);
-  next.draw(0, 0, *this);
-  *this = std::move(next);
+  // Growing keeps the old picture in the corner and fills the rest white. A window's layout
+  // sets a view's size many times while it starts, so each pixel is written once, row by row:
+  // from the old picture where it reaches, white beyond.
+  std::vector<TColor> next(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const int kept = std::min(width, m_width);
+  for (int y = 0; y < height; ++y) {
+    TColor* row = next.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    int x = 0;
+    if (y < m_height) {
+      const TColor* old = m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+      std::transform(old, old + kept, row, [](TColor c) { return c & 0xffffffu; });
+      x = kept;
+    }
+    std::fill(row + x, row + width, static_cast<TColor>(clWhite));
+  }
+  m_pixels = std::move(next);
+  m_width = width;
+  m_height = height;
 }
 
 TColor Bitmap::pixel(int x, int y) const {
@@ -44,9 +58,20 @@ void Bitmap::fill(TColor color) {
 }
 
 void Bitmap::draw(int x, int y, const Bitmap& source) {
-  for (int sy = 0; sy < source.m_height; ++sy)
-    // setPixel clips: the part of the source beyond this bitmap is dropped.
-    for (int sx = 0; sx < source.m_width; ++sx) setPixel(x + sx, y + sy, source.pixel(sx, sy));
+  // Clipped to this bitmap: the part of the source beyond it is dropped.
+  // In long long, so that an offset near the ends of int cannot overflow.
+  const long long dx = x, dy = y;
+  const long long left = std::max(0LL, -dx), right = std::min<long long>(source.m_width, m_width - dx);
+  const long long top = std::max(0LL, -dy), bottom = std::min<long long>(source.m_height, m_height - dy);
+  if (left >= right || top >= bottom) return;
+  const auto columns = static_cast<std::size_t>(right - left);
+  for (long long sy = top; sy < bottom; ++sy) {
+    const TColor* from = source.m_pixels.data() +
+                         static_cast<std::size_t>(sy * source.m_width + left);
+    TColor* to = m_pixels.data() + static_cast<std::size_t>((dy + sy) * m_width + dx + left);
+    // Only RGB is kept, as setPixel keeps it.
+    std::transform(from, from + columns, to, [](TColor c) { return c & 0xffffffu; });
+  }
 }
 
 Bitmap Bitmap::fromRgb(int width, int height, const std::uint8_t* rgb, bool bottomUp) {
