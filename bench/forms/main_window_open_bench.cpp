@@ -6,7 +6,7 @@
 // with the file on its command line, up to its first redraw after the load ("refresh", then
 // "quit"). PyMOL needs a display: run under `xvfb-run -a`.
 // Usage: main_window_open_bench [runs]; the parts run alone for a profiler:
-// `--write COPIES FILE` writes a file, `--open FILE` opens it until idle. QV_OPEN_BENCH_SHOT=FILE.png saves a picture of our idle
+// `--write COPIES FILE` writes a file, `--open FILE ATOMS` opens it until idle. QV_OPEN_BENCH_SHOT=FILE.png saves a picture of our idle
 // window each time. Prints each paired run and the medians, with the
 // ratio PyMOL/ours of the wall time (above 1, we are faster).
 #include <QAbstractEventDispatcher>
@@ -32,12 +32,10 @@
 
 #include "bench/bench_clock.h"
 #include "mainwindow/form_list.h"
-#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/install.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 
@@ -48,7 +46,7 @@ namespace {
 constexpr const char* kProtein = "/usr/share/pymol/data/demo/1tii.pdb";
 
 // The child: the program's start-up as `quorvalen FILE` makes it, then events until idle.
-int openUntilIdle(int argc, char** argv, const std::string& file) {
+int openUntilIdle(int argc, char** argv, const std::string& file, int atoms) {
   QApplication qt(argc, argv);
   mainwindow::installQuorvalen();
   ui::Application app;
@@ -64,7 +62,8 @@ int openUntilIdle(int argc, char** argv, const std::string& file) {
   if (ui::Form* main = app.MainForm()) main->Show();
   QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
   for (;;) {
-    const bool opened = model::CurrentFile == file && model::Store().AtomCount > 0;
+    // The store is filled at once when the read has ended, so its count says the file is in.
+    const bool opened = model::Store().AtomCount == atoms;
     // Until the file is in, wait for what comes next (the first redraw opens it); then only
     // what is already there, so the loop ends at the first idle moment.
     const bool handled = events->processEvents(opened ? QEventLoop::AllEvents
@@ -176,7 +175,8 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--open") return openUntilIdle(argc, argv, argv[2]);
+  if (argc == 4 && std::string(argv[1]) == "--open")
+    return openUntilIdle(argc, argv, argv[2], std::stoi(argv[3]));
   if (argc == 4 && std::string(argv[1]) == "--write") {
     std::printf("%d atoms\n", writeCopies(argv[3], std::stoi(argv[2])));
     return 0;
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
         // A fresh HOME each time, as a first start finds it.
         fs::remove_all(folder / "home");
         fs::create_directories(folder / "home");
-        const Timing ours = timed({self, "--open", file.string()}, folder / "home", true);
+        const Timing ours = timed({self, "--open", file.string(), std::to_string(atoms)}, folder / "home", true);
         fs::remove_all(folder / "home");
         fs::create_directories(folder / "home");
         const Timing theirs = timed({"/usr/bin/pymol", "-q", file.string(), "-d",
