@@ -21,23 +21,10 @@ void Bitmap::SetSize(int width, int height) {
   height = std::max(height, 0);
   if (width == m_width && height == m_height) return;
   // Growing keeps the old picture in the corner and fills the rest white. A window's layout
-  // sets a view's size many times while it starts, so each pixel is written once, row by row:
-  // from the old picture where it reaches, white beyond.
-  std::vector<TColor> next(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const int kept = std::min(width, m_width);
-  for (int y = 0; y < height; ++y) {
-    TColor* row = next.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    int x = 0;
-    if (y < m_height) {
-      const TColor* old = m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
-      std::transform(old, old + kept, row, [](TColor c) { return c & 0xffffffu; });
-      x = kept;
-    }
-    std::fill(row + x, row + width, static_cast<TColor>(clWhite));
-  }
-  m_pixels = std::move(next);
-  m_width = width;
-  m_height = height;
+  // sets a view's size many times while it starts, so the copy goes a row at a time (draw).
+  Bitmap next(width, height, clWhite);
+  next.draw(0, 0, *this);
+  *this = std::move(next);
 }
 
 TColor Bitmap::pixel(int x, int y) const {
