@@ -1,7 +1,7 @@
 // Times the editor's Clean with the suite's MMFF94 beside RDKit's MMFFOptimizeMolecule from
 // the same embedded starts (about 50, 180 and 1,000 atoms), in CPU seconds, and prints both
 // final energies as RDKit scores them, so that a faster clean that stops higher shows.
-// Usage: clean_mmff94_bench [repeats].
+// Usage: clean_mmff94_bench [repeats [molecule...]] (imatinib, peg25, peg140; all by default).
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -31,11 +31,12 @@ const char kRdkitTimer[] =
     "from rdkit import Chem, RDLogger\n"
     "from rdkit.Chem import AllChem\n"
     "RDLogger.DisableLog('rdApp.*')\n"
-    "out, repeats = sys.argv[1], int(sys.argv[2])\n"
+    "out, repeats, wanted = sys.argv[1], int(sys.argv[2]), sys.argv[3:]\n"
     "w = Chem.SDWriter(out)\n"
     "for name, smiles in (('imatinib', 'Cc1ccc(NC(=O)c2ccc(CN3CCN(C)CC3)cc2)cc1Nc1nccc(-c2cccnc2)n1'),\n"
     "                     ('peg25', 'CO' + 'CCO' * 25),\n"
     "                     ('peg140', 'CO' + 'CCO' * 140)):\n"
+    "    if wanted and name not in wanted: continue\n"
     "    m = Chem.AddHs(Chem.MolFromSmiles(smiles))\n"
     // A fixed seed: every run minimises from the same start.
     "    AllChem.EmbedMolecule(m, randomSeed=7, useRandomCoords=True)\n"
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::stoi(argv[1])) : 3;
     const auto folder = std::filesystem::temp_directory_path() / "qv_clean_mmff94_bench";
     const auto sdf = folder / "starts.sdf";
-    std::istringstream lines(bench::runRdkitTimer(kRdkitTimer, sdf, repeats));
+    const std::vector<std::string> wanted(argv + std::min(argc, 2), argv + argc);
+    std::istringstream lines(bench::runRdkitTimer(kRdkitTimer, sdf, repeats, wanted));
     std::vector<std::string> names;
     std::map<std::string, Result> theirs;
     std::string name;

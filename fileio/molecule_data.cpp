@@ -102,10 +102,9 @@ void storeMolecule(const MoleculeData& m) {
   s.CentreAtOrigin = centre;
   const int n = static_cast<int>(m.atoms.size());
   s.AtomCapacity = 0;
-  model::AllocAtomArrays();
-  model::AllocBondArrays();
-  // Room beyond the store's 70 % mark at once: growing while the atoms go in would copy every
-  // per-atom array again and again (seconds for a million atoms).
+  // Room beyond the store's 70 % mark at once, in one allocation of each array: growing while
+  // the atoms go in would copy every per-atom array again and again (seconds for a million
+  // atoms).
   model::EnsureAtomCapacity(static_cast<int>(std::min<long long>(n * 10LL / 7 + 2, 200000000)));
   model::EnsureBondCapacity(
       static_cast<int>(std::min<long long>(m.bonds.size() * 10LL / 7 + 2, 200000000)));

@@ -100,15 +100,24 @@ void AllocBondArrays() {
 
 void EnsureAtomCapacity(int n) {
   MoleculeStore& s = Store();
-  // The arrays stay empty until something first asks for room.
-  if (s.AtomX.size() == 0) AllocAtomArrays();
+  // The arrays stay empty until something first asks for room, and are then made once at
+  // the size asked for: a file read sizes them before its first atom, and each string and
+  // vibration row is made once rather than made and moved again.
+  if (s.AtomX.size() == 0) {
+    const int initial = std::max(s.AtomCapacity, kInitialCapacity);
+    resizeAtomArrays(grownCapacity(n, initial));
+    return;
+  }
   const int capacity = grownCapacity(n, s.AtomCapacity);
   if (capacity != s.AtomCapacity) resizeAtomArrays(capacity);
 }
 
 void EnsureBondCapacity(int n) {
   MoleculeStore& s = Store();
-  if (s.BondAtom1.size() == 0) AllocBondArrays();
+  if (s.BondAtom1.size() == 0) {
+    resizeBondArrays(grownCapacity(n, std::max(s.BondCapacity, kInitialCapacity)));
+    return;
+  }
   const int capacity = grownCapacity(n, s.BondCapacity);
   if (capacity != s.BondCapacity) resizeBondArrays(capacity);
 }

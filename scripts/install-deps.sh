@@ -89,6 +89,8 @@ test_packages=(
   gromacs
   # real proteins for the GROMACS set-up's peer tests (1hpv: two chains, a ligand, waters)
   pymol-data
+  # the yardstick of the main window's open benchmark (a large PDB file until the window is idle)
+  pymol
   # ParmEd writes the Amber topology and restart fixtures the Amber readers are checked against
   python3-parmed
   # the GROMACS run scripts' rescaling arithmetic

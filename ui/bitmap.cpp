@@ -20,7 +20,8 @@ void Bitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == m_width && height == m_height) return;
-  // Growing keeps the old picture in the corner and fills the rest white.
+  // Growing keeps the old picture in the corner and fills the rest white. A window's layout
+  // sets a view's size many times while it starts, so the copy goes a row at a time (draw).
   Bitmap next(width, height, clWhite);
   next.draw(0, 0, *this);
   *this = std::move(next);
@@ -44,9 +45,20 @@ void Bitmap::fill(TColor color) {
 }
 
 void Bitmap::draw(int x, int y, const Bitmap& source) {
-  for (int sy = 0; sy < source.m_height; ++sy)
-    // setPixel clips: the part of the source beyond this bitmap is dropped.
-    for (int sx = 0; sx < source.m_width; ++sx) setPixel(x + sx, y + sy, source.pixel(sx, sy));
+  // Clipped to this bitmap: the part of the source beyond it is dropped.
+  // In long long, so that an offset near the ends of int cannot overflow.
+  const long long dx = x, dy = y;
+  const long long left = std::max(0LL, -dx), right = std::min<long long>(source.m_width, m_width - dx);
+  const long long top = std::max(0LL, -dy), bottom = std::min<long long>(source.m_height, m_height - dy);
+  if (left >= right || top >= bottom) return;
+  const auto columns = static_cast<std::size_t>(right - left);
+  for (long long sy = top; sy < bottom; ++sy) {
+    const TColor* from = source.m_pixels.data() +
+                         static_cast<std::size_t>(sy * source.m_width + left);
+    TColor* to = m_pixels.data() + static_cast<std::size_t>((dy + sy) * m_width + dx + left);
+    // Only RGB is kept, as setPixel keeps it.
+    std::transform(from, from + columns, to, [](TColor c) { return c & 0xffffffu; });
+  }
 }
 
 Bitmap Bitmap::fromRgb(int width, int height, const std::uint8_t* rgb, bool bottomUp) {

@@ -90,6 +90,18 @@ bool ConfGA::setup() {
   return n != 0;
 }
 
+void settleToTolerance(const std::shared_ptr<EnergyObserver>& observer, double ftol,
+                       double gradientTolerance, double& energy, double& gradientRms,
+                       int* iterations) {
+  constexpr int kSettleIterations = 10000;
+  if (gradientRms <= gradientTolerance) return;
+  EnergyMinimizer minimizer;
+  int count = 0;
+  (void)minimizer.minimize(observer, false, ftol, gradientTolerance, &count, &energy,
+                           &gradientRms, kSettleIterations);
+  if (iterations) *iterations += count;
+}
+
 void ConfGA::finalize() {
   finalConformers.clear();
   distances.clear();
@@ -103,13 +115,20 @@ void ConfGA::finalize() {
     molecule->getTorsionBonds(treeBonds);
     reduced->addObserver(observer, treeBonds);
   }
+  // The reduced form's gradient leaves the tree's torsions out while its energy keeps them, so
+  // no minimiser brings it to the gradient tolerance; the settling below uses the same energy
+  // with the whole gradient.
+  const std::shared_ptr<MutantMMFF94> settling = MutantMMFF94::create(mmff);
+  settling->addObserver(observer, {});
   const std::size_t atomCount = molecule->getNumberOfAtoms();
   // Half the iterations for each of the two optimisations below.
   const int limit = maxPostprocessIter < 0 ? -1 : maxPostprocessIter / 2;
+  double gradientRms = 0.0;
   const auto optimise = [&](double& energy) {
     EnergyMinimizer minimizer;
     int iterations = 0;
-    double gradientRms = 0.0;
+    // Left at 0 by a pass of no iterations (-maxPostprocessIter 0 or 1), which settles nothing.
+    gradientRms = 0.0;
     (void)minimizer.minimize(observer, false, ftol, gradientTolerance, &iterations, &energy,
                              &gradientRms, limit);
   };
@@ -138,6 +157,11 @@ void ConfGA::finalize() {
     // Stereochemistry is corrected once more between the two halves of the optimisation.
     correctStereochemistry(molecule.get());
     optimise(energy);
+    // Two passes of 50 iterations leave a drug-sized molecule well above the tolerance, and
+    // its energy above its own minimum by kcal/mol: it is settled here, before the window
+    // and the pruning below, so that they judge the energies and geometries that are written.
+    if (!fullforce) observer->setForceField(settling);
+    settleToTolerance(observer, ftol, gradientTolerance, energy, gradientRms);
     observer->setForceField(own);
     if (!checkStereochemistry(molecule.get())) {
       ++wrongStereo;

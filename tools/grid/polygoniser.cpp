@@ -101,18 +101,21 @@ void vertexText(std::string& line, const Point& w) {
   }
 }
 
-// Integers through "(10iW)" closed by -1: ten to a record.
-void writeIndexLine(OutputUnit& unit, const int* numbers, std::size_t count, int width,
-                    std::string& line) {
+// Integers through "(10iW)" closed by -1: ten to a record, the same records to both files
+// (made once, as every face's list goes to both).
+void writeIndexLine(OutputUnit& first, OutputUnit& second, const int* numbers, std::size_t count,
+                    int width, std::string& line) {
   line.clear();
   for (std::size_t i = 0; i <= count; ++i) {
     if (i > 0 && i % 10 == 0) {
-      unit.writeLine(line);
+      first.writeLine(line);
+      second.writeLine(line);
       line.clear();
     }
     appendInteger(line, i < count ? numbers[i] : -1, width);
   }
-  unit.writeLine(line);
+  first.writeLine(line);
+  second.writeLine(line);
 }
 
 struct Face {
@@ -156,8 +159,7 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
     face.reversed = !forward;
     const auto n = static_cast<std::size_t>(face.count);
     for (std::size_t i = 0; i < n; ++i) numbers[i] = face.vertices[forward ? i : n - 1 - i];
-    writeIndexLine(o.vrml, numbers.data(), n, 7, line);
-    writeIndexLine(o.scene, numbers.data(), n, 7, line);
+    writeIndexLine(o.vrml, o.scene, numbers.data(), n, 7, line);
   }
   o.log.writeFree({"k", static_cast<long long>(faces.size()) + 1});
   o.vrml.writeLine("]");
@@ -203,8 +205,7 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
       }
       numbers[i] = index;
     }
-    writeIndexLine(o.vrml, numbers.data(), n, 3, line);
-    writeIndexLine(o.scene, numbers.data(), n, 3, line);
+    writeIndexLine(o.vrml, o.scene, numbers.data(), n, 3, line);
   }
   for (const std::vector<Value>& range :
        {std::vector<Value>{"surface  ffxmin,ffxmax", rawLow, rawHigh},

@@ -101,4 +101,45 @@ TEST_F(BitmapTest, RgbRowsConvertBothWays) {
   EXPECT_EQ(grown.pixel(2, 0), ui::clWhite);
 }
 
+// Drawing and resizing copy whole rows; each case is checked pixel by pixel against what
+// the picture must show: the source where it lands inside, the old pixels elsewhere.
+TEST_F(BitmapTest, DrawingAndResizingClipAtEveryEdge) {
+  const ui::Bitmap source = sample();
+  const ui::TColor ground = ui::RGB(1, 2, 3);
+  const struct {
+    int x, y;
+  } offsets[] = {{0, 0}, {2, 1}, {-3, -2}, {6, 4}, {-6, 3}, {9, 0}, {0, -5}, {-7, -5}};
+  for (const auto& at : offsets) {
+    SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+    ui::Bitmap target(9, 6, ground);
+    target.draw(at.x, at.y, source);
+    for (int y = 0; y < target.Height(); ++y)
+      for (int x = 0; x < target.Width(); ++x) {
+        const bool covered = source.inside(x - at.x, y - at.y);
+        ASSERT_EQ(target.pixel(x, y), covered ? source.pixel(x - at.x, y - at.y) : ground)
+            << x << "," << y;
+      }
+  }
+  // A system colour's top byte is no part of a drawn pixel.
+  ui::Bitmap tagged(2, 1, 0xff000000u | ui::RGB(9, 8, 7));
+  ui::Bitmap copy(2, 1, ui::clBlack);
+  copy.draw(0, 0, tagged);
+  EXPECT_EQ(copy.pixel(1, 0), ui::RGB(9, 8, 7));
+  const struct {
+    int width, height;
+  } sizes[] = {{7, 5}, {10, 8}, {3, 2}, {10, 2}, {3, 9}, {0, 4}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    ui::Bitmap resized = source;
+    resized.SetSize(size.width, size.height);
+    ASSERT_EQ(resized.Width(), size.width);
+    ASSERT_EQ(resized.Height(), size.height);
+    ASSERT_EQ(resized.pixels().size(), static_cast<std::size_t>(size.width * size.height));
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x)
+        ASSERT_EQ(resized.pixel(x, y), source.inside(x, y) ? source.pixel(x, y) : ui::clWhite)
+            << x << "," << y;
+  }
+}
+
 }  // namespace

@@ -3,7 +3,9 @@ vorlune_ga_peer.py RMSDTOL FULLFORCE INPUT OUTPUT [INPUT OUTPUT ...]
 
 Every record must read; every energy must lie within 10 + 0.5 x rotatable bonds of the
 lowest of its molecule; RDKit's MMFF94 must give each conformer its "energy" item within
-5e-3 kcal/mol (the file's four decimals of a minimum cut off after at most 100 iterations) (without the electrostatic term unless FULLFORCE is 1); every pair of
+5e-3 kcal/mol (the file's four decimals of a minimum cut off after at most 100 iterations) (without the electrostatic term unless FULLFORCE is 1), and a gradient RMS within
+the search's tolerance of 0.1 kcal/(mol A) plus 0.05 for the coordinates' four decimals (each
+conformer is written at a minimum); every pair of
 conformers must lie farther apart than RMSDTOL by RDKit's symmetry-aware heavy-atom RMSD;
 every conformer must lie on the first one as written (its RMSD in place equals its best
 RMSD after alignment); and each must carry the CIP labels of its input molecule, perceived
@@ -18,11 +20,20 @@ from rdkit.Chem import rdMolAlign
 from vorlune_peer import inputs, labels
 
 
-def energy(mol, full):
+def field(mol, full):
     props = AllChem.MMFFGetMoleculeProperties(mol)
     if not full:
         props.SetMMFFEleTerm(False)
-    return AllChem.MMFFGetMoleculeForceField(mol, props).CalcEnergy()
+    return AllChem.MMFFGetMoleculeForceField(mol, props)
+
+
+def energy(mol, full):
+    return field(mol, full).CalcEnergy()
+
+
+def gradient_rms(mol, full):
+    g = field(mol, full).CalcGrad()
+    return (sum(v * v for v in g) / len(g)) ** 0.5 if g else 0.0
 
 
 def check(input_path, output_path, tolerance, full):
@@ -41,6 +52,9 @@ def check(input_path, output_path, tolerance, full):
         ours = energy(mol, full)
         if abs(ours - written) > 5e-3:
             print("FAIL %s %s energy %.6f, RDKit %.6f" % (output_path, name, written, ours))
+        rms = gradient_rms(mol, full)
+        if rms > 0.15:
+            print("FAIL %s %s gradient RMS %.3f above the tolerance" % (output_path, name, rms))
         if written > min(energies) + window:
             print("FAIL %s %s energy %.3f outside the window" % (output_path, name, written))
         got = labels(Chem.Mol(mol), True)
