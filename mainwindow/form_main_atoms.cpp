@@ -354,7 +354,11 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     model::ClearCharges();
     model::RemoveDipoleArrow();
     const int a = fieldNumber(*no), b = fieldNumber(*no_z);
-    if (!model::ExchangeAtomNumbers(checked("keepZmat") ? 1 : 0, a, b)) return;
+    const model::Exchange exchange = model::ExchangeAtomNumbers(checked("keepZmat") ? 1 : 0, a, b);
+    if (!exchange.done) {
+      if (!exchange.refusal.empty()) ui::ShowMessage(exchange.refusal);
+      return;
+    }
     RefreshAtomList();
     selectAtomInList(a);
     SyncSelectedAtom();

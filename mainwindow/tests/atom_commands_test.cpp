@@ -184,6 +184,32 @@ TEST_F(AtomCommandsTest, ModeRefusals) {
   }
 }
 
+// An exchange the store refuses reaches the user in the window's message box, and nothing
+// changes: with the references held, and for a number past the molecule.
+TEST_F(AtomCommandsTest, ARefusedExchangeIsShownAndChangesNothing) {
+  struct Case {
+    const char* label;
+    bool hold;
+    const char* second;
+  } const cases[] = {{"the reference would follow", true, "2"}, {"past the molecule", false, "9"}};
+  TFormMain& form = start(kEthane);
+  std::vector<std::string> shown;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (form.item("keepZmat").Checked() != c.hold) form.item("keepZmat").Click();
+    pick(form, 1);
+    pick(form, 2);
+    form.no->SetText(c.second);
+    const model::StoreSnapshot before = model::TakeStoreSnapshot();
+    dialogs.answerMessage(ui::mrOk);
+    form.item("excAtom").Click();
+    shown.push_back("Unable to exchange numbers.");
+    EXPECT_EQ(dialogs.messages(), shown);
+    EXPECT_TRUE(model::TakeStoreSnapshot() == before);
+    EXPECT_EQ(undoCount(), 0);
+  }
+}
+
 TEST_F(AtomCommandsTest, ModeItemsToggleAndSetTheirStep) {
   TFormMain& form = start();
   pick(form, 4);
