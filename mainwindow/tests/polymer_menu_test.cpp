@@ -80,6 +80,28 @@ TEST_F(PolymerMenuTest, RegisterMonomerNamesTheSelectedEnds) {
   model::MonomerBackbone.clear();
 }
 
+// What the registration refuses reaches the user in the window's message box, before any name
+// is asked.
+TEST_F(PolymerMenuTest, RegisterMonomerShowsItsRefusal) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  TFormMain* main = app->form<TFormMain>();
+  main->Show();
+  model::ResetStore();
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  for (int i = 0; i < 4; ++i) model::addAtom("C", 6, 3.0 * i, 0, 0);
+  model::addBond(1, 2, 1);
+  model::addBond(3, 4, 1);
+  main->RefreshAtomList();
+  main->no_z->SetText("1");
+  main->no->SetText("4");
+  dialogs.answerMessage(ui::mrOk);
+  main->item("RegisterMonomer").Click();
+  EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Monomer must be a single molecule."});
+  EXPECT_EQ(app->headlessLoop().pendingModalActions(), 0u);
+  EXPECT_TRUE(model::MonomerBackbone.empty());
+}
+
 TEST_F(PolymerMenuTest, AtomListClicksReachTheChainEnd) {
   CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
   TFormMain* main = app->form<TFormMain>();
