@@ -136,8 +136,8 @@ RunSummary GetReferenceRunSummary(const std::string& folder) {
   try {
     dict = gromacs::GetGromacsRunSummaryDict(folder);
   } catch (const std::invalid_argument& e) {
-    result.messages.push_back(std::string("ERROR: cannot obtain summary from ") + folder +
-                              "\r\n" + e.what());
+    result.messages.push_back(std::string("ERROR: cannot obtain summary from ") + folder + "\r\n" +
+                              e.what());
     result.line = "#### ERROR ####";
     return result;
   }
