@@ -259,6 +259,15 @@ void TFormMain::partsAddClick() {
   RedrawMainView();
 }
 
+namespace {
+// Takes back one step; a failure is shown in the window's message box.
+bool undoShown() {
+  const model::UndoStep step = model::UndoOrRedo(0);
+  if (!step) ui::ShowMessage(step.failure);
+  return static_cast<bool>(step);
+}
+}  // namespace
+
 void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["addTemp"] = [this] { partsAddClick(); };
   handlers["addH"] = [this] {
@@ -266,7 +275,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     if (checked("addH")) {
       item("addH").SetChecked(false);
       // The atom placed by the first click waits for its reference: take it back.
-      if (AddAtomStep > 1) (void)model::UndoOrRedo(0);
+      if (AddAtomStep > 1) (void)undoShown();
       AddAtomStep = 0;
       RefreshAtomList();
       RedrawMainView();
@@ -298,7 +307,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
   // The placed atom still waiting for its references is taken back, and cannot be redone.
   const auto addAtomOff = [this] {
     item("addAtom").SetChecked(false);
-    if (AddAtomStep > 1 && model::UndoOrRedo(0)) {
+    if (AddAtomStep > 1 && undoShown()) {
       model::Store().RedoCount = 0;
       model::undoStateHandlers().call();
     }
@@ -361,7 +370,11 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     model::ClearCharges();
     model::RemoveDipoleArrow();
     const int a = fieldNumber(*no), b = fieldNumber(*no_z);
-    if (!model::ExchangeAtomNumbers(checked("keepZmat") ? 1 : 0, a, b)) return;
+    const model::Exchange exchange = model::ExchangeAtomNumbers(checked("keepZmat") ? 1 : 0, a, b);
+    if (!exchange.done) {
+      if (!exchange.refusal.empty()) ui::ShowMessage(exchange.refusal);
+      return;
+    }
     RefreshAtomList();
     selectAtomInList(a);
     SyncSelectedAtom();

@@ -32,7 +32,10 @@ void TFormMain::undoRedoClick(int redo) {
   if (IsSuperimposeLocked()) return;
   model::RemoveDipoleArrow();
   // The picks are saved and put back around the list's refill.
-  if (!model::UndoOrRedo(redo)) return;
+  if (const model::UndoStep step = model::UndoOrRedo(redo); !step) {
+    ui::ShowMessage(step.failure);
+    return;
+  }
   SaveAtomFields();
   RefreshAtomList();
   RestoreAtomFields();

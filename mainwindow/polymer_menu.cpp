@@ -11,6 +11,7 @@
 #include "mdtools/monomer_registration.h"
 #include "model/number_text.h"
 #include "ui/application.h"
+#include "ui/dialogs.h"
 #include "ui/menu.h"
 #include "ui/menu_rows.h"
 #include "ui/std_controls.h"
@@ -40,7 +41,10 @@ Window* withFile() {
 
 void addPolymerMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   (void)main;
-  handlers["RegisterMonomer"] = [] { mdtools::RegisterMonomer(mdtools::monomerHost()); };
+  handlers["RegisterMonomer"] = [] {
+    const std::string said = mdtools::RegisterMonomer(mdtools::monomerHost());
+    if (!said.empty()) ui::ShowMessage(said);
+  };
   handlers["HomoPolymerBuilder"] = [] { withFile<mdtools::TFormHomoPolymerBuilder>()->Show(); };
   handlers["BlockPolymerBuilder"] = [] { withFile<mdtools::TFormBlockPolymerBuilder>()->Show(); };
   handlers["RandomPolymerBuilder"] = [] { withFile<mdtools::TFormRandomPolymerBuilder>()->Show(); };

@@ -10,7 +10,6 @@
 #include "mdtools/free_energy_staging.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -131,14 +130,16 @@ std::string runDisplayName(const std::string& folder) {
   return name;
 }
 
-std::string GetReferenceRunSummary(const std::string& folder) {
+RunSummary GetReferenceRunSummary(const std::string& folder) {
+  RunSummary result;
   std::map<std::string, std::string> dict;
   try {
     dict = gromacs::GetGromacsRunSummaryDict(folder);
   } catch (const std::invalid_argument& e) {
-    model::ShowMessage(std::string("ERROR: cannot obtain summary from ") + folder + "\r\n" +
-                       e.what());
-    return "#### ERROR ####";
+    result.messages.push_back(std::string("ERROR: cannot obtain summary from ") + folder + "\r\n" +
+                              e.what());
+    result.line = "#### ERROR ####";
+    return result;
   }
   const std::pair<const char*, const char*> keys[] = {
       {"temperature", "ERROR: (temp)    cannot obtain summary from "},
@@ -146,17 +147,18 @@ std::string GetReferenceRunSummary(const std::string& folder) {
       {"simulation time", "ERROR: (simtime) cannot obtain summary from "},
       {"number of species", "ERROR: (species) cannot obtain summary from "}};
   for (const auto& [key, message] : keys)
-    if (!dict.count(key)) model::ShowMessage(message + folder);
+    if (!dict.count(key)) result.messages.push_back(message + folder);
   if (!dict.count("ensemble")) {
-    model::ShowMessage("ERROR: cannot obtain summary from " + folder);
-    return "#### ERROR ####";
+    result.messages.push_back("ERROR: cannot obtain summary from " + folder);
+    result.line = "#### ERROR ####";
+    return result;
   }
-  std::string summary = runDisplayName(folder);
+  result.line = runDisplayName(folder);
   for (const auto& entry : keys) {
     const auto it = dict.find(entry.first);
-    summary += "\t" + (it == dict.end() ? std::string() : it->second);
+    result.line += "\t" + (it == dict.end() ? std::string() : it->second);
   }
-  return summary;
+  return result;
 }
 
 std::vector<std::string> findReferenceRuns(const std::string& searchFolder,

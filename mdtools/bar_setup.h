@@ -47,10 +47,15 @@ bool IsGromacsRunFolder(const std::string& folder);
 // The folder's last path element padded to 20 characters; a longer one as its first 7
 // characters, "..." and its last 10.
 std::string runDisplayName(const std::string& folder);
+// A run's summary line and what could not be read for it, in the order found.
+struct RunSummary {
+  std::string line;
+  std::vector<std::string> messages;  // each names the folder; the window shows them in turn
+};
 // The tab-separated summary: display name, temperature, pressure, simulation time and number
 // of species of the run; "#### ERROR ####" when the run has no ensemble. Each missing value
-// is reported through model::ShowMessage naming the folder.
-std::string GetReferenceRunSummary(const std::string& folder);
+// comes back as a message naming the folder.
+RunSummary GetReferenceRunSummary(const std::string& folder);
 // The reference runs below the search folder for a file base name: base_gmx_tmp1 ..
 // base_gmx_tmpM (those that are run folders) in ascending order, then base_gmx_tmp, where M is
 // the largest number of a subfolder named <anything>base_gmx_tmp<digits>. Empty when none

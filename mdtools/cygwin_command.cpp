@@ -5,7 +5,6 @@
 #include "engines/md/cell/md_cell.h"
 #include "model/field_views.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
 
@@ -97,18 +96,14 @@ std::string WorkFolder(const std::string& currentFile, const std::string& suffix
   return model::IncludeTrailingPathDelimiter(folder) + model::GetBaseName(currentFile) + suffix;
 }
 
-bool PrepareWorkFolder(const std::string& work) {
-  if (!model::DirectoryExists(work)) return true;
+std::vector<std::string> PrepareWorkFolder(const std::string& work) {
+  if (!model::DirectoryExists(work)) return {};
   // The previous output is kept in a backup folder before this run's folder is cleared.
-  if (!model::CopyDirectory(work, work + md::TMD::GetSuffixBackupWorkDir(work))) {
-    model::ShowMessage("ERROR: failed to backup previous output directory.");
-    return false;
-  }
-  if (!model::DeleteDirectory(work)) {
-    model::ShowMessage("ERROR: failed to clean " + work);
-    return false;
-  }
-  return true;
+  if (const auto failure =
+          model::CopyDirectoryFailure(work, work + md::TMD::GetSuffixBackupWorkDir(work)))
+    return {*failure, "ERROR: failed to backup previous output directory."};
+  if (!model::DeleteDirectory(work)) return {"ERROR: failed to clean " + work};
+  return {};
 }
 
 }  // namespace mdtools

@@ -36,8 +36,9 @@ std::string SmilesFromResult(std::string_view text, const std::string& path);
 std::vector<std::string> GenionMdpLines();
 
 // The work folder of a job beside the molecule's file: <folder>/<base><suffix>. An earlier
-// one is copied to the first free numbered name and then removed; false after the message.
-bool PrepareWorkFolder(const std::string& work);
+// one is copied to the first free numbered name and then removed. What stopped it comes back
+// in the order to show (the failed copy, then that the backup failed); empty when ready.
+[[nodiscard]] std::vector<std::string> PrepareWorkFolder(const std::string& work);
 std::string WorkFolder(const std::string& currentFile, const std::string& suffix);
 
 }  // namespace mdtools

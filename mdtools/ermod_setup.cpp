@@ -9,7 +9,6 @@
 #include "mdtools/text_lines.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -298,14 +297,14 @@ bool rewriteOne(const std::string& folder, int engdiv, int maxins, int skpcnf, b
 
 }  // namespace
 
-bool RewriteParametersEr(const std::string& workFolder, const TERmodOption& o) {
+std::optional<std::string> RewriteParametersEr(const std::string& workFolder,
+                                               const TERmodOption& o) {
   // Only the reference run inserts the solute at random, so only it takes the fixed seed.
   if (rewriteOne(inFolder(workFolder, "soln"), o.engdiv_sln, o.maxins_sln, o.skpcnf_sln, false) &&
       rewriteOne(inFolder(workFolder, "refs"), o.engdiv_slv, o.maxins_slv, o.skpcnf_slv,
                  o.DebugMode))
-    return true;
-  model::ShowMessage("ERROR: failed to rewrite parameters_er");
-  return false;
+    return std::nullopt;
+  return "ERROR: failed to rewrite parameters_er";
 }
 
 std::vector<std::string> shortenedMDinfo(const std::vector<std::string>& lines) {
@@ -320,7 +319,7 @@ std::vector<std::string> shortenedMDinfo(const std::vector<std::string>& lines) 
   return out;
 }
 
-void ShortenMDinfoForDebug(const std::string& workFolder) {
+std::optional<std::string> ShortenMDinfoForDebug(const std::string& workFolder) {
   for (const char* system : {"soln", "refs"}) {
     const std::string folder = inFolder(workFolder, system);
     const std::string mdinfo = inFolder(folder, "MDinfo"), debug = mdinfo + ".debug",
@@ -342,11 +341,9 @@ void ShortenMDinfoForDebug(const std::string& workFolder) {
         ok = false;
       }
     }
-    if (!ok) {
-      model::ShowMessage(std::string("ERROR: failed to update MDinfo for ") + system);
-      return;
-    }
+    if (!ok) return std::string("ERROR: failed to update MDinfo for ") + system;
   }
+  return std::nullopt;
 }
 
 }  // namespace mdtools

@@ -3,6 +3,7 @@
 // preparation tools leave in a work folder.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,14 +79,16 @@ ToolsLog ermodToolsLogState(const std::string& logFile);
 std::vector<std::string> rewrittenParametersEr(const std::vector<std::string>& lines, int engdiv,
                                                int maxins, int skpcnf, bool fixedSeed);
 // Rewrites soln/parameters_er and refs/parameters_er of the work folder (the first versions
-// kept as parameters_er.ori, the new files with CR LF). On a failure it shows
-// "ERROR: failed to rewrite parameters_er", puts a moved file back and returns false.
-[[nodiscard]] bool RewriteParametersEr(const std::string& workFolder, const TERmodOption& options);
+// kept as parameters_er.ori, the new files with CR LF). On a failure it puts a moved file back
+// and returns "ERROR: failed to rewrite parameters_er"; nothing when both are rewritten.
+[[nodiscard]] std::optional<std::string> RewriteParametersEr(const std::string& workFolder,
+                                                             const TERmodOption& options);
 
 // The first three lines of MDinfo with the frame count made 10.
 std::vector<std::string> shortenedMDinfo(const std::vector<std::string>& lines);
 // MDinfo.debug in soln and refs, and MDinfo replaced by it (the first kept as MDinfo.ori).
-// Shows "ERROR: failed to update MDinfo for soln" (refs is then skipped) or "… for refs".
-void ShortenMDinfoForDebug(const std::string& workFolder);
+// Returns "ERROR: failed to update MDinfo for soln" (refs is then skipped) or "… for refs";
+// nothing when both are done.
+[[nodiscard]] std::optional<std::string> ShortenMDinfoForDebug(const std::string& workFolder);
 
 }  // namespace mdtools

@@ -7,7 +7,6 @@
 #include "fileio/settings_file.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -72,7 +71,7 @@ void MarkMonomerBackbone(const MonomerHost& host) {
   if (host.redraw) host.redraw();
 }
 
-void RegisterMonomer(const MonomerHost& host) {
+std::string RegisterMonomer(const MonomerHost& host) {
   model::MoleculeStore& s = model::Store();
   // The dipole arrow's two atoms are no part of the molecule.
   const bool arrow = s.DipoleArrowShown == 1 && s.AtomCount >= 2;
@@ -82,14 +81,12 @@ void RegisterMonomer(const MonomerHost& host) {
   const int atoms = s.AtomCount;
   if (arrow) s.AtomCount += 2;
   if (s.nmols > 1) {
-    model::ShowMessage("Monomer must be a single molecule.");
-    return;
+    return "Monomer must be a single molecule.";
   }
   const int head = host.headAtom ? host.headAtom() : 0;
   const int tail = host.tailAtom ? host.tailAtom() : 0;
   if (head < 1 || head > atoms || tail < 1 || tail > atoms) {
-    model::ShowMessage("Select head and tail atoms.");
-    return;
+    return "Select head and tail atoms.";
   }
   int headBonds = 0, tailBonds = 0;
   for (int b = 1; b <= s.BondCount; ++b)
@@ -98,34 +95,32 @@ void RegisterMonomer(const MonomerHost& host) {
       tailBonds += end == tail;
     }
   if (headBonds >= 2) {
-    model::ShowMessage("The head atom is not a terminal atom.");
-    return;
+    return "The head atom is not a terminal atom.";
   }
   if (tailBonds >= 2) {
-    model::ShowMessage("The tail atom is not a terminal atom.");
-    return;
+    return "The tail atom is not a terminal atom.";
   }
   model::MonomerBackbone = BackbonePath(head, tail);
   // Marked before the name is asked, so the user sees the backbone while naming the monomer.
   MarkMonomerBackbone(host);
   const std::string name = host.askName ? host.askName(head, tail) : "";
-  if (name.empty()) return;
+  if (name.empty()) return "";
   const std::string file = fileio::MonomerFolder + "/" + name + ".xjo";
   if (model::FileExists(file) &&
       !model::askYesNo(model::Language == "JP" ? file + "は既に存在します。上書きしますか？"
                                                : file + " already exists. Overwrite?"))
-    return;
+    return "";
   std::error_code ec;
   if (!std::filesystem::is_directory(fileio::MonomerFolder, ec) &&
       !std::filesystem::create_directory(fileio::MonomerFolder, ec)) {
-    model::ShowMessage(fileio::MonomerFolder + ": cannot create the folder: " + ec.message());
-    return;
+    return fileio::MonomerFolder + ": cannot create the folder: " + ec.message();
   }
   // A copy in the monomer folder: the molecule stays the window's file's, as changed as it was.
   const int changed = s.MoleculeChanged;
   const bool saved = fileio::saveFile(file);
   s.MoleculeChanged = changed;
-  if (saved) model::ShowMessage(file + " saved successfully.");
+  // A failed save has been reported by the writer.
+  return saved ? file + " saved successfully." : "";
 }
 
 }  // namespace mdtools

@@ -178,7 +178,8 @@ void DeleteTempDirs(const std::string& folder) {
   for (const auto& path : doomed) fs::remove_all(path, ec);
 }
 
-bool CopyDirectory(const std::string& source, const std::string& target) {
+std::optional<std::string> CopyDirectoryFailure(const std::string& source,
+                                                const std::string& target) {
   std::error_code ec;
   fs::create_directories(target, ec);
   if (!ec) {
@@ -195,11 +196,14 @@ bool CopyDirectory(const std::string& source, const std::string& target) {
       if (ec) break;
     }
   }
-  if (ec) {
-    ShowMessage("ERROR: failed to copy " + source + " to " + target + " (" + ec.message() + ")");
-    return false;
-  }
-  return true;
+  if (ec) return "ERROR: failed to copy " + source + " to " + target + " (" + ec.message() + ")";
+  return std::nullopt;
+}
+
+bool CopyDirectory(const std::string& source, const std::string& target) {
+  const auto failure = CopyDirectoryFailure(source, target);
+  if (failure) ShowMessage(*failure);
+  return !failure;
 }
 
 std::string MakeDialogFilter(const DialogFilter& filters) {

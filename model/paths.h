@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,7 +56,11 @@ bool DeleteDirectory(const std::string& folder);
 // Deletes every entry named "*_temp" in the folder, each with all its contents.
 void DeleteTempDirs(const std::string& folder);
 // Creates target, re-creates the immediate sub-folders of source (empty) and copies every
-// file lying directly in source. On failure shows a message and returns false.
+// file lying directly in source. The first failure stops the copy and comes back as
+// "ERROR: failed to copy <source> to <target> (<reason>)"; nothing when all is copied.
+[[nodiscard]] std::optional<std::string> CopyDirectoryFailure(const std::string& source,
+                                                              const std::string& target);
+// The same, showing the failure and returning false, for the callers not yet given the text.
 [[nodiscard]] bool CopyDirectory(const std::string& source, const std::string& target);
 
 // A file-dialog filter entry: description and extension without the dot.

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/element_table.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/store_bonds.h"
 #include "model/store_editing.h"
@@ -80,26 +79,21 @@ int dummyElement() {
   return i > 0 ? i : kFirstDummyElement;
 }
 
-bool ExchangeAtomNumbers(int holdConnectivity, int a, int b) {
+Exchange ExchangeAtomNumbers(int holdConnectivity, int a, int b) {
   MoleculeStore& s = Store();
   const int n = moleculeAtomCount();
-  if (a < 1 || b < 1 || a > n || b > n) {
-    ShowMessage("Unable to exchange numbers.");
-    return false;
-  }
-  if (a == b) return true;
+  const Exchange refused{false, "Unable to exchange numbers."};
+  if (a < 1 || b < 1 || a > n || b > n) return refused;
+  if (a == b) return {true, ""};
   std::vector<int> map = identityMap(s.AtomCount);
   std::swap(map[static_cast<std::size_t>(a)], map[static_cast<std::size_t>(b)]);
-  if (holdConnectivity == 1 && !referencesStayEarlier(map)) {
-    ShowMessage("Unable to exchange numbers.");
-    return false;
-  }
-  if (!PushUndo(0)) return false;
+  if (holdConnectivity == 1 && !referencesStayEarlier(map)) return refused;
+  if (!PushUndo(0)) return {false, ""};
   permuteAtoms(map);
   // Otherwise the references are made anew for the new order.
   if (holdConnectivity != 1) RegenerateZmatrix();
   s.MoleculeChanged = 1;
-  return true;
+  return {true, ""};
 }
 
 void ReorderAtomsFrom(int start) {

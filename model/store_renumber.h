@@ -2,14 +2,23 @@
 // atom and inserting a dummy atom.
 #pragma once
 
+#include <string>
+
 namespace model {
 
+// What an exchange of two numbers came to.
+struct Exchange {
+  bool done = false;
+  // Why nothing changed, for the window to show; empty when done, and when the undo state could
+  // not be saved (the undo step has reported that itself).
+  std::string refusal;
+};
 // One undo step: atoms a and b exchange their numbers (bonds follow). With holdConnectivity 1
 // (the "Hold Connectivity" check) the Z-matrix references are kept, renumbered; when that
-// would make an atom refer to a later one, "Unable to exchange numbers." is shown and nothing
-// changes. Otherwise the Z-matrix is regenerated. False when refused (also for atoms outside
-// the molecule) or when the undo state could not be saved.
-[[nodiscard]] bool ExchangeAtomNumbers(int holdConnectivity, int a, int b);
+// would make an atom refer to a later one, nothing changes and the refusal is "Unable to
+// exchange numbers.", as it is for atoms outside the molecule. Otherwise the Z-matrix is
+// regenerated.
+[[nodiscard]] Exchange ExchangeAtomNumbers(int holdConnectivity, int a, int b);
 
 // Renumbers the molecule from the start atom: atoms nearer over the bonds come first (fewest
 // bonds away), atoms at the same bond distance by their distance in space from the start atom

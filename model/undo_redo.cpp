@@ -1,7 +1,9 @@
 #include "model/undo_redo.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "model/file_error.h"
 #include "model/messages.h"
@@ -51,24 +53,21 @@ void deleteStack(bool redo) {
 
 // Writes the molecule as the newest state of a stack; the old states move only once the
 // new one is safely on disk.
-bool pushState(bool redo, int& count) {
+// The failure to show when the state could not be saved; nothing when it is.
+std::optional<std::string> pushState(bool redo, int& count) {
   const std::string temp = stackFile(redo, 0);
   try {
     WriteStoreSnapshot(TakeStoreSnapshot(), temp);
   } catch (const FileError& e) {
-    ShowMessage(std::string("ERROR: failed to save the undo state (") + e.what() + ")");
-    return false;
+    return std::string("ERROR: failed to save the undo state (") + e.what() + ")";
   }
   shiftUp(redo, count);
   std::error_code ec;
   fs::rename(temp, stackFile(redo, 1), ec);
-  if (ec) {
-    ShowMessage("ERROR: failed to save the undo state (" + ec.message() + ")");
-    return false;
-  }
+  if (ec) return "ERROR: failed to save the undo state (" + ec.message() + ")";
   // The count stops at the depth: shiftUp has already dropped the oldest state.
   count = std::min(count + 1, UndoDepth);
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -91,7 +90,10 @@ bool PushUndo(int fromRedo) {
   // The dipole arrow's two display atoms are no part of the molecule and must not be saved with it.
   RemoveDipoleArrow();
   MoleculeStore& s = Store();
-  if (!pushState(false, s.UndoCount)) return false;
+  if (const auto failure = pushState(false, s.UndoCount)) {
+    ShowMessage(*failure);
+    return false;
+  }
   // A new edit ends the redo chain, as in any editor; the push a redo makes keeps it.
   if (fromRedo != 1) {
     deleteStack(true);
@@ -101,31 +103,30 @@ bool PushUndo(int fromRedo) {
   return true;
 }
 
-bool UndoOrRedo(int redo) {
+UndoStep UndoOrRedo(int redo) {
   MoleculeStore& s = Store();
   const bool fromRedo = redo == 1;
   int& chosen = fromRedo ? s.RedoCount : s.UndoCount;
   int& other = fromRedo ? s.UndoCount : s.RedoCount;
-  if (chosen <= 0) return true;
+  if (chosen <= 0) return {};
   // Read before anything changes, so a damaged state file leaves the molecule and both stacks
   // untouched.
   StoreSnapshot state;
   try {
     state = ReadStoreSnapshot(stackFile(fromRedo, 1));
   } catch (const std::runtime_error& e) {
-    ShowMessage(std::string("ERROR: failed to read the undo state (") + e.what() + ")");
-    return false;
+    return {std::string("ERROR: failed to read the undo state (") + e.what() + ")"};
   }
   // Off the store before it is saved, as in PushUndo.
   RemoveDipoleArrow();
   // The molecule on show goes onto the other stack first, so that undo and redo mirror each other.
-  if (!pushState(!fromRedo, other)) return false;
+  if (auto failure = pushState(!fromRedo, other)) return {std::move(*failure)};
   ApplyStoreSnapshot(state);
   // Then the state just applied leaves its own stack.
   shiftDown(fromRedo, chosen);
   --chosen;
   notify();
-  return true;
+  return {};
 }
 
 void ClearUndoRedo() {

@@ -1,12 +1,20 @@
 // Undo and redo of molecule edits: numbered snapshot files in the instance's scratch folder.
 #pragma once
 
+#include <string>
+
 #include "model/callback_list.h"
 
 namespace model {
 
 // Called after the undo or redo counts changed (the main window enables its two items).
 CallbackList<>& undoStateHandlers();
+
+// What an undo or redo came to: done (true), or the failure for the window to show.
+struct UndoStep {
+  std::string failure;  // "ERROR: failed to read the undo state (…)" or "… save …"
+  explicit operator bool() const { return failure.empty(); }
+};
 
 // Saves the current molecule as the newest undo state "undo_stack1.xjx" in StackPath (older
 // states move up, at most UndoDepth kept). Unless fromRedo is 1 the redo states are dropped.
@@ -18,8 +26,8 @@ CallbackList<>& undoStateHandlers();
 // 0 undoes, 1 redoes one step: the current molecule goes onto the other stack and the newest
 // state of the chosen stack is loaded (coordinates, Z-matrix, bonds, view angles). Nothing
 // when that stack is empty. On a failure the molecule and both stacks stay as they were,
-// the failure is reported and false is returned.
-[[nodiscard]] bool UndoOrRedo(int redo);
+// and the failure comes back for the window to show.
+[[nodiscard]] UndoStep UndoOrRedo(int redo);
 // Deletes every undo and redo file and sets both counts to 0.
 void ClearUndoRedo();
 void DisableUndo();

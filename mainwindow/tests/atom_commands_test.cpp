@@ -1,15 +1,19 @@
 // The atom and bond commands of the Edit menus, played on the main window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "mainwindow/edit/undo_discipline.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/edit_form_fixture.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/process_globals.h"
 #include "model/store_bonds.h"
 #include "model/store_snapshot.h"
+#include "model/undo_redo.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
 
@@ -182,6 +186,48 @@ TEST_F(AtomCommandsTest, ModeRefusals) {
     EXPECT_EQ(undoCount(), undo);
     EXPECT_TRUE(model::TakeStoreSnapshot() == during);
   }
+}
+
+// An exchange the store refuses reaches the user in the window's message box, and nothing
+// changes: with the references held, and for a number past the molecule.
+TEST_F(AtomCommandsTest, ARefusedExchangeIsShownAndChangesNothing) {
+  struct Case {
+    const char* label;
+    bool hold;
+    const char* second;
+  } const cases[] = {{"the reference would follow", true, "2"}, {"past the molecule", false, "9"}};
+  TFormMain& form = start(kEthane);
+  std::vector<std::string> shown;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (form.item("keepZmat").Checked() != c.hold) form.item("keepZmat").Click();
+    pick(form, 1);
+    pick(form, 2);
+    form.no->SetText(c.second);
+    const model::StoreSnapshot before = model::TakeStoreSnapshot();
+    dialogs.answerMessage(ui::mrOk);
+    form.item("excAtom").Click();
+    shown.push_back("Unable to exchange numbers.");
+    EXPECT_EQ(dialogs.messages(), shown);
+    EXPECT_TRUE(model::TakeStoreSnapshot() == before);
+    EXPECT_EQ(undoCount(), 0);
+  }
+}
+
+// An undo state that cannot be read reaches the user in the window's message box, and the
+// molecule stays as it is.
+TEST_F(AtomCommandsTest, AnUnreadableUndoStateIsShown) {
+  TFormMain& form = start(kEthane);
+  ASSERT_TRUE(edit::BeginEditCommand());
+  std::filesystem::remove(std::filesystem::path(model::StackPath) / "undo_stack1.xjx");
+  const model::StoreSnapshot before = model::TakeStoreSnapshot();
+  dialogs.answerMessage(ui::mrOk);
+  form.item("undoEdit").Click();
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0].rfind("ERROR: failed to read the undo state (", 0), 0u)
+      << dialogs.messages()[0];
+  EXPECT_TRUE(model::TakeStoreSnapshot() == before);
+  EXPECT_EQ(undoCount(), 1);
 }
 
 TEST_F(AtomCommandsTest, ModeItemsToggleAndSetTheirStep) {

@@ -2,6 +2,10 @@
 // main window's atom clicks reach the fragment-joining dialog while it is shown.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "fileio/settings_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
@@ -23,7 +27,26 @@
 namespace mainwindow {
 namespace {
 
-using PolymerMenuTest = testing::ShellFixture;
+class PolymerMenuTest : public testing::ShellFixture {
+ protected:
+  // The main window on show with a row of carbons bonded as given, and head and tail in the
+  // atom fields as the user picks them (0: the fields as the list left them).
+  TFormMain* showCarbons(int atoms, const std::vector<std::pair<int, int>>& bonds, int head = 0,
+                         int tail = 0) {
+    CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+    TFormMain* main = app->form<TFormMain>();
+    main->Show();
+    model::ResetStore();
+    model::AllocAtomArrays();
+    model::AllocBondArrays();
+    for (int i = 0; i < atoms; ++i) model::addAtom("C", 6, 1.5 * i, 0, 0);
+    for (auto [a, b] : bonds) model::addBond(a, b, 1);
+    main->RefreshAtomList();
+    if (head > 0) main->no_z->SetText(std::to_string(head));
+    if (tail > 0) main->no->SetText(std::to_string(tail));
+    return main;
+  }
+};
 
 TEST_F(PolymerMenuTest, EachItemOpensItsDialog) {
   CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
@@ -55,18 +78,7 @@ TEST_F(PolymerMenuTest, EachItemOpensItsDialog) {
 }
 
 TEST_F(PolymerMenuTest, RegisterMonomerNamesTheSelectedEnds) {
-  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
-  TFormMain* main = app->form<TFormMain>();
-  main->Show();
-  model::ResetStore();
-  model::AllocAtomArrays();
-  model::AllocBondArrays();
-  for (int i = 0; i < 3; ++i) model::addAtom("C", 6, 1.5 * i, 0, 0);
-  model::addBond(1, 2, 1);
-  model::addBond(2, 3, 1);
-  main->RefreshAtomList();
-  main->no_z->SetText("1");
-  main->no->SetText("3");
+  TFormMain* main = showCarbons(3, {{1, 2}, {2, 3}}, 1, 3);
   auto* name = app->form<mdtools::TFormRegisterMonomer>();
   app->headlessLoop().onModal([&](ui::Form&) {
     EXPECT_EQ(name->LabelHead->Caption(), "Head : 1");
@@ -80,15 +92,19 @@ TEST_F(PolymerMenuTest, RegisterMonomerNamesTheSelectedEnds) {
   model::MonomerBackbone.clear();
 }
 
+// What the registration refuses reaches the user in the window's message box, before any name
+// is asked.
+TEST_F(PolymerMenuTest, RegisterMonomerShowsItsRefusal) {
+  TFormMain* main = showCarbons(4, {{1, 2}, {3, 4}}, 1, 4);
+  dialogs.answerMessage(ui::mrOk);
+  main->item("RegisterMonomer").Click();
+  EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Monomer must be a single molecule."});
+  EXPECT_EQ(app->headlessLoop().pendingModalActions(), 0u);
+  EXPECT_TRUE(model::MonomerBackbone.empty());
+}
+
 TEST_F(PolymerMenuTest, AtomListClicksReachTheChainEnd) {
-  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
-  TFormMain* main = app->form<TFormMain>();
-  main->Show();
-  model::ResetStore();
-  model::AllocAtomArrays();
-  model::AllocBondArrays();
-  for (int i = 0; i < 3; ++i) model::addAtom("C", 6, 1.5 * i, 0, 0);
-  main->RefreshAtomList();
+  TFormMain* main = showCarbons(3, {});
   main->item("Polymer").Click();
   auto* chain = app->form<mdtools::TFormAddPolymer>();
   ASSERT_TRUE(main->List1->userSelect(1));

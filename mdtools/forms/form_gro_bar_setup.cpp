@@ -1,6 +1,7 @@
 #include "mdtools/forms/form_gro_bar_setup.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/gromacs_settings.h"
@@ -239,13 +240,22 @@ std::string TFormGroBARSetup::GetReferenceRunSearchFolder() const {
   return folder + "/";
 }
 
+namespace {
+// The run's summary line, after showing what could not be read for it.
+std::string shownSummary(const std::string& run) {
+  RunSummary summary = GetReferenceRunSummary(run);
+  for (const std::string& message : summary.messages) ui::ShowMessage(message);
+  return std::move(summary.line);
+}
+}  // namespace
+
 void TFormGroBARSetup::ResetReferenceRuns() {
   const std::string base =
       model::GetBaseName(windowFile.path).empty() ? "temp" : model::GetBaseName(windowFile.path);
   // Runs are found as <base>_gmx_tmp<N> and <base>_gmx_tmp folders beside the molecule file.
   RunList = findReferenceRuns(GetReferenceRunSearchFolder(), base);
   for (const std::string& run : RunList)
-    if (!dictRun.count(run)) dictRun[run] = GetReferenceRunSummary(run);
+    if (!dictRun.count(run)) dictRun[run] = shownSummary(run);
   if (RunList.empty())
     ui::ShowMessage("WARNING: Cannot set reference run for lambda=1 automatically.");
 }
@@ -259,7 +269,7 @@ void TFormGroBARSetup::InsertReferenceRun(const std::string& folder, int index) 
   const int at = index < 0 ? static_cast<int>(RunList.size()) : index + 1;
   RunList.insert(RunList.begin() + at, folder);
   iRunFeatured = at;
-  if (!dictRun.count(folder)) dictRun[folder] = GetReferenceRunSummary(folder);
+  if (!dictRun.count(folder)) dictRun[folder] = shownSummary(folder);
 }
 
 void TFormGroBARSetup::DeleteReferenceRun(int index) {

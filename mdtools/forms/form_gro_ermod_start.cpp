@@ -481,10 +481,14 @@ void TFormGroERmodStart::RunERmodTools(bool /*allow_overwrite*/) {
     return;
   }
   // Debug mode shortens MDinfo, so ERmod reads only part of the trajectories.
-  if (Options.DebugMode) ShortenMDinfoForDebug(strDirnameDest);
-  // A failed rewrite has put the first parameters_er back and said so; ermod would run
-  // without the options, so the preparation is not done.
-  if (!RewriteParametersEr(strDirnameDest, Options)) return;
+  if (Options.DebugMode)
+    if (const auto failure = ShortenMDinfoForDebug(strDirnameDest)) ui::ShowMessage(*failure);
+  // A failed rewrite has put the first parameters_er back; ermod would run without the
+  // options, so the preparation is not done.
+  if (const auto failure = RewriteParametersEr(strDirnameDest, Options)) {
+    ui::ShowMessage(*failure);
+    return;
+  }
   bReady4Ermod = true;
 }
 

@@ -198,10 +198,19 @@ bool TFormIssueCygwinCommand::readResult(const std::string& gro, bool dropCell) 
   return read;
 }
 
+namespace {
+// Shows what kept the work folder from being prepared; true when it is ready.
+bool workFolderReady(const std::string& work) {
+  const std::vector<std::string> failures = PrepareWorkFolder(work);
+  for (const std::string& failure : failures) ui::ShowMessage(failure);
+  return failures.empty();
+}
+}  // namespace
+
 bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
   // A work folder of its own beside the molecule; an earlier one is kept under a numbered name.
   const std::string work = WorkFolder(windowFile.path, "_protonate_tmp");
-  if (!PrepareWorkFolder(work)) return false;
+  if (!workFolderReady(work)) return false;
   std::error_code ec;
   fs::create_directories(work, ec);
   if (ec) return false;
@@ -240,7 +249,7 @@ bool TFormIssueCygwinCommand::GenerateIons() {
     return false;
   }
   const std::string work = WorkFolder(windowFile.path, "_genion_tmp");
-  if (!PrepareWorkFolder(work)) return false;
+  if (!workFolderReady(work)) return false;
   std::error_code ec;
   fs::create_directories(work, ec);
   if (ec) return false;

@@ -139,6 +139,20 @@ TEST_F(BarSetupTest, ReferenceRunsNumberedFirstThenTheNewest) {
   EXPECT_TRUE(findReferenceRuns((dir / "none").string(), "x").empty());
 }
 
+// A run whose files say nothing comes back as the error line with every missing value named,
+// in the order the window shows them.
+TEST_F(BarSetupTest, AnUnreadableRunBringsBackItsMessages) {
+  const std::string run = runFolder("x_gmx_tmp");
+  const RunSummary summary = GetReferenceRunSummary(run);
+  EXPECT_EQ(summary.line, "#### ERROR ####");
+  EXPECT_EQ(summary.messages,
+            (std::vector<std::string>{"ERROR: (temp)    cannot obtain summary from " + run,
+                                      "ERROR: (press)   cannot obtain summary from " + run,
+                                      "ERROR: (simtime) cannot obtain summary from " + run,
+                                      "ERROR: (species) cannot obtain summary from " + run,
+                                      "ERROR: cannot obtain summary from " + run}));
+}
+
 TEST_F(BarSetupTest, StateScriptsInEveryMode) {
   const std::vector<std::string> runs = {"/data/my runs/x_gmx_tmp1", "/data/my runs/x_gmx_tmp"};
   struct Case {

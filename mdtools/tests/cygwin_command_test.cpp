@@ -63,10 +63,10 @@ TEST(CygwinCommandTest, AnEarlierWorkFolderIsKeptAsANumberedCopy) {
   model::testing::TempDir dir;
   const std::string work = WorkFolder(dir.file("molecule.pdb"), "_protonate_tmp");
   EXPECT_EQ(work, dir.file("molecule_protonate_tmp"));
-  EXPECT_TRUE(PrepareWorkFolder(work));
+  EXPECT_TRUE(PrepareWorkFolder(work).empty());
   std::filesystem::create_directories(work);
   dir.write("molecule_protonate_tmp/temp.gro", "old");
-  EXPECT_TRUE(PrepareWorkFolder(work));
+  EXPECT_TRUE(PrepareWorkFolder(work).empty());
   EXPECT_FALSE(std::filesystem::exists(work));
   EXPECT_EQ(dir.read(dir.file("molecule_protonate_tmp1/temp.gro")), "old");
 }

@@ -150,7 +150,7 @@ TEST_F(ErmodSetupTest, RewriteKeepsTheFirstVersionsAndWritesCrLf) {
   write("refs/parameters_er", text);
   TERmodOption options;
   options.DebugMode = true;
-  ASSERT_TRUE(RewriteParametersEr(work.string(), options));
+  ASSERT_EQ(RewriteParametersEr(work.string(), options), std::nullopt);
   EXPECT_EQ(slurp(work / "soln/parameters_er.ori"), text);
   EXPECT_EQ(slurp(work / "soln/parameters_er"),
             "&ermod_param\r\n        skpcnf = 1,\r\n        maxins = 1000,\r\nslttype = 1,\r\n"
@@ -165,14 +165,13 @@ TEST_F(ErmodSetupTest, RewriteKeepsTheFirstVersionsAndWritesCrLf) {
 TEST_F(ErmodSetupTest, AFailedRewriteLeavesTheFileInPlace) {
   write("soln/parameters_er", "1\n2\n3\n4\n5\n6\n");
   write("refs/parameters_er", "1\n2\n3\n4\n5\n");
-  EXPECT_FALSE(RewriteParametersEr(work.string(), TERmodOption{}));
-  EXPECT_EQ(said, std::vector<std::string>{"ERROR: failed to rewrite parameters_er"});
+  EXPECT_EQ(RewriteParametersEr(work.string(), TERmodOption{}),
+            "ERROR: failed to rewrite parameters_er");
   EXPECT_EQ(slurp(work / "refs/parameters_er"), "1\n2\n3\n4\n5\n");
   EXPECT_FALSE(fs::exists(work / "refs/parameters_er.ori"));
-  said.clear();
   fs::remove_all(work / "soln");
-  EXPECT_FALSE(RewriteParametersEr(work.string(), TERmodOption{}));
-  EXPECT_EQ(said.size(), 1u);
+  EXPECT_EQ(RewriteParametersEr(work.string(), TERmodOption{}),
+            "ERROR: failed to rewrite parameters_er");
 }
 
 TEST_F(ErmodSetupTest, DebugMDinfoCountsTenFrames) {
@@ -184,16 +183,14 @@ TEST_F(ErmodSetupTest, DebugMDinfoCountsTenFrames) {
   write("soln/MDinfo", "2001 1\n2\n3\n4\n");
   write("refs/MDinfo", "4001 2\n2\n3\n");
   write("soln/MDinfo.ori", "stale\n");
-  ShortenMDinfoForDebug(work.string());
-  EXPECT_TRUE(said.empty());
+  EXPECT_EQ(ShortenMDinfoForDebug(work.string()), std::nullopt);
   EXPECT_EQ(slurp(work / "soln/MDinfo.debug"), "10 1\n2\n3\n");
   EXPECT_EQ(slurp(work / "soln/MDinfo"), "10 1\n2\n3\n");
   EXPECT_EQ(slurp(work / "soln/MDinfo.ori"), "2001 1\n2\n3\n4\n");
   EXPECT_EQ(slurp(work / "refs/MDinfo"), "10 2\n2\n3\n");
 
   fs::remove(work / "soln/MDinfo");
-  ShortenMDinfoForDebug(work.string());
-  EXPECT_EQ(said, std::vector<std::string>{"ERROR: failed to update MDinfo for soln"});
+  EXPECT_EQ(ShortenMDinfoForDebug(work.string()), "ERROR: failed to update MDinfo for soln");
 }
 
 TEST_F(ErmodSetupTest, SoluteFilesAndTheirTypes) {

@@ -47,6 +47,11 @@ class MonomerRegistrationTest : public ::testing::Test {
     model::ResetStore();
     model::MonomerBackbone.clear();
   }
+  // As the window does: what comes back is shown after what the writer said.
+  void registerMonomer() {
+    const std::string said = RegisterMonomer(host);
+    if (!said.empty()) shown.push_back(said);
+  }
   // A chain of carbons, bonds in the order given.
   static void chain(int atoms, const std::vector<std::pair<int, int>>& bonds) {
     for (int i = 0; i < atoms; ++i) model::addAtom("C", 6, 1.5 * i, 0, 0);
@@ -86,7 +91,7 @@ TEST_F(MonomerRegistrationTest, RefusesWhatIsNoMonomer) {
     head = c.head;
     tail = c.tail;
     shown.clear();
-    RegisterMonomer(host);
+    registerMonomer();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], c.message);
     EXPECT_TRUE(named.empty());
@@ -101,7 +106,7 @@ TEST_F(MonomerRegistrationTest, SavesTheMonomerWithItsBackboneAndKeepsTheWindows
   model::Store().MoleculeChanged = 1;
   head = 6;
   tail = 5;
-  RegisterMonomer(host);
+  registerMonomer();
   EXPECT_EQ(model::MonomerBackbone, (std::vector<int>{6, 3, 2, 1, 5}));
   EXPECT_EQ(named, std::vector<std::string>{"6-5"});
   EXPECT_EQ(selected, (std::vector<int>{6, 5}));
@@ -116,7 +121,7 @@ TEST_F(MonomerRegistrationTest, SavesTheMonomerWithItsBackboneAndKeepsTheWindows
 
   // Again: the file exists, and No keeps it.
   shown.clear();
-  RegisterMonomer(host);
+  registerMonomer();
   EXPECT_EQ(asked, std::vector<std::string>{file + " already exists. Overwrite?"});
   EXPECT_TRUE(shown.empty());
 }
@@ -124,7 +129,7 @@ TEST_F(MonomerRegistrationTest, SavesTheMonomerWithItsBackboneAndKeepsTheWindows
 TEST_F(MonomerRegistrationTest, AOneAtomBackboneIsSavedWithoutTheRecord) {
   chain(2, {{1, 2}});
   head = tail = 2;
-  RegisterMonomer(host);
+  registerMonomer();
   EXPECT_EQ(model::MonomerBackbone, std::vector<int>{2});
   const std::string text = model::testing::TempDir::read(dir.file("xjo/unit.xjo"));
   EXPECT_NE(text.find("@<TRIPOS>ATOM"), std::string::npos);
@@ -136,7 +141,7 @@ TEST_F(MonomerRegistrationTest, ACancelledNameKeepsTheMarksAndWritesNothing) {
   head = 1;
   tail = 3;
   name.clear();
-  RegisterMonomer(host);
+  registerMonomer();
   EXPECT_EQ(model::MonomerBackbone, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(model::Store().AtomMark[2], 1);
   EXPECT_TRUE(shown.empty());
@@ -150,7 +155,7 @@ TEST_F(MonomerRegistrationTest, TheDipoleArrowIsNoPartOfTheMolecule) {
   model::Store().DipoleArrowShown = 1;
   head = 1;
   tail = 3;
-  RegisterMonomer(host);
+  registerMonomer();
   EXPECT_EQ(model::MonomerBackbone, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(model::Store().AtomCount, 5);
 }

@@ -50,7 +50,7 @@ TEST_F(StoreRenumberTest, ExchangeSwapsAtomsAndBondsWithOneUndoStep) {
   buildEthanol();
   MoleculeStore& s = Store();
   const double oh = Distance3D(1, 1, 2);
-  ASSERT_TRUE(ExchangeAtomNumbers(0, 1, 4));
+  ASSERT_TRUE(ExchangeAtomNumbers(0, 1, 4).done);
   EXPECT_EQ(symbols(), (std::vector<std::string>{"C", "O", "C", "H"}));
   EXPECT_DOUBLE_EQ(Distance3D(1, 4, 2), oh);
   EXPECT_NE(FindBond(4, 2), 0);
@@ -72,7 +72,7 @@ TEST_F(StoreRenumberTest, HoldConnectivityKeepsOrRefusesTheReferences) {
   s.AtomNB[5] = 2;
   s.AtomNC[5] = 1;
   ASSERT_EQ(s.AtomNA[4], 3);
-  ASSERT_TRUE(ExchangeAtomNumbers(1, 4, 5));
+  ASSERT_TRUE(ExchangeAtomNumbers(1, 4, 5).done);
   EXPECT_EQ(symbols(), (std::vector<std::string>{"H", "O", "C", "Cl", "C"}));
   EXPECT_EQ(s.AtomNA[4], 3);
   EXPECT_EQ(s.AtomNA[5], 3);
@@ -81,17 +81,17 @@ TEST_F(StoreRenumberTest, HoldConnectivityKeepsOrRefusesTheReferences) {
 
   // Refused: atom 2 would come before the atom it refers to.
   const StoreData before = s;
-  EXPECT_FALSE(ExchangeAtomNumbers(1, 1, 2));
-  ASSERT_EQ(m_shown.size(), 1u);
-  EXPECT_EQ(m_shown[0], "Unable to exchange numbers.");
+  const Exchange refused = ExchangeAtomNumbers(1, 1, 2);
+  EXPECT_FALSE(refused.done);
+  EXPECT_EQ(refused.refusal, "Unable to exchange numbers.");
   EXPECT_EQ(symbols(), (std::vector<std::string>{"H", "O", "C", "Cl", "C"}));
   EXPECT_EQ(s.AtomNA, before.AtomNA);
   EXPECT_EQ(s.UndoCount, 1);
   // Without the hold the same exchange is done and the Z-matrix rebuilt.
-  ASSERT_TRUE(ExchangeAtomNumbers(0, 1, 2));
+  ASSERT_TRUE(ExchangeAtomNumbers(0, 1, 2).done);
   EXPECT_EQ(symbols()[0], "O");
   EXPECT_EQ(s.AtomNA[2], 1);
-  EXPECT_FALSE(ExchangeAtomNumbers(0, 1, 9));
+  EXPECT_EQ(ExchangeAtomNumbers(0, 1, 9).refusal, "Unable to exchange numbers.");
 }
 
 TEST_F(StoreRenumberTest, ReorderGoesOutwardOverTheBonds) {

@@ -99,7 +99,11 @@ TEST_F(UndoRedoTest, DepthDisableAndFailures) {
   StackPath = goodStack;
   fs::remove(StackPath + "/undo_stack1.xjx");
   const int atoms = s.AtomCount;
-  EXPECT_FALSE(UndoOrRedo(0));  // the state file is gone: molecule and counts kept
+  // The state file is gone: molecule and counts kept, and the failure comes back to be shown.
+  const UndoStep step = UndoOrRedo(0);
+  EXPECT_FALSE(step);
+  EXPECT_EQ(step.failure.rfind("ERROR: failed to read the undo state (", 0), 0u) << step.failure;
+  EXPECT_EQ(shown.size(), 1u);
   EXPECT_EQ(s.AtomCount, atoms);
   EXPECT_EQ(s.UndoCount, 3);
   messageHandlers().remove(mid);

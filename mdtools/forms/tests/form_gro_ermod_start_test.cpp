@@ -231,19 +231,16 @@ TEST_F(ErmodStartTest, FailedPreparationLaunchesNothing) {
     const char* marker;  // a stand-in's failure, or nullptr
     bool noLog;          // the tools leave no log
     std::vector<std::string> uiMessages;
-    std::vector<std::string> coreMessages;
   };
   const Case cases[] = {
-      {"error flag", "fail_gen_input", false, {"ERROR: failed to run ERmod tools"}, {}},
+      {"error flag", "fail_gen_input", false, {"ERROR: failed to run ERmod tools"}},
       {"unreadable log",
        nullptr,
        true,
-       {"ERROR: failed to load the log file for ERmod tools", "ERROR: failed to run ERmod tools"},
-       {}},
+       {"ERROR: failed to load the log file for ERmod tools", "ERROR: failed to run ERmod tools"}},
       {"five-line parameters_er",
        "short_parameters",
        false,
-       {},
        {"ERROR: failed to rewrite parameters_er"}},
   };
   form->Setup(md::MDSolverGromacs);
@@ -261,7 +258,8 @@ TEST_F(ErmodStartTest, FailedPreparationLaunchesNothing) {
     start(dest, c.uiMessages.size());
     if (c.marker) fs::remove(ermod / c.marker);
     EXPECT_EQ(since(before), c.uiMessages);
-    EXPECT_EQ(said, c.coreMessages);
+    // Every message reaches the window's own box, none the store's message layer.
+    EXPECT_TRUE(said.empty());
     EXPECT_FALSE(form->bReady4Ermod);
     EXPECT_FALSE(fs::exists(dest / "ermod.sh"));
     EXPECT_TRUE(started.empty());
