@@ -60,9 +60,7 @@ class PolymerPeerTest : public testing::PolymerFormTest {
     host.headAtom = [] { return 7; };
     host.tailAtom = [] { return 9; };
     host.askName = [](int, int) { return std::string("PP"); };
-    dialogs.answerMessage(ui::mrOk);
-    RegisterMonomer(host);
-    ASSERT_EQ(newMessages(), Strings{program.file("xjo/PP.xjo") + " saved successfully."});
+    ASSERT_EQ(RegisterMonomer(host), program.file("xjo/PP.xjo") + " saved successfully.");
     model::Store().MoleculeChanged = 0;
   }
   void build(ui::Form& form, const std::string& name) {
