@@ -172,6 +172,17 @@ class RecentFilesRestart : public ::testing::Test {
     }
     return {};
   }
+  // Waits until no window but the main one shows: a menu closed by a key is unmapped later, and
+  // a key sent while it still shows would be lost between it and the next one.
+  void awaitMenuClosed(const std::string& window) {
+    for (int k = 0; k < 1200; ++k) {
+      std::istringstream found(xdo("search --onlyvisible --classname ."));
+      bool other = false;
+      for (std::string id; std::getline(found, id);) other = other || id != window;
+      if (!other) return;
+      ::usleep(100000);
+    }
+  }
   int widthOf(const std::string& id) {
     const std::string geometry = xdo("getwindowgeometry " + id);
     const std::size_t at = geometry.find("Geometry: ");
@@ -193,7 +204,8 @@ class RecentFilesRestart : public ::testing::Test {
   // File > Open of the file, typed into the dialog as a user would.
   void openFromMenu(const std::string& window, const fs::path& file) {
     xdo("windowfocus --sync " + window);
-    xdo("key alt+f");
+    // "o" only once the menu shows: sent sooner, on a busy machine it reaches the main window.
+    ASSERT_FALSE(openFileMenu(window).empty()) << "no File menu";
     xdo("key o");
     const std::string dialog = xdo("search --sync --onlyvisible --name '^Open$'");
     ASSERT_FALSE(dialog.empty()) << "no Open dialog";
@@ -201,6 +213,7 @@ class RecentFilesRestart : public ::testing::Test {
     xdo("type --delay 2 '" + file.string() + "'");
     xdo("key Return");
     awaitGone("^Open$");
+    awaitMenuClosed(window);
   }
 
   void startProgram(Child& program) {
@@ -246,6 +259,7 @@ TEST_F(RecentFilesRestart, EntryThreeReopenedAfterARestartComesToTheTopOnce) {
     const std::string menu = openFileMenu(window);
     bareWidth = widthOf(menu);
     xdo("key Escape");
+    awaitMenuClosed(window);
     for (const char* name : {"ibuprofen", "paracetamol", "caffeine"})
       openFromMenu(window, root / "work" / (std::string(name) + ".sdf"));
     shot("recent_first_run.png");
@@ -268,6 +282,7 @@ TEST_F(RecentFilesRestart, EntryThreeReopenedAfterARestartComesToTheTopOnce) {
     // Entry 3 by its accelerator: ibuprofen. Qt hands the keys on in their order, so the
     // menu opened next is opened after the file was read.
     xdo("key 3");
+    awaitMenuClosed(window);
     xdo("windowfocus --sync " + window);
     shotOfMenu(openFileMenu(window), "recent_after_reopen.png");
     xdo("key x");
