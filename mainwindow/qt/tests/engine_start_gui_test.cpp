@@ -42,6 +42,7 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/install.h"
+#include "mainwindow/qt/tests/fresh_home_window.h"
 #include "model/md_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -64,22 +65,6 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace {
-
-// Formaldehyde as RDKit writes it (MolToMolBlock after AddHs and EmbedMolecule).
-constexpr const char* kFormaldehyde = R"(formaldehyde
-     RDKit          3D
-
-  4  3  0  0  0  0  0  0  0  0999 V2000
-   -0.5863    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0
-    0.6186    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0
-   -1.1521    0.9410    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0
-   -1.1521   -0.9410    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0
-  1  2  2  0
-  1  3  1  0
-  1  4  1  0
-M  END
-$$$$
-)";
 
 // Silicon's two-atom primitive cell, as a CIF in P1.
 constexpr const char* kSiliconCif = R"(data_Si
@@ -111,19 +96,6 @@ constexpr const char* kHydrogen = R"(hydrogen
 M  END
 $$$$
 )";
-
-// The QAction the window shows for a menu item: found by its caption in its sub-menu's, as
-// the user finds it.
-QAction* actionFor(QWidget* window, const std::string& menu, const std::string& caption) {
-  const auto plain = [](QString text) { return text.remove('&').split('\t').first(); };
-  for (QAction* action : window->findChildren<QAction*>()) {
-    auto* parent = qobject_cast<QMenu*>(action->parent());
-    if (parent && plain(parent->title()) == plain(QString::fromStdString(menu)) &&
-        plain(action->text()) == plain(QString::fromStdString(caption)))
-      return action;
-  }
-  return nullptr;
-}
 
 // The modal dialog showing now, if any.
 ui::Form* modalForm(ui::Application& app) {
@@ -258,7 +230,7 @@ class EngineStartGui : public ::testing::Test {
     model::ResetStore();
     model::MDCellSet = false;
     qm::KeywordText.clear();
-    std::ofstream(root / "work" / "formaldehyde.sdf") << kFormaldehyde;
+    std::ofstream(root / "work" / "formaldehyde.sdf") << mainwindow::testing::kFormaldehydeSdf;
     std::ofstream(root / "work" / "si.cif") << kSiliconCif;
     std::ofstream(root / "work" / "hydrogen.sdf") << kHydrogen;
     app.emplace();
@@ -288,7 +260,7 @@ class EngineStartGui : public ::testing::Test {
   void openFile(const fs::path& file, int atoms) {
     dialogs.answerFile(file.string());
     QAction* open =
-        actionFor(window, main->item("File0").Caption(), main->item("Openfile").Caption());
+        mainwindow::testing::actionFor(window, main->item("File0").Caption(), main->item("Openfile").Caption());
     ASSERT_NE(open, nullptr);
     open->trigger();
     ASSERT_EQ(model::Store().AtomCount, atoms);
@@ -299,7 +271,7 @@ class EngineStartGui : public ::testing::Test {
   // handed that dialog (null when none came up).
   void runItem(const std::string& menu, const std::string& name,
                const std::function<void(ui::Form*)>& inDialog) {
-    QAction* action = actionFor(window, main->item(menu).Caption(), main->item(name).Caption());
+    QAction* action = mainwindow::testing::actionFor(window, main->item(menu).Caption(), main->item(name).Caption());
     ASSERT_NE(action, nullptr) << name;
     ASSERT_TRUE(action->isEnabled()) << name;
     bool ran = false;
@@ -635,7 +607,7 @@ TEST_F(EngineStartGui, NwchemStartRunsAnOpenedSdFileAndItsResultIsShown) {
   // QM2 > Import > MO,UV, Charge, Dipole,NMR of the listing, as the user picks it.
   dialogs.answerFile(listing.string());
   QAction* import =
-      actionFor(window, main->item("MenuQM2Import").Caption(), main->item("impNWchemMO").Caption());
+      mainwindow::testing::actionFor(window, main->item("MenuQM2Import").Caption(), main->item("impNWchemMO").Caption());
   ASSERT_NE(import, nullptr);
   import->trigger();
   const model::MoleculeStore& s = model::Store();
@@ -691,7 +663,7 @@ TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedSdFileInABox) {
   model::QEProgramPath = "/usr/bin/pw.x";
   main->UpdateStartMenuItems();
   openFile(root / "work" / "hydrogen.sdf", 2);
-  QAction* lammps = actionFor(window, main->item("MenuLAMMPS").Caption(),
+  QAction* lammps = mainwindow::testing::actionFor(window, main->item("MenuLAMMPS").Caption(),
                               main->item("KeywordsSetupLammps").Caption());
   ASSERT_NE(lammps, nullptr);
   lammps->trigger();
