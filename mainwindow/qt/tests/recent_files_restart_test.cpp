@@ -188,16 +188,20 @@ class RecentFilesRestart : public ::testing::Test {
     const std::size_t at = geometry.find("Geometry: ");
     return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + 10);
   }
-  // The screen's picture once the menu's window is drawn (mapped comes before painted; the
-  // picture is for a look only, so a slow paint costs a blank menu, never the test).
-  void shotOfMenu(const std::string& menu, const std::string& name) {
+  // Waits until the menu's window is drawn: mapped comes before painted, and a key sent to a
+  // menu that is mapped but not yet shown by Qt reaches the main window instead.
+  void awaitPainted(const std::string& menu) {
     const std::string grab = (root / "menu.png").string();
-    for (int k = 0; k < 50; ++k) {
+    for (int k = 0; k < 1200; ++k) {
       (void)run("DISPLAY=" + displayName + " import -window " + menu + " '" + grab + "' 2>/dev/null");
       if (run("convert '" + grab + "' -format '%[fx:standard_deviation>0.05]' info: 2>/dev/null") == "1")
-        break;
+        return;
       ::usleep(100000);
     }
+  }
+  // The screen's picture once the menu's window is drawn.
+  void shotOfMenu(const std::string& menu, const std::string& name) {
+    awaitPainted(menu);
     shot(name);
   }
 
@@ -205,7 +209,9 @@ class RecentFilesRestart : public ::testing::Test {
   void openFromMenu(const std::string& window, const fs::path& file) {
     xdo("windowfocus --sync " + window);
     // "o" only once the menu shows: sent sooner, on a busy machine it reaches the main window.
-    ASSERT_FALSE(openFileMenu(window).empty()) << "no File menu";
+    const std::string menu = openFileMenu(window);
+    ASSERT_FALSE(menu.empty()) << "no File menu";
+    awaitPainted(menu);
     xdo("key o");
     const std::string dialog = xdo("search --sync --onlyvisible --name '^Open$'");
     ASSERT_FALSE(dialog.empty()) << "no Open dialog";
@@ -264,7 +270,7 @@ TEST_F(RecentFilesRestart, EntryThreeReopenedAfterARestartComesToTheTopOnce) {
       openFromMenu(window, root / "work" / (std::string(name) + ".sdf"));
     shot("recent_first_run.png");
     xdo("windowfocus --sync " + window);
-    openFileMenu(window);
+    awaitPainted(openFileMenu(window));
     xdo("key x");
     EXPECT_EQ(program.wait(120), 0) << "the program did not end through File > Exit";
   }
