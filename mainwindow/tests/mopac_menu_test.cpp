@@ -167,8 +167,11 @@ TEST_F(MopacMenuTest, CndosSetupItemPutsTheHeadIntoTheKeywordMemo) {
 TEST_F(MopacMenuTest, UvVisItemReadsTheChosenListing) {
   auto& form = app->CreateForm<TFormMain>(StartOptions{{}, program.path().string(), 1033});
   form.Show();
-  const fs::path listing = fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
-                           "engines" / "qm" / "cndos" / "tests" / "data" / "thiophene.lst";
+  // A copy: the import writes its plot files beside the listing.
+  const fs::path listing = work.path() / "thiophene.lst";
+  fs::copy_file(fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "engines" /
+                    "qm" / "cndos" / "tests" / "data" / "thiophene.lst",
+                listing);
   dialogs.answerFile(listing.string());
   std::vector<std::string> said;
   const auto sink =
