@@ -24,7 +24,12 @@ class GaussianQueueTest : public qm::testing::JobManagerQueueTest {
     JobManagerQueueTest::SetUp();
     m_savedGaussian = model::GaussianPath;
     fs::create_directories(m_dir.path() / "g09dir");
-    model::GaussianPath = m_dir.write("g09dir/g09", "#!/bin/sh\npwd > \"$PWD/ran.txt\"\n");
+    // The stand-in says where it runs, then stays running until the test has looked at the
+    // queue: the job's line leaves the list once the job ends.
+    model::GaussianPath = m_dir.write(
+        "g09dir/g09",
+        "#!/bin/sh\npwd > \"$PWD/ran.part\"\nmv \"$PWD/ran.part\" \"$PWD/ran.txt\"\n"
+        "i=0\nwhile [ ! -e \"$PWD/go\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n");
     fs::permissions(model::GaussianPath, fs::perms::owner_all);
   }
   void TearDown() override {
@@ -50,6 +55,7 @@ TEST_F(GaussianQueueTest, TheJobManagerRunsTheQueuedBatch) {
   ASSERT_TRUE(fs::exists(ran)) << TempDir::read(listFile.string());
   // The queue line carries the input's processor count.
   EXPECT_NE(TempDir::read(listFile.string()).find(" 5 2 "), std::string::npos);
+  m_dir.write("jobs/w.gjf_temp/go", "");
   EXPECT_EQ(TempDir::read(ran.string()),
             fs::canonical(m_dir.path() / "jobs" / "w.gjf_temp").string() + "\n");
 }
