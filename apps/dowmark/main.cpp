@@ -1,5 +1,4 @@
 // dowmark, the job manager: runs the jobs that the main program queues, one after another.
-#include <QApplication>
 #include <QWidget>
 
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "platform/shutdown.h"
 #include "platform/system_info.h"
 #include "ui/qt/app_icon.h"
+#include "ui/qt/qt_application.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     platform::setShutdownAllowed(
         jobmanager::readShutdownSetting(jobmanager::shutdownSettingFile()));
 
-    QApplication qt(argc, argv);
+    ui::qt::QtApplication qt(argc, argv);
     ui::qt::setSuiteWindowIcon(platform::AppPath());
     ui::Application app;
     app.SetTitle(jobmanager::kJobManagerTitle);

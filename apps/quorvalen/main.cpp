@@ -1,4 +1,3 @@
-#include <QApplication>
 
 #include <stdlib.h>
 
@@ -17,6 +16,7 @@
 #include "platform/program_help.h"
 #include "ui/dialogs.h"
 #include "ui/qt/app_icon.h"
+#include "ui/qt/qt_application.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
           stderr);
       return 1;
     }
-    QApplication qt(argc, argv);
+    ui::qt::QtApplication qt(argc, argv);
     ui::qt::setSuiteWindowIcon(platform::AppPath());
     ui::Application app;
     app.SetTitle(mainwindow::kApplicationTitle);

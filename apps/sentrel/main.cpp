@@ -1,5 +1,4 @@
 // sentrel: the 3D viewer of molecules, orbital surfaces and trajectories.
-#include <QApplication>
 
 #include <cstdio>
 #include <exception>
@@ -11,6 +10,7 @@
 #include "platform/process.h"
 #include "platform/program_help.h"
 #include "ui/qt/app_icon.h"
+#include "ui/qt/qt_application.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 #include "viewer/forms/form_gl_main.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   }
   if (!platform::canShowWindows()) return platform::refuseWithoutDisplay("sentrel");
   try {
-    QApplication qt(argc, argv);
+    ui::qt::QtApplication qt(argc, argv);
     ui::qt::setSuiteWindowIcon(platform::AppPath());
     ui::Application app;
     app.SetTitle(viewer::kViewerTitle);

@@ -1,7 +1,7 @@
 // The one QApplication of a windowed test program, on Qt's display-free platform.
 #pragma once
 
-#include <QApplication>
+#include "ui/qt/qt_application.h"
 
 namespace ui::qt {
 
@@ -12,7 +12,7 @@ inline QApplication& offscreenApplication() {
   static char* argv[] = {name, nullptr};
   static QApplication* instance = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
+    return new QtApplication(argc, argv);
   }();
   return *instance;
 }

@@ -49,6 +49,7 @@
 #include "ui/grid_controls.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
+#include "ui/qt/qt_application.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/qt/qt_event_loop.h"
 #include "ui/qt/qt_image.h"
@@ -431,7 +432,7 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
   auto user = [this, &control](auto&& act) {
     return [this, &control, act](auto&&... args) {
       if (syncing) return;
-      act(args...);
+      guarded([&] { act(args...); });
       resync(control);
     };
   };
@@ -947,7 +948,7 @@ void QtBinding::Impl::addMenuItems(MenuItem& parent, QWidget* into) {
       action = new QAction(menuText(item), into);
       QObject::connect(action, &QAction::triggered, into, [this, &item] {
         if (syncing) return;
-        item.userClick();
+        guarded([&] { item.userClick(); });
         // The handler may have checked, hidden or disabled the item itself.
         Sync sync(syncing);
         applyMenuItem(item);

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "ui/qt/qt_application.h"
 #include "ui/timer.h"
 
 namespace ui::qt {
@@ -38,7 +39,7 @@ void QtEventLoop::wake() {
 
 void QtEventLoop::post(std::function<void()> call) {
   // After the current handler has returned, from the Qt loop.
-  QTimer::singleShot(0, qApp, [call = std::move(call)] { call(); });
+  QTimer::singleShot(0, qApp, [call = std::move(call)] { guarded(call); });
 }
 
 void QtEventLoop::timerChanged(Timer& timer, bool alive) {
@@ -54,7 +55,7 @@ void QtEventLoop::timerChanged(Timer& timer, bool alive) {
   }
   if (it == m_timers.end()) {
     auto* qtimer = new QTimer();
-    QObject::connect(qtimer, &QTimer::timeout, [&timer] { timer.fire(); });
+    QObject::connect(qtimer, &QTimer::timeout, [&timer] { guarded([&] { timer.fire(); }); });
     it = m_timers.emplace(&timer, qtimer).first;
   }
   if (timer.running())

@@ -25,6 +25,7 @@
 #include "ui/form.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
+#include "ui/qt/qt_application.h"
 #include "ui/qt/qt_image.h"
 #include "ui/range_controls.h"
 
@@ -61,6 +62,11 @@ class ControlFilter : public QObject {
   ControlFilter(Control& control, QObject* parent, bool clickFromPress = false)
       : QObject(parent), m_control(control), m_clickFromPress(clickFromPress) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
+    return guarded([&] { return filter(watched, event); });
+  }
+
+ private:
+  bool filter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::KeyPress: {
         if (!keyIsOwn(watched)) return false;

@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,11 @@
 #include "ui/grid_controls.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
+#include "ui/qt/qt_application.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/range_controls.h"
 #include "ui/rows.h"
+#include "ui/scripted_dialogs.h"
 #include "ui/std_controls.h"
 #include "ui/timer.h"
 
@@ -63,7 +66,7 @@ QApplication& qtApp() {
   // Never destroyed: Qt's input devices must outlive every widget of every test.
   static QApplication* instance = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
+    return new ui::qt::QtApplication(argc, argv);
   }();
   return *instance;
 }
@@ -231,6 +234,31 @@ class TFormAsk : public ui::Form {
   ui::Button* OK;
   ui::Timer* Timer1;
 };
+
+// An error a handler lets escape is shown and the program goes on: the next click is handled
+// as usual. Qt cannot carry it through its loop, so without the suite's application it would end.
+TEST(QtBindingTest, AnErrorLeftByAHandlerIsShownAndTheWindowGoesOn) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormAsk>();
+  form.OK->SetModalResult(ui::mrNone);
+  ui::qt::QtBinding binding(app);
+  ui::ScriptedDialogs dialogs;
+  app.setDialogs(&dialogs);
+  int clicks = 0;
+  form.OK->OnClick = [&](ui::Component&) {
+    if (++clicks == 1) throw std::runtime_error("/tmp/x.gro line 3: not a number");
+  };
+  form.Show();
+  auto* button = qobject_cast<QPushButton*>(binding.widgetOf(*form.OK));
+  ASSERT_NE(button, nullptr);
+  dialogs.answerMessage(ui::mrOk);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"/tmp/x.gro line 3: not a number"});
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(dialogs.messages().size(), 1u);
+}
 
 // Opening a combo box's list asks the form first; the list shows what the handler left.
 TEST(QtBindingTest, OpeningAComboListLetsTheFormRefillIt) {
