@@ -10,6 +10,7 @@
 
 #include "conformer/model/codes.h"
 #include "conformer/model/coordinate.h"
+#include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 
 namespace boost::serialization {
@@ -131,6 +132,7 @@ class Atom {
   template <class Archive>
   void serialize(Archive& archive, unsigned int version);
   Atom() = default;
+  friend std::uint64_t handleSerial(const Atom* atom);
 
 
   unsigned m_index = 0;
@@ -150,6 +152,8 @@ class Atom {
   unsigned m_multiplicity = 1;
   int m_unpairedElectrons = 0;
   int m_atomMapNumber = -1;
+  // Not archived: a copy's atoms get their own, in the order they are made.
+  std::uint64_t m_serial = nextHandleSerial();
 };
 
 // Width-5 name, " ", symbol, " @{x, y, z}" and " R", " S" or " UNDEF_CHIRALITY" for a

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 
 namespace molecule {

@@ -8,6 +8,7 @@
 
 #include "conformer/model/codes.h"
 #include "conformer/model/coordinate.h"
+#include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 
 namespace boost::serialization {
@@ -66,6 +67,7 @@ class Bond {
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& archive, unsigned int version);
+  friend std::uint64_t handleSerial(const Bond* bond);
 
   Atom* m_first = nullptr;
   Atom* m_second = nullptr;
@@ -73,6 +75,8 @@ class Bond {
   EZ_configuration m_configuration = UNDEF_DOUBLEBOND;
   unsigned m_index = 0;
   unsigned m_chainIndex = 0;
+  // Not archived: a copy's bonds get their own, in the order they are made.
+  std::uint64_t m_serial = nextHandleSerial();
 };
 
 // Order of a type where the model counts it: single 1, double 2, triple 3, others 0.

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "conformer/model/handle_order.h"
+
 namespace molecule {
 
 class Atom;

@@ -10,6 +10,7 @@
 
 #include "conformer/model/bit_set.h"
 #include "conformer/model/codes.h"
+#include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 #include "conformer/model/warning_sink.h"
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "conformer/model/handle_order.h"
+
 namespace molecule {
 
 class Atom;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conformer/model/coordinate.h"
+#include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 
 namespace molecule {

@@ -11,6 +11,7 @@
 
 #include "conformer/model/codes.h"
 #include "conformer/model/coordinate.h"
+#include "conformer/model/handle_order.h"
 #include "conformer/model/matrix33.h"
 #include "conformer/model/ring_set.h"
 

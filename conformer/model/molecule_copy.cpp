@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cstddef>
 #include <map>
+#include <numeric>
+#include <vector>
 
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
@@ -51,7 +55,20 @@ std::shared_ptr<Molecule> copyMolecule(const Molecule* source) {
   CopyMap map;
   copy->m_name = source->m_name;
   copy->m_data = source->m_data;
-  for (const auto& a : source->m_atoms) {
+  // Sets of atoms and bonds are ordered as their objects were made (handle_order.h): the
+  // copy's are made in the source's order, so that its rings, neighbour sets and maps list
+  // their members as the source's do, whatever the atoms' positions in the list.
+  const auto madeInOrder = [](const auto& objects) {
+    std::vector<std::size_t> order(objects.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+      return handleSerial(objects[x].get()) < handleSerial(objects[y].get());
+    });
+    return order;
+  };
+  copy->m_atoms.resize(source->m_atoms.size());
+  for (const std::size_t i : madeInOrder(source->m_atoms)) {
+    const auto& a = source->m_atoms[i];
     auto atom = std::make_unique<Atom>(a->m_element, copy.get(), a->m_index, a->m_formalCharge,
                                        a->m_isotope);
     atom->m_chainIndex = a->m_chainIndex;
@@ -65,16 +82,18 @@ std::shared_ptr<Molecule> copyMolecule(const Molecule* source) {
     atom->m_unpairedElectrons = a->m_unpairedElectrons;
     atom->m_atomMapNumber = a->m_atomMapNumber;
     map.atoms[a.get()] = atom.get();
-    copy->m_atoms.push_back(std::move(atom));
+    copy->m_atoms[i] = std::move(atom);
   }
-  for (const auto& b : source->m_bonds) {
+  copy->m_bonds.resize(source->m_bonds.size());
+  for (const std::size_t i : madeInOrder(source->m_bonds)) {
+    const auto& b = source->m_bonds[i];
     auto bond =
         std::make_unique<Bond>(map.atoms.at(b->m_first), map.atoms.at(b->m_second), b->m_type);
     bond->m_configuration = b->m_configuration;
     bond->m_index = b->m_index;
     bond->m_chainIndex = b->m_chainIndex;
     map.bonds[b.get()] = bond.get();
-    copy->m_bonds.push_back(std::move(bond));
+    copy->m_bonds[i] = std::move(bond);
   }
   // Each atom's bonds in the source's order, so neighbour orders (and what depends on them)
   // agree.

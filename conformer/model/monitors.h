@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "conformer/model/handle_order.h"
+
 namespace boost::serialization {
 class access;
 }

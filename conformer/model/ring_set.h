@@ -6,11 +6,13 @@
 #include <set>
 #include <vector>
 
+#include "conformer/model/handle_order.h"
+
 namespace molecule {
 
 class Atom;
 
-// The model's ordered set; atom sets are ordered by handle identity.
+// The model's ordered set; atom sets are ordered as the atoms were made (handle_order.h).
 template <class T, class Compare = std::less<T>>
 using Set = std::set<T, Compare>;
 

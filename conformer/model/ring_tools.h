@@ -2,6 +2,7 @@
 // Hückel aromaticity test.
 #pragma once
 
+#include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 
 namespace molecule {

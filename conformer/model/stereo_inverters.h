@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "conformer/model/handle_order.h"
 #include "conformer/model/quaternion.h"
 
 namespace molecule {

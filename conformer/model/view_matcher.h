@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "conformer/model/handle_order.h"
+
 namespace molecule {
 
 class Atom;
