@@ -41,13 +41,11 @@ function(_qv_common target)
 endfunction()
 
 # A test program's own sources are built without optimisation and without the fuzzers'
-# coverage counters: the optimiser spends most of a sanitizer build's time on the long bodies
-# the test macros expand to, and no fuzz target links test code. The sanitizers stay on, and the
-# libraries under test keep their own flags.
+# coverage counters: the optimiser spends most of a test build's time on the long bodies the
+# test macros expand to, and no fuzz target links test code. The sanitizers stay on, and the
+# libraries under test keep their own flags (in the optimised build, the user's).
 function(_qv_test_sources_unoptimised target)
-  if(QUORVALEN_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  target_compile_options(${target} PRIVATE -O0)
   if(QUORVALEN_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
@@ -255,6 +253,21 @@ function(_qv_fuzz_target target deps definitions)
   _qv_common(${target})
   target_link_libraries(${target} PRIVATE ${deps})
   target_compile_definitions(${target} PRIVATE ${definitions})
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  qv_fuzz_entry(${target})
+endfunction()
+
+# qv_fuzz_entry(target)  what runs a fuzz target's LLVMFuzzerTestOneInput: libFuzzer with clang;
+# with any other compiler (the optimised GCC build the tests run in) a main that replays the
+# inputs it is given (cmake/fuzz_replay_main.cpp). An object library gets only the options.
+function(qv_fuzz_entry target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    _qv_test_sources_unoptimised(${target})
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp")
+    endif()
+  endif()
 endfunction()

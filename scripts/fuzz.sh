@@ -12,19 +12,29 @@
 # --grow is the long run made outside CI: afterwards each target that found nothing has its
 # corpus minimised (libFuzzer's -merge=1, the seed files left out) back into
 # fuzz/corpus/<target>, to be committed.
-# QUORVALEN_FUZZ_SEED fixes libFuzzer's random seed (CI does, so that its runs repeat).
+#        scripts/fuzz.sh --replay [target ...]
+# --replay runs each target once over its seed files and its corpus, without mutations: the
+# targets as built by another compiler than clang (the optimised GCC build CI tests, where they
+# read their inputs themselves) in QUORVALEN_FUZZ_BUILD. A crash or an escaped exception fails.
+# QUORVALEN_FUZZ_SEED fixes libFuzzer's random seed, so that runs repeat.
 # QUORVALEN_FUZZ_JOBS is the number of targets run at a time (default: the number of cores).
 # QUORVALEN_FUZZ_BUILD names a build folder already configured with clang, QUORVALEN_FUZZ=ON
 # and -fsanitize=fuzzer-no-link (the test command's): the targets are built there instead.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 grow=0
+replay=0
 if [ "${1:-}" = "--grow" ]; then
   grow=1
   shift
 fi
-seconds="${1:-30}"
-shift || true
+if [ "${1:-}" = "--replay" ]; then
+  replay=1
+  shift
+else
+  seconds="${1:-30}"
+  shift || true
+fi
 jobs="${QUORVALEN_FUZZ_JOBS:-$(nproc)}"
 build="${QUORVALEN_FUZZ_BUILD:-$root/build/fuzz}"
 
@@ -170,6 +180,10 @@ for entry in "${chosen[@]}"; do
   names+=("$name")
 done
 
+if [ "$replay" -eq 1 ] && [ -z "${QUORVALEN_FUZZ_BUILD:-}" ]; then
+  echo "fuzz: --replay needs QUORVALEN_FUZZ_BUILD, a build configured with QUORVALEN_FUZZ=ON" >&2
+  exit 2
+fi
 if [ -z "${QUORVALEN_FUZZ_BUILD:-}" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQUORVALEN_SANITIZE=ON -DQUORVALEN_FUZZ=ON -DQUORVALEN_BUILD_TESTS=OFF \
@@ -185,6 +199,11 @@ if [ -n "${QUORVALEN_FUZZ_SEED:-}" ]; then seed=(-seed="$QUORVALEN_FUZZ_SEED"); 
 # A fourth word on a target's line holds extra libFuzzer options (a memory limit, say).
 run_target() {
   local name="$1" program="$2" corpus="$3" options="$4"
+  if [ "$replay" -eq 1 ]; then
+    (cd "$build/findings" && "$program" "$corpus" >/dev/null 2>"$build/findings/$name.log") ||
+      echo "$name" > "$build/findings/$name.failed"
+    return
+  fi
   # The findings are named by an absolute prefix: some targets change the current folder.
   # shellcheck disable=SC2086
   (cd "$build/findings" && "$program" -max_total_time="$seconds" -max_len=8192 "${seed[@]}" \
@@ -210,7 +229,11 @@ for entry in "${chosen[@]}"; do
   if [ -d "$root/fuzz/corpus/$name" ]; then
     find "$root/fuzz/corpus/$name" -type f -exec cp -t "$corpus/" {} +
   fi
-  echo "fuzz: $name for $seconds s"
+  if [ "$replay" -eq 1 ]; then
+    echo "fuzz: $name, $(ls "$corpus" | wc -l) inputs replayed"
+  else
+    echo "fuzz: $name for $seconds s"
+  fi
   run_target "$name" "$program" "$corpus" "${options:-}" &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then
