@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds the optimised suite (GCC, -O2) and installs it into the program folder build/quorvalen/.
+#   build.sh [CMAKE_OPTION ...]  options for the configuration, after the suite's own
+# (scripts/test.sh adds the tests and the fuzz targets to this same build this way).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -8,7 +10,7 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 CC=gcc CXX=g++ cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-      -DQUORVALEN_BUILD_TESTS=OFF -DQUORVALEN_WERROR="$werror"
+      -DQUORVALEN_BUILD_TESTS=OFF -DQUORVALEN_FUZZ=OFF -DQUORVALEN_WERROR="$werror" "$@"
 cmake --build "$root/build/release" -j "$jobs"
 cmake --install "$root/build/release" --prefix "$root/build/quorvalen" >/dev/null
 echo "build: program folder is $root/build/quorvalen"

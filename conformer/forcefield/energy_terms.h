@@ -8,6 +8,7 @@
 
 #include "conformer/forcefield/atom_record.h"
 #include "conformer/model/coordinate.h"
+#include "conformer/model/handle_order.h"
 
 namespace molecule {
 

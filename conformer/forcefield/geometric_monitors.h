@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "conformer/model/coordinate.h"
+#include "conformer/model/handle_order.h"
 #include "conformer/model/monitors.h"
 
 namespace boost::serialization {

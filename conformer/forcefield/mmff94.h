@@ -10,6 +10,7 @@
 
 #include "conformer/forcefield/force_field.h"
 #include "conformer/model/aromaticity_model.h"
+#include "conformer/model/handle_order.h"
 
 namespace molecule {
 

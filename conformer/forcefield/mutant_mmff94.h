@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conformer/forcefield/mmff94.h"
+#include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 
 namespace molecule {

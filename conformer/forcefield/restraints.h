@@ -7,6 +7,7 @@
 
 #include "conformer/forcefield/energy_terms.h"
 #include "conformer/model/coordinate.h"
+#include "conformer/model/handle_order.h"
 
 namespace molecule {
 

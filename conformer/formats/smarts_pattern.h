@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conformer/formats/graph_base.h"
+#include "conformer/model/handle_order.h"
 
 namespace molecule {
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "conformer/model/handle_order.h"
+
 namespace molecule {
 
 class Atom;

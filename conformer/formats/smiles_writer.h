@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "conformer/model/atom_ranking.h"
+#include "conformer/model/handle_order.h"
 
 namespace molecule {
 

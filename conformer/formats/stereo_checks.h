@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "conformer/model/handle_order.h"
+
 namespace molecule {
 
 class Atom;

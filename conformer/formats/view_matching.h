@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conformer/formats/graph_matcher.h"
+#include "conformer/model/handle_order.h"
 #include "conformer/model/view_matcher.h"
 
 namespace molecule {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "conformer/model/handle_order.h"
 #include "conformer/model/warning_sink.h"
 
 namespace TNT {

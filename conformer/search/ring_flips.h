@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "conformer/model/handle_order.h"
 #include "conformer/model/quaternion.h"
 #include "conformer/model/ring_flipper.h"
 #include "conformer/model/ring_set.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conformer/model/coordinate.h"
+#include "conformer/model/handle_order.h"
 #include "conformer/model/matrix33.h"
 
 namespace molecule {

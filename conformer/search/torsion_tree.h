@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "conformer/model/handle_order.h"
 #include "conformer/model/quaternion.h"
 #include "conformer/model/ring_set.h"
 #include "conformer/model/torsion_tree.h"

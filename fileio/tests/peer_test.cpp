@@ -119,8 +119,9 @@ TEST_F(PeerTest, OpenBabelReadsOurFilesWithTheSameAtomsBondsAndCharges) {
       for (std::size_t i = 0; i < back[0].atoms.size(); ++i) {
         EXPECT_EQ(back[0].atoms[i].formalCharge, m_molecule.atoms[i].formalCharge)
             << "atom " << i + 1;
-        if (ext == "mol2")
+        if (ext == "mol2") {
           EXPECT_EQ(back[0].atoms[i].charge, m_molecule.atoms[i].charge) << "atom " << i + 1;
+        }
       }
     }
   }

@@ -105,12 +105,12 @@ TEST(CommandLine, ModesFilesAndArguments) {
 }
 
 TEST_F(ShellTest, CommandLineNamesAreTheWorkingFoldersBeforeTheProgramFolders) {
-  const fs::path work = appPath.parent_path() / "work";
-  writeFile(work / "here.mop", "x");
-  writeFile(work / "sub" / "a.mop", "x");
+  const fs::path workFolder = appPath.parent_path() / "work";
+  writeFile(workFolder / "here.mop", "x");
+  writeFile(workFolder / "sub" / "a.mop", "x");
   writeFile(appPath / "here.mop", "shipped");
   writeFile(appPath / "shipped.mop", "shipped");
-  const std::string w = work.string(), p = prog();
+  const std::string w = workFolder.string(), p = prog();
   const struct {
     const char* name;
     std::string resolved;
@@ -132,27 +132,27 @@ TEST_F(ShellTest, CommandLineNamesAreTheWorkingFoldersBeforeTheProgramFolders) {
 }
 
 TEST_F(ShellTest, TheWindowOpensTheNamedFileOfTheWorkingFolder) {
-  const fs::path work = root / "work";
+  const fs::path workFolder = root / "work";
   const std::string molecule = "2\nwater-ish\nO 0 0 0\nH 0 0 0.96\n";
-  writeFile(work / "mol.xyz", molecule);
-  writeFile(work / "sub" / "mol.xyz", molecule);
-  writeFile(work / "aö.xyz", molecule);
+  writeFile(workFolder / "mol.xyz", molecule);
+  writeFile(workFolder / "sub" / "mol.xyz", molecule);
+  writeFile(workFolder / "aö.xyz", molecule);
   writeFile(root / "abs.xyz", molecule);
   const struct {
     const char* label;
     std::string name;
     fs::path file;
   } cases[] = {
-      {"bare", "mol.xyz", work / "mol.xyz"},
-      {"with a folder", "sub/mol.xyz", work / "sub" / "mol.xyz"},
+      {"bare", "mol.xyz", workFolder / "mol.xyz"},
+      {"with a folder", "sub/mol.xyz", workFolder / "sub" / "mol.xyz"},
       {"absolute", (root / "abs.xyz").string(), root / "abs.xyz"},
-      {"beyond ASCII", "aö.xyz", work / "aö.xyz"},
+      {"beyond ASCII", "aö.xyz", workFolder / "aö.xyz"},
   };
   const fs::path before = fs::current_path();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    // Opening a file makes its folder the working one: each start is from the work folder.
-    fs::current_path(work);
+    // Opening a file makes its folder the working one: each start is from the workFolder folder.
+    fs::current_path(workFolder);
     auto& form = start({c.name});
     // The first drawing of the shown window opens it.
     form.Show();
@@ -192,7 +192,9 @@ TEST_F(ShellTest, ATerminatingSignalTakesTheScratchFolderAlong) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     // It still ends as the signal ends a program, so its caller sees why.
     EXPECT_TRUE(WIFSIGNALED(status));
-    if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), signo);
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), signo);
+    }
     EXPECT_FALSE(fs::exists(scratch + "xj_stack_1"));
   }
 }
@@ -464,8 +466,8 @@ TEST_P(BatchExitTest, UnwritableSettingsEndTheModeWithAMessageAndNoBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBatchMode, BatchExitTest, ::testing::ValuesIn(batchWords()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param.substr(1);
+                         [](const ::testing::TestParamInfo<std::string>& mode) {
+                           return mode.param.substr(1);
                          });
 
 TEST_F(ShellTest, UnchangedMoleculeClosesWithoutAsking) {
@@ -610,8 +612,9 @@ TEST_F(ShellTest, EveryMenuItemHasItsHandlerOrIsDisabled) {
     EXPECT_TRUE(names.insert(row.name).second) << "twice";
     ui::MenuItem& item = form.item(row.name);
     // The recent-file entries are named after their files from the start.
-    if (std::string_view(row.name).rfind("usedfile", 0) != 0)
+    if (std::string_view(row.name).rfind("usedfile", 0) != 0) {
       EXPECT_EQ(item.Caption(), row.caption);
+    }
     if (*row.shortcut) {
       EXPECT_EQ(item.ShortCut(), ui::TextToShortCut(row.shortcut));
     }

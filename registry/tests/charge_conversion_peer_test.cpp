@@ -174,7 +174,9 @@ TEST_F(ChargeConversionPeerTest, EveryWriterKeepsTheChargesOfTheFileOpened) {
       EXPECT_TRUE(after.read) << after.error << "\n" << text;
       if (!after.read) continue;
       EXPECT_EQ(after.total, reference.total) << text;
-      if (perAtom) EXPECT_EQ(after.formal, reference.formal) << text;
+      if (perAtom) {
+        EXPECT_EQ(after.formal, reference.formal) << text;
+      }
       if (!partial) continue;
       const Charges& partialReference = peers["babel"][source];
       ASSERT_EQ(after.partial.size(), partialReference.partial.size());

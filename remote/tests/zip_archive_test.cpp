@@ -278,22 +278,24 @@ TEST(ZipArchive, LimitsAndTheArchivesOwnFolderAreKept) {
     UnzipLimits limits;
     const char* message;
   };
+  // Every field named: GCC 12 warns of a designated initializer that leaves one out.
+  const std::uint64_t kBytes = UnzipLimits{}.bytes, kFiles = UnzipLimits{}.files;
   const Case cases[] = {
       {"too many bytes",
        {{"out/a.txt", big}, {"out/b.txt", big}},
-       {.bytes = 1500},
+       {.bytes = 1500, .files = kFiles, .onlyFolder = {}, .setIn = {}},
        "more than the limit of 1500 bytes"},
       {"too many entries",
        {{"out/", ""}, {"out/a.txt", "a"}, {"out/b.txt", "b"}},
-       {.files = 2},
+       {.bytes = kBytes, .files = 2, .onlyFolder = {}, .setIn = {}},
        "3 entries, more than the limit of 2"},
       {"beside the folder",
        {{"out/a.txt", "a"}, {"job.sh", "rm"}},
-       {.onlyFolder = "out"},
+       {.bytes = kBytes, .files = kFiles, .onlyFolder = "out", .setIn = {}},
        "outside the archive's folder out"},
       {"another folder",
        {{"out/a.txt", "a"}, {"outer/job.sh", "rm"}},
-       {.onlyFolder = "out"},
+       {.bytes = kBytes, .files = kFiles, .onlyFolder = "out", .setIn = {}},
        "outside the archive's folder out"},
   };
   for (const Case& c : cases) {
@@ -310,9 +312,11 @@ TEST(ZipArchive, LimitsAndTheArchivesOwnFolderAreKept) {
   }
   TempDir dir;
   writeFile(dir.path() / "r.zip", rawZip({{"out/", ""}, {"out/a.txt", big}}));
-  EXPECT_EQ(unzipBelow(dir.path() / "r.zip", dir.path() / "job",
-                       {.bytes = 1000, .files = 2, .onlyFolder = "out"}),
-            std::vector<fs::path>{fs::canonical(dir.path() / "job") / "out/a.txt"});
+  // Unpacked first: the folder it names exists only afterwards.
+  const std::vector<fs::path> unpacked =
+      unzipBelow(dir.path() / "r.zip", dir.path() / "job",
+                 {.bytes = 1000, .files = 2, .onlyFolder = "out", .setIn = {}});
+  EXPECT_EQ(unpacked, std::vector<fs::path>{fs::canonical(dir.path() / "job") / "out/a.txt"});
 }
 
 TEST(ZipArchive, ZipFolderRefusesLinksAndMissingFolders) {

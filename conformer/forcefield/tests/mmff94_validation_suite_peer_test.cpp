@@ -496,8 +496,8 @@ TEST_P(MMFF94ValidationSuite, TypesChargesTermsAndEnergiesEqualTheReference) {
 
 INSTANTIATE_TEST_SUITE_P(BothForms, MMFF94ValidationSuite,
                          ::testing::Values("MMFF94_dative.sdf", "MMFF94_hypervalent.sdf"),
-                         [](const auto& info) {
-                           return std::string(info.param).find("dative") != std::string::npos
+                         [](const auto& form) {
+                           return std::string(form.param).find("dative") != std::string::npos
                                       ? std::string("Dative")
                                       : std::string("Hypervalent");
                          });

@@ -548,7 +548,9 @@ TEST(FormEventsGui, EveryHandlerOfEveryFormIsReachedByRealInput) {
       const bool sent = !app.Terminated() && driver.send(c);
       if (!c.unseen) {
         EXPECT_TRUE(sent) << c.where << ": no real input reaches this handler";
-        if (sent) EXPECT_EQ(*c.ran - before, 1) << c.where;
+        if (sent) {
+          EXPECT_EQ(*c.ran - before, 1) << c.where;
+        }
       }
       // Each case starts from a closed form, as the user finds the windows.
       if (c.form->Visible() && c.form != app.MainForm()) c.form->Hide();

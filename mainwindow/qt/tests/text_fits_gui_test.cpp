@@ -325,8 +325,8 @@ using mainwindow::testing::corpusFolder;
 // and atom names), the animation window after a Gaussian optimisation is imported (the
 // program's name and the run's result).
 TEST_F(TextFitsGui, TextsOfAnOpenedFileFitOnBothScreens) {
-  auto& main = *dynamic_cast<mainwindow::TFormMain*>(app->MainForm());
-  main.Show();
+  auto& mainForm = *dynamic_cast<mainwindow::TFormMain*>(app->MainForm());
+  mainForm.Show();
   const std::string sdf = (root / "formaldehyde.sdf").string();
   std::ofstream(sdf) << mainwindow::testing::kFormaldehydeSdf;
   // The same molecule as RDKit writes it to PDB: one residue UNL.
@@ -339,11 +339,11 @@ TEST_F(TextFitsGui, TextsOfAnOpenedFileFitOnBothScreens) {
          "CONECT    1    2    2    3    4\nEND\n";
   std::vector<Cut> opened;
   for (const std::string& file : {sdf, pdb}) {
-    ASSERT_TRUE(main.OpenMoleculeFile(file));
+    ASSERT_TRUE(mainForm.OpenMoleculeFile(file));
     QApplication::processEvents();
     for (QScreen* screen : QGuiApplication::screens()) {
       const std::vector<Cut> found =
-          shownOn(main, screen,
+          shownOn(mainForm, screen,
                   screen->name().toStdString() + "_opened_" + fs::path(file).extension().string().substr(1) + ".png");
       opened.insert(opened.end(), found.begin(), found.end());
     }
@@ -356,7 +356,7 @@ TEST_F(TextFitsGui, TextsOfAnOpenedFileFitOnBothScreens) {
   auto* animation = app->form<animation::TFormAnimation>();
   ASSERT_NE(animation, nullptr);
   dialogs.answerFile(copy.string());
-  main.item("impGaussAnime").Click();
+  mainForm.item("impGaussAnime").Click();
   QApplication::processEvents();
   ASSERT_TRUE(animation->Visible());
   EXPECT_EQ(animation->LabelProg->Caption(), "Gaussian Animation");

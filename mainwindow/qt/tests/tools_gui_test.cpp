@@ -153,7 +153,9 @@ TEST_F(ToolsGui, ToolWindowsShowTheirControls) {
       queue.find<ui::Button>("autoShut").Click();
       EXPECT_EQ(queue.Memo1->Lines().Count(), 2);
     }
-    if (w.form == &library) EXPECT_EQ(library.ListBoxMol->Items().Count(), 2);
+    if (w.form == &library) {
+      EXPECT_EQ(library.ListBoxMol->Items().Count(), 2);
+    }
     QWidget* window = binding.windowOf(*w.form);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle().toStdString(), w.title);

@@ -217,7 +217,9 @@ TEST_F(JorumbekTest, MissingInputFailsAndLeavesAnExistingResultAlone) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "error: unit 10, file quorva_new.mgf: file not found\n");
     EXPECT_EQ(exists("quorva_old.mgf"), earlier);
-    if (earlier) EXPECT_EQ(read("quorva_old.mgf"), "the user's own file\r\n");
+    if (earlier) {
+      EXPECT_EQ(read("quorva_old.mgf"), "the user's own file\r\n");
+    }
     EXPECT_FALSE(exists("quorva_new.mgf"));
   }
 }

@@ -88,7 +88,9 @@ TEST(AzimuthBoundsTest, RefusesOnlyTurnsThatFailThePairing) {
         EXPECT_FALSE(passes) << "order " << order;
       }
     EXPECT_GT(refused, 600);
-    if (symmetry) EXPECT_GT(passed, 0);
+    if (symmetry) {
+      EXPECT_GT(passed, 0);
+    }
   }
 }
 

@@ -35,8 +35,9 @@ class GromacsPeerTest : public md::testing::CellTest {
     // A processor mdrun refuses is no failure of ours: the test says so by QV_SKIP_IF_MDRUN_
     // REFUSED once its other checks have run.
     if (run.exitCode != 0 && args.front() == "mdrun") m_mdrunRefusal = mdrunRefusal(run);
-    if (m_mdrunRefusal.empty())
+    if (m_mdrunRefusal.empty()) {
       EXPECT_EQ(run.exitCode, 0) << program << " " << args.front() << "\n" << run.out << run.err;
+    }
     return run;
   }
 

@@ -378,7 +378,9 @@ TEST_F(FormGromacsKeywordsTest, LaysOutTheParametersTabsFromTheSettingsTable) {
     EXPECT_EQ(shown.Parent()->Name(), c.sheet);
     EXPECT_EQ(shown.Left(), c.left);
     EXPECT_EQ(shown.Top(), c.top);
-    if (*c.caption) EXPECT_EQ(shown.Caption(), c.caption);
+    if (*c.caption) {
+      EXPECT_EQ(shown.Caption(), c.caption);
+    }
   }
   const auto& dispCorr = static_cast<ui::ComboBox&>(control("ComboBoxDispCorr"));
   EXPECT_EQ(dispCorr.Items().lines(), (std::vector<std::string>{"no", "EnerPres", "Ener"}));
