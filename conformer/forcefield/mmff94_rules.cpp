@@ -190,7 +190,7 @@ BondRule computeBondRule(const RuleAtom& a, const RuleAtom& b, int bondType, boo
   // shortening as the reference implementation has them, which its validation suite's rule
   // bonds fix (O-H 0.978, Si-P 2.224, N-F 1.379 A): c is 0.05 for a bond to H and 0.08
   // otherwise, not the published 0.085, and the 0.008 A comes off only a bond between two
-  // atoms from lithium to neon.
+  // atoms up to neon, neither of them hydrogen.
   const bool toHydrogen = a.element == 1 || b.element == 1;
   const bool beyondNeon = a.element > 10 || b.element > 10;
   const double c = toHydrogen ? 0.05 : 0.08;
