@@ -37,25 +37,40 @@ TEST(MMFF94RulesTest, BondRule) {
     bool aromatic;
     double length, kb;
   };
-  const double cc = 0.77 + 0.77;
-  const double cn = 0.77 - 0.075 + 0.73 - 0.075 - 0.085 * std::pow(0.57, 1.4);
+  // c is 0.08 between heavy atoms, 0.05 to H; 0.008 A comes off only between first-row atoms.
+  const double cc = 0.77 + 0.77 - 0.008;
+  const double cn = 0.77 - 0.075 + 0.73 - 0.075 - 0.08 * std::pow(0.57, 1.4) - 0.008;
   const double ch = 0.77 + 0.33 - 0.05 * std::pow(0.3, 1.4);
-  const double sio = 1.15 + 0.72 - 0.085 * std::pow(1.76, 1.4);
+  const double sio = 1.15 + 0.72 - 0.08 * std::pow(1.76, 1.4);
+  const double sip = 1.15 + 1.09 - 0.08 * std::pow(0.32, 1.4);
   // A single bond keeps its radii whatever its atoms' MLTB (the hydroxide's O has 1).
   const double oh = 0.72 + 0.33 - 0.05 * std::pow(1.3, 1.4);
-  const double nf = 0.73 + 0.74 - 0.085 * std::pow(1.05, 1.4);
+  const double nf = 0.73 + 0.74 - 0.08 * std::pow(1.03, 1.4) - 0.008;
   const Case cases[] = {
       {"sp3 C-C", atom(6), atom(6), 1, false, cc, 3.8 * std::pow(1.512 / cc, 6)},
       {"aromatic C-N", atom(6, 1), atom(7, 1), 4, true, cn, 4.55 * std::pow(1.439 / cn, 6)},
       {"C-H", atom(6), atom(1), 1, false, ch, 5.15 * std::pow(1.084 / ch, 6)},
       {"Si-O", atom(14), atom(8), 1, false, sio, 5.2 * std::pow(1.63 / sio, 6)},
+      {"Si-P", atom(14), atom(15), 1, false, sip, 1.5 * std::pow(2.25 / sip, 6)},
       {"hydroxide O-H", atom(8, 1), atom(1), 1, false, oh, 9.1 * std::pow(0.947 / oh, 6)},
       {"N-F", atom(7), atom(9), 1, false, nf, 5.9 * std::pow(1.36 / nf, 6)},
   };
-  // As the reference implementation prints them for its validation suite (OHMW1, ERULE_06).
-  EXPECT_NEAR(oh, 0.978, 5e-4);
-  EXPECT_NEAR(9.1 * std::pow(0.947 / oh, 6), 7.510, 5e-4);
-  EXPECT_NEAR(nf, 1.379, 5e-4);
+  EXPECT_NEAR(cc, 1.532, 1e-12);
+  // The validation suite's three rule bonds as the reference implementation prints them:
+  // length and force constant to the printed precision.
+  const struct {
+    const char* label;
+    RuleAtom a, b;
+    double length, kb;
+  } printed[] = {{"OHMW1 O-H", atom(8, 1, 1), atom(1), 0.978, 7.510},
+                 {"ERULE_03 Si-P", atom(14), atom(15), 2.224, 1.609},
+                 {"ERULE_06 N-F", atom(7), atom(9), 1.379, 5.438}};
+  for (const auto& p : printed) {
+    SCOPED_TRACE(p.label);
+    const auto rule = mmff94::computeBondRule(p.a, p.b, 1, false);
+    EXPECT_NEAR(rule.length, p.length, 5e-4);
+    EXPECT_NEAR(rule.k2 / kForceConstantFactor, p.kb, 5e-4);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const auto rule = mmff94::computeBondRule(c.a, c.b, c.bondType, c.aromatic);
@@ -66,7 +81,7 @@ TEST(MMFF94RulesTest, BondRule) {
 }
 
 TEST(MMFF94RulesTest, BondRuleKeepsAFinitePositiveConstantWhereBadgersRuleFails) {
-  // A triple bond between helium atoms: r0 = 2 * (0.37 - 0.17) lies below the Badger
+  // A triple bond between helium atoms: r0 = 2 * (0.37 - 0.17) - 0.008 lies below the Badger
   // distance 0.68 of the pair.
   const auto rule = mmff94::computeBondRule(atom(2), atom(2), 3, false);
   EXPECT_LT(rule.length, mmff94::getBadgerDistance(2, 2));

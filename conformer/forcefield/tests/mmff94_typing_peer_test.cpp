@@ -26,12 +26,21 @@ namespace {
 // (compared parameter by parameter with RDKit's GetMMFF*Params). Its bend rule takes the
 // C-N-C angle across azabicyclobutane, on no perceived four-ring, as a four-ring angle. It
 // gives penicillin_g's five-ring C-S-C-N torsion the ordinary class's *-15-20-* row, where the
-// step-down stays in the five-ring class and the torsion rule fills it. Types and charges are
-// checked, the energy not. The stretch rule, where RDKit departed from the rule as once read,
-// is now the reference implementation's, which is RDKit's; cdk2_39 still differs from RDKit
-// by 0.03 kcal/mol, in a term not yet traced.
-const std::set<std::string> kEmpiricalRuleDifferences = {"cdk2_39", "azabicyclobutane",
-                                                         "penicillin_g"};
+// step-down stays in the five-ring class and the torsion rule fills it. Its stretch rule takes
+// the published c of 0.085 and no 0.008 A off for every bond between heavy atoms, where the
+// reference implementation's logs of the validation suite show 0.08 and the 0.008 A between
+// first-row atoms: the N-Cl, N-F and C-C (bzr_129) rule bonds of the rest. Types and charges are
+// checked, the energy not. cdk2_39 still differs from RDKit by 0.03 kcal/mol, in a term not
+// yet traced.
+const std::set<std::string> kEmpiricalRuleDifferences = {"cdk2_39",
+                                                         "azabicyclobutane",
+                                                         "penicillin_g",
+                                                         "bzr_53",
+                                                         "bzr_129",
+                                                         "n_chloroacetamide",
+                                                         "n_chlorosuccinimide",
+                                                         "n_chloro_n_methylacetamide",
+                                                         "n_fluoro_sulfonamide"};
 
 struct Expected {
   std::string name;

@@ -426,13 +426,6 @@ TEST(MMFF94ValidationSuitePeerTest, LogReadsEveryMoleculeAndRow) {
 // A molecule that differs and is not listed fails the test, and so does a listed one that has
 // come to agree, so the list can only shrink.
 const std::map<std::string, std::string> kNotYetEqualInBothForms = {
-    // The suite's only two rule-made bonds besides OHMW1's O-H (which agrees): the
-    // reference's constants (Si-P 1.609, N-F 5.438) come from r0 = 2.2238 and 1.3786 A through
-    // its own (r_ref/r0)^6, where the rule as read gives 2.2228 and 1.3790. The rule's c and
-    // exponent fit neither pair with the same values; which element's radius or
-    // electronegativity the reference takes otherwise is not found yet.
-    {"ERULE_03", "Si-P rule bond r0 2.2238 A in the reference, 2.2228 A by the rule"},
-    {"ERULE_06", "N-F rule bond r0 1.3786 A in the reference, 1.3790 A by the rule"},
 };
 const std::map<std::string, std::string> kNotYetEqualInDativeForm = {
 };
