@@ -10,6 +10,7 @@
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/paths.h"
+#include "model/record_from_file.h"
 
 namespace amber {
 
@@ -79,10 +80,7 @@ void readRecord(Record& r, void (Record::*parseText)(std::string_view)) {
 }  // namespace
 
 TAmberCrd TAmberCrd::Create(const std::string& _filename) {
-  TAmberCrd crd;
-  crd.sFilename = _filename;
-  crd.ReadCrd();
-  return crd;
+  return model::recordFromFile(_filename, &TAmberCrd::ReadCrd);
 }
 
 void TAmberCrd::ReadCrd() {
@@ -156,10 +154,7 @@ void TAmberCrd::parse(std::string_view text) {
 }
 
 TAmberPrmtop TAmberPrmtop::Create(const std::string& _filename) {
-  TAmberPrmtop top;
-  top.sFilename = _filename;
-  top.ReadPrmtop();
-  return top;
+  return model::recordFromFile(_filename, &TAmberPrmtop::ReadPrmtop);
 }
 
 void TAmberPrmtop::ReadPrmtop() {

@@ -12,6 +12,7 @@
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
+#include "model/record_from_file.h"
 
 namespace lammps {
 
@@ -298,10 +299,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
 }
 
 TLammpsData TLammpsData::Create(const std::string& _filename) {
-  TLammpsData data;
-  data.sFilename = _filename;
-  data.Read();
-  return data;
+  return model::recordFromFile(_filename, &TLammpsData::Read);
 }
 
 void TLammpsData::Read() {
