@@ -116,7 +116,8 @@ TEST_F(AmberMenuTest, FailuresAndWarningsAreShownInABox) {
                                "cp '" + amber::testing::data("dipeptide_traj.pdb") + "' mdcrd.pdb");
   std::string top = model::ReadFileBytes(amber::testing::data("dipeptide.prmtop"));
   const std::size_t box = top.find("\n", top.find("%FORMAT", top.find("BOX_DIMENSIONS"))) + 1;
-  top.replace(box, top.find('\n', box) - box, "  1.09470000E+02  2.00000000E+01  2.00000000E+01  2.00000000E+01");
+  top.replace(box, top.find('\n', box) - box,
+              "  1.09470000E+02  2.00000000E+01  2.00000000E+01  2.00000000E+01");
   dialogs.answerFile(work.write("dip.crd", "frames"));
   dialogs.answerFile(work.write("tilted.prmtop", top));
   dialogs.answerMessage(ui::mrOk);

@@ -323,7 +323,8 @@ TVector3 ReadPrmtopBoxDimensions(const std::string& path,
       return k < f.size() && readReal(f[k], v) ? v : 0.0;
     };
     // beta 90 is a rectangular box.
-    if (value(0) != 90 && warnings) warnings("WARNING: Only orthogonal simulation box is supported.");
+    if (value(0) != 90 && warnings)
+      warnings("WARNING: Only orthogonal simulation box is supported.");
     return {value(1), value(2), value(3)};
   }
   return {};

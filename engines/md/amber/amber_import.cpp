@@ -322,7 +322,8 @@ std::string TAmberImport::ImportAmberMdcrd(
   runAmberProgram(folder, "cpptraj", {topology}, "ptrajin", "ptraj.log", "");
   // A single multi-model file takes the first per-frame name, so both cases go on from there.
   if (model::FileExists(output)) fs::rename(output, frames, ec);
-  if (!model::FileExists(frames)) throw std::runtime_error("Failed to convert the crd file to PDB.");
+  if (!model::FileExists(frames))
+    throw std::runtime_error("Failed to convert the crd file to PDB.");
   std::vector<PdbModel> models;
   std::vector<std::string> titles;
   std::string label = frames;

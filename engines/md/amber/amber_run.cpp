@@ -134,8 +134,8 @@ bool IsSafeAmberWord(const std::string& text) {
 }
 
 void runAmberProgram(const std::string& work, const std::string& program,
-                           const std::vector<std::string>& args, const std::string& input,
-                           const std::string& output, const std::string& errors) {
+                     const std::vector<std::string>& args, const std::string& input,
+                     const std::string& output, const std::string& errors) {
   // Every outside text is a positional parameter of this fixed line, so no shell parses it.
   // "amber" stands as $0, so the three file names are $1 to $3 and the program follows.
   std::vector<std::string> words = {
@@ -207,7 +207,8 @@ void TAmber::StartAmber(const std::string& file,
                    "restrt", "-x", "amb_tmp_output.crd"},
                   "", "sander.log", "");
   // As for tLEaP, the restart sander leaves at the end shows whether it ran.
-  if (!model::FileExists(inFolder(work, "restrt"))) throw std::runtime_error("Failed to run SANDER.");
+  if (!model::FileExists(inFolder(work, "restrt")))
+    throw std::runtime_error("Failed to run SANDER.");
 }
 
 std::optional<std::string> TAmber::StartLeap(const std::string& file) {

@@ -28,8 +28,8 @@ std::string inFolder(const std::string& folder, const std::string& name);
 // 600 s: its output is not read."), and one that cannot be started "Failed to exec <program>:
 // <why>".
 void runAmberProgram(const std::string& work, const std::string& program,
-                           const std::vector<std::string>& args, const std::string& input,
-                           const std::string& output, const std::string& errors);
+                     const std::vector<std::string>& args, const std::string& input,
+                     const std::string& output, const std::string& errors);
 
 // What the runs ask of the main window. Empty slots behave as written beside them.
 struct AmberHooks {

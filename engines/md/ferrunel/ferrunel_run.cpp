@@ -144,7 +144,8 @@ std::vector<std::string> FerrunelFrameList(const std::string& start, const std::
   if (!number(start, first)) throw std::runtime_error("ERROR: Invalid start");
   if (!number(end, last)) throw std::runtime_error("ERROR: Invalid end");
   // The frames are chosen by (f - 1) mod step, which has no meaning for a step below 1.
-  if (!number(step, every) || every < 1) throw std::runtime_error("ERROR: Invalid step (1 or more)");
+  if (!number(step, every) || every < 1)
+    throw std::runtime_error("ERROR: Invalid step (1 or more)");
   std::vector<std::string> lines;
   // Frames count from 1; a start of 0 or below begins at the first.
   for (int f = std::max(first, 1); f <= last; ++f) {

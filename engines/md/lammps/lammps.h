@@ -37,12 +37,14 @@ struct TLammps {
   // "lj", Corvenal for "real", which first has a file other than .mol2 saved as one), after
   // saving a changed molecule when the user agrees. Its path, or "" when the user declined;
   // a failure throws RunStopped. The DPD potential's warnings go to warnings.
-  static std::string WriteDataFile(const std::string& structure, const std::function<void(const std::string&)>& warnings = {});
+  static std::string WriteDataFile(const std::string& structure,
+                                   const std::function<void(const std::string&)>& warnings = {});
   // Writes the run files for the main window's file (path) beside the data file and starts
   // the batch (or queues it). Every failure ends the run before it starts and throws
   // RunStopped with its text ("Error: Failed to excecute LAMMPS." for one the run did not
   // foresee); a declined question ends it quietly.
-  static void Start(const std::string& path, const std::function<void(const std::string&)>& warnings = {});
+  static void Start(const std::string& path,
+                    const std::function<void(const std::string&)>& warnings = {});
   // The input script from the dialog's template; throws model::FileError when it was not
   // written. datafile is not used: the script names <infile base>.data.
   static void WriteInFile(const std::string& infile, const std::string& datafile);
@@ -55,7 +57,8 @@ struct TLammps {
   // animation player; a failure leaves the frame store empty. The structure file once it was
   // read, for the window to make current, and what went wrong for the window to show. A base
   // name that fits both a .mol2 and a .cif tells warnings so before the name is asked again.
-  static DumpImport ImportDump(const std::string& path, const std::function<void(const std::string&)>& warnings = {});
+  static DumpImport ImportDump(const std::string& path,
+                               const std::function<void(const std::string&)>& warnings = {});
 };
 
 // The dump's frames into the trajectory store and the animation player as "LAMMPS" frames
@@ -87,6 +90,7 @@ class UnknownAtomError : public std::runtime_error {
 // complete. A label the potential lacks is told to warnings (its species 0 is used).
 std::string writeOwnDataFile(const std::string& path, const std::string& units,
                              const std::string& atomStyle,
-                             const dpd::DPDPotentialHolder* dpdPotential, const std::function<void(const std::string&)>& warnings = {});
+                             const dpd::DPDPotentialHolder* dpdPotential,
+                             const std::function<void(const std::string&)>& warnings = {});
 
 }  // namespace lammps

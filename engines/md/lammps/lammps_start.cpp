@@ -109,7 +109,8 @@ std::string corvenalRoute(std::string file) {
     throw RunStopped(e.what());
   }
   model::ExecAndWait("\"" + batch + "\"", 0, 1000);
-  if (!model::FileExists(data)) throw RunStopped("Failed to convert the mol2 file to the data file.");
+  if (!model::FileExists(data))
+    throw RunStopped("Failed to convert the mol2 file to the data file.");
   return data;
 }
 
@@ -268,7 +269,8 @@ void startRun(const std::string& file, const std::function<void(const std::strin
 
 }  // namespace
 
-std::string TLammps::WriteDataFile(const std::string& structure, const std::function<void(const std::string&)>& warnings) {
+std::string TLammps::WriteDataFile(const std::string& structure,
+                                   const std::function<void(const std::string&)>& warnings) {
   LammpsKeywords& k = lammpsKeywords();
   const std::string units = k.GetUnits();
   // Real units need force-field types, which Corvenal assigns from a .mol2.
@@ -306,7 +308,8 @@ void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string&
     warnings("ERROR: failed to save " + sFileSh);
 }
 
-void TLammps::Start(const std::string& path, const std::function<void(const std::string&)>& warnings) {
+void TLammps::Start(const std::string& path,
+                    const std::function<void(const std::string&)>& warnings) {
   try {
     startRun(path, warnings);
   } catch (const RunStopped&) {

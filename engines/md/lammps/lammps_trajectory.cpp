@@ -1,5 +1,5 @@
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>

@@ -19,9 +19,9 @@ namespace amber {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::data;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-using testing::data;
 using testing::writeStandIn;
 
 // Amber's programs are stand-ins in AmberHome/bin; every question is recorded and answered.
@@ -127,8 +127,7 @@ TEST_F(AmberRunTest, StartRefusals) {
       {"capital PDB, one step", "X.PDB", start, "Amber is supported only for PDB file", nullptr},
       {"capital PDB, tLEaP", "X.PDB", leap, "ERROR: PDB file must be specified.", nullptr},
       {"missing structure", "gone.pdb", start, "Amber input file not found", nullptr},
-      {"blank in the path", "my dip.pdb", start,
-       "ERROR: tLEaP cannot read the path \"", nullptr},
+      {"blank in the path", "my dip.pdb", start, "ERROR: tLEaP cannot read the path \"", nullptr},
       {"network path", "\\\\server\\dip.pdb", start, "invalid(\\\\server\\dip.pdb)", nullptr},
       {"superimposing", "dip.pdb", leap, "Cannot calculate",
        [] { amberHooks().superimposeOn = [] { return true; }; }},

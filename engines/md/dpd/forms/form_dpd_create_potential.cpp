@@ -267,9 +267,8 @@ void TFormDPDCreatePotential::fileClick() {
     const std::string name = slPotFile[static_cast<std::size_t>(clicked)];
     std::error_code ec;
     // This session's staged edits win over the file on disk.
-    holder.LoadPotFile(folder(),
-                       fs::exists(fs::path(folder()) / (name + ".tmp"), ec) ? name + ".tmp" : name,
-                       say);
+    holder.LoadPotFile(
+        folder(), fs::exists(fs::path(folder()) / (name + ".tmp"), ec) ? name + ".tmp" : name, say);
   }
   RefreshView();
 }

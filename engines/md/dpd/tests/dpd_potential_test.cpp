@@ -169,8 +169,7 @@ TEST_F(DPDPotentialTest, FailuresAreReportedNotShown) {
   const StagedCommit commit = CommitStaged(m_dir.path(), warn);
   EXPECT_FALSE(commit);
   EXPECT_EQ(commit.failure, "ERROR: failed to reflect changes.");
-  EXPECT_EQ(warnings,
-            std::vector<std::string>{"ERROR: failed to rename a.dpdpot to a.dpdpot.bak"});
+  EXPECT_EQ(warnings, std::vector<std::string>{"ERROR: failed to rename a.dpdpot to a.dpdpot.bak"});
   EXPECT_EQ(model::testing::TempDir::read(m_dir.file("a.dpdpot")), "old a");
   EXPECT_EQ(model::testing::TempDir::read(m_dir.file("b.dpdpot")), "new b");
 

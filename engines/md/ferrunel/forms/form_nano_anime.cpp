@@ -151,7 +151,8 @@ void TFormNanoAnime::ExcelClick() {
   // trajectory; mode 2 of the control file asks for the table.
   fs::copy_file(model::AppPath + "ferrunel/md_property", beside(m_trajectory, "md_property.tmp"),
                 fs::copy_options::overwrite_existing, ec);
-  if (!ran([this] { writeNanoControl(m_trajectory, 2, ist->Text(), ied->Text(), step->Text()); })) return;
+  if (!ran([this] { writeNanoControl(m_trajectory, 2, ist->Text(), ied->Text(), step->Text()); }))
+    return;
   const std::string csv = beside(m_trajectory, "ferrunel_tmp.csv");
   // An older table must not pass for this run's.
   fs::remove(csv, ec);
@@ -174,7 +175,8 @@ void TFormNanoAnime::View3DClick() {
     View3Dtext();
     return;
   }
-  if (!ran([this] { writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text()); })) return;
+  if (!ran([this] { writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text()); }))
+    return;
   try {
     // The viewer starts from the saved settings, so they are written first.
     fileio::saveWorkingSettings();
@@ -186,7 +188,8 @@ void TFormNanoAnime::View3DClick() {
 }
 
 void TFormNanoAnime::View3Dtext() {
-  if (!ran([this] { writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text()); })) return;
+  if (!ran([this] { writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text()); }))
+    return;
   try {
     fileio::saveWorkingSettings();
   } catch (const std::exception& e) {

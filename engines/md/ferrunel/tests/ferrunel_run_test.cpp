@@ -121,8 +121,7 @@ TEST_F(FerrunelRunTest, FailuresAreReportedNotShown) {
       {"opening a trajectory without the converter",
        [this] { (void)readOutputOrFerrunel(trajectory()); }, converter + " Nothing\r\n"},
       {"no folder for the job",
-       [this] { writeNanoControl(m_files.file("none/md.out"), 1, "1", "5", "1"); },
-       ""},
+       [this] { writeNanoControl(m_files.file("none/md.out"), 1, "1", "5", "1"); }, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -160,8 +160,8 @@ TEST_F(LammpsDataTest, MissingOrBadFileIsReportedNotShown) {
       (void)TLammpsData::Create(m_dir.file(name));
       ADD_FAILURE() << "loaded";
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("ERROR: failed to load " + m_dir.file(name) + "\r\n", 0),
-                0u)
+      EXPECT_EQ(
+          std::string(e.what()).rfind("ERROR: failed to load " + m_dir.file(name) + "\r\n", 0), 0u)
           << e.what();
     }
   }

@@ -228,7 +228,9 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
        [](std::string&) { gromacs::startHooks().superimposeOn = [] { return true; }; },
        "Cannot calculate"},
       {"a box LAMMPS cannot take",
-       [](std::string&) { setCell({3.6, 0, 0}, {0, 0, 3.6}, {0, 3.6, 0}); },
+       [](std::string&) {
+         setCell({3.6, 0, 0}, {0, 0, 3.6}, {0, 3.6, 0});
+       },
        "The simulation box is not available for LAMMPS.\r\nSet the simulation box in LAMMPS "
        "Keyword Setup before run."},
       {"a data file that is none",
@@ -289,7 +291,8 @@ TEST_F(LammpsStartTest, WarningsLetTheRunGoOn) {
   fs::create_directories(m_dir.file("cu.restart.sh/in the way"));
   std::vector<std::string> warnings;
   TLammps::Start(current, [&warnings](const std::string& text) { warnings.push_back(text); });
-  EXPECT_EQ(warnings, std::vector<std::string>{"ERROR: failed to save " + m_dir.file("cu.restart.sh")});
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"ERROR: failed to save " + m_dir.file("cu.restart.sh")});
   EXPECT_TRUE(exists("cu.bat"));
   // The saving routine says what it could not do itself; the warning is not among the boxes.
   EXPECT_EQ(std::count(messages.begin(), messages.end(), warnings.front()), 0);
