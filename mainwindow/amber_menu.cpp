@@ -60,7 +60,11 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   handlers["SanderRun"] = [] {
     runGuarded([] { amber::TAmber::StartSander(model::CurrentFile); });
   };
-  handlers["AmberRun"] = [] { runGuarded([] { amber::TAmber::StartAmber(model::CurrentFile); }); };
+  // A warning is shown when it comes, and the work goes on behind it.
+  const auto warn = [](const std::string& text) { ui::ShowMessage(text); };
+  handlers["AmberRun"] = [warn] {
+    runGuarded([&] { amber::TAmber::StartAmber(model::CurrentFile, warn); });
+  };
   // The keyword texts are kept for their "undo" before a structure replaces the molecule.
   const auto import = [](std::function<void()> command) {
     return [command] {
@@ -70,10 +74,12 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   };
   handlers["ImportAmbCrd"] = import(
       [makeCurrent] { makeCurrent(amber::TAmberImport::ImportAmberCrd(model::CurrentFile)); });
-  handlers["ImportRst"] = import(
-      [] { ui::EnterWorkingFolder(amber::TAmberImport::ImportAmberRestart(model::CurrentFile)); });
-  handlers["ImportMdcrd"] = import(
-      [] { ui::EnterWorkingFolder(amber::TAmberImport::ImportAmberMdcrd(model::CurrentFile)); });
+  handlers["ImportRst"] = import([warn] {
+    ui::EnterWorkingFolder(amber::TAmberImport::ImportAmberRestart(model::CurrentFile, warn));
+  });
+  handlers["ImportMdcrd"] = import([warn] {
+    ui::EnterWorkingFolder(amber::TAmberImport::ImportAmberMdcrd(model::CurrentFile, warn));
+  });
   // A check item: Ferrunel .cfg files are saved in the plain counted layout while it is on.
   handlers["SaveCfgPlain"] = [this] {
     ui::MenuItem& check = item("SaveCfgPlain");

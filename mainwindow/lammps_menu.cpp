@@ -26,7 +26,12 @@ Form& window() {
 }  // namespace
 
 void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
-  lammps::LoadDefaultSettings();
+  // A settings file that cannot be read is said, and the defaults stand.
+  try {
+    lammps::LoadDefaultSettings();
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
   // The dump import reads its frames into the MD cell's trajectory store.
   animation::setFrameLoader("LAMMPS", animation::LoadMdFrame);
   lammps::closeSuperimposeHook() = [] {
@@ -42,10 +47,11 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
       ShowProgramNotFound("LAMMPS");
       return;
     }
-    lammps::TLammps::Start(model::CurrentFile);
+    runGuarded([] { lammps::TLammps::Start(model::CurrentFile, ui::ShowMessage); });
   };
   handlers["ImportLammpsTrajectory"] = [] {
-    const lammps::DumpImport imported = lammps::TLammps::ImportDump(model::CurrentFile);
+    const lammps::DumpImport imported =
+        lammps::TLammps::ImportDump(model::CurrentFile, ui::ShowMessage);
     // Shown while the import is under way, before the structure becomes the window's file.
     for (const std::string& message : imported.messages) ui::ShowMessage(message);
     if (imported.structure) setCurrentFile(*imported.structure);

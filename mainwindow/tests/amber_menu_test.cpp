@@ -12,6 +12,7 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
+#include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/program_paths.h"
 #include "ui/list_controls.h"
@@ -94,6 +95,36 @@ TEST_F(AmberMenuTest, ImportedCoordinatesBecomeTheFile) {
   EXPECT_EQ(model::Store().AtomCount, 38);
   EXPECT_EQ(model::CurrentFile, work.file("dip.crd"));
   EXPECT_EQ(model::CurrentExt, "crd");
+}
+
+// What a run or import stops with, or warns of, comes up in a box from the menu item.
+TEST_F(AmberMenuTest, FailuresAndWarningsAreShownInABox) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  model::CurrentFile = work.file("dip.pdb");
+  dialogs.answerMessage(ui::mrOk);
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(main.item("ImportRst").userClick());
+  EXPECT_TRUE(main.item("AmberRun").userClick());
+  EXPECT_EQ(dialogs.messages(),
+            (std::vector<std::string>{"No available restart file.", "Amber input file not found"}));
+
+  // A tilted topology box is a warning: the trajectory is still shown.
+  model::AmberHome = work.file("amber");
+  amber::testing::writeStandIn(model::AmberHome, "cpptraj",
+                               "cp '" + amber::testing::data("dipeptide_traj.pdb") + "' mdcrd.pdb");
+  std::string top = model::ReadFileBytes(amber::testing::data("dipeptide.prmtop"));
+  const std::size_t box = top.find("\n", top.find("%FORMAT", top.find("BOX_DIMENSIONS"))) + 1;
+  top.replace(box, top.find('\n', box) - box,
+              "  1.09470000E+02  2.00000000E+01  2.00000000E+01  2.00000000E+01");
+  dialogs.answerFile(work.write("dip.crd", "frames"));
+  dialogs.answerFile(work.write("tilted.prmtop", top));
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(main.item("ImportMdcrd").userClick());
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(dialogs.messages().back(), "WARNING: Only orthogonal simulation box is supported.");
+  EXPECT_EQ(app->form<animation::TFormAnimation>()->List1->Items().Count(), 3);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The LAMMPS items of the main menu, played as the user plays them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/md_cell.h"
 #include "engines/md/dpd/forms/form_dpd_cell_builder.h"
 #include "engines/md/lammps/forms/form_lammps_keywords.h"
 #include "engines/md/lammps/lammps_keywords.h"
@@ -105,6 +107,33 @@ TEST_F(LammpsMenuTest, ImportMakesTheReadStructureCurrent) {
   EXPECT_EQ(model::Store().AtomCount, 2);
   EXPECT_EQ(model::CurrentFile, structure);
   EXPECT_EQ(model::CurrentBaseName, "pair");
+}
+
+// A run that stops, and a warning on the way of an import, come up in a box from the menu.
+TEST_F(LammpsMenuTest, RunRefusalAndImportWarningAreShownInABox) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  const std::string saved = model::LammpsProgramPath;
+  // A program that lists no styles, so none is missing.
+  model::LammpsProgramPath = program.write("lmp", "#!/bin/sh\n");
+  std::filesystem::permissions(model::LammpsProgramPath, std::filesystem::perms::owner_all);
+  md::CellExists = false;
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(main.item("LammpsRun").userClick());
+  model::LammpsProgramPath = saved;
+  EXPECT_EQ(dialogs.messages(),
+            std::vector<std::string>{"No available simulation box found.\r\nSet the simulation "
+                                     "box in LAMMPS Keyword Setup before run."});
+
+  const std::string mol2 = program.write("pair.mol2", ""), cif = program.write("pair.cif", "");
+  dialogs.answerFile(program.file("pair"));
+  dialogs.answerMessage(ui::mrOk);
+  dialogs.answerFile(std::nullopt);
+  EXPECT_TRUE(main.item("ImportLammpsTrajectory").userClick());
+  EXPECT_EQ(dialogs.pending(), 0u) << "asked again after the box";
+  EXPECT_EQ(dialogs.messages().back(),
+            "Both " + mol2 + " and " + cif + " exist.\r\nPlease select a file explicitly.");
 }
 
 }  // namespace

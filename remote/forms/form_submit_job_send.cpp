@@ -258,7 +258,12 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   if (keywords.IsSpecifyData()) {
     data = keywords.GetDataFile();
   } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
-    data = lammps::TLammps::WriteDataFile(file().path);
+    try {
+      data = lammps::TLammps::WriteDataFile(file().path, ui::ShowMessage);
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+      return false;
+    }
   } else {
     ui::ShowMessage(
         "No available simulation box found. Set Simulation Box in LAMMPS Keyword Setup before "
@@ -277,7 +282,10 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   }
   std::error_code ec;
   fs::remove(input, ec);
-  if (!lammps::TLammps::WriteInFile(input, data)) {
+  try {
+    lammps::TLammps::WriteInFile(input, data);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
     ui::ShowMessage("Failed to make the input file.");
     return false;
   }

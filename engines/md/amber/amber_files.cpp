@@ -8,9 +8,9 @@
 #include "model/field_views.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/paths.h"
+#include "model/record_from_file.h"
 
 namespace amber {
 
@@ -80,10 +80,7 @@ void readRecord(Record& r, void (Record::*parseText)(std::string_view)) {
 }  // namespace
 
 TAmberCrd TAmberCrd::Create(const std::string& _filename) {
-  TAmberCrd crd;
-  crd.sFilename = _filename;
-  crd.ReadCrd();
-  return crd;
+  return model::recordFromFile(_filename, &TAmberCrd::ReadCrd);
 }
 
 void TAmberCrd::ReadCrd() {
@@ -157,10 +154,7 @@ void TAmberCrd::parse(std::string_view text) {
 }
 
 TAmberPrmtop TAmberPrmtop::Create(const std::string& _filename) {
-  TAmberPrmtop top;
-  top.sFilename = _filename;
-  top.ReadPrmtop();
-  return top;
+  return model::recordFromFile(_filename, &TAmberPrmtop::ReadPrmtop);
 }
 
 void TAmberPrmtop::ReadPrmtop() {
@@ -315,7 +309,8 @@ void TAmberPrmtop::parse(std::string_view text) {
   bLoaded = true;
 }
 
-TVector3 ReadPrmtopBoxDimensions(const std::string& path) {
+TVector3 ReadPrmtopBoxDimensions(const std::string& path,
+                                 const std::function<void(const std::string&)>& warnings) {
   const std::string text = model::ReadFileBytes(path);
   const std::vector<std::string_view> sl = model::SplitLineViews(text);
   for (std::size_t i = 0; i < sl.size(); ++i) {
@@ -328,7 +323,8 @@ TVector3 ReadPrmtopBoxDimensions(const std::string& path) {
       return k < f.size() && readReal(f[k], v) ? v : 0.0;
     };
     // beta 90 is a rectangular box.
-    if (value(0) != 90) model::ShowMessage("WARNING: Only orthogonal simulation box is supported.");
+    if (value(0) != 90 && warnings)
+      warnings("WARNING: Only orthogonal simulation box is supported.");
     return {value(1), value(2), value(3)};
   }
   return {};

@@ -2,6 +2,7 @@
 // the imports need (elements, atom names, residues, box).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,9 +99,10 @@ struct TAmberPrmtop {
 };
 
 // The box lengths of a topology's BOX_DIMENSIONS line, read leniently (unreadable or missing
-// fields give 0); a beta other than 90 degrees shows "WARNING: Only orthogonal simulation box
-// is supported." and is otherwise ignored. Zero lengths for a file without the section;
-// throws model::FileError when the file cannot be read.
-TVector3 ReadPrmtopBoxDimensions(const std::string& path);
+// fields give 0); a beta other than 90 degrees tells warnings "WARNING: Only orthogonal
+// simulation box is supported." and is otherwise ignored. Zero lengths for a file without the
+// section; throws model::FileError when the file cannot be read.
+TVector3 ReadPrmtopBoxDimensions(const std::string& path,
+                                 const std::function<void(const std::string&)>& warnings = {});
 
 }  // namespace amber

@@ -16,7 +16,6 @@
 #include "model/file_error.h"
 #include "model/hooks.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -140,8 +139,9 @@ void TAmberImport::ReadAmberCrdWithTopology(const std::string& crdPath) {
   md::TMD::MakeCell();
 }
 
-void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop) {
-  const TVector3 box = ReadPrmtopBoxDimensions(prmtop);
+void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop,
+                                        const std::function<void(const std::string&)>& warnings) {
+  const TVector3 box = ReadPrmtopBoxDimensions(prmtop, warnings);
   // A topology without a box leaves the cell as it was: zero lengths span nothing.
   if (box.x <= 0 || box.y <= 0 || box.z <= 0) return;
   md::CellExists = true;
@@ -154,33 +154,26 @@ void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop) {
   md::TMD::MakeCell();
 }
 
-std::string TAmberImport::ImportAmberRestart(const std::string& path) {
+std::string TAmberImport::ImportAmberRestart(
+    const std::string& path, const std::function<void(const std::string&)>& warnings) {
   std::string folder, name;
   model::SplitDirName(path, folder, name);
   const std::string work = inFolder(folder, "amb_tmp");
-  if (!model::DirectoryExists(work) || !model::FileExists(inFolder(work, "restrt"))) {
-    model::ShowMessage("No available restart file.");
-    return "";
-  }
-  if (!model::FileExists(inFolder(work, "prmtop"))) {
-    model::ShowMessage("No available topology file.");
-    return "";
-  }
-  if (!amberHomeReady()) return "";
+  if (!model::DirectoryExists(work) || !model::FileExists(inFolder(work, "restrt")))
+    throw std::runtime_error("No available restart file.");
+  if (!model::FileExists(inFolder(work, "prmtop")))
+    throw std::runtime_error("No available topology file.");
+  requireAmberHome();
   const std::string pdb = inFolder(work, "restrt.pdb");
   std::error_code ec;
   // A stale PDB would pass the check below after a failed conversion.
   fs::remove(pdb, ec);
-  if (runAmberProgram(work, "ambpdb", {"-p", "prmtop"}, "restrt", "restrt.pdb", "ambpdb.log") !=
-      RunOutcome::Ended)
-    return "";
-  if (!model::FileExists(pdb) || fs::file_size(pdb, ec) == 0) {
-    model::ShowMessage("Failed to convert the restart file to PDB.");
-    return "";
-  }
+  runAmberProgram(work, "ambpdb", {"-p", "prmtop"}, "restrt", "restrt.pdb", "ambpdb.log");
+  if (!model::FileExists(pdb) || fs::file_size(pdb, ec) == 0)
+    throw std::runtime_error("Failed to convert the restart file to PDB.");
   // The molecule stays attached to the structure the user opened, not to the run's output.
   if (fileio::readFile(pdb)) {
-    SetCellFromPrmtopBox(inFolder(work, "prmtop"));
+    SetCellFromPrmtopBox(inFolder(work, "prmtop"), warnings);
     // The restart's structure is not what the user's file holds, so it counts as a change.
     model::Store().MoleculeChanged = 1;
     model::Redraw();
@@ -290,7 +283,8 @@ void removeFrameFiles(const std::string& folder) {
 
 }  // namespace
 
-std::string TAmberImport::ImportAmberMdcrd(const std::string& path) {
+std::string TAmberImport::ImportAmberMdcrd(
+    const std::string& path, const std::function<void(const std::string&)>& warnings) {
   if (!model::hooks().chooseOpenFile) return "";
   const std::string workDir = GetAmberWorkDir(path);
   const std::string start =
@@ -303,22 +297,14 @@ std::string TAmberImport::ImportAmberMdcrd(const std::string& path) {
   const std::string topology =
       model::hooks().chooseOpenFile(folder, "amb_tmp.prmtop", kTopologyFilter);
   if (topology.empty()) return "";
-  if (!model::FileExists(trajectory)) {
-    model::ShowMessage("The trajectory file not found.");
-    return "";
-  }
-  if (!model::FileExists(topology)) {
-    model::ShowMessage("The topology file not found.");
-    return "";
-  }
-  if (!amberHomeReady()) return "";
+  if (!model::FileExists(trajectory)) throw std::runtime_error("The trajectory file not found.");
+  if (!model::FileExists(topology)) throw std::runtime_error("The topology file not found.");
+  requireAmberHome();
   // cpptraj takes the rest of its input line as the file name; the run works in the
   // trajectory's folder, so the bare name is enough.
-  if (!IsSafeAmberWord(name)) {
-    model::ShowMessage("ERROR: cpptraj cannot read the trajectory name \"" + name +
-                       "\": rename it without blanks, quotes or control characters.");
-    return "";
-  }
+  if (!IsSafeAmberWord(name))
+    throw std::runtime_error("ERROR: cpptraj cannot read the trajectory name \"" + name +
+                             "\": rename it without blanks, quotes or control characters.");
   const std::string output = inFolder(folder, "mdcrd.pdb");
   const std::string frames = output + ".1";
   // cpptraj writes all frames into one multi-model PDB, or one PDB per frame
@@ -331,22 +317,13 @@ std::string TAmberImport::ImportAmberMdcrd(const std::string& path) {
   std::error_code ec;
   fs::remove(output, ec);
   removeFrameFiles(folder);
-  try {
-    model::WriteFileReplacing(inFolder(folder, "ptrajin"),
-                              "trajin " + name + "\ntrajout mdcrd.pdb pdb\n");
-  } catch (const model::FileError& e) {
-    model::ShowMessage(e.what());
-    return "";
-  }
-  if (runAmberProgram(folder, "cpptraj", {topology}, "ptrajin", "ptraj.log", "") !=
-      RunOutcome::Ended)
-    return "";
+  model::WriteFileReplacing(inFolder(folder, "ptrajin"),
+                            "trajin " + name + "\ntrajout mdcrd.pdb pdb\n");
+  runAmberProgram(folder, "cpptraj", {topology}, "ptrajin", "ptraj.log", "");
   // A single multi-model file takes the first per-frame name, so both cases go on from there.
   if (model::FileExists(output)) fs::rename(output, frames, ec);
-  if (!model::FileExists(frames)) {
-    model::ShowMessage("Failed to convert the crd file to PDB.");
-    return "";
-  }
+  if (!model::FileExists(frames))
+    throw std::runtime_error("Failed to convert the crd file to PDB.");
   std::vector<PdbModel> models;
   std::vector<std::string> titles;
   std::string label = frames;
@@ -372,21 +349,18 @@ std::string TAmberImport::ImportAmberMdcrd(const std::string& path) {
     // The first model is read as the molecule through the PDB reader; the rest are frames.
     model::WriteFileReplacing(inFolder(folder, "mdcrd_tmp.pdb"), models.front().atomLines);
   } catch (const std::exception& e) {
-    model::ShowMessage(std::string(e.what()) + "\r\nFailed to convert the crd file to PDB.");
-    return "";
+    throw std::runtime_error(std::string(e.what()) + "\r\nFailed to convert the crd file to PDB.");
   }
   if (!fileio::readFile(inFolder(folder, "mdcrd_tmp.pdb"))) return "";
   finishStructure();
   model::MoleculeStore& s = model::Store();
   const std::size_t atoms = models.front().positions.size();
-  if (static_cast<std::size_t>(s.AtomCount) != atoms) {
-    model::ShowMessage("ERROR: " + frames + " holds " + std::to_string(atoms) +
-                       " atoms a model, but its first model read as " +
-                       std::to_string(s.AtomCount) + ".");
-    return "";
-  }
+  if (static_cast<std::size_t>(s.AtomCount) != atoms)
+    throw std::runtime_error("ERROR: " + frames + " holds " + std::to_string(atoms) +
+                             " atoms a model, but its first model read as " +
+                             std::to_string(s.AtomCount) + ".");
   // Frames without a CRYST1 line of their own take the topology's rectangular box.
-  const TVector3 box = ReadPrmtopBoxDimensions(topology);
+  const TVector3 box = ReadPrmtopBoxDimensions(topology, warnings);
   const std::array<TVector3, 3> topologyBox = {TVector3{box.x, 0, 0}, TVector3{0, box.y, 0},
                                                TVector3{0, 0, box.z}};
   md::SizeTrajectory(static_cast<int>(models.size()), s.AtomCount);

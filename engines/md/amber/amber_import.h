@@ -2,6 +2,7 @@
 // and a trajectory into the main window, the MD cell and the animation player.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,14 +20,19 @@ struct TAmberImport {
   static std::optional<std::string> ImportAmberCrd(const std::string& path);
   // restrt of <folder of path>/amb_tmp through ambpdb into restrt.pdb and the main window, the
   // topology's box centred on the origin as the MD cell; the window's file stays path. The
-  // folder of path, which the window's later commands work in; empty after a message.
-  [[nodiscard]] static std::string ImportAmberRestart(const std::string& path);
+  // folder of path, which the window's later commands work in; empty when the PDB reader
+  // refused the file. A missing file or a failed conversion throws std::runtime_error with the
+  // text the window shows; a tilted box is told to warnings.
+  [[nodiscard]] static std::string ImportAmberRestart(
+      const std::string& path, const std::function<void(const std::string&)>& warnings = {});
   // Asks for a trajectory (in the run folder of path, the main window's file) and its
   // topology; cpptraj writes the frames as one PDB whose models become the stored trajectory
   // (each with its own CRYST1 box) and the "Amber" frames of the animation player. The
   // trajectory's folder, which the window's later commands work in; empty when cancelled or
-  // after a message.
-  [[nodiscard]] static std::string ImportAmberMdcrd(const std::string& path);
+  // when the PDB reader refused the first model. Failures throw as ImportAmberRestart's, the
+  // tilted box warning goes to warnings.
+  [[nodiscard]] static std::string ImportAmberMdcrd(
+      const std::string& path, const std::function<void(const std::string&)>& warnings = {});
   // The coordinate file with the dialog's topology as the main molecule. A pair that cannot
   // be shown throws with the store untouched: the readers' errors (AmberParseError with the
   // summary, file and line; model::FileError), or std::runtime_error saying what does not fit
@@ -34,7 +40,8 @@ struct TAmberImport {
   static void LoadAmberStructure(const std::string& crdPath);
   static void ReadAmberCrdWithTopology(const std::string& crdPath);
   // The box of the topology as an orthogonal MD cell centred on the origin.
-  static void SetCellFromPrmtopBox(const std::string& prmtop);
+  static void SetCellFromPrmtopBox(const std::string& prmtop,
+                                   const std::function<void(const std::string&)>& warnings = {});
 };
 
 // One model of a multi-model PDB trajectory.

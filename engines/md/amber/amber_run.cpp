@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 
 #include "engines/md/amber/amber_import.h"
@@ -14,7 +15,6 @@
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -33,18 +33,16 @@ namespace fs = std::filesystem;
 // Ten minutes; a program still running then is left to finish and its output is not read.
 constexpr std::chrono::milliseconds kRunLimit{600000};
 
-bool superimposeGuard() {
+void superimposeGuard() {
   // No hook means no window that can superimpose, so the run goes ahead.
-  if (!amberHooks().superimposeOn || !amberHooks().superimposeOn()) return true;
-  model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません" : "Cannot calculate");
-  return false;
+  if (!amberHooks().superimposeOn || !amberHooks().superimposeOn()) return;
+  throw std::runtime_error(model::Language == "JP" ? "重ね合わせ中は計算できません"
+                                                   : "Cannot calculate");
 }
 
-bool networkPathGuard(const std::string& file) {
+void networkPathGuard(const std::string& file) {
   // A UNC path (\\server\share) cannot be the working folder of a run.
-  if (file.rfind("\\\\", 0) != 0) return true;
-  model::ShowMessage("invalid(" + file + ")");
-  return false;
+  if (file.rfind("\\\\", 0) == 0) throw std::runtime_error("invalid(" + file + ")");
 }
 
 bool ask(const std::string& text) {
@@ -65,41 +63,25 @@ void removeOutputs(const std::string& work, std::initializer_list<const char*> n
   for (const char* name : names) fs::remove(inFolder(work, name), ec);
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-  try {
-    model::WriteFileReplacing(path, text);
-    return true;
-  } catch (const model::FileError& e) {
-    model::ShowMessage(e.what());
-    return false;
-  }
-}
-
-bool createFolder(const std::string& folder, const std::string& failure) {
+void createFolder(const std::string& folder, const std::string& failure) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   // Judged by the folder being there afterwards, the one thing the run needs; one left by an
   // earlier run will do.
-  if (model::DirectoryExists(folder)) return true;
-  model::ShowMessage(failure);
-  return false;
+  if (!model::DirectoryExists(folder)) throw std::runtime_error(failure);
 }
 
 // The structure path and the QM mask go into tLEaP's and sander's own input languages.
-bool inputsSafe(const std::string& pdbfile, bool withLeap, bool withSander) {
-  if (withLeap && !IsSafeAmberWord(pdbfile)) {
-    model::ShowMessage("ERROR: tLEaP cannot read the path \"" + pdbfile +
-                       "\": move or rename it without blanks, quotes or control characters.");
-    return false;
-  }
+void requireSafeInputs(const std::string& pdbfile, bool withLeap, bool withSander) {
+  if (withLeap && !IsSafeAmberWord(pdbfile))
+    throw std::runtime_error("ERROR: tLEaP cannot read the path \"" + pdbfile +
+                             "\": move or rename it without blanks, quotes or control "
+                             "characters.");
   const TAmberSanderSettings& s = amberKeywords().sander;
-  if (withSander && s.bUseqmmm && !s.strQmmask.empty() && !IsSafeAmberWord(s.strQmmask)) {
-    model::ShowMessage(
+  if (withSander && s.bUseqmmm && !s.strQmmask.empty() && !IsSafeAmberWord(s.strQmmask))
+    throw std::runtime_error(
         "ERROR: Invalid qmmask: an Amber atom mask holds no blanks, quotes or "
         "control characters.");
-    return false;
-  }
-  return true;
 }
 
 std::vector<std::string> teLeapArguments() {
@@ -110,14 +92,8 @@ std::vector<std::string> teLeapArguments() {
 }
 
 // A copy, never over the user's file unless the copy is complete.
-bool copyResult(const std::string& from, const std::string& to) {
-  try {
-    model::WriteFileReplacing(to, model::ReadFileBytes(from));
-    return true;
-  } catch (const model::FileError& e) {
-    model::ShowMessage(e.what());
-    return false;
-  }
+void copyResult(const std::string& from, const std::string& to) {
+  model::WriteFileReplacing(to, model::ReadFileBytes(from));
 }
 
 }  // namespace
@@ -135,10 +111,9 @@ std::string inFolder(const std::string& folder, const std::string& name) {
   return model::IncludeTrailingPathDelimiter(folder) + name;
 }
 
-bool amberHomeReady() {
-  if (model::DirectoryExists(model::AmberHome)) return true;
-  model::ShowMessage("Set path to Amber (AMBERHOME) appropriately");
-  return false;
+void requireAmberHome() {
+  if (!model::DirectoryExists(model::AmberHome))
+    throw std::runtime_error("Set path to Amber (AMBERHOME) appropriately");
 }
 
 AmberHooks& amberHooks() {
@@ -158,9 +133,9 @@ bool IsSafeAmberWord(const std::string& text) {
   return true;
 }
 
-RunOutcome runAmberProgram(const std::string& work, const std::string& program,
-                           const std::vector<std::string>& args, const std::string& input,
-                           const std::string& output, const std::string& errors) {
+void runAmberProgram(const std::string& work, const std::string& program,
+                     const std::vector<std::string>& args, const std::string& input,
+                     const std::string& output, const std::string& errors) {
   // Every outside text is a positional parameter of this fixed line, so no shell parses it.
   // "amber" stands as $0, so the three file names are $1 to $3 and the program follows.
   std::vector<std::string> words = {
@@ -177,31 +152,27 @@ RunOutcome runAmberProgram(const std::string& work, const std::string& program,
   platform::WaitOptions wait;
   wait.onTick = model::ProcessMessages;
   wait.timeout = kRunLimit;
+  platform::WaitResult result;
   try {
-    const platform::WaitResult result = platform::startAndWait(
+    result = platform::startAndWait(
         platform::ProcessSpec("/bin/bash", words, work, {{"AMBERHOME", model::AmberHome}}), wait);
-    if (result.timedOut) {
-      model::ShowMessage(program + " is still running after 600 s: its output is not read.");
-      return RunOutcome::StillRunning;
-    }
   } catch (const std::exception& e) {
-    model::ShowMessage("Failed to exec " + program + ": " + e.what());
-    return RunOutcome::NotStarted;
+    throw std::runtime_error("Failed to exec " + program + ": " + e.what());
   }
-  return RunOutcome::Ended;
+  if (result.timedOut)
+    throw std::runtime_error(program + " is still running after 600 s: its output is not read.");
 }
 
-void TAmber::StartAmber(const std::string& file) {
-  if (!superimposeGuard() || !networkPathGuard(file) || !saveChangedMolecule(file)) return;
-  if (!model::FileExists(file)) {
-    model::ShowMessage("Amber input file not found");
-    return;
-  }
-  if (!fileio::HasPrimaryExtension("pdb", file)) {
-    model::ShowMessage("Amber is supported only for PDB file");
-    return;
-  }
-  if (!amberHomeReady() || !inputsSafe(file, true, true)) return;
+void TAmber::StartAmber(const std::string& file,
+                        const std::function<void(const std::string&)>& warnings) {
+  superimposeGuard();
+  networkPathGuard(file);
+  if (!saveChangedMolecule(file)) return;
+  if (!model::FileExists(file)) throw std::runtime_error("Amber input file not found");
+  if (!fileio::HasPrimaryExtension("pdb", file))
+    throw std::runtime_error("Amber is supported only for PDB file");
+  requireAmberHome();
+  requireSafeInputs(file, true, true);
   // The sander folder of the same structure is set aside, not deleted: it may hold a run the
   // user still wants.
   // An empty suffix means there is no earlier folder to set aside.
@@ -209,51 +180,47 @@ void TAmber::StartAmber(const std::string& file) {
   if (const std::string suffix = md::TMD::GetSuffixBackupWorkDir(old); !suffix.empty()) {
     std::error_code ec;
     fs::rename(old, old + suffix, ec);
-    if (model::DirectoryExists(old)) model::ShowMessage("Failed to remove working directory.");
+    // The run goes on in a fresh amb_tmp; only the old folder stays where it was.
+    if (model::DirectoryExists(old) && warnings) warnings("Failed to remove working directory.");
   }
   std::string folder, name;
   model::SplitDirName(file, folder, name);
   const std::string work = inFolder(folder, "amb_tmp");
-  if (!createFolder(work, "Failed to create working directory.")) return;
+  createFolder(work, "Failed to create working directory.");
   removeOutputs(work, {"prmtop", "inpcrd", "restrt", "amb_tmp_output.crd", "stdout", "mdinfo"});
   const AmberKeywords& k = amberKeywords();
-  if (!writeText(inFolder(work, "leapin"), GetSettingLEaP(k.leap, file))) return;
+  model::WriteFileReplacing(inFolder(work, "leapin"), GetSettingLEaP(k.leap, file));
   // No error file: tLEaP's errors go into teleap.log with its output, where the user reads both.
-  if (runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "") != RunOutcome::Ended)
-    return;
+  runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "");
   // No exit code comes back from runAmberProgram; the files leapin saves show whether tLEaP
   // worked.
-  if (!model::FileExists(inFolder(work, "prmtop"))) {
-    model::ShowMessage("Failed to make the topology file.");
-    return;
-  }
-  if (!model::FileExists(inFolder(work, "inpcrd"))) {
-    model::ShowMessage("Failed to make the coordinate file.");
-    return;
-  }
-  if (!writeText(inFolder(work, "mdin"), GetSettingMDIN(k.sander))) return;
+  if (!model::FileExists(inFolder(work, "prmtop")))
+    throw std::runtime_error("Failed to make the topology file.");
+  if (!model::FileExists(inFolder(work, "inpcrd")))
+    throw std::runtime_error("Failed to make the coordinate file.");
+  model::WriteFileReplacing(inFolder(work, "mdin"), GetSettingMDIN(k.sander));
   // sander's files: -i input, -o output, -c start coordinates, -p topology, -r restart, -x
   // trajectory.
-  if (runAmberProgram(work, "sander",
-                      // -O lets sander overwrite the outputs of the run before.
-                      {"-O", "-i", "mdin", "-o", "stdout", "-c", "inpcrd", "-p", "prmtop", "-r",
-                       "restrt", "-x", "amb_tmp_output.crd"},
-                      "", "sander.log", "") != RunOutcome::Ended)
-    return;
+  runAmberProgram(work, "sander",
+                  // -O lets sander overwrite the outputs of the run before.
+                  {"-O", "-i", "mdin", "-o", "stdout", "-c", "inpcrd", "-p", "prmtop", "-r",
+                   "restrt", "-x", "amb_tmp_output.crd"},
+                  "", "sander.log", "");
   // As for tLEaP, the restart sander leaves at the end shows whether it ran.
-  if (!model::FileExists(inFolder(work, "restrt"))) model::ShowMessage("Failed to run SANDER.");
+  if (!model::FileExists(inFolder(work, "restrt")))
+    throw std::runtime_error("Failed to run SANDER.");
 }
 
 std::optional<std::string> TAmber::StartLeap(const std::string& file) {
   AmberKeywords& k = amberKeywords();
   k.bLeapFirstTime = false;
-  if (!superimposeGuard() || !networkPathGuard(file)) return std::nullopt;
-  if (!fileio::HasPrimaryExtension("pdb", file)) {
-    model::ShowMessage("ERROR: PDB file must be specified.");
-    return std::nullopt;
-  }
+  superimposeGuard();
+  networkPathGuard(file);
+  if (!fileio::HasPrimaryExtension("pdb", file))
+    throw std::runtime_error("ERROR: PDB file must be specified.");
   if (!saveChangedMolecule(file) || !md::CheckFileExistence(file, false)) return std::nullopt;
-  if (!amberHomeReady() || !inputsSafe(file, true, false)) return std::nullopt;
+  requireAmberHome();
+  requireSafeInputs(file, true, false);
   const auto chooseTarget = [](const std::string& shown, const std::string& extension,
                                const std::string& folder, const std::string& base) {
     if (!model::hooks().chooseSaveFile) return std::string();
@@ -280,17 +247,16 @@ std::optional<std::string> TAmber::StartLeap(const std::string& file) {
   // A folder of its own, apart from the sander one, so building a topology leaves an earlier
   // run's results alone.
   const std::string work = model::ExtractFilePath(file) + model::GetBaseName(file) + "_leap_tmp";
-  if (!createFolder(work, "ERROR: Failed to create working directory.")) return std::nullopt;
+  createFolder(work, "ERROR: Failed to create working directory.");
   removeOutputs(work, {"prmtop", "inpcrd"});
-  if (!writeText(inFolder(work, "leapin"), GetSettingLEaP(k.leap, file))) return std::nullopt;
-  if (runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "") != RunOutcome::Ended)
-    return std::nullopt;
+  model::WriteFileReplacing(inFolder(work, "leapin"), GetSettingLEaP(k.leap, file));
+  runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "");
   // Only this run's results reach the chosen files, so an old pair is never loaded as new.
   if (!md::CheckFileExistence(inFolder(work, "prmtop"), false) ||
       !md::CheckFileExistence(inFolder(work, "inpcrd"), false))
     return std::nullopt;
-  if (!copyResult(inFolder(work, "prmtop"), top) || !copyResult(inFolder(work, "inpcrd"), crd))
-    return std::nullopt;
+  copyResult(inFolder(work, "prmtop"), top);
+  copyResult(inFolder(work, "inpcrd"), crd);
   // The sander setup and run then start from the topology just built.
   k.EditTopology = top;
   // A pair that cannot be shown throws its error for the window to show.
@@ -300,27 +266,23 @@ std::optional<std::string> TAmber::StartLeap(const std::string& file) {
 
 void TAmber::StartSander(const std::string& file) {
   AmberKeywords& k = amberKeywords();
-  if (k.bFirstTime) {
-    model::ShowMessage(model::Language == "JP" ? "ERROR: 実行前にキーワードを設定してください。"
-                                               : "ERROR: set keywords for Leap.");
-    return;
-  }
-  if (!superimposeGuard()) return;
-  if (k.EditTopology.empty() || !model::FileExists(k.EditTopology)) {
-    model::ShowMessage(
+  if (k.bFirstTime)
+    throw std::runtime_error(model::Language == "JP"
+                                 ? "ERROR: 実行前にキーワードを設定してください。"
+                                 : "ERROR: set keywords for Leap.");
+  superimposeGuard();
+  if (k.EditTopology.empty() || !model::FileExists(k.EditTopology))
+    throw std::runtime_error(
         "ERROR: Topology file was not properly specified. Select from \"MD>Amber>sander "
         "Keywords Setup\"");
-    return;
-  }
-  if (!amberHomeReady() || !inputsSafe("", false, true)) return;
+  requireAmberHome();
+  requireSafeInputs("", false, true);
   const std::string work = GetAmberWorkDir(file);
   if (const std::string suffix = md::TMD::GetSuffixBackupWorkDir(work); !suffix.empty()) {
-    if (!model::CopyDirectory(work, work + suffix)) {
-      model::ShowMessage("ERROR: failed to backup previous output directory.");
-      return;
-    }
+    if (!model::CopyDirectory(work, work + suffix))
+      throw std::runtime_error("ERROR: failed to backup previous output directory.");
   }
-  if (!createFolder(work, "Failed to create working directory.")) return;
+  createFolder(work, "Failed to create working directory.");
   // Copies under fixed names, so the script holds no path of the user's.
   const std::string crd = inFolder(work, "amb_tmp.crd"), top = inFolder(work, "amb_tmp.prmtop");
   std::error_code ec;
@@ -328,7 +290,7 @@ void TAmber::StartSander(const std::string& file) {
   fs::copy_file(k.EditTopology, top, fs::copy_options::overwrite_existing, ec);
   if (!md::CheckFileExistence(crd, false) || !md::CheckFileExistence(top, false)) return;
   removeOutputs(work, {"restrt", "amb_tmp_output.crd", "stdout", "mdvel", "mden", "mdinfo"});
-  if (!writeText(inFolder(work, "mdin"), GetSettingMDIN(k.sander))) return;
+  model::WriteFileReplacing(inFolder(work, "mdin"), GetSettingMDIN(k.sander));
   // The queued job does not inherit our environment, so the script names Amber itself; the
   // folder is quoted for sh with every ' written as '\''.
   std::string home = "'";
@@ -348,11 +310,11 @@ void TAmber::StartSander(const std::string& file) {
   if (command.empty()) return;
   if (amberHooks().runWithJM && amberHooks().runWithJM()) {
     const std::string batch = inFolder(work, "sander.bat");
-    if (!writeText(batch, command + "\r\n")) return;
+    model::WriteFileReplacing(batch, command + "\r\n");
     try {
       model::SubmitJobToQueue(5, 1, model::UserName, batch);
     } catch (const std::exception&) {
-      model::ShowMessage("Failed to exec sander");
+      throw std::runtime_error("Failed to exec sander");
     }
     return;
   }

@@ -14,23 +14,22 @@ std::string GetAmberWorkDir(const std::string& file);
 // GetAmberWorkDir(file) + "/sander.log".
 std::string GetSanderLogPath(const std::string& file);
 
-// True when the folder AmberHome exists; else shows "Set path to Amber (AMBERHOME)
-// appropriately".
-bool amberHomeReady();
+// Throws std::runtime_error("Set path to Amber (AMBERHOME) appropriately") unless the folder
+// AmberHome exists.
+void requireAmberHome();
 // folder + "/" + name.
 std::string inFolder(const std::string& folder, const std::string& name);
-
-enum class RunOutcome { Ended, StillRunning, NotStarted };
 
 // Runs AmberHome/bin/<program> with args as its argument vector in folder work, AMBERHOME set
 // in the child's environment only. Standard input comes from the file input (empty: nothing),
 // standard output goes to the file output and standard error to errors (empty: discarded);
 // names are relative to work. Waits at most 600 s, keeping the main window's events going;
-// a program still running then shows "<program> is still running after 600 s: its output is
-// not read." and gives StillRunning. A program that cannot be started shows why.
-RunOutcome runAmberProgram(const std::string& work, const std::string& program,
-                           const std::vector<std::string>& args, const std::string& input,
-                           const std::string& output, const std::string& errors);
+// a program still running then throws std::runtime_error("<program> is still running after
+// 600 s: its output is not read."), and one that cannot be started "Failed to exec <program>:
+// <why>".
+void runAmberProgram(const std::string& work, const std::string& program,
+                     const std::vector<std::string>& args, const std::string& input,
+                     const std::string& output, const std::string& errors);
 
 // What the runs ask of the main window. Empty slots behave as written beside them.
 struct AmberHooks {
@@ -51,12 +50,17 @@ AmberHooks& amberHooks();
 // blank, quote, control character or other character either program would act on.
 bool IsSafeAmberWord(const std::string& text);
 
+// The runs stop where something is missing or fails by throwing the text the window shows
+// (std::runtime_error, or model::FileError for a file that cannot be written); a declined
+// question ends them quietly.
 struct TAmber {
   // tLEaP then sander in <folder of file>/amb_tmp on the PDB file file (the main window's).
-  static void StartAmber(const std::string& file);
+  // An earlier sander folder that cannot be set aside is told to warnings and the run goes on.
+  static void StartAmber(const std::string& file,
+                         const std::function<void(const std::string&)>& warnings = {});
   // tLEaP alone on the PDB file; its topology and coordinates are copied to files the user
   // chooses and loaded. The coordinate file once it is the main molecule, for the window to
-  // make current; none when the run stopped (the reason shown).
+  // make current; none when the user cancelled or a check of the cell library refused.
   static std::optional<std::string> StartLeap(const std::string& file);
   // sander alone on file (coordinates) and the dialog's topology, in GetAmberWorkDir(file); an
   // existing work folder is copied aside first.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "model/file_error.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
@@ -140,10 +140,8 @@ std::vector<std::string> ListDPDPotentialFiles(const std::string& folder) {
   std::error_code ec;
   // The folder is made on first use.
   fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) {
-    model::ShowMessage("ERROR: failed to obtain list for dpd pot file");
-    return {};
-  }
+  if (ec || !fs::is_directory(folder, ec))
+    throw std::runtime_error("ERROR: failed to obtain list for dpd pot file");
   for (const fs::path& p : filesWith(folder, ".dpdpot")) names.push_back(p.filename().string());
   return names;
 }
@@ -172,10 +170,11 @@ void DiscardStaged(const std::string& folder) {
   for (const char* extension : {".tmp", ".del"})
     for (const fs::path& p : filesWith(folder, extension))
       if (!fs::remove(p, ec) && ec) failed = true;
-  if (failed) model::ShowMessage("ERROR: failed to clear tmp files in DPDPotentials");
+  if (failed) throw std::runtime_error("ERROR: failed to clear tmp files in DPDPotentials");
 }
 
-bool CommitStaged(const std::string& folder) {
+StagedCommit CommitStaged(const std::string& folder,
+                          const std::function<void(const std::string&)>& warnings) {
   std::error_code ec;
   bool ok = true;
   for (const fs::path& mark : filesWith(folder, ".del")) {
@@ -195,8 +194,9 @@ bool CommitStaged(const std::string& folder) {
     auto rename = [&](const fs::path& from, const fs::path& to) {
       fs::rename(from, to, ec);
       if (!ec) return true;
-      model::ShowMessage("ERROR: failed to rename " + from.filename().string() + " to " +
-                         to.filename().string());
+      if (warnings)
+        warnings("ERROR: failed to rename " + from.filename().string() + " to " +
+                 to.filename().string());
       ok = false;
       return false;
     };
@@ -209,8 +209,8 @@ bool CommitStaged(const std::string& folder) {
     }
     if (pathExists(backup) && !fs::remove(backup, ec) && ec) ok = false;
   }
-  if (!ok) model::ShowMessage("ERROR: failed to reflect changes.");
-  return ok;
+  if (!ok) return {"ERROR: failed to reflect changes."};
+  return {};
 }
 
 DPDPotentialHolder& dpdPotentialHolder() {
@@ -218,7 +218,8 @@ DPDPotentialHolder& dpdPotentialHolder() {
   return holder;
 }
 
-void DPDPotentialHolder::LoadPotFile(const std::string& folder, const std::string& fname) {
+void DPDPotentialHolder::LoadPotFile(const std::string& folder, const std::string& fname,
+                                     const std::function<void(const std::string&)>& warnings) {
   const std::string path = folder + "/" + fname;
   // The same path again keeps what is in memory, the editor's edits among it.
   if (path == strPotFileCurrent) return;
@@ -226,31 +227,34 @@ void DPDPotentialHolder::LoadPotFile(const std::string& folder, const std::strin
   try {
     potential = parseDPDPotential(model::ReadFileBytes(path), path);
   } catch (const model::FileError&) {
-    model::ShowMessage("ERROR: failed to read " + path);
+    if (warnings) warnings("ERROR: failed to read " + path);
   } catch (const model::ParseError& e) {
-    model::ShowMessage("ERROR: failed to read " + path + "\r\n" + e.what());
+    if (warnings) warnings("ERROR: failed to read " + path + "\r\n" + e.what());
   }
 }
 
-int DPDPotentialHolder::speciesIndex(const std::string& atype) const {
+int DPDPotentialHolder::speciesIndex(
+    const std::string& atype, const std::function<void(const std::string&)>& warnings) const {
   const auto& s = potential.slSpecies;
   // From the end, so the last of two species of one name wins.
   for (std::size_t k = s.size(); k-- > 0;)
     if (s[k] == atype) return static_cast<int>(k);
-  model::ShowMessage("ERROR: failed to find atom type " + atype + " in " + strPotFileCurrent);
+  if (warnings) warnings("ERROR: failed to find atom type " + atype + " in " + strPotFileCurrent);
   return 0;
 }
 
-double DPDPotentialHolder::GetMass(const std::string& atype) const {
-  const int i = speciesIndex(atype);
+double DPDPotentialHolder::GetMass(const std::string& atype,
+                                   const std::function<void(const std::string&)>& warnings) const {
+  const int i = speciesIndex(atype, warnings);
   return static_cast<std::size_t>(i) < potential.Mass.size()
              ? potential.Mass[static_cast<std::size_t>(i)]
              : 0.0;
 }
 
-std::string DPDPotentialHolder::GetPairCoeff(const std::string& atypei,
-                                             const std::string& atypej) const {
-  const int a = speciesIndex(atypei), b = speciesIndex(atypej);
+std::string DPDPotentialHolder::GetPairCoeff(
+    const std::string& atypei, const std::string& atypej,
+    const std::function<void(const std::string&)>& warnings) const {
+  const int a = speciesIndex(atypei, warnings), b = speciesIndex(atypej, warnings);
   // Only the upper triangle is filled, so the pair is looked up with i <= j.
   const auto i = static_cast<std::size_t>(std::min(a, b));
   const auto j = static_cast<std::size_t>(std::max(a, b));

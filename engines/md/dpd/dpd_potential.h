@@ -2,6 +2,7 @@
 // repulsions; the in-memory potential the LAMMPS writer asks; the staged edits of the editor.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,8 @@ double singlePrecision(double value);
 
 // AppPath + "DPDPotentials", the folder of the potential files.
 std::string DPDPotentialFolder();
-// The *.dpdpot names (without folder) in folder, created when missing; on failure "ERROR:
-// failed to obtain list for dpd pot file" is shown and the list is empty.
+// The *.dpdpot names (without folder) in folder, created when missing; a folder that cannot be
+// made throws std::runtime_error("ERROR: failed to obtain list for dpd pot file").
 std::vector<std::string> ListDPDPotentialFiles(const std::string& folder);
 // "new", "new1", ...: the first name without N.dpdpot and N.dpdpot.tmp, or with N.dpdpot.del.
 std::string ProposeNewPotentialName(const std::string& folder);
@@ -46,22 +47,34 @@ std::string ProposeNewPotentialName(const std::string& folder);
 bool CanCreatePotential(const std::string& folder, const std::string& name);
 // At least one *.tmp or *.del in folder.
 bool HasStagedChanges(const std::string& folder);
-// Deletes every *.tmp and *.del; a failure shows "ERROR: failed to clear tmp files in
-// DPDPotentials".
+// Deletes every *.tmp and *.del; when any stays, throws std::runtime_error("ERROR: failed to
+// clear tmp files in DPDPotentials") once the others are gone.
 void DiscardStaged(const std::string& folder);
+// What a commit came to: done (true), or the failure for the window to show.
+struct StagedCommit {
+  std::string failure;  // "ERROR: failed to reflect changes."
+  explicit operator bool() const { return failure.empty(); }
+};
 // Applies the deletion marks, then renames each staged copy over its file (the old one kept as
-// .bak until the rename succeeded). Failures are shown; false when any happened.
-[[nodiscard]] bool CommitStaged(const std::string& folder);
+// .bak until the rename succeeded). Each rename that fails is told to warnings ("ERROR: failed
+// to rename <from> to <to>") and the others go on; any failure makes the commit's failure.
+[[nodiscard]] StagedCommit CommitStaged(
+    const std::string& folder, const std::function<void(const std::string&)>& warnings = {});
 
 // The potential the LAMMPS front end reads, loaded once per path.
 class DPDPotentialHolder {
  public:
-  // Loads folder/fname unless it is the path loaded last; an unreadable file shows "ERROR:
-  // failed to read <path>" and keeps the previous content.
-  void LoadPotFile(const std::string& folder, const std::string& fname);
-  double GetMass(const std::string& atype) const;
+  // Loads folder/fname unless it is the path loaded last; an unreadable file tells warnings
+  // "ERROR: failed to read <path>" (with the reader's reason) and keeps the previous content.
+  void LoadPotFile(const std::string& folder, const std::string& fname,
+                   const std::function<void(const std::string&)>& warnings = {});
+  // A label the potential lacks tells warnings "ERROR: failed to find atom type <label> in
+  // <file>" and answers for species 0, as below.
+  double GetMass(const std::string& atype,
+                 const std::function<void(const std::string&)>& warnings = {}) const;
   // "%25.15f %25.15f %25.15f" of Aij, the dissipative factor 6.7345 and Rcut.
-  std::string GetPairCoeff(const std::string& atypei, const std::string& atypej) const;
+  std::string GetPairCoeff(const std::string& atypei, const std::string& atypej,
+                           const std::function<void(const std::string&)>& warnings = {}) const;
   // "%25.15f %25.15f" of K and R0.
   std::string GetBondCoeff() const;
 
@@ -69,8 +82,9 @@ class DPDPotentialHolder {
   std::string strPotFileCurrent;
 
  private:
-  // The last species of that name; species 0 with a message when there is none.
-  int speciesIndex(const std::string& atype) const;
+  // The last species of that name; species 0, told to warnings, when there is none.
+  int speciesIndex(const std::string& atype,
+                   const std::function<void(const std::string&)>& warnings) const;
 };
 
 // The program's one holder: the editor keeps its edits in it and the LAMMPS writer reads it,

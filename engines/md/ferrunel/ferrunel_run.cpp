@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "engines/md/ferrunel/ferrunel_files.h"
@@ -15,7 +16,6 @@
 #include "model/field_views.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -95,26 +95,17 @@ std::string nanoControlText(int mode, const std::string& start, const std::strin
   return std::to_string(mode) + " " + start + " " + end + " " + step + "\n" + fileName + "\n";
 }
 
-bool writeNanoControl(const std::string& trajectory, int mode, const std::string& start,
+void writeNanoControl(const std::string& trajectory, int mode, const std::string& start,
                       const std::string& end, const std::string& step) {
-  try {
-    model::WriteFileReplacing(
-        // Only the file name goes into the job: the converter opens it from its own working folder.
-        besideTrajectory(trajectory, "quorva_tmp.nano"),
-        nanoControlText(mode, start, end, step, fs::path(trajectory).filename().string()));
-    return true;
-  } catch (const model::FileError& e) {
-    model::ShowMessage(e.what());
-    return false;
-  }
+  model::WriteFileReplacing(
+      // Only the file name goes into the job: the converter opens it from its own working folder.
+      besideTrajectory(trajectory, "quorva_tmp.nano"),
+      nanoControlText(mode, start, end, step, fs::path(trajectory).filename().string()));
 }
 
-bool runAn2txt(const std::string& trajectory) {
+void runAn2txt(const std::string& trajectory) {
   const std::string converter = model::AppPath + "ferrunel/an2txt";
-  if (!model::FileExists(converter)) {
-    model::ShowMessage(converter + " Nothing");
-    return false;
-  }
+  if (!model::FileExists(converter)) throw std::runtime_error(converter + " Nothing");
   platform::WaitOptions wait;
   // The window keeps drawing while the converter works.
   wait.onTick = model::ProcessMessages;
@@ -126,10 +117,8 @@ bool runAn2txt(const std::string& trajectory) {
     (void)platform::startAndWait(
         platform::ProcessSpec(converter, {}, fs::path(trajectory).parent_path()), wait);
   } catch (const std::exception& e) {
-    model::ShowMessage(converter + " Nothing\r\n" + e.what());
-    return false;
+    throw std::runtime_error(converter + " Nothing\r\n" + e.what());
   }
-  return true;
 }
 
 int readFrameCount(const std::string& trajectory) {
@@ -152,19 +141,11 @@ std::vector<std::string> FerrunelFrameList(const std::string& start, const std::
   const auto number = [](const std::string& text, int& v) {
     return model::TryStrToInt(model::Trim(text), v);
   };
-  if (!number(start, first)) {
-    model::ShowMessage("ERROR: Invalid start");
-    return {};
-  }
-  if (!number(end, last)) {
-    model::ShowMessage("ERROR: Invalid end");
-    return {};
-  }
+  if (!number(start, first)) throw std::runtime_error("ERROR: Invalid start");
+  if (!number(end, last)) throw std::runtime_error("ERROR: Invalid end");
   // The frames are chosen by (f - 1) mod step, which has no meaning for a step below 1.
-  if (!number(step, every) || every < 1) {
-    model::ShowMessage("ERROR: Invalid step (1 or more)");
-    return {};
-  }
+  if (!number(step, every) || every < 1)
+    throw std::runtime_error("ERROR: Invalid step (1 or more)");
   std::vector<std::string> lines;
   // Frames count from 1; a start of 0 or below begins at the first.
   for (int f = std::max(first, 1); f <= last; ++f) {
@@ -223,8 +204,14 @@ fileio::FormatReadResult readOutputOrFerrunel(const std::string& path) {
   fs::remove(besideTrajectory(path, "quorva_tmp.frame"), ec);
   fs::remove(besideTrajectory(path, "quorva_tmp.cfg_an"), ec);
   // Mode 0 over frames 1..1 only makes the converter count the frames.
-  if (!writeNanoControl(path, 0, "1", "1", "1") || !runAn2txt(path))
-    throw std::runtime_error(path + ": the Ferrunel converter could not count its frames");
+  try {
+    writeNanoControl(path, 0, "1", "1", "1");
+    runAn2txt(path);
+  } catch (const std::runtime_error& e) {
+    // A reader has one error to give: the step's reason goes above what it meant for the file.
+    throw std::runtime_error(std::string(e.what()) + "\r\n" + path +
+                             ": the Ferrunel converter could not count its frames");
+  }
   const int frames = readFrameCount(path);
   // Without the count no range can be chosen; the file is refused rather than half opened.
   if (frames < 0)

@@ -14,16 +14,18 @@ namespace ferrunel {
 std::string nanoControlText(int mode, const std::string& start, const std::string& end,
                             const std::string& step, const std::string& fileName);
 // Writes quorva_tmp.nano into the trajectory's folder, where the converter and the 3D viewer
-// read it; false after the message.
-bool writeNanoControl(const std::string& trajectory, int mode, const std::string& start,
+// read it; throws model::FileError when it cannot.
+void writeNanoControl(const std::string& trajectory, int mode, const std::string& start,
                       const std::string& end, const std::string& step);
-// Runs AppPath/ferrunel/an2txt in the trajectory's folder and waits; false (with its path +
-// " Nothing" shown) when it is missing or cannot start.
-bool runAn2txt(const std::string& trajectory);
+// Runs AppPath/ferrunel/an2txt in the trajectory's folder and waits; throws
+// std::runtime_error(its path + " Nothing", and why on a second line) when it is missing or
+// cannot start.
+void runAn2txt(const std::string& trajectory);
 
 // The frames of start .. end that the player lists, counted in steps from frame 1:
 // "*FRAME00001*      3     12" ... for frame f and the atom count. A step below 1 or numbers
-// that are none give an empty list and the message "ERROR: Invalid step" (or start, end).
+// that are none throw std::runtime_error("ERROR: Invalid step (1 or more)", "ERROR: Invalid
+// start" or "ERROR: Invalid end").
 std::vector<std::string> FerrunelFrameList(const std::string& start, const std::string& end,
                                            const std::string& step, int atomCount);
 

@@ -23,27 +23,42 @@ struct DumpImport {
   std::vector<std::string> messages;
 };
 
+// A run or data file that stopped before it was made, with the text the window shows.
+class RunStopped : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Warnings let the work go on: each is told to `warnings` when it happens (empty: dropped).
 struct TLammps {
   // Loads the data file at path into the main molecule and the MD cell.
   static void ReadDataFile(const std::string& path);
   // The data file of the main molecule beside its structure file (own writer for "metal" and
   // "lj", Corvenal for "real", which first has a file other than .mol2 saved as one), after
-  // saving a changed molecule when the user agrees. Its path, or "" when nothing was written
-  // (the reason shown, or the user declined).
-  static std::string WriteDataFile(const std::string& structure);
+  // saving a changed molecule when the user agrees. Its path, or "" when the user declined;
+  // a failure throws RunStopped. The DPD potential's warnings go to warnings.
+  static std::string WriteDataFile(const std::string& structure,
+                                   const std::function<void(const std::string&)>& warnings = {});
   // Writes the run files for the main window's file (path) beside the data file and starts
-  // the batch (or queues it); every failure is shown and ends the run before it starts.
-  static void Start(const std::string& path);
-  // The input script from the dialog's template; false (message shown) when it was not
+  // the batch (or queues it). Every failure ends the run before it starts and throws
+  // RunStopped with its text ("Error: Failed to excecute LAMMPS." for one the run did not
+  // foresee); a declined question ends it quietly.
+  static void Start(const std::string& path,
+                    const std::function<void(const std::string&)>& warnings = {});
+  // The input script from the dialog's template; throws model::FileError when it was not
   // written. datafile is not used: the script names <infile base>.data.
-  static bool WriteInFile(const std::string& infile, const std::string& datafile);
-  // The clean-up script of the final data file, LF line ends.
-  static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData);
+  static void WriteInFile(const std::string& infile, const std::string& datafile);
+  // The clean-up script of the final data file, LF line ends; one that cannot be saved tells
+  // warnings "ERROR: failed to save <script>".
+  static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData,
+                                  const std::function<void(const std::string&)>& warnings = {});
   // Asks for the structure file (beside path, the main window's file, which a changed
   // molecule may first be saved to) and its text dump, reads both and hands the frames to the
   // animation player; a failure leaves the frame store empty. The structure file once it was
-  // read, for the window to make current, and what went wrong for the window to show.
-  static DumpImport ImportDump(const std::string& path);
+  // read, for the window to make current, and what went wrong for the window to show. A base
+  // name that fits both a .mol2 and a .cif tells warnings so before the name is asked again.
+  static DumpImport ImportDump(const std::string& path,
+                               const std::function<void(const std::string&)>& warnings = {});
 };
 
 // The dump's frames into the trajectory store and the animation player as "LAMMPS" frames
@@ -72,9 +87,10 @@ class UnknownAtomError : public std::runtime_error {
 // labels, positions in the cell's frame, the box from the MD cell. Returns path. Throws
 // UnknownAtomError for a label without a mass (before anything changes) and model::FileError
 // when the file cannot be written; an existing file is replaced only once the new one is
-// complete.
+// complete. A label the potential lacks is told to warnings (its species 0 is used).
 std::string writeOwnDataFile(const std::string& path, const std::string& units,
                              const std::string& atomStyle,
-                             const dpd::DPDPotentialHolder* dpdPotential);
+                             const dpd::DPDPotentialHolder* dpdPotential,
+                             const std::function<void(const std::string&)>& warnings = {});
 
 }  // namespace lammps

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "engines/md/gromacs/gro_file.h"
@@ -9,9 +10,9 @@
 #include "model/field_views.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
+#include "model/record_from_file.h"
 
 namespace lammps {
 
@@ -298,10 +299,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
 }
 
 TLammpsData TLammpsData::Create(const std::string& _filename) {
-  TLammpsData data;
-  data.sFilename = _filename;
-  data.Read();
-  return data;
+  return model::recordFromFile(_filename, &TLammpsData::Read);
 }
 
 void TLammpsData::Read() {
@@ -309,9 +307,9 @@ void TLammpsData::Read() {
   try {
     *this = parse(model::ReadFileBytes(sFilename), sFilename);
   } catch (const model::ParseError& e) {
-    model::ShowMessage("ERROR: failed to load " + sFilename + "\r\n" + e.what());
+    throw std::runtime_error("ERROR: failed to load " + sFilename + "\r\n" + e.what());
   } catch (const model::FileError& e) {
-    model::ShowMessage("ERROR: failed to load " + sFilename + "\r\n" + e.what());
+    throw std::runtime_error("ERROR: failed to load " + sFilename + "\r\n" + e.what());
   }
 }
 

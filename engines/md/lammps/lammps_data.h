@@ -30,8 +30,8 @@ struct TLammpsData {
   std::vector<int> Bond;  // two indices into Atom per bond
   std::array<TVector3, 3> Cell{};
 
-  // Reads the file; a failure shows "ERROR: failed to load <file>" with the reason and leaves
-  // the record not loaded.
+  // Reads the file; a failure throws std::runtime_error("ERROR: failed to load <file>" with the
+  // reason on a line of its own) and leaves the record not loaded.
   static TLammpsData Create(const std::string& _filename);
   void Read();
   bool IsValid() const { return bLoaded; }

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "model/file_error.h"
-#include "model/messages.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/settings_location.h"
@@ -24,23 +23,12 @@ bool LammpsKeywords::IsGeneratingXTC() const {
   return controls.dumpFormat == "xtc+gro" || controls.dumpFormat == "dump & xtc+gro";
 }
 
-dpd::DPDPotentialHolder& LammpsKeywords::dpdPotential() {
+dpd::DPDPotentialHolder& LammpsKeywords::dpdPotential(
+    const std::function<void(const std::string&)>& warnings) {
   dpd::DPDPotentialHolder& holder = dpd::dpdPotentialHolder();
-  // The holder reads a file once per path, so asking it for every pair costs no reading.
-  holder.LoadPotFile(dpd::DPDPotentialFolder(), controls.potentialFile + ".dpdpot");
+  // The holder reads a file once per path, so the writer's asking again costs no reading.
+  holder.LoadPotFile(dpd::DPDPotentialFolder(), controls.potentialFile + ".dpdpot", warnings);
   return holder;
-}
-
-double LammpsKeywords::GetDPDMass(const std::string& atype) {
-  return dpdPotential().GetMass(atype);
-}
-
-std::string LammpsKeywords::GetDPDPairCoeff(const std::string& atypei, const std::string& atypej) {
-  return dpdPotential().GetPairCoeff(atypei, atypej);
-}
-
-std::string LammpsKeywords::GetDPDBondCoeff() {
-  return dpdPotential().GetBondCoeff();
 }
 
 LammpsKeywords& lammpsKeywords() {
@@ -61,13 +49,8 @@ void LoadDefaultSettings() {
   if (!fs::exists(DefaultSettingFile(), ec)) return;
   // Read into a copy, so a file that fails leaves the defaults in place.
   LammpsSettings loaded = k.settings;
-  try {
-    k.templateFromFile =
-        LoadSettingFile(DefaultSettingFile(), loaded, InstalledPotentials()).hadTemplate;
-  } catch (const model::FileError& e) {
-    model::ShowMessage(e.what());
-    return;
-  }
+  k.templateFromFile =
+      LoadSettingFile(DefaultSettingFile(), loaded, InstalledPotentials()).hadTemplate;
   k.settings = loaded;
   k.controls.rigid = loaded.bRigid;
   k.controls.dumpFormat = loaded.strDumpFormat;

@@ -2,6 +2,7 @@
 // remote-job dialog read, and where the LAMMPS installation lies.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engines/md/dpd/dpd_potential.h"
@@ -38,16 +39,16 @@ class LammpsKeywords {
   std::string GetProcs() const { return settings.strProcs; }
   bool IsGeneratingXTC() const;
   bool IsRigid() const { return controls.rigid; }
-  // The DPD potential named by the potential choice, loaded from the potential folder.
-  double GetDPDMass(const std::string& atype);
-  std::string GetDPDPairCoeff(const std::string& atypei, const std::string& atypej);
-  std::string GetDPDBondCoeff();
-  dpd::DPDPotentialHolder& dpdPotential();
+  // The DPD potential named by the potential choice, loaded from the potential folder; a file
+  // that cannot be read is told to warnings and the one loaded before is kept.
+  dpd::DPDPotentialHolder& dpdPotential(
+      const std::function<void(const std::string&)>& warnings = {});
 };
 
 LammpsKeywords& lammpsKeywords();
 // The record at start-up: the defaults with their template, then
-// UserFile("lammps_default.lmp_set") when it exists (a file that cannot be read is shown and skipped).
+// UserFile("lammps_default.lmp_set") when it exists. A file that cannot be read leaves the
+// defaults and throws its model::FileError.
 void LoadDefaultSettings();
 std::string DefaultSettingFile();
 

@@ -1,5 +1,6 @@
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "engines/md/cell/md_cell.h"
@@ -15,7 +16,6 @@
 #include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -106,14 +106,11 @@ std::string corvenalRoute(std::string file) {
                                            "echo " + command + redirect + "\r\n" + "echo." +
                                            redirect + "\r\n" + command + redirect + " 2>&1\r\n");
   } catch (const platform::UnsafeBatchNameError& e) {
-    model::ShowMessage(e.what());
-    return "";
+    throw RunStopped(e.what());
   }
   model::ExecAndWait("\"" + batch + "\"", 0, 1000);
-  if (!model::FileExists(data)) {
-    model::ShowMessage("Failed to convert the mol2 file to the data file.");
-    return "";
-  }
+  if (!model::FileExists(data))
+    throw RunStopped("Failed to convert the mol2 file to the data file.");
   return data;
 }
 
@@ -140,18 +137,13 @@ std::string mpiexecProgram() {
   return "";
 }
 
-void startRun(const std::string& file) {
+void startRun(const std::string& file, const std::function<void(const std::string&)>& warnings) {
   LammpsKeywords& k = lammpsKeywords();
-  if (hooks().superimposeOn && hooks().superimposeOn()) {
-    model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
-                                               : "Cannot calculate");
-    return;
-  }
+  if (hooks().superimposeOn && hooks().superimposeOn())
+    throw RunStopped(model::Language == "JP" ? "重ね合わせ中は計算できません" : "Cannot calculate");
   // A batch file cannot make a network (UNC) path its working folder.
-  if (file.rfind("\\\\", 0) == 0) {
-    model::ShowMessage("The file must be in local disk. (" + file + ")");
-    return;
-  }
+  if (file.rfind("\\\\", 0) == 0)
+    throw RunStopped("The file must be in local disk. (" + file + ")");
   const std::string program = LammpsProgram();
   // What the template asks of the program is checked before anything is written.
   const std::string& help = programHelp(program);
@@ -160,10 +152,9 @@ void startRun(const std::string& file) {
   if (!missing.empty()) {
     std::string text;
     for (const std::string& line : missing) text += line + "\r\n";
-    model::ShowMessage(text +
-                       "Change the input in LAMMPS Keyword Setup or install a LAMMPS "
-                       "program that has it.");
-    return;
+    throw RunStopped(text +
+                     "Change the input in LAMMPS Keyword Setup or install a LAMMPS "
+                     "program that has it.");
   }
   if (k.templateFromFile) {
     const std::vector<std::string> outside = OutsideCommandLines(k.settings.strsInContests);
@@ -180,16 +171,11 @@ void startRun(const std::string& file) {
     dataFile = k.GetDataFile();
   } else {
     const std::string second = "\r\nSet the simulation box in LAMMPS Keyword Setup before run.";
-    if (!md::CellExists) {
-      model::ShowMessage("No available simulation box found." + second);
-      return;
-    }
+    if (!md::CellExists) throw RunStopped("No available simulation box found." + second);
     // LAMMPS takes the restricted triclinic form only: a along x, b in the xy plane.
-    if (!md::TMD::IsTiltCell()) {
-      model::ShowMessage("The simulation box is not available for LAMMPS." + second);
-      return;
-    }
-    dataFile = TLammps::WriteDataFile(file);
+    if (!md::TMD::IsTiltCell())
+      throw RunStopped("The simulation box is not available for LAMMPS." + second);
+    dataFile = TLammps::WriteDataFile(file, warnings);
     if (dataFile.empty()) return;
   }
   const std::string D = fs::path(dataFile).parent_path().string();
@@ -207,25 +193,29 @@ void startRun(const std::string& file) {
     if (model::FileExists(gro) && !ask("Are you sure you want to overwrite " + B + ".gro?")) return;
     bool saved = false;
     if (k.IsSpecifyData()) {
-      TLammpsData data = TLammpsData::Create(dataFile);
-      if (!data.IsValid()) return;
+      TLammpsData data;
+      try {
+        data = TLammpsData::Create(dataFile);
+      } catch (const std::runtime_error& e) {
+        throw RunStopped(e.what());
+      }
       // A data file the user gave is its own structure; otherwise the data file was just made from
       // the molecule shown, which is saved as the .gro.
       saved = data.SaveGro(gro);
     } else {
       saved = fileio::saveFile(gro);
     }
-    if (!saved) {
-      model::ShowMessage("ERROR: failed to save gro file.");
-      return;
-    }
+    if (!saved) throw RunStopped("ERROR: failed to save gro file.");
   }
   const std::string in = path(D, B + ".in"), batch = path(D, B + ".bat");
   // Old outputs would be taken for this run's.
   for (const std::string& stale : {in, batch, log}) removeIfPresent(stale);
-  if (!TLammps::WriteInFile(in, dataFile)) {
-    model::ShowMessage("Failed to make the input file.");
-    return;
+  try {
+    TLammps::WriteInFile(in, dataFile);
+  } catch (const model::FileError& e) {
+    // Why, then what: the file's own error comes first.
+    if (warnings) warnings(e.what());
+    throw RunStopped("Failed to make the input file.");
   }
   RunBatchInput run;
   run.folder = D;
@@ -239,19 +229,15 @@ void startRun(const std::string& file) {
     std::string mpiexec;
     if (k.IsMPI()) {
       mpiexec = mpiexecProgram();
-      if (mpiexec.empty()) {
-        model::ShowMessage("mpiexec.exe not found.\r\nPlease set MPICH2 path.");
-        return;
-      }
+      if (mpiexec.empty()) throw RunStopped("mpiexec.exe not found.\r\nPlease set MPICH2 path.");
     }
     run.exe = ProgramPart(k.IsMPI(), k.GetProcs(), program, mpiexec);
   } catch (const UnsafeRunSettingError& e) {
-    model::ShowMessage(e.what());
-    return;
+    throw RunStopped(e.what());
   }
   // The final data file loses the Coeffs sections LAMMPS would refuse on reading it back.
   const std::string restartScript = path(D, B + ".restart.sh");
-  TLammps::GenScriptModifyData(restartScript, path(D, B + "_final.data"));
+  TLammps::GenScriptModifyData(restartScript, path(D, B + "_final.data"), warnings);
   run.restartScriptCommand = md::GetCygwinBashCommand(D, restartScript, restartScript + ".log");
   // The index groups of the system, for the GROMACS tools that read the xtc trajectory.
   if (xtc) {
@@ -260,18 +246,15 @@ void startRun(const std::string& file) {
     const std::vector<std::string> script = {
         "#!/bin/sh", NdxScriptLine(gromacs::GetGroExeSuffix(), model::WinPathToCygwin(gro),
                                    model::WinPathToCygwin(ndx))};
-    if (!model::SaveStringListLf(script, ndxScript)) {
-      model::ShowMessage("ERROR: failed to save " + ndxScript);
-      return;
-    }
+    if (!model::SaveStringListLf(script, ndxScript))
+      throw RunStopped("ERROR: failed to save " + ndxScript);
     run.ndxScriptCommand = md::GetCygwinBashCommand(D, ndxScript, ndxScript + ".log");
   }
   std::vector<std::string> lines;
   try {
     lines = RunBatchLines(run);
   } catch (const UnsafeRunSettingError& e) {
-    model::ShowMessage(e.what());
-    return;
+    throw RunStopped(e.what());
   }
   std::string text;
   // CR LF, as a batch file's lines end.
@@ -286,7 +269,8 @@ void startRun(const std::string& file) {
 
 }  // namespace
 
-std::string TLammps::WriteDataFile(const std::string& structure) {
+std::string TLammps::WriteDataFile(const std::string& structure,
+                                   const std::function<void(const std::string&)>& warnings) {
   LammpsKeywords& k = lammpsKeywords();
   const std::string units = k.GetUnits();
   // Real units need force-field types, which Corvenal assigns from a .mol2.
@@ -298,42 +282,41 @@ std::string TLammps::WriteDataFile(const std::string& structure) {
   try {
     // In lj units the bead masses and pair coefficients come from the chosen DPD potential.
     return writeOwnDataFile(file, units, k.GetAtomStyle(),
-                            units == "lj" ? &k.dpdPotential() : nullptr);
+                            units == "lj" ? &k.dpdPotential(warnings) : nullptr, warnings);
   } catch (const UnknownAtomError& e) {
-    model::ShowMessage(e.what());
+    throw RunStopped(e.what());
   } catch (const model::FileError& e) {
-    model::ShowMessage(std::string("ERROR: failed to save ") + file + "\r\n" + e.what());
+    throw RunStopped(std::string("ERROR: failed to save ") + file + "\r\n" + e.what());
   }
-  return "";
 }
 
-bool TLammps::WriteInFile(const std::string& infile, const std::string& /*datafile*/) {
+void TLammps::WriteInFile(const std::string& infile, const std::string& /*datafile*/) {
   const LammpsKeywords& k = lammpsKeywords();
   // The template names the data file by the input's stem, which the input and the data file
   // share, so the data file's own path is not needed here.
   const std::string text = InFileText(k.GetInString(), fs::path(infile).stem().string(),
                                       k.GetUnits(), md::TMD::GetAtomTypeList());
-  try {
-    fileio::writeFileAtomically(infile, text);
-  } catch (const model::FileError& e) {
-    model::ShowMessage(e.what());
-    return false;
-  }
-  return true;
+  fileio::writeFileAtomically(infile, text);
 }
 
-void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData) {
+void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData,
+                                  const std::function<void(const std::string&)>& warnings) {
   // The script runs under bash, so the data file is named in its form.
   const std::string F = model::WinPathToCygwin(sFileData);
-  if (!model::SaveStringListLf(ModifyDataScriptLines(F, F + ".bak"), sFileSh))
-    model::ShowMessage("ERROR: failed to save " + sFileSh);
+  // Without it the run still goes; only the final data file keeps its Coeffs sections.
+  if (!model::SaveStringListLf(ModifyDataScriptLines(F, F + ".bak"), sFileSh) && warnings)
+    warnings("ERROR: failed to save " + sFileSh);
 }
 
-void TLammps::Start(const std::string& path) {
+void TLammps::Start(const std::string& path,
+                    const std::function<void(const std::string&)>& warnings) {
   try {
-    startRun(path);
+    startRun(path, warnings);
+  } catch (const RunStopped&) {
+    throw;
   } catch (const std::exception&) {
-    model::ShowMessage("Error: Failed to excecute LAMMPS.");
+    // Anything else the run met gets the one failure text.
+    throw RunStopped("Error: Failed to excecute LAMMPS.");
   }
 }
 

@@ -1,5 +1,6 @@
-#include <filesystem>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "engines/md/lammps/lammps_dump.h"
 #include "fileio/central_io.h"
 #include "model/hooks.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/run_time_text.h"
@@ -37,7 +37,8 @@ std::string folderOf(const std::string& path) {
 // The structure the dump belongs to, asked for beside the window's file: an existing file, a
 // name with the extension mol2 or cif as typed, or a base whose only .mol2 or .cif is taken.
 // "" on Cancel.
-std::string chooseStructure(const std::string& current) {
+std::string chooseStructure(const std::string& current,
+                            const std::function<void(const std::string&)>& warnings) {
   const auto& choose = model::hooks().chooseOpenFile;
   if (!choose) return "";
   for (;;) {
@@ -52,9 +53,10 @@ std::string chooseStructure(const std::string& current) {
     const std::string mol2 = chosen + ".mol2", cif = chosen + ".cif";
     const bool hasMol2 = model::FileExists(mol2), hasCif = model::FileExists(cif);
     if (hasMol2 && hasCif) {
-      model::ShowMessage("Both " + mol2 + " and " + cif +
-                         " exist.\r\nPlease select a file "
-                         "explicitly.");
+      if (warnings)
+        warnings("Both " + mol2 + " and " + cif +
+                 " exist.\r\nPlease select a file "
+                 "explicitly.");
       continue;
     }
     return hasMol2 ? mol2 : hasCif ? cif : chosen;
@@ -75,7 +77,8 @@ std::vector<std::string> ShowDumpTrajectory(const std::string& dumpPath) {
   return {};
 }
 
-DumpImport TLammps::ImportDump(const std::string& path) {
+DumpImport TLammps::ImportDump(const std::string& path,
+                               const std::function<void(const std::string&)>& warnings) {
   if (gromacs::startHooks().superimposeOn && gromacs::startHooks().superimposeOn() &&
       closeSuperimposeHook())
     closeSuperimposeHook()();
@@ -84,7 +87,7 @@ DumpImport TLammps::ImportDump(const std::string& path) {
     if (answer == gromacs::ImportHooks::Answer::Cancel) return {};
     if (answer == gromacs::ImportHooks::Answer::Yes && !fileio::saveFile(path)) return {};
   }
-  const std::string structure = chooseStructure(path);
+  const std::string structure = chooseStructure(path, warnings);
   if (structure.empty()) return {};
   try {
     if (!fileio::readMolecule(structure)) return {};

@@ -12,7 +12,8 @@ namespace lammps {
 
 std::string writeOwnDataFile(const std::string& path, const std::string& units,
                              const std::string& atomStyle,
-                             const dpd::DPDPotentialHolder* dpdPotential) {
+                             const dpd::DPDPotentialHolder* dpdPotential,
+                             const std::function<void(const std::string&)>& warnings) {
   const bool lj = units == "lj";
   LammpsDataInput in;
   // Only DPD systems (lj units) carry their bonds in the data file.
@@ -21,8 +22,8 @@ std::string writeOwnDataFile(const std::string& path, const std::string& units,
   in.typeLabels = md::TMD::GetAtomTypeList();
   for (const std::string& label : in.typeLabels) {
     // Beads take their mass from the DPD potential, atoms their element's.
-    const double mass =
-        lj ? (dpdPotential ? dpdPotential->GetMass(label) : -1.0) : md::TMD::GetAtomMass(label);
+    const double mass = lj ? (dpdPotential ? dpdPotential->GetMass(label, warnings) : -1.0)
+                           : md::TMD::GetAtomMass(label);
     if (mass < 0) throw UnknownAtomError("Failed to write data file. Unknown atom " + label);
     in.typeMasses.push_back(mass);
   }
@@ -30,7 +31,8 @@ std::string writeOwnDataFile(const std::string& path, const std::string& units,
     // One pair_coeff per pair i <= j, as LAMMPS wants each pair once.
     for (std::size_t i = 0; i < in.typeLabels.size(); ++i)
       for (std::size_t j = i; j < in.typeLabels.size(); ++j)
-        in.pairCoeffs.push_back(dpdPotential->GetPairCoeff(in.typeLabels[i], in.typeLabels[j]));
+        in.pairCoeffs.push_back(
+            dpdPotential->GetPairCoeff(in.typeLabels[i], in.typeLabels[j], warnings));
     in.bondCoeff = dpdPotential->GetBondCoeff();
   }
   const md::TVector3 origin = md::CellOrigin();

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
+#include "ui/std_controls.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +78,17 @@ TEST(AmberFerrunelGui, ShowsTheThreeWindows) {
     EXPECT_TRUE(small->isVisible());
     EXPECT_TRUE(small->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     save(small, "qv_FormNanoAnime.png");
+
+    // A step the frame list refuses, typed and clicked: the window shows the list's reason.
+    auto* step = qobject_cast<QLineEdit*>(binding.widgetOf(*nano.step));
+    ASSERT_NE(step, nullptr);
+    step->selectAll();
+    QTest::keyClicks(step, "0");
+    EXPECT_EQ(nano.step->Text(), "0");
+    dialogs.answerMessage(ui::mrOk);
+    QWidget* view = binding.widgetOf(nano.find<ui::Button>("ok"));
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"ERROR: Invalid step (1 or more)"});
     app.setDialogs(nullptr);
   }
   amber::amberKeywords() = amber::AmberKeywords{};

@@ -231,9 +231,14 @@ TEST_F(AmberFilesTest, BoxDimensionsReadLeniently) {
   EXPECT_TRUE(messages.empty());
   const std::string tilted =
       m_dir.write("t.prmtop", "%FLAG BOX_DIMENSIONS\n%FORMAT(5E16.8)\n  109.47 30 x\n");
-  EXPECT_EQ(ReadPrmtopBoxDimensions(tilted), (TVector3{30, 0, 0}));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "WARNING: Only orthogonal simulation box is supported.");
+  std::vector<std::string> warnings;
+  EXPECT_EQ(ReadPrmtopBoxDimensions(
+                tilted, [&warnings](const std::string& text) { warnings.push_back(text); }),
+            (TVector3{30, 0, 0}));
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"WARNING: Only orthogonal simulation box is supported."});
+  EXPECT_EQ(ReadPrmtopBoxDimensions(tilted), (TVector3{30, 0, 0})) << "no one to warn";
+  EXPECT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(ReadPrmtopBoxDimensions(m_dir.write("n.prmtop", "%FLAG TITLE\n")), TVector3{});
 }
 

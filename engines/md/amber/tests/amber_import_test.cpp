@@ -1,5 +1,6 @@
 #include "engines/md/amber/amber_import.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -248,9 +249,11 @@ TEST_F(AmberImportTest, TrajectoryAsOnePdbPerFrame) {
   m_dir.write("frames/2.pdb", "MODEL 1\nATOM      1  N   ALA     1       0.000   0.000   0.000\n"
                               "ENDMDL\n");
   answers = {trajectory, top};
-  (void)TAmberImport::ImportAmberMdcrd(structure);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("mdcrd2.pdb"), std::string::npos) << messages[0];
+  EXPECT_THAT([&] { (void)TAmberImport::ImportAmberMdcrd(structure); },
+              ::testing::ThrowsMessage<std::runtime_error>(::testing::AllOf(
+                  ::testing::HasSubstr("mdcrd2.pdb"),
+                  ::testing::EndsWith("\r\nFailed to convert the crd file to PDB."))));
+  EXPECT_TRUE(messages.empty()) << messages[0];
 }
 
 TEST_F(AmberImportTest, TrajectoryFailuresLeaveNoStaleFrames) {
@@ -258,23 +261,24 @@ TEST_F(AmberImportTest, TrajectoryFailuresLeaveNoStaleFrames) {
   const std::string top = copy("dipeptide.prmtop", "run.prmtop");
   m_dir.write("mdcrd.pdb.1", "MODEL 1\nATOM\nENDMDL\n");
   writeStandIn(model::AmberHome, "cpptraj", "exit 1");
-  answers = {trajectory, top};
-  (void)TAmberImport::ImportAmberMdcrd(structure);
-  EXPECT_EQ(messages, std::vector<std::string>{"Failed to convert the crd file to PDB."});
+  const auto refusal = [&](const std::vector<std::string>& chosen) {
+    answers = chosen;
+    try {
+      (void)TAmberImport::ImportAmberMdcrd(structure);
+    } catch (const std::runtime_error& e) {
+      return std::string(e.what());
+    }
+    return std::string("no refusal");
+  };
+  EXPECT_EQ(refusal({trajectory, top}), "Failed to convert the crd file to PDB.");
   EXPECT_FALSE(fs::exists(m_dir.file("mdcrd.pdb.1")));
-
-  messages.clear();
-  answers = {m_dir.file("my run.crd"), top};
   m_dir.write("my run.crd", "");
-  (void)TAmberImport::ImportAmberMdcrd(structure);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("rename it"), std::string::npos);
-
-  messages.clear();
+  EXPECT_NE(refusal({m_dir.file("my run.crd"), top}).find("rename it"), std::string::npos);
+  EXPECT_EQ(refusal({m_dir.file("gone.crd"), top}), "The trajectory file not found.");
+  EXPECT_EQ(refusal({trajectory, m_dir.file("gone.prmtop")}), "The topology file not found.");
   model::AmberHome = m_dir.file("no amber");
-  answers = {trajectory, top};
-  (void)TAmberImport::ImportAmberMdcrd(structure);
-  EXPECT_EQ(messages, std::vector<std::string>{"Set path to Amber (AMBERHOME) appropriately"});
+  EXPECT_EQ(refusal({trajectory, top}), "Set path to Amber (AMBERHOME) appropriately");
+  EXPECT_TRUE(messages.empty()) << messages[0];
 }
 
 TEST_F(AmberImportTest, RestartThroughAmbpdbIsCentredInTheTopologyBox) {
@@ -298,16 +302,21 @@ TEST_F(AmberImportTest, RestartThroughAmbpdbIsCentredInTheTopologyBox) {
   EXPECT_EQ(md::CellOrigin(), (TVector3{-10, -10, -10}));
   EXPECT_EQ(md::CellA(), (TVector3{20, 0, 0}));
 
-  messages.clear();
+  const auto refusal = [&] {
+    try {
+      (void)TAmberImport::ImportAmberRestart(structure);
+    } catch (const std::runtime_error& e) {
+      return std::string(e.what());
+    }
+    return std::string("no refusal");
+  };
   writeStandIn(model::AmberHome, "ambpdb", "exit 2");
-  EXPECT_EQ(TAmberImport::ImportAmberRestart(structure), "");
-  EXPECT_EQ(messages, std::vector<std::string>{"Failed to convert the restart file to PDB."});
+  EXPECT_EQ(refusal(), "Failed to convert the restart file to PDB.");
   fs::remove(m_dir.file("amb_tmp/prmtop"));
-  EXPECT_EQ(TAmberImport::ImportAmberRestart(structure), "");
-  EXPECT_EQ(messages.back(), "No available topology file.");
+  EXPECT_EQ(refusal(), "No available topology file.");
   fs::remove(m_dir.file("amb_tmp/restrt"));
-  EXPECT_EQ(TAmberImport::ImportAmberRestart(structure), "");
-  EXPECT_EQ(messages.back(), "No available restart file.");
+  EXPECT_EQ(refusal(), "No available restart file.");
+  EXPECT_TRUE(messages.empty()) << messages[0];
 }
 
 TEST_F(AmberImportTest, TrajectoryModelsAreChecked) {

@@ -1,5 +1,6 @@
 #include "engines/md/amber/amber_run.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::data;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 using testing::writeStandIn;
 
 // Amber's programs are stand-ins in AmberHome/bin; every question is recorded and answered.
@@ -101,46 +104,71 @@ TEST_F(AmberRunTest, StartAmberJudgesOnlyThisRunsOutputs) {
   m_dir.write("amb_tmp/inpcrd", "old");
   m_dir.write("amb_tmp/restrt", "old");
   writeStandIn(model::AmberHome, "sander", "exit 1");
-  TAmber::StartAmber(structure);
-  EXPECT_EQ(messages, std::vector<std::string>{"Failed to run SANDER."});
+  EXPECT_THAT([&] { TAmber::StartAmber(structure); },
+              ThrowsMessage<std::runtime_error>(StrEq("Failed to run SANDER.")));
   writeStandIn(model::AmberHome, "teLeap", "exit 1");
-  TAmber::StartAmber(structure);
-  EXPECT_EQ(messages.back(), "Failed to make the topology file.");
+  EXPECT_THAT([&] { TAmber::StartAmber(structure); },
+              ThrowsMessage<std::runtime_error>(StrEq("Failed to make the topology file.")));
+  EXPECT_TRUE(messages.empty()) << messages[0];
 }
 
+// Each refusal stops the run with the text the window shows, and shows no box itself.
 TEST_F(AmberRunTest, StartRefusals) {
+  const auto start = [](const std::string& file) { TAmber::StartAmber(file); };
+  const auto leap = [](const std::string& file) { (void)TAmber::StartLeap(file); };
+  const auto sander = [](const std::string& file) { TAmber::StartSander(file); };
   const struct {
     const char* label;
     std::string file;
     void (*start)(const std::string& file);
     std::string message;
+    void (*set)();
   } cases[] = {
-      {"capital PDB, one step", "X.PDB", TAmber::StartAmber,
-       "Amber is supported only for PDB file"},
-      {"capital PDB, tLEaP", "X.PDB",
-       [](const std::string& file) { EXPECT_EQ(TAmber::StartLeap(file), std::nullopt); },
-       "ERROR: PDB file must be specified."},
-      {"missing structure", "gone.pdb", TAmber::StartAmber, "Amber input file not found"},
-      {"blank in the path", "my dip.pdb", TAmber::StartAmber, ""},
-      {"sander before its dialog", "dip.pdb", TAmber::StartSander, "ERROR: set keywords for Leap."},
+      {"capital PDB, one step", "X.PDB", start, "Amber is supported only for PDB file", nullptr},
+      {"capital PDB, tLEaP", "X.PDB", leap, "ERROR: PDB file must be specified.", nullptr},
+      {"missing structure", "gone.pdb", start, "Amber input file not found", nullptr},
+      {"blank in the path", "my dip.pdb", start, "ERROR: tLEaP cannot read the path \"", nullptr},
+      {"network path", "\\\\server\\dip.pdb", start, "invalid(\\\\server\\dip.pdb)", nullptr},
+      {"superimposing", "dip.pdb", leap, "Cannot calculate",
+       [] { amberHooks().superimposeOn = [] { return true; }; }},
+      {"no Amber", "dip.pdb", start, "Set path to Amber (AMBERHOME) appropriately",
+       [] { model::AmberHome += "/none"; }},
+      {"sander before its dialog", "dip.pdb", sander, "ERROR: set keywords for Leap.", nullptr},
+      {"sander without its topology", "dip.pdb", sander,
+       "ERROR: Topology file was not properly specified. Select from \"MD>Amber>sander "
+       "Keywords Setup\"",
+       [] {
+         amberKeywords().bFirstTime = false;
+         amberKeywords().EditTopology = "/none.prmtop";
+       }},
+      {"blank in the QM mask", "dip.pdb", sander,
+       "ERROR: Invalid qmmask: an Amber atom mask holds no blanks, quotes or control characters.",
+       [] {
+         amberKeywords().bFirstTime = false;
+         amberKeywords().EditTopology = model::AmberHome + "/bin/sander";
+         amberKeywords().sander.bUseqmmm = true;
+         amberKeywords().sander.strQmmask = ":1 | :2";
+       }},
   };
+  const std::string home = model::AmberHome;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    messages.clear();
-    c.start(c.file == "gone.pdb" ? m_dir.file(c.file) : m_dir.write(c.file, "ATOM\n"));
-    ASSERT_EQ(messages.size(), 1u);
-    if (!c.message.empty())
-      EXPECT_EQ(messages[0], c.message);
-    else
-      EXPECT_NE(messages[0].find("tLEaP cannot read"), std::string::npos);
+    model::AmberHome = home;
+    if (c.set) c.set();
+    const std::string file =
+        c.file == "gone.pdb" || c.file[0] == '\\' ? c.file : m_dir.write(c.file, "ATOM\n");
+    try {
+      c.start(file == "gone.pdb" ? m_dir.file(file) : file);
+      ADD_FAILURE() << "no refusal";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+    amberHooks().superimposeOn = nullptr;
+    amberKeywords() = AmberKeywords{};
   }
+  EXPECT_TRUE(messages.empty()) << messages[0];
   EXPECT_FALSE(fs::exists(m_dir.file("amb_tmp")));
-  amberKeywords().bFirstTime = false;
-  amberKeywords().EditTopology = m_dir.file("none.prmtop");
-  TAmber::StartSander(m_dir.file("dip.pdb"));
-  EXPECT_EQ(messages.back(),
-            "ERROR: Topology file was not properly specified. Select from \"MD>Amber>sander "
-            "Keywords Setup\"");
+  EXPECT_FALSE(fs::exists(m_dir.file("dip_leap_tmp")));
 }
 
 TEST_F(AmberRunTest, StartSanderCopiesTheFolderAsideAndQueuesTheScript) {

@@ -1,6 +1,7 @@
 #include "engines/md/dpd/forms/form_dpd_create_potential.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/dpd/dpd_potential.h"
@@ -23,6 +24,19 @@ namespace dpd {
 namespace fs = std::filesystem;
 
 namespace {
+
+void say(const std::string& text) {
+  ui::ShowMessage(text);
+}
+
+// Staged files that cannot be removed are said and left; the window goes on without them.
+void discardStaged(const std::string& folder) {
+  try {
+    DiscardStaged(folder);
+  } catch (const std::runtime_error& e) {
+    say(e.what());
+  }
+}
 
 // clang-format off
 const ui::Row kRows[] = {
@@ -107,7 +121,7 @@ TFormDPDCreatePotential::TFormDPDCreatePotential()
     canClose = askDiscard();
   });
   ui::OnClose(*this, [this] {
-    if (!bCloseFromButton) DiscardStaged(folder());
+    if (!bCloseFromButton) discardStaged(folder());
     bFormOpening = false;
   });
 }
@@ -118,8 +132,14 @@ std::string TFormDPDCreatePotential::folder() const {
 
 void TFormDPDCreatePotential::Setup() {
   // Staged files left by a session that ended without OK or Cancel are not this session's work.
-  DiscardStaged(folder());
-  slPotFile = ListDPDPotentialFiles(folder());
+  discardStaged(folder());
+  try {
+    slPotFile = ListDPDPotentialFiles(folder());
+  } catch (const std::runtime_error& e) {
+    // The editor still opens, with no file to choose.
+    say(e.what());
+    slPotFile.clear();
+  }
   // No file is active until one is clicked, so the editors open empty.
   iPotFileActive = -1;
   bUpdateListPotFile = true;
@@ -247,8 +267,8 @@ void TFormDPDCreatePotential::fileClick() {
     const std::string name = slPotFile[static_cast<std::size_t>(clicked)];
     std::error_code ec;
     // This session's staged edits win over the file on disk.
-    holder.LoadPotFile(folder(),
-                       fs::exists(fs::path(folder()) / (name + ".tmp"), ec) ? name + ".tmp" : name);
+    holder.LoadPotFile(
+        folder(), fs::exists(fs::path(folder()) / (name + ".tmp"), ec) ? name + ".tmp" : name, say);
   }
   RefreshView();
 }
@@ -319,7 +339,7 @@ void TFormDPDCreatePotential::setClick() {
 void TFormDPDCreatePotential::okClick() {
   // The open file's edits are staged first, so the commit takes them too.
   if (!SaveActiveToTmp()) return;
-  if (!CommitStaged(folder())) model::ShowMessage("ERROR: failed to reflect changes.");
+  if (const StagedCommit commit = CommitStaged(folder(), say); !commit) say(commit.failure);
   // The close that follows is ours: it neither asks again nor drops what was just committed.
   bCloseFromButton = true;
   bFormOpening = false;
@@ -335,7 +355,7 @@ bool TFormDPDCreatePotential::askDiscard() {
 void TFormDPDCreatePotential::cancelClick() {
   if (!askDiscard()) return;
   // Asked and discarded here, so the close that follows neither asks nor discards again.
-  DiscardStaged(folder());
+  discardStaged(folder());
   bCloseFromButton = true;
   bFormOpening = false;
   SetModalResult(ui::mrCancel);

@@ -132,10 +132,59 @@ TEST_F(DPDPotentialTest, CoefficientsForTheDataFile) {
   EXPECT_EQ(holder.GetPairCoeff("CGB", "CGA"), pair);
   EXPECT_EQ(holder.GetBondCoeff(), "        4.000000000000000         0.500000000000000");
   EXPECT_TRUE(messages.empty());
+}
+
+// Each failure is reported, as a thrown error or a warning the work goes on after, and no box
+// is shown.
+TEST_F(DPDPotentialTest, FailuresAreReportedNotShown) {
+  std::vector<std::string> warnings;
+  const auto warn = [&warnings](const std::string& text) { warnings.push_back(text); };
+  write("p.dpdpot", DPDPotentialText(twoSpecies()));
+  DPDPotentialHolder holder;
+  holder.LoadPotFile(m_dir.path(), "p.dpdpot", warn);
   // An unknown label answers for species 0 and says so.
-  EXPECT_EQ(holder.GetPairCoeff("CGQ", "CGA"), holder.GetPairCoeff("CGA", "CGA"));
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages[0], "ERROR: failed to find atom type CGQ in " + m_dir.file("p.dpdpot"));
+  EXPECT_EQ(holder.GetPairCoeff("CGQ", "CGA", warn), holder.GetPairCoeff("CGA", "CGA"));
+  EXPECT_DOUBLE_EQ(holder.GetMass("CGQ", warn), 1.0);
+  const std::string unknown = "ERROR: failed to find atom type CGQ in " + m_dir.file("p.dpdpot");
+  EXPECT_EQ(warnings, (std::vector<std::string>{unknown, unknown}));
+
+  // A file that cannot be read keeps what was loaded.
+  warnings.clear();
+  holder.LoadPotFile(m_dir.path(), "gone.dpdpot", warn);
+  write("short.dpdpot", "Species:\n3\n");
+  holder.LoadPotFile(m_dir.path(), "short.dpdpot", warn);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0], "ERROR: failed to read " + m_dir.file("gone.dpdpot"));
+  EXPECT_EQ(warnings[1].rfind("ERROR: failed to read " + m_dir.file("short.dpdpot") + "\r\n", 0),
+            0u)
+      << warnings[1];
+  EXPECT_EQ(holder.potential.slSpecies, twoSpecies().slSpecies);
+
+  // A staged copy whose old file cannot be set aside stays staged; the others are committed.
+  warnings.clear();
+  write("a.dpdpot", "old a");
+  write("a.dpdpot.tmp", "new a");
+  fs::create_directories(m_dir.file("a.dpdpot.bak/in the way"));
+  write("b.dpdpot.tmp", "new b");
+  const StagedCommit commit = CommitStaged(m_dir.path(), warn);
+  EXPECT_FALSE(commit);
+  EXPECT_EQ(commit.failure, "ERROR: failed to reflect changes.");
+  EXPECT_EQ(warnings, std::vector<std::string>{"ERROR: failed to rename a.dpdpot to a.dpdpot.bak"});
+  EXPECT_EQ(model::testing::TempDir::read(m_dir.file("a.dpdpot")), "old a");
+  EXPECT_EQ(model::testing::TempDir::read(m_dir.file("b.dpdpot")), "new b");
+
+  // A folder that cannot be made has no list.
+  EXPECT_THROW(
+      {
+        try {
+          (void)ListDPDPotentialFiles(m_dir.file("p.dpdpot") + "/inside");
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "ERROR: failed to obtain list for dpd pot file");
+          throw;
+        }
+      },
+      std::runtime_error);
+  EXPECT_TRUE(messages.empty()) << messages[0];
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engines/md/ferrunel/forms/form_nano_anime.h"
 
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "engines/md/ferrunel/ferrunel_run.h"
@@ -44,6 +46,17 @@ std::string beside(const std::string& trajectory, const std::string& name) {
   return (fs::path(trajectory).parent_path() / name).string();
 }
 
+// Runs the steps; what stops them is shown, and false tells the button to go no further.
+bool ran(const std::function<void()>& steps) {
+  try {
+    steps();
+    return true;
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return false;
+  }
+}
+
 }  // namespace
 
 TFormNanoAnime::TFormNanoAnime() : ui::Form("FormNanoAnime", "Ferrunel") {
@@ -83,8 +96,11 @@ void TFormNanoAnime::okClick() {
 
 void TFormNanoAnime::okText() {
   // Mode 1 has the converter write the chosen frames as text (quorva_tmp.cfg_an).
-  if (!writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text())) return;
-  if (!runAn2txt(m_trajectory)) return;
+  if (!ran([this] {
+        writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text());
+        runAn2txt(m_trajectory);
+      }))
+    return;
   std::vector<std::string> lines;
   try {
     lines = openFerrunelTextFrames(m_trajectory);
@@ -110,8 +126,11 @@ void TFormNanoAnime::okText() {
 }
 
 void TFormNanoAnime::okbin() {
-  const std::vector<std::string> lines =
-      FerrunelFrameList(ist->Text(), ied->Text(), step->Text(), model::Store().AtomCount);
+  std::vector<std::string> lines;
+  if (!ran([&] {
+        lines = FerrunelFrameList(ist->Text(), ied->Text(), step->Text(), model::Store().AtomCount);
+      }))
+    return;
   if (lines.empty()) return;
   fileio::AnimationSource& source = fileio::animationSource();
   // The frames are read straight from the binary trajectory; no reader of an earlier file
@@ -132,11 +151,12 @@ void TFormNanoAnime::ExcelClick() {
   // trajectory; mode 2 of the control file asks for the table.
   fs::copy_file(model::AppPath + "ferrunel/md_property", beside(m_trajectory, "md_property.tmp"),
                 fs::copy_options::overwrite_existing, ec);
-  if (!writeNanoControl(m_trajectory, 2, ist->Text(), ied->Text(), step->Text())) return;
+  if (!ran([this] { writeNanoControl(m_trajectory, 2, ist->Text(), ied->Text(), step->Text()); }))
+    return;
   const std::string csv = beside(m_trajectory, "ferrunel_tmp.csv");
   // An older table must not pass for this run's.
   fs::remove(csv, ec);
-  if (!runAn2txt(m_trajectory)) return;
+  if (!ran([this] { runAn2txt(m_trajectory); })) return;
   if (!model::FileExists(csv)) {
     ui::ShowMessage(csv + " was not written by the converter.");
     return;
@@ -155,7 +175,8 @@ void TFormNanoAnime::View3DClick() {
     View3Dtext();
     return;
   }
-  if (!writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text())) return;
+  if (!ran([this] { writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text()); }))
+    return;
   try {
     // The viewer starts from the saved settings, so they are written first.
     fileio::saveWorkingSettings();
@@ -167,7 +188,8 @@ void TFormNanoAnime::View3DClick() {
 }
 
 void TFormNanoAnime::View3Dtext() {
-  if (!writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text())) return;
+  if (!ran([this] { writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text()); }))
+    return;
   try {
     fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
@@ -175,7 +197,7 @@ void TFormNanoAnime::View3Dtext() {
     return;
   }
   Memo1->Lines().Add(fs::path(m_trajectory).filename().string() + " converting");
-  if (!runAn2txt(m_trajectory)) return;
+  if (!ran([this] { runAn2txt(m_trajectory); })) return;
   std::string scene;
   try {
     scene = writeFerrunelTextScene(m_trajectory, [this](const std::string& line) {

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/md/ferrunel/tests/ferrunel_records.h"
@@ -91,17 +93,53 @@ TEST_F(FerrunelRunTest, FrameListCountsStepsFromFrameOne) {
       "*FRAME00003*       7      12", "*FRAME00004*       9      12"};
   EXPECT_EQ(FerrunelFrameList("3", "10", "2", 12), expected);
   EXPECT_EQ(FerrunelFrameList("2", "10", "2", 12), expected);
+  EXPECT_TRUE(FerrunelFrameList("5", "3", "1", 12).empty()) << "an empty range";
   EXPECT_TRUE(messages.empty());
-  EXPECT_TRUE(FerrunelFrameList("1", "10", "0", 12).empty());
-  EXPECT_TRUE(FerrunelFrameList("1", "10", "-2", 12).empty());
-  EXPECT_EQ(messages, (std::vector<std::string>(2, "ERROR: Invalid step (1 or more)")));
+}
+
+// Each failure of the converter's steps is reported to the caller, and no box is shown.
+TEST_F(FerrunelRunTest, FailuresAreReportedNotShown) {
+  const std::string converter = model::AppPath + "ferrunel/an2txt";
+  const struct {
+    const char* label;
+    std::function<void()> step;
+    std::string message;
+  } cases[] = {
+      {"step 0", [] { (void)FerrunelFrameList("1", "10", "0", 12); },
+       "ERROR: Invalid step (1 or more)"},
+      {"step -2", [] { (void)FerrunelFrameList("1", "10", "-2", 12); },
+       "ERROR: Invalid step (1 or more)"},
+      {"start", [] { (void)FerrunelFrameList("one", "10", "1", 12); }, "ERROR: Invalid start"},
+      {"end", [] { (void)FerrunelFrameList("1", "", "1", 12); }, "ERROR: Invalid end"},
+      {"no converter",
+       [this, converter] {
+         fs::remove(converter);
+         runAn2txt(m_files.file("md.out"));
+       },
+       converter + " Nothing"},
+      // A reader gives one error: the step's reason, then what it meant for the file.
+      {"opening a trajectory without the converter",
+       [this] { (void)readOutputOrFerrunel(trajectory()); }, converter + " Nothing\r\n"},
+      {"no folder for the job",
+       [this] { writeNanoControl(m_files.file("none/md.out"), 1, "1", "5", "1"); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      c.step();
+      ADD_FAILURE() << "not refused";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+  EXPECT_TRUE(messages.empty()) << messages[0];
 }
 
 TEST_F(FerrunelRunTest, ControlFileGoesBesideTheTrajectory) {
   EXPECT_EQ(nanoControlText(0, "1", "1", "1", "run.out"), "0 1 1 1\nrun.out\n");
   EXPECT_EQ(nanoControlText(2, "3", "10", "2", "run.out"), "2 3 10 2\nrun.out\n");
   fs::create_directories(m_files.file("job"));
-  ASSERT_TRUE(writeNanoControl(m_files.file("job/md.out"), 1, "1", "5", "1"));
+  writeNanoControl(m_files.file("job/md.out"), 1, "1", "5", "1");
   EXPECT_EQ(m_files.read(m_files.file("job/quorva_tmp.nano")), "1 1 5 1\nmd.out\n");
 }
 

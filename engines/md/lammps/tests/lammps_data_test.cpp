@@ -152,11 +152,20 @@ TEST_F(LammpsDataTest, RefusesIncompleteFilesNamingTheLine) {
   }
 }
 
-TEST_F(LammpsDataTest, MissingFileIsShownAndNotLoaded) {
-  const TLammpsData d = TLammpsData::Create(m_dir.file("none.data"));
-  EXPECT_FALSE(d.IsValid());
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("ERROR: failed to load " + m_dir.file("none.data"), 0), 0u);
+TEST_F(LammpsDataTest, MissingOrBadFileIsReportedNotShown) {
+  m_dir.write("bad.data", "LAMMPS data\n\n2 atoms\n");
+  for (const char* name : {"none.data", "bad.data"}) {
+    SCOPED_TRACE(name);
+    try {
+      (void)TLammpsData::Create(m_dir.file(name));
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(
+          std::string(e.what()).rfind("ERROR: failed to load " + m_dir.file(name) + "\r\n", 0), 0u)
+          << e.what();
+    }
+  }
+  EXPECT_TRUE(messages.empty()) << messages[0];
 }
 
 TEST_F(LammpsDataTest, DivideMolJoinsBothEndsGroups) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -215,6 +216,7 @@ TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
   EXPECT_EQ(read("cu.in"), in);
 }
 
+// Each refusal stops the run with its text for the window, shows no box and writes nothing.
 TEST_F(LammpsStartTest, RefusalsWriteNothing) {
   struct Case {
     const char* label;
@@ -222,6 +224,30 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
     const char* message;
   };
   const Case cases[] = {
+      {"superimposing",
+       [](std::string&) { gromacs::startHooks().superimposeOn = [] { return true; }; },
+       "Cannot calculate"},
+      {"a box LAMMPS cannot take",
+       [](std::string&) {
+         setCell({3.6, 0, 0}, {0, 0, 3.6}, {0, 3.6, 0});
+       },
+       "The simulation box is not available for LAMMPS.\r\nSet the simulation box in LAMMPS "
+       "Keyword Setup before run."},
+      {"a data file that is none",
+       [](std::string&) {
+         lammpsKeywords().settings.bSpecifyData = true;
+         lammpsKeywords().settings.strDataFile = "/none/cu.data";
+         lammpsKeywords().controls.dumpFormat = "xtc+gro";
+       },
+       "ERROR: failed to load /none/cu.data\r\n"},
+      {"processes that are no number",
+       [](std::string&) {
+         setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
+         lammpsKeywords().settings.bMPI = true;
+         lammpsKeywords().settings.strProcs = "two";
+         model::MpiexecProgramPath = model::LammpsProgramPath;
+       },
+       ""},
       {"network path", [](std::string& file) { file = "\\\\server\\share\\cu.mol2"; },
        "The file must be in local disk. (\\\\server\\share\\cu.mol2)"},
       {"no box", [](std::string&) {},
@@ -236,17 +262,40 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
        "The input uses dump xtc, which this LAMMPS program does not have.\r\nChange the input in "
        "LAMMPS Keyword Setup or install a LAMMPS program that has it."},
   };
+  const std::string mpiexec = model::MpiexecProgramPath;
+  const LammpsSettings settings = lammpsKeywords().settings;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    messages.clear();
     c.set(current);
-    TLammps::Start(current);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], c.message);
-    EXPECT_FALSE(exists("cu.data"));
+    try {
+      TLammps::Start(current);
+      ADD_FAILURE() << "not refused";
+    } catch (const RunStopped& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
     EXPECT_FALSE(exists("cu.bat"));
+    std::filesystem::remove(m_dir.file("cu.data"));
     current = m_dir.file("cu.mol2");
+    gromacs::startHooks().superimposeOn = nullptr;
+    lammpsKeywords().settings = settings;
+    lammpsKeywords().controls.dumpFormat = "dump";
+    model::MpiexecProgramPath = mpiexec;
+    md::CellExists = false;
   }
+  EXPECT_TRUE(messages.empty()) << messages[0];
+}
+
+// A restart clean-up script that cannot be saved is a warning: the run still goes.
+TEST_F(LammpsStartTest, WarningsLetTheRunGoOn) {
+  setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
+  fs::create_directories(m_dir.file("cu.restart.sh/in the way"));
+  std::vector<std::string> warnings;
+  TLammps::Start(current, [&warnings](const std::string& text) { warnings.push_back(text); });
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"ERROR: failed to save " + m_dir.file("cu.restart.sh")});
+  EXPECT_TRUE(exists("cu.bat"));
+  // The saving routine says what it could not do itself; the warning is not among the boxes.
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), warnings.front()), 0);
 }
 
 // Corvenal takes a .mol2 only: another file is offered for Save As under the .mol2 name beside

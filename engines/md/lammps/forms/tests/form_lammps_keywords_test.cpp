@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engines/md/cell/tests/cell_fixture.h"
+#include "model/file_error.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/view_frame.h"
@@ -172,6 +175,16 @@ TEST_F(FormLammpsKeywordsTest, DefaultFileIsLoadedAtStart) {
   EXPECT_EQ(lammpsKeywords().settings.strsInContests, s.strsInContests);
   EXPECT_TRUE(lammpsKeywords().templateFromFile);
   EXPECT_FALSE(form->bInContentsEdited);
+}
+
+// A default file that cannot be read is the caller's to say; the defaults stand.
+TEST_F(FormLammpsKeywordsTest, UnreadableDefaultFileThrowsAndKeepsTheDefaults) {
+  std::filesystem::create_directories(m_dir.file("lammps_default.lmp_set"));
+  lammpsKeywords().settings.strUnits = "metal";
+  EXPECT_THROW(LoadDefaultSettings(), model::FileError);
+  EXPECT_EQ(lammpsKeywords().GetUnits(), LammpsSettings{}.strUnits);
+  EXPECT_FALSE(lammpsKeywords().templateFromFile);
+  EXPECT_TRUE(messages.empty()) << messages[0];
 }
 
 TEST_F(FormLammpsKeywordsTest, BoxAndChargesOnApply) {
