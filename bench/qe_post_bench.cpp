@@ -78,7 +78,8 @@ void BM_PlotBands(benchmark::State& state) {
   const fs::path in = scratch("bands.dat"), out = scratch("bands.xvg");
   writeBands(in, nks, 400);
   solid::GraceBox box;
-  for (auto _ : state) benchmark::DoNotOptimize(solid::PlotBands(in.string(), out.string(), "", box));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(solid::PlotBands(in.string(), out.string(), "", box, {}));
   state.counters["values"] = static_cast<double>(nks) * 400;
   fs::remove(in);
   fs::remove(out);

@@ -55,9 +55,9 @@ void TFormMain::impQEAnimationMDClick() {
   const std::string input = chooseInputToImport(
       ".pwin", "QE Input file (*.pwin)|*.pwin|all(*.*)|*.*", "ERROR: failed to open ", "");
   if (input.empty()) return;
-  const std::string prefix = solid::TQE::GetPrefixFromInputFile(input);
+  const std::string prefix = solid::TQE::GetPrefixFromInputFile(input, ui::ShowMessage);
   // pw.x writes <prefix>.pos and <prefix>.cel of an MD run into its outdir.
-  const std::string folder = solid::TQE::GetDefaultOutdirForPostProcess(input);
+  const std::string folder = solid::TQE::GetDefaultOutdirForPostProcess(input, ui::ShowMessage);
   std::string files[2];
   const char* const kinds[2][2] = {{".pos", "QE PosFile(*.pos)|*.pos|All(*.*)|*.*"},
                                    {".cel", "QE CelFile(*.cel)|*.cel|All(*.*)|*.*"}};

@@ -60,10 +60,11 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     model::Redraw();
   };
   handlers["impQEElectronDensity"] = [] {
-    runGuarded([] { makeCurrent(solid::TQE::ElectronDensity(model::CurrentFile)); });
+    runGuarded(
+        [] { makeCurrent(solid::TQE::ElectronDensity(model::CurrentFile, ui::ShowMessage)); });
   };
   handlers["impQELowdinCharge"] = [] {
-    runGuarded([] { makeCurrent(solid::TQE::LowdinCharge(model::CurrentFile)); });
+    runGuarded([] { makeCurrent(solid::TQE::LowdinCharge(model::CurrentFile, ui::ShowMessage)); });
   };
   const std::pair<const char*, solid::TQEAnalysis> analyses[] = {
       {"impQEband", solid::QEAnalysisBand},
@@ -85,7 +86,11 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   };
   handlers["FDMNESRun"] = [] {
     if (!md::CheckFileExistence(model::FDMNESPath, false)) return;
-    runGuarded([] { solid::StartFDMNES(model::CurrentFile); });
+    runGuarded([] {
+      if (const std::string failure = solid::StartFDMNES(model::CurrentFile, ui::ShowMessage);
+          !failure.empty())
+        ui::ShowMessage(failure);
+    });
   };
   handlers["impFDMNESxafs"] = [] {
     runGuarded([] { resultWindow<solid::TFormFDMNESxafs>().Setup(model::CurrentFile); });
@@ -97,7 +102,9 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
 void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   const auto run = [] {
     runGuarded([] {
-      const solid::QEStart start = solid::TQE::Start(model::CurrentFile);
+      const solid::QEStart start = solid::TQE::Start(model::CurrentFile, ui::ShowMessage);
+      // Shown first, as the start's other boxes are, before the window takes the new file.
+      if (!start.failure.empty()) ui::ShowMessage(start.failure);
       ui::EnterWorkingFolder(start.workFolder);
       makeCurrent(start.currentFile);
     });

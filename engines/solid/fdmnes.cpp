@@ -12,7 +12,6 @@
 #include "model/debug_log.h"
 #include "model/job_queue.h"
 #include "model/md_cell.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -153,7 +152,7 @@ std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::stri
   return lines;
 }
 
-void MakeInputFile(const std::string& path) {
+std::string MakeInputFile(const std::string& path) {
   FDMNESKeywords& keywords = fdmnesKeywords();
   if (keywords.bFirstTime) {
     keywords.bFirstTime = false;
@@ -163,14 +162,14 @@ void MakeInputFile(const std::string& path) {
   try {
     lines = FDMNESInputLines(keywords.ParamSave, model::GetBaseName(path));
   } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return;
+    return e.what();
   }
   try {
     saveLines(lines, path);
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: failed to generate " + path);
+    return "ERROR: failed to generate " + path;
   }
+  return "";
 }
 
 std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::string& program,
@@ -208,21 +207,17 @@ bool askOverwrite(const QEStartHooks& hooks, const std::string& name) {
   return hooks.askYesNo && hooks.askYesNo(text);
 }
 
-void startRun(const std::string& file) {
+// Empty, or why the run did not start.
+std::string startRun(const std::string& file, const QENote& note) {
   const QEStartHooks& hooks = qeStartHooks();
   const bool jp = model::Language == "JP";
-  if (hooks.superimposeOn && hooks.superimposeOn()) {
-    model::ShowMessage(jp ? "重ね合わせ中は計算できません" : "Cannot calculate");
-    return;
-  }
-  if (!md::CellExists) {
-    model::ShowMessage("ERROR: simulation cell is not set.");
-    return;
-  }
-  if (IsDebugMode()) model::ShowMessage("WARNING: Run with debug mode.");
+  if (hooks.superimposeOn && hooks.superimposeOn())
+    return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
+  if (!md::CellExists) return "ERROR: simulation cell is not set.";
+  if (IsDebugMode()) tell(note, "WARNING: Run with debug mode.");
   if (model::Store().MoleculeChanged > 0) {
-    if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt())) return;
-    if (!fileio::saveFile(file)) return;
+    if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt())) return "";
+    if (!fileio::saveFile(file)) return "";
   }
   std::string folder, name;
   model::SplitDirName(file, folder, name);
@@ -234,48 +229,48 @@ void startRun(const std::string& file) {
   try {
     batchLines = FDMNESBatchLines(folder, model::FDMNESPath, model::AppPath, log);
   } catch (const platform::UnsafeBatchNameError& e) {
-    model::ShowMessage(e.what());
-    return;
+    return e.what();
   }
-  if (model::FileExists(input) && !askOverwrite(hooks, base + ".fdmnes")) return;
+  if (model::FileExists(input) && !askOverwrite(hooks, base + ".fdmnes")) return "";
   if (model::FileExists(joined(folder, base + "_conv.txt")) &&
       !askOverwrite(hooks, base + "_conv.txt")) {
-    return;
+    return "";
   }
   std::error_code ec;
   // Removed first, so the existence check below proves that this run wrote it.
   fs::remove(input, ec);
-  MakeInputFile(input);
-  if (!md::CheckFileExistence(input, false)) return;
+  // Its reason comes first; the check below then names the file it did not write.
+  if (const std::string failure = MakeInputFile(input); !failure.empty()) tell(note, failure);
+  if (!md::CheckFileExistence(input, false)) return "";
   const std::string list = joined(folder, "fdmfile.txt");
   try {
     // FDMNES reads the number of jobs and their input names from fdmfile.txt.
     saveLines({" 1", base + ".fdmnes"}, list);
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: failed to generate fdmfile.txt.");
+    tell(note, "ERROR: failed to generate fdmfile.txt.");
   }
-  if (!md::CheckFileExistence(list, false)) return;
+  if (!md::CheckFileExistence(list, false)) return "";
   try {
     saveLines(batchLines, batch);
   } catch (const std::exception&) {
     // A batch left from an earlier run would start with other names.
-    model::ShowMessage("Error: Failed to save batch file for FDMNES.");
-    return;
+    return "Error: Failed to save batch file for FDMNES.";
   }
   if (hooks.runWithJM && hooks.runWithJM()) {
     model::SubmitJobToQueue(5, 1, model::UserName, batch);
-    return;
+    return "";
   }
   model::ExecNoWait("", "\"" + batch + "\"", 1);
+  return "";
 }
 
 }  // namespace
 
-void StartFDMNES(const std::string& path) {
+std::string StartFDMNES(const std::string& path, const QENote& note) {
   try {
-    startRun(path);
+    return startRun(path, note);
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: failed to start FDMNES.");
+    return "ERROR: failed to start FDMNES.";
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/solid/qe_note.h"
 #include "engines/solid/qe_post.h"
 
 namespace solid {
@@ -44,25 +45,27 @@ std::string FDMNESRangeLine(const TFDMNESParam& param);
 // a cell without volume; the model is as before then.
 std::vector<std::string> FDMNESInputLines(const TFDMNESParam& param, const std::string& base);
 // Writes the input of the saved settings and the model to path, the outputs named by its base
-// name (the structure's); a failure shows its message ("ERROR: failed to generate " + path)
-// and writes nothing.
-void MakeInputFile(const std::string& path);
+// name (the structure's); empty, or the reason nothing was written ("ERROR: failed to
+// generate " + path, …).
+[[nodiscard]] std::string MakeInputFile(const std::string& path);
 // The batch lines of a run in `folder`. Throws platform::UnsafeBatchNameError for a name that
 // cannot stand in a batch line.
 std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::string& program,
                                           const std::string& appPath, const std::string& log);
 // Prepares and starts a run of the current model beside path, the main window's file (saved
 // there first when changed and the user agrees), directly or through the job manager (the
-// windows' answers through qeStartHooks()). Every refusal shows its message and starts
-// nothing.
-void StartFDMNES(const std::string& path);
+// windows' answers through qeStartHooks()). Empty, or the refusal's message when it starts
+// nothing; warnings and the reasons of a file not written go to the note as they arise.
+[[nodiscard]] std::string StartFDMNES(const std::string& path, const QENote& note);
 
 // The XAFS window's readers: the last "Efermi = … eV" / "E_edge = … eV" of FDMNES's _bav.txt
-// (0 when none; a file that cannot be read shows "ERROR: unable to load " + path).
-double ReadFermiEnergy(const std::string& path);
-double ReadEdgeEnergy(const std::string& path);
-// The Grace file of a _conv.txt spectrum with its world box; false after the message (a
-// damaged line names its file and line) and nothing written.
+// (0 when none; a file that cannot be read tells the note "ERROR: unable to load " + path).
+double ReadFermiEnergy(const std::string& path, const QENote& note);
+double ReadEdgeEnergy(const std::string& path, const QENote& note);
+// The Grace file of a _conv.txt spectrum with its world box; false when the Grace file cannot
+// be saved. A spectrum that cannot be read throws std::runtime_error ("ERROR: failed to load
+// the FDMNES output file."), a damaged line model::ParseError naming its file and line; nothing
+// is written then.
 [[nodiscard]] bool WriteXafsGraph(const std::string& spectrum, const std::string& grace,
                                   GraceBox& box);
 

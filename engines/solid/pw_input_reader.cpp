@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <regex>
+#include <stdexcept>
 
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
@@ -11,7 +12,6 @@
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_reader.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -293,11 +293,8 @@ void TQE::ReadPwin(const std::string& path) {
   fileio::storeReadResult(pwinReadResult(path));
 }
 
-bool TQE::SetIndexConvTable() {
-  if (QESpecies.empty()) {
-    model::ShowMessage("ERROR: failed to construct indexConvTable");
-    return false;
-  }
+void TQE::SetIndexConvTable() {
+  if (QESpecies.empty()) throw std::runtime_error("ERROR: failed to construct indexConvTable");
   const model::MoleculeStore& s = model::Store();
   const int count = model::moleculeAtomCount();
   // Entry k is the store's atom for cp.x's k-th atom, both counted from 1.
@@ -312,11 +309,8 @@ bool TQE::SetIndexConvTable() {
       if (filled <= static_cast<std::size_t>(count)) IndexConvTable[filled] = k;
     }
   }
-  if (filled != static_cast<std::size_t>(count)) {
-    model::ShowMessage("ERROR: failed to construct IndexConvTable");
-    return false;
-  }
-  return true;
+  if (filled != static_cast<std::size_t>(count))
+    throw std::runtime_error("ERROR: failed to construct IndexConvTable");
 }
 
 }  // namespace solid

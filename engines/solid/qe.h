@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/solid/qe_note.h"
 #include "model/crystal.h"
 #include "model/vector3.h"
 
@@ -23,7 +24,6 @@ using Celldm = std::array<double, 6>;
 inline constexpr double kAngstromPerBohr = 0.5291772;
 inline constexpr double kBohrPerAngstrom = 1.8897261635610907;
 
-// What ReadPwout hands to its caller besides the trajectory.
 // What a start leaves for the window.
 struct QEStart {
   // Once the hooks' Save As made another file current, the file the window is to hold: the
@@ -32,6 +32,18 @@ struct QEStart {
   std::optional<std::string> currentFile;
   // The input's folder once the checks passed: the window's later commands work there.
   std::string workFolder;
+  // Why the run did not start ("Cannot calculate", "ERROR: Invalid setting for MPI.", …);
+  // empty when it started or the user stopped it.
+  std::string failure;
+};
+
+// Whether a start may go on with the run control's output folder.
+struct QEOutputDirCheck {
+  bool goOn = true;
+  // Why not, when a fault stops it ("ERROR: Specified output directory was not found.", …);
+  // empty when the user said No.
+  std::string failure;
+  explicit operator bool() const { return goOn; }
 };
 
 struct TQEAnimInfo {
@@ -57,33 +69,35 @@ class TQE {
   // non-zero result and kept otherwise.
   static int CheckIBRAV(TCrystal& crystal, Celldm& celldm);
 
-  // Folders and prefixes. Messages go to model::ShowMessage.
+  // Folders and prefixes. Their warnings and reasons go to the note.
   static std::string GetPseudoDir();
   // The pseudopotential folder the user chose in the Setup dialog, kept in the user's settings
   // folder; GetPseudoDir takes it first while it exists. Throws std::runtime_error (naming the
   // file) when it cannot be kept.
   static void SetPseudoDir(const std::string& folder);
   static std::string ChosenPseudoDir();
-  static bool IsValidQEOutputDir(const std::string& folder);
-  static std::string GetPrefixFromOutputDirectory(const std::string& folder);
-  static std::string GetPrefixFromInputFile(const std::string& file);
-  static std::string GetOutdirFromFile(const std::string& file);
+  [[nodiscard]] static bool IsValidQEOutputDir(const std::string& folder, const QENote& note);
+  static std::string GetPrefixFromOutputDirectory(const std::string& folder, const QENote& note);
+  static std::string GetPrefixFromInputFile(const std::string& file, const QENote& note);
+  static std::string GetOutdirFromFile(const std::string& file, const QENote& note);
   // The output folder a post-processing dialog starts in for the window's file path.
-  static std::string GetDefaultOutdirForPostProcess(const std::string& path);
+  static std::string GetDefaultOutdirForPostProcess(const std::string& path, const QENote& note);
   static bool CheckMainWindowHasPwinKeywords();
   // The Fermi energy (eV) a pw.x output prints: the highest occupied level of an insulator,
-  // else the Fermi energy of a metal; the last one printed. 0 (with a warning shown) when the
-  // file is missing or prints none.
-  static double GetFermiEnergyQE(const std::string& file);
+  // else the Fermi energy of a metal; the last one printed. 0 (with a warning to the note) when
+  // the file is missing or prints none.
+  static double GetFermiEnergyQE(const std::string& file, const QENote& note);
 
   // The post-processing of a finished run, each in the output folder the user picks
   // (qe_post.h's hooks): the electron density as a cube through pp.x, completed and opened;
   // the Löwdin charges of the output's structure through projwfc.x, into the store's Löwdin
-  // set. Every failure shows its message and ends the operation. The folder is first offered
-  // for path, the main window's file. Each returns the file it opened in the main window (the
-  // cube, the output), which the window is to hold; none when it opened nothing.
-  static std::optional<std::string> ElectronDensity(const std::string& path);
-  static std::optional<std::string> LowdinCharge(const std::string& path);
+  // set. A failure before anything is opened throws std::runtime_error with its message; the
+  // folder checks' reasons, and a failure of the charges once the output is open, go to the
+  // note as they arise. The folder is first offered for path, the main window's file. Each
+  // returns the file it opened in the main window (the cube, the output), which the window is
+  // to hold; none when it opened nothing.
+  static std::optional<std::string> ElectronDensity(const std::string& path, const QENote& note);
+  static std::optional<std::string> LowdinCharge(const std::string& path, const QENote& note);
   // See CompleteCubeGridFile of qe_post.h.
   [[nodiscard]] static bool CompleteCubeGrid(const std::string& input, const std::string& output);
 
@@ -95,9 +109,9 @@ class TQE {
   // Saves the main molecule as a pw.x input (the format table's writer; see SavePwin of
   // qe_keywords.h). Throws std::runtime_error with the message on a refusal.
   static void SavePwin(const std::string& path);
-  // IndexConvTable from QESpecies and the atom labels of the main molecule; false with the
-  // message when they do not match.
-  [[nodiscard]] static bool SetIndexConvTable();
+  // IndexConvTable from QESpecies and the atom labels of the main molecule; throws
+  // std::runtime_error with the message when they do not match.
+  static void SetIndexConvTable();
   // Reads a pw.x output into the stored trajectory, the info's labels and, from its last
   // frame, the main molecule and MD cell. Bad input throws the reader's error (model::ParseError,
   // model::FileError, naming the file and line) for the caller to show; the info's succeed
@@ -113,12 +127,13 @@ class TQE {
                                 const std::string& cel);
 
   // Saves the model as a .pwin beside path (the main window's file) and runs pw.x (or cp.x) on
-  // it through the batch interpreter, directly or through the job manager (qe_run.h). Every
-  // refusal shows its message and starts nothing.
-  static QEStart Start(const std::string& path);
+  // it through the batch interpreter, directly or through the job manager (qe_run.h). A
+  // refusal starts nothing and comes back as the start's failure; the folder checks' reasons
+  // go to the note as they arise, before the questions that follow them.
+  static QEStart Start(const std::string& path, const QENote& note);
   // Whether the run may go on with the saved run control's output folder; sets
   // QEContinueOutDir for "Continue" from the input at path.
-  [[nodiscard]] static bool SetOutputDir(const std::string& path);
+  [[nodiscard]] static QEOutputDirCheck SetOutputDir(const std::string& path, const QENote& note);
 };
 
 // The output folder "Continue" found; empty otherwise.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
@@ -17,7 +18,6 @@
 #include "model/file_reader.h"
 #include "model/hooks.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -282,41 +282,41 @@ std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValenc
 namespace {
 
 // The output folder the user picks; empty when cancelled or refused.
-std::string chooseRun(const std::string& caption, const std::string& current) {
+std::string chooseRun(const std::string& caption, const std::string& current, const QENote& note) {
   const QEPostHooks& hooks = qePostHooks();
   if (!hooks.chooseFolder) return "";
-  const auto folder = hooks.chooseFolder(caption, TQE::GetDefaultOutdirForPostProcess(current));
+  const auto folder =
+      hooks.chooseFolder(caption, TQE::GetDefaultOutdirForPostProcess(current, note));
   if (!folder || folder->empty()) return "";
   std::string dir = *folder;
   // A folder chooser may hand the name back with a trailing slash.
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return TQE::IsValidQEOutputDir(dir) ? dir : "";
+  return TQE::IsValidQEOutputDir(dir, note) ? dir : "";
 }
 
 std::string joined(const std::string& dir, const std::string& name) {
   return (fs::path(dir) / name).string();
 }
 
-// Runs the program with "-in input" in the output folder, its report into the log; false
-// after "ERROR: failed to execute <name>".
-bool runWithInput(const std::string& name, const std::string& dir, const std::string& input,
-                  const std::string& log) {
+// Runs the program with "-in input" in the output folder, its report into the log; empty, or
+// "ERROR: failed to execute <name>" when it cannot.
+std::string runWithInput(const std::string& name, const std::string& dir, const std::string& input,
+                         const std::string& log) {
   try {
     (void)RunLogged(QEPostProgram(name), {"-in", input}, dir, "", log);
-    return true;
+    return "";
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: failed to execute " + name);
-    return false;
+    return "ERROR: failed to execute " + name;
   }
 }
 
 }  // namespace
 
-std::optional<std::string> TQE::ElectronDensity(const std::string& path) {
+std::optional<std::string> TQE::ElectronDensity(const std::string& path, const QENote& note) {
   const std::string dir =
-      chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO", path);
+      chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO", path, note);
   if (dir.empty()) return std::nullopt;
-  const std::string prefix = GetPrefixFromOutputDirectory(dir);
+  const std::string prefix = GetPrefixFromOutputDirectory(dir, note);
   const std::string ppin = joined(dir, "3drho.ppin"), log = joined(dir, "3drho.log"),
                     plot = joined(dir, "3drho.d"), cube = joined(dir, "3drho.cube"),
                     completed = joined(dir, "3drho_comp.cube");
@@ -343,19 +343,12 @@ std::optional<std::string> TQE::ElectronDensity(const std::string& path) {
                                           "  fileout='" + cube + "',",
                                           "/"};
   (void)model::SaveStringListLf(lines, ppin);
-  if (!model::FileExists(ppin)) {
-    model::ShowMessage("ERROR: failed to save " + ppin);
-    return std::nullopt;
-  }
-  if (!runWithInput("pp.x", dir, ppin, log)) return std::nullopt;
-  if (!model::FileExists(cube)) {
-    model::ShowMessage("ERROR: failed to create " + cube);
-    return std::nullopt;
-  }
-  if (!CompleteCubeGrid(cube, completed) || !model::FileExists(completed)) {
-    model::ShowMessage("ERROR: failed to create " + completed);
-    return std::nullopt;
-  }
+  if (!model::FileExists(ppin)) throw std::runtime_error("ERROR: failed to save " + ppin);
+  if (const std::string failure = runWithInput("pp.x", dir, ppin, log); !failure.empty())
+    throw std::runtime_error(failure);
+  if (!model::FileExists(cube)) throw std::runtime_error("ERROR: failed to create " + cube);
+  if (!CompleteCubeGrid(cube, completed) || !model::FileExists(completed))
+    throw std::runtime_error("ERROR: failed to create " + completed);
   // The central reader hands a cube to the cube plot, which shows the density.
   if (!fileio::readFile(completed)) return std::nullopt;
   return completed;
@@ -364,55 +357,48 @@ std::optional<std::string> TQE::ElectronDensity(const std::string& path) {
 namespace {
 
 // The Löwdin charges projwfc.x gives for the run in dir, whose output file was read into the
-// main molecule, into the store's Löwdin set.
-void storeLowdinCharges(const std::string& dir, const std::string& file) {
+// main molecule, into the store's Löwdin set; empty, or the reason they could not be had.
+std::string storeLowdinCharges(const std::string& dir, const std::string& file,
+                               const QENote& note) {
   const QEPostHooks& hooks = qePostHooks();
   QEValences valences;
   try {
     valences = ReadValences(model::TFileReader(file).GetStringList());
   } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return;
+    return e.what();
   }
-  if (valences.speciesCount <= 0) {
-    model::ShowMessage("ERROR: failed to obtain number of atomic types in " + file);
-    return;
-  }
-  const std::string prefix = TQE::GetPrefixFromOutputDirectory(dir);
+  if (valences.speciesCount <= 0)
+    return "ERROR: failed to obtain number of atomic types in " + file;
+  const std::string prefix = TQE::GetPrefixFromOutputDirectory(dir, note);
   const std::string input = joined(dir, "lowdin.projwfcin"), log = joined(dir, "lowdin.log");
   // projwfc.x writes a projected DOS too: a 0.01 Ry Gaussian broadening on a 0.1 eV step.
   (void)model::SaveStringListLf({"&projwfc", "  prefix = '" + prefix + "',",
                                  "  outdir = '" + dir + "',", "  degauss = 0.01,",
                                  "  ngauss = 0,", "  DeltaE = 0.1,", "/"},
                                 input);
-  if (!model::FileExists(input)) {
-    model::ShowMessage("ERROR: failed to save " + input);
-    return;
-  }
-  if (!runWithInput("projwfc.x", dir, input, log)) return;
-  if (!model::FileExists(log)) {
-    model::ShowMessage("ERROR: failed to create " + log);
-    return;
-  }
+  if (!model::FileExists(input)) return "ERROR: failed to save " + input;
+  if (std::string failure = runWithInput("projwfc.x", dir, input, log); !failure.empty())
+    return failure;
+  if (!model::FileExists(log)) return "ERROR: failed to create " + log;
   model::MoleculeStore& store = model::Store();
   std::vector<double> charges;
   try {
     charges = ReadLowdinCharges(log, valences, store.AtomCount);
   } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return;
+    return e.what();
   }
   if (store.LowdinCharge.size() <= store.AtomCount) store.LowdinCharge.resize(store.AtomCount + 1);
   for (int i = 1; i <= store.AtomCount; ++i) store.LowdinCharge[i] = charges[i - 1];
   store.LowdinCount = store.AtomCount;
   if (hooks.showLowdinCharges) hooks.showLowdinCharges();
+  return "";
 }
 
 }  // namespace
 
-std::optional<std::string> TQE::LowdinCharge(const std::string& path) {
+std::optional<std::string> TQE::LowdinCharge(const std::string& path, const QENote& note) {
   const std::string dir =
-      chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO", path);
+      chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO", path, note);
   if (dir.empty()) return std::nullopt;
   const QEPostHooks& hooks = qePostHooks();
   if (!hooks.chooseOpenFile) return std::nullopt;
@@ -421,14 +407,13 @@ std::optional<std::string> TQE::LowdinCharge(const std::string& path) {
   const std::string file = hooks.chooseOpenFile("", folder, model::GetBaseName(path) + ".pwout",
                                                 "QE Output file (*.pwout)|*.pwout|all(*.*)|*.*");
   if (file.empty()) return std::nullopt;
-  if (!model::FileExists(file)) {
-    model::ShowMessage("ERROR: failed to open " + file);
-    return std::nullopt;
-  }
+  if (!model::FileExists(file)) throw std::runtime_error("ERROR: failed to open " + file);
   // A failed read keeps the model it had, whose atoms the charges would not fit.
   if (!fileio::readFile(file)) return std::nullopt;
-  // The output is the window's file from here, whether or not the charges follow.
-  storeLowdinCharges(dir, file);
+  // The output is the window's file from here, whether or not the charges follow: a reason
+  // they do not is a note, not a failure of the open.
+  if (const std::string failure = storeLowdinCharges(dir, file, note); !failure.empty())
+    tell(note, failure);
   return file;
 }
 

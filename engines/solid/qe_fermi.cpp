@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engines/solid/qe.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -20,14 +19,14 @@ double numberOr0(const std::string& text) {
 
 }  // namespace
 
-double TQE::GetFermiEnergyQE(const std::string& file) {
+double TQE::GetFermiEnergyQE(const std::string& file, const QENote& note) {
   if (!model::FileExists(file)) {
-    model::ShowMessage("WARNING: " + file + " was not found.");
+    tell(note, "WARNING: " + file + " was not found.");
     return 0;
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    model::ShowMessage("WARNING: failed to load " + file + ".");
+    tell(note, "WARNING: failed to load " + file + ".");
     return 0;
   }
   std::vector<std::string> lines;
@@ -66,11 +65,11 @@ double TQE::GetFermiEnergyQE(const std::string& file) {
     }
   }
   if (!found) {
-    model::ShowMessage(model::Language == "JP"
-                           ? "WARNING: pwoutファイルからFermiエネルギーを取得できませんでした。"
-                             "プロットされるエネルギーの基準値はFermiエネルギーに設定されません。"
-                           : "WARNING: failed to obtain the Fermi energy from " + file + ". " +
-                                 "Energy would not be shifted to the Fermi energy.");
+    tell(note, model::Language == "JP"
+                   ? "WARNING: pwoutファイルからFermiエネルギーを取得できませんでした。"
+                     "プロットされるエネルギーの基準値はFermiエネルギーに設定されません。"
+                   : "WARNING: failed to obtain the Fermi energy from " + file + ". " +
+                         "Energy would not be shifted to the Fermi energy.");
     return 0;
   }
   return value;

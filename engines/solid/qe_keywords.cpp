@@ -313,32 +313,28 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
 
 namespace {
 
-[[nodiscard]] bool savePostInput(const std::string& infile, const std::vector<std::string>& lines) {
+void savePostInput(const std::string& infile, const std::vector<std::string>& lines) {
   std::string content;
   for (const std::string& line : lines) content += line + "\n";
   try {
     fileio::writeFileAtomically(infile, content);
   } catch (const model::FileError& e) {
-    model::ShowMessage("ERROR: failed to save " + infile + " (" + e.what() + ")");
-    return false;
+    throw std::runtime_error("ERROR: failed to save " + infile + " (" + e.what() + ")");
   }
-  return true;
 }
 
 }  // namespace
 
-bool QEKeywords::MakeInputFileBands(const std::string& infile, const std::string& workdir,
+void QEKeywords::MakeInputFileBands(const std::string& infile, const std::string& workdir,
                                     const std::string& datfile, const std::string& prefix) {
-  return savePostInput(infile,
-                       {"&bands", "  prefix = '" + prefix + "',", "  outdir = '" + workdir + "',",
-                        "  filband= '" + datfile + "',", "/"});
+  savePostInput(infile, {"&bands", "  prefix = '" + prefix + "',", "  outdir = '" + workdir + "',",
+                         "  filband= '" + datfile + "',", "/"});
 }
 
-bool QEKeywords::MakeInputFileDos(const std::string& infile, const std::string& workdir,
+void QEKeywords::MakeInputFileDos(const std::string& infile, const std::string& workdir,
                                   const std::string& datfile, const std::string& prefix) {
-  return savePostInput(infile,
-                       {"&dos", "  prefix = '" + prefix + "',", "  outdir = '" + workdir + "',",
-                        "  fildos='" + datfile + "',", "/"});
+  savePostInput(infile, {"&dos", "  prefix = '" + prefix + "',", "  outdir = '" + workdir + "',",
+                         "  fildos='" + datfile + "',", "/"});
 }
 
 void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes) {

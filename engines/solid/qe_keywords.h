@@ -32,13 +32,12 @@ struct QEKeywords {
   // file cannot be written. An unclassified cell is shown as a message and written with
   // ibrav 0.
   void MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp);
-  // Post-processing inputs; false (with the message shown) when the file cannot be saved.
-  [[nodiscard]] static bool MakeInputFileBands(const std::string& infile,
-                                               const std::string& workdir,
-                                               const std::string& datfile,
-                                               const std::string& prefix);
-  [[nodiscard]] static bool MakeInputFileDos(const std::string& infile, const std::string& workdir,
-                                             const std::string& datfile, const std::string& prefix);
+  // Post-processing inputs; throw std::runtime_error ("ERROR: failed to save <file> (…)") when
+  // the file cannot be saved.
+  static void MakeInputFileBands(const std::string& infile, const std::string& workdir,
+                                 const std::string& datfile, const std::string& prefix);
+  static void MakeInputFileDos(const std::string& infile, const std::string& workdir,
+                               const std::string& datfile, const std::string& prefix);
 };
 
 // The process's one dialog state.

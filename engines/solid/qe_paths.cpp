@@ -9,7 +9,6 @@
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
-#include "model/messages.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
 #include "model/settings_location.h"
@@ -114,7 +113,7 @@ std::string TQE::GetPseudoDir() {
   return beside;
 }
 
-std::string TQE::GetPrefixFromOutputDirectory(const std::string& folder) {
+std::string TQE::GetPrefixFromOutputDirectory(const std::string& folder, const QENote& note) {
   if (!isFolder(folder)) return "";
   std::string prefix;
   std::error_code error;
@@ -129,9 +128,9 @@ std::string TQE::GetPrefixFromOutputDirectory(const std::string& folder) {
                        fs::is_regular_file(sub / "data-file-schema.xml", error);
     if (!holds) continue;
     if (!prefix.empty()) {
-      model::ShowMessage("WARNING: found multiple data-file.xml in " + folder +
-                         ". Output directory to be specified must contain only one .save "
-                         "directory.");
+      tell(note, "WARNING: found multiple data-file.xml in " + folder +
+                     ". Output directory to be specified must contain only one .save "
+                     "directory.");
       return "";
     }
     prefix = sub.filename().string();
@@ -141,31 +140,31 @@ std::string TQE::GetPrefixFromOutputDirectory(const std::string& folder) {
   return prefix;
 }
 
-bool TQE::IsValidQEOutputDir(const std::string& folder) {
-  if (GetPrefixFromOutputDirectory(folder).empty()) {
-    model::ShowMessage(
-        "ERROR: Invalid QE output directory. data-file.xml was not found.  See the log (pwout) "
-        "file and check whether your job was normally finished.");
+bool TQE::IsValidQEOutputDir(const std::string& folder, const QENote& note) {
+  if (GetPrefixFromOutputDirectory(folder, note).empty()) {
+    tell(note,
+         "ERROR: Invalid QE output directory. data-file.xml was not found.  See the log (pwout) "
+         "file and check whether your job was normally finished.");
     return false;
   }
   return true;
 }
 
-std::string TQE::GetPrefixFromInputFile(const std::string& file) {
+std::string TQE::GetPrefixFromInputFile(const std::string& file, const QENote& note) {
   std::vector<std::string> lines;
   if (!loadLines(file, lines)) {
-    model::ShowMessage("ERROR: failed to load " + file);
+    tell(note, "ERROR: failed to load " + file);
     return "";
   }
   static const std::regex key("^ *prefix *= *");
   return lastQuotedOf(lines, key);
 }
 
-std::string TQE::GetOutdirFromFile(const std::string& file) {
+std::string TQE::GetOutdirFromFile(const std::string& file, const QENote& note) {
   if (!model::FileExists(file)) return "";
   std::vector<std::string> lines;
   if (!loadLines(file, lines)) {
-    model::ShowMessage("ERROR: failed to open " + file);
+    tell(note, "ERROR: failed to open " + file);
     return "";
   }
   static const std::regex key("^ *outdir *=");
@@ -173,7 +172,7 @@ std::string TQE::GetOutdirFromFile(const std::string& file) {
   // Asked apart from its value, so a missing outdir is told from an empty one.
   for (const std::string& line : lines) found = found || std::regex_search(line, key);
   if (!found) {
-    model::ShowMessage("ERROR: outdir was not properly obtained from " + file);
+    tell(note, "ERROR: outdir was not properly obtained from " + file);
     return "";
   }
   const std::string text = lastQuotedOf(lines, key);
@@ -188,11 +187,11 @@ std::string TQE::GetOutdirFromFile(const std::string& file) {
   return isFolder(besideInput) ? besideInput : text;
 }
 
-std::string TQE::GetDefaultOutdirForPostProcess(const std::string& file) {
+std::string TQE::GetDefaultOutdirForPostProcess(const std::string& file, const QENote& note) {
   const fs::path folder = fs::path(file).parent_path();
   std::string result;
   if (fileio::HasPrimaryExtension("qe-input", file)) {
-    result = GetOutdirFromFile(file);
+    result = GetOutdirFromFile(file, note);
     if (!isFolder(result)) {
       const std::string beside = (folder / result).string();
       result = !result.empty() && isFolder(beside) ? beside : "";

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <regex>
+#include <stdexcept>
 
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
 #include "fileio/text_fields.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
@@ -33,19 +33,17 @@ std::string general(double v) { return model::FloatToStrDot(v); }
 std::string fixed(double v) { return model::FormatDot("%f", {v}); }
 std::string scientific(double v) { return model::FormatDot("%e", {v}); }
 
-double fermiOf(const std::string& pwout) {
+double fermiOf(const std::string& pwout, const QENote& note) {
   // Without the pw.x output the energies are drawn as written, from zero.
-  return !pwout.empty() && model::FileExists(pwout) ? TQE::GetFermiEnergyQE(pwout) : 0;
+  return !pwout.empty() && model::FileExists(pwout) ? TQE::GetFermiEnergyQE(pwout, note) : 0;
 }
 
-// The file's lines, or nothing after the message.
-bool load(const std::string& file, const std::string& failure, std::vector<std::string>& lines) {
+// The file's lines; throws std::runtime_error with the failure when it cannot be read.
+std::vector<std::string> load(const std::string& file, const std::string& failure) {
   try {
-    lines = model::TFileReader(file).GetStringList();
-    return true;
+    return model::TFileReader(file).GetStringList();
   } catch (const std::exception&) {
-    model::ShowMessage(failure);
-    return false;
+    throw std::runtime_error(failure);
   }
 }
 
@@ -183,15 +181,9 @@ std::vector<TQEBand> ReadBandsFile(const std::string& file) {
 }
 
 bool PlotBands(const std::string& data, const std::string& grace, const std::string& pwout,
-               GraceBox& box) {
-  const double ef = fermiOf(pwout);
-  std::vector<TQEBand> bands;
-  try {
-    bands = ReadBandsFile(data);
-  } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return false;
-  }
+               GraceBox& box, const QENote& note) {
+  const double ef = fermiOf(pwout, note);
+  const std::vector<TQEBand> bands = ReadBandsFile(data);
   const std::size_t nbnd = bands.empty() ? 0 : bands[0].energy.size();
   std::vector<double> x(bands.size(), 0.0);
   for (std::size_t i = 1; i < bands.size(); ++i)
@@ -276,26 +268,20 @@ bool PlotBands(const std::string& data, const std::string& grace, const std::str
 }
 
 bool PlotDos(const std::string& data, const std::string& grace, const std::string& pwout,
-             GraceBox& box) {
-  std::vector<std::string> input;
-  if (!load(data, "ERROR: failed to load dos file.", input)) return false;
-  const double ef = fermiOf(pwout);
+             GraceBox& box, const QENote& note) {
+  const std::vector<std::string> input = load(data, "ERROR: failed to load dos file.");
+  const double ef = fermiOf(pwout, note);
   box = GraceBox{};
   std::vector<std::string> lines = GraceCurveHeader("DOS [states/spin/eV]");
-  try {
-    for (std::size_t i = 0; i < input.size(); ++i) {
-      if (blankOrComment(input[i])) continue;
-      const auto f = dataFields(data, static_cast<int>(i + 1), input[i], 2);
-      const double x = number(f[0]) - ef, d = number(f[1]);
-      // The range starts where states begin, so the empty low tail is cut off.
-      if (d != 0) box.xmin = std::min(box.xmin, x);
-      box.xmax = std::max(box.xmax, x);
-      box.ymax = std::max(box.ymax, d);
-      lines.push_back(fixed(x) + " " + fixed(d));
-    }
-  } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return false;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (blankOrComment(input[i])) continue;
+    const auto f = dataFields(data, static_cast<int>(i + 1), input[i], 2);
+    const double x = number(f[0]) - ef, d = number(f[1]);
+    // The range starts where states begin, so the empty low tail is cut off.
+    if (d != 0) box.xmin = std::min(box.xmin, x);
+    box.xmax = std::max(box.xmax, x);
+    box.ymax = std::max(box.ymax, d);
+    lines.push_back(fixed(x) + " " + fixed(d));
   }
   // Room above the highest peak and left of the lowest state, so the curve clears the frame.
   box.ymax *= 1.1;
@@ -332,10 +318,9 @@ void extend(GraceBox& box, double x, std::initializer_list<double> ys) {
 }  // namespace
 
 bool PlotPotential(const std::string& data, const std::string& grace, const std::string& pwout,
-                   GraceBox& box) {
-  const double ef = fermiOf(pwout);
-  std::vector<std::string> input;
-  if (!load(data, "ERROR: failed to load potential file.", input)) return false;
+                   GraceBox& box, const QENote& note) {
+  const double ef = fermiOf(pwout, note);
+  const std::vector<std::string> input = load(data, "ERROR: failed to load potential file.");
   box = GraceBox{};
   std::vector<std::string> lines = profileHeader(
       "@ yaxis label char size 1.5", "@ yaxis label \"Energy (V\\sH\\N + V\\sbare\\N) [eV]\"");
@@ -343,59 +328,55 @@ bool PlotPotential(const std::string& data, const std::string& grace, const std:
                            "@ s2 legend \"Fermi Energy\""}) {
     lines.push_back(text);
   }
-  try {
-    for (std::size_t i = 0; i < input.size(); ++i) {
-      if (blankOrComment(input[i])) continue;
-      const auto f = dataFields(data, static_cast<int>(i + 1), input[i], 3);
-      // average.x writes z in bohr and the potentials in Ry.
-      const double x = number(f[0]) / kBohrPerAngstrom, p = number(f[1]) * kRydbergEV,
-                   m = number(f[2]) * kRydbergEV;
-      extend(box, x, {p, m});
-      // The fourth column, the Fermi level, is the flat set s2.
-      lines.push_back(scientific(x) + " " + scientific(p) + " " + scientific(m) + " " +
-                      scientific(ef));
-    }
-  } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return false;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (blankOrComment(input[i])) continue;
+    const auto f = dataFields(data, static_cast<int>(i + 1), input[i], 3);
+    // average.x writes z in bohr and the potentials in Ry.
+    const double x = number(f[0]) / kBohrPerAngstrom, p = number(f[1]) * kRydbergEV,
+                 m = number(f[2]) * kRydbergEV;
+    extend(box, x, {p, m});
+    // The fourth column, the Fermi level, is the flat set s2.
+    lines.push_back(scientific(x) + " " + scientific(p) + " " + scientific(m) + " " +
+                    scientific(ef));
   }
   widenByTenth(box);
   return save(lines, grace);
 }
 
 bool PlotESM1(const std::string& data, const std::string& grace, GraceBox& box) {
-  std::vector<std::string> input;
-  if (!load(data, "ERROR: failed to load concatenated esm1 file.", input)) return false;
+  const std::vector<std::string> input =
+      load(data, "ERROR: failed to load concatenated esm1 file.");
   box = GraceBox{};
   std::vector<std::string> lines = profileHeader(
       "@ yaxis label char size 1.0",
       "@ yaxis label \"Difference Charge Density [0.1 e/A], Difference Potential Energy [eV]\"");
   lines.push_back("@ s0 legend \"Density\"");
   lines.push_back("@ s1 legend \"Energy\"");
-  try {
-    for (std::size_t i = 0; i < input.size(); ++i) {
-      if (blankOrComment(input[i])) continue;
-      const auto f = dataFields(data, static_cast<int>(i + 1), input[i], 10);
-      // Two esm1 files side by side, five columns each: the difference of their densities (times 10
-      // for the axis's 0.1 e/A) and of their potential energies.
-      const double x = number(f[0]), d = (number(f[6]) - number(f[1])) * 10,
-                   e = number(f[9]) - number(f[4]);
-      extend(box, x, {d, e});
-      lines.push_back(scientific(x) + " " + scientific(d) + " " + scientific(e));
-    }
-  } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return false;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (blankOrComment(input[i])) continue;
+    const auto f = dataFields(data, static_cast<int>(i + 1), input[i], 10);
+    // Two esm1 files side by side, five columns each: the difference of their densities (times 10
+    // for the axis's 0.1 e/A) and of their potential energies.
+    const double x = number(f[0]), d = (number(f[6]) - number(f[1])) * 10,
+                 e = number(f[9]) - number(f[4]);
+    extend(box, x, {d, e});
+    lines.push_back(scientific(x) + " " + scientific(d) + " " + scientific(e));
   }
   widenByTenth(box);
   return save(lines, grace);
 }
 
-std::string EstimateWorkFunction(const std::string& pwout, const std::string& potential) {
+std::string EstimateWorkFunction(const std::string& pwout, const std::string& potential,
+                                 const QENote& note) {
   if (!model::FileExists(potential)) return "N/A";
-  const double ef = fermiOf(pwout);
+  const double ef = fermiOf(pwout, note);
   std::vector<std::string> input;
-  if (!load(potential, "ERROR: failed to load " + potential + ".", input)) return "N/A";
+  try {
+    input = load(potential, "ERROR: failed to load " + potential + ".");
+  } catch (const std::exception& e) {
+    tell(note, e.what());
+    return "N/A";
+  }
   double most = 0;
   bool first = true;
   try {
@@ -406,7 +387,7 @@ std::string EstimateWorkFunction(const std::string& pwout, const std::string& po
       first = false;
     }
   } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
+    tell(note, e.what());
     return "N/A";
   }
   // The work function: the vacuum level (the highest macroscopic average) above the Fermi level.

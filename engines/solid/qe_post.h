@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/solid/qe_note.h"
 #include "model/vector3.h"
 
 namespace solid {
@@ -81,37 +82,43 @@ std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValenc
                                       int atomCount);
 
 // The four programs of the analyses, each run in `dir` with its input, log and data file
-// there; false after the message.
-[[nodiscard]] bool RunBands(const std::string& dir);
-[[nodiscard]] bool RunDos(const std::string& dir);
+// there. A failure throws std::runtime_error with its message ("ERROR: failed to execute
+// pp.x", "ERROR: failed to create …"); RunPP and RunAverage return false when the user keeps
+// the file they would overwrite.
+void RunBands(const std::string& dir);
+void RunDos(const std::string& dir);
 [[nodiscard]] bool RunPP(const std::string& dir, int outputFormat);
 [[nodiscard]] bool RunAverage(const std::string& dir);
 // potential.dat from average.x's log: its data lines, or when it has none those of avg.dat
-// (average.x 6 writes its averages there). False after the message.
-[[nodiscard]] bool MakePotentialFile(const std::string& log, const std::string& avg,
-                                     const std::string& potential);
-[[nodiscard]] bool JoinESM1Files(const std::string& first, const std::string& second,
-                                 const std::string& output);
+// (average.x 6 writes its averages there). Throws as the programs above.
+void MakePotentialFile(const std::string& log, const std::string& avg,
+                       const std::string& potential);
+// Throws std::runtime_error ("ERROR: failed to load …", "ERROR: # of meshes in … must be the
+// same.", "ERROR: failed to save …").
+void JoinESM1Files(const std::string& first, const std::string& second, const std::string& output);
 
 // bands.dat of bands.x: nks entries of nbnd energies. Throws model::ParseError naming the
 // file and line ("ERROR: failed to read nks." / "… nbnd." for a bad first line).
 std::vector<TQEBand> ReadBandsFile(const std::string& file);
 
-// The Grace files of the four analyses, the world box set from the data. False after the
-// message (a damaged data file names its file and line); nothing is written then.
+// The Grace files of the four analyses, the world box set from the data; false when the Grace
+// file cannot be saved. Data that cannot be read throw std::runtime_error with the message, a
+// damaged data file model::ParseError naming its file and line; nothing is written then. The
+// Fermi energy's warnings go to the note.
 [[nodiscard]] bool PlotBands(const std::string& data, const std::string& grace,
-                             const std::string& pwout, GraceBox& box);
+                             const std::string& pwout, GraceBox& box, const QENote& note);
 [[nodiscard]] bool PlotDos(const std::string& data, const std::string& grace,
-                           const std::string& pwout, GraceBox& box);
+                           const std::string& pwout, GraceBox& box, const QENote& note);
 [[nodiscard]] bool PlotPotential(const std::string& data, const std::string& grace,
-                                 const std::string& pwout, GraceBox& box);
+                                 const std::string& pwout, GraceBox& box, const QENote& note);
 [[nodiscard]] bool PlotESM1(const std::string& data, const std::string& grace, GraceBox& box);
 // The header of a one-curve Grace graph over energies (eV) with the y label, up to its set
 // line "@ s0" (the DOS and the XAFS spectrum).
 std::vector<std::string> GraceCurveHeader(const std::string& yLabel);
 // The largest macroscopic average of potential.dat less the Fermi energy, "%7.2f" (eV);
-// "N/A" when the file is missing or damaged (a message then).
-std::string EstimateWorkFunction(const std::string& pwout, const std::string& potential);
+// "N/A" when the file is missing or damaged (the reason to the note then).
+std::string EstimateWorkFunction(const std::string& pwout, const std::string& potential,
+                                 const QENote& note);
 
 bool IsHalfIntegerKPoint(const TVector3& k);
 std::string FractionLabel(double v);
@@ -119,8 +126,9 @@ std::string KPointLabel(const TVector3& k);
 
 // gracebat draws the Grace file into the PNG within the world box (its messages go to
 // xmgrace.out beside the Grace file) and mogrify scales the picture to fit width × height,
-// keeping its aspect. Both run from argument vectors; failures are shown as messages.
+// keeping its aspect. Both run from argument vectors; their failures go to the note (the
+// caller finds the picture missing, or unscaled).
 void DrawGraceGraph(const std::string& grace, const std::string& png, int width, int height,
-                    double xmin, double ymin, double xmax, double ymax);
+                    double xmin, double ymin, double xmax, double ymax, const QENote& note);
 
 }  // namespace solid

@@ -2,6 +2,7 @@
 // average.x), the joined ESM files, and the Grace picture of a graph.
 #include <filesystem>
 #include <regex>
+#include <stdexcept>
 
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
@@ -10,7 +11,6 @@
 #include "model/file_reader.h"
 #include "model/hooks.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -26,15 +26,13 @@ std::string joined(const std::string& dir, const std::string& name) {
   return (fs::path(dir) / name).string();
 }
 
-// Runs the program in dir; false after "ERROR: failed to execute <name>".
-bool run(const std::string& name, const std::vector<std::string>& args, const std::string& dir,
+// Runs the program in dir; throws "ERROR: failed to execute <name>" when it cannot.
+void run(const std::string& name, const std::vector<std::string>& args, const std::string& dir,
          const std::string& input, const std::string& log) {
   try {
     (void)RunLogged(QEPostProgram(name), args, dir, input, log);
-    return true;
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: failed to execute " + name);
-    return false;
+    throw std::runtime_error("ERROR: failed to execute " + name);
   }
 }
 
@@ -45,33 +43,36 @@ bool mayOverwrite(const std::string& path) {
                              : "Are you sure you want to overwrite " + path + "?");
 }
 
-bool createdOrSay(const std::string& path) {
-  if (model::FileExists(path)) return true;
-  model::ShowMessage("ERROR: failed to create " + path);
-  return false;
+void mustExist(const std::string& path) {
+  if (!model::FileExists(path)) throw std::runtime_error("ERROR: failed to create " + path);
 }
 
 // bands.x and dos.x: the input through the keyword dialog's writer, the program, its data.
-bool runBandsOrDos(const std::string& dir, const std::string& kind, const std::string& program) {
+void runBandsOrDos(const std::string& dir, const std::string& kind, const std::string& program) {
   const std::string input = joined(dir, kind + ".in"), log = joined(dir, kind + ".log"),
                     data = joined(dir, kind + ".dat");
-  const std::string prefix = TQE::GetPrefixFromOutputDirectory(dir);
-  const bool written = kind == "bands"
-                           ? QEKeywords::MakeInputFileBands(input, dir, data, prefix)
-                           : QEKeywords::MakeInputFileDos(input, dir, data, prefix);
-  if (!written) return false;
+  // The folder was checked when it was chosen, so a second warning here would only repeat it.
+  const std::string prefix = TQE::GetPrefixFromOutputDirectory(dir, {});
+  if (kind == "bands")
+    QEKeywords::MakeInputFileBands(input, dir, data, prefix);
+  else
+    QEKeywords::MakeInputFileDos(input, dir, data, prefix);
   // A data file left from an earlier run must not pass for this run's.
   std::error_code ec;
   fs::remove(data, ec);
-  if (!run(program, {"-in", input}, dir, "", log)) return false;
-  return createdOrSay(data);
+  run(program, {"-in", input}, dir, "", log);
+  mustExist(data);
 }
 
 }  // namespace
 
-bool RunBands(const std::string& dir) { return runBandsOrDos(dir, "bands", "bands.x"); }
+void RunBands(const std::string& dir) {
+  runBandsOrDos(dir, "bands", "bands.x");
+}
 
-bool RunDos(const std::string& dir) { return runBandsOrDos(dir, "dos", "dos.x"); }
+void RunDos(const std::string& dir) {
+  runBandsOrDos(dir, "dos", "dos.x");
+}
 
 bool RunPP(const std::string& dir, int outputFormat) {
   const std::string input = joined(dir, "3dpot.ppin"), log = joined(dir, "3dpot.log"),
@@ -79,23 +80,24 @@ bool RunPP(const std::string& dir, int outputFormat) {
   if (!mayOverwrite(plot)) return false;
   // plot_num 11 is the bare plus Hartree potential, the one average.x averages; iflag 3 a 3D
   // plot; output_format 6 a Gaussian cube.
-  std::vector<std::string> lines = {"&inputpp",
-                                    "  prefix = '" + TQE::GetPrefixFromOutputDirectory(dir) + "',",
-                                    "  outdir = '" + dir + "',",
-                                    "  filplot= '" + plot + "',",
-                                    "  plot_num = 11",
-                                    "/",
-                                    "&plot",
-                                    "  iflag = 3,",
-                                    "  output_format=" + std::to_string(outputFormat) + ","};
+  std::vector<std::string> lines = {
+      "&inputpp",
+      "  prefix = '" + TQE::GetPrefixFromOutputDirectory(dir, {}) + "',",
+      "  outdir = '" + dir + "',",
+      "  filplot= '" + plot + "',",
+      "  plot_num = 11",
+      "/",
+      "&plot",
+      "  iflag = 3,",
+      "  output_format=" + std::to_string(outputFormat) + ","};
   if (outputFormat == 6) lines.push_back("  fileout= '" + cube + "',");
   lines.push_back("/");
   if (!model::SaveStringListLf(lines, input) || !model::FileExists(input)) {
-    model::ShowMessage("ERROR: failed to save " + input);
-    return false;
+    throw std::runtime_error("ERROR: failed to save " + input);
   }
-  if (!run("pp.x", {"-in", input}, dir, "", log)) return false;
-  return createdOrSay(plot);
+  run("pp.x", {"-in", input}, dir, "", log);
+  mustExist(plot);
+  return true;
 }
 
 bool RunAverage(const std::string& dir) {
@@ -106,62 +108,59 @@ bool RunAverage(const std::string& dir) {
   // the axis (3, z) and the window of the macroscopic average (4.8 bohr).
   if (!model::SaveStringListLf({"1", joined(dir, "3dpot.d"), "1.0", "1440", "3", "4.8"}, input) ||
       !model::FileExists(input)) {
-    model::ShowMessage("ERROR: failed to save " + input);
-    return false;
+    throw std::runtime_error("ERROR: failed to save " + input);
   }
   // average.x writes avg.dat into its working folder; one left from an earlier run must not
   // pass for this run's.
   std::error_code ec;
   fs::remove(avg, ec);
-  if (!run("average.x", {}, dir, input, log)) return false;
-  if (!createdOrSay(log)) return false;
-  return MakePotentialFile(log, avg, potential);
+  run("average.x", {}, dir, input, log);
+  mustExist(log);
+  MakePotentialFile(log, avg, potential);
+  return true;
 }
 
-bool MakePotentialFile(const std::string& log, const std::string& avg,
+void MakePotentialFile(const std::string& log, const std::string& avg,
                        const std::string& potential) {
   // Only lines of three numbers are data: z, the planar and the macroscopic average.
   static const std::regex data("^[\\-0-9\\.]+ +[\\-0-9\\.]+ +[\\-0-9\\.]+$");
   const auto dataLines = [](const std::string& file, std::vector<std::string>& out) {
+    std::vector<std::string> read;
     try {
-      for (const std::string& line : model::TFileReader(file).GetStringList()) {
-        if (std::regex_match(model::Trim(line), data)) out.push_back(line);
-      }
-      return true;
+      read = model::TFileReader(file).GetStringList();
     } catch (const std::exception&) {
-      model::ShowMessage("ERROR: failed to read " + file);
-      return false;
+      throw std::runtime_error("ERROR: failed to read " + file);
+    }
+    for (const std::string& line : read) {
+      if (std::regex_match(model::Trim(line), data)) out.push_back(line);
     }
   };
   std::vector<std::string> lines;
-  if (!dataLines(log, lines)) return false;
+  dataLines(log, lines);
   // Some releases of average.x print the data into the log, others write it to avg.dat.
-  if (lines.empty() && model::FileExists(avg) && !dataLines(avg, lines)) return false;
+  if (lines.empty() && model::FileExists(avg)) dataLines(avg, lines);
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   try {
     fileio::writeFileAtomically(potential, text);
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: failed to save " + potential);
-    return false;
+    throw std::runtime_error("ERROR: failed to save " + potential);
   }
-  return createdOrSay(potential);
+  mustExist(potential);
 }
 
-bool JoinESM1Files(const std::string& first, const std::string& second,
-                   const std::string& output) {
+void JoinESM1Files(const std::string& first, const std::string& second, const std::string& output) {
   std::vector<std::string> a, b;
   for (const auto& [file, lines] : {std::pair{&first, &a}, std::pair{&second, &b}}) {
     try {
       *lines = model::TFileReader(*file).GetStringList();
     } catch (const std::exception&) {
-      model::ShowMessage("ERROR: failed to load " + *file);
-      return false;
+      throw std::runtime_error("ERROR: failed to load " + *file);
     }
   }
   if (a.size() != b.size()) {
-    model::ShowMessage("ERROR: # of meshes in " + first + " and " + second + " must be the same.");
-    return false;
+    throw std::runtime_error("ERROR: # of meshes in " + first + " and " + second +
+                             " must be the same.");
   }
   std::string text;
   // Line 0 of each file is a header.
@@ -169,14 +168,12 @@ bool JoinESM1Files(const std::string& first, const std::string& second,
   try {
     fileio::writeFileAtomically(output, text);
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: failed to save " + output);
-    return false;
+    throw std::runtime_error("ERROR: failed to save " + output);
   }
-  return true;
 }
 
 void DrawGraceGraph(const std::string& grace, const std::string& png, int width, int height,
-                    double xmin, double ymin, double xmax, double ymax) {
+                    double xmin, double ymin, double xmax, double ymax, const QENote& note) {
   std::error_code ec;
   // A picture left from an earlier graph must not pass for this one.
   fs::remove(png, ec);
@@ -189,11 +186,11 @@ void DrawGraceGraph(const std::string& grace, const std::string& png, int width,
                      model::FormatDot("%f", {xmax}), model::FormatDot("%f", {ymax})},
                     folder, "", joined(folder.empty() ? "." : folder, "xmgrace.out"), 60000);
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: failed to execute gracebat.");
+    tell(note, "ERROR: failed to execute gracebat.");
     return;
   }
   if (!model::FileExists(png)) {
-    model::ShowMessage("ERROR: " + png + " not found.");
+    tell(note, "ERROR: " + png + " not found.");
     return;
   }
   try {
@@ -201,7 +198,7 @@ void DrawGraceGraph(const std::string& grace, const std::string& png, int width,
                     {"-resize", std::to_string(width) + "x" + std::to_string(height), png},
                     folder, "", "/dev/null", 60000);
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: failed to execute mogrify.");
+    tell(note, "ERROR: failed to execute mogrify.");
   }
 }
 

@@ -13,7 +13,6 @@
 #include "fileio/central_io.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -74,34 +73,30 @@ std::string QEMpiexec() {
   return found ? found->string() : "";
 }
 
-bool TQE::SetOutputDir(const std::string& path) {
+QEOutputDirCheck TQE::SetOutputDir(const std::string& path, const QENote& note) {
   const TQECtrl& ctrl = qeKeywords().SavedCtrl;
+  const auto stop = [](const std::string& failure) { return QEOutputDirCheck{false, failure}; };
   // A folder the user chose must hold a finished run (its data-file.xml); "Continue" takes the
   // folder the input names; any other choice makes its own folder at the start.
   if (ctrl.TypeOutDir == "Select...") {
     std::error_code ec;
-    if (!fs::is_directory(ctrl.OutDir, ec)) {
-      model::ShowMessage("ERROR: Specified output directory was not found.");
-      return false;
-    }
-    if (!IsValidQEOutputDir(ctrl.OutDir)) {
-      model::ShowMessage("ERROR: Specified output directory was not valid.");
-      return false;
-    }
-    return true;
+    if (!fs::is_directory(ctrl.OutDir, ec))
+      return stop("ERROR: Specified output directory was not found.");
+    if (!IsValidQEOutputDir(ctrl.OutDir, note))
+      return stop("ERROR: Specified output directory was not valid.");
+    return {};
   }
-  if (ctrl.TypeOutDir != "Continue") return true;
+  if (ctrl.TypeOutDir != "Continue") return {};
   QEContinueOutDir.clear();
-  const std::string folder = GetOutdirFromFile(path);
+  const std::string folder = GetOutdirFromFile(path, note);
   if (!folder.empty()) {
-    if (IsValidQEOutputDir(folder)) {
+    if (IsValidQEOutputDir(folder, note)) {
       QEContinueOutDir = folder;
-      return true;
+      return {};
     }
-    model::ShowMessage(
+    return stop(
         "ERROR: Failed to obtain output directory. Select at \"Solid>Quantum ESPRESSO "
         "Keywords>Setup\".");
-    return false;
   }
   const std::string body =
       model::Language == "JP"
@@ -110,7 +105,8 @@ bool TQE::SetOutputDir(const std::string& path) {
             "create a new output directory?";
   const QEStartHooks& hooks = qeStartHooks();
   // With no window to ask, the answer is No and the run does not start.
-  return hooks.askYesCancel && hooks.askYesCancel("WARNING: " + body);
+  if (hooks.askYesCancel && hooks.askYesCancel("WARNING: " + body)) return {};
+  return stop("");
 }
 
 namespace {
@@ -141,55 +137,46 @@ bool positiveInteger(const std::string& text, int& value) {
 // file comes in as the window's file and leaves as the one the window is to hold once a
 // Save As made another file current (savedAs): the .pwin the run saved and took, or the file
 // it came in as when the run then stopped. workFolder leaves as the file's folder once the
-// checks passed.
-void startRun(std::string& file, bool& savedAs, std::string& workFolder) {
+// checks passed. Returns why the run did not start; empty when it started or the user
+// stopped it.
+std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
+                     const QENote& note) {
   QEStartHooks& hooks = qeStartHooks();
   QEKeywords& keywords = qeKeywords();
   if (!TQE::CheckMainWindowHasPwinKeywords()) {
     // Without keywords the setup window opens, and it starts the run once they are set.
     if (hooks.setupAndStart) hooks.setupAndStart();
-    return;
+    return "";
   }
   const bool jp = model::Language == "JP";
-  if (hooks.superimposeOn && hooks.superimposeOn()) {
-    model::ShowMessage(jp ? "重ね合わせ中は計算できません" : "Cannot calculate");
-    return;
-  }
+  if (hooks.superimposeOn && hooks.superimposeOn())
+    return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
   if (!md::CellExists) {
-    model::ShowMessage(jp ? "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。"
-                          : "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"");
-    return;
+    return jp ? "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。"
+              : "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"";
   }
   // A blank or wrong path would give a batch that "ends" at once with an empty output, which
   // the job manager would list as done.
   if (const std::string program = keywords.GetExecName();
       program.empty() || !model::FileExists(program)) {
-    model::ShowMessage((program.empty() ? std::string("Quantum ESPRESSO (pw.x)") : program) +
-                       " not found\ninstall the program, and set the path by [Others]-[Path] menu");
-    return;
+    return (program.empty() ? std::string("Quantum ESPRESSO (pw.x)") : program) +
+           " not found\ninstall the program, and set the path by [Others]-[Path] menu";
   }
   const TQECtrl& ctrl = keywords.SavedCtrl;
   std::string mpiexec;
   if (ctrl.MPI) {
     // The process count enters the command line: only a positive integer may.
     int processes = 0;
-    if (!positiveInteger(ctrl.NMPI, processes)) {
-      model::ShowMessage("ERROR: Invalid setting for MPI.");
-      return;
-    }
+    if (!positiveInteger(ctrl.NMPI, processes)) return "ERROR: Invalid setting for MPI.";
     mpiexec = QEMpiexec();
-    if (mpiexec.empty()) {
-      model::ShowMessage("mpiexec.exe not found.\r\nPlease set MPICH2 path.");
-      return;
-    }
+    if (mpiexec.empty()) return "mpiexec.exe not found.\r\nPlease set MPICH2 path.";
   }
   try {
     checkNames(file, mpiexec);
   } catch (const platform::UnsafeBatchNameError& e) {
-    model::ShowMessage(e.what());
-    return;
+    return e.what();
   }
-  if (!TQE::SetOutputDir(file)) return;
+  if (const QEOutputDirCheck check = TQE::SetOutputDir(file, note); !check) return check.failure;
 
   const std::string remembered = file;
   const int rememberedChanged = model::Store().MoleculeChanged;
@@ -210,12 +197,12 @@ void startRun(std::string& file, bool& savedAs, std::string& workFolder) {
     if (!saved) {
       // Nothing was saved: the model keeps the name and state it had.
       model::Store().MoleculeChanged = rememberedChanged;
-      return;
+      return "";
     }
     file = *saved;
     savedAs = true;
   }
-  if (!md::CheckFileExistence(file, false)) return;
+  if (!md::CheckFileExistence(file, false)) return "";
   // Read back, so the model shows the structure as the run gets it.
   (void)fileio::readFile(file);
 
@@ -243,15 +230,14 @@ void startRun(std::string& file, bool& savedAs, std::string& workFolder) {
                                 : "Are you sure you want to overwrite " + names.output + "?";
     if (!hooks.askYesNo || !hooks.askYesNo(text)) {
       file = remembered;
-      return;
+      return "";
     }
   }
   std::vector<std::string> lines;
   try {
     lines = QEBatchLines(names);
   } catch (const platform::UnsafeBatchNameError& e) {
-    model::ShowMessage(e.what());
-    return;
+    return e.what();
   }
   std::string text;
   // CR LF, as a batch file's lines end.
@@ -259,8 +245,7 @@ void startRun(std::string& file, bool& savedAs, std::string& workFolder) {
   try {
     fileio::writeFileAtomically(batch, text);
   } catch (const std::exception&) {
-    model::ShowMessage("Error: Failed to save batch file for QE.");
-    return;
+    return "Error: Failed to save batch file for QE.";
   }
 
   std::error_code ec;
@@ -269,18 +254,12 @@ void startRun(std::string& file, bool& savedAs, std::string& workFolder) {
   if (!clean.empty() && fs::exists(clean, ec)) {
     if (!ctrl.Backup) {
       fs::remove_all(clean, ec);
-      if (ec) {
-        model::ShowMessage("ERROR: failed to clean " + clean);
-        return;
-      }
+      if (ec) return "ERROR: failed to clean " + clean;
     } else if (!suffix.empty()) {
       // A rename keeps the whole folder, <prefix>.save with the charge density and the wave
       // functions included; a one-level copy would leave those behind.
       fs::rename(clean, clean + suffix, ec);
-      if (ec) {
-        model::ShowMessage("ERROR: failed to backup previous output directory.");
-        return;
-      }
+      if (ec) return "ERROR: failed to backup previous output directory.";
     }
   }
 
@@ -289,21 +268,22 @@ void startRun(std::string& file, bool& savedAs, std::string& workFolder) {
     // An MPI run occupies its processes' cores; the job manager must not fill them again.
     if (ctrl.MPI && !positiveInteger(ctrl.NMPI, cores)) cores = 1;
     model::SubmitJobToQueue(5, cores, model::UserName, batch);
-    return;
+    return "";
   }
   model::execNoWaitIn(folder, "", "\"" + batch + "\"", 1);
+  return "";
 }
 
 }  // namespace
 
-QEStart TQE::Start(const std::string& path) {
+QEStart TQE::Start(const std::string& path, const QENote& note) {
   std::string file = path;
   bool savedAs = false;
   QEStart start;
   try {
-    startRun(file, savedAs, start.workFolder);
+    start.failure = startRun(file, savedAs, start.workFolder, note);
   } catch (const std::exception&) {
-    model::ShowMessage("Error: Failed to execute QE.");
+    start.failure = "Error: Failed to execute QE.";
   }
   // A file only when a Save As made another file current, for the window to take.
   if (savedAs) start.currentFile = file;

@@ -2,11 +2,11 @@
 // (_bav.txt), and the spectrum's Grace file.
 #include <algorithm>
 #include <regex>
+#include <stdexcept>
 
 #include "engines/solid/fdmnes.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
@@ -15,19 +15,20 @@ namespace solid {
 
 namespace {
 
-std::vector<std::string> linesOrNone(const std::string& path) {
+std::vector<std::string> linesOrNone(const std::string& path, const QENote& note) {
   try {
     return model::TFileReader(path).GetStringList();
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: unable to load " + path);
+    tell(note, "ERROR: unable to load " + path);
     return {};
   }
 }
 
-double lastValue(const std::string& path, const std::string& key, const std::regex& expression) {
+double lastValue(const std::string& path, const std::string& key, const std::regex& expression,
+                 const QENote& note) {
   double value = 0;
   std::smatch m;
-  for (const std::string& line : linesOrNone(path)) {
+  for (const std::string& line : linesOrNone(path, note)) {
     if (line.find(key) == std::string::npos) continue;
     value = std::regex_match(line, m, expression) ? model::StrToFloatDotDef(m[1].str(), 0) : 0;
   }
@@ -36,14 +37,14 @@ double lastValue(const std::string& path, const std::string& key, const std::reg
 
 }  // namespace
 
-double ReadFermiEnergy(const std::string& path) {
+double ReadFermiEnergy(const std::string& path, const QENote& note) {
   static const std::regex expression("^.*Efermi = *([^ ]*) *eV *$");
-  return lastValue(path, "Efermi = ", expression);
+  return lastValue(path, "Efermi = ", expression, note);
 }
 
-double ReadEdgeEnergy(const std::string& path) {
+double ReadEdgeEnergy(const std::string& path, const QENote& note) {
   static const std::regex expression("^.*E_edge = *([^ ]*) *eV.*$");
-  return lastValue(path, "E_edge = ", expression);
+  return lastValue(path, "E_edge = ", expression, note);
 }
 
 bool WriteXafsGraph(const std::string& spectrum, const std::string& grace, GraceBox& box) {
@@ -51,8 +52,7 @@ bool WriteXafsGraph(const std::string& spectrum, const std::string& grace, Grace
   try {
     input = model::TFileReader(spectrum).GetStringList();
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: failed to load the FDMNES output file.");
-    return false;
+    throw std::runtime_error("ERROR: failed to load the FDMNES output file.");
   }
   std::vector<std::string> lines = GraceCurveHeader("Absorption [arb.]");
   GraceBox b{1, 0, 0, 0};
@@ -69,11 +69,8 @@ bool WriteXafsGraph(const std::string& spectrum, const std::string& grace, Grace
       a = e + 1;
     }
     if (f.size() < 2) {
-      model::ShowMessage(model::ParseError::expected(spectrum, static_cast<int>(i + 1),
-                                                     "an energy and an absorption",
-                                                     "\"" + text + "\"")
-                             .what());
-      return false;
+      throw model::ParseError::expected(spectrum, static_cast<int>(i + 1),
+                                        "an energy and an absorption", "\"" + text + "\"");
     }
     const double e = model::StrToFloatDotDef(f[0], 0), a = model::StrToFloatDotDef(f[1], 0);
     // The box starts with xmin > xmax, so the first point sets both ends.

@@ -232,7 +232,7 @@ bool TFormMDEnergyGraph::ReadLammpsThermo() {
 
 bool TFormMDEnergyGraph::readQeEnergies() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
-  dialog.SetInitialDir(solid::TQE::GetDefaultOutdirForPostProcess(m_currentFile));
+  dialog.SetInitialDir(solid::TQE::GetDefaultOutdirForPostProcess(m_currentFile, ui::ShowMessage));
   dialog.SetFilter("QE energy file(*.evp)|*.evp|All(*,*)|*,*");
   // xj is the prefix our Quantum ESPRESSO inputs set, and the energy file is named after it.
   dialog.SetFileName("xj.evp");

@@ -181,7 +181,7 @@ void TFormSubmitJob::FetchResultsSftp() {
       return;
     }
     if (in.kind == FetchKind::QuantumEspresso) {
-      in.qeOutdir = solid::TQE::GetOutdirFromFile(f.path);
+      in.qeOutdir = solid::TQE::GetOutdirFromFile(f.path, ui::ShowMessage);
       if (in.qeOutdir.empty()) return;  // the reader has said why
     }
     const RemoteCall call = remoteCall();

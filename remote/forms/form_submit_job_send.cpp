@@ -303,7 +303,10 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
     adoptFile(f.folder + "/" + model::GetBaseName(f.path) + ".pwin");
     model::Store().MoleculeChanged = 1;
   }
-  if (!solid::TQE::SetOutputDir(file().path)) return false;
+  if (const auto dir = solid::TQE::SetOutputDir(file().path, ui::ShowMessage); !dir) {
+    if (!dir.failure.empty()) ui::ShowMessage(dir.failure);
+    return false;
+  }
   auto& keywords = solid::qeKeywords();
   keywords.bSaveForRemote = true;
   const bool saved = ShowSaveFile_C && ShowSaveFile_C();
@@ -317,7 +320,7 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
   job.qeContinue = ctrl.TypeOutDir != "Create";
   job.qeExec = keywords.GetExecName();
   const FileParts input = file();
-  std::string outdir = model::Trim(solid::TQE::GetOutdirFromFile(input.path));
+  std::string outdir = model::Trim(solid::TQE::GetOutdirFromFile(input.path, ui::ShowMessage));
   // Trailing slashes off, so the folder's own name is what the server gets.
   while (outdir.size() > 1 && (outdir.back() == '/' || outdir.back() == '\\')) outdir.pop_back();
   job.qeOutdir = fs::path(outdir).filename().string();

@@ -125,7 +125,8 @@ void TFormFDMNESKeywords::Setup() {
 
 void TFormFDMNESKeywords::MakeInputFile(const std::string& path) {
   if (ComboBoxEdge->Items().Count() == 0) FillEdgeItems();
-  solid::MakeInputFile(path);
+  if (const std::string failure = solid::MakeInputFile(path); !failure.empty())
+    ui::ShowMessage(failure);
 }
 
 void TFormFDMNESKeywords::UpdateControls() {

@@ -60,16 +60,23 @@ void TFormFDMNESxafs::Setup(const std::string& currentFile) {
   // The run's listing, <name>_bav.txt, holds its Fermi and edge energies.
   const std::string companion = std::regex_replace(spectrum, conv, "_bav.txt");
   const bool found = model::FileExists(companion);
-  const double fermi = ReadFermiEnergy(companion), edge = ReadEdgeEnergy(companion);
+  const double fermi = ReadFermiEnergy(companion, ui::ShowMessage),
+               edge = ReadEdgeEnergy(companion, ui::ShowMessage);
   EditFermi->SetText(found ? model::FloatToStrDot(fermi) : "(not found)");
   EditEdge->SetText(found ? model::FloatToStrDot(edge) : "(not found)");
   GraceBox box;
-  // A spectrum that cannot be read has been reported; an older picture is not shown for it.
-  if (!WriteXafsGraph(spectrum, grace, box)) return;
+  // A spectrum that cannot be read is reported; an older picture is not shown for it.
+  try {
+    if (!WriteXafsGraph(spectrum, grace, box)) return;
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
   xmin = box.xmin, ymin = box.ymin, xmax = box.xmax, ymax = box.ymax;
   if (md::CheckFileExistence(grace, false)) {
     // Drawn at the image's own size, so the picture is shown unscaled.
-    DrawGraceGraph(grace, png, ImageGraph->Width(), ImageGraph->Height(), xmin, ymin, xmax, ymax);
+    DrawGraceGraph(grace, png, ImageGraph->Width(), ImageGraph->Height(), xmin, ymin, xmax, ymax,
+                   ui::ShowMessage);
     if (md::CheckFileExistence(png, false)) {
       try {
         ImageGraph->SetPicture(ui::Bitmap::LoadFromFile(png));

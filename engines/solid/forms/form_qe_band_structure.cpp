@@ -80,13 +80,13 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
   if (QEAnalysis != QEAnalysisESM1) {
     const auto chosen = ui::app().dialogs().folderDialog(
         "Select output directory (*_qe_data) of Quantum ESPRESSO run",
-        TQE::GetDefaultOutdirForPostProcess(currentFile));
+        TQE::GetDefaultOutdirForPostProcess(currentFile, ui::ShowMessage));
     if (!chosen || chosen->empty()) return;
     dir = *chosen;
     // The run's prefix and the listing's name come from the folder's last name, which a trailing
     // slash would leave empty.
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    if (!TQE::IsValidQEOutputDir(dir)) return;
+    if (!TQE::IsValidQEOutputDir(dir, ui::ShowMessage)) return;
     // Cancelled, the graph is drawn with the Fermi energy 0.
     // A run leaves <name>_qe_data beside <name>.pwout, so that name is proposed beside the folder.
     pwout = askFile(jp ? "SCFまたはnon-SCF計算の出力ファイルを選んでください"
@@ -95,7 +95,7 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
                     withoutAll(fs::path(dir).filename().string(), "_qe_data") + ".pwout",
                     "Quantum ESPRESSO Output File (*.pwout)|*.pwout|all(*.*)|*.*");
   } else {
-    const std::string folder = TQE::GetDefaultOutdirForPostProcess(currentFile);
+    const std::string folder = TQE::GetDefaultOutdirForPostProcess(currentFile, ui::ShowMessage);
     const std::string filter = "Quantum ESPRESSO ESM1 File (*.esm1)|*.esm1|all(*.*)|*.*";
     firstEsm = askFile(jp ? "電圧を掛けていない計算のesm1ファイルを選んでください"
                           : "Select the esm1 file for the run without external voltage",
@@ -109,25 +109,30 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
     dir = fs::path(secondEsm).parent_path().string();
   }
 
-  bool ran = false;
-  switch (QEAnalysis) {
-    case QEAnalysisBand:
-      ran = RunBands(dir);
-      break;
-    case QEAnalysisDOS:
-      ran = RunDos(dir);
-      break;
-    case QEAnalysisPotential:
-      // pp.x once for the Gaussian cube (format 6) and once more in format 3; average.x then reads
-      // the plot file they leave.
-      ran = RunPP(dir, 6) && RunPP(dir, 3) && RunAverage(dir);
-      break;
-    case QEAnalysisESM1:
-      // Named as the data file of its kind, which the plot step below looks for.
-      ran = JoinESM1Files(firstEsm, secondEsm, joined(dir, "esm1.dat"));
-      break;
+  bool ran = true;
+  try {
+    switch (QEAnalysis) {
+      case QEAnalysisBand:
+        RunBands(dir);
+        break;
+      case QEAnalysisDOS:
+        RunDos(dir);
+        break;
+      case QEAnalysisPotential:
+        // pp.x once for the Gaussian cube (format 6) and once more in format 3; average.x then
+        // reads the plot file they leave.
+        ran = RunPP(dir, 6) && RunPP(dir, 3) && RunAverage(dir);
+        break;
+      case QEAnalysisESM1:
+        // Named as the data file of its kind, which the plot step below looks for.
+        JoinESM1Files(firstEsm, secondEsm, joined(dir, "esm1.dat"));
+        break;
+    }
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
   }
-  // Each step has reported its own failure.
+  // Not run: the user kept a file the step would overwrite.
   if (!ran) return;
 
   const KindFiles& kind = kKinds[QEAnalysis];
@@ -137,27 +142,33 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
   if (!md::CheckFileExistence(data, false)) return;
   GraceBox box;
   bool written = false;
-  switch (QEAnalysis) {
-    case QEAnalysisBand:
-      written = PlotBands(data, grace, pwout, box);
-      break;
-    case QEAnalysisDOS:
-      written = PlotDos(data, grace, pwout, box);
-      break;
-    case QEAnalysisPotential:
-      written = PlotPotential(data, grace, pwout, box);
-      break;
-    case QEAnalysisESM1:
-      written = PlotESM1(data, grace, box);
-      break;
+  try {
+    switch (QEAnalysis) {
+      case QEAnalysisBand:
+        written = PlotBands(data, grace, pwout, box, ui::ShowMessage);
+        break;
+      case QEAnalysisDOS:
+        written = PlotDos(data, grace, pwout, box, ui::ShowMessage);
+        break;
+      case QEAnalysisPotential:
+        written = PlotPotential(data, grace, pwout, box, ui::ShowMessage);
+        break;
+      case QEAnalysisESM1:
+        written = PlotESM1(data, grace, box);
+        break;
+    }
+  } catch (const std::exception& e) {
+    // A damaged data file is reported; an older Grace file must not be drawn instead.
+    ui::ShowMessage(e.what());
+    return;
   }
-  // A damaged data file has been reported; an older Grace file must not be drawn instead.
   if (!written) return;
   xmin = box.xmin, xmax = box.xmax, ymin = box.ymin, ymax = box.ymax;
   SetCaption(kind.caption);
   if (!md::CheckFileExistence(grace, false)) return;
   // Drawn at the image's own size, so the picture is shown unscaled.
-  DrawGraceGraph(grace, png, ImageGraph->Width(), ImageGraph->Height(), xmin, ymin, xmax, ymax);
+  DrawGraceGraph(grace, png, ImageGraph->Width(), ImageGraph->Height(), xmin, ymin, xmax, ymax,
+                 ui::ShowMessage);
   if (!md::CheckFileExistence(png, false)) return;
   // Only the potential graph gives a number worth showing beside it: the work function.
   // The band-gap label and edit are reused for the work function; the other graphs hide them.
@@ -166,7 +177,8 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
   EditBandGap->SetVisible(potential);
   if (potential) {
     LabelBandGap->SetCaption("Estimated Work Function [eV]\r\n (Emax-Efermi)");
-    EditBandGap->SetText(EstimateWorkFunction(pwout, joined(dir, "potential.dat")));
+    EditBandGap->SetText(
+        EstimateWorkFunction(pwout, joined(dir, "potential.dat"), ui::ShowMessage));
   }
   try {
     ImageGraph->SetPicture(ui::Bitmap::LoadFromFile(png));

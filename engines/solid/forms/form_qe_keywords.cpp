@@ -411,7 +411,7 @@ void TFormQEKeywords::ComboBoxTypeOutDirChange() {
     const auto chosen = ui::app().dialogs().folderDialog(
         "Select output directory (*_qe_data) for Quantum ESPRESSO", currentFolder);
     if (chosen) {
-      if (TQE::IsValidQEOutputDir(*chosen)) {
+      if (TQE::IsValidQEOutputDir(*chosen, ui::ShowMessage)) {
         folder = *chosen;
       } else {
         ui::ShowMessage("ERROR: QE output directory must contain *.save folder.");
@@ -454,7 +454,7 @@ void TFormQEKeywords::ButtonEnterRelativePotentialClick() {
   OpenDialogPwout->SetInitialDir(folder);
   OpenDialogPwout->SetFileName(model::GetBaseName(m_currentFile) + ".pwout");
   if (!OpenDialogPwout->Execute()) return;
-  const double fermi = TQE::GetFermiEnergyQE(OpenDialogPwout->FileName());
+  const double fermi = TQE::GetFermiEnergyQE(OpenDialogPwout->FileName(), ui::ShowMessage);
   // The reader gives 0 when the file is missing or holds no Fermi energy.
   if (fermi == 0) {
     ui::ShowMessage("ERROR: failed to obtain the fermi energy.");

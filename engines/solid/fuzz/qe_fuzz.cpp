@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (kind == "pwout") {
       (void)solid::readPwoutFile(input);
     } else if (kind == "fermi") {
-      (void)solid::TQE::GetFermiEnergyQE(input);
+      (void)solid::TQE::GetFermiEnergyQE(input, {});
     } else if (kind == "lowdin") {
       solid::QEValences valences;
       valences.speciesCount = 1;
@@ -64,20 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                kind == "conv") {
       solid::GraceBox box;
       const std::string grace = scratch("xvg");
-      if (kind == "bands") (void)solid::PlotBands(input, grace, "", box);
-      if (kind == "dos") (void)solid::PlotDos(input, grace, "", box);
+      if (kind == "bands") (void)solid::PlotBands(input, grace, "", box, {});
+      if (kind == "dos") (void)solid::PlotDos(input, grace, "", box, {});
       if (kind == "esm1") (void)solid::PlotESM1(input, grace, box);
       if (kind == "conv") (void)solid::WriteXafsGraph(input, grace, box);
       if (kind == "potential") {
         const std::string potential = scratch("potential.dat");
-        if (solid::MakePotentialFile(input, input, potential)) {
-          (void)solid::PlotPotential(potential, grace, "", box);
-          (void)solid::EstimateWorkFunction("", potential);
-        }
+        solid::MakePotentialFile(input, input, potential);
+        (void)solid::PlotPotential(potential, grace, "", box, {});
+        (void)solid::EstimateWorkFunction("", potential, {});
       }
     } else if (kind == "bav") {
-      (void)solid::ReadFermiEnergy(input);
-      (void)solid::ReadEdgeEnergy(input);
+      (void)solid::ReadFermiEnergy(input, {});
+      (void)solid::ReadEdgeEnergy(input, {});
     } else {
       static const std::string pos = scratch("fixed.pos"), cel = scratch("fixed.cel");
       static const bool written = [] {

@@ -17,6 +17,7 @@ namespace solid {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::thrownBy;
 
 class FDMNESTest : public testing::QERunTest {
  protected:
@@ -139,7 +140,8 @@ TEST_F(FDMNESTest, SetRefusesWhatTheInputCannotHold) {
 }
 
 TEST_F(FDMNESTest, StartWritesInputListAndBatchAndQueuesTheRun) {
-  StartFDMNES(current);
+  EXPECT_EQ(StartFDMNES(current, note()), "");
+  EXPECT_EQ(m_notes, std::vector<std::string>{});
   EXPECT_EQ(m_messages, std::vector<std::string>{});
   const std::string folder = m_dir.string(), programs = file("fdmnes");
   EXPECT_EQ(readFile(m_dir / "fdmfile.txt"), " 1\r\ncu.fdmnes\r\n");
@@ -170,7 +172,7 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
   struct Case {
     const char* label;
     std::function<void()> prepare;
-    std::vector<std::string> messages;
+    std::vector<std::string> reports;  // the notes, then the failure
     bool inputWritten;
   };
   const Case cases[] = {
@@ -201,6 +203,7 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     m_messages.clear();
+    m_notes.clear();
     for (const char* name : {"cu.fdmnes", "cu.bat", "fdmfile.txt", "dowmark_1.que"})
       fs::remove_all(m_dir / name);
     testing::setCell({5, 0, 0}, {0, 5, 0}, {0, 0, 5});
@@ -208,10 +211,13 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
     m_answer = true;
     current = file("cu.xyz");
     c.prepare();
-    StartFDMNES(current);
-    ASSERT_EQ(m_messages.size(), c.messages.size()) << (m_messages.empty() ? "" : m_messages[0]);
-    for (std::size_t i = 0; i < c.messages.size(); ++i)
-      EXPECT_NE(m_messages[i].find(c.messages[i]), std::string::npos) << m_messages[i];
+    std::vector<std::string> reports = m_notes;
+    if (const std::string failure = StartFDMNES(current, note()); !failure.empty())
+      reports.push_back(failure);
+    EXPECT_EQ(m_messages, std::vector<std::string>{}) << "no box of its own";
+    ASSERT_EQ(reports.size(), c.reports.size()) << (reports.empty() ? "" : reports[0]);
+    for (std::size_t i = 0; i < c.reports.size(); ++i)
+      EXPECT_NE(reports[i].find(c.reports[i]), std::string::npos) << reports[i];
     EXPECT_EQ(fs::exists(m_dir / "cu.fdmnes") && readFile(m_dir / "cu.fdmnes") != "old",
               c.inputWritten);
     EXPECT_FALSE(fs::exists(m_dir / "dowmark_1.que"));
@@ -220,11 +226,11 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
 
 TEST_F(FDMNESTest, XafsReadersAndGraph) {
   const std::string data = QV_TEST_DATA_DIR;
-  EXPECT_EQ(ReadFermiEnergy(data + "/cu_bav.txt"), -5.471) << "the last line wins";
-  EXPECT_EQ(ReadEdgeEnergy(data + "/cu_bav.txt"), 8979);
-  EXPECT_EQ(ReadFermiEnergy(data + "/cu_conv.txt"), 0);
-  EXPECT_EQ(ReadEdgeEnergy(file("none_bav.txt")), 0);
-  EXPECT_EQ(m_messages, std::vector<std::string>{"ERROR: unable to load " + file("none_bav.txt")});
+  EXPECT_EQ(ReadFermiEnergy(data + "/cu_bav.txt", note()), -5.471) << "the last line wins";
+  EXPECT_EQ(ReadEdgeEnergy(data + "/cu_bav.txt", note()), 8979);
+  EXPECT_EQ(ReadFermiEnergy(data + "/cu_conv.txt", note()), 0);
+  EXPECT_EQ(ReadEdgeEnergy(file("none_bav.txt"), note()), 0);
+  EXPECT_EQ(m_notes, std::vector<std::string>{"ERROR: unable to load " + file("none_bav.txt")});
 
   GraceBox box;
   ASSERT_TRUE(WriteXafsGraph(data + "/cu_conv.txt", file("cu_conv.xvg"), box));
@@ -253,13 +259,12 @@ TEST_F(FDMNESTest, XafsReadersAndGraph) {
   EXPECT_DOUBLE_EQ(box.xmax, -0.08);
   EXPECT_EQ(box.ymax, 0);
 
-  m_messages.clear();
   writeFile(m_dir / "bad_conv.txt", "E mu\n 5 1\n 3\n");
-  EXPECT_FALSE(WriteXafsGraph(file("bad_conv.txt"), file("bad.xvg"), box));
+  const std::string thrown =
+      thrownBy([&] { (void)WriteXafsGraph(file("bad_conv.txt"), file("bad.xvg"), box); });
   EXPECT_FALSE(fs::exists(m_dir / "bad.xvg"));
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_NE(m_messages[0].find("bad_conv.txt:3: expected an energy and an absorption"),
-            std::string::npos);
+  EXPECT_NE(thrown.find("bad_conv.txt:3: expected an energy and an absorption"), std::string::npos)
+      << thrown;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace solid {
 namespace {
 
 using testing::SolidTest;
+using testing::thrownBy;
 
 class PwInputReaderTest : public SolidTest {
  protected:
@@ -117,14 +118,14 @@ TEST_F(PwInputReaderTest, KeepsTheMemosAndTheSpecies) {
 TEST_F(PwInputReaderTest, IndexTableGroupsBySpecies) {
   for (const char* s : {"O", "Si", "O", "Si"}) model::addAtom(s, 0, 0, 0, 0);
   QESpecies = {"Si", "O"};
-  ASSERT_TRUE(TQE::SetIndexConvTable());
+  ASSERT_EQ(thrownBy([] { TQE::SetIndexConvTable(); }), "");
   EXPECT_EQ(IndexConvTable, (std::vector<int>{0, 2, 4, 1, 3}));
   QESpecies = {"Si", "Si", "O"};
-  EXPECT_FALSE(TQE::SetIndexConvTable());
-  EXPECT_EQ(m_messages.back(), "ERROR: failed to construct IndexConvTable");
+  EXPECT_EQ(thrownBy([] { TQE::SetIndexConvTable(); }),
+            "ERROR: failed to construct IndexConvTable");
   QESpecies.clear();
-  EXPECT_FALSE(TQE::SetIndexConvTable());
-  EXPECT_EQ(m_messages.back(), "ERROR: failed to construct indexConvTable");
+  EXPECT_EQ(thrownBy([] { TQE::SetIndexConvTable(); }),
+            "ERROR: failed to construct indexConvTable");
 }
 
 TEST_F(PwInputReaderTest, RefusesBrokenInputsNamingFileAndLine) {

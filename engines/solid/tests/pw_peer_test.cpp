@@ -113,8 +113,8 @@ TEST_F(PwPeerTest, RelaxDosAndBandsPresetsRun) {
 
   model::Store().AtomX[2] -= 0.05;
   run("scf", quickParams(), "si_data");
-  EXPECT_TRUE(TQE::IsValidQEOutputDir((m_dir / "si_data").string()));
-  EXPECT_EQ(TQE::GetPrefixFromOutputDirectory((m_dir / "si_data").string()), "xj");
+  EXPECT_TRUE(TQE::IsValidQEOutputDir((m_dir / "si_data").string(), note()));
+  EXPECT_EQ(TQE::GetPrefixFromOutputDirectory((m_dir / "si_data").string(), note()), "xj");
   TQEParams dos;
   dos.ChangePreset("DOS");
   dos.CutoffWaveFunc = "12.", dos.CutoffChargeDensity = "48.";

@@ -32,49 +32,50 @@ TEST_F(QEFoldersTest, OutputFoldersAndPrefixes) {
     const fs::path out = m_dir / c.label;
     fs::create_directories(out);
     for (const std::string& f : c.files) writeFile(out / f, "");
-    m_messages.clear();
-    EXPECT_EQ(TQE::GetPrefixFromOutputDirectory(out.string()), c.prefix);
-    EXPECT_EQ(TQE::IsValidQEOutputDir(out.string()), !c.prefix.empty());
+    m_notes.clear();
+    EXPECT_EQ(TQE::GetPrefixFromOutputDirectory(out.string(), note()), c.prefix);
+    EXPECT_EQ(TQE::IsValidQEOutputDir(out.string(), note()), !c.prefix.empty());
     if (c.prefix.empty()) {
-      EXPECT_EQ(m_messages.back(),
+      EXPECT_EQ(m_notes.back(),
                 "ERROR: Invalid QE output directory. data-file.xml was not found.  See the log "
                 "(pwout) file and check whether your job was normally finished.");
     }
     if (c.files.size() == 2 && c.prefix.empty() && c.files[0].starts_with("a.")) {
-      EXPECT_EQ(m_messages.front().rfind("WARNING: found multiple data-file.xml in ", 0), 0u);
+      EXPECT_EQ(m_notes.front().rfind("WARNING: found multiple data-file.xml in ", 0), 0u);
     }
   }
-  EXPECT_EQ(TQE::GetPrefixFromOutputDirectory((m_dir / "missing").string()), "");
+  EXPECT_EQ(TQE::GetPrefixFromOutputDirectory((m_dir / "missing").string(), note()), "");
 }
 
 TEST_F(QEFoldersTest, PrefixAndOutdirOfAnInput) {
   writeFile(m_dir / "si.pwin", "&control\n  prefix = 'si',\n  outdir = './tmp/',\n/\n");
-  EXPECT_EQ(TQE::GetPrefixFromInputFile((m_dir / "si.pwin").string()), "si");
-  EXPECT_EQ(TQE::GetPrefixFromInputFile((m_dir / "none.pwin").string()), "");
-  EXPECT_EQ(m_messages.back(), "ERROR: failed to load " + (m_dir / "none.pwin").string());
+  EXPECT_EQ(TQE::GetPrefixFromInputFile((m_dir / "si.pwin").string(), note()), "si");
+  EXPECT_EQ(TQE::GetPrefixFromInputFile((m_dir / "none.pwin").string(), note()), "");
+  EXPECT_EQ(m_notes.back(), "ERROR: failed to load " + (m_dir / "none.pwin").string());
 
   // ./tmp/ is looked for in the current folder first, then beside the input.
   fs::create_directories(m_dir / "tmp");
   fs::create_directories(m_dir / "elsewhere");
   fs::current_path(m_dir / "elsewhere");
-  EXPECT_EQ(TQE::GetOutdirFromFile((m_dir / "si.pwin").string()), (m_dir / "./tmp/").string());
+  EXPECT_EQ(TQE::GetOutdirFromFile((m_dir / "si.pwin").string(), note()),
+            (m_dir / "./tmp/").string());
   fs::create_directories(m_dir / "elsewhere" / "tmp");
-  EXPECT_EQ(fs::path(TQE::GetOutdirFromFile((m_dir / "si.pwin").string())),
+  EXPECT_EQ(fs::path(TQE::GetOutdirFromFile((m_dir / "si.pwin").string(), note())),
             fs::current_path() / "./tmp/");
   writeFile(m_dir / "no_outdir.pwin", "&control\n/\n");
-  EXPECT_EQ(TQE::GetOutdirFromFile((m_dir / "no_outdir.pwin").string()), "");
-  EXPECT_EQ(m_messages.back(),
+  EXPECT_EQ(TQE::GetOutdirFromFile((m_dir / "no_outdir.pwin").string(), note()), "");
+  EXPECT_EQ(m_notes.back(),
             "ERROR: outdir was not properly obtained from " + (m_dir / "no_outdir.pwin").string());
-  EXPECT_EQ(TQE::GetOutdirFromFile((m_dir / "missing.pwin").string()), "");
+  EXPECT_EQ(TQE::GetOutdirFromFile((m_dir / "missing.pwin").string(), note()), "");
 }
 
 TEST_F(QEFoldersTest, DefaultOutputFolderForPostProcessing) {
-  EXPECT_EQ(TQE::GetDefaultOutdirForPostProcess((m_dir / "si.cif").string()),
+  EXPECT_EQ(TQE::GetDefaultOutdirForPostProcess((m_dir / "si.cif").string(), note()),
             (m_dir / "si_qe_data").string());
   writeFile(m_dir / "run.pwin", "  outdir = 'out',\n");
   fs::create_directories(m_dir / "out");
   fs::current_path(fs::temp_directory_path());
-  EXPECT_EQ(TQE::GetDefaultOutdirForPostProcess((m_dir / "run.pwin").string()),
+  EXPECT_EQ(TQE::GetDefaultOutdirForPostProcess((m_dir / "run.pwin").string(), note()),
             (m_dir / "out").string());
 }
 

@@ -68,7 +68,8 @@ class QEPostPeerTest : public SolidTest {
   }
   // gracebat and mogrify made a picture that fits the window's 601 × 502.
   void expectPicture(const std::string& grace, const std::string& png, const GraceBox& box) {
-    DrawGraceGraph(grace, png, 601, 502, box.xmin, box.ymin, box.xmax, box.ymax);
+    DrawGraceGraph(grace, png, 601, 502, box.xmin, box.ymin, box.xmax, box.ymax, note());
+    EXPECT_EQ(m_notes, std::vector<std::string>{});
     const auto [w, h] = pngSize(png);
     EXPECT_TRUE((w == 601 && h > 100 && h <= 502) || (h == 502 && w > 100 && w <= 601))
         << png << ": " << w << " x " << h;

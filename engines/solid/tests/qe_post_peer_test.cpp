@@ -41,7 +41,7 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
   // The Gamma-only run prints only the highest occupied level (7.0516 eV with pw.x 6.7).
   const std::size_t level = out.find("highest occupied level (ev):");
   ASSERT_NE(level, std::string::npos);
-  EXPECT_EQ(TQE::GetFermiEnergyQE(file("si.pwout")), std::stod(out.substr(level + 29, 12)));
+  EXPECT_EQ(TQE::GetFermiEnergyQE(file("si.pwout"), note()), std::stod(out.substr(level + 29, 12)));
 
   const std::string dir = file("si_data");
   int folders = 0;
@@ -51,7 +51,7 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
     return std::optional<std::string>(dir);
   };
   // No cube reader yet: the completed cube opens nothing, and the window's file stays.
-  EXPECT_EQ(TQE::ElectronDensity(file("si.pwin")), std::nullopt);
+  EXPECT_EQ(TQE::ElectronDensity(file("si.pwin"), note()), std::nullopt);
   EXPECT_EQ(folders, 1);
   const Cube raw = readCube(readFile(m_dir / "si_data" / "3drho.cube"));
   const Cube full = readCube(readFile(m_dir / "si_data" / "3drho_comp.cube"));
@@ -85,8 +85,9 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
   };
   qePostHooks().showLowdinCharges = [&] { shown = true; };
   m_messages.clear();
-  EXPECT_EQ(TQE::LowdinCharge(file("si.pwin")), file("si.pwout")) << "the output is opened";
+  EXPECT_EQ(TQE::LowdinCharge(file("si.pwin"), note()), file("si.pwout")) << "the output is opened";
   EXPECT_EQ(m_messages, std::vector<std::string>{});
+  EXPECT_EQ(m_notes, std::vector<std::string>{});
   EXPECT_TRUE(shown);
   // The charge is the valence 4.00 less the total charge projwfc.x prints for each atom.
   const std::string log = readFile(m_dir / "si_data" / "lowdin.log");

@@ -24,11 +24,12 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   bands.ChangePreset("Bands");
   bands.Kpoints = {"0.5 0.5 0.5 10", "0.0 0.0 0.0 10", "0.5 0.0 0.5 1"};
   run("bands", bands, "si_data");
-  ASSERT_TRUE(RunBands(dir));
+  ASSERT_NO_THROW(RunBands(dir));
   EXPECT_EQ(linesOf(readFile(m_dir / "si_data" / "bands.dat"))[0],
             " &plot nbnd=   8, nks=    21 /");
   GraceBox box;
-  ASSERT_TRUE(PlotBands(file("si_data/bands.dat"), file("si_data/bands.xvg"), file("si.pwout"), box));
+  ASSERT_TRUE(PlotBands(file("si_data/bands.dat"), file("si_data/bands.xvg"), file("si.pwout"), box,
+                        note()));
   const std::string grace = readFile(m_dir / "si_data" / "bands.xvg");
   EXPECT_NE(grace.find("@ xaxis ticklabel 1, \"\\f{Symbol}G\\f{}\" \n"), std::string::npos);
   EXPECT_NE(grace.find("@ xaxis ticklabel 0, \"(-1/2,1/2,1/2)\"\n"), std::string::npos) << grace;
@@ -38,13 +39,14 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   dos.ChangePreset("DOS");
   dos.Kpoints = {"4 4 4 1 1 1"};
   const std::string dosOut = run("dos", dos, "si_data");
-  ASSERT_TRUE(RunDos(dir));
+  ASSERT_NO_THROW(RunDos(dir));
   const std::size_t at = dosOut.find("the Fermi energy is");
   ASSERT_NE(at, std::string::npos);
-  const double fermi = TQE::GetFermiEnergyQE(file("dos.pwout"));
+  const double fermi = TQE::GetFermiEnergyQE(file("dos.pwout"), note());
   EXPECT_EQ(model::FormatDot("%f", {fermi}),
             model::FormatDot("%f", {std::stod(dosOut.substr(at + 19, 12))}));
-  ASSERT_TRUE(PlotDos(file("si_data/dos.dat"), file("si_data/dos.xvg"), file("dos.pwout"), box));
+  ASSERT_TRUE(
+      PlotDos(file("si_data/dos.dat"), file("si_data/dos.xvg"), file("dos.pwout"), box, note()));
   EXPECT_LT(box.xmin, -10);
   EXPECT_GT(box.ymax, 0);
   expectPicture(file("si_data/dos.xvg"), file("si_data/dos.png"), box);
@@ -58,11 +60,12 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   EXPECT_EQ(questions, 1) << "the second run asks before overwriting 3dpot.d";
   ASSERT_TRUE(RunAverage(dir));
   EXPECT_EQ(linesOf(readFile(m_dir / "si_data" / "potential.dat")).size(), 1440u);
-  const std::string work = EstimateWorkFunction(file("si.pwout"), file("si_data/potential.dat"));
+  const std::string work =
+      EstimateWorkFunction(file("si.pwout"), file("si_data/potential.dat"), note());
   EXPECT_EQ(work.size(), 7u);
   EXPECT_NE(work, "N/A");
   ASSERT_TRUE(PlotPotential(file("si_data/potential.dat"), file("si_data/potential.xvg"),
-                            file("si.pwout"), box));
+                            file("si.pwout"), box, note()));
   expectPicture(file("si_data/potential.xvg"), file("si_data/potential.png"), box);
 
   // Answering No to the overwrite question ends the analysis.
@@ -89,7 +92,7 @@ TEST_F(QEPostPeerTest, EsmDifferenceOfTwoRuns) {
   const std::string second = run("bc2", p, "bc2_data");
   EXPECT_NE(readFile(m_dir / "bc2.pwin").find("  esm_efield = 0.001"), std::string::npos);
   const std::string a = file("bc1_data/xj.esm1"), b = file("bc2_data/xj.esm1");
-  ASSERT_TRUE(JoinESM1Files(a, b, file("esm1.dat")));
+  ASSERT_NO_THROW(JoinESM1Files(a, b, file("esm1.dat")));
   const std::string joined = readFile(m_dir / "esm1.dat");
   const std::vector<std::string> first = linesOf(readFile(m_dir / "bc1_data" / "xj.esm1"));
   // A header and one line a grid point along z, five columns each.

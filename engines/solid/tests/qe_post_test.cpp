@@ -17,6 +17,7 @@ namespace solid {
 namespace {
 
 using testing::SolidTest;
+using testing::thrownBy;
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -200,7 +201,7 @@ const char* const kBands = R"( &plot nbnd=   2, nks=     4 /
 
 TEST_F(QEPostTest, BandGraphHeaderTicksSetsAndData) {
   GraceBox box;
-  ASSERT_TRUE(PlotBands(put("bands.dat", kBands), path("bands.xvg"), "", box));
+  ASSERT_TRUE(PlotBands(put("bands.dat", kBands), path("bands.xvg"), "", box, note()));
   const std::vector<std::string> out = lines("bands.xvg");
   // The fourth k-point is missing: it stays at (0,0,0), x 1.5 + 0, zero energies.
   const std::vector<std::string> head(out.begin(), out.begin() + 32);
@@ -255,7 +256,7 @@ TEST_F(QEPostTest, BandGraphHeaderTicksSetsAndData) {
 
   // The Fermi energy of the output shifts every energy.
   put("run.pwout", "     the Fermi energy is     1.0000 ev\n");
-  ASSERT_TRUE(PlotBands(path("bands.dat"), path("bands.xvg"), path("run.pwout"), box));
+  ASSERT_TRUE(PlotBands(path("bands.dat"), path("bands.xvg"), path("run.pwout"), box, note()));
   EXPECT_EQ(lines("bands.xvg")[85], "0 0.0  -2.00 1.00");
   EXPECT_EQ(box.ymin, -4);
 }
@@ -275,12 +276,11 @@ TEST_F(QEPostTest, DamagedBandFilesDrawNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    m_messages.clear();
     std::filesystem::remove(m_dir / "bands.xvg");
     GraceBox box;
-    EXPECT_FALSE(PlotBands(put("bands.dat", c.text), path("bands.xvg"), "", box));
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_NE(m_messages[0].find(c.message), std::string::npos) << m_messages[0];
+    const std::string thrown = thrownBy(
+        [&] { (void)PlotBands(put("bands.dat", c.text), path("bands.xvg"), "", box, note()); });
+    EXPECT_NE(thrown.find(c.message), std::string::npos) << thrown;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "bands.xvg"));
   }
 }
@@ -292,7 +292,7 @@ TEST_F(QEPostTest, DosGraphBoxAndLines) {
                           "   2.000  2.0000E+00  0.3000E+00\n"
                           "  10.000  0.0000E+00  0.4000E+00\n";
   GraceBox box;
-  ASSERT_TRUE(PlotDos(put("dos.dat", dos), path("dos.xvg"), "", box));
+  ASSERT_TRUE(PlotDos(put("dos.dat", dos), path("dos.xvg"), "", box, note()));
   EXPECT_DOUBLE_EQ(box.xmin, -4 - 0.08 * 14) << "zero densities do not lower xmin";
   EXPECT_EQ(box.xmax, 10);
   EXPECT_EQ(box.ymin, 0);
@@ -307,14 +307,14 @@ TEST_F(QEPostTest, DosGraphBoxAndLines) {
             (std::vector<std::string>{"-5.00 0.00", "-4.00 0.50", "2.00 2.00", "10.00 0.00"}));
 
   // A density that is everywhere zero keeps xmin at 0.
-  ASSERT_TRUE(PlotDos(put("dos.dat", "# E\n 3.0 0.0\n"), path("dos.xvg"), "", box));
+  ASSERT_TRUE(PlotDos(put("dos.dat", "# E\n 3.0 0.0\n"), path("dos.xvg"), "", box, note()));
   EXPECT_DOUBLE_EQ(box.xmin, -0.08 * 3);
 }
 
 TEST_F(QEPostTest, PotentialAndEsmGraphs) {
   GraceBox box;
   ASSERT_TRUE(PlotPotential(put("potential.dat", "  0.0 -0.5 -0.2\n  1.8897261635610907 0.1 0.3\n"),
-                            path("potential.xvg"), "", box));
+                            path("potential.xvg"), "", box, note()));
   EXPECT_EQ(box.xmin, 0);
   EXPECT_DOUBLE_EQ(box.xmax, 1);
   const double lo = -0.5 * 13.60569, hi = 0.3 * 13.60569;
@@ -333,7 +333,7 @@ TEST_F(QEPostTest, PotentialAndEsmGraphs) {
 
   put("a.esm1", "# z rho\n 1.0 0.1 0 0 0.5\n 2.0 0.2 0 0 0.5\n");
   put("b.esm1", "# z rho\n 1.0 0.3 0 0 1.5\n 2.0 0.2 0 0 0.0\n");
-  ASSERT_TRUE(JoinESM1Files(path("a.esm1"), path("b.esm1"), path("esm1.dat")));
+  JoinESM1Files(path("a.esm1"), path("b.esm1"), path("esm1.dat"));
   EXPECT_EQ(readFile(m_dir / "esm1.dat"),
             " 1.0 0.1 0 0 0.5  1.0 0.3 0 0 1.5\r\n 2.0 0.2 0 0 0.5  2.0 0.2 0 0 0.0\r\n");
   ASSERT_TRUE(PlotESM1(path("esm1.dat"), path("esm1.xvg"), box));
@@ -349,13 +349,14 @@ TEST_F(QEPostTest, PotentialAndEsmGraphs) {
   EXPECT_EQ(out[25], "2.00000000000000E+000 0.00000000000000E+000 -5.00000000000000E-001");
   EXPECT_DOUBLE_EQ(box.ymin, -0.5 - 0.1 * 2.5);
 
-  m_messages.clear();
   put("c.esm1", "# z rho\n 1.0 0.1 0 0 0.5\n");
-  EXPECT_FALSE(JoinESM1Files(path("a.esm1"), path("c.esm1"), path("esm1.dat")));
-  EXPECT_EQ(m_messages, std::vector<std::string>{"ERROR: # of meshes in " + path("a.esm1") +
-                                                 " and " + path("c.esm1") + " must be the same."});
-  EXPECT_FALSE(PlotESM1(put("short.dat", "1 2 3 4 5 6 7 8 9\n"), path("short.xvg"), box));
-  EXPECT_EQ(m_messages.back(), path("short.dat") + ":1: expected 10 columns, found 9");
+  EXPECT_EQ(
+      thrownBy([&] { JoinESM1Files(path("a.esm1"), path("c.esm1"), path("esm1.dat")); }),
+      "ERROR: # of meshes in " + path("a.esm1") + " and " + path("c.esm1") + " must be the same.");
+  EXPECT_EQ(thrownBy([&] {
+              (void)PlotESM1(put("short.dat", "1 2 3 4 5 6 7 8 9\n"), path("short.xvg"), box);
+            }),
+            path("short.dat") + ":1: expected 10 columns, found 9");
 }
 
 TEST_F(QEPostTest, PotentialFileAndWorkFunction) {
@@ -364,20 +365,20 @@ TEST_F(QEPostTest, PotentialFileAndWorkFunction) {
   put("avg.dat", "    0.000000000   -0.546356326   -0.224312578\n"
                  "    0.005038136   -0.547323579    0.5\n"
                  "    0.010076272   -0.548268490   -0.226074996\n");
-  ASSERT_TRUE(MakePotentialFile(path("avepot.log"), path("avg.dat"), path("potential.dat")));
+  MakePotentialFile(path("avepot.log"), path("avg.dat"), path("potential.dat"));
   EXPECT_EQ(lines("potential.dat").size(), 3u);
   EXPECT_EQ(lines("potential.dat")[0], "    0.000000000   -0.546356326   -0.224312578\r");
   put("run.pwout", "     the Fermi energy is     4.0000 ev\n");
-  EXPECT_EQ(EstimateWorkFunction(path("run.pwout"), path("potential.dat")), "   2.80");
-  EXPECT_EQ(EstimateWorkFunction("", path("potential.dat")), "   6.80");
-  EXPECT_EQ(EstimateWorkFunction("", path("none.dat")), "N/A");
+  EXPECT_EQ(EstimateWorkFunction(path("run.pwout"), path("potential.dat"), note()), "   2.80");
+  EXPECT_EQ(EstimateWorkFunction("", path("potential.dat"), note()), "   6.80");
+  EXPECT_EQ(EstimateWorkFunction("", path("none.dat"), note()), "N/A");
   // A log with data lines wins over avg.dat.
   put("avepot.log", " 1.0 2.0 3.0\n text\n");
-  ASSERT_TRUE(MakePotentialFile(path("avepot.log"), path("avg.dat"), path("potential.dat")));
+  MakePotentialFile(path("avepot.log"), path("avg.dat"), path("potential.dat"));
   EXPECT_EQ(readFile(m_dir / "potential.dat"), " 1.0 2.0 3.0\r\n");
-  m_messages.clear();
-  EXPECT_EQ(EstimateWorkFunction("", put("bad.dat", "1 2 3\n1 2\n")), "N/A");
-  EXPECT_EQ(m_messages, std::vector<std::string>{path("bad.dat") + ":2: expected 3 columns, found 2"});
+  m_notes.clear();
+  EXPECT_EQ(EstimateWorkFunction("", put("bad.dat", "1 2 3\n1 2\n"), note()), "N/A");
+  EXPECT_EQ(m_notes, std::vector<std::string>{path("bad.dat") + ":2: expected 3 columns, found 2"});
 }
 
 TEST_F(QEPostTest, DensityStopsBeforeWritingWhenRefusedOrDeclined) {
@@ -395,13 +396,13 @@ TEST_F(QEPostTest, DensityStopsBeforeWritingWhenRefusedOrDeclined) {
     return false;
   };
   folder = path("empty");
-  EXPECT_EQ(TQE::ElectronDensity(path("run.pwin")), std::nullopt);
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_NE(m_messages[0].find("data-file.xml was not found"), std::string::npos);
+  EXPECT_EQ(TQE::ElectronDensity(path("run.pwin"), note()), std::nullopt);
+  ASSERT_EQ(m_notes.size(), 1u);
+  EXPECT_NE(m_notes[0].find("data-file.xml was not found"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "empty" / "3drho.ppin"));
 
   folder = path("run");
-  EXPECT_EQ(TQE::ElectronDensity(path("run.pwin")), std::nullopt);
+  EXPECT_EQ(TQE::ElectronDensity(path("run.pwin"), note()), std::nullopt);
   EXPECT_EQ(questions, std::vector<std::string>{"Are you sure you want to overwrite " +
                                                 path("run/3drho.cube") + "?"});
   EXPECT_FALSE(std::filesystem::exists(m_dir / "run" / "3drho.ppin"));

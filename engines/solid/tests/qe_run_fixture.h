@@ -58,9 +58,12 @@ class QERunTest : public SolidTest {
     SavePwin(current);
     model::Store().MoleculeChanged = 0;
   }
-  // The run on the window's file, which then holds what the run hands back.
+  // The run on the window's file, which then holds what the run hands back; m_notes gets what
+  // the start told as it went, then its failure.
   void start() {
-    if (const std::optional<std::string> file = TQE::Start(current).currentFile) current = *file;
+    const QEStart started = TQE::Start(current, note());
+    if (!started.failure.empty()) m_notes.push_back(started.failure);
+    if (started.currentFile) current = *started.currentFile;
   }
   std::string file(const std::string& name) const { return (m_dir / name).string(); }
   // The names below the test folder, sorted, with their sub-folders' contents.

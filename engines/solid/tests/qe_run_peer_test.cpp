@@ -45,7 +45,9 @@ class QERunPeerTest : public testing::QERunTest {
   // closing pause is left out after the first whole run, so that the suite does not wait.
   std::string startAndRun(bool whole) {
     m_messages.clear();
+    m_notes.clear();
     start();
+    EXPECT_TRUE(m_notes.empty()) << m_notes.front();
     EXPECT_TRUE(m_messages.empty() || m_messages.back().find("dowmark") != std::string::npos)
         << m_messages.back();
     fs::remove(m_dir / "dowmark_1.que");
@@ -144,7 +146,9 @@ TEST_F(QEQueuePeerTest, TheJobManagerRunsTheQueuedBatch) {
   const std::string pwin = m_dir.file("jobs/si.pwin");
   SavePwin(pwin);
   model::Store().MoleculeChanged = 0;
-  EXPECT_EQ(TQE::Start(pwin).currentFile, std::nullopt) << "no Save As for a saved .pwin";
+  const QEStart started = TQE::Start(pwin, [](const std::string& text) { ADD_FAILURE() << text; });
+  EXPECT_EQ(started.failure, "");
+  EXPECT_EQ(started.currentFile, std::nullopt) << "no Save As for a saved .pwin";
   const std::string schema = m_dir.file("jobs/si_qe_data/xj.save/data-file-schema.xml");
   const std::string out = m_dir.file("jobs/si.pwout");
   for (int i = 0; i < 2400 && !fs::exists(schema); ++i) std::this_thread::sleep_for(50ms);

@@ -65,7 +65,7 @@ TEST_F(QEStartTest, MpiRunsTakeTheirProcessCountInTheLineAndTheQueue) {
   EXPECT_NE(batch.find("\r\n\"" + mpiexec + "\" -np 3 \"" + m_pw + "\" < "), std::string::npos)
       << batch;
   EXPECT_EQ(readFile(m_dir / "dowmark_1.que").rfind("5 3 \"", 0), 0u)
-      << (m_messages.empty() ? "" : m_messages.back());
+      << (m_notes.empty() ? "" : m_notes.back());
 }
 
 TEST_F(QEStartTest, BackupKeepsThePreviousFolderWholeUnderTheNextFreeName) {
@@ -113,7 +113,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
   const struct {
     const char* label;
     std::function<void()> arrange;
-    std::string message;      // the last message shown; empty: none
+    std::string message;      // the last report; empty: none
     std::string currentFile;  // the name afterwards; empty: si.pwin
   } cases[] = {
       {"superimpose on", [] { qeStartHooks().superimposeOn = [] { return true; }; },
@@ -182,6 +182,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
     m_answer = true;
     m_saveAccepted = true;
     m_messages.clear();
+    m_notes.clear();
     c.arrange();
     const std::vector<std::string> before = tree();
     const std::string pwin = readFile(m_dir / "si.pwin");
@@ -191,11 +192,12 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
     EXPECT_EQ(tree(), before);
     EXPECT_EQ(readFile(m_dir / "si.pwin"), pwin);
     EXPECT_FALSE(fs::exists(m_dir / "dowmark_1.que"));
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
     if (c.message.empty()) {
-      EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+      EXPECT_TRUE(m_notes.empty()) << m_notes.front();
     } else {
-      ASSERT_FALSE(m_messages.empty());
-      EXPECT_NE(m_messages.back().find(c.message), std::string::npos) << m_messages.back();
+      ASSERT_FALSE(m_notes.empty());
+      EXPECT_NE(m_notes.back().find(c.message), std::string::npos) << m_notes.back();
     }
     EXPECT_EQ(current, file(c.currentFile.empty() ? "si.pwin" : c.currentFile));
   }
@@ -205,17 +207,21 @@ TEST_F(QEStartTest, ContinueTakesTheInputsOutdir) {
   saveSilicon();
   qeKeywords().SavedCtrl.TypeOutDir = "Continue";
   // Our own input names the default folder; it holds no finished run ye
-  EXPECT_FALSE(TQE::SetOutputDir(current));
-  EXPECT_NE(m_messages.back().find("ERROR: Failed to obtain output directory."), std::string::npos);
+  QEOutputDirCheck check = TQE::SetOutputDir(current, note());
+  EXPECT_FALSE(check);
+  EXPECT_EQ(check.failure.find("ERROR: Failed to obtain output directory."), 0u) << check.failure;
+  EXPECT_EQ(m_notes.back().find("ERROR: Invalid QE output directory."), 0u) << "told first";
   writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
-  EXPECT_TRUE(TQE::SetOutputDir(current));
+  EXPECT_TRUE(TQE::SetOutputDir(current, note()));
   EXPECT_EQ(fs::path(QEContinueOutDir), m_dir / "si_qe_data");
 
   // A file without outdir: the question whether to create a new folder decides.
   writeFile(m_dir / "bare.pwin", "&control\n/\n");
   current = file("bare.pwin");
   m_answer = false;
-  EXPECT_FALSE(TQE::SetOutputDir(current));
+  check = TQE::SetOutputDir(current, note());
+  EXPECT_FALSE(check);
+  EXPECT_EQ(check.failure, "") << "the user's No is no failure";
   EXPECT_TRUE(QEContinueOutDir.empty());
   ASSERT_FALSE(m_questions.empty());
   EXPECT_EQ(m_questions.back(),

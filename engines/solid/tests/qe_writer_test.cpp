@@ -13,6 +13,7 @@ namespace {
 
 using testing::setCell;
 using testing::SolidTest;
+using testing::thrownBy;
 
 class QEWriterTest : public SolidTest {
  protected:
@@ -137,16 +138,17 @@ TEST_F(QEWriterTest, EditedIbravWritesNoCell) {
 }
 
 TEST_F(QEWriterTest, PostProcessingInputs) {
-  ASSERT_TRUE(
-      QEKeywords::MakeInputFileBands((m_dir / "bands.in").string(), "/w", "/w/bands.dat", "xj"));
+  QEKeywords::MakeInputFileBands((m_dir / "bands.in").string(), "/w", "/w/bands.dat", "xj");
   EXPECT_EQ(readFile(m_dir / "bands.in"),
             "&bands\n  prefix = 'xj',\n  outdir = '/w',\n  filband= '/w/bands.dat',\n/\n");
-  ASSERT_TRUE(QEKeywords::MakeInputFileDos((m_dir / "dos.in").string(), "/w", "/w/dos.dat", "xj"));
+  QEKeywords::MakeInputFileDos((m_dir / "dos.in").string(), "/w", "/w/dos.dat", "xj");
   EXPECT_EQ(readFile(m_dir / "dos.in"),
             "&dos\n  prefix = 'xj',\n  outdir = '/w',\n  fildos='/w/dos.dat',\n/\n");
-  EXPECT_FALSE(
-      QEKeywords::MakeInputFileDos((m_dir / "none" / "x" / "dos.in").string(), "/w", "d", "xj"));
-  EXPECT_NE(m_messages.back().find("ERROR: failed to save "), std::string::npos);
+  EXPECT_EQ(thrownBy([this] {
+              QEKeywords::MakeInputFileDos((m_dir / "none" / "x" / "dos.in").string(), "/w", "d",
+                                           "xj");
+            }).rfind("ERROR: failed to save " + (m_dir / "none" / "x" / "dos.in").string(), 0),
+            0u);
 }
 
 // The headers of a UPF v1 and a UPF v2 file as Quantum ESPRESSO's library writes them,

@@ -32,6 +32,17 @@ inline void setCell(const TVector3& a, const TVector3& b, const TVector3& c) {
   model::MDCellPeriodic = {"p", "p", "p"};
 }
 
+// The message of what the call throws; empty when it throws nothing.
+template <class Call>
+std::string thrownBy(Call&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
 class SolidTest : public fileio::testing::FileioTest {
  protected:
   void SetUp() override {
@@ -40,6 +51,7 @@ class SolidTest : public fileio::testing::FileioTest {
     qeKeywords() = QEKeywords{};
     TQEAttribute::Create();
     QESpecies.clear();
+    m_notes.clear();
     md::SizeTrajectory(0, 0);
     m_savedPath = model::QEProgramPath;
     m_dir = std::filesystem::temp_directory_path() /
@@ -67,7 +79,13 @@ class SolidTest : public fileio::testing::FileioTest {
   static void writeFile(const std::filesystem::path& path, const std::string& text);
   static std::string readFile(const std::filesystem::path& path);
 
+  // What a routine tells its caller as it goes, kept apart from the boxes in m_messages.
+  QENote note() {
+    return [this](const std::string& text) { m_notes.push_back(text); };
+  }
+
   StringMemos m_memos;
+  std::vector<std::string> m_notes;
   std::filesystem::path m_dir;
   std::string m_savedPath;
 };

@@ -4,24 +4,21 @@
 
 #include <string>
 
+#include "engines/qm/forms/form_easy_setup.h"
 #include "engines/qm/gaussian/gaussian_setup.h"
-#include "ui/controls_fwd.h"
-#include "ui/form.h"
 
 namespace qm::gaussian {
 
 class TFormGaussianSetup;
 
-class TFormEasyGaussian : public ui::Form {
+class TFormEasyGaussian : public qm::TFormEasySetup {
  public:
   explicit TFormEasyGaussian(TFormGaussianSetup& setup);
 
-  void FormShow();
-  // A choice changed: the setup dialog follows the rules.
-  void changed(const std::string& choice);
+  void FormShow() override;
+  void changed(const std::string& choice) override;
 
-  ui::ComboBox *hamilt, *Basis, *nproc;
-  ui::RadioButton *opten_1, *opten_2, *method_0, *method_1, *method_2, *method_3;
+  ui::RadioButton *method_0, *method_1, *method_2, *method_3;
 
  private:
   EasyGaussian choices() const;

@@ -4,24 +4,21 @@
 
 #include <string>
 
+#include "engines/qm/forms/form_easy_setup.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
-#include "ui/controls_fwd.h"
-#include "ui/form.h"
 
 namespace qm::nwchem {
 
 class TFormNwChemKeywords;
 
-class TFormEasyNWChem : public ui::Form {
+class TFormEasyNWChem : public qm::TFormEasySetup {
  public:
   explicit TFormEasyNWChem(TFormNwChemKeywords& setup);
 
-  void FormShow();
-  // A choice changed: the setup dialog follows the rules.
-  void changed(const std::string& choice);
+  void FormShow() override;
+  void changed(const std::string& choice) override;
 
-  ui::ComboBox *hamilt, *Basis;
-  ui::RadioButton *opten_1, *opten_2, *method_0, *method_1, *method_2, *method_3, *method_4;
+  ui::RadioButton *method_0, *method_1, *method_2, *method_3, *method_4;
 
  private:
   EasyNWChem choices() const;

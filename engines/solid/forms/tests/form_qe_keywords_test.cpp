@@ -372,8 +372,8 @@ TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
     SavePwin(proposed);
     return std::optional<std::string>(proposed);
   };
-  form->startRun = [this] { (void)TQE::Start(current); };
-  EXPECT_EQ(TQE::Start(current).currentFile, std::nullopt)
+  form->startRun = [this] { (void)TQE::Start(current, note()); };
+  EXPECT_EQ(TQE::Start(current, note()).currentFile, std::nullopt)
       << "the second start ran, Save As was its own";
   EXPECT_FALSE(form->Visible());
   EXPECT_FALSE(form->bStartQE);

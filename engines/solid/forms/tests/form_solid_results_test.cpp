@@ -130,10 +130,14 @@ TEST_F(FormSolidResultsTest, XafsWindowShowsTheSpectrumAndItsEnergies) {
   fs::remove(m_dir / "cu_bav.txt");
   form.Close();
   dialogs.answerFile((m_dir / "cu_conv.txt").string());
+  dialogs.answerMessage(ui::mrOk);
+  dialogs.answerMessage(ui::mrOk);
   form.Setup(current);
   EXPECT_EQ(form.EditFermi->Text(), "(not found)");
   EXPECT_EQ(form.EditEdge->Text(), "(not found)");
-  EXPECT_EQ(m_messages.size(), 2u);
+  const std::string unread = "ERROR: unable to load " + (m_dir / "cu_bav.txt").string();
+  EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{unread, unread}));
+  EXPECT_EQ(m_messages, std::vector<std::string>{}) << "the window shows them, not the reader";
 }
 
 TEST_F(FormSolidResultsTest, EsmDifferenceOfTwoFiles) {
@@ -161,10 +165,11 @@ TEST_F(FormSolidResultsTest, EsmDifferenceOfTwoFiles) {
   writeFile(m_dir / "c" / "xj.esm1", "#z\n -1.0 0.3 0 0 1.5\n");
   dialogs.answerFile((m_dir / "a" / "xj.esm1").string());
   dialogs.answerFile((m_dir / "c" / "xj.esm1").string());
+  dialogs.answerMessage(ui::mrOk);
   form.Setup(QEAnalysisESM1, current);
   EXPECT_FALSE(form.Visible());
-  ASSERT_FALSE(m_messages.empty());
-  EXPECT_NE(m_messages.back().find("must be the same."), std::string::npos);
+  ASSERT_FALSE(dialogs.messages().empty());
+  EXPECT_NE(dialogs.messages().back().find("must be the same."), std::string::npos);
   EXPECT_FALSE(fs::exists(m_dir / "c" / "esm1.dat"));
 
   // Cancelling the first file ends at once.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/tests/easy_setup_layout.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -129,6 +130,27 @@ TEST_F(GaussianSetupFormTest, SaveLoadAndResetTheUserDefault) {
   ShowGaussianSetup(*setup, input);
   EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"gauss_default.xjx was saved."});
   EXPECT_FALSE(program.exists("gauss_default.xjx"));
+}
+
+TEST_F(GaussianSetupFormTest, EasySetupKeepsItsLayout) {
+  const qm::testing::EasyRow rows[] = {
+      {"Label1", "", {8, 10, 72, 16}, "Hamiltonian"},
+      {"hamilt", "", {80, 8, 90, 21}, ""},
+      {"Label2", "", {8, 40, 60, 16}, "Basis"},
+      {"Basis", "", {80, 38, 120, 21}, ""},
+      {"Label3", "", {8, 70, 60, 16}, "%nproc"},
+      {"nproc", "", {80, 68, 60, 21}, ""},
+      {"optGroup", "", {8, 100, 190, 45}, ""},
+      {"opten_1", "optGroup", {8, 16, 80, 17}, "Optimize"},
+      {"opten_2", "optGroup", {95, 16, 80, 17}, "Energy"},
+      {"methodGroup", "", {8, 150, 190, 70}, "Method"},
+      {"method_0", "methodGroup", {8, 16, 80, 17}, "None"},
+      {"method_1", "methodGroup", {95, 16, 80, 17}, "IR/Raman"},
+      {"method_2", "methodGroup", {8, 40, 80, 17}, "TDDFT"},
+      {"method_3", "methodGroup", {95, 40, 80, 17}, "NMR"},
+      {"Quit", "", {60, 230, 80, 25}, "Quit"},
+  };
+  qm::testing::expectEasyLayout(*easy, 265, rows);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/tests/easy_setup_layout.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -110,6 +111,26 @@ TEST_F(NwChemKeywordsFormTest, EasySetupAppliesItsRules) {
             "  nroots 10\r\n  notriplet\r\nEND\r\n\r\nPROPERTY\r\n  MULLIKEN\r\n  DIPOLE\r\nEND\r\n"
             "\r\nGEOMETRY\r\nEND\r\n\r\nTASK DFT energy\r\n\r\nTASK DFT property\r\n\r\n"
             "TASK tddft energy\r\n\r\n");
+}
+
+TEST_F(NwChemKeywordsFormTest, EasySetupKeepsItsLayout) {
+  const qm::testing::EasyRow rows[] = {
+      {"Label1", "", {8, 10, 72, 16}, "Hamiltonian"},
+      {"hamilt", "", {80, 8, 90, 21}, ""},
+      {"Label2", "", {8, 40, 60, 16}, "Basis"},
+      {"Basis", "", {80, 38, 120, 21}, ""},
+      {"optGroup", "", {8, 70, 190, 45}, ""},
+      {"opten_1", "optGroup", {8, 16, 80, 17}, "Optimize"},
+      {"opten_2", "optGroup", {95, 16, 80, 17}, "Energy"},
+      {"method", "", {8, 120, 190, 95}, "Method"},
+      {"method_0", "method", {8, 16, 80, 17}, "None"},
+      {"method_1", "method", {95, 16, 80, 17}, "IR"},
+      {"method_2", "method", {8, 40, 80, 17}, "IR/Raman"},
+      {"method_3", "method", {95, 40, 80, 17}, "TDDFT"},
+      {"method_4", "method", {8, 64, 80, 17}, "NMR"},
+      {"Quit", "", {60, 225, 80, 25}, "Quit"},
+  };
+  qm::testing::expectEasyLayout(*easy, 260, rows);
 }
 
 }  // namespace
