@@ -31,7 +31,9 @@ inline void expectEasyLayout(const TFormEasySetup& form, int clientHeight,
     EXPECT_EQ(control.Width(), r.bounds.width);
     EXPECT_EQ(control.Height(), r.bounds.height);
     EXPECT_EQ(control.Parent() == &form ? std::string() : control.Parent()->Name(), r.parent);
-    if (*r.caption) EXPECT_EQ(control.Caption(), r.caption);
+    if (*r.caption) {
+      EXPECT_EQ(control.Caption(), r.caption);
+    }
   }
 }
 
