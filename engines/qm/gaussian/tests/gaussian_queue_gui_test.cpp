@@ -53,8 +53,14 @@ TEST_F(GaussianQueueTest, TheJobManagerRunsTheQueuedBatch) {
   const fs::path ran = m_dir.path() / "jobs" / "w.gjf_temp" / "ran.txt";
   for (int i = 0; i < 2400 && !fs::exists(ran); ++i) std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(fs::exists(ran)) << TempDir::read(listFile.string());
-  // The queue line carries the input's processor count.
-  EXPECT_NE(TempDir::read(listFile.string()).find(" 5 2 "), std::string::npos);
+  // The queue line carries the input's processor count. The job manager rewrites its list
+  // when it has started the job, which may come after the job's first line: read until then.
+  std::string list = TempDir::read(listFile.string());
+  for (int i = 0; i < 2400 && list.find(" 5 2 ") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(50ms);
+    list = TempDir::read(listFile.string());
+  }
+  EXPECT_NE(list.find(" 5 2 "), std::string::npos) << list;
   m_dir.write("jobs/w.gjf_temp/go", "");
   EXPECT_EQ(TempDir::read(ran.string()),
             fs::canonical(m_dir.path() / "jobs" / "w.gjf_temp").string() + "\n");
