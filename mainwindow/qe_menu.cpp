@@ -84,8 +84,10 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     dialog.Setup();
   };
   handlers["FDMNESRun"] = [] {
-    if (!md::CheckFileExistence(model::FDMNESPath, false)) return;
-    runGuarded([] { solid::StartFDMNES(model::CurrentFile); });
+    runGuarded([] {
+      (void)md::CheckFileExistence(model::FDMNESPath, false);
+      solid::StartFDMNES(model::CurrentFile);
+    });
   };
   handlers["impFDMNESxafs"] = [] {
     runGuarded([] { resultWindow<solid::TFormFDMNESxafs>().Setup(model::CurrentFile); });

@@ -211,7 +211,7 @@ void startRun(const std::string& file) {
       if (!data.IsValid()) return;
       // A data file the user gave is its own structure; otherwise the data file was just made from
       // the molecule shown, which is saved as the .gro.
-      saved = data.SaveGro(gro);
+      saved = static_cast<bool>(data.SaveGro(gro));
     } else {
       saved = fileio::saveFile(gro);
     }

@@ -11,6 +11,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 
 namespace solid {
@@ -67,10 +68,10 @@ void TFormFDMNESxafs::Setup(const std::string& currentFile) {
   // A spectrum that cannot be read has been reported; an older picture is not shown for it.
   if (!WriteXafsGraph(spectrum, grace, box)) return;
   xmin = box.xmin, ymin = box.ymin, xmax = box.xmax, ymax = box.ymax;
-  if (md::CheckFileExistence(grace, false)) {
+  if (ui::ShowFailureOf([&] { (void)md::CheckFileExistence(grace, false); })) {
     // Drawn at the image's own size, so the picture is shown unscaled.
     DrawGraceGraph(grace, png, ImageGraph->Width(), ImageGraph->Height(), xmin, ymin, xmax, ymax);
-    if (md::CheckFileExistence(png, false)) {
+    if (ui::ShowFailureOf([&] { (void)md::CheckFileExistence(png, false); })) {
       try {
         ImageGraph->SetPicture(ui::Bitmap::LoadFromFile(png));
       } catch (const std::exception&) {

@@ -13,6 +13,8 @@
 namespace forcefield {
 namespace {
 
+using forcefield::testing::thrownTexts;
+
 using testing::ForceFieldTest;
 
 class CellBuilderTest : public ForceFieldTest {
@@ -274,11 +276,10 @@ TEST_F(CellBuilderTest, BuildRefusesSettingsItCannotMake) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    messages.clear();
-    EXPECT_FALSE(BuildMDCell(m_dir.file("solute.gro"), c.mols, c.settings));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], c.message);
+    EXPECT_EQ(thrownTexts([&] { (void)BuildMDCell(m_dir.file("solute.gro"), c.mols, c.settings); }),
+              std::vector<std::string>{c.message});
   }
+  EXPECT_TRUE(messages.empty());
 }
 
 // A stand-in gmx on bash's PATH whose solvate adds one atom more than the water it claims,
@@ -310,12 +311,11 @@ else cp "$in.lf" "$out"; fi
   cube.bDensity = false;
   cube.bBoxSize = true;
   cube.strBoxA = "2";
-  const bool built =
-      BuildMDCell(m_dir.file("water.gro"), {soluteSpecies(), waterSpecies("1")}, cube);
+  const std::vector<std::string> shown = thrownTexts([&] {
+    (void)BuildMDCell(m_dir.file("water.gro"), {soluteSpecies(), waterSpecies("1")}, cube);
+  });
   ::setenv("HOME", savedHome.c_str(), 1);
-  EXPECT_FALSE(built);
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), "ERROR: invalid charges")
+  EXPECT_EQ(shown, std::vector<std::string>{"ERROR: invalid charges"})
       << m_dir.read(m_dir.file("water_builder_tmp/generate.log"));
   EXPECT_TRUE(fs::exists(m_dir.file("water_builder_tmp/output.gro")));
   EXPECT_EQ(model::moleculeAtomCount(), 3);

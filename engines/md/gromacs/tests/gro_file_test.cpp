@@ -99,20 +99,18 @@ TEST_F(GroFileTest, ReadErrorsNameTheFileAndLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    messages.clear();
     const std::string path = m_dir.write("bad.gro", c.text);
     const TGro gro = TGro::Create(path);
     EXPECT_FALSE(gro.IsValid());
-    ASSERT_EQ(messages.size(), 1u);
     const std::string summary = c.summary.front() == ' ' ? "ERROR: " + path + c.summary
                                                          : "ERROR: " + c.summary + path + ".";
-    EXPECT_EQ(messages[0].substr(0, messages[0].find("\r\n")), summary);
-    EXPECT_NE(messages[0].find(path + c.place), std::string::npos) << messages[0];
+    EXPECT_EQ(gro.failure.substr(0, gro.failure.find("\r\n")), summary);
+    EXPECT_NE(gro.failure.find(path + c.place), std::string::npos) << gro.failure;
   }
-  messages.clear();
-  EXPECT_FALSE(TGro::Create(m_dir.file("none.gro")).IsValid());
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("ERROR: failed to load " + m_dir.file("none.gro"), 0), 0u);
+  const TGro none = TGro::Create(m_dir.file("none.gro"));
+  EXPECT_FALSE(none.IsValid());
+  EXPECT_EQ(none.failure.rfind("ERROR: failed to load " + m_dir.file("none.gro"), 0), 0u);
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(GroFileTest, SaveWritesFixedColumns) {
@@ -148,9 +146,10 @@ TEST_F(GroFileTest, NumbersWrapAndWideCoordinatesAreRefused) {
   TGro gro = TGro::Create(true);
   gro.GroAtom.push_back({0, "MOL", "C", "1", {123456.0, 0, 0}});
   const std::string path = m_dir.write("kept.gro", "the user's file\n");
-  EXPECT_FALSE(gro.Save(path));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("ERROR: failed to save " + path, 0), 0u);
+  const Outcome saved = gro.Save(path);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(saved.failure.rfind("ERROR: failed to save " + path, 0), 0u);
+  EXPECT_TRUE(messages.empty());
   EXPECT_EQ(model::testing::TempDir::read(path), "the user's file\n");
 }
 
