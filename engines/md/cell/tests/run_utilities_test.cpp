@@ -68,13 +68,6 @@ TEST_F(RunUtilitiesTest, ExistenceChecksAndDeletion) {
 // and none of them opens a box itself.
 TEST_F(RunUtilitiesTest, FailuresAreThrownWithTheirTextAndShowNoBox) {
   const std::string file = m_dir.write("present.txt", "x"), missing = m_dir.file("missing.txt");
-  // A folder holding a file that cannot be removed, as a read-only folder keeps it.
-  const std::string locked = m_dir.file("locked");
-  std::filesystem::create_directory(locked);
-  const std::string kept = m_dir.write("locked/kept.txt", "x");
-  std::filesystem::permissions(
-      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const bool root = ::geteuid() == 0;
   const std::string savedEditor = model::EditorPath, savedCygwin = model::CygwinPath;
   const struct {
     const char* label;
@@ -87,8 +80,6 @@ TEST_F(RunUtilitiesTest, FailuresAreThrownWithTheirTextAndShowNoBox) {
        "ERROR: " + missing + " was not found."},
       {"a file is no folder", [&] { (void)CheckDirectoryExistence(file, false); },
        "ERROR: " + file + " was not found."},
-      {"deletion refused", [&] { (void)DeleteFileChecked(kept); },
-       root ? "" : "ERROR: failed to delete " + kept},
       {"notepad copy of a missing log",
        [&] {
          model::EditorPath = "notepad";
@@ -111,6 +102,18 @@ TEST_F(RunUtilitiesTest, FailuresAreThrownWithTheirTextAndShowNoBox) {
     model::EditorPath = savedEditor;
     model::CygwinPath = savedCygwin;
   }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RunUtilitiesTest, AFailedDeletionIsThrown) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root removes a file from a read-only folder";
+  // A folder holding a file that cannot be removed, as a read-only folder keeps it.
+  const std::string locked = m_dir.file("locked");
+  std::filesystem::create_directory(locked);
+  const std::string kept = m_dir.write("locked/kept.txt", "x");
+  std::filesystem::permissions(
+      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_EQ(thrown([&] { (void)DeleteFileChecked(kept); }), "ERROR: failed to delete " + kept);
   std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
   EXPECT_TRUE(messages.empty());
 }
