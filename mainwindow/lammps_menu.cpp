@@ -42,7 +42,7 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
       ShowProgramNotFound("LAMMPS");
       return;
     }
-    lammps::TLammps::Start(model::CurrentFile);
+    runGuarded([] { lammps::TLammps::Start(model::CurrentFile); });
   };
   handlers["ImportLammpsTrajectory"] = [] {
     const lammps::DumpImport imported = lammps::TLammps::ImportDump(model::CurrentFile);

@@ -274,6 +274,8 @@ void startRun(const std::string& file) {
 void StartFDMNES(const std::string& path) {
   try {
     startRun(path);
+  } catch (const md::RunError&) {
+    throw;  // a check's own report, for the window to show
   } catch (const std::exception&) {
     model::ShowMessage("ERROR: failed to start FDMNES.");
   }

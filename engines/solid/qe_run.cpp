@@ -302,6 +302,8 @@ QEStart TQE::Start(const std::string& path) {
   QEStart start;
   try {
     startRun(file, savedAs, start.workFolder);
+  } catch (const md::RunError&) {
+    throw;  // a check's own report, for the window to show
   } catch (const std::exception&) {
     model::ShowMessage("Error: Failed to execute QE.");
   }

@@ -332,6 +332,8 @@ void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string&
 void TLammps::Start(const std::string& path) {
   try {
     startRun(path);
+  } catch (const md::RunError&) {
+    throw;  // a check's own report, for the window to show
   } catch (const std::exception&) {
     model::ShowMessage("Error: Failed to excecute LAMMPS.");
   }
