@@ -298,14 +298,19 @@ void TFormMain::buildMenu() {
   }
   // The molecule stays attached to the structure file and its folder, not to the run's output.
   handlers["ImportGRO"] = [] {
-    const std::string structure = model::CurrentFile;
-    if (!gromacs::TGromacs::ImportGRO(structure).empty())
-      ui::EnterWorkingFolder(model::ExtractFilePath(structure));
+    runGuarded([] {
+      const std::string structure = model::CurrentFile;
+      if (!gromacs::TGromacs::ImportGRO(structure).empty())
+        ui::EnterWorkingFolder(model::ExtractFilePath(structure));
+    });
   };
   handlers["ImportTRR"] = [] {
-    const std::string structure = model::CurrentFile;
-    if (!gromacs::TGromacs::ImportTRR(structure).empty())
-      ui::EnterWorkingFolder(model::ExtractFilePath(structure));
+    runGuarded([] {
+      const std::string structure = model::CurrentFile;
+      const gromacs::TrrImport imported = gromacs::TGromacs::ImportTRR(structure);
+      if (!imported.failure.empty()) ui::ShowMessage(imported.failure);
+      if (!imported.gro.empty()) ui::EnterWorkingFolder(model::ExtractFilePath(structure));
+    });
   };
   addViewMenuHandlers(handlers);
   addEditMenuHandlers(handlers);

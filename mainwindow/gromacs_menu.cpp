@@ -59,7 +59,7 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   handlers["KeywordsSetupGromacs"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
   };
-  handlers["GromacsRun"] = [] { gromacs::TGromacs::Start(model::CurrentFile); };
+  handlers["GromacsRun"] = [] { runGuarded([] { gromacs::TGromacs::Start(model::CurrentFile); }); };
 }
 
 }  // namespace mainwindow

@@ -85,8 +85,8 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     dialog.Setup();
   };
   handlers["FDMNESRun"] = [] {
-    if (!md::CheckFileExistence(model::FDMNESPath, false)) return;
     runGuarded([] {
+      (void)md::CheckFileExistence(model::FDMNESPath, false);
       if (const std::string failure = solid::StartFDMNES(model::CurrentFile, ui::ShowMessage);
           !failure.empty())
         ui::ShowMessage(failure);

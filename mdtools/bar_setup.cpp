@@ -134,7 +134,7 @@ RunSummary GetReferenceRunSummary(const std::string& folder) {
   RunSummary result;
   std::map<std::string, std::string> dict;
   try {
-    dict = gromacs::GetGromacsRunSummaryDict(folder);
+    dict = gromacs::GetGromacsRunSummaryDict(folder, result.messages);
   } catch (const std::invalid_argument& e) {
     result.messages.push_back(std::string("ERROR: cannot obtain summary from ") + folder + "\r\n" +
                               e.what());

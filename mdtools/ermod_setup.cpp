@@ -332,7 +332,11 @@ std::optional<std::string> ShortenMDinfoForDebug(const std::string& workFolder) 
       std::error_code ec;
       try {
         model::WriteFileReplacing(debug, text);
-        (void)md::DeleteFileChecked(original);
+        try {
+          (void)md::DeleteFileChecked(original);
+        } catch (const std::runtime_error& e) {
+          return std::string(e.what());
+        }
         // The full MDinfo stays beside it as MDinfo.ori.
         fs::rename(mdinfo, original, ec);
         if (!ec) fs::copy_file(debug, mdinfo, fs::copy_options::overwrite_existing, ec);

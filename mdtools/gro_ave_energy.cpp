@@ -127,6 +127,8 @@ bool TGroAveEnergy::GenGenergyLogAve(const std::string& input_edr, const std::st
   if (!input_gro.empty() && fs::exists(input_gro)) {
     const gromacs::TGro gro = gromacs::TGro::Create(input_gro);
     if (!gro.IsValid()) {
+      // The reader's own report first, as it was shown before the summary.
+      if (!gro.failure.empty()) show(host, gro.failure);
       show(host, "ERROR: failed to obtain Nmol from gro file.");
       return false;
     }

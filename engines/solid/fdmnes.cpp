@@ -269,6 +269,8 @@ std::string startRun(const std::string& file, const QENote& note) {
 std::string StartFDMNES(const std::string& path, const QENote& note) {
   try {
     return startRun(path, note);
+  } catch (const md::RunError&) {
+    throw;  // a check's own report, for the window to show
   } catch (const std::exception&) {
     return "ERROR: failed to start FDMNES.";
   }

@@ -282,6 +282,8 @@ QEStart TQE::Start(const std::string& path, const QENote& note) {
   QEStart start;
   try {
     start.failure = startRun(file, savedAs, start.workFolder, note);
+  } catch (const md::RunError&) {
+    throw;  // a check's own report, for the window to show
   } catch (const std::exception&) {
     start.failure = "Error: Failed to execute QE.";
   }

@@ -97,13 +97,9 @@ TEST_F(QEMenuTest, ResultsAndFdmnesItems) {
   setup->ButtonCancel->userClick();
   const std::string savedPath = model::FDMNESPath;
   model::FDMNESPath = work.file("fdmnes_linux64");
-  std::vector<std::string> messages;
-  const auto handler =
-      model::messageHandlers().add([&](const std::string& text) { messages.push_back(text); });
+  dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(main.item("FDMNESRun").userClick());
-  model::messageHandlers().remove(handler);
-  EXPECT_EQ(messages,
-            std::vector<std::string>{"ERROR: " + work.file("fdmnes_linux64") + " was not found."});
+  EXPECT_EQ(dialogs.messages().back(), "ERROR: " + work.file("fdmnes_linux64") + " was not found.");
   EXPECT_FALSE(work.exists("cu.fdmnes"));
   model::FDMNESPath = savedPath;
 

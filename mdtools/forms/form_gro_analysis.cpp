@@ -187,14 +187,7 @@ void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_, const std::string& cu
   RadioButtonDefCom->SetEnabled(!lammps);
   RadioButtonDefCog->SetEnabled(!lammps);
   // Each Setup starts a fresh graph: autoscaled, empty, with nothing to redraw or export.
-  CheckBoxAutoscale->SetChecked(true);
-  for (ui::Edit* edit : {EditXMin, EditXMax, EditYMin, EditYMax}) {
-    edit->SetText("");
-    edit->SetEnabled(false);
-  }
-  ButtonRedraw->SetEnabled(false);
-  ButtonExcel->SetEnabled(false);
-  ImageGraph->SetPicture(ui::Bitmap());
+  resetGraph(*this);
   find<ui::Label>("LabelDt").SetVisible(saxs);
   EditDt->SetVisible(saxs);
   // The SAXS interval starts at 100 ps each time.
@@ -312,24 +305,11 @@ void TFormGroAnalysis::DrawAnalysisGraph() {
   const std::string scale = ComboBoxLinearLog->Visible() && ComboBoxLinearLog->ItemIndex() >= 0
                                 ? ComboBoxLinearLog->Items()[ComboBoxLinearLog->ItemIndex()]
                                 : std::string();
-  std::error_code ec;
-  // gracebat leaves an old picture in place when it fails, so it goes first.
-  fs::remove(work(fbase + ".png"), ec);
   ToolRun grace = gracebatRun(fbase, world, scale);
   // gracebat's own messages go to xmgrace.out for a look after a failure.
   grace.logFile = "xmgrace.out";
-  (void)run(grace);
-  if (!fs::exists(work(fbase + ".png"))) {
-    ui::ShowMessage("gracebat failed.");
-    return;
-  }
-  // Scaled to the image box here so the picture is not resampled by the form at each paint.
-  (void)run(mogrifyRun(fbase, ImageGraph->Width(), ImageGraph->Height()));
-  try {
-    ImageGraph->SetPicture(ui::Bitmap::LoadFromFile(work(fbase + ".png")));
-  } catch (const std::exception&) {
-    ui::ShowMessage("ERROR: failed to load image file " + fbase + ".png");
-  }
+  (void)drawXvgPicture([this](ToolRun tool) { return run(std::move(tool)); }, dir, grace, fbase,
+                       *ImageGraph);
 }
 
 void TFormGroAnalysis::ButtonDrawClick() {
@@ -362,19 +342,7 @@ void TFormGroAnalysis::ButtonRedrawClick() {
 }
 
 void TFormGroAnalysis::ButtonExcelClick() {
-  if (!fs::exists(work(fbase + ".xvg"))) {
-    ui::ShowMessage(fbase + ".xvg not found.");
-    return;
-  }
-  ToolRun tool;
-  tool.program = "bash";
-  tool.args = {"-c", csvCommand(fbase)};
-  (void)run(tool);
-  if (!fs::exists(work(fbase + ".csv"))) {
-    ui::ShowMessage("Failed to make CSV.");
-    return;
-  }
-  openDocument(work(fbase + ".csv"));
+  exportXvgCsv([this](ToolRun tool) { return run(std::move(tool)); }, dir, fbase, openDocument);
 }
 
 void TFormGroAnalysis::ButtonCreateGroupClick() {
@@ -388,8 +356,7 @@ void TFormGroAnalysis::ButtonCreateGroupClick() {
 }
 
 void TFormGroAnalysis::CheckBoxAutoscaleClick() {
-  for (ui::Edit* edit : {EditXMin, EditXMax, EditYMin, EditYMax})
-    edit->SetEnabled(!CheckBoxAutoscale->Checked());
+  followAutoscale(*this);
 }
 
 }  // namespace mdtools

@@ -22,6 +22,7 @@
 #include "ui/events.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 
 namespace mdtools {
@@ -410,11 +411,15 @@ void TFormGroBARSetup::ButtonStartClick() {
     const std::string script =
         (fs::path(strDirnameDest) / ("barsetup" + std::to_string(k) + ".sh")).string();
     // Mode 0: each state runs locally under bash through the job manager.
-    if (!SetupBarFiles(k, script, 0) || !md::CheckFileExistence(script, false)) return;
+    if (!SetupBarFiles(k, script, 0) ||
+        !ui::ShowFailureOf([&] { (void)md::CheckFileExistence(script, false); }))
+      return;
     // A state that cannot be queued ends the start: later states would fail alike, and the
     // folder must not look like a started BAR run.
-    if (!md::SubmitBashScriptJob(script, strDirnameDest, "Run BAR lambda=" + std::to_string(k),
-                                 threads))
+    if (!ui::ShowFailureOf([&] {
+          md::SubmitBashScriptJob(script, strDirnameDest, "Run BAR lambda=" + std::to_string(k),
+                                  threads);
+        }))
       return;
   }
   if (WriteBarInfo()) Close();

@@ -20,6 +20,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 
 namespace mdtools {
@@ -63,9 +64,18 @@ std::string in(const std::string& folder, const std::string& name) {
   return (fs::path(folder) / name).string();
 }
 
+// The run folder's summary; what kept it from being read is shown first.
+std::string shownSummary(const std::string& folder) {
+  const gromacs::GromacsRunSummary summary = gromacs::GetGromacsRunSummary(folder);
+  for (const std::string& failure : summary.failures) ui::ShowMessage(failure);
+  return summary.text;
+}
+
 std::string moleculeCounts(const std::string& folder) {
   try {
-    const auto dict = gromacs::GetGromacsRunSummaryDict(folder);
+    std::vector<std::string> failures;
+    const auto dict = gromacs::GetGromacsRunSummaryDict(folder, failures);
+    for (const std::string& failure : failures) ui::ShowMessage(failure);
     const auto found = dict.find("number of molecules");
     return found == dict.end() ? "" : found->second;
   } catch (const std::invalid_argument&) {
@@ -110,7 +120,10 @@ TFormGroERmodStart::TFormGroERmodStart()
   host.runScript = [](const std::string& folder, const std::string& script,
                       const std::string& log) {
     ui::BusyScope busy("ERmod tools");
-    return md::RunBashScript(folder, script, log, ui::messagePump());
+    int status = -1;
+    (void)ui::ShowFailureOf(
+        [&] { status = md::RunBashScript(folder, script, log, ui::messagePump()); });
+    return status;
   };
   ui::OnCreate(*this, [this] { FormCreate(); });
   // The form layer hands drops to the form: they go to the path memo that has the focus.
@@ -245,7 +258,7 @@ void TFormGroERmodStart::ButtonSelectSlnClick() {
     strDirnameSln = folder;
   else
     ui::ShowMessage("Invalid folder.");
-  strSummarySln = strDirnameSln.empty() ? "" : gromacs::GetGromacsRunSummary(strDirnameSln);
+  strSummarySln = strDirnameSln.empty() ? "" : shownSummary(strDirnameSln);
   UpdateView();
 }
 
@@ -264,7 +277,7 @@ void TFormGroERmodStart::ButtonSelectSlvClick() {
     strDirnameSlv = folder;
   else
     ui::ShowMessage("ERROR: Invalid folder.");
-  strSummarySlv = strDirnameSlv.empty() ? "" : gromacs::GetGromacsRunSummary(strDirnameSlv);
+  strSummarySlv = strDirnameSlv.empty() ? "" : shownSummary(strDirnameSlv);
   UpdateView();
 }
 
@@ -323,7 +336,7 @@ void TFormGroERmodStart::ButtonDisplaySltClick() {
     return;
   }
   const std::string gro = in(fs::path(strFilenameSlt).parent_path().string(), "gmx_tmp_mdrun.gro");
-  if (md::CheckFileExistence(gro, false)) {
+  if (ui::ShowFailureOf([&] { (void)md::CheckFileExistence(gro, false); })) {
     display(gro);
     return;
   }
@@ -360,7 +373,7 @@ void TFormGroERmodStart::dropFolder(const std::vector<std::string>& files, bool 
       field = path;
     else
       ui::ShowMessage("Invalid folder.");
-    summary = field.empty() ? "" : gromacs::GetGromacsRunSummary(field);
+    summary = field.empty() ? "" : shownSummary(field);
   }
   UpdateView();
 }
@@ -409,8 +422,8 @@ void TFormGroERmodStart::ButtonSetTestDataClick() {
   strDirnameSln = in(ermod, "etohaq_gmx_tmp");
   strDirnameSlv = in(ermod, "h2o_gmx_tmp");
   strFilenameSlt = in(ermod, "etoh.gro");
-  strSummarySln = gromacs::GetGromacsRunSummary(strDirnameSln);
-  strSummarySlv = gromacs::GetGromacsRunSummary(strDirnameSlv);
+  strSummarySln = shownSummary(strDirnameSln);
+  strSummarySlv = shownSummary(strDirnameSlv);
   strSummarySlt = GetSoluteSummary();
   UpdateView();
 }
@@ -494,8 +507,9 @@ void TFormGroERmodStart::RunERmodTools(bool /*allow_overwrite*/) {
 
 bool TFormGroERmodStart::MakeScriptERmodRemote(const std::string& shfile, bool isRemote,
                                                bool allow_overwrite) {
-  // CheckFileExistence has already said which file to delete or rename.
-  if (!allow_overwrite && md::CheckFileExistence(shfile, true)) return false;
+  // The check shows which file to delete or rename.
+  if (!allow_overwrite && !ui::ShowFailureOf([&] { (void)md::CheckFileExistence(shfile, true); }))
+    return false;
   return model::SaveStringListLf(ermodRunScript(systems(), Options, isRemote), shfile);
 }
 
@@ -506,17 +520,19 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
   // Old progress files would pass for this run's; one that cannot be removed stops the launch.
   for (const char* name : {"soln/flcuv.tt", "refs/progress.tt"}) {
     const std::string file = in(strDirnameDest, name);
-    (void)md::DeleteFileChecked(file);
-    if (md::CheckFileExistence(file, true)) return;
+    // A file that cannot be deleted is reported, then named for the user to remove.
+    (void)ui::ShowFailureOf([&] { (void)md::DeleteFileChecked(file); });
+    if (!ui::ShowFailureOf([&] { (void)md::CheckFileExistence(file, true); })) return;
   }
   if (!MakeScriptERmodRemote(script, false, allow_overwrite) || !model::FileExists(script)) {
     ui::ShowMessage("Error: Failed to generate a script for ERmod.");
     return;
   }
-  // Empty when bash, the folder or the script is missing, or a path is unsafe on a batch line;
-  // the reason has been shown.
-  const std::string command = md::GetCygwinBashCommand(strDirnameDest, script, log);
-  if (command.empty()) {
+  // Refused when bash, the folder or the script is missing, or a path is unsafe on a batch line;
+  // the reason is shown first.
+  std::string command;
+  if (!ui::ShowFailureOf(
+          [&] { command = md::GetCygwinBashCommand(strDirnameDest, script, log); })) {
     ui::ShowMessage("Error: Failed to excecute ERmod.");
     return;
   }

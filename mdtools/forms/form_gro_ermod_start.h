@@ -22,7 +22,7 @@ struct ErmodStartHost {
   // Starts the command line without waiting (model::ExecNoWait).
   std::function<void(const std::string& title, const std::string& command, int mode)> start;
   // Runs a bash script in a folder and waits, its output into the log; the exit code, or -1
-  // when bash could not be started (md::RunBashScript with the message pump).
+  // when bash could not be started (md::RunBashScript with the message pump, its failure shown).
   std::function<int(const std::string& folder, const std::string& script, const std::string& log)>
       runScript;
   std::function<void()> redraw;  // the main view after "Display"; empty: nothing

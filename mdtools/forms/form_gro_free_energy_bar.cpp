@@ -18,6 +18,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 
 namespace mdtools {
@@ -80,7 +81,9 @@ TFormGroFreeEnergyBAR::TFormGroFreeEnergyBAR()
     bUnitKj = true;
     (void)ShowBarEnergy();
   });
-  ui::OnClick(*this, "ButtonLog", [this] { md::OpenLogInEditor(GetBarOutputPath()); });
+  ui::OnClick(*this, "ButtonLog", [this] {
+    (void)ui::ShowFailureOf([this] { md::OpenLogInEditor(GetBarOutputPath()); });
+  });
   ui::OnClick(*this, "ButtonClose", [this] { Close(); });
 }
 
@@ -107,7 +110,7 @@ void TFormGroFreeEnergyBAR::Setup() {
 
 bool TFormGroFreeEnergyBAR::IsBarResultFolder(const std::string& folder) {
   const std::string info = (fs::path(folder) / "barinfo.txt").string();
-  if (!md::CheckFileExistence(info, false)) return false;
+  if (!ui::ShowFailureOf([&] { (void)md::CheckFileExistence(info, false); })) return false;
   int states = 0;
   try {
     states = readBarInfoCount(info);
@@ -121,8 +124,10 @@ bool TFormGroFreeEnergyBAR::IsBarResultFolder(const std::string& folder) {
   if (states < 1) return false;
   // One dhdl file for each lambda state.
   for (int k = 0; k < states; ++k)
-    if (!md::CheckFileExistence(
-            (fs::path(folder) / ("dhdl_" + std::to_string(k) + ".xvg")).string(), false))
+    if (!ui::ShowFailureOf([&] {
+          (void)md::CheckFileExistence(
+              (fs::path(folder) / ("dhdl_" + std::to_string(k) + ".xvg")).string(), false);
+        }))
       return false;
   m_states = states;
   return true;
@@ -148,14 +153,16 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
     std::error_code ec;
     // Removed first, so an old output cannot pass for this run's.
     fs::remove(out, ec);
-    const std::string command = md::GetCygwinBashCommand(
-        strDirnameWork, script, (fs::path(strDirnameWork) / "gmxbar.log").string());
-    if (command.empty()) {
+    std::string command;
+    if (!ui::ShowFailureOf([&] {
+          command = md::GetCygwinBashCommand(strDirnameWork, script,
+                                             (fs::path(strDirnameWork) / "gmxbar.log").string());
+        })) {
       ui::ShowMessage("Failed to exec gmx bar");
       return {};
     }
     execAndWait(command);
-    if (!md::CheckFileExistence(out, false)) {
+    if (!ui::ShowFailureOf([&] { (void)md::CheckFileExistence(out, false); })) {
       ui::ShowMessage("ERROR: Failed to obtain results from gmx bar.");
       return {};
     }

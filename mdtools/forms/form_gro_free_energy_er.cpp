@@ -9,6 +9,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 
 namespace mdtools {
@@ -76,7 +77,7 @@ TFormGroFreeEnergyER::TFormGroFreeEnergyER()
     ShowErmodEnergies();
   });
   ui::OnClick(*this, "ButtonLog", [this] {
-    if (openLog) openLog(GetSlvfeOutputPath(strDirnameWork));
+    if (openLog) (void)ui::ShowFailureOf([this] { openLog(GetSlvfeOutputPath(strDirnameWork)); });
   });
   ui::OnClick(*this, "ButtonClose", [this] { Close(); });
 }

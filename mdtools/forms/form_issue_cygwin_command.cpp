@@ -21,6 +21,7 @@
 #include "ui/events.h"
 #include "ui/grid_controls.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 #include "ui/strings.h"
 
@@ -229,7 +230,9 @@ bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
   }
   // Negative when bash cannot start or its log cannot be written; pdb2gmx's own exit code is
   // not relied on, the gro file tells whether it did its work.
-  if (md::RunBashScript(work, sh, log) < 0) {
+  int started = -1;
+  (void)ui::ShowFailureOf([&] { started = md::RunBashScript(work, sh, log); });
+  if (started < 0) {
     ui::ShowMessage("ERROR: failed to execute pdb2gmx on cygwin.");
     return false;
   }
@@ -258,8 +261,9 @@ bool TFormIssueCygwinCommand::GenerateIons() {
                     mdp = (w / "temp.mdp").string(), sh = (w / "temp.sh").string(),
                     log = (w / "temp.log").string();
   // grompp on files that were never written would only report a missing result later.
-  if (!forcefield::SaveTopAndGroTemporary(top, gro) || !model::FileExists(top) ||
-      !model::FileExists(gro)) {
+  bool written = false;
+  (void)ui::ShowFailureOf([&] { written = forcefield::SaveTopAndGroTemporary(top, gro); });
+  if (!written || !model::FileExists(top) || !model::FileExists(gro)) {
     ui::ShowMessage("ERROR: failed to save " + top + " and " + gro);
     return false;
   }
@@ -278,7 +282,8 @@ bool TFormIssueCygwinCommand::GenerateIons() {
     return false;
   }
   // temp.gro is the run's input too: only a run that ended well has replaced it.
-  const int status = md::RunBashScript(work, sh, log);
+  int status = -1;
+  (void)ui::ShowFailureOf([&] { status = md::RunBashScript(work, sh, log); });
   if (status < 0) {
     ui::ShowMessage("ERROR: failed to execute grompp and genion on cygwin.");
     return false;

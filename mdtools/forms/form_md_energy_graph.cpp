@@ -145,16 +145,9 @@ void TFormMDEnergyGraph::Setup(const std::string& md, const std::string& current
   if (md == "Quantum ESPRESSO") read = readQeEnergies();
   if (md == "Amber") read = ReadAmberSummaries();
   if (!read) return;
-  // A new file starts with an empty picture and autoscale, so an old range never hides its data.
-  ImageGraph->SetPicture(ui::Bitmap());
-  CheckBoxAutoscale->SetChecked(true);
-  for (ui::Edit* edit : {EditXMin, EditXMax, EditYMin, EditYMax}) {
-    edit->SetText("");
-    edit->SetEnabled(false);
-  }
-  // Redraw and export need a drawn graph of this file.
-  ButtonRedraw->SetEnabled(false);
-  ButtonExcel->SetEnabled(false);
+  // A new file starts with an empty picture and autoscale, so an old range never hides its data;
+  // redraw and export need a drawn graph of this file.
+  resetGraph(*this);
   Show();
 }
 
@@ -364,23 +357,8 @@ bool TFormMDEnergyGraph::DrawEnergyGraph() {
     }
     world = range;
   }
-  std::error_code ec;
-  // gracebat leaves an old picture in place when it fails, so remove it first.
-  fs::remove(work("energy.png"), ec);
-  (void)run(gracebatRun("energy", world));
-  if (!exists(work("energy.png"))) {
-    ui::ShowMessage("gracebat failed.");
-    return false;
-  }
-  // Scaled to the image box here so the picture is not resampled by the form at each paint.
-  (void)run(mogrifyRun("energy", ImageGraph->Width(), ImageGraph->Height()));
-  try {
-    ImageGraph->SetPicture(ui::Bitmap::LoadFromFile(work("energy.png")));
-  } catch (const std::exception&) {
-    ui::ShowMessage("ERROR: failed to load image file energy.png");
-    return false;
-  }
-  return true;
+  return drawXvgPicture([this](ToolRun tool) { return run(std::move(tool)); }, dir,
+                        gracebatRun("energy", world), "energy", *ImageGraph);
 }
 
 void TFormMDEnergyGraph::ButtonDrawClick() {
@@ -400,19 +378,7 @@ void TFormMDEnergyGraph::ButtonRedrawClick() {
 }
 
 void TFormMDEnergyGraph::ButtonExcelClick() {
-  if (!exists(work("energy.xvg"))) {
-    ui::ShowMessage("energy.xvg not found.");
-    return;
-  }
-  ToolRun tool;
-  tool.program = "bash";
-  tool.args = {"-c", csvCommand("energy")};
-  (void)run(tool);
-  if (!exists(work("energy.csv"))) {
-    ui::ShowMessage("Failed to make CSV.");
-    return;
-  }
-  openDocument(work("energy.csv"));
+  exportXvgCsv([this](ToolRun tool) { return run(std::move(tool)); }, dir, "energy", openDocument);
 }
 
 void TFormMDEnergyGraph::ButtonAveClick() {
@@ -446,8 +412,7 @@ void TFormMDEnergyGraph::ButtonAveClick() {
 }
 
 void TFormMDEnergyGraph::CheckBoxAutoscaleClick() {
-  for (ui::Edit* edit : {EditXMin, EditXMax, EditYMin, EditYMax})
-    edit->SetEnabled(!CheckBoxAutoscale->Checked());
+  followAutoscale(*this);
 }
 
 void TFormMDEnergyGraph::CheckBoxNormalizeClick() {

@@ -1,11 +1,16 @@
 #include "mdtools/forms/plot_controls.h"
 
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_error.h"
+#include "mdtools/energy_data.h"
+#include "ui/bitmap.h"
+#include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/form.h"
 #include "ui/list_controls.h"
@@ -31,6 +36,8 @@ const ui::Row kRangeRows[] = {
     {Kind::Edit, "EditYMax", "", {744, 362, 70, 21}},
 };
 
+const char* const kRangeEdits[] = {"EditXMin", "EditXMax", "EditYMin", "EditYMax"};
+
 }  // namespace
 
 std::span<const ui::Row> plotRangeRows() {
@@ -40,6 +47,63 @@ std::span<const ui::Row> plotRangeRows() {
 PlotRange plotRange(const ui::Form& form) {
   return {form.find<ui::Edit>("EditXMin").Text(), form.find<ui::Edit>("EditXMax").Text(),
           form.find<ui::Edit>("EditYMin").Text(), form.find<ui::Edit>("EditYMax").Text()};
+}
+
+void followAutoscale(const ui::Form& form) {
+  const bool autoscale = form.find<ui::CheckBox>("CheckBoxAutoscale").Checked();
+  for (const char* name : kRangeEdits) form.find<ui::Edit>(name).SetEnabled(!autoscale);
+}
+
+void resetGraph(const ui::Form& form) {
+  form.find<ui::CheckBox>("CheckBoxAutoscale").SetChecked(true);
+  for (const char* name : kRangeEdits) {
+    ui::Edit& edit = form.find<ui::Edit>(name);
+    edit.SetText("");
+    edit.SetEnabled(false);
+  }
+  form.find<ui::Button>("ButtonRedraw").SetEnabled(false);
+  form.find<ui::Button>("ButtonExcel").SetEnabled(false);
+  form.find<ui::Image>("ImageGraph").SetPicture(ui::Bitmap());
+}
+
+bool drawXvgPicture(const FolderToolRun& run, const std::string& folder, ToolRun grace,
+                    const std::string& base, ui::Image& image) {
+  const std::string png = (std::filesystem::path(folder) / (base + ".png")).string();
+  std::error_code ec;
+  std::filesystem::remove(png, ec);
+  (void)run(std::move(grace));
+  if (!std::filesystem::exists(png)) {
+    ui::ShowMessage("gracebat failed.");
+    return false;
+  }
+  // Scaled to the image box here so the picture is not resampled by the form at each paint.
+  (void)run(mogrifyRun(base, image.Width(), image.Height()));
+  try {
+    image.SetPicture(ui::Bitmap::LoadFromFile(png));
+  } catch (const std::exception&) {
+    ui::ShowMessage("ERROR: failed to load image file " + base + ".png");
+    return false;
+  }
+  return true;
+}
+
+void exportXvgCsv(const FolderToolRun& run, const std::string& folder, const std::string& base,
+                  const std::function<void(const std::string&)>& openDocument) {
+  const std::filesystem::path dir(folder);
+  if (!std::filesystem::exists(dir / (base + ".xvg"))) {
+    ui::ShowMessage(base + ".xvg not found.");
+    return;
+  }
+  ToolRun tool;
+  tool.program = "bash";
+  tool.args = {"-c", csvCommand(base)};
+  (void)run(tool);
+  const std::string csv = (dir / (base + ".csv")).string();
+  if (!std::filesystem::exists(csv)) {
+    ui::ShowMessage("Failed to make CSV.");
+    return;
+  }
+  openDocument(csv);
 }
 
 void fillGroupCombo(ui::ComboBox& combo, const std::string& ndx, bool keepIndex) {

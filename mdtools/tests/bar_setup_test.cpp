@@ -146,7 +146,9 @@ TEST_F(BarSetupTest, AnUnreadableRunBringsBackItsMessages) {
   const RunSummary summary = GetReferenceRunSummary(run);
   EXPECT_EQ(summary.line, "#### ERROR ####");
   EXPECT_EQ(summary.messages,
-            (std::vector<std::string>{"ERROR: (temp)    cannot obtain summary from " + run,
+            (std::vector<std::string>{"ERROR: failed to obtain data of GROMACS folder.\r\n" + run +
+                                          "/mdout.mdp: no \"tcoupl\"",
+                                      "ERROR: (temp)    cannot obtain summary from " + run,
                                       "ERROR: (press)   cannot obtain summary from " + run,
                                       "ERROR: (simtime) cannot obtain summary from " + run,
                                       "ERROR: (species) cannot obtain summary from " + run,

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "model/number_text.h"
 
 namespace mdtools {
@@ -23,6 +28,23 @@ TEST(GroAveEnergyTest, SetEnergiesReadsTheFluctuationProperties) {
   EXPECT_FALSE(missing.SetEnergies("/nonexistent.ave.log",
                                    {nullptr, [&shown](const std::string& s) { shown = s; }, ""}));
   EXPECT_EQ(shown, "ERROR: failed to load /nonexistent.ave.log");
+}
+
+// A structure the .gro reader refuses stops the averages with the reader's report, then the
+// count's, as the window shows them.
+TEST(GroAveEnergyTest, AnUnreadableStructureIsReportedBeforeTheCount) {
+  const std::string gro = ::testing::TempDir() + "gro_ave_energy_bad.gro";
+  std::ofstream(gro) << "title\n5\n";
+  std::vector<std::string> shown;
+  TGroAveEnergy ave;
+  EXPECT_FALSE(
+      ave.GenGenergyLogAve("run.edr", "out.log", gro,
+                           {nullptr, [&shown](const std::string& s) { shown.push_back(s); }, ""}));
+  std::filesystem::remove(gro);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].rfind("ERROR: ", 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find(gro), std::string::npos) << shown[0];
+  EXPECT_EQ(shown[1], "ERROR: failed to obtain Nmol from gro file.");
 }
 
 SubstanceValues water(bool liquid, bool vapor) {

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ui/application.h"
 #include "ui/clipboard.h"
+#include "ui/shown_failure.h"
 
 namespace {
 
@@ -39,6 +41,32 @@ TEST(ScriptedDialogsTest, MessageBoxesRecordWhatWasAskedInTheLanguage) {
   EXPECT_EQ(dialogs.asked()[3].message.caption, "警告");
   EXPECT_EQ(ui::buttonCaption(ui::mbCancel), "キャンセル");
   EXPECT_EQ(dialogs.messages().back(), "分子は変更されました.");
+  EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+// A routine's failure shown by the window that called it: a box per failure, the one nested
+// deepest first, as the routines below showed them in that order themselves.
+TEST(ScriptedDialogsTest, AFailureAndThoseNestedInItAreShownInnermostFirst) {
+  ui::Application app;
+  ui::ScriptedDialogs dialogs;
+  app.setDialogs(&dialogs);
+  EXPECT_TRUE(ui::ShowFailureOf([] {}));
+  EXPECT_TRUE(dialogs.asked().empty());
+  for (int k = 0; k < 3; ++k) dialogs.answerMessage(ui::mrOk);
+  EXPECT_FALSE(ui::ShowFailureOf([] {
+    try {
+      try {
+        throw std::runtime_error("ERROR: failed to start bash");
+      } catch (const std::exception&) {
+        std::throw_with_nested(std::runtime_error("ERROR: Failed to generate itp file."));
+      }
+    } catch (const std::exception&) {
+      std::throw_with_nested(std::invalid_argument("ERROR: failed to load posre file."));
+    }
+  }));
+  EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{"ERROR: failed to start bash",
+                                                          "ERROR: Failed to generate itp file.",
+                                                          "ERROR: failed to load posre file."}));
   EXPECT_EQ(dialogs.pending(), 0u);
 }
 

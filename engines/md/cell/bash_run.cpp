@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <vector>
 
 #include "engines/md/cell/run_utilities.h"
-#include "model/messages.h"
 #include "model/program_paths.h"
 #include "platform/descriptor.h"
 
@@ -21,10 +21,7 @@ namespace md {
 int RunBashScript(const std::string& folder, const std::string& script, const std::string& log,
                   const std::function<void()>& onTick) {
   std::ofstream out(log, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    model::ShowMessage("ERROR: failed to save " + log);
-    return -1;
-  }
+  if (!out) throw RunError("ERROR: failed to save " + log);
   // The paths are bash's positional parameters: no shell ever parses them, and a folder that
   // cannot be entered stops the line before the script runs.
   const std::string bash = model::CygwinPath + "/bin/bash";
@@ -36,10 +33,8 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
   argv.push_back(nullptr);
 
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    model::ShowMessage("ERROR: failed to start " + bash + ": " + std::strerror(errno));
-    return -1;
-  }
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    throw RunError("ERROR: failed to start " + bash + ": " + std::strerror(errno));
   platform::Descriptor readEnd{fds[0]}, writeEnd{fds[1]};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -50,10 +45,8 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
   pid_t pid = 0;
   const int started = ::posix_spawn(&pid, bash.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) {
-    model::ShowMessage("ERROR: failed to start " + bash + ": " + std::strerror(started));
-    return -1;
-  }
+  if (started != 0)
+    throw RunError("ERROR: failed to start " + bash + ": " + std::strerror(started));
   // Our copy of the write end goes, so the read sees the end once the script's side closes.
   writeEnd.reset();
   char buffer[4096];

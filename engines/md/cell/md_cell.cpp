@@ -1,6 +1,7 @@
 #include "engines/md/cell/md_cell.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "model/backup_folder.h"
 #include "model/element_table.h"
@@ -218,10 +219,7 @@ std::vector<std::string> TMD::GetAtomTypeList_Elem() {
 }
 
 TVector3 TMD::GetDualBasis(int index) {
-  if (index < 1 || index > 3) {
-    model::ShowMessage("ERROR: [GetDualBasis] invalid arg");
-    return model::kZeroVector;
-  }
+  if (index < 1 || index > 3) throw std::invalid_argument("ERROR: [GetDualBasis] invalid arg");
   const TVector3 a = CellA(), b = CellB(), c = CellC();
   // Without the 2π, so that a · a* = 1 and the products with r are fractional coordinates.
   const TVector3 bc = TVector3::OuterProd(b, c);

@@ -81,9 +81,8 @@ struct TMD {
   // Fractional coordinates of a point given in the molecule's frame as read. Throws
   // DegenerateCellError for a cell without volume.
   static TVector3 GetFractionalCoordinate(const TVector3& lab_coor);
-  // Reciprocal basis vector 1 .. 3 (without 2 pi); another index shows "ERROR: [GetDualBasis]
-  // invalid arg" and gives the zero vector. Throws DegenerateCellError for a cell without
-  // volume.
+  // Reciprocal basis vector 1 .. 3 (without 2 pi); another index throws std::invalid_argument
+  // "ERROR: [GetDualBasis] invalid arg". Throws DegenerateCellError for a cell without volume.
   static TVector3 GetDualBasis(int index);
   // The number to append to the folder's name for a backup copy: "" when the folder does not
   // exist, else the smallest i >= 1 for which no folder outdir + i exists.

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
 #include "fileio/atomic_file.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -20,8 +20,8 @@ namespace md {
 namespace {
 
 bool existence(bool exists, const std::string& path, bool mustNotExist) {
-  if (mustNotExist && exists) model::ShowMessage("ERROR: Delete or rename " + path + ".");
-  if (!mustNotExist && !exists) model::ShowMessage("ERROR: " + path + " was not found.");
+  if (mustNotExist && exists) throw RunError("ERROR: Delete or rename " + path + ".");
+  if (!mustNotExist && !exists) throw RunError("ERROR: " + path + " was not found.");
   return exists;
 }
 
@@ -46,9 +46,7 @@ bool DeleteFileChecked(const std::string& file) {
   // A dangling link counts as a file to delete too.
   if (!std::filesystem::is_regular_file(file, ec) && !std::filesystem::is_symlink(file, ec))
     return false;
-  if (!std::filesystem::remove(file, ec) || ec)
-    model::ShowMessage("ERROR: failed to delete " + file);
-  // True when the file was there, removed or not; a failed removal has said so.
+  if (!std::filesystem::remove(file, ec) || ec) throw RunError("ERROR: failed to delete " + file);
   return true;
 }
 
@@ -61,22 +59,23 @@ void OpenLogInEditor(const std::string& file) {
       model::CopyFileCrlf(file, target);
     }
   } catch (const model::FileError&) {
-    model::ShowMessage("ERROR: failed to convert " + file);
-    return;
+    throw RunError("ERROR: failed to convert " + file);
   }
   try {
     model::OpenInEditor(target);
   } catch (const std::runtime_error&) {
-    model::ShowMessage("ERROR: failed to open " + target);
+    throw RunError("ERROR: failed to open " + target);
   }
 }
 
 std::string GetCygwinBashCommand(const std::string& folder, const std::string& script,
                                  const std::string& log) {
   const std::string bash = model::CygwinPath + "/bin/bash";
-  if (!CheckFileExistence(bash, false) || !CheckDirectoryExistence(folder, false) ||
-      !CheckFileExistence(script, false))
-    return "";
+  // Each check throws its own message; bash is looked at first, so a wrong Cygwin folder is
+  // reported alone.
+  (void)CheckFileExistence(bash, false);
+  (void)CheckDirectoryExistence(folder, false);
+  (void)CheckFileExistence(script, false);
   try {
     // --login has Cygwin's bash set up its PATH; tee keeps the log while the job's window shows
     // the output.
@@ -84,36 +83,29 @@ std::string GetCygwinBashCommand(const std::string& folder, const std::string& s
            "/bin/bash\" --login -c \" cd " + batchBashPath(folder) + "; bash " +
            batchBashPath(script) + " 2>&1 | tee " + batchBashPath(log) + "\"";
   } catch (const platform::UnsafeBatchNameError& e) {
-    model::ShowMessage(e.what());
-    return "";
+    // The same text as the checks' refusals, which an engine's start passes on as they stand.
+    throw RunError(e.what());
   }
 }
 
-bool SubmitBashScriptJob(const std::string& script, const std::string& folder,
+void SubmitBashScriptJob(const std::string& script, const std::string& folder,
                          const std::string& /*title*/, int cores) {
   const std::string log = script + ".log", batch = script + ".bat";
+  // A failed check throws before anything is written: a batch file without a command would
+  // only queue a job that does nothing.
   const std::string command = GetCygwinBashCommand(folder, script, log);
-  // The failed check has said why; a batch file without a command would only queue a job
-  // that does nothing.
-  if (command.empty()) return false;
   // The job manager's one switch, shared by every engine whatever its name says.
-  if (model::RunMopacWithJM == 0) {
-    model::ShowMessage("ERROR: Please enable job manager.");
-    return false;
-  }
+  if (model::RunMopacWithJM == 0) throw RunError("ERROR: Please enable job manager.");
   try {
     fileio::writeFileAtomically(batch, command + "\r\n");
   } catch (const model::FileError&) {
-    model::ShowMessage("ERROR: Failed to save " + batch);
-    return false;
+    throw RunError("ERROR: Failed to save " + batch);
   }
   try {
     model::SubmitJobToQueue(5, cores, model::UserName, batch);
   } catch (const std::exception&) {
-    model::ShowMessage("ERROR: Failed to submit job.");
-    return false;
+    throw RunError("ERROR: Failed to submit job.");
   }
-  return true;
 }
 
 int CountSignificantDigits(double x) {

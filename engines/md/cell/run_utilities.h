@@ -4,19 +4,32 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace md {
 
+// A run, or a step before it, refused: what() is the text the window shows as it stands
+// ("ERROR: …"). The routines below report every failure so, and none of them opens a dialog;
+// an engine's start passes it on with its own refusals, apart from failures it did not expect.
+// A step that reports after a failed step below it throws its own with the other nested
+// (std::throw_with_nested): the window shows the inner one's box first, as before.
+class RunError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Opens the log in the configured text editor; for the editor "notepad" a file with LF line
-// ends is first copied with CR LF to <file>.win.txt, which is opened instead. Failures show
+// ends is first copied with CR LF to <file>.win.txt, which is opened instead. Failures throw
 // "ERROR: failed to convert <file>" or "ERROR: failed to open <path>".
 void OpenLogInEditor(const std::string& file);
-// Deletes the file; true when it existed. A failed deletion shows "ERROR: failed to delete
-// <file>".
+// Deletes the file; true when it existed, false when there was none. A failed deletion
+// throws "ERROR: failed to delete <file>".
 bool DeleteFileChecked(const std::string& file);
-// Whether the file (folder) exists. With mustNotExist an existing one shows "ERROR: Delete or
-// rename <path>."; without it a missing one shows "ERROR: <path> was not found.".
+// Whether the file (folder) exists, when that is what the caller wants: with mustNotExist an
+// existing one throws "ERROR: Delete or rename <path>.", without it a missing one throws
+// "ERROR: <path> was not found.". So a call that returns has found what it asked for (false
+// with mustNotExist, true without).
 bool CheckFileExistence(const std::string& file, bool mustNotExist);
 bool CheckDirectoryExistence(const std::string& folder, bool mustNotExist);
 
@@ -27,26 +40,27 @@ std::string batchBashPath(const std::string& path);
 // The one-line command of a batch file that runs the script in the folder through bash and
 // copies its output into the log:
 //   "<bash>" --login -c " cd <folder>; bash <script> 2>&1 | tee <log>"
-// with each path in its escaped bash form. Empty when bash, the folder or the script is
-// missing (the check's message shown), or when a path holds a character that a batch line
-// would act on (that message shown).
+// with each path in its escaped bash form. Throws the existence check's message when bash, the
+// folder or the script is missing (bash looked at first), and the batch name's refusal when a
+// path holds a character that a batch line would act on.
 std::string GetCygwinBashCommand(const std::string& folder, const std::string& script,
                                  const std::string& log);
 
 // Runs bash on the script inside the folder and waits for it, writing everything it prints
 // into the log (created afresh) as it comes. The folder and script go to bash as positional
 // arguments, never through a command text, and a folder that cannot be entered runs nothing.
-// onTick runs about every 100 ms while waiting. The script's exit code, or -1 when bash could
-// not be started or the log not written (message shown).
+// onTick runs about every 100 ms while waiting. Returns the script's exit code (128 + the
+// signal for a killed one, -1 for an end neither gives); throws "ERROR: failed to save <log>"
+// or "ERROR: failed to start <bash>: <reason>" when nothing could run.
 int RunBashScript(const std::string& folder, const std::string& script, const std::string& log,
                   const std::function<void()>& onTick = {});
 
 // Queues the script to the job manager: <script>.bat holding GetCygwinBashCommand's line,
-// log <script>.log, priority 5, the core count and UserName. Without the main window's "Run
-// with JM" check it shows "ERROR: Please enable job manager."; when the command cannot be
-// built nothing is written or queued. True when the job was queued (callers that queue a
-// series stop at the first false).
-bool SubmitBashScriptJob(const std::string& script, const std::string& folder,
+// log <script>.log, priority 5, the core count and UserName. Throws, with nothing written or
+// queued, the command's failure or, without the main window's "Run with JM" check, "ERROR:
+// Please enable job manager."; then "ERROR: Failed to save <batch>" or "ERROR: Failed to submit
+// job." (callers that queue a series stop at the first).
+void SubmitBashScriptJob(const std::string& script, const std::string& folder,
                          const std::string& title, int cores);
 
 // Significant digits of x as its shortest general text shows them (123.45 gives 5).

@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 
 #include "engines/md/cell/md_cell.h"
@@ -10,7 +11,6 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "model/debug_log.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -84,52 +84,42 @@ std::vector<std::string> setCellBonds(const CellMolecules& cell) {
 
 }  // namespace
 
-bool RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mols,
+void RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mols,
                        const CellBuildSettings& settings, const std::string& output) {
   const std::string d = model::IncludeTrailingPathDelimiter(folder);
-  if (!saveLines(d + "generate.sh", generateScriptLines(mols, settings, output), "\n"))
-    return false;
-  if (md::RunBashScript(d, "generate.sh", d + "generate.log", model::ProcessMessages) < 0) {
-    model::ShowMessage("Error: Failed to excecute Gromacs.");
-    return false;
+  saveLines(d + "generate.sh", generateScriptLines(mols, settings, output), "\n");
+  const std::string failed = "Error: Failed to excecute Gromacs.";
+  int status = 0;
+  try {
+    status = md::RunBashScript(d, "generate.sh", d + "generate.log", model::ProcessMessages);
+  } catch (const md::RunError&) {
+    std::throw_with_nested(md::RunError(failed));
   }
-  if (model::FileExists(output)) return true;
-  model::ShowMessage(
+  if (status < 0) throw md::RunError(failed);
+  if (model::FileExists(output)) return;
+  throw md::RunError(
       "NOTE: System specified may be too dense. Expand simulation box or set density lower. "
       "See " +
       model::ExtractFileName(model::ExcludeTrailingPathDelimiter(folder)) + "\\" + "generate.log" +
       " for more detail.");
-  return false;
 }
 
-bool BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
-                 const CellBuildSettings& settings) {
-  if (mols.empty()) {
-    model::ShowMessage("ERROR: at least one molecule must be specified.");
-    return false;
-  }
-  if (settings.bDistance && settings.strBoxType == "triclinic") {
-    model::ShowMessage(
+std::vector<std::string> BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
+                                     const CellBuildSettings& settings) {
+  if (mols.empty()) throw md::RunError("ERROR: at least one molecule must be specified.");
+  if (settings.bDistance && settings.strBoxType == "triclinic")
+    throw md::RunError(
         "ERROR: Triclinic box can not be used with distance option. Set box size or density.");
-    return false;
-  }
   const std::string folder = model::IncludeTrailingPathDelimiter(model::ExtractFilePath(file)) +
                              model::ChangeFileExt(model::ExtractFileName(file), "") +
                              "_builder_tmp";
-  if (!moveAsideWorkFolder(folder, "ERROR: failed to backup previous output directory.",
-                           "ERROR: failed to clean ", ""))
-    return false;
+  moveAsideWorkFolder(folder, "ERROR: failed to backup previous output directory.",
+                      "ERROR: failed to clean ", "");
   const model::TGroup<double> charges = GetChargeList(mols, settings);
-  if (charges.GetCount() == 0) {
-    model::ShowMessage("ERROR: failed to load charges");
-    return false;
-  }
+  if (charges.GetCount() == 0) throw md::RunError("ERROR: failed to load charges");
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) {
-    model::ShowMessage("ERROR: failed to create " + folder + " (" + ec.message() + ")");
-    return false;
-  }
+  if (ec) throw md::RunError("ERROR: failed to create " + folder + " (" + ec.message() + ")");
   const std::string d = folder + "/";
   std::vector<Bond> soluteBonds;
   {
@@ -150,28 +140,25 @@ bool BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
       // refuses the count with the CR of the writer's line ends.
       model::ConvertFileToLf(d + "main.gro");
     } catch (const std::exception& e) {
-      model::ShowMessage(std::string("ERROR: ") + e.what());
-      return false;
+      throw md::RunError(std::string("ERROR: ") + e.what());
     }
     model::Redraw();
   }
   const std::string output = d + "output.gro";
-  if (!RunGenerateScript(folder, mols, settings, output)) return false;
+  RunGenerateScript(folder, mols, settings, output);
   // The cell is checked against the charges before it replaces anything, so a cell that
   // does not fit leaves the user's molecule as it was.
   fileio::FormatReadResult cell;
   try {
     cell = gromacs::groReadResult(output);
   } catch (const std::exception& e) {
-    model::ShowMessage(std::string("ERROR: ") + e.what());
-    return false;
+    throw md::RunError(std::string("ERROR: ") + e.what());
   }
   const int atoms = static_cast<int>(cell.molecule.atoms.size());
   if (atoms != charges.GetCount()) {
-    model::ShowMessage("ERROR: invalid charges");
     model::WriteDebugLog("nATM:" + std::to_string(atoms));
     model::WriteDebugLog("dCharge.count:" + std::to_string(charges.GetCount()));
-    return false;
+    throw md::RunError("ERROR: invalid charges");
   }
   fileio::storeReadResult(cell);
   const std::vector<std::string> contacts = setCellBonds(molecules);
@@ -183,14 +170,12 @@ bool BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
   for (int i = 1; i <= atoms; ++i) s.UserCharge[i] = charges.Item(i - 1);
   s.UserChargeCount = atoms;
   model::Redraw();
-  if (!contacts.empty()) {
-    std::string list;
-    // At most ten are listed, so the message still fits the screen.
-    for (std::size_t i = 0; i < contacts.size() && i < 10; ++i) list += "\n" + contacts[i];
-    if (contacts.size() > 10) list += "\n... " + std::to_string(contacts.size() - 10) + " more";
-    model::ShowMessage("WARNING: atoms of different molecules are closer than a bond:" + list);
-  }
-  return true;
+  if (contacts.empty()) return {};
+  std::string list;
+  // At most ten are listed, so the message still fits the screen.
+  for (std::size_t i = 0; i < contacts.size() && i < 10; ++i) list += "\n" + contacts[i];
+  if (contacts.size() > 10) list += "\n... " + std::to_string(contacts.size() - 10) + " more";
+  return {"WARNING: atoms of different molecules are closer than a bond:" + list};
 }
 
 }  // namespace forcefield

@@ -79,8 +79,9 @@ std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
 namespace forcefield {
 
 // Writes generate.sh into the work folder and runs it through bash there (log generate.log).
-// True when output exists afterwards; otherwise the too-dense note naming the log is shown.
-bool RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mols,
+// Throws md::RunError unless output exists afterwards: the too-dense note naming the log, or
+// the failure that kept the script from running.
+void RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mols,
                        const CellBuildSettings& settings, const std::string& output);
 // The whole "Build": checks, the work folder <file's base>_builder_tmp beside file, the main
 // window's file (an earlier one kept
@@ -89,9 +90,10 @@ bool RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mol
 // charges. The molecule is only replaced when output.gro holds exactly as many atoms as the
 // charge list ("ERROR: invalid charges" otherwise). Its bonds are those of the molecules put
 // in (the solute's, each MOL2's, water's O-H), never found by distance, so its molecules are
-// the builder's; atoms of different molecules closer than a bond are named in a warning.
-// True when the molecule was replaced.
-bool BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
-                 const CellBuildSettings& settings);
+// the builder's; atoms of different molecules closer than a bond are named in a warning,
+// which comes back (none: empty) once the molecule was replaced. Every failure throws
+// md::RunError with its messages and leaves the molecule as it was.
+std::vector<std::string> BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
+                                     const CellBuildSettings& settings);
 
 }  // namespace forcefield

@@ -1,3 +1,4 @@
+#include <exception>
 #include <filesystem>
 #include <functional>
 
@@ -7,7 +8,6 @@
 #include "engines/md/gromacs/gro_file.h"
 #include "fileio/atomic_file.h"
 #include "fileio/pdb_format.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -34,7 +34,7 @@ ItpNames itpNames(const std::string& itp) {
 
 // B.gro in F with the entry's first molecule in the stored orientation, atoms numbered from 1;
 // name fills the names of store atom i.
-bool saveEntryGro(const TRMolFF& entry, const ItpNames& n,
+void saveEntryGro(const TRMolFF& entry, const ItpNames& n,
                   const std::function<void(int, gromacs::TGroAtom&)>& name) {
   StoredOrientation stored;
   gromacs::TGro gro = gromacs::TGro::Create(true);
@@ -46,25 +46,31 @@ bool saveEntryGro(const TRMolFF& entry, const ItpNames& n,
     name(entry.iFirstIdx + k, a);
     a.Pos = cellPosition(entry.iFirstIdx + k);
   }
-  return gro.Save(n.folder + n.base + ".gro");
+  if (const gromacs::Outcome saved = gro.Save(n.folder + n.base + ".gro"); !saved)
+    throw md::RunError(saved.failure);
 }
 
-// The script B.sh run in F through bash, its output in B.sh.log; true when itp exists after.
-bool runItpScript(const ItpNames& n, const std::string& itp, std::vector<std::string> lines) {
+// The script B.sh run in F through bash, its output in B.sh.log; throws unless itp exists
+// after.
+void runItpScript(const ItpNames& n, const std::string& itp, std::vector<std::string> lines) {
   const std::string script = n.folder + n.base + ".sh";
-  if (!saveLines(script, lines, "\n")) return false;
-  (void)md::RunBashScript(n.folder, n.base + ".sh", script + ".log", model::ProcessMessages);
-  if (model::FileExists(itp)) return true;
-  model::ShowMessage("ERROR: Failed to generate itp file. See " +
-                     model::ExtractFileName(model::ExcludeTrailingPathDelimiter(n.folder)) + "\\" +
-                     n.base + ".sh" + ".log for more detail.");
-  return false;
+  saveLines(script, lines, "\n");
+  const std::string failed = "ERROR: Failed to generate itp file. See " +
+                             model::ExtractFileName(model::ExcludeTrailingPathDelimiter(n.folder)) +
+                             "\\" + n.base + ".sh" + ".log for more detail.";
+  try {
+    (void)md::RunBashScript(n.folder, n.base + ".sh", script + ".log", model::ProcessMessages);
+  } catch (const md::RunError&) {
+    // The work folder is new, so no itp can be there from before.
+    std::throw_with_nested(md::RunError(failed));
+  }
+  if (!model::FileExists(itp)) throw md::RunError(failed);
 }
 
 // B.pdb in F, written by our own PDB writer so that every atom's element stands in its
 // columns: a PDB that gmx editconf makes from a .gro has none, and Open Babel then reads Cl as
 // carbon and Na as nitrogen. Bonds are the store's, as CONECT records.
-bool saveEntryPdb(const TRMolFF& entry, const ItpNames& n) {
+void saveEntryPdb(const TRMolFF& entry, const ItpNames& n) {
   StoredOrientation stored;
   const model::MoleculeStore& s = model::Store();
   const int first = entry.iFirstIdx;
@@ -93,10 +99,8 @@ bool saveEntryPdb(const TRMolFF& entry, const ItpNames& n) {
   try {
     fileio::writeFileAtomically(path, fileio::pdbText(m));
   } catch (const std::exception& e) {
-    model::ShowMessage("ERROR: failed to save " + path + "\n" + e.what());
-    return false;
+    throw md::RunError("ERROR: failed to save " + path + "\n" + e.what());
   }
-  return true;
 }
 
 void appendFailureCheck(std::vector<std::string>& lines, const std::string& file,
@@ -110,18 +114,15 @@ void appendFailureCheck(std::vector<std::string>& lines, const std::string& file
 }
 
 // The MOL2 atom lines end in the charge column; each gets the store's best charge of its atom.
-bool rewriteMol2Charges(const std::string& mol2, const std::string& target, int firstAtom,
+void rewriteMol2Charges(const std::string& mol2, const std::string& target, int firstAtom,
                         int count) {
-  std::vector<std::string> lines;
-  if (!loadLines(mol2, lines)) return false;
+  std::vector<std::string> lines = loadLines(mol2);
   std::size_t i = 0;
   while (i < lines.size() && lines[i].find("@<TRIPOS>ATOM") == std::string::npos) ++i;
-  if (i + static_cast<std::size_t>(count) >= lines.size()) {
-    model::ShowMessage("ERROR: failed to rewrite " + mol2 + "\n" + mol2 + ":" +
+  if (i + static_cast<std::size_t>(count) >= lines.size())
+    throw md::RunError("ERROR: failed to rewrite " + mol2 + "\n" + mol2 + ":" +
                        std::to_string(lines.size()) + ": expected " + std::to_string(count) +
                        " atom lines after @<TRIPOS>ATOM");
-    return false;
-  }
   for (int k = 0; k < count; ++k) {
     std::string& line = lines[i + 1 + static_cast<std::size_t>(k)];
     // A line that ends in a blank has no charge column to replace.
@@ -130,24 +131,25 @@ bool rewriteMol2Charges(const std::string& mol2, const std::string& target, int 
     line.erase(blank == std::string::npos ? 0 : blank + 1);
     line += model::FloatToStrRoundTrip(model::GetAtomCharge(firstAtom + k));
   }
-  if (saveLines(target, lines, "\n")) return true;
-  model::ShowMessage("ERROR: failed to rewrite " + mol2);
-  return false;
+  try {
+    saveLines(target, lines, "\n");
+  } catch (const md::RunError&) {
+    std::throw_with_nested(md::RunError("ERROR: failed to rewrite " + mol2));
+  }
 }
 
 }  // namespace
 
-bool GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting) {
+void GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting) {
   const ItpNames n = itpNames(itp);
   const int count = static_cast<int>(entry.slAtom.size());
   const model::MoleculeStore& s = model::Store();
-  if (!saveEntryGro(entry, n, [&](int i, gromacs::TGroAtom& a) {
-        a.ResidueName = n.base;
-        a.AtomName = s.AtomSymbol[i];
-        a.ResidueNum = "1";
-      }))
-    return false;
-  if (!saveEntryPdb(entry, n)) return false;
+  saveEntryGro(entry, n, [&](int i, gromacs::TGroAtom& a) {
+    a.ResidueName = n.base;
+    a.AtomName = s.AtomSymbol[i];
+    a.ResidueNum = "1";
+  });
+  saveEntryPdb(entry, n);
   const std::string mol2 = n.folder + n.base + ".mol2";
   // Debian's obabel takes a second file name as another input and prints to standard output,
   // so the output file is named with -O.
@@ -155,16 +157,12 @@ bool GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFS
                               model::WinPathToCygwin(n.folder + n.base + ".pdb") + " -omol2 -O " +
                               model::WinPathToCygwin(mol2) + " --partialcharge mmff94";
   if (model::RunInCygwinDir(n.folder, command, 1, 60000)) {
-    model::ShowMessage("ERROR: failed to execute editconf and/or openbabel on cygwin.");
-    return false;
+    throw md::RunError("ERROR: failed to execute editconf and/or openbabel on cygwin.");
   }
-  if (!model::FileExists(mol2)) {
-    model::ShowMessage("ERROR: failed to execute editconf and/or openbabel.");
-    return false;
-  }
-  if (!setting.bAssignCharge &&
-      !rewriteMol2Charges(mol2, n.folder + n.base + "_new.mol2", entry.iFirstIdx, count))
-    return false;
+  if (!model::FileExists(mol2))
+    throw md::RunError("ERROR: failed to execute editconf and/or openbabel.");
+  if (!setting.bAssignCharge)
+    rewriteMol2Charges(mol2, n.folder + n.base + "_new.mol2", entry.iFirstIdx, count);
   const std::string& b = n.base;
   std::vector<std::string> lines = {"set -v"};
   if (!setting.bAssignCharge) {
@@ -186,18 +184,17 @@ bool GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFS
                     b + ".acpype/" + b + "_GMX_OPLS.itp");
     lines.push_back("cp " + b + ".acpype/" + b + "_GMX_OPLS.itp " + n.file);
   }
-  return runItpScript(n, itp, lines);
+  runItpScript(n, itp, lines);
 }
 
-bool GenerateItpPdb2gmx(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting) {
+void GenerateItpPdb2gmx(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting) {
   const ItpNames n = itpNames(itp);
   const model::MoleculeStore& s = model::Store();
-  if (!saveEntryGro(entry, n, [&](int i, gromacs::TGroAtom& a) {
-        a.ResidueName = model::ResidueNameWithoutAltLoc(s.AtomFlagText[2][i]).substr(0, 3);
-        a.AtomName = s.AtomFlagText[3][i];
-        a.ResidueNum = s.AtomFlagText[1][i];
-      }))
-    return false;
+  saveEntryGro(entry, n, [&](int i, gromacs::TGroAtom& a) {
+    a.ResidueName = model::ResidueNameWithoutAltLoc(s.AtomFlagText[2][i]).substr(0, 3);
+    a.AtomName = s.AtomFlagText[3][i];
+    a.ResidueNum = s.AtomFlagText[1][i];
+  });
   const std::string& b = n.base;
   // -water none: an entry holds no water, and pdb2gmx would otherwise ask for a model.
   std::vector<std::string> lines = {"set -v",
@@ -210,7 +207,7 @@ bool GenerateItpPdb2gmx(const TRMolFF& entry, const std::string& itp, const TRFF
   // pdb2gmx writes the fixed names topol.top and posre.itp; both are kept under the itp's name.
   lines.push_back("cp topol.top " + n.file);
   lines.push_back("cp posre.itp posre_" + n.file);
-  return runItpScript(n, itp, lines);
+  runItpScript(n, itp, lines);
 }
 
 }  // namespace forcefield

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "engines/md/cell/run_utilities.h"
 #include "engines/md/forcefield/residue_types.h"
 #include "model/element_table.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/run_time_text.h"
 #include "model/store_molecules.h"
@@ -29,10 +29,7 @@ TMolFFList MakeMolFFList(const std::string& dir) {
   if (atoms < 1) return list;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    model::ShowMessage("ERROR: failed to create " + dir + " (" + ec.message() + ")");
-    return list;
-  }
+  if (ec) throw md::RunError("ERROR: failed to create " + dir + " (" + ec.message() + ")");
   model::SplitIntoMolecules();
   std::vector<std::vector<int>> members(static_cast<std::size_t>(s.nmols) + 1);
   for (int i = 1; i <= atoms; ++i) {

@@ -31,8 +31,8 @@ using TMolFFList = model::TGroup<TRMolFF>;
 
 // Creates the work folder dir (with its parents) and lists the molecules of the main molecule
 // in the order of their first atoms. Two molecules are identical when their symbol lists are
-// equal position by position. Empty for a molecule without atoms, and when dir cannot be made
-// ("ERROR: failed to create <dir>" shown).
+// equal position by position. Empty for a molecule without atoms; a dir that cannot be made
+// throws md::RunError "ERROR: failed to create <dir>", a missing residue table its error.
 TMolFFList MakeMolFFList(const std::string& dir);
 
 // A molecule of one atom whose element the residue table names as an ion (Na, Cl, K, ...): it

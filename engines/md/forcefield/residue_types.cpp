@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "engines/md/cell/run_utilities.h"
 #include "fileio/text_fields.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 
 namespace forcefield {
 
@@ -30,20 +30,17 @@ std::optional<ResidueTypes>& cache() {
 const ResidueTypes* residueTypes() {
   if (cache()) return &*cache();
   const std::string path = residueTypesPath();
-  if (path.empty()) {
-    model::ShowMessage(
+  if (path.empty())
+    throw md::RunError(
         "ERROR: failed to obtain ${GMXDATA}/top/residuetypes.dat. Gromacs may not be properly "
         "installed.");
-    return nullptr;
-  }
   try {
     cache() = parseResidueTypes(model::ReadFileBytes(path));
   } catch (const std::exception& e) {
-    model::ShowMessage(
+    throw md::RunError(
         "ERROR: failed to load ${GMXDATA}/top/residuetypes.dat. Gromacs may not be properly "
         "installed.\n" +
         std::string(e.what()));
-    return nullptr;
   }
   return &*cache();
 }

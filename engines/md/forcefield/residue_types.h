@@ -26,9 +26,9 @@ std::string residueTypesPath();
 bool IsProteinResidue(const std::string& residue);
 // Whether the whole text, upper-cased, names an ion.
 bool IsIonResidue(const std::string& residue);
-// The tables are read on first use and kept; a failed reading shows "ERROR: failed to obtain
-// ${GMXDATA}/top/residuetypes.dat. Gromacs may not be properly installed." (or "failed to
-// load" when it cannot be read), answers false and is tried again on the next call.
+// The tables are read on first use and kept; a failed reading throws md::RunError "ERROR:
+// failed to obtain ${GMXDATA}/top/residuetypes.dat. Gromacs may not be properly installed."
+// (or "failed to load" when it cannot be read) and is tried again on the next call.
 // Forgets the kept tables (tests, a changed GROMACS).
 void resetResidueCaches();
 

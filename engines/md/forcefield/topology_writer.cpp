@@ -1,16 +1,17 @@
 #include "engines/md/forcefield/topology_writer.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <limits>
 #include <map>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/run_utilities.h"
 #include "engines/md/forcefield/work_files.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gro_top.h"
 #include "fileio/text_fields.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -76,8 +77,8 @@ std::string waterModel(const TRMolFF& entry, const TRFFSetting& setting) {
 // two GAFF molecules share most of theirs.
 class AtomTypes {
  public:
-  // False after the message when the file defines a type already defined otherwise.
-  [[nodiscard]] bool add(const gromacs::TGroTop& top, const std::string& source) {
+  // Throws when the file defines a type already defined otherwise.
+  void add(const gromacs::TGroTop& top, const std::string& source) {
     m_used = true;
     for (const std::string& line : top.slAtomtypes) {
       const std::vector<std::string> fields = fileio::splitFields(line);
@@ -87,12 +88,10 @@ class AtomTypes {
         m_source.emplace(fields.front(), std::make_pair(fields, source));
         m_lines.push_back(line);
       } else if (!sameDefinition(known->second.first, fields)) {
-        model::ShowMessage("ERROR: atom type " + fields.front() + " is defined differently in " +
+        throw md::RunError("ERROR: atom type " + fields.front() + " is defined differently in " +
                            known->second.second + " and " + source + ".");
-        return false;
       }
     }
-    return true;
   }
   // The block (an empty line when no file had types); nothing when no file was added.
   std::vector<std::string> lines() const {
@@ -123,10 +122,10 @@ class AtomTypes {
 bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
   const std::string work = model::IncludeTrailingPathDelimiter(model::ExtractFilePath(top)) +
                            model::ChangeFileExt(model::ExtractFileName(top), "") + "_top_temp";
-  if (!moveAsideWorkFolder(
-          work, "ERROR: Failed to backup previous output directory. Some files might be in use.",
-          "ERROR: Failed to clean ", ". Some files might be in use."))
-    return false;
+  moveAsideWorkFolder(work,
+                      "ERROR: Failed to backup previous output directory. Some files might be in "
+                      "use.",
+                      "ERROR: Failed to clean ", ". Some files might be in use.");
   gMolFF = MakeMolFFList(work);
   if (gMolFF.GetCount() == 0) return false;
   std::vector<std::string> head = {"#include \"%FORCEFIELD%.ff/forcefield.itp\""};
@@ -141,15 +140,14 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
     const std::string itp = work + "/" + name + ".itp";
     if (entry.MolFFType == MolFFTypeGeneral || entry.MolFFType == MolFFTypeProtein) {
       const bool general = entry.MolFFType == MolFFTypeGeneral;
-      if (!(general ? GenerateItpAcpype(entry, itp, setting)
-                    : GenerateItpPdb2gmx(entry, itp, setting)))
-        return false;
+      if (general)
+        GenerateItpAcpype(entry, itp, setting);
+      else
+        GenerateItpPdb2gmx(entry, itp, setting);
       const gromacs::TGroTop itpTop = gromacs::TGroTop::Create(itp);
-      if (!itpTop.bLoaded || itpTop.GroTopMol.empty()) {
-        if (itpTop.bLoaded) model::ShowMessage("ERROR: no [ moleculetype ] in " + itp);
-        return false;
-      }
-      if (!atomTypes.add(itpTop, model::ExtractFileName(itp))) return false;
+      if (!itpTop.bLoaded) throw md::RunError(itpTop.failure);
+      if (itpTop.GroTopMol.empty()) throw md::RunError("ERROR: no [ moleculetype ] in " + itp);
+      atomTypes.add(itpTop, model::ExtractFileName(itp));
       for (std::string line : itpTop.GetMoleculetype(0)) {
         // pdb2gmx names every chain's type "Protein"; each chain needs a name of its own.
         if (!general) replaceAll(line, "Protein", name);
@@ -157,9 +155,10 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
       }
       if (!general && setting.bPosresProtein) {
         std::vector<std::string> posres;
-        if (!loadLines(work + "/posre_" + name + ".itp", posres)) {
-          model::ShowMessage("ERROR: failed to load posre file.");
-          return false;
+        try {
+          posres = loadLines(work + "/posre_" + name + ".itp");
+        } catch (const md::RunError&) {
+          std::throw_with_nested(md::RunError("ERROR: failed to load posre file."));
         }
         body.push_back("#ifdef POSRES");
         body.insert(body.end(), posres.begin(), posres.end());
@@ -191,30 +190,27 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
     }
   lines.emplace_back();
   lines.insert(lines.end(), tail.begin(), tail.end());
-  return saveLines(top, lines, "\r\n");
+  saveLines(top, lines, "\r\n");
+  return true;
 }
 
 bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std::string& top) {
   model::MoleculeStore& s = model::Store();
   const int atoms = model::moleculeAtomCount();
   if (atoms < 1) return false;
-  if (!md::CellExists && !setting.bGenerateCell) {
-    model::ShowMessage(
+  if (!md::CellExists && !setting.bGenerateCell)
+    throw md::RunError(
         "ERROR: Set the simulation cell before creating a gro file. Select \"MD>Solvate/Build MD "
         "Cell\", or check \"Generate Simulation Cell\" in \"Force Field\" tab on the keyword "
         "setting window.");
-    return false;
-  }
   const gromacs::TGroTop groTop = gromacs::TGroTop::Create(top);
-  if (!groTop.bLoaded) return false;
+  if (!groTop.bLoaded) throw md::RunError(groTop.failure);
   int listed = 0;
   for (int e = 0; e < gMolFF.GetCount(); ++e)
     listed += gMolFF.Item(e).iNum * static_cast<int>(gMolFF.Item(e).slAtom.size());
   // The list must account for every atom, entry by entry, or the .top is another molecule's.
-  if (listed != atoms || groTop.iNspecies < gMolFF.GetCount()) {
-    model::ShowMessage("ERROR: " + top + " does not belong to the molecule in the main window.");
-    return false;
-  }
+  if (listed != atoms || groTop.iNspecies < gMolFF.GetCount())
+    throw md::RunError("ERROR: " + top + " does not belong to the molecule in the main window.");
   StoredOrientation stored;
   if (!md::CellExists) {
     // The margin (Å) left around the molecule on every side.
@@ -297,7 +293,8 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
     }
   }
   out.Cell = {md::CellA(), md::CellB(), md::CellC()};
-  return out.Save(gro);
+  if (const gromacs::Outcome saved = out.Save(gro); !saved) throw md::RunError(saved.failure);
+  return true;
 }
 
 bool SaveTopAndGroTemporary(const std::string& sFnameTop, const std::string& sFnameGro) {

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/run_utilities.h"
 #include "fileio/atomic_file.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
 
@@ -30,27 +30,20 @@ model::TVector3 cellPosition(int i) {
   return {s.AtomX[i] - origin.x, s.AtomY[i] - origin.y, s.AtomZ[i] - origin.z};
 }
 
-bool moveAsideWorkFolder(const std::string& folder, const std::string& backupFailed,
+void moveAsideWorkFolder(const std::string& folder, const std::string& backupFailed,
                          const std::string& cleanFailed, const std::string& cleanTail) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return true;
+  if (!fs::is_directory(folder, ec)) return;
   // The old folder goes to the first free numbered name, so an earlier run is never lost.
   fs::copy(folder, folder + md::TMD::GetSuffixBackupWorkDir(folder), fs::copy_options::recursive,
            ec);
-  if (ec) {
-    model::ShowMessage(backupFailed);
-    return false;
-  }
+  if (ec) throw md::RunError(backupFailed);
   fs::remove_all(folder, ec);
-  if (ec) {
-    model::ShowMessage(cleanFailed + folder + cleanTail);
-    return false;
-  }
-  return true;
+  if (ec) throw md::RunError(cleanFailed + folder + cleanTail);
 }
 
-bool saveLines(const std::string& path, const std::vector<std::string>& lines, const char* eol) {
+void saveLines(const std::string& path, const std::vector<std::string>& lines, const char* eol) {
   std::string text;
   for (const std::string& line : lines) {
     text += line;
@@ -59,21 +52,18 @@ bool saveLines(const std::string& path, const std::vector<std::string>& lines, c
   try {
     fileio::writeFileAtomically(path, text);
   } catch (const std::exception& e) {
-    model::ShowMessage("ERROR: failed to save " + path + "\n" + e.what());
-    return false;
+    throw md::RunError("ERROR: failed to save " + path + "\n" + e.what());
   }
-  return true;
 }
 
-bool loadLines(const std::string& path, std::vector<std::string>& lines) {
+std::vector<std::string> loadLines(const std::string& path) {
   std::string text;
   try {
     text = model::ReadFileBytes(path);
   } catch (const std::exception& e) {
-    model::ShowMessage("ERROR: failed to load " + path + "\n" + e.what());
-    return false;
+    throw md::RunError("ERROR: failed to load " + path + "\n" + e.what());
   }
-  lines.clear();
+  std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -84,7 +74,7 @@ bool loadLines(const std::string& path, std::vector<std::string>& lines) {
     lines.push_back(std::move(line));
     start = end + 1;
   }
-  return true;
+  return lines;
 }
 
 }  // namespace forcefield

@@ -21,18 +21,19 @@ class StoredOrientation {
 // Atom i's display position (Å) minus the cell origin.
 model::TVector3 cellPosition(int i);
 
-// An existing work folder is copied to the next free numbered name and removed. A failed
-// copy shows backupFailed, a failed removal cleanFailed + folder + cleanTail; both give false.
-[[nodiscard]] bool moveAsideWorkFolder(const std::string& folder, const std::string& backupFailed,
-                                       const std::string& cleanFailed,
-                                       const std::string& cleanTail);
+// The routines of this library report a failure as md::RunError with the texts the window
+// shows; none opens a dialog.
 
-// The lines joined by eol, written atomically; a failure shows "ERROR: failed to save <path>"
-// with the reason and gives false.
-[[nodiscard]] bool saveLines(const std::string& path, const std::vector<std::string>& lines,
-                             const char* eol);
-// The file's lines without line ends; a failure shows "ERROR: failed to load <path>" with the
-// reason and gives false.
-[[nodiscard]] bool loadLines(const std::string& path, std::vector<std::string>& lines);
+// An existing work folder is copied to the next free numbered name and removed. A failed
+// copy throws backupFailed, a failed removal cleanFailed + folder + cleanTail.
+void moveAsideWorkFolder(const std::string& folder, const std::string& backupFailed,
+                         const std::string& cleanFailed, const std::string& cleanTail);
+
+// The lines joined by eol, written atomically; a failure throws "ERROR: failed to save
+// <path>" with the reason.
+void saveLines(const std::string& path, const std::vector<std::string>& lines, const char* eol);
+// The file's lines without line ends; a failure throws "ERROR: failed to load <path>" with
+// the reason.
+std::vector<std::string> loadLines(const std::string& path);
 
 }  // namespace forcefield

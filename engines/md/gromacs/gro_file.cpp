@@ -8,7 +8,6 @@
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/file_reader.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/run_time_text.h"
@@ -192,12 +191,13 @@ TGro TGro::Create(bool _loaded) {
 
 void TGro::Read() {
   bLoaded = false;
+  failure.clear();
   try {
     *this = readGroFile(sFilename);
   } catch (const GromacsParseError& e) {
-    model::ShowMessage(e.message());
+    failure = e.message();
   } catch (const model::FileError& e) {
-    model::ShowMessage("ERROR: failed to load " + sFilename + "\r\n" + e.what());
+    failure = "ERROR: failed to load " + sFilename + "\r\n" + e.what();
   }
 }
 
@@ -222,13 +222,12 @@ std::string groFileText(const TGro& gro, const std::string& path) {
   return out;
 }
 
-bool TGro::Save(const std::string& _filename) const {
+Outcome TGro::Save(const std::string& _filename) const {
   try {
     fileio::writeFileAtomically(_filename, groFileText(*this, _filename));
-    return true;
+    return {};
   } catch (const model::FileError& e) {
-    model::ShowMessage("ERROR: failed to save " + _filename + "\r\n" + e.what());
-    return false;
+    return {"ERROR: failed to save " + _filename + "\r\n" + e.what()};
   }
 }
 

@@ -27,19 +27,20 @@ struct TGro {
   std::vector<TGroAtom> GroAtom;
   std::array<TVector3, 3> Cell{};  // box vectors, Å
   bool bLoaded = false;
+  std::string failure;  // why the last Read did not load, as the window shows it
 
-  // Reads the file; a failure is shown ("ERROR: failed to load <file>", "ERROR: <file> is
-  // invalid.", "ERROR: Failed to obtain Natom from <file>.", followed by the place it was found)
-  // and leaves bLoaded false.
+  // Reads the file; a failure leaves bLoaded false and its message in `failure` ("ERROR: failed
+  // to load <file>", "ERROR: <file> is invalid.", "ERROR: Failed to obtain Natom from <file>.",
+  // followed by the place it was found).
   static TGro Create(const std::string& _filename);
   // An empty record for a writer to fill.
   static TGro Create(bool _loaded);
   void Read();
   // Writes the record with CR LF line ends (dummy atoms "X" and "Z" left out). A name or number
   // too wide for its column is cut or wrapped as GROMACS does, never widening the line; a
-  // coordinate that does not fit "%8.3f" refuses the save. A failure shows "ERROR: failed to
-  // save <file>" with the reason and gives false.
-  [[nodiscard]] bool Save(const std::string& _filename) const;
+  // coordinate that does not fit "%8.3f" refuses the save. A failure comes back as "ERROR:
+  // failed to save <file>" with the reason, the file left as it was.
+  [[nodiscard]] Outcome Save(const std::string& _filename) const;
   int GetNatom() const { return static_cast<int>(GroAtom.size()); }
   // The last atom's residue number as an integer (0 when it is none or there are no atoms).
   int GetNmol() const;

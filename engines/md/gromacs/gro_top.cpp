@@ -6,7 +6,6 @@
 #include "engines/md/gromacs/gromacs_error.h"
 #include "model/file_error.h"
 #include "model/file_reader.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 
@@ -161,17 +160,17 @@ TGroTop TGroTop::Create(const std::string& fname_) {
   TGroTop top;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fname_, ec)) {
-    model::ShowMessage("ERROR: Topology file " + fname_ + " was not found.");
+    top.failure = "ERROR: Topology file " + fname_ + " was not found.";
     return top;
   }
   try {
     top.read(fname_);
   } catch (const GromacsParseError& e) {
     top.bLoaded = false;
-    model::ShowMessage(e.message());
+    top.failure = e.message();
   } catch (const model::FileError& e) {
     top.bLoaded = false;
-    model::ShowMessage("ERROR: failed to load from " + fname_ + "\r\n" + e.what());
+    top.failure = "ERROR: failed to load from " + fname_ + "\r\n" + e.what();
   }
   return top;
 }
@@ -236,17 +235,11 @@ std::vector<std::string> TGroTop::GetInvolvedAtomsDihedral(int n) const {
                            : leadingItems(GroTopMol[0].slDihedrals, n, 4);
 }
 
-std::optional<std::map<std::string, std::string>> ReadMdpFile(const std::string& path) {
-  std::optional<model::TFileReader> reader;
-  try {
-    reader.emplace(path);
-  } catch (const model::FileError& e) {
-    model::ShowMessage("ERROR: failed to load from " + path + "\r\n" + e.what());
-    return std::nullopt;
-  }
+std::map<std::string, std::string> ReadMdpFile(const std::string& path) {
+  model::TFileReader reader(path);
   std::map<std::string, std::string> values;
   std::string line;
-  while (reader->line_input(line)) {
+  while (reader.line_input(line)) {
     const std::string c = cleaned(line, true);
     if (!hasLetterOrDigit(c)) continue;
     // The key ends at the first "=" and the value starts after the last; a line without "=" is
@@ -256,7 +249,7 @@ std::optional<std::map<std::string, std::string>> ReadMdpFile(const std::string&
     const std::string value = last == std::string::npos ? c : model::TrimLeft(c.substr(last + 1));
     // grompp stops on a parameter given twice too, so the file would not run as it stands.
     if (!values.emplace(key, value).second)
-      throw GromacsParseError(path, reader->lineNumber(), "the key \"" + key + "\" is given twice",
+      throw GromacsParseError(path, reader.lineNumber(), "the key \"" + key + "\" is given twice",
                               "ERROR: failed to load from " + path);
   }
   return values;

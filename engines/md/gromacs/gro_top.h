@@ -25,11 +25,13 @@ struct TGroTop {
   std::vector<std::string> slIncludeFiles, slIncludedSolvent;
   std::vector<std::string> slAtomtypes;
   bool bLoaded = false;
+  std::string failure;  // why Create did not load the file, as the window shows it
 
-  // Reads the file. A missing file shows "ERROR: Topology file <file> was not found.", one that
+  // Reads the file. A failure leaves bLoaded false, what was read before it, and its message
+  // in `failure`: for a missing file "ERROR: Topology file <file> was not found.", one that
   // cannot be read "ERROR: failed to load from <file>", a [ molecules ] line of other than two
   // items or a content line before any [ moleculetype ] "ERROR: wrong format in <file>" with
-  // the line; what was read before stays and bLoaded is false.
+  // the line.
   static TGroTop Create(const std::string& fname_);
 
   // The sections as topology text, each block followed by an empty line.
@@ -50,8 +52,7 @@ struct TGroTop {
 
 // The run parameters of an .mdp file (or grompp's mdout.mdp): each line's key (text before the
 // first "=") to its value (text after the last "="), keys as written. A file that cannot be
-// loaded shows "ERROR: failed to load from <file>" and gives none; a key given twice throws
-// GromacsParseError naming the line.
-std::optional<std::map<std::string, std::string>> ReadMdpFile(const std::string& path);
+// opened throws model::FileError; a key given twice throws GromacsParseError naming the line.
+std::map<std::string, std::string> ReadMdpFile(const std::string& path);
 
 }  // namespace gromacs

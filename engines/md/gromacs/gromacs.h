@@ -6,19 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/gromacs/gromacs_error.h"
 #include "fileio/format_registry.h"
 
 namespace gromacs {
+
+struct TrrImport {
+  std::string gro;      // the structure opened, "" when none
+  std::string failure;  // why the trajectory did not follow it, as the window shows it
+};
 
 struct TGromacs {
   // Asks for a run's .gro (in <base>_gmx_tmp beside the structure file path, the main
   // window's file, which a changed molecule may first be saved to) and opens it; the window's
   // file stays the structure file, and so does its folder as the one the window's later
-  // commands work in. The chosen path, or "" when nothing was opened.
+  // commands work in. The chosen path, or "" when nothing was opened. A chosen file that is
+  // not there throws std::runtime_error "<file> not found"; a file the central reader refuses
+  // is reported by it.
   static std::string ImportGRO(const std::string& path);
   // ImportGRO, then a .trr of that run into the stored trajectory and the animation window.
-  // ImportGRO's answer.
-  static std::string ImportTRR(const std::string& path);
+  // ImportGRO's answer, with the trajectory's failure when the structure came in but not it.
+  static TrrImport ImportTRR(const std::string& path);
   // The .gro at path into the main molecule and its cell; throws model::ParseError.
   static void ReadGRO(const std::string& path);
   // The main molecule as .gro into path; throws model::FileError.
@@ -30,7 +38,9 @@ struct TGromacs {
 
   // Runs GROMACS on the main window's file (path) with the keyword dialog's settings
   // (gromacs_run.h): saves the molecule, writes <base>.sh and starts it or queues it to the job
-  // manager.
+  // manager. A refusal throws md::RunError with the text to show ("Cannot calculate", the
+  // missing force field, a failed check, …), any other failure on the way "Error: Failed to
+  // excecute Gromacs."; a question answered Cancel returns quietly.
   static void Start(const std::string& path);
   // Writes the run script for the input structure with CR LF line ends; mode 0 local, 1 PBS,
   // 2 LSF, 3 SGE. Throws model::FileError, or UnsafeSettingError for a setting that cannot
@@ -54,10 +64,9 @@ ImportHooks& importHooks();
 // Reads a .trr whose frames hold AtomCount atoms into the stored trajectory (cell vectors from
 // each frame's box, origin 0, periodic "p" along a, b and c), frames without coordinates
 // left out. Without error the animation source lists "frame %8d   time = %15.7f" titles as
-// "Gromacs" frames and frame 0 is loaded; an error shows its text and "Failed to read
-// trajectory file : <path>", keeps the frames before it and opens no animation. True when the
-// whole file was read.
-bool importTrajectory(const std::string& path);
+// "Gromacs" frames and frame 0 is loaded; an error keeps the frames before it, opens no
+// animation and comes back as its text and "Failed to read trajectory file : <path>".
+Outcome importTrajectory(const std::string& path);
 
 // Hands the stored trajectory to the animation player as frames of the kind, one title each
 // (the kind's frame numbers in titleLines), loads frame 0 and marks the molecule unchanged.

@@ -21,4 +21,10 @@ class GromacsParseError : public model::ParseError {
   std::string m_summary;
 };
 
+// What a step came to: done (true), or the failure as the window shows it.
+struct Outcome {
+  std::string failure;
+  explicit operator bool() const { return failure.empty(); }
+};
+
 }  // namespace gromacs

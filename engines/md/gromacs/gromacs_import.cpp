@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <stdexcept>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -7,7 +8,6 @@
 #include "fileio/central_io.h"
 #include "model/file_error.h"
 #include "model/hooks.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -53,7 +53,7 @@ void showTrajectory(const std::string& path, const std::vector<std::string>& tit
   model::Redraw();
 }
 
-bool importTrajectory(const std::string& path) {
+Outcome importTrajectory(const std::string& path) {
   model::MoleculeStore& s = model::Store();
   std::vector<std::string> titles;
   // Emptied first, so frames of an earlier trajectory cannot mix with these.
@@ -81,11 +81,10 @@ bool importTrajectory(const std::string& path) {
   if (!read.error.empty()) {
     std::string message = read.error + "\r\n" + "Failed to read trajectory file : " + path;
     if (!read.detail.empty()) message += "\r\n" + read.detail;
-    model::ShowMessage(message);
-    return false;
+    return {message};
   }
   showTrajectory(path, titles);
-  return true;
+  return {};
 }
 
 std::string TGromacs::ImportGRO(const std::string& path) {
@@ -102,28 +101,26 @@ std::string TGromacs::ImportGRO(const std::string& path) {
   const std::string chosen =
       model::hooks().chooseOpenFile(start, "gmx_tmp_mdrun.gro", "GRO(*.gro)|*.gro");
   if (chosen.empty()) return "";
-  if (!model::FileExists(chosen)) {
-    model::ShowMessage(chosen + " not found");
-    return "";
-  }
+  if (!model::FileExists(chosen)) throw std::runtime_error(chosen + " not found");
   if (!fileio::readFile(chosen)) return "";  // readFile said why
   model::Redraw();
   return chosen;
 }
 
-std::string TGromacs::ImportTRR(const std::string& path) {
-  const std::string gro = ImportGRO(path);
-  if (gro.empty() || !model::hooks().chooseOpenFile) return gro;
+TrrImport TGromacs::ImportTRR(const std::string& path) {
+  TrrImport imported{ImportGRO(path), ""};
+  const std::string& gro = imported.gro;
+  if (gro.empty() || !model::hooks().chooseOpenFile) return imported;
   const std::string chosen = model::hooks().chooseOpenFile(
       // The .trr is looked for beside the chosen .gro, under the name mdrun gives it.
       model::ExtractFilePath(gro), "gmx_tmp_mdrun.trr", "trr(*.trr)|*.trr|all(*.*)|*.*");
-  if (chosen.empty()) return gro;
+  if (chosen.empty()) return imported;
   if (!model::FileExists(chosen)) {
-    model::ShowMessage("Trajectory file \"" + chosen + "\" not found.");
-    return gro;
+    imported.failure = "Trajectory file \"" + chosen + "\" not found.";
+    return imported;
   }
-  (void)importTrajectory(chosen);
-  return gro;
+  imported.failure = importTrajectory(chosen).failure;
+  return imported;
 }
 
 }  // namespace gromacs

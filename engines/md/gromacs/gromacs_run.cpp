@@ -13,7 +13,6 @@
 #include "fileio/central_io.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -98,23 +97,17 @@ void rotateLog(const std::string& folder, const std::string& log) {
 void startRun(std::string file) {
   GromacsKeywords& k = gromacsKeywords();
   if (startHooks().superimposeOn && startHooks().superimposeOn()) {
-    model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
+    throw md::RunError(model::Language == "JP" ? "重ね合わせ中は計算できません"
                                                : "Cannot calculate");
-    return;
   }
   // A UNC path (\\server\share) cannot be the working folder of a bash run.
-  if (file.rfind("\\\\", 0) == 0) {
-    model::ShowMessage("invalid(" + file + ")");
-    return;
-  }
+  if (file.rfind("\\\\", 0) == 0) throw md::RunError("invalid(" + file + ")");
   std::string input = file;
   if (!k.DoExtend() && !k.UseFrameForceField()) {
     if (!saveChangedMolecule(file)) return;
     const std::string ff = k.GetForceField();
-    if (const std::string missing = MissingForceFieldMessage(ff); !ff.empty() && !missing.empty()) {
-      model::ShowMessage(missing);
-      return;
-    }
+    if (const std::string missing = MissingForceFieldMessage(ff); !ff.empty() && !missing.empty())
+      throw md::RunError(missing);
     std::string folder, name;
     model::SplitDirName(file, folder, name);
     // acpype builds the topology from a mol2; pdb2gmx reads the PDB.
@@ -151,8 +144,7 @@ void startRun(std::string file) {
   try {
     TGromacs::MakeScript(script, input, 0);
   } catch (const UnsafeSettingError& e) {
-    model::ShowMessage(e.what());
-    return;
+    throw md::RunError(e.what());
   }
   // bash stops on the CR of CR LF lines.
   model::ConvertFileToLf(script);
@@ -160,7 +152,6 @@ void startRun(std::string file) {
   rotateLog(folder, base + ".out");
   const std::string command =
       md::GetCygwinBashCommand(folder, script, (fs::path(folder) / (base + ".out")).string());
-  if (command.empty()) return;
   if (startHooks().runWithJM && startHooks().runWithJM()) {
     const std::string batch = (fs::path(folder) / (fileName + ".bat")).string();
     fileio::writeFileAtomically(batch, command + "\r\n");
@@ -178,8 +169,11 @@ void startRun(std::string file) {
 void TGromacs::Start(const std::string& path) {
   try {
     startRun(path);
+  } catch (const md::RunError&) {
+    throw;
   } catch (const std::exception&) {
-    model::ShowMessage("Error: Failed to excecute Gromacs.");
+    // What no step expected to meet (a batch file that cannot be written, a start refused).
+    throw md::RunError("Error: Failed to excecute Gromacs.");
   }
 }
 

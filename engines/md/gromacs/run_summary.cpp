@@ -1,11 +1,12 @@
 #include "engines/md/gromacs/run_summary.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/gro_top.h"
 #include "engines/md/gromacs/gromacs_error.h"
-#include "model/messages.h"
+#include "model/file_error.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/run_time_text.h"
@@ -76,28 +77,47 @@ std::string summaryText(const TGroTop& top, const std::map<std::string, std::str
 
 }  // namespace
 
-std::string GetGromacsRunSummary(const std::string& folder) {
-  if (folder.empty()) return "";
+GromacsRunSummary GetGromacsRunSummary(const std::string& folder) {
+  GromacsRunSummary summary;
+  if (folder.empty()) return summary;
   const std::string base = model::IncludeTrailingPathDelimiter(folder);
   const std::string topFile = base + "gmx_tmp.top", mdpFile = base + "mdout.mdp";
-  if (!md::CheckFileExistence(topFile, false) || !md::CheckFileExistence(mdpFile, false)) return "";
+  try {
+    (void)md::CheckFileExistence(topFile, false);
+    (void)md::CheckFileExistence(mdpFile, false);
+  } catch (const md::RunError& e) {
+    summary.failures.push_back(e.what());
+    return summary;
+  }
   const std::string failed = "ERROR: failed to obtain data of GROMACS folder.";
   try {
     const TGroTop top = TGroTop::Create(topFile);
-    const auto mdp = ReadMdpFile(mdpFile);
-    if (top.bLoaded && mdp) return summaryText(top, *mdp);
-    model::ShowMessage(failed);
+    if (!top.failure.empty()) summary.failures.push_back(top.failure);
+    std::optional<std::map<std::string, std::string>> mdp;
+    try {
+      mdp = ReadMdpFile(mdpFile);
+    } catch (const model::FileError& e) {
+      summary.failures.push_back("ERROR: failed to load from " + mdpFile + "\r\n" + e.what());
+    }
+    if (top.bLoaded && mdp) {
+      summary.text = summaryText(top, *mdp);
+      return summary;
+    }
+    summary.failures.push_back(failed);
   } catch (const MissingKey& e) {
-    model::ShowMessage(failed + "\r\n" + mdpFile + ": no \"" + e.what() + "\"");
+    summary.failures.push_back(failed + "\r\n" + mdpFile + ": no \"" + e.what() + "\"");
   } catch (const GromacsParseError& e) {
-    model::ShowMessage(failed + "\r\n" + e.what());
+    summary.failures.push_back(failed + "\r\n" + e.what());
   }
-  return "";
+  return summary;
 }
 
-std::map<std::string, std::string> GetGromacsRunSummaryDict(const std::string& folder) {
+std::map<std::string, std::string> GetGromacsRunSummaryDict(const std::string& folder,
+                                                            std::vector<std::string>& failures) {
   std::map<std::string, std::string> dict;
-  const std::string text = GetGromacsRunSummary(folder);
+  GromacsRunSummary summary = GetGromacsRunSummary(folder);
+  failures.insert(failures.end(), summary.failures.begin(), summary.failures.end());
+  const std::string& text = summary.text;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find("\r\n", start);

@@ -341,7 +341,7 @@ void TLammpsData::DivideMol() {
   }
 }
 
-bool TLammpsData::SaveGro(const std::string& _filename) {
+gromacs::Outcome TLammpsData::SaveGro(const std::string& _filename) {
   DivideMol();
   gromacs::TGro gro = gromacs::TGro::Create(false);
   for (const TLammpsAtom& a : Atom) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engines/md/gromacs/gromacs_error.h"
 #include "model/vector3.h"
 
 namespace lammps {
@@ -40,8 +41,8 @@ struct TLammpsData {
   // Numbers the bonded components from 0 in the order atoms 0, 1, 2, ... reach them.
   void DivideMol();
   // Writes the atoms as a .gro file (residue "UNK", residue number iMol + 1, the element
-  // symbol as atom name) after DivideMol; false after the message TGro::Save shows.
-  [[nodiscard]] bool SaveGro(const std::string& _filename);
+  // symbol as atom name) after DivideMol; TGro::Save's outcome.
+  [[nodiscard]] gromacs::Outcome SaveGro(const std::string& _filename);
 
   // Reads data-file text. Throws model::ParseError naming path and the line for a missing
   // header line or section, a truncated section or a type without a mass.

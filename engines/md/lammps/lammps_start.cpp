@@ -201,7 +201,10 @@ void startRun(const std::string& file, const std::function<void(const std::strin
       }
       // A data file the user gave is its own structure; otherwise the data file was just made from
       // the molecule shown, which is saved as the .gro.
-      saved = data.SaveGro(gro);
+      // Its own reason first, then the run's failure, as two boxes.
+      const gromacs::Outcome written = data.SaveGro(gro);
+      if (!written && warnings) warnings(written.failure);
+      saved = static_cast<bool>(written);
     } else {
       saved = fileio::saveFile(gro);
     }
@@ -314,6 +317,8 @@ void TLammps::Start(const std::string& path,
     startRun(path, warnings);
   } catch (const RunStopped&) {
     throw;
+  } catch (const md::RunError&) {
+    throw;  // a check's own report, for the window to show
   } catch (const std::exception&) {
     // Anything else the run met gets the one failure text.
     throw RunStopped("Error: Failed to excecute LAMMPS.");

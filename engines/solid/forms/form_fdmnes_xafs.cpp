@@ -11,6 +11,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 
 namespace solid {
@@ -73,11 +74,11 @@ void TFormFDMNESxafs::Setup(const std::string& currentFile) {
     return;
   }
   xmin = box.xmin, ymin = box.ymin, xmax = box.xmax, ymax = box.ymax;
-  if (md::CheckFileExistence(grace, false)) {
+  if (ui::ShowFailureOf([&] { (void)md::CheckFileExistence(grace, false); })) {
     // Drawn at the image's own size, so the picture is shown unscaled.
     DrawGraceGraph(grace, png, ImageGraph->Width(), ImageGraph->Height(), xmin, ymin, xmax, ymax,
                    ui::ShowMessage);
-    if (md::CheckFileExistence(png, false)) {
+    if (ui::ShowFailureOf([&] { (void)md::CheckFileExistence(png, false); })) {
       try {
         ImageGraph->SetPicture(ui::Bitmap::LoadFromFile(png));
       } catch (const std::exception&) {

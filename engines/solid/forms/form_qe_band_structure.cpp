@@ -13,6 +13,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 
 namespace solid {
@@ -139,7 +140,7 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
   const std::string data = joined(dir, std::string(kind.name) + ".dat"),
                     grace = joined(dir, std::string(kind.name) + ".xvg"),
                     png = joined(dir, std::string(kind.name) + ".png");
-  if (!md::CheckFileExistence(data, false)) return;
+  if (!ui::ShowFailureOf([&] { (void)md::CheckFileExistence(data, false); })) return;
   GraceBox box;
   bool written = false;
   try {
@@ -165,11 +166,11 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
   if (!written) return;
   xmin = box.xmin, xmax = box.xmax, ymin = box.ymin, ymax = box.ymax;
   SetCaption(kind.caption);
-  if (!md::CheckFileExistence(grace, false)) return;
+  if (!ui::ShowFailureOf([&] { (void)md::CheckFileExistence(grace, false); })) return;
   // Drawn at the image's own size, so the picture is shown unscaled.
   DrawGraceGraph(grace, png, ImageGraph->Width(), ImageGraph->Height(), xmin, ymin, xmax, ymax,
                  ui::ShowMessage);
-  if (!md::CheckFileExistence(png, false)) return;
+  if (!ui::ShowFailureOf([&] { (void)md::CheckFileExistence(png, false); })) return;
   // Only the potential graph gives a number worth showing beside it: the work function.
   // The band-gap label and edit are reused for the work function; the other graphs hide them.
   const bool potential = QEAnalysis == QEAnalysisPotential;

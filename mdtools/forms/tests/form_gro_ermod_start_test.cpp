@@ -424,9 +424,9 @@ TEST_F(ErmodStartTest, RemoteStagingRefusesAnyFolderItCannotOwn) {
   }
   EXPECT_FALSE(fs::exists(program.path().parent_path() / "outside"));
   // A script left from an earlier send is not taken for this job's.
-  said.clear();
+  dialogs.answerMessage(ui::mrOk);
   EXPECT_FALSE(form->SetupRemote(script, "ermod_job2"));
-  EXPECT_EQ(said, std::vector<std::string>{"ERROR: Delete or rename " + script + "."});
+  EXPECT_EQ(dialogs.messages().back(), "ERROR: Delete or rename " + script + ".");
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST_F(MDCellTest, FractionalCoordinatesUseTheUnturnedCell) {
   expectNear(TMD::GetFractionalCoordinate({5, 5, 9}), {0.5, 1, 1});
   EXPECT_TRUE(messages.empty());
 
-  EXPECT_EQ(TMD::GetDualBasis(4), model::kZeroVector);
-  EXPECT_EQ(messages, std::vector<std::string>{"ERROR: [GetDualBasis] invalid arg"});
+  EXPECT_THROW(TMD::GetDualBasis(4), std::invalid_argument);
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MDCellTest, ACellWithoutVolumeHasNoFractions) {

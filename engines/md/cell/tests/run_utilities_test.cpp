@@ -5,7 +5,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 #include "cell_fixture.h"
 #include "model/process_globals.h"
@@ -39,22 +42,79 @@ TEST_F(RunUtilitiesTest, NumberDisplayRoutines) {
   EXPECT_DOUBLE_EQ(RoundToSignificantDigits(2, 0.01234), 0.012);
 }
 
+// The text a call threw, or "" when it returned.
+template <typename Call>
+std::string thrown(Call call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
 TEST_F(RunUtilitiesTest, ExistenceChecksAndDeletion) {
   const std::string file = m_dir.write("present.txt", "x"), missing = m_dir.file("missing.txt");
   EXPECT_TRUE(CheckFileExistence(file, false));
   EXPECT_FALSE(CheckFileExistence(missing, true));
-  EXPECT_TRUE(messages.empty());
-  EXPECT_TRUE(CheckFileExistence(file, true));
-  EXPECT_FALSE(CheckFileExistence(missing, false));
-  EXPECT_FALSE(CheckDirectoryExistence(file, false));
   EXPECT_TRUE(CheckDirectoryExistence(m_dir.path().string(), false));
-  EXPECT_EQ(messages, (std::vector<std::string>{"ERROR: Delete or rename " + file + ".",
-                                                "ERROR: " + missing + " was not found.",
-                                                "ERROR: " + file + " was not found."}));
-  messages.clear();
   EXPECT_FALSE(DeleteFileChecked(missing));
   EXPECT_TRUE(DeleteFileChecked(file));
   EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(messages.empty());
+}
+
+// Every failure of the run routines comes back to the caller with the text the window shows,
+// and none of them opens a box itself.
+TEST_F(RunUtilitiesTest, FailuresAreThrownWithTheirTextAndShowNoBox) {
+  const std::string file = m_dir.write("present.txt", "x"), missing = m_dir.file("missing.txt");
+  const std::string savedEditor = model::EditorPath, savedCygwin = model::CygwinPath;
+  const struct {
+    const char* label;
+    std::function<void()> call;
+    std::string text;
+  } cases[] = {
+      {"file must not exist", [&] { (void)CheckFileExistence(file, true); },
+       "ERROR: Delete or rename " + file + "."},
+      {"file missing", [&] { (void)CheckFileExistence(missing, false); },
+       "ERROR: " + missing + " was not found."},
+      {"a file is no folder", [&] { (void)CheckDirectoryExistence(file, false); },
+       "ERROR: " + file + " was not found."},
+      {"notepad copy of a missing log",
+       [&] {
+         model::EditorPath = "notepad";
+         OpenLogInEditor(missing);
+       },
+       "ERROR: failed to convert " + missing},
+      {"log cannot be written",
+       [&] { (void)RunBashScript(m_dir.path().string(), "go.sh", m_dir.file("no/such.log")); },
+       "ERROR: failed to save " + m_dir.file("no/such.log")},
+      {"bash missing",
+       [&] {
+         model::CygwinPath = m_dir.file("cygwin");
+         (void)RunBashScript(m_dir.path().string(), "go.sh", m_dir.file("go.log"));
+       },
+       "ERROR: failed to start " + m_dir.file("cygwin") + "/bin/bash: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(thrown(c.call), c.text);
+    model::EditorPath = savedEditor;
+    model::CygwinPath = savedCygwin;
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RunUtilitiesTest, AFailedDeletionIsThrown) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root removes a file from a read-only folder";
+  // A folder holding a file that cannot be removed, as a read-only folder keeps it.
+  const std::string locked = m_dir.file("locked");
+  std::filesystem::create_directory(locked);
+  const std::string kept = m_dir.write("locked/kept.txt", "x");
+  std::filesystem::permissions(
+      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_EQ(thrown([&] { (void)DeleteFileChecked(kept); }), "ERROR: failed to delete " + kept);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
   EXPECT_TRUE(messages.empty());
 }
 
@@ -131,20 +191,19 @@ TEST_F(BashRunTest, CommandLineForABatchFile) {
 
   // A wrong bash folder is reported alone: the folder and script are not looked at.
   model::CygwinPath = m_dir.file("cygwin");
-  EXPECT_EQ(GetCygwinBashCommand(m_dir.file("none"), m_dir.file("none.sh"), log), "");
-  EXPECT_EQ(messages,
-            std::vector<std::string>{"ERROR: " + model::CygwinPath + "/bin/bash was not found."});
+  EXPECT_EQ(
+      thrown([&] { (void)GetCygwinBashCommand(m_dir.file("none"), m_dir.file("none.sh"), log); }),
+      "ERROR: " + model::CygwinPath + "/bin/bash was not found.");
   model::CygwinPath = "";
 
   // A batch line expands % and $ even inside quotes: such a folder gets no command.
   for (const char* name : {"100%", "cost $5"}) {
     SCOPED_TRACE(name);
-    messages.clear();
     const std::string odd = makeFolder(name);
     const std::string oddScript = m_dir.write(std::string(name) + "/go.sh", "echo hi\n");
-    EXPECT_EQ(GetCygwinBashCommand(odd, oddScript, odd + "/go.log"), "");
-    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(thrown([&] { (void)GetCygwinBashCommand(odd, oddScript, odd + "/go.log"); }), "");
   }
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(BashRunTest, ScriptRunsInAFolderWithShellCharactersAndNothingElseRuns) {
@@ -181,14 +240,14 @@ TEST_F(BashRunTest, QueueingNeedsACommandAndTheJobManager) {
   const std::string folder = makeFolder("run");
   const std::string script = m_dir.write("run/go.sh", "echo hi\n");
   // The check fails (no such folder): its message only, no batch file, no job.
-  EXPECT_FALSE(SubmitBashScriptJob(script, m_dir.file("gone"), "title", 1));
-  EXPECT_EQ(messages, std::vector<std::string>{"ERROR: " + m_dir.file("gone") + " was not found."});
+  EXPECT_EQ(thrown([&] { SubmitBashScriptJob(script, m_dir.file("gone"), "title", 1); }),
+            "ERROR: " + m_dir.file("gone") + " was not found.");
   EXPECT_FALSE(std::filesystem::exists(script + ".bat"));
-  messages.clear();
   model::RunMopacWithJM = 0;
-  EXPECT_FALSE(SubmitBashScriptJob(script, folder, "title", 1));
-  EXPECT_EQ(messages, std::vector<std::string>{"ERROR: Please enable job manager."});
+  EXPECT_EQ(thrown([&] { SubmitBashScriptJob(script, folder, "title", 1); }),
+            "ERROR: Please enable job manager.");
   EXPECT_FALSE(std::filesystem::exists(script + ".bat"));
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ui/events.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 
 namespace forcefield {
@@ -455,7 +456,10 @@ void TFormMDCellBuilder::buildClick() {
     return;
   }
   // The form stays open on a failed build, so the user can change the settings and try again.
-  if (BuildMDCell(m_currentFile, MDmol, settings)) SetModalResult(ui::mrOk);
+  std::vector<std::string> notes;
+  if (!ui::ShowFailureOf([&] { notes = BuildMDCell(m_currentFile, MDmol, settings); })) return;
+  for (const std::string& note : notes) ui::ShowMessage(note);
+  SetModalResult(ui::mrOk);
 }
 
 }  // namespace forcefield

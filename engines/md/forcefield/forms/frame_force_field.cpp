@@ -13,6 +13,7 @@
 #include "ui/events.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 
 namespace forcefield {
@@ -90,6 +91,15 @@ std::string askSaveName(const std::string& filter, const std::string& folder,
   std::string path = dialog.FileName();
   if (model::ExtractFileExt(path).empty()) path += extension;
   return path;
+}
+
+// The .top and its .gro from the settings; false after the failure's boxes, or quietly for a
+// molecule without atoms.
+bool writeTopAndGro(const std::string& top, const std::string& gro, const TRFFSetting& setting) {
+  bool written = false;
+  return ui::ShowFailureOf(
+             [&] { written = WriteTopFile(top, setting) && WriteGroFile(gro, setting, top); }) &&
+         written;
 }
 
 }  // namespace
@@ -254,8 +264,7 @@ bool TFrameForceField::SaveTopAndGro() {
   // The settings the keywords window saved, not what the frame shows now.
   if (FFSettingSave.bGenerate) {
     if (!askFileNames(false)) return false;
-    if (!WriteTopFile(sFileTop, FFSettingSave)) return false;
-    if (!WriteGroFile(sFileGro, FFSettingSave, sFileTop)) return false;
+    if (!writeTopAndGro(sFileTop, sFileGro, FFSettingSave)) return false;
     adoptWrittenGro();
     return true;
   }
@@ -282,8 +291,7 @@ bool TFrameForceField::SaveTopAndGro() {
 void TFrameForceField::ButtonDumpClick() {
   if (!askFileNames(true)) return;
   SaveSettingsTemp();
-  if (!WriteTopFile(sFileTop, FFSettingTemp) || !WriteGroFile(sFileGro, FFSettingTemp, sFileTop))
-    return;
+  if (!writeTopAndGro(sFileTop, sFileGro, FFSettingTemp)) return;
   adoptWrittenGro();
   // Held off: the Load handler would find no file chosen yet and ask for one.
   m_setting = true;

@@ -15,6 +15,8 @@
 namespace forcefield {
 namespace {
 
+using forcefield::testing::thrownTexts;
+
 constexpr const char* kUreaMol2 =
     "@<TRIPOS>MOLECULE\nurea\n 8 7 1 0 0\nSMALL\nUSER_CHARGES\n\n@<TRIPOS>ATOM\n"
     "      1 C1    0.0000    0.0000    0.0000 C.2   1  URE   0.8800\n"
@@ -56,9 +58,12 @@ class CellBuilderPeerTest : public gromacs::testing::GromacsPeerTest,
 
 TEST_F(CellBuilderPeerTest, SolvatesTheSoluteWithWater) {
   addChargedUrea();
-  ASSERT_TRUE(
-      BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), waterSpecies("500")}, cube("3")))
-      << ::testing::PrintToString(messages);
+  std::vector<std::string> notes;
+  ASSERT_EQ(thrownTexts([&] {
+              notes = BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), waterSpecies("500")},
+                                  cube("3"));
+            }),
+            std::vector<std::string>{});
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(model::moleculeAtomCount(), 8 + 3 * 500);
   EXPECT_EQ(s.UserChargeCount, 8 + 3 * 500);
@@ -74,8 +79,9 @@ TEST_F(CellBuilderPeerTest, InsertsMol2SpeciesFromScratch) {
   TMDMol urea = readMol2Species(m_dir.write("urea.mol2", kUreaMol2));
   urea.Nmol = "10";
   urea.bInsertRandom = true;
-  ASSERT_TRUE(BuildMDCell(m_dir.file("urea.gro"), {urea}, cube("3")))
-      << ::testing::PrintToString(messages);
+  std::vector<std::string> notes;
+  ASSERT_EQ(thrownTexts([&] { notes = BuildMDCell(m_dir.file("urea.gro"), {urea}, cube("3")); }),
+            std::vector<std::string>{});
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(model::moleculeAtomCount(), 80);
   EXPECT_EQ(s.UserChargeCount, 80);
@@ -95,8 +101,9 @@ TEST_F(CellBuilderPeerTest, ChargesOfAChargedMol2StayThroughTheBuild) {
   const fileio::MoleculeData read =
       fileio::readMol2File(std::string(QV_TEST_DATA_DIR) + "/salt.mol2");
   ASSERT_EQ(salt.dCharge.GetCount(), 8);
-  ASSERT_TRUE(BuildMDCell(m_dir.file("urea.gro"), {salt}, cube("3")))
-      << ::testing::PrintToString(messages);
+  std::vector<std::string> notes;
+  ASSERT_EQ(thrownTexts([&] { notes = BuildMDCell(m_dir.file("urea.gro"), {salt}, cube("3")); }),
+            std::vector<std::string>{});
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(model::moleculeAtomCount(), 24);
   ASSERT_EQ(s.UserChargeCount, 24);
@@ -132,28 +139,34 @@ TEST_F(CellBuilderPeerTest, MoleculesAreThoseBuiltNotThoseDistancesSuggest) {
   TMDMol fixed = readMol2Species(m_dir.write("water.mol2", water));
   fixed.Nmol = "1";
   fixed.bInsertRandom = false;
-  ASSERT_TRUE(BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), fixed}, cube("3")))
-      << ::testing::PrintToString(messages);
+  std::vector<std::string> notes;
+  ASSERT_EQ(thrownTexts([&] {
+              notes = BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), fixed}, cube("3"));
+            }),
+            std::vector<std::string>{});
   ASSERT_EQ(model::moleculeAtomCount(), 8);
   EXPECT_EQ(model::CountMolecules(), 2);
   EXPECT_EQ(model::Store().BondCount, 6);
-  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(notes.size(), 1u);
   // The .gro keeps 0.01 Å, so the last digit of the distance may move.
-  EXPECT_EQ(messages[0].rfind("WARNING: atoms of different molecules are closer than a bond:\n"
-                              "Cl 3 - O 6 (1.8",
-                              0),
+  EXPECT_EQ(notes[0].rfind("WARNING: atoms of different molecules are closer than a bond:\n"
+                           "Cl 3 - O 6 (1.8",
+                           0),
             0u)
-      << messages[0];
+      << notes[0];
 }
 
 TEST_F(CellBuilderPeerTest, TooDenseRequestKeepsTheMolecule) {
   addChargedUrea();
-  ASSERT_FALSE(
-      BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), waterSpecies("2000")}, cube("3")));
+  const std::vector<std::string> shown = thrownTexts([&] {
+    (void)BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), waterSpecies("2000")}, cube("3"));
+  });
   EXPECT_EQ(model::moleculeAtomCount(), 8);
   EXPECT_EQ(model::Store().UserChargeCount, 8);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0],
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0],
             "NOTE: System specified may be too dense. Expand simulation box or set density "
             "lower. See urea_builder_tmp\\generate.log for more detail.");
   const std::string log = m_dir.read(m_dir.file("urea_builder_tmp/generate.log"));

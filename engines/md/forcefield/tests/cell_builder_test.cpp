@@ -5,13 +5,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
+#include "engines/md/forcefield/mol_ff_list.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
+#include "engines/md/forcefield/work_files.h"
 #include "fileio/mol2_format.h"
 #include "model/file_error.h"
+#include "model/program_paths.h"
 
 namespace forcefield {
 namespace {
+
+using forcefield::testing::thrownTexts;
 
 using testing::ForceFieldTest;
 
@@ -274,11 +280,55 @@ TEST_F(CellBuilderTest, BuildRefusesSettingsItCannotMake) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    messages.clear();
-    EXPECT_FALSE(BuildMDCell(m_dir.file("solute.gro"), c.mols, c.settings));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], c.message);
+    EXPECT_EQ(thrownTexts([&] { (void)BuildMDCell(m_dir.file("solute.gro"), c.mols, c.settings); }),
+              std::vector<std::string>{c.message});
   }
+  EXPECT_TRUE(messages.empty());
+}
+
+// The library's failures come back to the window with the texts it shows, a failure below
+// another first, and none opens a box here.
+TEST_F(CellBuilderTest, FailuresComeBackWithTheirTextsAndShowNoBox) {
+  namespace fs = std::filesystem;
+  const std::string blocker = m_dir.write("not a folder", "x");
+  const std::string bash = m_dir.file("no cygwin") + "/bin/bash";
+  const std::string savedCygwin = model::CygwinPath;
+  const struct {
+    const char* label;
+    std::function<void()> call;
+    std::vector<std::string> starts;  // each box's text begins so (its reason follows)
+  } cases[] = {
+      {"a list that cannot be saved",
+       [&] { saveLines(blocker + "/a.sh", {"echo"}, "\n"); },
+       {"ERROR: failed to save " + blocker + "/a.sh\n"}},
+      {"a file that cannot be read",
+       [&] { (void)loadLines(m_dir.file("gone.itp")); },
+       {"ERROR: failed to load " + m_dir.file("gone.itp") + "\n"}},
+      {"a work folder that cannot be made",
+       [&] {
+         addWater(0);
+         (void)MakeMolFFList(blocker + "/work");
+       },
+       {"ERROR: failed to create " + blocker + "/work ("}},
+      {"bash that cannot be started, then the script's failure",
+       [&] {
+         model::CygwinPath = m_dir.file("no cygwin");
+         RunGenerateScript(m_dir.path().string(), {waterSpecies("1")}, CellBuildSettings(),
+                           m_dir.file("output.gro"));
+       },
+       {"ERROR: failed to start " + bash + ": No such file or directory",
+        "Error: Failed to excecute Gromacs."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<std::string> shown = thrownTexts(c.call);
+    model::CygwinPath = savedCygwin;
+    ASSERT_EQ(shown.size(), c.starts.size()) << ::testing::PrintToString(shown);
+    for (std::size_t k = 0; k < shown.size(); ++k)
+      EXPECT_EQ(shown[k].rfind(c.starts[k], 0), 0u) << shown[k];
+  }
+  EXPECT_FALSE(fs::exists(m_dir.file("output.gro")));
+  EXPECT_TRUE(messages.empty());
 }
 
 // A stand-in gmx on bash's PATH whose solvate adds one atom more than the water it claims,
@@ -310,12 +360,11 @@ else cp "$in.lf" "$out"; fi
   cube.bDensity = false;
   cube.bBoxSize = true;
   cube.strBoxA = "2";
-  const bool built =
-      BuildMDCell(m_dir.file("water.gro"), {soluteSpecies(), waterSpecies("1")}, cube);
+  const std::vector<std::string> shown = thrownTexts([&] {
+    (void)BuildMDCell(m_dir.file("water.gro"), {soluteSpecies(), waterSpecies("1")}, cube);
+  });
   ::setenv("HOME", savedHome.c_str(), 1);
-  EXPECT_FALSE(built);
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), "ERROR: invalid charges")
+  EXPECT_EQ(shown, std::vector<std::string>{"ERROR: invalid charges"})
       << m_dir.read(m_dir.file("water_builder_tmp/generate.log"));
   EXPECT_TRUE(fs::exists(m_dir.file("water_builder_tmp/output.gro")));
   EXPECT_EQ(model::moleculeAtomCount(), 3);

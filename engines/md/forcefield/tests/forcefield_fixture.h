@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/forcefield/residue_types.h"
@@ -120,6 +122,27 @@ struct MoleculeBuilders {
     s.Atom1AnchorZ = s.AtomZ[1];
   }
 };
+
+// The boxes a window shows for what the call threw, a failure nested in another first (as
+// ui::ShowFailure shows them); empty when it returned.
+inline void collectShown(const std::exception& e, std::vector<std::string>& shown) {
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const std::exception& inner) {
+    collectShown(inner, shown);
+  }
+  shown.push_back(e.what());
+}
+template <typename Call>
+std::vector<std::string> thrownTexts(Call&& call) {
+  std::vector<std::string> shown;
+  try {
+    call();
+  } catch (const std::exception& e) {
+    collectShown(e, shown);
+  }
+  return shown;
+}
 
 class ForceFieldTest : public md::testing::CellTest, public MoleculeBuilders {
  protected:

@@ -118,12 +118,12 @@ TEST_F(MolFFListTest, ReadsTableWithAnyLineEnds) {
 TEST_F(MolFFListTest, MissingTableIsReportedOnEveryCallUntilItAppears) {
   ::setenv("GMXDATA", m_dir.file("nowhere").c_str(), 1);
   resetResidueCaches();
-  EXPECT_FALSE(IsIonResidue("NA"));
-  EXPECT_FALSE(IsProteinResidue("ALA"));
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0],
-            "ERROR: failed to obtain ${GMXDATA}/top/residuetypes.dat. Gromacs may not be "
-            "properly installed.");
+  const std::vector<std::string> missing = {
+      "ERROR: failed to obtain ${GMXDATA}/top/residuetypes.dat. Gromacs may not be properly "
+      "installed."};
+  EXPECT_EQ(forcefield::testing::thrownTexts([] { (void)IsIonResidue("NA"); }), missing);
+  EXPECT_EQ(forcefield::testing::thrownTexts([] { (void)IsProteinResidue("ALA"); }), missing);
+  EXPECT_TRUE(messages.empty());
   ::setenv("GMXDATA", m_dir.file("gmxdata").c_str(), 1);
   EXPECT_TRUE(IsIonResidue("NA"));
 }

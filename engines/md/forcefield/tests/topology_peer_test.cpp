@@ -20,6 +20,8 @@
 namespace forcefield {
 namespace {
 
+using forcefield::testing::thrownTexts;
+
 // It keeps the MOL2 it was given (B.given.mol2) and, where the folder QV_ACPYPE_ITPS holds
 // <atom count>.itp, hands that out instead.
 constexpr const char* kAcpypeStandIn = R"(#!/usr/bin/env python3
@@ -101,9 +103,13 @@ class TopologyPeerTest : public gromacs::testing::GromacsPeerTest,
   // Both files written, then grompp at its strictest and a short minimisation on them.
   void writeAndRun(const TRFFSetting& setting) {
     anchorAtom1();
-    ASSERT_TRUE(WriteTopFile(m_dir.file("sys.top"), setting)) << ::testing::PrintToString(messages);
-    ASSERT_TRUE(WriteGroFile(m_dir.file("sys.gro"), setting, m_dir.file("sys.top")))
-        << ::testing::PrintToString(messages);
+    bool written = false;
+    ASSERT_EQ(thrownTexts([&] {
+                written = WriteTopFile(m_dir.file("sys.top"), setting) &&
+                          WriteGroFile(m_dir.file("sys.gro"), setting, m_dir.file("sys.top"));
+              }),
+              std::vector<std::string>{});
+    ASSERT_TRUE(written);
     gmx("gmx", {"grompp", "-f", "min.mdp", "-c", "sys.gro", "-p", "sys.top", "-o", "sys.tpr",
                 "-maxwarn", "0"});
     gmx("gmx", {"mdrun", "-deffnm", "sys", "-nt", "2"}, {}, true);
@@ -222,10 +228,10 @@ TEST_F(TopologyPeerTest, AtomTypesOfTwoGaffMoleculesAreMerged) {
   addChloroform(20);
   addMethanol(26);
   anchorAtom1();
-  EXPECT_FALSE(WriteTopFile(m_dir.file("conflict.top"), setting));
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(),
-            "ERROR: atom type c3 is defined differently in MOL01.itp and MOL02.itp.");
+  const std::vector<std::string> shown =
+      thrownTexts([&] { (void)WriteTopFile(m_dir.file("conflict.top"), setting); });
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "ERROR: atom type c3 is defined differently in MOL01.itp and MOL02.itp.");
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("conflict.top")));
   QV_SKIP_IF_MDRUN_REFUSED();
 }

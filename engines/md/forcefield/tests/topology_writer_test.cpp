@@ -11,6 +11,8 @@
 namespace forcefield {
 namespace {
 
+using forcefield::testing::thrownTexts;
+
 using testing::ForceFieldTest;
 
 class TopologyWriterTest : public ForceFieldTest {
@@ -183,11 +185,13 @@ TEST_F(TopologyWriterTest, NamesGeneralAndProteinAtomsFromTheirTopology) {
 TEST_F(TopologyWriterTest, GroFileNeedsACellOrLeaveToMakeOne) {
   double x = 0;
   addWaters(3, x);
-  ASSERT_TRUE(SaveTopAndGroTemporary(top(), gro()) == false);
+  const std::vector<std::string> shown =
+      thrownTexts([&] { (void)SaveTopAndGroTemporary(top(), gro()); });
   EXPECT_TRUE(std::filesystem::exists(top()));
   EXPECT_FALSE(std::filesystem::exists(gro()));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0],
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0],
             "ERROR: Set the simulation cell before creating a gro file. Select \"MD>Solvate/Build "
             "MD Cell\", or check \"Generate Simulation Cell\" in \"Force Field\" tab on the "
             "keyword setting window.");
@@ -198,10 +202,12 @@ TEST_F(TopologyWriterTest, RefusesTopologyOfAnotherMolecule) {
   addWaters(3, x);
   ASSERT_TRUE(WriteTopFile(top(), TRFFSetting()));
   addWater(x + 10);
-  EXPECT_FALSE(WriteGroFile(gro(), TRFFSetting(), top()));
+  const std::vector<std::string> shown =
+      thrownTexts([&] { (void)WriteGroFile(gro(), TRFFSetting(), top()); });
   EXPECT_FALSE(std::filesystem::exists(gro()));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("does not belong"), std::string::npos);
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("does not belong"), std::string::npos);
 }
 
 TEST_F(TopologyWriterTest, EmptyMoleculeWritesNothingSilently) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "engines/md/cell/tests/cell_fixture.h"
+#include "engines/md/gromacs/gro_top.h"
 #include "engines/md/gromacs/gromacs.h"
+#include "engines/md/gromacs/run_summary.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/store_molecules.h"
@@ -99,20 +104,18 @@ TEST_F(GroFileTest, ReadErrorsNameTheFileAndLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    messages.clear();
     const std::string path = m_dir.write("bad.gro", c.text);
     const TGro gro = TGro::Create(path);
     EXPECT_FALSE(gro.IsValid());
-    ASSERT_EQ(messages.size(), 1u);
     const std::string summary = c.summary.front() == ' ' ? "ERROR: " + path + c.summary
                                                          : "ERROR: " + c.summary + path + ".";
-    EXPECT_EQ(messages[0].substr(0, messages[0].find("\r\n")), summary);
-    EXPECT_NE(messages[0].find(path + c.place), std::string::npos) << messages[0];
+    EXPECT_EQ(gro.failure.substr(0, gro.failure.find("\r\n")), summary);
+    EXPECT_NE(gro.failure.find(path + c.place), std::string::npos) << gro.failure;
   }
-  messages.clear();
-  EXPECT_FALSE(TGro::Create(m_dir.file("none.gro")).IsValid());
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("ERROR: failed to load " + m_dir.file("none.gro"), 0), 0u);
+  const TGro none = TGro::Create(m_dir.file("none.gro"));
+  EXPECT_FALSE(none.IsValid());
+  EXPECT_EQ(none.failure.rfind("ERROR: failed to load " + m_dir.file("none.gro"), 0), 0u);
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(GroFileTest, SaveWritesFixedColumns) {
@@ -148,9 +151,10 @@ TEST_F(GroFileTest, NumbersWrapAndWideCoordinatesAreRefused) {
   TGro gro = TGro::Create(true);
   gro.GroAtom.push_back({0, "MOL", "C", "1", {123456.0, 0, 0}});
   const std::string path = m_dir.write("kept.gro", "the user's file\n");
-  EXPECT_FALSE(gro.Save(path));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("ERROR: failed to save " + path, 0), 0u);
+  const Outcome saved = gro.Save(path);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(saved.failure.rfind("ERROR: failed to save " + path, 0), 0u);
+  EXPECT_TRUE(messages.empty());
   EXPECT_EQ(model::testing::TempDir::read(path), "the user's file\n");
 }
 
@@ -239,6 +243,46 @@ TEST_F(GroFileTest, WithoutResiduesMoleculesNumberTheResidues) {
             "    1UNK      H    2   0.096   0.000   0.000\r\n"
             "    3UNK     Cl    3   0.300   0.000   0.000\r\n"
             "1.0 1.0 1.0\r\n");
+}
+
+// Each routine's failure comes back with the text the window shows (the record's failure, the
+// outcome's, the summary's list or a thrown error), and none opens a box here.
+TEST_F(GroFileTest, FailuresComeBackWithTheirTextsAndShowNoBox) {
+  const std::string none = m_dir.file("none"), blocker = m_dir.write("not a folder", "x");
+  const auto thrown = [](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  const struct {
+    const char* label;
+    std::function<std::string()> failure;
+    std::string starts;
+  } cases[] = {
+      {"a structure that is not there", [&] { return TGro::Create(none + ".gro").failure; },
+       "ERROR: failed to load " + none},
+      {"a structure that cannot be written",
+       [&] { return TGro::Create(true).Save(blocker + "/a.gro").failure; },
+       "ERROR: failed to save " + blocker + "/a.gro\r\n"},
+      {"a topology that is not there", [&] { return TGroTop::Create(none + ".top").failure; },
+       "ERROR: Topology file " + none + ".top was not found."},
+      {"run parameters that are not there",
+       [&] { return thrown([&] { (void)ReadMdpFile(none + ".mdp"); }); }, none + ".mdp"},
+      {"a run folder that is not there", [&] { return GetGromacsRunSummary(none).failures.at(0); },
+       "ERROR: " + none + "/gmx_tmp.top was not found."},
+      {"a trajectory that is not there", [&] { return importTrajectory(none + ".trr").failure; },
+       none + ".trr: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string failure = c.failure();
+    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(failure.rfind(c.starts, 0), 0u) << failure;
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs_error.h"
+#include "model/file_error.h"
 
 namespace gromacs {
 namespace {
@@ -95,21 +96,19 @@ TEST_F(GroTopTest, FormatErrorsKeepWhatWasRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    messages.clear();
     const std::string path = m_dir.write("bad.top", c.text);
     const TGroTop top = TGroTop::Create(path);
     EXPECT_FALSE(top.bLoaded);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("ERROR: wrong format in " + path + "\r\n", 0), 0u) << messages[0];
-    EXPECT_NE(messages[0].find(path + c.place), std::string::npos) << messages[0];
+    EXPECT_EQ(top.failure.rfind("ERROR: wrong format in " + path + "\r\n", 0), 0u) << top.failure;
+    EXPECT_NE(top.failure.find(path + c.place), std::string::npos) << top.failure;
   }
   const TGroTop partial = TGroTop::Create(m_dir.write("bad.top", cases[0].text));
   EXPECT_EQ(partial.iNspecies, 1);
 
-  messages.clear();
-  EXPECT_FALSE(TGroTop::Create(m_dir.file("none.top")).bLoaded);
-  EXPECT_EQ(messages, std::vector<std::string>{"ERROR: Topology file " + m_dir.file("none.top") +
-                                               " was not found."});
+  const TGroTop none = TGroTop::Create(m_dir.file("none.top"));
+  EXPECT_FALSE(none.bLoaded);
+  EXPECT_EQ(none.failure, "ERROR: Topology file " + m_dir.file("none.top") + " was not found.");
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(GroTopTest, RunParameters) {
@@ -123,15 +122,12 @@ TEST_F(GroTopTest, RunParameters) {
                                            "define = -DPOSRES # comment\n"
                                            "lonely\n"
                                            "   ;\n"));
-  ASSERT_TRUE(mdp);
   const std::map<std::string, std::string> want = {
       {"integrator", "md"}, {"ref-t", "300 300"},   {"nstxout-compressed", "0"}, {"a", "c"},
       {"include", ""},      {"define", "-DPOSRES"}, {"lonely", "lonely"}};
-  EXPECT_EQ(*mdp, want);
+  EXPECT_EQ(mdp, want);
 
-  EXPECT_FALSE(ReadMdpFile(m_dir.file("none.mdp")));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("ERROR: failed to load from " + m_dir.file("none.mdp"), 0), 0u);
+  EXPECT_THROW((void)ReadMdpFile(m_dir.file("none.mdp")), model::FileError);
   const std::string twice = m_dir.write("twice.mdp", "dt = 0.002\n\ndt = 0.001\n");
   try {
     (void)ReadMdpFile(twice);

@@ -71,11 +71,16 @@ TEST_F(GromacsImportTest, ImportGROStopsOnCancelMissingFileOrBadFile) {
   model::addAtom("C", 6, 0, 0, 0);
   EXPECT_EQ(TGromacs::ImportGRO(structure), "");  // cancelled
   answers = {m_dir.file("gone.gro")};
-  EXPECT_EQ(TGromacs::ImportGRO(structure), "");
-  EXPECT_EQ(messages, std::vector<std::string>{m_dir.file("gone.gro") + " not found"});
+  try {
+    (void)TGromacs::ImportGRO(structure);
+    ADD_FAILURE() << "a missing file is reported";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(e.what(), m_dir.file("gone.gro") + " not found");
+  }
+  EXPECT_TRUE(messages.empty());
   answers = {m_dir.write("broken.gro", "title\n5\n")};
   EXPECT_EQ(TGromacs::ImportGRO(structure), "");
-  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages.size(), 1u) << "the central reader's own report";
   EXPECT_EQ(model::Store().AtomCount, 1);
 
   importHooks().askSaveChanges = [] { return ImportHooks::Answer::Cancel; };
@@ -94,7 +99,7 @@ TEST_F(GromacsImportTest, ImportTRRReadsTheRunsTrajectory) {
   trr.frame(2, f);
   const std::string path = m_dir.write("mol_gmx_tmp/gmx_tmp_mdrun.trr", trr.bytes);
   answers = {gro, path};
-  (void)TGromacs::ImportTRR(structure);
+  EXPECT_EQ(TGromacs::ImportTRR(structure).failure, "");
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_EQ(dialogs[1].folder, m_dir.file("mol_gmx_tmp") + "/");
   EXPECT_EQ(dialogs[1].fileName, "gmx_tmp_mdrun.trr");
@@ -104,9 +109,10 @@ TEST_F(GromacsImportTest, ImportTRRReadsTheRunsTrajectory) {
   EXPECT_TRUE(messages.empty());
 
   answers = {gro, m_dir.file("none.trr")};
-  (void)TGromacs::ImportTRR(structure);
-  EXPECT_EQ(messages, std::vector<std::string>{"Trajectory file \"" + m_dir.file("none.trr") +
-                                               "\" not found."});
+  const TrrImport missing = TGromacs::ImportTRR(structure);
+  EXPECT_EQ(missing.gro, gro);
+  EXPECT_EQ(missing.failure, "Trajectory file \"" + m_dir.file("none.trr") + "\" not found.");
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

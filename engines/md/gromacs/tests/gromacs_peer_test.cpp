@@ -120,9 +120,8 @@ TEST_F(GromacsPeerTest, TopologyGroupsAndRunSummaryOfAProteinInWater) {
                 folder + "/mdout.mdp", "-o", folder + "/run.tpr", "-maxwarn", "0"});
     std::filesystem::copy_file(m_dir.file("topol.top"), folder + "/gmx_tmp.top");
     const auto mdp = ReadMdpFile(folder + "/mdout.mdp");
-    ASSERT_TRUE(mdp);
-    EXPECT_TRUE(mdp->count("nstxout-compressed"));
-    const std::string summary = GetGromacsRunSummary(folder);
+    EXPECT_TRUE(mdp.count("nstxout-compressed"));
+    const std::string summary = GetGromacsRunSummary(folder).text;
     for (const std::string& line : r.lines)
       EXPECT_NE(summary.find(line + "\r\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("molecule name : Protein_chain_A SOL NA CL\r\n"), std::string::npos);
@@ -208,9 +207,9 @@ TEST_F(GromacsPeerTest, TrajectoriesOfMdrunInBothPrecisions) {
   small.GroAtom.pop_back();
   ASSERT_TRUE(small.Save(m_dir.file("ar26.gro")));
   TGromacs::ReadGRO(m_dir.file("ar26.gro"));
-  EXPECT_FALSE(importTrajectory(m_dir.file("run.trr")));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("Invalid number of atoms\r\n", 0), 0u);
+  const Outcome read = importTrajectory(m_dir.file("run.trr"));
+  EXPECT_FALSE(read);
+  EXPECT_EQ(read.failure.rfind("Invalid number of atoms\r\n", 0), 0u);
 }
 
 }  // namespace

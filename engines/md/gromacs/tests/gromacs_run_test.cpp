@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engines/md/cell/run_utilities.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_settings.h"
@@ -168,11 +169,15 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
     startHooks().saveAs = nullptr;
     messages.clear();
     c.prepare(*this);
-    TGromacs::Start(current);
-    if (!c.message.empty()) {
-      ASSERT_FALSE(messages.empty());
-      EXPECT_EQ(messages.back(), c.message);
+    // A refusal comes back to the window with its text; a question answered Cancel quietly.
+    std::string refusal;
+    try {
+      TGromacs::Start(current);
+    } catch (const md::RunError& e) {
+      refusal = e.what();
     }
+    EXPECT_EQ(refusal, c.message);
+    EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(fs::exists(m_dir.file("w.sh")));
     EXPECT_FALSE(fs::exists(m_dir.file("w.xyz.bat")));
   }

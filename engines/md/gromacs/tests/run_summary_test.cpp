@@ -61,27 +61,45 @@ TEST_F(RunSummaryTest, EnsembleTemperaturePressureAndTimes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string folder = runFolder(c.mdp);
-    EXPECT_EQ(GetGromacsRunSummary(folder),
+    EXPECT_EQ(GetGromacsRunSummary(folder).text,
               "number of species : 2\r\nmolecule name : MOL SOL\r\n"
               "number of molecules : 1 215\r\n" +
                   c.lines);
     EXPECT_TRUE(messages.empty());
   }
-  const auto dict = GetGromacsRunSummaryDict(runFolder(cases[0].mdp));
+  std::vector<std::string> failures;
+  const auto dict = GetGromacsRunSummaryDict(runFolder(cases[0].mdp), failures);
+  EXPECT_TRUE(failures.empty());
   EXPECT_EQ(dict.at("number of steps"), "5000");
   EXPECT_EQ(dict.at("molecule name"), "MOL SOL");
   EXPECT_EQ(dict.at("delta t"), "2.00 fs");
 }
 
+// What keeps a summary from being read comes back in the order the window shows it, and no
+// box is opened here.
 TEST_F(RunSummaryTest, MissingFilesAndKeys) {
-  EXPECT_EQ(GetGromacsRunSummary(""), "");
-  EXPECT_EQ(GetGromacsRunSummary(m_dir.file("none")), "");
-  EXPECT_EQ(messages, std::vector<std::string>{"ERROR: " + m_dir.file("none") +
-                                               "/gmx_tmp.top was not found."});
-  messages.clear();
-  EXPECT_EQ(GetGromacsRunSummary(runFolder("integrator = md\ntcoupl = V-rescale\n")), "");
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("ERROR: failed to obtain data of GROMACS folder.", 0), 0u);
+  const GromacsRunSummary none = GetGromacsRunSummary("");
+  EXPECT_EQ(none.text, "");
+  EXPECT_TRUE(none.failures.empty());
+  const GromacsRunSummary missing = GetGromacsRunSummary(m_dir.file("none"));
+  EXPECT_EQ(missing.text, "");
+  EXPECT_EQ(missing.failures, std::vector<std::string>{"ERROR: " + m_dir.file("none") +
+                                                       "/gmx_tmp.top was not found."});
+  const GromacsRunSummary keyless =
+      GetGromacsRunSummary(runFolder("integrator = md\ntcoupl = V-rescale\n"));
+  EXPECT_EQ(keyless.text, "");
+  ASSERT_EQ(keyless.failures.size(), 1u);
+  EXPECT_EQ(keyless.failures[0].rfind("ERROR: failed to obtain data of GROMACS folder.", 0), 0u);
+  // A topology that cannot be read: its own message, then the summary's.
+  const std::string folder = runFolder("integrator = md\n");
+  m_dir.write("mol_gmx_tmp/gmx_tmp.top", "[ molecules ]\nMOL\n");
+  std::vector<std::string> failures;
+  EXPECT_TRUE(GetGromacsRunSummaryDict(folder, failures).empty());
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].rfind("ERROR: wrong format in " + folder + "/gmx_tmp.top", 0), 0u)
+      << failures[0];
+  EXPECT_EQ(failures[1], "ERROR: failed to obtain data of GROMACS folder.");
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

@@ -166,14 +166,15 @@ TEST_F(TrajectoryImportTest, AnErrorOpensNoAnimation) {
   f.x = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   trr.frame(3, f);
   const std::string path = m_dir.write("other.trr", trr.bytes);
-  EXPECT_FALSE(importTrajectory(path));
+  const Outcome read = importTrajectory(path);
+  EXPECT_FALSE(read);
   EXPECT_EQ(imports, 0);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("Invalid number of atoms\r\nFailed to read trajectory file : " +
-                                  path + "\r\n" + path + ": frame 0",
-                              0),
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(read.failure.rfind("Invalid number of atoms\r\nFailed to read trajectory file : " +
+                                   path + "\r\n" + path + ": frame 0",
+                               0),
             0u)
-      << messages[0];
+      << read.failure;
   EXPECT_EQ(model::Store().AtomX[1], 9.0);
 }
 
