@@ -241,7 +241,12 @@ void startRun(const std::string& file, const std::function<void(const std::strin
   // The final data file loses the Coeffs sections LAMMPS would refuse on reading it back.
   const std::string restartScript = path(D, B + ".restart.sh");
   TLammps::GenScriptModifyData(restartScript, path(D, B + "_final.data"), warnings);
-  run.restartScriptCommand = md::GetCygwinBashCommand(D, restartScript, restartScript + ".log");
+  // Without the script the run still goes, without the clean-up step; the check says why.
+  try {
+    run.restartScriptCommand = md::GetCygwinBashCommand(D, restartScript, restartScript + ".log");
+  } catch (const md::RunError& e) {
+    if (warnings) warnings(e.what());
+  }
   // The index groups of the system, for the GROMACS tools that read the xtc trajectory.
   if (xtc) {
     // The scripts run under bash, so their paths are given in its form.

@@ -291,10 +291,12 @@ TEST_F(LammpsStartTest, WarningsLetTheRunGoOn) {
   fs::create_directories(m_dir.file("cu.restart.sh/in the way"));
   std::vector<std::string> warnings;
   TLammps::Start(current, [&warnings](const std::string& text) { warnings.push_back(text); });
+  // The failed save, then the check that finds no script to run; neither is among the boxes.
   EXPECT_EQ(warnings,
-            std::vector<std::string>{"ERROR: failed to save " + m_dir.file("cu.restart.sh")});
+            (std::vector<std::string>{"ERROR: failed to save " + m_dir.file("cu.restart.sh"),
+                                      "ERROR: " + m_dir.file("cu.restart.sh") +
+                                          " was not found."}));
   EXPECT_TRUE(exists("cu.bat"));
-  // The saving routine says what it could not do itself; the warning is not among the boxes.
   EXPECT_EQ(std::count(messages.begin(), messages.end(), warnings.front()), 0);
 }
 
