@@ -267,7 +267,8 @@ bool ReplaceWithPartsFile() {
   model::BeginModelEdit();
   bool attached = false;
   try {
-    attached = model::PushUndo(0) && AttachGroupFile(file) >= 0;
+    model::PushUndo(0);
+    attached = AttachGroupFile(file) >= 0;
   } catch (...) {
     // Changed on disk since it was read above: the edit still ends.
     model::EndModelEdit();

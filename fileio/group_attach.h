@@ -25,7 +25,8 @@ int AttachGroupFile(const std::string& file);
 // takes the file AppPath + the lower-cased group combo text + ".xjy" (the open dialog in the
 // fragment folder for "_FERRUNEL"; Cancel ends it), then BeginModelEdit, one undo state,
 // AttachGroupFile and EndModelEdit. False when nothing was attached. A file that cannot be
-// read throws its error before any change or undo state.
+// read throws its error before any change or undo state; an undo state that cannot be saved
+// throws model::UndoError with nothing changed.
 [[nodiscard]] bool ReplaceWithPartsFile();
 
 // Saves the molecule as a parts file: the selected atom becomes atom 1 (ReorderAtomsFrom),

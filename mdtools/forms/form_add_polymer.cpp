@@ -140,7 +140,12 @@ void TFormAddPolymer::addC(int n) {
   nend->SetText(model::editHost().nend);
   stendLabel->SetCaption("Start");
   // One undo step takes back the whole chain.
-  if (!model::PushUndo(0)) return;
+  try {
+    model::PushUndo(0);
+  } catch (const model::UndoError& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
   if (host.selectGroup) host.selectGroup(group);
   model::editHost().groupComboText = group;
   std::vector<Unit> units;

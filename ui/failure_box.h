@@ -1,0 +1,22 @@
+// A window's side of a failure the headless code throws: the box, and the refused result.
+#pragma once
+
+#include <utility>
+
+#include "ui/dialogs.h"
+
+namespace ui {
+
+// Runs `work` for a window: an Error it throws is shown in a plain box (its what(), as the
+// headless code words it) and `refused` comes back, as for work that was refused.
+template <class Error, class Result, class Work>
+Result ShowingFailure(Result refused, Work&& work) {
+  try {
+    return std::forward<Work>(work)();
+  } catch (const Error& e) {
+    ShowMessage(e.what());
+    return refused;
+  }
+}
+
+}  // namespace ui
