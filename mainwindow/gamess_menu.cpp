@@ -87,8 +87,9 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
   const auto run = [this](const std::string& executable) {
     const qm::RunHost host = engineRunHost();
     runGuarded([&] {
-      ui::EnterWorkingFolder(
-          g::StartGamess(model::CurrentFile, executable, host, showSetup).workFolder);
+      const qm::RunStart start = g::StartGamess(model::CurrentFile, executable, host, showSetup);
+      if (!start.failure.empty()) ui::ShowMessage(start.failure);
+      ui::EnterWorkingFolder(start.workFolder);
     });
     showKeywordTexts();
   };

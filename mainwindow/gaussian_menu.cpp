@@ -31,6 +31,8 @@
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
+#include "platform/process.h"
+#include "ui/failure_box.h"
 #include "ui/ui.h"
 #include "ui/working_folder.h"
 
@@ -120,7 +122,9 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   handlers["gaussRun"] = [this] {
     const qm::RunHost host = engineRunHost();
     runGuarded([&] {
-      ui::EnterWorkingFolder(g::StartGaussian(model::CurrentFile, host, showSetup).workFolder);
+      const qm::RunStart start = g::StartGaussian(model::CurrentFile, host, showSetup);
+      if (!start.failure.empty()) ui::ShowMessage(start.failure);
+      ui::EnterWorkingFolder(start.workFolder);
     });
     showKeywordTexts();
   };
@@ -294,7 +298,7 @@ void TFormMain::formChkClick() {
   // formchk is shipped beside the Gaussian program.
   const std::string command = gaussianFolder + model::PathDelim + "formchk \"" + chk + "\"";
   model::WriteDebugLog(command);
-  model::ExecAndWait(command, 0, 0);
+  ui::ShowingFailure<platform::StartError>([&command] { model::ExecAndWait(command, 0, 0); });
   model::CurrentFile = chk;
   model::SplitCurrentFile();
   // The formatted checkpoint is looked for as <name>.fch beside the checkpoint.

@@ -19,4 +19,14 @@ Result ShowingFailure(Result refused, Work&& work) {
   }
 }
 
+// The same for work without a result: the box, and the window goes on.
+template <class Error, class Work>
+void ShowingFailure(Work&& work) {
+  try {
+    std::forward<Work>(work)();
+  } catch (const Error& e) {
+    ShowMessage(e.what());
+  }
+}
+
 }  // namespace ui

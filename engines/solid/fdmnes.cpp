@@ -23,6 +23,7 @@
 #include "model/store_symbols.h"
 #include "model/view_frame.h"
 #include "platform/batch_name.h"
+#include "platform/process.h"
 
 namespace solid {
 
@@ -263,10 +264,15 @@ void startRun(const std::string& file) {
     return;
   }
   if (hooks.runWithJM && hooks.runWithJM()) {
-    model::SubmitJobToQueue(5, 1, model::UserName, batch);
+    if (const auto queued = model::SubmitJobToQueue(5, 1, model::UserName, batch); !queued)
+      model::ShowMessage(queued.failure);
     return;
   }
-  model::ExecNoWait("", "\"" + batch + "\"", 1);
+  try {
+    model::ExecNoWait("", "\"" + batch + "\"", 1);
+  } catch (const platform::StartError& e) {
+    model::ShowMessage(e.what());
+  }
 }
 
 }  // namespace

@@ -288,10 +288,15 @@ void startRun(std::string& file, bool& savedAs, std::string& workFolder) {
     int cores = 1;
     // An MPI run occupies its processes' cores; the job manager must not fill them again.
     if (ctrl.MPI && !positiveInteger(ctrl.NMPI, cores)) cores = 1;
-    model::SubmitJobToQueue(5, cores, model::UserName, batch);
+    if (const auto queued = model::SubmitJobToQueue(5, cores, model::UserName, batch); !queued)
+      model::ShowMessage(queued.failure);
     return;
   }
-  model::execNoWaitIn(folder, "", "\"" + batch + "\"", 1);
+  try {
+    model::execNoWaitIn(folder, "", "\"" + batch + "\"", 1);
+  } catch (const platform::StartError& e) {
+    model::ShowMessage(e.what());
+  }
 }
 
 }  // namespace

@@ -350,7 +350,8 @@ void TAmber::StartSander(const std::string& file) {
     const std::string batch = inFolder(work, "sander.bat");
     if (!writeText(batch, command + "\r\n")) return;
     try {
-      model::SubmitJobToQueue(5, 1, model::UserName, batch);
+      if (const auto queued = model::SubmitJobToQueue(5, 1, model::UserName, batch); !queued)
+        model::ShowMessage(queued.failure);
     } catch (const std::exception&) {
       model::ShowMessage("Failed to exec sander");
     }

@@ -108,7 +108,10 @@ bool SubmitBashScriptJob(const std::string& script, const std::string& folder,
     return false;
   }
   try {
-    model::SubmitJobToQueue(5, cores, model::UserName, batch);
+    if (const auto queued = model::SubmitJobToQueue(5, cores, model::UserName, batch); !queued) {
+      model::ShowMessage(queued.failure);
+      return false;
+    }
   } catch (const std::exception&) {
     model::ShowMessage("ERROR: Failed to submit job.");
     return false;

@@ -13,6 +13,7 @@
 #include "model/paths.h"
 #include "model/pdb_atom_tag.h"
 #include "model/process_routines.h"
+#include "platform/process.h"
 
 namespace forcefield {
 
@@ -154,7 +155,13 @@ bool GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFS
   const std::string command = "set -v; obabel -ipdb " +
                               model::WinPathToCygwin(n.folder + n.base + ".pdb") + " -omol2 -O " +
                               model::WinPathToCygwin(mol2) + " --partialcharge mmff94";
-  if (model::RunInCygwinDir(n.folder, command, 1, 60000)) {
+  bool timedOut = false;
+  try {
+    timedOut = model::RunInCygwinDir(n.folder, command, 1, 60000);
+  } catch (const platform::StartError& e) {
+    model::ShowMessage(e.what());
+  }
+  if (timedOut) {
     model::ShowMessage("ERROR: failed to execute editconf and/or openbabel on cygwin.");
     return false;
   }

@@ -109,7 +109,11 @@ std::string corvenalRoute(std::string file) {
     model::ShowMessage(e.what());
     return "";
   }
-  model::ExecAndWait("\"" + batch + "\"", 0, 1000);
+  try {
+    model::ExecAndWait("\"" + batch + "\"", 0, 1000);
+  } catch (const platform::StartError& e) {
+    model::ShowMessage(e.what());
+  }
   if (!model::FileExists(data)) {
     model::ShowMessage("Failed to convert the mol2 file to the data file.");
     return "";
@@ -278,10 +282,15 @@ void startRun(const std::string& file) {
   for (const std::string& line : lines) text += line + "\r\n";
   fileio::writeFileAtomically(batch, text);
   if (hooks().runWithJM && hooks().runWithJM()) {
-    model::SubmitJobToQueue(5, 1, model::UserName, batch);
+    if (const auto queued = model::SubmitJobToQueue(5, 1, model::UserName, batch); !queued)
+      model::ShowMessage(queued.failure);
     return;
   }
-  model::ExecNoWait("LAMMPS", "\"" + batch + "\"", 1);
+  try {
+    model::ExecNoWait("LAMMPS", "\"" + batch + "\"", 1);
+  } catch (const platform::StartError& e) {
+    model::ShowMessage(e.what());
+  }
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/hooks.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/read_input.h"
 #include "model/recent_files.h"
 #include "model/redraw.h"
 #include "model/run_time_text.h"
@@ -27,7 +27,6 @@
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
-#include "model/read_input.h"
 
 namespace qm::mopac {
 
@@ -242,7 +241,8 @@ int impMopacMOC(const std::string& file) {
   if (installed.showMOPlot)
     installed.showMOPlot("Mopac MO Plot", 1);
   else
-    model::ShowMessage("The MO plot window is not available in this version");
+    // Only a program with the plot window installs it; elsewhere nobody is there to show it to.
+    model::WriteDebugLog("The MO plot window is not available in this version");
   return 1;
 }
 
