@@ -21,6 +21,7 @@
 #include "model/store_bonds.h"
 #include "model/store_editing.h"
 #include "model/undo_redo.h"
+#include "ui/failure_box.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -121,7 +122,8 @@ void TFormMain::SaveParts1Click() {
   model::ClearCharges();
   model::RemoveDipoleArrow();
   s.CurAtomIndex = atom - 1;
-  if (fileio::SavePartsFile()) FillGroupCombo();
+  if (ui::ShowingFailure<std::exception>(false, [] { return fileio::SavePartsFile(); }))
+    FillGroupCombo();
   RedrawMainView();
 }
 

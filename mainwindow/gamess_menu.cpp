@@ -189,6 +189,7 @@ void TFormMain::importRespChargesClick() {
     NumCombo->SetItemIndex(NumCombo->Items().IndexOf("User Charge"));
     model::Redraw();
   };
+  host.tell = [](const std::string& note) { ui::ShowMessage(note); };
   runGuarded([&] { (void)g::ImportRespCharges(punch, host); });
   showKeywordTexts();
 }

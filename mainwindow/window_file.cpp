@@ -1,12 +1,10 @@
 #include "mainwindow/window_file.h"
 
-#include <exception>
 #include <filesystem>
 #include <system_error>
 
 #include "fileio/central_io.h"
 #include "mainwindow/current_file.h"
-#include "model/messages.h"
 #include "model/paths.h"
 
 namespace mainwindow {
@@ -18,18 +16,6 @@ bool finishOpen(const std::string& path, bool read) {
   setCurrentFile(path);
   fileio::RunBatchMode(path);
   return true;
-}
-
-// The reader reports bad input by its error, in its own words with the file and line; the
-// window shows it, and the molecule shown stays.
-template <class Read>
-bool readShown(Read read) {
-  try {
-    return read();
-  } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return false;
-  }
 }
 
 }  // namespace
@@ -63,11 +49,13 @@ void setCurrentFile(const std::string& path) {
 }
 
 bool openAsCurrentFile(const std::string& path) {
-  return finishOpen(path, readShown([&] { return fileio::readMolecule(path); }));
+  // The reader's error, in its own words with the file and line, is shown by readFile, and the
+  // molecule shown stays.
+  return finishOpen(path, fileio::readFile(path));
 }
 
 bool openAsCurrentFile(const std::string& path, const model::ReadProgress& progress) {
-  return finishOpen(path, readShown([&] { return fileio::readMolecule(path, progress); }));
+  return finishOpen(path, fileio::readFile(path, progress));
 }
 
 }  // namespace mainwindow

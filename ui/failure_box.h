@@ -1,6 +1,8 @@
 // A window's side of a failure the headless code throws: the box, and the refused result.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "ui/dialogs.h"
@@ -17,6 +19,13 @@ Result ShowingFailure(Result refused, Work&& work) {
     ShowMessage(e.what());
     return refused;
   }
+}
+
+// A refusal the headless code worded (a field check's "Invalid …"), shown in a plain box;
+// true when there is none.
+inline bool Passes(const std::optional<std::string>& refusal) {
+  if (refusal) ShowMessage(*refusal);
+  return !refusal;
 }
 
 // The same for work without a result: the box, and the window goes on.

@@ -20,6 +20,7 @@
 #include "model/view_frame.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
+#include "ui/failure_box.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
@@ -226,7 +227,7 @@ void TFormAddPolymer::monomerClick() {
     s.ViewAngleZ = z;
     model::RotateMoleculeToView(0);
   }
-  (void)fileio::SavePartsFile();
+  (void)ui::ShowingFailure<std::exception>(false, [] { return fileio::SavePartsFile(); });
   s.ViewAngleX = ax;
   s.ViewAngleY = ay;
   s.ViewAngleZ = az;

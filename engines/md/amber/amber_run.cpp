@@ -315,7 +315,8 @@ void TAmber::StartSander(const std::string& file) {
   if (!amberHomeReady() || !inputsSafe("", false, true)) return;
   const std::string work = GetAmberWorkDir(file);
   if (const std::string suffix = md::TMD::GetSuffixBackupWorkDir(work); !suffix.empty()) {
-    if (!model::CopyDirectory(work, work + suffix)) {
+    if (const auto failure = model::CopyDirectoryFailure(work, work + suffix)) {
+      model::ShowMessage(*failure);
       model::ShowMessage("ERROR: failed to backup previous output directory.");
       return;
     }

@@ -13,6 +13,7 @@
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/hooks.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
@@ -241,8 +242,7 @@ int impMopacMOC(const std::string& file) {
   if (installed.showMOPlot)
     installed.showMOPlot("Mopac MO Plot", 1);
   else
-    // Only a program with the plot window installs it; elsewhere nobody is there to show it to.
-    model::WriteDebugLog("The MO plot window is not available in this version");
+    model::ShowMessage("The MO plot window is not available in this version");
   return 1;
 }
 

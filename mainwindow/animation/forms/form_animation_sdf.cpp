@@ -295,7 +295,7 @@ void TFormAnimation::gjfsaveClick() {
     return;
   }
   try {
-    fileio::impSDF(output);
+    if (const std::string note = fileio::impSDF(output); !note.empty()) ui::ShowMessage(note);
     // The changed records are what is shown now.
     mainwindow::setCurrentFile(output);
     model::AddRecentFile(output);
