@@ -69,7 +69,8 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
   host.run.noteWorkFolder = NoteWorkFolder;
   host.noteRunEnded = NoteRunEnded;
   host.readArchive = [](const std::string& path) { return fileio::readFile(path); };
-  host.tell = [](const std::string& message) { ui::ShowMessage(message); };
+  // Through the message layer, which a batch mode prints rather than shows.
+  host.tell = [](const std::string& message) { model::ShowMessage(message); };
   host.openListing = [](const std::string& path) { model::OpenInEditor(path); };
   host.closeKeywordDialog = [] {
     if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) dialog->Close();

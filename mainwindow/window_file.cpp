@@ -5,6 +5,7 @@
 
 #include "fileio/central_io.h"
 #include "mainwindow/current_file.h"
+#include "model/messages.h"
 #include "model/paths.h"
 
 namespace mainwindow {
@@ -14,7 +15,8 @@ namespace {
 bool finishOpen(const std::string& path, bool read) {
   if (!read) return false;
   setCurrentFile(path);
-  fileio::RunBatchMode(path);
+  // No window is up in a batch mode: the message layer prints what the mode tells.
+  fileio::RunBatchMode(path, [](const std::string& text) { model::ShowMessage(text); });
   return true;
 }
 
