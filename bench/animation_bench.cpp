@@ -90,7 +90,7 @@ std::string ircFile() {
 void importSdf() {
   setUp();
   // Imported once per file; the later benchmarks reuse the list already loaded.
-  if (fileio::animationSource().LabelProg != "SDF") fileio::impSDF(sdfFile());
+  if (fileio::animationSource().LabelProg != "SDF") (void)fileio::impSDF(sdfFile());
   // A short list means the reader broke, and the timings would mean nothing.
   if (fileio::animationSource().List1.size() != kRecords) std::abort();
 }

@@ -6,7 +6,6 @@
 #include "fileio/molecule_data.h"
 #include "fileio/sdf_format.h"
 #include "model/debug_log.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
@@ -43,10 +42,10 @@ void install(const std::string& file, const std::string& kind, const std::string
   animationImportHandlers().call();
 }
 
-void noteLeftOut(const std::string& file, int total) {
-  if (total > kMaxAnimationFrames)
-    model::ShowMessage(file + ": " + std::to_string(total) + " structures; only the first " +
-                       std::to_string(kMaxAnimationFrames) + " are shown");
+std::string leftOutNote(const std::string& file, int total) {
+  if (total <= kMaxAnimationFrames) return {};
+  return file + ": " + std::to_string(total) + " structures; only the first " +
+         std::to_string(kMaxAnimationFrames) + " are shown";
 }
 
 }  // namespace
@@ -84,7 +83,7 @@ bool AnimationSource::seekFrame(int k, bool stopBefore, std::string& last) {
   return true;
 }
 
-void impSDF(const std::string& file) {
+std::string impSDF(const std::string& file) {
   LineSource in(file);
   std::vector<std::string> labels;
   std::vector<int> firstLines;
@@ -127,11 +126,11 @@ void impSDF(const std::string& file) {
   // A last record without "$$$$" still counts.
   if (inRecord > 0) finish();
   if (total == 0) in.fail("an SD record", "an empty file");
-  noteLeftOut(file, total);
   install(file, "SDF", plotColumn, std::move(labels), firstLines);
+  return leftOutNote(file, total);
 }
 
-void importMol2Animation(const std::string& file) {
+std::string importMol2Animation(const std::string& file) {
   LineSource in(file);
   std::vector<std::string> labels;
   std::vector<int> firstLines;
@@ -153,8 +152,8 @@ void importMol2Animation(const std::string& file) {
     }
   }
   if (total == 0) in.fail("a @<TRIPOS>MOLECULE section", "the end of the file");
-  noteLeftOut(file, total);
   install(file, "MOL2", "2", std::move(labels), firstLines);
+  return leftOutNote(file, total);
 }
 
 void ReadSDFRecord() {

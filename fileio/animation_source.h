@@ -57,11 +57,13 @@ inline constexpr int kMaxAnimationFrames = 20000;
 // the line number of record k's first line, nplot "4", or "6" when the first record's third
 // line holds " ,E = "; reload enabled. Throws model::FileError when the file cannot be
 // opened and model::ParseError when it holds no record; the previous source stays then.
-void impSDF(const std::string& file);
+// Returns the note for the window when records past kMaxAnimationFrames were left out
+// ("<file>: <n> structures; only the first 20000 are shown"), else empty.
+[[nodiscard]] std::string impSDF(const std::string& file);
 // Imports a multi-record MOL2 file as the source of kind "MOL2": a label per molecule (its
 // number and name), AnimFrameIndex[k] = the line number of its "@<TRIPOS>MOLECULE" line,
-// nplot "2". Throws as impSDF.
-void importMol2Animation(const std::string& file);
+// nplot "2". Throws and returns its note as impSDF.
+[[nodiscard]] std::string importMol2Animation(const std::string& file);
 
 // Reads the record at the reader's position into the main molecule, the record's first
 // line being SdfRecordHeader; coordinates are multiplied by `factor` (1 when it is no

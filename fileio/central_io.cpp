@@ -202,7 +202,7 @@ bool IsBatchModeWord(const std::string& word) {
   return Engines().batchEngine(word, nullptr) != nullptr;
 }
 
-bool RunBatchMode(const std::string& path) {
+bool RunBatchMode(const std::string& path, const std::function<void(const std::string&)>& tell) {
   const Hooks& installed = hooks();
   const BatchWord* word = nullptr;
   const EngineRow* engine = Engines().batchEngine(model::BatchMode, &word);
@@ -213,7 +213,7 @@ bool RunBatchMode(const std::string& path) {
   // A run that ends without a listing says so here.
   BatchExitCode = 0;
   if (!word->start || !word->start(program, path)) {
-    model::ShowMessage("The " + engine->displayName + " run is not available in this version");
+    if (tell) tell("The " + engine->displayName + " run is not available in this version");
     code = 1;
   }
   // Not every "*_temp" folder of the current folder: an engine started a moment ago, or a

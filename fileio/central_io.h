@@ -2,6 +2,7 @@
 // command-line batch modes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,8 +95,9 @@ extern int BatchExitCode;
 // ("-mopac1", "-mopac2", "-mopac3": StartMopac with MopacPath1 .. 3; "-cndos": StartCNDOS),
 // then removes the work folders
 // of ended runs, clears MoleculeChanged and ends the program (exit code 0 after a run with a
-// result; non-zero, its reason shown, when the engine gave none; 1 with a message when the
-// engine start is not available). Any other word does nothing; returns whether a mode ran.
-bool RunBatchMode(const std::string& path);
+// result; non-zero, its reason shown, when the engine gave none; 1, with the reason told to
+// `tell` before the end, when the engine start is not available). Any other word does nothing;
+// returns whether a mode ran.
+bool RunBatchMode(const std::string& path, const std::function<void(const std::string&)>& tell);
 
 }  // namespace fileio

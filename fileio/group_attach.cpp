@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,6 @@
 #include "model/edit_host.h"
 #include "model/element_table.h"
 #include "model/hooks.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parts_files.h"
@@ -132,10 +132,7 @@ int AttachGroupFile(const std::string& file) {
   model::EditHost& host = model::editHost();
   const int n = model::moleculeAtomCount();
   const int t = s.CurAtomIndex + 1;
-  if (t < 1 || t > n) {
-    model::ShowMessage("Select the atom to replace");
-    return -1;
-  }
+  if (t < 1 || t > n) throw std::runtime_error("Select the atom to replace");
   host.no_temp = std::to_string(group.continuation);
   const std::vector<MoleculeAtom>& atoms = group.molecule.atoms;
 
@@ -247,10 +244,9 @@ bool ReplaceWithPartsFile() {
   model::EditHost& host = model::editHost();
   const int t = s.CurAtomIndex + 1;
   if (t < 1 || t > model::moleculeAtomCount()) return false;
-  if (model::SuspendUpdates != 1 && model::CountAtomBondsOf(t) >= 2) {
-    model::ShowMessage(model::Language == "JP" ? "末端原子ではありません" : "Not Terminal Atom!");
-    return false;
-  }
+  if (model::SuspendUpdates != 1 && model::CountAtomBondsOf(t) >= 2)
+    throw std::runtime_error(model::Language == "JP" ? "末端原子ではありません"
+                                                     : "Not Terminal Atom!");
   std::string file;
   if (host.groupComboText == "_FERRUNEL") {
     const model::Hooks& hooks = model::hooks();
@@ -267,7 +263,8 @@ bool ReplaceWithPartsFile() {
   model::BeginModelEdit();
   bool attached = false;
   try {
-    attached = model::PushUndo(0) && AttachGroupFile(file) >= 0;
+    model::PushUndo(0);
+    attached = AttachGroupFile(file) >= 0;
   } catch (...) {
     // Changed on disk since it was read above: the edit still ends.
     model::EndModelEdit();
@@ -325,16 +322,17 @@ bool SavePartsFile() {
       group.atoms[k].z = d * ez;
     }
   }
-  bool written = true;
+  std::string failure;
   try {
     writePartsFile(path, group, continuation);
     if (polymer) SaveMol2(model::ChangeFileExt(path, ".mol2"));
   } catch (const std::exception& e) {
-    model::ShowMessage(std::string("Failed to Save\n") + e.what());
-    written = false;
+    failure = std::string("Failed to Save\n") + e.what();
   }
+  // The molecule on screen comes back before any failure goes on.
   static_cast<model::StoreData&>(s) = kept;
-  return written;
+  if (!failure.empty()) throw std::runtime_error(failure);
+  return true;
 }
 
 }  // namespace fileio

@@ -15,17 +15,19 @@ namespace fileio {
 // and to T), the Z-matrix is regenerated and MoleculeChanged set. Then the polymer dialog's
 // nend gets the chain end: atom n + f - 2 for the file's continuation atom f (no_temp, which
 // is then reset to "0"), also selected; else the new last atom, or 2 when the molecule had
-// two atoms. Pushes no undo state (the caller does). Returns the number of atoms added, or
-// -1 when no atom is selected ("Select the atom to replace"). A file that cannot be read
-// throws its error (model::ParseError, model::FileError) with nothing changed.
+// two atoms. Pushes no undo state (the caller does). Returns the number of atoms added. No
+// atom selected throws std::runtime_error("Select the atom to replace"), and a file that
+// cannot be read its error (model::ParseError, model::FileError), with nothing changed.
 int AttachGroupFile(const std::string& file);
 
-// The Replace Group command: refuses a selected atom with two or more bonds ("Not Terminal
-// Atom!", in Japanese when Language is "JP"; the test is skipped while SuspendUpdates is 1),
+// The Replace Group command: refuses a selected atom with two or more bonds (std::runtime_error
+// "Not Terminal Atom!", in Japanese when Language is "JP"; the test is skipped while
+// SuspendUpdates is 1),
 // takes the file AppPath + the lower-cased group combo text + ".xjy" (the open dialog in the
 // fragment folder for "_FERRUNEL"; Cancel ends it), then BeginModelEdit, one undo state,
 // AttachGroupFile and EndModelEdit. False when nothing was attached. A file that cannot be
-// read throws its error before any change or undo state.
+// read throws its error before any change or undo state; an undo state that cannot be saved
+// throws model::UndoError with nothing changed.
 [[nodiscard]] bool ReplaceWithPartsFile();
 
 // Saves the molecule as a parts file: the selected atom becomes atom 1 (ReorderAtomsFrom),
@@ -33,7 +35,8 @@ int AttachGroupFile(const std::string& file);
 // file (".xjy" added when missing; Cancel ends it). While the polymer dialog is shown the
 // atom of the field no_z is written as the continuation atom and a MOL2 copy of the same
 // name is written too. The molecule on screen is left as it was. False when nothing was
-// written; a failed write is reported as "Failed to Save" with the reason.
+// written (no atom, Cancel); a failed write throws std::runtime_error "Failed to Save\n" with
+// the reason.
 [[nodiscard]] bool SavePartsFile();
 
 }  // namespace fileio

@@ -1,17 +1,18 @@
 #include "jobmanager/job_scheduler.h"
 
-#include "model/messages.h"
 #include "platform/process.h"
 
 namespace jobmanager {
 
 JobScheduler::JobScheduler(JobList& list, JobProcesses& processes,
-                           const std::filesystem::path& programFolder, Clock clock, LogSink log)
+                           const std::filesystem::path& programFolder, Clock clock, LogSink log,
+                           LogSink tell)
     : m_list(list),
       m_processes(processes),
-      m_intake(programFolder, clock, log),
+      m_intake(programFolder, clock, log, tell),
       m_clock(std::move(clock)),
-      m_log(std::move(log)) {}
+      m_log(std::move(log)),
+      m_tell(std::move(tell)) {}
 
 void JobScheduler::log(const std::string& text) const {
   if (m_log) m_log(text);
@@ -59,7 +60,7 @@ bool JobScheduler::startEntry(int n, bool checkFile) {
   if (!problem.empty() && (checkFile || problem != "not found")) {
     e.status = kEnded;
     log("File " + e.jobFile + " " + problem + "; " + e.jobName + " ended");
-    model::ShowMessage("Job Name : " + e.jobName + "\r\nFile " + e.jobFile + " " + problem + ".");
+    if (m_tell) m_tell("Job Name : " + e.jobName + "\r\nFile " + e.jobFile + " " + problem + ".");
     return false;
   }
   // Marked before anything is shown, so a tick run inside a message box does not pick it.
@@ -69,7 +70,7 @@ bool JobScheduler::startEntry(int n, bool checkFile) {
   } catch (const platform::StartError& error) {
     // The entry stays running: the monitor finds no process and ends it.
     log(e.jobName + " could not start: " + error.what());
-    model::ShowMessage(std::string("実行できません (") + error.what() + ")");
+    if (m_tell) m_tell(std::string("実行できません (") + error.what() + ")");
     return false;
   }
   return true;

@@ -13,9 +13,10 @@ namespace jobmanager {
 class JobScheduler {
  public:
   // The list, the processes and the program folder (where the queue files arrive) outlive
-  // the scheduler.
+  // the scheduler. `tell` gets what the user is shown (the window's boxes): a job file that
+  // may not run, a job that cannot be started.
   JobScheduler(JobList& list, JobProcesses& processes, const std::filesystem::path& programFolder,
-               Clock clock, LogSink log);
+               Clock clock, LogSink log, LogSink tell);
 
   // One tick's work on the list: intake, compaction, the monitor, then every job that may
   // start. Returns the number of changes (above 0: show and save the list).
@@ -51,6 +52,7 @@ class JobScheduler {
   QueueIntake m_intake;
   Clock m_clock;
   LogSink m_log;
+  LogSink m_tell;
 };
 
 }  // namespace jobmanager

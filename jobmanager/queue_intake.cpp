@@ -10,7 +10,6 @@
 #include "jobmanager/job_processes.h"
 #include "model/file_error.h"
 #include "model/file_reader.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/text_tokens.h"
 
@@ -33,8 +32,12 @@ QueueLine ReadQueueLine(const std::string& line) {
   return q;
 }
 
-QueueIntake::QueueIntake(std::filesystem::path programFolder, Clock clock, LogSink log)
-    : m_programFolder(std::move(programFolder)), m_clock(std::move(clock)), m_log(std::move(log)) {}
+QueueIntake::QueueIntake(std::filesystem::path programFolder, Clock clock, LogSink log,
+                         LogSink tell)
+    : m_programFolder(std::move(programFolder)),
+      m_clock(std::move(clock)),
+      m_log(std::move(log)),
+      m_tell(std::move(tell)) {}
 
 void QueueIntake::reportOnce(const std::filesystem::path& file, const std::string& text) {
   if (m_reported.insert(file.string() + "\n" + text).second && m_log) m_log(text);
@@ -95,8 +98,8 @@ void QueueIntake::TakeInQueueFiles(JobList& list, int& changes) {
         entry.status = kEnded;
         entry.end = JobTimeText(m_clock());
         if (m_log) m_log("File " + entry.jobFile + " " + problem + "; " + entry.jobName + " ended");
-        model::ShowMessage("Job Name : " + entry.jobName + "\r\nFile " + entry.jobFile + " " +
-                           problem + ".");
+        if (m_tell)
+          m_tell("Job Name : " + entry.jobName + "\r\nFile " + entry.jobFile + " " + problem + ".");
       }
     }
     ++changes;

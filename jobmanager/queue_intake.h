@@ -27,7 +27,9 @@ QueueLine ReadQueueLine(const std::string& line);
 
 class QueueIntake {
  public:
-  QueueIntake(std::filesystem::path programFolder, Clock clock, LogSink log);
+  // `tell` gets what the user is shown (the job manager's window puts it in a box): a job file
+  // that may not run.
+  QueueIntake(std::filesystem::path programFolder, Clock clock, LogSink log, LogSink tell);
 
   // Takes every queue file in (n = 1 to 99), deleting each one read, and raises `changes`
   // once per file. A job is named by the minute of its file's last write. Files that are not
@@ -42,6 +44,7 @@ class QueueIntake {
   std::filesystem::path m_programFolder;
   Clock m_clock;
   LogSink m_log;
+  LogSink m_tell;
   std::set<std::string> m_reported;
   // Files taken in that could not be deleted, by path and write time: not taken twice.
   std::set<std::string> m_undeleted;

@@ -82,6 +82,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
   handlers["CNDOS"] = [this, host] {
     try {
       const c::CndosRunResult r = c::StartCNDOS(model::CurrentFile, host());
+      if (!r.failure.empty()) ui::ShowMessage(r.failure);
       ui::EnterWorkingFolder(r.workFolder);
       // The run may have saved the molecule under a new name first.
       if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
@@ -142,6 +143,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
+    if (!r.failure.empty()) model::ShowMessage(r.failure);
     ui::EnterWorkingFolder(r.workFolder);
     if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     if (r.outcome == qm::RunOutcome::Started && r.listing.empty())

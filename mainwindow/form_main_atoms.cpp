@@ -7,6 +7,7 @@
 #include "mainwindow/edit/atom_bond_commands.h"
 #include "mainwindow/edit/undo_discipline.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/undo_shown.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -48,7 +49,7 @@ void TFormMain::ButtonDelAtomClick() {
   // The only atom: the molecule is emptied, with no Z-matrix to mend.
   if (s.AtomCount == 1) {
     if (ui::MessageDlg("Delete OK?", ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) return;
-    if (!edit::BeginEditCommand()) return;
+    if (!BeginEditCommandShowing()) return;
     s.AtomCount = 0;
     s.BondCount = 0;
     List1->Items().Clear();
@@ -90,7 +91,7 @@ void TFormMain::ButtonDelAtomClick() {
     // A group delete has taken the undo step for all its atoms and refreshes the list once at
     // its end.
     const bool inner = checked("delGroup");
-    if (!inner && !edit::BeginEditCommand()) return;
+    if (!inner && !BeginEditCommandShowing()) return;
     const bool wasLast = selectedListIndex() == s.AtomCount - 1;
     edit::RemoveAtomKeepingZmatrix(d);
     s.MoleculeChanged = 1;
@@ -111,7 +112,7 @@ void TFormMain::ButtonDelAtomClick() {
     ui::ShowMessage("Unable to delete the atom.");
     return;
   }
-  if (!edit::BeginEditCommand()) return;
+  if (!BeginEditCommandShowing()) return;
   DeleteAtomRegenerating(d);
   model::AssignBondOrders();
   s.MoleculeChanged = 1;
@@ -135,7 +136,7 @@ void TFormMain::DeleteAtomRegenerating(int d) {
 // A terminal group (one heavy neighbour, some hydrogens): its hydrogens go and the atom
 // itself becomes a hydrogen on the heavy neighbour, as the partial delete leaves a cut bond.
 void TFormMain::deleteTerminalGroup(int d, const std::vector<int>& hydrogens) {
-  if (!edit::BeginEditCommand()) return;
+  if (!BeginEditCommandShowing()) return;
   edit::UndoRecordingPause pause;
   model::MoleculeStore& s = model::Store();
   for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
@@ -153,7 +154,7 @@ void TFormMain::tellCleanFallback() {
 void TFormMain::ChangeSelectedElement(const std::string& symbol) {
   if (IsSuperimposeLocked()) return;
   model::BeginModelEdit();
-  if (!InnerDeleteFlag && !edit::BeginEditCommand()) {
+  if (!InnerDeleteFlag && !BeginEditCommandShowing()) {
     model::EndModelEdit();
     return;
   }
@@ -296,7 +297,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     const int atom = fieldNumber(*no);
     if (atom < 1 || atom > s.AtomCount) return;
     SavedNoZ = fieldNumber(*no_z);
-    if (!edit::BeginEditCommand()) return;
+    if (!BeginEditCommandShowing()) return;
     item("moveOne").SetChecked(true);
     // The atom becomes the whole work group, so the group-move drag moves it alone.
     for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
@@ -351,7 +352,8 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     if (IsSuperimposeLocked() || anyModeChecked()) return;
     item("Move1").SetChecked(false);
     // Between the last two atoms picked; on a bonded pair it steps the bond type on.
-    (void)model::AddOrCycleBond(fieldNumber(*no), fieldNumber(*no_z));
+    const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+    (void)ShowingUndoFailure(false, [a, b] { return model::AddOrCycleBond(a, b); });
     RedrawMainView();
   };
   handlers["delBond"] = [this] {
@@ -359,8 +361,11 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     const bool allowedMode = checked("FixFree") || checked("cleanGroup") || checked("ChangeValue");
     if (!allowedMode && anyModeChecked()) return;
     item("Move1").SetChecked(false);
-    if (edit::LowerBond(fieldNumber(*no), fieldNumber(*no_z), checked("MultiBonds")) ==
-        edit::BondLowering::NoBond)
+    const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+    const bool multiBonds = checked("MultiBonds");
+    if (ShowingUndoFailure(edit::BondLowering::NoBond, [a, b, multiBonds] {
+          return edit::LowerBond(a, b, multiBonds);
+        }) == edit::BondLowering::NoBond)
       return;
     RedrawMainView();
   };
@@ -370,7 +375,9 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     model::ClearCharges();
     model::RemoveDipoleArrow();
     const int a = fieldNumber(*no), b = fieldNumber(*no_z);
-    const model::Exchange exchange = model::ExchangeAtomNumbers(checked("keepZmat") ? 1 : 0, a, b);
+    const int hold = checked("keepZmat") ? 1 : 0;
+    const model::Exchange exchange = ShowingUndoFailure(
+        model::Exchange{}, [hold, a, b] { return model::ExchangeAtomNumbers(hold, a, b); });
     if (!exchange.done) {
       if (!exchange.refusal.empty()) ui::ShowMessage(exchange.refusal);
       return;
@@ -385,7 +392,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     if (IsSuperimposeLocked()) return;
     model::ClearCharges();
     model::RemoveDipoleArrow();
-    if (!edit::BeginEditCommand()) return;
+    if (!BeginEditCommandShowing()) return;
     const int start = edit::ReorderStartAtom();
     model::ReorderAtomsFrom(start);
     RefreshAtomList();
@@ -396,21 +403,21 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["addX"] = [this] {
     if (IsSuperimposeLocked()) return;
     model::Store().CurAtomIndex = selectedListIndex();
-    if (!model::InsertDummyAtom()) return;
+    if (!ShowingUndoFailure(false, [] { return model::InsertDummyAtom(); })) return;
     RefreshAtomList();
     selectAtomInList(model::Store().CurAtomIndex + 1);
     SyncSelectedAtom();
     RedrawMainView();
   };
   handlers["Clean"] = [this] {
-    if (!model::CleanMoleculeTilted()) return;
+    if (!ShowingUndoFailure(false, [] { return model::CleanMoleculeTilted(); })) return;
     RefreshAtomList();
     RedrawMainView();
     tellCleanFallback();
   };
   handlers["reDraw"] = [this] {
     if (IsSuperimposeLocked()) return;
-    if (!edit::BeginEditCommand()) return;
+    if (!BeginEditCommandShowing()) return;
     model::MakeBonds(0, 1);
     RedrawMainView();
   };
@@ -420,7 +427,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
   // list is refilled.
   handlers["regZmat"] = [this] {
     if (anyModeChecked()) return;
-    if (!edit::BeginEditCommand()) return;
+    if (!BeginEditCommandShowing()) return;
     SaveAtomFields();
     model::OrientByThreeAtoms(1, 2, 3);
     model::Store().AtomNA[2] = -1;
@@ -462,7 +469,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     item("changeDihed").SetChecked(true);
     RedrawMainView();
     // The whole drag is one undo step, taken before its first change.
-    (void)edit::BeginEditCommand();
+    (void)BeginEditCommandShowing();
   };
 }
 

@@ -2,6 +2,7 @@
 // style items of the mouse.
 #include "mainwindow/edit/orientation_commands.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/undo_shown.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_geometry.h"
@@ -81,7 +82,7 @@ void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
     RedrawMainView();
   };
   handlers["Resetinit"] = [this] {
-    if (edit::SetDefaultOrientation()) RedrawMainView();
+    if (ShowingUndoFailure(false, [] { return edit::SetDefaultOrientation(); })) RedrawMainView();
   };
   handlers["reset3points"] = [this] {
     SaveAtomFields();
@@ -90,7 +91,9 @@ void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
       ui::ShowMessage("3points Error");
       return;
     }
-    if (edit::SetDefaultByThreeAtoms(SavedRefNo2, SavedRefNo1, SavedAtomNo)) RedrawMainView();
+    const int p = SavedRefNo2, q = SavedRefNo1, r = SavedAtomNo;
+    if (ShowingUndoFailure(false, [p, q, r] { return edit::SetDefaultByThreeAtoms(p, q, r); }))
+      RedrawMainView();
   };
   handlers["SetOrigin"] = [this] {
     // An origin at an atom and centring at the centre of mass exclude each other.
@@ -101,12 +104,13 @@ void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
         return;
       setCentreOfMass(false);
     }
-    if (edit::SetOriginAtAtom(fieldNumber(*no))) RedrawMainView();
+    const int atom = fieldNumber(*no);
+    if (ShowingUndoFailure(false, [atom] { return edit::SetOriginAtAtom(atom); })) RedrawMainView();
   };
   handlers["invCoord"] = [this] {
     if (IsSuperimposeLocked() || anyModeChecked()) return;
     item("Move1").SetChecked(false);
-    if (!edit::MirrorImage()) return;
+    if (!ShowingUndoFailure(false, [] { return edit::MirrorImage(); })) return;
     SaveAtomFields();
     RefreshAtomList();
     RestoreAtomFields();
@@ -120,7 +124,7 @@ void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
     // The copy follows the molecule, so atom k's twin is k plus the count before the copy.
     SavedAtomNo = SavedRefNo1 + model::moleculeAtomCount();
     int before = 0;
-    if (!edit::DuplicateEnantiomer(before)) return;
+    if (!ShowingUndoFailure(false, [&before] { return edit::DuplicateEnantiomer(before); })) return;
     RefreshAtomList();
     RestoreAtomFields();
     RedrawMainView();

@@ -10,6 +10,7 @@
 #include "mainwindow/edit/ring_commands.h"
 #include "mainwindow/edit/undo_discipline.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/undo_shown.h"
 #include "model/debug_log.h"
 #include "model/edit_host.h"
 #include "model/hooks.h"
@@ -20,6 +21,7 @@
 #include "model/store_bonds.h"
 #include "model/store_editing.h"
 #include "model/undo_redo.h"
+#include "ui/failure_box.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -28,8 +30,8 @@ namespace {
 
 // The closing bond: a new bond cycled once is aromatic, as the ring's other bonds are drawn.
 void closeRing(int a, int b) {
-  (void)model::AddOrCycleBond(a, b);
-  (void)model::AddOrCycleBond(a, b);
+  (void)ShowingUndoFailure(
+      false, [a, b] { return model::AddOrCycleBond(a, b) && model::AddOrCycleBond(a, b); });
 }
 
 }  // namespace
@@ -63,7 +65,7 @@ void TFormMain::makeRingClick() {
   item("makeRing").SetChecked(true);
   model::editHost().buildRingChecked = true;
   model::BeginModelEdit();
-  if (edit::BeginEditCommand()) {
+  if (BeginEditCommandShowing()) {
     // One undo step for the whole ring: the attachments below record nothing of their own.
     edit::UndoRecordingPause pause;
     // The ring is built from groups chosen through the combo; the user's choice is put back.
@@ -120,7 +122,8 @@ void TFormMain::SaveParts1Click() {
   model::ClearCharges();
   model::RemoveDipoleArrow();
   s.CurAtomIndex = atom - 1;
-  if (fileio::SavePartsFile()) FillGroupCombo();
+  if (ui::ShowingFailure<std::exception>(false, [] { return fileio::SavePartsFile(); }))
+    FillGroupCombo();
   RedrawMainView();
 }
 

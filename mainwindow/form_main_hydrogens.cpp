@@ -10,6 +10,7 @@
 #include "mainwindow/edit/hydrogen_commands.h"
 #include "mainwindow/edit/undo_discipline.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/undo_shown.h"
 #include "model/debug_log.h"
 #include "model/edit_host.h"
 #include "model/element_table.h"
@@ -26,14 +27,16 @@ namespace mainwindow {
 
 void TFormMain::N1AtomH2Click() {
   model::WriteDebugLog("N1AtomH2Click");
-  if (!edit::AddTwoHydrogens(fieldNumber(*no))) return;
+  const int atom = fieldNumber(*no);
+  if (!ShowingUndoFailure(false, [atom] { return edit::AddTwoHydrogens(atom); })) return;
   (void)ApplyAtomEditFields(0);
   RedrawMainView();
 }
 
 void TFormMain::N1AtomH3Click() {
   model::WriteDebugLog("N1AtomH3Click");
-  if (!edit::AddThreeHydrogens(fieldNumber(*no))) return;
+  const int atom = fieldNumber(*no);
+  if (!ShowingUndoFailure(false, [atom] { return edit::AddThreeHydrogens(atom); })) return;
   (void)ApplyAtomEditFields(0);
   RedrawMainView();
 }
@@ -71,7 +74,7 @@ void TFormMain::ToolButton5Click() {
   }
   const int h = static_cast<int>(hydrogens.size());
   // An atom with four bonds already takes no more.
-  if (h >= 4 || h + others >= 4 || !edit::BeginEditCommand()) {
+  if (h >= 4 || h + others >= 4 || !BeginEditCommandShowing()) {
     model::EndModelEdit();
     return;
   }
@@ -159,12 +162,18 @@ void TFormMain::addHydrogenMenuHandlers(ui::MenuHandlers& handlers) {
     RefreshAtomList();
     RedrawMainView();
   };
-  handlers["adjustH"] = [afterStore] { afterStore(model::AdjustStructure() >= 0); };
-  handlers["addHAll"] = [afterStore] { afterStore(model::AddHydrogensAll() >= 0); };
-  handlers["delHydro"] = [afterStore] { afterStore(model::DeleteHydrogens()); };
+  handlers["adjustH"] = [afterStore] {
+    afterStore(ShowingUndoFailure(false, [] { return model::AdjustStructure() >= 0; }));
+  };
+  handlers["addHAll"] = [afterStore] {
+    afterStore(ShowingUndoFailure(false, [] { return model::AddHydrogensAll() >= 0; }));
+  };
+  handlers["delHydro"] = [afterStore] {
+    afterStore(ShowingUndoFailure(false, [] { return model::DeleteHydrogens(); }));
+  };
   handlers["N1AtomH1"] = [this, afterStore] {
     model::Store().CurAtomIndex = fieldNumber(*no) - 1;
-    afterStore(model::N1AtomH1_C() > 0);
+    afterStore(ShowingUndoFailure(false, [] { return model::N1AtomH1_C() > 0; }));
   };
   handlers["N1AtomH2"] = [this] { N1AtomH2Click(); };
   handlers["N1AtomH3"] = [this] { N1AtomH3Click(); };

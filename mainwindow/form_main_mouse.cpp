@@ -7,6 +7,7 @@
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/polymer_menu.h"
+#include "mainwindow/undo_shown.h"
 #include "mainwindow/view/view_hooks.h"
 #include "mainwindow/view/view_services.h"
 #include "model/debug_log.h"
@@ -81,7 +82,7 @@ void TFormMain::addGestureAndMouse() {
 }
 
 bool TFormMain::placeNewAtom(int x, int y) {
-  if (!model::PushUndo(0)) return false;
+  if (!PushUndoShowing()) return false;
   model::MoleculeStore& s = model::Store();
   const view::ViewState& v = mainView.state;
   // The new atom lies in the screen plane at the depth of the selected atom (CurAtomIndex is
@@ -155,7 +156,7 @@ void TFormMain::pickReference(int x, int y) {
   } else if (AddAtomStep == 4 && atom != PickedRef1 && atom != PickedRef2) {
     PickedRef3 = atom;
     model::BeginModelEdit();
-    if (change && !model::PushUndo(0)) {
+    if (change && !PushUndoShowing()) {
       model::EndModelEdit();
       return;
     }
@@ -172,7 +173,7 @@ void TFormMain::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift,
   MouseButtonDown = buttonNumber(button);
   // An empty molecule cannot be edited with the mouse.
   if (List1->Items().Count() == 0 || model::Store().AtomCount == 0) return;
-  if (checked("moveAtom") && !model::PushUndo(0)) return;
+  if (checked("moveAtom") && !PushUndoShowing()) return;
   model::MoleculeStore& s = model::Store();
   if (checked("addH")) {
     SetCursor(ui::crDefault);

@@ -8,6 +8,7 @@
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/polymer_menu.h"
+#include "mainwindow/undo_shown.h"
 #include "model/edit_host.h"
 #include "model/element_table.h"
 #include "model/field_checks.h"
@@ -256,7 +257,7 @@ bool TFormMain::ShowZmatValuesOfRefs() {
 
 void TFormMain::applyPanelEdit(bool makeBonds) {
   // The undo state is taken once the fields are known good, before anything changes.
-  if (!checkPanel() || !model::PushUndo(0)) return;
+  if (!checkPanel() || !PushUndoShowing()) return;
   if (!ApplyAtomEditFields(0)) return;
   // A new element has a new radius: its bonds are searched again.
   if (makeBonds) model::MakeBonds(0, 1);
@@ -272,7 +273,7 @@ void TFormMain::referenceExit(ui::Edit& field) {
   edit::AtomFields f = panelFields();
   if (!checkPanel()) return;
   if (!edit::MeasureAtomFields(f)) return;
-  if (!model::PushUndo(0)) return;
+  if (!PushUndoShowing()) return;
   if (ShowZmatValuesOfRefs()) RedrawMainView();
 }
 

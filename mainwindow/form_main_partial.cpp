@@ -12,6 +12,7 @@
 #include "mainwindow/form_copy_group.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/undo_shown.h"
 #include "mainwindow/view/view_services.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
@@ -140,7 +141,7 @@ void TFormMain::partialDeleteClick() {
     Combo1->SetText(groupText);
     return;
   }
-  if (!edit::BeginEditCommand()) {
+  if (!BeginEditCommandShowing()) {
     uncheck();
     return;
   }
@@ -212,7 +213,7 @@ void TFormMain::partialFixFreeClick() {
   RedrawMainView();
   const int answer = ShowMsgDlg("Selection", "Fix or Free?", "Fix", "Free", "Cancel");
   item("FixFree").SetChecked(false);
-  if (answer == 0 || !edit::BeginEditCommand()) {
+  if (answer == 0 || !BeginEditCommandShowing()) {
     RedrawMainView();
     return;
   }
@@ -232,7 +233,7 @@ void TFormMain::groupCentreClick() {
   (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
   RedrawMainView();
   if (ui::MessageDlg("Group Center?", ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes &&
-      edit::BeginEditCommand()) {
+      BeginEditCommandShowing()) {
     const int atom = edit::AddDummyAtGroupCentre();
     FillAtomListZmat();
     selectAtomInList(atom);
@@ -277,7 +278,7 @@ void TFormMain::setBondLengthClick() {
   }
   std::string text = model::FormatFloatDot("####0.####", model::Distance3D(1, a, b));
   double length = 0;
-  if (!typedValue("Length？", text, length) || !edit::BeginEditCommand()) {
+  if (!typedValue("Length？", text, length) || !BeginEditCommandShowing()) {
     endSetValue(false);
     return;
   }
@@ -302,7 +303,7 @@ void TFormMain::setBondAngleClick() {
   std::string text =
       model::FormatFloatDot("###0.#", distinct ? model::bangle(1, a, b, c) * kDegree : 0.0);
   double angle = 0;
-  if (!typedValue("Angle？", text, angle) || !edit::BeginEditCommand()) {
+  if (!typedValue("Angle？", text, angle) || !BeginEditCommandShowing()) {
     endSetValue(false);
     return;
   }
@@ -332,7 +333,9 @@ void TFormMain::setDihedralClick() {
   if (typedValue("Dihedral Angle？", text, dihedral)) {
     SaveAtomFields();
     // The store takes the turn as one undo step of its own, so no edit command is begun here.
-    changed = model::SetDihedralOfGroup(a, b, c, dihedral - current);
+    changed = ShowingUndoFailure(false, [a, b, c, delta = dihedral - current] {
+      return model::SetDihedralOfGroup(a, b, c, delta);
+    });
   }
   endSetValue(changed);
 }
@@ -357,7 +360,7 @@ void TFormMain::copyGroupClick() {
                     std::to_string(edit::kMaxCopyAtoms) + ")");
     return;
   }
-  if (!edit::BeginEditCommand()) return;
+  if (!BeginEditCommandShowing()) return;
   // Copies are laid out along the molecule's own axes, not the turned view's: the view is
   // undone first and put back after.
   model::CalcViewAngles();
@@ -387,7 +390,7 @@ void TFormMain::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
       // The release puts no_z back from here once the drag has rebuilt the Z-matrix.
       SavedNoZ = fieldNumber(*no_z);
       // The undo state is taken before the first drag, so one undo puts the whole move back.
-      if (!edit::BeginEditCommand()) return;
+      if (!BeginEditCommandShowing()) return;
       item(mode).SetChecked(true);
       (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
       RedrawMainView();
@@ -400,7 +403,7 @@ void TFormMain::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
     item("cleanGroup").SetChecked(true);
     (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
     RedrawMainView();
-    const bool cleaned = model::CleanGroup(1);
+    const bool cleaned = ShowingUndoFailure(false, [] { return model::CleanGroup(1); });
     item("cleanGroup").SetChecked(false);
     if (cleaned) RefreshAtomList();
     RedrawMainView();

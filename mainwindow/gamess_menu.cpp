@@ -87,8 +87,9 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
   const auto run = [this](const std::string& executable) {
     const qm::RunHost host = engineRunHost();
     runGuarded([&] {
-      ui::EnterWorkingFolder(
-          g::StartGamess(model::CurrentFile, executable, host, showSetup).workFolder);
+      const qm::RunStart start = g::StartGamess(model::CurrentFile, executable, host, showSetup);
+      if (!start.failure.empty()) ui::ShowMessage(start.failure);
+      ui::EnterWorkingFolder(start.workFolder);
     });
     showKeywordTexts();
   };
@@ -188,6 +189,7 @@ void TFormMain::importRespChargesClick() {
     NumCombo->SetItemIndex(NumCombo->Items().IndexOf("User Charge"));
     model::Redraw();
   };
+  host.tell = [](const std::string& note) { ui::ShowMessage(note); };
   runGuarded([&] { (void)g::ImportRespCharges(punch, host); });
   showKeywordTexts();
 }

@@ -31,6 +31,9 @@
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
+#include "platform/process.h"
+#include "ui/failure_box.h"
+#include "ui/shown_failure.h"
 #include "ui/ui.h"
 #include "ui/working_folder.h"
 
@@ -52,7 +55,7 @@ void runGuarded(const std::function<void()>& command) {
   try {
     command();
   } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
+    ui::ShowFailure(e);
   }
 }
 
@@ -120,7 +123,9 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   handlers["gaussRun"] = [this] {
     const qm::RunHost host = engineRunHost();
     runGuarded([&] {
-      ui::EnterWorkingFolder(g::StartGaussian(model::CurrentFile, host, showSetup).workFolder);
+      const qm::RunStart start = g::StartGaussian(model::CurrentFile, host, showSetup);
+      if (!start.failure.empty()) ui::ShowMessage(start.failure);
+      ui::EnterWorkingFolder(start.workFolder);
     });
     showKeywordTexts();
   };
@@ -294,7 +299,7 @@ void TFormMain::formChkClick() {
   // formchk is shipped beside the Gaussian program.
   const std::string command = gaussianFolder + model::PathDelim + "formchk \"" + chk + "\"";
   model::WriteDebugLog(command);
-  model::ExecAndWait(command, 0, 0);
+  ui::ShowingFailure<platform::StartError>([&command] { model::ExecAndWait(command, 0, 0); });
   model::CurrentFile = chk;
   model::SplitCurrentFile();
   // The formatted checkpoint is looked for as <name>.fch beside the checkpoint.

@@ -69,6 +69,8 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
   host.run.noteWorkFolder = NoteWorkFolder;
   host.noteRunEnded = NoteRunEnded;
   host.readArchive = [](const std::string& path) { return fileio::readFile(path); };
+  // Through the message layer, which a batch mode prints rather than shows.
+  host.tell = [](const std::string& message) { model::ShowMessage(message); };
   host.openListing = [](const std::string& path) { model::OpenInEditor(path); };
   host.closeKeywordDialog = [] {
     if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) dialog->Close();
@@ -164,6 +166,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     return [this, path] {
       runGuarded([&] {
         const m::MopacRunResult r = m::StartMopac(model::CurrentFile, *path, mopacRunHost());
+        if (!r.refusal.empty()) ui::ShowMessage(r.refusal);
         ui::EnterWorkingFolder(r.workFolder);
         // The run may have saved the molecule under a new name first, or read its archive: the
         // header names the file the window now holds.
@@ -203,6 +206,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
+    if (!r.refusal.empty()) model::ShowMessage(r.refusal);
     ui::EnterWorkingFolder(r.workFolder);
     if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     if (!r.failure.empty()) model::ShowMessage(r.failure);

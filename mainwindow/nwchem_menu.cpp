@@ -67,7 +67,9 @@ void TFormMain::addNWChemMenus(ui::MenuHandlers& handlers) {
   handlers["NWChemRun"] = [this] {
     const qm::RunHost host = engineRunHost();
     runGuarded([&] {
-      ui::EnterWorkingFolder(n::StartNWChem(model::CurrentFile, host, showSetup).workFolder);
+      const qm::RunStart start = n::StartNWChem(model::CurrentFile, host, showSetup);
+      if (!start.failure.empty()) ui::ShowMessage(start.failure);
+      ui::EnterWorkingFolder(start.workFolder);
     });
     showKeywordTexts();
   };

@@ -4,6 +4,7 @@
 #include "crystal/pointgroup/forms/symmetry_drawing.h"
 #include "mainwindow/edit/undo_discipline.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/undo_shown.h"
 #include "mainwindow/view/main_view.h"
 #include "mainwindow/view/view_hooks.h"
 #include "ui/application.h"
@@ -24,7 +25,7 @@ void ClosePointGroupWindow() {
 
 void installPointGroupWindow(TFormMain& main, crystal::pointgroup::TFormPointGroup& window) {
   window.host.RedrawMainView = [&main] { main.RedrawMainView(); };
-  window.host.BeginEditCommand = [] { return edit::BeginEditCommand(); };
+  window.host.BeginEditCommand = [] { return BeginEditCommandShowing(); };
   view::viewHooks().DrawPointGroupElements = [] {
     view::MainView* v = view::theMainView();
     if (v == nullptr) return;

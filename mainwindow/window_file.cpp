@@ -1,6 +1,5 @@
 #include "mainwindow/window_file.h"
 
-#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -16,20 +15,9 @@ namespace {
 bool finishOpen(const std::string& path, bool read) {
   if (!read) return false;
   setCurrentFile(path);
-  fileio::RunBatchMode(path);
+  // No window is up in a batch mode: the message layer prints what the mode tells.
+  fileio::RunBatchMode(path, [](const std::string& text) { model::ShowMessage(text); });
   return true;
-}
-
-// The reader reports bad input by its error, in its own words with the file and line; the
-// window shows it, and the molecule shown stays.
-template <class Read>
-bool readShown(Read read) {
-  try {
-    return read();
-  } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return false;
-  }
 }
 
 }  // namespace
@@ -63,11 +51,13 @@ void setCurrentFile(const std::string& path) {
 }
 
 bool openAsCurrentFile(const std::string& path) {
-  return finishOpen(path, readShown([&] { return fileio::readMolecule(path); }));
+  // The reader's error, in its own words with the file and line, is shown by readFile, and the
+  // molecule shown stays.
+  return finishOpen(path, fileio::readFile(path));
 }
 
 bool openAsCurrentFile(const std::string& path, const model::ReadProgress& progress) {
-  return finishOpen(path, readShown([&] { return fileio::readMolecule(path, progress); }));
+  return finishOpen(path, fileio::readFile(path, progress));
 }
 
 }  // namespace mainwindow

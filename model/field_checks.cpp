@@ -1,6 +1,5 @@
 #include "model/field_checks.h"
 
-#include "model/messages.h"
 #include "model/number_text.h"
 
 namespace model {
@@ -11,11 +10,6 @@ std::optional<std::string> invalid(bool ok, std::string_view shown) {
   return "Invalid " + std::string(shown);
 }
 
-bool report(const std::optional<std::string>& message, const std::string& fieldName) {
-  // Without a field name the caller only wants the answer, and nothing is shown.
-  if (message && !fieldName.empty()) ShowMessage(*message);
-  return !message;
-}
 }  // namespace
 
 std::optional<std::string> InvalidFloat(std::string_view text, std::string_view shown) {
@@ -35,14 +29,6 @@ std::optional<std::string> InvalidCount(std::string_view text, std::string_view 
 std::optional<std::string> InvalidPositive(std::string_view text, std::string_view shown) {
   double value = 0;
   return invalid(TryStrToFloat(text, value) && value > 0, shown);
-}
-
-bool CheckFloat(const std::string& text, const std::string& fieldName) {
-  return report(InvalidFloat(text, fieldName), fieldName);
-}
-
-bool CheckInteger(const std::string& text, const std::string& fieldName) {
-  return report(InvalidInteger(text, fieldName), fieldName);
 }
 
 }  // namespace model

@@ -10,14 +10,22 @@ namespace model {
 inline constexpr const char* kJobManagerStartWord = "qvStartJM01";
 inline constexpr int kMaxQueuedJobs = 99;
 
+// What a submission came to: queued (true), or the failure for the caller to show.
+struct JobSubmission {
+  std::string failure;
+  explicit operator bool() const { return failure.empty(); }
+};
+
 // Writes one line into the first of UserFile("dowmark_" + n + ".que") (n = 1 .. 99) that
 // does not exist: the priority, a blank, the core count, a blank, UserName in double quotes,
 // a blank and the job file's path in double quotes (the user-text argument is not used; every
 // caller passes UserName). Then starts the job manager (AppPath + "dowmark", window title
-// "JM") without waiting. When all 99 exist it shows "ERROR: Number of waiting jobs has
-// reached maximum (99). Failed to submit job." and queues nothing; a job path holding a
-// double quote (which the job manager could not read back) is refused with a message too.
-void SubmitJobToQueue(int priority, int cores, const std::string& userText,
-                      const std::string& jobFile);
+// "JM") without waiting. When all 99 exist the failure is "ERROR: Number of waiting jobs has
+// reached maximum (99). Failed to submit job." and nothing is queued; a job path holding a
+// double quote (which the job manager could not read back) is refused too, and a queue file
+// that cannot be written is removed again. A job manager that cannot be started leaves the
+// job queued and gives the start failure ("実行できません (…)").
+[[nodiscard]] JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userText,
+                                             const std::string& jobFile);
 
 }  // namespace model

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/messages.h"
 #include "model/run_time_text.h"
 #include "platform/file_masks.h"
 
@@ -198,12 +197,6 @@ std::optional<std::string> CopyDirectoryFailure(const std::string& source,
   }
   if (ec) return "ERROR: failed to copy " + source + " to " + target + " (" + ec.message() + ")";
   return std::nullopt;
-}
-
-bool CopyDirectory(const std::string& source, const std::string& target) {
-  const auto failure = CopyDirectoryFailure(source, target);
-  if (failure) ShowMessage(*failure);
-  return !failure;
 }
 
 std::string MakeDialogFilter(const DialogFilter& filters) {

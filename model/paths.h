@@ -60,8 +60,6 @@ void DeleteTempDirs(const std::string& folder);
 // "ERROR: failed to copy <source> to <target> (<reason>)"; nothing when all is copied.
 [[nodiscard]] std::optional<std::string> CopyDirectoryFailure(const std::string& source,
                                                               const std::string& target);
-// The same, showing the failure and returning false, for the callers not yet given the text.
-[[nodiscard]] bool CopyDirectory(const std::string& source, const std::string& target);
 
 // A file-dialog filter entry: description and extension without the dot.
 using DialogFilter = std::vector<std::pair<std::string, std::string>>;

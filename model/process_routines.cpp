@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "model/hooks.h"
-#include "model/messages.h"
 #include "model/program_paths.h"
 #include "platform/process.h"
 
@@ -26,8 +25,9 @@ platform::ProcessSpec specOf(const std::string& commandLine, const std::string& 
   return spec;
 }
 
-void showStartFailure(const platform::StartError& e) {
-  ShowMessage(std::string("実行できません (") + e.what() + ")");
+// The words the user reads for a program that cannot be started, around the system's reason.
+[[noreturn]] void throwStartFailure(const platform::StartError& e) {
+  throw platform::StartError(std::string("実行できません (") + e.what() + ")");
 }
 
 platform::Console consoleFor(int show) {
@@ -47,8 +47,7 @@ bool waitWithLimit(const platform::ProcessSpec& spec, int show, int limitMillise
     };
     return platform::startAndWait(spec, options).timedOut;
   } catch (const platform::StartError& e) {
-    showStartFailure(e);
-    return false;
+    throwStartFailure(e);
   }
 }
 
@@ -81,7 +80,7 @@ void execNoWaitIn(const std::string& folder, const std::string& title,
   try {
     platform::startDetached(specOf(commandLine, folder), consoleFor(mode), title);
   } catch (const platform::StartError& e) {
-    showStartFailure(e);
+    throwStartFailure(e);
   }
 }
 
@@ -99,18 +98,19 @@ void execAndWaitIn(const std::string& folder, const std::string& commandLine, in
     options.console = consoleFor(show);
     (void)platform::startAndWait(specOf(commandLine, folder), options);
   } catch (const platform::StartError& e) {
-    showStartFailure(e);
+    throwStartFailure(e);
   }
 }
 
 bool ExecAndWaitTimeout(const std::string& commandLine, int show, int limitMilliseconds) {
-  // This catch is for specOf, which throws on an empty line before waitWithLimit's own catch.
+  platform::ProcessSpec spec;
+  // specOf throws on an empty line, before waitWithLimit's own catch.
   try {
-    return waitWithLimit(specOf(commandLine), show, limitMilliseconds);
+    spec = specOf(commandLine);
   } catch (const platform::StartError& e) {
-    showStartFailure(e);
-    return false;
+    throwStartFailure(e);
   }
+  return waitWithLimit(spec, show, limitMilliseconds);
 }
 
 std::string WinPathToCygwin(const std::string& path) {

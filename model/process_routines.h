@@ -13,15 +13,16 @@ namespace model {
 void ProcessMessages();
 
 // Starts the command line without waiting; mode 1 gives a console program a terminal of its
-// own, any other mode starts it detached. `title` titles that terminal. A failed start shows
-// "実行できません (" + the system's reason + ")".
+// own, any other mode starts it detached. `title` titles that terminal. A program that cannot
+// be started throws platform::StartError with the words the user reads: "実行できません (" +
+// the system's reason + ")"; so do all the starts below.
 void ExecNoWait(const std::string& title, const std::string& commandLine, int mode);
 // ExecNoWait with the program started in `folder` (empty: the current folder).
 void execNoWaitIn(const std::string& folder, const std::string& title,
                   const std::string& commandLine, int mode);
 // Starts the command line in the current folder (in a terminal when show is 1), waits for its
 // end while running the message pump every 100 ms, then sleeps extraMilliseconds. A failed
-// start shows the message of ExecNoWait and returns at once.
+// start throws as ExecNoWait does.
 void ExecAndWait(const std::string& commandLine, int show, int extraMilliseconds);
 // ExecAndWait with the program started in `folder` (empty: the current folder).
 void execAndWaitIn(const std::string& folder, const std::string& commandLine, int show,
@@ -29,7 +30,7 @@ void execAndWaitIn(const std::string& folder, const std::string& commandLine, in
 // Starts the command line like ExecAndWait, runs the message pump once, then waits at most
 // limitMilliseconds without running it (the remote and bash callers rely on a blocking
 // wait, so no event can re-enter them). True when the limit ran
-// out (the program is left running); false when it ended or could not start (message shown).
+// out (the program is left running); false when it ended.
 [[nodiscard]] bool ExecAndWaitTimeout(const std::string& commandLine, int show,
                                       int limitMilliseconds);
 

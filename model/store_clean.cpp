@@ -107,7 +107,7 @@ bool cleanAtoms(const std::vector<bool>& moves) {
   const MinimizeResult result = minimizeEnergy(energy, x, fixed, options, progress);
   if (!result.ok) return false;
   // The undo state is saved only for a good result, so a failed clean leaves no step behind.
-  if (!PushUndo(0)) return false;
+  PushUndo(0);
   for (std::size_t k = 0; k < atomOf.size(); ++k) {
     if (fixed[k]) continue;
     const int i = atomOf[k];
@@ -143,7 +143,7 @@ bool CleanMolecule() {
 
 bool CleanMoleculeTilted() {
   // The undo state is the molecule as the user sees it, not the tilted one.
-  if (!PushUndo(0)) return false;
+  PushUndo(0);
   const bool recording = UndoEnabled;
   // Off for the inner clean, whose own undo step would come after the tilt.
   UndoEnabled = false;

@@ -32,7 +32,7 @@ CallbackList<int, int>& cleanProgressHandlers();
 // Relaxes every atom of the molecule (appended cell-corner and arrow atoms and dummy atoms
 // stay where they are and take no part), then regenerates the Z-matrix and sets
 // MoleculeChanged. One undo step. False, with the molecule unchanged, when the minimisation
-// fails or the undo state cannot be saved; true for a molecule of fewer than two atoms
+// fails, UndoError when the undo state cannot be saved; true for a molecule of fewer than two atoms
 // (nothing to do).
 [[nodiscard]] bool CleanMolecule();
 // The menu's Clean: the molecule is tilted by 10 degrees about each axis (RotateAtoms),

@@ -58,7 +58,7 @@ bool AddOrCycleBond(int a, int b) {
   if (a == b) return true;
   // An undo state that cannot be written stops the edit, so no change is left without its undo
   // step.
-  if (!PushUndo(0)) return false;
+  PushUndo(0);
   MoleculeStore& s = Store();
   const int k = FindBond(a, b);
   if (k == 0) {
@@ -132,7 +132,7 @@ void MakeBondsApartFromLoneResidues() {
 bool SetDihedralOfGroup(int a, int b, int c, double delta) {
   // Atom a only names the dihedral; the AtomWork group already says what moves.
   (void)a;
-  if (!PushUndo(0)) return false;
+  PushUndo(0);
   MoleculeStore& s = Store();
   // The group turns about the b–c axis through c.
   const TVector3 origin{s.AtomX[c], s.AtomY[c], s.AtomZ[c]};

@@ -12,8 +12,8 @@ void RegenerateZmatrix();
 // the Z-matrix and recentres. Returns the kept atom's new number (0 when keep is 0).
 int DeleteMarkedAtoms(int keep);
 // One undo step: adds a single bond between a and b when none exists, else cycles its type
-// 1 -> 4 -> 2 -> 3 -> 5 -> 1; sets MoleculeChanged and redraws. False (and nothing changed)
-// when the undo state could not be saved.
+// 1 -> 4 -> 2 -> 3 -> 5 -> 1; sets MoleculeChanged and redraws. True; UndoError (and nothing
+// changed) when the undo state could not be saved.
 [[nodiscard]] bool AddOrCycleBond(int a, int b);
 // Rebuilds the bonds within each run of consecutive atoms of one residue (AtomFlagText rows 1
 // and 2), then the disulphide bridges between sulphur atoms of different residues.
@@ -24,7 +24,8 @@ void MakeBondsByResidue();
 void MakeBondsApartFromLoneResidues();
 // One undo step: turns the AtomWork group about the axis from atom c to atom b by delta
 // degrees (right-handed), regenerates the Z-matrix and sets MoleculeChanged. Atom a names the
-// dihedral's first atom and is not moved unless it is in the group.
+// dihedral's first atom and is not moved unless it is in the group. True; UndoError (and
+// nothing changed) when the undo state could not be saved.
 [[nodiscard]] bool SetDihedralOfGroup(int a, int b, int c, double delta);
 
 // An edit that moves atoms around without the view jumping: BeginModelEdit remembers and

@@ -191,7 +191,7 @@ void measureKeepingReferences() {
 }  // namespace
 
 int AddHydrogensAll() {
-  if (!PushUndo(0)) return -1;
+  PushUndo(0);
   MoleculeStore& s = Store();
   const int heavyAtoms = moleculeAtomCount();
   int added = 0;
@@ -224,7 +224,7 @@ int AddHydrogensAll() {
 }
 
 bool DeleteHydrogens() {
-  if (!PushUndo(0)) return false;
+  PushUndo(0);
   MoleculeStore& s = Store();
   const int n = moleculeAtomCount();
   std::vector<int> map(static_cast<std::size_t>(s.AtomCount) + 1, 0);
@@ -251,7 +251,7 @@ int addToSelected(int count, const Shape* shape) {
   const std::vector<TVector3> free =
       freeDirections(shape ? *shape : around.shape, around.used, atom, around.firstNeighbour);
   if (free.empty()) return 0;
-  if (!PushUndo(0)) return -1;
+  PushUndo(0);
   double length = covalent(s.AtomElement[atom]) + covalent(1);
   if (length <= 0.0) length = 1.0;
   const TVector3 origin = positionOf(atom);
@@ -298,7 +298,7 @@ int AddThreeHydrogensToC1() {
 }
 
 int AdjustStructure() {
-  if (!PushUndo(0)) return -1;
+  PushUndo(0);
   MoleculeStore& s = Store();
   const int n = moleculeAtomCount();
   int moved = 0;

@@ -7,21 +7,20 @@ namespace model {
 // 3, Si 4, halogens 1; a double bond counts 2, a triple 3, an aromatic bond 1.5), placed
 // tetrahedrally, trigonally (next to a double or aromatic bond) or linearly (next to a
 // triple bond) at the sum of the covalent radii, and bonded. One undo step. Returns the
-// number added, or -1 when the undo state could not be saved (nothing is changed then).
+// number added; an undo state that could not be saved throws UndoError (nothing is changed
+// then), as for every routine here.
 [[nodiscard]] int AddHydrogensAll();
-// Deletes every hydrogen (element 1) and its bonds. One undo step; false when the undo state
-// could not be saved (nothing is changed then).
+// Deletes every hydrogen (element 1) and its bonds. One undo step; returns true (UndoError, nothing
+// changed, when the undo state could not be saved).
 [[nodiscard]] bool DeleteHydrogens();
 
 // The placing routines for the selected atom (CurAtomIndex + 1) of the Add Hydrogens
 // commands. Each is one undo step, adds its hydrogens at the sum of the covalent radii with
 // Z-matrix references to the atom and its neighbours (flags "1"; in PDB mode the atom's
 // residue texts and the name "H"), bonds them and sets MoleculeChanged. They return the
-// number added: 0 for no selected atom or no free direction, -1 when the undo state could not
-// be saved (nothing is changed then). The callers choose the routine by element and
-// neighbour count.
-// One hydrogen, placed for the atom's bonds (linear beside a triple bond, trigonal beside a
-// double or aromatic one, else tetrahedral).
+// number added: 0 for no selected atom or no free direction. The callers choose the routine by
+// element and neighbour count. One hydrogen, placed for the atom's bonds (linear beside a triple
+// bond, trigonal beside a double or aromatic one, else tetrahedral).
 [[nodiscard]] int N1AtomH1_C();
 // An NH2 (two) or NH3 (three) on a nitrogen with one neighbour, tetrahedral.
 [[nodiscard]] int addn1h2();
@@ -34,8 +33,7 @@ namespace model {
 // A methyl's three hydrogens on a centre with one neighbour, staggered.
 [[nodiscard]] int AddThreeHydrogensToC1();
 // The Adjust Coords. tidy-up: every hydrogen bonded to exactly one atom is moved along its
-// bond to the sum of the covalent radii. One undo step; the number moved, -1 when the undo
-// state could not be saved.
+// bond to the sum of the covalent radii. One undo step; the number moved.
 [[nodiscard]] int AdjustStructure();
 
 }  // namespace model

@@ -88,7 +88,7 @@ Exchange ExchangeAtomNumbers(int holdConnectivity, int a, int b) {
   std::vector<int> map = identityMap(s.AtomCount);
   std::swap(map[static_cast<std::size_t>(a)], map[static_cast<std::size_t>(b)]);
   if (holdConnectivity == 1 && !referencesStayEarlier(map)) return refused;
-  if (!PushUndo(0)) return {false, ""};
+  PushUndo(0);
   permuteAtoms(map);
   // Otherwise the references are made anew for the new order.
   if (holdConnectivity != 1) RegenerateZmatrix();
@@ -136,7 +136,7 @@ bool InsertDummyAtom() {
   const int selected = s.CurAtomIndex + 1;
   const int n = moleculeAtomCount();
   if (selected < 1 || selected > n) return false;
-  if (!PushUndo(0)) return false;
+  PushUndo(0);
 
   // At right angles to the first bond (or to the reference atom's direction), so that the
   // dummy can define a linear arrangement's dihedral.

@@ -9,8 +9,8 @@ namespace model {
 // What an exchange of two numbers came to.
 struct Exchange {
   bool done = false;
-  // Why nothing changed, for the window to show; empty when done, and when the undo state could
-  // not be saved (the undo step has reported that itself).
+  // Why nothing changed, for the window to show; empty when done. An undo state that could not
+  // be saved throws UndoError instead.
   std::string refusal;
 };
 // One undo step: atoms a and b exchange their numbers (bonds follow). With holdConnectivity 1
@@ -35,8 +35,8 @@ void MoveLastAtomTo(int index, int offset);
 // One undo step: inserts a dummy atom "X" directly behind the selected atom (CurAtomIndex + 1)
 // 1 Å from it, at right angles to its first bond, with the selected atom as its bond
 // reference; later atoms move up by one and every other atom keeps its Z-matrix references.
-// The new atom becomes the selected atom. False (nothing changed) without a selected atom or
-// when the undo state could not be saved.
+// The new atom becomes the selected atom. False (nothing changed) without a selected atom;
+// UndoError (nothing changed) when the undo state could not be saved.
 [[nodiscard]] bool InsertDummyAtom();
 
 // The element index of the dummy atom "X": its entry in the element table, else the first

@@ -6,7 +6,6 @@
 #include "model/file_error.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
@@ -50,7 +49,7 @@ std::string ReadInitDatHeader() {
   }
 }
 
-bool WriteInitDat(const std::string& keywords) {
+std::optional<std::string> WriteInitDat(const std::string& keywords) {
   std::vector<std::string> lines;
   std::string line;
   for (std::size_t start = 0; start <= keywords.size();) {
@@ -75,10 +74,9 @@ bool WriteInitDat(const std::string& keywords) {
   try {
     WriteFileReplacing(path, text);
   } catch (const FileError& e) {
-    ShowMessage("ERROR: failed to save " + path + " (" + e.what() + ")");
-    return false;
+    return "ERROR: failed to save " + path + " (" + e.what() + ")";
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace model

@@ -1,6 +1,7 @@
 // Atom symbols and element numbers of the molecule store, and the store's texts.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace model {
@@ -21,8 +22,8 @@ std::string ReadInitDatHeader();
 
 // Rewrites UserFile("initdat.xjx"), the stored head of new MOPAC inputs: the first three
 // lines of the keyword text after its leading "*" comment lines (empty lines when the text
-// has fewer), then the default two-atom Z-matrix. A failed write shows "ERROR: failed to save "
-// + the path and the reason, leaves the old file as it was and returns false.
-[[nodiscard]] bool WriteInitDat(const std::string& keywords);
+// has fewer), then the default two-atom Z-matrix. A failed write leaves the old file as it was
+// and returns "ERROR: failed to save " + the path and the reason; nothing when written.
+[[nodiscard]] std::optional<std::string> WriteInitDat(const std::string& keywords);
 
 }  // namespace model

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "model/file_error.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
@@ -85,22 +84,18 @@ void RemoveDipoleArrow() {
   s.dipoleArrowAppended = false;
 }
 
-bool PushUndo(int fromRedo) {
-  if (!UndoEnabled) return true;
+void PushUndo(int fromRedo) {
+  if (!UndoEnabled) return;
   // The dipole arrow's two display atoms are no part of the molecule and must not be saved with it.
   RemoveDipoleArrow();
   MoleculeStore& s = Store();
-  if (const auto failure = pushState(false, s.UndoCount)) {
-    ShowMessage(*failure);
-    return false;
-  }
+  if (auto failure = pushState(false, s.UndoCount)) throw UndoError(std::move(*failure));
   // A new edit ends the redo chain, as in any editor; the push a redo makes keeps it.
   if (fromRedo != 1) {
     deleteStack(true);
     s.RedoCount = 0;
   }
   notify();
-  return true;
 }
 
 UndoStep UndoOrRedo(int redo) {

@@ -1,6 +1,7 @@
 // Undo and redo of molecule edits: numbered snapshot files in the instance's scratch folder.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "model/callback_list.h"
@@ -16,13 +17,19 @@ struct UndoStep {
   explicit operator bool() const { return failure.empty(); }
 };
 
+// An undo state that could not be saved: "ERROR: failed to save the undo state (…)". The edit
+// that asked for it has changed nothing and must stop.
+class UndoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Saves the current molecule as the newest undo state "undo_stack1.xjx" in StackPath (older
 // states move up, at most UndoDepth kept). Unless fromRedo is 1 the redo states are dropped.
-// Does nothing (and returns true) while UndoEnabled is false. Removes the dipole arrow first.
-// It does not set MoleculeChanged. A snapshot that cannot be written is reported, the states
-// on disk stay as they were, and false is returned: the caller must then leave the molecule
-// as it is.
-[[nodiscard]] bool PushUndo(int fromRedo);
+// Does nothing while UndoEnabled is false. Removes the dipole arrow first. It does not set
+// MoleculeChanged. A snapshot that cannot be written throws UndoError with the states on disk
+// as they were: the caller must then leave the molecule as it is.
+void PushUndo(int fromRedo);
 // 0 undoes, 1 redoes one step: the current molecule goes onto the other stack and the newest
 // state of the chosen stack is loaded (coordinates, Z-matrix, bonds, view angles). Nothing
 // when that stack is empty. On a failure the molecule and both stacks stay as they were,

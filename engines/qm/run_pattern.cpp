@@ -1,19 +1,20 @@
 #include "engines/qm/run_pattern.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
 #include "platform/batch_name.h"
+#include "platform/process.h"
 
 namespace qm {
 
@@ -38,12 +39,11 @@ RunNames namesOf(const std::string& path) {
   return n;
 }
 
-bool refuseKeywordDialogInBatch(const std::string& path, const std::string& kind,
-                                const std::string& engine) {
-  if (model::BatchMode.empty()) return false;
-  model::ShowMessage("ERROR: " + path + ": the keyword line reads as " + kind + " keywords, not " +
-                     engine + "'s, and a batch mode cannot ask for them");
-  return true;
+std::string keywordDialogRefusalInBatch(const std::string& path, const std::string& kind,
+                                        const std::string& engine) {
+  if (model::BatchMode.empty()) return {};
+  return "ERROR: " + path + ": the keyword line reads as " + kind + " keywords, not " + engine +
+         "'s, and a batch mode cannot ask for them";
 }
 
 std::optional<std::string> saveForRun(const RunHost& host, const std::string& proposed,
@@ -53,10 +53,9 @@ std::optional<std::string> saveForRun(const RunHost& host, const std::string& pr
   return host.saveChangedMolecule ? host.saveChangedMolecule(proposed) : std::nullopt;
 }
 
-bool refuseWhileSuperimposed(const RunHost& host) {
-  if (!host.superimposeOn || !host.superimposeOn()) return false;
-  model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません" : "Cannot calculate");
-  return true;
+std::string superimposedRefusal(const RunHost& host) {
+  if (!host.superimposeOn || !host.superimposeOn()) return {};
+  return model::Language == "JP" ? "重ね合わせ中は計算できません" : "Cannot calculate";
 }
 
 bool keywordsThroughDialog(const KeywordDialog& dialog, const std::function<bool()>& engines,
@@ -96,14 +95,17 @@ std::string batchText(const std::vector<std::string>& lines) {
 RunStart startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host) {
   if (!model::FileExists(engine.programPath)) {
     if (host.showProgramNotFound) host.showProgramNotFound(engine.name);
-    return {RunOutcome::Stopped, {}};
+    return {RunOutcome::Stopped, {}, {}};
   }
-  if (refuseWhileSuperimposed(host)) return {RunOutcome::Stopped, {}};
+  if (std::string refusal = superimposedRefusal(host); !refusal.empty())
+    return {RunOutcome::Stopped, {}, std::move(refusal)};
   std::string input = path;
   if (const std::string kind = fileio::DetectInputType(KeywordText); kind != engine.inputType) {
     // The keywords are another engine's (left from the last input read): this engine's must be
     // set first, in its dialog.
-    if (refuseKeywordDialogInBatch(path, kind, engine.name)) return {RunOutcome::Stopped, {}};
+    if (std::string refusal = keywordDialogRefusalInBatch(path, kind, engine.name);
+        !refusal.empty())
+      return {RunOutcome::Stopped, {}, std::move(refusal)};
     // The dialog's Set may have saved the molecule under the engine's extension: that is the
     // input now.
     std::string written;
@@ -111,14 +113,11 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
       return fileio::DetectInputType(KeywordText) == engine.inputType;
     };
     if (!keywordsThroughDialog(engine.keywordDialog, engines, input, written))
-      return {RunOutcome::NothingToStart, {}};
+      return {RunOutcome::NothingToStart, {}, {}};
   }
   if (engine.precheck) {
-    const std::string refusal = engine.precheck(input);
-    if (!refusal.empty()) {
-      model::ShowMessage(refusal);
-      return {RunOutcome::Stopped, {}};
-    }
+    std::string refusal = engine.precheck(input);
+    if (!refusal.empty()) return {RunOutcome::Stopped, {}, std::move(refusal)};
   }
   // The batch starts where the molecule lies, before any Save As moves it.
   const RunNames names = namesOf(input);
@@ -127,12 +126,10 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   const bool convert = !ownExtension(engine, model::GetExtension(input));
   if (convert) input = model::ChangeFileExt(input, "." + engine.extensions.front());
   std::string saved;
-  if (!savedForRun(host, convert, input, saved)) return {RunOutcome::NothingToStart, runFolder};
+  if (!savedForRun(host, convert, input, saved)) return {RunOutcome::NothingToStart, runFolder, {}};
   // The input as it is on disk is what runs: one its atoms cannot be is refused here.
-  if (const std::string refusal = inputRefusal(input, engine.inputMissing); !refusal.empty()) {
-    model::ShowMessage(refusal);
-    return {RunOutcome::Stopped, runFolder};
-  }
+  if (std::string refusal = inputRefusal(input, engine.inputMissing); !refusal.empty())
+    return {RunOutcome::Stopped, runFolder, std::move(refusal)};
   // The work folder keeps the name the file had before any Save As renamed it.
   RunNames batch = namesOf(input);
   batch.workFolder = names.workFolder;
@@ -140,19 +137,23 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   try {
     text = batchText(engine.batchLines(batch));
   } catch (const platform::UnsafeBatchNameError& e) {
-    model::ShowMessage(e.what());
-    return {RunOutcome::Stopped, runFolder};
+    return {RunOutcome::Stopped, runFolder, e.what()};
   }
   fileio::writeFileAtomically(batch.batchFile, text);
   if (host.noteWorkFolder)
     host.noteWorkFolder((std::filesystem::path(batch.folder) / batch.workFolder).string());
   if (host.runWithJM) {
     // The job manager reserves the cores the engine will use.
-    model::SubmitJobToQueue(5, engine.cores ? engine.cores() : 1, model::UserName, batch.batchFile);
-    return {RunOutcome::Queued, runFolder};
+    const model::JobSubmission queued = model::SubmitJobToQueue(
+        5, engine.cores ? engine.cores() : 1, model::UserName, batch.batchFile);
+    return {RunOutcome::Queued, runFolder, queued.failure};
   }
-  model::execNoWaitIn(runFolder, engine.consoleTitle, "\"" + batch.batchFile + "\"", 1);
-  return {RunOutcome::Started, runFolder};
+  try {
+    model::execNoWaitIn(runFolder, engine.consoleTitle, "\"" + batch.batchFile + "\"", 1);
+  } catch (const platform::StartError& e) {
+    return {RunOutcome::Started, runFolder, e.what()};
+  }
+  return {RunOutcome::Started, runFolder, {}};
 }
 
 }  // namespace qm

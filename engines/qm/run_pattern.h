@@ -22,12 +22,13 @@ struct RunNames {
 // The names of the input at `path`.
 RunNames namesOf(const std::string& path);
 
-// In a batch mode, true (the reason shown) when the keyword text reads as another engine's
-// (`kind`, DetectInputType's word): the keyword dialog that would mend it has nobody to answer
-// it and would wait unseen for ever. Outside a batch mode, false. `path` is the input, named
-// in the message.
-[[nodiscard]] bool refuseKeywordDialogInBatch(const std::string& path, const std::string& kind,
-                                              const std::string& engine);
+// In a batch mode, the refusal when the keyword text reads as another engine's (`kind`,
+// DetectInputType's word): the keyword dialog that would mend it has nobody to answer it and
+// would wait unseen for ever. Outside a batch mode, empty. `path` is the input, named in the
+// refusal.
+[[nodiscard]] std::string keywordDialogRefusalInBatch(const std::string& path,
+                                                      const std::string& kind,
+                                                      const std::string& engine);
 
 // Opens an engine's keyword dialog; returns the input its Set wrote under the engine's
 // extension (which the window has made current), empty when it wrote none.
@@ -67,9 +68,9 @@ struct RunHost {
 };
 
 enum class RunOutcome {
-  Started,         // started with ExecNoWait (or its message shown)
-  Queued,          // handed to the job queue
-  Stopped,         // a precondition failed; its message was shown
+  Started,         // started with ExecNoWait (or its failure to start in `failure`)
+  Queued,          // handed to the job queue (or its refusal in `failure`)
+  Stopped,         // a precondition failed; `failure` says which, unless the host was told
   NothingToStart,  // the keyword dialog left another engine's text, or the user said No
 };
 
@@ -79,12 +80,15 @@ struct RunStart {
   // The input's folder once the run passed its checks (also when it stopped later): the
   // window's later commands work there. Empty when it stopped before.
   std::string workFolder;
+  // What the window shows, after entering workFolder: why the run stopped, or why its batch
+  // could not be queued or started. Empty when there is nothing to tell.
+  std::string failure;
 };
 
-// Runs the pattern on the input at `path` (the current file). Messages go through
-// model::ShowMessage; nothing is written or started when the run stops (also when the input's
-// charge and multiplicity are impossible for its atoms: inputSpinStateRefusal). Returns what
-// happened.
+// Runs the pattern on the input at `path` (the current file). Nothing is written or started
+// when the run stops (also when the input's charge and multiplicity are impossible for its
+// atoms: inputSpinStateRefusal). Returns what happened; a missing program goes to the host's
+// showProgramNotFound, every other message comes back in the result.
 RunStart startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host);
 
 // Writes the molecule as the engine's input `proposed` before a run: through the save prompt
@@ -94,8 +98,9 @@ std::optional<std::string> saveForRun(const RunHost& host, const std::string& pr
                                       bool edited);
 
 // The steps every engine's start shares, in the order the starts take them.
-// True, with "Cannot calculate" shown, while the superimposed view is on.
-[[nodiscard]] bool refuseWhileSuperimposed(const RunHost& host);
+// "Cannot calculate" (in Japanese when the language is) while the superimposed view is on,
+// else empty.
+[[nodiscard]] std::string superimposedRefusal(const RunHost& host);
 // When `engines` says the keyword text is not the engine's, the keyword dialog: the input its
 // Set wrote (under the engine's extension) replaces `input` and becomes `currentFile`. False
 // when the text is still not the engine's afterwards.
@@ -106,8 +111,8 @@ std::optional<std::string> saveForRun(const RunHost& host, const std::string& pr
 // the path saved replaces `input` and becomes `currentFile`. False when nothing was saved.
 [[nodiscard]] bool savedForRun(const RunHost& host, bool renamed, std::string& input,
                                std::string& currentFile);
-// Why the input cannot run (shown): `missing` when it is not on disk, else
-// inputSpinStateRefusal. Empty when it can.
+// Why the input cannot run: `missing` when it is not on disk, else inputSpinStateRefusal.
+// Empty when it can.
 std::string inputRefusal(const std::string& input, const std::string& missing);
 
 // The batch text: the lines, each ended by CR LF.

@@ -22,6 +22,7 @@
 #include "model/store_symbols.h"
 #include "model/view_frame.h"
 #include "platform/batch_name.h"
+#include "platform/process.h"
 
 namespace solid {
 
@@ -257,10 +258,15 @@ std::string startRun(const std::string& file, const QENote& note) {
     return "Error: Failed to save batch file for FDMNES.";
   }
   if (hooks.runWithJM && hooks.runWithJM()) {
-    model::SubmitJobToQueue(5, 1, model::UserName, batch);
+    if (const auto queued = model::SubmitJobToQueue(5, 1, model::UserName, batch); !queued)
+      return queued.failure;
     return "";
   }
-  model::ExecNoWait("", "\"" + batch + "\"", 1);
+  try {
+    model::ExecNoWait("", "\"" + batch + "\"", 1);
+  } catch (const platform::StartError& e) {
+    return e.what();
+  }
   return "";
 }
 

@@ -267,10 +267,15 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     int cores = 1;
     // An MPI run occupies its processes' cores; the job manager must not fill them again.
     if (ctrl.MPI && !positiveInteger(ctrl.NMPI, cores)) cores = 1;
-    model::SubmitJobToQueue(5, cores, model::UserName, batch);
+    if (const auto queued = model::SubmitJobToQueue(5, cores, model::UserName, batch); !queued)
+      return queued.failure;
     return "";
   }
-  model::execNoWaitIn(folder, "", "\"" + batch + "\"", 1);
+  try {
+    model::execNoWaitIn(folder, "", "\"" + batch + "\"", 1);
+  } catch (const platform::StartError& e) {
+    return e.what();
+  }
   return "";
 }
 

@@ -75,7 +75,7 @@ TEST_F(AnimationSourceTest, SdfRecordsAreListedAndReadOneAtATime) {
   methane += "> <idnumber>\n12345\n\n> <no>\n7\n\n$$$$\n";
   const std::string ammonia = sdfRecordText(molecule("ammonia", 3, 7), true);
   const std::string path = m_dir.write("three.sdf", water + methane + ammonia);
-  impSDF(path);
+  EXPECT_EQ(impSDF(path), "");
 
   const AnimationSource& source = animationSource();
   EXPECT_EQ(m_imports, 1);
@@ -116,7 +116,7 @@ TEST_F(AnimationSourceTest, Mol2MoleculesSteppedForwardAndBack) {
   MoleculeData water = molecule("water", 2, 8), methane = molecule("methane", 4, 6);
   const std::string path =
       m_dir.write("three.mol2", mol2Text(water) + mol2Text(methane) + mol2Text(water));
-  importMol2Animation(path);
+  EXPECT_EQ(importMol2Animation(path), "");
   const AnimationSource& source = animationSource();
   EXPECT_EQ(source.LabelProg, "MOL2");
   ASSERT_EQ(source.List1.size(), 3u);
@@ -132,18 +132,18 @@ TEST_F(AnimationSourceTest, Mol2MoleculesSteppedForwardAndBack) {
 
 TEST_F(AnimationSourceTest, UnreadableFilesKeepThePreviousSource) {
   const std::string good = m_dir.write("one.sdf", sdfRecordText(molecule("water", 2, 8), true));
-  impSDF(good);
+  EXPECT_EQ(impSDF(good), "");
   const std::string empty = m_dir.write("empty.sdf", "");
-  EXPECT_THROW(impSDF(empty), model::ParseError);
-  EXPECT_THROW(importMol2Animation(m_dir.write("none.mol2", "no molecule here\n")),
+  EXPECT_THROW((void)impSDF(empty), model::ParseError);
+  EXPECT_THROW((void)importMol2Animation(m_dir.write("none.mol2", "no molecule here\n")),
                model::ParseError);
-  EXPECT_THROW(impSDF(m_dir.file("missing.sdf")), model::FileError);
+  EXPECT_THROW((void)impSDF(m_dir.file("missing.sdf")), model::FileError);
   EXPECT_EQ(animationSource().LabelFile, good);
   EXPECT_EQ(m_imports, 1);
   // A damaged record reports its file and line and leaves the molecule as it was.
   const std::string damaged =
       m_dir.write("damaged.sdf", "water\n  x\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n");
-  impSDF(damaged);
+  EXPECT_EQ(impSDF(damaged), "");
   model::addAtom("C", 6, 0, 0, 0);
   try {
     showSdf(0);

@@ -188,7 +188,9 @@ TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
   model::BatchMode = "-mopac2";
   ASSERT_TRUE(readFile(input));
   // The window runs the batch mode on the file it read, once that file is current.
-  EXPECT_TRUE(RunBatchMode(input));
+  std::vector<std::string> told;
+  const auto tell = [&told](const std::string& text) { told.push_back(text); };
+  EXPECT_TRUE(RunBatchMode(input, tell));
   EXPECT_EQ(started, "/usr/bin/mopac");
   EXPECT_EQ(startedOn, input);
   EXPECT_EQ(endCode, 0);
@@ -198,12 +200,15 @@ TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
   // Without the engine start the batch still ends, with an error code and a message.
   model::BatchMode = "-cndos";
   endCode = -1;
-  EXPECT_TRUE(RunBatchMode(input));
+  const std::string shown = lastMessage();
+  EXPECT_TRUE(RunBatchMode(input, tell));
   EXPECT_EQ(endCode, 1);
-  EXPECT_NE(lastMessage().find("CNDO/S"), std::string::npos);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("CNDO/S"), std::string::npos) << told[0];
+  EXPECT_EQ(lastMessage(), shown) << "the caller shows it";
   model::BatchMode = "-y";
   endCode = -1;
-  EXPECT_FALSE(RunBatchMode(input));
+  EXPECT_FALSE(RunBatchMode(input, tell));
   EXPECT_EQ(endCode, -1);
   model::BatchMode.clear();
   hooks() = saved;

@@ -99,11 +99,19 @@ TEST_F(PartsFileTest, RefusalsChangeNothing) {
   methane(1);
   const std::vector<double> before = coordinates();
   model::editHost().groupComboText = "-CH3";
-  EXPECT_FALSE(ReplaceWithPartsFile());
-  EXPECT_EQ(lastMessage(), "Not Terminal Atom!");
+  const auto refusal = [] {
+    try {
+      (void)ReplaceWithPartsFile();
+    } catch (const std::runtime_error& e) {
+      return std::string(e.what());
+    }
+    return std::string("attached");
+  };
+  const std::string before_shown = lastMessage();
+  EXPECT_EQ(refusal(), "Not Terminal Atom!");
   model::Language = "JP";
-  EXPECT_FALSE(ReplaceWithPartsFile());
-  EXPECT_EQ(lastMessage(), "末端原子ではありません");
+  EXPECT_EQ(refusal(), "末端原子ではありません");
+  EXPECT_EQ(lastMessage(), before_shown) << "the refusals are the window's to show";
 
   model::Store().CurAtomIndex = 1;
   model::editHost().groupComboText = "NOSUCH";

@@ -122,9 +122,9 @@ TFormJM::TFormJM(JobManagerOptions options)
                                     : std::make_unique<ProcessGroupJobs>(
                                           m_options.programFolder / "dowmark_running.txt",
                                           [this](const std::string& t) { JMLog(t); });
-  m_scheduler =
-      std::make_unique<JobScheduler>(m_list, *m_processes, m_options.programFolder, m_options.clock,
-                                     [this](const std::string& t) { JMLog(t); });
+  m_scheduler = std::make_unique<JobScheduler>(
+      m_list, *m_processes, m_options.programFolder, m_options.clock,
+      [this](const std::string& t) { JMLog(t); }, [](const std::string& t) { ui::ShowMessage(t); });
 
   // Sizeable: the log memo lies below the first client area and shows when the user
   // makes the window taller.

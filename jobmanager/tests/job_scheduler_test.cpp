@@ -24,10 +24,12 @@ class JobSchedulerTest : public ::testing::Test {
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
     platform::setConsoleLog(m_dir.path() / "console.log");
     m_messageId =
-        model::messageHandlers().add([this](const std::string& m) { m_messages.push_back(m); });
+        model::messageHandlers().add([this](const std::string& m) { m_boxes.push_back(m); });
   }
   void TearDown() override {
     model::messageHandlers().remove(m_messageId);
+    // What the user is told goes to the scheduler's tell; no box is opened from here.
+    EXPECT_TRUE(m_boxes.empty());
     for (const auto& e : m_list.entries())
       if (e.status == kRunning) m_processes.end(e.jobName);
     platform::setConsoleLog({});
@@ -58,10 +60,14 @@ class JobSchedulerTest : public ::testing::Test {
   platform::FileTime m_now = platform::fromLocalTime({2026, 3, 14, 10, 30, 0});
   JobList m_list;
   std::vector<std::string> m_log;
-  std::vector<std::string> m_messages;
+  std::vector<std::string> m_messages, m_boxes;
   ProcessGroupJobs m_processes{m_dir.path() / "dowmark_pids.txt", {}};
-  JobScheduler m_scheduler{m_list, m_processes, m_dir.path(), [this] { return m_now; },
-                           [this](const std::string& l) { m_log.push_back(l); }};
+  JobScheduler m_scheduler{m_list,
+                           m_processes,
+                           m_dir.path(),
+                           [this] { return m_now; },
+                           [this](const std::string& l) { m_log.push_back(l); },
+                           [this](const std::string& m) { m_messages.push_back(m); }};
   int m_messageId = 0;
 };
 

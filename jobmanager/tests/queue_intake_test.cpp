@@ -22,9 +22,13 @@ class QueueIntakeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_messageId =
-        model::messageHandlers().add([this](const std::string& m) { m_messages.push_back(m); });
+        model::messageHandlers().add([this](const std::string& m) { m_boxes.push_back(m); });
   }
-  void TearDown() override { model::messageHandlers().remove(m_messageId); }
+  void TearDown() override {
+    model::messageHandlers().remove(m_messageId);
+    // What the user is told goes to the intake's tell; no box is opened from here.
+    EXPECT_TRUE(m_boxes.empty());
+  }
 
   // A queue file n with the line, last written at the time.
   void queue(int n, const std::string& line, platform::FileTime written) {
@@ -42,9 +46,10 @@ class QueueIntakeTest : public ::testing::Test {
   TempDir m_dir;
   JobList m_list;
   std::vector<std::string> m_log;
-  std::vector<std::string> m_messages;
+  std::vector<std::string> m_messages, m_boxes;
   QueueIntake m_intake{m_dir.path(), [] { return at(12, 0); },
-                       [this](const std::string& l) { m_log.push_back(l); }};
+                       [this](const std::string& l) { m_log.push_back(l); },
+                       [this](const std::string& m) { m_messages.push_back(m); }};
   int m_messageId = 0;
 };
 

@@ -69,13 +69,18 @@ int CountCloseContacts(const CheckReport& report) {
   return found;
 }
 
-int KeepLargestMolecule(const CheckReport& report) {
+KeptMolecule KeepLargestMolecule(const CheckReport& report) {
   model::MoleculeStore& s = model::Store();
   model::SplitIntoMolecules();
-  if (s.nmols <= 1) return s.AtomCount;
+  if (s.nmols <= 1) return {s.AtomCount, {}};
   if (report) report(std::to_string(s.nmols) + " molecules");
+  KeptMolecule kept;
   // The cut can be undone, and the molecule counts as changed.
-  (void)model::PushUndo(0);
+  try {
+    model::PushUndo(0);
+  } catch (const model::UndoError& e) {
+    kept.undoFailure = e.what();
+  }
   s.MoleculeChanged = 1;
   std::vector<int> size(static_cast<std::size_t>(s.nmols) + 1, 0);
   for (int i = 1; i <= s.AtomCount; ++i) ++size[static_cast<std::size_t>(s.AtomMolecule[i])];
@@ -94,7 +99,8 @@ int KeepLargestMolecule(const CheckReport& report) {
   model::Redraw();
   model::RegenerateZmatrix();
   if (model::hooks().selectAtom) model::hooks().selectAtom(s.AtomCount);
-  return s.AtomCount;
+  kept.atoms = s.AtomCount;
+  return kept;
 }
 
 std::string CheckListHead(const std::string& source) {

@@ -22,10 +22,17 @@ std::string SdfRecordStem(const std::string& label);
 // "*** C1-C2 1.2"; returns their count.
 int CountCloseContacts(const CheckReport& report);
 
+// What KeepLargestMolecule kept.
+struct KeptMolecule {
+  int atoms = 0;
+  // Why the undo state could not be saved, for the window to show; empty when it was. The
+  // batch goes on: the cut is made all the same.
+  std::string undoFailure;
+};
 // Keeps only the molecule of most atoms (the first of equal size): reports the count +
-// " molecules" and pushes an undo state first. Returns the atoms kept; the whole molecule
-// when it is one piece.
-int KeepLargestMolecule(const CheckReport& report);
+// " molecules" and pushes an undo state first. The atoms kept are the whole molecule when it
+// is one piece.
+KeptMolecule KeepLargestMolecule(const CheckReport& report);
 
 // The check list's first line.
 std::string CheckListHead(const std::string& source);

@@ -43,7 +43,7 @@ BondLowering LowerBond(int a, int b, bool multiBonds) {
   model::MoleculeStore& s = model::Store();
   const int k = model::FindBond(a, b);
   if (k == 0) return BondLowering::NoBond;
-  if (!BeginEditCommand()) return BondLowering::Refused;
+  BeginEditCommand();
   // Without multiple bonds the bond is taken as single, and a single bond goes.
   if (!multiBonds) s.BondType[k] = 1;
   // Aromatic (4) sits between double and single, so a lowered double bond passes through it.

@@ -7,12 +7,12 @@
 
 namespace edit {
 
-enum class BondLowering { NoBond, Lowered, Removed, Refused };
+enum class BondLowering { NoBond, Lowered, Removed };
 
 // One undo step on the bond of a and b (either order, the first in the list): with
 // multiBonds a triple bond becomes double, double aromatic, aromatic single, and a single
-// (or ignored) bond goes; without it the bond goes at once. NoBond and Refused (the undo
-// state could not be saved) change nothing.
+// (or ignored) bond goes; without it the bond goes at once. NoBond changes nothing, nor does
+// an undo state that could not be saved (model::UndoError).
 [[nodiscard]] BondLowering LowerBond(int a, int b, bool multiBonds);
 
 // The atoms after d whose bond, angle or dihedral reference is d, in number order.

@@ -12,7 +12,7 @@
 namespace edit {
 
 bool SetDefaultOrientation() {
-  if (!BeginEditCommand()) return false;
+  BeginEditCommand();
   model::ResetViewFrame();
   return true;
 }
@@ -31,7 +31,8 @@ bool ThreeDifferentAtoms(int p, int q, int r) {
 }
 
 bool SetDefaultByThreeAtoms(int p, int q, int r) {
-  if (!ThreeDifferentAtoms(p, q, r) || !BeginEditCommand()) return false;
+  if (!ThreeDifferentAtoms(p, q, r)) return false;
+  BeginEditCommand();
   model::MoleculeStore& s = model::Store();
   model::OrientByThreeAtoms(p, q, r);
   const double ax = s.ViewAngleX, ay = s.ViewAngleY, az = s.ViewAngleZ;
@@ -51,13 +52,14 @@ bool SetDefaultByThreeAtoms(int p, int q, int r) {
 }
 
 bool SetOriginAtAtom(int atom) {
-  if (atom < 1 || atom > model::Store().AtomCount || !BeginEditCommand()) return false;
+  if (atom < 1 || atom > model::Store().AtomCount) return false;
+  BeginEditCommand();
   model::MoveAtomToOrigin(atom);
   return true;
 }
 
 bool MirrorImage() {
-  if (!BeginEditCommand()) return false;
+  BeginEditCommand();
   model::MoleculeStore& s = model::Store();
   for (int i = 1; i <= s.AtomCount; ++i) {
     // A mirror in the yz plane: x changes sign, and so does every dihedral, kept in 0 .. 360.
@@ -72,7 +74,7 @@ bool MirrorImage() {
 bool DuplicateEnantiomer(int& before) {
   model::MoleculeStore& s = model::Store();
   before = model::moleculeAtomCount();
-  if (!BeginEditCommand()) return false;
+  BeginEditCommand();
   // The arrow atoms went with the undo state; cell corners may still follow the molecule.
   const int n = model::moleculeAtomCount();
   const int total = s.AtomCount;

@@ -1,6 +1,6 @@
 // The store side of the orientation, origin and mirror-image commands. Each command that
-// takes an undo state pushes it before it changes anything and returns false, leaving the
-// molecule as it was, when the state could not be saved.
+// takes an undo state pushes it before it changes anything and throws model::UndoError,
+// leaving the molecule as it was, when the state could not be saved; false is a refusal.
 #pragma once
 
 namespace edit {

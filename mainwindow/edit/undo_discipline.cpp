@@ -6,11 +6,10 @@
 
 namespace edit {
 
-bool BeginEditCommand() {
+void BeginEditCommand() {
   // No undo state, no edit: every edit command can be undone.
-  if (!model::PushUndo(0)) return false;
+  model::PushUndo(0);
   model::Store().MoleculeChanged = 1;
-  return true;
 }
 
 UndoRecordingPause::UndoRecordingPause() : m_wasEnabled(model::UndoEnabled) {

@@ -5,10 +5,10 @@
 namespace edit {
 
 // The one undo state of an editing command, taken before it changes anything; sets
-// MoleculeChanged. False when the state could not be saved (the failure has been shown):
-// the command must then leave the molecule as it is. The main window's Undo and Redo items
-// follow through model::undoStateHandlers().
-[[nodiscard]] bool BeginEditCommand();
+// MoleculeChanged. A state that could not be saved throws model::UndoError: the command must
+// then leave the molecule as it is. The main window's Undo and Redo items follow through
+// model::undoStateHandlers().
+void BeginEditCommand();
 
 // While it lives, the store's routines that push undo states of their own push none, so a
 // command that calls several of them stays one undo step. Restores the recording state it

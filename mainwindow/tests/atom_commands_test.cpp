@@ -214,11 +214,33 @@ TEST_F(AtomCommandsTest, ARefusedExchangeIsShownAndChangesNothing) {
   }
 }
 
+// An undo state that cannot be saved stops the command before it changes anything: the window
+// shows the failure in one box, for the store's edits and for the window's own alike.
+TEST_F(AtomCommandsTest, AnUndoStateThatCannotBeSavedIsShownAndChangesNothing) {
+  TFormMain& form = start(kEthane);
+  model::StackPath = (std::filesystem::path(model::StackPath) / "gone" / "deeper").string();
+  for (const char* command : {"addBond", "excAtom", "addX", "Clean", "addHAll", "delHydro",
+                              "adjustH", "invCoord", "enantiomer", "Resetinit", "MenuDeleteAtom"}) {
+    SCOPED_TRACE(command);
+    pick(form, 6);
+    pick(form, 8);
+    const model::StoreSnapshot before = model::TakeStoreSnapshot();
+    const std::size_t shown = dialogs.messages().size();
+    dialogs.answerMessage(ui::mrOk);
+    form.item(command).Click();
+    ASSERT_EQ(dialogs.messages().size(), shown + 1);
+    EXPECT_EQ(dialogs.messages().back().rfind("ERROR: failed to save the undo state (", 0), 0u)
+        << dialogs.messages().back();
+    EXPECT_TRUE(model::TakeStoreSnapshot() == before);
+    EXPECT_EQ(undoCount(), 0);
+  }
+}
+
 // An undo state that cannot be read reaches the user in the window's message box, and the
 // molecule stays as it is.
 TEST_F(AtomCommandsTest, AnUnreadableUndoStateIsShown) {
   TFormMain& form = start(kEthane);
-  ASSERT_TRUE(edit::BeginEditCommand());
+  edit::BeginEditCommand();
   std::filesystem::remove(std::filesystem::path(model::StackPath) / "undo_stack1.xjx");
   const model::StoreSnapshot before = model::TakeStoreSnapshot();
   dialogs.answerMessage(ui::mrOk);

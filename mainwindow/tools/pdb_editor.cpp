@@ -99,8 +99,8 @@ std::vector<std::string> ListPdbAtoms(PdbListMode mode, const std::string& resid
   return lines;
 }
 
-bool DeletePdbListed(const PdbRange& range) {
-  if (!model::PushUndo(0)) return false;
+void DeletePdbListed(const PdbRange& range) {
+  model::PushUndo(0);
   // One undo step for the whole deletion: the steps inside record none.
   model::DisableUndo();
   model::MoleculeStore& s = model::Store();
@@ -112,7 +112,6 @@ bool DeletePdbListed(const PdbRange& range) {
   model::EnableUndo();
   s.MoleculeChanged = 1;
   model::pdbCheck();
-  return true;
 }
 
 }  // namespace mainwindow::tools

@@ -26,8 +26,8 @@ int LargestResidueNumber();
 std::vector<std::string> ListPdbAtoms(PdbListMode mode, const std::string& residueNumber,
                                       const PdbRange& range);
 // One undo step: strips "A_"/"B_" from the residue fields of the range, then deletes the
-// marked atoms (never atom 1 when every atom is marked). False, with nothing changed, when
-// the undo state could not be saved.
-[[nodiscard]] bool DeletePdbListed(const PdbRange& range);
+// marked atoms (never atom 1 when every atom is marked). An undo state that could not be
+// saved throws model::UndoError with nothing changed.
+void DeletePdbListed(const PdbRange& range);
 
 }  // namespace mainwindow::tools

@@ -20,6 +20,7 @@
 #include "model/view_frame.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
+#include "ui/failure_box.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
@@ -140,7 +141,12 @@ void TFormAddPolymer::addC(int n) {
   nend->SetText(model::editHost().nend);
   stendLabel->SetCaption("Start");
   // One undo step takes back the whole chain.
-  if (!model::PushUndo(0)) return;
+  try {
+    model::PushUndo(0);
+  } catch (const model::UndoError& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
   if (host.selectGroup) host.selectGroup(group);
   model::editHost().groupComboText = group;
   std::vector<Unit> units;
@@ -221,7 +227,7 @@ void TFormAddPolymer::monomerClick() {
     s.ViewAngleZ = z;
     model::RotateMoleculeToView(0);
   }
-  (void)fileio::SavePartsFile();
+  (void)ui::ShowingFailure<std::exception>(false, [] { return fileio::SavePartsFile(); });
   s.ViewAngleX = ax;
   s.ViewAngleY = ay;
   s.ViewAngleZ = az;

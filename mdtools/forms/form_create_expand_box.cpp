@@ -11,6 +11,7 @@
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
+#include "ui/failure_box.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
 
@@ -242,9 +243,9 @@ void TFormCreateExpandBox::RadioButtonExpandClick(int axis) {
 
 void TFormCreateExpandBox::ButtonApplyClick() {
   for (int k = 0; k < 3; ++k)
-    if (!model::CheckFloat(low(k)->Text(), kLowNames[k])) return;
+    if (!ui::Passes(model::InvalidFloat(low(k)->Text(), kLowNames[k]))) return;
   for (int k = 0; k < 3; ++k)
-    if (!model::CheckFloat(high(k)->Text(), kHighNames[k])) return;
+    if (!ui::Passes(model::InvalidFloat(high(k)->Text(), kHighNames[k]))) return;
   // A cell outside the restricted form shows no tilts: its box cannot be written back.
   double tilt = 0;
   for (ui::Edit* edit : {EditXY, EditXZ, EditYZ})

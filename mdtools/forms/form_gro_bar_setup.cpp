@@ -14,12 +14,14 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/redraw.h"
+#include "platform/process.h"
 #include "remote/shell_text.h"
 #include "ui/application.h"
 #include "ui/bitmap.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
+#include "ui/failure_box.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/shown_failure.h"
@@ -100,9 +102,11 @@ TFormGroBARSetup::TFormGroBARSetup()
   // The page control ends at 592 across, the bottom buttons at 413 down.
   SetClientSize(600, 420);
   SetBorderStyle(ui::TBorderStyle::Dialog);
-  // RunInCygwinDir answers true when the time ran out; the graph gets a minute.
+  // RunInCygwinDir answers true when the time ran out; the graph gets a minute. A bash that does
+  // not start is shown, and the graph counts as not made.
   runInCygwin = [](const std::string& folder, const std::string& command) {
-    return !model::RunInCygwinDir(folder, command, 0, 60000);
+    return ui::ShowingFailure<platform::StartError>(
+        false, [&] { return !model::RunInCygwinDir(folder, command, 0, 60000); });
   };
   ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnDropFiles(*this,

@@ -12,11 +12,13 @@
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/process_routines.h"
+#include "platform/process.h"
 #include "ui/application.h"
 #include "ui/bitmap.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
+#include "ui/failure_box.h"
 #include "ui/rows.h"
 #include "ui/shown_failure.h"
 #include "ui/std_controls.h"
@@ -67,10 +69,14 @@ TFormGroFreeEnergyBAR::TFormGroFreeEnergyBAR()
   SetClientSize(420, 457);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   // gmx bar runs in a shown console, and the dialog waits for it.
-  execAndWait = [](const std::string& commandLine) { model::ExecAndWait(commandLine, 1, 0); };
-  // RunInCygwinDir answers true when the time ran out; gracebat gets a minute.
+  execAndWait = [](const std::string& commandLine) {
+    ui::ShowingFailure<platform::StartError>([&] { model::ExecAndWait(commandLine, 1, 0); });
+  };
+  // RunInCygwinDir answers true when the time ran out; gracebat gets a minute. A bash that does
+  // not start is shown, and the graph counts as not made.
   runInCygwin = [](const std::string& folder, const std::string& command) {
-    return !model::RunInCygwinDir(folder, command, 0, 60000);
+    return ui::ShowingFailure<platform::StartError>(
+        false, [&] { return !model::RunInCygwinDir(folder, command, 0, 60000); });
   };
   ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnClick(*this, "RadioButtonKcal", [this] {

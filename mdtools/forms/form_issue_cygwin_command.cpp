@@ -14,6 +14,7 @@
 #include "model/process_routines.h"
 #include "model/store_molecules.h"
 #include "platform/desktop.h"
+#include "platform/process.h"
 #include "ui/application.h"
 #include "ui/clipboard.h"
 #include "ui/container_controls.h"
@@ -155,6 +156,9 @@ bool TFormIssueCygwinCommand::ExportBabel() {
   try {
     // RunInCygwinDir answers true when the minute ran out.
     timedOut = model::RunInCygwinDir(model::AppPath, command, 0, 60000);
+  } catch (const platform::StartError& e) {
+    // bash itself did not start: its reason, then what the run left, as below.
+    ui::ShowMessage(e.what());
   } catch (const std::exception&) {
     timedOut = true;
   }

@@ -15,7 +15,9 @@
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
 #include "platform/batch_name.h"
+#include "platform/process.h"
 #include "ui/dialogs.h"
+#include "ui/failure_box.h"
 
 namespace mdtools {
 
@@ -94,7 +96,8 @@ bool writeJobFiles(const std::vector<std::pair<std::string, std::string>>& files
 void runJobBatch(const std::string& batch) {
   // Quoted, for a folder with spaces in its path; the batch runs in a terminal (1) and the
   // dialog waits for its end.
-  model::ExecAndWait("\"" + batch + "\"", 1, 1000);
+  ui::ShowingFailure<platform::StartError>(
+      [&batch] { model::ExecAndWait("\"" + batch + "\"", 1, 1000); });
 }
 
 void removeTravenickFiles(const std::string& folder) {

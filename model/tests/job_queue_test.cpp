@@ -45,7 +45,7 @@ TEST_F(JobQueueTest, WritesTheFirstFreeQueueFileAndStartsTheJobManager) {
   fs::permissions(manager, fs::perms::owner_all);
   m_dir.write("dowmark_1.que", "taken");
 
-  SubmitJobToQueue(5, 2, "ignored text", "/work/benzene job.gjf.bat");
+  EXPECT_TRUE(SubmitJobToQueue(5, 2, "ignored text", "/work/benzene job.gjf.bat"));
   EXPECT_EQ(TempDir::read(queueFile(2)), "5 2 \"山田 taro\" \"/work/benzene job.gjf.bat\"\r\n");
   EXPECT_EQ(TempDir::read(queueFile(1)), "taken");
   EXPECT_EQ(TempDir::readOnce(record), std::string(kJobManagerStartWord) + "|");
@@ -53,20 +53,28 @@ TEST_F(JobQueueTest, WritesTheFirstFreeQueueFileAndStartsTheJobManager) {
   EXPECT_TRUE(m_messages.empty());
 }
 
+// Each refusal comes back to the caller with its words, and none is shown from here.
 TEST_F(JobQueueTest, RefusesAtNinetyNineAndPathsWithQuotes) {
   for (int n = 1; n <= 99; ++n) m_dir.write("dowmark_" + std::to_string(n) + ".que", "x");
-  SubmitJobToQueue(5, 1, "", "/work/job.bat");
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(m_messages[0],
+  const JobSubmission full = SubmitJobToQueue(5, 1, "", "/work/job.bat");
+  EXPECT_FALSE(full);
+  EXPECT_EQ(full.failure,
             "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.");
   EXPECT_FALSE(fs::exists(queueFile(100)));
   EXPECT_EQ(TempDir::read(queueFile(99)), "x");
 
   fs::remove(queueFile(7));
-  SubmitJobToQueue(5, 1, "", "/work/a\"b.bat");
-  ASSERT_EQ(m_messages.size(), 2u);
-  EXPECT_NE(m_messages[1].find("double quote"), std::string::npos);
+  const JobSubmission quoted = SubmitJobToQueue(5, 1, "", "/work/a\"b.bat");
+  EXPECT_FALSE(quoted);
+  EXPECT_NE(quoted.failure.find("double quote"), std::string::npos) << quoted.failure;
   EXPECT_FALSE(fs::exists(queueFile(7)));
+
+  // No job manager in the program folder: the job waits in its queue file, and the start's
+  // failure comes back.
+  const JobSubmission unstarted = SubmitJobToQueue(5, 1, "", "/work/job.bat");
+  EXPECT_EQ(unstarted.failure.rfind("実行できません (", 0), 0u) << unstarted.failure;
+  EXPECT_TRUE(fs::exists(queueFile(7)));
+  EXPECT_TRUE(m_messages.empty());
 }
 
 }  // namespace

@@ -106,17 +106,18 @@ TEST(PathsTest, TempDirsCopyAndDeleteDirectory) {
   fs::create_directories(dir.path() / "src" / "sub" / "inner");
   dir.write("src/one", "1");
   dir.write("src/sub/two", "2");
-  ASSERT_TRUE(CopyDirectory(dir.file("src"), dir.file("dst")));
+  ASSERT_EQ(CopyDirectoryFailure(dir.file("src"), dir.file("dst")), std::nullopt);
   EXPECT_EQ(TempDir::read(dir.file("dst/one")), "1");
   EXPECT_TRUE(DirectoryExists(dir.file("dst/sub")));
   EXPECT_FALSE(fs::exists(dir.path() / "dst" / "sub" / "two"));  // one level only
 
   std::vector<std::string> shown;
   const int id = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
-  EXPECT_FALSE(CopyDirectory(dir.file("nothing"), dir.file("dst2")));
+  const auto failure = CopyDirectoryFailure(dir.file("nothing"), dir.file("dst2"));
   messageHandlers().remove(id);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("ERROR: failed to copy"), std::string::npos);
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->find("ERROR: failed to copy"), std::string::npos);
+  EXPECT_TRUE(shown.empty());
 
   fs::create_directory(dir.path() / "outside");
   dir.write("outside/precious", "p");

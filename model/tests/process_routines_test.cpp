@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "model/hooks.h"
@@ -94,13 +95,33 @@ TEST_F(ProcessRoutinesTest, ExecAndWaitTimeoutTimesOutWithoutPumping) {
   EXPECT_FALSE(ExecAndWaitTimeout("true", 0, 120000));
 }
 
-TEST_F(ProcessRoutinesTest, FailedStartsShowTheMessage) {
+// Every start routine throws a program that cannot be started, with the words the user reads,
+// for its caller to show; none shows a box itself.
+TEST_F(ProcessRoutinesTest, FailedStartsThrowTheMessage) {
+  const struct {
+    const char* name;
+    std::function<void()> start;
+  } starts[] = {
+      {"ExecAndWait", [] { ExecAndWait("/nonexistent/engine.exe input", 0, 0); }},
+      {"execAndWaitIn", [] { execAndWaitIn("/tmp", "/nonexistent/engine.exe", 0, 0); }},
+      {"ExecAndWaitTimeout", [] { (void)ExecAndWaitTimeout("/nonexistent/engine.exe", 0, 100); }},
+      {"ExecAndWaitTimeout, empty", [] { (void)ExecAndWaitTimeout("", 0, 100); }},
+      {"ExecNoWait", [] { ExecNoWait("JM", "/nonexistent/engine.exe", 0); }},
+      {"execNoWaitIn", [] { execNoWaitIn("/tmp", "JM", "/nonexistent/engine.exe", 0); }},
+  };
   MessageCatcher catcher;
-  ExecAndWait("/nonexistent/engine.exe input", 0, 0);
-  EXPECT_FALSE(ExecAndWaitTimeout("/nonexistent/engine.exe", 0, 100));
-  ExecNoWait("JM", "/nonexistent/engine.exe", 0);
-  ASSERT_EQ(catcher.messages.size(), 3u);
-  for (const auto& m : catcher.messages) EXPECT_EQ(m.rfind("実行できません (", 0), 0u) << m;
+  for (const auto& s : starts) {
+    try {
+      s.start();
+      ADD_FAILURE() << s.name << " started a program that does not exist";
+    } catch (const platform::StartError& e) {
+      // The reason once, inside the words.
+      const std::string m = e.what();
+      EXPECT_EQ(m.rfind("実行できません (", 0), 0u) << s.name << ": " << m;
+      EXPECT_EQ(m.find("実行できません", 1), std::string::npos) << s.name << ": " << m;
+    }
+  }
+  EXPECT_TRUE(catcher.messages.empty());
 }
 
 TEST_F(ProcessRoutinesTest, ExecNoWaitStartsAndReturns) {

@@ -56,15 +56,15 @@ TEST(SortingTest, LargeSortedAndShuffledInputs) {
 TEST(FieldChecksTest, InvalidFieldsAreNamed) {
   std::vector<std::string> shown;
   const int id = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
-  EXPECT_TRUE(CheckFloat("1.5", "Temperature"));
-  EXPECT_TRUE(CheckFloat(" -2e3 ", "Temperature"));
-  EXPECT_FALSE(CheckFloat("1,5", "Temperature"));
-  EXPECT_FALSE(CheckFloat("abc", ""));
-  EXPECT_TRUE(CheckInteger("12", "Steps"));
-  EXPECT_FALSE(CheckInteger("1.0", "Steps"));
-  EXPECT_FALSE(CheckInteger("", ""));
+  EXPECT_EQ(InvalidFloat("1.5", "Temperature"), std::nullopt);
+  EXPECT_EQ(InvalidFloat(" -2e3 ", "Temperature"), std::nullopt);
+  EXPECT_EQ(InvalidFloat("1,5", "Temperature"), "Invalid Temperature");
+  EXPECT_EQ(InvalidInteger("12", "Steps"), std::nullopt);
+  EXPECT_EQ(InvalidInteger("1.0", "Steps"), "Invalid Steps");
+  EXPECT_EQ(InvalidInteger("", "Steps"), "Invalid Steps");
   messageHandlers().remove(id);
-  EXPECT_EQ(shown, (std::vector<std::string>{"Invalid Temperature", "Invalid Steps"}));
+  // The words are the window's to show.
+  EXPECT_TRUE(shown.empty());
 }
 
 // The rule the dialogs' field rows share with the hand-written checks: the program's decimal

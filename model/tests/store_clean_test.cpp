@@ -259,7 +259,7 @@ TEST_F(StoreCleanTest, FailuresLeaveTheMoleculeAsItWas) {
   const std::vector<double> before = coordinates();
   // The undo state cannot be written: no scratch folder.
   StackPath = m_dir.file("gone");
-  EXPECT_FALSE(CleanMolecule());
+  EXPECT_THROW((void)CleanMolecule(), UndoError);
   EXPECT_EQ(coordinates(), before);
   EXPECT_EQ(Store().MoleculeChanged, 0);
   StackPath = m_dir.file("xj_stack_1");

@@ -60,7 +60,7 @@ TEST_F(StoreSymbolsTest, WriteInitDatKeepsTheHeadAfterComments) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ASSERT_TRUE(WriteInitDat(c.keywords));
+    ASSERT_EQ(WriteInitDat(c.keywords), std::nullopt);
     const std::string text = testing::TempDir::read(dir.file("initdat.xjx"));
     EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
     // Two Z-matrix atoms follow the three head lines.
@@ -71,10 +71,11 @@ TEST_F(StoreSymbolsTest, WriteInitDatKeepsTheHeadAfterComments) {
   std::vector<std::string> shown;
   const int id = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
   AppPath = dir.file("missing") + "/";
-  EXPECT_FALSE(WriteInitDat("PM7\n"));
+  const auto failure = WriteInitDat("PM7\n");
   messageHandlers().remove(id);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].rfind("ERROR: failed to save " + AppPath + "initdat.xjx", 0), 0u);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->rfind("ERROR: failed to save " + AppPath + "initdat.xjx", 0), 0u) << *failure;
+  EXPECT_TRUE(shown.empty());
   AppPath = saved;
 }
 

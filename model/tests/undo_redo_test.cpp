@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "model/messages.h"
 #include "model/parse_error.h"
 #include "model/recent_files.h"
+#include "model/store_clean.h"
+#include "model/store_editing.h"
+#include "model/store_hydrogens.h"
+#include "model/store_renumber.h"
 #include "model/store_snapshot.h"
 #include "store_fixture.h"
 #include "temp_dir.h"
@@ -37,10 +44,10 @@ TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
 TEST_F(UndoRedoTest, UndoAndRedoRestoreEveryStep) {
   MoleculeStore& s = Store();
   addAtom("C", 6, 0, 0, 0);
-  ASSERT_TRUE(PushUndo(0));
+  PushUndo(0);
   addAtom("O", 8, 1.2, 0, 0);
   addBond(1, 2, 2);
-  ASSERT_TRUE(PushUndo(0));
+  PushUndo(0);
   s.AtomX[2] = 5.0;
   EXPECT_EQ(s.UndoCount, 2);
   EXPECT_TRUE(fs::exists(StackPath + "/undo_stack1.xjx"));
@@ -68,7 +75,7 @@ TEST_F(UndoRedoTest, UndoAndRedoRestoreEveryStep) {
   // A new edit drops the redo states.
   ASSERT_TRUE(UndoOrRedo(0));
   EXPECT_EQ(s.RedoCount, 1);
-  ASSERT_TRUE(PushUndo(0));
+  PushUndo(0);
   EXPECT_EQ(s.RedoCount, 0);
   EXPECT_FALSE(fs::exists(StackPath + "/redo_stack1.xjx"));
 }
@@ -78,12 +85,12 @@ TEST_F(UndoRedoTest, DepthDisableAndFailures) {
   UndoDepth = 3;
   for (int i = 0; i < 5; ++i) {
     addAtom("C", 6, i, 0, 0);
-    ASSERT_TRUE(PushUndo(0));
+    PushUndo(0);
   }
   EXPECT_EQ(s.UndoCount, 3);
   EXPECT_FALSE(fs::exists(StackPath + "/undo_stack4.xjx"));
   DisableUndo();
-  EXPECT_TRUE(PushUndo(0));
+  PushUndo(0);
   EXPECT_EQ(s.UndoCount, 3);
   EnableUndo();
 
@@ -93,9 +100,14 @@ TEST_F(UndoRedoTest, DepthDisableAndFailures) {
   const int mid = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
   const std::string goodStack = StackPath;
   StackPath = m_dir.file("missing_folder");
-  EXPECT_FALSE(PushUndo(0));
+  try {
+    PushUndo(0);
+    ADD_FAILURE() << "a state that cannot be written must be reported";
+  } catch (const UndoError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("ERROR: failed to save the undo state (", 0), 0u)
+        << e.what();
+  }
   EXPECT_EQ(s.UndoCount, 3);
-  EXPECT_EQ(shown.size(), 1u);
   StackPath = goodStack;
   fs::remove(StackPath + "/undo_stack1.xjx");
   const int atoms = s.AtomCount;
@@ -103,9 +115,10 @@ TEST_F(UndoRedoTest, DepthDisableAndFailures) {
   const UndoStep step = UndoOrRedo(0);
   EXPECT_FALSE(step);
   EXPECT_EQ(step.failure.rfind("ERROR: failed to read the undo state (", 0), 0u) << step.failure;
-  EXPECT_EQ(shown.size(), 1u);
   EXPECT_EQ(s.AtomCount, atoms);
   EXPECT_EQ(s.UndoCount, 3);
+  // Both failures come back to the caller; neither is shown from here.
+  EXPECT_TRUE(shown.empty());
   messageHandlers().remove(mid);
 
   ClearUndoRedo();
@@ -113,6 +126,46 @@ TEST_F(UndoRedoTest, DepthDisableAndFailures) {
   EXPECT_TRUE(fs::is_empty(StackPath));
   EXPECT_GE(notified, 1);
   undoStateHandlers().remove(id);
+}
+
+// Every edit of the store that takes its own undo step: with a scratch folder that cannot take
+// the state, it throws the failure for its caller to show, shows nothing itself and leaves the
+// molecule as it was.
+TEST_F(UndoRedoTest, EditsStopWithTheUndoFailure) {
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+  } edits[] = {
+      {"AddOrCycleBond", [] { (void)AddOrCycleBond(1, 2); }},
+      {"SetDihedralOfGroup", [] { (void)SetDihedralOfGroup(1, 2, 3, 30.0); }},
+      {"ExchangeAtomNumbers", [] { (void)ExchangeAtomNumbers(0, 1, 3); }},
+      {"InsertDummyAtom", [] { (void)InsertDummyAtom(); }},
+      {"CleanMolecule", [] { (void)CleanMolecule(); }},
+      {"CleanMoleculeTilted", [] { (void)CleanMoleculeTilted(); }},
+      {"AddHydrogensAll", [] { (void)AddHydrogensAll(); }},
+      {"DeleteHydrogens", [] { (void)DeleteHydrogens(); }},
+      {"N1AtomH1_C", [] { (void)N1AtomH1_C(); }},
+      {"AdjustStructure", [] { (void)AdjustStructure(); }},
+  };
+  addAtom("C", 6, 0, 0, 0);
+  addAtom("C", 6, 1.6, 0, 0);
+  addAtom("O", 8, 2.2, 1.1, 0);
+  addAtom("H", 1, -0.5, 0.9, 0.2);
+  addBond(1, 2, 1);
+  addBond(2, 3, 1);
+  addBond(1, 4, 1);
+  Store().AtomWork[3] = 1;
+  Store().CurAtomIndex = 0;
+  std::vector<std::string> shown;
+  const int mid = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
+  StackPath = m_dir.file("missing_folder");
+  const StoreSnapshot before = TakeStoreSnapshot();
+  for (const auto& e : edits) {
+    EXPECT_THROW(e.edit(), UndoError) << e.name;
+    EXPECT_EQ(TakeStoreSnapshot(), before) << e.name;
+  }
+  messageHandlers().remove(mid);
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST(RecentFilesTest, NewestFirstWithoutDuplicates) {

@@ -35,9 +35,9 @@ void readFrames() {
   const bool sdf = std::string(QV_FUZZ_EXTENSION) == "sdf";
   try {
     if (sdf)
-      fileio::impSDF(inputPath());
+      (void)fileio::impSDF(inputPath());
     else
-      fileio::importMol2Animation(inputPath());
+      (void)fileio::importMol2Animation(inputPath());
   } catch (const std::runtime_error&) {
     return;
   }

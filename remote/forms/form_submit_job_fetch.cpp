@@ -235,11 +235,11 @@ void TFormSubmitJob::FetchResultsSftp() {
     if (after.selectImport >= 0) impBox->SetItemIndex(after.selectImport);
     if (!after.readStructure.empty()) {
       // Reading the result replaces the molecule, so it is undoable in one step.
-      if (model::PushUndo(0)) {
-        readAsCurrent(after.readStructure);
-        model::Store().UndoCount = 1;
-        model::undoStateHandlers().call();
-      }
+      // An undo state that cannot be saved reaches the catch below, and the molecule stays.
+      model::PushUndo(0);
+      readAsCurrent(after.readStructure);
+      model::Store().UndoCount = 1;
+      model::undoStateHandlers().call();
     }
     if (after.runImport) ImportResult();
     if (after.prompt) prompt();

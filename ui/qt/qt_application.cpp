@@ -1,25 +1,25 @@
 #include "ui/qt/qt_application.h"
 
 #include <cstdio>
-#include <string>
 
 #include "ui/dialogs.h"
+#include "ui/shown_failure.h"
 
 namespace ui::qt {
 
 void showEscapedError(const std::exception_ptr& error) noexcept {
-  std::string text = "An unexpected error occurred.";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    text = e.what();
-  } catch (...) {
-  }
   // A box that cannot be shown either leaves only the standard error to say it.
   try {
-    ShowMessage(text);
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      ShowFailure(e);
+    } catch (...) {
+      ShowMessage("An unexpected error occurred.");
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
   } catch (...) {
-    std::fprintf(stderr, "%s\n", text.c_str());
   }
 }
 

@@ -11,7 +11,7 @@
 
 namespace ui::qt {
 
-// Shows the error in the application's message box ("what" of a standard exception).
+// Shows the error in the application's message box, after the errors nested in it.
 void showEscapedError(const std::exception_ptr& error) noexcept;
 
 // Runs a handler; an error it lets escape is shown and a default value comes back, before the

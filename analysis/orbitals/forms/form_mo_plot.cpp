@@ -46,6 +46,7 @@
 #include "platform/process.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
+#include "ui/failure_box.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
 #include "ui/menu_rows.h"
@@ -306,7 +307,8 @@ bool TFormMOPlot::runTool(const char* name) {
     return false;
   }
   // Quoted, since the program folder may hold blanks.
-  model::ExecAndWait("\"" + program(name) + "\"", 0, 0);
+  const std::string command = "\"" + program(name) + "\"";
+  ui::ShowingFailure<platform::StartError>([&command] { model::ExecAndWait(command, 0, 0); });
   return true;
 }
 

@@ -279,8 +279,15 @@ void TAmber::StartSander(const std::string& file) {
   requireSafeInputs("", false, true);
   const std::string work = GetAmberWorkDir(file);
   if (const std::string suffix = md::TMD::GetSuffixBackupWorkDir(work); !suffix.empty()) {
-    if (!model::CopyDirectory(work, work + suffix))
-      throw std::runtime_error("ERROR: failed to backup previous output directory.");
+    if (const auto failure = model::CopyDirectoryFailure(work, work + suffix)) {
+      // The copy's own reason is shown first, then what it stops.
+      try {
+        throw std::runtime_error(*failure);
+      } catch (const std::runtime_error&) {
+        std::throw_with_nested(
+            std::runtime_error("ERROR: failed to backup previous output directory."));
+      }
+    }
   }
   createFolder(work, "Failed to create working directory.");
   // Copies under fixed names, so the script holds no path of the user's.
@@ -311,11 +318,13 @@ void TAmber::StartSander(const std::string& file) {
   if (amberHooks().runWithJM && amberHooks().runWithJM()) {
     const std::string batch = inFolder(work, "sander.bat");
     model::WriteFileReplacing(batch, command + "\r\n");
+    model::JobSubmission queued;
     try {
-      model::SubmitJobToQueue(5, 1, model::UserName, batch);
+      queued = model::SubmitJobToQueue(5, 1, model::UserName, batch);
     } catch (const std::exception&) {
       throw std::runtime_error("Failed to exec sander");
     }
+    if (!queued) throw std::runtime_error(queued.failure);
     return;
   }
   // A run may take hours, so it is not waited for; sander.log in the work folder follows it.

@@ -101,11 +101,13 @@ void SubmitBashScriptJob(const std::string& script, const std::string& folder,
   } catch (const model::FileError&) {
     throw RunError("ERROR: Failed to save " + batch);
   }
+  model::JobSubmission queued;
   try {
-    model::SubmitJobToQueue(5, cores, model::UserName, batch);
+    queued = model::SubmitJobToQueue(5, cores, model::UserName, batch);
   } catch (const std::exception&) {
     throw RunError("ERROR: Failed to submit job.");
   }
+  if (!queued) throw RunError(queued.failure);
 }
 
 int CountSignificantDigits(double x) {

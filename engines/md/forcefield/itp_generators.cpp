@@ -13,6 +13,7 @@
 #include "model/paths.h"
 #include "model/pdb_atom_tag.h"
 #include "model/process_routines.h"
+#include "platform/process.h"
 
 namespace forcefield {
 
@@ -156,7 +157,14 @@ void GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFS
   const std::string command = "set -v; obabel -ipdb " +
                               model::WinPathToCygwin(n.folder + n.base + ".pdb") + " -omol2 -O " +
                               model::WinPathToCygwin(mol2) + " --partialcharge mmff94";
-  if (model::RunInCygwinDir(n.folder, command, 1, 60000)) {
+  bool timedOut = false;
+  try {
+    timedOut = model::RunInCygwinDir(n.folder, command, 1, 60000);
+  } catch (const platform::StartError&) {
+    // Why bash did not start, then what it leaves undone.
+    std::throw_with_nested(md::RunError("ERROR: failed to execute editconf and/or openbabel."));
+  }
+  if (timedOut) {
     throw md::RunError("ERROR: failed to execute editconf and/or openbabel on cygwin.");
   }
   if (!model::FileExists(mol2))

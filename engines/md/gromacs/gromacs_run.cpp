@@ -21,6 +21,7 @@
 #include "model/run_time_text.h"
 #include "model/settings_location.h"
 #include "model/store_symbols.h"
+#include "platform/process.h"
 
 namespace gromacs {
 
@@ -158,10 +159,15 @@ void startRun(std::string file) {
     int cores = 1;
     // A thread count that is no number asks the queue for one core.
     if (!model::TryStrToInt(model::Trim(k.GetThreads()), cores)) cores = 1;
-    model::SubmitJobToQueue(5, cores, model::UserName, batch);
+    if (const auto queued = model::SubmitJobToQueue(5, cores, model::UserName, batch); !queued)
+      throw md::RunError(queued.failure);
     return;
   }
-  model::ExecNoWait("Gromacs Run", command, 1);
+  try {
+    model::ExecNoWait("Gromacs Run", command, 1);
+  } catch (const platform::StartError& e) {
+    throw md::RunError(e.what());
+  }
 }
 
 }  // namespace

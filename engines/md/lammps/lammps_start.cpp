@@ -108,7 +108,12 @@ std::string corvenalRoute(std::string file) {
   } catch (const platform::UnsafeBatchNameError& e) {
     throw RunStopped(e.what());
   }
-  model::ExecAndWait("\"" + batch + "\"", 0, 1000);
+  try {
+    model::ExecAndWait("\"" + batch + "\"", 0, 1000);
+  } catch (const platform::StartError&) {
+    // Why the converter did not start, then what it leaves undone.
+    std::throw_with_nested(RunStopped("Failed to convert the mol2 file to the data file."));
+  }
   if (!model::FileExists(data))
     throw RunStopped("Failed to convert the mol2 file to the data file.");
   return data;
@@ -269,10 +274,15 @@ void startRun(const std::string& file, const std::function<void(const std::strin
   for (const std::string& line : lines) text += line + "\r\n";
   fileio::writeFileAtomically(batch, text);
   if (hooks().runWithJM && hooks().runWithJM()) {
-    model::SubmitJobToQueue(5, 1, model::UserName, batch);
+    if (const auto queued = model::SubmitJobToQueue(5, 1, model::UserName, batch); !queued)
+      throw RunStopped(queued.failure);
     return;
   }
-  model::ExecNoWait("LAMMPS", "\"" + batch + "\"", 1);
+  try {
+    model::ExecNoWait("LAMMPS", "\"" + batch + "\"", 1);
+  } catch (const platform::StartError& e) {
+    throw RunStopped(e.what());
+  }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "fileio/input_type.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -23,16 +22,17 @@ namespace fs = std::filesystem;
 CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   CndosRunResult result;
   const RunHost& run = host.run;
-  if (refuseWhileSuperimposed(run)) return result;
+  result.failure = superimposedRefusal(run);
+  if (!result.failure.empty()) return result;
   const std::string kind = fileio::DetectInputType(KeywordText);
   // A batch mode has no one to fill the dialog: it says what is missing instead.
   if (!model::BatchMode.empty() && kind != "cndos") {
-    if (kind.empty() || model::Trim(KeywordText).empty() ||
-        !refuseKeywordDialogInBatch(path, kind, "CNDO/S")) {
-      model::ShowMessage(path +
-                         " is not a CNDO/S input: its keyword text holds no CNDO/S head (a .cnd "
-                         "file gives one)");
-    }
+    if (!kind.empty() && !model::Trim(KeywordText).empty())
+      result.failure = keywordDialogRefusalInBatch(path, kind, "CNDO/S");
+    if (result.failure.empty())
+      result.failure = path +
+                       " is not a CNDO/S input: its keyword text holds no CNDO/S head (a .cnd "
+                       "file gives one)";
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
@@ -50,11 +50,8 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
-  if (const std::string refusal = inputRefusal(input, "CNDO/S File(*.cnd) not found");
-      !refusal.empty()) {
-    model::ShowMessage(refusal);
-    return result;
-  }
+  result.failure = inputRefusal(input, "CNDO/S File(*.cnd) not found");
+  if (!result.failure.empty()) return result;
   const RunNames names = namesOf(input);
   const fs::path folder = fs::absolute(names.folder.empty() ? "." : names.folder);
   const fs::path work = folder / names.workFolder;
@@ -62,7 +59,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   std::error_code ec;
   fs::create_directories(work, ec);
   if (ec) {
-    model::ShowMessage("ERROR: failed to create " + work.string() + " (" + ec.message() + ")");
+    result.failure = "ERROR: failed to create " + work.string() + " (" + ec.message() + ")";
     return result;
   }
   if (run.noteWorkFolder) run.noteWorkFolder(work.string());
@@ -86,10 +83,10 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
     try {
       (void)platform::startAndWait(platform::ProcessSpec(engine->string(), {}, work), wait);
     } catch (const platform::StartError& e) {
-      model::ShowMessage(engine->string() + " (" + e.what() + ")");
+      result.failure = engine->string() + " (" + e.what() + ")";
     }
   } else {
-    model::ShowMessage(model::AppPath + "cndosw.exe Nothing");
+    result.failure = model::AppPath + "cndosw.exe Nothing";
   }
   // Fortran runtimes differ in the case they give the unit file's name.
   const fs::path for006 = platform::findNoCase(work / "for006");

@@ -27,11 +27,16 @@ struct CndosRunResult {
   // After a direct run: the input's folder, which the window's later commands work in; empty
   // when the run did not get that far.
   std::string workFolder;
+  // What the window shows after the run: why it stopped, or why the engine did not run (then
+  // the run went on and found no listing). Empty when there is nothing to tell.
+  std::string failure;
 };
 
 // Runs the engine on the input at `path`, the current file (the menu's "Start CNDO/S" and the
 // batch mode "-cndos"); another extension becomes ".cnd", saved through the save prompt. In
 // batch mode a keyword text that is no CNDO/S head is reported, not sent to the dialog.
+// Messages come back in the result; a file that cannot be copied into the work folder
+// throws its std::filesystem error.
 CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host);
 
 }  // namespace qm::cndos

@@ -16,6 +16,7 @@
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "platform/batch_name.h"
+#include "platform/process.h"
 
 namespace qm::conformer {
 
@@ -73,10 +74,14 @@ ConflexStart SubmitConflex(const std::string& path, const std::string& keywordLi
   // The batch runs in the input's folder, beside the .ini that carries the keywords.
   model::WriteFileReplacing(batch, line + "\r\n");
   if (host.runWithJM) {
-    model::SubmitJobToQueue(5, 1, model::UserName, batch);
-    return {ConflexOutcome::Queued, folder, {}};
+    return {ConflexOutcome::Queued, folder,
+            model::SubmitJobToQueue(5, 1, model::UserName, batch).failure};
   }
-  model::execNoWaitIn(folder, "CONFLEX", "\"" + batch + "\"", 1);
+  try {
+    model::execNoWaitIn(folder, "CONFLEX", "\"" + batch + "\"", 1);
+  } catch (const platform::StartError& e) {
+    return {ConflexOutcome::Started, folder, e.what()};
+  }
   return {ConflexOutcome::Started, folder, {}};
 }
 

@@ -31,7 +31,8 @@ struct ConflexStart {
   // work there. Empty when the run stopped before.
   std::string workFolder;
   // Why the run stopped, for the window to show: the engine missing (its path + " not found")
-  // or a name that cannot stand in the batch line. Empty otherwise.
+  // or a name that cannot stand in the batch line; or why the batch could not be queued or
+  // started. Empty otherwise.
   std::string refusal;
 };
 

@@ -8,7 +8,6 @@
 #include "fileio/engine_table.h"
 #include "model/hooks.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -61,17 +60,17 @@ bool withLog() {
   return platform::findProgram("lommerin.exe", model::AppPath, std::string_view()).has_value();
 }
 
-// Writes "quorva_conf.bat" into `folder` with the line and waits for it; false (message shown)
-// when a name cannot stand in the line.
-bool runGenerator(const std::string& folder, const std::string& options, const std::string& input,
-                  const std::string& output, const std::vector<std::string>& removeFirst) {
+// Writes "quorva_conf.bat" into `folder` with the line and waits for it; the refusal when a
+// name cannot stand in the line, empty when the generator ran.
+std::string runGenerator(const std::string& folder, const std::string& options,
+                         const std::string& input, const std::string& output,
+                         const std::vector<std::string>& removeFirst) {
   std::string line;
   try {
     line = vorluneBatchLine(model::AppPath, options, input, output,
                             inFolder(folder, "quorva_conf.txt"), withLog());
   } catch (const platform::UnsafeBatchNameError& e) {
-    model::ShowMessage(e.what());
-    return false;
+    return e.what();
   }
   const std::string batch = inFolder(folder, "quorva_conf.bat");
   model::WriteFileReplacing(batch, line + "\r\n");
@@ -79,7 +78,7 @@ bool runGenerator(const std::string& folder, const std::string& options, const s
   for (const std::string& path : removeFirst) removeFile(path);
   // The generator runs in the structure's folder, where its files lie.
   model::execAndWaitIn(folder, "\"" + batch + "\"", 1, 0);
-  return true;
+  return {};
 }
 
 // After a run that left no output, the log shows why.
@@ -196,14 +195,13 @@ void writeFirstRecordAsMol(const std::string& source, const std::string& target)
   model::WriteFileReplacing(target, text);
 }
 
-bool vorluneInstalled() {
-  if (platform::findProgram("vorlune", model::AppPath, std::string_view()).has_value()) return true;
-  model::ShowMessage("vorlune is not in the program folder " + model::AppPath);
-  return false;
+std::string vorluneMissing() {
+  if (platform::findProgram("vorlune", model::AppPath, std::string_view()).has_value()) return {};
+  return "vorlune is not in the program folder " + model::AppPath;
 }
 
-bool RunVorlunePass(int pass, const std::string& input, const std::string& output,
-                    const VorluneOptions& options, const VorluneHost& host) {
+std::string RunVorlunePass(int pass, const std::string& input, const std::string& output,
+                           const VorluneOptions& options, const VorluneHost& host) {
   if (host.closeAnimation) host.closeAnimation();
   const std::string& text = pass == 1 ? options.paramText : vorluneParamPresets()[1];
   return runGenerator(folderOf(output), text, input, output, {output});
@@ -215,7 +213,8 @@ VorluneRun SearchConformers(const std::string& path, const VorluneOptions& optio
   // A locked superposition keeps its molecule, and fewer than five atoms leave nothing to search.
   if ((host.superimposeLocked && host.superimposeLocked()) || model::Store().AtomCount < 5)
     return run;
-  if (!vorluneInstalled()) return run;
+  run.failure = vorluneMissing();
+  if (!run.failure.empty()) return run;
   const std::optional<std::string> input = saveForSearch(path, host);
   if (!input) return run;
   int passes = model::StrToInt(options.iterationText);
@@ -237,7 +236,8 @@ VorluneRun SearchConformers(const std::string& path, const VorluneOptions& optio
   std::string source = *input;
   // A pre-optimisation first; its lowest conformer seeds the passes.
   if (passes != 0) {
-    if (!runGenerator(folder, kPreOptimisationOptions, *input, temp1, {temp1, log})) return run;
+    run.failure = runGenerator(folder, kPreOptimisationOptions, *input, temp1, {temp1, log});
+    if (!run.failure.empty()) return run;
     run.workFolder = folder;
     showLogWhenMissing(host, temp1);
     (void)SelectLowestEnergyRecords(1, temp1, temp2sdf);
@@ -254,7 +254,8 @@ VorluneRun SearchConformers(const std::string& path, const VorluneOptions& optio
   for (int i = 1; i <= passes; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     const std::string& passInput = i == 1 ? temp2mol : kept[k - 1];
-    if (!RunVorlunePass(i, passInput, outputs[k], options, host)) return run;
+    run.failure = RunVorlunePass(i, passInput, outputs[k], options, host);
+    if (!run.failure.empty()) return run;
     run.workFolder = folder;
     showLogWhenMissing(host, outputs[k]);
     // Each pass starts from the four lowest of the one before; the last keeps the lowest hundred.
@@ -273,15 +274,17 @@ VorluneRun SearchConformers(const std::string& path, const VorluneOptions& optio
 VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
                          const VorluneHost& host) {
   VorluneRun run;
-  if (!changedMoleculeLetsGo(host) || !vorluneInstalled()) return run;
+  if (!changedMoleculeLetsGo(host)) return run;
+  run.failure = vorluneMissing();
+  if (!run.failure.empty()) return run;
   const std::string text = model::Trim(smiles);
   for (unsigned char c : text)
     if (c < 0x20) {
-      model::ShowMessage("A SMILES string holds no line ends or control characters");
+      run.failure = "A SMILES string holds no line ends or control characters";
       return run;
     }
   if (text.empty()) {
-    model::ShowMessage("No SMILES string to convert");
+    run.failure = "No SMILES string to convert";
     return run;
   }
   // A molecule without a file yet works in the working folder.
@@ -296,9 +299,9 @@ VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
   // The generator reads the SMILES from a file: a batch line would turn its "\" bonds into
   // "/" and cannot carry the "%" of two-digit ring closures.
   model::WriteFileReplacing(input, text + "\n");
-  if (!runGenerator(folder, kSmilesOptions, input, sdf,
-                    {sdf, mol, inFolder(folder, "quorva_conf.txt")}))
-    return run;
+  run.failure = runGenerator(folder, kSmilesOptions, input, sdf,
+                             {sdf, mol, inFolder(folder, "quorva_conf.txt")});
+  if (!run.failure.empty()) return run;
   run.workFolder = folder;
   if (!model::FileExists(sdf)) {
     showLogWhenMissing(host, sdf);
@@ -311,8 +314,8 @@ VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
   return run;
 }
 
-void ShowVorluneHelp(const VorluneHost& host) {
-  if (!vorluneInstalled()) return;
+std::string ShowVorluneHelp(const VorluneHost& host) {
+  if (std::string missing = vorluneMissing(); !missing.empty()) return missing;
   // The help text goes to a file beside the program, which the editor then opens.
   const std::string batch = model::UserFile("quorva_vorlune.bat");
   const std::string help = model::UserFile("vorlune_help.txt");
@@ -321,12 +324,12 @@ void ShowVorluneHelp(const VorluneHost& host) {
     line = "\"" + batchName(model::AppPath, BatchQuoting::Quoted) + "vorlune\" -h > \"" +
            batchName(help, BatchQuoting::Quoted) + "\"";
   } catch (const platform::UnsafeBatchNameError& e) {
-    model::ShowMessage(e.what());
-    return;
+    return e.what();
   }
   model::WriteFileReplacing(batch, line + "\r\n");
   model::ExecAndWait("\"" + batch + "\"", 0, 0);
   openInEditor(host, help);
+  return {};
 }
 
 void OpenForSearch(const std::string& path, const VorluneHost& host) {

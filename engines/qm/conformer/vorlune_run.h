@@ -61,26 +61,31 @@ struct VorluneOptions {
   std::string iterationText;  // Iteration: the number of passes
 };
 
-// True when the generator is in the program folder; otherwise shows that it is not and
-// returns false.
-[[nodiscard]] bool vorluneInstalled();
+// Empty when the generator is in the program folder; otherwise the words that say it is not.
+[[nodiscard]] std::string vorluneMissing();
 
 // One generator run of pass p (RunVorlunePass): options from the combo for pass 1, else preset
 // item 1; the batch file in the output's folder; the output deleted first; waits for the end.
-// Returns false (message shown) when the batch line could not be written.
-[[nodiscard]] bool RunVorlunePass(int pass, const std::string& input, const std::string& output,
-                                  const VorluneOptions& options, const VorluneHost& host);
+// Returns why the batch line could not be written; empty when the generator ran. Throws
+// platform::StartError when the batch cannot be started.
+[[nodiscard]] std::string RunVorlunePass(int pass, const std::string& input,
+                                         const std::string& output, const VorluneOptions& options,
+                                         const VorluneHost& host);
 
 // What a search or conversion came to.
 struct VorluneRun {
   bool read = false;  // a result was read (and handed to host.makeCurrent)
   // The folder the generator ran in, once it ran: the window's later commands work there.
   std::string workFolder;
+  // Why it stopped, for the window to show (the generator missing, a SMILES it cannot take, a
+  // name that cannot stand in the batch line); empty otherwise.
+  std::string failure;
 };
 
 // The conformation search (SearchClick) on the structure at `path` (saved as a .mol first when
 // it is another file or changed). A bad Iteration text throws model::ConvertError after the save
-// step; a selection whose input is missing or bad throws model::FileError or model::ParseError.
+// step; a selection whose input is missing or bad throws model::FileError or model::ParseError;
+// a batch that cannot be started throws platform::StartError.
 VorluneRun SearchConformers(const std::string& path, const VorluneOptions& options,
                             const VorluneHost& host);
 // SMILES to 3D (convertClick): the SMILES goes through "xjsmiles.smi" in the folder of `path`
@@ -89,7 +94,8 @@ VorluneRun SearchConformers(const std::string& path, const VorluneOptions& optio
 VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
                          const VorluneHost& host);
 // The generator's help text into UserFile("vorlune_help.txt"), then opened in the editor.
-void ShowVorluneHelp(const VorluneHost& host);
+// Returns why it could not be made (as VorluneRun's failure); empty when it was.
+[[nodiscard]] std::string ShowVorluneHelp(const VorluneHost& host);
 // The Open buttons of both front ends: after the save prompt (Yes saves and stops, Cancel
 // stops) the open dialog in the folder of `path` (the current file) with its base + ".sdf"
 // and the filter; an ".sdf" or ".mol" file is read (and handed to host.makeCurrent) and its

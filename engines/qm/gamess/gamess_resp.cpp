@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "engines/qm/gamess/listing_text.h"
 #include "engines/qm/hooks.h"
@@ -10,12 +11,11 @@
 #include "fileio/text_fields.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "platform/run_captured.h"
 #include "model/read_input.h"
+#include "platform/run_captured.h"
 
 namespace qm::gamess {
 
@@ -209,10 +209,8 @@ std::string RewriteRespMol2(const std::string& input, const std::string& target)
 }
 
 bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
-  if (!fs::exists(punchPath)) {
-    model::ShowMessage("ERROR: file " + punchPath + " was not found.");
-    return false;
-  }
+  if (!fs::exists(punchPath))
+    throw std::runtime_error("ERROR: file " + punchPath + " was not found.");
   const fs::path punch = fs::absolute(punchPath);
   const fs::path folder = punch.parent_path();
   const std::string base = punch.stem().string();
@@ -225,50 +223,32 @@ bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
     if (!host.confirmOverwrite(question)) return false;
   }
   // antechamber is not told the multiplicity, and assumes a singlet.
-  model::ShowMessage("NOTE: Spin multiplicity is assumed to be 1.");
-  // The sign of an anion's charge must reach antechamber: read here, passed as a number.
-  int charge = 0;
-  try {
-    charge = punchNetCharge(punch.string());
-  } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
-    return false;
-  }
+  if (host.tell) host.tell("NOTE: Spin multiplicity is assumed to be 1.");
+  // The sign of an anion's charge must reach antechamber: read here, passed as a number. A punch
+  // that does not give it throws the reader's error.
+  const int charge = punchNetCharge(punch.string());
   const fs::path conv = folder / "conv.sh";
-  if (!model::SaveStringListLf(convScriptLines(), conv.string()) || !fs::exists(conv)) {
-    model::ShowMessage("ERROR: failed to generate conv.sh");
-    return false;
-  }
+  if (!model::SaveStringListLf(convScriptLines(), conv.string()) || !fs::exists(conv))
+    throw std::runtime_error("ERROR: failed to generate conv.sh");
   const fs::path script = folder / (M + ".sh");
   if (!model::SaveStringListLf(respScriptLines(punch.filename().string(), base, charge),
                                script.string()) ||
-      !fs::exists(script)) {
-    model::ShowMessage("ERROR: failed to generate " + script.string());
-    return false;
-  }
+      !fs::exists(script))
+    throw std::runtime_error("ERROR: failed to generate " + script.string());
   try {
     const platform::CapturedRun run =
         platform::runCaptured("/bin/bash", {script.filename().string()}, {}, folder);
     std::ofstream(folder / (M + ".log"), std::ios::binary) << run.out << run.err;
   } catch (const std::exception&) {
-    model::ShowMessage("Error: Failed to exec antechamber.");
-    return false;
+    throw std::runtime_error("Error: Failed to exec antechamber.");
   }
   const fs::path temporary = folder / (M + ".tmp.mol2");
-  if (!fs::exists(temporary)) {
-    model::ShowMessage("ERROR: failed to generate " + M + ".tmp.mol2");
-    return false;
-  }
+  if (!fs::exists(temporary))
+    throw std::runtime_error("ERROR: failed to generate " + M + ".tmp.mol2");
   // antechamber's MOL2 carries GAFF atom types and "resp" charges; it is rewritten for our reader.
   const std::string rewritten = RewriteRespMol2(temporary.string(), mol2.string());
-  if (!rewritten.empty()) {
-    model::ShowMessage(rewritten);
-    return false;
-  }
-  if (!fs::exists(mol2)) {
-    model::ShowMessage("ERROR: failed to generate " + M);
-    return false;
-  }
+  if (!rewritten.empty()) throw std::runtime_error(rewritten);
+  if (!fs::exists(mol2)) throw std::runtime_error("ERROR: failed to generate " + M);
   if (!fileio::readFile(mol2.string())) return false;
   noteMoleculeReadFrom(mol2.string());
   if (host.showUserCharges) host.showUserCharges();

@@ -38,12 +38,17 @@ struct RespHost {
   std::function<bool(const std::string& question)> confirmOverwrite;
   // After the final MOL2 was read: the labels on and "User Charge" chosen. Empty: nothing.
   std::function<void()> showUserCharges;
+  // Told the note the route goes on past ("NOTE: Spin multiplicity is assumed to be 1."),
+  // before antechamber runs. Empty: not told.
+  std::function<void(const std::string& note)> tell;
 };
 
 // The route on a punch file the user chose: scripts, the run of bash in the punch folder,
 // the rewrite and the read of <base>.mol2, which the window makes current
-// (noteMoleculeReadFrom). Messages go through model::ShowMessage; returns true when the
-// charges were loaded.
+// (noteMoleculeReadFrom). A step that fails throws std::runtime_error with its words ("ERROR:
+// file <punch> was not found.", "ERROR: failed to generate …"); returns true when the charges
+// were loaded, false when the user kept the old MOL2 or its read failed (the reader's reason
+// shown).
 bool ImportRespCharges(const std::string& punchPath, const RespHost& host);
 
 }  // namespace qm::gamess

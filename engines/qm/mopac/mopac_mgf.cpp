@@ -18,6 +18,7 @@
 #include "model/parse_error.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/read_input.h"
 #include "model/recent_files.h"
 #include "model/redraw.h"
 #include "model/run_time_text.h"
@@ -27,7 +28,6 @@
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
-#include "model/read_input.h"
 
 namespace qm::mopac {
 

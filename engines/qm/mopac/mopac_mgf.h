@@ -39,7 +39,8 @@ MgfStructure readMgfStructure(const model::ReadInput& input);
 // molecule. Then the MO plot window is shown (hooks().showMOPlot with "Mopac MO Plot").
 // Returns 1 when imported. Throws with the store untouched: std::runtime_error when the file
 // is missing ("<file> not found") or a ".gpt" file (that it is no longer supported),
-// model::FileError or model::ParseError when a tool's output is missing or malformed.
+// model::FileError or model::ParseError when a tool's output is missing or malformed, and
+// platform::StartError when a tool cannot be started.
 // Past the two refusals the work lies in the file's folder, where the window's later
 // commands work too.
 int impMopacMOC(const std::string& file);

@@ -14,7 +14,6 @@
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -44,11 +43,12 @@ fs::path onDisk(const fs::path& folder, const std::string& name) {
   return platform::findNoCase(folder / name);
 }
 
-void copyIfThere(const fs::path& from, const fs::path& to) {
+// A copy that fails is told, and the run goes on without that file.
+void copyIfThere(const fs::path& from, const fs::path& to, const Tell& tell) {
   if (!fs::exists(from)) return;
   std::error_code ec;
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (ec) model::ShowMessage("ERROR: failed to copy " + from.string() + " (" + ec.message() + ")");
+  if (ec && tell) tell("ERROR: failed to copy " + from.string() + " (" + ec.message() + ")");
 }
 
 void removeIfThere(const fs::path& path) {
@@ -56,56 +56,54 @@ void removeIfThere(const fs::path& path) {
   fs::remove(path, ignored);
 }
 
-void WriteMopacJobBatch(const std::string& executable, const std::string& input,
-                        const RunNames& names) {
+// Why the job could not be queued; empty when it was.
+std::string WriteMopacJobBatch(const std::string& executable, const std::string& input,
+                               const RunNames& names) {
   // cmd.exe cannot make a UNC path (\\server\share) its current folder.
-  if (input.rfind("\\\\", 0) == 0) {
-    model::ShowMessage("invalid(" + input + ")");
-    return;
-  }
+  if (input.rfind("\\\\", 0) == 0) return "invalid(" + input + ")";
   std::string text;
   try {
     text = batchText(
         mopacBatchLines(executable, names, fs::exists(fs::path(names.folder) / "rm1.rm1")));
   } catch (const platform::UnsafeBatchNameError& e) {
-    model::ShowMessage(e.what());
-    return;
+    return e.what();
   }
   fileio::writeFileAtomically(names.batchFile, text);
-  model::SubmitJobToQueue(5, 1, model::UserName, names.batchFile);
+  return model::SubmitJobToQueue(5, 1, model::UserName, names.batchFile).failure;
 }
 
 // The direct run's copy-back, every name absolute: the wait ran the event loop, and another
 // command may have changed the current folder meanwhile.
-void copyBack(const fs::path& work, const fs::path& folder, const std::string& B) {
+void copyBack(const fs::path& work, const fs::path& folder, const std::string& B,
+              const Tell& tell) {
   const auto there = [&folder, &B](const char* ext) { return folder / (B + ext); };
   // Older builds write Fortran unit files: 12 the archive, 6 the listing, 13 the graphics,
   // 23 the MGF, 21 the ESP charges.
-  copyIfThere(onDisk(work, "for012"), there(".arc"));
-  copyIfThere(onDisk(work, "for006"), there(".out"));
+  copyIfThere(onDisk(work, "for012"), there(".arc"), tell);
+  copyIfThere(onDisk(work, "for006"), there(".out"), tell);
   const fs::path for023 = onDisk(work, "for023");
   if (fs::exists(for023)) {
     // An MGF replaces the older .gpt graphics file; its d exponents are cleared for the grid tools.
     removeIfThere(there(".gpt"));
     if (!ClearMgfDExponents(for023.string(), there(".mgf").string()))
-      copyIfThere(for023, there(".mgf"));
+      copyIfThere(for023, there(".mgf"), tell);
   } else {
-    copyIfThere(onDisk(work, "for013"), there(".gpt"));
+    copyIfThere(onDisk(work, "for013"), there(".gpt"), tell);
   }
-  copyIfThere(onDisk(work, "for021"), there(".esp"));
+  copyIfThere(onDisk(work, "for021"), there(".esp"), tell);
   // gfortran builds name unit 13 "fort.13".
-  copyIfThere(onDisk(work, "fort.13"), there(".gpt"));
-  copyIfThere(onDisk(work, "for098"), there(".wrl"));
-  copyIfThere(onDisk(work, "for099"), there(".avs"));
+  copyIfThere(onDisk(work, "fort.13"), there(".gpt"), tell);
+  copyIfThere(onDisk(work, "for098"), there(".wrl"), tell);
+  copyIfThere(onDisk(work, "for099"), there(".avs"), tell);
   // Newer builds name their files after the input; copied after the unit files, they win where
   // both are there.
-  copyIfThere(onDisk(work, B + ".arc"), there(".arc"));
-  copyIfThere(onDisk(work, B + ".txt"), there(".arc"));
+  copyIfThere(onDisk(work, B + ".arc"), there(".arc"), tell);
+  copyIfThere(onDisk(work, B + ".txt"), there(".arc"), tell);
   for (const char* ext : {".out", ".gpt", ".mgf", ".esp", ".syb", ".brz"})
-    copyIfThere(onDisk(work, B + ext), there(ext));
-  copyIfThere(onDisk(work, "ump"), there(".ump"));
-  copyIfThere(onDisk(work, B + ".ump"), there(".ump"));
-  copyIfThere(onDisk(work, B + ".aux"), there(".aux"));
+    copyIfThere(onDisk(work, B + ext), there(ext), tell);
+  copyIfThere(onDisk(work, "ump"), there(".ump"), tell);
+  copyIfThere(onDisk(work, B + ".ump"), there(".ump"), tell);
+  copyIfThere(onDisk(work, B + ".aux"), there(".aux"), tell);
   removeIfThere(onDisk(work, "for013"));
 }
 
@@ -241,16 +239,20 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
                           const MopacRunHost& host) {
   MopacRunResult result;
   const RunHost& run = host.run;
-  if (refuseWhileSuperimposed(run)) return result;
+  result.refusal = superimposedRefusal(run);
+  if (!result.refusal.empty()) return result;
   const bool batch = !model::BatchMode.empty();
   if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
   const std::string kind = fileio::DetectInputType(KeywordText);
   // A batch mode has no one to fill the dialog: it says what is missing instead.
-  if (batch && kind != "mopac" && refuseKeywordDialogInBatch(path, kind, "MOPAC")) return result;
+  if (batch && kind != "mopac") {
+    result.refusal = keywordDialogRefusalInBatch(path, kind, "MOPAC");
+    if (!result.refusal.empty()) return result;
+  }
   if (batch && model::Trim(KeywordText).empty()) {
-    model::ShowMessage(path +
-                       " gives no MOPAC keywords to run with: a batch run needs a MOPAC input "
-                       "(.mop, .dat, .arc) or a file whose keyword text is MOPAC's");
+    result.refusal = path +
+                     " gives no MOPAC keywords to run with: a batch run needs a MOPAC input "
+                     "(.mop, .dat, .arc) or a file whose keyword text is MOPAC's";
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
@@ -280,20 +282,20 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     return result;
   }
   if (!model::FileExists(input)) {
-    model::ShowMessage("Mopac File(*.dat) not found");
+    result.refusal = "Mopac File(*.dat) not found";
     return result;
   }
   // The input on disk is what MOPAC runs: one its atoms cannot be is refused here rather than
   // by a "CORRECT FAULT" in the listing.
-  if (const std::string refusal = inputSpinStateRefusal(input); !refusal.empty()) {
-    model::ShowMessage(refusal);
+  result.refusal = inputSpinStateRefusal(input);
+  if (!result.refusal.empty()) {
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
   const RunNames names = namesOf(input);
   if (run.runWithJM) {
     // The job manager starts the batch later; nothing here waits for it or reads its result.
-    WriteMopacJobBatch(executable, input, names);
+    result.refusal = WriteMopacJobBatch(executable, input, names);
     result.outcome = RunOutcome::Queued;
     return result;
   }
@@ -305,7 +307,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   std::error_code ec;
   fs::create_directories(work, ec);
   if (ec) {
-    model::ShowMessage("ERROR: failed to create " + work.string() + " (" + ec.message() + ")");
+    result.refusal = "ERROR: failed to create " + work.string() + " (" + ec.message() + ")";
     return result;
   }
   if (run.noteWorkFolder) run.noteWorkFolder(work.string());
@@ -320,7 +322,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   model::CopyFileDropCR(absoluteInput.string(), (work / (B + ".dat")).string());
   const fs::path ownRm1 = folder / "rm1.rm1";
   copyIfThere(fs::exists(ownRm1) ? ownRm1 : fs::path(model::AppPath + "rm1_0.rm1"),
-              work / "rm1.rm1");
+              work / "rm1.rm1", host.tell);
   model::WriteDebugLog("datpath:" + model::IncludeTrailingPathDelimiter(folder.string()));
   // As in the batch: an archive or listing found after the run must be this run's.
   removeIfThere(folder / (B + ".arc"));
@@ -335,12 +337,12 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
       (void)platform::startAndWait(
           platform::ProcessSpec(executable, {mopacArgument(executable, names)}, work), wait);
     } catch (const platform::StartError& e) {
-      model::ShowMessage(executable + " (" + e.what() + ")");
+      if (host.tell) host.tell(executable + " (" + e.what() + ")");
     }
-  } else {
-    model::ShowMessage(executable + " Nothing");
+  } else if (host.tell) {
+    host.tell(executable + " Nothing");
   }
-  copyBack(work, folder, B);
+  copyBack(work, folder, B, host.tell);
   result.workFolder = folder.string();
   if (host.noteRunEnded) host.noteRunEnded(work.string());
 

@@ -14,6 +14,9 @@ namespace qm::mopac {
 // 1 while the MOPAC submenu's "Run with JM" is checked.
 extern int RunMopacWithJM;
 
+// Told a failure the run goes on past.
+using Tell = std::function<void(const std::string& message)>;
+
 // What the windows above give a MOPAC run.
 struct MopacRunHost {
   RunHost run;  // superimpose test, save prompt, queue choice, noteWorkFolder
@@ -24,6 +27,9 @@ struct MopacRunHost {
   // Loads the archive (true when it was read) and shows the listing (OpenInEditor).
   std::function<bool(const std::string& path)> readArchive;
   std::function<void(const std::string& path)> openListing;
+  // Told, as the run meets them, a file it could not copy and an engine that did not start
+  // ("<program> Nothing" when it is not there); the run goes on without them.
+  Tell tell;
 };
 
 struct MopacRunResult {
@@ -39,6 +45,9 @@ struct MopacRunResult {
   // After a direct run: the input's folder, which the window's later commands work in; empty
   // when the run did not get that far.
   std::string workFolder;
+  // Why the run stopped before MOPAC ran, or why its job could not be queued, for the window
+  // to show; empty when it got that far.
+  std::string refusal;
 };
 
 // True when the batch mode's arguments ask to save a non-dat input first ("-y", any case,
@@ -72,7 +81,7 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
 // archive is not loaded and the listing not opened, and a keyword text that is no MOPAC head
 // is reported rather than sent to the keyword dialog. An input on disk whose charge and
 // multiplicity are impossible for its atoms is refused, naming both, before anything runs.
-// Messages go through model::ShowMessage.
+// Messages come back in the result and through the host's tell.
 MopacRunResult StartMopac(const std::string& path, const std::string& executable,
                           const MopacRunHost& host);
 

@@ -23,6 +23,7 @@
 #include "model/run_time_text.h"
 #include "model/store_geometry.h"
 #include "platform/batch_name.h"
+#include "platform/process.h"
 
 namespace qm::nwchem {
 
@@ -168,7 +169,16 @@ CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
   fileio::writeFileAtomically(deck.string(), input);
   fileio::writeFileAtomically(batch.string(), batchText(lines));
   model::WriteDebugLog("nwCubeGen " + output);
-  model::execAndWaitIn(folder.string(), "\"" + batch.string() + "\"", 0, 100);
+  // A program that cannot be started ends the job with its reason, the status line cleared.
+  const auto runInFolder = [&](const std::string& commandLine, int extraMilliseconds) {
+    try {
+      model::execAndWaitIn(folder.string(), commandLine, 0, extraMilliseconds);
+    } catch (const platform::StartError&) {
+      status("");
+      throw;
+    }
+  };
+  runInFolder("\"" + batch.string() + "\"", 100);
   // With the debug view on, the deck and batch stay for the user to look at.
   if (!host.debugShown) {
     removeQuietly(deck);
@@ -180,7 +190,7 @@ CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
     return {false, "nwCubeGen Error!"};
   }
   // The grid tool reads the cube by its bare name.
-  model::execAndWaitIn(folder.string(), "\"" + model::AppPath + "mirtolk.exe\"", 0, 0);
+  runInFolder("\"" + model::AppPath + "mirtolk.exe\"", 0);
   // The cube is made even when the kept copy could not be written; that is said beside it.
   std::string keptFailure;
   if (settings.keep) {

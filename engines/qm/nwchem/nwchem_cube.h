@@ -50,7 +50,8 @@ bool NWChemCubeAvailable(const std::string& output);
 // atoms and the box. Writes quorva_temp.cube and, through mirtolk, for017 into the output's
 // folder, which the window's later commands then work in. Not made, with "nwCubeGen Error!"
 // for the window to show, when NWChem wrote no cube or an empty one. Throws model::FileError
-// or model::ParseError when the output cannot be read.
+// or model::ParseError when the output cannot be read, and platform::StartError when the
+// batch or mirtolk cannot be started.
 [[nodiscard]] CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
                                      const CubeHost& host);
 

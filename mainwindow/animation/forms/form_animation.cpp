@@ -549,7 +549,7 @@ void TFormAnimation::reloadClick() {
   const int position = ScrollBar->Position();
   try {
     if (kind() == "SDF") {
-      fileio::impSDF(file);
+      if (const std::string note = fileio::impSDF(file); !note.empty()) ui::ShowMessage(note);
       // Reading the file again shows frame 0; the frame shown before comes back.
       ScrollBar->SetPosition(std::min(position, ScrollBar->Max()));
     } else if (kind() == "XYZ" || kind() == "GAMSURF") {

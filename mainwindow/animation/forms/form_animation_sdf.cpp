@@ -27,6 +27,7 @@
 #include "platform/batch_name.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/failure_box.h"
 #include "ui/list_controls.h"
 #include "ui/range_controls.h"
 #include "ui/std_controls.h"
@@ -145,8 +146,19 @@ void TFormAnimation::ExecC() {
       return;
     }
   }
-  if (Hdel->Checked()) (void)model::DeleteHydrogens();
-  if (OnlyOne->Checked()) (void)KeepLargestMolecule(report);
+  // A repair whose undo state cannot be saved is left out, its failure shown, and the batch
+  // goes on.
+  const auto repair = [](auto&& edit) {
+    (void)ui::ShowingFailure<model::UndoError>(false, [&edit] {
+      (void)edit();
+      return true;
+    });
+  };
+  if (Hdel->Checked()) repair(model::DeleteHydrogens);
+  if (OnlyOne->Checked()) {
+    const KeptMolecule kept = KeepLargestMolecule(report);
+    if (!kept.undoFailure.empty()) ui::ShowMessage(kept.undoFailure);
+  }
   if (AutoSize->Checked()) {
     (void)model::ScaleToBondLength();
     model::CalcViewAngles();
@@ -163,19 +175,19 @@ void TFormAnimation::ExecC() {
   // Counted on the drawing as given, before hydrogens and the clean: the count decides the
   // passes below.
   const int contacts = CountCloseContacts(report);
-  if (Hadd->Checked()) (void)model::AddHydrogensAll();
+  if (Hadd->Checked()) repair(model::AddHydrogensAll);
   (void)model::CalcFormalCharge();
   if (Clean->Checked()) {
     model::RotateAtoms(10, 10, 10);
-    (void)model::CleanMolecule();
+    repair(model::CleanMolecule);
     if (host.RedrawMainView) host.RedrawMainView();
     // Atoms drawn on top of each other need more passes, with fresh hydrogens each time.
     for (int pass = 0; pass < (contacts > 0 ? 2 : 1); ++pass) {
       if (contacts > 0 && Hadd->Checked()) {
-        (void)model::DeleteHydrogens();
-        (void)model::AddHydrogensAll();
+        repair(model::DeleteHydrogens);
+        repair(model::AddHydrogensAll);
       }
-      (void)model::CleanMolecule();
+      repair(model::CleanMolecule);
     }
     model::RotateAtoms(0, 0, -10);
     model::RotateAtoms(0, -10, 0);
@@ -283,7 +295,7 @@ void TFormAnimation::gjfsaveClick() {
     return;
   }
   try {
-    fileio::impSDF(output);
+    if (const std::string note = fileio::impSDF(output); !note.empty()) ui::ShowMessage(note);
     // The changed records are what is shown now.
     mainwindow::setCurrentFile(output);
     model::AddRecentFile(output);

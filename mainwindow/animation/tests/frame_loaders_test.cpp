@@ -49,7 +49,7 @@ class FrameLoadersTest : public fileio::testing::FileioTest {
 TEST_F(FrameLoadersTest, SeeksForwardAndRewindsOnlyGoingBack) {
   std::string text;
   for (int n = 1; n <= 6; ++n) text += sdfRecord(n);
-  fileio::impSDF(m_dir.write("six.sdf", text));
+  EXPECT_EQ(fileio::impSDF(m_dir.write("six.sdf", text)), "");
   const struct {
     int frame;
     bool reads, resets;
@@ -158,7 +158,7 @@ TEST_F(FrameLoadersTest, LargeMol2SwitchesTheViewToWire) {
     for (int i = 1; i <= c.atoms; ++i)
       text += std::to_string(i) + " C" + std::to_string(i) + " " + std::to_string(i % 97) + ".0 " +
               std::to_string(i / 97) + ".0 0.0 C.3 1 RES1 0.0\n";
-    fileio::importMol2Animation(m_dir.write("big.mol2", text));
+    EXPECT_EQ(fileio::importMol2Animation(m_dir.write("big.mol2", text)), "");
     ASSERT_TRUE(LoadFrame(0));
     EXPECT_EQ(model::Store().AtomCount, c.atoms);
     EXPECT_TRUE(items["xyzSave"]);

@@ -70,12 +70,12 @@ TEST_F(SdfBatchTest, KeepsTheLargerOfTwoMolecules) {
   (void)model::addAtom("Na", 11, 5, 0, 0);
   (void)model::addAtom("Cl", 17, 7.4, 0, 0);
   (void)model::addBond(4, 5, 1);
-  EXPECT_EQ(KeepLargestMolecule(collect()), 3);
+  EXPECT_EQ(KeepLargestMolecule(collect()).atoms, 3);
   EXPECT_EQ(report, std::vector<std::string>{"2 molecules"});
   EXPECT_EQ(model::Store().AtomSymbol[1], "O");
   EXPECT_EQ(model::Store().BondCount, 2);
   report.clear();
-  EXPECT_EQ(KeepLargestMolecule(collect()), 3);
+  EXPECT_EQ(KeepLargestMolecule(collect()).atoms, 3);
   EXPECT_TRUE(report.empty());
 }
 

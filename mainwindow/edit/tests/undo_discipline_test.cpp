@@ -21,12 +21,12 @@ TEST(UndoDisciplineTest, OneStateForTheCommandAndNoneForTheRoutinesItCalls) {
   model::StackPath = folder;
   model::UndoDepth = 50;
   edit::testing::buildMolecule(edit::testing::kChain);
-  ASSERT_TRUE(edit::BeginEditCommand());
+  edit::BeginEditCommand();
   EXPECT_EQ(model::Store().UndoCount, 1);
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
   {
     const edit::UndoRecordingPause pause;
-    ASSERT_TRUE(model::PushUndo(0));
+    model::PushUndo(0);
     { const edit::UndoRecordingPause nested; }
     EXPECT_FALSE(model::UndoEnabled);  // an inner pause leaves the outer one in force
   }
@@ -34,7 +34,7 @@ TEST(UndoDisciplineTest, OneStateForTheCommandAndNoneForTheRoutinesItCalls) {
   EXPECT_EQ(model::Store().UndoCount, 1);
   // A state that cannot be written stops the command.
   model::StackPath = (fs::path(folder) / "gone" / "deeper").string();
-  EXPECT_FALSE(edit::BeginEditCommand());
+  EXPECT_THROW(edit::BeginEditCommand(), model::UndoError);
   EXPECT_EQ(model::Store().UndoCount, 1);
   fs::remove_all(folder);
 }

@@ -60,7 +60,7 @@ TEST(AnimationGui, PlaysAnSdfAndShowsTheSuperimposeWindow) {
     model::AllocBondArrays();
     model::ResetViewFrame();
     model::CurrentFile = sdf;
-    fileio::impSDF(sdf);
+    EXPECT_EQ(fileio::impSDF(sdf), "");
     window.TrackBar1->SetPosition(1000);
     window.StartC();
     EXPECT_EQ(window.List1->ItemIndex(), 2);

@@ -3,6 +3,7 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
+#include "model/undo_redo.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/range_controls.h"
@@ -126,7 +127,12 @@ void TFormPDBEditor::DelClick() {
     ui::ShowMessage("ERROR: the atom numbers are not integers");
     return;
   }
-  if (!DeletePdbListed(r)) return;
+  try {
+    DeletePdbListed(r);
+  } catch (const model::UndoError& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
   // The main window's fields may name deleted atoms: they are reset before the list is redrawn.
   if (host.afterDelete) host.afterDelete();
   listAndRedraw();

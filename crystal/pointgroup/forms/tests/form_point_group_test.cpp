@@ -42,7 +42,10 @@ class PointGroupFormTest : public ui::testing::FormFixture {
     model::ClearUndoRedo();
     form = &app->CreateForm<TFormPointGroup>();
     form->host.RedrawMainView = [this] { ++redraws; };
-    form->host.BeginEditCommand = [] { return model::PushUndo(0); };
+    form->host.BeginEditCommand = [] {
+      model::PushUndo(0);
+      return true;
+    };
     form->Show();
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
+#include "ui/failure_box.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/shown_failure.h"
@@ -434,7 +435,8 @@ bool TFormMDCellBuilder::ReadSettings() {
                 {EditAnglesAB, "Box Angles"}};
   for (const auto& c : checks)
     // A disabled edit is not used by the chosen way of sizing the box.
-    if (c.edit->Enabled() && !model::CheckFloat(c.edit->Text(), c.field)) return false;
+    if (c.edit->Enabled() && !ui::Passes(model::InvalidFloat(c.edit->Text(), c.field)))
+      return false;
   // Kept for BuildMDCell only once every used edit holds a number, so a failed check leaves the
   // last good settings.
   settings = boxSettings();

@@ -65,16 +65,22 @@ TEST_F(CndosRunTest, TheStandInsListingComesBackAsLst) {
   EXPECT_EQ(r.currentFile, m_dir.file("t.lst"));
 }
 
-TEST_F(CndosRunTest, MissingEngineAndInput) {
+// Each failure comes back in the result for the window to show; none is shown from here.
+TEST_F(CndosRunTest, FailuresComeBackAndShowNoBox) {
   const CndosRunResult r = StartCNDOS(m_input, m_host);
   EXPECT_TRUE(r.listing.empty());
-  ASSERT_FALSE(m_messages.empty());
-  EXPECT_EQ(m_messages.back(), model::AppPath + "cndosw.exe Nothing");
+  EXPECT_EQ(r.outcome, RunOutcome::Started);
+  EXPECT_EQ(r.failure, model::AppPath + "cndosw.exe Nothing");
+  m_host.run.superimposeOn = [] { return true; };
+  EXPECT_EQ(StartCNDOS(m_input, m_host).failure, "Cannot calculate");
+  m_host.run.superimposeOn = nullptr;
   fs::remove(m_dir.file("t.cnd"));
-  (void)StartCNDOS(m_input, m_host);
-  EXPECT_EQ(m_messages.back(), "CNDO/S File(*.cnd) not found");
+  const CndosRunResult missing = StartCNDOS(m_input, m_host);
+  EXPECT_EQ(missing.outcome, RunOutcome::Stopped);
+  EXPECT_EQ(missing.failure, "CNDO/S File(*.cnd) not found");
   KeywordText = "AM1\r\nw\r\n";
   EXPECT_EQ(StartCNDOS(m_input, m_host).outcome, RunOutcome::NothingToStart);
+  EXPECT_TRUE(m_messages.empty());
 }
 
 }  // namespace

@@ -205,7 +205,11 @@ void TFormConflex::CONFLEXClick() {
     return;
   }
   // Quoted: the command line is split on spaces, and an install path may hold them.
-  model::ExecNoWait("CONFLEX", "\"" + program + "\"", 1);
+  try {
+    model::ExecNoWait("CONFLEX", "\"" + program + "\"", 1);
+  } catch (const platform::StartError& e) {
+    ui::ShowMessage(e.what());
+  }
 }
 
 }  // namespace qm::conformer

@@ -119,19 +119,26 @@ void TFormVorlune::SearchClick() {
   runBusy([this] {
     // The result reaches the main window through host.makeCurrent; failures come as exceptions,
     // which runBusy shows.
-    ui::EnterWorkingFolder(
-        SearchConformers(currentFile(), {ParamCombo->Text(), Iteration->Text()}, host).workFolder);
+    const VorluneRun run =
+        SearchConformers(currentFile(), {ParamCombo->Text(), Iteration->Text()}, host);
+    if (!run.failure.empty()) ui::ShowMessage(run.failure);
+    ui::EnterWorkingFolder(run.workFolder);
   });
 }
 
 void TFormVorlune::convertClick() {
   runBusy([this] {
-    ui::EnterWorkingFolder(ConvertSmiles(currentFile(), smilesCombo->Text(), host).workFolder);
+    const VorluneRun run = ConvertSmiles(currentFile(), smilesCombo->Text(), host);
+    if (!run.failure.empty()) ui::ShowMessage(run.failure);
+    ui::EnterWorkingFolder(run.workFolder);
   });
 }
 
 void TFormVorlune::BHelpClick() {
-  runBusy([this] { ShowVorluneHelp(host); });
+  runBusy([this] {
+    if (const std::string failure = ShowVorluneHelp(host); !failure.empty())
+      ui::ShowMessage(failure);
+  });
 }
 
 // No busy cursor here: Open waits on the user's dialogs, not on the tool.

@@ -183,7 +183,7 @@ TEST_F(VorluneRunTest, ConvertAsksToSaveAChangedMolecule) {
 }
 
 TEST_F(VorluneRunTest, HelpAndOpen) {
-  ShowVorluneHelp(host);
+  EXPECT_EQ(ShowVorluneHelp(host), "");
   EXPECT_NE(m_dir.read(model::AppPath + "vorlune_help.txt").find("usage vorlune"),
             std::string::npos);
   EXPECT_TRUE(fs::exists(model::AppPath + "quorva_vorlune.bat"));
@@ -209,17 +209,35 @@ TEST_F(VorluneRunTest, HelpAndOpen) {
   EXPECT_EQ(inis, std::vector<std::string>{work("pair.ini")});
 }
 
+// SMILES the batch cannot take are refused before anything runs, the words in the result.
+TEST_F(VorluneRunTest, SmilesItCannotTakeAreRefused) {
+  const struct {
+    const char* smiles;
+    const char* failure;
+  } cases[] = {{"  ", "No SMILES string to convert"},
+               {"CC\nO", "A SMILES string holds no line ends or control characters"}};
+  for (const auto& c : cases) {
+    const VorluneRun run = ConvertSmiles(current, c.smiles, host);
+    EXPECT_FALSE(run.read);
+    EXPECT_EQ(run.failure, c.failure);
+    EXPECT_EQ(run.workFolder, "");
+  }
+  EXPECT_TRUE(m_messages.empty());
+  EXPECT_EQ(current, work("ethanol.mol"));
+}
+
 TEST_F(VorluneRunTest, EveryRunSaysWhenTheGeneratorIsMissing) {
   fs::remove(m_prog / "vorlune");
   const std::string missing = "vorlune is not in the program folder " + model::AppPath;
-  EXPECT_FALSE(SearchConformers(current, {vorluneParamPresets()[0], "2"}, host).read);
-  EXPECT_EQ(lastMessage(), missing);
-  m_messages.clear();
-  EXPECT_FALSE(ConvertSmiles(current, "CCO", host).read);
-  EXPECT_EQ(lastMessage(), missing);
-  m_messages.clear();
-  ShowVorluneHelp(host);
-  EXPECT_EQ(lastMessage(), missing);
+  const VorluneRun search = SearchConformers(current, {vorluneParamPresets()[0], "2"}, host);
+  EXPECT_FALSE(search.read);
+  EXPECT_EQ(search.failure, missing);
+  const VorluneRun converted = ConvertSmiles(current, "CCO", host);
+  EXPECT_FALSE(converted.read);
+  EXPECT_EQ(converted.failure, missing);
+  EXPECT_EQ(ShowVorluneHelp(host), missing);
+  // The window shows the words; the run itself shows nothing.
+  EXPECT_TRUE(m_messages.empty());
   EXPECT_TRUE(edited.empty());
   EXPECT_EQ(current, work("ethanol.mol"));
   EXPECT_FALSE(fs::exists(work("ethanol_cs.sdf")));

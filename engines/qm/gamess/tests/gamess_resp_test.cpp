@@ -159,10 +159,12 @@ TEST_F(GamessRespTest, RewriteGivesUserChargesAndTypesFromNames) {
 
 TEST_F(GamessRespTest, RouteEndsWithTheUserChargesLoaded) {
   int shown = 0;
+  std::vector<std::string> told;
   RespHost host;
   host.showUserCharges = [&] { ++shown; };
-  ASSERT_TRUE(ImportRespCharges(punch("water.pun", "w.pun"), host)) << m_messages.back();
-  EXPECT_EQ(m_messages.front(), "NOTE: Spin multiplicity is assumed to be 1.");
+  host.tell = [&told](const std::string& note) { told.push_back(note); };
+  ASSERT_TRUE(ImportRespCharges(punch("water.pun", "w.pun"), host));
+  EXPECT_EQ(told, std::vector<std::string>{"NOTE: Spin multiplicity is assumed to be 1."});
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(m_readFrom, m_dir.file("jobs/w.mol2"));
   const model::MoleculeStore& s = model::Store();
@@ -186,12 +188,28 @@ TEST_F(GamessRespTest, RouteEndsWithTheUserChargesLoaded) {
   EXPECT_FALSE(ImportRespCharges(m_dir.file("jobs/w.pun"), host));
   EXPECT_EQ(asked, std::vector<std::string>(2, "Are you sure you want to overwrite w.mol2?"));
 
-  // The optimisation's punch stops in the converter.
+  // Each failing step throws its words for the window to show; none is shown from here.
+  const struct {
+    const char* label;
+    std::string punch;
+    std::string failure;
+  } failures[] = {
+      {"the optimisation's punch stops in the converter", punch("water_opt.pun", "o.pun"),
+       "ERROR: failed to generate o.mol2.tmp.mol2"},
+      {"no punch", m_dir.file("jobs/missing.pun"),
+       "ERROR: file " + m_dir.file("jobs/missing.pun") + " was not found."},
+  };
   m_messages.clear();
-  EXPECT_FALSE(ImportRespCharges(punch("water_opt.pun", "o.pun"), RespHost{}));
-  EXPECT_EQ(m_messages.back(), "ERROR: failed to generate o.mol2.tmp.mol2");
-  EXPECT_FALSE(ImportRespCharges(m_dir.file("jobs/missing.pun"), RespHost{}));
-  EXPECT_EQ(m_messages.back(), "ERROR: file " + m_dir.file("jobs/missing.pun") + " was not found.");
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.label);
+    try {
+      (void)ImportRespCharges(f.punch, RespHost{});
+      ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), f.failure);
+    }
+  }
+  EXPECT_TRUE(m_messages.empty());
 }
 
 }  // namespace

@@ -366,8 +366,9 @@ TEST_F(GamessRunTest, EachLayoutRunsThroughTheBatchInterpreter) {
     SCOPED_TRACE(c.label);
     for (const char* ext : {".out", ".pun"}) fs::remove(jobs / (std::string("w") + ext));
     RunHost host;
-    ASSERT_EQ(StartGamess(m_input, c.executable, host, {}).outcome, RunOutcome::Started)
-        << m_messages.size();
+    const RunStart start = StartGamess(m_input, c.executable, host, {});
+    ASSERT_EQ(start.outcome, RunOutcome::Started) << start.failure;
+    EXPECT_EQ(start.failure, "");
     ASSERT_TRUE(waitFor((jobs / "w.pun").string(), std::string("$VEC ") + c.label))
         << TempDir::read((jobs / "w.inp.bat").string());
     EXPECT_TRUE(waitFor((jobs / "w.out").string(), std::string("GAMESS VERSION = ") + c.label));
@@ -404,9 +405,11 @@ TEST_F(GamessRunTest, QueuedWithTheProcessorCountAndStoppedByItsChecks) {
     m_messages.clear();
     model::GamessNCpus = c.cpus;
     if (std::string(c.input) == "jobs/w*.inp") m_dir.write(c.input, "x");
-    EXPECT_EQ(StartGamess(m_dir.file(c.input), exe, RunHost{}, {}).outcome, c.outcome);
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_NE(m_messages[0].find(c.message), std::string::npos) << m_messages[0];
+    const RunStart start = StartGamess(m_dir.file(c.input), exe, RunHost{}, {});
+    EXPECT_EQ(start.outcome, c.outcome);
+    EXPECT_NE(start.failure.find(c.message), std::string::npos) << start.failure;
+    // The refusal is the window's to show.
+    EXPECT_TRUE(m_messages.empty());
   }
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("jobs/w.inp.bat")));
 }

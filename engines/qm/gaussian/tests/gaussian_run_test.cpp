@@ -174,11 +174,13 @@ TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
   std::vector<std::string> noted;
   RunHost host;
   host.noteWorkFolder = [&](const std::string& f) { noted.push_back(f); };
-  EXPECT_EQ(StartGaussian(m_input, host, {}).outcome, RunOutcome::Started);
+  const RunStart start = StartGaussian(m_input, host, {});
+  EXPECT_EQ(start.outcome, RunOutcome::Started);
+  EXPECT_EQ(start.failure, "");
   EXPECT_EQ(noted, std::vector<std::string>{m_dir.file("w.gjf_temp")});
   const std::string batch = TempDir::read(m_dir.file("w.gjf.bat"));
   EXPECT_NE(batch.find("\r\ng09 ..\\w.gjf ..\\w.log\r\n"), std::string::npos) << batch;
-  ASSERT_TRUE(waitFor(m_dir.path() / "w.gjf_temp" / "args.txt")) << m_messages.size();
+  ASSERT_TRUE(waitFor(m_dir.path() / "w.gjf_temp" / "args.txt"));
   // The program ran inside the work folder with the input and the log one level up.
   std::string args;
   for (int i = 0; i < 6000 && args.find('\n', args.find('\n') + 1) == std::string::npos; ++i) {
@@ -248,28 +250,30 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
     RunHost host;
     host.superimposeOn = [&] { return c.superimpose; };
     host.showProgramNotFound = [&](const std::string& e) { missing.push_back(e); };
-    EXPECT_EQ(StartGaussian(m_input, host, {}).outcome, c.outcome);
+    const RunStart start = StartGaussian(m_input, host, {});
+    EXPECT_EQ(start.outcome, c.outcome);
     model::GaussianPath = program;
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
     if (!c.programThere) {
       EXPECT_EQ(missing, std::vector<std::string>{"Gaussian"});
     }
-    if (*c.message) {
-      ASSERT_EQ(m_messages.size(), 1u);
-      EXPECT_NE(m_messages[0].find(c.message), std::string::npos) << m_messages[0];
-    }
+    // The refusal comes back for the window to show; none is shown from here.
+    EXPECT_TRUE(m_messages.empty());
+    if (*c.message)
+      EXPECT_NE(start.failure.find(c.message), std::string::npos) << start.failure;
+    else
+      EXPECT_EQ(start.failure, "");
   }
   // The input on disk is what runs: a hydrogen atom cannot be a singlet.
   m_dir.write("w.gjf", "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
   KeywordText = "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
-  m_messages.clear();
-  EXPECT_EQ(StartGaussian(m_input, RunHost{}, {}).outcome, RunOutcome::Stopped);
+  const RunStart impossible = StartGaussian(m_input, RunHost{}, {});
+  EXPECT_EQ(impossible.outcome, RunOutcome::Stopped);
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_NE(m_messages[0].find("w.gjf: charge 0 and multiplicity 1 are impossible together: the "
-                               "molecule has 1 electron"),
+  EXPECT_NE(impossible.failure.find("w.gjf: charge 0 and multiplicity 1 are impossible together: "
+                                    "the molecule has 1 electron"),
             std::string::npos)
-      << m_messages[0];
+      << impossible.failure;
   // Another extension switches to .gjf, which must be saved first.
   KeywordText = "# hf\r\n\r\nw\r\n\r\n0 1";
   RunHost host;

@@ -164,7 +164,7 @@ void TFormMopacSetup::setupClick() {
 
 void TFormMopacSetup::SaveClick() {
   // The default keywords live in initdat.xjx in the program folder; a failed write says so.
-  (void)model::WriteInitDat(setup_C());
+  if (const auto failure = model::WriteInitDat(setup_C())) ui::ShowMessage(*failure);
 }
 
 void TFormMopacSetup::LoadClick() {

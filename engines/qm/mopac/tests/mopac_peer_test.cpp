@@ -58,7 +58,7 @@ class MopacPeerTest : public fileio::testing::FileioTest {
     KeywordText = head + "\r\n" + name + "\r\n";
     const MopacRunResult r = StartMopac(input, program, m_host);
     EXPECT_EQ(r.outcome, RunOutcome::Started);
-    EXPECT_FALSE(r.listing.empty()) << m_messages.size();
+    EXPECT_FALSE(r.listing.empty()) << r.refusal;
     if (r.listing.empty()) return {};
     EXPECT_NE(TempDir::read(r.listing).find("== MOPAC DONE =="), std::string::npos) << head;
     return r.listing;
@@ -294,11 +294,11 @@ TEST_F(MopacPeerTest, RunsTheMoleculesChargeAndMultiplicityAndReportsRefusals) {
   const MopacRunResult r = StartMopac(singlet, "/usr/bin/mopac", m_host);
   EXPECT_EQ(r.outcome, RunOutcome::NothingToStart);
   EXPECT_FALSE(fs::exists(m_dir.file("singlet.out")));
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_NE(m_messages[0].find("charge 0 and multiplicity 1 are impossible together: the "
-                               "molecule has 23 electrons"),
+  EXPECT_NE(r.refusal.find("charge 0 and multiplicity 1 are impossible together: the "
+                           "molecule has 23 electrons"),
             std::string::npos)
-      << m_messages[0];
+      << r.refusal;
+  EXPECT_TRUE(m_messages.empty());
 }
 
 }  // namespace

@@ -131,9 +131,10 @@ TEST_F(MopacDirectRunTest, RefusalsAndTheMissingProgram) {
   EXPECT_NE(TempDir::read(m_dir.file("my dir/w.out")).find("own\n"), std::string::npos);
 
   m_noted.clear();
+  std::vector<std::string> told;
+  m_host.tell = [&told](const std::string& m) { told.push_back(m); };
   (void)StartMopac(m_input, m_dir.file("nowhere/mopac"), m_host);
-  ASSERT_FALSE(m_messages.empty());
-  EXPECT_EQ(m_messages.back(), m_dir.file("nowhere/mopac") + " Nothing");
+  EXPECT_EQ(told, std::vector<std::string>{m_dir.file("nowhere/mopac") + " Nothing"});
   // The clean-up removed the earlier results, so nothing is loaded.
   EXPECT_FALSE(fs::exists(m_dir.file("my dir/w.out")));
   EXPECT_EQ(m_noted.size(), 2u);
@@ -150,8 +151,11 @@ TEST_F(MopacDirectRunTest, RefusalsAndTheMissingProgram) {
   EXPECT_EQ(refused.currentFile, "");
 
   m_host.run.superimposeOn = [] { return true; };
-  EXPECT_EQ(StartMopac(m_input, exe, m_host).outcome, RunOutcome::Stopped);
-  EXPECT_EQ(m_messages.back(), "Cannot calculate");
+  const MopacRunResult superimposed = StartMopac(m_input, exe, m_host);
+  EXPECT_EQ(superimposed.outcome, RunOutcome::Stopped);
+  EXPECT_EQ(superimposed.refusal, "Cannot calculate");
+  // Every message went to the host or into the result; none was shown from here.
+  EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(MopacDirectRunTest, BatchModeRefusesOtherEnginesKeywordsWithoutTheDialog) {
@@ -170,13 +174,13 @@ TEST_F(MopacDirectRunTest, BatchModeRefusesOtherEnginesKeywordsWithoutTheDialog)
     SCOPED_TRACE(line);
     KeywordText = line;
     ASSERT_NE(fileio::DetectInputType(KeywordText), "mopac");
-    m_messages.clear();
     const MopacRunResult r = StartMopac(m_input, exe, m_host);
     EXPECT_EQ(r.outcome, RunOutcome::Stopped);
     EXPECT_TRUE(r.listing.empty());
     EXPECT_FALSE(dialogOpened);
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].rfind("ERROR: " + m_input + ": the keyword line reads as ", 0), 0u);
+    EXPECT_EQ(r.refusal.rfind("ERROR: " + m_input + ": the keyword line reads as ", 0), 0u)
+        << r.refusal;
+    EXPECT_TRUE(m_messages.empty());
   }
   model::BatchMode.clear();
   EXPECT_FALSE(fs::exists(m_dir.file("my dir/w.out")));

@@ -72,7 +72,7 @@ class AnimationFormTest : public ui::testing::FormFixture {
     const std::string path =
         work.write("three.sdf", sdfRecord(1, "A1") + sdfRecord(2, "B2") + sdfRecord(3, "C3"));
     model::CurrentFile = path;
-    fileio::impSDF(path);
+    EXPECT_EQ(fileio::impSDF(path), "");
     return path;
   }
   // Once a shown frame makes `ready` hold, `action` runs from the playback loop's event

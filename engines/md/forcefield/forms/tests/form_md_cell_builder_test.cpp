@@ -143,11 +143,13 @@ TEST_F(FormMDCellBuilderTest, BuildChecksTheEnabledBoxEdits) {
   form->EditBoxC->userSetText("3");
   form->EditAnglesAB->userSetText("ninety");
   EXPECT_TRUE(form->EditAnglesAB->Enabled());
+  // The field's own box first, then the build's.
+  dialogs.answerMessage(ui::mrOk);
   dialogs.answerMessage(ui::mrOk);
   click("ButtonGenerate");
+  ASSERT_GE(dialogs.messages().size(), 2u);
+  EXPECT_EQ(dialogs.messages()[dialogs.messages().size() - 2], "Invalid Box Angles");
   EXPECT_EQ(dialogs.messages().back(), "ERROR: Found invalid settings.");
-  EXPECT_NE(std::find(messages.begin(), messages.end(), "Invalid Box Angles"), messages.end())
-      << ::testing::PrintToString(messages);
   // A distance with a triclinic box is refused before anything is read.
   form->RadioButtonDistance->userClick();
   dialogs.answerMessage(ui::mrOk);
