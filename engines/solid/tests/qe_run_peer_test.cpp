@@ -47,9 +47,11 @@ class QERunPeerTest : public testing::QERunTest {
     m_messages.clear();
     m_notes.clear();
     start();
-    EXPECT_TRUE(m_notes.empty()) << m_notes.front();
-    EXPECT_TRUE(m_messages.empty() || m_messages.back().find("dowmark") != std::string::npos)
-        << m_messages.back();
+    // Only the job manager itself is missing here: the job is queued, and its start's failure
+    // is the run's report.
+    EXPECT_TRUE(m_notes.empty() || m_notes.back().find("dowmark") != std::string::npos)
+        << m_notes.back();
+    EXPECT_TRUE(m_messages.empty()) << m_messages.back();
     fs::remove(m_dir / "dowmark_1.que");
     std::string batch = readFile(m_dir / "si.bat");
     if (!whole) {

@@ -178,9 +178,14 @@ TEST_F(AmberRunTest, StartSanderCopiesTheFolderAsideAndQueuesTheScript) {
   m_dir.write("x_amb_tmp/restrt", "old restart");
   amberKeywords().bFirstTime = false;
   amberKeywords().EditTopology = m_dir.write("x.prmtop", "topology");
-  TAmber::StartSander(crd);
-  // Only the job manager itself is missing here.
-  for (const std::string& m : messages) EXPECT_NE(m.find("dowmark"), std::string::npos) << m;
+  // Only the job manager itself is missing here: the job is queued, and its start's failure is
+  // what the start reports.
+  try {
+    TAmber::StartSander(crd);
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("dowmark"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(messages.empty());
   EXPECT_EQ(text("x_amb_tmp2/restrt"), "old restart");
   EXPECT_FALSE(fs::exists(m_dir.file("x_amb_tmp/restrt")));
   EXPECT_EQ(text("x_amb_tmp/amb_tmp.crd"), "coordinates");

@@ -67,10 +67,20 @@ class GromacsRunTest : public md::testing::CellTest {
   std::string m_savedApp, m_savedCygwin;
 };
 
+// Starts a run that is queued: only the job manager itself is missing here, so the job is
+// queued and its start's failure is what the start reports.
+void startQueued(const std::string& file) {
+  try {
+    TGromacs::Start(file);
+  } catch (const md::RunError& e) {
+    EXPECT_NE(std::string(e.what()).find("dowmark"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(GromacsRunTest, QueuesTheScriptWithTheRunCopyOfTheMolecule) {
   gromacsKeywords().settings.strThreads = "4";
   model::Store().MoleculeChanged = 1;
-  TGromacs::Start(current);
+  startQueued(current);
   EXPECT_TRUE(questions.empty()) << "an .xyz file is not asked about";
   EXPECT_TRUE(fs::exists(m_dir.file("w.mol2"))) << "acpype's input";
   EXPECT_EQ(model::Store().MoleculeChanged, 1) << "the run's copy does not count as saved";
@@ -87,9 +97,9 @@ TEST_F(GromacsRunTest, QueuesTheScriptWithTheRunCopyOfTheMolecule) {
 
 TEST_F(GromacsRunTest, RotatesEarlierLogs) {
   m_dir.write("w.out", "first");
-  TGromacs::Start(current);
+  startQueued(current);
   m_dir.write("w.out", "second");
-  TGromacs::Start(current);
+  startQueued(current);
   EXPECT_EQ(m_dir.read(m_dir.file("#w.out.1#")), "first");
   EXPECT_EQ(m_dir.read(m_dir.file("#w.out.2#")), "second");
   EXPECT_FALSE(fs::exists(m_dir.file("w.out")));
