@@ -312,7 +312,9 @@ TEST_F(OrbitalPlotMenuTest, EngineOutputsDrawTheirMapAndSurface) {
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
     const std::string dir = folder.filename().string();
     EXPECT_NE(work.read(dir + "/quorva_temp.gld").find("\ncoordinate"), std::string::npos);
-    EXPECT_NE(work.read("sentrel.args").find((folder / "quorva_temp.gld").string()),
+    // The viewer starts detached: its log is waited for.
+    const std::string scene = (folder / "quorva_temp.gld").string();
+    EXPECT_NE(orbitals::testing::standInLogHolding(work, "sentrel.args", scene).find(scene),
               std::string::npos);
     // The scene kept beside the pictures, to look at in the real viewer.
     if (const char* shots = std::getenv("QV_SCREENSHOTS"))

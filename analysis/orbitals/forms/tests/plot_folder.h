@@ -51,6 +51,17 @@ inline std::string standInLog(const ui::testing::Folder& folder, const std::stri
   return folder.exists(name) ? folder.read(name) : std::string();
 }
 
+// The stand-in's log once it holds `part` (as standInLog waits for its whole text).
+inline std::string standInLogHolding(const ui::testing::Folder& folder, const std::string& name,
+                                     const std::string& part) {
+  for (int i = 0; i < 6000; ++i) {
+    if (folder.exists(name) && folder.read(name).find(part) != std::string::npos)
+      return folder.read(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return folder.exists(name) ? folder.read(name) : std::string();
+}
+
 // Water in a 12-point cube (bohr) holding x·exp(-r²/2) about the oxygen: two lobes.
 inline std::string waterCube() {
   std::string text = "water\nHOMO\n    3   -4.000000   -4.000000   -4.000000\n";
