@@ -237,13 +237,15 @@ void appendRightAligned(std::string& out, char* room, char* begin, char* end, in
     return;
   }
   const int blanks = width - size;
+  // Appended by pointer and length: the iterator-pair overload goes through std::string's
+  // general replace, several times slower for these short fields.
   if (begin - room >= blanks) {
     std::memset(begin - blanks, ' ', static_cast<std::size_t>(blanks));
-    out.append(begin - blanks, end);
+    out.append(begin - blanks, static_cast<std::size_t>(width));
     return;
   }
   out.append(static_cast<std::size_t>(blanks), ' ');
-  out.append(begin, end);
+  out.append(begin, static_cast<std::size_t>(size));
 }
 
 // The digits of `magnitude` (>= 0) with `digits` decimals as to_chars writes them, rounded
