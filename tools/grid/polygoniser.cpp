@@ -101,31 +101,40 @@ void vertexText(std::string& line, const Point& w) {
   }
 }
 
-// Integers through "(10iW)" closed by -1: ten to a record, the same records to both files
-// (made once, as every face's list goes to both).
-void writeIndexLine(OutputUnit& first, OutputUnit& second, const int* numbers, std::size_t count,
-                    int width, std::string& line) {
-  line.clear();
+// Integers through "(10iW)" closed by -1: ten to a record, appended to `records`.
+void appendIndexRecords(std::string& records, const int* numbers, std::size_t count, int width) {
   for (std::size_t i = 0; i <= count; ++i) {
-    if (i > 0 && i % 10 == 0) {
-      first.writeLine(line);
-      second.writeLine(line);
-      line.clear();
-    }
-    appendInteger(line, i < count ? numbers[i] : -1, width);
+    if (i > 0 && i % 10 == 0) records.append(kRecordEnd);
+    appendInteger(records, i < count ? numbers[i] : -1, width);
   }
-  first.writeLine(line);
-  second.writeLine(line);
+  records.append(kRecordEnd);
 }
 
-struct Face {
-  std::array<int, CellPolygonTable::kMaxEdges> vertices{};  // 0-based surface vertex numbers
-  int count = 0;
-  bool reversed = false;  // written in the opposite order, to turn its normal
+// Records are gathered into blocks of about this many bytes before they go to the files.
+constexpr std::size_t kRecordBlock = 1 << 16;
+
+// Every face's index records go to both files, so each block is made once for the two.
+void writeBlockToBoth(std::string& records, OutputUnit& first, OutputUnit& second) {
+  first.writeRecords(records);
+  second.writeRecords(records);
+  records.clear();
+}
+
+// A surface's faces by the vertex numbers (from 0) of their corners: face f runs from
+// starts[f] to starts[f + 1] in `corners`.
+struct Faces {
+  std::vector<std::uint32_t> corners;
+  std::vector<std::size_t> starts{0};
+  std::vector<std::uint8_t> reversed;  // written in the opposite order, to turn its normal
+  std::size_t size() const { return starts.size() - 1; }
+  std::size_t count(std::size_t f) const { return starts[f + 1] - starts[f]; }
+  int vertex(std::size_t f, std::size_t i) const {
+    return static_cast<int>(corners[starts[f] + i]);
+  }
 };
 
 // Face list, orientation and, in map mode, colours of a finished surface.
-void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces,
+void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, Faces& faces,
               const std::vector<float>& samples, const std::vector<Point>& gridVertices,
               float& rangeMinimum, float& rangeMaximum) {
   static const Layout rowWithComma("(3f10.3,1h,)");
@@ -147,20 +156,23 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
   o.vrml.writeLine("coordIndex [");
   o.scene.write(block, {"coordindex"});
   const float ua = job.isovalue;
-  std::string line;
+  std::string records;
+  records.reserve(kRecordBlock + 256);
   std::array<int, CellPolygonTable::kMaxEdges> numbers{};
+  faces.reversed.assign(faces.size(), 0);
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    Face& face = faces[f];
+    const std::size_t n = faces.count(f);
     // Two vertices or fewer make no area, and such a face is never written.
-    if (face.count <= 2) continue;
+    if (n <= 2) continue;
     // Keep the order when the sample lies beyond the lobe, so that the right-hand normal
     // points there; a sample exactly at the isovalue turns the face.
     const bool forward = (ua > 0.0f && samples[f] < ua) || (ua <= 0.0f && samples[f] > ua);
-    face.reversed = !forward;
-    const auto n = static_cast<std::size_t>(face.count);
-    for (std::size_t i = 0; i < n; ++i) numbers[i] = face.vertices[forward ? i : n - 1 - i];
-    writeIndexLine(o.vrml, o.scene, numbers.data(), n, 7, line);
+    faces.reversed[f] = !forward;
+    for (std::size_t i = 0; i < n; ++i) numbers[i] = faces.vertex(f, forward ? i : n - 1 - i);
+    appendIndexRecords(records, numbers.data(), n, 7);
+    if (records.size() >= kRecordBlock) writeBlockToBoth(records, o.vrml, o.scene);
   }
+  writeBlockToBoth(records, o.vrml, o.scene);
   o.log.writeFree({"k", static_cast<long long>(faces.size()) + 1});
   o.vrml.writeLine("]");
   if (!job.map) return;
@@ -173,15 +185,14 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
   };
   const float savedMin = rangeMinimum, savedMax = rangeMaximum;
   float low = 1e30f, high = -1e30f, rawLow = 1e30f, rawHigh = -1e30f;
-  for (const Face& face : faces)
-    for (int s = 0; s < face.count; ++s) {
-      const float v = sample(face.vertices[static_cast<std::size_t>(s)]);
-      // A jump to three times the maximum or more is taken for a spike near a nucleus.
-      if (v > high && v / high < 3.0f) high = v;
-      low = std::min(low, v);
-      rawLow = std::min(rawLow, v);
-      rawHigh = std::max(rawHigh, v);
-    }
+  for (const std::uint32_t corner : faces.corners) {
+    const float v = sample(static_cast<int>(corner));
+    // A jump to three times the maximum or more is taken for a spike near a nucleus.
+    if (v > high && v / high < 3.0f) high = v;
+    low = std::min(low, v);
+    rawLow = std::min(rawLow, v);
+    rawHigh = std::max(rawHigh, v);
+  }
   float askedMin = savedMin, askedMax = savedMax;
   // Both 0 asks for no range of its own: the filtered range of the surface.
   if (askedMin == 0.0f && askedMax == 0.0f) {
@@ -192,11 +203,11 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
   float usedMax = askedMax == 999.0f ? high : askedMax;
   if (askedMin == 999.0f) usedMin = rawHigh;
   if (askedMax == -999.0f) usedMax = rawLow;
-  for (const Face& face : faces) {
-    if (face.count <= 2) continue;
-    const auto n = static_cast<std::size_t>(face.count);
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const std::size_t n = faces.count(f);
+    if (n <= 2) continue;
     for (std::size_t i = 0; i < n; ++i) {
-      const int vertex = face.vertices[face.reversed ? n - 1 - i : i];
+      const int vertex = faces.vertex(f, faces.reversed[f] ? n - 1 - i : i);
       int index = 0;
       if (usedMax != usedMin) {
         // Thirteen colours: the range falls into 13 equal bins, the top one taking the maximum too.
@@ -205,8 +216,10 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
       }
       numbers[i] = index;
     }
-    writeIndexLine(o.vrml, o.scene, numbers.data(), n, 3, line);
+    appendIndexRecords(records, numbers.data(), n, 3);
+    if (records.size() >= kRecordBlock) writeBlockToBoth(records, o.vrml, o.scene);
   }
+  writeBlockToBoth(records, o.vrml, o.scene);
   for (const std::vector<Value>& range :
        {std::vector<Value>{"surface  ffxmin,ffxmax", rawLow, rawHigh},
         std::vector<Value>{"filtered ffxmin,ffxmax", usedMin, usedMax}}) {
@@ -416,27 +429,27 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
   coordbe(o.vrml);
 
   std::vector<Point> gridVertices;  // every vertex of the surface in grid-index space
-  std::vector<Face> faces;
+  Faces faces;
   std::vector<float> samples;
   std::vector<Point> slabPoints, newVertices;
   std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in slabPoints
-  std::vector<std::uint32_t> corners;       // the surface's vertex number of each slab point
   SlabPolygoniser slabs(job);
-  std::string line;
+  std::string line, sceneRecords, vrmlRecords;
   for (;;) {
     slabPoints.clear();
     slabFaceStarts.clear();
-    corners.clear();
     newVertices.clear();
-    if (!slabs.next(slabPoints, slabFaceStarts, corners, newVertices)) break;
+    // The slab's corners go straight after the faces before it.
+    const std::size_t before = faces.corners.size();
+    if (!slabs.next(slabPoints, slabFaceStarts, faces.corners, newVertices)) break;
     if (slabPoints.empty()) continue;
 
-    for (std::size_t v = 0; v < newVertices.size(); ++v) {
-      if (gridVertices.size() + 1 > job.vertexCapacity)
-        throw SurfaceCapacityError(
-            {freeLine({"Error nxyz>ndimxyz "}),
-             freeLine({"nxyz,ndimxyz", static_cast<long long>(gridVertices.size() + 1),
-                       static_cast<long long>(job.vertexCapacity)})});
+    // Each vertex is one record of both files, the VRML one with a comma between vertices.
+    sceneRecords.clear();
+    vrmlRecords.clear();
+    const std::size_t room = job.vertexCapacity - std::min(job.vertexCapacity, gridVertices.size());
+    const std::size_t fitting = std::min(newVertices.size(), room);
+    for (std::size_t v = 0; v < fitting; ++v) {
       const Point& g = newVertices[v];
       Point w{};
       // From grid indices to the grid's own coordinates through its origin and step vectors.
@@ -445,10 +458,18 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
                g[2] * job.steps[2][c];
       gridVertices.push_back(g);
       vertexText(line, w);
-      o.scene.writeLine(line);
-      if (v + 1 < newVertices.size()) line += ',';
-      o.vrml.writeLine(line);
+      sceneRecords.append(line).append(kRecordEnd);
+      vrmlRecords.append(line);
+      if (v + 1 < newVertices.size()) vrmlRecords += ',';
+      vrmlRecords.append(kRecordEnd);
     }
+    o.scene.writeRecords(sceneRecords);
+    o.vrml.writeRecords(vrmlRecords);
+    if (fitting < newVertices.size())
+      throw SurfaceCapacityError(
+          {freeLine({"Error nxyz>ndimxyz "}),
+           freeLine({"nxyz,ndimxyz", static_cast<long long>(gridVertices.size() + 1),
+                     static_cast<long long>(job.vertexCapacity)})});
     o.log.writeFree({"nxyz", static_cast<long long>(gridVertices.size())});
 
     const std::size_t slabFaces = slabFaceStarts.size();
@@ -458,10 +479,7 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
     slabFaceStarts.push_back(slabPoints.size());
     for (std::size_t f = 0; f < slabFaces; ++f) {
       const std::size_t start = slabFaceStarts[f], end = slabFaceStarts[f + 1];
-      Face face;
-      for (std::size_t s = start; s < end; ++s)
-        face.vertices[static_cast<std::size_t>(face.count++)] = static_cast<int>(corners[s]);
-      faces.push_back(face);
+      faces.starts.push_back(before + end);
       samples.push_back(faceSample(grid, slabPoints, start, end));
     }
   }
