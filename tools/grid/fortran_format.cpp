@@ -252,11 +252,14 @@ void appendRightAligned(std::string& out, char* room, char* begin, char* end, in
 // half to even, when magnitude times the power of ten is exact in a double (as it is for
 // every single-precision value): then plain integers give them, much faster. False, with
 // nothing written, otherwise.
-bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
-  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+
+// `magnitude` times 10^digits rounded half to even, when that product is exact in a double;
+// false otherwise.
+bool exactlyScaled(double magnitude, int digits, std::uint64_t& scaled) {
   static constexpr int kFiveBits[] = {0, 3, 5, 7, 10, 12, 14};  // bit length of 5^digits
   if (digits < 1 || digits > 6 || !(magnitude < 1e9)) return false;
-  std::uint64_t scaled = 0;
+  scaled = 0;
   // Below 1e-7 every value rounds to zero at six decimals or fewer.
   if (magnitude >= 1e-7) {
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
@@ -272,6 +275,12 @@ bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
     // Half to even, so these digits agree with what to_chars gives on the slow path.
     if (rest > 0.5 || (rest == 0.5 && (scaled & 1) != 0)) ++scaled;
   }
+  return true;
+}
+
+bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
+  std::uint64_t scaled = 0;
+  if (!exactlyScaled(magnitude, digits, scaled)) return false;
   const auto scale = static_cast<std::uint64_t>(kPowers[digits]);
   end = std::to_chars(begin, begin + 24, scaled / scale).ptr;
   *end++ = '.';
@@ -279,6 +288,50 @@ bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
   for (int i = digits - 1; i >= 0; --i, fraction /= 10)
     end[i] = static_cast<char>('0' + fraction % 10);
   end += digits;
+  return true;
+}
+
+// Fields up to this wide are built in place, right to left, when what they hold fits.
+constexpr int kShortField = 32;
+
+// Writes `magnitude`'s decimal digits leftwards from `p`, no further than `start`; null
+// when they do not fit.
+char* digitsLeftOf(char* p, const char* start, std::uint64_t magnitude) {
+  do {
+    if (p == start) return nullptr;
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return p;
+}
+
+// The blanks before [begin, field + width) and the field appended to `out`.
+void appendField(std::string& out, char* field, char* begin, int width) {
+  std::memset(field, ' ', static_cast<std::size_t>(begin - field));
+  out.append(field, static_cast<std::size_t>(width));
+}
+
+// Fw.d of a value whose scaled digits `scaled` are exact (see exactlyScaled), when they fit
+// the field as they stand; false, appending nothing, when they do not, and the general path
+// then drops the leading zero or writes asterisks.
+bool appendShortFixed(std::string& out, bool negative, std::uint64_t scaled, int width,
+                      int digits) {
+  if (width <= 0 || width > kShortField) return false;
+  std::array<char, kShortField> field;
+  char* const start = field.data();
+  char* p = start + width;
+  // A value that rounds to zero is written without its sign.
+  const bool sign = negative && scaled != 0;
+  for (int i = 0; i < digits; ++i, scaled /= 10) {
+    if (p == start) return false;
+    *--p = static_cast<char>('0' + scaled % 10);
+  }
+  if (p == start) return false;
+  *--p = '.';
+  p = digitsLeftOf(p, start, scaled);
+  if (p == nullptr || (sign && p == start)) return false;
+  if (sign) *--p = '-';
+  appendField(out, start, p, width);
   return true;
 }
 
@@ -417,9 +470,19 @@ bool isDigit(char c) {
 }  // namespace
 
 void appendInteger(std::string& out, long long v, int width, int minimumDigits) {
-  std::array<char, 128> buf;
   const unsigned long long magnitude =
       v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  // Most numbers need no leading zeros and fit their field: built in it, right to left.
+  if (minimumDigits <= 1 && width > 0 && width <= kShortField) {
+    std::array<char, kShortField> field;
+    char* p = digitsLeftOf(field.data() + width, field.data(), magnitude);
+    if (p != nullptr && (v >= 0 || p != field.data())) {
+      if (v < 0) *--p = '-';
+      appendField(out, field.data(), p, width);
+      return;
+    }
+  }
+  std::array<char, 128> buf;
   // Leaves 96 characters in front of the digits for zeros, a sign and blanks, so most numbers align
   // without a copy.
   char* const digitsAt = buf.data() + 96;
@@ -450,6 +513,10 @@ void appendFixed(std::string& out, double x, int width, int digits) {
     out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
     return;
   }
+  std::uint64_t scaled = 0;
+  if (exactlyScaled(magnitude, digits, scaled) &&
+      appendShortFixed(out, std::signbit(x), scaled, width, digits))
+    return;
   // Room for blanks and a sign before the digits and a point after them.
   constexpr std::size_t kRoom = 64;
   std::array<char, kRoom + 400> buf;

@@ -29,6 +29,11 @@ TEST(FortranFormatTest, WritesEveryQuotedLayout) {
       {"i negative", "(i4)", {-7}, "  -7"},
       {"i minimum digits", "(i4.4)", {12}, "0012"},
       {"i overflow", "(i2)", {100}, "**"},
+      {"i zero", "(i3)", {0}, "  0"},
+      {"i negative filling the field", "(i2)", {-9}, "-9"},
+      {"i negative one too wide", "(i2)", {-10}, "**"},
+      {"i widest negative", "(i20)", {-9223372036854775807LL - 1}, "-9223372036854775808"},
+      {"i wider than short fields", "(i34)", {-5}, "                                -5"},
       {"i2 of 8 then blanks and reals",
        "(i2,8x,3f10.6)",
        {8, 0.0, -1.5, 0.529177248},
@@ -180,7 +185,8 @@ TEST(FortranFormatTest, RejectsMalformedLayouts) {
 }
 
 // Fixed fields carry the correctly rounded digits (half to even) of the value written, for
-// the single-precision values the polygoniser writes by the million and for doubles alike.
+// the single-precision values the polygoniser writes by the million and for doubles alike,
+// in wide fields and in narrow ones that lose the leading zero or take asterisks.
 TEST(FortranFormatTest, FixedFieldsRoundAsTheLibraryDoes) {
   auto expected = [](double x, int width, int digits) {
     char buf[400];
@@ -188,6 +194,9 @@ TEST(FortranFormatTest, FixedFieldsRoundAsTheLibraryDoes) {
         std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed, digits);
     std::string s(buf, written.ptr);
     if (s.find_first_of("123456789") != std::string::npos && std::signbit(x)) s.insert(0, "-");
+    const std::size_t lead = s[0] == '-' ? 1 : 0;
+    if (static_cast<int>(s.size()) > width && s.compare(lead, 2, "0.") == 0) s.erase(lead, 1);
+    if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
   };
   std::uint32_t state = 12345;
@@ -203,13 +212,18 @@ TEST(FortranFormatTest, FixedFieldsRoundAsTheLibraryDoes) {
   }
   // Exact ties at every number of decimals: halves of the last digit.
   for (int k = -300; k <= 300; ++k) values.push_back(k / 128.0);
-  for (double x : values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double x = values[i];
     for (int digits = 1; digits <= 7; ++digits) {
-      std::string line;
-      appendFixed(line, x, 30, digits);
-      if (line != expected(x, 30, digits)) {
-        ADD_FAILURE() << x << " with " << digits << " decimals: \"" << line << "\"";
-        return;
+      for (int width : {30, 10, 6}) {
+        // Narrow fields on a sample of the values, which still meets both of their rules.
+        if (width < 30 && i % 8 != 0) continue;
+        std::string line;
+        appendFixed(line, x, width, digits);
+        if (line != expected(x, width, digits)) {
+          ADD_FAILURE() << x << " in f" << width << "." << digits << ": \"" << line << "\"";
+          return;
+        }
       }
     }
   }
