@@ -291,6 +291,7 @@ CellCrossings csub2(float ua, const std::array<float, 8>& p, const Point& low, c
 
 SlabPolygoniser::SlabPolygoniser(const SurfaceJob& job)
     : m_job(job),
+      m_grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}},
       m_rowLength(static_cast<std::size_t>(std::max(job.nx, 0))),
       m_planeSize(m_rowLength * static_cast<std::size_t>(std::max(job.ny, 0))) {
   // A single plane holds no cell.
@@ -304,8 +305,9 @@ SlabPolygoniser::SlabPolygoniser(const SurfaceJob& job)
   classifyPlane(job.values->data(), m_planeSize, job.isovalue, m_upperSides.data());
 }
 
-bool SlabPolygoniser::next(std::vector<Point>& slabPoints, std::vector<std::size_t>& slabFaceStarts,
-                           std::vector<std::uint32_t>& corners, std::vector<Point>& newVertices) {
+bool SlabPolygoniser::next(std::vector<std::size_t>& faceStarts,
+                           std::vector<std::uint32_t>& corners, std::vector<float>& samples,
+                           std::vector<Point>& newVertices) {
   if (m_slab + 1 >= m_job.nz) return false;
   const int k = ++m_slab;
   const int nx = m_job.nx, ny = m_job.ny;
@@ -318,10 +320,13 @@ bool SlabPolygoniser::next(std::vector<Point>& slabPoints, std::vector<std::size
   std::vector<std::uint8_t>& cellSides = m_cellSides;
   // This slab's lower plane is the last slab's upper one, already classified.
   std::swap(lowerSides, upperSides);
-  // So are the vertices on its edges; the upper plane's and those between are all new.
+  // So are the vertices on its edges; the upper plane's and those between are all new. An
+  // entry holds a vertex of this slab's edges only when it was numbered in the slab it
+  // belongs to, which spares clearing the arrays for every slab.
   std::swap(m_lowerX, m_upperX);
   std::swap(m_lowerY, m_upperY);
-  for (auto* edges : {&m_upperX, &m_upperY, &m_between}) std::fill(edges->begin(), edges->end(), 0);
+  m_lowerFirst = m_upperFirst;
+  m_upperFirst = m_vertexCount;
   const std::size_t planeStart = sxy * static_cast<std::size_t>(k);
   classifyPlane(u.data() + planeStart, sxy, ua, upperSides.data());
   combineSides(lowerSides.data(), upperSides.data(), sx, sxy, m_pairSides.data(), cellSides.data());
@@ -363,56 +368,41 @@ bool SlabPolygoniser::next(std::vector<Point>& slabPoints, std::vector<std::size
       // Where each edge's vertex number is kept: edges 1-4 in the lower plane, 5-8 in the
       // upper, 9-12 between them, as kEdgeCorners joins the corners.
       const std::size_t p = inPlane;
+      const std::uint32_t lowerFirst = m_lowerFirst, upperFirst = m_upperFirst;
       std::uint32_t* const edgeVertex[12] = {
           &m_lowerX[p],  &m_lowerY[p + 1],  &m_lowerX[p + sx],      &m_lowerY[p],
           &m_upperX[p],  &m_upperY[p + 1],  &m_upperX[p + sx],      &m_upperY[p],
           &m_between[p], &m_between[p + 1], &m_between[p + sx + 1], &m_between[p + sx]};
-      slabFaceStarts.push_back(slabPoints.size());
+      faceStarts.push_back(corners.size());
+      // The face's own crossing points: its first three for the orientation sample, any other
+      // only for a vertex not met before.
+      std::array<Point, 3> first{};
       for (std::size_t c = 0; c < count; ++c) {
         const int e = table.edges[mask][c] - 1;
-        const Point point = crossingPoint(e, ua, values, {x1, y1, z1}, {x2, y2, z2});
-        slabPoints.push_back(point);
         std::uint32_t& vertex = *edgeVertex[e];
-        if (vertex == 0) {
-          newVertices.push_back(point);
-          vertex = ++m_vertexCount;
+        const bool isNew = vertex <= (e < 4 ? lowerFirst : upperFirst);
+        if (c < 3 || isNew) {
+          const Point point = crossingPoint(e, ua, values, {x1, y1, z1}, {x2, y2, z2});
+          if (c < 3) first[c] = point;
+          if (isNew) {
+            newVertices.push_back(point);
+            vertex = ++m_vertexCount;
+          }
         }
         corners.push_back(vertex - 1);
       }
+      // A face of fewer than three vertices is never written; its sample is 0.
+      samples.push_back(count >= 3 ? orientationSample(m_grid, first[0], first[1], first[2])
+                                   : 0.0f);
     }
   }
   return true;
 }
 
-namespace {
-
-// The orientation sample of the face from `start` to `end` in the slab's points (0 for a
-// face of fewer than three vertices, which is never written).
-float faceSample(const SampledGrid& grid, const std::vector<Point>& points, std::size_t start,
-                 std::size_t end) {
-  return end - start >= 3
-             ? orientationSample(grid, points[start], points[start + 1], points[start + 2])
-             : 0.0f;
-}
-
-}  // namespace
-
 Polygonised polygonise(const SurfaceJob& job) {
-  const SampledGrid grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}};
   Polygonised surface;
   SlabPolygoniser slabs(job);
-  std::vector<Point> points;
-  std::vector<std::size_t> starts;
-  for (;;) {
-    points.clear();
-    starts.clear();
-    const std::size_t before = surface.corners.size();
-    if (!slabs.next(points, starts, surface.corners, surface.vertices)) break;
-    for (std::size_t f = 0; f < starts.size(); ++f) {
-      const std::size_t end = f + 1 < starts.size() ? starts[f + 1] : points.size();
-      surface.faceStarts.push_back(before + starts[f]);
-      surface.samples.push_back(faceSample(grid, points, starts[f], end));
-    }
+  while (slabs.next(surface.faceStarts, surface.corners, surface.samples, surface.vertices)) {
   }
   return surface;
 }
@@ -421,7 +411,6 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
                   float& rangeMaximum) {
   static const Layout block("(/a)");
   static const Layout surfaceColour("(4f10.4)");
-  const SampledGrid grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}};
 
   facebe(o.vrml, job.transparency, job.colour);
   o.scene.write(block, {"coordinate"});
@@ -431,18 +420,16 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
   std::vector<Point> gridVertices;  // every vertex of the surface in grid-index space
   Faces faces;
   std::vector<float> samples;
-  std::vector<Point> slabPoints, newVertices;
-  std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in slabPoints
+  std::vector<Point> newVertices;
+  std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in faces.corners
   SlabPolygoniser slabs(job);
   std::string line, sceneRecords, vrmlRecords;
   for (;;) {
-    slabPoints.clear();
     slabFaceStarts.clear();
     newVertices.clear();
     // The slab's corners go straight after the faces before it.
-    const std::size_t before = faces.corners.size();
-    if (!slabs.next(slabPoints, slabFaceStarts, faces.corners, newVertices)) break;
-    if (slabPoints.empty()) continue;
+    if (!slabs.next(slabFaceStarts, faces.corners, samples, newVertices)) break;
+    if (slabFaceStarts.empty()) continue;
 
     // Each vertex is one record of both files, the VRML one with a comma between vertices.
     sceneRecords.clear();
@@ -476,12 +463,9 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
     if (faces.size() + slabFaces > job.faceCapacity)
       throw SurfaceCapacityError(
           {freeLine({"nsurf>155555 ", static_cast<long long>(faces.size() + slabFaces)})});
-    slabFaceStarts.push_back(slabPoints.size());
-    for (std::size_t f = 0; f < slabFaces; ++f) {
-      const std::size_t start = slabFaceStarts[f], end = slabFaceStarts[f + 1];
-      faces.starts.push_back(before + end);
-      samples.push_back(faceSample(grid, slabPoints, start, end));
-    }
+    // Each face ends where the next one starts, the slab's last at the end of the corners.
+    for (std::size_t f = 1; f < slabFaces; ++f) faces.starts.push_back(slabFaceStarts[f]);
+    faces.starts.push_back(faces.corners.size());
   }
   zcorden3(job, o, faces, samples, gridVertices, rangeMinimum, rangeMaximum);
   faceen(o.vrml);
