@@ -19,7 +19,7 @@ std::string unitText(int unit, const std::string& file, long record, const std::
 }
 
 // Bytes held back before they are written out.
-constexpr std::size_t kPendingLimit = std::size_t{1} << 18;
+constexpr std::size_t kPendingLimit = std::size_t{1} << 16;
 
 // Unformatted records are framed by 32-bit lengths, read little-endian whatever the host.
 std::uint32_t littleEndian32(const unsigned char* p) {
