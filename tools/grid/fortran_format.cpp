@@ -305,20 +305,26 @@ char* digitsLeftOf(char* p, const char* start, std::uint64_t magnitude) {
   return p;
 }
 
-// The blanks before [begin, field + width) and the field appended to `out`.
-void appendField(std::string& out, char* field, char* begin, int width) {
-  std::memset(field, ' ', static_cast<std::size_t>(begin - field));
-  out.append(field, static_cast<std::size_t>(width));
+// Iw of a number that fits the field, built in the `width` characters at `field`, right to
+// left; false, with the field's content undefined, when it does not fit.
+bool putShortInteger(char* field, long long v, int width) {
+  if (width <= 0) return false;
+  const unsigned long long magnitude =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  char* p = digitsLeftOf(field + width, field, magnitude);
+  if (p == nullptr || (v < 0 && p == field)) return false;
+  if (v < 0) *--p = '-';
+  std::memset(field, ' ', static_cast<std::size_t>(p - field));
+  return true;
 }
 
-// Fw.d of a value whose scaled digits `scaled` are exact (see exactlyScaled), when they fit
-// the field as they stand; false, appending nothing, when they do not, and the general path
-// then drops the leading zero or writes asterisks.
-bool appendShortFixed(std::string& out, bool negative, std::uint64_t scaled, int width,
-                      int digits) {
-  if (width <= 0 || width > kShortField) return false;
-  std::array<char, kShortField> field;
-  char* const start = field.data();
+// Fw.d of a value whose scaled digits `scaled` are exact (see exactlyScaled), built in the
+// `width` characters at `field` when the digits fit it as they stand; false, with the field's
+// content undefined, when they do not, and the general path then drops the leading zero or
+// writes asterisks.
+bool putShortFixed(char* field, bool negative, std::uint64_t scaled, int width, int digits) {
+  if (width <= 0) return false;
+  char* const start = field;
   char* p = start + width;
   // A value that rounds to zero is written without its sign.
   const bool sign = negative && scaled != 0;
@@ -331,7 +337,7 @@ bool appendShortFixed(std::string& out, bool negative, std::uint64_t scaled, int
   p = digitsLeftOf(p, start, scaled);
   if (p == nullptr || (sign && p == start)) return false;
   if (sign) *--p = '-';
-  appendField(out, start, p, width);
+  std::memset(start, ' ', static_cast<std::size_t>(p - start));
   return true;
 }
 
@@ -467,21 +473,10 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-}  // namespace
-
-void appendInteger(std::string& out, long long v, int width, int minimumDigits) {
+// Iw.m by the general path: leading zeros, fields too narrow, any width.
+void appendAnyInteger(std::string& out, long long v, int width, int minimumDigits) {
   const unsigned long long magnitude =
       v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  // Most numbers need no leading zeros and fit their field: built in it, right to left.
-  if (minimumDigits <= 1 && width > 0 && width <= kShortField) {
-    std::array<char, kShortField> field;
-    char* p = digitsLeftOf(field.data() + width, field.data(), magnitude);
-    if (p != nullptr && (v >= 0 || p != field.data())) {
-      if (v < 0) *--p = '-';
-      appendField(out, field.data(), p, width);
-      return;
-    }
-  }
   std::array<char, 128> buf;
   // Leaves 96 characters in front of the digits for zeros, a sign and blanks, so most numbers align
   // without a copy.
@@ -502,7 +497,8 @@ void appendInteger(std::string& out, long long v, int width, int minimumDigits) 
   appendRightAligned(out, buf.data(), begin, end, width);
 }
 
-void appendFixed(std::string& out, double x, int width, int digits) {
+// Fw.d by the general path: digits that plain integers cannot give, fields too narrow.
+void appendAnyFixed(std::string& out, double x, int width, int digits) {
   if (!std::isfinite(x)) {
     out += nonFinite(x, width);
     return;
@@ -513,10 +509,6 @@ void appendFixed(std::string& out, double x, int width, int digits) {
     out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
     return;
   }
-  std::uint64_t scaled = 0;
-  if (exactlyScaled(magnitude, digits, scaled) &&
-      appendShortFixed(out, std::signbit(x), scaled, width, digits))
-    return;
   // Room for blanks and a sign before the digits and a point after them.
   constexpr std::size_t kRoom = 64;
   std::array<char, kRoom + 400> buf;
@@ -548,6 +540,46 @@ void appendFixed(std::string& out, double x, int width, int digits) {
     }
   }
   appendRightAligned(out, buf.data(), begin, end, width);
+}
+
+}  // namespace
+
+// Most numbers need no leading zeros and fit their field: then it is built in place.
+void appendInteger(std::string& out, long long v, int width, int minimumDigits) {
+  std::array<char, kShortField> field;
+  if (minimumDigits <= 1 && width <= kShortField && putShortInteger(field.data(), v, width)) {
+    out.append(field.data(), static_cast<std::size_t>(width));
+    return;
+  }
+  appendAnyInteger(out, v, width, minimumDigits);
+}
+
+char* putInteger(char* field, long long v, int width, int minimumDigits) {
+  if (minimumDigits <= 1 && putShortInteger(field, v, width)) return field + width;
+  std::string text;
+  appendAnyInteger(text, v, width, minimumDigits);
+  return std::copy(text.begin(), text.end(), field);
+}
+
+void appendFixed(std::string& out, double x, int width, int digits) {
+  std::array<char, kShortField> field;
+  std::uint64_t scaled = 0;
+  if (width <= kShortField && exactlyScaled(std::fabs(x), digits, scaled) &&
+      putShortFixed(field.data(), std::signbit(x), scaled, width, digits)) {
+    out.append(field.data(), static_cast<std::size_t>(width));
+    return;
+  }
+  appendAnyFixed(out, x, width, digits);
+}
+
+char* putFixed(char* field, double x, int width, int digits) {
+  std::uint64_t scaled = 0;
+  if (exactlyScaled(std::fabs(x), digits, scaled) &&
+      putShortFixed(field, std::signbit(x), scaled, width, digits))
+    return field + width;
+  std::string text;
+  appendAnyFixed(text, x, width, digits);
+  return std::copy(text.begin(), text.end(), field);
 }
 
 Layout::Layout(std::string_view text) {

@@ -92,22 +92,29 @@ void combineSides(const std::uint8_t* lower, const std::uint8_t* upper, std::siz
     cells[p] = pairs[p] | pairs[p + rowLength];
 }
 
-// A vertex record of both files: "(f10.4,1x,f10.4,1x,f10.4)".
-void vertexText(std::string& line, const Point& w) {
-  line.clear();
-  for (int c = 0; c < 3; ++c) {
-    if (c > 0) line += ' ';
-    appendFixed(line, static_cast<double>(w[static_cast<std::size_t>(c)]), 10, 4);
+// A vertex record of both files, "(f10.4,1x,f10.4,1x,f10.4)": 32 characters.
+constexpr std::size_t kVertexText = 32;
+void vertexText(char* line, const Point& w) {
+  for (std::size_t c = 0; c < 3; ++c) {
+    if (c > 0) *line++ = ' ';
+    line = putFixed(line, static_cast<double>(w[c]), 10, 4);
   }
 }
 
-// Integers through "(10iW)" closed by -1: ten to a record, appended to `records`.
+// Integers through "(10iW)" closed by -1: ten to a record, appended to `records`. A face
+// has at most kMaxEdges corners and the widths are 3 and 7, so its records are made in one
+// buffer and appended at once.
 void appendIndexRecords(std::string& records, const int* numbers, std::size_t count, int width) {
+  constexpr std::size_t kMaxNumbers = CellPolygonTable::kMaxEdges + 1;
+  std::array<char, kMaxNumbers * 7 + (kMaxNumbers / 10 + 1) * kRecordEnd.size()> text;
+  if (count + 1 > kMaxNumbers || width > 7) throw std::logic_error("face index records too long");
+  char* end = text.data();
   for (std::size_t i = 0; i <= count; ++i) {
-    if (i > 0 && i % 10 == 0) records.append(kRecordEnd);
-    appendInteger(records, i < count ? numbers[i] : -1, width);
+    if (i > 0 && i % 10 == 0) end = std::copy(kRecordEnd.begin(), kRecordEnd.end(), end);
+    end = putInteger(end, i < count ? numbers[i] : -1, width);
   }
-  records.append(kRecordEnd);
+  end = std::copy(kRecordEnd.begin(), kRecordEnd.end(), end);
+  records.append(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
 // Records are gathered into blocks of about this many bytes before they go to the files.
@@ -423,7 +430,8 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
   std::vector<Point> newVertices;
   std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in faces.corners
   SlabPolygoniser slabs(job);
-  std::string line, sceneRecords, vrmlRecords;
+  std::array<char, kVertexText> line;
+  std::string sceneRecords, vrmlRecords;
   for (;;) {
     slabFaceStarts.clear();
     newVertices.clear();
@@ -444,9 +452,9 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
         w[c] = job.origin[c] + g[0] * job.steps[0][c] + g[1] * job.steps[1][c] +
                g[2] * job.steps[2][c];
       gridVertices.push_back(g);
-      vertexText(line, w);
-      sceneRecords.append(line).append(kRecordEnd);
-      vrmlRecords.append(line);
+      vertexText(line.data(), w);
+      sceneRecords.append(line.data(), line.size()).append(kRecordEnd);
+      vrmlRecords.append(line.data(), line.size());
       if (v + 1 < newVertices.size()) vrmlRecords += ',';
       vrmlRecords.append(kRecordEnd);
     }

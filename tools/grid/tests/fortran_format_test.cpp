@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace grid {
@@ -107,6 +109,15 @@ TEST(FortranFormatTest, WritesEveryQuotedLayout) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(joined(Layout(c.layout).write(c.items)), c.text);
   }
+  // Integers written in place take the same columns, short fields and long ones alike.
+  for (const long long v : {0LL, 7LL, -7LL, 99LL, -99LL, 100LL, 1234567LL, -123456LL})
+    for (const auto& [width, digits] : {std::pair{2, 0}, {3, 0}, {7, 0}, {7, 4}, {40, 0}}) {
+      std::string appended;
+      appendInteger(appended, v, width, digits);
+      std::array<char, 40> field{};
+      EXPECT_EQ(std::string(field.data(), putInteger(field.data(), v, width, digits)), appended)
+          << v << " in i" << width << "." << digits;
+    }
 }
 
 TEST(FortranFormatTest, ReadsFieldsByTheirColumns) {
@@ -216,12 +227,18 @@ TEST(FortranFormatTest, FixedFieldsRoundAsTheLibraryDoes) {
     const double x = values[i];
     for (int digits = 1; digits <= 7; ++digits) {
       for (int width : {30, 10, 6}) {
-        // Narrow fields on a sample of the values, which still meets both of their rules.
-        if (width < 30 && i % 8 != 0) continue;
+        // Narrow fields, and the field written in place, on a sample of the values, which
+        // still meets both of the narrow fields' rules.
+        const bool sampled = i % 8 == 0;
+        if (width < 30 && !sampled) continue;
         std::string line;
         appendFixed(line, x, width, digits);
-        if (line != expected(x, width, digits)) {
-          ADD_FAILURE() << x << " in f" << width << "." << digits << ": \"" << line << "\"";
+        std::array<char, 30> field{};
+        const std::string inPlace =
+            sampled ? std::string(field.data(), putFixed(field.data(), x, width, digits)) : line;
+        if (line != expected(x, width, digits) || inPlace != line) {
+          ADD_FAILURE() << x << " in f" << width << "." << digits << ": \"" << line << "\", \""
+                        << inPlace << "\"";
           return;
         }
       }
