@@ -294,14 +294,35 @@ bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
 // Fields up to this wide are built in place, right to left, when what they hold fits.
 constexpr int kShortField = 32;
 
+// "00" to "99": digits are made two at a time, halving the divisions.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The last two decimal digits of `value` just before `p`.
+char* pairLeftOf(char* p, std::uint64_t value) {
+  const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
+  p -= 2;
+  p[0] = kDigitPairs[pair];
+  p[1] = kDigitPairs[pair + 1];
+  return p;
+}
+
 // Writes `magnitude`'s decimal digits leftwards from `p`, no further than `start`; null
 // when they do not fit.
 char* digitsLeftOf(char* p, const char* start, std::uint64_t magnitude) {
-  do {
-    if (p == start) return nullptr;
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  for (; magnitude >= 100; magnitude /= 100) {
+    if (p - start < 2) return nullptr;
+    p = pairLeftOf(p, magnitude);
+  }
+  if (magnitude >= 10) return p - start < 2 ? nullptr : pairLeftOf(p, magnitude);
+  if (p == start) return nullptr;
+  *--p = static_cast<char>('0' + magnitude);
   return p;
 }
 
@@ -328,11 +349,13 @@ bool putShortFixed(char* field, bool negative, std::uint64_t scaled, int width, 
   char* p = start + width;
   // A value that rounds to zero is written without its sign.
   const bool sign = negative && scaled != 0;
-  for (int i = 0; i < digits; ++i, scaled /= 10) {
-    if (p == start) return false;
+  if (p - start < digits + 1) return false;
+  int left = digits;
+  for (; left >= 2; left -= 2, scaled /= 100) p = pairLeftOf(p, scaled);
+  if (left == 1) {
     *--p = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
   }
-  if (p == start) return false;
   *--p = '.';
   p = digitsLeftOf(p, start, scaled);
   if (p == nullptr || (sign && p == start)) return false;
