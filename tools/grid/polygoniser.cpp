@@ -406,8 +406,32 @@ bool SlabPolygoniser::next(std::vector<std::size_t>& faceStarts,
   return true;
 }
 
+namespace {
+
+// A first guess at a surface's size, so that its arrays are made once rather than regrown
+// and copied over and over (fresh pages each time): a smooth surface crosses about as many
+// cells as one plane of the grid holds, at a few corners per face. What is reserved and
+// never reached is never touched, so a larger guess costs nothing but address space.
+struct SizeGuess {
+  std::size_t faces, corners, vertices;
+};
+
+SizeGuess sizeGuess(const SurfaceJob& job) {
+  const std::size_t plane =
+      static_cast<std::size_t>(std::max(job.nx, 0)) * static_cast<std::size_t>(std::max(job.ny, 0));
+  const std::size_t faces = std::min(plane, job.faceCapacity);
+  return {faces, 6 * faces, std::min(2 * plane, job.vertexCapacity)};
+}
+
+}  // namespace
+
 Polygonised polygonise(const SurfaceJob& job) {
   Polygonised surface;
+  const SizeGuess guess = sizeGuess(job);
+  surface.vertices.reserve(guess.vertices);
+  surface.corners.reserve(guess.corners);
+  surface.faceStarts.reserve(guess.faces);
+  surface.samples.reserve(guess.faces);
   SlabPolygoniser slabs(job);
   while (slabs.next(surface.faceStarts, surface.corners, surface.samples, surface.vertices)) {
   }
@@ -429,6 +453,11 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
   std::vector<float> samples;
   std::vector<Point> newVertices;
   std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in faces.corners
+  const SizeGuess guess = sizeGuess(job);
+  gridVertices.reserve(guess.vertices);
+  faces.corners.reserve(guess.corners);
+  faces.starts.reserve(guess.faces + 1);
+  samples.reserve(guess.faces);
   SlabPolygoniser slabs(job);
   std::array<char, kVertexText> line;
   std::string sceneRecords, vrmlRecords;
