@@ -269,9 +269,12 @@ bool exactlyScaled(double magnitude, int digits, std::uint64_t& scaled) {
     // (2^digits only shifts the exponent).
     if (53 - std::countr_zero(significand) + kFiveBits[digits] > 53) return false;
     const double exact = magnitude * kPowers[digits];
-    const double whole = std::floor(exact);
-    const double rest = exact - whole;
-    scaled = static_cast<std::uint64_t>(whole);
+    // Below 1e15, so a signed conversion holds it, and cutting off a positive number's
+    // fraction is its floor (without a library call where the processor has no rounding
+    // instruction).
+    const auto truncated = static_cast<std::int64_t>(exact);
+    const double rest = exact - static_cast<double>(truncated);
+    scaled = static_cast<std::uint64_t>(truncated);
     // Half to even, so these digits agree with what to_chars gives on the slow path.
     if (rest > 0.5 || (rest == 0.5 && (scaled & 1) != 0)) ++scaled;
   }
