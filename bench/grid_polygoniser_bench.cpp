@@ -2,11 +2,14 @@
 // alone and with its VRML and scene files written, beside scikit-image's marching_cubes on
 // the same grids in the same run (python3 is called beside each of our timed runs). The
 // time per million cells should stay flat from 100³ up; "vs_skimage" is our time over
-// scikit-image's. Neither side's time includes reading the grid; only ours writes files.
+// scikit-image's, ours the mean of the benchmark's runs and scikit-image's the best of three;
+// "best_vs_skimage" takes the best on both sides. Neither side's time includes reading the
+// grid; only ours writes files.
 // Each written run's files are checked against the checksums of the polygoniser's output
 // with the vertices of crossed edges shared between faces.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -111,14 +114,16 @@ bool matchesGolden(int n) {
   return true;
 }
 
-void report(benchmark::State& state, int n, double secondsPerIteration, std::size_t vertices,
-            double skimage) {
+void report(benchmark::State& state, int n, double secondsPerIteration, double bestSeconds,
+            std::size_t vertices, double skimage) {
   // n points a side make n - 1 cells a side.
   const double cells = std::pow(n - 1, 3);
   state.counters["vertices"] = static_cast<double>(vertices);
   state.counters["ms_per_Mcell"] = secondsPerIteration * 1e3 / (cells / 1e6);
   state.counters["skimage_ms"] = skimage * 1e3;
   state.counters["vs_skimage"] = secondsPerIteration / skimage;
+  // The same statistic on both sides: our fastest run over scikit-image's fastest.
+  state.counters["best_vs_skimage"] = bestSeconds / skimage;
 }
 
 // Runs `once` per iteration and reports its mean time beside scikit-image's, which is
@@ -132,14 +137,17 @@ void timed(benchmark::State& state, Once once) {
   const bool before = peerFirst != nullptr && std::string(peerFirst) == "1";
   double skimage = before ? scikitImageSeconds(n) : 0.0;
   std::size_t vertices = 0;
-  double total = 0.0;
+  double total = 0.0, best = 1e30;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     vertices = once(j);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += seconds;
+    best = std::min(best, seconds);
   }
   if (!before) skimage = scikitImageSeconds(n);
-  report(state, n, total / static_cast<double>(state.iterations()), vertices, skimage);
+  report(state, n, total / static_cast<double>(state.iterations()), best, vertices, skimage);
 }
 
 void BM_Polygonise(benchmark::State& state) {
