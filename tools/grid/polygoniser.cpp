@@ -419,8 +419,11 @@ struct SizeGuess {
 SizeGuess sizeGuess(const SurfaceJob& job) {
   const std::size_t plane =
       static_cast<std::size_t>(std::max(job.nx, 0)) * static_cast<std::size_t>(std::max(job.ny, 0));
-  const std::size_t faces = std::min(plane, job.faceCapacity);
-  return {faces, 6 * faces, std::min(2 * plane, job.vertexCapacity)};
+  // Past a million faces the arrays grow as they go: a guess that large would only hold
+  // address space a very flat grid never uses.
+  constexpr std::size_t kMostFaces = std::size_t{1} << 20;
+  const std::size_t faces = std::min({plane, job.faceCapacity, kMostFaces});
+  return {faces, 6 * faces, std::min(2 * faces, job.vertexCapacity)};
 }
 
 }  // namespace
