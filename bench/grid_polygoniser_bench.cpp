@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -64,9 +65,10 @@ grid::SurfaceJob job(int n) {
 // for every benchmark, right beside our own runs, so that each ratio pairs two times taken
 // under the same load.
 double scikitImageSeconds(int n) {
-  // Raw floats, so numpy loads them without a parser; written once per size.
+  // Raw floats, so numpy loads them without a parser; written once per size and run.
   const fs::path raw = scratch() / ("grid" + std::to_string(n) + ".f32");
-  if (!fs::exists(raw)) {
+  static std::set<int> written;
+  if (written.insert(n).second) {
     const std::vector<float>& values = orbital(n);
     std::ofstream out(raw, std::ios::binary);
     out.write(reinterpret_cast<const char*>(values.data()),
