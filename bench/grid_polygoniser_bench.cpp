@@ -1,18 +1,24 @@
 // The polygoniser on the two-lobe orbital at ±0.05 on grids of 50³ to 300³, polygonising
 // alone and with its VRML and scene files written, beside scikit-image's marching_cubes on
-// the same grids in the same run (python3 is called once per size). The time per million
-// cells should stay flat from 100³ up; "vs_skimage" is our time over scikit-image's.
+// the same grids in the same run (python3 is called beside each of our timed runs). The
+// time per million cells should stay flat from 100³ up; "vs_skimage" is our time over
+// scikit-image's, ours the mean of the benchmark's runs and scikit-image's the best of three;
+// "best_vs_skimage" takes the best on both sides. Neither side's time includes reading the
+// grid; only ours writes files.
 // Each written run's files are checked against the checksums of the polygoniser's output
 // with the vertices of crossed edges shared between faces.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -55,13 +61,14 @@ grid::SurfaceJob job(int n) {
 }
 
 // Seconds scikit-image takes for both isovalues on the same grid: the best of three runs
-// of marching_cubes on the grid's raw floats, loaded before the clock starts.
+// of marching_cubes on the grid's raw floats, loaded before the clock starts. Timed anew
+// for every benchmark, right beside our own runs, so that each ratio pairs two times taken
+// under the same load.
 double scikitImageSeconds(int n) {
-  static std::map<int, double> seconds;
-  if (auto it = seconds.find(n); it != seconds.end()) return it->second;
-  // Raw floats, so numpy loads them without a parser.
-  const fs::path raw = scratch() / "grid.f32";
-  {
+  // Raw floats, so numpy loads them without a parser; written once per size and run.
+  const fs::path raw = scratch() / ("grid" + std::to_string(n) + ".f32");
+  static std::set<int> written;
+  if (written.insert(n).second) {
     const std::vector<float>& values = orbital(n);
     std::ofstream out(raw, std::ios::binary);
     out.write(reinterpret_cast<const char*>(values.data()),
@@ -88,7 +95,7 @@ double scikitImageSeconds(int n) {
   char buffer[64] = {};
   const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
   if (pclose(pipe) != 0 || !read) throw std::runtime_error("scikit-image did not run");
-  return seconds[n] = std::stod(buffer);
+  return std::stod(buffer);
 }
 
 // FNV-1a checksums of the VRML file, the scene file and the log.
@@ -109,29 +116,40 @@ bool matchesGolden(int n) {
   return true;
 }
 
-void report(benchmark::State& state, int n, double secondsPerIteration, std::size_t vertices) {
+void report(benchmark::State& state, int n, double secondsPerIteration, double bestSeconds,
+            std::size_t vertices, double skimage) {
   // n points a side make n - 1 cells a side.
   const double cells = std::pow(n - 1, 3);
-  const double skimage = scikitImageSeconds(n);
   state.counters["vertices"] = static_cast<double>(vertices);
   state.counters["ms_per_Mcell"] = secondsPerIteration * 1e3 / (cells / 1e6);
   state.counters["skimage_ms"] = skimage * 1e3;
   state.counters["vs_skimage"] = secondsPerIteration / skimage;
+  // The same statistic on both sides: our fastest run over scikit-image's fastest.
+  state.counters["best_vs_skimage"] = bestSeconds / skimage;
 }
 
-// Runs `once` per iteration and reports its mean time beside scikit-image's.
+// Runs `once` per iteration and reports its mean time beside scikit-image's, which is
+// timed after ours, or before it with QV_PEER_FIRST=1 in the environment (so that paired
+// runs can alternate the order).
 template <typename Once>
 void timed(benchmark::State& state, Once once) {
   const int n = static_cast<int>(state.range(0));
   grid::SurfaceJob j = job(n);
+  const char* peerFirst = std::getenv("QV_PEER_FIRST");
+  const bool before = peerFirst != nullptr && std::string(peerFirst) == "1";
+  double skimage = before ? scikitImageSeconds(n) : 0.0;
   std::size_t vertices = 0;
-  double total = 0.0;
+  double total = 0.0, best = 1e30;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     vertices = once(j);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += seconds;
+    best = std::min(best, seconds);
   }
-  report(state, n, total / static_cast<double>(state.iterations()), vertices);
+  if (!before) skimage = scikitImageSeconds(n);
+  report(state, n, total / static_cast<double>(state.iterations()), best, vertices, skimage);
 }
 
 void BM_Polygonise(benchmark::State& state) {

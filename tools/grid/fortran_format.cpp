@@ -237,24 +237,29 @@ void appendRightAligned(std::string& out, char* room, char* begin, char* end, in
     return;
   }
   const int blanks = width - size;
+  // Appended by pointer and length: the iterator-pair overload goes through std::string's
+  // general replace, several times slower for these short fields.
   if (begin - room >= blanks) {
     std::memset(begin - blanks, ' ', static_cast<std::size_t>(blanks));
-    out.append(begin - blanks, end);
+    out.append(begin - blanks, static_cast<std::size_t>(width));
     return;
   }
   out.append(static_cast<std::size_t>(blanks), ' ');
-  out.append(begin, end);
+  out.append(begin, static_cast<std::size_t>(size));
 }
 
 // The digits of `magnitude` (>= 0) with `digits` decimals as to_chars writes them, rounded
 // half to even, when magnitude times the power of ten is exact in a double (as it is for
 // every single-precision value): then plain integers give them, much faster. False, with
 // nothing written, otherwise.
-bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
-  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+
+// `magnitude` times 10^digits rounded half to even, when that product is exact in a double;
+// false otherwise.
+bool exactlyScaled(double magnitude, int digits, std::uint64_t& scaled) {
   static constexpr int kFiveBits[] = {0, 3, 5, 7, 10, 12, 14};  // bit length of 5^digits
   if (digits < 1 || digits > 6 || !(magnitude < 1e9)) return false;
-  std::uint64_t scaled = 0;
+  scaled = 0;
   // Below 1e-7 every value rounds to zero at six decimals or fewer.
   if (magnitude >= 1e-7) {
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
@@ -264,12 +269,21 @@ bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
     // (2^digits only shifts the exponent).
     if (53 - std::countr_zero(significand) + kFiveBits[digits] > 53) return false;
     const double exact = magnitude * kPowers[digits];
-    const double whole = std::floor(exact);
-    const double rest = exact - whole;
-    scaled = static_cast<std::uint64_t>(whole);
+    // Below 1e15, so a signed conversion holds it, and cutting off a positive number's
+    // fraction is its floor (without a library call where the processor has no rounding
+    // instruction).
+    const auto truncated = static_cast<std::int64_t>(exact);
+    const double rest = exact - static_cast<double>(truncated);
+    scaled = static_cast<std::uint64_t>(truncated);
     // Half to even, so these digits agree with what to_chars gives on the slow path.
     if (rest > 0.5 || (rest == 0.5 && (scaled & 1) != 0)) ++scaled;
   }
+  return true;
+}
+
+bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
+  std::uint64_t scaled = 0;
+  if (!exactlyScaled(magnitude, digits, scaled)) return false;
   const auto scale = static_cast<std::uint64_t>(kPowers[digits]);
   end = std::to_chars(begin, begin + 24, scaled / scale).ptr;
   *end++ = '.';
@@ -277,6 +291,79 @@ bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
   for (int i = digits - 1; i >= 0; --i, fraction /= 10)
     end[i] = static_cast<char>('0' + fraction % 10);
   end += digits;
+  return true;
+}
+
+// Fields up to this wide are built in place, right to left, when what they hold fits.
+constexpr int kShortField = 32;
+
+// "00" to "99": digits are made two at a time, halving the divisions.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The last two decimal digits of `value` just before `p`.
+char* pairLeftOf(char* p, std::uint64_t value) {
+  const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
+  p -= 2;
+  p[0] = kDigitPairs[pair];
+  p[1] = kDigitPairs[pair + 1];
+  return p;
+}
+
+// Writes `magnitude`'s decimal digits leftwards from `p`, no further than `start`; null
+// when they do not fit.
+char* digitsLeftOf(char* p, const char* start, std::uint64_t magnitude) {
+  for (; magnitude >= 100; magnitude /= 100) {
+    if (p - start < 2) return nullptr;
+    p = pairLeftOf(p, magnitude);
+  }
+  if (magnitude >= 10) return p - start < 2 ? nullptr : pairLeftOf(p, magnitude);
+  if (p == start) return nullptr;
+  *--p = static_cast<char>('0' + magnitude);
+  return p;
+}
+
+// Iw of a number that fits the field, built in the `width` characters at `field`, right to
+// left; false, with the field's content undefined, when it does not fit.
+bool putShortInteger(char* field, long long v, int width) {
+  if (width <= 0) return false;
+  const unsigned long long magnitude =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  char* p = digitsLeftOf(field + width, field, magnitude);
+  if (p == nullptr || (v < 0 && p == field)) return false;
+  if (v < 0) *--p = '-';
+  std::memset(field, ' ', static_cast<std::size_t>(p - field));
+  return true;
+}
+
+// Fw.d of a value whose scaled digits `scaled` are exact (see exactlyScaled), built in the
+// `width` characters at `field` when the digits fit it as they stand; false, with the field's
+// content undefined, when they do not, and the general path then drops the leading zero or
+// writes asterisks.
+bool putShortFixed(char* field, bool negative, std::uint64_t scaled, int width, int digits) {
+  if (width <= 0) return false;
+  char* const start = field;
+  char* p = start + width;
+  // A value that rounds to zero is written without its sign.
+  const bool sign = negative && scaled != 0;
+  if (p - start < digits + 1) return false;
+  int left = digits;
+  for (; left >= 2; left -= 2, scaled /= 100) p = pairLeftOf(p, scaled);
+  if (left == 1) {
+    *--p = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  }
+  *--p = '.';
+  p = digitsLeftOf(p, start, scaled);
+  if (p == nullptr || (sign && p == start)) return false;
+  if (sign) *--p = '-';
+  std::memset(start, ' ', static_cast<std::size_t>(p - start));
   return true;
 }
 
@@ -412,12 +499,11 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-}  // namespace
-
-void appendInteger(std::string& out, long long v, int width, int minimumDigits) {
-  std::array<char, 128> buf;
+// Iw.m by the general path: leading zeros, fields too narrow, any width.
+void appendAnyInteger(std::string& out, long long v, int width, int minimumDigits) {
   const unsigned long long magnitude =
       v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  std::array<char, 128> buf;
   // Leaves 96 characters in front of the digits for zeros, a sign and blanks, so most numbers align
   // without a copy.
   char* const digitsAt = buf.data() + 96;
@@ -437,7 +523,8 @@ void appendInteger(std::string& out, long long v, int width, int minimumDigits) 
   appendRightAligned(out, buf.data(), begin, end, width);
 }
 
-void appendFixed(std::string& out, double x, int width, int digits) {
+// Fw.d by the general path: digits that plain integers cannot give, fields too narrow.
+void appendAnyFixed(std::string& out, double x, int width, int digits) {
   if (!std::isfinite(x)) {
     out += nonFinite(x, width);
     return;
@@ -479,6 +566,46 @@ void appendFixed(std::string& out, double x, int width, int digits) {
     }
   }
   appendRightAligned(out, buf.data(), begin, end, width);
+}
+
+}  // namespace
+
+// Most numbers need no leading zeros and fit their field: then it is built in place.
+void appendInteger(std::string& out, long long v, int width, int minimumDigits) {
+  std::array<char, kShortField> field;
+  if (minimumDigits <= 1 && width <= kShortField && putShortInteger(field.data(), v, width)) {
+    out.append(field.data(), static_cast<std::size_t>(width));
+    return;
+  }
+  appendAnyInteger(out, v, width, minimumDigits);
+}
+
+char* putInteger(char* field, long long v, int width, int minimumDigits) {
+  if (minimumDigits <= 1 && putShortInteger(field, v, width)) return field + width;
+  std::string text;
+  appendAnyInteger(text, v, width, minimumDigits);
+  return std::copy(text.begin(), text.end(), field);
+}
+
+void appendFixed(std::string& out, double x, int width, int digits) {
+  std::array<char, kShortField> field;
+  std::uint64_t scaled = 0;
+  if (width <= kShortField && exactlyScaled(std::fabs(x), digits, scaled) &&
+      putShortFixed(field.data(), std::signbit(x), scaled, width, digits)) {
+    out.append(field.data(), static_cast<std::size_t>(width));
+    return;
+  }
+  appendAnyFixed(out, x, width, digits);
+}
+
+char* putFixed(char* field, double x, int width, int digits) {
+  std::uint64_t scaled = 0;
+  if (exactlyScaled(std::fabs(x), digits, scaled) &&
+      putShortFixed(field, std::signbit(x), scaled, width, digits))
+    return field + width;
+  std::string text;
+  appendAnyFixed(text, x, width, digits);
+  return std::copy(text.begin(), text.end(), field);
 }
 
 Layout::Layout(std::string_view text) {

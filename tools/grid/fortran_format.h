@@ -121,6 +121,10 @@ std::string withoutTrailingBlanks(std::string s);
 // many numbers that build their records themselves.
 void appendInteger(std::string& out, long long v, int width, int minimumDigits = 0);
 void appendFixed(std::string& out, double x, int width, int digits);
+// The same fields written into `field`, which has room for max(width, 0) characters, all of
+// them written; returns the field's end.
+char* putInteger(char* field, long long v, int width, int minimumDigits = 0);
+char* putFixed(char* field, double x, int width, int digits);
 
 // A free-format output line: one blank, then the items separated by blanks. Reals are
 // written with the shortest digits that read back to the same value.

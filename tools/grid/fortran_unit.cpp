@@ -1,5 +1,6 @@
 #include "tools/grid/fortran_unit.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,7 +19,7 @@ std::string unitText(int unit, const std::string& file, long record, const std::
 }
 
 // Bytes held back before they are written out.
-constexpr std::size_t kPendingLimit = std::size_t{1} << 20;
+constexpr std::size_t kPendingLimit = std::size_t{1} << 16;
 
 // Unformatted records are framed by 32-bit lengths, read little-endian whatever the host.
 std::uint32_t littleEndian32(const unsigned char* p) {
@@ -277,25 +278,39 @@ OutputUnit::~OutputUnit() {
 
 void OutputUnit::append(std::string_view bytes) {
   if (!m_file) throw UnitError(m_number, m_name, 0, "write after the file was removed");
-  m_pending.append(bytes);
   m_written = true;
-  // Many short records are gathered and written out in large pieces.
-  if (m_pending.size() > kPendingLimit) flush();
+  // Many short records are gathered in one buffer of a fixed size, made once and written out
+  // whenever the next piece would not fit; a piece as large as the buffer goes out directly.
+  if (m_pending.size() + bytes.size() > kPendingLimit) {
+    bool ok = m_pending.empty() || writePending();
+    if (bytes.size() >= kPendingLimit) {
+      ok = std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size() && ok;
+      bytes = {};
+    }
+    if (!ok) throw UnitError(m_number, m_name, 0, "write error");
+  }
+  if (m_pending.capacity() < kPendingLimit) m_pending.reserve(kPendingLimit);
+  m_pending.append(bytes);
+}
+
+bool OutputUnit::writePending() {
+  const bool ok = std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) == m_pending.size();
+  m_pending.clear();
+  return ok;
 }
 
 bool OutputUnit::flushPending() {
   if (!m_file) return true;
-  bool ok = true;
-  if (!m_pending.empty()) {
-    ok = std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) == m_pending.size();
-    m_pending.clear();
-  }
+  bool ok = m_pending.empty() || writePending();
   if (m_written) {
     ok = std::fflush(m_file) == 0 && ok;
     const long end = std::ftell(m_file);
-    // A rewound unit may write less than the file held; cut off the old tail, as Fortran's ENDFILE
-    // would.
-    ok = end >= 0 && ::ftruncate(fileno(m_file), end) == 0 && ok;
+    struct stat status {};
+    ok = end >= 0 && ::fstat(fileno(m_file), &status) == 0 && ok;
+    // A rewound unit may write less than the file held; cut off the old tail, as Fortran's
+    // ENDFILE would. Only then: cutting is a journalled change that can wait on the disk, and
+    // a unit rewriting a file of the same length (a job run again) has nothing to cut.
+    if (ok && status.st_size > end) ok = ::ftruncate(fileno(m_file), end) == 0;
   }
   return ok;
 }
@@ -310,7 +325,7 @@ void OutputUnit::write(const Layout& layout, const std::vector<Value>& items) {
 
 void OutputUnit::writeLine(std::string_view text) {
   append(text);
-  append("\r\n");
+  append(kRecordEnd);
 }
 
 void OutputUnit::writeFree(const std::vector<Value>& items) {

@@ -96,6 +96,9 @@ class LayoutReader {
   std::size_t m_pos = 0;
 };
 
+// What ends each text record an OutputUnit writes.
+inline constexpr std::string_view kRecordEnd = "\r\n";
+
 // A file written record by record. Opening creates a missing file and leaves an existing
 // one as it is; from the first write on, the file ends after the last record written.
 // Text records end in CR LF.
@@ -109,6 +112,9 @@ class OutputUnit {
 
   void write(const Layout& layout, const std::vector<Value>& items);
   void writeLine(std::string_view text);
+  // Many records at once, each already ended by kRecordEnd: for writers that gather a block
+  // of records themselves.
+  void writeRecords(std::string_view records) { append(records); }
   void writeFree(const std::vector<Value>& items);
   // One binary record framed by its byte count; throws UnitError past 2^31 - 1 bytes.
   void writeUnformatted(const void* data, std::size_t bytes);
@@ -143,6 +149,8 @@ class OutputUnit {
   const std::string& name() const { return m_name; }
 
  private:
+  // Writes the gathered bytes on; the file's end is settled only by flushPending.
+  [[nodiscard]] bool writePending();
   [[nodiscard]] bool flushPending();
   void append(std::string_view bytes);
 

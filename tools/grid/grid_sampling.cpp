@@ -15,8 +15,12 @@ int cellIndex(float coordinate, int n, float minimum, float step) {
   auto below = [&](int i) { return coordinate < minimum + step * static_cast<float>(i - 1); };
   if (step > 0.0f && std::isfinite(coordinate)) {
     // Start from the computed cell and settle the rounding at its borders by the test itself.
-    const double guess = std::floor((static_cast<double>(coordinate) - minimum) / step) + 2.0;
-    int i = guess < 1.0 ? 1 : (guess > n + 1.0 ? n + 1 : static_cast<int>(guess));
+    const double offset = static_cast<double>(coordinate) - minimum;
+    // In grid-index space the step is 1, and dividing by it changes nothing.
+    const double cells = step == 1.0f ? offset : offset / step;
+    // Within the grid the floor of a positive quotient is its integer part, cut off without
+    // a library call.
+    int i = cells < 0.0 ? 1 : (cells >= n ? n + 1 : static_cast<int>(cells) + 2);
     while (i > 1 && below(i - 1)) --i;
     while (i <= n && !below(i)) ++i;
     return i;

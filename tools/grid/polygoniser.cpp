@@ -92,40 +92,56 @@ void combineSides(const std::uint8_t* lower, const std::uint8_t* upper, std::siz
     cells[p] = pairs[p] | pairs[p + rowLength];
 }
 
-// A vertex record of both files: "(f10.4,1x,f10.4,1x,f10.4)".
-void vertexText(std::string& line, const Point& w) {
-  line.clear();
-  for (int c = 0; c < 3; ++c) {
-    if (c > 0) line += ' ';
-    appendFixed(line, static_cast<double>(w[static_cast<std::size_t>(c)]), 10, 4);
+// A vertex record of both files, "(f10.4,1x,f10.4,1x,f10.4)": 32 characters.
+constexpr std::size_t kVertexText = 32;
+void vertexText(char* line, const Point& w) {
+  for (std::size_t c = 0; c < 3; ++c) {
+    if (c > 0) *line++ = ' ';
+    line = putFixed(line, static_cast<double>(w[c]), 10, 4);
   }
 }
 
-// Integers through "(10iW)" closed by -1: ten to a record, the same records to both files
-// (made once, as every face's list goes to both).
-void writeIndexLine(OutputUnit& first, OutputUnit& second, const int* numbers, std::size_t count,
-                    int width, std::string& line) {
-  line.clear();
+// Integers through "(10iW)" closed by -1: ten to a record, appended to `records`. A face
+// has at most kMaxEdges corners and the widths are 3 and 7, so its records are made in one
+// buffer and appended at once.
+void appendIndexRecords(std::string& records, const int* numbers, std::size_t count, int width) {
+  constexpr std::size_t kMaxNumbers = CellPolygonTable::kMaxEdges + 1;
+  std::array<char, kMaxNumbers * 7 + (kMaxNumbers / 10 + 1) * kRecordEnd.size()> text;
+  if (count + 1 > kMaxNumbers || width > 7) throw std::logic_error("face index records too long");
+  char* end = text.data();
   for (std::size_t i = 0; i <= count; ++i) {
-    if (i > 0 && i % 10 == 0) {
-      first.writeLine(line);
-      second.writeLine(line);
-      line.clear();
-    }
-    appendInteger(line, i < count ? numbers[i] : -1, width);
+    if (i > 0 && i % 10 == 0) end = std::copy(kRecordEnd.begin(), kRecordEnd.end(), end);
+    end = putInteger(end, i < count ? numbers[i] : -1, width);
   }
-  first.writeLine(line);
-  second.writeLine(line);
+  end = std::copy(kRecordEnd.begin(), kRecordEnd.end(), end);
+  records.append(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
-struct Face {
-  std::array<int, CellPolygonTable::kMaxEdges> vertices{};  // 0-based surface vertex numbers
-  int count = 0;
-  bool reversed = false;  // written in the opposite order, to turn its normal
+// Records are gathered into blocks of about this many bytes before they go to the files.
+constexpr std::size_t kRecordBlock = 1 << 16;
+
+// Every face's index records go to both files, so each block is made once for the two.
+void writeBlockToBoth(std::string& records, OutputUnit& first, OutputUnit& second) {
+  first.writeRecords(records);
+  second.writeRecords(records);
+  records.clear();
+}
+
+// A surface's faces by the vertex numbers (from 0) of their corners: face f runs from
+// starts[f] to starts[f + 1] in `corners`.
+struct Faces {
+  std::vector<std::uint32_t> corners;
+  std::vector<std::size_t> starts{0};
+  std::vector<std::uint8_t> reversed;  // written in the opposite order, to turn its normal
+  std::size_t size() const { return starts.size() - 1; }
+  std::size_t count(std::size_t f) const { return starts[f + 1] - starts[f]; }
+  int vertex(std::size_t f, std::size_t i) const {
+    return static_cast<int>(corners[starts[f] + i]);
+  }
 };
 
 // Face list, orientation and, in map mode, colours of a finished surface.
-void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces,
+void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, Faces& faces,
               const std::vector<float>& samples, const std::vector<Point>& gridVertices,
               float& rangeMinimum, float& rangeMaximum) {
   static const Layout rowWithComma("(3f10.3,1h,)");
@@ -147,20 +163,23 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
   o.vrml.writeLine("coordIndex [");
   o.scene.write(block, {"coordindex"});
   const float ua = job.isovalue;
-  std::string line;
+  std::string records;
+  records.reserve(kRecordBlock + 256);
   std::array<int, CellPolygonTable::kMaxEdges> numbers{};
+  faces.reversed.assign(faces.size(), 0);
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    Face& face = faces[f];
+    const std::size_t n = faces.count(f);
     // Two vertices or fewer make no area, and such a face is never written.
-    if (face.count <= 2) continue;
+    if (n <= 2) continue;
     // Keep the order when the sample lies beyond the lobe, so that the right-hand normal
     // points there; a sample exactly at the isovalue turns the face.
     const bool forward = (ua > 0.0f && samples[f] < ua) || (ua <= 0.0f && samples[f] > ua);
-    face.reversed = !forward;
-    const auto n = static_cast<std::size_t>(face.count);
-    for (std::size_t i = 0; i < n; ++i) numbers[i] = face.vertices[forward ? i : n - 1 - i];
-    writeIndexLine(o.vrml, o.scene, numbers.data(), n, 7, line);
+    faces.reversed[f] = !forward;
+    for (std::size_t i = 0; i < n; ++i) numbers[i] = faces.vertex(f, forward ? i : n - 1 - i);
+    appendIndexRecords(records, numbers.data(), n, 7);
+    if (records.size() >= kRecordBlock) writeBlockToBoth(records, o.vrml, o.scene);
   }
+  writeBlockToBoth(records, o.vrml, o.scene);
   o.log.writeFree({"k", static_cast<long long>(faces.size()) + 1});
   o.vrml.writeLine("]");
   if (!job.map) return;
@@ -173,15 +192,14 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
   };
   const float savedMin = rangeMinimum, savedMax = rangeMaximum;
   float low = 1e30f, high = -1e30f, rawLow = 1e30f, rawHigh = -1e30f;
-  for (const Face& face : faces)
-    for (int s = 0; s < face.count; ++s) {
-      const float v = sample(face.vertices[static_cast<std::size_t>(s)]);
-      // A jump to three times the maximum or more is taken for a spike near a nucleus.
-      if (v > high && v / high < 3.0f) high = v;
-      low = std::min(low, v);
-      rawLow = std::min(rawLow, v);
-      rawHigh = std::max(rawHigh, v);
-    }
+  for (const std::uint32_t corner : faces.corners) {
+    const float v = sample(static_cast<int>(corner));
+    // A jump to three times the maximum or more is taken for a spike near a nucleus.
+    if (v > high && v / high < 3.0f) high = v;
+    low = std::min(low, v);
+    rawLow = std::min(rawLow, v);
+    rawHigh = std::max(rawHigh, v);
+  }
   float askedMin = savedMin, askedMax = savedMax;
   // Both 0 asks for no range of its own: the filtered range of the surface.
   if (askedMin == 0.0f && askedMax == 0.0f) {
@@ -192,11 +210,11 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
   float usedMax = askedMax == 999.0f ? high : askedMax;
   if (askedMin == 999.0f) usedMin = rawHigh;
   if (askedMax == -999.0f) usedMax = rawLow;
-  for (const Face& face : faces) {
-    if (face.count <= 2) continue;
-    const auto n = static_cast<std::size_t>(face.count);
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const std::size_t n = faces.count(f);
+    if (n <= 2) continue;
     for (std::size_t i = 0; i < n; ++i) {
-      const int vertex = face.vertices[face.reversed ? n - 1 - i : i];
+      const int vertex = faces.vertex(f, faces.reversed[f] ? n - 1 - i : i);
       int index = 0;
       if (usedMax != usedMin) {
         // Thirteen colours: the range falls into 13 equal bins, the top one taking the maximum too.
@@ -205,8 +223,10 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
       }
       numbers[i] = index;
     }
-    writeIndexLine(o.vrml, o.scene, numbers.data(), n, 3, line);
+    appendIndexRecords(records, numbers.data(), n, 3);
+    if (records.size() >= kRecordBlock) writeBlockToBoth(records, o.vrml, o.scene);
   }
+  writeBlockToBoth(records, o.vrml, o.scene);
   for (const std::vector<Value>& range :
        {std::vector<Value>{"surface  ffxmin,ffxmax", rawLow, rawHigh},
         std::vector<Value>{"filtered ffxmin,ffxmax", usedMin, usedMax}}) {
@@ -278,6 +298,7 @@ CellCrossings csub2(float ua, const std::array<float, 8>& p, const Point& low, c
 
 SlabPolygoniser::SlabPolygoniser(const SurfaceJob& job)
     : m_job(job),
+      m_grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}},
       m_rowLength(static_cast<std::size_t>(std::max(job.nx, 0))),
       m_planeSize(m_rowLength * static_cast<std::size_t>(std::max(job.ny, 0))) {
   // A single plane holds no cell.
@@ -291,8 +312,9 @@ SlabPolygoniser::SlabPolygoniser(const SurfaceJob& job)
   classifyPlane(job.values->data(), m_planeSize, job.isovalue, m_upperSides.data());
 }
 
-bool SlabPolygoniser::next(std::vector<Point>& slabPoints, std::vector<std::size_t>& slabFaceStarts,
-                           std::vector<std::uint32_t>& corners, std::vector<Point>& newVertices) {
+bool SlabPolygoniser::next(std::vector<std::size_t>& faceStarts,
+                           std::vector<std::uint32_t>& corners, std::vector<float>& samples,
+                           std::vector<Point>& newVertices) {
   if (m_slab + 1 >= m_job.nz) return false;
   const int k = ++m_slab;
   const int nx = m_job.nx, ny = m_job.ny;
@@ -305,10 +327,13 @@ bool SlabPolygoniser::next(std::vector<Point>& slabPoints, std::vector<std::size
   std::vector<std::uint8_t>& cellSides = m_cellSides;
   // This slab's lower plane is the last slab's upper one, already classified.
   std::swap(lowerSides, upperSides);
-  // So are the vertices on its edges; the upper plane's and those between are all new.
+  // So are the vertices on its edges; the upper plane's and those between are all new. An
+  // entry holds a vertex of this slab's edges only when it was numbered in the slab it
+  // belongs to, which spares clearing the arrays for every slab.
   std::swap(m_lowerX, m_upperX);
   std::swap(m_lowerY, m_upperY);
-  for (auto* edges : {&m_upperX, &m_upperY, &m_between}) std::fill(edges->begin(), edges->end(), 0);
+  m_lowerFirst = m_upperFirst;
+  m_upperFirst = m_vertexCount;
   const std::size_t planeStart = sxy * static_cast<std::size_t>(k);
   classifyPlane(u.data() + planeStart, sxy, ua, upperSides.data());
   combineSides(lowerSides.data(), upperSides.data(), sx, sxy, m_pairSides.data(), cellSides.data());
@@ -350,22 +375,32 @@ bool SlabPolygoniser::next(std::vector<Point>& slabPoints, std::vector<std::size
       // Where each edge's vertex number is kept: edges 1-4 in the lower plane, 5-8 in the
       // upper, 9-12 between them, as kEdgeCorners joins the corners.
       const std::size_t p = inPlane;
+      const std::uint32_t lowerFirst = m_lowerFirst, upperFirst = m_upperFirst;
       std::uint32_t* const edgeVertex[12] = {
           &m_lowerX[p],  &m_lowerY[p + 1],  &m_lowerX[p + sx],      &m_lowerY[p],
           &m_upperX[p],  &m_upperY[p + 1],  &m_upperX[p + sx],      &m_upperY[p],
           &m_between[p], &m_between[p + 1], &m_between[p + sx + 1], &m_between[p + sx]};
-      slabFaceStarts.push_back(slabPoints.size());
+      faceStarts.push_back(corners.size());
+      // The face's own crossing points: its first three for the orientation sample, any other
+      // only for a vertex not met before.
+      std::array<Point, 3> first{};
       for (std::size_t c = 0; c < count; ++c) {
         const int e = table.edges[mask][c] - 1;
-        const Point point = crossingPoint(e, ua, values, {x1, y1, z1}, {x2, y2, z2});
-        slabPoints.push_back(point);
         std::uint32_t& vertex = *edgeVertex[e];
-        if (vertex == 0) {
-          newVertices.push_back(point);
-          vertex = ++m_vertexCount;
+        const bool isNew = vertex <= (e < 4 ? lowerFirst : upperFirst);
+        if (c < 3 || isNew) {
+          const Point point = crossingPoint(e, ua, values, {x1, y1, z1}, {x2, y2, z2});
+          if (c < 3) first[c] = point;
+          if (isNew) {
+            newVertices.push_back(point);
+            vertex = ++m_vertexCount;
+          }
         }
         corners.push_back(vertex - 1);
       }
+      // A face of fewer than three vertices is never written; its sample is 0.
+      samples.push_back(count >= 3 ? orientationSample(m_grid, first[0], first[1], first[2])
+                                   : 0.0f);
     }
   }
   return true;
@@ -373,33 +408,35 @@ bool SlabPolygoniser::next(std::vector<Point>& slabPoints, std::vector<std::size
 
 namespace {
 
-// The orientation sample of the face from `start` to `end` in the slab's points (0 for a
-// face of fewer than three vertices, which is never written).
-float faceSample(const SampledGrid& grid, const std::vector<Point>& points, std::size_t start,
-                 std::size_t end) {
-  return end - start >= 3
-             ? orientationSample(grid, points[start], points[start + 1], points[start + 2])
-             : 0.0f;
+// A first guess at a surface's size, so that its arrays are made once rather than regrown
+// and copied over and over (fresh pages each time): a smooth surface crosses about as many
+// cells as one plane of the grid holds, at a few corners per face. What is reserved and
+// never reached is never touched, so a larger guess costs nothing but address space.
+struct SizeGuess {
+  std::size_t faces, corners, vertices;
+};
+
+SizeGuess sizeGuess(const SurfaceJob& job) {
+  const std::size_t plane =
+      static_cast<std::size_t>(std::max(job.nx, 0)) * static_cast<std::size_t>(std::max(job.ny, 0));
+  // Past a million faces the arrays grow as they go: a guess that large would only hold
+  // address space a very flat grid never uses.
+  constexpr std::size_t kMostFaces = std::size_t{1} << 20;
+  const std::size_t faces = std::min({plane, job.faceCapacity, kMostFaces});
+  return {faces, 6 * faces, std::min(2 * faces, job.vertexCapacity)};
 }
 
 }  // namespace
 
 Polygonised polygonise(const SurfaceJob& job) {
-  const SampledGrid grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}};
   Polygonised surface;
+  const SizeGuess guess = sizeGuess(job);
+  surface.vertices.reserve(guess.vertices);
+  surface.corners.reserve(guess.corners);
+  surface.faceStarts.reserve(guess.faces);
+  surface.samples.reserve(guess.faces);
   SlabPolygoniser slabs(job);
-  std::vector<Point> points;
-  std::vector<std::size_t> starts;
-  for (;;) {
-    points.clear();
-    starts.clear();
-    const std::size_t before = surface.corners.size();
-    if (!slabs.next(points, starts, surface.corners, surface.vertices)) break;
-    for (std::size_t f = 0; f < starts.size(); ++f) {
-      const std::size_t end = f + 1 < starts.size() ? starts[f + 1] : points.size();
-      surface.faceStarts.push_back(before + starts[f]);
-      surface.samples.push_back(faceSample(grid, points, starts[f], end));
-    }
+  while (slabs.next(surface.faceStarts, surface.corners, surface.samples, surface.vertices)) {
   }
   return surface;
 }
@@ -408,7 +445,6 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
                   float& rangeMaximum) {
   static const Layout block("(/a)");
   static const Layout surfaceColour("(4f10.4)");
-  const SampledGrid grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}};
 
   facebe(o.vrml, job.transparency, job.colour);
   o.scene.write(block, {"coordinate"});
@@ -416,27 +452,31 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
   coordbe(o.vrml);
 
   std::vector<Point> gridVertices;  // every vertex of the surface in grid-index space
-  std::vector<Face> faces;
+  Faces faces;
   std::vector<float> samples;
-  std::vector<Point> slabPoints, newVertices;
-  std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in slabPoints
-  std::vector<std::uint32_t> corners;       // the surface's vertex number of each slab point
+  std::vector<Point> newVertices;
+  std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in faces.corners
+  const SizeGuess guess = sizeGuess(job);
+  gridVertices.reserve(guess.vertices);
+  faces.corners.reserve(guess.corners);
+  faces.starts.reserve(guess.faces + 1);
+  samples.reserve(guess.faces);
   SlabPolygoniser slabs(job);
-  std::string line;
+  std::array<char, kVertexText> line;
+  std::string sceneRecords, vrmlRecords;
   for (;;) {
-    slabPoints.clear();
     slabFaceStarts.clear();
-    corners.clear();
     newVertices.clear();
-    if (!slabs.next(slabPoints, slabFaceStarts, corners, newVertices)) break;
-    if (slabPoints.empty()) continue;
+    // The slab's corners go straight after the faces before it.
+    if (!slabs.next(slabFaceStarts, faces.corners, samples, newVertices)) break;
+    if (slabFaceStarts.empty()) continue;
 
-    for (std::size_t v = 0; v < newVertices.size(); ++v) {
-      if (gridVertices.size() + 1 > job.vertexCapacity)
-        throw SurfaceCapacityError(
-            {freeLine({"Error nxyz>ndimxyz "}),
-             freeLine({"nxyz,ndimxyz", static_cast<long long>(gridVertices.size() + 1),
-                       static_cast<long long>(job.vertexCapacity)})});
+    // Each vertex is one record of both files, the VRML one with a comma between vertices.
+    sceneRecords.clear();
+    vrmlRecords.clear();
+    const std::size_t room = job.vertexCapacity - std::min(job.vertexCapacity, gridVertices.size());
+    const std::size_t fitting = std::min(newVertices.size(), room);
+    for (std::size_t v = 0; v < fitting; ++v) {
       const Point& g = newVertices[v];
       Point w{};
       // From grid indices to the grid's own coordinates through its origin and step vectors.
@@ -444,26 +484,28 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
         w[c] = job.origin[c] + g[0] * job.steps[0][c] + g[1] * job.steps[1][c] +
                g[2] * job.steps[2][c];
       gridVertices.push_back(g);
-      vertexText(line, w);
-      o.scene.writeLine(line);
-      if (v + 1 < newVertices.size()) line += ',';
-      o.vrml.writeLine(line);
+      vertexText(line.data(), w);
+      sceneRecords.append(line.data(), line.size()).append(kRecordEnd);
+      vrmlRecords.append(line.data(), line.size());
+      if (v + 1 < newVertices.size()) vrmlRecords += ',';
+      vrmlRecords.append(kRecordEnd);
     }
+    o.scene.writeRecords(sceneRecords);
+    o.vrml.writeRecords(vrmlRecords);
+    if (fitting < newVertices.size())
+      throw SurfaceCapacityError(
+          {freeLine({"Error nxyz>ndimxyz "}),
+           freeLine({"nxyz,ndimxyz", static_cast<long long>(gridVertices.size() + 1),
+                     static_cast<long long>(job.vertexCapacity)})});
     o.log.writeFree({"nxyz", static_cast<long long>(gridVertices.size())});
 
     const std::size_t slabFaces = slabFaceStarts.size();
     if (faces.size() + slabFaces > job.faceCapacity)
       throw SurfaceCapacityError(
           {freeLine({"nsurf>155555 ", static_cast<long long>(faces.size() + slabFaces)})});
-    slabFaceStarts.push_back(slabPoints.size());
-    for (std::size_t f = 0; f < slabFaces; ++f) {
-      const std::size_t start = slabFaceStarts[f], end = slabFaceStarts[f + 1];
-      Face face;
-      for (std::size_t s = start; s < end; ++s)
-        face.vertices[static_cast<std::size_t>(face.count++)] = static_cast<int>(corners[s]);
-      faces.push_back(face);
-      samples.push_back(faceSample(grid, slabPoints, start, end));
-    }
+    // Each face ends where the next one starts, the slab's last at the end of the corners.
+    for (std::size_t f = 1; f < slabFaces; ++f) faces.starts.push_back(slabFaceStarts[f]);
+    faces.starts.push_back(faces.corners.size());
   }
   zcorden3(job, o, faces, samples, gridVertices, rangeMinimum, rangeMaximum);
   faceen(o.vrml);

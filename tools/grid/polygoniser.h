@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/grid/fortran_unit.h"
+#include "tools/grid/grid_sampling.h"
 #include "tools/grid/vrml_writer.h"
 
 namespace grid {
@@ -72,25 +73,29 @@ struct SurfaceJob {
 class SlabPolygoniser {
  public:
   explicit SlabPolygoniser(const SurfaceJob& job);
-  // Appends the next slab's polygon corners in grid-index space to `points`, where each
-  // polygon starts among them to `faceStarts`, each corner's vertex number (from 0 over the
-  // whole surface, in the order vertices are first met) to `corners`, and the vertices first
-  // met in this slab to `newVertices`; false, adding nothing, after the last slab.
-  bool next(std::vector<Point>& points, std::vector<std::size_t>& faceStarts,
-            std::vector<std::uint32_t>& corners, std::vector<Point>& newVertices);
+  // Appends the next slab's polygons: each corner's vertex number (from 0 over the whole
+  // surface, in the order vertices are first met) to `corners`, where each polygon starts
+  // among them to `faceStarts`, each polygon's orientation sample (from its own first three
+  // crossing points) to `samples`, and the vertices first met in this slab, in grid-index
+  // space, to `newVertices`; false, adding nothing, after the last slab.
+  bool next(std::vector<std::size_t>& faceStarts, std::vector<std::uint32_t>& corners,
+            std::vector<float>& samples, std::vector<Point>& newVertices);
 
  private:
   const SurfaceJob& m_job;
+  SampledGrid m_grid;  // the job's grid in grid-index space, for the orientation samples
   std::size_t m_rowLength, m_planeSize;
   int m_slab = 0;  // the last slab listed, 1-based
   // Per point of the slab's lower and upper plane: bit 0 below the isovalue, bit 1 above;
   // per cell: the sides of its corners together.
   std::vector<std::uint8_t> m_lowerSides, m_upperSides, m_cellSides;
   std::vector<std::uint8_t> m_pairSides;  // scratch of the same size
-  // Vertex number + 1 (0: none yet) of the edge from each point of the lower and upper
-  // plane along x and along y, and of the edge between the planes from each point.
+  // Vertex number + 1 of the edge from each point of the lower and upper plane along x and
+  // along y, and of the edge between the planes from each point; an entry not above the
+  // vertex count before its plane's slab (m_lowerFirst for the lower plane's, m_upperFirst
+  // for the others) is left from an earlier slab and means none yet.
   std::vector<std::uint32_t> m_lowerX, m_lowerY, m_upperX, m_upperY, m_between;
-  std::uint32_t m_vertexCount = 0;
+  std::uint32_t m_vertexCount = 0, m_lowerFirst = 0, m_upperFirst = 0;
 };
 
 // One surface polygonised and its faces oriented, without writing anything: what csuba

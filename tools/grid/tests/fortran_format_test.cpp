@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace grid {
@@ -29,6 +31,11 @@ TEST(FortranFormatTest, WritesEveryQuotedLayout) {
       {"i negative", "(i4)", {-7}, "  -7"},
       {"i minimum digits", "(i4.4)", {12}, "0012"},
       {"i overflow", "(i2)", {100}, "**"},
+      {"i zero", "(i3)", {0}, "  0"},
+      {"i negative filling the field", "(i2)", {-9}, "-9"},
+      {"i negative one too wide", "(i2)", {-10}, "**"},
+      {"i widest negative", "(i20)", {-9223372036854775807LL - 1}, "-9223372036854775808"},
+      {"i wider than short fields", "(i34)", {-5}, "                                -5"},
       {"i2 of 8 then blanks and reals",
        "(i2,8x,3f10.6)",
        {8, 0.0, -1.5, 0.529177248},
@@ -102,6 +109,15 @@ TEST(FortranFormatTest, WritesEveryQuotedLayout) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(joined(Layout(c.layout).write(c.items)), c.text);
   }
+  // Integers written in place take the same columns, short fields and long ones alike.
+  for (const long long v : {0LL, 7LL, -7LL, 99LL, -99LL, 100LL, 1234567LL, -123456LL})
+    for (const auto& [width, digits] : {std::pair{2, 0}, {3, 0}, {7, 0}, {7, 4}, {40, 0}}) {
+      std::string appended;
+      appendInteger(appended, v, width, digits);
+      std::array<char, 40> field{};
+      EXPECT_EQ(std::string(field.data(), putInteger(field.data(), v, width, digits)), appended)
+          << v << " in i" << width << "." << digits;
+    }
 }
 
 TEST(FortranFormatTest, ReadsFieldsByTheirColumns) {
@@ -180,7 +196,8 @@ TEST(FortranFormatTest, RejectsMalformedLayouts) {
 }
 
 // Fixed fields carry the correctly rounded digits (half to even) of the value written, for
-// the single-precision values the polygoniser writes by the million and for doubles alike.
+// the single-precision values the polygoniser writes by the million and for doubles alike,
+// in wide fields and in narrow ones that lose the leading zero or take asterisks.
 TEST(FortranFormatTest, FixedFieldsRoundAsTheLibraryDoes) {
   auto expected = [](double x, int width, int digits) {
     char buf[400];
@@ -188,6 +205,9 @@ TEST(FortranFormatTest, FixedFieldsRoundAsTheLibraryDoes) {
         std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed, digits);
     std::string s(buf, written.ptr);
     if (s.find_first_of("123456789") != std::string::npos && std::signbit(x)) s.insert(0, "-");
+    const std::size_t lead = s[0] == '-' ? 1 : 0;
+    if (static_cast<int>(s.size()) > width && s.compare(lead, 2, "0.") == 0) s.erase(lead, 1);
+    if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
   };
   std::uint32_t state = 12345;
@@ -203,13 +223,24 @@ TEST(FortranFormatTest, FixedFieldsRoundAsTheLibraryDoes) {
   }
   // Exact ties at every number of decimals: halves of the last digit.
   for (int k = -300; k <= 300; ++k) values.push_back(k / 128.0);
-  for (double x : values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double x = values[i];
     for (int digits = 1; digits <= 7; ++digits) {
-      std::string line;
-      appendFixed(line, x, 30, digits);
-      if (line != expected(x, 30, digits)) {
-        ADD_FAILURE() << x << " with " << digits << " decimals: \"" << line << "\"";
-        return;
+      for (int width : {30, 10, 6}) {
+        // Narrow fields, and the field written in place, on a sample of the values, which
+        // still meets both of the narrow fields' rules.
+        const bool sampled = i % 8 == 0;
+        if (width < 30 && !sampled) continue;
+        std::string line;
+        appendFixed(line, x, width, digits);
+        std::array<char, 30> field{};
+        const std::string inPlace =
+            sampled ? std::string(field.data(), putFixed(field.data(), x, width, digits)) : line;
+        if (line != expected(x, width, digits) || inPlace != line) {
+          ADD_FAILURE() << x << " in f" << width << "." << digits << ": \"" << line << "\", \""
+                        << inPlace << "\"";
+          return;
+        }
       }
     }
   }

@@ -48,6 +48,35 @@ TEST_F(FortranUnitTest, OutputEndsAfterTheLastRecordWritten) {
   EXPECT_FALSE(fs::exists(m_dir / "fresh"));
 }
 
+// Writes larger than the unit holds back: records and a binary record of a megabyte go out
+// in order, over an old file both longer (its tail cut) and of the same length.
+TEST_F(FortranUnitTest, LargeWritesKeepTheirOrderOverAnOldFile) {
+  const std::string big(1 << 20, 'b');
+  std::string expected;
+  auto fill = [&](OutputUnit& unit) {
+    expected.clear();
+    for (int i = 0; i < 40000; ++i) {
+      const std::string line = "record " + std::to_string(i);
+      unit.writeLine(line);
+      expected += line + "\r\n";
+    }
+    unit.writeUnformatted(big.data(), big.size());
+    const std::string frame("\x00\x00\x10\x00", 4);
+    expected += frame + big + frame;
+    unit.writeRecords("last\r\n");
+    expected += "last\r\n";
+  };
+  for (const std::size_t oldSize : {std::size_t{3} << 20, std::size_t{0}}) {
+    // The second round rewrites the file the first one left, of the very same length.
+    if (oldSize > 0) write("out", std::string(oldSize, 'x'));
+    {
+      OutputUnit out(1, m_dir / "out");
+      fill(out);
+    }
+    EXPECT_EQ(read("out"), expected) << "old file of " << oldSize << " bytes";
+  }
+}
+
 TEST_F(FortranUnitTest, ReadsRecordsThroughLayoutsAndFreeFormat) {
   write("in", "  12  3.5\r\n 1, 'a b',\n 2.5D0 /tmp/x\nskipped 1\n12345\n");
   InputUnit in(7, m_dir / "in", true);
