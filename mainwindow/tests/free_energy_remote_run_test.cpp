@@ -91,9 +91,11 @@ class FreeEnergyRemoteRun
       ++submitted;
     EXPECT_EQ(submitted, std::size_t(jobs)) << memo;
     EXPECT_TRUE(remote::IsJobId(form.jobno->Text())) << memo;
+    // Only a listing qstat made counts: a busy master makes it fail with nothing printed.
     EXPECT_TRUE(remote::testing::waitFor(
         [] {
-          return remote::testing::run("/usr/bin/qstat", {"-u", "*"}).out.empty();
+          const platform::CapturedRun listed = remote::testing::run("/usr/bin/qstat", {"-u", "*"});
+          return listed.exitCode == 0 && listed.out.empty();
         },
         600s))
         << remote::testing::run("/usr/bin/qstat", {"-u", "*"}).out;
