@@ -1,7 +1,8 @@
 // Times the editor's Clean with the suite's MMFF94 beside RDKit's MMFFOptimizeMolecule from
-// the same embedded starts (about 50, 180 and 1,000 atoms), in CPU seconds, and prints both
+// the same embedded starts (50, 68, 181 and 986 atoms), in CPU seconds, and prints both
 // final energies as RDKit scores them, so that a faster clean that stops higher shows.
-// Usage: clean_mmff94_bench [repeats [molecule...]] (imatinib, peg25, peg140; all by default).
+// Usage: clean_mmff94_bench [repeats [molecule...]] (loratadine, imatinib, peg25,
+// peg140; all by default).
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -33,7 +34,8 @@ const char kRdkitTimer[] =
     "RDLogger.DisableLog('rdApp.*')\n"
     "out, repeats, wanted = sys.argv[1], int(sys.argv[2]), sys.argv[3:]\n"
     "w = Chem.SDWriter(out)\n"
-    "for name, smiles in (('imatinib', 'Cc1ccc(NC(=O)c2ccc(CN3CCN(C)CC3)cc2)cc1Nc1nccc(-c2cccnc2)n1'),\n"
+    "for name, smiles in (('loratadine', 'CCOC(=O)N1CCC(=C2c3ccc(Cl)cc3CCc3cccnc32)CC1'),\n"
+    "                     ('imatinib', 'Cc1ccc(NC(=O)c2ccc(CN3CCN(C)CC3)cc2)cc1Nc1nccc(-c2cccnc2)n1'),\n"
     "                     ('peg25', 'CO' + 'CCO' * 25),\n"
     "                     ('peg140', 'CO' + 'CCO' * 140)):\n"
     "    if wanted and name not in wanted: continue\n"

@@ -34,6 +34,10 @@ enum class CoulombSlopes { Ignore, Keep, Apply };
 // Pairs whose de/r are kept (8 bytes each) between the two walks of a gradient.
 constexpr std::size_t kKeptSlopesLimit = 8'000'000;
 
+// Atoms up to which one molecule's pairs go through the flat pairs (32 bytes a pair, 8 for its
+// kept Coulomb slope): about 60 MB at the most.
+constexpr std::size_t kFlatPairsAtomLimit = 2000;
+
 // Two doubles side by side, in the SSE2 registers that every x86-64 has; each lane takes the
 // very operations of the one-pair code, so it gives the same numbers to the bit.
 using Lanes = double __attribute__((vector_size(16)));
@@ -211,6 +215,85 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
                 ej.vdwBetween, ei.electrostaticBetween, ej.electrostaticBetween);
     }
   }
+}
+
+// Both kinds over every pair of one molecule without cut-offs, from the pair list's flat pairs,
+// two at a time: the very operations of walkPairs on the same pairs in the same order, each
+// van der Waals gradient before the first Coulomb one, so the sums and gradients are its own
+// to the bit. The gradients are summed in an array of their own, side by side, and handed to
+// the records at the end.
+template <bool Gradient>
+void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double& coulombTotal) {
+  const double constant = 332.0716 / ff.dielectricConstant;
+  const double buffer = ff.electrostaticBuffer;
+  const bool squared = ff.distanceDependentDielectric;
+  std::vector<AtomRecord>& records = o.getRecords();
+  const std::vector<MMFF94PairList::FlatPair>& pairs =
+      MMFF94PairList::of(ff, o).flatPairs(records, constant);
+  const std::size_t n = records.size(), count = pairs.size();
+  thread_local std::vector<Coordinate> positions, gradients;
+  thread_local std::vector<double> coulombSlopes;
+  positions.resize(n);
+  for (std::size_t i = 0; i < n; ++i) positions[i] = records[i].getCoordinate();
+  if constexpr (Gradient) {
+    gradients.resize(n);
+    for (std::size_t i = 0; i < n; ++i) gradients[i] = records[i].gradient;
+    coulombSlopes.resize(count);
+  }
+  double vdw = 0.0, coulomb = 0.0;
+  // One pair's sums from its terms.
+  const auto take = [&](std::size_t k, const Coordinate& v, double r, double e, double de,
+                        double c, double dc) {
+    vdw += e;
+    coulomb += c;
+    if constexpr (Gradient) {
+      const MMFF94PairList::FlatPair& p = pairs[k];
+      if (r > 0.0) {
+        const Coordinate g = (de / r) * v;
+        gradients[p.a] -= g;
+        gradients[p.b] += g;
+      }
+      coulombSlopes[k] = r > 0.0 ? dc / r : 0.0;
+    }
+  };
+  std::size_t k = 0;
+  for (; k + 1 < count; k += 2) {
+    const MMFF94PairList::FlatPair& p0 = pairs[k];
+    const MMFF94PairList::FlatPair& p1 = pairs[k + 1];
+    const Coordinate v0 = positions[p0.b] - positions[p0.a];
+    const Coordinate v1 = positions[p1.b] - positions[p1.a];
+    const Lanes r{std::sqrt(v0.squaredLength()), std::sqrt(v1.squaredLength())};
+    Lanes e, de, c, dc;
+    bufferedVdWOf(Lanes{p0.rStar, p1.rStar}, Lanes{p0.well, p1.well}, r, e, de);
+    bufferedCoulombOf(Lanes{p0.scale, p1.scale}, r + buffer, squared, c, dc);
+    take(k, v0, r[0], e[0], de[0], c[0], dc[0]);
+    take(k + 1, v1, r[1], e[1], de[1], c[1], dc[1]);
+  }
+  if (k < count) {
+    const MMFF94PairList::FlatPair& p = pairs[k];
+    const Coordinate v = positions[p.b] - positions[p.a];
+    const double r = std::sqrt(v.squaredLength());
+    double e = 0.0, de = 0.0, c = 0.0, dc = 0.0;
+    bufferedVdWOf(p.rStar, p.well, r, e, de);
+    bufferedCoulombOf(p.scale, r + buffer, squared, c, dc);
+    take(k, v, r, e, de, c, dc);
+  }
+  if constexpr (Gradient) {
+    for (std::size_t j = 0; j < count; ++j) {
+      const MMFF94PairList::FlatPair& p = pairs[j];
+      const Coordinate v = positions[p.b] - positions[p.a];
+      // r > 0 exactly when r^2 > 0, so no root is needed here.
+      if (v.squaredLength() > 0.0) {
+        const Coordinate g = coulombSlopes[j] * v;
+        gradients[p.a] -= g;
+        gradients[p.b] += g;
+      }
+    }
+    for (std::size_t i = 0; i < n; ++i) records[i].gradient = gradients[i];
+  }
+  TermEnergies& energies = o.getEnergies();
+  energies.vdwWithin = vdwTotal = vdw;
+  energies.electrostaticWithin = coulombTotal = coulomb;
 }
 
 // The Coulomb pairs whose de/r a Keep walk over the neighbour pairs has kept, as indices into
@@ -417,6 +500,15 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
   thread_local std::vector<double> slopes;
   constexpr auto kIgnore = CoulombSlopes::Ignore;
   if (vdw && electrostatic) {
+    // One molecule: the flat pairs, while they take no more memory than the kept slopes may.
+    if (observers.size() == 1 && observers.front() &&
+        observers.front()->getNumberOfRecords() < kFlatPairsAtomLimit) {
+      if (gradient)
+        walkFlatPairs<true>(*this, *observers.front(), v, c);
+      else
+        walkFlatPairs<false>(*this, *observers.front(), v, c);
+      return totals;
+    }
     if (!gradient) {
       walkPairs<true, false, true, false, kIgnore>(*this, observers, v, c, slopes);
       return totals;
