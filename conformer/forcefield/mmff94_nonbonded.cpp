@@ -217,22 +217,23 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
   }
 }
 
-// Both kinds over every pair of one molecule without cut-offs, from the pair list's flat pairs,
-// two at a time: the very operations of walkPairs on the same pairs in the same order, each
-// van der Waals gradient before the first Coulomb one, so the sums and gradients are its own
-// to the bit. The gradients are summed in an array of their own, side by side, and handed to
-// the records at the end.
+// Both kinds over every pair of one molecule without cut-offs, from the pair list's flat pairs:
+// the very operations of walkPairs on the same pairs in the same order, each van der Waals
+// gradient before the first Coulomb one, so the sums and gradients are its own to the bit.
+// Atom by atom: the terms of its pairs with the later atoms two at a time, then their sums,
+// with the atom's own gradient held in a register while the pairs' shares go into it.
 template <bool Gradient>
 void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double& coulombTotal) {
   const double constant = 332.0716 / ff.dielectricConstant;
   const double buffer = ff.electrostaticBuffer;
   const bool squared = ff.distanceDependentDielectric;
   std::vector<AtomRecord>& records = o.getRecords();
-  const std::vector<MMFF94PairList::FlatPair>& pairs =
-      MMFF94PairList::of(ff, o).flatPairs(records, constant);
-  const std::size_t n = records.size(), count = pairs.size();
+  const MMFF94PairList::FlatPairs& pairs = MMFF94PairList::of(ff, o).flatPairs(records, constant);
+  const std::size_t n = records.size(), count = pairs.b.size();
   thread_local std::vector<Coordinate> positions, gradients;
-  thread_local std::vector<double> coulombSlopes;
+  // The Coulomb de/r of every pair, for the walk behind the van der Waals gradients; the
+  // energies and van der Waals de/r of one atom's pairs.
+  thread_local std::vector<double> coulombSlopes, vdwEnergies, vdwSlopes, coulombEnergies;
   positions.resize(n);
   for (std::size_t i = 0; i < n; ++i) positions[i] = records[i].getCoordinate();
   if constexpr (Gradient) {
@@ -240,54 +241,64 @@ void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double
     for (std::size_t i = 0; i < n; ++i) gradients[i] = records[i].gradient;
     coulombSlopes.resize(count);
   }
+  // One spare entry for the lane that pads an odd count.
+  for (auto* values : {&vdwEnergies, &vdwSlopes, &coulombEnergies}) values->resize(n + 1);
   double vdw = 0.0, coulomb = 0.0;
-  // One pair's sums from its terms.
-  const auto take = [&](std::size_t k, const Coordinate& v, double r, double e, double de,
-                        double c, double dc) {
-    vdw += e;
-    coulomb += c;
-    if constexpr (Gradient) {
-      const MMFF94PairList::FlatPair& p = pairs[k];
-      if (r > 0.0) {
-        const Coordinate g = (de / r) * v;
-        gradients[p.a] -= g;
-        gradients[p.b] += g;
+  for (std::size_t a = 0; a < n; ++a) {
+    const std::size_t first = pairs.first[a], last = pairs.first[a + 1];
+    const Coordinate pa = positions[a];
+    for (std::size_t k = first; k < last; k += 2) {
+      // An odd count's spare lane repeats the last pair and is not taken up.
+      const std::size_t next = k + 1 < last ? k + 1 : k;
+      const Coordinate v0 = positions[pairs.b[k]] - pa, v1 = positions[pairs.b[next]] - pa;
+      const Lanes r{std::sqrt(v0.squaredLength()), std::sqrt(v1.squaredLength())};
+      Lanes e, de, c, dc;
+      bufferedVdWOf(Lanes{pairs.rStar[k], pairs.rStar[next]},
+                    Lanes{pairs.well[k], pairs.well[next]}, r, e, de);
+      bufferedCoulombOf(Lanes{pairs.scale[k], pairs.scale[next]}, r + buffer, squared, c, dc);
+      const Lanes vdwSlope = de / r, coulombSlope = dc / r;
+      const std::size_t j = k - first;
+      for (std::size_t lane = 0; lane < 2; ++lane) {
+        vdwEnergies[j + lane] = e[lane];
+        coulombEnergies[j + lane] = c[lane];
+        if constexpr (Gradient) {
+          vdwSlopes[j + lane] = vdwSlope[lane];
+          if (k + lane < last) coulombSlopes[k + lane] = r[lane] > 0.0 ? coulombSlope[lane] : 0.0;
+        }
       }
-      coulombSlopes[k] = r > 0.0 ? dc / r : 0.0;
     }
-  };
-  std::size_t k = 0;
-  for (; k + 1 < count; k += 2) {
-    const MMFF94PairList::FlatPair& p0 = pairs[k];
-    const MMFF94PairList::FlatPair& p1 = pairs[k + 1];
-    const Coordinate v0 = positions[p0.b] - positions[p0.a];
-    const Coordinate v1 = positions[p1.b] - positions[p1.a];
-    const Lanes r{std::sqrt(v0.squaredLength()), std::sqrt(v1.squaredLength())};
-    Lanes e, de, c, dc;
-    bufferedVdWOf(Lanes{p0.rStar, p1.rStar}, Lanes{p0.well, p1.well}, r, e, de);
-    bufferedCoulombOf(Lanes{p0.scale, p1.scale}, r + buffer, squared, c, dc);
-    take(k, v0, r[0], e[0], de[0], c[0], dc[0]);
-    take(k + 1, v1, r[1], e[1], de[1], c[1], dc[1]);
-  }
-  if (k < count) {
-    const MMFF94PairList::FlatPair& p = pairs[k];
-    const Coordinate v = positions[p.b] - positions[p.a];
-    const double r = std::sqrt(v.squaredLength());
-    double e = 0.0, de = 0.0, c = 0.0, dc = 0.0;
-    bufferedVdWOf(p.rStar, p.well, r, e, de);
-    bufferedCoulombOf(p.scale, r + buffer, squared, c, dc);
-    take(k, v, r, e, de, c, dc);
+    for (std::size_t j = 0; j < last - first; ++j) {
+      vdw += vdwEnergies[j];
+      coulomb += coulombEnergies[j];
+    }
+    if constexpr (Gradient) {
+      // The pairs' b all lie above a, so the atom's gradient stays in a register.
+      Coordinate own = gradients[a];
+      for (std::size_t k = first; k < last; ++k) {
+        const std::uint32_t b = pairs.b[k];
+        const Coordinate v = positions[b] - pa;
+        // r > 0 exactly when r^2 > 0, so no root is needed here.
+        if (!(v.squaredLength() > 0.0)) continue;
+        const Coordinate g = vdwSlopes[k - first] * v;
+        own -= g;
+        gradients[b] += g;
+      }
+      gradients[a] = own;
+    }
   }
   if constexpr (Gradient) {
-    for (std::size_t j = 0; j < count; ++j) {
-      const MMFF94PairList::FlatPair& p = pairs[j];
-      const Coordinate v = positions[p.b] - positions[p.a];
-      // r > 0 exactly when r^2 > 0, so no root is needed here.
-      if (v.squaredLength() > 0.0) {
-        const Coordinate g = coulombSlopes[j] * v;
-        gradients[p.a] -= g;
-        gradients[p.b] += g;
+    for (std::size_t a = 0; a < n; ++a) {
+      const Coordinate pa = positions[a];
+      Coordinate own = gradients[a];
+      for (std::size_t k = pairs.first[a]; k < pairs.first[a + 1]; ++k) {
+        const std::uint32_t b = pairs.b[k];
+        const Coordinate v = positions[b] - pa;
+        if (!(v.squaredLength() > 0.0)) continue;
+        const Coordinate g = coulombSlopes[k] * v;
+        own -= g;
+        gradients[b] += g;
       }
+      gradients[a] = own;
     }
     for (std::size_t i = 0; i < n; ++i) records[i].gradient = gradients[i];
   }

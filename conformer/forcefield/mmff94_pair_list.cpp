@@ -178,7 +178,7 @@ const std::vector<MMFF94PairList::NeighbourPair>& MMFF94PairList::neighbourPairs
   return m_neighbourPairs;
 }
 
-const std::vector<MMFF94PairList::FlatPair>& MMFF94PairList::flatPairs(
+const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(
     const std::vector<AtomRecord>& records, double constant) const {
   bool current = m_flatBuilt && m_flatConstant == constant && m_flatCharges.size() == records.size();
   for (std::size_t i = 0; current && i < records.size(); ++i)
@@ -188,7 +188,10 @@ const std::vector<MMFF94PairList::FlatPair>& MMFF94PairList::flatPairs(
   m_flatCharges.resize(n);
   for (std::size_t i = 0; i < n; ++i) m_flatCharges[i] = records[i].partialCharge;
   m_flatConstant = constant;
-  m_flatPairs.clear();
+  FlatPairs& flat = m_flatPairs;
+  for (auto* field : {&flat.rStar, &flat.well, &flat.scale}) field->clear();
+  flat.first.assign(1, 0);
+  flat.b.clear();
   for (std::size_t a = 0; a < n; ++a) {
     const Partner* partner = above(a);
     const Partner* const last = end(a);
@@ -204,9 +207,12 @@ const std::vector<MMFF94PairList::FlatPair>& MMFF94PairList::flatPairs(
       // As bufferedCoulomb has it; MMFF94 scales 1-4 electrostatics by 0.75.
       double scale = records[a].partialCharge * records[b].partialCharge * constant;
       if (oneFour) scale *= 0.75;
-      m_flatPairs.push_back(
-          {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), p.rStar, p.well, scale});
+      flat.b.push_back(static_cast<std::uint32_t>(b));
+      flat.rStar.push_back(p.rStar);
+      flat.well.push_back(p.well);
+      flat.scale.push_back(scale);
     }
+    flat.first.push_back(flat.b.size());
   }
   m_flatBuilt = true;
   return m_flatPairs;
