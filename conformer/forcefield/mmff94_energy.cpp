@@ -192,8 +192,7 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
       // The energy takes the dihedral of the unit normals, the gradient that of
       // computeDerivatives; they differ in the last bits now and then, and only when they
       // agree do the sines and cosines of one angle serve both.
-      const double phi = t->computeAngle();
-      t->computeDerivatives();
+      const double phi = t->computeAngleAndDerivatives();
       // Compared by bits: +0 and -0 give slopes of opposite zero sign.
       const bool same = std::bit_cast<std::uint64_t>(t->angle) == std::bit_cast<std::uint64_t>(phi);
       double slope = 0.0;
