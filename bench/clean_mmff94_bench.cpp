@@ -53,12 +53,19 @@ const char kRdkitTimer[] =
     "    print(name, '%.6f %.6f' % (seconds, ff.CalcEnergy()))\n"
     "w.close()\n";
 
-// RDKit's MMFF94 energy of each record of a file, one per line.
+// RDKit's MMFF94 energy of each record of a file, one per line, at the coordinates of the
+// matching line of the second file (x y z of every atom in full precision): the record's four
+// decimals would move the energy by up to 1e-4 kcal/mol.
 const char kRdkitScore[] =
     "import sys\n"
     "from rdkit import Chem\n"
     "from rdkit.Chem import AllChem\n"
-    "for m in Chem.SDMolSupplier(sys.argv[1], removeHs=False):\n"
+    "from rdkit.Geometry import Point3D\n"
+    "lines = open(sys.argv[2]).read().splitlines()\n"
+    "for m, line in zip(Chem.SDMolSupplier(sys.argv[1], removeHs=False), lines):\n"
+    "    v = [float(t) for t in line.split()]\n"
+    "    c = m.GetConformer()\n"
+    "    for i in range(m.GetNumAtoms()): c.SetAtomPosition(i, Point3D(*v[3 * i:3 * i + 3]))\n"
     "    ff = AllChem.MMFFGetMoleculeForceField(m, AllChem.MMFFGetMoleculeProperties(m))\n"
     "    print('%.6f' % ff.CalcEnergy())\n";
 
@@ -98,8 +105,9 @@ int main(int argc, char** argv) {
     model::SetCleanForceField(edit::mmff94CleanForceField([parameters] { return parameters; }));
     const std::vector<fileio::MoleculeData> starts = fileio::readSdfFile(sdf.string());
     if (starts.size() != names.size()) throw std::runtime_error("the starts do not read back");
-    const auto cleaned = folder / "cleaned.sdf";
-    std::ofstream out(cleaned);
+    const auto cleaned = folder / "cleaned.sdf", positions = folder / "cleaned.txt";
+    std::ofstream out(cleaned), exact(positions);
+    exact.precision(17);
     std::vector<double> ours;
     for (const fileio::MoleculeData& start : starts) {
       double seconds = 0.0;
@@ -119,12 +127,18 @@ int main(int argc, char** argv) {
         result.atoms[i].z = s.AtomZ[static_cast<int>(i) + 1];
       }
       out << fileio::sdfRecordText(result, true);
+      for (const fileio::MoleculeAtom& a : result.atoms)
+        exact << a.x << ' ' << a.y << ' ' << a.z << ' ';
+      exact << '\n';
       ours.push_back(seconds / repeats);
     }
     out.close();
-    const auto scored = platform::runCaptured("/usr/bin/python3", {"-c", kRdkitScore, cleaned.string()});
+    exact.close();
+    const auto scored = platform::runCaptured(
+        "/usr/bin/python3", {"-c", kRdkitScore, cleaned.string(), positions.string()});
     if (scored.exitCode != 0) throw std::runtime_error("RDKit scoring failed: " + scored.err);
     std::istringstream energies(scored.out);
+    std::cout << std::fixed;
     std::cout << "molecule atoms  CPU s ours (RDKit, RDKit/ours)  energy kcal/mol ours (RDKit), "
                  "both scored by RDKit\n";
     for (std::size_t k = 0; k < names.size(); ++k) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace model {
 
@@ -56,18 +57,38 @@ double largestRelativeStep(const std::vector<double>& from, const std::vector<do
   return m;
 }
 
+// Two doubles side by side (SSE2 on every x86-64, the generic vector extension elsewhere),
+// for the dense minimiser's n^2 passes, which the compiler does not vectorise by itself.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair pairAt(const double* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 // The dot product of n values, in four running sums so that the additions overlap.
-double rowDot(const double* __restrict a, const double* __restrict b, std::size_t n) {
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+double rowDot(const double* a, const double* b, std::size_t n) {
+  Pair s0{0.0, 0.0}, s1{0.0, 0.0};
   std::size_t j = 0;
   for (; j + 4 <= n; j += 4) {
-    s0 += a[j] * b[j];
-    s1 += a[j + 1] * b[j + 1];
-    s2 += a[j + 2] * b[j + 2];
-    s3 += a[j + 3] * b[j + 3];
+    s0 += pairAt(a + j) * pairAt(b + j);
+    s1 += pairAt(a + j + 2) * pairAt(b + j + 2);
   }
-  for (; j < n; ++j) s0 += a[j] * b[j];
-  return (s0 + s1) + (s2 + s3);
+  double sum = (s0[0] + s1[0]) + (s0[1] + s1[1]);
+  for (; j < n; ++j) sum += a[j] * b[j];
+  return sum;
+}
+
+// row += p s + q t + r u, entry by entry.
+void addToRow(double* row, double p, const double* s, double q, const double* t, double r,
+              const double* u, std::size_t n) {
+  std::size_t j = 0;
+  for (; j + 2 <= n; j += 2) {
+    const Pair sum = pairAt(row + j) + (p * pairAt(s + j) + q * pairAt(t + j) + r * pairAt(u + j));
+    std::memcpy(row + j, &sum, sizeof sum);
+  }
+  for (; j < n; ++j) row[j] += p * s[j] + q * t[j] + r * u[j];
 }
 
 // The factor the dense minimiser scales the gradient by, as RDKit scales its MMFF gradient for
@@ -204,15 +225,10 @@ void denseSteps(const EnergyFunction& energy, std::vector<double>& x, std::vecto
     const double a = update ? 1.0 / sy : 0.0, b = update ? 1.0 / yhy : 0.0;
     for (std::size_t i = 0; i < n; ++i) u[i] = a * s[i] - b * hy[i];
     // Row by row: the update, then the row's share of the next direction.
-    const double* __restrict sv = s.data();
-    const double* __restrict hyv = hy.data();
-    const double* __restrict uv = u.data();
     for (std::size_t i = 0; i < n; ++i) {
-      double* __restrict row = &h[i * n];
-      if (update) {
-        const double si = a * sv[i], hi = b * hyv[i], ui = yhy * uv[i];
-        for (std::size_t j = 0; j < n; ++j) row[j] += si * sv[j] - hi * hyv[j] + ui * uv[j];
-      }
+      double* row = &h[i * n];
+      if (update)
+        addToRow(row, a * s[i], s.data(), -b * hy[i], hy.data(), yhy * u[i], u.data(), n);
       d[i] = -rowDot(row, gs.data(), n);
     }
   }
