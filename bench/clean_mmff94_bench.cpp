@@ -1,6 +1,8 @@
 // Times the editor's Clean with the suite's MMFF94 beside RDKit's MMFFOptimizeMolecule from
 // the same embedded starts (50, 68, 181 and 986 atoms), in CPU seconds, and prints both
-// final energies as RDKit scores them, so that a faster clean that stops higher shows.
+// final energies as RDKit scores them, so that a faster clean that stops higher shows. Each
+// side minimises every molecule once untimed first, so that reading the parameters once per
+// process is not counted.
 // Usage: clean_mmff94_bench [repeats [molecule...]] (loratadine, imatinib, peg25,
 // peg140; all by default).
 #include <algorithm>
@@ -44,6 +46,9 @@ const char kRdkitTimer[] =
     "    AllChem.EmbedMolecule(m, randomSeed=7, useRandomCoords=True)\n"
     "    m.SetProp('_Name', name)\n"
     "    w.write(m)\n"
+    // One untimed minimisation first, as on our side: the parameters' first reading is not
+    // what a clean costs.
+    "    AllChem.MMFFOptimizeMolecule(Chem.Mol(m), maxIters=100000)\n"
     "    start = time.process_time()\n"
     "    for r in range(repeats):\n"
     "        c = Chem.Mol(m)\n"
@@ -112,6 +117,9 @@ int main(int argc, char** argv) {
     for (const fileio::MoleculeData& start : starts) {
       double seconds = 0.0;
       fileio::MoleculeData result = start;
+      // Untimed, as on RDKit's side: the first reads the parameter file.
+      load(start);
+      if (!model::CleanMolecule()) throw std::runtime_error("the clean failed");
       for (int r = 0; r < repeats; ++r) {
         load(start);
         const std::clock_t begin = std::clock();
