@@ -57,9 +57,10 @@ double largestRelativeStep(const std::vector<double>& from, const std::vector<do
   return m;
 }
 
-// Two doubles side by side (SSE2 on every x86-64, the generic vector extension elsewhere),
-// for the dense minimiser's n^2 passes, which the compiler does not vectorise by itself.
+// Two and four doubles side by side, for the dense minimiser's n^2 passes, which the compiler
+// does not vectorise by itself.
 using Pair = double __attribute__((vector_size(16)));
+using Quad = double __attribute__((vector_size(32)));
 
 Pair pairAt(const double* p) {
   Pair v;
@@ -67,8 +68,24 @@ Pair pairAt(const double* p) {
   return v;
 }
 
-// The dot product of n values, in four running sums so that the additions overlap.
-double rowDot(const double* a, const double* b, std::size_t n) {
+// The dot product of n values in four running sums, so that the additions overlap: lanes of
+// one Quad, or of two Pairs, which add in the same order, so both give the same sum.
+[[gnu::target("avx")]] double rowDotWide(const double* a, const double* b, std::size_t n) {
+  Quad s{0.0, 0.0, 0.0, 0.0};
+  std::size_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    // Loaded in place: a function handing a Quad back would need AVX around it too.
+    Quad x, y;
+    std::memcpy(&x, a + j, sizeof x);
+    std::memcpy(&y, b + j, sizeof y);
+    s += x * y;
+  }
+  double sum = (s[0] + s[2]) + (s[1] + s[3]);
+  for (; j < n; ++j) sum += a[j] * b[j];
+  return sum;
+}
+
+double rowDotNarrow(const double* a, const double* b, std::size_t n) {
   Pair s0{0.0, 0.0}, s1{0.0, 0.0};
   std::size_t j = 0;
   for (; j + 4 <= n; j += 4) {
@@ -80,15 +97,49 @@ double rowDot(const double* a, const double* b, std::size_t n) {
   return sum;
 }
 
-// row += p s + q t + r u, entry by entry.
-void addToRow(double* row, double p, const double* s, double q, const double* t, double r,
-              const double* u, std::size_t n) {
+// row += p s + q t + r u, entry by entry (AVX without fused multiply-adds: the same numbers).
+[[gnu::target("avx")]] void addToRowWide(double* row, double p, const double* s, double q,
+                                         const double* t, double r, const double* u,
+                                         std::size_t n) {
+  std::size_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    Quad x, sj, tj, uj;
+    std::memcpy(&x, row + j, sizeof x);
+    std::memcpy(&sj, s + j, sizeof sj);
+    std::memcpy(&tj, t + j, sizeof tj);
+    std::memcpy(&uj, u + j, sizeof uj);
+    x += p * sj + q * tj + r * uj;
+    std::memcpy(row + j, &x, sizeof x);
+  }
+  for (; j < n; ++j) row[j] += p * s[j] + q * t[j] + r * u[j];
+}
+
+void addToRowNarrow(double* row, double p, const double* s, double q, const double* t, double r,
+                    const double* u, std::size_t n) {
   std::size_t j = 0;
   for (; j + 2 <= n; j += 2) {
-    const Pair sum = pairAt(row + j) + (p * pairAt(s + j) + q * pairAt(t + j) + r * pairAt(u + j));
+    const Pair sum = pairAt(row + j) + (p * pairAt(s + j) + q * pairAt(t + j) +
+                                               r * pairAt(u + j));
     std::memcpy(row + j, &sum, sizeof sum);
   }
   for (; j < n; ++j) row[j] += p * s[j] + q * t[j] + r * u[j];
+}
+
+bool hasAvx() {
+  static const bool avx = __builtin_cpu_supports("avx");
+  return avx;
+}
+
+double rowDot(const double* a, const double* b, std::size_t n) {
+  return hasAvx() ? rowDotWide(a, b, n) : rowDotNarrow(a, b, n);
+}
+
+void addToRow(double* row, double p, const double* s, double q, const double* t, double r,
+              const double* u, std::size_t n) {
+  if (hasAvx())
+    addToRowWide(row, p, s, q, t, r, u, n);
+  else
+    addToRowNarrow(row, p, s, q, t, r, u, n);
 }
 
 // The factor the dense minimiser scales the gradient by, as RDKit scales its MMFF gradient for
