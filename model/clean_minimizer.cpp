@@ -118,8 +118,7 @@ void addToRowNarrow(double* row, double p, const double* s, double q, const doub
                     const double* u, std::size_t n) {
   std::size_t j = 0;
   for (; j + 2 <= n; j += 2) {
-    const Pair sum = pairAt(row + j) + (p * pairAt(s + j) + q * pairAt(t + j) +
-                                               r * pairAt(u + j));
+    const Pair sum = pairAt(row + j) + (p * pairAt(s + j) + q * pairAt(t + j) + r * pairAt(u + j));
     std::memcpy(row + j, &sum, sizeof sum);
   }
   for (; j < n; ++j) row[j] += p * s[j] + q * t[j] + r * u[j];
@@ -142,9 +141,9 @@ void addToRow(double* row, double p, const double* s, double q, const double* t,
     addToRowNarrow(row, p, s, q, t, r, u, n);
 }
 
-// The factor the dense minimiser scales the gradient by, as RDKit scales its MMFF gradient for
-// its minimiser: 0.1, halved while the largest scaled component stays above 10. It makes the
-// identity a first inverse Hessian of steps that a far-off start cannot overshoot.
+// The factor the dense minimiser scales the gradient by, much as RDKit scales its MMFF
+// gradient for its minimiser: 0.1, halved while the largest scaled component stays above 10.
+// It makes the identity a first inverse Hessian whose steps a far-off start cannot overshoot.
 double gradientScale(const std::vector<double>& g) {
   double largest = 0.0;
   for (const double v : g) largest = std::max(largest, std::fabs(v));
@@ -156,8 +155,8 @@ double gradientScale(const std::vector<double>& g) {
 // BFGS with the whole inverse Hessian, from the identity on the scaled gradient, and a
 // backtracking line search by quadratic and cubic models (Numerical Recipes' quasi-Newton
 // method, which RDKit's MMFF minimisation runs too): on a small molecule a third of the steps
-// L-BFGS takes.
-// From x with its energy e and gradient g, which it leaves at the last point taken.
+// L-BFGS takes. From x with its energy e and gradient g, which it leaves at the last point
+// taken.
 void denseSteps(const EnergyFunction& energy, std::vector<double>& x, std::vector<double>& g,
                 double& e, const std::vector<bool>& fixed, const MinimizeOptions& options,
                 const std::function<bool(int)>& progress, MinimizeResult& result) {
@@ -222,8 +221,8 @@ void denseSteps(const EnergyFunction& energy, std::vector<double>& x, std::vecto
         } else {
           const double r1 = trialE - e - t * slope, r2 = previousE - e - previousT * slope;
           const double a = (r1 / (t * t) - r2 / (previousT * previousT)) / (t - previousT);
-          const double b = (-previousT * r1 / (t * t) + t * r2 / (previousT * previousT)) /
-                           (t - previousT);
+          const double b =
+              (-previousT * r1 / (t * t) + t * r2 / (previousT * previousT)) / (t - previousT);
           if (a == 0.0) {
             next = -slope / (2.0 * b);
           } else {
@@ -278,8 +277,7 @@ void denseSteps(const EnergyFunction& energy, std::vector<double>& x, std::vecto
     // Row by row: the update, then the row's share of the next direction.
     for (std::size_t i = 0; i < n; ++i) {
       double* row = &h[i * n];
-      if (update)
-        addToRow(row, a * s[i], s.data(), -b * hy[i], hy.data(), yhy * u[i], u.data(), n);
+      if (update) addToRow(row, a * s[i], s.data(), -b * hy[i], hy.data(), yhy * u[i], u.data(), n);
       d[i] = -rowDot(row, gs.data(), n);
     }
   }

@@ -178,9 +178,10 @@ const std::vector<MMFF94PairList::NeighbourPair>& MMFF94PairList::neighbourPairs
   return m_neighbourPairs;
 }
 
-const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(
-    const std::vector<AtomRecord>& records, double constant) const {
-  bool current = m_flatBuilt && m_flatConstant == constant && m_flatCharges.size() == records.size();
+const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(const std::vector<AtomRecord>& records,
+                                                           double constant) const {
+  bool current =
+      m_flatBuilt && m_flatConstant == constant && m_flatCharges.size() == records.size();
   for (std::size_t i = 0; current && i < records.size(); ++i)
     current = m_flatCharges[i] == records[i].partialCharge;
   if (current) return m_flatPairs;

@@ -187,10 +187,10 @@ TEST(EnergyTermsTest, OnePassDihedralEqualsAngleThenDerivatives) {
     const double onePass = term->computeAngleAndDerivatives();
     EXPECT_EQ(bits(onePass), bits(phi));
     EXPECT_EQ(bits(term->angle), bits(expected.angle));
-    for (const auto field : {&TorsionTerm::gradientA, &TorsionTerm::gradientB,
-                             &TorsionTerm::gradientC, &TorsionTerm::gradientD,
-                             &TorsionTerm::bondVector1, &TorsionTerm::bondVector2,
-                             &TorsionTerm::bondVector3})
+    for (const auto field :
+         {&TorsionTerm::gradientA, &TorsionTerm::gradientB, &TorsionTerm::gradientC,
+          &TorsionTerm::gradientD, &TorsionTerm::bondVector1, &TorsionTerm::bondVector2,
+          &TorsionTerm::bondVector3})
       for (const auto axis : {&Coordinate::x, &Coordinate::y, &Coordinate::z})
         EXPECT_EQ(bits((*term).*field.*axis), bits(expected.*field.*axis));
     EXPECT_EQ(bits(term->length1), bits(expected.length1));
