@@ -34,8 +34,8 @@ enum class CoulombSlopes { Ignore, Keep, Apply };
 // Pairs whose de/r are kept (8 bytes each) between the two walks of a gradient.
 constexpr std::size_t kKeptSlopesLimit = 8'000'000;
 
-// Atoms up to which one molecule's pairs go through the flat pairs (32 bytes a pair, 8 for its
-// kept Coulomb slope): about 60 MB at the most.
+// Atoms up to which one molecule's pairs go through the flat pairs (28 bytes a pair, 8 for its
+// kept Coulomb slope): about 70 MB at the most.
 constexpr std::size_t kFlatPairsAtomLimit = 2000;
 
 // Two doubles side by side, in the SSE2 registers that every x86-64 has; each lane takes the
