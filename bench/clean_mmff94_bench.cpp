@@ -1,7 +1,10 @@
 // Times the editor's Clean with the suite's MMFF94 beside RDKit's MMFFOptimizeMolecule from
-// the same embedded starts (about 50, 180 and 1,000 atoms), in CPU seconds, and prints both
-// final energies as RDKit scores them, so that a faster clean that stops higher shows.
-// Usage: clean_mmff94_bench [repeats [molecule...]] (imatinib, peg25, peg140; all by default).
+// the same embedded starts (50, 68, 181 and 986 atoms), in CPU seconds, and prints both
+// final energies as RDKit scores them, so that a faster clean that stops higher shows. Each
+// side minimises every molecule once untimed first, so that reading the parameters once per
+// process is not counted.
+// Usage: clean_mmff94_bench [repeats [molecule...]] (loratadine, imatinib, peg25,
+// peg140; all by default).
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -33,7 +36,8 @@ const char kRdkitTimer[] =
     "RDLogger.DisableLog('rdApp.*')\n"
     "out, repeats, wanted = sys.argv[1], int(sys.argv[2]), sys.argv[3:]\n"
     "w = Chem.SDWriter(out)\n"
-    "for name, smiles in (('imatinib', 'Cc1ccc(NC(=O)c2ccc(CN3CCN(C)CC3)cc2)cc1Nc1nccc(-c2cccnc2)n1'),\n"
+    "for name, smiles in (('loratadine', 'CCOC(=O)N1CCC(=C2c3ccc(Cl)cc3CCc3cccnc32)CC1'),\n"
+    "                     ('imatinib', 'Cc1ccc(NC(=O)c2ccc(CN3CCN(C)CC3)cc2)cc1Nc1nccc(-c2cccnc2)n1'),\n"
     "                     ('peg25', 'CO' + 'CCO' * 25),\n"
     "                     ('peg140', 'CO' + 'CCO' * 140)):\n"
     "    if wanted and name not in wanted: continue\n"
@@ -42,6 +46,9 @@ const char kRdkitTimer[] =
     "    AllChem.EmbedMolecule(m, randomSeed=7, useRandomCoords=True)\n"
     "    m.SetProp('_Name', name)\n"
     "    w.write(m)\n"
+    // One untimed minimisation first, as on our side: the parameters' first reading is not
+    // what a clean costs.
+    "    AllChem.MMFFOptimizeMolecule(Chem.Mol(m), maxIters=100000)\n"
     "    start = time.process_time()\n"
     "    for r in range(repeats):\n"
     "        c = Chem.Mol(m)\n"
@@ -51,12 +58,19 @@ const char kRdkitTimer[] =
     "    print(name, '%.6f %.6f' % (seconds, ff.CalcEnergy()))\n"
     "w.close()\n";
 
-// RDKit's MMFF94 energy of each record of a file, one per line.
+// RDKit's MMFF94 energy of each record of a file, one per line, at the coordinates of the
+// matching line of the second file (x y z of every atom in full precision): the record's four
+// decimals would move the energy by up to 1e-4 kcal/mol.
 const char kRdkitScore[] =
     "import sys\n"
     "from rdkit import Chem\n"
     "from rdkit.Chem import AllChem\n"
-    "for m in Chem.SDMolSupplier(sys.argv[1], removeHs=False):\n"
+    "from rdkit.Geometry import Point3D\n"
+    "lines = open(sys.argv[2]).read().splitlines()\n"
+    "for m, line in zip(Chem.SDMolSupplier(sys.argv[1], removeHs=False), lines):\n"
+    "    v = [float(t) for t in line.split()]\n"
+    "    c = m.GetConformer()\n"
+    "    for i in range(m.GetNumAtoms()): c.SetAtomPosition(i, Point3D(*v[3 * i:3 * i + 3]))\n"
     "    ff = AllChem.MMFFGetMoleculeForceField(m, AllChem.MMFFGetMoleculeProperties(m))\n"
     "    print('%.6f' % ff.CalcEnergy())\n";
 
@@ -96,12 +110,16 @@ int main(int argc, char** argv) {
     model::SetCleanForceField(edit::mmff94CleanForceField([parameters] { return parameters; }));
     const std::vector<fileio::MoleculeData> starts = fileio::readSdfFile(sdf.string());
     if (starts.size() != names.size()) throw std::runtime_error("the starts do not read back");
-    const auto cleaned = folder / "cleaned.sdf";
-    std::ofstream out(cleaned);
+    const auto cleaned = folder / "cleaned.sdf", positions = folder / "cleaned.txt";
+    std::ofstream out(cleaned), exact(positions);
+    exact.precision(17);
     std::vector<double> ours;
     for (const fileio::MoleculeData& start : starts) {
       double seconds = 0.0;
       fileio::MoleculeData result = start;
+      // Untimed, as on RDKit's side: the first reads the parameter file.
+      load(start);
+      if (!model::CleanMolecule()) throw std::runtime_error("the clean failed");
       for (int r = 0; r < repeats; ++r) {
         load(start);
         const std::clock_t begin = std::clock();
@@ -117,12 +135,18 @@ int main(int argc, char** argv) {
         result.atoms[i].z = s.AtomZ[static_cast<int>(i) + 1];
       }
       out << fileio::sdfRecordText(result, true);
+      for (const fileio::MoleculeAtom& a : result.atoms)
+        exact << a.x << ' ' << a.y << ' ' << a.z << ' ';
+      exact << '\n';
       ours.push_back(seconds / repeats);
     }
     out.close();
-    const auto scored = platform::runCaptured("/usr/bin/python3", {"-c", kRdkitScore, cleaned.string()});
+    exact.close();
+    const auto scored = platform::runCaptured(
+        "/usr/bin/python3", {"-c", kRdkitScore, cleaned.string(), positions.string()});
     if (scored.exitCode != 0) throw std::runtime_error("RDKit scoring failed: " + scored.err);
     std::istringstream energies(scored.out);
+    std::cout << std::fixed;
     std::cout << "molecule atoms  CPU s ours (RDKit, RDKit/ours)  energy kcal/mol ours (RDKit), "
                  "both scored by RDKit\n";
     for (std::size_t k = 0; k < names.size(); ++k) {

@@ -2,6 +2,7 @@
 // on any energy function of a coordinate array.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct MinimizeOptions {
   bool scaledGradientTest = false;
   // No atom moves farther than this in one step (Å), so that a bad start cannot fling atoms.
   double maxStep = 0.3;
+  // Up to this many atoms (3 entries each) the whole inverse Hessian is kept (BFGS) instead
+  // of L-BFGS's last few curvature pairs: a third of the steps on a small molecule, for n^2
+  // memory and work per step, which up to a few hundred atoms cost about what one energy
+  // evaluation's pair sum does.
+  std::size_t denseAtoms = 0;
 };
 
 struct MinimizeResult {

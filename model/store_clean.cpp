@@ -90,6 +90,9 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     options.scaledGradientTest = true;
     options.gradientTolerance = 1e-4;
     options.maxIterations = 20000;
+    // RDKit's minimiser for molecules of the size users draw; past them the matrix would
+    // take more memory and time than the steps it saves.
+    options.denseAtoms = 200;
   }
   std::optional<CleanForceField> small;
   if (!energy) {

@@ -43,6 +43,20 @@ void loadBondVectors(TorsionTerm& t) {
   t.bondVector3 = t.atomD->getCoordinate() - pc;
 }
 
+// The singularity-free derivatives of Blondel and Karplus (J. Comput. Chem. 17, 1132, 1996),
+// signs flipped with the angle's, from the plane normals m and n and their squares. A and D
+// move along their plane normals; B and C take what keeps the four summing to zero.
+void setDerivatives(TorsionTerm& t, const Coordinate& m, const Coordinate& n, double mSquared,
+                    double nSquared, double axisSquared) {
+  t.gradientA = (t.length2 / mSquared) * m;
+  t.gradientD = -(t.length2 / nSquared) * n;
+  const double k = -1.0 / axisSquared;
+  const Coordinate s = k * dot(t.bondVector2, t.bondVector3) * t.gradientD +
+                       k * dot(t.bondVector2, t.bondVector1) * t.gradientA;
+  t.gradientC = -t.gradientD - s;
+  t.gradientB = s - t.gradientA;
+}
+
 }  // namespace
 
 const AtomTypePtr& AtomRecord::getType() const {
@@ -232,16 +246,51 @@ void TorsionTerm::computeDerivatives() {
     gradientA = gradientB = gradientC = gradientD = Coordinate();
     return;
   }
-  // The singularity-free derivatives of Blondel and Karplus (J. Comput. Chem. 17, 1132, 1996),
-  // signs flipped with the angle's. A and D move along their plane normals; B and C take what
-  // keeps the four summing to zero.
-  gradientA = (length2 / mSquared) * m;
-  gradientD = -(length2 / nSquared) * n;
-  const double k = -1.0 / axisSquared;
-  const Coordinate s =
-      k * dot(bondVector2, bondVector3) * gradientD + k * dot(bondVector2, bondVector1) * gradientA;
-  gradientC = -gradientD - s;
-  gradientB = s - gradientA;
+  setDerivatives(*this, m, n, mSquared, nSquared, axisSquared);
+}
+
+double TorsionTerm::computeAngleAndDerivatives() {
+  loadBondVectors(*this);
+  const Coordinate m = cross(bondVector1, bondVector2);
+  const Coordinate n = cross(bondVector3, bondVector2);
+  // computeAngle's dihedral, from the unit normals.
+  Coordinate mUnit = m, nUnit = n;
+  mUnit.normalize();
+  nUnit.normalize();
+  const double unitCosine = clampCosine(dot(mUnit, nUnit));
+  const double unitTurn = dot(bondVector2, cross(mUnit, nUnit));
+  const double axisSquared = bondVector2.squaredLength();
+  length1 = bondVector1.length();
+  if (axisSquared == 0.0) {
+    gradientA = gradientB = gradientC = gradientD = Coordinate();
+    angle = signedAngle(unitCosine, unitTurn);
+    return angle;
+  }
+  length2 = std::sqrt(axisSquared);
+  length3 = bondVector3.length();
+  const double mSquared = m.squaredLength();
+  const double nSquared = n.squaredLength();
+  const double c = dot(m, n) / (std::sqrt(nSquared) * std::sqrt(mSquared));
+  const double turn = dot(cross(m, n), bondVector2);
+  double phi = 0.0;
+  if (std::isnan(c)) {
+    phi = signedAngle(unitCosine, unitTurn);
+    angle = c;
+  } else if (clampCosine(c) == unitCosine) {
+    // The same cosine: the same arc cosine serves both, each with its own sign.
+    const double arc = std::acos(unitCosine);
+    phi = unitTurn < 0.0 ? -arc : arc;
+    angle = turn < 0.0 ? -arc : arc;
+  } else {
+    phi = signedAngle(unitCosine, unitTurn);
+    angle = signedAngle(clampCosine(c), turn);
+  }
+  if (!std::isfinite(angle)) {
+    gradientA = gradientB = gradientC = gradientD = Coordinate();
+    return phi;
+  }
+  setDerivatives(*this, m, n, mSquared, nSquared, axisSquared);
+  return phi;
 }
 
 std::shared_ptr<OutOfPlaneTerm> OutOfPlaneTerm::create(

@@ -122,6 +122,9 @@ struct TorsionTerm {
   // Recomputes the dihedral and its four derivatives. B on C leaves the derivatives zero and
   // the old angle; another collinear triple gives a NaN angle and zero derivatives.
   void computeDerivatives();
+  // computeAngle's dihedral, returned, and then computeDerivatives' in one: the bond vectors
+  // and normals measured once, and one arc cosine for both where their cosines agree.
+  double computeAngleAndDerivatives();
 
   std::shared_ptr<TorsionMonitor> monitor;
   std::shared_ptr<TorsionType> type;

@@ -68,6 +68,18 @@ double torsionSlope(const TorsionTerm& t, double phi) {
          3.0 * v.at(2) * std::sin(3.0 * phi);
 }
 
+// Both at one angle: the sines and cosines of each multiple of it from one sincos, the very
+// values torsionEnergy's cosines and torsionSlope's sines are, taken in the same sums.
+void torsionEnergyAndSlope(const TorsionTerm& t, double phi, double& energy, double& slope) {
+  const auto& v = t.type->values;
+  double s1 = 0.0, c1 = 0.0, s2 = 0.0, c2 = 0.0, s3 = 0.0, c3 = 0.0;
+  ::sincos(phi, &s1, &c1);
+  ::sincos(2.0 * phi, &s2, &c2);
+  ::sincos(3.0 * phi, &s3, &c3);
+  energy = v.at(0) * (1.0 + c1) + v.at(1) * (1.0 - c2) + v.at(2) * (1.0 + c3);
+  slope = -v.at(0) * s1 + 2.0 * v.at(1) * s2 - 3.0 * v.at(2) * s3;
+}
+
 // Three-membered rings give torsions whose end atoms coincide: a constant with no gradient,
 // which the reference implementation leaves out as well.
 bool usableTorsion(const TorsionTerm& t) {
@@ -180,14 +192,15 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
       // The energy takes the dihedral of the unit normals, the gradient that of
       // computeDerivatives; they differ in the last bits now and then, and only when they
       // agree do the sines and cosines of one angle serve both.
-      const double phi = t->computeAngle();
-      t->computeDerivatives();
+      const double phi = t->computeAngleAndDerivatives();
       // Compared by bits: +0 and -0 give slopes of opposite zero sign.
       const bool same = std::bit_cast<std::uint64_t>(t->angle) == std::bit_cast<std::uint64_t>(phi);
       double slope = 0.0;
       if (std::isfinite(phi)) {
-        t->energy = torsionEnergy(*t, phi);
-        if (same) slope = torsionSlope(*t, phi);
+        if (same)
+          torsionEnergyAndSlope(*t, phi, t->energy, slope);
+        else
+          t->energy = torsionEnergy(*t, phi);
         own += t->energy;
       }
       if (!std::isfinite(t->angle)) continue;

@@ -34,6 +34,10 @@ enum class CoulombSlopes { Ignore, Keep, Apply };
 // Pairs whose de/r are kept (8 bytes each) between the two walks of a gradient.
 constexpr std::size_t kKeptSlopesLimit = 8'000'000;
 
+// Atoms up to which one molecule's pairs go through the flat pairs (28 bytes a pair, 8 for its
+// kept Coulomb slope): about 70 MB at the most.
+constexpr std::size_t kFlatPairsAtomLimit = 2000;
+
 // Two doubles side by side, in the SSE2 registers that every x86-64 has; each lane takes the
 // very operations of the one-pair code, so it gives the same numbers to the bit.
 using Lanes = double __attribute__((vector_size(16)));
@@ -211,6 +215,96 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
                 ej.vdwBetween, ei.electrostaticBetween, ej.electrostaticBetween);
     }
   }
+}
+
+// Both kinds over every pair of one molecule without cut-offs, from the pair list's flat pairs:
+// the very operations of walkPairs on the same pairs in the same order, each van der Waals
+// gradient before the first Coulomb one, so the sums and gradients are its own to the bit.
+// Atom by atom: the terms of its pairs with the later atoms two at a time, then their sums,
+// with the atom's own gradient held in a register while the pairs' shares go into it.
+template <bool Gradient>
+void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double& coulombTotal) {
+  const double constant = 332.0716 / ff.dielectricConstant;
+  const double buffer = ff.electrostaticBuffer;
+  const bool squared = ff.distanceDependentDielectric;
+  std::vector<AtomRecord>& records = o.getRecords();
+  const MMFF94PairList::FlatPairs& pairs = MMFF94PairList::of(ff, o).flatPairs(records, constant);
+  const std::size_t n = records.size(), count = pairs.b.size();
+  thread_local std::vector<Coordinate> positions, gradients;
+  // The Coulomb de/r of every pair, for the walk behind the van der Waals gradients; the
+  // energies and van der Waals de/r of one atom's pairs.
+  thread_local std::vector<double> coulombSlopes, vdwEnergies, vdwSlopes, coulombEnergies;
+  positions.resize(n);
+  for (std::size_t i = 0; i < n; ++i) positions[i] = records[i].getCoordinate();
+  if constexpr (Gradient) {
+    gradients.resize(n);
+    for (std::size_t i = 0; i < n; ++i) gradients[i] = records[i].gradient;
+    coulombSlopes.resize(count);
+  }
+  // One spare entry for the lane that pads an odd count.
+  for (auto* values : {&vdwEnergies, &vdwSlopes, &coulombEnergies}) values->resize(n + 1);
+  double vdw = 0.0, coulomb = 0.0;
+  for (std::size_t a = 0; a < n; ++a) {
+    const std::size_t first = pairs.first[a], last = pairs.first[a + 1];
+    const Coordinate pa = positions[a];
+    for (std::size_t k = first; k < last; k += 2) {
+      // An odd count's spare lane repeats the last pair and is not taken up.
+      const std::size_t next = k + 1 < last ? k + 1 : k;
+      const Coordinate v0 = positions[pairs.b[k]] - pa, v1 = positions[pairs.b[next]] - pa;
+      const Lanes r{std::sqrt(v0.squaredLength()), std::sqrt(v1.squaredLength())};
+      Lanes e, de, c, dc;
+      bufferedVdWOf(Lanes{pairs.rStar[k], pairs.rStar[next]},
+                    Lanes{pairs.well[k], pairs.well[next]}, r, e, de);
+      bufferedCoulombOf(Lanes{pairs.scale[k], pairs.scale[next]}, r + buffer, squared, c, dc);
+      const Lanes vdwSlope = de / r, coulombSlope = dc / r;
+      const std::size_t j = k - first;
+      for (std::size_t lane = 0; lane < 2; ++lane) {
+        vdwEnergies[j + lane] = e[lane];
+        coulombEnergies[j + lane] = c[lane];
+        if constexpr (Gradient) {
+          vdwSlopes[j + lane] = vdwSlope[lane];
+          if (k + lane < last) coulombSlopes[k + lane] = r[lane] > 0.0 ? coulombSlope[lane] : 0.0;
+        }
+      }
+    }
+    for (std::size_t j = 0; j < last - first; ++j) {
+      vdw += vdwEnergies[j];
+      coulomb += coulombEnergies[j];
+    }
+    if constexpr (Gradient) {
+      // The pairs' b all lie above a, so the atom's gradient stays in a register.
+      Coordinate own = gradients[a];
+      for (std::size_t k = first; k < last; ++k) {
+        const std::uint32_t b = pairs.b[k];
+        const Coordinate v = positions[b] - pa;
+        // r > 0 exactly when r^2 > 0, so no root is needed here.
+        if (!(v.squaredLength() > 0.0)) continue;
+        const Coordinate g = vdwSlopes[k - first] * v;
+        own -= g;
+        gradients[b] += g;
+      }
+      gradients[a] = own;
+    }
+  }
+  if constexpr (Gradient) {
+    for (std::size_t a = 0; a < n; ++a) {
+      const Coordinate pa = positions[a];
+      Coordinate own = gradients[a];
+      for (std::size_t k = pairs.first[a]; k < pairs.first[a + 1]; ++k) {
+        const std::uint32_t b = pairs.b[k];
+        const Coordinate v = positions[b] - pa;
+        if (!(v.squaredLength() > 0.0)) continue;
+        const Coordinate g = coulombSlopes[k] * v;
+        own -= g;
+        gradients[b] += g;
+      }
+      gradients[a] = own;
+    }
+    for (std::size_t i = 0; i < n; ++i) records[i].gradient = gradients[i];
+  }
+  TermEnergies& energies = o.getEnergies();
+  energies.vdwWithin = vdwTotal = vdw;
+  energies.electrostaticWithin = coulombTotal = coulomb;
 }
 
 // The Coulomb pairs whose de/r a Keep walk over the neighbour pairs has kept, as indices into
@@ -417,6 +511,15 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
   thread_local std::vector<double> slopes;
   constexpr auto kIgnore = CoulombSlopes::Ignore;
   if (vdw && electrostatic) {
+    // One molecule: the flat pairs, while they take no more memory than the kept slopes may.
+    if (observers.size() == 1 && observers.front() &&
+        observers.front()->getNumberOfRecords() < kFlatPairsAtomLimit) {
+      if (gradient)
+        walkFlatPairs<true>(*this, *observers.front(), v, c);
+      else
+        walkFlatPairs<false>(*this, *observers.front(), v, c);
+      return totals;
+    }
     if (!gradient) {
       walkPairs<true, false, true, false, kIgnore>(*this, observers, v, c, slopes);
       return totals;

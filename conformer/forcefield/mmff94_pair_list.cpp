@@ -83,6 +83,7 @@ bool MMFF94PairList::builtFor(const MMFF94& ff, const std::vector<AtomRecord>& r
 
 void MMFF94PairList::build(const MMFF94& ff, const std::vector<AtomRecord>& records) {
   m_pairsGrid = nullptr;
+  m_flatBuilt = false;
   m_forceField = &ff;
   m_radiusExponent = ff.radiusCombinationExponent;
   m_donorRadiusScale = ff.donorAcceptorRadiusScale;
@@ -175,6 +176,47 @@ const std::vector<MMFF94PairList::NeighbourPair>& MMFF94PairList::neighbourPairs
   // Without build positions every grid pair was taken, which serves any reach.
   m_pairsReach = measured ? reach : std::numeric_limits<double>::infinity();
   return m_neighbourPairs;
+}
+
+const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(const std::vector<AtomRecord>& records,
+                                                           double constant) const {
+  bool current =
+      m_flatBuilt && m_flatConstant == constant && m_flatCharges.size() == records.size();
+  for (std::size_t i = 0; current && i < records.size(); ++i)
+    current = m_flatCharges[i] == records[i].partialCharge;
+  if (current) return m_flatPairs;
+  const std::size_t n = records.size();
+  m_flatCharges.resize(n);
+  for (std::size_t i = 0; i < n; ++i) m_flatCharges[i] = records[i].partialCharge;
+  m_flatConstant = constant;
+  FlatPairs& flat = m_flatPairs;
+  for (auto* field : {&flat.rStar, &flat.well, &flat.scale}) field->clear();
+  flat.first.assign(1, 0);
+  flat.b.clear();
+  for (std::size_t a = 0; a < n; ++a) {
+    const Partner* partner = above(a);
+    const Partner* const last = end(a);
+    for (std::size_t b = a + 1; b < n; ++b) {
+      bool oneFour = false;
+      if (partner != last && partner->index == b) {
+        const bool excluded = partner->kind == Kind::Excluded;
+        ++partner;
+        if (excluded) continue;
+        oneFour = true;
+      }
+      const MMFF94PairParameters& p = parameters(a, b);
+      // As bufferedCoulomb has it; MMFF94 scales 1-4 electrostatics by 0.75.
+      double scale = records[a].partialCharge * records[b].partialCharge * constant;
+      if (oneFour) scale *= 0.75;
+      flat.b.push_back(static_cast<std::uint32_t>(b));
+      flat.rStar.push_back(p.rStar);
+      flat.well.push_back(p.well);
+      flat.scale.push_back(scale);
+    }
+    flat.first.push_back(flat.b.size());
+  }
+  m_flatBuilt = true;
+  return m_flatPairs;
 }
 
 const MMFF94PairList::Partner* MMFF94PairList::above(std::size_t a) const {

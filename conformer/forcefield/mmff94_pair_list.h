@@ -79,6 +79,18 @@ class MMFF94PairList : public ForceFieldCache {
   const std::vector<NeighbourPair>& neighbourPairs(const NeighbourGrid& grid,
                                                    const std::vector<AtomRecord>& records,
                                                    double reach) const;
+  // Every counted pair a < b of the molecule in the order of the pair sums, with what its
+  // terms take that stays put while the atoms move: R*, ε and k qa qb (0.75 of it for a 1-4
+  // pair) with `constant` the Coulomb constant over the dielectric constant, each the very
+  // double the pair sums would compute; one array per field, so that pairs side by side load
+  // together. Made again when a charge or the constant has changed.
+  struct FlatPairs {
+    // The pairs of record a are first[a] to first[a + 1] - 1, by ascending b.
+    std::vector<std::size_t> first;
+    std::vector<std::uint32_t> b;
+    std::vector<double> rStar, well, scale;
+  };
+  const FlatPairs& flatPairs(const std::vector<AtomRecord>& records, double constant) const;
   // Record a's bonded and 1-3 (excluded) and 1-4 partners, by ascending record index.
   const Partner* begin(std::size_t a) const { return m_partners.data() + m_offsets[a]; }
   const Partner* end(std::size_t a) const { return m_partners.data() + m_offsets[a + 1]; }
@@ -104,6 +116,12 @@ class MMFF94PairList : public ForceFieldCache {
   std::vector<MMFF94PairParameters> m_table;
   std::vector<std::size_t> m_offsets;
   std::vector<Partner> m_partners;
+
+  // What the flat pairs were made from.
+  mutable FlatPairs m_flatPairs;
+  mutable std::vector<double> m_flatCharges;
+  mutable double m_flatConstant = 0.0;
+  mutable bool m_flatBuilt = false;
 
   // What the neighbour pairs were made from.
   mutable std::vector<NeighbourPair> m_neighbourPairs;

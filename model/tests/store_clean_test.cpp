@@ -116,6 +116,42 @@ TEST(CleanForceFieldTest, AnalyticGradientsMatchFiniteDifferences) {
   }
 }
 
+// The dense BFGS and L-BFGS, from the same distorted starts with the first atom held: both
+// reach a point where the gradient test holds, the held atom unmoved, at the same energy.
+TEST(CleanForceFieldTest, DenseAndLimitedMemoryMinimisersReachTheSameMinimum) {
+  for (const SmallMolecule& m : smallMolecules()) {
+    SCOPED_TRACE(m.label);
+    CleanForceField field(m.input);
+    const EnergyFunction energy = [&field](const std::vector<double>& x, std::vector<double>& g) {
+      return field.energy(x, g);
+    };
+    std::vector<bool> fixed(m.input.element.size(), false);
+    fixed[0] = true;
+    double energies[2] = {0.0, 0.0};
+    for (const std::size_t denseAtoms : {std::size_t{0}, m.input.element.size()}) {
+      SCOPED_TRACE(denseAtoms == 0 ? "L-BFGS" : "dense BFGS");
+      std::vector<double> x = m.x;
+      // 0.3 Å off along a fixed pattern, so the start is far from the minimum.
+      for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] += 0.3 * std::sin(1.3 * static_cast<double>(i));
+      const std::vector<double> start = x;
+      MinimizeOptions options;
+      options.scaledGradientTest = true;
+      options.gradientTolerance = 1e-6;
+      options.maxIterations = 20000;
+      options.denseAtoms = denseAtoms;
+      const MinimizeResult result = minimizeEnergy(energy, x, fixed, options);
+      ASSERT_TRUE(result.ok);
+      EXPECT_TRUE(result.converged);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(x[k], start[k]);
+      std::vector<double> g;
+      energies[denseAtoms == 0 ? 0 : 1] = field.energy(x, g);
+      EXPECT_DOUBLE_EQ(result.energy, energies[denseAtoms == 0 ? 0 : 1]);
+    }
+    EXPECT_NEAR(energies[0], energies[1], 1e-6 * std::max(1.0, std::fabs(energies[0])));
+  }
+}
+
 TEST(CleanForceFieldTest, TypesCentresByTheirBonds) {
   const std::vector<SmallMolecule> molecules = smallMolecules();
   // Ethylene's carbons are trigonal and flat: one planarity term per carbon and four across

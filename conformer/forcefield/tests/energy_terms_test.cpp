@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -159,6 +161,39 @@ TEST(EnergyTermsTest, DegenerateAnglesGiveFiniteValuesAndZeroDerivatives) {
     term->computeDerivatives();
     EXPECT_NEAR(term->angle, c.angle, 1e-12);
     EXPECT_TRUE(isZero(term->gradient1) && isZero(term->gradientCentre) && isZero(term->gradient2));
+  }
+}
+
+// The one-pass dihedral against computeAngle then computeDerivatives, to the bit: random
+// placements, planar ones at 0 and pi (where the two cosines may round apart), a collinear
+// triple and B on C.
+TEST(EnergyTermsTest, OnePassDihedralEqualsAngleThenDerivatives) {
+  std::mt19937 random(31);
+  Fixture f;
+  const TorsionTermPtr term = f.torsion();
+  ASSERT_TRUE(term);
+  std::vector<std::vector<Coordinate>> placements{{{1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 1}},
+                                                  {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {-1, 0, 1}},
+                                                  {{1, 0, 0}, {0, 0, 0}, {-1, 0, 0}, {0, 1, 1}},
+                                                  {{1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 1, 1}}};
+  for (int trial = 0; trial < 40; ++trial) placements.push_back(randomPoints(random, 4));
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (std::size_t k = 0; k < placements.size(); ++k) {
+    SCOPED_TRACE("placement " + std::to_string(k));
+    f.place(placements[k]);
+    const double phi = term->computeAngle();
+    term->computeDerivatives();
+    const TorsionTerm expected = *term;
+    const double onePass = term->computeAngleAndDerivatives();
+    EXPECT_EQ(bits(onePass), bits(phi));
+    EXPECT_EQ(bits(term->angle), bits(expected.angle));
+    for (const auto field :
+         {&TorsionTerm::gradientA, &TorsionTerm::gradientB, &TorsionTerm::gradientC,
+          &TorsionTerm::gradientD, &TorsionTerm::bondVector1, &TorsionTerm::bondVector2,
+          &TorsionTerm::bondVector3})
+      for (const auto axis : {&Coordinate::x, &Coordinate::y, &Coordinate::z})
+        EXPECT_EQ(bits((*term).*field.*axis), bits(expected.*field.*axis));
+    EXPECT_EQ(bits(term->length1), bits(expected.length1));
   }
 }
 

@@ -208,6 +208,25 @@ TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
   }
 }
 
+// The pairs' charge products are kept between evaluations: a charge changed after one (as a
+// charge model reassigning them does) is what the next takes, as in the Coulomb sum alone.
+TEST(MMFF94NonbondedTest, KeptChargeProductsFollowAChangedCharge) {
+  const auto ff = copyOfShipped();
+  EnergyObserverList alone{ff->createEnergyObserver(reference("glycine_zwitterion"))};
+  const auto bothKinds = [&] {
+    static_cast<void>(ff->getEnergy(alone, false));
+    return alone.front()->getEnergies().electrostaticWithin;
+  };
+  const double before = bothKinds();
+  EXPECT_EQ(before, ff->getElectrostaticEnergy(alone, false));
+  std::vector<AtomRecord>& records = alone.front()->getRecords();
+  records.front().partialCharge += 0.25;
+  records.back().partialCharge -= 0.25;
+  const double after = bothKinds();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, ff->getElectrostaticEnergy(alone, false));
+}
+
 // Lists kept while the atoms move less than half their margin leave out the pairs that stood
 // too far apart to reach the cut-off: they must still hold every pair that now does, and give
 // what freshly built lists give, to the bit.
