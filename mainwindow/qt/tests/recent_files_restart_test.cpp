@@ -125,12 +125,14 @@ class RecentFilesRestart : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  // Xvfb tells the display it took once it accepts clients: no waiting on a guess.
+  // Xvfb tells the display it took once it accepts clients: no waiting on a guess. It is kept
+  // from resetting when its last client ends: the restarted program would otherwise meet a
+  // server that takes no client until the reset is over, which a loaded machine makes long.
   void startDisplay() {
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);
     display.start({"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp"},
+                   "-nolisten", "tcp", "-noreset"},
                   root, {}, pipe[1]);
     ::close(pipe[1]);
     std::string number;
