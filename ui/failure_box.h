@@ -6,17 +6,18 @@
 #include <utility>
 
 #include "ui/dialogs.h"
+#include "ui/shown_failure.h"
 
 namespace ui {
 
-// Runs `work` for a window: an Error it throws is shown in a plain box (its what(), as the
-// headless code words it) and `refused` comes back, as for work that was refused.
+// Runs `work` for a window: an Error it throws is shown in a plain box (ShowFailure: its what(),
+// as the headless code words it) and `refused` comes back, as for work that was refused.
 template <class Error, class Result, class Work>
 Result ShowingFailure(Result refused, Work&& work) {
   try {
     return std::forward<Work>(work)();
   } catch (const Error& e) {
-    ShowMessage(e.what());
+    ShowFailure(e);
     return refused;
   }
 }

@@ -8,18 +8,21 @@
 namespace ui::qt {
 
 void showEscapedError(const std::exception_ptr& error) noexcept {
-  // A box that cannot be shown either leaves only the standard error to say it.
   try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    // A box that cannot be shown either leaves only the standard error to say it.
     try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
       ShowFailure(e);
     } catch (...) {
-      ShowMessage("An unexpected error occurred.");
+      std::fprintf(stderr, "%s\n", e.what());
     }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
   } catch (...) {
+    try {
+      ShowMessage("An unexpected error occurred.");
+    } catch (...) {
+      std::fputs("An unexpected error occurred.\n", stderr);
+    }
   }
 }
 

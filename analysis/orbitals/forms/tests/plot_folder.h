@@ -38,28 +38,34 @@ inline void standIn(const ui::testing::Folder& program, const std::string& name,
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-// The stand-in's log `name` in `folder` once it reads `expected`, or as it is after two minutes
-// (which only a failure waits out).
-// The stand-in starts detached and creates the file before it writes the line, so the wait
-// is for the text, not for the file.
-inline std::string standInLog(const ui::testing::Folder& folder, const std::string& name,
-                              const std::string& expected) {
+// The stand-in's log `name` in `folder` once `done` accepts its text, or as it is after two
+// minutes (which only a failure waits out). The stand-in starts detached and creates the file
+// before it writes the line, so the wait is for the text, not for the file.
+template <class Done>
+std::string awaitStandInLog(const ui::testing::Folder& folder, const std::string& name,
+                            Done done) {
   for (int i = 0; i < 6000; ++i) {
-    if (folder.exists(name) && folder.read(name) == expected) return expected;
+    if (folder.exists(name)) {
+      const std::string text = folder.read(name);
+      if (done(text)) return text;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return folder.exists(name) ? folder.read(name) : std::string();
 }
 
+// The log once it reads `expected`.
+inline std::string standInLog(const ui::testing::Folder& folder, const std::string& name,
+                              const std::string& expected) {
+  return awaitStandInLog(folder, name, [&](const std::string& text) { return text == expected; });
+}
+
 // The stand-in's log once it holds `part` (as standInLog waits for its whole text).
 inline std::string standInLogHolding(const ui::testing::Folder& folder, const std::string& name,
                                      const std::string& part) {
-  for (int i = 0; i < 6000; ++i) {
-    if (folder.exists(name) && folder.read(name).find(part) != std::string::npos)
-      return folder.read(name);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return folder.exists(name) ? folder.read(name) : std::string();
+  return awaitStandInLog(folder, name, [&](const std::string& text) {
+    return text.find(part) != std::string::npos;
+  });
 }
 
 // Water in a 12-point cube (bohr) holding x·exp(-r²/2) about the oxygen: two lobes.
