@@ -12,12 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -146,10 +146,41 @@ class RecentFilesRestart : public ::testing::Test {
   std::string xdo(const std::string& args) {
     return run("DISPLAY=" + displayName + " timeout 120 xdotool " + args + " 2>/dev/null");
   }
+  // The shown windows a search finds; none when it found none, and no answer when a window
+  // went away while xdotool walked the tree (it then ends on an X error, BadWindow, and has
+  // looked at part of the tree only: its "none" would be a guess).
+  std::optional<std::vector<std::string>> shownWindows(const std::string& criteria) {
+    FILE* pipe = ::popen(("DISPLAY=" + displayName + " timeout 120 xdotool search --onlyvisible " +
+                          criteria + " 2>&1").c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::vector<std::string> ids;
+    bool failed = false;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+      std::string line(buffer);
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+        ids.push_back(line);
+      else if (!line.empty())
+        failed = true;
+    }
+    const int status = ::pclose(pipe);
+    // xdotool ends with 1 when it found nothing; anything else is a failed search.
+    if (failed || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
+    return ids;
+  }
+  // The first shown window matching, once there is one; empty after two minutes.
+  std::string awaitWindow(const std::string& criteria) {
+    for (int k = 0; k < 1200; ++k) {
+      if (const auto found = shownWindows(criteria); found && !found->empty()) return found->front();
+      ::usleep(100000);
+    }
+    return {};
+  }
   // The program's main window once it is mapped, with the keyboard's focus.
   std::string mainWindow() {
-    const std::string id = xdo("search --sync --onlyvisible --name '^Quorvalen$'");
-    xdo("windowfocus --sync " + id);
+    const std::string id = awaitWindow("--name '^Quorvalen$'");
+    if (!id.empty()) xdo("windowfocus --sync " + id);
     return id;
   }
   // A window's picture, for a look.
@@ -159,17 +190,19 @@ class RecentFilesRestart : public ::testing::Test {
   }
   // Waits until no window of that name shows (the file dialog's close, which no event tells).
   void awaitGone(const std::string& name) {
-    for (int k = 0; k < 1200 && !xdo("search --onlyvisible --name '" + name + "'").empty(); ++k)
+    for (int k = 0; k < 1200; ++k) {
+      if (const auto found = shownWindows("--name '" + name + "'"); found && found->empty()) return;
       ::usleep(100000);
+    }
   }
 
   // Alt+F, and the menu's window once it shows: the one shown window besides the main one.
   std::string openFileMenu(const std::string& window) {
     xdo("key alt+f");
     for (int k = 0; k < 1200; ++k) {
-      std::istringstream found(xdo("search --onlyvisible --classname ."));
-      for (std::string id; std::getline(found, id);)
-        if (id != window) return id;
+      if (const auto found = shownWindows("--classname ."))
+        for (const std::string& id : *found)
+          if (id != window) return id;
       ::usleep(100000);
     }
     return {};
@@ -178,10 +211,10 @@ class RecentFilesRestart : public ::testing::Test {
   // a key sent while it still shows would be lost between it and the next one.
   void awaitMenuClosed(const std::string& window) {
     for (int k = 0; k < 1200; ++k) {
-      std::istringstream found(xdo("search --onlyvisible --classname ."));
-      bool other = false;
-      for (std::string id; std::getline(found, id);) other = other || id != window;
-      if (!other) return;
+      const auto found = shownWindows("--classname .");
+      if (found && std::all_of(found->begin(), found->end(),
+                               [&](const std::string& id) { return id == window; }))
+        return;
       ::usleep(100000);
     }
   }
@@ -215,7 +248,7 @@ class RecentFilesRestart : public ::testing::Test {
     ASSERT_FALSE(menu.empty()) << "no File menu";
     awaitPainted(menu);
     xdo("key o");
-    const std::string dialog = xdo("search --sync --onlyvisible --name '^Open$'");
+    const std::string dialog = awaitWindow("--name '^Open$'");
     ASSERT_FALSE(dialog.empty()) << "no Open dialog";
     xdo("windowfocus --sync " + dialog);
     xdo("type --delay 2 '" + file.string() + "'");
