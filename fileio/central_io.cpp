@@ -1,6 +1,7 @@
 #include "fileio/central_io.h"
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -64,6 +65,10 @@ class ProgressScope {
 
 const model::ReadProgress* readProgress() {
   return g_readProgress;
+}
+
+void noteOfRead(const std::string& text) {
+  model::ReportNote(g_readProgress, text);
 }
 
 namespace {
@@ -135,22 +140,34 @@ bool readFile(const std::string& path) {
   return readShowingFailure([&] { return readMolecule(path); });
 }
 
-bool saveFile(const std::string& path) {
+void saveMolecule(const std::string& path) {
   const FormatRow* row = Formats().find(model::GetExtension(path));
-  if (!row || !row->write) {
-    model::ShowMessage("Save Type Error");
-    return false;
-  }
+  if (!row || !row->write) throw std::runtime_error("Save Type Error");
   try {
     row->write(path);
-  } catch (const std::exception& e) {
-    model::ShowMessage(std::string("Failed to Save\n") + e.what());
-    return false;
+  } catch (const std::exception&) {
+    std::throw_with_nested(std::runtime_error("Failed to Save"));
   }
   model::AddRecentFile(path);
   // A saved molecule counts as unchanged, so closing does not ask to save it again.
   model::Store().MoleculeChanged = 0;
-  return true;
+}
+
+bool saveFile(const std::string& path) {
+  try {
+    saveMolecule(path);
+    return true;
+  } catch (const std::exception& e) {
+    std::string text = e.what();
+    // The writer's reason on the next line, as the one box has always shown it.
+    try {
+      std::rethrow_if_nested(e);
+    } catch (const std::exception& inner) {
+      text += std::string("\n") + inner.what();
+    }
+    model::ShowMessage(text);
+    return false;
+  }
 }
 
 std::optional<std::string> SaveEngineInput(const std::string& path, const std::string& extension) {

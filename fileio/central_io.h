@@ -39,13 +39,21 @@ inline constexpr std::string_view kLastReadStep = "Finding bonds";
 // The progress of the readFile under way, for the readers of the format table; null
 // outside one or when its caller gave none.
 const model::ReadProgress* readProgress();
+// A note of the read under way (a value a reader could not use, a list cut short) for its
+// caller: the progress's note slot, standard error when there is none. The read goes on.
+void noteOfRead(const std::string& text);
 // What other parts of the program do around every read of the path they are given: before it
 // (the MD cell's and the Ferrunel cell's flags are cleared) and after a successful one
 // (the windows that show the molecule refresh, the remote-job dialog takes the base name).
 model::CallbackList<const std::string&>& beforeReadHandlers();
 model::CallbackList<const std::string&>& afterReadHandlers();
 
-// Saves the main molecule to `path` by its extension. Shows "Save Type Error" for an
+// Saves the main molecule to `path` by its extension; on success the file goes to the top of
+// the recent files and MoleculeChanged becomes 0. An extension without a writer throws
+// std::runtime_error "Save Type Error"; a writer's failure comes as it threw it, nested in
+// "Failed to Save". The current file is not touched.
+void saveMolecule(const std::string& path);
+// saveMolecule for the callers that go on with a bool. Shows "Save Type Error" for an
 // extension without a writer and "Failed to Save" (with the reason on the next line) when
 // writing fails, and returns false; on success the file goes to the top of the recent files
 // and MoleculeChanged becomes 0. The current file is not touched.

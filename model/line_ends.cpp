@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "model/file_error.h"
@@ -173,7 +175,7 @@ void ConvertFileToCrlf(const std::string& path) {
   CopyFileCrlf(path, path);
 }
 
-bool SaveStringListLf(const std::vector<std::string>& lines, const std::string& path) {
+void WriteStringListLf(const std::vector<std::string>& lines, const std::string& path) {
   const std::string dos = path + ".dos";
   std::error_code ec;
   std::filesystem::remove(dos, ec);
@@ -182,20 +184,25 @@ bool SaveStringListLf(const std::vector<std::string>& lines, const std::string& 
   try {
     WriteFileReplacing(dos, text);
   } catch (const FileError&) {
-    ShowMessage("ERROR: failed to save " + dos);
-    return false;
+    std::throw_with_nested(std::runtime_error("ERROR: failed to save " + dos));
   }
   try {
     CopyFileLf(dos, path);
   } catch (const FileError&) {
-    ShowMessage("ERROR: failed to convert " + path + " to " + dos);
+    std::throw_with_nested(std::runtime_error("ERROR: failed to convert " + path + " to " + dos));
+  }
+  if (!std::filesystem::remove(dos, ec) || ec)
+    throw std::runtime_error("ERROR: failed to delete " + dos);
+}
+
+bool SaveStringListLf(const std::vector<std::string>& lines, const std::string& path) {
+  try {
+    WriteStringListLf(lines, path);
+    return true;
+  } catch (const std::runtime_error& e) {
+    ShowMessage(e.what());
     return false;
   }
-  if (!std::filesystem::remove(dos, ec) || ec) {
-    ShowMessage("ERROR: failed to delete " + dos);
-    return false;
-  }
-  return true;
 }
 
 std::vector<std::string_view> SplitLineViews(std::string_view text) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace model {
@@ -14,6 +15,9 @@ struct ReadProgress {
   std::function<void(std::string_view step, double fraction)> report;
   // True ends the read with ReadCancelled; nothing it built is kept.
   std::function<bool()> stopRequested;
+  // What the read tells and goes past (a value it could not use, a list cut short): the
+  // window shows it, a batch mode prints it. Unfilled, the note goes to standard error.
+  std::function<void(const std::string& text)> note;
 };
 
 // Thrown by a read that was asked to stop.
@@ -24,5 +28,7 @@ class ReadCancelled : public std::runtime_error {
 
 // Tells `progress` (null: nothing happens), then throws ReadCancelled when it asks to stop.
 void ReportProgress(const ReadProgress* progress, std::string_view step, double fraction);
+// Hands the note to `progress` (null or unfilled: standard error); the read goes on.
+void ReportNote(const ReadProgress* progress, const std::string& text);
 
 }  // namespace model
