@@ -127,7 +127,7 @@ void TCellModel::resize(int atoms, int bonds) {
 }
 
 bool TCellModel::ReadFromFile(const std::string& filename) {
-  if (!fileio::readFile(filename)) return false;
+  if (!fileio::readMolecule(filename)) return false;
   FromStore();
   return true;
 }

@@ -28,7 +28,9 @@ struct TCellModel {
 
   void Init();
   // The file through the central reader into the main molecule; then the main molecule, its
-  // MD cell and the last charge set present. False when the reading fails.
+  // MD cell and the last charge set present. A file the reader refuses throws its error
+  // (model::ParseError naming file and line, …) with the store as it was; false when the
+  // reading was stopped.
   bool ReadFromFile(const std::string& filename);
   // Copies the main molecule (no reading).
   void FromStore();

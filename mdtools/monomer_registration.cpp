@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "fileio/central_io.h"
+#include "engines/md/cell/run_utilities.h"
 #include "fileio/settings_file.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
@@ -117,10 +117,15 @@ std::string RegisterMonomer(const MonomerHost& host) {
   }
   // A copy in the monomer folder: the molecule stays the window's file's, as changed as it was.
   const int changed = s.MoleculeChanged;
-  const bool saved = fileio::saveFile(file);
+  try {
+    md::SaveMoleculeForRun(file);
+  } catch (const md::RunError& e) {
+    // The save's one box, and nothing after it.
+    s.MoleculeChanged = changed;
+    return e.what();
+  }
   s.MoleculeChanged = changed;
-  // A failed save has been reported by the writer.
-  return saved ? file + " saved successfully." : "";
+  return file + " saved successfully.";
 }
 
 }  // namespace mdtools

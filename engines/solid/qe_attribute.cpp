@@ -25,8 +25,9 @@ namespace {
 
 constexpr const char* kUndefined = "(Undefined)";
 
-std::string defaultMass(const std::string& element) {
-  return model::FloatToStrDot(md::TMD::GetAtomMass(element));
+std::string defaultMass(const std::string& element,
+                        const std::function<void(const std::string&)>& notes) {
+  return model::FloatToStrDot(md::TMD::GetAtomMass(element, notes));
 }
 
 // pw.x's short names and the four parts they stand for.
@@ -177,7 +178,7 @@ bool QEAttributeTables::CoversModelSpecies() const {
          TQEAttribute::Elements == md::TMD::GetAtomTypeList_Elem();
 }
 
-void QEAttributeTables::UpdateAttributes() {
+void QEAttributeTables::UpdateAttributes(const std::function<void(const std::string&)>& notes) {
   const std::vector<std::string> species = md::TMD::GetAtomTypeList_Elem();
   // The same species as before: the user's choices stay.
   if (!PseudoList.empty() && PseudoList.size() == species.size() &&
@@ -191,7 +192,7 @@ void QEAttributeTables::UpdateAttributes() {
   TQEAttribute::Masses.clear();
   for (const std::string& element : species) {
     TQEAttribute::Masses.push_back(TQEAttribute::MassType == "Light" ? "1.0"
-                                                                     : defaultMass(element));
+                                                                     : defaultMass(element, notes));
   }
   FindCommonPseudoTypes();
   const auto common = [this](const std::string& suffix) {
@@ -211,7 +212,7 @@ void QEAttributeTables::UpdateAttributes() {
     TQEAttribute::PseudoType = "(Manual)";
     chooseFilesOfOneFunctional();
   }
-  ApplyAttributeTypes();
+  ApplyAttributeTypes(notes);
 }
 
 void QEAttributeTables::chooseFilesOfOneFunctional() {
@@ -283,13 +284,14 @@ std::string QEAttributeTables::SpeciesWithoutPseudo() const {
   return list;
 }
 
-void QEAttributeTables::ReloadAttributes() {
+void QEAttributeTables::ReloadAttributes(const std::function<void(const std::string&)>& notes) {
   // Emptied, so UpdateAttributes takes the species as new and searches the folder again.
   PseudoList.clear();
-  UpdateAttributes();
+  UpdateAttributes(notes);
 }
 
-void QEAttributeTables::ApplyAttributeTypes() {
+void QEAttributeTables::ApplyAttributeTypes(
+    const std::function<void(const std::string&)>& notes) {
   if (TQEAttribute::PseudoType != "(Manual)") {
     for (std::size_t i = 0; i < PseudoList.size() && i < TQEAttribute::PseudoFiles.size(); ++i) {
       for (const std::string& name : PseudoList[i]) {
@@ -301,7 +303,7 @@ void QEAttributeTables::ApplyAttributeTypes() {
   // Any other mass type keeps the masses the user typed.
   for (std::size_t i = 0; i < TQEAttribute::Masses.size(); ++i) {
     if (TQEAttribute::MassType == "Default")
-      TQEAttribute::Masses[i] = defaultMass(TQEAttribute::Elements[i]);
+      TQEAttribute::Masses[i] = defaultMass(TQEAttribute::Elements[i], notes);
     else if (TQEAttribute::MassType == "Light")
       TQEAttribute::Masses[i] = "1.0";
   }

@@ -2,6 +2,7 @@
 // the search of the pseudopotential folder for them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,12 @@ struct QEAttributeTables {
   // ignored), in name order, then "(Undefined)".
   static std::vector<std::string> GetPseudoCandidates(const std::string& element);
   void FindCommonPseudoTypes();
-  // Rebuilds the tables when the model's species differ from those they were built for.
-  void UpdateAttributes();
+  // Rebuilds the tables when the model's species differ from those they were built for. A
+  // species without an element's mass keeps -1 as its default mass and tells notes why.
+  void UpdateAttributes(const std::function<void(const std::string&)>& notes = {});
   // Discards the candidate lists and rebuilds (the page's "Reload pseudo Files").
-  void ReloadAttributes();
-  void ApplyAttributeTypes();
+  void ReloadAttributes(const std::function<void(const std::string&)>& notes = {});
+  void ApplyAttributeTypes(const std::function<void(const std::string&)>& notes = {});
   bool HasMissingPseudo() const;
   // Pseudopotential folder + "/" + file, per species.
   std::vector<std::string> GetPseudoFileList() const;

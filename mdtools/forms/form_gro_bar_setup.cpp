@@ -183,9 +183,11 @@ void TFormGroBARSetup::SetDebugIntegrationPath() {
 void TFormGroBARSetup::WritePathGraphData() {
   std::error_code ec;
   fs::create_directories(freeEnergyDir(), ec);
-  // LF ends: the graph is drawn by a tool under bash.
-  (void)model::SaveStringListLf(pathGraphLines(BarPathCurrent),
-                                freeEnergyDir() + "/xj_bar_path.xvg");
+  // LF ends: the graph is drawn by a tool under bash. A failed save is shown, and the graph
+  // drawn next finds no data.
+  (void)ui::ShowFailureOf([this] {
+    model::WriteStringListLf(pathGraphLines(BarPathCurrent), freeEnergyDir() + "/xj_bar_path.xvg");
+  });
 }
 
 void TFormGroBARSetup::DrawPathGraph() {
@@ -304,7 +306,9 @@ bool TFormGroBARSetup::SetupBarFiles(int job_id, const std::string& shfile, int 
   options.exeSuffix = k.GetGroExeSuffix();
   options.optMdrun = k.GetOptMdrun();
   options.freeEnergyDir = freeEnergyDir();
-  return model::SaveStringListLf(barScriptLines(job_id, BarPathCurrent, RunList, options), shfile);
+  return ui::ShowFailureOf([&] {
+    model::WriteStringListLf(barScriptLines(job_id, BarPathCurrent, RunList, options), shfile);
+  });
 }
 
 bool TFormGroBARSetup::WriteBarInfo() {

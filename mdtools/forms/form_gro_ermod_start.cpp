@@ -454,9 +454,12 @@ void TFormGroERmodStart::ButtonStartClick() {
 }
 
 void TFormGroERmodStart::WriteErmodToolsScript() {
-  // LF ends: bash would take a CR as part of each command.
-  (void)model::SaveStringListLf(ermodToolsScript(systems(), Options),
-                                in(strDirnameDest, "ermodtools.sh"));
+  // LF ends: bash would take a CR as part of each command. A failed save is shown here; the
+  // caller finds no script.
+  (void)ui::ShowFailureOf([this] {
+    model::WriteStringListLf(ermodToolsScript(systems(), Options),
+                             in(strDirnameDest, "ermodtools.sh"));
+  });
 }
 
 bool TFormGroERmodStart::ErmodToolsLogIsClean(const std::string& logFile) const {
@@ -510,7 +513,8 @@ bool TFormGroERmodStart::MakeScriptERmodRemote(const std::string& shfile, bool i
   // The check shows which file to delete or rename.
   if (!allow_overwrite && !ui::ShowFailureOf([&] { (void)md::CheckFileExistence(shfile, true); }))
     return false;
-  return model::SaveStringListLf(ermodRunScript(systems(), Options, isRemote), shfile);
+  return ui::ShowFailureOf(
+      [&] { model::WriteStringListLf(ermodRunScript(systems(), Options, isRemote), shfile); });
 }
 
 void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {

@@ -152,9 +152,11 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
     const std::string script = (fs::path(strDirnameWork) / "gmxbar.sh").string();
     // The script runs under bash, which takes the folder in its own path form.
     // Line ends in LF only, as bash reads the script.
-    if (!model::SaveStringListLf(
-            gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork), gromacs::GetGroExeSuffix()),
-            script))
+    if (!ui::ShowFailureOf([&] {
+          model::WriteStringListLf(gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork),
+                                                     gromacs::GetGroExeSuffix()),
+                                   script);
+        }))
       return {};
     std::error_code ec;
     // Removed first, so an old output cannot pass for this run's.
@@ -190,8 +192,10 @@ void TFormGroFreeEnergyBAR::PlotCumulativeFreeEnergy(const std::string& folder) 
     return;
   }
   // LF again: gracebat reads the graph under the same shell.
-  if (!model::SaveStringListLf(cumulativeGraphLines(values),
-                               (fs::path(folder) / "bar_ene.xvg").string()))
+  if (!ui::ShowFailureOf([&] {
+        model::WriteStringListLf(cumulativeGraphLines(values),
+                                 (fs::path(folder) / "bar_ene.xvg").string());
+      }))
     return;
   // The graph runs over the states, its free-energy range padded by 5 each way.
   const auto [low, high] = std::minmax_element(values.begin(), values.end());

@@ -19,6 +19,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 #include "ui/strings.h"
 
@@ -294,7 +295,8 @@ void TFormInterfaceBuilder::browse(int c) {
   if (file.empty() || !askToSaveChanges()) return;
   TCellModel cell;
   cell.Init();
-  const bool read = cell.ReadFromFile(file);
+  bool read = false;
+  (void)ui::ShowFailureOf([&] { read = cell.ReadFromFile(file); });
   // The cell read is the main window's molecule now, so the window takes its name.
   if (read) windowFile.adopt(file);
   const auto cc = static_cast<std::size_t>(c);
@@ -346,7 +348,11 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   second.Init();
   // Each cell read is the main window's molecule, and so its file, until the next replaces it.
   for (const auto& [cell, c] : {std::pair{&first, firstCell}, std::pair{&second, secondCell}}) {
-    if (!cell->ReadFromFile(EditFile[c]->Text())) return;
+    // Copied out: not every compiler we build with lets a lambda capture a structured binding.
+    TCellModel* const into = cell;
+    const std::string path = EditFile[c]->Text();
+    bool read = false;
+    if (!ui::ShowFailureOf([&] { read = into->ReadFromFile(path); }) || !read) return;
     windowFile.adopt(EditFile[c]->Text());
   }
   if (!first.cell_exist || !second.cell_exist) return;

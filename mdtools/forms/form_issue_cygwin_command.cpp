@@ -228,7 +228,9 @@ bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
     return false;
   }
   // LF line ends, as bash reads the script.
-  if (!model::SaveStringListLf(ReplaceOutputName(memoLines(*MemoCommands), gro), sh)) {
+  if (!ui::ShowFailureOf([&] {
+        model::WriteStringListLf(ReplaceOutputName(memoLines(*MemoCommands), gro), sh);
+      })) {
     ui::ShowMessage("ERROR: failed to save " + sh);
     return false;
   }
@@ -271,7 +273,7 @@ bool TFormIssueCygwinCommand::GenerateIons() {
     ui::ShowMessage("ERROR: failed to save " + top + " and " + gro);
     return false;
   }
-  if (!model::SaveStringListLf(GenionMdpLines(), mdp)) {
+  if (!ui::ShowFailureOf([&] { model::WriteStringListLf(GenionMdpLines(), mdp); })) {
     ui::ShowMessage("ERROR: failed to save " + mdp);
     return false;
   }
@@ -281,7 +283,7 @@ bool TFormIssueCygwinCommand::GenerateIons() {
                                     model::WinPathToCygwin(gro) + ".tmp.tpr" + " 2>&1"};
   for (std::string& line : ReplaceOutputName(memoLines(*MemoCommands), gro))
     lines.push_back(std::move(line));
-  if (!model::SaveStringListLf(lines, sh)) {
+  if (!ui::ShowFailureOf([&] { model::WriteStringListLf(lines, sh); })) {
     ui::ShowMessage("ERROR: failed to save " + sh);
     return false;
   }

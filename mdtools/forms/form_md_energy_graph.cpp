@@ -21,6 +21,7 @@
 #include "ui/events.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
+#include "ui/shown_failure.h"
 #include "ui/std_controls.h"
 
 namespace mdtools {
@@ -266,16 +267,17 @@ bool TFormMDEnergyGraph::ReadAmberSummaries() {
   // The perl script writes its summaries (summary.*) into the working folder; they are read from
   // there.
   const std::string script = work(base + "_energy.sh");
+  std::vector<std::string> lines;
   try {
     // The script runs under bash, so the log's path goes in the POSIX form.
-    if (!model::SaveStringListLf({"#!/bin/bash", "\"${AMBERHOME}/bin/process_mdout.perl\" " +
-                                                     model::WinPathToCygwin(path)},
-                                 script))
-      return false;
+    lines = {"#!/bin/bash",
+             "\"${AMBERHOME}/bin/process_mdout.perl\" " + model::WinPathToCygwin(path)};
   } catch (const std::exception&) {
     ui::ShowMessage("ERROR: failed to save " + script);
     return false;
   }
+  // A save that fails shows its own box and ends here.
+  if (!ui::ShowFailureOf([&] { model::WriteStringListLf(lines, script); })) return false;
   ToolRun tool;
   tool.program = "bash";
   tool.args = {script};

@@ -126,6 +126,22 @@ TEST_F(MonomerRegistrationTest, SavesTheMonomerWithItsBackboneAndKeepsTheWindows
   EXPECT_TRUE(shown.empty());
 }
 
+// A save the writer cannot make comes back as the one text its box shows; no box of its own,
+// and the molecule stays as changed as it was.
+TEST_F(MonomerRegistrationTest, AFailedSaveIsTheTextForTheWindow) {
+  chain(3, {{1, 2}, {2, 3}});
+  model::Store().MoleculeChanged = 1;
+  head = 1;
+  tail = 3;
+  std::filesystem::create_directories(dir.file("xjo/unit.xjo/in the way"));
+  overwrite = true;
+  const std::string said = RegisterMonomer(host);
+  EXPECT_EQ(said.rfind("Failed to Save\n", 0), 0u) << said;
+  EXPECT_GT(said.size(), std::string("Failed to Save\n").size()) << "the writer's reason";
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+}
+
 TEST_F(MonomerRegistrationTest, AOneAtomBackboneIsSavedWithoutTheRecord) {
   chain(2, {{1, 2}});
   head = tail = 2;

@@ -172,7 +172,8 @@ std::string TAmberImport::ImportAmberRestart(
   if (!model::FileExists(pdb) || fs::file_size(pdb, ec) == 0)
     throw std::runtime_error("Failed to convert the restart file to PDB.");
   // The molecule stays attached to the structure the user opened, not to the run's output.
-  if (fileio::readFile(pdb)) {
+  // A PDB the reader refuses throws its error, which names file and line.
+  if (fileio::readMolecule(pdb)) {
     SetCellFromPrmtopBox(inFolder(work, "prmtop"), warnings);
     // The restart's structure is not what the user's file holds, so it counts as a change.
     model::Store().MoleculeChanged = 1;
@@ -351,7 +352,7 @@ std::string TAmberImport::ImportAmberMdcrd(
   } catch (const std::exception& e) {
     throw std::runtime_error(std::string(e.what()) + "\r\nFailed to convert the crd file to PDB.");
   }
-  if (!fileio::readFile(inFolder(folder, "mdcrd_tmp.pdb"))) return "";
+  if (!fileio::readMolecule(inFolder(folder, "mdcrd_tmp.pdb"))) return "";
   finishStructure();
   model::MoleculeStore& s = model::Store();
   const std::size_t atoms = models.front().positions.size();

@@ -20,17 +20,17 @@ struct TAmberImport {
   static std::optional<std::string> ImportAmberCrd(const std::string& path);
   // restrt of <folder of path>/amb_tmp through ambpdb into restrt.pdb and the main window, the
   // topology's box centred on the origin as the MD cell; the window's file stays path. The
-  // folder of path, which the window's later commands work in; empty when the PDB reader
-  // refused the file. A missing file or a failed conversion throws std::runtime_error with the
-  // text the window shows; a tilted box is told to warnings.
+  // folder of path, which the window's later commands work in. A missing file or a failed
+  // conversion throws std::runtime_error with the text the window shows, a PDB the reader
+  // refuses its error (model::ParseError, …); a tilted box is told to warnings.
   [[nodiscard]] static std::string ImportAmberRestart(
       const std::string& path, const std::function<void(const std::string&)>& warnings = {});
   // Asks for a trajectory (in the run folder of path, the main window's file) and its
   // topology; cpptraj writes the frames as one PDB whose models become the stored trajectory
   // (each with its own CRYST1 box) and the "Amber" frames of the animation player. The
-  // trajectory's folder, which the window's later commands work in; empty when cancelled or
-  // when the PDB reader refused the first model. Failures throw as ImportAmberRestart's, the
-  // tilted box warning goes to warnings.
+  // trajectory's folder, which the window's later commands work in; empty when cancelled.
+  // Failures throw as ImportAmberRestart's (the first model's PDB refused by the reader too),
+  // the tilted box warning goes to warnings.
   [[nodiscard]] static std::string ImportAmberMdcrd(
       const std::string& path, const std::function<void(const std::string&)>& warnings = {});
   // The coordinate file with the dialog's topology as the main molecule. A pair that cannot

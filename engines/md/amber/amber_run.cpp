@@ -50,11 +50,13 @@ bool ask(const std::string& text) {
   return amberHooks().askYes && amberHooks().askYes(text);
 }
 
-// Anything but Yes stops; Yes saves the molecule under its name first.
+// Anything but Yes stops; Yes saves the molecule under its name first, and a failed save
+// throws its box's text.
 bool saveChangedMolecule(const std::string& file) {
   if (model::Store().MoleculeChanged <= 0) return true;
   if (!ask(model::GetMoleculeChangedPrompt())) return false;
-  return fileio::saveFile(file);
+  md::SaveMoleculeForRun(file);
+  return true;
 }
 
 // A result left by an earlier run must never be taken for this run's.
@@ -307,12 +309,11 @@ void TAmber::StartSander(const std::string& file) {
   const std::string script = inFolder(work, "sander.sh");
   // LF line ends, as sh would read a CR as part of the last word. -v, -e and -inf name the
   // velocity, energy and progress files; sander keeps mdinfo current while it runs.
-  if (!model::SaveStringListLf(
-          {"#!/bin/sh", "AMBERHOME=" + home + "; export AMBERHOME",
-           "\"$AMBERHOME/bin/sander\" -O -i mdin -o stdout -c amb_tmp.crd -p amb_tmp.prmtop -r "
-           "restrt -x amb_tmp_output.crd -v mdvel -e mden -inf mdinfo"},
-          script))
-    return;
+  model::WriteStringListLf(
+      {"#!/bin/sh", "AMBERHOME=" + home + "; export AMBERHOME",
+       "\"$AMBERHOME/bin/sander\" -O -i mdin -o stdout -c amb_tmp.crd -p amb_tmp.prmtop -r "
+       "restrt -x amb_tmp_output.crd -v mdvel -e mden -inf mdinfo"},
+      script);
   const std::string command = md::GetCygwinBashCommand(work, script, inFolder(work, "sander.log"));
   if (command.empty()) return;
   if (amberHooks().runWithJM && amberHooks().runWithJM()) {

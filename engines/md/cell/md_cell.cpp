@@ -5,7 +5,6 @@
 
 #include "model/backup_folder.h"
 #include "model/element_table.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/store_geometry.h"
 #include "model/view_frame.h"
@@ -193,11 +192,12 @@ bool TMD::GetLengthAngles(double& a, double& b, double& c, double& alpha, double
   return true;
 }
 
-double TMD::GetAtomMass(const std::string& atomtype) {
+double TMD::GetAtomMass(const std::string& atomtype,
+                        const std::function<void(const std::string&)>& notes) {
   // Without regard to case, so a type written "CL" finds chlorine; -1 for an unknown one.
   for (int i = 0; i < model::nel; ++i)
     if (equalsIgnoringCase(model::ElementSymbol[i], atomtype)) return model::ElementMass[i];
-  model::ShowMessage("ERROR: Failed to set mass. Unknown atom type " + atomtype);
+  if (notes) notes("ERROR: Failed to set mass. Unknown atom type " + atomtype);
   return -1.0;
 }
 

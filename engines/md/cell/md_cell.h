@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -72,9 +73,11 @@ struct TMD {
   // Lengths (Å) and angles (degrees); False and six zeros without a cell.
   [[nodiscard]] static bool GetLengthAngles(double& a, double& b, double& c, double& alpha,
                                             double& beta, double& gamma);
-  // Mass (g/mol) of an element symbol in any case; -1 with "ERROR: Failed to set mass. Unknown
-  // atom type <symbol>" shown for an unknown one.
-  static double GetAtomMass(const std::string& atomtype);
+  // Mass (g/mol) of an element symbol in any case; -1 for an unknown one, which tells notes
+  // "ERROR: Failed to set mass. Unknown atom type <symbol>" (the caller decides whether that
+  // stops its work).
+  static double GetAtomMass(const std::string& atomtype,
+                            const std::function<void(const std::string&)>& notes = {});
   // The distinct atom labels (element symbols) of the molecule in atom order, case ignored.
   static std::vector<std::string> GetAtomTypeList();
   static std::vector<std::string> GetAtomTypeList_Elem();

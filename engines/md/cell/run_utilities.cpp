@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fileio/atomic_file.h"
+#include "fileio/central_io.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
@@ -26,6 +27,21 @@ bool existence(bool exists, const std::string& path, bool mustNotExist) {
 }
 
 }  // namespace
+
+void SaveMoleculeForRun(const std::string& path) {
+  try {
+    fileio::saveMolecule(path);
+  } catch (const std::exception& e) {
+    std::string text = e.what();
+    // The writer's reason on the next line, as the one box has always shown it.
+    try {
+      std::rethrow_if_nested(e);
+    } catch (const std::exception& inner) {
+      text += std::string("\n") + inner.what();
+    }
+    throw RunError(text);
+  }
+}
 
 std::string batchBashPath(const std::string& path) {
   return platform::batchName(model::WinPathToCygwin(path), platform::BatchQuoting::Quoted);

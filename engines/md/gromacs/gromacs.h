@@ -21,8 +21,9 @@ struct TGromacs {
   // window's file, which a changed molecule may first be saved to) and opens it; the window's
   // file stays the structure file, and so does its folder as the one the window's later
   // commands work in. The chosen path, or "" when nothing was opened. A chosen file that is
-  // not there throws std::runtime_error "<file> not found"; a file the central reader refuses
-  // is reported by it.
+  // not there throws std::runtime_error "<file> not found", a file the central reader refuses
+  // its error (model::ParseError naming file and line, …), a failed save of the changed
+  // molecule md::RunError with the save's text.
   static std::string ImportGRO(const std::string& path);
   // ImportGRO, then a .trr of that run into the stored trajectory and the animation window.
   // ImportGRO's answer, with the trajectory's failure when the structure came in but not it.

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/trr_file.h"
 #include "fileio/animation_source.h"
@@ -92,7 +93,7 @@ std::string TGromacs::ImportGRO(const std::string& path) {
   if (model::Store().MoleculeChanged != 0 && importHooks().askSaveChanges) {
     const ImportHooks::Answer answer = importHooks().askSaveChanges();
     if (answer == ImportHooks::Answer::Cancel) return "";
-    if (answer == ImportHooks::Answer::Yes && !fileio::saveFile(path)) return "";
+    if (answer == ImportHooks::Answer::Yes) md::SaveMoleculeForRun(path);
   }
   const std::string folder = model::ExtractFilePath(path);
   const std::string start =
@@ -102,7 +103,8 @@ std::string TGromacs::ImportGRO(const std::string& path) {
       model::hooks().chooseOpenFile(start, "gmx_tmp_mdrun.gro", "GRO(*.gro)|*.gro");
   if (chosen.empty()) return "";
   if (!model::FileExists(chosen)) throw std::runtime_error(chosen + " not found");
-  if (!fileio::readFile(chosen)) return "";  // readFile said why
+  // A file that cannot be read throws the reader's error, which names file and line.
+  if (!fileio::readMolecule(chosen)) return "";
   model::Redraw();
   return chosen;
 }

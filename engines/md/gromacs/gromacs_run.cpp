@@ -55,23 +55,25 @@ bool ask(const std::string& text) {
 }
 
 // The run's copy of the molecule, written through the central writer without marking the
-// molecule saved: the user's own file is still the one with unsaved changes.
-bool writeRunCopy(const std::string& path) {
+// molecule saved: the user's own file is still the one with unsaved changes. A failed save
+// throws its box's text (RunError), which stops the run.
+void writeRunCopy(const std::string& path) {
   const int changed = model::Store().MoleculeChanged;
-  const bool saved = fileio::saveFile(path);
+  md::SaveMoleculeForRun(path);
   model::Store().MoleculeChanged = changed;
   if (startHooks().redraw) startHooks().redraw();
-  return saved;
 }
 
-// Saves a changed molecule as its file type asks; false stops the run. A .pdb is saved under a
-// new name, which the run then takes as its file.
+// Saves a changed molecule as its file type asks; false (the user declined) stops the run, as
+// does a failed save, which throws its box's text. A .pdb is saved under a new name, which the
+// run then takes as its file.
 bool saveChangedMolecule(std::string& file) {
   if (model::Store().MoleculeChanged <= 0) return true;
   const std::string extension = model::GetExtension(file);
   if (fileio::IsPrimaryExtension("mol2", extension)) {
     if (!ask(model::GetMoleculeChangedPrompt())) return false;
-    return fileio::saveFile(file);
+    md::SaveMoleculeForRun(file);
+    return true;
   }
   if (fileio::IsPrimaryExtension("pdb", extension)) {
     const std::optional<std::string> saved =
@@ -114,7 +116,7 @@ void startRun(std::string file) {
     // acpype builds the topology from a mol2; pdb2gmx reads the PDB.
     input = (fs::path(folder) / (model::GetBaseName(file) + (k.DoAcpype() ? ".mol2" : ".pdb")))
                 .string();
-    if (!writeRunCopy(input)) return;
+    writeRunCopy(input);
   }
   // The frame's force field comes as a .top and a .gro the window saves; the run starts from
   // that .gro.

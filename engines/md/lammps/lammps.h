@@ -85,7 +85,8 @@ class UnknownAtomError : public std::runtime_error {
 // The own writer of the main molecule for the units "metal" (element masses) and "lj" (DPD
 // masses and coefficients from dpdPotential, which "lj" needs): atom types are the distinct
 // labels, positions in the cell's frame, the box from the MD cell. Returns path. Throws
-// UnknownAtomError for a label without a mass (before anything changes) and model::FileError
+// UnknownAtomError for a label without a mass (before anything changes; an element label's
+// own reason told to warnings first) and model::FileError
 // when the file cannot be written; an existing file is replaced only once the new one is
 // complete. A label the potential lacks is told to warnings (its species 0 is used).
 std::string writeOwnDataFile(const std::string& path, const std::string& units,

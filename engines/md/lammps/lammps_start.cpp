@@ -51,14 +51,21 @@ void removeIfPresent(const std::string& file) {
   fs::remove(file, ec);
 }
 
-// The structure file is saved before a data file is made from it, when the user agrees.
+// The structure file is saved before a data file is made from it, when the user agrees; a
+// failed save throws its box's text (RunStopped).
 bool saveChangedFirst(const std::string& file) {
   if (model::Store().MoleculeChanged != 1) return true;
   const std::string name = model::ExtractFileName(file);
   const std::string text = model::Language == "JP"
                                ? name + "を上書き保存しますか?"
                                : "Are you sure you want to overwrite " + name + "?";
-  return ask(text) && fileio::saveFile(file);
+  if (!ask(text)) return false;
+  try {
+    md::SaveMoleculeForRun(file);
+  } catch (const md::RunError& e) {
+    throw RunStopped(e.what());
+  }
+  return true;
 }
 
 // Corvenal converts a .mol2 only: another file is first saved as one (Save As proposes the
@@ -211,7 +218,13 @@ void startRun(const std::string& file, const std::function<void(const std::strin
       if (!written && warnings) warnings(written.failure);
       saved = static_cast<bool>(written);
     } else {
-      saved = fileio::saveFile(gro);
+      try {
+        md::SaveMoleculeForRun(gro);
+      } catch (const md::RunError&) {
+        // The save's own box first, then the run's.
+        std::throw_with_nested(RunStopped("ERROR: failed to save gro file."));
+      }
+      saved = true;
     }
     if (!saved) throw RunStopped("ERROR: failed to save gro file.");
   }
@@ -259,8 +272,12 @@ void startRun(const std::string& file, const std::function<void(const std::strin
     const std::vector<std::string> script = {
         "#!/bin/sh", NdxScriptLine(gromacs::GetGroExeSuffix(), model::WinPathToCygwin(gro),
                                    model::WinPathToCygwin(ndx))};
-    if (!model::SaveStringListLf(script, ndxScript))
-      throw RunStopped("ERROR: failed to save " + ndxScript);
+    try {
+      model::WriteStringListLf(script, ndxScript);
+    } catch (const std::runtime_error&) {
+      // Why the list was not written, then what the run misses.
+      std::throw_with_nested(RunStopped("ERROR: failed to save " + ndxScript));
+    }
     run.ndxScriptCommand = md::GetCygwinBashCommand(D, ndxScript, ndxScript + ".log");
   }
   std::vector<std::string> lines;
@@ -322,8 +339,14 @@ void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string&
   // The script runs under bash, so the data file is named in its form.
   const std::string F = model::WinPathToCygwin(sFileData);
   // Without it the run still goes; only the final data file keeps its Coeffs sections.
-  if (!model::SaveStringListLf(ModifyDataScriptLines(F, F + ".bak"), sFileSh) && warnings)
-    warnings("ERROR: failed to save " + sFileSh);
+  try {
+    model::WriteStringListLf(ModifyDataScriptLines(F, F + ".bak"), sFileSh);
+  } catch (const std::runtime_error& e) {
+    if (warnings) {
+      warnings(e.what());
+      warnings("ERROR: failed to save " + sFileSh);
+    }
+  }
 }
 
 void TLammps::Start(const std::string& path,

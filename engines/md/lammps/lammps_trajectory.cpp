@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "engines/md/lammps/lammps.h"
@@ -85,7 +86,13 @@ DumpImport TLammps::ImportDump(const std::string& path,
   if (model::Store().MoleculeChanged > 0 && gromacs::importHooks().askSaveChanges) {
     const auto answer = gromacs::importHooks().askSaveChanges();
     if (answer == gromacs::ImportHooks::Answer::Cancel) return {};
-    if (answer == gromacs::ImportHooks::Answer::Yes && !fileio::saveFile(path)) return {};
+    if (answer == gromacs::ImportHooks::Answer::Yes) {
+      try {
+        md::SaveMoleculeForRun(path);
+      } catch (const md::RunError& e) {
+        return {std::nullopt, {e.what()}};
+      }
+    }
   }
   const std::string structure = chooseStructure(path, warnings);
   if (structure.empty()) return {};

@@ -23,7 +23,8 @@ std::string writeOwnDataFile(const std::string& path, const std::string& units,
   for (const std::string& label : in.typeLabels) {
     // Beads take their mass from the DPD potential, atoms their element's.
     const double mass = lj ? (dpdPotential ? dpdPotential->GetMass(label, warnings) : -1.0)
-                           : md::TMD::GetAtomMass(label);
+                           : md::TMD::GetAtomMass(label, warnings);
+    // An element's unknown type has told warnings why; the data file stops here.
     if (mass < 0) throw UnknownAtomError("Failed to write data file. Unknown atom " + label);
     in.typeMasses.push_back(mass);
   }

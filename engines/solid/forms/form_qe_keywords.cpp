@@ -148,7 +148,7 @@ TFormQEKeywords::TFormQEKeywords()
   });
   // Files put into the pseudopotential folder while the dialog is open become choices here.
   ui::OnClick(*this, "ButtonUpdatePseudo", [this] {
-    Attributes.ReloadAttributes();
+    Attributes.ReloadAttributes(ui::ShowMessage);
     ApplyAttributeTypes();
     UpdateControls();
   });
@@ -163,7 +163,7 @@ TFormQEKeywords::TFormQEKeywords()
       ui::ShowMessage(e.what());
       return;
     }
-    Attributes.ReloadAttributes();
+    Attributes.ReloadAttributes(ui::ShowMessage);
     ApplyAttributeTypes();
     UpdateControls();
   });
@@ -221,7 +221,7 @@ void TFormQEKeywords::FormShow() {
     QECtrlSave = TQECtrl{};
     TQEAttribute::Create();
     Attributes = QEAttributeTables{};
-    Attributes.UpdateAttributes();
+    Attributes.UpdateAttributes(ui::ShowMessage);
     // Saves made from now on use these tables rather than building their own.
     qeKeywords().attributesBuilt = true;
   }
@@ -237,11 +237,11 @@ void TFormQEKeywords::FormShow() {
 }
 
 void TFormQEKeywords::UpdateAttributes() {
-  Attributes.UpdateAttributes();
+  Attributes.UpdateAttributes(ui::ShowMessage);
 }
 
 void TFormQEKeywords::ApplyAttributeTypes() {
-  Attributes.ApplyAttributeTypes();
+  Attributes.ApplyAttributeTypes(ui::ShowMessage);
 }
 
 bool TFormQEKeywords::IsValidKpoints() const {

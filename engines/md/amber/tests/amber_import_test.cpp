@@ -310,6 +310,12 @@ TEST_F(AmberImportTest, RestartThroughAmbpdbIsCentredInTheTopologyBox) {
     }
     return std::string("no refusal");
   };
+  // A PDB the reader refuses comes back with its error, which names the file; the molecule
+  // stays the one shown.
+  writeStandIn(model::AmberHome, "ambpdb",
+               "printf 'ATOM      1  N   ALA     1       x.yz0   0.000   0.000\\n'");
+  EXPECT_NE(refusal().find(m_dir.file("amb_tmp/restrt.pdb")), std::string::npos) << refusal();
+  EXPECT_EQ(model::Store().AtomCount, 38);
   writeStandIn(model::AmberHome, "ambpdb", "exit 2");
   EXPECT_EQ(refusal(), "Failed to convert the restart file to PDB.");
   fs::remove(m_dir.file("amb_tmp/prmtop"));

@@ -99,9 +99,15 @@ TEST_F(MDCellTest, ACellWithoutVolumeHasNoFractions) {
 TEST_F(MDCellTest, AtomMassByElementSymbolInAnyCase) {
   EXPECT_DOUBLE_EQ(TMD::GetAtomMass("cl"), 35.453);
   EXPECT_DOUBLE_EQ(TMD::GetAtomMass("O"), 15.999);
-  EXPECT_TRUE(messages.empty());
+  std::vector<std::string> notes;
+  const auto note = [&notes](const std::string& text) { notes.push_back(text); };
+  EXPECT_DOUBLE_EQ(TMD::GetAtomMass("o", note), 15.999);
+  EXPECT_TRUE(notes.empty());
+  // The unknown type goes to the caller, who decides whether it stops the work; no box.
+  EXPECT_EQ(TMD::GetAtomMass("Qq", note), -1.0);
+  EXPECT_EQ(notes, std::vector<std::string>{"ERROR: Failed to set mass. Unknown atom type Qq"});
   EXPECT_EQ(TMD::GetAtomMass("Qq"), -1.0);
-  EXPECT_EQ(messages, std::vector<std::string>{"ERROR: Failed to set mass. Unknown atom type Qq"});
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MDCellTest, DistinctLabelsAndElements) {

@@ -95,6 +95,8 @@ TEST_F(RunUtilitiesTest, FailuresAreThrownWithTheirTextAndShowNoBox) {
          (void)RunBashScript(m_dir.path().string(), "go.sh", m_dir.file("go.log"));
        },
        "ERROR: failed to start " + m_dir.file("cygwin") + "/bin/bash: No such file or directory"},
+      {"molecule saved as a type without a writer",
+       [&] { SaveMoleculeForRun(m_dir.file("mol.zzz")); }, "Save Type Error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -67,28 +67,50 @@ TEST_F(GromacsImportTest, ImportGROOpensTheRunsStructureAndKeepsTheFile) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(GromacsImportTest, ImportGROStopsOnCancelMissingFileOrBadFile) {
+TEST_F(GromacsImportTest, ImportGROStopsOnCancel) {
   model::addAtom("C", 6, 0, 0, 0);
   EXPECT_EQ(TGromacs::ImportGRO(structure), "");  // cancelled
-  answers = {m_dir.file("gone.gro")};
-  try {
-    (void)TGromacs::ImportGRO(structure);
-    ADD_FAILURE() << "a missing file is reported";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(e.what(), m_dir.file("gone.gro") + " not found");
-  }
-  EXPECT_TRUE(messages.empty());
-  answers = {m_dir.write("broken.gro", "title\n5\n")};
-  EXPECT_EQ(TGromacs::ImportGRO(structure), "");
-  EXPECT_EQ(messages.size(), 1u) << "the central reader's own report";
-  EXPECT_EQ(model::Store().AtomCount, 1);
-
   importHooks().askSaveChanges = [] { return ImportHooks::Answer::Cancel; };
   model::Store().MoleculeChanged = 1;
   answers = {gro};
   EXPECT_EQ(TGromacs::ImportGRO(structure), "");
-  EXPECT_EQ(dialogs.size(), 3u);
+  EXPECT_EQ(dialogs.size(), 1u);
   importHooks().askSaveChanges = nullptr;
+  EXPECT_TRUE(messages.empty());
+}
+
+// What stops the import comes back to the window with the text its box shows, and the import
+// opens no box itself; the molecule stays as it was.
+TEST_F(GromacsImportTest, ImportGROFailuresAreThrownWithTheirText) {
+  const struct {
+    const char* label;
+    std::string structure, chosen, text;  // text: what the failure's text begins with
+    bool saveFirst;
+  } cases[] = {
+      {"missing run structure", structure, m_dir.file("gone.gro"),
+       m_dir.file("gone.gro") + " not found", false},
+      {"run structure the reader refuses", structure, m_dir.write("broken.gro", "title\n5\n"),
+       m_dir.file("broken.gro"), false},
+      {"no writer for the structure's type", m_dir.file("mol.zzz"), gro, "Save Type Error", true},
+      {"structure cannot be saved", m_dir.file("no/such/mol.mol2"), gro, "Failed to Save\n",
+       true},
+  };
+  model::addAtom("C", 6, 0, 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    answers = {c.chosen};
+    model::Store().MoleculeChanged = c.saveFirst ? 1 : 0;
+    importHooks().askSaveChanges = [] { return ImportHooks::Answer::Yes; };
+    try {
+      (void)TGromacs::ImportGRO(c.structure);
+      ADD_FAILURE() << "not reported";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(model::Store().AtomCount, 1);
+  }
+  importHooks().askSaveChanges = nullptr;
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(GromacsImportTest, ImportTRRReadsTheRunsTrajectory) {

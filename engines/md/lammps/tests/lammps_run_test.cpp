@@ -248,6 +248,13 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
          model::MpiexecProgramPath = model::LammpsProgramPath;
        },
        ""},
+      {"a changed molecule that cannot be saved",
+       [](std::string& file) {
+         setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
+         file.replace(file.size() - 4, 4, "zzz");
+         model::Store().MoleculeChanged = 1;
+       },
+       "Save Type Error"},
       {"network path", [](std::string& file) { file = "\\\\server\\share\\cu.mol2"; },
        "The file must be in local disk. (\\\\server\\share\\cu.mol2)"},
       {"no box", [](std::string&) {},
@@ -281,6 +288,7 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
     lammpsKeywords().controls.dumpFormat = "dump";
     model::MpiexecProgramPath = mpiexec;
     md::CellExists = false;
+    model::Store().MoleculeChanged = 0;
   }
   EXPECT_TRUE(messages.empty()) << messages[0];
 }
@@ -291,13 +299,15 @@ TEST_F(LammpsStartTest, WarningsLetTheRunGoOn) {
   fs::create_directories(m_dir.file("cu.restart.sh/in the way"));
   std::vector<std::string> warnings;
   TLammps::Start(current, [&warnings](const std::string& text) { warnings.push_back(text); });
-  // The failed save, then the check that finds no script to run; neither is among the boxes.
-  EXPECT_EQ(warnings,
-            (std::vector<std::string>{"ERROR: failed to save " + m_dir.file("cu.restart.sh"),
-                                      "ERROR: " + m_dir.file("cu.restart.sh") +
-                                          " was not found."}));
+  // Why the list was not written, the failed save, then the check that finds no script to
+  // run; none is among the boxes.
+  const std::string script = m_dir.file("cu.restart.sh");
+  EXPECT_EQ(warnings, (std::vector<std::string>{"ERROR: failed to convert " + script + " to " +
+                                                    script + ".dos",
+                                                "ERROR: failed to save " + script,
+                                                "ERROR: " + script + " was not found."}));
   EXPECT_TRUE(exists("cu.bat"));
-  EXPECT_EQ(std::count(messages.begin(), messages.end(), warnings.front()), 0);
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // Corvenal takes a .mol2 only: another file is offered for Save As under the .mol2 name beside

@@ -49,17 +49,18 @@ TEST_F(LammpsWriteTest, UnknownLabelOrUnwritableFileThrowsAndWritesNothing) {
   EXPECT_THROW(writeOwnDataFile(m_dir.file("no/such/folder/cu.data"), "metal", "atomic", nullptr),
                model::FileError);
   model::addAtom("Qq", 0, 1, 1, 1);
+  std::vector<std::string> warned;
   try {
-    (void)writeOwnDataFile(m_dir.file("q.data"), "metal", "atomic", nullptr);
+    (void)writeOwnDataFile(m_dir.file("q.data"), "metal", "atomic", nullptr,
+                           [&warned](const std::string& text) { warned.push_back(text); });
     ADD_FAILURE() << "not refused";
   } catch (const UnknownAtomError& e) {
     EXPECT_STREQ(e.what(), "Failed to write data file. Unknown atom Qq");
   }
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("q.data")));
-  // The caller shows the error.
-  EXPECT_EQ(
-      std::count(messages.begin(), messages.end(), "Failed to write data file. Unknown atom Qq"),
-      0);
+  // The element's reason first, for the caller to show before the error; no box of its own.
+  EXPECT_EQ(warned, std::vector<std::string>{"ERROR: Failed to set mass. Unknown atom type Qq"});
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(LammpsWriteTest, LjFileTakesTheDpdPotential) {
