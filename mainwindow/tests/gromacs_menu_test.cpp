@@ -97,5 +97,32 @@ TEST_F(GromacsMenuTest, ImportGroMakesTheStructuresFolderTheWorkingFolder) {
       << std::filesystem::current_path();
 }
 
+// A run structure the reader refuses is shown in the reader's own box, naming the file; the
+// molecule and the working folder stay as they were.
+TEST_F(GromacsMenuTest, ImportGroShowsTheReadersRefusal) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  const std::filesystem::path run = work.path() / "mol_gmx_tmp";
+  std::filesystem::create_directories(run);
+  std::ofstream(work.path() / "mol.gro") << "mol\n1\n    1MOL     O1    1   0.100   0.200   0.300\n"
+                                            "   2.0 2.0 2.0\n";
+  std::ofstream(run / "gmx_tmp_mdrun.gro") << "run\n5\n";
+  setCurrentFile((work.path() / "mol.gro").string());
+  model::addAtom("O", 8, 0, 0, 0);
+  model::Store().MoleculeChanged = 0;
+  std::filesystem::current_path(program.path());
+  const std::size_t before = dialogs.messages().size();
+  dialogs.answerFile((run / "gmx_tmp_mdrun.gro").string());
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(main.item("ImportGRO").userClick());
+  ASSERT_EQ(dialogs.messages().size(), before + 1);
+  EXPECT_NE(dialogs.messages().back().find((run / "gmx_tmp_mdrun.gro").string()),
+            std::string::npos)
+      << dialogs.messages().back();
+  EXPECT_EQ(model::Store().AtomCount, 1);
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), program.path()));
+}
+
 }  // namespace
 }  // namespace mainwindow

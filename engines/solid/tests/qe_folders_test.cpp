@@ -5,6 +5,7 @@
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/tests/solid_fixture.h"
+#include "model/number_text.h"
 #include "model/process_globals.h"
 
 namespace solid {
@@ -228,6 +229,15 @@ TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   EXPECT_EQ(TQEAttribute::PseudoFiles[2], "(Undefined)");
   EXPECT_EQ(m_tables.PseudoWarning().rfind("WARNING: Failed to search pseudo potential files", 0),
             0u);
+  // A species without an element's mass keeps -1 and tells the caller why, once for the new
+  // tables and once for the default masses applied after them.
+  TQEAttribute::MassType = "Default";
+  model::addAtom("Qq", 0, 1, 1, 0);
+  std::vector<std::string> notes;
+  m_tables.UpdateAttributes([&notes](const std::string& text) { notes.push_back(text); });
+  EXPECT_EQ(TQEAttribute::Masses.back(), model::FloatToStrDot(-1.0));
+  EXPECT_EQ(notes, std::vector<std::string>(2, "ERROR: Failed to set mass. Unknown atom type Qq"));
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front();
 }
 
 TEST_F(QEAttributeTest, NoProgramNoPseudopotentials) {
