@@ -40,8 +40,9 @@ struct TGromacs {
   // Runs GROMACS on the main window's file (path) with the keyword dialog's settings
   // (gromacs_run.h): saves the molecule, writes <base>.sh and starts it or queues it to the job
   // manager. A refusal throws md::RunError with the text to show ("Cannot calculate", the
-  // missing force field, a failed check, …), any other failure on the way "Error: Failed to
-  // excecute Gromacs."; a question answered Cancel returns quietly.
+  // missing force field, a failed check, a failed save of the molecule with the save's text,
+  // …), any other failure on the way "Error: Failed to excecute Gromacs."; a question answered
+  // Cancel returns quietly.
   static void Start(const std::string& path);
   // Writes the run script for the input structure with CR LF line ends; mode 0 local, 1 PBS,
   // 2 LSF, 3 SGE. Throws model::FileError, or UnsafeSettingError for a setting that cannot

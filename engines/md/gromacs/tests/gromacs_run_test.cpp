@@ -194,6 +194,19 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
   ASSERT_EQ(questions.size(), 2u);
   EXPECT_EQ(questions[0], "Save As");
   EXPECT_EQ(questions[1], model::GetMoleculeChangedPrompt());
+
+  // A changed .mol2 the writer cannot save stops the run with the save's own text, not the
+  // run's general failure.
+  current = m_dir.file("no/such/w.mol2");
+  model::Store().MoleculeChanged = 1;
+  answer = true;
+  try {
+    TGromacs::Start(current);
+    ADD_FAILURE() << "not refused";
+  } catch (const md::RunError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Failed to Save\n", 0), 0u) << e.what();
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace
