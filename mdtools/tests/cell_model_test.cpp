@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/messages.h"
 #include "model/tests/store_fixture.h"
 
 namespace mdtools {
@@ -143,6 +146,27 @@ TEST(CellModelTest, JoinKeepsChargesAndMarksMixedKindsAsUserCharges) {
 }
 
 class CellModelStoreTest : public model::testing::StoreTest {};
+
+// A file the central reader refuses comes back to the window as the reader's error, with the
+// molecule as it was and no box shown by the read.
+TEST_F(CellModelStoreTest, AFileTheReaderRefusesIsThrown) {
+  model::addAtom("C", 6, 0, 0, 0);
+  std::vector<std::string> shown;
+  const int handler =
+      model::messageHandlers().add([&shown](const std::string& m) { shown.push_back(m); });
+  model::testing::TempDir dir;
+  for (const std::string& file :
+       {dir.file("missing.mol2"), dir.write("cell.unknowntype", "1\nC 0 0 0\n")}) {
+    SCOPED_TRACE(file);
+    TCellModel m;
+    m.Init();
+    EXPECT_THROW((void)m.ReadFromFile(file), std::exception);
+    EXPECT_EQ(model::Store().AtomCount, 1);
+    EXPECT_EQ(m.nAtom, 0);
+  }
+  model::messageHandlers().remove(handler);
+  EXPECT_TRUE(shown.empty()) << shown.front();
+}
 
 // The store's own coordinates are written too, so that a save holds the new positions.
 TEST_F(CellModelStoreTest, SetBackWritesStoredAndShownPositions) {
