@@ -146,5 +146,20 @@ TEST_F(InterfaceBuilderFormTest, AChangedMoleculeIsAskedFor) {
   EXPECT_EQ(window->EditLattice[0][0]->Text(), "");
 }
 
+// A cell file the reader refuses is shown in the reader's box, naming the file; the fields
+// stay empty and the window keeps its file.
+TEST_F(InterfaceBuilderFormTest, ACellTheReaderRefusesIsShown) {
+  const std::string bad = work.write("bad.mol2", "@<TRIPOS>MOLECULE\ncell\n 2 1 0 0 0\n");
+  dialogs.answerFile(bad, 1);
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(window->find<ui::Button>("ButtonBrowse1").userClick());
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_NE(dialogs.messages().front().find(bad), std::string::npos) << dialogs.messages().front();
+  EXPECT_EQ(window->EditFile[0]->Text(), "");
+  EXPECT_EQ(window->EditLattice[0][0]->Text(), "");
+  EXPECT_EQ(current, "");
+  EXPECT_EQ(dialogs.pending(), 0u);
+}
+
 }  // namespace
 }  // namespace mdtools
