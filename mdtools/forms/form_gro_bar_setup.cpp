@@ -185,9 +185,9 @@ void TFormGroBARSetup::WritePathGraphData() {
   fs::create_directories(freeEnergyDir(), ec);
   // LF ends: the graph is drawn by a tool under bash. A failed save is shown, and the graph
   // drawn next finds no data.
-  (void)ui::ShowFailureOf([this] {
-    model::WriteStringListLf(pathGraphLines(BarPathCurrent), freeEnergyDir() + "/xj_bar_path.xvg");
-  });
+  const std::vector<std::string> lines = pathGraphLines(BarPathCurrent);
+  (void)ui::ShowFailureOf(
+      [&] { model::WriteStringListLf(lines, freeEnergyDir() + "/xj_bar_path.xvg"); });
 }
 
 void TFormGroBARSetup::DrawPathGraph() {
@@ -306,9 +306,8 @@ bool TFormGroBARSetup::SetupBarFiles(int job_id, const std::string& shfile, int 
   options.exeSuffix = k.GetGroExeSuffix();
   options.optMdrun = k.GetOptMdrun();
   options.freeEnergyDir = freeEnergyDir();
-  return ui::ShowFailureOf([&] {
-    model::WriteStringListLf(barScriptLines(job_id, BarPathCurrent, RunList, options), shfile);
-  });
+  const std::vector<std::string> lines = barScriptLines(job_id, BarPathCurrent, RunList, options);
+  return ui::ShowFailureOf([&] { model::WriteStringListLf(lines, shfile); });
 }
 
 bool TFormGroBARSetup::WriteBarInfo() {

@@ -456,10 +456,9 @@ void TFormGroERmodStart::ButtonStartClick() {
 void TFormGroERmodStart::WriteErmodToolsScript() {
   // LF ends: bash would take a CR as part of each command. A failed save is shown here; the
   // caller finds no script.
-  (void)ui::ShowFailureOf([this] {
-    model::WriteStringListLf(ermodToolsScript(systems(), Options),
-                             in(strDirnameDest, "ermodtools.sh"));
-  });
+  const std::vector<std::string> lines = ermodToolsScript(systems(), Options);
+  (void)ui::ShowFailureOf(
+      [&] { model::WriteStringListLf(lines, in(strDirnameDest, "ermodtools.sh")); });
 }
 
 bool TFormGroERmodStart::ErmodToolsLogIsClean(const std::string& logFile) const {
@@ -513,8 +512,8 @@ bool TFormGroERmodStart::MakeScriptERmodRemote(const std::string& shfile, bool i
   // The check shows which file to delete or rename.
   if (!allow_overwrite && !ui::ShowFailureOf([&] { (void)md::CheckFileExistence(shfile, true); }))
     return false;
-  return ui::ShowFailureOf(
-      [&] { model::WriteStringListLf(ermodRunScript(systems(), Options, isRemote), shfile); });
+  const std::vector<std::string> lines = ermodRunScript(systems(), Options, isRemote);
+  return ui::ShowFailureOf([&] { model::WriteStringListLf(lines, shfile); });
 }
 
 void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {

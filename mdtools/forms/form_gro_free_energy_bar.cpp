@@ -152,11 +152,9 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
     const std::string script = (fs::path(strDirnameWork) / "gmxbar.sh").string();
     // The script runs under bash, which takes the folder in its own path form.
     // Line ends in LF only, as bash reads the script.
-    if (!ui::ShowFailureOf([&] {
-          model::WriteStringListLf(gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork),
-                                                     gromacs::GetGroExeSuffix()),
-                                   script);
-        }))
+    const std::vector<std::string> lines =
+        gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork), gromacs::GetGroExeSuffix());
+    if (!ui::ShowFailureOf([&] { model::WriteStringListLf(lines, script); }))
       return {};
     std::error_code ec;
     // Removed first, so an old output cannot pass for this run's.
@@ -192,10 +190,9 @@ void TFormGroFreeEnergyBAR::PlotCumulativeFreeEnergy(const std::string& folder) 
     return;
   }
   // LF again: gracebat reads the graph under the same shell.
-  if (!ui::ShowFailureOf([&] {
-        model::WriteStringListLf(cumulativeGraphLines(values),
-                                 (fs::path(folder) / "bar_ene.xvg").string());
-      }))
+  const std::vector<std::string> lines = cumulativeGraphLines(values);
+  if (!ui::ShowFailureOf(
+          [&] { model::WriteStringListLf(lines, (fs::path(folder) / "bar_ene.xvg").string()); }))
     return;
   // The graph runs over the states, its free-energy range padded by 5 each way.
   const auto [low, high] = std::minmax_element(values.begin(), values.end());

@@ -228,9 +228,8 @@ bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
     return false;
   }
   // LF line ends, as bash reads the script.
-  if (!ui::ShowFailureOf([&] {
-        model::WriteStringListLf(ReplaceOutputName(memoLines(*MemoCommands), gro), sh);
-      })) {
+  const std::vector<std::string> commands = ReplaceOutputName(memoLines(*MemoCommands), gro);
+  if (!ui::ShowFailureOf([&] { model::WriteStringListLf(commands, sh); })) {
     ui::ShowMessage("ERROR: failed to save " + sh);
     return false;
   }
@@ -273,7 +272,8 @@ bool TFormIssueCygwinCommand::GenerateIons() {
     ui::ShowMessage("ERROR: failed to save " + top + " and " + gro);
     return false;
   }
-  if (!ui::ShowFailureOf([&] { model::WriteStringListLf(GenionMdpLines(), mdp); })) {
+  const std::vector<std::string> mdpLines = GenionMdpLines();
+  if (!ui::ShowFailureOf([&] { model::WriteStringListLf(mdpLines, mdp); })) {
     ui::ShowMessage("ERROR: failed to save " + mdp);
     return false;
   }

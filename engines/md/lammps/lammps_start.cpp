@@ -339,8 +339,9 @@ void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string&
   // The script runs under bash, so the data file is named in its form.
   const std::string F = model::WinPathToCygwin(sFileData);
   // Without it the run still goes; only the final data file keeps its Coeffs sections.
+  const std::vector<std::string> lines = ModifyDataScriptLines(F, F + ".bak");
   try {
-    model::WriteStringListLf(ModifyDataScriptLines(F, F + ".bak"), sFileSh);
+    model::WriteStringListLf(lines, sFileSh);
   } catch (const std::runtime_error& e) {
     if (warnings) {
       warnings(e.what());
