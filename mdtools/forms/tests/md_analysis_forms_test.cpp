@@ -170,6 +170,26 @@ TEST_F(AnalysisFormsTest, AmberSummariesComeFromTheScriptsFolder) {
                                  " > sander_energy.log 2>&1");
 }
 
+// A summary script that cannot be saved is shown, the system's reason first, and nothing runs.
+TEST_F(AnalysisFormsTest, AnAmberScriptThatCannotBeSavedIsShown) {
+  auto& form = app->CreateForm<TFormMDEnergyGraph>();
+  const fs::path amber = work.path() / "run_amb_tmp";
+  const std::string script = (amber / "sander_energy.sh").string();
+  fs::create_directories(amber / "sander_energy.sh" / "in the way");
+  const std::string log = work.write("run_amb_tmp/sander.log", "");
+  form.runner = recorder([](const ToolRun&) {});
+  dialogs.answerFile(log);
+  dialogs.answerMessage(ui::mrOk);
+  dialogs.answerMessage(ui::mrOk);
+  form.Setup("Amber", current);
+  EXPECT_FALSE(form.Visible());
+  ASSERT_EQ(dialogs.messages().size(), 2u);
+  EXPECT_EQ(dialogs.messages().front().rfind(script + ": ", 0), 0u) << dialogs.messages().front();
+  EXPECT_EQ(dialogs.messages().back(),
+            "ERROR: failed to convert " + script + " to " + script + ".dos");
+  EXPECT_TRUE(commands.empty());
+}
+
 TEST_F(AnalysisFormsTest, AnalysisWindowRunsDecoratesAndChecksItsRange) {
   auto& form = app->CreateForm<TFormGroAnalysis>();
   ui::testing::ExpectWellFormed(form);
