@@ -1,7 +1,6 @@
 #include "fileio/central_io.h"
 
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -145,8 +144,9 @@ void saveMolecule(const std::string& path) {
   if (!row || !row->write) throw std::runtime_error("Save Type Error");
   try {
     row->write(path);
-  } catch (const std::exception&) {
-    std::throw_with_nested(std::runtime_error("Failed to Save"));
+  } catch (const std::exception& e) {
+    // One text, as the one box has always shown it: the writer's reason on the next line.
+    throw std::runtime_error(std::string("Failed to Save\n") + e.what());
   }
   model::AddRecentFile(path);
   // A saved molecule counts as unchanged, so closing does not ask to save it again.
@@ -158,14 +158,7 @@ bool saveFile(const std::string& path) {
     saveMolecule(path);
     return true;
   } catch (const std::exception& e) {
-    std::string text = e.what();
-    // The writer's reason on the next line, as the one box has always shown it.
-    try {
-      std::rethrow_if_nested(e);
-    } catch (const std::exception& inner) {
-      text += std::string("\n") + inner.what();
-    }
-    model::ShowMessage(text);
+    model::ShowMessage(e.what());
     return false;
   }
 }

@@ -50,8 +50,8 @@ model::CallbackList<const std::string&>& afterReadHandlers();
 
 // Saves the main molecule to `path` by its extension; on success the file goes to the top of
 // the recent files and MoleculeChanged becomes 0. An extension without a writer throws
-// std::runtime_error "Save Type Error"; a writer's failure comes as it threw it, nested in
-// "Failed to Save". The current file is not touched.
+// std::runtime_error "Save Type Error"; a writer's failure throws "Failed to Save" with the
+// writer's reason on the next line. The current file is not touched.
 void saveMolecule(const std::string& path);
 // saveMolecule for the callers that go on with a bool. Shows "Save Type Error" for an
 // extension without a writer and "Failed to Save" (with the reason on the next line) when

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -184,12 +183,12 @@ void WriteStringListLf(const std::vector<std::string>& lines, const std::string&
   try {
     WriteFileReplacing(dos, text);
   } catch (const FileError&) {
-    std::throw_with_nested(std::runtime_error("ERROR: failed to save " + dos));
+    throw std::runtime_error("ERROR: failed to save " + dos);
   }
   try {
     CopyFileLf(dos, path);
   } catch (const FileError&) {
-    std::throw_with_nested(std::runtime_error("ERROR: failed to convert " + path + " to " + dos));
+    throw std::runtime_error("ERROR: failed to convert " + path + " to " + dos);
   }
   if (!std::filesystem::remove(dos, ec) || ec)
     throw std::runtime_error("ERROR: failed to delete " + dos);

@@ -29,9 +29,9 @@ int GetLineEndKind(const std::string& path);
 
 // Saves the lines with LF line ends: the list goes to path + ".dos" (CR LF), is rewritten
 // into path with LF and the ".dos" file is deleted. A step that fails throws FileError
-// "ERROR: failed to save ", "ERROR: failed to convert " or "ERROR: failed to delete " with
-// the file names, the system's error nested in it. The existing file is replaced only once
-// the new text is complete.
+// std::runtime_error "ERROR: failed to save ", "ERROR: failed to convert " or "ERROR: failed
+// to delete " with the file names. The existing file is replaced only once the new text is
+// complete.
 void WriteStringListLf(const std::vector<std::string>& lines, const std::string& path);
 // The same for the callers that go on with a bool: the failure shown (ShowMessage), false.
 [[nodiscard]] bool SaveStringListLf(const std::vector<std::string>& lines, const std::string& path);

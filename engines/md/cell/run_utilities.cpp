@@ -32,14 +32,7 @@ void SaveMoleculeForRun(const std::string& path) {
   try {
     fileio::saveMolecule(path);
   } catch (const std::exception& e) {
-    std::string text = e.what();
-    // The writer's reason on the next line, as the one box has always shown it.
-    try {
-      std::rethrow_if_nested(e);
-    } catch (const std::exception& inner) {
-      text += std::string("\n") + inner.what();
-    }
-    throw RunError(text);
+    throw RunError(e.what());
   }
 }
 

@@ -170,7 +170,8 @@ TEST_F(AnalysisFormsTest, AmberSummariesComeFromTheScriptsFolder) {
                                  " > sander_energy.log 2>&1");
 }
 
-// A summary script that cannot be saved is shown, the system's reason first, and nothing runs.
+// A summary script that cannot be saved is shown in the one box the save has always shown,
+// and nothing runs.
 TEST_F(AnalysisFormsTest, AnAmberScriptThatCannotBeSavedIsShown) {
   auto& form = app->CreateForm<TFormMDEnergyGraph>();
   const fs::path amber = work.path() / "run_amb_tmp";
@@ -180,13 +181,10 @@ TEST_F(AnalysisFormsTest, AnAmberScriptThatCannotBeSavedIsShown) {
   form.runner = recorder([](const ToolRun&) {});
   dialogs.answerFile(log);
   dialogs.answerMessage(ui::mrOk);
-  dialogs.answerMessage(ui::mrOk);
   form.Setup("Amber", current);
   EXPECT_FALSE(form.Visible());
-  ASSERT_EQ(dialogs.messages().size(), 2u);
-  EXPECT_EQ(dialogs.messages().front().rfind(script + ": ", 0), 0u) << dialogs.messages().front();
-  EXPECT_EQ(dialogs.messages().back(),
-            "ERROR: failed to convert " + script + " to " + script + ".dos");
+  EXPECT_EQ(dialogs.messages(),
+            std::vector<std::string>{"ERROR: failed to convert " + script + " to " + script + ".dos"});
   EXPECT_TRUE(commands.empty());
 }
 
