@@ -107,8 +107,8 @@ class TQE {
   // Reads path as a pw.x input into the main molecule, the MD cell and the keyword memos;
   // throws model::ParseError (file and line named) and changes nothing on bad input.
   static void ReadPwin(const std::string& path);
-  // Saves the main molecule as a pw.x input (the format table's writer; see SavePwin of
-  // qe_keywords.h). Throws std::runtime_error with the message on a refusal.
+  // Saves the main molecule as a pw.x input (SavePwin of qe_keywords.h, its notes to standard
+  // error). Throws std::runtime_error with the message on a refusal.
   static void SavePwin(const std::string& path);
   // IndexConvTable from QESpecies and the atom labels of the main molecule; throws
   // std::runtime_error with the message when they do not match.
