@@ -101,7 +101,8 @@ bool readMoleculeStoppable(const model::ReadInput& input) {
     });
   }
   // A protein's residue tables (and the FMOutil element counts) follow every PDB read.
-  if (row->id == "pdb") model::pdbCheck();
+  if (row->id == "pdb")
+    for (const std::string& note : model::pdbCheck()) noteOfRead(note);
   afterReadHandlers().call(path);
   return true;
 }

@@ -146,7 +146,8 @@ void TFormMain::ToolButton5Click() {
       model::StoreCartesianCopy();
       model::xyzint();
       RefreshAtomList();
-      if (h == 0 && others > 0) model::pdbCheck();
+      if (h == 0 && others > 0)
+        for (const std::string& note : model::pdbCheck()) ui::ShowMessage(note);
       selectAtomInList(a);
       SyncSelectedAtom();
     }

@@ -1,8 +1,9 @@
 #include "model/store_residues.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
@@ -15,12 +16,13 @@ int AspResCount = 0, GluResCount = 0, HisResCount = 0, CysResCount = 0, GlyResCo
 
 namespace {
 
-void addResidue(FixedArray<int, 0, 2000>& list, int& count, int residue, const char* name) {
+void addResidue(FixedArray<int, 0, 2000>& list, int& count, int residue, const char* name,
+                std::vector<std::string>& notes) {
   // Counting goes on past the list, so the warning comes once, at the first residue too many.
   if (count >= list.high()) {
     if (count == list.high())
-      ShowMessage(std::string("WARNING: more than 2000 ") + name +
-                  " residues; only the first 2000 are listed.");
+      notes.push_back(std::string("WARNING: more than 2000 ") + name +
+                      " residues; only the first 2000 are listed.");
     ++count;
     return;
   }
@@ -40,8 +42,9 @@ CallbackList<>& pdbCheckHandlers() {
   return handlers;
 }
 
-void pdbCheck() {
+std::vector<std::string> pdbCheck() {
   pdbCheckHandlers().call();
+  std::vector<std::string> notes;
   MoleculeStore& s = Store();
   AspResCount = GluResCount = HisResCount = CysResCount = GlyResCount = 0;
   std::string previous;
@@ -60,16 +63,17 @@ void pdbCheck() {
     previous = key;
     int number = 0;
     (void)TryStrToInt(s.AtomFlagText[1][i], number);
-    if (name == "ASP") addResidue(AspResList, AspResCount, number, "ASP");
-    if (name == "GLU") addResidue(GluResList, GluResCount, number, "GLU");
+    if (name == "ASP") addResidue(AspResList, AspResCount, number, "ASP", notes);
+    if (name == "GLU") addResidue(GluResList, GluResCount, number, "GLU", notes);
     // HIP and CYX are Amber's names for protonated histidine and disulfide-bonded cysteine.
-    if (name == "HIS" || name == "HIP") addResidue(HisResList, HisResCount, number, "HIS");
+    if (name == "HIS" || name == "HIP") addResidue(HisResList, HisResCount, number, "HIS", notes);
     if (name == "CYS" || name == "CYX") ++CysResCount;
     if (name == "GLY") ++GlyResCount;
   }
   AspResCount = std::min(AspResCount, 2000);
   GluResCount = std::min(GluResCount, 2000);
   HisResCount = std::min(HisResCount, 2000);
+  return notes;
 }
 
 int AminoAcidIndex(std::string_view name) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/callback_list.h"
 #include "model/fixed_array.h"
@@ -19,10 +20,10 @@ extern int AspResCount, GluResCount, HisResCount, CysResCount, GlyResCount;
 std::string ResidueNameOf(const std::string& field);
 // Classifies the atoms of amino-acid residues (name from AtomFlagText row 2, atom name from
 // row 3) into AtomBackbone (1 N, 2 CA, 3 C, 0 other amino-acid atom, 9 outside amino acids)
-// and fills the residue tables. A table that would pass 2000 entries keeps the first 2000
-// and a warning is shown. First runs the handlers of pdbCheckHandlers (the FMOutil front end
-// counts the molecule's elements there).
-void pdbCheck();
+// and fills the residue tables. A table that would pass 2000 entries keeps the first 2000;
+// its warning is among the notes returned, for the caller to show or print. First runs the
+// handlers of pdbCheckHandlers (the FMOutil front end counts the molecule's elements there).
+[[nodiscard]] std::vector<std::string> pdbCheck();
 CallbackList<>& pdbCheckHandlers();
 
 // The 1-based index of a three-letter residue name among the twenty standard amino acids

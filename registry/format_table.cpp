@@ -304,13 +304,16 @@ fileio::FormatRegistry formatTable() {
                   lammps::lammpsDataReadResult,
                   {},
                   {"LAMMPS data(*.data)", "*.data"}});
-  rows.push_back({"qe-input",
-                  "Quantum ESPRESSO input",
-                  {"pwin"},
-                  kEngineInput,
-                  solid::pwinReadResult,
-                  solid::SavePwin,
-                  {"QE input(*.pwin)", "*.pwin"}});
+  rows.push_back(
+      {"qe-input",
+       "Quantum ESPRESSO input",
+       {"pwin"},
+       kEngineInput,
+       solid::pwinReadResult,
+       // The keyword window shows the writer's notes; without it they go to
+       // standard error.
+       [](const std::string& path) { solid::SavePwin(path, solid::qeKeywords().saveNote); },
+       {"QE input(*.pwin)", "*.pwin"}});
   rows.push_back({"qe-output",
                   "Quantum ESPRESSO output",
                   {"pwout"},

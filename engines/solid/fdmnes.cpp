@@ -1,6 +1,7 @@
 // The FDMNES input written from the model and its cell, and the start of a run.
 #include "engines/solid/fdmnes.h"
 
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 
@@ -208,6 +209,18 @@ bool askOverwrite(const QEStartHooks& hooks, const std::string& name) {
   return hooks.askYesNo && hooks.askYesNo(text);
 }
 
+// The one box a failed save has always shown: the failure, the writer's reason on the next
+// line.
+std::string saveFailureText(const std::exception& failure) {
+  std::string text = failure.what();
+  try {
+    std::rethrow_if_nested(failure);
+  } catch (const std::exception& reason) {
+    text += std::string("\n") + reason.what();
+  }
+  return text;
+}
+
 // Empty, or why the run did not start.
 std::string startRun(const std::string& file, const QENote& note) {
   const QEStartHooks& hooks = qeStartHooks();
@@ -218,7 +231,11 @@ std::string startRun(const std::string& file, const QENote& note) {
   if (IsDebugMode()) tell(note, "WARNING: Run with debug mode.");
   if (model::Store().MoleculeChanged > 0) {
     if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt())) return "";
-    if (!fileio::saveFile(file)) return "";
+    try {
+      fileio::saveMolecule(file);
+    } catch (const std::exception& e) {
+      return saveFailureText(e);
+    }
   }
   std::string folder, name;
   model::SplitDirName(file, folder, name);

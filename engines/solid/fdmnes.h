@@ -55,18 +55,18 @@ std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::
 // Prepares and starts a run of the current model beside path, the main window's file (saved
 // there first when changed and the user agrees), directly or through the job manager (the
 // windows' answers through qeStartHooks()). Empty, or the refusal's message when it starts
-// nothing; warnings and the reasons of a file not written go to the note as they arise.
+// nothing (a save that failed: "Failed to Save" with the writer's reason on the next line, or
+// "Save Type Error"); warnings and the reasons of a file not written go to the note as they arise.
 [[nodiscard]] std::string StartFDMNES(const std::string& path, const QENote& note);
 
 // The XAFS window's readers: the last "Efermi = … eV" / "E_edge = … eV" of FDMNES's _bav.txt
 // (0 when none; a file that cannot be read tells the note "ERROR: unable to load " + path).
 double ReadFermiEnergy(const std::string& path, const QENote& note);
 double ReadEdgeEnergy(const std::string& path, const QENote& note);
-// The Grace file of a _conv.txt spectrum with its world box; false when the Grace file cannot
-// be saved. A spectrum that cannot be read throws std::runtime_error ("ERROR: failed to load
-// the FDMNES output file."), a damaged line model::ParseError naming its file and line; nothing
-// is written then.
-[[nodiscard]] bool WriteXafsGraph(const std::string& spectrum, const std::string& grace,
-                                  GraceBox& box);
+// The Grace file of a _conv.txt spectrum with its world box. A spectrum that cannot be read
+// throws std::runtime_error ("ERROR: failed to load the FDMNES output file."), a damaged line
+// model::ParseError naming its file and line; nothing is written then. A Grace file that
+// cannot be saved throws as model::WriteStringListLf.
+void WriteXafsGraph(const std::string& spectrum, const std::string& grace, GraceBox& box);
 
 }  // namespace solid

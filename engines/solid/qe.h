@@ -91,11 +91,12 @@ class TQE {
   // The post-processing of a finished run, each in the output folder the user picks
   // (qe_post.h's hooks): the electron density as a cube through pp.x, completed and opened;
   // the Löwdin charges of the output's structure through projwfc.x, into the store's Löwdin
-  // set. A failure before anything is opened throws std::runtime_error with its message; the
-  // folder checks' reasons, and a failure of the charges once the output is open, go to the
-  // note as they arise. The folder is first offered for path, the main window's file. Each
-  // returns the file it opened in the main window (the cube, the output), which the window is
-  // to hold; none when it opened nothing.
+  // set. A failure before anything is opened throws std::runtime_error with its message (an
+  // input that cannot be saved with the write's failure nested in it; a file that cannot be
+  // opened, the reader's error); the folder checks' reasons, and a failure of the charges
+  // once the output is open, go to the note as they arise. The folder is first offered for
+  // path, the main window's file. Each returns the file it opened in the main window (the
+  // cube, the output), which the window is to hold; none when it opened nothing.
   static std::optional<std::string> ElectronDensity(const std::string& path, const QENote& note);
   static std::optional<std::string> LowdinCharge(const std::string& path, const QENote& note);
   // See CompleteCubeGridFile of qe_post.h.
@@ -106,8 +107,8 @@ class TQE {
   // Reads path as a pw.x input into the main molecule, the MD cell and the keyword memos;
   // throws model::ParseError (file and line named) and changes nothing on bad input.
   static void ReadPwin(const std::string& path);
-  // Saves the main molecule as a pw.x input (the format table's writer; see SavePwin of
-  // qe_keywords.h). Throws std::runtime_error with the message on a refusal.
+  // Saves the main molecule as a pw.x input (SavePwin of qe_keywords.h, its notes to standard
+  // error). Throws std::runtime_error with the message on a refusal.
   static void SavePwin(const std::string& path);
   // IndexConvTable from QESpecies and the atom labels of the main molecule; throws
   // std::runtime_error with the message when they do not match.
@@ -129,7 +130,8 @@ class TQE {
   // Saves the model as a .pwin beside path (the main window's file) and runs pw.x (or cp.x) on
   // it through the batch interpreter, directly or through the job manager (qe_run.h). A
   // refusal starts nothing and comes back as the start's failure; the folder checks' reasons
-  // go to the note as they arise, before the questions that follow them.
+  // go to the note as they arise, before the questions that follow them, and so does the
+  // reader's error when the input cannot be read back (pw.x still gets it).
   static QEStart Start(const std::string& path, const QENote& note);
   // Whether the run may go on with the saved run control's output folder; sets
   // QEContinueOutDir for "Continue" from the input at path.

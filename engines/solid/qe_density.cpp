@@ -342,15 +342,15 @@ std::optional<std::string> TQE::ElectronDensity(const std::string& path, const Q
                                           "  output_format=6,",
                                           "  fileout='" + cube + "',",
                                           "/"};
-  (void)model::SaveStringListLf(lines, ppin);
-  if (!model::FileExists(ppin)) throw std::runtime_error("ERROR: failed to save " + ppin);
+  // A failed save must not leave pp.x an input of an earlier run.
+  SaveProgramInput(lines, ppin);
   if (const std::string failure = runWithInput("pp.x", dir, ppin, log); !failure.empty())
     throw std::runtime_error(failure);
   if (!model::FileExists(cube)) throw std::runtime_error("ERROR: failed to create " + cube);
   if (!CompleteCubeGrid(cube, completed) || !model::FileExists(completed))
     throw std::runtime_error("ERROR: failed to create " + completed);
   // The central reader hands a cube to the cube plot, which shows the density.
-  if (!fileio::readFile(completed)) return std::nullopt;
+  if (!fileio::readMolecule(completed)) return std::nullopt;
   return completed;
 }
 
@@ -372,11 +372,16 @@ std::string storeLowdinCharges(const std::string& dir, const std::string& file,
   const std::string prefix = TQE::GetPrefixFromOutputDirectory(dir, note);
   const std::string input = joined(dir, "lowdin.projwfcin"), log = joined(dir, "lowdin.log");
   // projwfc.x writes a projected DOS too: a 0.01 Ry Gaussian broadening on a 0.1 eV step.
-  (void)model::SaveStringListLf({"&projwfc", "  prefix = '" + prefix + "',",
-                                 "  outdir = '" + dir + "',", "  degauss = 0.01,",
-                                 "  ngauss = 0,", "  DeltaE = 0.1,", "/"},
-                                input);
-  if (!model::FileExists(input)) return "ERROR: failed to save " + input;
+  try {
+    model::WriteStringListLf(
+        {"&projwfc", "  prefix = '" + prefix + "',", "  outdir = '" + dir + "',",
+         "  degauss = 0.01,", "  ngauss = 0,", "  DeltaE = 0.1,", "/"},
+        input);
+  } catch (const std::exception& e) {
+    // The step that failed first, then the file projwfc.x goes without.
+    tell(note, e.what());
+    return "ERROR: failed to save " + input;
+  }
   if (std::string failure = runWithInput("projwfc.x", dir, input, log); !failure.empty())
     return failure;
   if (!model::FileExists(log)) return "ERROR: failed to create " + log;
@@ -408,8 +413,8 @@ std::optional<std::string> TQE::LowdinCharge(const std::string& path, const QENo
                                                 "QE Output file (*.pwout)|*.pwout|all(*.*)|*.*");
   if (file.empty()) return std::nullopt;
   if (!model::FileExists(file)) throw std::runtime_error("ERROR: failed to open " + file);
-  // A failed read keeps the model it had, whose atoms the charges would not fit.
-  if (!fileio::readFile(file)) return std::nullopt;
+  // A failed read throws and keeps the model it had, whose atoms the charges would not fit.
+  if (!fileio::readMolecule(file)) return std::nullopt;
   // The output is the window's file from here, whether or not the charges follow: a reason
   // they do not is a note, not a failure of the open.
   if (const std::string failure = storeLowdinCharges(dir, file, note); !failure.empty())

@@ -15,7 +15,6 @@
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/md_cell.h"
-#include "model/messages.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
@@ -178,7 +177,8 @@ std::string QEKeywords::GetExecName() const {
   return model::QEProgramPath;
 }
 
-void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp) {
+void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp,
+                                 const QENote& note) {
   if (!model::MDCellSet) throw std::runtime_error("ERROR: Set a simulation cell.");
   // The tables are built when the dialog is shown; a save before that takes the defaults,
   // and tables left from another model would write its species.
@@ -227,9 +227,9 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
       crystalMode = true;
       atomCount = std::to_string(crystal.m_FracAsym.GetCount());
       if (ibrav == 0) {
-        model::ShowMessage(
-            "Quorvalen Solid could not classify this system into any bravais lattices. "
-            "(ibrav=0)");
+        tellOrPrint(note,
+                    "Quorvalen Solid could not classify this system into any bravais lattices. "
+                    "(ibrav=0)");
         // With no lattice found, the model's own atoms are written in bohr, the cell as
         // CELL_PARAMETERS.
         cellDimensions.clear();
@@ -361,7 +361,7 @@ void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attri
         ry(std::max(floor.chargeDensity > 0 ? above(floor.chargeDensity) : 0.0, 4 * wavefunction));
 }
 
-void SavePwin(const std::string& path) {
+void SavePwin(const std::string& path, const QENote& note) {
   QEKeywords& keywords = qeKeywords();
   // Memos that hold no pw.x keywords yet are first filled from the saved settings, their
   // cut-offs raised to what the chosen files ask.
@@ -377,7 +377,7 @@ void SavePwin(const std::string& path) {
   // <name>_qe_data beside the input: the name the post-processing folder chooser asks for.
   const std::string workdir =
       (file.parent_path() / (model::GetBaseName(path) + "_qe_data")).string();
-  keywords.MakeInputFilePW(path, workdir);
+  keywords.MakeInputFilePW(path, workdir, note);
 }
 
 void TQE::SavePwin(const std::string& path) { solid::SavePwin(path); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/solid/qe_attribute.h"
+#include "engines/solid/qe_note.h"
 #include "engines/solid/qe_params.h"
 
 namespace solid {
@@ -17,6 +18,9 @@ struct QEKeywords {
   // Set by the remote-job dialog while it saves the .pwin: outdir is the folder's own name
   // and pseudo_dir ".".
   bool bSaveForRemote = false;
+  // Where the format table's writer (a Save As of a .pwin) sends the writer's notes: the
+  // keyword window shows them in a box. Empty: standard error.
+  QENote saveNote;
   // The species tables were built at least once (the dialog's first show, or a save).
   bool attributesBuilt = false;
 
@@ -29,9 +33,10 @@ struct QEKeywords {
   // Writes the pw.x input of the main molecule and its MD cell from the memos. Throws
   // std::runtime_error with the message ("ERROR: Set attributes." when the species tables
   // do not match the model, and so on) and writes nothing then; model::FileError when the
-  // file cannot be written. An unclassified cell is shown as a message and written with
-  // ibrav 0.
-  void MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp);
+  // file cannot be written. A cell no Bravais lattice fits is written with ibrav 0 after the
+  // note "… could not classify this system …" (standard error when the note is empty).
+  void MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp,
+                       const QENote& note = {});
   // Post-processing inputs; throw std::runtime_error ("ERROR: failed to save <file> (…)") when
   // the file cannot be saved.
   static void MakeInputFileBands(const std::string& infile, const std::string& workdir,
@@ -50,7 +55,8 @@ void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attri
 
 // The format table's writer of "pwin": the current file's default work folder
 // (<folder>/<base>_qe_data) and MakeInputFilePW. Without pw.x keywords in the main window
-// the saved parameters' texts are put there first.
-void SavePwin(const std::string& path);
+// the saved parameters' texts are put there first. The writer's notes go to `note` as they
+// arise (standard error when it is empty).
+void SavePwin(const std::string& path, const QENote& note = {});
 
 }  // namespace solid

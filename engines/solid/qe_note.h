@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <iostream>
 #include <string>
 
 namespace solid {
@@ -12,6 +13,15 @@ using QENote = std::function<void(const std::string& text)>;
 // Passes the text on; an empty note drops it.
 inline void tell(const QENote& note, const std::string& text) {
   if (note) note(text);
+}
+
+// Passes the text on; with no note to take it, it goes to standard error, for the notes a
+// caller without a window must still see.
+inline void tellOrPrint(const QENote& note, const std::string& text) {
+  if (note)
+    note(text);
+  else
+    std::cerr << text << '\n';
 }
 
 }  // namespace solid

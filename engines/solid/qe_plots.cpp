@@ -101,10 +101,6 @@ void widenByTenth(GraceBox& box) {
   box.ymax += 0.1 * (box.ymax - box.ymin);
 }
 
-bool save(const std::vector<std::string>& lines, const std::string& file) {
-  return model::SaveStringListLf(lines, file);
-}
-
 }  // namespace
 
 bool IsHalfIntegerKPoint(const TVector3& k) {
@@ -180,7 +176,7 @@ std::vector<TQEBand> ReadBandsFile(const std::string& file) {
   return bands;
 }
 
-bool PlotBands(const std::string& data, const std::string& grace, const std::string& pwout,
+void PlotBands(const std::string& data, const std::string& grace, const std::string& pwout,
                GraceBox& box, const QENote& note) {
   const double ef = fermiOf(pwout, note);
   const std::vector<TQEBand> bands = ReadBandsFile(data);
@@ -264,10 +260,10 @@ bool PlotBands(const std::string& data, const std::string& grace, const std::str
     for (double e : bands[i].energy) row += " " + fixed(e - ef);
     lines.push_back(std::move(row));
   }
-  return save(lines, grace);
+  model::WriteStringListLf(lines, grace);
 }
 
-bool PlotDos(const std::string& data, const std::string& grace, const std::string& pwout,
+void PlotDos(const std::string& data, const std::string& grace, const std::string& pwout,
              GraceBox& box, const QENote& note) {
   const std::vector<std::string> input = load(data, "ERROR: failed to load dos file.");
   const double ef = fermiOf(pwout, note);
@@ -286,7 +282,7 @@ bool PlotDos(const std::string& data, const std::string& grace, const std::strin
   // Room above the highest peak and left of the lowest state, so the curve clears the frame.
   box.ymax *= 1.1;
   box.xmin -= 0.08 * (box.xmax - box.xmin);
-  return save(lines, grace);
+  model::WriteStringListLf(lines, grace);
 }
 
 namespace {
@@ -317,7 +313,7 @@ void extend(GraceBox& box, double x, std::initializer_list<double> ys) {
 
 }  // namespace
 
-bool PlotPotential(const std::string& data, const std::string& grace, const std::string& pwout,
+void PlotPotential(const std::string& data, const std::string& grace, const std::string& pwout,
                    GraceBox& box, const QENote& note) {
   const double ef = fermiOf(pwout, note);
   const std::vector<std::string> input = load(data, "ERROR: failed to load potential file.");
@@ -340,10 +336,10 @@ bool PlotPotential(const std::string& data, const std::string& grace, const std:
                     scientific(ef));
   }
   widenByTenth(box);
-  return save(lines, grace);
+  model::WriteStringListLf(lines, grace);
 }
 
-bool PlotESM1(const std::string& data, const std::string& grace, GraceBox& box) {
+void PlotESM1(const std::string& data, const std::string& grace, GraceBox& box) {
   const std::vector<std::string> input =
       load(data, "ERROR: failed to load concatenated esm1 file.");
   box = GraceBox{};
@@ -363,7 +359,7 @@ bool PlotESM1(const std::string& data, const std::string& grace, GraceBox& box) 
     lines.push_back(scientific(x) + " " + scientific(d) + " " + scientific(e));
   }
   widenByTenth(box);
-  return save(lines, grace);
+  model::WriteStringListLf(lines, grace);
 }
 
 std::string EstimateWorkFunction(const std::string& pwout, const std::string& potential,

@@ -61,6 +61,11 @@ int RunLogged(const std::string& program, const std::vector<std::string>& args,
               const std::string& workDir, const std::string& inputFile,
               const std::string& logFile, int timeoutMilliseconds = 0);
 
+// A program's input with LF line ends (model::WriteStringListLf). A failure throws
+// std::runtime_error "ERROR: failed to save " + path with the write's own failure nested in
+// it, which a window shows first.
+void SaveProgramInput(const std::vector<std::string>& lines, const std::string& path);
+
 // The cube of pp.x (a periodic grid without its far faces) copied into one whose last plane
 // on each axis repeats the first. False (the output may be left partly written) when the
 // input cannot be read, a count or value is no number, or the values do not fill the grid.
@@ -101,17 +106,17 @@ void JoinESM1Files(const std::string& first, const std::string& second, const st
 // file and line ("ERROR: failed to read nks." / "… nbnd." for a bad first line).
 std::vector<TQEBand> ReadBandsFile(const std::string& file);
 
-// The Grace files of the four analyses, the world box set from the data; false when the Grace
-// file cannot be saved. Data that cannot be read throw std::runtime_error with the message, a
-// damaged data file model::ParseError naming its file and line; nothing is written then. The
-// Fermi energy's warnings go to the note.
-[[nodiscard]] bool PlotBands(const std::string& data, const std::string& grace,
-                             const std::string& pwout, GraceBox& box, const QENote& note);
-[[nodiscard]] bool PlotDos(const std::string& data, const std::string& grace,
-                           const std::string& pwout, GraceBox& box, const QENote& note);
-[[nodiscard]] bool PlotPotential(const std::string& data, const std::string& grace,
-                                 const std::string& pwout, GraceBox& box, const QENote& note);
-[[nodiscard]] bool PlotESM1(const std::string& data, const std::string& grace, GraceBox& box);
+// The Grace files of the four analyses, the world box set from the data. Data that cannot be
+// read throw std::runtime_error with the message, a damaged data file model::ParseError naming
+// its file and line; nothing is written then. A Grace file that cannot be saved throws as
+// model::WriteStringListLf. The Fermi energy's warnings go to the note.
+void PlotBands(const std::string& data, const std::string& grace, const std::string& pwout,
+               GraceBox& box, const QENote& note);
+void PlotDos(const std::string& data, const std::string& grace, const std::string& pwout,
+             GraceBox& box, const QENote& note);
+void PlotPotential(const std::string& data, const std::string& grace, const std::string& pwout,
+                   GraceBox& box, const QENote& note);
+void PlotESM1(const std::string& data, const std::string& grace, GraceBox& box);
 // The header of a one-curve Grace graph over energies (eV) with the y label, up to its set
 // line "@ s0" (the DOS and the XAFS spectrum).
 std::vector<std::string> GraceCurveHeader(const std::string& yLabel);

@@ -1,5 +1,6 @@
 // The post-processing programs of the band-structure window (bands.x, dos.x, pp.x and
 // average.x), the joined ESM files, and the Grace picture of a graph.
+#include <exception>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
@@ -66,6 +67,14 @@ void runBandsOrDos(const std::string& dir, const std::string& kind, const std::s
 
 }  // namespace
 
+void SaveProgramInput(const std::vector<std::string>& lines, const std::string& path) {
+  try {
+    model::WriteStringListLf(lines, path);
+  } catch (const std::exception&) {
+    std::throw_with_nested(std::runtime_error("ERROR: failed to save " + path));
+  }
+}
+
 void RunBands(const std::string& dir) {
   runBandsOrDos(dir, "bands", "bands.x");
 }
@@ -92,9 +101,7 @@ bool RunPP(const std::string& dir, int outputFormat) {
       "  output_format=" + std::to_string(outputFormat) + ","};
   if (outputFormat == 6) lines.push_back("  fileout= '" + cube + "',");
   lines.push_back("/");
-  if (!model::SaveStringListLf(lines, input) || !model::FileExists(input)) {
-    throw std::runtime_error("ERROR: failed to save " + input);
-  }
+  SaveProgramInput(lines, input);
   run("pp.x", {"-in", input}, dir, "", log);
   mustExist(plot);
   return true;
@@ -106,10 +113,7 @@ bool RunAverage(const std::string& dir) {
   if (!mayOverwrite(potential)) return false;
   // average.x reads: the number of files, the file, its weight, the points of the line (1440),
   // the axis (3, z) and the window of the macroscopic average (4.8 bohr).
-  if (!model::SaveStringListLf({"1", joined(dir, "3dpot.d"), "1.0", "1440", "3", "4.8"}, input) ||
-      !model::FileExists(input)) {
-    throw std::runtime_error("ERROR: failed to save " + input);
-  }
+  SaveProgramInput({"1", joined(dir, "3dpot.d"), "1.0", "1440", "3", "4.8"}, input);
   // average.x writes avg.dat into its working folder; one left from an earlier run must not
   // pass for this run's.
   std::error_code ec;

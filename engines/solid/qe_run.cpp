@@ -203,8 +203,13 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     savedAs = true;
   }
   if (!md::CheckFileExistence(file, false)) return "";
-  // Read back, so the model shows the structure as the run gets it.
-  (void)fileio::readFile(file);
+  // Read back, so the model shows the structure as the run gets it. pw.x reads the file
+  // itself, so one our reader refuses still runs: the reason is a note.
+  try {
+    (void)fileio::readMolecule(file);
+  } catch (const std::exception& e) {
+    tell(note, e.what());
+  }
 
   std::string folder, fileName;
   model::SplitDirName(file, folder, fileName);

@@ -47,7 +47,7 @@ double ReadEdgeEnergy(const std::string& path, const QENote& note) {
   return lastValue(path, "E_edge = ", expression, note);
 }
 
-bool WriteXafsGraph(const std::string& spectrum, const std::string& grace, GraceBox& box) {
+void WriteXafsGraph(const std::string& spectrum, const std::string& grace, GraceBox& box) {
   std::vector<std::string> input;
   try {
     input = model::TFileReader(spectrum).GetStringList();
@@ -83,7 +83,7 @@ bool WriteXafsGraph(const std::string& spectrum, const std::string& grace, Grace
   b.ymax *= 1.1;
   b.xmax += 0.08 * (b.xmax - b.xmin);
   box = b;
-  return model::SaveStringListLf(lines, grace);
+  model::WriteStringListLf(lines, grace);
 }
 
 }  // namespace solid

@@ -99,7 +99,7 @@ std::vector<std::string> ListPdbAtoms(PdbListMode mode, const std::string& resid
   return lines;
 }
 
-void DeletePdbListed(const PdbRange& range) {
+std::vector<std::string> DeletePdbListed(const PdbRange& range) {
   model::PushUndo(0);
   // One undo step for the whole deletion: the steps inside record none.
   model::DisableUndo();
@@ -111,7 +111,7 @@ void DeletePdbListed(const PdbRange& range) {
   (void)model::DeleteMarkedAtoms(0);
   model::EnableUndo();
   s.MoleculeChanged = 1;
-  model::pdbCheck();
+  return model::pdbCheck();
 }
 
 }  // namespace mainwindow::tools

@@ -27,7 +27,8 @@ std::vector<std::string> ListPdbAtoms(PdbListMode mode, const std::string& resid
                                       const PdbRange& range);
 // One undo step: strips "A_"/"B_" from the residue fields of the range, then deletes the
 // marked atoms (never atom 1 when every atom is marked). An undo state that could not be
-// saved throws model::UndoError with nothing changed.
-void DeletePdbListed(const PdbRange& range);
+// saved throws model::UndoError with nothing changed. Returns the residue tables' notes
+// (model::pdbCheck) for the caller to show.
+[[nodiscard]] std::vector<std::string> DeletePdbListed(const PdbRange& range);
 
 }  // namespace mainwindow::tools

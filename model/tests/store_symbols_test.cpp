@@ -108,7 +108,7 @@ TEST_F(ResidueTablesTest, BackboneClassesAndResidueLists) {
     s.AtomFlagText[2][i] = a.residue;
     s.AtomFlagText[3][i] = a.atom;
   }
-  pdbCheck();
+  EXPECT_TRUE(pdbCheck().empty());
   for (int i = 1; i <= s.AtomCount; ++i) EXPECT_EQ(s.AtomBackbone[i], atoms[i - 1].backbone) << i;
   EXPECT_EQ(AspResCount, 2);
   EXPECT_EQ(AspResList[1], 1);
@@ -129,14 +129,16 @@ TEST_F(ResidueTablesTest, ListsStopAt2000WithAWarning) {
     s.AtomFlagText[2][i] = "GLU";
     s.AtomFlagText[3][i] = "N";
   }
+  // The warning is the caller's to show: no box opens from here.
   std::vector<std::string> shown;
   const int id = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
-  pdbCheck();
+  const std::vector<std::string> notes = pdbCheck();
   messageHandlers().remove(id);
+  EXPECT_TRUE(shown.empty());
   EXPECT_EQ(GluResCount, 2000);
   EXPECT_EQ(GluResList[2000], 2000);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("2000"), std::string::npos);
+  EXPECT_EQ(notes, std::vector<std::string>{
+                       "WARNING: more than 2000 GLU residues; only the first 2000 are listed."});
 }
 
 }  // namespace

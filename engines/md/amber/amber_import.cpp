@@ -44,7 +44,7 @@ constexpr int kQuickListAtoms = 9999;
 void finishStructure() {
   model::MoleculeStore& s = model::Store();
   model::NormalizeAtomSymbols();
-  model::pdbCheck();
+  for (const std::string& note : model::pdbCheck()) fileio::noteOfRead(note);
   // Residues give the bonds of a PDB-mode structure; other structures get theirs from distances.
   if (s.PdbMode)
     model::MakeBondsByResidue();

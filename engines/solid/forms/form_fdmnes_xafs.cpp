@@ -66,9 +66,10 @@ void TFormFDMNESxafs::Setup(const std::string& currentFile) {
   EditFermi->SetText(found ? model::FloatToStrDot(fermi) : "(not found)");
   EditEdge->SetText(found ? model::FloatToStrDot(edge) : "(not found)");
   GraceBox box;
-  // A spectrum that cannot be read is reported; an older picture is not shown for it.
+  // A spectrum that cannot be read, or a Grace file not saved, is reported; an older picture
+  // is not shown for it.
   try {
-    if (!WriteXafsGraph(spectrum, grace, box)) return;
+    WriteXafsGraph(spectrum, grace, box);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     return;

@@ -130,7 +130,8 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
         break;
     }
   } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
+    // An input that could not be saved shows the step that failed before its own name.
+    ui::ShowFailure(e);
     return;
   }
   // Not run: the user kept a file the step would overwrite.
@@ -142,28 +143,27 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
                     png = joined(dir, std::string(kind.name) + ".png");
   if (!ui::ShowFailureOf([&] { (void)md::CheckFileExistence(data, false); })) return;
   GraceBox box;
-  bool written = false;
   try {
     switch (QEAnalysis) {
       case QEAnalysisBand:
-        written = PlotBands(data, grace, pwout, box, ui::ShowMessage);
+        PlotBands(data, grace, pwout, box, ui::ShowMessage);
         break;
       case QEAnalysisDOS:
-        written = PlotDos(data, grace, pwout, box, ui::ShowMessage);
+        PlotDos(data, grace, pwout, box, ui::ShowMessage);
         break;
       case QEAnalysisPotential:
-        written = PlotPotential(data, grace, pwout, box, ui::ShowMessage);
+        PlotPotential(data, grace, pwout, box, ui::ShowMessage);
         break;
       case QEAnalysisESM1:
-        written = PlotESM1(data, grace, box);
+        PlotESM1(data, grace, box);
         break;
     }
   } catch (const std::exception& e) {
-    // A damaged data file is reported; an older Grace file must not be drawn instead.
+    // A damaged data file or a Grace file not saved is reported; an older Grace file must not
+    // be drawn instead.
     ui::ShowMessage(e.what());
     return;
   }
-  if (!written) return;
   xmin = box.xmin, xmax = box.xmax, ymin = box.ymin, ymax = box.ymax;
   SetCaption(kind.caption);
   if (!ui::ShowFailureOf([&] { (void)md::CheckFileExistence(grace, false); })) return;

@@ -176,6 +176,12 @@ TFormQEKeywords::TFormQEKeywords()
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
   ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClose(*this, [this] { bStartQE = false; });
+  // A .pwin saved from any window (Save As, an engine dialog's Set) tells its notes here.
+  qeKeywords().saveNote = [](const std::string& text) { ui::ShowMessage(text); };
+}
+
+TFormQEKeywords::~TFormQEKeywords() {
+  qeKeywords().saveNote = {};
 }
 
 // A second Setup while the window is open brings in the model's changes; Show alone would

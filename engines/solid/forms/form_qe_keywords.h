@@ -22,6 +22,7 @@ class TFormKPath;
 class TFormQEKeywords : public ui::Form {
  public:
   TFormQEKeywords();
+  ~TFormQEKeywords() override;
 
   // Shows the dialog without blocking; Set keeps the settings.
   void Setup();

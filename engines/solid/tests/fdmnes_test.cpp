@@ -233,7 +233,7 @@ TEST_F(FDMNESTest, XafsReadersAndGraph) {
   EXPECT_EQ(m_notes, std::vector<std::string>{"ERROR: unable to load " + file("none_bav.txt")});
 
   GraceBox box;
-  ASSERT_TRUE(WriteXafsGraph(data + "/cu_conv.txt", file("cu_conv.xvg"), box));
+  ASSERT_NO_THROW(WriteXafsGraph(data + "/cu_conv.txt", file("cu_conv.xvg"), box));
   EXPECT_EQ(box.xmin, -10);
   EXPECT_DOUBLE_EQ(box.xmax, 40 + 0.08 * 50);
   EXPECT_EQ(box.ymin, 0);
@@ -250,11 +250,11 @@ TEST_F(FDMNESTest, XafsReadersAndGraph) {
 
   // Falling energies keep the first as xmin; no data leaves the box at 1, -0.08, 0, 0.
   writeFile(m_dir / "down_conv.txt", "E mu\n 5 1\n 3 2\n");
-  ASSERT_TRUE(WriteXafsGraph(file("down_conv.txt"), file("down.xvg"), box));
+  ASSERT_NO_THROW(WriteXafsGraph(file("down_conv.txt"), file("down.xvg"), box));
   EXPECT_EQ(box.xmin, 5);
   EXPECT_EQ(box.xmax, 5);
   writeFile(m_dir / "empty_conv.txt", "E mu\n");
-  ASSERT_TRUE(WriteXafsGraph(file("empty_conv.txt"), file("empty.xvg"), box));
+  ASSERT_NO_THROW(WriteXafsGraph(file("empty_conv.txt"), file("empty.xvg"), box));
   EXPECT_EQ(box.xmin, 1);
   EXPECT_DOUBLE_EQ(box.xmax, -0.08);
   EXPECT_EQ(box.ymax, 0);

@@ -50,8 +50,12 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
     EXPECT_EQ(caption, "Select output directory (*_qe_data) for Quantum ESPRESSO");
     return std::optional<std::string>(dir);
   };
-  // No cube reader yet: the completed cube opens nothing, and the window's file stays.
-  EXPECT_EQ(TQE::ElectronDensity(file("si.pwin"), note()), std::nullopt);
+  // No cube reader yet: the completed cube opens nothing, and the window's file stays; the
+  // read's failure, which names the completed file, is the caller's to show.
+  const std::string failure =
+      testing::thrownBy([&] { (void)TQE::ElectronDensity(file("si.pwin"), note()); });
+  EXPECT_NE(failure.find("3drho_comp.cube"), std::string::npos) << failure;
+  EXPECT_EQ(m_messages, std::vector<std::string>{});
   EXPECT_EQ(folders, 1);
   const Cube raw = readCube(readFile(m_dir / "si_data" / "3drho.cube"));
   const Cube full = readCube(readFile(m_dir / "si_data" / "3drho_comp.cube"));
@@ -72,9 +76,6 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
   EXPECT_EQ(head[3].substr(0, 5), "   25");
   EXPECT_EQ(head[3].size(), 41u);
   EXPECT_EQ(head[8].size(), 6u * 13);
-  // No cube reader yet: the message names the completed file.
-  ASSERT_FALSE(m_messages.empty());
-  EXPECT_NE(m_messages.back().find("3drho_comp.cube"), std::string::npos) << m_messages.back();
 
   bool shown = false;
   qePostHooks().chooseOpenFile = [&](const std::string&, const std::string&,

@@ -28,8 +28,8 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   EXPECT_EQ(linesOf(readFile(m_dir / "si_data" / "bands.dat"))[0],
             " &plot nbnd=   8, nks=    21 /");
   GraceBox box;
-  ASSERT_TRUE(PlotBands(file("si_data/bands.dat"), file("si_data/bands.xvg"), file("si.pwout"), box,
-                        note()));
+  ASSERT_NO_THROW(PlotBands(file("si_data/bands.dat"), file("si_data/bands.xvg"), file("si.pwout"),
+                            box, note()));
   const std::string grace = readFile(m_dir / "si_data" / "bands.xvg");
   EXPECT_NE(grace.find("@ xaxis ticklabel 1, \"\\f{Symbol}G\\f{}\" \n"), std::string::npos);
   EXPECT_NE(grace.find("@ xaxis ticklabel 0, \"(-1/2,1/2,1/2)\"\n"), std::string::npos) << grace;
@@ -45,7 +45,7 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   const double fermi = TQE::GetFermiEnergyQE(file("dos.pwout"), note());
   EXPECT_EQ(model::FormatDot("%f", {fermi}),
             model::FormatDot("%f", {std::stod(dosOut.substr(at + 19, 12))}));
-  ASSERT_TRUE(
+  ASSERT_NO_THROW(
       PlotDos(file("si_data/dos.dat"), file("si_data/dos.xvg"), file("dos.pwout"), box, note()));
   EXPECT_LT(box.xmin, -10);
   EXPECT_GT(box.ymax, 0);
@@ -64,8 +64,8 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
       EstimateWorkFunction(file("si.pwout"), file("si_data/potential.dat"), note());
   EXPECT_EQ(work.size(), 7u);
   EXPECT_NE(work, "N/A");
-  ASSERT_TRUE(PlotPotential(file("si_data/potential.dat"), file("si_data/potential.xvg"),
-                            file("si.pwout"), box, note()));
+  ASSERT_NO_THROW(PlotPotential(file("si_data/potential.dat"), file("si_data/potential.xvg"),
+                                file("si.pwout"), box, note()));
   expectPicture(file("si_data/potential.xvg"), file("si_data/potential.png"), box);
 
   // Answering No to the overwrite question ends the analysis.
@@ -104,7 +104,7 @@ TEST_F(QEPostPeerTest, EsmDifferenceOfTwoRuns) {
   EXPECT_EQ(columns, 5);
   EXPECT_EQ(linesOf(joined).size(), first.size() - 1);
   GraceBox box;
-  ASSERT_TRUE(PlotESM1(file("esm1.dat"), file("esm1.xvg"), box));
+  ASSERT_NO_THROW(PlotESM1(file("esm1.dat"), file("esm1.xvg"), box));
   EXPECT_LT(box.xmin, 0);
   EXPECT_GT(box.xmax, 0);
   EXPECT_LT(box.ymin, box.ymax);

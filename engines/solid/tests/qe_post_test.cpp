@@ -201,7 +201,7 @@ const char* const kBands = R"( &plot nbnd=   2, nks=     4 /
 
 TEST_F(QEPostTest, BandGraphHeaderTicksSetsAndData) {
   GraceBox box;
-  ASSERT_TRUE(PlotBands(put("bands.dat", kBands), path("bands.xvg"), "", box, note()));
+  ASSERT_NO_THROW(PlotBands(put("bands.dat", kBands), path("bands.xvg"), "", box, note()));
   const std::vector<std::string> out = lines("bands.xvg");
   // The fourth k-point is missing: it stays at (0,0,0), x 1.5 + 0, zero energies.
   const std::vector<std::string> head(out.begin(), out.begin() + 32);
@@ -256,7 +256,7 @@ TEST_F(QEPostTest, BandGraphHeaderTicksSetsAndData) {
 
   // The Fermi energy of the output shifts every energy.
   put("run.pwout", "     the Fermi energy is     1.0000 ev\n");
-  ASSERT_TRUE(PlotBands(path("bands.dat"), path("bands.xvg"), path("run.pwout"), box, note()));
+  ASSERT_NO_THROW(PlotBands(path("bands.dat"), path("bands.xvg"), path("run.pwout"), box, note()));
   EXPECT_EQ(lines("bands.xvg")[85], "0 0.0  -2.00 1.00");
   EXPECT_EQ(box.ymin, -4);
 }
@@ -292,7 +292,7 @@ TEST_F(QEPostTest, DosGraphBoxAndLines) {
                           "   2.000  2.0000E+00  0.3000E+00\n"
                           "  10.000  0.0000E+00  0.4000E+00\n";
   GraceBox box;
-  ASSERT_TRUE(PlotDos(put("dos.dat", dos), path("dos.xvg"), "", box, note()));
+  ASSERT_NO_THROW(PlotDos(put("dos.dat", dos), path("dos.xvg"), "", box, note()));
   EXPECT_DOUBLE_EQ(box.xmin, -4 - 0.08 * 14) << "zero densities do not lower xmin";
   EXPECT_EQ(box.xmax, 10);
   EXPECT_EQ(box.ymin, 0);
@@ -307,14 +307,15 @@ TEST_F(QEPostTest, DosGraphBoxAndLines) {
             (std::vector<std::string>{"-5.00 0.00", "-4.00 0.50", "2.00 2.00", "10.00 0.00"}));
 
   // A density that is everywhere zero keeps xmin at 0.
-  ASSERT_TRUE(PlotDos(put("dos.dat", "# E\n 3.0 0.0\n"), path("dos.xvg"), "", box, note()));
+  ASSERT_NO_THROW(PlotDos(put("dos.dat", "# E\n 3.0 0.0\n"), path("dos.xvg"), "", box, note()));
   EXPECT_DOUBLE_EQ(box.xmin, -0.08 * 3);
 }
 
 TEST_F(QEPostTest, PotentialAndEsmGraphs) {
   GraceBox box;
-  ASSERT_TRUE(PlotPotential(put("potential.dat", "  0.0 -0.5 -0.2\n  1.8897261635610907 0.1 0.3\n"),
-                            path("potential.xvg"), "", box, note()));
+  ASSERT_NO_THROW(
+      PlotPotential(put("potential.dat", "  0.0 -0.5 -0.2\n  1.8897261635610907 0.1 0.3\n"),
+                    path("potential.xvg"), "", box, note()));
   EXPECT_EQ(box.xmin, 0);
   EXPECT_DOUBLE_EQ(box.xmax, 1);
   const double lo = -0.5 * 13.60569, hi = 0.3 * 13.60569;
@@ -336,7 +337,7 @@ TEST_F(QEPostTest, PotentialAndEsmGraphs) {
   JoinESM1Files(path("a.esm1"), path("b.esm1"), path("esm1.dat"));
   EXPECT_EQ(readFile(m_dir / "esm1.dat"),
             " 1.0 0.1 0 0 0.5  1.0 0.3 0 0 1.5\r\n 2.0 0.2 0 0 0.5  2.0 0.2 0 0 0.0\r\n");
-  ASSERT_TRUE(PlotESM1(path("esm1.dat"), path("esm1.xvg"), box));
+  ASSERT_NO_THROW(PlotESM1(path("esm1.dat"), path("esm1.xvg"), box));
   out = lines("esm1.xvg");
   EXPECT_EQ(out[9], "@ yaxis label char size 1.0");
   EXPECT_EQ(out[14],

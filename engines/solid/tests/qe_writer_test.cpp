@@ -137,6 +137,36 @@ TEST_F(QEWriterTest, EditedIbravWritesNoCell) {
   EXPECT_EQ(readFile(m_dir / "e.pwin").find("CELL_PARAMETERS"), std::string::npos);
 }
 
+// An A-centred orthorhombic box: pw.x has no ibrav of these axes, so the file takes the
+// model's own atoms in bohr and the cell as CELL_PARAMETERS. The caller is told why, through
+// its note or, for a Save As through the format table, through the note the keyword window
+// leaves; the writer opens no box itself.
+TEST_F(QEWriterTest, ACellNoLatticeFitsIsToldAndWrittenWithIbrav0) {
+  setCell({4, 0, 0}, {0, 5, 0}, {0, 0, 6});
+  model::addAtom("Si", 14, 0, 0, 0);
+  model::addAtom("Si", 14, 0, 2.5, 3);
+  const std::vector<std::string> told = {
+      "Quorvalen Solid could not classify this system into any bravais lattices. (ibrav=0)"};
+  const std::string text = write(TQEParams());
+  EXPECT_NE(text.find("  ibrav = 0,\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  nat = 2,\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("ATOMIC_POSITIONS {bohr}"), std::string::npos) << text;
+  EXPECT_NE(text.find("CELL_PARAMETERS {bohr}"), std::string::npos) << text;
+
+  std::vector<std::string> notes;
+  qeKeywords().MakeInputFilePW((m_dir / "n.pwin").string(), (m_dir / "si_qe_data").string(),
+                               [&](const std::string& t) { notes.push_back(t); });
+  EXPECT_EQ(notes, told);
+  EXPECT_EQ(readFile(m_dir / "n.pwin"), text);
+
+  notes.clear();
+  qeKeywords().saveNote = [&](const std::string& t) { notes.push_back(t); };
+  fileio::saveMolecule((m_dir / "si.pwin").string());
+  qeKeywords().saveNote = {};
+  EXPECT_EQ(notes, told);
+  EXPECT_EQ(m_messages, std::vector<std::string>{}) << "a box of the writer's own";
+}
+
 TEST_F(QEWriterTest, PostProcessingInputs) {
   QEKeywords::MakeInputFileBands((m_dir / "bands.in").string(), "/w", "/w/bands.dat", "xj");
   EXPECT_EQ(readFile(m_dir / "bands.in"),

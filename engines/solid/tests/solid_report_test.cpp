@@ -64,15 +64,14 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"a missing DOS file",
        [&] {
          GraceBox box;
-         return thrownBy([&] { (void)PlotDos(missing, file("dos.xvg"), "", box, note()); });
+         return thrownBy([&] { PlotDos(missing, file("dos.xvg"), "", box, note()); });
        },
        "ERROR: failed to load dos file."},
       {"a damaged band file",
        [&] {
          writeFile(m_dir / "bands.dat", " &plot nbnd=   2, nks= x /\n");
          GraceBox box;
-         return thrownBy(
-             [&] { (void)PlotBands(file("bands.dat"), file("bands.xvg"), "", box, note()); });
+         return thrownBy([&] { PlotBands(file("bands.dat"), file("bands.xvg"), "", box, note()); });
        },
        file("bands.dat") + ":1: ERROR: failed to read nks."},
       {"a missing ESM file",
@@ -108,7 +107,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"a missing FDMNES spectrum",
        [&] {
          GraceBox box;
-         return thrownBy([&] { (void)WriteXafsGraph(missing, file("x.xvg"), box); });
+         return thrownBy([&] { WriteXafsGraph(missing, file("x.xvg"), box); });
        },
        "ERROR: failed to load the FDMNES output file."},
       {"a missing FDMNES listing",
@@ -128,6 +127,53 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
          return thrownBy([&] { (void)TQE::LowdinCharge(current, note()); });
        },
        "ERROR: failed to open " + missing},
+      {"the run's input read back refused: pw.x still gets it",
+       [&] {
+         std::string text = readFile(current);
+         text.replace(text.find("nat = 2"), 7, "nat = two");
+         writeFile(current, text);
+         // The job manager that takes the queued run.
+         writeFile(m_dir / "dowmark", "#!/bin/sh\nexit 0\n");
+         fs::permissions(m_dir / "dowmark", fs::perms::owner_all);
+         EXPECT_EQ(TQE::Start(current, note()).failure, "");
+         EXPECT_TRUE(fs::exists(file("si.bat")));
+         return std::string();
+       },
+       current + ":"},
+      {"a pp.x input that cannot be saved",
+       [&] { return thrownBy([&] { (void)RunPP(file("gone"), 6); }); },
+       "ERROR: failed to save " + file("gone/3dpot.ppin")},
+      {"a density input that cannot be saved, an older one beside it",
+       [&] {
+         qePostHooks().chooseFolder = [&](const std::string&, const std::string&) {
+           return std::optional<std::string>(file("run"));
+         };
+         writeFile(m_dir / "run" / "3drho.ppin", "&inputpp\n/\n");
+         // A folder where the list goes first keeps it from being written.
+         writeFile(m_dir / "run" / "3drho.ppin.dos" / "x", "");
+         return thrownBy([&] { (void)TQE::ElectronDensity(current, note()); });
+       },
+       "ERROR: failed to save " + file("run/3drho.ppin")},
+      {"a Grace file that cannot be saved",
+       [&] {
+         writeFile(m_dir / "dos.dat", "# E dos\n 1.0 2.0\n");
+         GraceBox box;
+         return thrownBy([&] { PlotDos(file("dos.dat"), file("gone/dos.xvg"), "", box, note()); });
+       },
+       "ERROR: failed to save " + file("gone/dos.xvg") + ".dos"},
+      {"an XAFS Grace file that cannot be saved",
+       [&] {
+         writeFile(m_dir / "x_conv.txt", "  Energy    <xanes>\n -1.0 0.5\n");
+         GraceBox box;
+         return thrownBy([&] { WriteXafsGraph(file("x_conv.txt"), file("gone/x.xvg"), box); });
+       },
+       "ERROR: failed to save " + file("gone/x.xvg") + ".dos"},
+      {"FDMNES on a changed model that cannot be saved",
+       [&] {
+         model::Store().MoleculeChanged = 1;
+         return StartFDMNES(file("gone/si.pwin"), note());
+       },
+       "Failed to Save\n" + file("gone/si.pwin")},
       {"pw.x not installed",
        [&] {
          model::QEProgramPath = file("nowhere/pw.x");

@@ -128,7 +128,7 @@ void TFormPDBEditor::DelClick() {
     return;
   }
   try {
-    DeletePdbListed(r);
+    for (const std::string& note : DeletePdbListed(r)) ui::ShowMessage(note);
   } catch (const model::UndoError& e) {
     ui::ShowMessage(e.what());
     return;

@@ -98,7 +98,7 @@ TEST_F(PdbEditorTest, ListingsAndNearAtoms) {
 
 TEST_F(PdbEditorTest, DeleteRemovesTheListedSetAndNeverTheLastAtom) {
   (void)ListPdbAtoms(PdbListMode::AltB, "", PdbEditRange(11, 20));
-  DeletePdbListed(PdbEditRange(11, 20));
+  EXPECT_TRUE(DeletePdbListed(PdbEditRange(11, 20)).empty());
   const model::MoleculeStore& s = model::Store();
   EXPECT_EQ(s.AtomCount, 22);
   EXPECT_EQ(s.AtomFlagText[2][10], "SER");
@@ -107,7 +107,7 @@ TEST_F(PdbEditorTest, DeleteRemovesTheListedSetAndNeverTheLastAtom) {
   EXPECT_EQ(s.UndoCount, 1);
 
   (void)ListPdbAtoms(PdbListMode::All, "", PdbEditRange(1, s.AtomCount));
-  DeletePdbListed(PdbEditRange(1, s.AtomCount));
+  EXPECT_TRUE(DeletePdbListed(PdbEditRange(1, s.AtomCount)).empty());
   EXPECT_EQ(s.AtomCount, 1);
 }
 

@@ -341,6 +341,25 @@ TEST_F(FormQEKeywordsTest, SetKeepsAndWritesCancelKeepsTheSavedCopy) {
   EXPECT_EQ(current, (m_dir / "y.PWIN").string());
 }
 
+// The writer goes on with ibrav 0 for a cell no lattice of pw.x fits (an A-centred
+// orthorhombic box); the reason shows in the box it always had, from the writer's note.
+TEST_F(FormQEKeywordsTest, SetOnACellNoLatticeFitsShowsWhyIbravIs0) {
+  model::ResetStore();
+  model::AllocAtomArrays();
+  testing::setCell({4, 0, 0}, {0, 5, 0}, {0, 0, 6});
+  model::addAtom("Si", 14, 0, 0, 0);
+  model::addAtom("Si", 14, 0, 2.5, 3);
+  form->Setup();
+  dialogs.answerMessage(ui::mrOk);
+  form->ButtonSet->userClick();
+  EXPECT_EQ(dialogs.messages(),
+            std::vector<std::string>{"Quorvalen Solid could not classify this system into any "
+                                     "bravais lattices. (ibrav=0)"});
+  EXPECT_EQ(current, (m_dir / "x.pwin").string());
+  EXPECT_TRUE(fs::exists(m_dir / "x.pwin"));
+  EXPECT_EQ(m_messages, std::vector<std::string>{}) << "the window shows it, not the writer";
+}
+
 TEST_F(FormQEKeywordsTest, SetRefusesWithTheFirstFailingCheck) {
   form->Setup();
   model::MDCellSet = false;

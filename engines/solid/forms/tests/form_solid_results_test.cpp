@@ -140,6 +140,41 @@ TEST_F(FormSolidResultsTest, XafsWindowShowsTheSpectrumAndItsEnergies) {
   EXPECT_EQ(m_messages, std::vector<std::string>{}) << "the window shows them, not the reader";
 }
 
+// A file a window's step cannot write: a folder of the name the list goes to first
+// (<file>.dos) keeps it from being written.
+TEST_F(FormSolidResultsTest, AFileTheStepCannotWriteIsShownAndNothingDrawn) {
+  writeFile(m_dir / "x_conv.txt", "  Energy    <xanes>\n -1.0 0.5\n 1.0 0.7\n");
+  writeFile(m_dir / "x_conv.xvg.dos" / "held", "");
+  TFormFDMNESxafs xafs;
+  dialogs.answerFile((m_dir / "x_conv.txt").string());
+  for (int i = 0; i < 3; ++i) dialogs.answerMessage(ui::mrOk);
+  xafs.Setup(current);
+  // The two energies of a missing listing, then the Grace file not saved.
+  ASSERT_EQ(dialogs.messages().size(), 3u);
+  EXPECT_EQ(dialogs.messages()[2], "ERROR: failed to save " + (m_dir / "x_conv.xvg.dos").string());
+  EXPECT_FALSE(xafs.Visible());
+  EXPECT_FALSE(fs::exists(m_dir / "x_conv.png"));
+
+  // pp.x's input: the system's reason, the step that failed, then the input the run went
+  // without.
+  writeFile(m_dir / "run" / "xj.save" / "data-file-schema.xml", "<qes/>");
+  writeFile(m_dir / "run" / "3dpot.ppin.dos" / "held", "");
+  TFormQEBandStructure bands;
+  dialogs.answerFolder((m_dir / "run").string());
+  dialogs.answerFile(std::nullopt);
+  for (int i = 0; i < 3; ++i) dialogs.answerMessage(ui::mrOk);
+  bands.Setup(QEAnalysisPotential, current);
+  const std::vector<std::string> messages = dialogs.messages();
+  ASSERT_EQ(messages.size(), 6u);
+  const std::string input = (m_dir / "run" / "3dpot.ppin").string();
+  EXPECT_EQ(messages[3].rfind(input + ".dos: ", 0), 0u) << messages[3];
+  EXPECT_EQ(std::vector<std::string>(messages.begin() + 4, messages.end()),
+            (std::vector<std::string>{"ERROR: failed to save " + input + ".dos",
+                                      "ERROR: failed to save " + input}));
+  EXPECT_FALSE(bands.Visible());
+  EXPECT_EQ(m_messages, std::vector<std::string>{}) << "the windows show them, not the steps";
+}
+
 TEST_F(FormSolidResultsTest, EsmDifferenceOfTwoFiles) {
   writeFile(m_dir / "a" / "xj.esm1", "#z\n -1.0 0.1 0 0 0.5\n 0.0 0.2 0 0 0.5\n 1.0 0.1 0 0 0.5\n");
   writeFile(m_dir / "b" / "xj.esm1", "#z\n -1.0 0.3 0 0 1.5\n 0.0 0.2 0 0 0.5\n 1.0 0.0 0 0 0.0\n");
