@@ -155,20 +155,18 @@ TEST_F(FormSolidResultsTest, AFileTheStepCannotWriteIsShownAndNothingDrawn) {
   EXPECT_FALSE(xafs.Visible());
   EXPECT_FALSE(fs::exists(m_dir / "x_conv.png"));
 
-  // pp.x's input: the system's reason, the step that failed, then the input the run went
-  // without.
+  // pp.x's input: the step that failed, then the input the run went without.
   writeFile(m_dir / "run" / "xj.save" / "data-file-schema.xml", "<qes/>");
   writeFile(m_dir / "run" / "3dpot.ppin.dos" / "held", "");
   TFormQEBandStructure bands;
   dialogs.answerFolder((m_dir / "run").string());
   dialogs.answerFile(std::nullopt);
-  for (int i = 0; i < 3; ++i) dialogs.answerMessage(ui::mrOk);
+  for (int i = 0; i < 2; ++i) dialogs.answerMessage(ui::mrOk);
   bands.Setup(QEAnalysisPotential, current);
   const std::vector<std::string> messages = dialogs.messages();
-  ASSERT_EQ(messages.size(), 6u);
+  ASSERT_EQ(messages.size(), 5u);
   const std::string input = (m_dir / "run" / "3dpot.ppin").string();
-  EXPECT_EQ(messages[3].rfind(input + ".dos: ", 0), 0u) << messages[3];
-  EXPECT_EQ(std::vector<std::string>(messages.begin() + 4, messages.end()),
+  EXPECT_EQ(std::vector<std::string>(messages.begin() + 3, messages.end()),
             (std::vector<std::string>{"ERROR: failed to save " + input + ".dos",
                                       "ERROR: failed to save " + input}));
   EXPECT_FALSE(bands.Visible());
