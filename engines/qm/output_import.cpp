@@ -4,7 +4,6 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
@@ -41,12 +40,18 @@ void storeDipole(const double dipole[4]) {
   s.DipoleRefTotal = dipole[3];
 }
 
+std::runtime_error coordinateNotFound(const std::string& file) {
+  return std::runtime_error(file + "\r\nCoordinate not found");
+}
+
+std::runtime_error windowNotAvailable(const std::string& window) {
+  return std::runtime_error("The " + window + " window is not available in this version");
+}
+
 void showEngineWindow(const std::function<void()>& show, const char* window) {
-  // An empty hook (the window not linked in yet) tells the user, and the listing stays read.
-  if (show)
-    show();
-  else
-    model::ShowMessage(std::string("The ") + window + " window is not available in this version");
+  // An empty hook (the window not linked in yet) is told to the caller; the listing stays read.
+  if (!show) throw windowNotAvailable(window);
+  show();
 }
 
 void showMOPlotWindow(const std::string& caption, int status) {

@@ -10,6 +10,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "model/tests/thrown_by.h"
 
 namespace qm::gamess {
 namespace {
@@ -93,11 +94,12 @@ TEST_F(GamessImportTest, ABadListingChangesNothing) {
   EXPECT_EQ(m_readFrom, "");
   EXPECT_EQ(model::Store().MoLogFile, "earlier.out");
   EXPECT_TRUE(m_shown.empty());
-  // No coordinates and no fragments: the molecule stays and the user is told.
-  (void)importGamessOrbitals(m_dir.write("empty.out", " nothing here\n"));
+  // No coordinates and no fragments: the molecule stays and the caller is told.
+  const std::string empty = m_dir.write("empty.out", " nothing here\n");
+  EXPECT_EQ(model::testing::thrownBy([&] { (void)importGamessOrbitals(empty); }),
+            empty + "\r\nCoordinate not found");
   EXPECT_EQ(model::Store().AtomCount, 4);
-  ASSERT_FALSE(m_messages.empty());
-  EXPECT_NE(m_messages[0].find("Coordinate not found"), std::string::npos);
+  EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(GamessImportTest, FrequencyImportShowsOrClosesTheVibrationWindow) {
