@@ -10,6 +10,7 @@
 #include "fileio/format_registry.h"
 #include "fileio/hooks.h"
 #include "fileio/molecule_data.h"
+#include "model/failure_text.h"
 #include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -158,14 +159,8 @@ bool saveFile(const std::string& path) {
     saveMolecule(path);
     return true;
   } catch (const std::exception& e) {
-    std::string text = e.what();
     // The writer's reason on the next line, as the one box has always shown it.
-    try {
-      std::rethrow_if_nested(e);
-    } catch (const std::exception& inner) {
-      text += std::string("\n") + inner.what();
-    }
-    model::ShowMessage(text);
+    model::ShowMessage(model::withNestedReason(e));
     return false;
   }
 }
