@@ -131,14 +131,24 @@ bool readShowingFailure(Read read) {
   }
 }
 
+// The notes of the read shown as its failure is, when the caller has no place for them.
+model::ReadProgress showingNotes(const model::ReadProgress& progress) {
+  model::ReadProgress shown = progress;
+  if (!shown.note) shown.note = [](const std::string& text) { model::ShowMessage(text); };
+  return shown;
+}
+
 }  // namespace
 
 bool readFile(const std::string& path, const model::ReadProgress& progress) {
-  return readShowingFailure([&] { return readMolecule(path, progress); });
+  const model::ReadProgress shown = showingNotes(progress);
+  return readShowingFailure([&] { return readMolecule(path, shown); });
 }
 
 bool readFile(const std::string& path) {
-  return readShowingFailure([&] { return readMolecule(path); });
+  // A read inside a read tells the outer one's caller.
+  if (g_readProgress) return readShowingFailure([&] { return readMolecule(path); });
+  return readFile(path, model::ReadProgress{});
 }
 
 void saveMolecule(const std::string& path) {
@@ -155,6 +165,10 @@ void saveMolecule(const std::string& path) {
 }
 
 bool saveFile(const std::string& path) {
+  // A writer that reads the file's settings back (a Gaussian input's Link 0 lines) notes what
+  // it could not use as a read does; shown here as the failure is.
+  const model::ReadProgress notes = showingNotes({});
+  const ProgressScope scope(g_readProgress ? g_readProgress : &notes);
   try {
     saveMolecule(path);
     return true;

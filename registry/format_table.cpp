@@ -62,7 +62,8 @@ void saveMopacInput(const std::string& path) {
   qm::writeMopacLayoutInput(path, false, qm::SaveAsXyz ? 1 : 0);
 }
 
-// A "%nproc" value that is no number is a note of the read; the file stays read or written.
+// A "%nproc" value that is no number is a note to the caller of the read or save
+// (fileio::noteOfRead); the file stays read or written.
 void scanGaussianLink0() {
   try {
     qm::gaussian::ReadGaussianLink0();
