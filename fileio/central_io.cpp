@@ -121,12 +121,17 @@ bool readMolecule(const model::ReadInput& input, const model::ReadProgress& prog
 
 namespace {
 
+// The one box of the bool forms below, for the callers not moved to the throwing ones yet.
+void showText(const std::string& text) {
+  model::ShowMessage(text);
+}
+
 template <class Read>
 bool readShowingFailure(Read read) {
   try {
     return read();
   } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
+    showText(e.what());
     return false;
   }
 }
@@ -134,7 +139,7 @@ bool readShowingFailure(Read read) {
 // The notes of the read shown as its failure is, when the caller has no place for them.
 model::ReadProgress showingNotes(const model::ReadProgress& progress) {
   model::ReadProgress shown = progress;
-  if (!shown.note) shown.note = [](const std::string& text) { model::ShowMessage(text); };
+  if (!shown.note) shown.note = showText;
   return shown;
 }
 
@@ -174,7 +179,7 @@ bool saveFile(const std::string& path) {
     return true;
   } catch (const std::exception& e) {
     // The writer's reason on the next line, as the one box has always shown it.
-    model::ShowMessage(model::withNestedReason(e));
+    showText(model::withNestedReason(e));
     return false;
   }
 }

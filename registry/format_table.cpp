@@ -341,7 +341,14 @@ fileio::FormatRegistry formatTable() {
                   // The orbital import runs the grid tools; the molecule is the one they give.
                   [](const std::string& path) -> fileio::FormatReadResult {
                     return {fileio::moleculeFromStore(),
-                            [path] { (void)qm::mopac::impMopacMOC(path); }};
+                            [path] {
+                              try {
+                                (void)qm::mopac::impMopacMOC(path);
+                              } catch (const qm::WindowNotAvailable& e) {
+                                // The molecule is stored by then: the file stays read.
+                                fileio::noteOfRead(e.what());
+                              }
+                            }};
                   },
                   {},
                   {}});

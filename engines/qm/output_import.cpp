@@ -4,6 +4,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
+#include "fileio/central_io.h"
 #include "model/molecule_store.h"
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
@@ -44,8 +45,8 @@ std::runtime_error coordinateNotFound(const std::string& file) {
   return std::runtime_error(file + "\r\nCoordinate not found");
 }
 
-std::runtime_error windowNotAvailable(const std::string& window) {
-  return std::runtime_error("The " + window + " window is not available in this version");
+WindowNotAvailable windowNotAvailable(const std::string& window) {
+  return WindowNotAvailable(window);
 }
 
 void showEngineWindow(const std::function<void()>& show, const char* window) {
@@ -60,6 +61,14 @@ void showMOPlotWindow(const std::string& caption, int status) {
                        ? std::function<void()>([&] { installed.showMOPlot(caption, status); })
                        : std::function<void()>(),
                    "MO plot");
+}
+
+void showMOPlotWindowOrNote(const std::string& caption, int status) {
+  try {
+    showMOPlotWindow(caption, status);
+  } catch (const WindowNotAvailable& e) {
+    fileio::noteOfRead(e.what());
+  }
 }
 
 void showVibrationWindow() {

@@ -20,8 +20,14 @@ void storeDipole(const double dipole[4]);
 // hold (charges, orbitals, the plot files) is stored. The molecule shown stays.
 std::runtime_error coordinateNotFound(const std::string& file);
 // "The <window> window is not available in this version": a program without that window (a
-// batch mode, a console build) asked to show it.
-std::runtime_error windowNotAvailable(const std::string& window);
+// batch mode, a console build) asked to show it. Its own type, so that a read whose molecule is
+// stored by then can make it a note instead.
+class WindowNotAvailable : public std::runtime_error {
+ public:
+  explicit WindowNotAvailable(const std::string& window)
+      : std::runtime_error("The " + window + " window is not available in this version") {}
+};
+WindowNotAvailable windowNotAvailable(const std::string& window);
 
 // Runs `show` (a window hook a program installed); without one throws windowNotAvailable
 // ("MO plot", "vibration"); what was read stays.
@@ -29,6 +35,9 @@ void showEngineWindow(const std::function<void()>& show, const char* window);
 // The MO plot window after an engine listing was read: hooks().showMOPlot(caption, status).
 // Throws as showEngineWindow.
 void showMOPlotWindow(const std::string& caption, int status);
+// The same at the end of a file opened through the format table: a program without the window
+// gets its words as a note of the read (fileio::noteOfRead), which stored the molecule.
+void showMOPlotWindowOrNote(const std::string& caption, int status);
 // An engine's orbital import of `file` (its status): shieldings it read (NmrCount above 0)
 // then open the NMR window (hooks().ShowFormNMR), whichever engine's listing gave them.
 // Throws what the import throws.

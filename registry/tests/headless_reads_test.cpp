@@ -48,8 +48,6 @@ TEST_F(HeadlessReadTest, RefusalsAndNotesReachTheCaller) {
        m_dir.file("bare.lst") + "\r\nCoordinate not found", 3},
       {"a MOSF output without the UV-Vis window", m_dir.write("w.oms", "transitions\n"),
        "The UV-Vis window is not available in this version", 3},
-      {"a Gaussian output without the MO plot window", log,
-       "The MO plot window is not available in this version", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -58,15 +56,29 @@ TEST_F(HeadlessReadTest, RefusalsAndNotesReachTheCaller) {
     EXPECT_EQ(model::Store().AtomElement[1], 8);
   }
 
-  // A processor count that is no number is a note: the input reads all the same.
-  const std::string input = m_dir.write(
-      "w.gjf", "%nproc=many\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
-  std::vector<std::string> notes;
-  model::ReadProgress progress;
-  progress.note = [&notes](const std::string& text) { notes.push_back(text); };
-  ASSERT_TRUE(fileio::readMolecule(input, progress));
-  EXPECT_EQ(model::Store().AtomCount, 2);
-  EXPECT_EQ(notes, std::vector<std::string>{"'many' is not a valid integer value"});
+  // What the read goes past is a note: the file reads all the same.
+  const struct {
+    const char* label;
+    std::string path;
+    std::string note;
+    int atoms;
+  } notes[] = {
+      {"a processor count that is no number",
+       m_dir.write("w.gjf",
+                   "%nproc=many\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n"),
+       "'many' is not a valid integer value", 2},
+      {"a Gaussian output without the MO plot window", log,
+       "The MO plot window is not available in this version", 3},
+  };
+  for (const auto& c : notes) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> told;
+    model::ReadProgress progress;
+    progress.note = [&told](const std::string& text) { told.push_back(text); };
+    ASSERT_TRUE(fileio::readMolecule(c.path, progress));
+    EXPECT_EQ(model::Store().AtomCount, c.atoms);
+    EXPECT_EQ(told, std::vector<std::string>{c.note});
+  }
   EXPECT_TRUE(m_messages.empty());
 }
 

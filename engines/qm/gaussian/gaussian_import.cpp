@@ -314,7 +314,7 @@ fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
             resetForRead(*log);
             finishRead(*log, path);
             writePlotFiles(folderOf(path), plotFilesOf(*log));
-            showMOPlotWindow("Gaussian MO Plot", log->status);
+            showMOPlotWindowOrNote("Gaussian MO Plot", log->status);
           }};
 }
 

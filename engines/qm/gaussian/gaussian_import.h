@@ -46,7 +46,8 @@ int ImportGaussianFrequencies(const std::string& file);
 
 // The central reader's route for a Gaussian output opened as a file: the whole read is done
 // first (throws as gauss_PrePlot0, the store untouched); the commit applies it as the MO plot
-// import does, writes the plot files beside the output and shows the MO plot window.
+// import does, writes the plot files beside the output and shows the MO plot window (without
+// it, a note of the read: showMOPlotWindowOrNote).
 fileio::FormatReadResult gaussianOutputResult(const std::string& path);
 
 }  // namespace qm::gaussian

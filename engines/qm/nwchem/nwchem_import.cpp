@@ -193,7 +193,7 @@ fileio::FormatReadResult nwchemOutputResult(const std::string& path) {
   return {std::move(m), [out, path] {
             model::Store().MoLogFile = path;
             const int status = applyNWChemOutput(*out, path);
-            showMOPlotWindow("NWChem MO Plot", status);
+            showMOPlotWindowOrNote("NWChem MO Plot", status);
           }};
 }
 

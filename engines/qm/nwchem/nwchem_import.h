@@ -35,7 +35,8 @@ int ImportNWChemFrequencies(const std::string& file);
 
 // The central reader's route for an NWChem output opened as a file: the whole read first
 // (throws as nwchem_PrePlot0, and model::ParseError for an output without coordinates); the
-// commit applies it as the orbital import does.
+// commit applies it as the orbital import does (a program without the MO plot window gets a
+// note of the read instead: showMOPlotWindowOrNote).
 fileio::FormatReadResult nwchemOutputResult(const std::string& path);
 
 }  // namespace qm::nwchem
