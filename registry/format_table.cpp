@@ -326,7 +326,9 @@ fileio::FormatRegistry formatTable() {
                   {.read = true, .engineOutput = true},
                   // Read whole first, so a bad listing changes nothing.
                   [](const std::string& path) -> fileio::FormatReadResult {
-                    (void)qm::cndos::readCndosListing(path, model::Store().AtomCount);
+                    // A listing without the molecule is refused before the store is touched.
+                    if (!qm::cndos::readCndosListing(path, model::Store().AtomCount).geometryRead)
+                      throw qm::coordinateNotFound(path);
                     return {fileio::moleculeFromStore(), [path] {
                               model::Store().MoLogFile = path;
                               (void)qm::cndos::cndos_PrePlot0();
