@@ -120,24 +120,39 @@ bool readMolecule(const model::ReadInput& input, const model::ReadProgress& prog
 
 namespace {
 
+// The one box of the bool forms below, for the callers not moved to the throwing ones yet.
+void showText(const std::string& text) {
+  model::ShowMessage(text);
+}
+
 template <class Read>
 bool readShowingFailure(Read read) {
   try {
     return read();
   } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
+    showText(e.what());
     return false;
   }
+}
+
+// The notes of the read shown as its failure is, when the caller has no place for them.
+model::ReadProgress showingNotes(const model::ReadProgress& progress) {
+  model::ReadProgress shown = progress;
+  if (!shown.note) shown.note = showText;
+  return shown;
 }
 
 }  // namespace
 
 bool readFile(const std::string& path, const model::ReadProgress& progress) {
-  return readShowingFailure([&] { return readMolecule(path, progress); });
+  const model::ReadProgress shown = showingNotes(progress);
+  return readShowingFailure([&] { return readMolecule(path, shown); });
 }
 
 bool readFile(const std::string& path) {
-  return readShowingFailure([&] { return readMolecule(path); });
+  // A read inside a read tells the outer one's caller.
+  if (g_readProgress) return readShowingFailure([&] { return readMolecule(path); });
+  return readFile(path, model::ReadProgress{});
 }
 
 void saveMolecule(const std::string& path) {
@@ -155,11 +170,15 @@ void saveMolecule(const std::string& path) {
 }
 
 bool saveFile(const std::string& path) {
+  // A writer that reads the file's settings back (a Gaussian input's Link 0 lines) notes what
+  // it could not use as a read does; shown here as the failure is.
+  const model::ReadProgress notes = showingNotes({});
+  const ProgressScope scope(g_readProgress ? g_readProgress : &notes);
   try {
     saveMolecule(path);
     return true;
   } catch (const std::exception& e) {
-    model::ShowMessage(e.what());
+    showText(e.what());
     return false;
   }
 }

@@ -31,7 +31,8 @@ namespace fileio {
 [[nodiscard]] bool readMolecule(const model::ReadInput& input,
                                 const model::ReadProgress& progress);
 // readMolecule for the callers that show what went wrong through model::ShowMessage and go
-// on with a bool: false after a failure (its reason shown) or a stop (nothing shown).
+// on with a bool: false after a failure (its reason shown) or a stop (nothing shown). The
+// read's notes are shown the same way unless the progress has a place for them.
 [[nodiscard]] bool readFile(const std::string& path);
 [[nodiscard]] bool readFile(const std::string& path, const model::ReadProgress& progress);
 // The step the read reports once the molecule replaced the store's: no longer stoppable.
@@ -56,7 +57,8 @@ void saveMolecule(const std::string& path);
 // saveMolecule for the callers that go on with a bool. Shows "Save Type Error" for an
 // extension without a writer and "Failed to Save" (with the reason on the next line) when
 // writing fails, and returns false; on success the file goes to the top of the recent files
-// and MoleculeChanged becomes 0. The current file is not touched.
+// and MoleculeChanged becomes 0. The current file is not touched. A note the writer gives
+// (noteOfRead: a Gaussian input's "%nproc" that is no number) is shown too.
 [[nodiscard]] bool saveFile(const std::string& path);
 
 // True when the last Save As wrote a file; false after Cancel, a refused overwrite, the

@@ -124,7 +124,8 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
       // The plot files go beside the listing, where the MO plot window then looks for them.
       const std::filesystem::path listing = std::filesystem::absolute(file);
       ui::EnterWorkingFolder(listing.parent_path().string());
-      (void)c::ImportCNDOSSpectrum(listing.string());
+      (void)c::ImportCNDOSSpectrum(listing.string(),
+                                   [](const std::string& note) { ui::ShowMessage(note); });
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }

@@ -142,7 +142,10 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
     const std::string file = chooseFile(*OpenDialog1, proposed, "inp(*.inp)|*.inp|All(*.*)|*.*");
     // Cleared again, so later open dialogs do not carry this title.
     OpenDialog1->SetTitle("");
-    return file;
+    if (file.empty() || model::FileExists(file)) return file;
+    // A name typed for no file: the fragments are then shown on an empty molecule.
+    ui::ShowMessage(file + " not found");
+    return std::string();
   };
 }
 

@@ -20,6 +20,7 @@
 #include "engines/qm/mopac/mopac_mgf.h"
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/nwchem/nwchem_input.h"
+#include "engines/qm/output_import.h"
 #include "engines/qm/qchem_input.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
@@ -34,7 +35,6 @@
 #include "fileio/sdf_format.h"
 #include "fileio/xyz_format.h"
 #include "model/edit_host.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -62,12 +62,13 @@ void saveMopacInput(const std::string& path) {
   qm::writeMopacLayoutInput(path, false, qm::SaveAsXyz ? 1 : 0);
 }
 
-// A "%nproc" value that is no number is reported; the file stays read or written.
+// A "%nproc" value that is no number is a note to the caller of the read or save
+// (fileio::noteOfRead); the file stays read or written.
 void scanGaussianLink0() {
   try {
     qm::gaussian::ReadGaussianLink0();
   } catch (const model::ConvertError& e) {
-    model::ShowMessage(e.what());
+    fileio::noteOfRead(e.what());
   }
 }
 
@@ -328,7 +329,9 @@ fileio::FormatRegistry formatTable() {
                   {.read = true, .engineOutput = true},
                   // Read whole first, so a bad listing changes nothing.
                   [](const std::string& path) -> fileio::FormatReadResult {
-                    (void)qm::cndos::readCndosListing(path, model::Store().AtomCount);
+                    // A listing without the molecule is refused before the store is touched.
+                    if (!qm::cndos::readCndosListing(path, model::Store().AtomCount).geometryRead)
+                      throw qm::coordinateNotFound(path);
                     return {fileio::moleculeFromStore(), [path] {
                               model::Store().MoLogFile = path;
                               (void)qm::cndos::cndos_PrePlot0();
@@ -343,7 +346,14 @@ fileio::FormatRegistry formatTable() {
                   // The orbital import runs the grid tools; the molecule is the one they give.
                   [](const std::string& path) -> fileio::FormatReadResult {
                     return {fileio::moleculeFromStore(),
-                            [path] { (void)qm::mopac::impMopacMOC(path); }};
+                            [path] {
+                              try {
+                                (void)qm::mopac::impMopacMOC(path);
+                              } catch (const qm::WindowNotAvailable& e) {
+                                // The molecule is stored by then: the file stays read.
+                                fileio::noteOfRead(e.what());
+                              }
+                            }};
                   },
                   {},
                   {}});
@@ -352,14 +362,11 @@ fileio::FormatRegistry formatTable() {
                   {"oms", "mut"},
                   {.read = true, .engineOutput = true},
                   // The transitions go to the UV-Vis window; the molecule stays.
+                  // A program without the window refuses the file before the store is touched.
                   [](const std::string& path) -> fileio::FormatReadResult {
-                    return {fileio::moleculeFromStore(), [path] {
-                              if (qm::hooks().showMosfOutput)
-                                qm::hooks().showMosfOutput(path);
-                              else
-                                model::ShowMessage(
-                                    "The UV-Vis window is not available in this version");
-                            }};
+                    if (!qm::hooks().showMosfOutput) throw qm::windowNotAvailable("UV-Vis");
+                    return {fileio::moleculeFromStore(),
+                            [path] { qm::hooks().showMosfOutput(path); }};
                   },
                   {},
                   {}});

@@ -4,7 +4,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
-#include "model/messages.h"
+#include "fileio/central_io.h"
 #include "model/molecule_store.h"
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
@@ -41,12 +41,18 @@ void storeDipole(const double dipole[4]) {
   s.DipoleRefTotal = dipole[3];
 }
 
+std::runtime_error coordinateNotFound(const std::string& file) {
+  return std::runtime_error(file + "\r\nCoordinate not found");
+}
+
+WindowNotAvailable windowNotAvailable(const std::string& window) {
+  return WindowNotAvailable(window);
+}
+
 void showEngineWindow(const std::function<void()>& show, const char* window) {
-  // An empty hook (the window not linked in yet) tells the user, and the listing stays read.
-  if (show)
-    show();
-  else
-    model::ShowMessage(std::string("The ") + window + " window is not available in this version");
+  // An empty hook (the window not linked in yet) is told to the caller; the listing stays read.
+  if (!show) throw windowNotAvailable(window);
+  show();
 }
 
 void showMOPlotWindow(const std::string& caption, int status) {
@@ -55,6 +61,14 @@ void showMOPlotWindow(const std::string& caption, int status) {
                        ? std::function<void()>([&] { installed.showMOPlot(caption, status); })
                        : std::function<void()>(),
                    "MO plot");
+}
+
+void showMOPlotWindowOrNote(const std::string& caption, int status) {
+  try {
+    showMOPlotWindow(caption, status);
+  } catch (const WindowNotAvailable& e) {
+    fileio::noteOfRead(e.what());
+  }
 }
 
 void showVibrationWindow() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,17 +16,35 @@ void prepareOutputImport(const std::string& file);
 // Sets the store's dipole (x, y, z, total in Debye) and its reference copy; DipoleSet 1.
 void storeDipole(const double dipole[4]);
 
-// Runs `show` (a window hook a program installed); without one the user is told that the
-// window ("MO plot", "vibration") is not available in this version.
+// "<file>\r\nCoordinate not found": an output that holds no molecule, thrown once what it does
+// hold (charges, orbitals, the plot files) is stored. The molecule shown stays.
+std::runtime_error coordinateNotFound(const std::string& file);
+// "The <window> window is not available in this version": a program without that window (a
+// batch mode, a console build) asked to show it. Its own type, so that a read whose molecule is
+// stored by then can make it a note instead.
+class WindowNotAvailable : public std::runtime_error {
+ public:
+  explicit WindowNotAvailable(const std::string& window)
+      : std::runtime_error("The " + window + " window is not available in this version") {}
+};
+WindowNotAvailable windowNotAvailable(const std::string& window);
+
+// Runs `show` (a window hook a program installed); without one throws windowNotAvailable
+// ("MO plot", "vibration"); what was read stays.
 void showEngineWindow(const std::function<void()>& show, const char* window);
 // The MO plot window after an engine listing was read: hooks().showMOPlot(caption, status).
+// Throws as showEngineWindow.
 void showMOPlotWindow(const std::string& caption, int status);
+// The same at the end of a file opened through the format table: a program without the window
+// gets its words as a note of the read (fileio::noteOfRead), which stored the molecule.
+void showMOPlotWindowOrNote(const std::string& caption, int status);
 // An engine's orbital import of `file` (its status): shieldings it read (NmrCount above 0)
 // then open the NMR window (hooks().ShowFormNMR), whichever engine's listing gave them.
 // Throws what the import throws.
 int importOrbitalListing(const std::function<int(const std::string& file)>& import,
                          const std::string& file);
 // After a frequency import: the vibration window when VibCount is above 0, else its closing.
+// Throws as showEngineWindow.
 void showVibrationWindow();
 // The vibrations of a listing: by mode from index 1, displacements [atom][mode]. Absent
 // tables (nullptr) are stored as 0.

@@ -116,6 +116,29 @@ TEST_F(GamessMenuTest, ListingImportsAndTheKeywordImport) {
   EXPECT_EQ(model::CurrentFileName, "water_opt_freq.inp");
 }
 
+// An FMO listing names no molecule: a chosen input that is not there is named in a box, the
+// fragments then shown on an empty molecule; a listing with neither says so.
+TEST_F(GamessMenuTest, FmoAndEmptyListingsTellWhatIsMissing) {
+  auto& form = start();
+  model::addAtom("C", 6, 0, 0, 0);
+  dialogs.answerFile(copy("fmo3.out"));
+  dialogs.answerFile(work.file("elsewhere.inp"));
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(form.item("impGamessMO").userClick());
+  EXPECT_EQ(dialogs.messages().back(), work.file("elsewhere.inp") + " not found");
+  EXPECT_EQ(model::Store().AtomCount, 0);
+  EXPECT_EQ(dialogs.pending(), 0u);
+
+  model::addAtom("C", 6, 0, 0, 0);
+  const std::string empty = work.write("empty.out", " nothing here\n");
+  dialogs.answerFile(empty);
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(form.item("impGamessMO").userClick());
+  EXPECT_EQ(dialogs.messages().back(), empty + "\r\nCoordinate not found");
+  EXPECT_EQ(model::Store().AtomCount, 1);
+  EXPECT_EQ(dialogs.pending(), 0u);
+}
+
 // "Animation" asks for the listing and hands its steps to the animation window; while an
 // orbital plot is shown it asks nothing.
 TEST_F(GamessMenuTest, AnimationImportsTheListingsSteps) {

@@ -59,6 +59,38 @@ TEST_F(GaussianMenuTest, OrbitalImportReadsTheChosenOutput) {
   EXPECT_EQ(dialogs.messages().back(), work.file("gone.log") + " not found");
 }
 
+// An output without its molecule, and an archive import of one without an archive entry, tell
+// the user in a box of the same words as before; the molecule shown stays.
+TEST_F(GaussianMenuTest, OrbitalImportsTellWhatTheOutputLacks) {
+  auto& form = start();
+  std::ifstream in(kGaussianData / "water_opt.log");
+  const std::string whole(std::istreambuf_iterator<char>(in), {});
+  std::string bare = whole;
+  for (std::size_t at; (at = bare.find(" orientation:")) != std::string::npos;)
+    bare.replace(at, 13, " placement: ");
+  std::string noArchive = whole;
+  noArchive.erase(noArchive.find(" 1\\1\\GINC"));
+  // The archive entry would name atoms the cut output no longer has.
+  bare.erase(bare.find(" 1\\1\\GINC"));
+  const std::string bareLog = work.write("bare.log", bare);
+  const std::string noArchiveLog = work.write("plain.log", noArchive);
+  model::addAtom("C", 6, 0, 0, 0);
+  dialogs.answerFile(bareLog);
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(form.item("importGaussMO").userClick());
+  EXPECT_EQ(dialogs.messages().back(), bareLog + "\r\nCoordinate not found");
+  EXPECT_EQ(model::Store().AtomCount, 1);
+  EXPECT_EQ(dialogs.pending(), 0u);
+
+  dialogs.answerFile(noArchiveLog);
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(form.item("importGaussArchive").userClick());
+  EXPECT_EQ(dialogs.messages().back(), "no Archives");
+  // The last orientation's atoms, as the read set them.
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(dialogs.pending(), 0u);
+}
+
 TEST_F(GaussianMenuTest, KeywordImportTakesTheInputsHeadAndKeepsTheMolecule) {
   auto& form = start();
   model::Store().AtomCount = 0;

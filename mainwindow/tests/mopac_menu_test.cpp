@@ -185,5 +185,36 @@ TEST_F(MopacMenuTest, UvVisItemReadsTheChosenListing) {
   EXPECT_EQ(said, (std::vector<std::string>{"The UV-Vis window is not available in this version"}));
 }
 
+// A listing whose elements have no orbital exponents is read all the same; the window tells
+// that the plot files are not written, before it names the window that is not there.
+TEST_F(MopacMenuTest, UvVisItemTellsWhyThePlotFilesAreMissing) {
+  auto& form = app->CreateForm<TFormMain>(StartOptions{{}, program.path().string(), 1033});
+  form.Show();
+  const std::string listing = (work.path() / "br.lst").string();
+  std::ofstream(listing) << " OCCUPIED ORBITALS =     1\n\n"
+                            "       NO.  AT.NO.      X          Y          Z\n"
+                            "       1 Br   35    0.00000    0.00000    0.00000\n"
+                            "\n EIGEN VALUES AND EIGEN VECTORS\n\n"
+                            " ROOT No.        1        2        3\n\n"
+                            "                -10.000   -5.000    2.000\n"
+                            "   1 H   S       0.5000   0.6000   0.7000\n"
+                            "   2 H   S       0.1000   0.2000   0.3000\n"
+                            " ATOM ELECTRON DENSITY\n";
+  dialogs.answerFile(listing);
+  dialogs.answerMessage(ui::mrOk);
+  std::vector<std::string> said;
+  const auto sink =
+      model::messageHandlers().add([&](const std::string& text) { said.push_back(text); });
+  EXPECT_TRUE(form.item("cndosSpec").userClick());
+  model::messageHandlers().remove(sink);
+  EXPECT_EQ(model::Store().AtomCount, 1);
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  const std::string note = dialogs.messages()[0];
+  EXPECT_EQ(note.rfind(listing + "\r\nelement 35 ", 0), 0u) << note;
+  EXPECT_NE(note.find("; the orbital plot files are not written"), std::string::npos);
+  // Then the window that is not there yet, as the import above names it.
+  EXPECT_EQ(said, (std::vector<std::string>{"The UV-Vis window is not available in this version"}));
+}
+
 }  // namespace
 }  // namespace mainwindow

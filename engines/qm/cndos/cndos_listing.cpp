@@ -16,7 +16,6 @@
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/hooks.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/redraw.h"
@@ -444,7 +443,15 @@ std::vector<CndosExcitation> ReadCNDOSSpectrum(const std::string& path) {
   return readCndosListing(path.empty() ? model::Store().MoLogFile : path, 0).excitations;
 }
 
-int cndos_PrePlot0() {
+namespace {
+
+// The read of cndos_PrePlot0, with whether the listing gave the molecule.
+struct CndosApplied {
+  int status = 0;
+  bool geometryRead = false;
+};
+
+CndosApplied applyCndosListing(const Note& note) {
   model::MoleculeStore& s = model::Store();
   const std::string path = s.MoLogFile;
   model::WriteDebugLog("cndos_PrePlot0 " + path);
@@ -512,9 +519,7 @@ int cndos_PrePlot0() {
   }
   if (r.dipoleRead) storeDipole(r.dipole);
   model::WriteDebugLog("npeak " + std::to_string(s.ExcCount));
-  if (!r.geometryRead) {
-    model::ShowMessage(path + "\r\nCoordinate not found");
-  } else {
+  if (r.geometryRead) {
     model::MakeBonds(0, 1);
     model::CenterMolecule(0);
     model::RegenerateZmatrix();
@@ -529,37 +534,43 @@ int cndos_PrePlot0() {
     // The plot window and the outside plotting programs look in the current folder.
     writeCndosPlotFiles(".", r);
   } catch (const std::invalid_argument& e) {
-    model::ShowMessage(path + "\r\n" + e.what() + "; the orbital plot files are not written");
+    if (note) note(path + "\r\n" + e.what() + "; the orbital plot files are not written");
   }
-  if (r.alphaRows == 0) return -1;
-  return r.occupied > 0 ? 1 : 0;
+  const int status = r.alphaRows == 0 ? -1 : r.occupied > 0 ? 1 : 0;
+  return {status, r.geometryRead};
 }
 
-int ImportCNDOSSpectrum(const std::string& file) {
+}  // namespace
+
+int cndos_PrePlot0(const Note& note) {
+  const CndosApplied applied = applyCndosListing(note);
+  if (!applied.geometryRead) throw coordinateNotFound(model::Store().MoLogFile);
+  return applied.status;
+}
+
+int ImportCNDOSSpectrum(const std::string& file, const Note& note) {
   model::MoleculeStore& s = model::Store();
   const std::string logBefore = s.MoLogFile;
   s.MoLogFile = file;
-  int status = 0;
+  CndosApplied applied;
   try {
-    status = cndos_PrePlot0();
+    applied = applyCndosListing(note);
   } catch (...) {
     s.MoLogFile = logBefore;
     throw;
   }
   const Hooks& installed = hooks();
-  // The UV-Vis window opens in any case: the excitations are what a CNDO/S run is for.
-  if (installed.ShowFormUVVIS)
-    installed.ShowFormUVVIS("CNDO/S ");
-  else
-    model::ShowMessage("The UV-Vis window is not available in this version");
+  // The UV-Vis window opens in any case, also on a listing without the molecule: the
+  // excitations are what a CNDO/S run is for.
+  if (!installed.ShowFormUVVIS) throw windowNotAvailable("UV-Vis");
+  installed.ShowFormUVVIS("CNDO/S ");
   // The MO plot only when orbitals were read with an occupied count.
-  if (status > 0) {
-    if (installed.showMOPlot)
-      installed.showMOPlot("CNDO/S MO Plot", status);
-    else
-      model::ShowMessage("The MO plot window is not available in this version");
+  if (applied.status > 0) {
+    if (!installed.showMOPlot) throw windowNotAvailable("MO plot");
+    installed.showMOPlot("CNDO/S MO Plot", applied.status);
   }
-  return status;
+  if (!applied.geometryRead) throw coordinateNotFound(file);
+  return applied.status;
 }
 
 }  // namespace qm::cndos

@@ -3,10 +3,12 @@
 // geometry.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engines/qm/plot_files.h"
+#include "fileio/central_io.h"
 #include "fileio/spin_state.h"
 #include "model/read_input.h"
 
@@ -68,19 +70,24 @@ CndosListing readCndosListing(const model::ReadInput& input, int atomCount);
 // Throws as readCndosListing.
 std::vector<CndosExcitation> ReadCNDOSSpectrum(const std::string& path);
 
-// Reads MoLogFile into the main molecule: geometry (when the listing has one; else the message
-// "<file>\r\nCoordinate not found"), charges, dipole, excitations, orbital energies, the echo
-// into the keyword text and the " %" lines into the tail text, then writes the plot files
-// into the current folder (a molecule with elements above 17 gets a message instead). Returns 1
-// when the occupied count was read, 0 when not, -1 when no orbital coefficients were read.
-// The store changes only after the whole read succeeded.
-int cndos_PrePlot0();
+// What a read tells and goes past.
+using Note = std::function<void(const std::string& text)>;
 
-// The "UV-Vis Spectra" import of a listing: MoLogFile := file, cndos_PrePlot0, then the UV-Vis
-// window (hooks().ShowFormUVVIS, "CNDO/S ") and, when orbitals were read, the MO plot window
-// ("CNDO/S MO Plot"); a window not there is named in a message. Returns cndos_PrePlot0's
-// status. Throws as readCndosListing, MoLogFile and the molecule left as they were. The plot
-// files go into the working folder, which the window makes the listing's first.
-int ImportCNDOSSpectrum(const std::string& file);
+// Reads MoLogFile into the main molecule: geometry (when the listing has one), charges, dipole,
+// excitations, orbital energies, the echo into the keyword text and the " %" lines into the
+// tail text, then writes the plot files into the current folder (a molecule with elements
+// above 17 gets a note to `note` instead; the read goes on). Returns 1 when the occupied count
+// was read, 0 when not, -1 when no orbital coefficients were read. Throws as readCndosListing
+// with the store untouched; a listing without a geometry throws coordinateNotFound once the
+// rest is stored and the plot files written.
+int cndos_PrePlot0(const Note& note = fileio::noteOfRead);
+
+// The "UV-Vis Spectra" import of a listing: MoLogFile := file, the read of cndos_PrePlot0, then
+// the UV-Vis window (hooks().ShowFormUVVIS, "CNDO/S ") and, when orbitals were read, the MO
+// plot window ("CNDO/S MO Plot"); a window not there throws windowNotAvailable. A listing
+// without a geometry throws coordinateNotFound after the windows are shown. Returns
+// cndos_PrePlot0's status. Throws as readCndosListing, MoLogFile and the molecule left as they
+// were. The plot files go into the working folder, which the window makes the listing's first.
+int ImportCNDOSSpectrum(const std::string& file, const Note& note = fileio::noteOfRead);
 
 }  // namespace qm::cndos

@@ -1,5 +1,6 @@
 #include "engines/qm/conformer/vorlune_run.h"
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 
@@ -87,11 +88,22 @@ void showLogWhenMissing(const VorluneHost& host, const std::string& output) {
   if (!model::FileExists(output) && model::FileExists(log)) openInEditor(host, log);
 }
 
-// Reads a result into the molecule; the window makes it the current file.
+// Reads a result into the molecule; the window makes it the current file. Throws the reader's
+// error.
 bool readResult(const std::string& path, const VorluneHost& host) {
-  if (!fileio::readFile(path)) return false;
+  if (!fileio::readMolecule(path)) return false;
   if (host.makeCurrent) host.makeCurrent(path);
   return true;
+}
+
+// The same for a run, which goes on to its end (the window enters its folder, the generator's
+// file is removed) and hands the reader's error to the window as its failure.
+void readRunResult(const std::string& path, const VorluneHost& host, VorluneRun& run) {
+  try {
+    run.read = readResult(path, host);
+  } catch (const std::exception& e) {
+    run.failure = e.what();
+  }
 }
 
 // The search's extension switch and save prompt: the input the search starts from, nothing
@@ -267,7 +279,7 @@ VorluneRun SearchConformers(const std::string& path, const VorluneOptions& optio
   }
   // An empty result is no result: the molecule stays as it was.
   if (model::GetFileSizeByName(result) <= 0) return run;
-  run.read = readResult(result, host);
+  readRunResult(result, host, run);
   return run;
 }
 
@@ -309,7 +321,7 @@ VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
   }
   // Of the conformers generated, the one of lowest energy is opened.
   (void)SelectLowestEnergyRecords(1, sdf, mol);
-  run.read = readResult(mol, host);
+  readRunResult(mol, host, run);
   if (!debugOn(host)) removeFile(sdf);
   return run;
 }

@@ -78,7 +78,8 @@ struct VorluneRun {
   // The folder the generator ran in, once it ran: the window's later commands work there.
   std::string workFolder;
   // Why it stopped, for the window to show (the generator missing, a SMILES it cannot take, a
-  // name that cannot stand in the batch line); empty otherwise.
+  // name that cannot stand in the batch line, the reader's error on a result it could not
+  // read); empty otherwise.
   std::string failure;
 };
 
@@ -99,7 +100,8 @@ VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
 // The Open buttons of both front ends: after the save prompt (Yes saves and stops, Cancel
 // stops) the open dialog in the folder of `path` (the current file) with its base + ".sdf"
 // and the filter; an ".sdf" or ".mol" file is read (and handed to host.makeCurrent) and its
-// ".ini" loaded (host.loadConflexIni), any other file goes to the editor.
+// ".ini" loaded (host.loadConflexIni), any other file goes to the editor. A file that cannot
+// be read throws the reader's error.
 void OpenStructureFile(const std::string& path, const VorluneHost& host, const std::string& filter);
 // The generator front end's Open.
 void OpenForSearch(const std::string& path, const VorluneHost& host);

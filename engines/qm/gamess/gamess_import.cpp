@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_listing.h"
@@ -14,7 +15,6 @@
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_reader.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/recent_files.h"
@@ -125,27 +125,17 @@ void readFmoInput(const std::string& listing) {
     const GamessImportHooks& h = gamessImportHooks();
     // Otherwise the user is asked for the input; a console build has no chooser and reads none.
     input = h.chooseFmoInput ? h.chooseFmoInput(base + ".inp") : std::string();
-    if (!input.empty() && !model::FileExists(input)) {
-      model::ShowMessage(input + " not found");
-      input.clear();
-    }
+    // The window's chooser tells a missing choice itself and gives none.
+    if (!input.empty() && !model::FileExists(input)) throw std::runtime_error(input + " not found");
   }
   if (input.empty()) {
     // The user gave no input: the fragments are shown on an empty molecule.
     fileio::storeMolecule(fileio::MoleculeData{});
-  } else if (fileio::readFile(input)) {
+  } else if (fileio::readMolecule(input)) {
     noteMoleculeReadFrom(input);
     model::AddRecentFile(input);
   }
   if (gamessImportHooks().showFMO) gamessImportHooks().showFMO();
-}
-
-// A console build installs no windows; the user is told instead of nothing happening.
-void showWindow(const std::function<void()>& show, const char* window) {
-  if (show)
-    show();
-  else
-    model::ShowMessage(std::string("The ") + window + " window is not available in this version");
 }
 
 }  // namespace
@@ -169,10 +159,8 @@ void applyGamessListing(const GamessListing& g, const std::string& path) {
   if (!coordinates) {
     // Without the listing's molecule its dipole would be drawn on the one shown.
     s.DipoleSet = 0;
-    if (g.fmo.fragmentCount == 0)
-      model::ShowMessage(path + "\r\nCoordinate not found");
-    else
-      readFmoInput(path);
+    if (g.fmo.fragmentCount == 0) throw coordinateNotFound(path);
+    readFmoInput(path);
     return;
   }
   noteMoleculeReadFrom(path);
@@ -223,10 +211,11 @@ int importGamessOrbitals(const std::string& file) {
   model::ResetViewFrame();
   applyGamessListing(g, file);
   const Hooks& installed = hooks();
-  showWindow(installed.showMOPlot
-                 ? std::function<void()>([&] { installed.showMOPlot("GAMESS MO Plot", g.status); })
-                 : std::function<void()>(),
-             "orbital plot");
+  showEngineWindow(
+      installed.showMOPlot
+          ? std::function<void()>([&] { installed.showMOPlot("GAMESS MO Plot", g.status); })
+          : std::function<void()>(),
+      "orbital plot");
   return g.status;
 }
 
@@ -242,12 +231,8 @@ int ImportGamessFrequencies(const std::string& file) {
   prepareOutputImport(file);
   model::ClearUndoRedo();
   applyGamessListing(g, file);
-  const Hooks& installed = hooks();
-  if (s.VibCount > 0)
-    showWindow(installed.ShowFormIR, "vibration");
   // A vibration window still open would show the modes of the molecule before.
-  else if (installed.closeFormIR)
-    installed.closeFormIR();
+  showVibrationWindow();
   return s.VibCount;
 }
 

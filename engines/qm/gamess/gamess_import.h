@@ -15,7 +15,8 @@ struct GamessListing;
 // What the windows above give the imports. Empty slots behave as written beside them.
 struct GamessImportHooks {
   // The open dialog "corresponding GAMESS input file" for an FMO listing without coordinates
-  // whose input is not beside it: the chosen path, empty when cancelled. Empty: cancelled.
+  // whose input is not beside it: the chosen path, empty when cancelled (the window tells a
+  // chosen file that is not there and gives none). Empty: cancelled.
   std::function<std::string(const std::string& proposed)> chooseFmoInput;
   // The FMO window closed and shown again on the new tables. Empty: nothing.
   std::function<void()> showFMO;
@@ -27,11 +28,15 @@ GamessImportHooks& gamessImportHooks();
 // basis-function count, else 0). Throws as readGamessListing, before anything is changed.
 int gamess_PrePlot0();
 
-// The results of a read applied; `path` is the listing.
+// The results of a read applied; `path` is the listing. A listing without coordinates or FMO
+// fragments throws coordinateNotFound once its results and plot files are stored; an FMO
+// listing's input that cannot be read throws the reader's error, and one chosen that is not
+// there "<path> not found".
 void applyGamessListing(const GamessListing& listing, const std::string& path);
 
 // "MO,UV,Charge,Dipole,NMR": the listing read as the current output, then the orbital-plot
-// window (hooks().showMOPlot with "GAMESS MO Plot"). Returns the status.
+// window (hooks().showMOPlot with "GAMESS MO Plot"). Returns the status. Throws as
+// applyGamessListing, and windowNotAvailable without the window.
 int importGamessOrbitals(const std::string& file);
 
 // "Hessian,Raman" and the remote-job client: the listing read with the vibration counts

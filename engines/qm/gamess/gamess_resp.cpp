@@ -1,8 +1,10 @@
 #include "engines/qm/gamess/gamess_resp.h"
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "engines/qm/gamess/listing_text.h"
 #include "engines/qm/hooks.h"
@@ -208,6 +210,26 @@ std::string RewriteRespMol2(const std::string& input, const std::string& target)
   return {};
 }
 
+namespace {
+
+// A script of the route: the writer's failure, then `failure`, the step that could not go on.
+void writeScript(const std::vector<std::string>& lines, const fs::path& script,
+                 const std::string& failure) {
+  try {
+    model::WriteStringListLf(lines, script.string());
+  } catch (const std::exception& e) {
+    // The writer's own words only: the system's reason beneath them was never shown.
+    try {
+      throw std::runtime_error(e.what());
+    } catch (const std::runtime_error&) {
+      std::throw_with_nested(std::runtime_error(failure));
+    }
+  }
+  if (!fs::exists(script)) throw std::runtime_error(failure);
+}
+
+}  // namespace
+
 bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
   if (!fs::exists(punchPath))
     throw std::runtime_error("ERROR: file " + punchPath + " was not found.");
@@ -227,14 +249,10 @@ bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
   // The sign of an anion's charge must reach antechamber: read here, passed as a number. A punch
   // that does not give it throws the reader's error.
   const int charge = punchNetCharge(punch.string());
-  const fs::path conv = folder / "conv.sh";
-  if (!model::SaveStringListLf(convScriptLines(), conv.string()) || !fs::exists(conv))
-    throw std::runtime_error("ERROR: failed to generate conv.sh");
+  writeScript(convScriptLines(), folder / "conv.sh", "ERROR: failed to generate conv.sh");
   const fs::path script = folder / (M + ".sh");
-  if (!model::SaveStringListLf(respScriptLines(punch.filename().string(), base, charge),
-                               script.string()) ||
-      !fs::exists(script))
-    throw std::runtime_error("ERROR: failed to generate " + script.string());
+  writeScript(respScriptLines(punch.filename().string(), base, charge), script,
+              "ERROR: failed to generate " + script.string());
   try {
     const platform::CapturedRun run =
         platform::runCaptured("/bin/bash", {script.filename().string()}, {}, folder);
@@ -249,7 +267,7 @@ bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
   const std::string rewritten = RewriteRespMol2(temporary.string(), mol2.string());
   if (!rewritten.empty()) throw std::runtime_error(rewritten);
   if (!fs::exists(mol2)) throw std::runtime_error("ERROR: failed to generate " + M);
-  if (!fileio::readFile(mol2.string())) return false;
+  if (!fileio::readMolecule(mol2.string())) return false;
   noteMoleculeReadFrom(mol2.string());
   if (host.showUserCharges) host.showUserCharges();
   return true;

@@ -46,9 +46,9 @@ struct RespHost {
 // The route on a punch file the user chose: scripts, the run of bash in the punch folder,
 // the rewrite and the read of <base>.mol2, which the window makes current
 // (noteMoleculeReadFrom). A step that fails throws std::runtime_error with its words ("ERROR:
-// file <punch> was not found.", "ERROR: failed to generate …"); returns true when the charges
-// were loaded, false when the user kept the old MOL2 or its read failed (the reader's reason
-// shown).
+// file <punch> was not found.", "ERROR: failed to generate …", a script's writer failure
+// nested in the latter), a MOL2 that cannot be read the reader's error; returns true when the
+// charges were loaded, false when the user kept the old MOL2.
 bool ImportRespCharges(const std::string& punchPath, const RespHost& host);
 
 }  // namespace qm::gamess

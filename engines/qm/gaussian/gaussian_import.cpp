@@ -11,7 +11,6 @@
 #include "fileio/spin_state.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -140,10 +139,9 @@ void finishRead(const GaussianLog& log, const std::string& path) {
   }
   storeResults(log);
   for (const std::string& line : log.debugLines) model::WriteDebugLog(line);
-  if (!log.orientationFound) {
-    model::ShowMessage(path + "\r\nCoordinate not found");
-    return;
-  }
+  // Without an orientation the molecule shown stays; the caller says so once the plot files
+  // are written.
+  if (!log.orientationFound) return;
   model::RegenerateZmatrix();
   noteMoleculeReadFrom(path);
   undotextStack();
@@ -202,6 +200,7 @@ int readAndApply(int mode, const std::function<void()>& beforeApply,
   applyGaussianLog(log, path);
   // The plot files go beside the output only once the whole read is applied.
   writePlotFiles(folderOf(path), plotFilesOf(log));
+  if (!log.orientationFound) throw coordinateNotFound(path);
   return log.status;
 }
 
@@ -255,7 +254,9 @@ int importListing(const std::string& kind, const std::string& file) {
     s.NmrCount = 0;
     s.DipoleSet = 0;
     if (s.ZmatTextValueCount == 0) {
-      model::ShowMessage("no Archives");
+      // Told once the orbitals of the last orientation are on show.
+      showMOPlotWindow(kind, status);
+      throw std::runtime_error("no Archives");
     } else {
       // The entry's coordinates replace those of the last orientation, atom for atom.
       s.AtomCount = s.ZmatTextValueCount;
@@ -313,7 +314,7 @@ fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
             resetForRead(*log);
             finishRead(*log, path);
             writePlotFiles(folderOf(path), plotFilesOf(*log));
-            showMOPlotWindow("Gaussian MO Plot", log->status);
+            showMOPlotWindowOrNote("Gaussian MO Plot", log->status);
           }};
 }
 

@@ -17,20 +17,23 @@ namespace qm::gaussian {
 // NMR, vibrations, orbital energies and the archive buffers; then writes the orbital-plot
 // files into the output's folder. Returns the status (-1, -2 or 1). Throws model::FileError
 // or model::ParseError with the store untouched. Without an orientation block the molecule
-// stays as it was and the message "<file>\r\nCoordinate not found" is shown.
+// stays as it was and, once the results and plot files are stored, coordinateNotFound is
+// thrown.
 int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings = {});
 
 // The atoms as the main molecule takes them (symbols from the element table, "X" past it),
 // with the store's title and the given charge.
 fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge);
 
-// Applies a mode-0 read to the store (no files written).
+// Applies a mode-0 read to the store (no files written); without an orientation block the
+// molecule stays as it was.
 void applyGaussianLog(const GaussianLog& log, const std::string& path);
 
 // The orbital importer of the engine outputs for the kinds "Gaussian MO Plot" and "Gaussian
 // Archive"; file is the output. Returns the read's status; then shows the MO plot window
-// (hooks().showMOPlot), or says that it is not available yet. A "Gaussian Archive" without an
-// entry shows "no Archives" and leaves the atoms as the read set them. Throws as
+// (hooks().showMOPlot), or throws windowNotAvailable. A "Gaussian Archive" without an entry
+// leaves the atoms as the read set them, shows the MO plot window and throws "no Archives"
+// (std::runtime_error). Throws as
 // gauss_PrePlot0. Shieldings read (NmrCount above 0) show the NMR window
 // (importOrbitalListing, as the other engines' orbital imports do). Any other kind throws
 // std::invalid_argument.
@@ -43,7 +46,8 @@ int ImportGaussianFrequencies(const std::string& file);
 
 // The central reader's route for a Gaussian output opened as a file: the whole read is done
 // first (throws as gauss_PrePlot0, the store untouched); the commit applies it as the MO plot
-// import does, writes the plot files beside the output and shows the MO plot window.
+// import does, writes the plot files beside the output and shows the MO plot window (without
+// it, a note of the read: showMOPlotWindowOrNote).
 fileio::FormatReadResult gaussianOutputResult(const std::string& path);
 
 }  // namespace qm::gaussian

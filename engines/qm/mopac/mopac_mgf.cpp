@@ -6,6 +6,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/output_import.h"
 #include "fileio/atomic_file.h"
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
@@ -13,7 +14,6 @@
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/hooks.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
@@ -239,10 +239,9 @@ int impMopacMOC(const std::string& file) {
   model::SaveAtom1Anchor();
   model::Redraw();
   const Hooks& installed = hooks();
-  if (installed.showMOPlot)
-    installed.showMOPlot("Mopac MO Plot", 1);
-  else
-    model::ShowMessage("The MO plot window is not available in this version");
+  // The molecule and the orbital files stay for a program that has no window to show them.
+  if (!installed.showMOPlot) throw windowNotAvailable("MO plot");
+  installed.showMOPlot("Mopac MO Plot", 1);
   return 1;
 }
 

@@ -40,7 +40,8 @@ MgfStructure readMgfStructure(const model::ReadInput& input);
 // Returns 1 when imported. Throws with the store untouched: std::runtime_error when the file
 // is missing ("<file> not found") or a ".gpt" file (that it is no longer supported),
 // model::FileError or model::ParseError when a tool's output is missing or malformed, and
-// platform::StartError when a tool cannot be started.
+// platform::StartError when a tool cannot be started. Without the MO plot window it throws
+// windowNotAvailable once the molecule is imported.
 // Past the two refusals the work lies in the file's folder, where the window's later
 // commands work too.
 int impMopacMOC(const std::string& file);

@@ -1,5 +1,6 @@
 #include "engines/qm/mopac/mopac_run.h"
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "fileio/engine_table.h"
 #include "fileio/input_type.h"
 #include "model/debug_log.h"
+#include "model/failure_text.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
@@ -54,6 +56,18 @@ void copyIfThere(const fs::path& from, const fs::path& to, const Tell& tell) {
 void removeIfThere(const fs::path& path) {
   std::error_code ignored;
   fs::remove(path, ignored);
+}
+
+// Saves the molecule as `input`; a save that fails is told ("Failed to Save" with the writer's
+// reason on the next line) and the run goes on without it.
+bool savedOrTold(const std::string& input, const Tell& tell) {
+  try {
+    fileio::saveMolecule(input);
+    return true;
+  } catch (const std::exception& e) {
+    if (tell) tell(model::withNestedReason(e));
+    return false;
+  }
 }
 
 // Why the job could not be queued; empty when it was.
@@ -272,7 +286,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     convert = true;
     // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for
     // callers that put "-y" there.
-    if (batchSaveAsked() && fileio::saveFile(input)) {
+    if (batchSaveAsked() && savedOrTold(input, host.tell)) {
       result.currentFile = input;
       convert = false;
     }
@@ -361,7 +375,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   }
   if (fs::exists(archive)) {
     if (model::Store().MoleculeChanged > 0 && model::askYesNo(model::GetMoleculeChangedPrompt()))
-      (void)fileio::saveFile(input);
+      (void)savedOrTold(input, host.tell);
     // A batch mode reads nothing: the archive is current for what the mode does next.
     if (batch || (host.readArchive && host.readArchive(archive.string())))
       result.currentFile = archive.string();

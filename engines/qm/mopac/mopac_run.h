@@ -27,8 +27,9 @@ struct MopacRunHost {
   // Loads the archive (true when it was read) and shows the listing (OpenInEditor).
   std::function<bool(const std::string& path)> readArchive;
   std::function<void(const std::string& path)> openListing;
-  // Told, as the run meets them, a file it could not copy and an engine that did not start
-  // ("<program> Nothing" when it is not there); the run goes on without them.
+  // Told, as the run meets them, a file it could not copy, a save that failed ("Failed to
+  // Save" and the reason on the next line) and an engine that did not start ("<program>
+  // Nothing" when it is not there); the run goes on without them.
   Tell tell;
 };
 

@@ -8,7 +8,6 @@
 #include "engines/qm/output_import.h"
 #include "fileio/spin_state.h"
 #include "model/debug_log.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/redraw.h"
@@ -133,10 +132,7 @@ int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
   s.MoLogFile = path;
   NWChemBasisLabel = out.basisLabel;
   writePlotFiles(folderOf(path), plotFilesOf(out));
-  if (!found) {
-    model::ShowMessage(path + "\r\nCoordinate not found");
-    return out.status;
-  }
+  if (!found) throw coordinateNotFound(path);
   model::RegenerateZmatrix();
   noteMoleculeReadFrom(path);
   // An NWChem deck holds everything in its keywords; no text follows the molecule.
@@ -197,7 +193,7 @@ fileio::FormatReadResult nwchemOutputResult(const std::string& path) {
   return {std::move(m), [out, path] {
             model::Store().MoLogFile = path;
             const int status = applyNWChemOutput(*out, path);
-            showMOPlotWindow("NWChem MO Plot", status);
+            showMOPlotWindowOrNote("NWChem MO Plot", status);
           }};
 }
 

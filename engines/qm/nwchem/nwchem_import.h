@@ -16,7 +16,8 @@ extern std::string NWChemBasisLabel;
 // Applies a read to the store (keyword text, atoms of the last coordinate block with bonds and
 // centring, charges, dipole, excitations, shieldings, vibrations, orbital energies) and writes
 // the orbital-plot files into the output's folder. Without a coordinate block the molecule
-// stays as it was and "<file>\r\nCoordinate not found" is shown. Returns the read's status.
+// stays as it was and, once the results and plot files are stored, coordinateNotFound is
+// thrown. Returns the read's status.
 int applyNWChemOutput(const NWChemOutput& out, const std::string& path);
 
 // Reads the store's MoLogFile and, only when the read succeeded, applies it. Throws
@@ -24,8 +25,8 @@ int applyNWChemOutput(const NWChemOutput& out, const std::string& path);
 int nwchem_PrePlot0();
 
 // The orbital import ("NWChem MO Plot"): the output read and applied, then the MO plot window
-// (hooks().showMOPlot) or the message that it is not available yet. Throws as nwchem_PrePlot0,
-// MoLogFile as it was.
+// (hooks().showMOPlot; windowNotAvailable without it). Throws as nwchem_PrePlot0, MoLogFile
+// as it was, and as applyNWChemOutput.
 int importNWChemMO(const std::string& file);
 
 // The frequency import: the output read whole, then the vibration window (hooks().ShowFormIR)
@@ -34,7 +35,8 @@ int ImportNWChemFrequencies(const std::string& file);
 
 // The central reader's route for an NWChem output opened as a file: the whole read first
 // (throws as nwchem_PrePlot0, and model::ParseError for an output without coordinates); the
-// commit applies it as the orbital import does.
+// commit applies it as the orbital import does (a program without the MO plot window gets a
+// note of the read instead: showMOPlotWindowOrNote).
 fileio::FormatReadResult nwchemOutputResult(const std::string& path);
 
 }  // namespace qm::nwchem

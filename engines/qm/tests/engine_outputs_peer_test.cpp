@@ -19,6 +19,7 @@
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_import.h"
+#include "engines/qm/output_import.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess/gamess_listing.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
@@ -589,7 +590,11 @@ class EngineOutputsPeerTest : public fileio::testing::FileioTest {
   // hands to the animation window, atoms to come) the "MO,UV,Charge,Dipole,NMR" import.
   static bool open(const Case& c) {
     if (c.reader != Reader::GamessListing) return fileio::readFile(pathOf(c.file));
-    (void)gamess::importGamessOrbitals(pathOf(c.file));
+    try {
+      (void)gamess::importGamessOrbitals(pathOf(c.file));
+    } catch (const WindowNotAvailable&) {
+      // No orbital plot window here; the listing is read by the time it would show.
+    }
     return true;
   }
 };

@@ -12,6 +12,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/md_cell.h"
 #include "model/program_paths.h"
+#include "model/tests/thrown_by.h"
 
 namespace solid::testing {
 
@@ -32,16 +33,7 @@ inline void setCell(const TVector3& a, const TVector3& b, const TVector3& c) {
   model::MDCellPeriodic = {"p", "p", "p"};
 }
 
-// The message of what the call throws; empty when it throws nothing.
-template <class Call>
-std::string thrownBy(Call&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
+using model::testing::thrownBy;
 
 class SolidTest : public fileio::testing::FileioTest {
  protected:

@@ -201,6 +201,62 @@ TEST_F(UserPathsGui, OpenFchkShowsItsMoleculeAndAnUnreadableOneLeavesTheWindow) 
   save("refused_fchk.png");
 }
 
+// Files the readers tell something about, through the real window: a CNDO/S listing and a
+// Gaussian output without their molecule are refused in a box of those words and the window
+// keeps its molecule; a Gaussian input whose processor count is no number opens, its note in a
+// box.
+TEST_F(UserPathsGui, OpenedOutputsWithoutTheirMoleculeAndAnInputsNoteAreTold) {
+  dialogs.answerFile(copyOf(fchkFolder() / "dvb_sp.fchk"));
+  trigger("File0", "Openfile");
+  ASSERT_EQ(model::Store().AtomCount, 20);
+  const QImage before = view();
+
+  const std::string listing = (root / "work" / "bare.lst").string();
+  std::ofstream(listing) << " nothing here\n";
+  std::string log;
+  {
+    std::ifstream in(qvSourcePath("engines/qm/gaussian/tests/data/water_opt.log"));
+    log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  for (std::size_t at; (at = log.find(" orientation:")) != std::string::npos;)
+    log.replace(at, 13, " placement: ");
+  log.erase(log.find(" 1\\1\\GINC"));
+  const std::string output = (root / "work" / "bare.log").string();
+  std::ofstream(output) << log;
+  const struct {
+    const char* how;
+    std::string file;
+    const char* menu;
+    const char* item;
+  } refused[] = {{"File > Open", listing, "File0", "Openfile"},
+                 {"Import > Gaussian > MO", output, "ImportFileGaussian", "importGaussMO"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.how);
+    const std::size_t told = dialogs.messages().size();
+    dialogs.answerFile(r.file);
+    dialogs.answerMessage(ui::mrOk);
+    trigger(r.menu, r.item);
+    ASSERT_EQ(dialogs.messages().size(), told + 1);
+    EXPECT_EQ(dialogs.messages().back(), r.file + "\r\nCoordinate not found");
+    EXPECT_EQ(model::Store().AtomCount, 20);
+    EXPECT_EQ(atomLines(), 20);
+    EXPECT_EQ(fs::path(model::CurrentFile).filename(), "dvb_sp.fchk");
+    EXPECT_TRUE(before == view()) << "the view changed after a refused file";
+  }
+
+  const std::string input = (root / "work" / "w.gjf").string();
+  std::ofstream(input) << "%nproc=many\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n";
+  const std::size_t told = dialogs.messages().size();
+  dialogs.answerFile(input);
+  dialogs.answerMessage(ui::mrOk);
+  trigger("File0", "Openfile");
+  ASSERT_EQ(dialogs.messages().size(), told + 1);
+  EXPECT_EQ(dialogs.messages().back(), "'many' is not a valid integer value");
+  EXPECT_EQ(model::Store().AtomCount, 2);
+  EXPECT_EQ(fs::path(model::CurrentFile).filename(), "w.gjf");
+  expectViewCurrent("noted_gjf.png");
+}
+
 // Clicks the control's widget in its middle, as the user clicks it.
 void click(ui::qt::QtBinding& binding, ui::Control& control) {
   QWidget* widget = binding.widgetOf(control);

@@ -123,10 +123,15 @@ TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {
   EXPECT_EQ(peaks, 1000u);
   EXPECT_EQ(s.AtomCount, 5);
 
-  EXPECT_EQ(ImportCNDOSSpectrum(kData + "/thiophene.lst"), 1);
-  EXPECT_EQ(m_messages,
-            (std::vector<std::string>{"The UV-Vis window is not available in this version",
-                                      "The MO plot window is not available in this version"}));
+  // Without the UV-Vis window the listing stays read and the caller is told.
+  try {
+    (void)ImportCNDOSSpectrum(kData + "/thiophene.lst");
+    ADD_FAILURE() << "no window, no failure";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "The UV-Vis window is not available in this version");
+  }
+  EXPECT_EQ(s.ExcCount, 1000);
+  EXPECT_TRUE(m_messages.empty());
 
   // A listing that does not read leaves the file of the last import.
   const std::string bad = m_dir.path().string() + "/bad.lst";
@@ -215,7 +220,9 @@ TEST_F(CndosListingTest, OrbitalImporterReadsTheListingForItsKind) {
   hooks().showMOPlot = [&](const std::string& caption, int status) {
     shown.push_back(caption + " " + std::to_string(status));
   };
-  const int status = importOrbitalListing(ImportCNDOSSpectrum, kData + "/thiophene.lst");
+  const int status = importOrbitalListing(
+      [](const std::string& file) { return ImportCNDOSSpectrum(file); },
+      kData + "/thiophene.lst");
   hooks().ShowFormUVVIS = nullptr;
   hooks().showMOPlot = nullptr;
   EXPECT_EQ(status, 1);
@@ -326,9 +333,12 @@ TEST_F(CndosListingTest, StatusTellsWhetherCoefficientsWereRead) {
     m_messages.clear();
     std::ofstream(dir + "/x.lst") << c.text;
     model::Store().MoLogFile = dir + "/x.lst";
-    EXPECT_EQ(cndos_PrePlot0(), c.status);
+    // Files not written are a note to the caller; the read goes on and no box opens.
+    std::vector<std::string> notes;
+    EXPECT_EQ(cndos_PrePlot0([&](const std::string& note) { notes.push_back(note); }), c.status);
     EXPECT_EQ(std::filesystem::exists(dir + "/input_tmp.mgf"), c.mgf);
-    EXPECT_EQ(m_messages.empty(), c.mgf);
+    EXPECT_EQ(notes.empty(), c.mgf);
+    EXPECT_TRUE(m_messages.empty());
   }
 }
 

@@ -12,6 +12,7 @@
 #include "model/file_error.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/tests/thrown_by.h"
 #include "platform/batch_name.h"
 
 namespace qm::conformer {
@@ -207,6 +208,30 @@ TEST_F(VorluneRunTest, HelpAndOpen) {
   OpenForSearch(current, host);
   EXPECT_EQ(current, chosen);
   EXPECT_EQ(inis, std::vector<std::string>{work("pair.ini")});
+}
+
+// A result the reader refuses is the run's failure, in the reader's words naming the file, and
+// the run still ends as it does (its folder for the window, the generator's file removed);
+// Open throws them. Neither opens a box.
+TEST_F(VorluneRunTest, AResultThatDoesNotReadIsTheFailure) {
+  std::string script = m_dir.read((m_prog / "vorlune").string());
+  const std::string atom = "    1.5000    0.0000";
+  script.replace(script.find(atom), atom.size(), "    1.5000    x.0000");
+  m_dir.write((m_prog / "vorlune").string(), script);
+  const VorluneRun run = ConvertSmiles(current, "CO", host);
+  EXPECT_FALSE(run.read);
+  EXPECT_NE(run.failure.find(work("xjsmiles.mol")), std::string::npos) << run.failure;
+  EXPECT_EQ(fs::path(run.workFolder), m_work);
+  EXPECT_FALSE(fs::exists(work("xjsmiles.sdf")));
+  EXPECT_EQ(current, work("ethanol.mol"));
+
+  model::hooks().chooseOpenFile = [this](const std::string&, const std::string&,
+                                         const std::string&) { return work("xjsmiles.mol"); };
+  EXPECT_NE(model::testing::thrownBy([&] { OpenForSearch(current, host); })
+                .find(work("xjsmiles.mol")),
+            std::string::npos);
+  EXPECT_EQ(current, work("ethanol.mol"));
+  EXPECT_TRUE(m_messages.empty());
 }
 
 // SMILES the batch cannot take are refused before anything runs, the words in the result.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_fmo.h"
@@ -10,6 +11,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "model/tests/thrown_by.h"
 
 namespace qm::gamess {
 namespace {
@@ -93,11 +95,12 @@ TEST_F(GamessImportTest, ABadListingChangesNothing) {
   EXPECT_EQ(m_readFrom, "");
   EXPECT_EQ(model::Store().MoLogFile, "earlier.out");
   EXPECT_TRUE(m_shown.empty());
-  // No coordinates and no fragments: the molecule stays and the user is told.
-  (void)importGamessOrbitals(m_dir.write("empty.out", " nothing here\n"));
+  // No coordinates and no fragments: the molecule stays and the caller is told.
+  const std::string empty = m_dir.write("empty.out", " nothing here\n");
+  EXPECT_EQ(model::testing::thrownBy([&] { (void)importGamessOrbitals(empty); }),
+            empty + "\r\nCoordinate not found");
   EXPECT_EQ(model::Store().AtomCount, 4);
-  ASSERT_FALSE(m_messages.empty());
-  EXPECT_NE(m_messages[0].find("Coordinate not found"), std::string::npos);
+  EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(GamessImportTest, FrequencyImportShowsOrClosesTheVibrationWindow) {
@@ -134,6 +137,51 @@ TEST_F(GamessImportTest, FmoListingTakesItsMoleculeFromTheInput) {
   EXPECT_EQ(m_readFrom, m_dir.file("fmo3.inp"));
   EXPECT_EQ(shownFmo, 2);
   EXPECT_EQ(asked.size(), 1u);
+}
+
+// What an import cannot do reaches its caller in the words the window shows; no box opens
+// from here, and what was read before the failure stays.
+TEST_F(GamessImportTest, FailuresReachTheCallerInTheirWords) {
+  const std::string listing = copy("water_opt_freq.out");
+  const std::string fmo = copy("fmo3.out");
+  const std::string missing = m_dir.file("elsewhere.inp");
+  const struct {
+    const char* label;
+    std::function<void()> prepare;
+    std::function<void()> import;
+    std::string words;
+    int atoms;  // in the store afterwards
+  } cases[] = {
+      {"no orbital plot window", [] { hooks().showMOPlot = nullptr; },
+       [&] { (void)importGamessOrbitals(listing); },
+       "The orbital plot window is not available in this version", 3},
+      {"no vibration window", [] { hooks().ShowFormIR = nullptr; },
+       [&] { (void)ImportGamessFrequencies(listing); },
+       "The vibration window is not available in this version", 3},
+      {"an FMO input chosen that is not there",
+       [&] { gamessImportHooks().chooseFmoInput = [&](const std::string&) { return missing; }; },
+       [&] { (void)importGamessOrbitals(fmo); }, missing + " not found", 4},
+      {"an FMO input beside the listing that does not read",
+       [&] { m_dir.write("fmo3.inp", " $DATA\nfmo\nC1\nO 8.0 0 x 0\n $END\n"); },
+       [&] { (void)importGamessOrbitals(fmo); }, "", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    model::ResetStore();
+    storeWater();
+    model::addAtom("C", 6, 3, 0, 0);
+    c.prepare();
+    m_messages.clear();
+    const std::string thrown = model::testing::thrownBy(c.import);
+    if (c.words.empty()) {
+      // The reader's own words, which name the input.
+      EXPECT_NE(thrown.find(m_dir.file("fmo3.inp")), std::string::npos) << thrown;
+    } else {
+      EXPECT_EQ(thrown, c.words);
+    }
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(model::Store().AtomCount, c.atoms);
+  }
 }
 
 TEST_F(GamessImportTest, PunchGroupsAreAppendedToTheSecondText) {

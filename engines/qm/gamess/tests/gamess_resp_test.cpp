@@ -7,6 +7,7 @@
 
 #include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "model/failure_text.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "platform/run_captured.h"
@@ -188,7 +189,12 @@ TEST_F(GamessRespTest, RouteEndsWithTheUserChargesLoaded) {
   EXPECT_FALSE(ImportRespCharges(m_dir.file("jobs/w.pun"), host));
   EXPECT_EQ(asked, std::vector<std::string>(2, "Are you sure you want to overwrite w.mol2?"));
 
-  // Each failing step throws its words for the window to show; none is shown from here.
+  // Each failing step throws its words for the window to show, a writer's failure nested under
+  // the step it stopped (the window shows it first); none is shown from here.
+  const std::string blocked = punch("water.pun", "blocked/c.pun");
+  // A folder where the script's first copy goes: the script cannot be written.
+  fs::create_directories(m_dir.path() / "jobs" / "blocked" / "conv.sh.dos");
+  m_dir.write("jobs/blocked/conv.sh.dos/kept", "");
   const struct {
     const char* label;
     std::string punch;
@@ -198,6 +204,9 @@ TEST_F(GamessRespTest, RouteEndsWithTheUserChargesLoaded) {
        "ERROR: failed to generate o.mol2.tmp.mol2"},
       {"no punch", m_dir.file("jobs/missing.pun"),
        "ERROR: file " + m_dir.file("jobs/missing.pun") + " was not found."},
+      {"a script that cannot be written", blocked,
+       "ERROR: failed to generate conv.sh\nERROR: failed to save " +
+           m_dir.file("jobs/blocked/conv.sh.dos")},
   };
   m_messages.clear();
   for (const auto& f : failures) {
@@ -206,7 +215,7 @@ TEST_F(GamessRespTest, RouteEndsWithTheUserChargesLoaded) {
       (void)ImportRespCharges(f.punch, RespHost{});
       ADD_FAILURE() << "no failure";
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()), f.failure);
+      EXPECT_EQ(model::withNestedReason(e), f.failure);
     }
   }
   EXPECT_TRUE(m_messages.empty());

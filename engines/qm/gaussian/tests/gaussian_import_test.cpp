@@ -10,6 +10,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "model/tests/thrown_by.h"
 
 namespace qm::gaussian {
 namespace {
@@ -61,12 +62,14 @@ TEST_F(GaussianImportTest, FullReadFillsTheStoreAndWritesPlotFilesBesideTheOutpu
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("for009")));
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("for010")));
   EXPECT_EQ(m_shown, std::vector<std::string>{"Gaussian MO Plot 1"});
-  // Without the window the user is told; the read stays.
+  // Without the window the caller is told; the read stays.
   hooks().showMOPlot = nullptr;
+  model::Store().MoHomo = 0;
   m_messages.clear();
-  EXPECT_EQ(impLogMOC("Gaussian MO Plot", log), kOrbitalsRead);
-  EXPECT_EQ(m_messages,
-            std::vector<std::string>{"The MO plot window is not available in this version"});
+  EXPECT_EQ(model::testing::thrownBy([&] { (void)impLogMOC("Gaussian MO Plot", log); }),
+            "The MO plot window is not available in this version");
+  EXPECT_EQ(model::Store().MoHomo, 5);
+  EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(GaussianImportTest, FrequencyImportFillsTheVibrationsAndShowsTheirWindow) {
@@ -109,8 +112,12 @@ TEST_F(GaussianImportTest, ArchiveImportTakesTheEntrysCoordinates) {
   std::string text = TempDir::read(kData + "/water_opt.log");
   text.erase(text.find(" 1\\1\\GINC"));
   m_messages.clear();
-  impLogMOC("Gaussian Archive", copyFixture(text));
-  EXPECT_EQ(m_messages, std::vector<std::string>{"no Archives"});
+  m_shown.clear();
+  EXPECT_EQ(model::testing::thrownBy([&] { (void)impLogMOC("Gaussian Archive", copyFixture(text)); }),
+            "no Archives");
+  // The orbitals of the last orientation are on show all the same.
+  EXPECT_EQ(m_shown, std::vector<std::string>{"Gaussian Archive 1"});
+  EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(GaussianImportTest, BadOutputLeavesTheStoreAsItWas) {
@@ -136,10 +143,13 @@ TEST_F(GaussianImportTest, OutputWithoutCoordinatesKeepsTheMolecule) {
   text.erase(text.find(" 1\\1\\GINC"));
   const std::string log = copyFixture(text);
   m_messages.clear();
-  (void)impLogMOC("Gaussian MO Plot", log);
-  EXPECT_EQ(m_messages, std::vector<std::string>{log + "\r\nCoordinate not found"});
+  EXPECT_EQ(model::testing::thrownBy([&] { (void)impLogMOC("Gaussian MO Plot", log); }),
+            log + "\r\nCoordinate not found");
+  EXPECT_TRUE(m_messages.empty());
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("for008")));
+  // No molecule, nothing to plot it on.
+  EXPECT_TRUE(m_shown.empty());
 }
 
 }  // namespace

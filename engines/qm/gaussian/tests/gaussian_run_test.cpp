@@ -13,6 +13,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/read_progress.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
 
@@ -127,11 +128,25 @@ TEST_F(GaussianLink0FileTest, OpeningAndSavingAnInputScanItsLink0Lines) {
   KeywordText = "%nproc=3\r\n# hf\r\n\r\nw\r\n\r\n0 1";
   ASSERT_TRUE(fileio::saveFile(path));
   EXPECT_EQ(GaussianNProc, 3);
-  // A count that is no number is reported; the file is written all the same.
+  // A count that is no number is a note; the file is written and read all the same. The
+  // window's save and open show it in a box; a caller with a place for notes gets it there.
+  const std::vector<std::string> note{"'many' is not a valid integer value"};
   KeywordText = "%nproc=many\r\n# hf\r\n\r\nw\r\n\r\n0 1";
   ASSERT_TRUE(fileio::saveFile(path));
   EXPECT_EQ(GaussianNProc, 1);
-  EXPECT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages, note);
+  m_messages.clear();
+  ASSERT_TRUE(fileio::readFile(path));
+  EXPECT_EQ(m_messages, note);
+  m_messages.clear();
+  std::vector<std::string> notes;
+  model::ReadProgress progress;
+  progress.note = [&](const std::string& text) { notes.push_back(text); };
+  GaussianNProc = 6;
+  ASSERT_TRUE(fileio::readMolecule(path, progress));
+  EXPECT_EQ(GaussianNProc, 1);
+  EXPECT_EQ(notes, note);
+  EXPECT_TRUE(m_messages.empty());
   KeywordText.clear();
 }
 

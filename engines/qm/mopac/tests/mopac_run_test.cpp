@@ -7,6 +7,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/input_type.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/batch_name.h"
@@ -155,6 +156,31 @@ TEST_F(MopacDirectRunTest, RefusalsAndTheMissingProgram) {
   EXPECT_EQ(superimposed.outcome, RunOutcome::Stopped);
   EXPECT_EQ(superimposed.refusal, "Cannot calculate");
   // Every message went to the host or into the result; none was shown from here.
+  EXPECT_TRUE(m_messages.empty());
+}
+
+// A changed molecule the user agrees to save after the run, into an input that can no longer
+// be written: the failure is told in the one box's words and the run goes on to its results.
+TEST_F(MopacDirectRunTest, ASaveThatFailsIsToldAndTheRunGoesOn) {
+  fs::create_directories(m_dir.path() / "mopac bin");
+  // Named as MOPAC 7, which is given the base name and writes "<base>.ARC".
+  const std::string exe = m_dir.write("mopac bin/mopac7",
+                                      "#!/bin/sh\n"
+                                      "printf 'x\\n' > \"$1.ARC\"\n"
+                                      "echo done > FOR006\n"
+                                      // The input's name is taken by a folder meanwhile.
+                                      "rm ../w.dat && mkdir -p ../w.dat/kept\n");
+  fs::permissions(exe, fs::perms::owner_all);
+  std::vector<std::string> told;
+  m_host.tell = [&told](const std::string& m) { told.push_back(m); };
+  m_host.noteRunEnded = [](const std::string&) { model::Store().MoleculeChanged = 1; };
+  model::hooks().askYesNo = [](const std::string&) { return true; };
+  storeWater();
+  const MopacRunResult r = StartMopac(m_input, exe, m_host);
+  model::hooks().askYesNo = nullptr;
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("Failed to Save\n" + m_input, 0), 0u) << told[0];
+  EXPECT_EQ(r.currentFile, m_dir.file("my dir/w.arc"));
   EXPECT_TRUE(m_messages.empty());
 }
 

@@ -17,6 +17,7 @@
 #include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/tests/thrown_by.h"
 #include "model/text_tokens.h"
 #include "platform/process.h"
 #include "platform/run_captured.h"
@@ -71,7 +72,9 @@ TEST_F(NmrPeerTest, WaterShieldingsArePlottedAndExported) {
   const std::string text = m_dir.read(out);
   ASSERT_NE(text.find("isotropic ="), std::string::npos) << text.substr(0, 2000);
 
-  (void)nwchem::importNWChemMO(out);
+  // Without the MO plot window the import ends by saying so, the output read.
+  EXPECT_EQ(model::testing::thrownBy([&] { (void)nwchem::importNWChemMO(out); }),
+            "The MO plot window is not available in this version");
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(s.NmrCount, 3);
   // The values of the output's "isotropic =" lines, atom by atom (this geometry gives about

@@ -10,6 +10,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "model/tests/thrown_by.h"
 
 namespace qm::nwchem {
 namespace {
@@ -84,9 +85,10 @@ TEST_F(NWChemImportTest, BadOrCoordinateFreeOutputsKeepTheMolecule) {
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_NE(model::Store().MoLogFile, bad);
   const std::string none = m_dir.write("none.out", "  functions       =     7\n");
-  EXPECT_EQ(importNWChemMO(none), 1);
+  EXPECT_EQ(model::testing::thrownBy([&] { (void)importNWChemMO(none); }),
+            none + "\r\nCoordinate not found");
+  EXPECT_TRUE(m_messages.empty());
   EXPECT_EQ(model::Store().AtomCount, 3);
-  EXPECT_EQ(lastMessage(), none + "\r\nCoordinate not found");
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("mo_preplot1.txt")));
 }
 
