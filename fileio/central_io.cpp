@@ -10,7 +10,6 @@
 #include "fileio/hooks.h"
 #include "fileio/molecule_data.h"
 #include "model/hooks.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -118,43 +117,6 @@ bool readMolecule(const model::ReadInput& input, const model::ReadProgress& prog
   return readMoleculeStoppable(input);
 }
 
-namespace {
-
-// The one box of the bool forms below, for the callers not moved to the throwing ones yet.
-void showText(const std::string& text) {
-  model::ShowMessage(text);
-}
-
-template <class Read>
-bool readShowingFailure(Read read) {
-  try {
-    return read();
-  } catch (const std::exception& e) {
-    showText(e.what());
-    return false;
-  }
-}
-
-// The notes of the read shown as its failure is, when the caller has no place for them.
-model::ReadProgress showingNotes(const model::ReadProgress& progress) {
-  model::ReadProgress shown = progress;
-  if (!shown.note) shown.note = showText;
-  return shown;
-}
-
-}  // namespace
-
-bool readFile(const std::string& path, const model::ReadProgress& progress) {
-  const model::ReadProgress shown = showingNotes(progress);
-  return readShowingFailure([&] { return readMolecule(path, shown); });
-}
-
-bool readFile(const std::string& path) {
-  // A read inside a read tells the outer one's caller.
-  if (g_readProgress) return readShowingFailure([&] { return readMolecule(path); });
-  return readFile(path, model::ReadProgress{});
-}
-
 void saveMolecule(const std::string& path) {
   const FormatRow* row = Formats().find(model::GetExtension(path));
   if (!row || !row->write) throw std::runtime_error("Save Type Error");
@@ -169,35 +131,9 @@ void saveMolecule(const std::string& path) {
   model::Store().MoleculeChanged = 0;
 }
 
-bool saveFile(const std::string& path) {
-  // A writer that reads the file's settings back (a Gaussian input's Link 0 lines) notes what
-  // it could not use as a read does; shown here as the failure is.
-  const model::ReadProgress notes = showingNotes({});
-  const ProgressScope scope(g_readProgress ? g_readProgress : &notes);
-  try {
-    saveMolecule(path);
-    return true;
-  } catch (const std::exception& e) {
-    showText(e.what());
-    return false;
-  }
-}
-
-std::optional<std::string> SaveEngineInput(const std::string& path, const std::string& extension) {
-  std::string folder, name, base, ext;
-  model::SplitDirName(path, folder, name);
-  model::SplitBaseExt(name, base, ext);
-  // The engine input takes the molecule file's name with the engine's extension.
-  const std::string target =
-      (folder.empty() ? std::string() : folder + "/") + base + "." + extension;
-  if (base.empty() ||
-      (model::FileExists(target) && !model::askYesNo(target + " already exists. Overwrite?")) ||
-      !saveFile(target)) {
-    // Nothing was written, so the molecule still differs from every file.
-    model::Store().MoleculeChanged = 1;
-    return std::nullopt;
-  }
-  return target;
+void saveMolecule(const std::string& path, const model::ReadProgress& progress) {
+  const ProgressScope scope(&progress);
+  saveMolecule(path);
 }
 
 std::string ExtensionToTake(const std::string& formatId, const std::string& path) {

@@ -30,15 +30,10 @@ namespace fileio {
 // molecule replaced the store's, the read returns false and the store is left as it was.
 [[nodiscard]] bool readMolecule(const model::ReadInput& input,
                                 const model::ReadProgress& progress);
-// readMolecule for the callers that show what went wrong through model::ShowMessage and go
-// on with a bool: false after a failure (its reason shown) or a stop (nothing shown). The
-// read's notes are shown the same way unless the progress has a place for them.
-[[nodiscard]] bool readFile(const std::string& path);
-[[nodiscard]] bool readFile(const std::string& path, const model::ReadProgress& progress);
 // The step the read reports once the molecule replaced the store's: no longer stoppable.
 inline constexpr std::string_view kLastReadStep = "Finding bonds";
-// The progress of the readFile under way, for the readers of the format table; null
-// outside one or when its caller gave none.
+// The progress of the read under way, for the readers of the format table; null outside
+// one or when its caller gave none.
 const model::ReadProgress* readProgress();
 // A note of the read under way (a value a reader could not use, a list cut short) for its
 // caller: the progress's note slot, standard error when there is none. The read goes on.
@@ -54,12 +49,9 @@ model::CallbackList<const std::string&>& afterReadHandlers();
 // std::runtime_error "Save Type Error"; a writer's failure throws "Failed to Save" with the
 // writer's reason on the next line. The current file is not touched.
 void saveMolecule(const std::string& path);
-// saveMolecule for the callers that go on with a bool. Shows "Save Type Error" for an
-// extension without a writer and "Failed to Save" (with the reason on the next line) when
-// writing fails, and returns false; on success the file goes to the top of the recent files
-// and MoleculeChanged becomes 0. The current file is not touched. A note the writer gives
-// (noteOfRead: a Gaussian input's "%nproc" that is no number) is shown too.
-[[nodiscard]] bool saveFile(const std::string& path);
+// The same, a writer's notes (noteOfRead: a Gaussian input's "%nproc" that is no number,
+// read back from its settings) going to `progress`'s note slot.
+void saveMolecule(const std::string& path, const model::ReadProgress& progress);
 
 // True when the last Save As wrote a file; false after Cancel, a refused overwrite, the
 // superimpose refusal or a failed save. The dialogs' callers know it by three names.
@@ -67,14 +59,6 @@ extern bool SaveAsDone;
 inline bool& SaveAsAccepted = SaveAsDone;
 inline bool& SaveDialogDone = SaveAsDone;
 
-// The engine dialogs' Set, when it names the input file: the molecule is written to `path`
-// with the engine's extension `extension` (without the dot), so that the run finds what the
-// name promises, and that path returns for the window to make current. Another file of that
-// name is replaced only when the user answers Yes (model::askYesNo). With No, a failed save
-// or a molecule without a name yet (an empty base name), nothing is written, MoleculeChanged
-// is set (the run then asks to save) and nothing returns.
-[[nodiscard]] std::optional<std::string> SaveEngineInput(const std::string& path,
-                                                         const std::string& extension);
 
 // The extension (without the dot) a file must take to be the format `formatId` of the
 // registry: "" when `path` carries one of the format's extensions (compared lower-cased),

@@ -54,14 +54,14 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
     if (!file) return;
     setCurrentFile(*file);
   };
-  handlers["LeapRun"] = [makeCurrent] {
-    runGuarded([&] { makeCurrent(amber::TAmber::StartLeap(model::CurrentFile)); });
+  // A warning is shown when it comes, and the work goes on behind it.
+  const auto warn = [](const std::string& text) { ui::ShowMessage(text); };
+  handlers["LeapRun"] = [makeCurrent, warn] {
+    runGuarded([&] { makeCurrent(amber::TAmber::StartLeap(model::CurrentFile, warn)); });
   };
   handlers["SanderRun"] = [] {
     runGuarded([] { amber::TAmber::StartSander(model::CurrentFile); });
   };
-  // A warning is shown when it comes, and the work goes on behind it.
-  const auto warn = [](const std::string& text) { ui::ShowMessage(text); };
   handlers["AmberRun"] = [warn] {
     runGuarded([&] { amber::TAmber::StartAmber(model::CurrentFile, warn); });
   };
@@ -72,8 +72,9 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
       runGuarded(command);
     };
   };
-  handlers["ImportAmbCrd"] = import(
-      [makeCurrent] { makeCurrent(amber::TAmberImport::ImportAmberCrd(model::CurrentFile)); });
+  handlers["ImportAmbCrd"] = import([makeCurrent, warn] {
+    makeCurrent(amber::TAmberImport::ImportAmberCrd(model::CurrentFile, warn));
+  });
   handlers["ImportRst"] = import([warn] {
     ui::EnterWorkingFolder(amber::TAmberImport::ImportAmberRestart(model::CurrentFile, warn));
   });

@@ -1,4 +1,5 @@
 #include "mainwindow/form_main.h"
+#include "fileio/forms/shown_file_io.h"
 #include "mainwindow/ermod_menu.h"
 #include "mainwindow/polymer_menu.h"
 #include "mainwindow/window_file.h"

@@ -4,6 +4,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"

@@ -17,7 +17,6 @@
 
 #include "model/file_error.h"
 #include "model/file_reader.h"
-#include "model/messages.h"
 
 namespace model {
 
@@ -192,16 +191,6 @@ void WriteStringListLf(const std::vector<std::string>& lines, const std::string&
   }
   if (!std::filesystem::remove(dos, ec) || ec)
     throw std::runtime_error("ERROR: failed to delete " + dos);
-}
-
-bool SaveStringListLf(const std::vector<std::string>& lines, const std::string& path) {
-  try {
-    WriteStringListLf(lines, path);
-    return true;
-  } catch (const std::runtime_error& e) {
-    ShowMessage(e.what());
-    return false;
-  }
 }
 
 std::vector<std::string_view> SplitLineViews(std::string_view text) {

@@ -33,8 +33,6 @@ int GetLineEndKind(const std::string& path);
 // to delete " with the file names. The existing file is replaced only once the new text is
 // complete.
 void WriteStringListLf(const std::vector<std::string>& lines, const std::string& path);
-// The same for the callers that go on with a bool: the failure shown (ShowMessage), false.
-[[nodiscard]] bool SaveStringListLf(const std::vector<std::string>& lines, const std::string& path);
 
 // Writes bytes into a temporary file beside path, flushes it to disk and renames it over path.
 // On failure the target is left as it was, the temporary file is removed and FileError is

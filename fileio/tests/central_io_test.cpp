@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/hooks.h"
 #include "fileio/input_type.h"
 #include "fileio/mol2_format.h"
@@ -17,8 +21,10 @@
 #include "fileio/sdf_format.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "fileio/xyz_format.h"
+#include "model/messages.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
+#include "model/read_progress.h"
 #include "model/recent_files.h"
 
 namespace fileio {
@@ -116,6 +122,34 @@ TEST_F(CentralIoTest, FailedReadKeepsTheMolecule) {
     EXPECT_EQ(model::Store().AtomCount, 3);
     EXPECT_EQ(model::Store().MolTitle, "water");
   }
+}
+
+// A read goes past a residue list cut short and says so: the window's open shows it in a box,
+// a headless caller finds it in its note slot, and no box opens for that one.
+TEST_F(CentralIoTest, AReadsNoteReachesItsCaller) {
+  std::string pdb;
+  char line[96];
+  for (int r = 1; r <= 2001; ++r) {
+    std::snprintf(line, sizeof line, "ATOM  %5d  CA  ASP A%4d    %8.3f%8.3f%8.3f  1.00  0.00           C\n",
+                  r, r % 10000, (r % 40) * 4.0, ((r / 40) % 40) * 4.0, (r / 1600) * 4.0);
+    pdb += line;
+  }
+  const std::string path = m_dir.write("many.pdb", pdb + "END\n");
+  const std::string note = "WARNING: more than 2000 ASP residues; only the first 2000 are listed.";
+
+  ASSERT_TRUE(readFile(path)) << lastMessage();
+  EXPECT_EQ(lastMessage(), note);
+
+  std::vector<std::string> shown;
+  const int id = model::messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
+  std::vector<std::string> noted;
+  model::ReadProgress progress;
+  progress.note = [&](const std::string& text) { noted.push_back(text); };
+  const bool read = readMolecule(path, progress);
+  model::messageHandlers().remove(id);
+  EXPECT_TRUE(read);
+  EXPECT_EQ(noted, std::vector<std::string>{note});
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(CentralIoTest, SavesByExtensionAndReportsFailures) {

@@ -1,3 +1,4 @@
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/parts_file.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/peer_script.h"

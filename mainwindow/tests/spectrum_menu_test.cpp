@@ -13,6 +13,7 @@
 #include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/hooks.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"

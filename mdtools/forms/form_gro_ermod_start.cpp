@@ -7,6 +7,7 @@
 #include "engines/md/lammps/lammps_summary.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "mdtools/ermod_staging.h"
 #include "mdtools/forms/form_gro_ermod_start_option.h"
 #include "mdtools/free_energy_staging.h"

@@ -5,6 +5,7 @@
 
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "mdtools/gro_save_solvent.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"

@@ -6,6 +6,7 @@
 
 #include "crystal/builder/cif_molecule.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

@@ -6,6 +6,7 @@
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/forcefield/topology_writer.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "model/line_ends.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"

@@ -8,6 +8,7 @@
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/polymer_form_common.h"
 #include "mdtools/monomer_registration.h"

@@ -4,6 +4,7 @@
 
 #include "crystal/views/forms/frame_three_view.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "model/file_error.h"
 #include "model/messages.h"
@@ -67,21 +68,26 @@ TEST(LineEndsTest, KindAndInPlaceConversions) {
   EXPECT_FALSE(std::filesystem::exists(f + ".tmp~"));
 }
 
-TEST(LineEndsTest, SaveStringListLf) {
+TEST(LineEndsTest, WriteStringListLf) {
   TempDir dir;
   const std::string f = dir.write("run.sh", "old");
   dir.write("run.sh.dos", "leftover");
-  ASSERT_TRUE(SaveStringListLf({"#!/bin/bash", "echo hi"}, f));
+  WriteStringListLf({"#!/bin/bash", "echo hi"}, f);
   EXPECT_EQ(TempDir::read(f), "#!/bin/bash\necho hi\n");
   EXPECT_FALSE(std::filesystem::exists(f + ".dos"));
 
+  // A step that fails throws the one text its box shows, and shows none itself.
   std::vector<std::string> shown;
   const int id = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
   const std::string bad = dir.file("no/such/run.sh");
-  EXPECT_FALSE(SaveStringListLf({"x"}, bad));
+  try {
+    WriteStringListLf({"x"}, bad);
+    ADD_FAILURE() << "no failure thrown";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), ("ERROR: failed to save " + bad + ".dos").c_str());
+  }
   messageHandlers().remove(id);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "ERROR: failed to save " + bad + ".dos");
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST(LineEndsTest, ReplacedFilesKeepTheirRights) {
@@ -100,9 +106,7 @@ TEST(LineEndsTest, ReplacedFilesKeepTheirRights) {
       {"private file rewritten", fs::perms(0600), "old\n",
        [](const std::string& p) { WriteFileReplacing(p, "new\n"); }},
       {"script saved through .dos", fs::perms(0755), "old\n",
-       [](const std::string& p) {
-         ASSERT_TRUE(SaveStringListLf({"#!/bin/sh", "true"}, p));
-       }},
+       [](const std::string& p) { WriteStringListLf({"#!/bin/sh", "true"}, p); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -14,6 +14,7 @@
 #include "engines/qm/output_import.h"
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/file_reader.h"

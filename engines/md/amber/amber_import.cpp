@@ -41,10 +41,15 @@ constexpr const char* kTopologyFilter = "Amber Topology File(*.prmtop)|*.prmtop|
 constexpr int kQuickListAtoms = 9999;
 
 // The steps every import takes once a PDB-like structure is in the store.
-void finishStructure() {
+void finishStructure(const std::function<void(const std::string&)>& warnings) {
   model::MoleculeStore& s = model::Store();
   model::NormalizeAtomSymbols();
-  for (const std::string& note : model::pdbCheck()) fileio::noteOfRead(note);
+  for (const std::string& note : model::pdbCheck()) {
+    if (warnings)
+      warnings(note);
+    else
+      fileio::noteOfRead(note);
+  }
   // Residues give the bonds of a PDB-mode structure; other structures get theirs from distances.
   if (s.PdbMode)
     model::MakeBondsByResidue();
@@ -64,7 +69,8 @@ std::array<TVector3, 3> boxVectors(const TVector3& lengths, const TVector3& angl
 
 }  // namespace
 
-std::optional<std::string> TAmberImport::ImportAmberCrd(const std::string& path) {
+std::optional<std::string> TAmberImport::ImportAmberCrd(
+    const std::string& path, const std::function<void(const std::string&)>& warnings) {
   if (!model::hooks().chooseOpenFile) return std::nullopt;
   const std::string crd = model::hooks().chooseOpenFile(
       model::ExtractFilePath(path), model::GetBaseName(path) + ".crd", kCrdFilter);
@@ -76,14 +82,15 @@ std::optional<std::string> TAmberImport::ImportAmberCrd(const std::string& path)
   if (!model::FileExists(top)) throw std::runtime_error("ERROR: " + top + " was not found.");
   amberKeywords().EditTopology = top;
   // The coordinate file names the molecule only once it is shown.
-  LoadAmberStructure(crd);
+  LoadAmberStructure(crd, warnings);
   return crd;
 }
 
-void TAmberImport::LoadAmberStructure(const std::string& crdPath) {
+void TAmberImport::LoadAmberStructure(const std::string& crdPath,
+                                      const std::function<void(const std::string&)>& warnings) {
   model::ResetViewFrame();
   ReadAmberCrdWithTopology(crdPath);
-  finishStructure();
+  finishStructure(warnings);
   model::Redraw();
   // Just read from its files, the structure has nothing yet to save.
   model::Store().MoleculeChanged = 0;
@@ -353,7 +360,7 @@ std::string TAmberImport::ImportAmberMdcrd(
     throw std::runtime_error(std::string(e.what()) + "\r\nFailed to convert the crd file to PDB.");
   }
   if (!fileio::readMolecule(inFolder(folder, "mdcrd_tmp.pdb"))) return "";
-  finishStructure();
+  finishStructure(warnings);
   model::MoleculeStore& s = model::Store();
   const std::size_t atoms = models.front().positions.size();
   if (static_cast<std::size_t>(s.AtomCount) != atoms)

@@ -17,7 +17,8 @@ struct TAmberImport {
   // (LoadAmberStructure). The .crd once shown, for the window to make current; none when
   // cancelled. A chosen file that does not exist throws std::runtime_error ("ERROR: <file> was
   // not found."); a bad pair throws as LoadAmberStructure.
-  static std::optional<std::string> ImportAmberCrd(const std::string& path);
+  static std::optional<std::string> ImportAmberCrd(
+      const std::string& path, const std::function<void(const std::string&)>& warnings = {});
   // restrt of <folder of path>/amb_tmp through ambpdb into restrt.pdb and the main window, the
   // topology's box centred on the origin as the MD cell; the window's file stays path. The
   // folder of path, which the window's later commands work in. A missing file or a failed
@@ -36,8 +37,10 @@ struct TAmberImport {
   // The coordinate file with the dialog's topology as the main molecule. A pair that cannot
   // be shown throws with the store untouched: the readers' errors (AmberParseError with the
   // summary, file and line; model::FileError), or std::runtime_error saying what does not fit
-  // (no topology set, atom counts, cell); nothing is shown.
-  static void LoadAmberStructure(const std::string& crdPath);
+  // (no topology set, atom counts, cell); nothing is shown. A residue list cut short (more
+  // than 2000 of a kind) is told to warnings.
+  static void LoadAmberStructure(const std::string& crdPath,
+                                 const std::function<void(const std::string&)>& warnings = {});
   static void ReadAmberCrdWithTopology(const std::string& crdPath);
   // The box of the topology as an orthogonal MD cell centred on the origin.
   static void SetCellFromPrmtopBox(const std::string& prmtop,

@@ -213,7 +213,8 @@ void TAmber::StartAmber(const std::string& file,
     throw std::runtime_error("Failed to run SANDER.");
 }
 
-std::optional<std::string> TAmber::StartLeap(const std::string& file) {
+std::optional<std::string> TAmber::StartLeap(
+    const std::string& file, const std::function<void(const std::string&)>& warnings) {
   AmberKeywords& k = amberKeywords();
   k.bLeapFirstTime = false;
   superimposeGuard();
@@ -262,7 +263,7 @@ std::optional<std::string> TAmber::StartLeap(const std::string& file) {
   // The sander setup and run then start from the topology just built.
   k.EditTopology = top;
   // A pair that cannot be shown throws its error for the window to show.
-  TAmberImport::LoadAmberStructure(crd);
+  TAmberImport::LoadAmberStructure(crd, warnings);
   return crd;
 }
 

@@ -27,6 +27,7 @@
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/spin_state.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/number_text.h"

@@ -12,6 +12,7 @@
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/qe_start_checks.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/tools/molecular_library.h"
 #include "mainwindow/window_file.h"

@@ -9,6 +9,7 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/tools/sequential_job.h"
 #include "mainwindow/window_file.h"

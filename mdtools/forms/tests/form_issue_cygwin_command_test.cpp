@@ -1,3 +1,4 @@
+#include "fileio/forms/shown_file_io.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
 
 #include <gtest/gtest.h>

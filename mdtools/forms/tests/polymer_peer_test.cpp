@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/form_copolymer_builders.h"
 #include "mdtools/forms/form_homo_polymer_builder.h"

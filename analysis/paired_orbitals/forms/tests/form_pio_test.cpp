@@ -17,6 +17,7 @@
 #include "analysis/paired_orbitals/forms/form_pio_summary.h"
 #include "analysis/paired_orbitals/pio_summary.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"

@@ -1,3 +1,3 @@
-// Two calls, as many as the list allows.
+// Two calls in one library file, each named.
 void a() { model::ShowMessage("a"); }
 void b() { ShowMessage("b"); }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/mol2_format.h"
 #include "model/file_error.h"
 #include "model/messages.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"

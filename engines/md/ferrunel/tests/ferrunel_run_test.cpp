@@ -13,6 +13,7 @@
 #include "engines/md/ferrunel/tests/ferrunel_records.h"
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/messages.h"

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engines/qm/conformer/tests/vorlune_fixture.h"
+#include "fileio/forms/shown_file_io.h"
 #include "model/molecule_store.h"
 #include "model/program_paths.h"
 #include "platform/run_captured.h"

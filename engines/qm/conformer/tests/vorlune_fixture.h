@@ -9,6 +9,7 @@
 
 #include "engines/qm/conformer/vorlune_run.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/hooks.h"
 #include "model/process_globals.h"

@@ -9,6 +9,7 @@
 
 #include "engines/qm/conformer/tests/sd_records.h"
 #include "engines/qm/conformer/tests/vorlune_fixture.h"
+#include "fileio/forms/shown_file_io.h"
 #include "model/file_error.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

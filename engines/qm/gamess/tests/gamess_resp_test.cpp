@@ -60,7 +60,7 @@ class GamessRespTest : public fileio::testing::FileioTest {
 
 TEST_F(GamessRespTest, ConverterWritesTheListingLayoutFromOneEspSection) {
   const std::string conv = m_dir.file("conv.sh");
-  ASSERT_TRUE(model::SaveStringListLf(convScriptLines(), conv));
+  ASSERT_NO_THROW(model::WriteStringListLf(convScriptLines(), conv));
   const platform::CapturedRun ok = platform::runCaptured(
       "/bin/bash", {conv, punch("water.pun", "w.pun"), m_dir.file("out.log")});
   ASSERT_EQ(ok.exitCode, 0) << ok.err;

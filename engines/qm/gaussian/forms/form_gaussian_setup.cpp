@@ -4,6 +4,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/input_type.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"

@@ -12,6 +12,7 @@
 #include "engines/qm/mopac/mopac_run.h"
 #include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

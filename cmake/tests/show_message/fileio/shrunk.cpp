@@ -1,2 +1,0 @@
-// One call left of the two listed.
-void a() { model::ShowMessage("a"); }
