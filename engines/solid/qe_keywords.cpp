@@ -183,7 +183,8 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
   // The tables are built when the dialog is shown; a save before that takes the defaults,
   // and tables left from another model would write its species.
   if (!attributesBuilt) {
-    Attributes.UpdateAttributes();
+    // A species without an element's mass is told as the window's tables would tell it.
+    Attributes.UpdateAttributes([&](const std::string& text) { tellOrPrint(note, text); });
     attributesBuilt = true;
   }
   if (!Attributes.CoversModelSpecies()) throw std::runtime_error("ERROR: Set attributes.");
@@ -367,7 +368,8 @@ void SavePwin(const std::string& path, const QENote& note) {
   // cut-offs raised to what the chosen files ask.
   if (!TQE::CheckMainWindowHasPwinKeywords()) {
     if (!keywords.attributesBuilt) {
-      keywords.Attributes.UpdateAttributes();
+      keywords.Attributes.UpdateAttributes(
+          [&](const std::string& text) { tellOrPrint(note, text); });
       keywords.attributesBuilt = true;
     }
     RaiseCutoffsToPseudoFloor(keywords.Saved, keywords.Attributes);

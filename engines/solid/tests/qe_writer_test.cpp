@@ -168,6 +168,25 @@ TEST_F(QEWriterTest, ACellNoLatticeFitsIsToldAndWrittenWithIbrav0) {
   EXPECT_EQ(m_messages, std::vector<std::string>{}) << "a box of the writer's own";
 }
 
+// A species with no element's mass, met when the save builds the tables itself (the window
+// never opened): the save tells it to its caller, as the window's tables tell it in a box.
+TEST_F(QEWriterTest, ASpeciesWithoutAMassIsToldByASaveBeforeTheWindow) {
+  setCell({4, 0, 0}, {0, 4, 0}, {0, 0, 4});
+  model::addAtom("Qq", 0, 0, 0, 0);
+  fakePseudoFolder({"Si.pz-vbc.UPF"});
+  qeKeywords().attributesBuilt = false;
+  std::vector<std::string> notes;
+  try {
+    qeKeywords().MakeInputFilePW((m_dir / "q.pwin").string(), (m_dir / "q_qe_data").string(),
+                                 [&](const std::string& t) { notes.push_back(t); });
+  } catch (const std::runtime_error&) {
+    // A species without a pseudopotential is refused afterwards; the note came first.
+  }
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.front(), "ERROR: Failed to set mass. Unknown atom type Qq");
+  EXPECT_EQ(m_messages, std::vector<std::string>{}) << "no box of the writer's own";
+}
+
 TEST_F(QEWriterTest, PostProcessingInputs) {
   QEKeywords::MakeInputFileBands((m_dir / "bands.in").string(), "/w", "/w/bands.dat", "xj");
   EXPECT_EQ(readFile(m_dir / "bands.in"),
