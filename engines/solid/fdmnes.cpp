@@ -209,18 +209,6 @@ bool askOverwrite(const QEStartHooks& hooks, const std::string& name) {
   return hooks.askYesNo && hooks.askYesNo(text);
 }
 
-// The one box a failed save has always shown: the failure, the writer's reason on the next
-// line.
-std::string saveFailureText(const std::exception& failure) {
-  std::string text = failure.what();
-  try {
-    std::rethrow_if_nested(failure);
-  } catch (const std::exception& reason) {
-    text += std::string("\n") + reason.what();
-  }
-  return text;
-}
-
 // Empty, or why the run did not start.
 std::string startRun(const std::string& file, const QENote& note) {
   const QEStartHooks& hooks = qeStartHooks();
@@ -234,7 +222,7 @@ std::string startRun(const std::string& file, const QENote& note) {
     try {
       fileio::saveMolecule(file);
     } catch (const std::exception& e) {
-      return saveFailureText(e);
+      return e.what();
     }
   }
   std::string folder, name;

@@ -17,4 +17,15 @@ std::string thrownBy(Call&& call) {
   return "";
 }
 
+// A failure's text, then on the next line that of the failure nested in it (if any).
+inline std::string withNestedReason(const std::exception& failure) {
+  std::string text = failure.what();
+  try {
+    std::rethrow_if_nested(failure);
+  } catch (const std::exception& inner) {
+    text += std::string("\n") + inner.what();
+  }
+  return text;
+}
+
 }  // namespace model::testing

@@ -12,7 +12,6 @@
 #include "fileio/engine_table.h"
 #include "fileio/input_type.h"
 #include "model/debug_log.h"
-#include "model/failure_text.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
@@ -65,7 +64,7 @@ bool savedOrTold(const std::string& input, const Tell& tell) {
     fileio::saveMolecule(input);
     return true;
   } catch (const std::exception& e) {
-    if (tell) tell(model::withNestedReason(e));
+    if (tell) tell(e.what());
     return false;
   }
 }

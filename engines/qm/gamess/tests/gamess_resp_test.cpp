@@ -7,9 +7,9 @@
 
 #include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/failure_text.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
+#include "model/tests/thrown_by.h"
 #include "platform/run_captured.h"
 
 namespace qm::gamess {
@@ -215,7 +215,7 @@ TEST_F(GamessRespTest, RouteEndsWithTheUserChargesLoaded) {
       (void)ImportRespCharges(f.punch, RespHost{});
       ADD_FAILURE() << "no failure";
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(model::withNestedReason(e), f.failure);
+      EXPECT_EQ(model::testing::withNestedReason(e), f.failure);
     }
   }
   EXPECT_TRUE(m_messages.empty());
