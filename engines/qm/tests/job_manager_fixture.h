@@ -48,6 +48,7 @@ class JobManagerQueueTest : public fileio::testing::FileioTest {
     model::UserPath = dataFolder().string() + "/";
   }
   void TearDown() override {
+    releaseEngine();
     if (m_pid > 0) {
       kill(m_pid, SIGTERM);
       platform::waitForExit(m_pid);
@@ -77,6 +78,43 @@ class JobManagerQueueTest : public fileio::testing::FileioTest {
   }
 
   std::filesystem::path dataFolder() const { return m_dir.path() / "data" / "quorvalen"; }
+
+  // A job's line leaves the job manager's list the moment its engine ends, and a real engine
+  // may end before the test has read the list. This puts a stand-in of the same name before
+  // `engine` that runs it and then stays until releaseEngine(), so the job's line is in the
+  // list for as long as the test needs it. The stand-in sits in a bin folder whose share
+  // folder is the engine's, as the suite looks for an engine's data beside its install.
+  // Returns the stand-in's path.
+  std::string holdEngine(const std::string& engine) {
+    namespace fs = std::filesystem;
+    const fs::path folder = m_dir.path() / "held" / "bin";
+    fs::create_directories(folder);
+    const fs::path share = fs::path(engine).parent_path().parent_path() / "share";
+    if (fs::is_directory(share)) fs::create_directory_symlink(share, folder.parent_path() / "share");
+    const std::string release = (m_dir.path() / "release").string();
+    const std::string standIn = (folder / fs::path(engine).filename()).string();
+    // The bound only keeps a failed test from leaving the stand-in behind for long.
+    std::ofstream(standIn, std::ios::binary)
+        << "#!/bin/sh\n\"" << engine << "\" \"$@\"\nstatus=$?\n"
+        << "i=0\nwhile [ ! -e '" << release << "' ] && [ $i -lt 6000 ]; do sleep 0.05; "
+        << "i=$((i+1)); done\nexit $status\n";
+    fs::permissions(standIn, fs::perms::owner_all);
+    return standIn;
+  }
+  // Lets every held engine end.
+  void releaseEngine() { std::ofstream(m_dir.path() / "release", std::ios::binary); }
+
+  // Reads the job list until it holds `line`; the job manager rewrites the list when it has
+  // started a job, which may come a while after the job was queued. Returns the last list read.
+  std::string waitForListLine(const std::filesystem::path& listFile, const std::string& line) {
+    using namespace std::chrono_literals;
+    std::string list = model::testing::TempDir::read(listFile.string());
+    for (int i = 0; i < 6000 && list.find(line) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(50ms);
+      list = model::testing::TempDir::read(listFile.string());
+    }
+    return list;
+  }
 
   std::string m_savedApp, m_savedUser;
   pid_t m_pid = 0;

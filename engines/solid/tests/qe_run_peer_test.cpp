@@ -119,7 +119,7 @@ class QEQueuePeerTest : public qm::testing::JobManagerQueueTest {
     qeStartHooks() = QEStartHooks{};
     qeStartHooks().runWithJM = [] { return true; };
     m_savedPath = model::QEProgramPath;
-    model::QEProgramPath = "/usr/bin/pw.x";
+    model::QEProgramPath = holdEngine("/usr/bin/pw.x");
     fs::copy_file(fs::path(QV_PROGRAM_DIR) / "lommerin", m_dir.path() / "lommerin");
   }
   void TearDown() override {
@@ -151,6 +151,10 @@ TEST_F(QEQueuePeerTest, TheJobManagerRunsTheQueuedBatch) {
   const QEStart started = TQE::Start(pwin, [](const std::string& text) { ADD_FAILURE() << text; });
   EXPECT_EQ(started.failure, "");
   EXPECT_EQ(started.currentFile, std::nullopt) << "no Save As for a saved .pwin";
+  // The job holds the two cores its processes use; it stays in the list until it is let go.
+  const std::string list = waitForListLine(listFile, " 5 2 ");
+  EXPECT_NE(list.find(" 5 2 "), std::string::npos) << list;
+  releaseEngine();
   const std::string schema = m_dir.file("jobs/si_qe_data/xj.save/data-file-schema.xml");
   const std::string out = m_dir.file("jobs/si.pwout");
   for (int i = 0; i < 2400 && !fs::exists(schema); ++i) std::this_thread::sleep_for(50ms);
@@ -159,9 +163,6 @@ TEST_F(QEQueuePeerTest, TheJobManagerRunsTheQueuedBatch) {
        i < 2400 && model::testing::TempDir::read(out).find("JOB DONE.") == std::string::npos; ++i)
     std::this_thread::sleep_for(50ms);
   EXPECT_NE(model::testing::TempDir::read(out).find("JOB DONE."), std::string::npos);
-  // The job holds the two cores its processes use.
-  EXPECT_NE(model::testing::TempDir::read(listFile.string()).find(" 5 2 "), std::string::npos)
-      << model::testing::TempDir::read(listFile.string());
 }
 
 }  // namespace

@@ -24,13 +24,12 @@ class GaussianQueueTest : public qm::testing::JobManagerQueueTest {
     JobManagerQueueTest::SetUp();
     m_savedGaussian = model::GaussianPath;
     fs::create_directories(m_dir.path() / "g09dir");
-    // The stand-in says where it runs, then stays running until the test has looked at the
-    // queue: the job's line leaves the list once the job ends.
-    model::GaussianPath = m_dir.write(
-        "g09dir/g09",
-        "#!/bin/sh\npwd > \"$PWD/ran.part\"\nmv \"$PWD/ran.part\" \"$PWD/ran.txt\"\n"
-        "i=0\nwhile [ ! -e \"$PWD/go\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n");
-    fs::permissions(model::GaussianPath, fs::perms::owner_all);
+    // The stand-in says where it runs; held, it stays running until the test has looked at
+    // the queue.
+    const std::string g09 = m_dir.write(
+        "g09dir/g09", "#!/bin/sh\npwd > \"$PWD/ran.part\"\nmv \"$PWD/ran.part\" \"$PWD/ran.txt\"\n");
+    fs::permissions(g09, fs::perms::owner_all);
+    model::GaussianPath = holdEngine(g09);
   }
   void TearDown() override {
     model::GaussianPath = m_savedGaussian;
@@ -53,15 +52,10 @@ TEST_F(GaussianQueueTest, TheJobManagerRunsTheQueuedBatch) {
   const fs::path ran = m_dir.path() / "jobs" / "w.gjf_temp" / "ran.txt";
   for (int i = 0; i < 2400 && !fs::exists(ran); ++i) std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(fs::exists(ran)) << TempDir::read(listFile.string());
-  // The queue line carries the input's processor count. The job manager rewrites its list
-  // when it has started the job, which may come after the job's first line: read until then.
-  std::string list = TempDir::read(listFile.string());
-  for (int i = 0; i < 2400 && list.find(" 5 2 ") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(50ms);
-    list = TempDir::read(listFile.string());
-  }
+  // The queue line carries the input's processor count.
+  const std::string list = waitForListLine(listFile, " 5 2 ");
   EXPECT_NE(list.find(" 5 2 "), std::string::npos) << list;
-  m_dir.write("jobs/w.gjf_temp/go", "");
+  releaseEngine();
   EXPECT_EQ(TempDir::read(ran.string()),
             fs::canonical(m_dir.path() / "jobs" / "w.gjf_temp").string() + "\n");
 }

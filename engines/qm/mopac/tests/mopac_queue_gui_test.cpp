@@ -33,8 +33,12 @@ TEST_F(MopacQueueTest, TheJobManagerRunsTheQueuedMopacBatch) {
   model::Store().MoleculeChanged = 0;
   MopacRunHost host;
   host.run.runWithJM = true;
-  ASSERT_EQ(StartMopac(m_dir.file("jobs/w.dat"), "/usr/bin/mopac", host).outcome,
+  ASSERT_EQ(StartMopac(m_dir.file("jobs/w.dat"), holdEngine("/usr/bin/mopac"), host).outcome,
             RunOutcome::Queued);
+  // MOPAC takes one core in the queue line; the job stays in the list until it is let go.
+  const std::string list = waitForListLine(listFile, " 5 1 ");
+  EXPECT_NE(list.find(" 5 1 "), std::string::npos) << list;
+  releaseEngine();
   // The listing is copied back at the batch's end: wait until it is whole.
   const std::string listing = m_dir.file("jobs/w.out");
   bool done = false;
@@ -44,9 +48,6 @@ TEST_F(MopacQueueTest, TheJobManagerRunsTheQueuedMopacBatch) {
         fs::exists(listing) && TempDir::read(listing).find("== MOPAC DONE ==") != std::string::npos;
   }
   ASSERT_TRUE(done) << TempDir::read(listFile.string());
-  // MOPAC takes one core in the queue line.
-  EXPECT_NE(TempDir::read(listFile.string()).find(" 5 1 "), std::string::npos)
-      << TempDir::read(listFile.string());
   EXPECT_TRUE(readMopacCharges(listing, {"O", "H", "H"}).mullikenRead);
 }
 

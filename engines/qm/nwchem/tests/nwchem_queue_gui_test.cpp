@@ -38,17 +38,18 @@ TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
   const std::string input = m_dir.file("jobs/w.nw");
   SaveGJF(input, 1);
   model::Store().MoleculeChanged = 0;
-  model::NWChemPath = "/usr/bin/nwchem";
+  model::NWChemPath = holdEngine("/usr/bin/nwchem");
   RunHost host;
   host.runWithJM = true;
   ASSERT_EQ(StartNWChem(input, host, {}).outcome, RunOutcome::Queued);
+  // NWChem takes one core in the queue line; the job stays in the list until it is let go.
+  const std::string list = waitForListLine(listFile, " 5 1 ");
+  EXPECT_NE(list.find(" 5 1 "), std::string::npos) << list;
+  releaseEngine();
   // The vectors are moved back at the batch's end: wait for them.
   const std::string vectors = m_dir.file("jobs/w.movecs");
   for (int i = 0; i < 2400 && !fs::exists(vectors); ++i) std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(fs::exists(vectors)) << TempDir::read(listFile.string());
-  // NWChem takes one core in the queue line.
-  EXPECT_NE(TempDir::read(listFile.string()).find(" 5 1 "), std::string::npos)
-      << TempDir::read(listFile.string());
   // The batch's last lines copy the listing back: wait until it reads whole.
   NWChemOutput out;
   for (int i = 0; i < 2400; ++i) {
