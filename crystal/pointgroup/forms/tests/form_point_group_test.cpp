@@ -210,15 +210,20 @@ TEST_F(PointGroupFormTest, InputGoesThroughTheScratchFolderWithTheChosenAccuracy
 
 TEST_F(PointGroupFormTest, SecondExecuteWhileDastrelRunsDoesNothing) {
   const std::string runs = program.file("runs.txt");
+  // The stand-in runs until the form has pumped its messages, and so taken the second click,
+  // at least once while it waits.
+  const std::string go = program.file("go");
   const std::string path = program.write(
-      "dastrel", "#!/bin/sh\necho run >> " + runs +
-                     "\nsleep 0.3\nprintf '# Schoenflies notation\\nC1\\n' > \"$2\"\n");
+      "dastrel", "#!/bin/sh\necho run >> " + runs + "\ni=0\nwhile [ ! -e '" + go +
+                     "' ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                     "printf '# Schoenflies notation\\nC1\\n' > \"$2\"\n");
   fs::permissions(path, fs::perms::owner_all);
   storeMolecule(testing::Water());
   int pumped = 0;
   model::hooks().processMessages = [&] {
     ++pumped;
     form->ButtonStartClick();
+    std::ofstream(go, std::ios::binary);
   };
   form->ButtonStartClick();
   model::hooks().processMessages = nullptr;
