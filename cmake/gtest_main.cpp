@@ -1,17 +1,43 @@
-// The entry point of every test program. It is GoogleTest's own, except that a run in which
-// every chosen test skipped itself ends with the status ctest reads as "skipped": ctest runs
-// one fixture's tests per process, and a skip must neither hide a failure beside it nor make
-// the whole fixture look passed.
+// The entry point of every test program. It is GoogleTest's own, except that
+// - the tests run in a folder of their own, made for this process under the temporary folder
+//   and removed at the end: whatever a test or a program it starts writes into its current
+//   folder stays out of the source and build trees, and two fixtures that ctest runs at once
+//   never share one;
+// - a run in which every chosen test skipped itself ends with the status ctest reads as
+//   "skipped": ctest runs one fixture's tests per process, and a skip must neither hide a
+//   failure beside it nor make the whole fixture look passed.
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace {
 constexpr int kAllSkipped = 77;
+
+std::filesystem::path makeWorkFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qv_run_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("cannot make the tests' working folder");
+    std::exit(1);
+  }
+  return pattern;
 }
+}  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  const std::filesystem::path folder = makeWorkFolder();
+  std::filesystem::current_path(folder);
   const int failed = RUN_ALL_TESTS();
   const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+  std::error_code ignored;
+  std::filesystem::current_path(folder.parent_path(), ignored);
+  std::filesystem::remove_all(folder, ignored);
   if (failed == 0 && run.test_to_run_count() > 0 &&
       run.skipped_test_count() == run.test_to_run_count())
     return kAllSkipped;
