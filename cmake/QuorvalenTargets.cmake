@@ -162,9 +162,11 @@ function(qv_test)
     _qv_test_sources_unoptimised(qv_test_main)
     target_link_libraries(qv_test_main PUBLIC GTest::gtest)
     # Every test source includes GoogleTest, whose header alone takes longer to parse than most
-    # test sources take to compile: it is read once for all test programs, which are compiled
-    # with the same options.
-    target_precompile_headers(qv_test_main PRIVATE <gtest/gtest.h>)
+    # test sources take to compile: clang reads it once for all test programs, which are
+    # compiled with the same options.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_precompile_headers(qv_test_main PRIVATE <gtest/gtest.h>)
+    endif()
   endif()
   # The folders come from a generated source of their own (cmake/test_paths.h).
   set(paths_source "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_paths.cpp")
@@ -176,7 +178,16 @@ const char* qvSourceDir() { return R\"qv(${PROJECT_SOURCE_DIR})qv\"; }
   add_executable(${A_NAME} ${A_SOURCES} "${paths_source}")
   _qv_common(${A_NAME})
   _qv_test_sources_unoptimised(${A_NAME})
-  target_precompile_headers(${A_NAME} REUSE_FROM qv_test_main)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${A_NAME} REUSE_FROM qv_test_main)
+  else()
+    # GCC reads GoogleTest's precompiled image no faster than its header; what a test source
+    # costs it beyond its own lines is reading the headers again for every source, so a test
+    # program's sources are compiled a few at a time as one.
+    # In such a unit a fixture of one source's anonymous namespace is "from a header" to GCC.
+    set_target_properties(${A_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${A_NAME} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest qv_test_main GTest::gmock)
   target_compile_definitions(${A_NAME} PRIVATE
     "QV_TEST_DATA_DIR=qvTestDataDir()" "QV_PROGRAM_DIR=qvProgramDir()")
@@ -267,7 +278,13 @@ function(qv_fuzz_entry target)
     _qv_test_sources_unoptimised(${target})
     get_target_property(kind ${target} TYPE)
     if(kind STREQUAL "EXECUTABLE")
-      target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp")
+      # One build of the replaying main serves every target.
+      if(NOT TARGET qv_fuzz_replay_main)
+        add_library(qv_fuzz_replay_main STATIC "${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp")
+        _qv_common(qv_fuzz_replay_main)
+        _qv_test_sources_unoptimised(qv_fuzz_replay_main)
+      endif()
+      target_link_libraries(${target} PRIVATE qv_fuzz_replay_main)
     endif()
   endif()
 endfunction()

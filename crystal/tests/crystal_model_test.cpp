@@ -10,7 +10,7 @@ namespace {
 using model::TAtom;
 using model::TVector3;
 
-model::TAtomParam radii() {
+model::TAtomParam modelRadii() {
   model::TAtomParam param;
   param.m_covalentRadius[6] = 0.77;
   param.m_covalentRadius[8] = 0.73;
@@ -20,7 +20,7 @@ model::TAtomParam radii() {
 }
 
 TEST(CrystalModelTest, StartsWithOneCarbonAtomInACubicCell) {
-  const auto param = radii();
+  const auto param = modelRadii();
   const TCrystalModel model(param);
   EXPECT_EQ(model.GetMode(), SOLID_MODE_CRYSTAL);
   EXPECT_FALSE(model.m_bModified);
@@ -35,7 +35,7 @@ TEST(CrystalModelTest, StartsWithOneCarbonAtomInACubicCell) {
 }
 
 TEST(CrystalModelTest, ModesShiftsAndCentre) {
-  const auto param = radii();
+  const auto param = modelRadii();
   TCrystalModel model(param);
   model.SetMode(SOLID_MODE_CLEAVE);
   EXPECT_TRUE(model.m_Crystal.m_bCut);
@@ -70,7 +70,7 @@ TEST(CrystalModelTest, ModesShiftsAndCentre) {
 }
 
 TEST(CrystalModelTest, RandomOccupancyDrawsOneAtomPerSite) {
-  const auto param = radii();
+  const auto param = modelRadii();
   struct Case {
     const char* label;
     double first, second;
@@ -116,7 +116,7 @@ TEST(CrystalModelTest, RandomOccupancyDrawsOneAtomPerSite) {
 }
 
 TEST(CrystalModelTest, RandomOccupancyMakesTheSupercellCell) {
-  const auto param = radii();
+  const auto param = modelRadii();
   TCrystalModel model(param);
   model.m_Crystal.SetConstants(4, 5, 6, 90, 90, 90);
   model.m_Crystal.m_FracAsym.DeleteAll();

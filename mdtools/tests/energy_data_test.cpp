@@ -8,15 +8,14 @@
 
 #include "mdtools/tests/golden.h"
 #include "model/parse_error.h"
+#include "mdtools/tests/test_data.h"
 
 namespace mdtools {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string data(const std::string& name) {
-  return std::string(QV_TEST_DATA_DIR) + "/" + name;
-}
+using testing::data;
 
 class EnergyDataTest : public ::testing::Test {
  protected:

@@ -5,13 +5,12 @@
 
 #include "model/file_error.h"
 #include "model/parse_error.h"
+#include "mdtools/tests/test_data.h"
 
 namespace mdtools {
 namespace {
 
-std::string data(const std::string& name) {
-  return std::string(QV_TEST_DATA_DIR) + "/" + name;
-}
+using testing::data;
 
 // Ten data lines after the heading (the first is slvfe's column line), the tenth given.
 std::string block(const std::string& heading, const std::string& tenth, int blankAfter = 0) {

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "model/number_text.h"
+#include "mdtools/tests/test_data.h"
 
 namespace mdtools {
 namespace {
 
-std::string data(const std::string& name) {
-  return std::string(QV_TEST_DATA_DIR) + "/" + name;
-}
+using testing::data;
 
 TEST(GroAveEnergyTest, SetEnergiesReadsTheFluctuationProperties) {
   TGroAveEnergy ave;

@@ -8,15 +8,14 @@
 #include "mdtools/tests/golden.h"
 #include "model/file_reader.h"
 #include "model/parse_error.h"
+#include "mdtools/tests/test_data.h"
 
 namespace mdtools {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string data(const std::string& name) {
-  return std::string(QV_TEST_DATA_DIR) + "/" + name;
-}
+using testing::data;
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "model/crystal.h"
 #include "model/lattice.h"
@@ -10,9 +11,8 @@
 namespace model {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 double rad(double deg) {
-  return deg * kPi / 180.0;
+  return deg * std::numbers::pi / 180.0;
 }
 
 TEST(TLatticeTest, TriclinicCellMatchesIndependentMetrics) {

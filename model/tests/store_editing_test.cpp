@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "model/redraw.h"
 #include "model/store_bonds.h"
@@ -15,7 +16,6 @@
 namespace model {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class StoreEditingTest : public testing::StoreWithUndoTest {
  protected:
@@ -89,11 +89,11 @@ TEST_F(StoreEditingTest, GroupDihedralTurnsOnlyTheGroup) {
   EXPECT_EQ(MarkGroup(2, 3), 0);  // atoms 3 and 4, beyond atom 2
   ASSERT_TRUE(SetDihedralOfGroup(1, 2, 3, 60.0));
   double after = CalcDihedral(1, 1, 2, 3, 4) - before;
-  after = std::remainder(after, 2 * kPi);
-  EXPECT_NEAR(std::fabs(after) * 180 / kPi, 60.0, 1e-9);
+  after = std::remainder(after, 2 * std::numbers::pi);
+  EXPECT_NEAR(std::fabs(after) * 180 / std::numbers::pi, 60.0, 1e-9);
   EXPECT_NEAR(Distance3D(1, 3, 4), 1.54 * std::sqrt(1 + 0.3 * 0.3 / (1.54 * 1.54)), 1e-9);
   EXPECT_DOUBLE_EQ(s.AtomX[1], 0.0);
-  EXPECT_NEAR(s.AtomGeo[3][4] * kPi / 180, CalcDihedral(1, 4, 3, 2, 1), 1e-9);
+  EXPECT_NEAR(s.AtomGeo[3][4] * std::numbers::pi / 180, CalcDihedral(1, 4, 3, 2, 1), 1e-9);
 }
 
 TEST_F(StoreEditingTest, BondsByResidueAndDisulphides) {

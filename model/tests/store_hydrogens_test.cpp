@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 
 #include "model/store_bonds.h"
 #include "model/store_editing.h"
@@ -16,9 +17,8 @@
 namespace model {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 double degrees(double radians) {
-  return radians * 180.0 / kPi;
+  return radians * 180.0 / std::numbers::pi;
 }
 
 class HydrogensTest : public testing::StoreWithUndoTest {
@@ -73,7 +73,7 @@ TEST_F(HydrogensTest, MethaneEthyleneAndBenzene) {
   AllocAtomArrays();
   AllocBondArrays();
   for (int i = 0; i < 6; ++i)
-    addAtom("C", 6, 1.39 * std::cos(i * kPi / 3), 1.39 * std::sin(i * kPi / 3), 0);
+    addAtom("C", 6, 1.39 * std::cos(i * std::numbers::pi / 3), 1.39 * std::sin(i * std::numbers::pi / 3), 0);
   for (int i = 1; i <= 6; ++i) addBond(i, i % 6 + 1, 4);
   EXPECT_EQ(AddHydrogensAll(), 6);
   for (int i = 1; i <= 6; ++i) expectGeometry(i, 120.0);

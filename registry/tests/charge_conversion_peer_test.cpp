@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kData = QV_TEST_DATA_DIR;
 
 // One reader's charges of one file.
 struct Charges {
@@ -35,7 +34,7 @@ struct Charges {
 // reader ("rdkit", "babel") -> file -> charges, from one run of the script for all files.
 std::map<std::string, std::map<std::string, Charges>> peerCharges(
     const std::vector<std::string>& files) {
-  std::vector<std::string> args{kData + "/charges_of.py"};
+  std::vector<std::string> args{std::string(QV_TEST_DATA_DIR) + "/charges_of.py"};
   args.insert(args.end(), files.begin(), files.end());
   const platform::CapturedRun run = platform::runCaptured("/usr/bin/python3", args);
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -69,7 +68,7 @@ std::map<std::string, std::map<std::string, Charges>> peerCharges(
 
 // The records of a multi-record file as files of their own: the main program opens the first.
 std::vector<std::string> splitRecords(const std::string& file, const fs::path& folder) {
-  const std::string text = model::testing::TempDir::read(kData + "/made/" + file);
+  const std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/made/" + file);
   const bool mol2 = fs::path(file).extension() == ".mol2";
   const std::string mark = mol2 ? "@<TRIPOS>MOLECULE" : "$$$$\n";
   std::vector<std::string> out;
@@ -98,7 +97,7 @@ TEST_F(ChargeConversionPeerTest, EveryWriterKeepsTheChargesOfTheFileOpened) {
   // RDKit's PDB gives a double bond from one end of its CONECT records only, which this
   // program's PDB reader takes as a single bond; Open Babel's lists both ends.
   for (const char* file : {"obabel_glycine.pdb", "rdkit_glycine_v3000.mol"})
-    opened.push_back(kData + "/made/" + file);
+    opened.push_back(std::string(QV_TEST_DATA_DIR) + "/made/" + file);
   // Per atom: SD and mol files (V2000 and V3000 through the codec), MOL2 and PDB; the engine
   // inputs hold the molecule's total.
   const char* const writers[] = {"sdf", "mol", "mol2", "pdb", "gjf", "mop"};

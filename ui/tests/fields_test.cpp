@@ -32,7 +32,7 @@ const char* const kIntegrators[] = {"md", "sd", "steep", "MD-VV"};
 const char* const kCouplings[] = {"no", "berendsen", "nose-hoover"};
 const char* const kLowerItems[] = {"steep", "cg"};
 
-const ui::Row kRows[] = {
+const ui::Row kFieldRows[] = {
     {ui::Kind::ComboBox, "ComboBoxIntegrator", "", {}, "", kIntegrators},
     {ui::Kind::Edit, "EditDt"},
     {ui::Kind::Edit, "EditTitle"},
@@ -73,7 +73,7 @@ const ui::Field<Settings> kFields[] = {
 
 class FieldsForm : public ui::Form {
  public:
-  FieldsForm() : ui::Form("FieldsForm"), fields(*this, kFields) { ui::Build(*this, kRows); }
+  FieldsForm() : ui::Form("FieldsForm"), fields(*this, kFields) { ui::Build(*this, kFieldRows); }
   ui::Fields<Settings> fields;
 };
 

@@ -15,10 +15,10 @@
 namespace molecule {
 namespace {
 
-std::shared_ptr<Molecule> reference(const std::string& name) {
+std::shared_ptr<Molecule> nonbondedReference(const std::string& name) {
   for (const auto& m : testing::referenceMolecules())
     if (m.name == name) return m.molecule;
-  ADD_FAILURE() << "no reference molecule " << name;
+  ADD_FAILURE() << "no nonbondedReference molecule " << name;
   return {};
 }
 
@@ -39,8 +39,8 @@ std::shared_ptr<MMFF94> copyOfShipped() {
 // total, and a cut-off beyond every distance changes nothing.
 TEST(MMFF94NonbondedTest, CutOffBeyondAllPairsAndTwoMoleculesTogether) {
   const auto ff = copyOfShipped();
-  auto first = ff->createEnergyObserver(reference("glycine_zwitterion"));
-  auto second = ff->createEnergyObserver(reference("acetate"));
+  auto first = ff->createEnergyObserver(nonbondedReference("glycine_zwitterion"));
+  auto second = ff->createEnergyObserver(nonbondedReference("acetate"));
   EnergyObserverList both{first, second};
   struct Kind {
     const char* label;
@@ -76,7 +76,7 @@ TEST(MMFF94NonbondedTest, SwitchedGradientsEqualCentralDifferences) {
   setCutoff(*ff, true, 2.5, 4.0);
   for (const char* name : {"glycine_zwitterion", "trimethyl_phosphate"}) {
     SCOPED_TRACE(name);
-    auto observer = ff->createEnergyObserver(reference(name));
+    auto observer = ff->createEnergyObserver(nonbondedReference(name));
     EnergyObserverList list{observer};
     std::vector<Coordinate*> points;
     for (AtomRecord& r : observer->getRecords()) points.push_back(&r.getCoordinate());
@@ -106,8 +106,8 @@ TEST(MMFF94NonbondedTest, SwitchedGradientsEqualCentralDifferences) {
 // a cut-off, and again after a setting the pair list holds changes.
 TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
   const auto ff = copyOfShipped();
-  auto first = ff->createEnergyObserver(reference("biphenyl"));
-  auto second = ff->createEnergyObserver(reference("glycine_zwitterion"));
+  auto first = ff->createEnergyObserver(nonbondedReference("biphenyl"));
+  auto second = ff->createEnergyObserver(nonbondedReference("glycine_zwitterion"));
   const auto oneByOne = [&ff](EnergyObserverList& list, std::vector<double>& gradient) {
     for (const auto& o : list) o->clearGradient();
     ff->addStretchGradient(list, false);
@@ -200,7 +200,7 @@ TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
       }
     setCutoff(*ff, false, 0, 0);
     // A fresh observer builds its own list from the current settings.
-    EnergyObserverList fresh{ff->createEnergyObserver(reference("biphenyl"))};
+    EnergyObserverList fresh{ff->createEnergyObserver(nonbondedReference("biphenyl"))};
     const double vdw = ff->getVdWEnergy(alone, false);
     EXPECT_EQ(vdw, ff->getVdWEnergy(fresh, false));
     EXPECT_NE(vdw, previous);
@@ -212,7 +212,7 @@ TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
 // charge model reassigning them does) is what the next takes, as in the Coulomb sum alone.
 TEST(MMFF94NonbondedTest, KeptChargeProductsFollowAChangedCharge) {
   const auto ff = copyOfShipped();
-  EnergyObserverList alone{ff->createEnergyObserver(reference("glycine_zwitterion"))};
+  EnergyObserverList alone{ff->createEnergyObserver(nonbondedReference("glycine_zwitterion"))};
   const auto bothKinds = [&] {
     static_cast<void>(ff->getEnergy(alone, false));
     return alone.front()->getEnergies().electrostaticWithin;
@@ -233,7 +233,7 @@ TEST(MMFF94NonbondedTest, KeptChargeProductsFollowAChangedCharge) {
 TEST(MMFF94NonbondedTest, KeptNeighbourListsAfterSmallMovesEqualFreshOnes) {
   const auto ff = copyOfShipped();
   setCutoff(*ff, true, 4.0, 5.0);
-  const auto molecule = reference("biphenyl");
+  const auto molecule = nonbondedReference("biphenyl");
   auto kept = ff->createEnergyObserver(molecule);
   EnergyObserverList keptList{kept};
   static_cast<void>(ff->getEnergyAndGradient(keptList, false));

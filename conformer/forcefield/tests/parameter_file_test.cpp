@@ -13,10 +13,9 @@
 namespace molecule {
 namespace {
 
-const std::string kData = QV_TEST_DATA_DIR;
 
 std::string fileText(const std::string& name) {
-  std::ifstream in(kData + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/" + name, std::ios::binary);
   EXPECT_TRUE(in) << name;
   std::ostringstream text;
   text << in.rdbuf();

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <numbers>
 
 #include "conformer/forcefield/geometric_monitors.h"
 #include "conformer/forcefield/tests/finite_difference.h"
@@ -19,18 +20,17 @@ using testing::expectGradientsNear;
 using testing::numericGradient;
 using testing::randomPoints;
 
-constexpr double kPi = 3.14159265358979323846;
 
 // A chain 0-1=2-3 whose torsion term the dihedral restraints work on, and a centre 4 with
 // neighbours 5 to 8 for the chirality restraint; records by atom index.
-struct Fixture {
+struct RestraintFixture {
   std::shared_ptr<Molecule> molecule =
       testing::build({{6}, {6}, {6}, {6}, {6}, {9}, {17}, {35}, {1}},
                      {{0, 1}, {1, 2, DOUBLEBOND}, {2, 3}, {4, 5}, {4, 6}, {4, 7}, {4, 8}});
   std::vector<AtomRecord> records = std::vector<AtomRecord>(9);
   TorsionTermPtr torsion;
 
-  Fixture() {
+  RestraintFixture() {
     for (std::size_t i = 0; i < records.size(); ++i) records[i].atom = molecule->getAtom(i);
     std::vector<BondTermPtr> bonds;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -74,7 +74,7 @@ Coordinate sum(const std::vector<Coordinate>& vectors) {
 
 TEST(RestraintsTest, GradientsMatchFiniteDifferences) {
   std::mt19937 random(31);
-  Fixture f;
+  RestraintFixture f;
   f.molecule->getBond(1)->setConfiguration(Z);
   auto torsion = TorsionRestraint::create(f.torsion);
   torsion->setUpperBound(-0.5);
@@ -121,7 +121,7 @@ TEST(RestraintsTest, GradientsMatchFiniteDifferences) {
 }
 
 TEST(RestraintsTest, StereoBondRestraintFollowsTheStoredConfiguration) {
-  Fixture f;
+  RestraintFixture f;
   auto restraint = StereoBondRestraint::create(f.torsion);
   ASSERT_TRUE(restraint);
   EXPECT_EQ(restraint->getBond(), f.molecule->getBond(1));
@@ -131,12 +131,12 @@ TEST(RestraintsTest, StereoBondRestraintFollowsTheStoredConfiguration) {
     double phi;
     double energy;
   } cases[] = {
-      {"Z held trans", Z, kPi, 400000.0},
+      {"Z held trans", Z, std::numbers::pi, 400000.0},
       {"Z held cis", Z, 0.0, 0.0},
       {"E held cis", E, 0.0, 400000.0},
-      {"E held trans", E, kPi, 0.0},
-      {"undefined", UNDEF_DOUBLEBOND, kPi / 2, 0.0},
-      {"not stereogenic", NOT_STEREOGENIC, kPi / 2, 0.0},
+      {"E held trans", E, std::numbers::pi, 0.0},
+      {"undefined", UNDEF_DOUBLEBOND, std::numbers::pi / 2, 0.0},
+      {"not stereogenic", NOT_STEREOGENIC, std::numbers::pi / 2, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -153,7 +153,7 @@ TEST(RestraintsTest, StereoBondRestraintFollowsTheStoredConfiguration) {
 }
 
 TEST(RestraintsTest, ChiralityRestraintBoundsTheSignedVolume) {
-  Fixture f;
+  RestraintFixture f;
   ChiralityRestraint restraint(&f.records[4], &f.records[5], &f.records[6], &f.records[7], nullptr);
   // Unit edges along the axes from the centre: signed volume +1.
   f.place({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 4);

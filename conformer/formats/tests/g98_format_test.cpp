@@ -24,13 +24,13 @@ std::string fixture(const char* name) {
   return text.str();
 }
 
-struct Reading {
+struct G98Reading {
   std::unique_ptr<Molecule> molecule;
   std::unique_ptr<Molecule> second;
   std::vector<std::string> messages;
 };
-Reading readText(const std::string& text) {
-  Reading r;
+G98Reading readG98Text(const std::string& text) {
+  G98Reading r;
   FormatG98& format = FormatG98::instance();
   const WarningSink sink = [&r](const std::string& m) { r.messages.push_back(m); };
   std::istringstream in(text);
@@ -48,7 +48,7 @@ std::string edited(std::string text, const std::string& from, const std::string&
 }
 
 TEST(G98FormatTest, ReadsTheLastGeometryAndTheDataItems) {
-  const Reading r = readText(fixture("water_ghost.log"));
+  const G98Reading r = readG98Text(fixture("water_ghost.log"));
   ASSERT_TRUE(r.molecule);
   EXPECT_TRUE(r.messages.empty());
   EXPECT_EQ(r.second, nullptr);
@@ -86,11 +86,11 @@ TEST(G98FormatTest, ReadsTheLastGeometryAndTheDataItems) {
 
 TEST(G98FormatTest, VersionRouteAndTitleVariants) {
   const std::string log = fixture("water.log");
-  const Reading g09 = readText(edited(log, "Gaussian 03, Revision", "Gaussian 09, Revision"));
+  const G98Reading g09 = readG98Text(edited(log, "Gaussian 03, Revision", "Gaussian 09, Revision"));
   ASSERT_TRUE(g09.molecule);
   EXPECT_FALSE(g09.molecule->hasData("GaussianVersion"));
   // A continuation that does not start with " #" ends the route, and no title is taken.
-  const Reading continued = readText(edited(log, " # IOp(6/33=2)", " IOp(6/33=2)"));
+  const G98Reading continued = readG98Text(edited(log, " # IOp(6/33=2)", " IOp(6/33=2)"));
   ASSERT_TRUE(continued.molecule);
   EXPECT_EQ(continued.molecule->getData("GaussianRouteSection").size(), 1u);
   EXPECT_EQ(continued.molecule->getName(), "");
@@ -126,7 +126,7 @@ TEST(G98FormatTest, ReportsCutOffAndMalformedLogs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const Reading r = readText(c.text);
+    const G98Reading r = readG98Text(c.text);
     EXPECT_EQ(r.molecule, nullptr);
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_EQ(r.messages[0], c.message);

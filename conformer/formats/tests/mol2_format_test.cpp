@@ -16,12 +16,12 @@
 namespace molecule {
 namespace {
 
-struct Reading {
+struct Mol2Reading {
   std::vector<std::unique_ptr<Molecule>> molecules;  // up to and including the first null
   std::vector<std::string> messages;
 };
-Reading readText(const std::string& text) {
-  Reading r;
+Mol2Reading readMol2Text(const std::string& text) {
+  Mol2Reading r;
   Mol2Format& format = Mol2Format::instance();
   const WarningSink sink = [&r](const std::string& m) { r.messages.push_back(m); };
   std::istringstream in(text);
@@ -190,7 +190,7 @@ TEST(Mol2FormatTest, WritesTheGoldenRecord) {
             "@<TRIPOS>SUBSTRUCTURE\n1\tUNNAMED\t1\n"
             "@<TRIPOS>UNITY_ATOM_ATTR\n1 1\nI 18\n");
   // Read back: names, positions, charges, bonds (the "nc" one included) and the isotope.
-  const Reading r = readText(out.str());
+  const Mol2Reading r = readMol2Text(out.str());
   ASSERT_TRUE(r.molecules[0]);
   const Molecule& back = *r.molecules[0];
   EXPECT_EQ(back.getAtom(0)->getName(), "OW");
@@ -211,7 +211,7 @@ TEST(Mol2FormatTest, AddsMissingHydrogensAwayFromTheirParent) {
   methyl.m->getAtom(0)->setPosition({1, 2, 3});
   std::ostringstream out;
   Mol2Format::instance().write(methyl.m.get(), out);
-  const Reading r = readText(out.str());
+  const Mol2Reading r = readMol2Text(out.str());
   ASSERT_TRUE(r.molecules[0]);
   const Molecule& m = *r.molecules[0];
   ASSERT_EQ(m.getNumberOfAtoms(), 5u);
@@ -225,7 +225,7 @@ TEST(Mol2FormatTest, AddsMissingHydrogensAwayFromTheirParent) {
 }
 
 TEST(Mol2FormatTest, ReadsTypeSpellingsChargesAndAttributes) {
-  const Reading r = readText(
+  const Mol2Reading r = readMol2Text(
       record("types",
              {"C.AR 1 RES 0.1", "C.ar 1 RES 0.2", "c.ar", "CL 1 RES x", "Zr", "Xx.1", "N.4 1 RES"},
              {"1 2 am", "2 3 un", "4 5 nc", "1 7 ar"},
@@ -279,7 +279,7 @@ TEST(Mol2FormatTest, ReportsBadRecordsAndGoesOnWithTheNext) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const Reading r = readText(c.text + good);
+    const Mol2Reading r = readMol2Text(c.text + good);
     ASSERT_GE(r.messages.size(), 1u);
     EXPECT_EQ(r.messages[0], c.message);
     ASSERT_GE(r.molecules.size(), 2u);
@@ -310,7 +310,7 @@ TEST(Mol2FormatTest, ReportsRecordsCutOffAtTheEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const Reading r = readText(c.text);
+    const Mol2Reading r = readMol2Text(c.text);
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_EQ(r.messages[0], c.message);
     EXPECT_EQ(r.molecules.back(), nullptr);
@@ -318,14 +318,14 @@ TEST(Mol2FormatTest, ReportsRecordsCutOffAtTheEnd) {
 }
 
 TEST(Mol2FormatTest, RecordsInOrderAndSectionsBeforeTheirHeaderEnd) {
-  const Reading two = readText(record("a", {"C.3"}, {}) + record("b", {"O.3"}, {}));
+  const Mol2Reading two = readMol2Text(record("a", {"C.3"}, {}) + record("b", {"O.3"}, {}));
   ASSERT_EQ(two.molecules.size(), 3u);
   EXPECT_EQ(two.molecules[0]->getName(), "a");
   EXPECT_EQ(two.molecules[1]->getName(), "b");
   EXPECT_EQ(two.molecules[2], nullptr);
   // The faulty atom section stands before the header; reading must not return to it.
-  const Reading before =
-      readText("@<TRIPOS>ATOM\n1 C1 0 y 0 C.3\n@<TRIPOS>MOLECULE\nm\n1 0\nSMALL\nNO_CHARGES\n");
+  const Mol2Reading before =
+      readMol2Text("@<TRIPOS>ATOM\n1 C1 0 y 0 C.3\n@<TRIPOS>MOLECULE\nm\n1 0\nSMALL\nNO_CHARGES\n");
   EXPECT_LE(before.molecules.size(), 2u);
   EXPECT_EQ(before.messages.size(), 1u);
 }

@@ -18,12 +18,12 @@
 namespace molecule {
 namespace {
 
-struct Reading {
+struct PdbReading {
   std::vector<std::unique_ptr<Molecule>> molecules;  // up to and including the first null
   std::vector<std::string> messages;
 };
-Reading readAll(std::istream& in) {
-  Reading result;
+PdbReading readAll(std::istream& in) {
+  PdbReading result;
   FormatPDB& format = FormatPDB::instance();
   const WarningSink sink = [&result](const std::string& m) { result.messages.push_back(m); };
   for (int guard = 0; guard < 10; ++guard) {
@@ -32,7 +32,7 @@ Reading readAll(std::istream& in) {
   }
   return result;
 }
-Reading readText(const std::string& text) {
+PdbReading readPdbText(const std::string& text) {
   std::istringstream in(text);
   return readAll(in);
 }
@@ -49,7 +49,7 @@ std::string atomLine(int serial, char location, double x, const std::string& ele
 TEST(PdbFormatTest, ReadsAtomsHeaderFiguresAndTheFirstAlternative) {
   std::ifstream file(std::string(QV_TEST_DATA_DIR) + "/ions_water.pdb", std::ios::binary);
   ASSERT_TRUE(file) << "fixture missing";
-  const Reading r = readAll(file);
+  const PdbReading r = readAll(file);
   ASSERT_EQ(r.molecules.size(), 2u);
   ASSERT_TRUE(r.molecules[0]);
   EXPECT_TRUE(r.messages.empty());
@@ -91,7 +91,7 @@ TEST(PdbFormatTest, ReadsChargeColumnsAndElementCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const Reading r = readText(atomLine(1, ' ', 1.0, c.element, c.charge) + "\n");
+    const PdbReading r = readPdbText(atomLine(1, ' ', 1.0, c.element, c.charge) + "\n");
     ASSERT_TRUE(r.molecules[0]);
     EXPECT_EQ(r.molecules[0]->getAtom(0)->getElement(), c.expectedElement);
     EXPECT_EQ(r.molecules[0]->getAtom(0)->getFormalCharge(), c.expectedCharge);
@@ -123,7 +123,7 @@ TEST(PdbFormatTest, ReportsTruncatedRecordsAndBadNumbersWithTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const Reading r = readText(c.text);
+    const PdbReading r = readPdbText(c.text);
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_EQ(r.messages[0], c.message);
     EXPECT_EQ(r.molecules[0], nullptr);
@@ -135,7 +135,7 @@ TEST(PdbFormatTest, ReadsOneMoleculePerModel) {
                            atomLine(2, ' ', 1.5, " C", "  ") + "\nENDMDL\nMODEL        2\n" +
                            atomLine(1, ' ', 0.1, " C", "  ") + "\n" +
                            atomLine(2, ' ', 1.6, " C", "  ") + "\nENDMDL\nEND\n";
-  const Reading r = readText(text);
+  const PdbReading r = readPdbText(text);
   ASSERT_EQ(r.molecules.size(), 3u);
   for (int k = 0; k < 2; ++k) {
     ASSERT_TRUE(r.molecules[k]);
@@ -153,13 +153,13 @@ TEST(PdbFormatTest, HeaderFiguresWithoutOperatorsOrWithAShortListLine) {
       "REMARK   3   NUMBER OF REFLECTIONS             : 1000\n"
       "REMARK   3   RESOLUTION RANGE HIGH (ANGSTROMS) : 2.00\n"
       "CRYST1   10.000   10.000   10.000  90.00  90.00  90.00 P 1           1          \n";
-  const Reading none = readText(statistics + atoms);
+  const PdbReading none = readPdbText(statistics + atoms);
   ASSERT_TRUE(none.molecules[0]);
   EXPECT_FALSE(none.molecules[0]->hasData("Rfree"));
   EXPECT_TRUE(none.molecules[0]->hasData("resolution"));
   EXPECT_FALSE(none.molecules[0]->hasData("DPI(Goto)"));
   // A line shorter than ten characters ends the operator list instead of the read.
-  const Reading shortLine = readText(statistics +
+  const PdbReading shortLine = readPdbText(statistics +
                                      "REMARK 290      SYMOP   SYMMETRY\n"
                                      "REMARK 290     NNNMMM   OPERATOR\n"
                                      "REMARK 290       1555   X,Y,Z\n"
@@ -209,7 +209,7 @@ TEST(PdbFormatTest, WritesHetatmConectMasterAndEndLines) {
           "MASTER        0    0    0    0    0    0    0    0    7    0    5\n"
           "END    \n");
   // The charges come back, also through the perception, which keeps charges it was given.
-  const Reading r = readText(out.str());
+  const PdbReading r = readPdbText(out.str());
   ASSERT_TRUE(r.molecules[0]);
   EXPECT_EQ(r.molecules[0]->getAtom(1)->getFormalCharge(), -1);
   EXPECT_EQ(r.molecules[0]->getAtom(6)->getFormalCharge(), 2);

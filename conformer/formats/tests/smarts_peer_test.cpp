@@ -10,13 +10,12 @@
 namespace molecule {
 namespace {
 
-const std::string kData = QV_TEST_DATA_DIR;
 
 TEST(SmartsPeerTest, RdkitGivesTheKeptAnswers) {
   const auto run =
-      platform::runCaptured("/usr/bin/python3", {kData + "/smarts_peer.py", "answers", kData});
+      platform::runCaptured("/usr/bin/python3", {std::string(QV_TEST_DATA_DIR) + "/smarts_peer.py", "answers", std::string(QV_TEST_DATA_DIR)});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  std::ifstream in(kData + "/smarts_rdkit_answers.txt");
+  std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/smarts_rdkit_answers.txt");
   ASSERT_TRUE(in);
   std::ostringstream kept;
   kept << in.rdbuf();

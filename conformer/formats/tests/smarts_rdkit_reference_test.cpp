@@ -27,10 +27,9 @@
 namespace molecule {
 namespace {
 
-const std::string kData = QV_TEST_DATA_DIR;
 
 std::vector<std::shared_ptr<Molecule>> readAll(const std::string& name) {
-  std::ifstream in(kData + "/" + name);
+  std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/" + name);
   EXPECT_TRUE(in) << name;
   std::vector<std::shared_ptr<Molecule>> molecules;
   while (in.peek() != std::char_traits<char>::eof()) {
@@ -45,7 +44,7 @@ using testing::split;
 
 // RDKit's answer lines by their first three fields.
 std::map<std::string, std::string> answers() {
-  std::ifstream in(kData + "/smarts_rdkit_answers.txt");
+  std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/smarts_rdkit_answers.txt");
   EXPECT_TRUE(in);
   std::map<std::string, std::string> out;
   std::string line;
@@ -83,7 +82,7 @@ TEST(SmartsRdkitReferenceTest, MatchesAsRdkitDoesInTheDialect) {
   const auto molecules = readAll("smarts_molecules.sdf");
   ASSERT_EQ(molecules.size(), 10u);
   const auto expected = answers();
-  std::ifstream in(kData + "/smarts_peer_patterns.txt");
+  std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/smarts_peer_patterns.txt");
   ASSERT_TRUE(in);
   std::string text;
   int patterns = 0;

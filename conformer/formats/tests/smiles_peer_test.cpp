@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kScript = std::string(QV_TEST_DATA_DIR) + "/smiles_peer.py";
+const std::string kSmilesScript = std::string(QV_TEST_DATA_DIR) + "/smiles_peer.py";
 
 // Centres the model does not see: the bridgeheads of decalin have two neighbours of one
 // symmetry class, so their cis or trans relation is not written.
@@ -34,7 +34,7 @@ bool isKnownDifference(const std::string& name) {
 }
 
 std::vector<std::string> rdkit(const std::string& command, const fs::path& file) {
-  const auto run = platform::runCaptured("/usr/bin/python3", {kScript, command, file.string()});
+  const auto run = platform::runCaptured("/usr/bin/python3", {kSmilesScript, command, file.string()});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   std::vector<std::string> lines;
   std::istringstream in(run.out);
@@ -43,7 +43,7 @@ std::vector<std::string> rdkit(const std::string& command, const fs::path& file)
   return lines;
 }
 
-class SmilesPeerTest : public testing::Test {
+class SmilesPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_folder = fs::temp_directory_path() / ("qv_smiles_peer_" + std::to_string(::getpid()));

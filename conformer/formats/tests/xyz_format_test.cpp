@@ -16,12 +16,12 @@ namespace molecule {
 namespace {
 
 // Reads every record, collecting the molecules (null included) and the messages.
-struct Reading {
+struct XyzReading {
   std::vector<std::unique_ptr<Molecule>> molecules;
   std::vector<std::string> messages;
 };
-Reading readAll(const std::string& text) {
-  Reading result;
+XyzReading readXyzAll(const std::string& text) {
+  XyzReading result;
   FormatXYZ& format = FormatXYZ::instance();
   const WarningSink sink = [&result](const std::string& m) { result.messages.push_back(m); };
   std::istringstream in(text);
@@ -37,7 +37,7 @@ const char* const kWater =
     "H 0.0 -0.7572 -0.4692\n";
 
 TEST(XyzFormatTest, ReadsRecordsWithChargesDataBlocksAndPerceivedBonds) {
-  const Reading r = readAll(std::string(kWater) +
+  const XyzReading r = readXyzAll(std::string(kWater) +
                             "4\n"
                             "ions\n"
                             "Na 0 0 0 1\n"
@@ -107,7 +107,7 @@ TEST(XyzFormatTest, ReportsBadRecordsAndResumesAtTheNextCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const Reading r = readAll(c.record + "junk line\n" + kWater);
+    const XyzReading r = readXyzAll(c.record + "junk line\n" + kWater);
     ASSERT_FALSE(r.messages.empty());
     EXPECT_EQ(r.messages[0], c.message);
     ASSERT_GE(r.molecules.size(), 2u);
@@ -120,10 +120,10 @@ TEST(XyzFormatTest, ReportsBadRecordsAndResumesAtTheNextCount) {
 }
 
 TEST(XyzFormatTest, ShortInputGivesNullOrTheMissingLinesError) {
-  EXPECT_EQ(readAll("").molecules[0], nullptr);
-  EXPECT_TRUE(readAll("").messages.empty());
-  EXPECT_TRUE(readAll("3\n").messages.empty());
-  const Reading r = readAll("3\nshort\nC 0 0 0\n");
+  EXPECT_EQ(readXyzAll("").molecules[0], nullptr);
+  EXPECT_TRUE(readXyzAll("").messages.empty());
+  EXPECT_TRUE(readXyzAll("3\n").messages.empty());
+  const XyzReading r = readXyzAll("3\nshort\nC 0 0 0\n");
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0],
             "ERROR while parsing XYZ record on line 3:\nshort: Not enough atom lines for 'short'");
@@ -131,7 +131,7 @@ TEST(XyzFormatTest, ShortInputGivesNullOrTheMissingLinesError) {
 }
 
 TEST(XyzFormatTest, RejectsATotalChargeThePerceptionDoesNotGive) {
-  const Reading r = readAll(std::string(kWater) + "\n$charge\n-1\n$end\n");
+  const XyzReading r = readXyzAll(std::string(kWater) + "\n$charge\n-1\n$end\n");
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(r.messages[0],
             "ERROR while parsing XYZ file:\nwater: Perceived charge 0 does not equal the total "
@@ -140,7 +140,7 @@ TEST(XyzFormatTest, RejectsATotalChargeThePerceptionDoesNotGive) {
 }
 
 TEST(XyzFormatTest, DataBlocksWithoutEndSwallowLaterRecordsWithAWarning) {
-  const Reading r = readAll(std::string(kWater) + "\n" + kWater + "$notes\nkept\n");
+  const XyzReading r = readXyzAll(std::string(kWater) + "\n" + kWater + "$notes\nkept\n");
   ASSERT_TRUE(r.molecules[0]);
   EXPECT_EQ(r.molecules[0]->getDataItems().at("notes"), std::vector<std::string>{"kept"});
   EXPECT_EQ(r.molecules.size(), 2u);
@@ -192,7 +192,7 @@ TEST(XyzFormatTest, WritesThePlainRecordAndReadsItBack) {
   fixed.precision(3);
   FormatXYZ::instance().write(&m, fixed);
   EXPECT_NE(fixed.str().find("H -0.600 0.600 -0.600\n"), std::string::npos);
-  const Reading r = readAll(out.str());
+  const XyzReading r = readXyzAll(out.str());
   ASSERT_TRUE(r.molecules[0]);
   EXPECT_EQ(r.molecules[0]->getNumberOfBonds(), 4u);
   EXPECT_EQ(r.molecules[0]->getFormalCharge(), 1);

@@ -15,11 +15,11 @@ namespace {
 
 // Parameters of the tests' own (no published set ships with the program): electronegativity
 // and hardness by element.
-constexpr double kChiO = -0.5, kEtaO = 0.6, kChiH = -0.2, kEtaH = 0.4;
-const ParameterSites::Parameters kParameters = {{1, {kChiH, kEtaH}}, {8, {kChiO, kEtaO}}};
+constexpr double kSfChiO = -0.5, kSfEtaO = 0.6, kSfChiH = -0.2, kSfEtaH = 0.4;
+const ParameterSites::Parameters kSfParameters = {{1, {kSfChiH, kSfEtaH}}, {8, {kSfChiO, kSfEtaO}}};
 
-std::unique_ptr<BoundModel<SFKEEMCharger>> bind(
-    std::shared_ptr<Molecule> m, const ParameterSites::Parameters& parameters = kParameters) {
+std::unique_ptr<BoundModel<SFKEEMCharger>> bindSfkeem(
+    std::shared_ptr<Molecule> m, const ParameterSites::Parameters& parameters = kSfParameters) {
   return bindModel<SFKEEMCharger>(std::move(m), parameters, true);
 }
 
@@ -34,32 +34,32 @@ TEST(SFKEEMChargerTest, SolvesTwoAtomsWithTheKernel) {
     double coupling;  // the kernel entry between the two
   };
   const Case cases[] = {
-      {"bonded", 0, 0.97, 2 * std::sqrt(kEtaO * kEtaH) / std::cosh(sigma * 0.97)},
-      {"anion", -1, 0.97, 2 * std::sqrt(kEtaO * kEtaH) / std::cosh(sigma * 0.97)},
+      {"bonded", 0, 0.97, 2 * std::sqrt(kSfEtaO * kSfEtaH) / std::cosh(sigma * 0.97)},
+      {"anion", -1, 0.97, 2 * std::sqrt(kSfEtaO * kSfEtaH) / std::cosh(sigma * 0.97)},
       // Finite where the inverse distance is not.
-      {"on one spot", 0, 0.0, 2 * std::sqrt(kEtaO * kEtaH)},
+      {"on one spot", 0, 0.0, 2 * std::sqrt(kSfEtaO * kSfEtaH)},
       // The kernel has faded: the atoms equalise as if apart.
       {"far apart", 0, 60.0, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    auto b = bind(build({{8, 0, 0, 0, c.charge}, {1, c.r, 0, 0}}, {{0, 1}}));
+    auto b = bindSfkeem(build({{8, 0, 0, 0, c.charge}, {1, c.r, 0, 0}}, {{0, 1}}));
     EXPECT_TRUE(b->model->setupParameters());
     b->model->compute();
     ASSERT_TRUE(b->model->chargesValid());
     const double k = c.coupling;
     const double qO =
-        (kChiO - kChiH + (2 * kEtaH - k) * c.charge) / (2 * kEtaO + 2 * kEtaH - 2 * k);
+        (kSfChiO - kSfChiH + (2 * kSfEtaH - k) * c.charge) / (2 * kSfEtaO + 2 * kSfEtaH - 2 * k);
     EXPECT_NEAR(b->sites->charges()[0], qO, 1e-12);
     EXPECT_NEAR(b->sites->charges()[1], c.charge - qO, 1e-12);
   }
-  auto single = bind(build({{8, 0, 0, 0, -1}}, {}));
+  auto single = bindSfkeem(build({{8, 0, 0, 0, -1}}, {}));
   single->model->compute();
   EXPECT_DOUBLE_EQ(single->sites->charges()[0], -1.0);
 }
 
 TEST(SFKEEMChargerTest, SigmaIsGivenInInverseBohr) {
-  auto b = bind(build({{8}, {1, 0.97, 0, 0}}, {{0, 1}}));
+  auto b = bindSfkeem(build({{8}, {1, 0.97, 0, 0}}, {{0, 1}}));
   EXPECT_DOUBLE_EQ(b->model->getSigma(), 1.228321981204052);
   b->model->compute();
   const double before = b->sites->charges()[0];
@@ -79,7 +79,7 @@ TEST(SFKEEMChargerTest, RefusesMissingAndNegativeHardness) {
     SCOPED_TRACE("missing");
     auto m = build({{8}, {6, 1.4, 0, 0}}, {{0, 1}});
     m->getAtom(1)->setName("C2");
-    auto b = bind(m);
+    auto b = bindSfkeem(m);
     EXPECT_FALSE(b->model->setupParameters());
     EXPECT_EQ(b->log.text,
               "\nSFKEEM: Missing electronegativity parameter value for\n"
@@ -93,7 +93,7 @@ TEST(SFKEEMChargerTest, RefusesMissingAndNegativeHardness) {
   {
     SCOPED_TRACE("negative");
     auto b =
-        bind(build({{8}, {1, 0.97, 0, 0}}, {{0, 1}}), {{1, {kChiH, -0.1}}, {8, {kChiO, kEtaO}}});
+        bindSfkeem(build({{8}, {1, 0.97, 0, 0}}, {{0, 1}}), {{1, {kSfChiH, -0.1}}, {8, {kSfChiO, kSfEtaO}}});
     EXPECT_TRUE(b->model->setupParameters());
     b->model->compute();
     EXPECT_FALSE(b->model->chargesValid());
@@ -104,15 +104,15 @@ TEST(SFKEEMChargerTest, RefusesMissingAndNegativeHardness) {
 
 TEST(SFKEEMChargerTest, SubtractsTheKernelPotentialOfTheAtomsOwnCharges) {
   const double r = 1.1;
-  auto b = bind(build({{8}, {1, r, 0, 0}}, {{0, 1}}));
+  auto b = bindSfkeem(build({{8}, {1, r, 0, 0}}, {{0, 1}}));
   b->molecule->getAtom(0)->setPartialCharge(-0.3);
   b->molecule->getAtom(1)->setPartialCharge(0.3);
   // Types are numbered by element here.
   std::vector<double> v(9, 1.0);
   b->model->subtractKernelPotentials(v);
-  const double k = 2 * std::sqrt(kEtaO * kEtaH) / std::cosh(b->model->getSigma() * r);
-  EXPECT_NEAR(v[8], 1.0 - (2 * kEtaO * -0.3 + k * 0.3), 1e-14);
-  EXPECT_NEAR(v[1], 1.0 - (k * -0.3 + 2 * kEtaH * 0.3), 1e-14);
+  const double k = 2 * std::sqrt(kSfEtaO * kSfEtaH) / std::cosh(b->model->getSigma() * r);
+  EXPECT_NEAR(v[8], 1.0 - (2 * kSfEtaO * -0.3 + k * 0.3), 1e-14);
+  EXPECT_NEAR(v[1], 1.0 - (k * -0.3 + 2 * kSfEtaH * 0.3), 1e-14);
   EXPECT_EQ(v[6], 1.0);
   EXPECT_FALSE(b->model->chargesValid());
   EXPECT_EQ(b->sites->charges(), std::vector<double>(2, 0.5));

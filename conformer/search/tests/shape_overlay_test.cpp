@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <numbers>
 
 #include "conformer/forcefield/atom_record.h"
 #include "conformer/forcefield/energy_minimizer.h"
@@ -27,9 +28,8 @@ namespace {
 
 using testing::fromSmiles;
 
-constexpr double kPi = 3.141592653589793;
 
-std::shared_ptr<ForceField> shippedForceField() {
+std::shared_ptr<ForceField> overlayForceField() {
   static const std::shared_ptr<ForceField> ff = [] {
     std::ifstream parameters(std::string(QV_PROGRAM_DIR) + "/MMFF94.mff");
     return std::shared_ptr<ForceField>(MMFF94::create(parameters));
@@ -37,14 +37,14 @@ std::shared_ptr<ForceField> shippedForceField() {
   return ff;
 }
 
-std::shared_ptr<EnergyObserver> observe(std::shared_ptr<Molecule> m) {
-  auto observer = shippedForceField()->createEnergyObserver(m, nullptr);
+std::shared_ptr<EnergyObserver> observeOverlay(std::shared_ptr<Molecule> m) {
+  auto observer = overlayForceField()->createEnergyObserver(m, nullptr);
   if (observer && observer->getChargeModel()) (void)observer->getChargeModel()->setupParameters();
   return observer;
 }
 
-std::shared_ptr<EnergyObserver> observe(const std::string& smiles, unsigned seed = 7) {
-  return observe(std::shared_ptr<Molecule>(fromSmiles(smiles, seed)));
+std::shared_ptr<EnergyObserver> observeOverlay(const std::string& smiles, unsigned seed = 7) {
+  return observeOverlay(std::shared_ptr<Molecule>(fromSmiles(smiles, seed)));
 }
 
 // A copy of the molecule's atoms as bare records (the overlay reads only atom positions).
@@ -69,16 +69,16 @@ TEST(ShapeModelTest, AtomGaussianAndOverlapOfIdenticalGaussians) {
   carbon->setPosition({1, 2, 3});
   const SphericalGaussian g(*carbon);
   EXPECT_DOUBLE_EQ(g.radius, 1.7);
-  const double volume = 4.0 / 3.0 * kPi * 1.7 * 1.7 * 1.7;
-  EXPECT_DOUBLE_EQ(g.exponent, kPi * std::pow(2.8284271247461903 / volume, 2.0 / 3.0));
+  const double volume = 4.0 / 3.0 * std::numbers::pi * 1.7 * 1.7 * 1.7;
+  EXPECT_DOUBLE_EQ(g.exponent, std::numbers::pi * std::pow(2.8284271247461903 / volume, 2.0 / 3.0));
   EXPECT_DOUBLE_EQ(g.centre.x, 1.0);
   // The integral of p exp(-a r^2) is p (pi / a)^(3/2): the van der Waals sphere's volume.
-  EXPECT_NEAR(g.amplitude * std::pow(kPi / g.exponent, 1.5), volume, 1e-12 * volume);
+  EXPECT_NEAR(g.amplitude * std::pow(std::numbers::pi / g.exponent, 1.5), volume, 1e-12 * volume);
 
   Coordinate gradient{9, 9, 9};
   Matrix33 hessian;
   const double o = g.overlap(g, gradient, hessian);
-  EXPECT_NEAR(o, 8.0 * std::pow(kPi / (2.0 * g.exponent), 1.5), 1e-12);
+  EXPECT_NEAR(o, 8.0 * std::pow(std::numbers::pi / (2.0 * g.exponent), 1.5), 1e-12);
   EXPECT_EQ(o, g.overlap(g));
   const double v = -g.exponent;  // -2 a a / (a + a)
   for (int i = 0; i < 3; ++i) {
@@ -309,8 +309,8 @@ class ConfGAQueryTest : public testing::SearchOperators {};
 
 TEST_F(ConfGAQueryTest, SetUpPreparesTheOverlayOnceAndSearchesRigidMolecules) {
   ConfGA ga;
-  ga.query = observe("c1ccccc1O");
-  ga.observer = observe("c1ccccc1");
+  ga.query = observeOverlay("c1ccccc1O");
+  ga.observer = observeOverlay("c1ccccc1");
   // Benzene has nothing to search but its placement on the query.
   ASSERT_TRUE(ga.setup());
   EXPECT_TRUE(ga.hasQuery);
@@ -323,7 +323,7 @@ TEST_F(ConfGAQueryTest, SetUpPreparesTheOverlayOnceAndSearchesRigidMolecules) {
   const double self = ga.querySelfOverlap;
   EXPECT_GT(self, 0.0);
   // A second molecule keeps the query's side and replaces the molecule's.
-  ga.observer = observe("CCO");
+  ga.observer = observeOverlay("CCO");
   ASSERT_TRUE(ga.setup());
   EXPECT_EQ(ga.overlapper.get(), overlapper);
   EXPECT_EQ(ga.querySelfOverlap, self);
@@ -338,12 +338,12 @@ TEST_F(ConfGAQueryTest, SetUpPreparesTheOverlayOnceAndSearchesRigidMolecules) {
 
 TEST_F(ConfGAQueryTest, AlignmentIsKeptByTheGenesAndDecodesAgain) {
   ConfGA ga;
-  ga.query = observe("OCC(=O)Nc1ccccc1", 11);
+  ga.query = observeOverlay("OCC(=O)Nc1ccccc1", 11);
   // A 3D input far from the origin, so that the chain's reference centre is not at 0.
   auto molecule = std::shared_ptr<Molecule>(fromSmiles("OCC(=O)Nc1ccccc1", 5));
   for (const auto& atom : molecule->getAtoms())
     atom->setPosition(atom->getPosition() + Coordinate{8, -5, 3});
-  ga.observer = observe(molecule);
+  ga.observer = observeOverlay(molecule);
   ga.evolveOverlap = true;
   ASSERT_TRUE(ga.setup());
   ASSERT_NE(ga.poser->getRigidCentres().at(0).length(), 0.0);
@@ -368,10 +368,10 @@ TEST_F(ConfGAQueryTest, MissingOverlayAtomsAndShapelessAtomsAreLeftOut) {
   ConfGA ga;
   std::ostringstream warnings;
   ga.warnings = &warnings;
-  ga.query = observe("CCO");
+  ga.query = observeOverlay("CCO");
   // An atom whose element has no van der Waals radius gives no Gaussian and one warning.
   ga.query->getMolecule()->getAtoms()[0]->setElement(0);
-  ga.observer = observe("CCCO");
+  ga.observer = observeOverlay("CCCO");
   ASSERT_TRUE(ga.setup());
   EXPECT_EQ(ga.queryAtomGaussians.size(), ga.query->getRecords().size() - 1);
   EXPECT_TRUE(std::isfinite(ga.querySelfOverlap));
@@ -390,7 +390,7 @@ TEST_F(ConfGAQueryTest, MissingOverlayAtomsAndShapelessAtomsAreLeftOut) {
 
 TEST_F(ConfGAQueryTest, FinalConformersOfTheQueryItselfScoreNearOne) {
   // A rigid query in an optimised geometry, searched from that same geometry.
-  const auto query = observe("c1ccc2cc(O)ccc2c1", 11);
+  const auto query = observeOverlay("c1ccc2cc(O)ccc2c1", 11);
   {
     EnergyMinimizer minimizer;
     int iterations = 0;
@@ -408,7 +408,7 @@ TEST_F(ConfGAQueryTest, FinalConformersOfTheQueryItselfScoreNearOne) {
   ga.maxtime = 1e9;
   ga.fullforce = true;
   ga.rng.seed(51277u);
-  ga.run(observe(molecule));
+  ga.run(observeOverlay(molecule));
   ASSERT_FALSE(ga.finalConformers.empty());
   double best = 0.0;
   for (const FinalConformer& c : ga.finalConformers) {

@@ -17,7 +17,7 @@ namespace {
 using Point = std::array<double, 3>;
 using MemberFunction = void (*)(TGroup<TAtom>&);
 
-TAtom labelled(double x, double y, double z) {
+TAtom labelledAtom(double x, double y, double z) {
   TAtom a = TAtom::Create(26, x, y, z);
   a.m_name = "Fe1";
   a.m_residue = "UNK";
@@ -29,7 +29,7 @@ TAtom labelled(double x, double y, double z) {
 
 TGroup<TAtom> oneAtom(double x, double y, double z) {
   TGroup<TAtom> g;
-  g.Add(labelled(x, y, z));
+  g.Add(labelledAtom(x, y, z));
   return g;
 }
 
@@ -153,8 +153,8 @@ TEST(SpaceGroupTest, SingleImagesOfTheHexagonalAndCubicExamples) {
 TEST(SpaceGroupTest, BlockLayoutWithCentring) {
   // SG079: two atoms, 4 positions, I centring; index 13 is atom 1 under -y, x, z, shifted.
   TGroup<TAtom> g;
-  g.Add(labelled(0.1, 0.2, 0.3));
-  g.Add(labelled(0.05, 0.15, 0.25));
+  g.Add(labelledAtom(0.1, 0.2, 0.3));
+  g.Add(labelledAtom(0.05, 0.15, 0.25));
   TSpaceGroup::SG079(g);
   ASSERT_EQ(g.GetCount(), 16);
   expectPoint(at(g, 13), {-0.15 + 0.5, 0.05 + 0.5, 0.25 + 0.5});
@@ -171,8 +171,8 @@ TEST(SpaceGroupTest, BlockLayoutWithCentring) {
 
   // SG062_1 on two atoms: A0·op1, A1·op1, A0·op2, … A1·op8.
   TGroup<TAtom> k;
-  k.Add(labelled(0.1, 0.2, 0.3));
-  k.Add(labelled(0.4, 0.1, 0.2));
+  k.Add(labelledAtom(0.1, 0.2, 0.3));
+  k.Add(labelledAtom(0.4, 0.1, 0.2));
   TSpaceGroup::SG062_1(k);
   ASSERT_EQ(k.GetCount(), 16);
   expectPoint(at(k, 1), {0.4, 0.1, 0.2});
@@ -187,7 +187,7 @@ TEST(SpaceGroupTest, BlockLayoutWithCentring) {
       {TSpaceGroup::SG160, 18}};
   for (const auto& [member, perAtom] : sizes) {
     TGroup<TAtom> three;
-    for (int i = 0; i < 3; ++i) three.Add(labelled(0.1 * i, 0.2, 0.3));
+    for (int i = 0; i < 3; ++i) three.Add(labelledAtom(0.1 * i, 0.2, 0.3));
     member(three);
     EXPECT_EQ(three.GetCount(), 3 * perAtom);
   }
@@ -250,8 +250,8 @@ TEST(SpaceGroupTest, EveryMemberCopiesTheOtherFieldsAndKeepsEmptyGroupsEmpty) {
     EXPECT_EQ(empty.GetCount(), 0);
 
     TGroup<TAtom> g;
-    g.Add(labelled(0.11, 0.23, 0.37));
-    TAtom second = labelled(0.61, 0.13, 0.87);
+    g.Add(labelledAtom(0.11, 0.23, 0.37));
+    TAtom second = labelledAtom(0.61, 0.13, 0.87);
     second.m_number = 8;
     second.m_name = "O2";
     g.Add(second);
@@ -261,7 +261,7 @@ TEST(SpaceGroupTest, EveryMemberCopiesTheOtherFieldsAndKeepsEmptyGroupsEmpty) {
     const int m = static_cast<int>(member(memberId).operations.size());
     EXPECT_EQ(perAtom % m, 0);
     for (int i = 0; i < g.GetCount(); ++i) {
-      TAtom expected = i % 2 == 0 ? labelled(0, 0, 0) : second;
+      TAtom expected = i % 2 == 0 ? labelledAtom(0, 0, 0) : second;
       expected.m_position = g.Item(i).m_position;
       ASSERT_EQ(g.Item(i), expected) << "image " << i;
     }
@@ -314,8 +314,8 @@ TEST(SpaceGroupTest, OnePassEqualsPositionsThenCentringBitForBit) {
     const auto memberId = static_cast<MemberId>(id);
     SCOPED_TRACE(std::string(member(memberId).name));
     TGroup<TAtom> fast;
-    fast.Add(labelled(0.03, -0.29, 1.37));
-    fast.Add(labelled(0.0, 0.5, 0.8333333333333334));
+    fast.Add(labelledAtom(0.03, -0.29, 1.37));
+    fast.Add(labelledAtom(0.0, 0.5, 0.8333333333333334));
     TGroup<TAtom> plain = fast;
     TSpaceGroup::expand(fast, memberId);
     expandStepByStep(plain, member(memberId));

@@ -15,7 +15,6 @@ namespace {
 
 using testing::SolidTest;
 
-const std::string kData = QV_TEST_DATA_DIR;
 constexpr double kAlat = 10.26121307 / kBohrPerAngstrom;
 
 class PwOutputReaderTest : public SolidTest {};
@@ -37,7 +36,7 @@ TEST_F(PwOutputReaderTest, ReadsRealRuns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const PwOutput out = readPwoutFile(kData + "/" + c.file);
+    const PwOutput out = readPwoutFile(std::string(QV_TEST_DATA_DIR) + "/" + c.file);
     ASSERT_TRUE(out.info.succeed);
     ASSERT_EQ(out.info.sl_label.size(), c.frames);
     EXPECT_EQ(out.info.sl_label[0], c.firstLabel);
@@ -55,7 +54,7 @@ TEST_F(PwOutputReaderTest, ReadsRealRuns) {
 }
 
 TEST_F(PwOutputReaderTest, LaterFramesFollowTheirBlocks) {
-  const PwOutput out = readPwoutFile(kData + "/si_vcrelax.pwout");
+  const PwOutput out = readPwoutFile(std::string(QV_TEST_DATA_DIR) + "/si_vcrelax.pwout");
   // Block 6 (the fifth step) and the final block, frame 7, carry the relaxed cell.
   const TrajectoryFrame& last = out.frames[7];
   const TVector3 f{0.7550699768, 0.7499974514, 0.7499974514};
@@ -67,7 +66,7 @@ TEST_F(PwOutputReaderTest, LaterFramesFollowTheirBlocks) {
 }
 
 TEST_F(PwOutputReaderTest, ReadsTheStressOfEveryStep) {
-  const PwOutput out = readPwoutFile(kData + "/si_vcrelax.pwout");
+  const PwOutput out = readPwoutFile(std::string(QV_TEST_DATA_DIR) + "/si_vcrelax.pwout");
   ASSERT_EQ(out.stress.size(), 8u);
   EXPECT_FALSE(out.stress[0].read);
   const struct {
@@ -88,7 +87,7 @@ TEST_F(PwOutputReaderTest, ReadsTheStressOfEveryStep) {
     }
   }
   // A run without tstress prints no stress.
-  EXPECT_FALSE(readPwoutFile(kData + "/si_relax.pwout").stress[1].read);
+  EXPECT_FALSE(readPwoutFile(std::string(QV_TEST_DATA_DIR) + "/si_relax.pwout").stress[1].read);
 }
 
 TEST_F(PwOutputReaderTest, HandlesTheQuirksOfLongAndEditedOutputs) {
@@ -223,7 +222,7 @@ TEST_F(PwOutputReaderTest, ClaimedAtomCountsAreRefusedWithinTwoGigabytes) {
 
 TEST_F(PwOutputReaderTest, ReadPwoutStoresTheLastFrame) {
   TQEAnimInfo info;
-  TQE::ReadPwout(kData + "/si_relax.pwout", info);
+  TQE::ReadPwout(std::string(QV_TEST_DATA_DIR) + "/si_relax.pwout", info);
   ASSERT_TRUE(info.succeed);
   EXPECT_EQ(model::Store().AtomCount, 2);
   ASSERT_EQ(md::TrajFrameCount(), 3);
@@ -234,7 +233,7 @@ TEST_F(PwOutputReaderTest, ReadPwoutStoresTheLastFrame) {
 // The species' valences less the electrons give the charge; a spin-polarised run's total
 // magnetization the multiplicity. The molecule before keeps neither.
 TEST_F(PwOutputReaderTest, ReadPwoutSetsTheChargeAndMultiplicityOfTheRun) {
-  const std::string text = model::testing::TempDir::read(kData + "/si_scf.pwout");
+  const std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/si_scf.pwout");
   const std::string electrons = "number of electrons       =         8.00";
   const struct {
     const char* label;
@@ -264,7 +263,7 @@ TEST_F(PwOutputReaderTest, ReadPwoutSetsTheChargeAndMultiplicityOfTheRun) {
 }
 
 TEST_F(PwOutputReaderTest, RelaxAnimationFillsTheSource) {
-  TQE::ImportAnimationRelax(kData + "/si_relax.pwout");
+  TQE::ImportAnimationRelax(std::string(QV_TEST_DATA_DIR) + "/si_relax.pwout");
   const fileio::AnimationSource& s = fileio::animationSource();
   EXPECT_EQ(s.LabelProg, "QE Relax");
   EXPECT_EQ(s.nplot, "4");
@@ -282,7 +281,7 @@ TEST_F(PwOutputReaderTest, RelaxAnimationFillsTheSource) {
 }
 
 TEST_F(PwOutputReaderTest, MDAnimationReadsCpTrajectories) {
-  TQE::ImportAnimationMD(kData + "/si_cp.pwin", kData + "/si_cp.pos", kData + "/si_cp.cel");
+  TQE::ImportAnimationMD(std::string(QV_TEST_DATA_DIR) + "/si_cp.pwin", std::string(QV_TEST_DATA_DIR) + "/si_cp.pos", std::string(QV_TEST_DATA_DIR) + "/si_cp.cel");
   const fileio::AnimationSource& s = fileio::animationSource();
   EXPECT_EQ(s.LabelProg, "QE MD");
   EXPECT_EQ(s.nplot, "1");

@@ -29,7 +29,7 @@ std::string field(double v, int width) {
   return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
-std::string gamessOutput(bool singular) {
+std::string extractedGamessOutput(bool singular) {
   std::string s =
       " RUN TITLE\n TOTAL NUMBER OF BASIS FUNCTIONS      =    7\n NUMBER OF ELECTRONS =   4\n"
       " CHARGE OF MOLECULE =   0\n SPIN MULTIPLICITY =   1\n NUMBER OF OCCUPIED ORBITALS (ALPHA)   "
@@ -91,7 +91,7 @@ class ExtractorsTest : public grid::testing::ToolFolder {
 };
 
 TEST_F(ExtractorsTest, ExtractOrbitalsDensityAndOverlap) {
-  write("a_gamess_output_with_a_long_name.out", gamessOutput(false));
+  write("a_gamess_output_with_a_long_name.out", extractedGamessOutput(false));
   write("a.log", gaussianLog());
   write("k.log", " junk\n Raffenetti 2 integral format.\n skipped\n     7\n     2\n");
   write("fort.7", punchFile());
@@ -128,7 +128,7 @@ TEST_F(ExtractorsTest, ExtractOrbitalsDensityAndOverlap) {
 }
 
 TEST_F(ExtractorsTest, SingularOrbitalsAndMissingOrbitalsDoNotEndAsSuccess) {
-  write("s.out", gamessOutput(true));
+  write("s.out", extractedGamessOutput(true));
   write("pio.ovl", "overlap of an earlier run");
   const auto singular = run("elkotar", "s.out\n");
   EXPECT_EQ(singular.exitCode, 1);

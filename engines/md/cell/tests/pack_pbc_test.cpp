@@ -16,7 +16,7 @@ class PackPBCTest : public testing::CellTest {
   }
 };
 
-void expectNear(const TVector3& got, const TVector3& want) {
+void expectNearPoint(const TVector3& got, const TVector3& want) {
   EXPECT_NEAR(got.x, want.x, 1e-9);
   EXPECT_NEAR(got.y, want.y, 1e-9);
   EXPECT_NEAR(got.z, want.z, 1e-9);
@@ -69,7 +69,7 @@ TEST_F(PackPBCTest, WrapsAtomsAlongPeriodicAxesOnly) {
     TMD::PackPBC();
     for (int i = 1; i <= 4; ++i) {
       SCOPED_TRACE(i);
-      expectNear(drawn(i), c.want[i - 1]);
+      expectNearPoint(drawn(i), c.want[i - 1]);
     }
   }
 }
@@ -85,7 +85,7 @@ TEST_F(PackPBCTest, WorksInTheTurnedFrameOfTheShownCorners) {
   model::RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, 0, 0, -40);
   model::RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, 0, -30, 0);
   model::RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, -20, 0, 0);
-  expectNear(p, {1, 1, 1});
+  expectNearPoint(p, {1, 1, 1});
 }
 
 TEST_F(PackPBCTest, ByMoleculeKeepsABondedMoleculeWhole) {
@@ -100,15 +100,15 @@ TEST_F(PackPBCTest, ByMoleculeKeepsABondedMoleculeWhole) {
 
   packMode = PackMode::Molecule;
   TMD::PackPBC();
-  expectNear(drawn(1), {-0.2, 5, 5});
-  expectNear(drawn(2), {0.4, 5, 5});
-  expectNear(drawn(3), {0.4, 6, 5});
-  expectNear(drawn(4), {8, 5, 5});
+  expectNearPoint(drawn(1), {-0.2, 5, 5});
+  expectNearPoint(drawn(2), {0.4, 5, 5});
+  expectNearPoint(drawn(3), {0.4, 6, 5});
+  expectNearPoint(drawn(4), {8, 5, 5});
 
   packMode = PackMode::Atom;
   TMD::PackPBC();
-  expectNear(drawn(1), {9.8, 5, 5});
-  expectNear(drawn(2), {0.4, 5, 5});
+  expectNearPoint(drawn(1), {9.8, 5, 5});
+  expectNearPoint(drawn(2), {0.4, 5, 5});
 }
 
 TEST_F(PackPBCTest, ACellWithoutVolumeLeavesAtomsUnwrapped) {
@@ -117,7 +117,7 @@ TEST_F(PackPBCTest, ACellWithoutVolumeLeavesAtomsUnwrapped) {
   for (PackMode mode : {PackMode::Atom, PackMode::Molecule}) {
     packMode = mode;
     TMD::PackPBC();
-    expectNear(drawn(1), {12, 13, 14});
+    expectNearPoint(drawn(1), {12, 13, 14});
   }
 }
 

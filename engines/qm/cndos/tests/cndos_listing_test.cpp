@@ -16,7 +16,6 @@
 namespace qm::cndos {
 namespace {
 
-const std::string kData = QV_TEST_DATA_DIR;
 
 class CndosListingTest : public fileio::testing::FileioTest {
  protected:
@@ -28,7 +27,7 @@ class CndosListingTest : public fileio::testing::FileioTest {
 };
 
 TEST_F(CndosListingTest, ReadsTheListing) {
-  const CndosListing r = readCndosListing(kData + "/thiophene.lst", 0);
+  const CndosListing r = readCndosListing(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst", 0);
   EXPECT_EQ(r.occupied, 12);
   // The table holds 1005 rows; the first 1000 are kept.
   ASSERT_EQ(r.excitations.size(), 1000u);
@@ -46,12 +45,12 @@ TEST_F(CndosListingTest, ReadsTheListing) {
   EXPECT_EQ(r.echo.substr(0, 9), "thiophene");
   EXPECT_NE(r.echo.find(" CNDO SINGLET SPD NOINTER"), std::string::npos);
   EXPECT_EQ(r.percent, "% CI 60 configurations\r\n");
-  EXPECT_EQ(ReadCNDOSSpectrum(kData + "/thiophene.lst").size(), 1000u);
+  EXPECT_EQ(ReadCNDOSSpectrum(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst").size(), 1000u);
 }
 
 TEST_F(CndosListingTest, PrePlotFillsTheStoreOnlyAfterAWholeRead) {
   model::MoleculeStore& s = model::Store();
-  s.MoLogFile = kData + "/thiophene.lst";
+  s.MoLogFile = std::string(QV_TEST_DATA_DIR) + "/thiophene.lst";
   EXPECT_EQ(cndos_PrePlot0(), 1);
   EXPECT_EQ(s.AtomCount, 5);
   EXPECT_EQ(s.AtomSymbol[1], "S");
@@ -78,7 +77,7 @@ TEST_F(CndosListingTest, PrePlotFillsTheStoreOnlyAfterAWholeRead) {
 // The listing's echoed head sets the molecule's charge and multiplicity, whatever the molecule
 // before had.
 TEST_F(CndosListingTest, PrePlotTakesTheChargeAndMultiplicityOfTheEcho) {
-  std::string text = model::testing::TempDir::read(kData + "/thiophene.lst");
+  std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst");
   model::MoleculeStore& s = model::Store();
   const struct {
     const char* label;
@@ -116,7 +115,7 @@ TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {
   hooks().showMOPlot = [&](const std::string& caption, int status) {
     shown.push_back(caption + " " + std::to_string(status));
   };
-  EXPECT_EQ(ImportCNDOSSpectrum(kData + "/thiophene.lst"), 1);
+  EXPECT_EQ(ImportCNDOSSpectrum(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst"), 1);
   hooks().ShowFormUVVIS = nullptr;
   hooks().showMOPlot = nullptr;
   EXPECT_EQ(shown, (std::vector<std::string>{"CNDO/S ", "CNDO/S MO Plot 1"}));
@@ -125,7 +124,7 @@ TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {
 
   // Without the UV-Vis window the listing stays read and the caller is told.
   try {
-    (void)ImportCNDOSSpectrum(kData + "/thiophene.lst");
+    (void)ImportCNDOSSpectrum(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst");
     ADD_FAILURE() << "no window, no failure";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "The UV-Vis window is not available in this version");
@@ -137,7 +136,7 @@ TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {
   const std::string bad = m_dir.path().string() + "/bad.lst";
   std::ofstream(bad) << " Mulliken atomic charges:\n\n 1 S -0.2x\n";
   EXPECT_THROW((void)ImportCNDOSSpectrum(bad), model::ParseError);
-  EXPECT_EQ(s.MoLogFile, kData + "/thiophene.lst");
+  EXPECT_EQ(s.MoLogFile, std::string(QV_TEST_DATA_DIR) + "/thiophene.lst");
 }
 
 std::string slurp(const std::string& path) {
@@ -150,7 +149,7 @@ std::string slurp(const std::string& path) {
 // The listing's d rows come as DZ2, DXZ, DYZ, DX-Y, DXY (rows 5 to 9, each row's values
 // carrying its listing number); the tables hold them as DX-Y, DXZ, DZ2, DYZ, DXY.
 TEST_F(CndosListingTest, ReadsTheOrbitalSectionWithDRowsReordered) {
-  const CndosListing r = readCndosListing(kData + "/thiophene.lst", 0);
+  const CndosListing r = readCndosListing(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst", 0);
   ASSERT_TRUE(r.orbitalsRead);
   EXPECT_TRUE(r.dOrbitals);
   EXPECT_FALSE(r.openShell);
@@ -174,7 +173,7 @@ TEST_F(CndosListingTest, ReadsTheOrbitalSectionWithDRowsReordered) {
 TEST_F(CndosListingTest, PrePlotWritesThePlotFilesIntoTheCurrentFolder) {
   const std::string dir = m_dir.path().string();
   std::filesystem::current_path(dir);
-  std::filesystem::copy_file(kData + "/thiophene.lst", dir + "/thiophene.lst");
+  std::filesystem::copy_file(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst", dir + "/thiophene.lst");
   model::MoleculeStore& s = model::Store();
   s.MoLogFile = dir + "/thiophene.lst";
   EXPECT_EQ(cndos_PrePlot0(), 1);
@@ -222,7 +221,7 @@ TEST_F(CndosListingTest, OrbitalImporterReadsTheListingForItsKind) {
   };
   const int status = importOrbitalListing(
       [](const std::string& file) { return ImportCNDOSSpectrum(file); },
-      kData + "/thiophene.lst");
+      std::string(QV_TEST_DATA_DIR) + "/thiophene.lst");
   hooks().ShowFormUVVIS = nullptr;
   hooks().showMOPlot = nullptr;
   EXPECT_EQ(status, 1);

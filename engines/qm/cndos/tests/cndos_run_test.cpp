@@ -15,7 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using model::testing::TempDir;
 
-const std::string kData = QV_TEST_DATA_DIR;
 
 class CndosRunTest : public fileio::testing::FileioTest {
  protected:
@@ -52,12 +51,12 @@ TEST_F(CndosRunTest, TheStandInsListingComesBackAsLst) {
   // cndosw is not in Debian: a stand-in that checks its input and copies a listing to for006.
   const std::string engine =
       m_dir.write("prog/cndosw",
-                  "#!/bin/sh\ntest -f for004 || exit 3\ncp '" + kData + "/thiophene.lst' for006\n");
+                  "#!/bin/sh\ntest -f for004 || exit 3\ncp '" + std::string(QV_TEST_DATA_DIR) + "/thiophene.lst' for006\n");
   fs::permissions(engine, fs::perms::owner_all);
   const CndosRunResult r = StartCNDOS(m_input, m_host);
   EXPECT_EQ(r.outcome, RunOutcome::Started);
   ASSERT_EQ(r.listing, m_dir.file("t.lst"));
-  EXPECT_EQ(TempDir::read(r.listing), TempDir::read(kData + "/thiophene.lst"));
+  EXPECT_EQ(TempDir::read(r.listing), TempDir::read(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst"));
   const std::string work = m_dir.file("t.cnd_temp");
   EXPECT_EQ(m_noted, (std::vector<std::string>{"start " + work, "end " + work,
                                                "read " + m_dir.file("t.lst")}));

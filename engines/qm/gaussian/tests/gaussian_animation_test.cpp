@@ -13,7 +13,6 @@ namespace {
 
 using model::testing::TempDir;
 
-const std::string kData = QV_TEST_DATA_DIR;
 
 std::string orientation(const char* kind, double z) {
   return std::string("                          ") + kind +
@@ -72,11 +71,11 @@ TEST_F(GaussianAnimationTest, FramesOfEachModeAndTheirLines) {
     std::vector<std::string> labels;
   } cases[] = {
       {"optimisation, every step",
-       kData + "/water_opt.log",
+       std::string(QV_TEST_DATA_DIR) + "/water_opt.log",
        0,
        {"1 E(RHF) = -74.9629282461 7  ", "2 E(RHF) = -74.9659011170 6  "}},
       {"optimisation, converged",
-       kData + "/water_opt.log",
+       std::string(QV_TEST_DATA_DIR) + "/water_opt.log",
        1,
        {"1 comp E(RHF) = -74.9659011170 6  "}},
       {"scan, converged points",
@@ -121,7 +120,7 @@ TEST_F(GaussianAnimationTest, FramesOfEachModeAndTheirLines) {
 }
 
 TEST_F(GaussianAnimationTest, FramesAreReadOnDemand) {
-  impGaussAnimeC(0, kData + "/water_opt.log");
+  impGaussAnimeC(0, std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
   model::MoleculeStore& s = model::Store();
   // Frame 1 is read at once; the keyword text comes from the header.
   EXPECT_EQ(s.AtomCount, 3);
@@ -140,11 +139,11 @@ TEST_F(GaussianAnimationTest, FramesAreReadOnDemand) {
                                     " SCF Done:  E(UHF) =  -74.5     A.U. after    5 cycles\n"));
   EXPECT_EQ(s.MolCharge, 0);
   EXPECT_EQ(model::MolMultiplicity, 2);
-  impGaussAnimeC(0, kData + "/water_opt.log");
+  impGaussAnimeC(0, std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
   fileio::animationSource().readFrame(0);
   EXPECT_NEAR(s.AtomZ[1] - s.AtomZ[2], 0.550, 1e-9);
   // A malformed atom line stops the frame with the molecule as it was.
-  std::string text = TempDir::read(kData + "/water_opt.log");
+  std::string text = TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
   const std::string atom = "      2          1           0        0.000000    0.758000";
   text.replace(text.find(atom), atom.size(),
                "      2          1           0        0.000000    0.7x8000");

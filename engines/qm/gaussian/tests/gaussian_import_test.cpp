@@ -18,7 +18,6 @@ namespace {
 
 using model::testing::TempDir;
 
-const std::string kData = QV_TEST_DATA_DIR;
 
 class GaussianImportTest : public fileio::testing::FileioTest {
  protected:
@@ -37,7 +36,7 @@ class GaussianImportTest : public fileio::testing::FileioTest {
   std::string m_readFrom;  // the file the window would make current
   std::string copyFixture(const std::string& text = "") {
     return m_dir.write("water_opt.log",
-                       text.empty() ? TempDir::read(kData + "/water_opt.log") : text);
+                       text.empty() ? TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log") : text);
   }
 };
 
@@ -77,7 +76,7 @@ TEST_F(GaussianImportTest, FrequencyImportFillsTheVibrationsAndShowsTheirWindow)
   int shown = 0, closed = 0;
   hooks().ShowFormIR = [&] { ++shown; };
   hooks().closeFormIR = [&] { ++closed; };
-  const std::string log = m_dir.write("h2co.log", TempDir::read(kData + "/h2co_freq.log"));
+  const std::string log = m_dir.write("h2co.log", TempDir::read(std::string(QV_TEST_DATA_DIR) + "/h2co_freq.log"));
   EXPECT_EQ(ImportGaussianFrequencies(log), 6);
   const model::MoleculeStore& s = model::Store();
   EXPECT_EQ(s.AtomCount, 4);
@@ -93,7 +92,7 @@ TEST_F(GaussianImportTest, FrequencyImportFillsTheVibrationsAndShowsTheirWindow)
 }
 
 TEST_F(GaussianImportTest, OpenedAsAFileTheOutputIsReadByContent) {
-  const std::string log = m_dir.write("water.out", TempDir::read(kData + "/water_opt.log"));
+  const std::string log = m_dir.write("water.out", TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log"));
   ASSERT_TRUE(fileio::readFile(log)) << (m_messages.empty() ? "" : m_messages[0]);
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_EQ(model::Store().MoHomo, 5);
@@ -110,7 +109,7 @@ TEST_F(GaussianImportTest, ArchiveImportTakesTheEntrysCoordinates) {
   EXPECT_DOUBLE_EQ(s.AtomY[2], 0.758);
   EXPECT_DOUBLE_EQ(s.AtomZ[3], -0.508);
   // Without an entry the user is told.
-  std::string text = TempDir::read(kData + "/water_opt.log");
+  std::string text = TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
   text.erase(text.find(" 1\\1\\GINC"));
   m_messages.clear();
   m_shown.clear();
@@ -124,7 +123,7 @@ TEST_F(GaussianImportTest, ArchiveImportTakesTheEntrysCoordinates) {
 TEST_F(GaussianImportTest, BadOutputLeavesTheStoreAsItWas) {
   storeWater();
   model::Store().AtomX[1] = 0.25;
-  std::string text = TempDir::read(kData + "/water_opt.log");
+  std::string text = TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
   const std::string coefficient = "0.99421";
   text.replace(text.find(coefficient), coefficient.size(), "0.9x421");
   const std::string log = copyFixture(text);
@@ -138,7 +137,7 @@ TEST_F(GaussianImportTest, BadOutputLeavesTheStoreAsItWas) {
 
 TEST_F(GaussianImportTest, OutputWithoutCoordinatesKeepsTheMolecule) {
   storeWater();
-  std::string text = TempDir::read(kData + "/water_opt.log");
+  std::string text = TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
   for (std::size_t at; (at = text.find(" orientation:")) != std::string::npos;)
     text.replace(at, 13, " placement: ");
   text.erase(text.find(" 1\\1\\GINC"));

@@ -11,13 +11,12 @@
 namespace qm::gaussian {
 namespace {
 
-const std::string kData = QV_TEST_DATA_DIR;
 
 class GaussianLogTest : public fileio::testing::FileioTest {
  protected:
   // The fixture with `from` replaced by `to` (once), written into the test folder.
   std::string variant(const std::string& from, const std::string& to, const char* name) {
-    std::string text = model::testing::TempDir::read(kData + "/water_opt.log");
+    std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -26,7 +25,7 @@ class GaussianLogTest : public fileio::testing::FileioTest {
 };
 
 TEST_F(GaussianLogTest, ReadsAnOptimisationWithOrbitals) {
-  const GaussianLog g = readGaussianLog(kData + "/water_opt.log", 0);
+  const GaussianLog g = readGaussianLog(std::string(QV_TEST_DATA_DIR) + "/water_opt.log", 0);
   EXPECT_EQ(g.keywordText,
             "%nprocshared=2\r\n%chk=water.chk\r\n# hf/sto-3g opt pop=full gfprint\r\n\r\nwater"
             "\r\n\r\n0 1");
@@ -73,7 +72,7 @@ TEST_F(GaussianLogTest, OrbitalEnergiesComeFromTheEigenvalueLinesEveryRunPrints)
   EXPECT_DOUBLE_EQ(g.moEnergy[1], -20.25158);
   EXPECT_DOUBLE_EQ(g.moEnergy[6], 0.58180);
   EXPECT_DOUBLE_EQ(g.moEnergy[7], 0.69266);
-  std::string text = model::testing::TempDir::read(kData + "/water_opt.log");
+  std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
   for (const auto& [from, to] :
        {std::pair<std::string, std::string>{"--  -20.25158  -1.25754", "-- -120.25158-101.25754"},
         {"Molecular Orbital Coefficients", "Orbital Coefficients"}})
@@ -82,13 +81,13 @@ TEST_F(GaussianLogTest, OrbitalEnergiesComeFromTheEigenvalueLinesEveryRunPrints)
   EXPECT_DOUBLE_EQ(wide.moEnergy[1], -120.25158);
   EXPECT_DOUBLE_EQ(wide.moEnergy[2], -101.25754);
   // An open shell: the beta lines give the beta energies.
-  const GaussianLog uhf = readGaussianLog(kData + "/oh_uhf_td.log", 0);
+  const GaussianLog uhf = readGaussianLog(std::string(QV_TEST_DATA_DIR) + "/oh_uhf_td.log", 0);
   EXPECT_DOUBLE_EQ(uhf.moEnergy[6], 0.61);
   EXPECT_DOUBLE_EQ(uhf.moEnergyBeta[4], -0.38);
 }
 
 TEST_F(GaussianLogTest, KeywordOnlyReadStopsAfterTheChargeLine) {
-  const GaussianLog g = readGaussianLog(kData + "/water_opt.log", 1);
+  const GaussianLog g = readGaussianLog(std::string(QV_TEST_DATA_DIR) + "/water_opt.log", 1);
   EXPECT_TRUE(g.headerRead);
   EXPECT_EQ(g.status, kNoOrbitals);
   EXPECT_TRUE(g.atoms.empty());
@@ -125,7 +124,7 @@ TEST_F(GaussianLogTest, StatusAndOrientationRules) {
 }
 
 TEST_F(GaussianLogTest, ReadsOnlyInputOrientationsAndDummies) {
-  std::string text = model::testing::TempDir::read(kData + "/water_opt.log");
+  std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
   // Without standard orientations the last input orientation counts; -1 and -2 are the
   // dummy and ghost atoms.
   for (std::size_t at; (at = text.find("Standard orientation")) != std::string::npos;)
@@ -208,7 +207,7 @@ TEST_F(GaussianLogTest, RouteWordsPastTheThirtiethAreDroppedWithAWarning) {
 }
 
 TEST_F(GaussianLogTest, ReadsFrequenciesAfterTheHighPrecisionPrint) {
-  const GaussianLog g = readGaussianLog(kData + "/h2co_freq.log", 0);
+  const GaussianLog g = readGaussianLog(std::string(QV_TEST_DATA_DIR) + "/h2co_freq.log", 0);
   ASSERT_TRUE(g.vibrationsRead);
   EXPECT_EQ(g.vibCount, 6);
   EXPECT_EQ(g.irCount, 6);
@@ -242,7 +241,7 @@ TEST_F(GaussianLogTest, ReadsFrequenciesAfterTheHighPrecisionPrint) {
 }
 
 TEST_F(GaussianLogTest, ReadsAnOpenShellExcitedStateRun) {
-  const GaussianLog g = readGaussianLog(kData + "/oh_uhf_td.log", 0);
+  const GaussianLog g = readGaussianLog(std::string(QV_TEST_DATA_DIR) + "/oh_uhf_td.log", 0);
   EXPECT_EQ(g.multiplicity, 2);
   EXPECT_EQ(g.status, kNoBasisPrint);  // pop=full without gfprint
   EXPECT_TRUE(g.betaflag);
@@ -275,7 +274,7 @@ TEST_F(GaussianLogTest, ReadsAnOpenShellExcitedStateRun) {
 }
 
 TEST_F(GaussianLogTest, ReadsShieldingsAndOniomCharges) {
-  const GaussianLog g = readGaussianLog(kData + "/ch4_oniom_nmr.log", 0);
+  const GaussianLog g = readGaussianLog(std::string(QV_TEST_DATA_DIR) + "/ch4_oniom_nmr.log", 0);
   EXPECT_EQ(g.keywordText.substr(g.keywordText.rfind("\r\n") + 2), "0 1 0 1 0 1");
   ASSERT_TRUE(g.nmrRead);
   EXPECT_EQ(g.nmrLabel, "SCF GIAO Magnetic shielding");
@@ -302,7 +301,7 @@ TEST_F(GaussianLogTest, IndexesFromTheFileAreChecked) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    std::string text = model::testing::TempDir::read(kData + "/" + c.file);
+    std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/" + c.file);
     const std::size_t at = text.find(c.from);
     ASSERT_NE(at, std::string::npos);
     text.replace(at, std::strlen(c.from), c.to);

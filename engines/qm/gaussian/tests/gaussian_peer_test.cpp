@@ -15,7 +15,6 @@
 namespace qm::gaussian {
 namespace {
 
-const std::string kData = QV_TEST_DATA_DIR;
 constexpr double kEvPerHartree = 27.211386;
 
 // What cclib reads, printed one value list a line: "coords", "mulliken", "freq", "mo".
@@ -43,7 +42,7 @@ TEST_F(GaussianPeerTest, CclibAndOpenBabelReadTheFixturesAsWeDo) {
   for (const char* name :
        {"water_opt.log", "h2co_freq.log", "oh_uhf_td.log", "ch4_oniom_nmr.log"}) {
     SCOPED_TRACE(name);
-    const std::string path = kData + "/" + name;
+    const std::string path = std::string(QV_TEST_DATA_DIR) + "/" + name;
     const GaussianLog ours = readGaussianLog(path, 0);
     const platform::CapturedRun cclib =
         platform::runCaptured("/usr/bin/python3", {"-c", kCclibScript, path});

@@ -17,9 +17,8 @@ namespace qm::mopac {
 namespace {
 
 namespace fs = std::filesystem;
-const std::string kData = QV_TEST_DATA_DIR;
 
-std::string readAll(const fs::path& path) {
+std::string readMgfFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -66,7 +65,7 @@ constexpr const char* kOldLayout =
 TEST_F(MopacMgfTest, ClearsDExponentsOfOldFilesOnly) {
   const std::string target = m_dir.path().string() + "/out.mgf";
   ASSERT_TRUE(ClearMgfDExponents(write("old.mgf", kOldLayout), target));
-  EXPECT_EQ(readAll(target),
+  EXPECT_EQ(readMgfFile(target),
             "    2 MOPAC-Graphical data Version 7.0\r\n"
             "  16    0.0000000   0.0000000   0.0000000  -0.5000\r\n"
             "   1    1.3000000   0.0000000   0.0000000   0.5000\r\n"
@@ -86,7 +85,7 @@ TEST_F(MopacMgfTest, ClearsDExponentsOfOldFilesOnly) {
     EXPECT_FALSE(ClearMgfDExponents(write("in.mgf", c.text), target));
     EXPECT_FALSE(fs::exists(target));
   }
-  EXPECT_FALSE(ClearMgfDExponents(kData + "/water_v22.mgf", target));
+  EXPECT_FALSE(ClearMgfDExponents(std::string(QV_TEST_DATA_DIR) + "/water_v22.mgf", target));
   EXPECT_THROW(
       (void)ClearMgfDExponents(write("cut.mgf", std::string(kOldLayout).substr(0, 140)), target),
       model::ParseError);
@@ -108,7 +107,7 @@ TEST_F(MopacMgfTest, ImportsOrbitalsThroughTheGridTools) {
     const fs::path folder = m_dir.path() / c.label;
     fs::create_directories(folder);
     const fs::path file = folder / c.file;
-    fs::copy_file(kData + "/" + c.file, file);
+    fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/" + c.file, file);
     // A stale file of an earlier unrestricted import must not make this one look so.
     std::ofstream(folder / "for008beta") << "stale\n";
     m_shown.clear();
@@ -137,7 +136,7 @@ TEST_F(MopacMgfTest, OrbitalsAroundTheFrontierKeepTheirOwnNumbers) {
   const fs::path folder = m_dir.path() / "frontier";
   fs::create_directories(folder);
   const fs::path file = folder / "caffeine_v22.mgf";
-  fs::copy_file(kData + "/caffeine_v22.mgf", file);
+  fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/caffeine_v22.mgf", file);
   ASSERT_EQ(impMopacMOC(file.string()), 1);
   const model::MoleculeStore& s = model::Store();
   EXPECT_EQ(s.AtomCount, 24);

@@ -16,7 +16,6 @@
 namespace qm::mopac {
 namespace {
 
-const std::string kData = QV_TEST_DATA_DIR;
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,7 +43,7 @@ class MopacOutputTest : public fileio::testing::FileioTest {
 };
 
 TEST_F(MopacOutputTest, ReadsChargesAndDipoles) {
-  const std::string path = kData + "/water_esp_v22.out";
+  const std::string path = std::string(QV_TEST_DATA_DIR) + "/water_esp_v22.out";
   const MopacCharges c = readMopacCharges(path, {"O", "H", "H"});
   ASSERT_TRUE(c.mullikenRead);
   EXPECT_DOUBLE_EQ(c.mulliken[0], -0.609411);
@@ -71,8 +70,8 @@ TEST_F(MopacOutputTest, ReadsChargesAndDipoles) {
 }
 
 TEST_F(MopacOutputTest, ArchiveTakesTheChargesOfTheListingBesideIt) {
-  const std::string arc = write("w.arc", readAll(kData + "/water_esp_v22.arc"));
-  (void)write("w.out", readAll(kData + "/water_esp_v22.out"));
+  const std::string arc = write("w.arc", readAll(std::string(QV_TEST_DATA_DIR) + "/water_esp_v22.arc"));
+  (void)write("w.out", readAll(std::string(QV_TEST_DATA_DIR) + "/water_esp_v22.out"));
   fileio::storeReadResult(mopacArchiveResult(arc));
   const model::MoleculeStore& s = model::Store();
   // The dipole arrow stands as two more atoms at the end.
@@ -140,7 +139,7 @@ TEST_F(MopacOutputTest, ReadsForceListingsOfBothLayouts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const MopacForce f = readMopacForce(kData + "/" + c.file);
+    const MopacForce f = readMopacForce(std::string(QV_TEST_DATA_DIR) + "/" + c.file);
     ASSERT_EQ(f.atoms.size(), 3u);
     EXPECT_EQ(f.atoms[0].symbol, c.firstSymbol);
     EXPECT_EQ(f.atoms[1].symbol, "H");
@@ -211,7 +210,7 @@ TEST_F(MopacOutputTest, OldLayoutWithPageFeedsAndTrivialModes) {
 }
 
 TEST_F(MopacOutputTest, FrequencyImportFillsTheStore) {
-  EXPECT_EQ(ImportMopacFrequencies(kData + "/water_force_v22.out"), 3);
+  EXPECT_EQ(ImportMopacFrequencies(std::string(QV_TEST_DATA_DIR) + "/water_force_v22.out"), 3);
   const model::MoleculeStore& s = model::Store();
   EXPECT_EQ(s.AtomCount, 3);
   EXPECT_EQ(s.AtomSymbol[1], "O");
@@ -219,11 +218,11 @@ TEST_F(MopacOutputTest, FrequencyImportFillsTheStore) {
   EXPECT_DOUBLE_EQ(s.VibIR[2], 1.2464);
   EXPECT_EQ(s.VibIRCount, 3);
   EXPECT_DOUBLE_EQ(s.VibVecY[3][1], 0.2559);
-  EXPECT_EQ(m_readFrom, kData + "/water_force_v22.out");
+  EXPECT_EQ(m_readFrom, std::string(QV_TEST_DATA_DIR) + "/water_force_v22.out");
 
   // No orientation: refused, and nothing changes.
   try {
-    (void)ImportMopacFrequencies(kData + "/water_esp_v22.out");
+    (void)ImportMopacFrequencies(std::string(QV_TEST_DATA_DIR) + "/water_esp_v22.out");
     ADD_FAILURE() << "frequencies from a listing without any";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "IR data not found.");
@@ -231,7 +230,7 @@ TEST_F(MopacOutputTest, FrequencyImportFillsTheStore) {
   EXPECT_EQ(s.AtomCount, 3);
   EXPECT_EQ(s.VibCount, 3);
   // Bad numbers throw before the store is touched.
-  const std::string bad = readAll(kData + "/water_force_v22.out");
+  const std::string bad = readAll(std::string(QV_TEST_DATA_DIR) + "/water_force_v22.out");
   std::string broken = bad;
   broken.replace(broken.find("1395.1"), 6, "13x5.1");
   EXPECT_THROW(ImportMopacFrequencies(write("broken.out", broken)), model::ParseError);
@@ -242,18 +241,18 @@ TEST_F(MopacOutputTest, FrequencyImportFillsTheStore) {
 TEST_F(MopacOutputTest, FrequencyImportTakesTheChargeAndMultiplicityOfTheListing) {
   model::Store().MolCharge = -1;
   model::MolMultiplicity = 3;
-  ASSERT_EQ(ImportMopacFrequencies(kData + "/water_force_v22.out"), 3);
+  ASSERT_EQ(ImportMopacFrequencies(std::string(QV_TEST_DATA_DIR) + "/water_force_v22.out"), 3);
   EXPECT_EQ(model::Store().MolCharge, 0);
   EXPECT_EQ(model::MolMultiplicity, 1);
   // The cut listing with the lines of mopac 22's keyword box for CHARGE=1 DOUBLET in front.
   const std::string cation =
       " *  DOUBLET    - SPIN STATE DEFINED AS A DOUBLET\n"
       " *                 CHARGE ON SYSTEM =  1\n" +
-      readAll(kData + "/water_force_v22.out");
+      readAll(std::string(QV_TEST_DATA_DIR) + "/water_force_v22.out");
   ASSERT_EQ(ImportMopacFrequencies(write("cation.out", cation)), 3);
   EXPECT_EQ(model::Store().MolCharge, 1);
   EXPECT_EQ(model::MolMultiplicity, 2);
-  const MopacSpinState state = readMopacSpinState(kData + "/water_esp_v22.out");
+  const MopacSpinState state = readMopacSpinState(std::string(QV_TEST_DATA_DIR) + "/water_esp_v22.out");
   EXPECT_EQ(state.charge, 0);
   EXPECT_EQ(state.multiplicity, 0);
 }

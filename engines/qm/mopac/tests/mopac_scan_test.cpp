@@ -12,7 +12,6 @@
 namespace qm::mopac {
 namespace {
 
-const std::string kData = QV_TEST_DATA_DIR;
 
 class MopacScanTest : public fileio::testing::FileioTest {
  protected:
@@ -33,13 +32,13 @@ std::string gridListing(const std::vector<std::array<double, 3>>& points) {
 }
 
 TEST_F(MopacScanTest, StepAndGridListings) {
-  const MopacScan step = scanMopacIrc(kData + "/water_step_v22.out");
+  const MopacScan step = scanMopacIrc(std::string(QV_TEST_DATA_DIR) + "/water_step_v22.out");
   EXPECT_EQ(step.LabelProg, "MOPAC(STEP)");
   EXPECT_EQ(step.nplot, "3");
   ASSERT_EQ(step.labels.size(), 3u);
   EXPECT_EQ(step.labels[1], "1.05700      -51.606505");
 
-  const MopacScan grid = scanMopacIrc(kData + "/water_grid_v22.out");
+  const MopacScan grid = scanMopacIrc(std::string(QV_TEST_DATA_DIR) + "/water_grid_v22.out");
   EXPECT_EQ(grid.LabelProg, "MOPAC(GRID)");
   EXPECT_EQ(grid.nplot, "2");
   ASSERT_EQ(grid.labels.size(), 9u);
@@ -100,14 +99,14 @@ TEST_F(MopacScanTest, GridPastItsTableIsRefused) {
 }
 
 TEST_F(MopacScanTest, ArchiveAndListingFramesLoadTheirGeometry) {
-  impMopacAnimeC(kData + "/water_esp_v22.arc");
+  impMopacAnimeC(std::string(QV_TEST_DATA_DIR) + "/water_esp_v22.arc");
   fileio::AnimationSource& source = fileio::animationSource();
   EXPECT_EQ(source.LabelProg, "MOPAC(arc)");
   ASSERT_EQ(source.List1.size(), 1u);
   EXPECT_EQ(source.List1[0], ": -54.20421 KCAL/MOL =    -226.79041 KJ/MOL");
   EXPECT_EQ(model::Store().AtomCount, 3);
 
-  impMopacIRCC(kData + "/water_step_v22.out");
+  impMopacIRCC(std::string(QV_TEST_DATA_DIR) + "/water_step_v22.out");
   EXPECT_EQ(source.LabelProg, "MOPAC(STEP)");
   ASSERT_EQ(source.List1.size(), 3u);
   const model::MoleculeStore& s = model::Store();
