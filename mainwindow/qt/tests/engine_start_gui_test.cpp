@@ -51,8 +51,10 @@
 #include "model/md_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "ui/container_controls.h"
@@ -744,6 +746,10 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
   fs::permissions(root / "prog", fs::perms::owner_write, fs::perm_options::remove);
   std::ofstream(work / "other.sdf") << mainwindow::testing::kFormaldehydeSdf;
   std::ofstream(work / "other.sdf.bat") << "rem the run of other.sdf\r\n";
+  // The runs' batches go to the stand-in too: what they run is not the point here.
+  platform::setBatchInterpreter(standIn);
+  // The program's messages come up as the window's boxes, as its main installs them.
+  const int boxes = model::messageHandlers().add([](const std::string& t) { ui::ShowMessage(t); });
 
   // Every engine of the format table has its setup window, or a reason it has none.
   std::vector<std::string> engines;
@@ -814,8 +820,8 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         freshSdf();
         const fs::path target = work / ("saved_" + extension + "." + extension);
         dialogs.answerFile(target.string());
-        throughSetup("ShowSaveFile", caption,
-                     extension == "dat" ? "save_as_" + setup.engine + "_setup.png" : "");
+        const bool first = row == rows.front() && extension == row->extensions.front();
+        throughSetup("ShowSaveFile", caption, first ? "save_as_" + setup.engine + ".png" : "");
         expectNoFailure();
         ASSERT_TRUE(fs::exists(target));
         EXPECT_EQ(model::CurrentFile, target.string());
@@ -847,7 +853,8 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         EXPECT_TRUE(fs::exists(input)) << input;
         if (queued) {
           bool found = false;
-          for (const auto& entry : fs::recursive_directory_iterator(root / "home"))
+          // The job manager's queue files lie in the user's folder of the program.
+          for (const auto& entry : fs::directory_iterator(model::UserFile("")))
             if (entry.path().filename().string().rfind("dowmark_", 0) == 0) {
               found = true;
               fs::remove(entry.path());
@@ -857,9 +864,13 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         main->item("RunWithJM").SetChecked(false);
         program.clear();
         main->UpdateStartMenuItems();
-        for (const char* ext : {".bat", ".out", ".arc", ".aux", ".log"})
-          fs::remove(input.string() + ext), fs::remove(model::ChangeFileExt(input.string(), ext));
-        fs::remove(input);
+        // What the run left, so that the next door writes afresh and asks nothing.
+        std::error_code ec;
+        for (const char* ext : {".bat", ".out", ".arc", ".aux", ".log"}) {
+          fs::remove(input.string() + ext, ec);
+          fs::remove(model::ChangeFileExt(input.string(), ext), ec);
+        }
+        fs::remove(input, ec);
       }
 
     // Others > Batch Queue > Open of another structure while the molecule, saved as the
@@ -911,6 +922,8 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
       EXPECT_NE(textOf(listing).find("JOB ENDED NORMALLY"), std::string::npos);
     }
   }
+  platform::setBatchInterpreter({});
+  model::messageHandlers().remove(boxes);
   if (fs::exists("/usr/bin/nwchem"))
     run("OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 "
         "/usr/bin/nwchem saved_nw.nw > saved_nw.out 2>&1",
@@ -921,6 +934,7 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
 // takes the keyword text as it stands) or says why it cannot, naming the engine, and writes
 // nothing.
 TEST_F(EngineStartGui, SaveAsOfAnEngineWithoutASetupWindowOpensNone) {
+  const int boxes = model::messageHandlers().add([](const std::string& t) { ui::ShowMessage(t); });
   for (const auto& [engine, reason] : kWithoutSetupWindow) {
     SCOPED_TRACE(engine + ": " + reason);
     for (const fileio::FormatRow* row : inputRowsOf(engine)) {
@@ -951,6 +965,7 @@ TEST_F(EngineStartGui, SaveAsOfAnEngineWithoutASetupWindowOpensNone) {
       }
     }
   }
+  model::messageHandlers().remove(boxes);
 }
 
 }  // namespace
