@@ -81,7 +81,10 @@ void installEngineSetups() {
     const Opener* o = openerOf(engine);
     std::string written;
     // The writer that asked writes the input: Set, given no file, writes none.
-    return o && o->show({}, written);
+    if (!o || !o->show({}, written)) return false;
+    // Whichever door asked, the memos show the head the window set.
+    if (auto* main = dynamic_cast<TFormMain*>(ui::app().MainForm())) main->showKeywordTexts();
+    return true;
   };
 }
 

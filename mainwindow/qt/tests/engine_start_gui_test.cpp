@@ -826,6 +826,14 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         ASSERT_TRUE(fs::exists(target));
         EXPECT_EQ(model::CurrentFile, target.string());
         EXPECT_EQ(atomsReadBack(*row, target), 4);
+        // The keyword memo shows the head the window set, as the user reads it.
+        QApplication::processEvents();
+        std::string head = qm::KeywordText;
+        for (std::size_t at; (at = head.find("\r\n")) != std::string::npos;) head.erase(at, 1);
+        // A memo shows a last line end as no line of its own.
+        if (!head.empty() && head.back() == '\n') head.pop_back();
+        EXPECT_FALSE(head.empty());
+        EXPECT_EQ(shownValue(*binding, *main, "Text1"), head);
         // Nothing else was written beside the SD file.
         EXPECT_FALSE(fs::exists(beside));
       }
