@@ -144,9 +144,14 @@ fileio::FormatRegistry formatTable() {
                   qm::gamess::saveGamessFile,
                   {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"},
                   "gamess"});
-  rows.push_back(
-      {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, qm::cndos::cndosInputResult,
-       qm::cndos::WriteCNDOSInput, {"CNDO/S(*.cnd)", "*.cnd"}, "cndos"});
+  rows.push_back({"cndos-input",
+                  "CNDO/S input",
+                  {"cnd"},
+                  kEngineInput,
+                  qm::cndos::cndosInputResult,
+                  qm::cndos::WriteCNDOSInput,
+                  {"CNDO/S(*.cnd)", "*.cnd"},
+                  "cndos"});
   rows.push_back({"gaussian-input",
                   "Gaussian input",
                   {"gjf", "com"},

@@ -21,9 +21,9 @@
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/read_input.h"
 #include "model/run_time_text.h"
 #include "model/zmatrix.h"
-#include "model/read_input.h"
 
 namespace qm {
 
@@ -535,8 +535,9 @@ void writeNwchemInput(const std::string& path) {
 void writeQchemInput(const std::string& path) {
   const MoleculeData m = fileio::moleculeFromStore();
   fileio::requirePossibleSpinState(m, m.charge, model::MolMultiplicity);
-  fileio::writeFileAtomically(path, qchemInput(textLines(engineHead("q-chem")), m, chargeLineOf(m)) +
-                                        joinLines(textLines(TailText)));
+  fileio::writeFileAtomically(path,
+                              qchemInput(textLines(engineHead("q-chem")), m, chargeLineOf(m)) +
+                                  joinLines(textLines(TailText)));
 }
 
 void SaveGJF(const std::string& path, int flag) {

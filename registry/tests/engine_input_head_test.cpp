@@ -26,18 +26,20 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::string> kHeads = {
     {"mopac", "PM7 1SCF\r\nwater\r\n"},
     {"gaussian", "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1"},
-    {"nwchem", "title \"water\"\r\ngeometry units angstrom\r\nend\r\nbasis\r\n * library sto-3g\r\n"
-               "end\r\ntask scf energy"},
-    {"gamess", " $CONTRL SCFTYP=RHF RUNTYP=ENERGY COORD=CART $END\r\n"
-               " $BASIS GBASIS=STO NGAUSS=3 $END\r\n $DATA\r\nwater\r\nC1"},
+    {"nwchem",
+     "title \"water\"\r\ngeometry units angstrom\r\nend\r\nbasis\r\n * library sto-3g\r\n"
+     "end\r\ntask scf energy"},
+    {"gamess",
+     " $CONTRL SCFTYP=RHF RUNTYP=ENERGY COORD=CART $END\r\n"
+     " $BASIS GBASIS=STO NGAUSS=3 $END\r\n $DATA\r\nwater\r\nC1"},
     {"cndos", "water\r\nCNDO SINGLET SP NOINTER\r\n    3    2   0.585   0.3\r\n   3  0  60  1"},
     {"q-chem", "$rem\r\n method hf\r\n basis sto-3g\r\n$end"},
 };
 // The engines whose head is not the keyword text of another engine's setup window.
 const std::map<std::string, std::string> kOwnHeads = {
     {"mosf", "MOSF writes the keyword text as it stands, whatever its engine"},
-    {"quantumespresso", "pw.x's namelists: the saved Quantum ESPRESSO settings when the keyword "
-                         "text holds none"},
+    {"quantumespresso",
+     "pw.x's namelists: the saved Quantum ESPRESSO settings when the keyword text holds none"},
 };
 
 class EngineInputHeadTest : public fileio::testing::FileioTest {

@@ -46,8 +46,8 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/install.h"
 #include "mainwindow/menu_table.h"
-#include "mainwindow/tools/forms/form_sequential_job.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
+#include "mainwindow/tools/forms/form_sequential_job.h"
 #include "model/md_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -760,8 +760,8 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
   ASSERT_FALSE(engines.empty());
   for (const std::string& engine : engines) {
     const auto& windows = mainwindow::engineSetupWindows();
-    const bool hasWindow =
-        std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return w.engine == engine; });
+    const bool hasWindow = std::any_of(windows.begin(), windows.end(),
+                                       [&](const auto& w) { return w.engine == engine; });
     const bool excused = std::any_of(kWithoutSetupWindow.begin(), kWithoutSetupWindow.end(),
                                      [&](const auto& e) { return e.first == engine; });
     EXPECT_TRUE(hasWindow || excused) << engine << " has no setup window";
@@ -855,9 +855,9 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         freshSdf();
         throughSetup(start.itemName, caption, "");
         expectNoFailure();
-        const fs::path input = work / ("formaldehyde." + (engineRow.runExtension.empty()
-                                                               ? primary.extensions.front()
-                                                               : engineRow.runExtension));
+        const fs::path input =
+            work / ("formaldehyde." + (engineRow.runExtension.empty() ? primary.extensions.front()
+                                                                      : engineRow.runExtension));
         EXPECT_TRUE(fs::exists(input)) << input;
         if (queued) {
           bool found = false;
