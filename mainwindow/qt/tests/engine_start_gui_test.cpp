@@ -731,10 +731,10 @@ const std::vector<std::pair<std::string, std::string>> kWithoutSetupWindow = {
 
 // Every door an engine input leaves the window by, for every engine of the format table, on a
 // molecule just opened from an SD file (an empty keyword text): Setup > Set, Save As under
-// each of the engine's extensions, each Start item of the engine table, the same Start into
-// the job manager's queue, and the Batch Queue's save of a changed molecule. Each comes to the
-// engine's one setup window (the one its Setup item opens), and the input written is one the
-// engine's reader reads back; MOPAC and NWChem run what Save As wrote.
+// each of the engine's extensions, File > Save, each Start item of the engine table, the same
+// Start into the job manager's queue, and the Batch Queue's save of a changed molecule. Each
+// comes to the engine's one setup window (the one its Setup item opens), and the input written
+// is one the engine's reader reads back; MOPAC and NWChem run what Save As wrote.
 TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) {
   const fs::path work = root / "work";
   const fs::path standIn = root / "engine.sh";
@@ -888,6 +888,12 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
     dialogs.answerFile(saved.string());
     throughSetup("ShowSaveFile", caption, "");
     ASSERT_EQ(model::CurrentFile, saved.string());
+    // File > Save under the input's own name, with no keyword text of the engine's.
+    fs::remove(saved);
+    qm::KeywordText.clear();
+    throughSetup("Savefile", caption, "");
+    expectNoFailure();
+    EXPECT_EQ(atomsReadBack(primary, saved), 4);
     fs::remove(saved);
     qm::KeywordText.clear();
     model::Store().MoleculeChanged = 1;
