@@ -55,6 +55,9 @@ struct FormatRow {
   std::function<void(const std::string& path)> write;
   // The row's line in the Open dialog; an empty `shown` lists it in no line of its own.
   FilterEntry open;
+  // The engine whose input the format is (the engine table's id: "mopac"); empty for the
+  // structure files and the results. Its writer takes the head the engine's inputs all take.
+  std::string engine = {};
 };
 
 // A row's read over text in memory (model::ReadInput::ofText), throwing as its `read`.

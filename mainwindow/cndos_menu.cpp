@@ -13,6 +13,7 @@
 #include "fileio/hooks.h"
 #include "fileio/text_fields.h"
 #include "mainwindow/current_file.h"
+#include "mainwindow/engine_setup.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/window_file.h"
@@ -46,12 +47,8 @@ std::string chosenFile(ui::OpenDialog& dialog, const std::string& name, const ch
   return file;
 }
 
-// The keyword dialog, when the program made it.
 std::string showSetup() {
-  auto* dialog = ui::app().form<c::TFormCNDOSSetup>();
-  if (!dialog) return {};
-  c::ShowCNDOSSetup(*dialog, model::CurrentFile);
-  return adoptWrittenInput(dialog->writtenInput);
+  return showEngineSetup("cndos", model::CurrentFile);
 }
 
 }  // namespace

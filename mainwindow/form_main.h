@@ -100,6 +100,8 @@ class TFormMain : public ui::Form {
   // Keeps no, no_z, no_z2, no_z3 in step with the list's selection.
   void SyncSelectedAtom();
   void RefreshAtomList();
+  // The keyword memos show the keyword text and the text after the molecule as they are now.
+  void showKeywordTexts();
   void FillAtomListZmat();
   void FillAtomListQuick();
   void ShowSelectedAtom();
@@ -233,7 +235,6 @@ class TFormMain : public ui::Form {
 
  private:
   void buildMenu();
-  void showKeywordTexts();
   void handOffCommandLineFile();
   bool saveAsPrompt();
   // The same, the dialog proposing `proposed` in its folder.

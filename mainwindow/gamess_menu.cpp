@@ -12,6 +12,7 @@
 #include "engines/qm/gamess_animation.h"
 #include "fileio/central_io.h"
 #include "mainwindow/current_file.h"
+#include "mainwindow/engine_setup.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/startup.h"
@@ -44,10 +45,7 @@ std::string chooseFile(ui::OpenDialog& dialog, const std::string& proposed, cons
 }
 
 std::string showSetup() {
-  auto* dialog = ui::app().form<g::TFormGamessSetup>();
-  if (!dialog) return {};
-  g::gamessParam_C(*dialog, model::CurrentFile);
-  return adoptWrittenInput(dialog->writtenInput);
+  return showEngineSetup("gamess", model::CurrentFile);
 }
 
 }  // namespace

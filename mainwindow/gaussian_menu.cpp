@@ -16,6 +16,7 @@
 #include "engines/qm/output_import.h"
 #include "fileio/central_io.h"
 #include "mainwindow/current_file.h"
+#include "mainwindow/engine_setup.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/window_file.h"
@@ -61,12 +62,8 @@ void runGuarded(const std::function<void()>& command) {
 
 namespace {
 
-// The keyword dialog, when the program made it.
 std::string showSetup() {
-  auto* dialog = ui::app().form<g::TFormGaussianSetup>();
-  if (!dialog) return {};
-  g::ShowGaussianSetup(*dialog, model::CurrentFile);
-  return adoptWrittenInput(dialog->writtenInput);
+  return showEngineSetup("gaussian", model::CurrentFile);
 }
 
 }  // namespace

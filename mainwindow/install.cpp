@@ -4,13 +4,11 @@
 #include <system_error>
 
 #include "engines/md/cell/md_cell.h"
-#include "engines/qm/gamess/forms/form_gamess_setup.h"
-#include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/hooks.h"
-#include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
 #include "fileio/hooks.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/edit/mmff94_clean.h"
+#include "mainwindow/engine_setup.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/view/md_cell_seam.h"
@@ -91,27 +89,9 @@ void installQuorvalen() {
     setCurrentFile(path);
     if (auto* main = ui::app().form<TFormMain>()) main->RefreshAtomList();
   };
-  // A Gaussian input saved while the keyword text is another engine's opens the dialog.
-  qm::hooks().keywordSetup = [](const std::string& engine) {
-    if (engine == "nwchem") {
-      auto* setup = ui::app().form<qm::nwchem::TFormNwChemKeywords>();
-      if (!setup || !qm::nwchem::ShowNWChemSetup(*setup, model::CurrentFile)) return false;
-      (void)adoptWrittenInput(setup->writtenInput);
-      return true;
-    }
-    if (engine == "gamess") {
-      auto* gamess = ui::app().form<qm::gamess::TFormGamessSetup>();
-      if (!gamess) return false;
-      qm::gamess::gamessParam_C(*gamess, model::CurrentFile);
-      (void)adoptWrittenInput(gamess->writtenInput);
-      return true;
-    }
-    auto* dialog = ui::app().form<qm::gaussian::TFormGaussianSetup>();
-    if (engine != "gaussian" || !dialog) return false;
-    qm::gaussian::ShowGaussianSetup(*dialog, model::CurrentFile);
-    (void)adoptWrittenInput(dialog->writtenInput);
-    return true;
-  };
+  // An engine input written while the keyword text is another engine's opens the engine's
+  // setup window, whichever door the input leaves by.
+  installEngineSetups();
 
   fileio::Hooks& files = fileio::hooks();
   // A batch mode ends the program after its run; only this instance's ended runs lose

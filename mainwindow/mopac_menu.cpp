@@ -14,6 +14,7 @@
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/hooks.h"
 #include "mainwindow/current_file.h"
+#include "mainwindow/engine_setup.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/startup.h"
@@ -35,12 +36,8 @@ namespace {
 
 namespace m = qm::mopac;
 
-// The keyword dialog, when the program made it.
 std::string showSetup() {
-  auto* dialog = ui::app().form<m::TFormMopacSetup>();
-  if (!dialog) return {};
-  m::ShowMopacSetup(*dialog, model::CurrentFile);
-  return adoptWrittenInput(dialog->writtenInput);
+  return showEngineSetup("mopac", model::CurrentFile);
 }
 
 }  // namespace

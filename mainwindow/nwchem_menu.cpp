@@ -8,6 +8,7 @@
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "fileio/central_io.h"
 #include "mainwindow/current_file.h"
+#include "mainwindow/engine_setup.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "model/molecule_store.h"
@@ -25,12 +26,8 @@ namespace {
 
 namespace n = qm::nwchem;
 
-// The keyword dialog, when the program made it.
 std::string showSetup() {
-  auto* dialog = ui::app().form<n::TFormNwChemKeywords>();
-  if (!dialog) return {};
-  (void)n::ShowNWChemSetup(*dialog, model::CurrentFile);
-  return adoptWrittenInput(dialog->writtenInput);
+  return showEngineSetup("nwchem", model::CurrentFile);
 }
 
 }  // namespace

@@ -134,17 +134,24 @@ fileio::FormatRegistry formatTable() {
                   kEngineInput,
                   qm::mopacInputResult,
                   saveMopacInput,
-                  {"MOPAC(*.dat,*.mop)", "*.dat;*.mop"}});
+                  {"MOPAC(*.dat,*.mop)", "*.dat;*.mop"},
+                  "mopac"});
   rows.push_back({"gamess-input",
                   "GAMESS input",
                   {"inp", "gms"},
                   kEngineInput,
                   qm::gamessInputResult,
                   qm::gamess::saveGamessFile,
-                  {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"}});
-  rows.push_back(
-      {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, qm::cndos::cndosInputResult,
-       qm::cndos::WriteCNDOSInput, {"CNDO/S(*.cnd)", "*.cnd"}});
+                  {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"},
+                  "gamess"});
+  rows.push_back({"cndos-input",
+                  "CNDO/S input",
+                  {"cnd"},
+                  kEngineInput,
+                  qm::cndos::cndosInputResult,
+                  qm::cndos::WriteCNDOSInput,
+                  {"CNDO/S(*.cnd)", "*.cnd"},
+                  "cndos"});
   rows.push_back({"gaussian-input",
                   "Gaussian input",
                   {"gjf", "com"},
@@ -154,7 +161,8 @@ fileio::FormatRegistry formatTable() {
                     qm::writeGaussianInput(path, qm::SaveAsXyz ? 1 : 0);
                     scanGaussianLink0();
                   },
-                  {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"}});
+                  {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"},
+                  "gaussian"});
   // These two are written in Cartesian coordinates.
   rows.push_back({"nwchem-input",
                   "NWChem input",
@@ -162,14 +170,16 @@ fileio::FormatRegistry formatTable() {
                   kEngineInput,
                   qm::nwchem::nwchemInputResult,
                   qm::writeNwchemInput,
-                  {"NWChem(*.nw)", "*.nw"}});
+                  {"NWChem(*.nw)", "*.nw"},
+                  "nwchem"});
   rows.push_back({"qchem-input",
                   "Q-Chem input",
                   {"in"},
                   kEngineInput,
                   qm::qchemInputResult,
                   qm::writeQchemInput,
-                  {"Q-Chem(*.in)", "*.in"}});
+                  {"Q-Chem(*.in)", "*.in"},
+                  "q-chem"});
   rows.push_back({"pdb",
                   "PDB",
                   {"pdb", "ent"},
@@ -233,7 +243,8 @@ fileio::FormatRegistry formatTable() {
                   qm::mopacInputResult,
                   // Always Cartesian lines for MOSF.
                   [](const std::string& path) { qm::writeMopacLayoutInput(path, true, 1); },
-                  {"MOSF(*.mos)", "*.mos"}});
+                  {"MOSF(*.mos)", "*.mos"},
+                  "mosf"});
   // An archive repeats the input with the optimised geometry, which the MOPAC reader takes;
   // the Save tool button writes it as a MOPAC input.
   rows.push_back({"mopac-archive",
@@ -242,7 +253,8 @@ fileio::FormatRegistry formatTable() {
                   kEngineInput,
                   qm::mopac::mopacArchiveResult,
                   saveMopacInput,
-                  {"arc(*.arc)", "*.arc"}});
+                  {"arc(*.arc)", "*.arc"},
+                  "mopac"});
   rows.push_back({"ferrunel",
                   "Ferrunel",
                   {"cfg", "frg"},
@@ -314,7 +326,8 @@ fileio::FormatRegistry formatTable() {
        // The keyword window shows the writer's notes; without it they go to
        // standard error.
        [](const std::string& path) { solid::SavePwin(path, solid::qeKeywords().saveNote); },
-       {"QE input(*.pwin)", "*.pwin"}});
+       {"QE input(*.pwin)", "*.pwin"},
+       "quantumespresso"});
   rows.push_back({"qe-output",
                   "Quantum ESPRESSO output",
                   {"pwout"},

@@ -7,6 +7,7 @@
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/hooks.h"
 #include "fileio/atomic_file.h"
+#include "fileio/engine_table.h"
 #include "fileio/input_type.h"
 #include "fileio/mopac_geometry.h"
 #include "fileio/parts_file.h"
@@ -20,9 +21,9 @@
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/read_input.h"
 #include "model/run_time_text.h"
 #include "model/zmatrix.h"
-#include "model/read_input.h"
 
 namespace qm {
 
@@ -110,19 +111,37 @@ std::vector<std::string> textLines(const std::string& text) {
   return lines;
 }
 
-// The head for the engine: the keyword text when it is of that engine, else what the
-// keyword dialog gives.
-std::string headFor(const std::string& engine) {
+}  // namespace
+
+bool isEngineHead(const std::string& engine, const std::string& text) {
+  // An empty text falls to MOPAC, the engine whose head has no mark, but is no head of anyone's.
+  return fileio::DetectInputType(text) == engine && !model::Trim(text).empty();
+}
+
+std::string engineHead(const std::string& engine) {
   // A batch run has no dialog to ask: Gaussian falls back to the stored route.
   if (engine == "gaussian" && !model::BatchMode.empty()) return GaussianKeywordText;
-  if (fileio::DetectInputType(KeywordText) == engine && !model::Trim(KeywordText).empty())
-    return KeywordText;
+  if (isEngineHead(engine, KeywordText)) return KeywordText;
+  const fileio::EngineRow* row = nullptr;
+  for (const fileio::EngineRow& r : fileio::Engines().rows())
+    if (r.id == engine) row = &r;
+  const std::string name = row ? row->displayName : engine;
+  // A setup window shown in a batch mode would wait unseen for an answer that never comes.
+  if (!model::BatchMode.empty())
+    throw std::runtime_error("the keyword text is not a " + name +
+                             " input head, and a batch mode cannot ask for one");
   const Hooks& installed = hooks();
-  if (installed.keywordSetup && installed.keywordSetup(engine) &&
-      fileio::DetectInputType(KeywordText) == engine)
-    return KeywordText;
-  throw std::runtime_error("the keyword text is not a " + engine + " input head");
+  if (!installed.keywordSetup || !installed.keywordSetup(engine))
+    throw std::runtime_error("the keyword text is not a " + name + " input head, and " + name +
+                             " has no setup window here to make one: type its keywords into "
+                             "the keyword text");
+  if (!isEngineHead(engine, KeywordText))
+    throw std::runtime_error("the keyword text is not a " + name +
+                             " input head: its setup window was closed without Set");
+  return KeywordText;
 }
+
+namespace {
 
 struct ZmatrixLine {
   int na = 0, nb = 0, nc = 0;
@@ -494,7 +513,7 @@ std::string formatIdOf(const std::string& extension) {
 }  // namespace
 
 void writeGaussianInput(const std::string& path, int flag) {
-  const std::vector<std::string> head = textLines(headFor("gaussian"));
+  const std::vector<std::string> head = textLines(engineHead("gaussian"));
   const MoleculeData m = fileio::moleculeFromStore();
   const std::string tail = joinLines(textLines(TailText));
   // Gaussian's title section must not be empty: a blank line there would end it.
@@ -510,14 +529,15 @@ void writeGaussianInput(const std::string& path, int flag) {
 void writeNwchemInput(const std::string& path) {
   const MoleculeData m = fileio::moleculeFromStore();
   fileio::writeFileAtomically(
-      path, nwchemDeck(textLines(headFor("nwchem")), m) + joinLines(textLines(TailText)));
+      path, nwchemDeck(textLines(engineHead("nwchem")), m) + joinLines(textLines(TailText)));
 }
 
 void writeQchemInput(const std::string& path) {
   const MoleculeData m = fileio::moleculeFromStore();
   fileio::requirePossibleSpinState(m, m.charge, model::MolMultiplicity);
-  fileio::writeFileAtomically(path, qchemInput(textLines(headFor("q-chem")), m, chargeLineOf(m)) +
-                                        joinLines(textLines(TailText)));
+  fileio::writeFileAtomically(path,
+                              qchemInput(textLines(engineHead("q-chem")), m, chargeLineOf(m)) +
+                                  joinLines(textLines(TailText)));
 }
 
 void SaveGJF(const std::string& path, int flag) {
@@ -533,7 +553,7 @@ void SaveGJF(const std::string& path, int flag) {
 
 void writeGamessZmatrixInput(const std::string& path, int flag) {
   const MoleculeData m = fileio::moleculeFromStore();
-  const std::string head = headFor("gamess");
+  const std::string head = engineHead("gamess");
   requirePossibleGamessSpinState(head, m);
   bool fragment = false;
   std::string out = gamessInputHead(textLines(head), m.title, fragment);
@@ -560,7 +580,7 @@ void writeMopacLayoutInput(const std::string& path, bool mosf, int flag) {
   const MoleculeData m = fileio::moleculeFromStore();
   std::string out;
   // MOSF reads MOPAC's layout under keywords of its own: the keyword text is its head as it is.
-  std::vector<std::string> head = textLines(mosf ? KeywordText : headFor("mopac"));
+  std::vector<std::string> head = textLines(mosf ? KeywordText : engineHead("mopac"));
   if (!mosf) {
     head = mopacHeadForMolecule(std::move(head), m);
     requirePossibleMopacSpinState(head, m);

@@ -54,6 +54,19 @@ fileio::FormatReadResult gaussianInputResult(const model::ReadInput& input);
 // MolTitle, the charge into MolCharge and the multiplicity into MolMultiplicity.
 void ReadGaussianInput(const std::string& path);
 
+// Whether `text` is an input head of `engine` (the engine table's id): DetectInputType's
+// engine, and not empty (an empty text falls to MOPAC but is no one's head).
+bool isEngineHead(const std::string& engine, const std::string& text);
+// The head every input of `engine` is written with, whichever door it leaves by (Save As of
+// the engine's extension, Start, the setup window's Set, the job queue, the Batch Queue's save
+// and the animation window's inputs per record all end in the engine's writer, which asks this
+// and nothing else): the keyword text when it is that engine's head; else the engine's setup
+// window (hooks().keywordSetup), after which the keyword text must be the engine's. In a batch
+// mode Gaussian takes GaussianKeywordText and no window is shown. Throws std::runtime_error
+// naming the engine when no head is at hand: no setup window, one closed without Set, or a
+// batch mode, which cannot ask.
+std::string engineHead(const std::string& engine);
+
 // Writes the Gaussian (.gjf, .com), NWChem (.nw) or Q-Chem (.in) input of the main molecule
 // with KeywordText as head (GaussianKeywordText in batch mode) and TailText after it; a
 // Gaussian head without title and charge line gets the molecule's (MolTitle, MolCharge,

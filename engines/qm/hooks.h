@@ -8,9 +8,11 @@
 namespace qm {
 
 struct Hooks {
-  // Called when the keyword text is not of the engine of the file being written ("gaussian",
-  // "nwchem", "q-chem", "mopac", "gamess"): the engine's keyword dialog fills KeywordText
-  // and returns false when the user cancelled. Empty: the write is refused.
+  // Called by engineHead when the keyword text is not of the engine of the file being written
+  // (the engine table's id: "mopac", "gaussian", ...): shows the engine's setup window, whose
+  // Set fills KeywordText and writes no file of its own (the writer that asked writes it), and
+  // returns true; false when the engine has no setup window. Empty: every write of an input
+  // whose head is missing is refused.
   std::function<bool(const std::string& engine)> keywordSetup;
   // The orbital-plot window after an engine listing was read: its caption ("Gaussian MO
   // Plot") and the read's status. Empty: the listing stays read and the user is told that

@@ -100,7 +100,8 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   if (std::string refusal = superimposedRefusal(host); !refusal.empty())
     return {RunOutcome::Stopped, {}, std::move(refusal)};
   std::string input = path;
-  if (const std::string kind = fileio::DetectInputType(KeywordText); kind != engine.inputType) {
+  if (!isEngineHead(engine.inputType, KeywordText)) {
+    const std::string kind = fileio::DetectInputType(KeywordText);
     // The keywords are another engine's (left from the last input read): this engine's must be
     // set first, in its dialog.
     if (std::string refusal = keywordDialogRefusalInBatch(path, kind, engine.name);
@@ -109,9 +110,7 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
     // The dialog's Set may have saved the molecule under the engine's extension: that is the
     // input now.
     std::string written;
-    const auto engines = [&engine] {
-      return fileio::DetectInputType(KeywordText) == engine.inputType;
-    };
+    const auto engines = [&engine] { return isEngineHead(engine.inputType, KeywordText); };
     if (!keywordsThroughDialog(engine.keywordDialog, engines, input, written))
       return {RunOutcome::NothingToStart, {}, {}};
   }

@@ -178,13 +178,15 @@ std::string cndosAtomLine(int number, const std::string& symbol, double x, doubl
 }
 
 void WriteCNDOSInput(const std::string& path) {
-  // A head of another engine is no start: the default head is made first. A batch run writes
-  // the head prepared without the dialog, CndosText; after the dialog it is KeywordText.
-  const bool ownHead = fileio::DetectInputType(KeywordText) == "cndos";
-  if (!ownHead) (void)PrepareCNDOSSetup();
-  // Without a CNDO/S keyword text the default head made for the molecule is written, not the
-  // other engine's text.
-  std::string source = model::BatchMode.empty() && ownHead ? KeywordText : CndosText;
+  // A batch run, with nobody to answer the setup window, writes the default head made for the
+  // molecule (CndosText); otherwise the head is the one every CNDO/S input gets.
+  std::string source;
+  if (!model::BatchMode.empty()) {
+    (void)PrepareCNDOSSetup();
+    source = CndosText;
+  } else {
+    source = engineHead("cndos");
+  }
   (void)cutHeadLine(source);
   const std::string keywords = cutHeadLine(source);
   const std::string parameters = cutHeadLine(source);

@@ -64,8 +64,10 @@ std::string cndosHeadOf(const CndosSetup& d, const std::string& title, int atomC
 // padded to 9 characters.
 std::string cndosAtomLine(int number, const std::string& symbol, double x, double y, double z);
 // Writes the main molecule as a .cnd file: title, keyword and parameter lines of the head
-// (Text1, CndosText in batch mode or when Text1 is no CNDO/S head: the default head made for
-// the molecule's charge and multiplicity), the count line with the current atom count. Throws
+// (engineHead("cndos"): Text1, or what the CNDO/S setup window sets when Text1 is no CNDO/S
+// head; in batch mode CndosText, the default head made for the molecule's charge and
+// multiplicity when Text1 is none), the count line with the current atom count. Throws
+// engineHead's std::runtime_error when no head is at hand;
 // std::runtime_error naming both, before writing, when the head's charge and multiplicity are
 // impossible for the molecule's electrons; model::FileError.
 void WriteCNDOSInput(const std::string& path);

@@ -38,7 +38,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   }
   std::string input = path;
   // Set may have saved the molecule under ".cnd": that is the input now.
-  const auto cndosHead = [] { return fileio::DetectInputType(KeywordText) == "cndos"; };
+  const auto cndosHead = [] { return isEngineHead("cndos", KeywordText); };
   if (!keywordsThroughDialog(host.keywordDialog, cndosHead, input, result.currentFile)) {
     result.outcome = RunOutcome::NothingToStart;
     return result;

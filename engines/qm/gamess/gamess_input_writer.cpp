@@ -7,7 +7,6 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_setup.h"
 #include "engines/qm/gamess_input.h"
-#include "engines/qm/hooks.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/molecule_data.h"
@@ -95,14 +94,11 @@ std::string chooseGamessKeywords() {
 void WriteGamessInput(const std::string& path) {
   const bool batch = !model::BatchMode.empty();
   if (fileio::DetectInputType(KeywordText) != "gamess") {
-    if (batch) {
+    // A batch run writes the defaults; otherwise the head is the one every GAMESS input gets.
+    if (batch)
       (void)chooseGamessKeywords();
-    } else {
-      const Hooks& installed = hooks();
-      if (!installed.keywordSetup || !installed.keywordSetup("gamess") ||
-          fileio::DetectInputType(KeywordText) != "gamess")
-        throw std::runtime_error("the keyword text is not a gamess input head");
-    }
+    else
+      (void)engineHead("gamess");
   }
   const fileio::MoleculeData m = fileio::moleculeFromStore();
   requirePossibleGamessSpinState(batch ? GamessKeywords : KeywordText, m);
@@ -129,10 +125,17 @@ void WriteGamessInput(const std::string& path) {
 }
 
 void saveGamessFile(const std::string& path) {
-  // Internal coordinates under a head that does not ask for them would be read as Cartesian
-  // ones, so the Z-matrix form is kept for COORD=ZMTMPC.
-  const bool zmatrixHead = fileio::DetectInputType(KeywordText) != "gamess" ||
-                           model::UpperCase(KeywordText).find("COORD=ZMTMPC") != std::string::npos;
+  const bool ownHead = fileio::DetectInputType(KeywordText) == "gamess";
+  // A batch run without a GAMESS head writes the defaults, in Cartesian atoms.
+  if (!model::BatchMode.empty() && !ownHead) {
+    WriteGamessInput(path);
+    return;
+  }
+  // The head is decided first: the form of the atoms follows it. Internal coordinates under a
+  // head that does not ask for them would be read as Cartesian ones, so the Z-matrix form is
+  // kept for COORD=ZMTMPC.
+  if (model::BatchMode.empty()) (void)engineHead("gamess");
+  const bool zmatrixHead = model::UpperCase(KeywordText).find("COORD=ZMTMPC") != std::string::npos;
   if (SaveAsXyz || !zmatrixHead)
     WriteGamessInput(path);
   else

@@ -21,7 +21,7 @@ std::string chooseGamessKeywords();
 
 // Writes the main molecule with Cartesian atom lines under the keyword text's head (which,
 // with the file, is switched to COORD=CART), " $END" and TailText. A keyword text of another
-// engine goes through the keyword dialog hook first (in batch mode the defaults are taken).
+// engine goes through engineHead("gamess") first (in batch mode the defaults are taken).
 // Throws std::runtime_error when no GAMESS head is at hand or its ICHARG= and MULT= are
 // impossible for the molecule (before anything is asked or written), model::FileError when
 // the file cannot be written.

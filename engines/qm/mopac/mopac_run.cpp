@@ -271,9 +271,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   }
   std::string input = path;
   // MOPAC is the engine an empty keyword text falls to: empty, it is no head to run with.
-  const auto mopacHead = [] {
-    return fileio::DetectInputType(KeywordText) == "mopac" && !model::Trim(KeywordText).empty();
-  };
+  const auto mopacHead = [] { return isEngineHead("mopac", KeywordText); };
   // Set may have saved the molecule under ".dat": that is the input now.
   if (!keywordsThroughDialog(host.keywordDialog, mopacHead, input, result.currentFile)) {
     result.outcome = RunOutcome::NothingToStart;

@@ -19,17 +19,19 @@
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_import.h"
-#include "engines/qm/output_import.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess/gamess_listing.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_log.h"
+#include "engines/qm/hooks.h"
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/nwchem/nwchem_output.h"
+#include "engines/qm/output_import.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/spin_state.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/tests/temp_dir.h"
 #include "platform/run_captured.h"
@@ -720,7 +722,8 @@ TEST_F(EngineOutputsPeerTest, AFormattedCheckpointOpensAsAMolecule) {
 }
 
 // A head of each engine that names no charge or multiplicity, as a user's own keywords may;
-// the writer adds the molecule's. CNDO/S starts from its default head made for the molecule.
+// the writer adds the molecule's. CNDO/S starts from its setup window's default head made for
+// the molecule.
 struct InputWriter {
   const char* extension;
   const char* keywords;
@@ -777,6 +780,14 @@ TEST_F(EngineOutputsPeerTest, SaveAsAfterOpeningAnOutputWritesItsChargeAndMultip
                                                 " $BASIS GBASIS=STO NGAUSS=3 $END\r\n");
       const std::string path = m_dir.file(std::string("written.") + w.extension);
       std::filesystem::remove(path);
+      // Another engine's keywords open CNDO/S's setup window, whose Set with its defaults is
+      // this.
+      hooks().keywordSetup = [](const std::string& engine) {
+        if (engine != "cndos") return false;
+        const model::MoleculeStore& s = model::Store();
+        KeywordText = cndos::cndosHeadOf(cndos::PrepareCNDOSSetup(), s.MolTitle, s.AtomCount);
+        return true;
+      };
       // CNDO/S runs closed shells and triplets only: another multiplicity is refused.
       if (std::string(w.extension) == "cnd" && expected.second != 1 && expected.second != 3) {
         EXPECT_FALSE(fileio::saveFile(path));
@@ -789,6 +800,7 @@ TEST_F(EngineOutputsPeerTest, SaveAsAfterOpeningAnOutputWritesItsChargeAndMultip
       EXPECT_EQ(spinStateOfInput(path, w.extension), expected);
     }
   }
+  hooks() = Hooks{};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // runs over all records that write a new SD file, a check list and engine inputs.
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/animation_source.h"
@@ -311,6 +312,13 @@ void TFormAnimation::ligandClick() {
   model::SplitBaseExt(mainwindow::currentFileName(), baseName, extension);
   if (!fileio::HasRunExtension("gamess", mainwindow::currentFileName())) {
     ui::ShowMessage("Read *.inp");
+    return;
+  }
+  // Every record's input is a GAMESS input: its head is decided once, as for any GAMESS input.
+  try {
+    (void)qm::engineHead("gamess");
+  } catch (const std::runtime_error& e) {
+    ui::ShowMessage(e.what());
     return;
   }
   const std::string folder = mainwindow::currentFolder();

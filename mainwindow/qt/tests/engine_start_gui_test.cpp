@@ -38,19 +38,27 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/mopac_setup.h"
+#include "fileio/engine_table.h"
+#include "fileio/format_registry.h"
 #include "mainwindow/current_file.h"
+#include "mainwindow/engine_setup.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/install.h"
+#include "mainwindow/menu_table.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
+#include "mainwindow/tools/forms/form_sequential_job.h"
 #include "model/md_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "ui/container_controls.h"
+#include "ui/list_controls.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
@@ -200,6 +208,31 @@ class JobEnd {
 std::string textOf(const fs::path& file) {
   std::ifstream in(file);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The sub-menu that holds a main-menu item, from the window's own menu table.
+std::string menuOf(const std::string& item) {
+  for (const ui::MenuRow& row : mainwindow::MainMenuRows())
+    if (item == row.name) return row.parent;
+  return {};
+}
+
+// The format rows of an engine's inputs, from the format table.
+std::vector<const fileio::FormatRow*> inputRowsOf(const std::string& engine) {
+  std::vector<const fileio::FormatRow*> rows;
+  for (const fileio::FormatRow& row : fileio::Formats().rows())
+    if (row.engine == engine) rows.push_back(&row);
+  return rows;
+}
+
+// The atoms the format's own reader finds in a written input.
+int atomsReadBack(const fileio::FormatRow& row, const fs::path& file) {
+  try {
+    return static_cast<int>(row.read(file.string()).molecule.atoms.size());
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << file << ": " << e.what();
+    return -1;
+  }
 }
 
 class EngineStartGui : public ::testing::Test {
@@ -686,6 +719,267 @@ TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedSdFileInABox) {
   // nothing needs asking.
   runQuantumEspresso("hydrogen", "H", "H.pz-vbc.UPF", 2);
   EXPECT_TRUE(model::MDCellSet);
+}
+
+// The engines whose inputs the format table writes but whose head is not made in a setup
+// window of the keyword text, and why.
+const std::vector<std::pair<std::string, std::string>> kWithoutSetupWindow = {
+    {"q-chem", "Q-Chem's groups are typed into the keyword text; it has no setup window"},
+    {"mosf", "MOSF writes the keyword text as it stands"},
+    {"quantumespresso", "pw.x's namelists come from the Quantum ESPRESSO settings"},
+};
+
+// Every door an engine input leaves the window by, for every engine of the format table, on a
+// molecule just opened from an SD file (an empty keyword text): Setup > Set, Save As under
+// each of the engine's extensions, File > Save, each Start item of the engine table, the same
+// Start into the job manager's queue, and the Batch Queue's save of a changed molecule. Each
+// comes to the engine's one setup window (the one its Setup item opens), and the input written
+// is one the engine's reader reads back; MOPAC and NWChem run what Save As wrote.
+TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) {
+  const fs::path work = root / "work";
+  const fs::path standIn = root / "engine.sh";
+  std::ofstream(standIn) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(standIn, fs::perms::owner_all);
+  // The queue is there when the job manager is; its stand-in takes the queue file and ends.
+  fs::permissions(root / "prog", fs::perms::owner_write, fs::perm_options::add);
+  fs::copy_file(standIn, root / "prog" / "dowmark");
+  fs::permissions(root / "prog", fs::perms::owner_write, fs::perm_options::remove);
+  std::ofstream(work / "other.sdf") << mainwindow::testing::kFormaldehydeSdf;
+  std::ofstream(work / "other.sdf.bat") << "rem the run of other.sdf\r\n";
+  // The runs' batches go to the stand-in too: what they run is not the point here.
+  platform::setBatchInterpreter(standIn);
+  // The program's messages come up as the window's boxes, as its main installs them.
+  const int boxes = model::messageHandlers().add([](const std::string& t) { ui::ShowMessage(t); });
+
+  // Every engine of the format table has its setup window, or a reason it has none.
+  std::vector<std::string> engines;
+  for (const fileio::FormatRow& row : fileio::Formats().rows())
+    if (!row.engine.empty() &&
+        std::find(engines.begin(), engines.end(), row.engine) == engines.end())
+      engines.push_back(row.engine);
+  ASSERT_FALSE(engines.empty());
+  for (const std::string& engine : engines) {
+    const auto& windows = mainwindow::engineSetupWindows();
+    const bool hasWindow = std::any_of(windows.begin(), windows.end(),
+                                       [&](const auto& w) { return w.engine == engine; });
+    const bool excused = std::any_of(kWithoutSetupWindow.begin(), kWithoutSetupWindow.end(),
+                                     [&](const auto& e) { return e.first == engine; });
+    EXPECT_TRUE(hasWindow || excused) << engine << " has no setup window";
+  }
+
+  // A fresh start on the SD file: no keyword text, nothing changed.
+  const auto freshSdf = [&] {
+    qm::KeywordText.clear();
+    qm::TailText.clear();
+    model::CurrentFile.clear();
+    openSdf();
+    ASSERT_TRUE(qm::KeywordText.empty());
+  };
+  // Runs the menu item; the engine's setup window must come up and be Set.
+  const auto throughSetup = [&](const std::string& item, const std::string& caption,
+                                const std::string& shot) {
+    std::string shown;
+    runItem(menuOf(item), item, [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr) << item << " showed no setup window";
+      shown = dialog->Caption();
+      if (!shot.empty()) shoot(binding->windowOf(*dialog), root, shot);
+      EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+    });
+    EXPECT_EQ(shown, caption) << item;
+  };
+  const auto expectNoFailure = [&] {
+    for (const std::string& message : dialogs.messages())
+      EXPECT_EQ(message.find("Failed"), std::string::npos) << message;
+  };
+
+  main->item("RunWithJM").SetChecked(false);
+  for (const mainwindow::EngineSetupWindow& setup : mainwindow::engineSetupWindows()) {
+    SCOPED_TRACE(setup.engine);
+    const std::vector<const fileio::FormatRow*> rows = inputRowsOf(setup.engine);
+    ASSERT_FALSE(rows.empty()) << "no format row writes " << setup.engine << "'s inputs";
+    const fileio::FormatRow& primary = *rows.front();
+    const fs::path beside = work / ("formaldehyde." + primary.extensions.front());
+
+    // Setup > Set: the window's caption is the one every other door must bring up.
+    freshSdf();
+    std::string caption;
+    runItem(menuOf(setup.setupItem), setup.setupItem, [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      caption = dialog->Caption();
+      EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+    });
+    ASSERT_FALSE(caption.empty());
+    ASSERT_TRUE(fs::exists(beside)) << beside;
+    EXPECT_EQ(atomsReadBack(primary, beside), 4);
+    fs::remove(beside);
+
+    // File > Save As under each extension of each of the engine's formats.
+    for (const fileio::FormatRow* row : rows)
+      for (const std::string& extension : row->extensions) {
+        SCOPED_TRACE("Save As ." + extension);
+        freshSdf();
+        const fs::path target = work / ("saved_" + extension + "." + extension);
+        dialogs.answerFile(target.string());
+        const bool first = row == rows.front() && extension == row->extensions.front();
+        throughSetup("ShowSaveFile", caption, first ? "save_as_" + setup.engine + ".png" : "");
+        expectNoFailure();
+        ASSERT_TRUE(fs::exists(target));
+        EXPECT_EQ(model::CurrentFile, target.string());
+        EXPECT_EQ(atomsReadBack(*row, target), 4);
+        // The keyword memo shows the head the window set, as the user reads it.
+        QApplication::processEvents();
+        std::string head = qm::KeywordText;
+        for (std::size_t at; (at = head.find("\r\n")) != std::string::npos;) head.erase(at, 1);
+        // A memo shows a last line end as no line of its own.
+        if (!head.empty() && head.back() == '\n') head.pop_back();
+        EXPECT_FALSE(head.empty());
+        EXPECT_EQ(shownValue(*binding, *main, "Text1"), head);
+        // Nothing else was written beside the SD file.
+        EXPECT_FALSE(fs::exists(beside));
+      }
+
+    // Each Start item of the engine, directly and into the job manager's queue.
+    const fileio::EngineRow& engineRow = fileio::Engines().row(setup.engine);
+    for (const fileio::StartMenuItem& start : engineRow.startItems)
+      for (const bool queued : {false, true}) {
+        SCOPED_TRACE(start.itemName + (queued ? " queued" : ""));
+        // MOPAC reads its listing back at once, so it must be the real one.
+        const bool realMopac = setup.engine == "mopac";
+        if (realMopac && !fs::exists("/usr/bin/mopac")) continue;
+        // The MOPAC run takes the queue by its own setting, not this item.
+        if (realMopac && queued) continue;
+        std::string& program = fileio::programPathValue(start.programPathKey);
+        program = realMopac ? "/usr/bin/mopac" : standIn.string();
+        main->UpdateStartMenuItems();
+        main->item("RunWithJM").SetChecked(queued);
+        freshSdf();
+        throughSetup(start.itemName, caption, "");
+        expectNoFailure();
+        const fs::path input =
+            work / ("formaldehyde." + (engineRow.runExtension.empty() ? primary.extensions.front()
+                                                                      : engineRow.runExtension));
+        EXPECT_TRUE(fs::exists(input)) << input;
+        if (queued) {
+          bool found = false;
+          // The job manager's queue files lie in the user's folder of the program.
+          for (const auto& entry : fs::directory_iterator(model::UserFile("")))
+            if (entry.path().filename().string().rfind("dowmark_", 0) == 0) {
+              found = true;
+              fs::remove(entry.path());
+            }
+          EXPECT_TRUE(found) << "nothing was queued";
+        }
+        main->item("RunWithJM").SetChecked(false);
+        program.clear();
+        main->UpdateStartMenuItems();
+        // What the run left, so that the next door writes afresh and asks nothing.
+        std::error_code ec;
+        for (const char* ext : {".bat", ".out", ".arc", ".aux", ".log"}) {
+          fs::remove(input.string() + ext, ec);
+          fs::remove(model::ChangeFileExt(input.string(), ext), ec);
+        }
+        fs::remove(input, ec);
+      }
+
+    // Others > Batch Queue > Open of another structure while the molecule, saved as the
+    // engine's input, has changed: Yes saves it first, through the engine's setup window.
+    freshSdf();
+    const fs::path saved = work / ("queued." + primary.extensions.front());
+    dialogs.answerFile(saved.string());
+    throughSetup("ShowSaveFile", caption, "");
+    ASSERT_EQ(model::CurrentFile, saved.string());
+    // File > Save under the input's own name, with no keyword text of the engine's.
+    fs::remove(saved);
+    qm::KeywordText.clear();
+    throughSetup("Savefile", caption, "");
+    expectNoFailure();
+    EXPECT_EQ(atomsReadBack(primary, saved), 4);
+    fs::remove(saved);
+    qm::KeywordText.clear();
+    model::Store().MoleculeChanged = 1;
+    runItem(menuOf("batchjob"), "batchjob", [](ui::Form*) {});
+    auto* jobs = app->form<mainwindow::tools::TFormSequentialJob>();
+    ASSERT_NE(jobs, nullptr);
+    ASSERT_TRUE(jobs->Visible());
+    ASSERT_EQ(jobs->ListBox1->Items().IndexOf("other.sdf.bat") >= 0, true);
+    jobs->ListBox1->SetSelected(jobs->ListBox1->Items().IndexOf("other.sdf.bat"), true);
+    dialogs.answerMessage(ui::mrYes);
+    std::string shown;
+    QTimer::singleShot(0, window, [&] {
+      ui::Form* dialog = modalForm(*app);
+      ASSERT_NE(dialog, nullptr) << "the save showed no setup window";
+      shown = dialog->Caption();
+      EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+    });
+    clickControl(*jobs, "Open");
+    EXPECT_EQ(shown, caption);
+    expectNoFailure();
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(atomsReadBack(primary, saved), 4);
+    EXPECT_EQ(fs::path(model::CurrentFile).filename(), "other.sdf");
+    jobs->Close();
+  }
+
+  // What the engines Debian has make of the inputs Save As wrote.
+  const auto run = [&](const std::string& command, const fs::path& listing,
+                       const std::string& mark) {
+    ASSERT_EQ(std::system(("cd '" + work.string() + "' && " + command).c_str()), 0) << command;
+    ASSERT_TRUE(fs::exists(listing)) << listing;
+    EXPECT_NE(textOf(listing).find(mark), std::string::npos) << textOf(listing);
+  };
+  if (fs::exists("/usr/bin/mopac")) {
+    for (const char* name : {"saved_dat.dat", "saved_mop.mop"}) {
+      SCOPED_TRACE(name);
+      const fs::path listing = work / (fs::path(name).stem().string() + ".out");
+      // MOPAC exits 0 on every input: the listing says whether it ran.
+      run(std::string("/usr/bin/mopac ") + name + " > /dev/null 2>&1", listing, "== MOPAC DONE ==");
+      EXPECT_NE(textOf(listing).find("JOB ENDED NORMALLY"), std::string::npos);
+    }
+  }
+  platform::setBatchInterpreter({});
+  model::messageHandlers().remove(boxes);
+  if (fs::exists("/usr/bin/nwchem"))
+    run("OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 "
+        "/usr/bin/nwchem saved_nw.nw > saved_nw.out 2>&1",
+        work / "saved_nw.out", "Total SCF energy");
+}
+
+// The engines without a setup window: Save As opens none, and either writes the input (MOSF
+// takes the keyword text as it stands) or says why it cannot, naming the engine, and writes
+// nothing.
+TEST_F(EngineStartGui, SaveAsOfAnEngineWithoutASetupWindowOpensNone) {
+  const int boxes = model::messageHandlers().add([](const std::string& t) { ui::ShowMessage(t); });
+  for (const auto& [engine, reason] : kWithoutSetupWindow) {
+    SCOPED_TRACE(engine + ": " + reason);
+    for (const fileio::FormatRow* row : inputRowsOf(engine)) {
+      qm::KeywordText.clear();
+      openSdf();
+      const fs::path target = root / "work" / ("saved." + row->extensions.front());
+      dialogs.answerFile(target.string());
+      const bool refused = engine != "mosf";
+      if (refused) dialogs.answerMessage(ui::mrOk);
+      bool windowShown = false;
+      QTimer::singleShot(0, window, [&] { windowShown = modalForm(*app) != nullptr; });
+      QAction* saveAs = mainwindow::testing::actionFor(window, main->item("File0").Caption(),
+                                                       main->item("ShowSaveFile").Caption());
+      ASSERT_NE(saveAs, nullptr);
+      saveAs->trigger();
+      QApplication::processEvents();
+      EXPECT_FALSE(windowShown);
+      EXPECT_EQ(dialogs.pending(), 0u);
+      EXPECT_EQ(fs::exists(target), !refused);
+      if (refused) {
+        ASSERT_FALSE(dialogs.messages().empty());
+        const std::string said = dialogs.messages().back();
+        EXPECT_EQ(said.rfind("Failed to Save\n", 0), 0u) << said;
+        EXPECT_GT(said.size(), std::string("Failed to Save\n").size()) << said;
+        if (engine == "q-chem") {
+          EXPECT_NE(said.find("Q-Chem"), std::string::npos) << said;
+        }
+      }
+    }
+  }
+  model::messageHandlers().remove(boxes);
 }
 
 }  // namespace

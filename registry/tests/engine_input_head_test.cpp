@@ -1,0 +1,149 @@
+// Every engine input the format table writes takes its head from the one place that decides
+// it: the keyword text when it is the engine's, else the engine's setup window; a head that is
+// still missing afterwards, or asked for in a batch mode, writes nothing and names the engine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
+#include "fileio/central_io.h"
+#include "fileio/engine_table.h"
+#include "fileio/format_registry.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/process_globals.h"
+#include "model/tests/thrown_by.h"
+
+namespace registry {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A head each engine runs water with, as its setup window's Set would leave it.
+const std::map<std::string, std::string> kHeads = {
+    {"mopac", "PM7 1SCF\r\nwater\r\n"},
+    {"gaussian", "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1"},
+    {"nwchem",
+     "title \"water\"\r\ngeometry units angstrom\r\nend\r\nbasis\r\n * library sto-3g\r\n"
+     "end\r\ntask scf energy"},
+    {"gamess",
+     " $CONTRL SCFTYP=RHF RUNTYP=ENERGY COORD=CART $END\r\n"
+     " $BASIS GBASIS=STO NGAUSS=3 $END\r\n $DATA\r\nwater\r\nC1"},
+    {"cndos", "water\r\nCNDO SINGLET SP NOINTER\r\n    3    2   0.585   0.3\r\n   3  0  60  1"},
+    {"q-chem", "$rem\r\n method hf\r\n basis sto-3g\r\n$end"},
+};
+// The engines whose head is not the keyword text of another engine's setup window.
+const std::map<std::string, std::string> kOwnHeads = {
+    {"mosf", "MOSF writes the keyword text as it stands, whatever its engine"},
+    {"quantumespresso",
+     "pw.x's namelists: the saved Quantum ESPRESSO settings when the keyword text holds none"},
+};
+
+class EngineInputHeadTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    qm::hooks() = qm::Hooks{};
+    storeWater();
+  }
+  void TearDown() override {
+    qm::hooks() = qm::Hooks{};
+    qm::KeywordText.clear();
+    model::BatchMode.clear();
+    FileioTest::TearDown();
+  }
+  // The engine rows of the format table, each with the extensions it is saved under.
+  static std::vector<const fileio::FormatRow*> engineRows() {
+    std::vector<const fileio::FormatRow*> rows;
+    for (const fileio::FormatRow& row : fileio::Formats().rows())
+      if (!row.engine.empty()) rows.push_back(&row);
+    return rows;
+  }
+};
+
+// After an SD file is opened the keyword text is empty: every engine input saved then opens its
+// engine's setup window once, and is written with the head Set gave.
+TEST_F(EngineInputHeadTest, EveryEngineInputAsksItsEnginesSetupWindowForAMissingHead) {
+  ASSERT_FALSE(engineRows().empty());
+  for (const fileio::FormatRow* row : engineRows()) {
+    ASSERT_TRUE(row->write) << row->id;
+    // Every engine the row names is one of the engine table's.
+    EXPECT_NO_THROW((void)fileio::Engines().row(row->engine)) << row->id;
+    const bool ownHead = kOwnHeads.count(row->engine) > 0;
+    ASSERT_TRUE(ownHead || kHeads.count(row->engine)) << row->engine << ": no head to set";
+    for (const std::string& extension : row->extensions) {
+      SCOPED_TRACE(row->id + " ." + extension);
+      qm::KeywordText.clear();
+      std::vector<std::string> asked;
+      qm::hooks().keywordSetup = [&](const std::string& engine) {
+        asked.push_back(engine);
+        qm::KeywordText = kHeads.at(engine);
+        return true;
+      };
+      const std::string path = m_dir.file("w." + extension);
+      std::string failure;
+      try {
+        fileio::saveMolecule(path);
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
+      if (ownHead) {
+        EXPECT_TRUE(asked.empty()) << kOwnHeads.at(row->engine);
+        continue;
+      }
+      EXPECT_EQ(asked, std::vector<std::string>{row->engine});
+      EXPECT_EQ(failure, "");
+      ASSERT_TRUE(fs::exists(path));
+      // The head's first keyword line stands in the input.
+      const std::string head = kHeads.at(row->engine);
+      const std::string first = head.substr(0, head.find('\r'));
+      EXPECT_NE(model::testing::TempDir::read(path).find(first), std::string::npos)
+          << model::testing::TempDir::read(path);
+    }
+  }
+}
+
+// A window closed without Set and no window at all write nothing, and say which engine's head
+// was missing; a batch mode, which has nobody to answer a window, asks none: it writes the
+// engine's default head where the engine has one for batch runs, else refuses the same way.
+TEST_F(EngineInputHeadTest, AMissingHeadWritesNothingAndNamesTheEngine) {
+  for (const fileio::FormatRow* row : engineRows()) {
+    if (kOwnHeads.count(row->engine)) continue;
+    const std::string name = fileio::Engines().row(row->engine).displayName;
+    const std::string path = m_dir.file("none." + row->extensions.front());
+    struct Case {
+      const char* label;
+      bool hook;
+      const char* batch;
+      const char* says;
+    };
+    for (const Case& c : {Case{"closed without Set", true, "", "closed without Set"},
+                          Case{"no window", false, "", "has no setup window"},
+                          Case{"batch mode", true, "-mopac1", "a batch mode cannot ask"}}) {
+      SCOPED_TRACE(row->id + ": " + c.label);
+      qm::KeywordText.clear();
+      model::BatchMode = c.batch;
+      int asked = 0;
+      qm::hooks().keywordSetup = [&](const std::string&) {
+        ++asked;
+        return c.hook;
+      };
+      fs::remove(path);
+      const std::string failure = model::testing::thrownBy([&] { fileio::saveMolecule(path); });
+      EXPECT_EQ(asked, *c.batch ? 0 : 1);
+      if (*c.batch && failure.empty()) {
+        EXPECT_TRUE(fs::exists(path));
+        continue;
+      }
+      EXPECT_NE(failure.find("not a " + name + " input head"), std::string::npos) << failure;
+      EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
+      EXPECT_FALSE(fs::exists(path));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace registry
