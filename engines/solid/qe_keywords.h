@@ -53,6 +53,25 @@ QEKeywords& qeKeywords();
 // cut-offs at or above it stay as typed.
 void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes);
 
+// The element of each atom of the main molecule, spelt as the species tables spell it.
+std::vector<std::string> ModelAtomElements();
+
+// Why a cell cannot have fixed occupations: "Al is a metal", "the cell has an odd number of
+// electrons (13)"; empty when it can. elements: the element of each atom written; charge: the total
+// charge. An element without a chosen file, or a file without its valence, counts as not known
+// (no odd count is claimed then).
+std::string SmearingNeed(const QEAttributeTables& attributes,
+                         const std::vector<std::string>& elements, double charge);
+
+// The refusal of fixed occupations (none written, or 'fixed') for a cell that needs smearing,
+// naming the Occupations setting; empty when the occupations suit the cell.
+std::string OccupationsRefusal(const std::string& occupations, const std::string& need);
+
+// Fits saved or working parameters to the chosen files and the model: the cut-offs raised to
+// the files' floor, and "(default)" occupations made "Smearing" (at the dialog's own smearing
+// and width) for a cell that needs it. Car-Parrinello keeps its fixed occupations.
+void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes);
+
 // The format table's writer of "pwin": the current file's default work folder
 // (<folder>/<base>_qe_data) and MakeInputFilePW. Without pw.x keywords in the main window
 // the saved parameters' texts are put there first. The writer's notes go to `note` as they
