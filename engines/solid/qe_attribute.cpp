@@ -226,15 +226,15 @@ PseudoCutoffs PseudoKindCutoffs(const std::string& element, const std::string& k
   PseudoCutoffs c;
   if (kind == "US" || kind == "PAW") {
     // Ultrasoft bcc iron (pbe-nd-rrkjus) is within 0.1 mRy of 80/640 Ry at 40/300 Ry, the raise
-    // these give; s-p elements ask less.
-    c.wavefunction = metal3d || fElement ? 25 : metal4d5d || firstRow ? 25 : 20;
+    // these give; the first row's 2p asks more, the other s-p elements less.
+    c.wavefunction = firstRow ? 40 : metal3d || fElement || metal4d5d ? 25 : 20;
     c.chargeDensity = 8 * c.wavefunction;
     return c;
   }
   // Norm-conserving: the hard d and f shells, and the first row's 2p, ask the most. Iron's
-  // pbe-mt_fhi is still 0.8 mRy from its 130 Ry energy at 100 Ry; aluminium's pz-vbc within
-  // 0.5 mRy of its 60 Ry energy at 30 Ry.
-  c.wavefunction = metal3d ? 80 : fElement ? 70 : metal4d5d ? 60 : firstRow ? 50 : z == 1 ? 40 : 20;
+  // pbe-mt_fhi is still 0.8 mRy from its 130 Ry energy at 100 Ry; fcc aluminium's pz-vbc is
+  // 1.4 mRy from its 60 Ry energy at 30 Ry and within 0.1 mRy at 40 Ry.
+  c.wavefunction = metal3d ? 80 : fElement ? 70 : metal4d5d ? 60 : firstRow ? 50 : z == 1 ? 40 : 25;
   c.chargeDensity = 4 * c.wavefunction;
   return c;
 }
@@ -283,15 +283,19 @@ void QEAttributeTables::FindCommonPseudoTypes() {
   const std::vector<std::string>& first = PseudoList.front();
   // The kinds of the first species' files that every other species has a file of, in the first
   // species' order; the placeholder at each list's end takes no part. A file of the same
-  // functional and method counts ("pbe-nd-rrkjus" beside "pbe-rrkjus"): a library's files of
-  // one kind differ in the valence tags, element by element.
+  // functional, method and library counts ("pbe-nd-rrkjus" beside "pbe-rrkjus"): a library's
+  // files of one kind differ in the valence tags, element by element.
   for (std::size_t i = 0; i + 1 < first.size(); ++i) {
     const std::string suffix = PseudoSuffix(first[i]);
     bool common = true;
     for (std::size_t s = 1; s < PseudoList.size() && common; ++s) {
       const std::vector<std::string>& other = PseudoList[s];
+      // A file of another tail (a Vanderbilt "van" beside "van_ak") is of another library:
+      // PbTiO3 of Pb.pz-d-van, Ti.pz-sp-van_ak and O.pz-van_ak, none naming a minimum, is still
+      // 2 mRy an atom from converged at 60/480 Ry.
       common = std::any_of(other.begin(), other.end() - 1, [&](const std::string& name) {
-        return PseudoKindRank(PseudoSuffix(name), suffix) >= 0;
+        const int rank = PseudoKindRank(PseudoSuffix(name), suffix);
+        return rank == 0 || rank == 1;
       });
     }
     if (common && std::find(PseudoCommon.begin(), PseudoCommon.end(), suffix) == PseudoCommon.end())

@@ -349,21 +349,28 @@ TEST_F(GromacsRunPeerTest, ChainsJoinedByADisulfideKeepTheirSulfurBond) {
   words.insert(words.end(), {"bash", "ss.sh"});
   const platform::CapturedRun r = platform::runCaptured("/usr/bin/env", words, {}, m_dir.path());
   expectRun(r, "ss");
-  EXPECT_NE(r.out.find("Linking CYS-185 SG"), std::string::npos) << r.out.substr(0, 4000);
+  EXPECT_NE((r.out + r.err).find("Linking CYS-185 SG"), std::string::npos)
+      << m_dir.read(m_dir.file("ss.pdb"));
   EXPECT_EQ(r.out.find("non-zero total charge"), std::string::npos);
 
   const std::string top = m_dir.read(work("ss", "gmx_tmp.top"));
   // The sulfurs' numbers in [ atoms ], and a bond between them in [ bonds ].
   std::vector<std::string> sulfurs;
-  const std::regex atomLine("\n +([0-9]+) +\\S+ +(185|197) +CYX +SG ");
+  const std::regex atomLine("\n +([0-9]+) +\\S+ +(185|197) +CYS +SG ");
   for (auto it = std::sregex_iterator(top.begin(), top.end(), atomLine);
        it != std::sregex_iterator(); ++it)
     sulfurs.push_back((*it)[1]);
-  ASSERT_EQ(sulfurs.size(), 2u) << "both cysteines are CYX" << top.substr(0, 6000);
+  ASSERT_EQ(sulfurs.size(), 2u) << top.substr(0, 6000);
   const std::regex bond("\n +(" + sulfurs[0] + " +" + sulfurs[1] + "|" + sulfurs[1] + " +" +
                         sulfurs[0] + ") +1 *\n");
   EXPECT_TRUE(std::regex_search(top, bond)) << "no S-S bond " << sulfurs[0] << "-" << sulfurs[1];
-  EXPECT_EQ(top.find(" HG "), std::string::npos) << "no thiol hydrogen";
+  for (const char* residue : {"185", "197"}) {
+    EXPECT_NE(top.find("; residue " + std::string(residue) + " CYS rtp CYX "), std::string::npos)
+        << "the disulfide form of cysteine";
+    EXPECT_FALSE(std::regex_search(
+        top, std::regex("\n +[0-9]+ +\\S+ +" + std::string(residue) + " +CYS +HG ")))
+        << "no thiol hydrogen";
+  }
   EXPECT_NE(top.find("\nProtein_chain_A     1\n"), std::string::npos) << "one molecule type";
   EXPECT_EQ(top.find("Protein_chain_C"), std::string::npos);
   // pdb2gmx's running charge at the last atom of the molecule.
