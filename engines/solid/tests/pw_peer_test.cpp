@@ -47,6 +47,7 @@ class PwPeerTest : public SolidTest {
     QEKeywords& k = qeKeywords();
     k.Saved = params;
     k.WriteKeywordsToMainWindow();
+    testing::chooseSiliconLda();
     k.MakeInputFilePW((m_dir / (name + ".pwin")).string(), (m_dir / workdir).string());
     return runFile(name, mayStopEarly);
   }
