@@ -6,9 +6,7 @@
 #include <functional>
 
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
-#include "engines/md/gromacs/chain_links.h"
 #include "engines/md/gromacs/gro_file.h"
-#include "engines/md/gromacs/gromacs_run.h"
 #include "fileio/pdb_format.h"
 #include "fileio/settings_file.h"
 
@@ -77,8 +75,8 @@ TEST_F(TopologyWriterTest, WritesWaterAndIonTopologies) {
 // Two chains a disulfide joins: the frame gives pdb2gmx each protein molecule alone, so it
 // refuses before any program runs and says which set-up keeps the link.
 TEST_F(TopologyWriterTest, RefusesChainsALinkJoins) {
-  if (gromacs::SpecialBondFile(gromacs::GromacsTopFolder(), "amber03").empty())
-    GTEST_SKIP() << "GROMACS's topology folder is not installed: " << gromacs::GromacsTopFolder();
+  // The fixture's topology folder, with the disulfide line of GROMACS's specbond.dat.
+  m_dir.write("gmxdata/top/specbond.dat", "1\nCYS SG 1 CYS SG 1 0.2 CYS2 CYS2\n");
   fileio::loadParam(qvSourcePath("fileio/data/atoms.xjx"), fileio::LoadElementTable);
   fileio::readpdb(qvSourcePath("engines/md/gromacs/tests/data/disulfide_chains.pdb"));
   ASSERT_EQ(model::Store().AtomCount, 66);
