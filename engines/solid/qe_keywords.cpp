@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 
@@ -163,6 +164,22 @@ std::string keywordValue(const std::vector<std::string>& lines, const std::strin
   return value;
 }
 
+// The occupations refusal of namelist lines with the atoms written: none for cp.x, whose
+// occupations stay fixed, or with a fixed total magnetisation.
+std::string linesOccupationsRefusal(const std::vector<std::string>& lines,
+                                    const QEAttributeTables& attributes,
+                                    const std::vector<std::string>& elements,
+                                    bool countElectrons = true) {
+  if (keywordValue(lines, "calculation") == "cp" || !keywordValue(lines, "tot_magnetization").empty())
+    return "";
+  std::string charge = keywordValue(lines, "tot_charge");
+  for (char& ch : charge)
+    if (ch == 'd') ch = 'e';
+  return OccupationsRefusal(keywordValue(lines, "occupations"),
+                            SmearingNeed(attributes, elements, model::StrToFloatDotDef(charge, 0),
+                                         countElectrons));
+}
+
 TVector3 cellVector(std::size_t k) {
   const auto& v = model::MDCellVectors[k];
   return {v[0], v[1], v[2]};
@@ -290,7 +307,7 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
   // pw.x stops a metal or an odd count of electrons under fixed occupations ("charge is wrong:
   // smearing is needed"), or runs it to a wrong state; cp.x keeps its occupations fixed, and
   // a fixed total magnetisation makes fixed occupations well defined.
-  if (keywordValue(out, "calculation") != "cp" && keywordValue(out, "tot_magnetization").empty()) {
+  {
     std::vector<std::string> elements;
     if (crystalMode && ibrav != 0) {
       for (const model::TAtom& atom : crystal.m_FracAsym)
@@ -300,13 +317,9 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
       for (const fileio::MoleculeAtom& atom : molecule.atoms)
         elements.push_back(model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
     }
-    std::string charge = keywordValue(out, "tot_charge");
-    for (char& ch : charge)
-      if (ch == 'd') ch = 'e';
-    const std::string refusal = OccupationsRefusal(
-        keywordValue(out, "occupations"),
-        SmearingNeed(Attributes, elements, model::StrToFloatDotDef(charge, 0)));
-    if (!refusal.empty()) throw std::runtime_error(refusal);
+    if (const std::string refusal = linesOccupationsRefusal(out, Attributes, elements);
+        !refusal.empty())
+      throw std::runtime_error(refusal);
   }
 
   out.push_back("ATOMIC_SPECIES");
@@ -410,8 +423,10 @@ std::vector<std::string> ModelAtomElements() {
 }
 
 std::string SmearingNeed(const QEAttributeTables& attributes,
-                         const std::vector<std::string>& elements, double charge) {
-  const std::vector<double> valence = attributes.SpeciesValence();
+                         const std::vector<std::string>& elements, double charge,
+                         bool countElectrons) {
+  const std::vector<double> valence =
+      countElectrons ? attributes.SpeciesValence() : std::vector<double>{};
   const auto speciesOf = [](const std::string& element) {
     for (std::size_t i = 0; i < TQEAttribute::Elements.size(); ++i)
       if (model::LowerCase(TQEAttribute::Elements[i]) == model::LowerCase(element)) return i;
@@ -447,6 +462,20 @@ std::string OccupationsRefusal(const std::string& occupations, const std::string
   if (need.empty() || !(value.empty() || value == "fixed" || value == "(default)")) return "";
   return "ERROR: " + need +
          ": pw.x needs smearing. Set Occupations to \"Smearing\" (occupations = 'smearing').";
+}
+
+std::string PwInputOccupationsRefusal(const std::string& path, const QEAttributeTables& attributes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::vector<std::string> lines;
+  // The namelists end where the cards begin.
+  for (std::string line; std::getline(in, line);) {
+    if (model::UpperCase(model::Trim(line)).starts_with("ATOMIC_SPECIES")) break;
+    lines.push_back(line);
+  }
+  // Tables of other species would count another cell's electrons.
+  return linesOccupationsRefusal(lines, attributes, ModelAtomElements(),
+                                 attributes.CoversModelSpecies());
 }
 
 void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes) {
