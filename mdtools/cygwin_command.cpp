@@ -38,8 +38,9 @@ std::string CommandTemplate(TIssueCygwinCommandType kind) {
       return "obabel -imol2 %OUTPUTNAME%.tmp.mol2 -ocan -O %OUTPUTNAME% -d --title \"\"";
     case TIssueCygwinCommandType::IssueCygwinCommandTypePdb2gmx:
       // pdb2gmx asks for the force field and "1" picks the first listed; -ignh drops the file's
-      // hydrogens so pdb2gmx adds its own.
-      return "echo \"1\" | gmx pdb2gmx -f %OUTPUTNAME%.tmp.pdb -o %OUTPUTNAME% -water none -ignh "
+      // hydrogens so pdb2gmx adds its own; merged, the chains keep their disulfides, whose
+      // cysteines take no thiol hydrogen.
+      return "echo \"1\" | gmx pdb2gmx -f %OUTPUTNAME%.tmp.pdb -o %OUTPUTNAME% -water none -ignh -merge all "
              ">log 2>&1";
     case TIssueCygwinCommandType::IssueCygwinCommandTypeGenion:
       // genion asks which group the ions replace: the water. -neutral adds counter-ions to a net

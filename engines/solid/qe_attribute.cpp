@@ -4,11 +4,14 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/qe.h"
 #include "fileio/text_fields.h"
+#include "model/element_symbols.h"
+#include "model/element_table.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
@@ -57,6 +60,60 @@ std::string functionalOf(const std::string& text) {
 
 std::string folderFile(const std::string& name) {
   return TQE::GetPseudoDir() + "/" + name;
+}
+
+// A suffix as functional, method and tail: "pbe-nd-rrkjus_psl.0.2.1.upf" is "pbe", "rrkjus"
+// and "psl.0.2.1"; the tokens between functional and method are valence tags. A suffix without
+// a dash is its own functional.
+struct SuffixParts {
+  std::string functional, method, tail;
+};
+
+SuffixParts suffixParts(std::string suffix) {
+  if (suffix.ends_with(".upf")) suffix.resize(suffix.size() - 4);
+  SuffixParts parts;
+  const std::size_t underscore = suffix.find('_');
+  std::string head = suffix.substr(0, underscore);
+  if (underscore != std::string::npos) parts.tail = suffix.substr(underscore + 1);
+  std::vector<std::string> tokens;
+  for (std::size_t start = 0;;) {
+    const std::size_t dash = head.find('-', start);
+    tokens.push_back(head.substr(start, dash - start));
+    if (dash == std::string::npos) break;
+    start = dash + 1;
+  }
+  std::size_t first = 0;
+  parts.functional = tokens[0];
+  // "rel" marks a fully relativistic file of the functional after it.
+  if (tokens.size() > 2 && tokens[0] == "rel") parts.functional += "-" + tokens[++first];
+  parts.method = tokens.size() > first + 1 ? tokens.back() : "";
+  return parts;
+}
+
+// The release of a library ("psl.1.0.0") does not make another kind of file.
+std::string tailName(const std::string& tail) {
+  return tail.substr(0, tail.find('.'));
+}
+
+double headerNumber(std::string text) {
+  text = model::Trim(text);
+  for (char& c : text)
+    if (c == 'D' || c == 'd') c = 'E';
+  double value = 0;
+  return model::TryStrToFloat(text, value) ? value : 0.0;
+}
+
+// The value of name="…" (or name='…') in a header line, or nothing.
+std::optional<std::string> headerAttribute(const std::string& line, const std::string& name) {
+  for (const char quote : {'"', '\''}) {
+    const std::string key = " " + name + "=" + quote;
+    const std::string padded = " " + line;
+    const std::size_t at = padded.find(key);
+    if (at == std::string::npos) continue;
+    const std::size_t start = at + key.size(), end = padded.find(quote, start);
+    if (end != std::string::npos) return padded.substr(start, end - start);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -116,6 +173,72 @@ PseudoCutoffs PseudoSuggestedCutoffs(const std::string& path) {
   return cutoffs;
 }
 
+PseudoHeader ReadPseudoHeader(const std::string& path) {
+  PseudoHeader header;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  bool inHeader = false;
+  // The header stands at the top in both forms of UPF.
+  for (int k = 0; k < 400 && std::getline(in, line); ++k) {
+    if (const auto type = headerAttribute(line, "pseudo_type"); type && header.kind.empty())
+      header.kind = model::UpperCase(model::Trim(*type));
+    if (const auto z = headerAttribute(line, "z_valence"); z && header.zValence == 0)
+      header.zValence = headerNumber(*z);
+    // UPF v1: one value a line in front of its description.
+    if (line.find("<PP_HEADER>") != std::string::npos) inHeader = true;
+    if (line.find("</PP_HEADER>") != std::string::npos) inHeader = false;
+    if (!inHeader) continue;
+    const std::vector<std::string> fields = fileio::splitFields(line);
+    if (fields.size() < 2) continue;
+    if (header.kind.empty() && line.find("pseudopotential") != std::string::npos &&
+        (fields[0] == "NC" || fields[0] == "US" || fields[0] == "PAW" || fields[0] == "SL"))
+      header.kind = fields[0];
+    if (line.find("Z valence") != std::string::npos && header.zValence == 0)
+      header.zValence = headerNumber(fields[0]);
+  }
+  // "SL" (semi-local) and "1/r" are norm-conserving too; "USPP" is ultrasoft.
+  if (header.kind == "SL" || header.kind == "1/R") header.kind = "NC";
+  if (header.kind == "USPP") header.kind = "US";
+  if (header.kind != "NC" && header.kind != "US" && header.kind != "PAW") header.kind.clear();
+  return header;
+}
+
+int PseudoKindRank(const std::string& suffix, const std::string& kind) {
+  if (suffix == kind) return 0;
+  const SuffixParts a = suffixParts(suffix), b = suffixParts(kind);
+  if (a.method.empty() || a.functional != b.functional || a.method != b.method) return -1;
+  return tailName(a.tail) == tailName(b.tail) ? 1 : 2;
+}
+
+bool IsMetalElement(const std::string& element) {
+  const int z = model::SymbolToAtomicNumber(element);
+  if (z <= 0) return false;
+  // H, He; B C N O F Ne; Si P S Cl Ar; Ge As Se Br Kr; Sb Te I Xe; At Rn; Ts Og.
+  static constexpr int kNotMetals[] = {1,  2,  5,  6,  7,  8,  9,  10, 14, 15, 16, 17, 18, 32,
+                                       33, 34, 35, 36, 51, 52, 53, 54, 85, 86, 117, 118};
+  return std::find(std::begin(kNotMetals), std::end(kNotMetals), z) == std::end(kNotMetals);
+}
+
+PseudoCutoffs PseudoKindCutoffs(const std::string& element, const std::string& kind) {
+  const int z = model::SymbolToAtomicNumber(element);
+  const bool metal3d = z >= 21 && z <= 30, metal4d5d = (z >= 39 && z <= 48) || (z >= 57 && z <= 80),
+             fElement = (z >= 58 && z <= 71) || z >= 89, firstRow = z >= 3 && z <= 10;
+  PseudoCutoffs c;
+  if (kind == "US" || kind == "PAW") {
+    // Ultrasoft bcc iron (pbe-nd-rrkjus) is within 0.1 mRy of 80/640 Ry at 40/300 Ry, the raise
+    // these give; the first row's 2p asks more, the other s-p elements less.
+    c.wavefunction = firstRow ? 40 : metal3d || fElement || metal4d5d ? 25 : 20;
+    c.chargeDensity = 8 * c.wavefunction;
+    return c;
+  }
+  // Norm-conserving: the hard d and f shells, and the first row's 2p, ask the most. Iron's
+  // pbe-mt_fhi is still 0.8 mRy from its 130 Ry energy at 100 Ry; fcc aluminium's pz-vbc is
+  // 1.4 mRy from its 60 Ry energy at 30 Ry and within 0.1 mRy at 40 Ry.
+  c.wavefunction = metal3d ? 80 : fElement ? 70 : metal4d5d ? 60 : firstRow ? 50 : z == 1 ? 40 : 25;
+  c.chargeDensity = 4 * c.wavefunction;
+  return c;
+}
+
 void TQEAttribute::Create() {
   Elements.clear();
   Masses.clear();
@@ -159,14 +282,21 @@ void QEAttributeTables::FindCommonPseudoTypes() {
   if (PseudoList.empty()) return;
   const std::vector<std::string>& first = PseudoList.front();
   // The kinds of the first species' files that every other species has a file of, in the first
-  // species' order; the placeholder at each list's end takes no part.
+  // species' order; the placeholder at each list's end takes no part. A file of the same
+  // functional, method and library counts ("pbe-nd-rrkjus" beside "pbe-rrkjus"): a library's
+  // files of one kind differ in the valence tags, element by element.
   for (std::size_t i = 0; i + 1 < first.size(); ++i) {
     const std::string suffix = PseudoSuffix(first[i]);
     bool common = true;
     for (std::size_t s = 1; s < PseudoList.size() && common; ++s) {
       const std::vector<std::string>& other = PseudoList[s];
-      common = std::any_of(other.begin(), other.end() - 1,
-                           [&](const std::string& name) { return PseudoSuffix(name) == suffix; });
+      // A file of another tail (a Vanderbilt "van" beside "van_ak") is of another library:
+      // PbTiO3 of Pb.pz-d-van, Ti.pz-sp-van_ak and O.pz-van_ak, none naming a minimum, is still
+      // 2 mRy an atom from converged at 60/480 Ry.
+      common = std::any_of(other.begin(), other.end() - 1, [&](const std::string& name) {
+        const int rank = PseudoKindRank(PseudoSuffix(name), suffix);
+        return rank == 0 || rank == 1;
+      });
     }
     if (common && std::find(PseudoCommon.begin(), PseudoCommon.end(), suffix) == PseudoCommon.end())
       PseudoCommon.push_back(suffix);
@@ -195,15 +325,25 @@ void QEAttributeTables::UpdateAttributes(const std::function<void(const std::str
                                                                      : defaultMass(element, notes));
   }
   FindCommonPseudoTypes();
-  const auto common = [this](const std::string& suffix) {
-    return std::find(PseudoCommon.begin(), PseudoCommon.end(), suffix) != PseudoCommon.end();
+  // The common suffix of a preferred kind that fits it best (the kind itself before its
+  // variants), or empty.
+  const auto common = [this](const std::string& kind) {
+    std::string best;
+    int bestRank = -1;
+    for (const std::string& suffix : PseudoCommon) {
+      const int rank = PseudoKindRank(suffix, kind);
+      if (rank >= 0 && (bestRank < 0 || rank < bestRank)) {
+        best = suffix;
+        bestRank = rank;
+      }
+    }
+    return best;
   };
-  if (common("pbe-rrkjus.upf")) {
-    TQEAttribute::PseudoType = "pbe-rrkjus.upf";
-  } else if (common("pbe-van_ak.upf")) {
-    TQEAttribute::PseudoType = "pbe-van_ak.upf";
-  } else if (common("pz-vbc.upf")) {
-    TQEAttribute::PseudoType = "pz-vbc.upf";
+  std::string preferred;
+  for (const char* kind : {"pbe-rrkjus.upf", "pbe-van_ak.upf", "pz-vbc.upf"})
+    if (preferred.empty()) preferred = common(kind);
+  if (!preferred.empty()) {
+    TQEAttribute::PseudoType = preferred;
   } else if (!PseudoCommon.empty()) {
     TQEAttribute::PseudoType = PseudoCommon.front();
   } else {
@@ -259,21 +399,64 @@ std::string QEAttributeTables::MixedFunctionalRefusal() const {
          ". Choose files of one functional.";
 }
 
-QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor() const {
+QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor(bool byKind) const {
   CutoffFloor floor;
-  for (const std::string& name : TQEAttribute::PseudoFiles) {
+  constexpr const char* kNamed = "names as its minimum";
+  for (std::size_t i = 0; i < TQEAttribute::PseudoFiles.size(); ++i) {
+    const std::string& name = TQEAttribute::PseudoFiles[i];
     if (name == kUndefined) continue;
-    const PseudoCutoffs c = PseudoSuggestedCutoffs(folderFile(name));
+    const std::string path = folderFile(name);
+    PseudoCutoffs c = PseudoSuggestedCutoffs(path);
+    std::string wavefunctionReason = kNamed, chargeDensityReason = kNamed;
+    // Most older files name no minimum; 20 Ry would leave a norm-conserving iron 6.7 Ry an atom
+    // off its converged energy.
+    if (byKind && (c.wavefunction == 0 || c.chargeDensity == 0)) {
+      std::string kind = ReadPseudoHeader(path).kind;
+      if (kind.empty()) {
+        const std::string suffix = PseudoSuffix(name);
+        kind = suffix.find("paw") != std::string::npos ? "PAW"
+               : suffix.find("rrkjus") != std::string::npos ||
+                       suffix.find("van") != std::string::npos ||
+                       suffix.find("us") != std::string::npos
+                   ? "US"
+                   : "NC";
+      }
+      const std::string element = i < TQEAttribute::Elements.size() ? TQEAttribute::Elements[i]
+                                                                     : name.substr(0, name.find('.'));
+      const PseudoCutoffs kindCutoffs = PseudoKindCutoffs(element, kind);
+      const std::string reason = std::string("needs as a ") +
+                                 (kind == "NC" ? "norm-conserving" : kind == "US" ? "ultrasoft" : "PAW") +
+                                 " file of " + model::NormalizeElementSymbol(element) +
+                                 " that names no minimum";
+      if (c.wavefunction == 0) {
+        c.wavefunction = kindCutoffs.wavefunction;
+        wavefunctionReason = reason;
+      }
+      if (c.chargeDensity == 0) {
+        c.chargeDensity = std::max(kindCutoffs.chargeDensity,
+                                   c.wavefunction * kindCutoffs.chargeDensity / kindCutoffs.wavefunction);
+        chargeDensityReason = reason;
+      }
+    }
     if (c.wavefunction > floor.wavefunction) {
       floor.wavefunction = c.wavefunction;
       floor.wavefunctionFile = name;
+      floor.wavefunctionReason = wavefunctionReason;
     }
     if (c.chargeDensity > floor.chargeDensity) {
       floor.chargeDensity = c.chargeDensity;
       floor.chargeDensityFile = name;
+      floor.chargeDensityReason = chargeDensityReason;
     }
   }
   return floor;
+}
+
+std::vector<double> QEAttributeTables::SpeciesValence() const {
+  std::vector<double> valence;
+  for (const std::string& name : TQEAttribute::PseudoFiles)
+    valence.push_back(name == kUndefined ? 0.0 : ReadPseudoHeader(folderFile(name)).zValence);
+  return valence;
 }
 
 std::string QEAttributeTables::SpeciesWithoutPseudo() const {
@@ -294,9 +477,14 @@ void QEAttributeTables::ApplyAttributeTypes(
     const std::function<void(const std::string&)>& notes) {
   if (TQEAttribute::PseudoType != "(Manual)") {
     for (std::size_t i = 0; i < PseudoList.size() && i < TQEAttribute::PseudoFiles.size(); ++i) {
-      for (const std::string& name : PseudoList[i]) {
-        // With several files of the kind, the last in sorted order wins.
-        if (PseudoSuffix(name) == TQEAttribute::PseudoType) TQEAttribute::PseudoFiles[i] = name;
+      int bestRank = -1;
+      for (std::size_t k = 0; k + 1 < PseudoList[i].size(); ++k) {
+        // The file of the kind itself, else the variant nearest to it; among equals the last
+        // in sorted order wins.
+        const int rank = PseudoKindRank(PseudoSuffix(PseudoList[i][k]), TQEAttribute::PseudoType);
+        if (rank < 0 || (bestRank >= 0 && rank > bestRank)) continue;
+        bestRank = rank;
+        TQEAttribute::PseudoFiles[i] = PseudoList[i][k];
       }
     }
   }

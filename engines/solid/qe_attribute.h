@@ -39,6 +39,31 @@ struct PseudoCutoffs {
 };
 PseudoCutoffs PseudoSuggestedCutoffs(const std::string& path);
 
+// What a file's header says of it: "NC" (norm-conserving), "US" (ultrasoft) or "PAW", empty
+// when it says neither (the kind then comes from the name: "rrkjus", "van" and "us" mean
+// ultrasoft, "paw" PAW, anything else norm-conserving); its valence charge, 0 when not given.
+struct PseudoHeader {
+  std::string kind;
+  double zValence = 0;
+};
+PseudoHeader ReadPseudoHeader(const std::string& path);
+
+// How well a file's suffix fits a chosen kind: 0 the same suffix, 1 the same functional and
+// method told apart only by the valence tags ("pbe-nd-rrkjus.upf" for "pbe-rrkjus.upf") or a
+// library release ("_psl.0.2.1" for "_psl.1.0.0"), 2 the same functional and method otherwise,
+// -1 not of the kind. A fully relativistic file ("rel-pbe") is of no scalar kind.
+int PseudoKindRank(const std::string& suffix, const std::string& kind);
+
+// The cut-offs (Ry) to hold at least for a file that names none: by its kind and its element,
+// as the files that do name theirs name them. Norm-conserving 3d metals need several times
+// what an s-p element needs; ultrasoft and PAW files about 8 times the wave functions' cut-off
+// for the charge density.
+PseudoCutoffs PseudoKindCutoffs(const std::string& element, const std::string& kind);
+
+// True for the elements that are metals as elements (not H, the noble gases, the non-metals
+// and the metalloids B, Si, Ge, As, Sb, Te, At).
+bool IsMetalElement(const std::string& element);
+
 // The dialog's attribute state and the operations on it, without the page's controls.
 struct QEAttributeTables {
   std::vector<std::vector<std::string>> PseudoList;  // candidates per species, "(Undefined)" last
@@ -64,12 +89,17 @@ struct QEAttributeTables {
   // The refusal of chosen files made for different functionals, naming each file and its
   // functional; empty when they agree (files whose functional cannot be read are left out).
   std::string MixedFunctionalRefusal() const;
-  // The chosen files' largest named minimum cut-offs, with the file that names each.
+  // The chosen files' largest minimum cut-offs, with the file that asks each: the one a file
+  // names, and with byKind for a file that names none the one of its kind and element
+  // (PseudoKindCutoffs), in which case the reason says so ("names as its minimum" otherwise).
   struct CutoffFloor {
     double wavefunction = 0, chargeDensity = 0;
     std::string wavefunctionFile, chargeDensityFile;
+    std::string wavefunctionReason, chargeDensityReason;
   };
-  CutoffFloor PseudoCutoffFloor() const;
+  CutoffFloor PseudoCutoffFloor(bool byKind = false) const;
+  // The valence charge of each species' chosen file, 0 where it cannot be read.
+  std::vector<double> SpeciesValence() const;
   // The species without a pseudopotential file ("(Undefined)"), comma-separated; empty when
   // every species has one.
   std::string SpeciesWithoutPseudo() const;

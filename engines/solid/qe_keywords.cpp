@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 
@@ -115,7 +116,9 @@ void refuseCutoffBelowFloor(const std::vector<std::string>& lines,
     throw std::runtime_error("ERROR: " + std::string(m[1]) + " = " + std::string(m[2]) +
                              " Ry is below the " + model::FloatToStrDot(least) + " Ry that " +
                              (wavefunction ? floor.wavefunctionFile : floor.chargeDensityFile) +
-                             " names as its minimum.");
+                             " " +
+                             (wavefunction ? floor.wavefunctionReason : floor.chargeDensityReason) +
+                             ".");
   }
 }
 
@@ -144,6 +147,37 @@ std::vector<std::string> footerWithMesh(const std::vector<std::string>& footer,
                   std::to_string(mesh[2]) + " 0 0 0");
   }
   return out;
+}
+
+// The value of a keyword as the memo gives it, quotes removed and lower-cased; empty when the
+// keyword is not there.
+std::string keywordValue(const std::vector<std::string>& lines, const std::string& keyword) {
+  const std::regex pattern("(^|[ ,])" + keyword + " *= *'?\"?([^ ,'\"]*)",
+                           std::regex::icase);
+  std::string value;
+  for (const std::string& line : lines) {
+    // A comment of the namelist starts at "!".
+    const std::string code = line.substr(0, line.find('!'));
+    std::smatch m;
+    if (std::regex_search(code, m, pattern)) value = model::LowerCase(m[2].str());
+  }
+  return value;
+}
+
+// The occupations refusal of namelist lines with the atoms written: none for cp.x, whose
+// occupations stay fixed, or with a fixed total magnetisation.
+std::string linesOccupationsRefusal(const std::vector<std::string>& lines,
+                                    const QEAttributeTables& attributes,
+                                    const std::vector<std::string>& elements,
+                                    bool countElectrons = true) {
+  if (keywordValue(lines, "calculation") == "cp" || !keywordValue(lines, "tot_magnetization").empty())
+    return "";
+  std::string charge = keywordValue(lines, "tot_charge");
+  for (char& ch : charge)
+    if (ch == 'd') ch = 'e';
+  return OccupationsRefusal(keywordValue(lines, "occupations"),
+                            SmearingNeed(attributes, elements, model::StrToFloatDotDef(charge, 0),
+                                         countElectrons));
 }
 
 TVector3 cellVector(std::size_t k) {
@@ -270,6 +304,23 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
   }
   // Checked as written, the placeholders filled in.
   checkQuotedKeywords(splitCrLf(joinCrLf(out)));
+  // pw.x stops a metal or an odd count of electrons under fixed occupations ("charge is wrong:
+  // smearing is needed"), or runs it to a wrong state; cp.x keeps its occupations fixed, and
+  // a fixed total magnetisation makes fixed occupations well defined.
+  {
+    std::vector<std::string> elements;
+    if (crystalMode && ibrav != 0) {
+      for (const model::TAtom& atom : crystal.m_FracAsym)
+        elements.push_back(
+            model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number)));
+    } else {
+      for (const fileio::MoleculeAtom& atom : molecule.atoms)
+        elements.push_back(model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
+    }
+    if (const std::string refusal = linesOccupationsRefusal(out, Attributes, elements);
+        !refusal.empty())
+      throw std::runtime_error(refusal);
+  }
 
   out.push_back("ATOMIC_SPECIES");
   for (std::size_t i = 0; i < TQEAttribute::Elements.size(); ++i) {
@@ -340,7 +391,9 @@ void QEKeywords::MakeInputFileDos(const std::string& infile, const std::string& 
 
 void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes) {
   // Set directly, not through the setters: following the files is no edit of the preset.
-  const QEAttributeTables::CutoffFloor floor = attributes.PseudoCutoffFloor();
+  // A file that names no minimum gets the one of its kind: a default of 20 Ry would leave a
+  // norm-conserving iron 6.7 Ry an atom off. Only a named minimum refuses a typed cut-off.
+  const QEAttributeTables::CutoffFloor floor = attributes.PseudoCutoffFloor(true);
   // A file's minimum is where its error is still large (about 1.5 mRy an atom for PAW oxygen
   // in MgO at its own 38 Ry, more beside the ultrasoft Pb and Ti of PbTiO3, whose files name
   // none): half as much again, to the next 5 Ry, brings both well under 1 mRy an atom.
@@ -362,17 +415,89 @@ void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attri
         ry(std::max(floor.chargeDensity > 0 ? above(floor.chargeDensity) : 0.0, 4 * wavefunction));
 }
 
+std::vector<std::string> ModelAtomElements() {
+  std::vector<std::string> elements;
+  for (const fileio::MoleculeAtom& atom : fileio::moleculeFromStore().atoms)
+    elements.push_back(model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
+  return elements;
+}
+
+std::string SmearingNeed(const QEAttributeTables& attributes,
+                         const std::vector<std::string>& elements, double charge,
+                         bool countElectrons) {
+  const std::vector<double> valence =
+      countElectrons ? attributes.SpeciesValence() : std::vector<double>{};
+  const auto speciesOf = [](const std::string& element) {
+    for (std::size_t i = 0; i < TQEAttribute::Elements.size(); ++i)
+      if (model::LowerCase(TQEAttribute::Elements[i]) == model::LowerCase(element)) return i;
+    return TQEAttribute::Elements.size();
+  };
+  std::vector<std::string> metals;
+  bool allMetal = !elements.empty(), known = true;
+  double electrons = -charge;
+  for (const std::string& element : elements) {
+    if (!IsMetalElement(element)) {
+      allMetal = false;
+    } else if (std::find(metals.begin(), metals.end(), element) == metals.end()) {
+      metals.push_back(element);
+    }
+    const std::size_t i = speciesOf(element);
+    if (i >= valence.size() || valence[i] <= 0) known = false;
+    else electrons += valence[i];
+  }
+  if (allMetal) {
+    std::string list;
+    for (const std::string& metal : metals) list += (list.empty() ? "" : ", ") + metal;
+    return list + (metals.size() == 1 ? " is a metal" : " are metals");
+  }
+  const double whole = std::round(electrons);
+  // A fractional charge leaves a fractional count, which only smearing can hold.
+  if (known && (std::fabs(electrons - whole) > 1e-6 || std::fmod(std::fabs(whole), 2.0) == 1.0))
+    return "the cell has an odd number of electrons (" + model::FloatToStrDot(electrons) + ")";
+  return "";
+}
+
+std::string OccupationsRefusal(const std::string& occupations, const std::string& need) {
+  const std::string value = model::LowerCase(model::Trim(occupations));
+  if (need.empty() || !(value.empty() || value == "fixed" || value == "(default)")) return "";
+  return "ERROR: " + need +
+         ": pw.x needs smearing. Set Occupations to \"Smearing\" (occupations = 'smearing').";
+}
+
+std::string PwInputOccupationsRefusal(const std::string& path, const QEAttributeTables& attributes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::vector<std::string> lines;
+  // The namelists end where the cards begin.
+  for (std::string line; std::getline(in, line);) {
+    if (model::UpperCase(model::Trim(line)).starts_with("ATOMIC_SPECIES")) break;
+    lines.push_back(line);
+  }
+  // Tables of other species would count another cell's electrons.
+  return linesOccupationsRefusal(lines, attributes, ModelAtomElements(),
+                                 attributes.CoversModelSpecies());
+}
+
+void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes) {
+  RaiseCutoffsToPseudoFloor(params, attributes);
+  // Set directly, as the cut-offs are: following the cell is no edit of the preset.
+  if (params.Occupations == "(default)" && !params.IsForCPMD() &&
+      !SmearingNeed(attributes, ModelAtomElements(), model::StrToFloatDotDef(params.Charge, 0))
+           .empty())
+    params.Occupations = "Smearing";
+}
+
 void SavePwin(const std::string& path, const QENote& note) {
   QEKeywords& keywords = qeKeywords();
   // Memos that hold no pw.x keywords yet are first filled from the saved settings, their
-  // cut-offs raised to what the chosen files ask.
+  // cut-offs raised to what the chosen files ask and a metal smeared.
   if (!TQE::CheckMainWindowHasPwinKeywords()) {
     if (!keywords.attributesBuilt) {
       keywords.Attributes.UpdateAttributes(
           [&](const std::string& text) { tellOrPrint(note, text); });
       keywords.attributesBuilt = true;
     }
-    RaiseCutoffsToPseudoFloor(keywords.Saved, keywords.Attributes);
+    FitParamsToSpecies(keywords.Saved, keywords.Attributes);
     keywords.WriteKeywordsToMainWindow();
   }
   const fs::path file(path);

@@ -53,6 +53,33 @@ QEKeywords& qeKeywords();
 // cut-offs at or above it stay as typed.
 void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes);
 
+// The element of each atom of the main molecule, spelt as the species tables spell it.
+std::vector<std::string> ModelAtomElements();
+
+// Why a cell cannot have fixed occupations: "Al is a metal", "the cell has an odd number of
+// electrons (13)"; empty when it can. elements: the element of each atom written; charge: the total
+// charge. An element without a chosen file, or a file without its valence, counts as not known
+// (no odd count is claimed then).
+// countElectrons false: only a metal is judged (the tables are not the cell's).
+std::string SmearingNeed(const QEAttributeTables& attributes,
+                         const std::vector<std::string>& elements, double charge,
+                         bool countElectrons = true);
+
+// The refusal of fixed occupations (none written, or 'fixed') for a cell that needs smearing,
+// naming the Occupations setting; empty when the occupations suit the cell.
+std::string OccupationsRefusal(const std::string& occupations, const std::string& need);
+
+// OccupationsRefusal for a pw.x input file as it stands (one the user wrote or edited), its
+// atoms those of the main molecule read back from it; the valences come from the tables when
+// they cover the molecule's species, else only a metal is judged. Empty for a file that cannot
+// be read.
+std::string PwInputOccupationsRefusal(const std::string& path, const QEAttributeTables& attributes);
+
+// Fits saved or working parameters to the chosen files and the model: the cut-offs raised to
+// the files' floor, and "(default)" occupations made "Smearing" (at the dialog's own smearing
+// and width) for a cell that needs it. Car-Parrinello keeps its fixed occupations.
+void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes);
+
 // The format table's writer of "pwin": the current file's default work folder
 // (<folder>/<base>_qe_data) and MakeInputFilePW. Without pw.x keywords in the main window
 // the saved parameters' texts are put there first. The writer's notes go to `note` as they

@@ -210,6 +210,10 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   } catch (const std::exception& e) {
     tell(note, e.what());
   }
+  // A file kept as it was (or written by hand) still goes to pw.x as it stands: fixed
+  // occupations for a metal stop it only once the run is under way.
+  if (std::string refusal = PwInputOccupationsRefusal(file, keywords.Attributes); !refusal.empty())
+    return refusal;
 
   std::string folder, fileName;
   model::SplitDirName(file, folder, fileName);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engines/solid/qe_attribute.h"
+#include "engines/solid/qe_keywords.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
@@ -86,6 +87,14 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
     return "ERROR: Set pseudo potentials.";
   }
   if (std::string mixed = attributes.MixedFunctionalRefusal(); !mixed.empty()) return mixed;
+  if (!p.IsForCPMD()) {
+    const std::vector<std::string> elements = ModelAtomElements();
+    const std::string occupations = p.Occupations == "(default)" ? "" : p.Occupations;
+    if (std::string refusal = OccupationsRefusal(
+            occupations, SmearingNeed(attributes, elements, model::StrToFloatDotDef(p.Charge, 0)));
+        !refusal.empty())
+      return refusal;
+  }
   if (!p.AutoSetNbands && !positiveInteger(p.Nbands)) return "ERROR: Invalid # of bands.";
   if (!IsValidKpoints(p)) return "ERROR: Invalid setting for K points.";
   if (ctrl.MPI && !positiveInteger(ctrl.NMPI)) return "ERROR: Invalid setting for MPI.";

@@ -18,7 +18,7 @@ TEST(CygwinCommandTest, TemplatesNameObabelWithTheOutputAfterO) {
   EXPECT_EQ(CommandTemplate(Type::IssueCygwinCommandTypeBabelSmiles),
             "obabel -imol2 %OUTPUTNAME%.tmp.mol2 -ocan -O %OUTPUTNAME% -d --title \"\"");
   EXPECT_EQ(CommandTemplate(Type::IssueCygwinCommandTypePdb2gmx),
-            "echo \"1\" | gmx pdb2gmx -f %OUTPUTNAME%.tmp.pdb -o %OUTPUTNAME% -water none -ignh "
+            "echo \"1\" | gmx pdb2gmx -f %OUTPUTNAME%.tmp.pdb -o %OUTPUTNAME% -water none -ignh -merge all "
             ">log 2>&1");
   EXPECT_EQ(CommandCaption(Type::IssueCygwinCommandTypeGenion), "Generate Ions");
   EXPECT_EQ(GenionMdpLines().size(), 9u);

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -165,6 +167,24 @@ void runAmberProgram(const std::string& work, const std::string& program,
     throw std::runtime_error(program + " is still running after 600 s: its output is not read.");
 }
 
+namespace {
+
+// The leapin for the structure. tLEaP makes no disulfide by itself: a structure that has some
+// goes to it as a copy in the work folder, its linked cysteines named CYX, with the bonds
+// made once it is loaded.
+std::string leapInput(const AmberKeywords& k, const std::string& file, const std::string& work) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const LeapDisulfides disulfides = FindLeapDisulfides(text.str());
+  if (disulfides.bonds.empty()) return GetSettingLEaP(k.leap, file);
+  const std::string copy = inFolder(work, "leap_input.pdb");
+  model::WriteFileReplacing(copy, disulfides.pdb);
+  return GetSettingLEaP(k.leap, copy, disulfides.bonds);
+}
+
+}  // namespace
+
 void TAmber::StartAmber(const std::string& file,
                         const std::function<void(const std::string&)>& warnings) {
   superimposeGuard();
@@ -191,7 +211,7 @@ void TAmber::StartAmber(const std::string& file,
   createFolder(work, "Failed to create working directory.");
   removeOutputs(work, {"prmtop", "inpcrd", "restrt", "amb_tmp_output.crd", "stdout", "mdinfo"});
   const AmberKeywords& k = amberKeywords();
-  model::WriteFileReplacing(inFolder(work, "leapin"), GetSettingLEaP(k.leap, file));
+  model::WriteFileReplacing(inFolder(work, "leapin"), leapInput(k, file, work));
   // No error file: tLEaP's errors go into teleap.log with its output, where the user reads both.
   runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "");
   // No exit code comes back from runAmberProgram; the files leapin saves show whether tLEaP
@@ -252,7 +272,7 @@ std::optional<std::string> TAmber::StartLeap(
   const std::string work = model::ExtractFilePath(file) + model::GetBaseName(file) + "_leap_tmp";
   createFolder(work, "ERROR: Failed to create working directory.");
   removeOutputs(work, {"prmtop", "inpcrd"});
-  model::WriteFileReplacing(inFolder(work, "leapin"), GetSettingLEaP(k.leap, file));
+  model::WriteFileReplacing(inFolder(work, "leapin"), leapInput(k, file, work));
   runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "");
   // Only this run's results reach the chosen files, so an old pair is never loaded as new.
   if (!md::CheckFileExistence(inFolder(work, "prmtop"), false) ||

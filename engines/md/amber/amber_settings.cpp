@@ -1,8 +1,10 @@
 #include "engines/md/amber/amber_settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/number_text.h"
+#include "model/run_time_text.h"
 
 namespace amber {
 
@@ -95,9 +97,11 @@ double GetTrajectoryDt(const TAmberSanderSettings& s) {
   return dt * ntwx;
 }
 
-std::string GetSettingLEaP(const TAmberLeapSettings& s, const std::string& pdbfile) {
+std::string GetSettingLEaP(const TAmberLeapSettings& s, const std::string& pdbfile,
+                           const std::vector<std::string>& bonds) {
   std::string t = "source leaprc." + s.strForceField + "\n";
   t += "model = loadPdb " + pdbfile + "\n";
+  for (const std::string& bond : bonds) t += bond + "\n";
   if (s.bAddNa && s.bAddCl)
     t += "addions model Na+ " + s.strAddNa + " Cl- " + s.strAddCl + "\n";
   else if (s.bAddNa)
@@ -112,6 +116,61 @@ std::string GetSettingLEaP(const TAmberLeapSettings& s, const std::string& pdbfi
   // "charge model" puts the net charge into the log; prmtop and inpcrd are what sander reads.
   t += "charge model\nsaveAmberParm model prmtop inpcrd\nsavePDB model new.pdb\nquit\n";
   return t;
+}
+
+LeapDisulfides FindLeapDisulfides(const std::string& pdbText) {
+  struct Sulfur {
+    int residue;
+    double x, y, z;
+  };
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < pdbText.size();) {
+    std::size_t end = pdbText.find('\n', start);
+    if (end == std::string::npos) end = pdbText.size();
+    lines.push_back(pdbText.substr(start, end - start));
+    start = end + 1;
+  }
+  // Each line's residue place, 0 for a line of no atom; a residue starts where its name,
+  // chain, number or insertion code changes.
+  std::vector<int> residueOf(lines.size(), 0);
+  std::vector<Sulfur> sulfurs;
+  std::string previous;
+  int residue = 0;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    if (line.rfind("ATOM  ", 0) != 0 && line.rfind("HETATM", 0) != 0) continue;
+    if (line.size() < 54) continue;
+    const std::string key = line.substr(17, 10);
+    if (key != previous) ++residue;
+    previous = key;
+    residueOf[k] = residue;
+    double x = 0, y = 0, z = 0;
+    if (line.substr(17, 3) == "CYS" && model::Trim(line.substr(12, 4)) == "SG" &&
+        model::TryStrToFloat(model::Trim(line.substr(30, 8)), x) &&
+        model::TryStrToFloat(model::Trim(line.substr(38, 8)), y) &&
+        model::TryStrToFloat(model::Trim(line.substr(46, 8)), z))
+      sulfurs.push_back({residue, x, y, z});
+  }
+  LeapDisulfides result;
+  std::vector<int> linked;
+  for (std::size_t a = 0; a < sulfurs.size(); ++a)
+    for (std::size_t b = a + 1; b < sulfurs.size(); ++b) {
+      const double d = std::hypot(sulfurs[a].x - sulfurs[b].x, sulfurs[a].y - sulfurs[b].y,
+                                  sulfurs[a].z - sulfurs[b].z);
+      if (d < 1.8 || d > 2.2) continue;
+      result.bonds.push_back("bond model." + std::to_string(sulfurs[a].residue) + ".SG model." +
+                             std::to_string(sulfurs[b].residue) + ".SG");
+      linked.push_back(sulfurs[a].residue);
+      linked.push_back(sulfurs[b].residue);
+    }
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::string line = lines[k];
+    if (residueOf[k] != 0 &&
+        std::find(linked.begin(), linked.end(), residueOf[k]) != linked.end())
+      line.replace(17, 3, "CYX");
+    result.pdb += line + (k + 1 < lines.size() || pdbText.ends_with('\n') ? "\n" : "");
+  }
+  return result;
 }
 
 }  // namespace amber

@@ -102,7 +102,19 @@ AmberKeywords& amberKeywords();
 std::string GetSettingMDIN(const TAmberSanderSettings& s);
 // The time between stored trajectory frames (ps): dt times ntwx, 0 when either is no number.
 double GetTrajectoryDt(const TAmberSanderSettings& s);
-// The tLEaP script for the structure file, every line ended by LF.
-std::string GetSettingLEaP(const TAmberLeapSettings& s, const std::string& pdbfile);
+// The tLEaP script for the structure file, every line ended by LF; `bonds` (tLEaP's "bond"
+// commands, LeapDisulfides) come right after the structure is loaded.
+std::string GetSettingLEaP(const TAmberLeapSettings& s, const std::string& pdbfile,
+                           const std::vector<std::string>& bonds = {});
+
+// The disulfides of a PDB text as tLEaP needs them, which makes none by itself: both
+// cysteines of each pair of SG atoms within bonding distance (2.0 Å ± 10 %) renamed CYX in
+// `pdb` (the thiol-free residue), and one "bond model.I.SG model.J.SG" per pair, I and J the
+// residues' places in the file as tLEaP counts them (from 1, across chains).
+struct LeapDisulfides {
+  std::string pdb;
+  std::vector<std::string> bonds;
+};
+LeapDisulfides FindLeapDisulfides(const std::string& pdbText);
 
 }  // namespace amber

@@ -45,8 +45,9 @@ struct TGromacs {
   // Cancel returns quietly.
   static void Start(const std::string& path);
   // Writes the run script for the input structure with CR LF line ends; mode 0 local, 1 PBS,
-  // 2 LSF, 3 SGE. Throws model::FileError, or UnsafeSettingError for a setting that cannot
-  // stand in a command.
+  // 2 LSF, 3 SGE; pdb2gmx merges the chains the main molecule links (a disulfide between
+  // chains). Throws model::FileError, UnsafeSettingError for a setting that cannot stand in a
+  // command, or md::RunError for a link between chains pdb2gmx cannot make.
   static void MakeScript(const std::string& shfile, const std::string& inputfile, int mode);
   static std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads);
   // True when the work folder is absent, or its gmx_tmp_mdrun.gro is not older than its .tpr.

@@ -6,15 +6,18 @@
 #include <optional>
 
 #include "engines/md/cell/run_utilities.h"
+#include "engines/md/gromacs/chain_links.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_script.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/molecule_data.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
@@ -49,6 +52,22 @@ std::string MissingForceFieldMessage(const std::string& ff) {
 }
 
 namespace {
+
+// The links between the main molecule's chains that pdb2gmx is to make; throws the refusal of
+// one it cannot make (RunError) before anything runs. No links without pdb2gmx.
+ChainLinks pdb2gmxChainLinks(const GromacsKeywords& k, const std::vector<std::string>& ssbond) {
+  if (k.DoExtend() || k.UseFrameForceField() || !(k.DoPdb2gmx() || k.DoLigandCalc())) return {};
+  const std::string specbond = SpecialBondFile(GromacsTopFolder(), k.GetForceField());
+  std::vector<SpecialBond> special;
+  try {
+    if (!specbond.empty()) special = ReadSpecialBonds(specbond);
+  } catch (const model::ParseError& e) {
+    throw md::RunError(e.what());
+  }
+  ChainLinks links = FindChainLinks(fileio::moleculeFromStore(), special, ssbond);
+  if (!links.refusal.empty()) throw md::RunError(links.refusal);
+  return links;
+}
 
 bool ask(const std::string& text) {
   return startHooks().askYesCancel && startHooks().askYesCancel(text);
@@ -107,6 +126,11 @@ void startRun(std::string file) {
   if (file.rfind("\\\\", 0) == 0) throw md::RunError("invalid(" + file + ")");
   std::string input = file;
   if (!k.DoExtend() && !k.UseFrameForceField()) {
+    // A link pdb2gmx cannot make stops the run before anything is saved; the SSBOND records
+    // of the user's PDB name the disulfides the structure is to have.
+    (void)pdb2gmxChainLinks(k, fileio::IsPrimaryExtension("pdb", model::GetExtension(file))
+                                   ? ReadSsbondRecords(file)
+                                   : std::vector<std::string>{});
     if (!saveChangedMolecule(file)) return;
     const std::string ff = k.GetForceField();
     if (const std::string missing = MissingForceFieldMessage(ff); !ff.empty() && !missing.empty())
@@ -186,9 +210,11 @@ void TGromacs::Start(const std::string& path) {
 }
 
 void TGromacs::MakeScript(const std::string& shfile, const std::string& inputfile, int mode) {
+  // Every script (a local run, a remote job) merges the chains the main molecule links.
+  const bool merge = pdb2gmxChainLinks(gromacsKeywords(), {}).merge();
   std::string text;
   for (const std::string& line :
-       MakeScriptLines(gromacsKeywords(), inputfile, mode, model::UserFolder()))
+       MakeScriptLines(gromacsKeywords(), inputfile, mode, model::UserFolder(), merge))
     // CR LF here; a local run converts the script to LF before bash reads it.
     text += line + "\r\n";
   fileio::writeFileAtomically(shfile, text);

@@ -216,7 +216,8 @@ void ligandJoin(Lines& out, const Names& n) {
 }
 
 void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
-                  const std::string& inputfile, int mode, const std::string& appFolder) {
+                  const std::string& inputfile, int mode, const std::string& appFolder,
+                  bool mergeChains) {
   const std::string work = word(n.base + "_gmx_tmp");
   // A failed cd would run the clean-up below in the user's own folder.
   // An earlier run's files go first, GROMACS's #backup# copies among them.
@@ -267,7 +268,8 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
     banner(out, "************** pdb2gmx ****************");
     add(out, {"echo ", "set -v", "rm -f gmx_tmp.gro gmx_tmp.top"});
     checked(out,
-            n.gmx + " pdb2gmx -o gmx_tmp.gro -p gmx_tmp.top -f gmx_tmp.pdb " + k.GetOptPdb2gmx(),
+            n.gmx + " pdb2gmx -o gmx_tmp.gro -p gmx_tmp.top -f gmx_tmp.pdb " +
+                k.GetOptPdb2gmx(mergeChains),
             "gmx_tmp.gro");
     failure(out, "Error : Failed to make the gro file with pdb2gmx.", 3);
     add(out, {"fi", "if [ ! -f gmx_tmp.top ]; then"});
@@ -535,7 +537,8 @@ std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads)
 }
 
 std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::string& inputfile,
-                                         int mode, const std::string& appFolder) {
+                                         int mode, const std::string& appFolder,
+                                         bool mergeChains) {
   checkWords(k);
   Names n;
   n.gmx = "gmx" + k.GetGroExeSuffix();
@@ -563,7 +566,7 @@ std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::st
   if (k.DoExtend() || k.UseFrameForceField())
     continuationPath(out, k, n);
   else
-    buildingPath(out, k, n, inputfile, mode, appFolder);
+    buildingPath(out, k, n, inputfile, mode, appFolder, mergeChains);
 
   banner(out, "************** mdrun *****************");
   // -nt: one process with threads, as mdrun runs here without an MPI launcher.

@@ -23,9 +23,9 @@ std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads)
 // The lines of the script (without line ends) for the input structure, in mode 0 (local,
 // solvents copied from appFolder's gmx_solvent) or 1 to 3 (remote). Throws
 // UnsafeSettingError when a text that becomes a command word holds anything IsOptionWord
-// refuses.
+// refuses. mergeChains: pdb2gmx merges the chains (FindChainLinks found links between them).
 std::vector<std::string> MakeScriptLines(const GromacsKeywords& keywords,
                                          const std::string& inputfile, int mode,
-                                         const std::string& appFolder);
+                                         const std::string& appFolder, bool mergeChains = false);
 
 }  // namespace gromacs

@@ -327,10 +327,11 @@ std::string GromacsKeywords::GetOptAcpype() const {
   }
 }
 
-std::string GromacsKeywords::GetOptPdb2gmx() const {
+std::string GromacsKeywords::GetOptPdb2gmx(bool mergeChains) const {
   std::string out = settings.bIgnoreH ? "-ignh" : "";
   out += " -ff " + GetForceField();
   if (GetWaterOpt() != "none") out += " -water " + GetWaterOpt();
+  if (mergeChains) out += " -merge all";
   return out;
 }
 

@@ -175,7 +175,9 @@ class GromacsKeywords {
   std::string GetForceField() const;
   std::string GetWaterOpt() const;
   std::string GetOptAcpype() const;
-  std::string GetOptPdb2gmx() const;
+  // mergeChains: chains joined by a link (a disulfide) go into one molecule type, so that
+  // pdb2gmx makes the link; it links no two chains it keeps apart.
+  std::string GetOptPdb2gmx(bool mergeChains = false) const;
   std::string GetOptEditconf() const;
   std::string GetOptSolvate(int slot) const;
   std::string GetOptGenion() const;

@@ -13,7 +13,7 @@ namespace lammps {
 // What the dialog's controls hold now, read by the getters that follow the controls.
 struct LammpsControls {
   bool rigid = false;
-  std::string dumpFormat = "dump & xtc+gro";
+  std::string dumpFormat = "dump";
   std::string potentialFile;
 };
 

@@ -19,7 +19,9 @@ struct LammpsSettings {
   std::string strPairStyle = "lj/cut/coul/cut";
   std::string strPotentialFile;
   std::string strDumpInterval = "100";
-  std::string strDumpFormat = "dump & xtc+gro";
+  // The text dump every LAMMPS build has: Debian's, like others without the EXTRA-DUMP
+  // package, refuses "dump xtc".
+  std::string strDumpFormat = "dump";
   std::string strThermo = "10";
   std::string strEnsemble = "nvt";
   std::string strTemperature = "300.0";

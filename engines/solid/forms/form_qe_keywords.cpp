@@ -133,6 +133,7 @@ TFormQEKeywords::TFormQEKeywords()
     if (m_updating) return;
     TQEAttribute::PseudoType = ComboBoxPseudoType->Text();
     ApplyAttributeTypes();
+    FitParamsToSpecies(QEParamsTemp, Attributes);
     UpdateControls();
   });
   ui::OnChange(*this, {"ComboBoxPseudo"}, [this] { ComboBoxPseudoChange(); });
@@ -151,6 +152,7 @@ TFormQEKeywords::TFormQEKeywords()
   ui::OnClick(*this, "ButtonUpdatePseudo", [this] {
     Attributes.ReloadAttributes(ui::ShowMessage);
     ApplyAttributeTypes();
+    FitParamsToSpecies(QEParamsTemp, Attributes);
     UpdateControls();
   });
   // The folder is chosen here: the attributes' pseudopotentials come from it from then on.
@@ -166,6 +168,7 @@ TFormQEKeywords::TFormQEKeywords()
     }
     Attributes.ReloadAttributes(ui::ShowMessage);
     ApplyAttributeTypes();
+    FitParamsToSpecies(QEParamsTemp, Attributes);
     UpdateControls();
   });
   ui::OnClick(*this, "ButtonKPath", [this] {
@@ -236,7 +239,7 @@ void TFormQEKeywords::FormShow() {
   QEParamsTemp = QEParamsSave;
   QECtrlTemp = QECtrlSave;
   UpdateAttributes();
-  RaiseCutoffsToPseudoFloor(QEParamsTemp, Attributes);
+  FitParamsToSpecies(QEParamsTemp, Attributes);
   if (const std::string warning = Attributes.PseudoWarning(); !warning.empty()) {
     ui::ShowMessage(warning);
   }
@@ -390,10 +393,13 @@ void TFormQEKeywords::ComboBoxPresetChange() {
   if (m_updating) return;
   const std::string preset = ComboBoxPreset->Text();
   QEParamsTemp.ChangePreset(preset);
+  // A preset starts from the defaults, which the files and the cell may not allow.
+  FitParamsToSpecies(QEParamsTemp, Attributes);
   UpdateControls();
   // A refresh can edit the record itself (it clears DetectIbrav for MD, which marks the preset
   // "(custom)"), so the preset is applied again after the first refresh and shown once more.
   QEParamsTemp.ChangePreset(preset);
+  FitParamsToSpecies(QEParamsTemp, Attributes);
   UpdateControls();
 }
 
@@ -446,7 +452,7 @@ void TFormQEKeywords::ComboBoxPseudoChange() {
   TQEAttribute::PseudoFiles[k] = ComboBoxPseudo->Text();
   showComboBoxPseudo = true;
   ApplyAttributeTypes();
-  RaiseCutoffsToPseudoFloor(QEParamsTemp, Attributes);
+  FitParamsToSpecies(QEParamsTemp, Attributes);
   UpdateControls();
 }
 

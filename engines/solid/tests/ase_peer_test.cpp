@@ -65,6 +65,7 @@ class AsePeerTest : public SolidTest {
     QEKeywords& k = qeKeywords();
     k.Saved = params;
     k.WriteKeywordsToMainWindow();
+    testing::chooseSiliconLda();
     k.MakeInputFilePW((m_dir / (name + ".pwin")).string(), (m_dir / (name + "_data")).string());
     const std::string command = "cd '" + m_dir.string() +
                                 "' && OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
@@ -97,6 +98,7 @@ TEST_F(AsePeerTest, InputsReadAlike) {
     k.Saved = p;
     k.WriteKeywordsToMainWindow();
     const std::string file = (m_dir / "in.pwin").string();
+    testing::chooseSiliconLda();
     k.MakeInputFilePW(file, (m_dir / "w").string());
     const PwInput ours = readPwinFile(file);
     const std::vector<AseFrame> ase = aseRead("in", file);

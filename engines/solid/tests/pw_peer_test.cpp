@@ -47,6 +47,7 @@ class PwPeerTest : public SolidTest {
     QEKeywords& k = qeKeywords();
     k.Saved = params;
     k.WriteKeywordsToMainWindow();
+    testing::chooseSiliconLda();
     k.MakeInputFilePW((m_dir / (name + ".pwin")).string(), (m_dir / workdir).string());
     return runFile(name, mayStopEarly);
   }
@@ -213,6 +214,66 @@ TEST_F(PwPeerTest, DefaultsConvergeAPerovskiteAndARockSalt) {
         << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     const double atoms = model::Store().AtomCount;
     EXPECT_NEAR(energy(c.name), c.reference, 1e-3 * atoms) << text;
+  }
+}
+
+// Metals with nothing but the defaults (saved as the format table saves a .pwin, the memo of
+// iron given a spin polarisation as a user types it): the files chosen by kind (aluminium's
+// norm-conserving pz-vbc, iron's ultrasoft pbe-nd-rrkjus), cut-offs raised to floors of their
+// kind, since neither file names a minimum, and smearing at the dialog's own width. Both
+// converge, within 1 mRy an atom of the same input run once by pw.x 6.7 at a converged cut-off
+// and density mesh: aluminium at 60/240 Ry, iron at 80/640 Ry (0.07 and 0.04 mRy from the
+// defaults' 40/160 and 40/300 Ry).
+TEST_F(PwPeerTest, DefaultsConvergeMetals) {
+  const struct {
+    const char* name;
+    void (*build)();
+    const char* file;
+    bool spin;
+    double reference;  // Ry
+  } cases[] = {
+      {"al",
+       [] {
+         const double h = 4.05 / 2;
+         setCell({-h, 0, h}, {0, h, h}, {-h, h, 0});
+         model::addAtom("Al", 13, 0, 0, 0);
+       },
+       "Al.pz-vbc.UPF", false, -4.19636935},
+      {"fe",
+       [] {
+         const double h = 2.87 / 2;
+         setCell({h, h, h}, {-h, h, h}, {-h, -h, h});
+         model::addAtom("Fe", 26, 0, 0, 0);
+       },
+       "Fe.pbe-nd-rrkjus.UPF", true, -55.81112893},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::ResetStore();
+    model::AllocAtomArrays();
+    qeKeywords() = QEKeywords{};
+    TQEAttribute::Create();
+    m_memos.text1.clear();
+    m_memos.text2.clear();
+    c.build();
+    const std::string input = (m_dir / (std::string(c.name) + ".pwin")).string();
+    SavePwin(input);
+    EXPECT_EQ(TQEAttribute::PseudoFiles, std::vector<std::string>{c.file});
+    if (c.spin) {
+      std::string& memo = m_memos.text1;
+      memo.insert(memo.find("  ecutwfc"), "  nspin = 2,\r\n  starting_magnetization(1) = 0.5,\r\n");
+      qeKeywords().MakeInputFilePW(input, (m_dir / (std::string(c.name) + "_data")).string());
+    }
+    const std::string text = readFile(input);
+    EXPECT_NE(text.find("  occupations = 'smearing',\n"), std::string::npos) << text;
+    const std::string out = runFile(c.name);
+    ASSERT_NE(out.find("convergence has been achieved"), std::string::npos)
+        << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    if (c.spin) {
+      EXPECT_NE(out.find("total magnetization"), std::string::npos);
+    }
+
+    EXPECT_NEAR(energy(c.name), c.reference, 1e-3) << text;
   }
 }
 

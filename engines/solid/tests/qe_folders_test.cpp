@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/tests/solid_fixture.h"
+#include "engines/solid/qe_keywords.h"
+#include "model/element_symbols.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
 
@@ -128,6 +134,19 @@ TEST_F(QEAttributeTest, CommonFamiliesOfSilica) {
        "(Manual)",
        {"Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF"},
        false},
+      {"variants of a kind: valence tags",
+       {"Si.pbe-rrkjus.UPF", "Si.pz-vbc.UPF", "O.pbe-n-rrkjus.UPF", "O.pz-vbc.UPF"},
+       {"pbe-rrkjus.upf", "pz-vbc.upf"},
+       "pbe-rrkjus.upf",
+       {"Si.pbe-rrkjus.UPF", "O.pbe-n-rrkjus.UPF"},
+       false},
+      {"a library's release is a variant, another library is not",
+       {"Si.pbe-nl-rrkjus_psl.1.0.0.UPF", "Si.pz-d-van.UPF", "O.pbe-n-rrkjus_psl.0.1.UPF",
+        "O.pz-van_ak.UPF"},
+       {"pbe-nl-rrkjus_psl.1.0.0.upf"},
+       "pbe-nl-rrkjus_psl.1.0.0.upf",
+       {"Si.pbe-nl-rrkjus_psl.1.0.0.UPF", "O.pbe-n-rrkjus_psl.0.1.UPF"},
+       false},
       {"a species without files",
        {"Si.pz-vbc.UPF", "Cl.pz-vbc.UPF"},
        {},
@@ -152,6 +171,109 @@ TEST_F(QEAttributeTest, CommonFamiliesOfSilica) {
     EXPECT_EQ(m_tables.GetPseudoFileList(),
               (std::vector<std::string>{folder + "/" + c.chosen[0], folder + "/" + c.chosen[1]}));
   }
+}
+
+// The ranks a kind gives the suffixes of the files beside it.
+TEST_F(QEAttributeTest, KindRankOfSuffixes) {
+  const struct {
+    const char* suffix;
+    const char* kind;
+    int rank;
+  } cases[] = {{"pbe-rrkjus.upf", "pbe-rrkjus.upf", 0},
+               {"pbe-nd-rrkjus.upf", "pbe-rrkjus.upf", 1},
+               {"pbe-spn-rrkjus_psl.0.2.1.upf", "pbe-rrkjus.upf", 2},
+               {"pbe-spn-rrkjus_psl.0.2.1.upf", "pbe-nl-rrkjus_psl.1.0.0.upf", 1},
+               {"pz-sp-van_ak.upf", "pbe-van_ak.upf", -1},
+               {"pz-sp-van_ak.upf", "pz-van_ak.upf", 1},
+               {"rel-pbe-spn-rrkjus_psl.0.2.1.upf", "pbe-rrkjus.upf", -1},
+               {"pbesol-n-rrkjus_psl.0.1.upf", "pbe-rrkjus.upf", -1},
+               {"pbe-mt_fhi.upf", "pbe-rrkjus.upf", -1},
+               {"upf", "pbe-rrkjus.upf", -1},
+               {"bhs", "bhs", 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(PseudoKindRank(c.suffix, c.kind), c.rank) << c.suffix << " for " << c.kind;
+}
+
+// Every element of Debian's pseudopotential folder alone in a cell, the list taken from the
+// folder: the file chosen by kind is the preferred kind's own or its nearest variant wherever
+// the element has one (iron's pbe-nd-rrkjus, not the norm-conserving pbe-mt_fhi first by name),
+// and each of its files raises the defaults to a floor: the one it names, else one of its kind
+// and element, a norm-conserving 3d metal far above 20 Ry.
+TEST_F(QEAttributeTest, EveryElementOfTheInstalledFolderGetsAFileOfItsKindAndAFloor) {
+  const fs::path folder = "/usr/share/espresso/pseudo";
+  if (!fs::is_directory(folder) || !fs::exists("/usr/bin/pw.x"))
+    GTEST_SKIP() << "quantum-espresso and quantum-espresso-data are not installed";
+  model::QEProgramPath = "/usr/bin/pw.x";
+  ASSERT_EQ(TQE::GetPseudoDir(), folder.string());
+  std::vector<std::string> elements;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const std::string symbol = name.substr(0, name.find('.'));
+    if (name.find('.') == std::string::npos || model::SymbolToAtomicNumber(symbol) == 0 ||
+        model::NormalizeElementSymbol(symbol) != symbol)
+      continue;
+    if (std::find(elements.begin(), elements.end(), symbol) == elements.end())
+      elements.push_back(symbol);
+  }
+  ASSERT_GT(elements.size(), 20u);
+  for (const std::string& element : elements) {
+    SCOPED_TRACE(element);
+    model::ResetStore();
+    model::AllocAtomArrays();
+    model::AllocBondArrays();
+    model::addAtom(element, model::SymbolToAtomicNumber(element), 0, 0, 0);
+    TQEAttribute::Create();
+    m_tables = QEAttributeTables{};
+    m_tables.UpdateAttributes();
+    const std::vector<std::string> files(m_tables.PseudoList[0].begin(),
+                                         m_tables.PseudoList[0].end() - 1);
+    ASSERT_FALSE(files.empty());
+    const std::string chosen = TQEAttribute::PseudoFiles[0];
+    // The first preferred kind the element has a file of, and the best rank among its files.
+    for (const char* kind : {"pbe-rrkjus.upf", "pbe-van_ak.upf", "pz-vbc.upf"}) {
+      int best = -1;
+      for (const std::string& file : files) {
+        const int rank = PseudoKindRank(PseudoSuffix(file), kind);
+        if (rank >= 0 && (best < 0 || rank < best)) best = rank;
+      }
+      if (best < 0) continue;
+      EXPECT_EQ(PseudoKindRank(PseudoSuffix(chosen), kind), best) << chosen << " for " << kind;
+      break;
+    }
+    const int z = model::SymbolToAtomicNumber(element);
+    for (const std::string& file : files) {
+      SCOPED_TRACE(file);
+      TQEAttribute::PseudoFiles = {file};
+      const PseudoHeader header = ReadPseudoHeader((folder / file).string());
+      std::string lower = file;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (lower.ends_with(".upf")) {
+        EXPECT_GT(header.zValence, 0);
+        EXPECT_FALSE(header.kind.empty());
+      }
+      const QEAttributeTables::CutoffFloor floor = m_tables.PseudoCutoffFloor(true);
+      EXPECT_GT(floor.wavefunction, 0);
+      EXPECT_GT(floor.chargeDensity, 0);
+      TQEParams params;
+      RaiseCutoffsToPseudoFloor(params, m_tables);
+      const double raised = model::StrToFloatDotDef(params.CutoffWaveFunc, 0);
+      EXPECT_GE(raised, 20);
+      if (header.kind == "NC" && z >= 21 && z <= 30) {
+        EXPECT_GE(raised, 100) << "a 3d metal";
+      }
+      const double density = model::StrToFloatDotDef(params.CutoffChargeDensity, 0);
+      EXPECT_GE(density, floor.chargeDensity);
+      EXPECT_GE(density, 4 * raised) << "pw.x's least ratio";
+    }
+  }
+  // The case the folder's order used to get wrong.
+  model::ResetStore();
+  model::AllocAtomArrays();
+  model::addAtom("Fe", 26, 0, 0, 0);
+  TQEAttribute::Create();
+  m_tables = QEAttributeTables{};
+  m_tables.UpdateAttributes();
+  EXPECT_EQ(TQEAttribute::PseudoFiles, std::vector<std::string>{"Fe.pbe-nd-rrkjus.UPF"});
 }
 
 // Headers as the files of quantum-espresso-data write them (UPF 2 attribute, UPF 1 line).

@@ -46,6 +46,7 @@ class QEPostPeerTest : public SolidTest {
     k.Saved = params;
     k.WriteKeywordsToMainWindow();
     const std::string input = file(name + ".pwin"), output = file(name + ".pwout");
+    testing::chooseSiliconLda();
     k.MakeInputFilePW(input, file(workdir));
     const int code = RunLogged("/usr/bin/pw.x", {"-in", input}, m_dir.string(), "", output);
     const std::string text = readFile(output);

@@ -53,6 +53,7 @@ class QERunTest : public SolidTest {
   }
   // The model as si.pwin, written and current, the keyword texts in the memos.
   void saveSilicon(const std::string& base = "si") {
+    testing::chooseSiliconLda();
     qeKeywords().WriteKeywordsToMainWindow();
     current = (m_dir / (base + ".pwin")).string();
     SavePwin(current);

@@ -143,6 +143,7 @@ TEST_F(QEQueuePeerTest, TheJobManagerRunsTheQueuedBatch) {
   k.Saved.Kpoints = {"2 2 2 0 0 0"};
   k.SavedCtrl.MPI = true;
   k.SavedCtrl.NMPI = "2";
+  testing::chooseSiliconLda();
   k.WriteKeywordsToMainWindow();
   fs::create_directories(m_dir.path() / "jobs");
   const std::string pwin = m_dir.file("jobs/si.pwin");

@@ -169,6 +169,15 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
          qeKeywords().SavedCtrl.OutDir = file("gone");
        },
        "ERROR: Specified output directory was not found.", ""},
+      // Last: the model read back from it is aluminium.
+      {"a metal under pw.x's fixed occupations, in the file as it stands",
+       [this] {
+         std::string text = readFile(m_dir / "si.pwin");
+         for (std::size_t at = text.find("Si"); at != std::string::npos; at = text.find("Si", at))
+           text.replace(at, 2, "Al");
+         writeFile(m_dir / "si.pwin", text);
+       },
+       "ERROR: Al is a metal: pw.x needs smearing. Set Occupations to \"Smearing\"", ""},
   };
   const std::string path = getenv("PATH") ? getenv("PATH") : "";
   for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engines/solid/qe_keywords.h"
+#include "engines/solid/qe_start_checks.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/central_io.h"
@@ -74,7 +75,9 @@ TEST_F(QEWriterTest, PositionsCarryTheSpeciesLabel) {
   // Labels are compared exactly by pw.x: "FE" in ATOMIC_POSITIONS is no species "Fe".
   setCell({2.87, 0, 0}, {0, 2.87, 0}, {0, 0, 2.87});
   model::addAtom("Fe", 26, 0, 0, 0);
-  const std::string text = write(TQEParams());
+  TQEParams params;
+  params.Occupations = "Smearing";
+  const std::string text = write(params);
   EXPECT_NE(text.find("ibrav = 1,"), std::string::npos) << text;
   EXPECT_NE(text.find("\nFe   0.000000000"), std::string::npos) << text;
   EXPECT_NE(text.find("\nFe 55.845 Fe.pz-nd-rrkjus.UPF\n"), std::string::npos) << text;
@@ -294,6 +297,81 @@ TEST_F(QECutoffTest, SavingWithASpeciesWithoutPseudopotentialIsRefused) {
     EXPECT_STREQ(e.what(), "ERROR: No pseudopotential file is set for Xe.");
   }
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A metal, or a cell with an odd count of electrons (as the files' valences count them), is
+// smeared by default at the dialog's own smearing and width, through Save As (SavePwin) as
+// through the dialog (FitParamsToSpecies); fixed occupations for such a cell are refused by the
+// writer and the dialog's check, naming the setting, and nothing is written. A non-metal with an
+// even count keeps pw.x's default.
+TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
+  struct Case {
+    const char* label;
+    const char* element;
+    int number;
+    const char* valence;
+    int atoms;  // on the diagonal of a cube of edge `edge`
+    double edge;
+    const char* need;  // empty: no smearing needed
+  };
+  const Case cases[] = {{"fcc aluminium (primitive)", "Al", 13, "3.0", 1, 2.86, "Al is a metal"},
+                        {"two iron atoms", "Fe", 26, "8.0", 2, 2.87, "Fe is a metal"},
+                        {"a hydrogen atom", "H", 1, "1.0", 1, 5.0,
+                         "the cell has an odd number of electrons (1)"},
+                        {"two silicon atoms", "Si", 14, "4.0", 2, 5.43, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(m_dir / "qe");
+    const std::string file = std::string(c.element) + ".pz-vbc.UPF";
+    const std::string folder = fakePseudoFolder({file});
+    writeFile(std::filesystem::path(folder) / file,
+              std::string("<PP_HEADER pseudo_type=\"NC\" z_valence=\"") + c.valence + "\"/>\n");
+    model::ResetStore();
+    model::AllocAtomArrays();
+    model::AllocBondArrays();
+    setCell({c.edge, 0, 0}, {0, c.edge, 0}, {0, 0, c.edge});
+    for (int i = 0; i < c.atoms; ++i)
+      model::addAtom(c.element, c.number, i * c.edge / 2, i * c.edge / 2, i * c.edge / 2);
+    qeKeywords() = QEKeywords{};
+    TQEAttribute::Create();
+    m_memos.text1.clear();
+    m_memos.text2.clear();
+    const std::string pwin = (m_dir / "m.pwin").string();
+    SavePwin(pwin);
+    const std::string text = readFile(pwin);
+    const bool smeared = *c.need != 0;
+    EXPECT_EQ(text.find("  occupations = 'smearing',\n") != std::string::npos, smeared) << text;
+    EXPECT_EQ(text.find("  smearing = 'gaussian',\n  degauss = 0.05,\n") != std::string::npos,
+              smeared);
+    TQEParams dialog;
+    FitParamsToSpecies(dialog, qeKeywords().Attributes);
+    EXPECT_EQ(dialog.Occupations, smeared ? "Smearing" : "(default)");
+    EXPECT_EQ(dialog.Preset, "SCF") << "following the cell is no edit";
+    if (!smeared) continue;
+    const std::string refusal = std::string("ERROR: ") + c.need +
+                                ": pw.x needs smearing. Set Occupations to \"Smearing\" "
+                                "(occupations = 'smearing').";
+    for (const char* occupations : {"fixed", ""}) {
+      SCOPED_TRACE(occupations);
+      std::string& memo = m_memos.text1;
+      const std::size_t at = memo.find("  occupations = ");
+      ASSERT_NE(at, std::string::npos);
+      memo.erase(at, memo.find("\r\n", at) + 2 - at);
+      if (*occupations) memo.insert(at, "  occupations = 'fixed',\r\n");
+      std::filesystem::remove(pwin);
+      EXPECT_EQ(thrownBy([&] { qeKeywords().MakeInputFilePW(pwin, (m_dir / "w").string()); }),
+                refusal);
+      EXPECT_FALSE(std::filesystem::exists(pwin));
+    }
+    // A fixed magnetisation makes fixed occupations well defined.
+    m_memos.text1.insert(m_memos.text1.find("  nosym"), "  tot_magnetization = 1,\r\n");
+    EXPECT_NO_THROW(qeKeywords().MakeInputFilePW(pwin, (m_dir / "w").string()));
+    TQEParams fixed;
+    fixed.Occupations = "Fixed";
+    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true), refusal);
+    fixed.Occupations = "Smearing";
+    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true), "");
+  }
 }
 
 // Along each reciprocal vector the fewest points that keep the step at or below the spacing;

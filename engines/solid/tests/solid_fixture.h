@@ -35,6 +35,20 @@ inline void setCell(const TVector3& a, const TVector3& b, const TVector3& c) {
 
 using model::testing::thrownBy;
 
+// Silicon's norm-conserving LDA file (pz-vbc), which names no minimum, in place of the
+// ultrasoft PBE file the kinds prefer: the quick runs stay at 12 Ry.
+inline void chooseSiliconLda() {
+  QEKeywords& k = qeKeywords();
+  // Built for the model's species first, as a save would build them.
+  if (!k.attributesBuilt || !k.Attributes.CoversModelSpecies()) {
+    k.Attributes.UpdateAttributes();
+    k.attributesBuilt = true;
+  }
+  if (TQEAttribute::Elements != std::vector<std::string>{"Si"}) return;
+  TQEAttribute::PseudoType = "pz-vbc.upf";
+  k.Attributes.ApplyAttributeTypes();
+}
+
 class SolidTest : public fileio::testing::FileioTest {
  protected:
   void SetUp() override {

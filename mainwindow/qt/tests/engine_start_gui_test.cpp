@@ -330,8 +330,10 @@ class EngineStartGui : public ::testing::Test {
   // the built-in parameters and the species' pseudopotential, Set writes the structure as
   // <base>.pwin beside it, pw.x runs that through the batch, and once the batch has ended its
   // output is opened in the window.
+  // The cut-offs shown are the defaults raised to the floor the species' file asks.
   void runQuantumEspresso(const std::string& base, const std::string& species,
-                          const std::string& pseudo, int atoms) {
+                          const std::string& pseudo, int atoms, const char* wavefunction,
+                          const char* chargeDensity) {
     const JobEnd job(root, root / "prog" / "qvbatch");
     const fs::path input = root / "work" / (base + ".pwin");
     runItem("MenuSolid", "QERun", [&](ui::Form* dialog) {
@@ -345,8 +347,8 @@ class EngineStartGui : public ::testing::Test {
                       {"EditKSpacing", "0.5"},
                       {"MemoKpoints", ""},
                       {"ComboBoxOccupation", "(default)"},
-                      {"EditCutoffWaveFunc", "20."},
-                      {"EditCutoffChargeDensity", "80."},
+                      {"EditCutoffWaveFunc", wavefunction},
+                      {"EditCutoffChargeDensity", chargeDensity},
                       {"EditThresholdSCFEnergy", "1d-6"},
                       {"EditCharge", "0."},
                       {"EditMixingBeta", "0.7"},
@@ -682,7 +684,8 @@ TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedCif) {
   model::QEProgramPath = "/usr/bin/pw.x";
   main->UpdateStartMenuItems();
   openFile(root / "work" / "si.cif", 2);
-  runQuantumEspresso("si", "Si", "Si.pz-vbc.UPF", 2);
+  // The ultrasoft PBE file the kinds prefer, at half again its own minimum of 44/175 Ry.
+  runQuantumEspresso("si", "Si", "Si.pbe-nl-rrkjus_psl.1.0.0.UPF", 2, "70.", "280.");
 }
 
 // An SD file has no cell: the user gives it one in MD > LAMMPS > Keywords Setup, as the
@@ -717,7 +720,8 @@ TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedSdFileInABox) {
   ASSERT_EQ(model::Store().MoleculeChanged, 1);
   // The boxed molecule is what Set writes under the new name: nothing is overwritten, so
   // nothing needs asking.
-  runQuantumEspresso("hydrogen", "H", "H.pz-vbc.UPF", 2);
+  // A norm-conserving file that names no minimum: the floor of its kind for hydrogen.
+  runQuantumEspresso("hydrogen", "H", "H.pz-vbc.UPF", 2, "60.", "240.");
   EXPECT_TRUE(model::MDCellSet);
 }
 

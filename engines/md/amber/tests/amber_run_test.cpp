@@ -80,6 +80,20 @@ class AmberRunTest : public md::testing::CellTest {
   fs::path m_savedCwd;
 };
 
+// A structure with a disulfide goes to tLEaP as a copy in the work folder with CYX cysteines,
+// and the leapin bonds their sulfurs; the user's file stays as it was.
+TEST_F(AmberRunTest, ADisulfideReachesLeapAsCyxAndABond) {
+  const std::string source = qvSourcePath("engines/md/gromacs/tests/data/disulfide_chains.pdb");
+  fs::copy_file(source, m_dir.file("ss.pdb"));
+  TAmber::StartAmber(m_dir.file("ss.pdb"));
+  ASSERT_TRUE(messages.empty()) << messages[0];
+  const std::string copy = m_dir.file("amb_tmp/leap_input.pdb");
+  EXPECT_EQ(text("amb_tmp/leapin"),
+            GetSettingLEaP({}, copy, {"bond model.3.SG model.8.SG"}));
+  EXPECT_NE(text("amb_tmp/leap_input.pdb").find(" SG  CYX C 197 "), std::string::npos);
+  EXPECT_EQ(text("ss.pdb"), m_dir.read(source));
+}
+
 TEST_F(AmberRunTest, StartAmberRunsLeapThenSanderAndSetsTheOldFolderAside) {
   fs::create_directories(m_dir.file("dip_amb_tmp"));
   m_dir.write("dip_amb_tmp/restrt", "an earlier run");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace amber {
 namespace {
 
@@ -65,6 +68,36 @@ TEST(AmberSettingsTest, LeapinIonsAndSolvation) {
     EXPECT_EQ(GetSettingLEaP(c.settings, "/data/x.pdb"),
               "source leaprc.ff03.r1\nmodel = loadPdb /data/x.pdb\n" + c.middle + tail);
   }
+}
+
+// Two chains a disulfide joins (1TII's CYS A 185 – CYS C 197): tLEaP is given both cysteines
+// as CYX and the bond between their sulfurs, the residues counted through both chains; a
+// structure without one goes as it is.
+TEST(AmberSettingsTest, DisulfidesBecomeCyxAndABondAfterLoading) {
+  std::ifstream in(qvSourcePath("engines/md/gromacs/tests/data/disulfide_chains.pdb"),
+                   std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const LeapDisulfides d = FindLeapDisulfides(text.str());
+  EXPECT_EQ(d.bonds, std::vector<std::string>{"bond model.3.SG model.8.SG"});
+  std::istringstream lines(d.pdb);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("ATOM", 0) == 0) {
+      EXPECT_EQ(line.find("CYS"), std::string::npos) << line;
+    }
+  EXPECT_NE(d.pdb.find(" SG  CYX A 185 "), std::string::npos);
+  EXPECT_NE(d.pdb.find(" N   CYX C 197 "), std::string::npos);
+  EXPECT_EQ(d.pdb.size(), text.str().size());
+  EXPECT_EQ(GetSettingLEaP({}, "leap_input.pdb", d.bonds)
+                .find("model = loadPdb leap_input.pdb\nbond model.3.SG model.8.SG\n"),
+            std::string("source leaprc.ff03.r1\n").size());
+
+  std::string apart = text.str();
+  const std::size_t sulfur = apart.find(" SG  CYS C 197    ");
+  apart.replace(sulfur + 18, 8, "  99.000");
+  const LeapDisulfides none = FindLeapDisulfides(apart);
+  EXPECT_TRUE(none.bonds.empty());
+  EXPECT_EQ(none.pdb, apart);
 }
 
 TEST(AmberSettingsTest, TrajectoryDtIsDtTimesNtwx) {

@@ -7,6 +7,8 @@
 
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/gro_file.h"
+#include "fileio/pdb_format.h"
+#include "fileio/settings_file.h"
 
 namespace forcefield {
 namespace {
@@ -68,6 +70,24 @@ TEST_F(TopologyWriterTest, WritesWaterAndIonTopologies) {
     EXPECT_EQ(m_dir.read(top()), c.expected);
   }
   EXPECT_TRUE(messages.empty());
+}
+
+// Two chains a disulfide joins: the frame gives pdb2gmx each protein molecule alone, so it
+// refuses before any program runs and says which set-up keeps the link.
+TEST_F(TopologyWriterTest, RefusesChainsALinkJoins) {
+  // The fixture's topology folder, with the disulfide line of GROMACS's specbond.dat.
+  m_dir.write("gmxdata/top/specbond.dat", "1\nCYS SG 1 CYS SG 1 0.2 CYS2 CYS2\n");
+  fileio::loadParam(qvSourcePath("fileio/data/atoms.xjx"), fileio::LoadElementTable);
+  fileio::readpdb(qvSourcePath("engines/md/gromacs/tests/data/disulfide_chains.pdb"));
+  ASSERT_EQ(model::Store().AtomCount, 66);
+  TRFFSetting setting;
+  EXPECT_EQ(thrownTexts([&] { (void)WriteTopFile(top(), setting); }),
+            std::vector<std::string>{
+                "ERROR: CYS A 185 SG - CYS C 197 SG (2.02 Å) links two chains, which the "
+                "force-field frame gives pdb2gmx one by one: the link would be lost. Build this "
+                "protein's topology with \"Use pdb2gmx\" in the Gromacs Setup, which merges the "
+                "linked chains."});
+  EXPECT_FALSE(std::filesystem::exists(top()));
 }
 
 TEST_F(TopologyWriterTest, KeepsEarlierWorkFoldersUnderTheNextFreeNumber) {

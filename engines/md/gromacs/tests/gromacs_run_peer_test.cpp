@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_script.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
 #include "engines/md/gromacs/tests/keyword_samples.h"
@@ -321,6 +322,61 @@ TEST_F(GromacsRunPeerTest, TwoChainProteinKeepsItsChainsThroughPdb2gmx) {
   for (const char* line : {"\nProtein_chain_A     1\n", "\nProtein_chain_B     1\n", "\nSOL                80\n"})
     EXPECT_NE(top.find(line), std::string::npos) << line << top;
   EXPECT_NE(top.find("\nNA "), std::string::npos) << top;
+  QV_SKIP_IF_MDRUN_REFUSED();
+}
+
+// Two chains joined by a disulfide, through the script every door writes (TGromacs::MakeScript,
+// the main molecule read from the file as Start reads it): pdb2gmx merges them and links the
+// sulfurs, so both cysteines lose their thiol hydrogen and the S–S bond is in the topology; the
+// system is neutral and passes grompp at -maxwarn 0.
+TEST_F(GromacsRunPeerTest, ChainsJoinedByADisulfideKeepTheirSulfurBond) {
+  const std::string input =
+      runCopy(std::string(QV_TEST_DATA_DIR) + "/disulfide_chains.pdb", "ss.pdb");
+  GromacsKeywords k = proteinInWater();
+  k.settings.strMaxwarn = "0";
+  gromacsKeywords() = k;
+  TGromacs::MakeScript(m_dir.file("ss.sh"), m_dir.file(input), 0);
+  gromacsKeywords() = GromacsKeywords{};
+  const std::string script = m_dir.read(m_dir.file("ss.sh"));
+  EXPECT_NE(script.find(" -merge all"), std::string::npos);
+  std::string lf;
+  for (char c : script)
+    if (c != '\r') lf += c;
+  m_dir.write("ss.sh", lf);
+  std::vector<std::string> words = {"GMX_MAXBACKUP=-1",
+                                    "PATH=" + m_dir.file("bin") + ":/usr/bin:/bin"};
+  if (!shim().empty()) words.push_back("LD_PRELOAD=" + shim());
+  words.insert(words.end(), {"bash", "ss.sh"});
+  const platform::CapturedRun r = platform::runCaptured("/usr/bin/env", words, {}, m_dir.path());
+  expectRun(r, "ss");
+  EXPECT_NE((r.out + r.err).find("Linking CYS-185 SG"), std::string::npos)
+      << m_dir.read(m_dir.file("ss.pdb"));
+  EXPECT_EQ(r.out.find("non-zero total charge"), std::string::npos);
+
+  const std::string top = m_dir.read(work("ss", "gmx_tmp.top"));
+  // The sulfurs' numbers in [ atoms ], and a bond between them in [ bonds ].
+  std::vector<std::string> sulfurs;
+  const std::regex atomLine("\n +([0-9]+) +\\S+ +(185|197) +CYS +SG ");
+  for (auto it = std::sregex_iterator(top.begin(), top.end(), atomLine);
+       it != std::sregex_iterator(); ++it)
+    sulfurs.push_back((*it)[1]);
+  ASSERT_EQ(sulfurs.size(), 2u) << top.substr(0, 6000);
+  const std::regex bond("\n +(" + sulfurs[0] + " +" + sulfurs[1] + "|" + sulfurs[1] + " +" +
+                        sulfurs[0] + ") +1 *\n");
+  EXPECT_TRUE(std::regex_search(top, bond)) << "no S-S bond " << sulfurs[0] << "-" << sulfurs[1];
+  for (const char* residue : {"185", "197"}) {
+    EXPECT_NE(top.find("; residue " + std::string(residue) + " CYS rtp CYX "), std::string::npos)
+        << "the disulfide form of cysteine";
+    EXPECT_FALSE(std::regex_search(
+        top, std::regex("\n +[0-9]+ +\\S+ +" + std::string(residue) + " +CYS +HG ")))
+        << "no thiol hydrogen";
+  }
+  EXPECT_NE(top.find("\nProtein_chain_A     1\n"), std::string::npos) << "one molecule type";
+  EXPECT_EQ(top.find("Protein_chain_C"), std::string::npos);
+  // pdb2gmx's running charge at the last atom of the molecule.
+  const std::size_t last = top.rfind("; qtot ");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(std::stod(top.substr(last + 7, 10)), 0.0);
   QV_SKIP_IF_MDRUN_REFUSED();
 }
 

@@ -72,11 +72,10 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     lammpsKeywords().controls.dumpFormat = s.strDumpFormat;
   }
   std::string read(const std::string& name) const { return m_dir.read(m_dir.file(name)); }
-  // Start on <base>.mol2 in real units (the default) for 100 steps: the data file Corvenal
-  // typed, the input and the run batch.
+  // Start on <base>.mol2 with the default template (real units, the default dump) for 100
+  // steps: the data file Corvenal typed, the input and the run batch.
   void startShortRun(const std::string& base) {
     LammpsSettings s;
-    s.strDumpFormat = "dump";
     s.strTimeStepNum = "100";
     use(s);
     TLammps::Start(m_dir.file(base + ".mol2"));
@@ -188,7 +187,8 @@ double shortestContactInCell() {
 // the cell builder writes (Tandrel's chains, Pallomir's packing, Travenick's relaxation, here
 // with short runs), opened as the main window opens the result: no two atoms a force field
 // treats as non-bonded nearer than the builder's contact distance of 1 Å, and the cell's
-// LAMMPS run goes to its end, minimised before its dynamics.
+// LAMMPS run with the default template, which Debian's LAMMPS runs (it has no "dump xtc"),
+// goes to its end, minimised before its dynamics.
 TEST_F(LammpsRunPeerTest, APolymerCellOfAHalogenatedMonomerRuns) {
   fileio::loadParam(qvSourcePath("fileio/data/atoms.xjx"), fileio::LoadElementTable);
   const fs::path tools = fs::path(QV_PROGRAM_DIR) / "polymer";
@@ -230,9 +230,11 @@ TEST_F(LammpsRunPeerTest, APolymerCellOfAHalogenatedMonomerRuns) {
   EXPECT_EQ(runBatch("pvc"), 0);
   const std::string log = read("pvc.log");
   EXPECT_NE(log.find("Minimization stats"), std::string::npos) << log;
+  EXPECT_NE(log.find("for 100 steps"), std::string::npos) << "the dynamics ran its 100 steps";
   EXPECT_NE(log.find("Total wall time"), std::string::npos) << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_TRUE(fs::exists(m_dir.file("pvc_final.data")));
+  EXPECT_TRUE(fs::exists(m_dir.file("pvc.dump"))) << "the default template's text dump";
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ TEST(LammpsRunTest, StylesTheProgramLacks) {
   EXPECT_EQ(styles.at("Pair").count("eam/alloy"), 1u);
   EXPECT_EQ(styles.at("Fix").count("shake"), 1u);
   LammpsSettings s;
+  EXPECT_TRUE(MissingStyles(styles, GenerateInContents(s)).empty()) << "the default template";
+  s.strDumpFormat = "dump & xtc+gro";
   EXPECT_EQ(MissingStyles(styles, GenerateInContents(s)),
             (std::vector<std::string>{
                 "The input uses dump xtc, which this LAMMPS program does not have."}));

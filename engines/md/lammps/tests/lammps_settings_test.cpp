@@ -30,7 +30,6 @@ TEST(LammpsSettingsTest, DefaultTemplate) {
       "read_data       %DATAFILE%",
       "neigh_modify    delay 0",
       "dump            1 all custom 100 %DUMPFILE% id type xs ys zs ix iy iz",
-      "dump            2 all xtc 100 %XTCFILE%",
       "thermo_style    custom step time temp epair emol etotal press vol density",
       "thermo          10",
       "minimize        1e-4 1e-6 1000 10000",

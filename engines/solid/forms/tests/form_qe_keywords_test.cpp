@@ -307,12 +307,45 @@ TEST_F(FormQEKeywordsTest, EnableTableRowByRow) {
   EXPECT_TRUE(enabled("CheckBoxUseESM"));
 }
 
+// A metal shown in the dialog: its occupations are "Smearing" and its cut-offs the floor of its
+// file's kind (aluminium's norm-conserving file names none), also after a preset starts from the
+// defaults again; set back to "(default)", the dialog refuses naming the setting.
+TEST_F(FormQEKeywordsTest, AMetalShowsSmearingAndTheFloorOfItsFile) {
+  fs::remove_all(m_dir / "qe");
+  const std::string folder = fakePseudoFolder({"Al.pz-vbc.UPF"});
+  writeFile(fs::path(folder) / "Al.pz-vbc.UPF",
+            "<PP_HEADER pseudo_type=\"NC\" z_valence=\"3.0\"/>\n");
+  model::ResetStore();
+  model::AllocAtomArrays();
+  const double h = 4.05 / 2;
+  testing::setCell({-h, 0, h}, {0, h, h}, {-h, h, 0});
+  model::addAtom("Al", 13, 0, 0, 0);
+  form->Setup();
+  EXPECT_EQ(text("ComboBoxOccupation"), "Smearing");
+  EXPECT_EQ(text("EditCutoffWaveFunc"), "40.");
+  EXPECT_EQ(text("EditCutoffChargeDensity"), "160.");
+  EXPECT_TRUE(enabled("EditDegauss"));
+  choose("ComboBoxPreset", "Relax");
+  EXPECT_EQ(text("ComboBoxOccupation"), "Smearing");
+  EXPECT_EQ(text("EditCutoffWaveFunc"), "40.");
+  choose("ComboBoxOccupation", "(default)");
+  dialogs.answerMessage(ui::mrOk);
+  form->ButtonSet->userClick();
+  EXPECT_TRUE(form->Visible()) << "refused";
+  ASSERT_FALSE(dialogs.messages().empty());
+  EXPECT_EQ(dialogs.messages().back(),
+            "ERROR: Al is a metal: pw.x needs smearing. Set Occupations to \"Smearing\" "
+            "(occupations = 'smearing').");
+}
+
 TEST_F(FormQEKeywordsTest, SetKeepsAndWritesCancelKeepsTheSavedCopy) {
   form->Setup();
   type("EditCutoffWaveFunc", "30.");
   form->ButtonSet->userClick();
   EXPECT_FALSE(form->Visible());
+  // The show raised the defaults to what the files ask; the typed cut-off stands.
   TQEParams expected;
+  FitParamsToSpecies(expected, qeKeywords().Attributes);
   expected.SetCutoffWaveFunc("30.");
   EXPECT_EQ(m_memos.text1, crLf(expected.GetInputFileHeader()));
   EXPECT_EQ(m_memos.text2, crLf(expected.GetInputFileFooter()));

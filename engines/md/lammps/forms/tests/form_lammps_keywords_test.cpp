@@ -67,7 +67,7 @@ TEST_F(FormLammpsKeywordsTest, DefaultsAndTheTemplate) {
   EXPECT_EQ(lammpsKeywords().settings.strsInContests, GenerateInContents(LammpsSettings{}));
   EXPECT_EQ(memo(), lammpsKeywords().settings.strsInContests);
   EXPECT_EQ(lammpsKeywords().GetInString().substr(0, 22), "units           real\r\n");
-  EXPECT_TRUE(lammpsKeywords().IsGeneratingXTC());
+  EXPECT_FALSE(lammpsKeywords().IsGeneratingXTC()) << "a text dump, which every LAMMPS writes";
   EXPECT_FALSE(control("EditPressure").Enabled());
   EXPECT_FALSE(control("EditProcs").Enabled());
   EXPECT_FALSE(control("ComboBoxPotentialFile").Enabled());

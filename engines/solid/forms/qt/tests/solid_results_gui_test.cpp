@@ -70,6 +70,7 @@ void runPw(const fs::path& dir, const std::string& name, const TQEParams& params
   k.Saved = params;
   k.WriteKeywordsToMainWindow();
   const std::string input = (dir / (name + ".pwin")).string();
+  testing::chooseSiliconLda();
   k.MakeInputFilePW(input, (dir / "si_data").string());
   EXPECT_EQ(RunLogged("/usr/bin/pw.x", {"-in", input}, dir.string(), "",
                       (dir / (name + ".pwout")).string()),
