@@ -1,8 +1,9 @@
 // The entry point of every test program. It is GoogleTest's own, except that
 // - the tests run in a folder of their own, made for this process under the temporary folder
-//   and removed at the end: whatever a test or a program it starts writes into its current
-//   folder stays out of the source and build trees, and two fixtures that ctest runs at once
-//   never share one;
+//   and removed at the end, which is also the temporary folder (TMPDIR) of the tests and of the
+//   programs they start: whatever they write into the current folder stays out of the source
+//   and build trees, and a scratch folder a test names after itself is never shared with the
+//   same test of another run at the same time (another clone's suite, a second ctest);
 // - a run in which every chosen test skipped itself ends with the status ctest reads as
 //   "skipped": ctest runs one fixture's tests per process, and a skip must neither hide a
 //   failure beside it nor make the whole fixture look passed.
@@ -25,6 +26,13 @@ std::filesystem::path makeWorkFolder() {
     std::perror("cannot make the tests' working folder");
     std::exit(1);
   }
+  // Open to others as the temporary folder itself is: some tests make a home under it for a
+  // user of their own (the remote-job test bed's SSH login).
+  std::filesystem::permissions(pattern, std::filesystem::perms::owner_all |
+                                            std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec |
+                                            std::filesystem::perms::others_read |
+                                            std::filesystem::perms::others_exec);
   return pattern;
 }
 }  // namespace
@@ -33,6 +41,7 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const std::filesystem::path folder = makeWorkFolder();
   std::filesystem::current_path(folder);
+  setenv("TMPDIR", folder.c_str(), 1);
   const int failed = RUN_ALL_TESTS();
   const testing::UnitTest& run = *testing::UnitTest::GetInstance();
   std::error_code ignored;
