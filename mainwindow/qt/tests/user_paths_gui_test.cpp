@@ -323,10 +323,20 @@ TEST_F(UserPathsGui, TheCrystalBuildersSaveShowsTheBlockAtOnce) {
   const QImage shot = view();
   const QRgb background = shot.pixel(shot.width() / 2, 2);
   constexpr int kHeader = 70, kTriad = 130;
+  // The header's lines run from the left edge as far as its longest line (the saved file's
+  // path): its end is the last column before a wide gap with nothing drawn in the header rows.
+  constexpr int kGap = 40;
+  int headerEnd = 0;
+  for (int x = 0, blank = 0; x < shot.width() && blank < kGap; ++x) {
+    bool drawn = false;
+    for (int y = 0; y < kHeader && !drawn; ++y) drawn = shot.pixel(x, y) != background;
+    blank = drawn ? 0 : blank + 1;
+    if (drawn) headerEnd = x;
+  }
   int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
   for (int y = 0; y < shot.height() - kTriad; ++y)
     for (int x = 0; x < shot.width(); ++x)
-      if (shot.pixel(x, y) != background && (y >= kHeader || x > shot.width() / 2)) {
+      if (shot.pixel(x, y) != background && (y >= kHeader || x > headerEnd + kGap)) {
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);

@@ -213,7 +213,6 @@ TEST_F(AnimationFormTest, LigandInputsJoinEachRecordToTheReceptor) {
       " $end\r\n $fmoxyz\r\n ignored after the coordinate group\r\n";
   dialogs.answerFile(work.file("lig_.inp"));
   form->ligand->userClick();
-  qm::KeywordText.clear();
   for (const char* name : {"lig_1.inp", "lig_2.inp", "lig_3.inp"}) EXPECT_TRUE(work.exists(name));
   const std::string input = work.read("lig_2.inp");
   EXPECT_EQ(input.rfind(" $contrl runtyp=energy $end\r\n $fmo nfrag=2\r\n   indat(1)=0\r\n"
@@ -234,6 +233,14 @@ TEST_F(AnimationFormTest, LigandInputsJoinEachRecordToTheReceptor) {
   form->ligand->userClick();
   EXPECT_EQ(work.read("lig_1.inp"), "mine");
   EXPECT_EQ(dialogs.messages().back(), "lig_1.inp already exists. Overwrite?");
+
+  // Without a GAMESS head in the keyword text there is none to give the records' inputs.
+  qm::KeywordText.clear();
+  dialogs.answerMessage(ui::mrOk);
+  form->ligand->userClick();
+  EXPECT_NE(dialogs.messages().back().find("not a GAMESS input head"), std::string::npos)
+      << dialogs.messages().back();
+  EXPECT_EQ(work.read("lig_1.inp"), "mine");
 }
 
 }  // namespace
