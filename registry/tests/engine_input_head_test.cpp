@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A head each engine runs water with, as its setup window's Set would leave it.
-const std::map<std::string, std::string> kHeads = {
+const std::map<std::string, std::string> kEngineHeads = {
     {"mopac", "PM7 1SCF\r\nwater\r\n"},
     {"gaussian", "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1"},
     {"nwchem",
@@ -73,14 +73,14 @@ TEST_F(EngineInputHeadTest, EveryEngineInputAsksItsEnginesSetupWindowForAMissing
     // Every engine the row names is one of the engine table's.
     EXPECT_NO_THROW((void)fileio::Engines().row(row->engine)) << row->id;
     const bool ownHead = kOwnHeads.count(row->engine) > 0;
-    ASSERT_TRUE(ownHead || kHeads.count(row->engine)) << row->engine << ": no head to set";
+    ASSERT_TRUE(ownHead || kEngineHeads.count(row->engine)) << row->engine << ": no head to set";
     for (const std::string& extension : row->extensions) {
       SCOPED_TRACE(row->id + " ." + extension);
       qm::KeywordText.clear();
       std::vector<std::string> asked;
       qm::hooks().keywordSetup = [&](const std::string& engine) {
         asked.push_back(engine);
-        qm::KeywordText = kHeads.at(engine);
+        qm::KeywordText = kEngineHeads.at(engine);
         return true;
       };
       const std::string path = m_dir.file("w." + extension);
@@ -98,7 +98,7 @@ TEST_F(EngineInputHeadTest, EveryEngineInputAsksItsEnginesSetupWindowForAMissing
       EXPECT_EQ(failure, "");
       ASSERT_TRUE(fs::exists(path));
       // The head's first keyword line stands in the input.
-      const std::string head = kHeads.at(row->engine);
+      const std::string head = kEngineHeads.at(row->engine);
       const std::string first = head.substr(0, head.find('\r'));
       EXPECT_NE(model::testing::TempDir::read(path).find(first), std::string::npos)
           << model::testing::TempDir::read(path);
