@@ -3,6 +3,9 @@
 //   and removed at the end: whatever a test or a program it starts writes into its current
 //   folder stays out of the source and build trees, and two fixtures that ctest runs at once
 //   never share one;
+// - the sanitizer build's leak checker reads the suite's suppressions (cmake/lsan.supp) also
+//   when the program is run by hand, and so do the programs a test starts; ctest names them in
+//   LSAN_OPTIONS itself;
 // - a run in which every chosen test skipped itself ends with the status ctest reads as
 //   "skipped": ctest runs one fixture's tests per process, and a skip must neither hide a
 //   failure beside it nor make the whole fixture look passed.
@@ -11,13 +14,30 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "test_paths.h"
+
 namespace {
 constexpr int kAllSkipped = 77;
+
+// The leak checker asks for its options while the sanitizers start, before the allocator may be
+// used, so the text is built in place.
+const char* leakOptions() {
+  static char options[4096] = "";
+  if (options[0] == '\0') {
+    const char* parts[] = {"suppressions=", qvSourceDir(), "/cmake/lsan.supp"};
+    std::size_t at = 0;
+    for (const char* part : parts)
+      for (; *part && at + 1 < sizeof options; ++part) options[at++] = *part;
+    options[at] = '\0';
+  }
+  return options;
+}
 
 std::filesystem::path makeWorkFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qv_run_XXXXXX").string();
@@ -29,8 +49,11 @@ std::filesystem::path makeWorkFolder() {
 }
 }  // namespace
 
+extern "C" const char* __lsan_default_options() { return leakOptions(); }
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  setenv("LSAN_OPTIONS", leakOptions(), 0);
   const std::filesystem::path folder = makeWorkFolder();
   std::filesystem::current_path(folder);
   const int failed = RUN_ALL_TESTS();
