@@ -25,15 +25,18 @@
 namespace {
 constexpr int kAllSkipped = 77;
 
-// The leak checker asks for its options while the sanitizers start, before the allocator may be
-// used, so the text is built in place.
-const char* leakOptions() {
+// The leak checker asks for its options while the sanitizers start, before AddressSanitizer's
+// shadow memory exists: the text is built in place, by code it leaves uninstrumented, without
+// locals it would guard.
+__attribute__((no_sanitize_address)) const char* leakOptions() {
   static char options[4096] = "";
+  static const char kKey[] = "suppressions=";
+  static const char kFile[] = "/cmake/lsan.supp";
   if (options[0] == '\0') {
-    const char* parts[] = {"suppressions=", qvSourceDir(), "/cmake/lsan.supp"};
     std::size_t at = 0;
-    for (const char* part : parts)
-      for (; *part && at + 1 < sizeof options; ++part) options[at++] = *part;
+    for (const char* c = kKey; *c && at + 1 < sizeof options; ++c) options[at++] = *c;
+    for (const char* c = qvSourceDir(); *c && at + 1 < sizeof options; ++c) options[at++] = *c;
+    for (const char* c = kFile; *c && at + 1 < sizeof options; ++c) options[at++] = *c;
     options[at] = '\0';
   }
   return options;
@@ -49,7 +52,9 @@ std::filesystem::path makeWorkFolder() {
 }
 }  // namespace
 
-extern "C" const char* __lsan_default_options() { return leakOptions(); }
+extern "C" __attribute__((no_sanitize_address)) const char* __lsan_default_options() {
+  return leakOptions();
+}
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
