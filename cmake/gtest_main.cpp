@@ -4,6 +4,9 @@
 //   programs they start: whatever they write into the current folder stays out of the source
 //   and build trees, and a scratch folder a test names after itself is never shared with the
 //   same test of another run at the same time (another clone's suite, a second ctest);
+// - the sanitizer build's leak checker reads the suite's suppressions (cmake/lsan.supp) also
+//   when the program is run by hand, and so do the programs a test starts; ctest names them in
+//   LSAN_OPTIONS itself;
 // - a run in which every chosen test skipped itself ends with the status ctest reads as
 //   "skipped": ctest runs one fixture's tests per process, and a skip must neither hide a
 //   failure beside it nor make the whole fixture look passed.
@@ -12,13 +15,33 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "test_paths.h"
+
 namespace {
 constexpr int kAllSkipped = 77;
+
+// The leak checker asks for its options while the sanitizers start, before AddressSanitizer's
+// shadow memory exists: the text is built in place, by code it leaves uninstrumented, without
+// locals it would guard.
+__attribute__((no_sanitize_address)) const char* leakOptions() {
+  static char options[4096] = "";
+  static const char kKey[] = "suppressions=";
+  static const char kFile[] = "/cmake/lsan.supp";
+  if (options[0] == '\0') {
+    std::size_t at = 0;
+    for (const char* c = kKey; *c && at + 1 < sizeof options; ++c) options[at++] = *c;
+    for (const char* c = qvSourceDir(); *c && at + 1 < sizeof options; ++c) options[at++] = *c;
+    for (const char* c = kFile; *c && at + 1 < sizeof options; ++c) options[at++] = *c;
+    options[at] = '\0';
+  }
+  return options;
+}
 
 std::filesystem::path makeWorkFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qv_run_XXXXXX").string();
@@ -37,8 +60,13 @@ std::filesystem::path makeWorkFolder() {
 }
 }  // namespace
 
+extern "C" __attribute__((no_sanitize_address)) const char* __lsan_default_options() {
+  return leakOptions();
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  setenv("LSAN_OPTIONS", leakOptions(), 0);
   const std::filesystem::path folder = makeWorkFolder();
   std::filesystem::current_path(folder);
   setenv("TMPDIR", folder.c_str(), 1);

@@ -5,7 +5,9 @@
 
 namespace ui::qt {
 
-// Made at the first call and kept for the program's life (Qt allows one per process).
+// Made at the first call and never destroyed: Qt allows one per process, and its input devices
+// must outlive every widget of every test. Every windowed test program starts from this one,
+// so its tests meet the same last net for escaped errors as the program the user runs.
 inline QApplication& offscreenApplication() {
   static int argc = 1;
   static char name[] = "quorvalen_test";

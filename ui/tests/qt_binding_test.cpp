@@ -43,6 +43,7 @@
 #include "ui/grid_controls.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
+#include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_application.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/range_controls.h"
@@ -51,25 +52,9 @@
 #include "ui/std_controls.h"
 #include "ui/timer.h"
 
-// Fontconfig, loaded by Qt, keeps a cache it never frees; that is not ours to fix.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
-// One QApplication for the whole executable, on the display-free platform.
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "qv_ui_qt_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's input devices must outlive every widget of every test.
-  static QApplication* instance = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new ui::qt::QtApplication(argc, argv);
-  }();
-  return *instance;
-}
+QApplication& qtApp() { return ui::qt::offscreenApplication(); }
 
 class TFormSmall : public ui::Form {
  public:

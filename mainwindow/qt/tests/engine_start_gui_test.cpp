@@ -67,11 +67,6 @@
 
 namespace fs = std::filesystem;
 
-// Fontconfig keeps its caches until the process ends; that is not ours to mend.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 // Silicon's two-atom primitive cell, as a CIF in P1.

@@ -1,7 +1,7 @@
 // The program's windows as a new user first meets them, for window tests on Qt's display-free
 // platform: the hooks and message boxes the program's main installs, every form made through the
 // Qt binding, a fresh HOME and a program folder with the shipped settings. Each test program
-// that includes it makes its QApplication first (and defines the leak suppressions).
+// that includes it makes its QApplication first.
 #pragma once
 
 #include <gtest/gtest.h>

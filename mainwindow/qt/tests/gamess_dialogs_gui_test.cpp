@@ -14,28 +14,15 @@
 #include "engines/qm/gamess/forms/form_easy_gamess.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
 #include "registry/registry.h"
+#include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;
 
-// Fontconfig keeps its caches until the process ends; that is not ours to mend.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "qv_gamess_dialogs_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *instance;
-}
+QApplication& qtApp() { return ui::qt::offscreenApplication(); }
 
 // QV_SHOT_DIR keeps the pictures for a look; otherwise they go with a scratch folder.
 fs::path shotFolder() {

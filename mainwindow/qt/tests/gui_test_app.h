@@ -1,7 +1,5 @@
-// What every windowed test of the main program starts from: one QApplication on Qt's
-// offscreen platform and a folder for the pictures it takes. Each test program still
-// defines __lsan_default_suppressions for fontconfig's caches itself (one definition per
-// program).
+// What every windowed test of the main program starts from: the suite's one QApplication on
+// Qt's offscreen platform and a folder for the pictures it takes.
 #pragma once
 
 #include <QApplication>
@@ -10,18 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "ui/qt/offscreen_app.h"
+
 namespace mainwindow::testing {
 
-inline QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "qv_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *instance;
-}
+inline QApplication& qtApp() { return ui::qt::offscreenApplication(); }
 
 // QV_SHOT_DIR keeps the pictures for a look; otherwise they go to a scratch folder named
 // after the test program.

@@ -16,28 +16,16 @@
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;
 
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "qv_md_cell_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *instance;
-}
+QApplication& qtApp() { return ui::qt::offscreenApplication(); }
 
 class HostForm : public ui::Form {
  public:

@@ -20,28 +20,15 @@
 #include "fileio/settings_file.h"
 #include "model/molecule_store.h"
 #include "registry/registry.h"
+#include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;
 
-// Fontconfig keeps its caches until the process ends; that is not ours to mend.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "qv_mopac_dialogs_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *instance;
-}
+QApplication& qtApp() { return ui::qt::offscreenApplication(); }
 
 // QV_SHOT_DIR keeps the picture for a look; otherwise it goes with a scratch folder of its
 // own test (the tests run side by side).

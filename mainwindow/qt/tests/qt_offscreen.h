@@ -1,6 +1,5 @@
 // The start of a window test through the Qt binding: Qt's display-free platform and a folder
-// for the pictures. Include it in one file of a test program only (it defines the leak
-// suppressions).
+// for the pictures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,23 +12,11 @@
 #include <filesystem>
 #include <string>
 
-// Fontconfig keeps its caches until the process ends; that is not ours to mend.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+#include "ui/qt/offscreen_app.h"
 
 namespace mainwindow::testing {
 
-inline QApplication& offscreenApp() {
-  static int argc = 1;
-  static char name[] = "qv_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *instance;
-}
+inline QApplication& offscreenApp() { return ui::qt::offscreenApplication(); }
 
 // QV_SHOT_DIR keeps the pictures for a look; otherwise they go into a scratch folder named
 // after the test.

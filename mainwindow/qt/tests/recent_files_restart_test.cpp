@@ -115,7 +115,6 @@ class RecentFilesRestart : public ::testing::Test {
     for (const char* name : {"caffeine", "paracetamol", "ibuprofen"})
       fs::copy_file(fs::path(QV_TEST_DATA_DIR) / (std::string(name) + ".sdf"),
                     root / "work" / (std::string(name) + ".sdf"));
-    std::ofstream(root / "lsan.supp") << "leak:libdbus-1.so\nleak:libfontconfig.so\n";
     shots = std::getenv("QV_SHOT_DIR") ? fs::path(std::getenv("QV_SHOT_DIR")) : root / "shots";
     startDisplay();
   }
@@ -266,7 +265,7 @@ class RecentFilesRestart : public ::testing::Test {
                    "XDG_RUNTIME_DIR=" + (root / "home/run").string(),
                    // The desktop libraries Qt loads on X keep a few allocations until the end;
                    // a sanitized build would report them as its exit status.
-                   "LSAN_OPTIONS=suppressions=" + (root / "lsan.supp").string()});
+                   "LSAN_OPTIONS=suppressions=" + std::string(qvSourcePath("cmake/lsan.supp"))});
   }
 
   // The recent files the settings file keeps, newest first.

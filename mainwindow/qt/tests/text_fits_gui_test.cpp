@@ -44,11 +44,6 @@
 
 namespace fs = std::filesystem;
 
-// Fontconfig keeps its caches until the process ends; that is not ours to mend.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 // The two screens a user of the program has, side by side on Qt's display-free platform, at
@@ -59,6 +54,9 @@ struct ScreenSize {
 };
 constexpr ScreenSize kScreens[] = {{1024, 768}, {1920, 1080}};
 
+// Not the suite's shared offscreen application (ui/qt/offscreen_app.h): the offscreen platform
+// takes its screens from a configuration file named when the application is made, and these
+// tests measure every text on a small and a large screen at once.
 QApplication& twoScreenApp() {
   static int argc = 1;
   static char name[] = "qv_text_fits_gui_tests";

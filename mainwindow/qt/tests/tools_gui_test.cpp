@@ -34,11 +34,6 @@
 
 namespace fs = std::filesystem;
 
-// Fontconfig keeps its caches until the process ends; that is not ours to mend.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 // QV_SHOT_DIR keeps the pictures for a look; otherwise they go with the scratch folder.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 #include "viewer/forms/form_gl_main.h"
@@ -18,11 +19,7 @@ namespace fs = std::filesystem;
 // The real window on Qt's offscreen platform: the molecule must be in what Qt shows, and
 // the screenshot is kept beside the test's build folder for a person to look at.
 TEST(ViewerQtTest, ShowsTheSceneInTheWindow) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "viewer_qt_test";
-  char* argv[] = {name, nullptr};
-  QApplication qt(argc, argv);
+  ui::qt::offscreenApplication();
   const fs::path scene =
       fs::temp_directory_path() / ("viewer_qt_" + std::to_string(getpid()) + ".gld");
   std::ofstream(scene, std::ios::binary)

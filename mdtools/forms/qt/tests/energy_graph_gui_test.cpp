@@ -18,10 +18,6 @@
 #include "ui/scripted_dialogs.h"
 #include "ui/std_controls.h"
 
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace mdtools {
 namespace {
 

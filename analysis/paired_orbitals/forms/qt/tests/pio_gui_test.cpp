@@ -22,11 +22,6 @@
 #include "ui/scripted_dialogs.h"
 #include "ui/std_controls.h"
 
-// Fontconfig keeps its caches until the process ends; that is not ours to mend.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace pio {
 namespace {
 

@@ -19,11 +19,6 @@
 #include "ui/qt/qt_image.h"
 #include "ui/scripted_dialogs.h"
 
-// Fontconfig keeps its caches until the process ends; that is not ours to mend.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace crystal::views::testing {
 namespace {
 

@@ -23,11 +23,6 @@
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
 
-// Fontconfig keeps its caches until the process ends; that is not ours to mend.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace qm::conformer {
 namespace {
 
