@@ -244,6 +244,8 @@ TEST_F(CommandLineTest, AWindowWithoutADisplayEndsWithOneLine) {
       {"xcb without a display", {"QT_QPA_PLATFORM=xcb"}},
       {"wayland without a compositor", {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-987"}},
       {"an empty platform and a stale display", {"QT_QPA_PLATFORM=", "DISPLAY=:987"}},
+      // A platform whose plugin Qt has not: Qt's own start fails, and that is told in one line.
+      {"a platform that cannot start", {"QT_QPA_PLATFORM=nosuchplatform"}},
   };
   for (const Window& w : windows) {
     for (const Environment& e : environments) {
@@ -254,7 +256,9 @@ TEST_F(CommandLineTest, AWindowWithoutADisplayEndsWithOneLine) {
       const auto r = platform::runCaptured("/usr/bin/env", args, "", m_work);
       EXPECT_EQ(r.exitCode, 1) << r.err;
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-      EXPECT_NE(r.err.find("display"), std::string::npos) << r.err;
+      EXPECT_TRUE(r.err.find("display") != std::string::npos ||
+                  r.err.find("cannot show a window") != std::string::npos)
+          << r.err;
       EXPECT_EQ(entries(m_work), std::vector<std::string>{"a folder"});
     }
   }
