@@ -191,7 +191,9 @@ bool platformAnswers(std::string_view name) {
 
 std::string windowPlatform() {
   std::string names = variable("QT_QPA_PLATFORM");
-  if (names.find_first_not_of(" ;") == std::string::npos) names = "xcb;wayland";
+  // Qt's own order: a Wayland session's compositor first, else the X server.
+  if (names.find_first_not_of(" ;") == std::string::npos)
+    names = variable("XDG_SESSION_TYPE") == "wayland" ? "wayland;xcb" : "xcb;wayland";
   std::size_t start = 0;
   while (start <= names.size()) {
     const std::size_t end = std::min(names.find(';', start), names.size());

@@ -51,8 +51,9 @@ int refuseCall(const ProgramHelp& help, std::string_view message);
 // The Qt platform a window is shown on: the first name of QT_QPA_PLATFORM (a list split by
 // ";") whose display answers, xcb needing an X server at DISPLAY and wayland a compositor at
 // WAYLAND_DISPLAY; any other name (offscreen, minimal, vnc, ...) is taken as it stands. Where
-// QT_QPA_PLATFORM is unset or empty, xcb and then wayland. Empty when no display answers: a
-// stale DISPLAY left by an ssh session whose forwarding is gone is no display.
+// QT_QPA_PLATFORM is unset or empty, xcb and then wayland (wayland first in a Wayland
+// session, as Qt has it). Empty when no display answers: a stale DISPLAY left by an ssh
+// session whose forwarding is gone is no display.
 std::string windowPlatform();
 // True when windowPlatform() names one.
 bool canShowWindows();
