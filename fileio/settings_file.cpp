@@ -311,10 +311,10 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   }
   // The table ends at its count or at the line after it; the file's end inside it is a cut.
   if (!pending && static_cast<int>(s.elements.size()) < count)
-    throw model::ParseError::expected(fileName, reader.lineNumber() + 1,
-                                      "element " + std::to_string(s.elements.size()) + " of " +
-                                          std::to_string(count),
-                                      "the end of the file (the file is cut short)");
+    throw model::ParseError::expected(
+        fileName, reader.lineNumber() + 1,
+        "element " + std::to_string(s.elements.size()) + " of " + std::to_string(count),
+        "the end of the file (the file is cut short)");
   if (part == LoadElementTable) return s;
 
   // Each later line is optional: the file may end before it, and then the value stays.

@@ -85,9 +85,9 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes, int m
   // replaces, so a run script keeps its x bit and a private file stays private; a new one gets
   // those of an ordinary file.
   struct stat old {};
-  const mode_t rights = mode >= 0                         ? mode_t(mode)
+  const mode_t rights = mode >= 0                           ? mode_t(mode)
                         : ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777)
-                                                          : 0644;
+                                                            : 0644;
   if (::fchmod(fd, rights) != 0) throw fail("cannot write");
   ::close(fd);
   if (std::rename(temp.c_str(), target.c_str()) != 0) {

@@ -24,7 +24,9 @@ void put(std::FILE* stream, std::string_view text) {
 // True when the word is one of the blank-separated options; the case of its letters does not
 // matter, as the suite's programs never told -S from -s.
 bool isListed(std::string_view options, std::string_view word) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
   while (!options.empty()) {
     const std::size_t end = std::min(options.find(' '), options.size());
     const std::string_view option = options.substr(0, end);
@@ -75,8 +77,7 @@ std::optional<int> answerCommandLine(const std::vector<std::string>& args,
     for (const std::string& arg : args) {
       // The options end at "--", at "-" (standard input) and at the first operand.
       if (arg == "--" || arg.size() < 2 || arg.front() != '-') break;
-      if (!isListed(help.options, arg))
-        return refuseCall(help, "unknown option '" + arg + "'");
+      if (!isListed(help.options, arg)) return refuseCall(help, "unknown option '" + arg + "'");
     }
   }
   const int count = static_cast<int>(args.size());
@@ -128,8 +129,8 @@ bool connectsToLocal(const std::string& path, bool abstract) {
   const std::size_t offset = abstract ? 1 : 0;
   if (path.size() + offset >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path + offset, path.data(), path.size());
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() +
-                                             (abstract ? 0 : 1));
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
+                                             path.size() + (abstract ? 0 : 1));
   return connects(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), length);
 }
 
@@ -204,6 +205,10 @@ std::string windowPlatform() {
   return "";
 }
 
+bool displayAnswers() {
+  return xServerAnswers() || waylandAnswers();
+}
+
 bool canShowWindows() {
   return !windowPlatform().empty();
 }
@@ -227,13 +232,14 @@ std::string whyNoWindow() {
     return wayland.empty() ? "QT_QPA_PLATFORM is wayland and WAYLAND_DISPLAY is not set"
                            : "the Wayland display " + wayland + " does not answer";
   if (!display.empty()) return "the display " + display + " does not answer";
-  if (!wayland.empty()) return "DISPLAY is not set and the Wayland display " + wayland +
-                               " does not answer";
+  if (!wayland.empty())
+    return "DISPLAY is not set and the Wayland display " + wayland + " does not answer";
   return "DISPLAY and WAYLAND_DISPLAY are not set";
 }
 
 int refuseWithoutDisplay(std::string_view program) {
-  put(stderr, std::string(program) + ": cannot show a window: no display (" + whyNoWindow() + ")\n");
+  put(stderr,
+      std::string(program) + ": cannot show a window: no display (" + whyNoWindow() + ")\n");
   return 1;
 }
 

@@ -1,7 +1,7 @@
 // The command-line conventions every program of the suite keeps: "--help" and "--version"
 // answered on standard output with status 0 before anything else, a wrong call (an unknown
-// option among them) told on standard error with status 2, and a windowed program without a display ended with one line
-// and status 1 rather than by the toolkit's abort.
+// option among them) told on standard error with status 2, and a windowed program without a display
+// ended with one line and status 1 rather than by the toolkit's abort.
 #pragma once
 
 #include <optional>
@@ -57,6 +57,10 @@ int refuseCall(const ProgramHelp& help, std::string_view message);
 std::string windowPlatform();
 // True when windowPlatform() names one.
 bool canShowWindows();
+// True when an X server answers at DISPLAY or a Wayland compositor at WAYLAND_DISPLAY,
+// whatever Qt platform the program itself runs on: where another program's window (a
+// terminal) can open.
+bool displayAnswers();
 // Puts windowPlatform() into QT_QPA_PLATFORM, so that Qt starts on the platform found to
 // answer rather than on its own guess; false, and nothing changed, when there is none.
 bool selectWindowPlatform();

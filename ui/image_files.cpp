@@ -22,7 +22,8 @@ void writeFileAtomically(const std::filesystem::path& name, const std::string& b
   // Through a symbolic link the picture it names is replaced and the link stays.
   std::string why;
   const std::filesystem::path path = platform::saveTarget(name.string(), why);
-  if (path.empty()) throw std::runtime_error(name.string() + ": cannot save through the link: " + why);
+  if (path.empty())
+    throw std::runtime_error(name.string() + ": cannot save through the link: " + why);
   std::filesystem::path temp = path;
   // The process id keeps two instances saving the same picture from sharing a temporary file.
   temp += ".part" + std::to_string(::getpid());

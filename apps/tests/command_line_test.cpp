@@ -71,11 +71,11 @@ Call callFor(const std::string& usageLine, const std::string& name) {
     if (bare.empty() || bare.front() == '-' || bare == "OPTION" || bare == "ARGUMENT") continue;
     // "OUTPUT.data" keeps its extension; ".txt" for a bare word.
     const std::size_t dot = word.find('.');
-    const std::string extension =
-        dot == std::string::npos || word.compare(dot, 3, "...") == 0
-            ? ".txt"
-            : word.substr(dot, word.find_first_of("].", dot + 1) - dot);
-    const bool output = bare.find("OUTPUT") != std::string::npos || bare == "RESULT" || bare == "LOG";
+    const std::string extension = dot == std::string::npos || word.compare(dot, 3, "...") == 0
+                                      ? ".txt"
+                                      : word.substr(dot, word.find_first_of("].", dot + 1) - dot);
+    const bool output =
+        bare.find("OUTPUT") != std::string::npos || bare == "RESULT" || bare == "LOG";
     if (output) {
       call.args.push_back("out" + std::to_string(++outputs) + extension);
     } else if (!named) {
@@ -100,12 +100,18 @@ class CommandLineTest : public ::testing::Test {
     fs::copy(QV_PROGRAM_DIR, s_root->path() / "prog",
              fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     for (const auto& entry : fs::recursive_directory_iterator(s_root->path() / "prog"))
-      if (!entry.is_symlink()) fs::permissions(entry.path(), (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write), fs::perm_options::remove);
-    fs::permissions(s_root->path() / "prog", (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write), fs::perm_options::remove);
+      if (!entry.is_symlink())
+        fs::permissions(entry.path(),
+                        (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
+                        fs::perm_options::remove);
+    fs::permissions(s_root->path() / "prog",
+                    (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
+                    fs::perm_options::remove);
   }
   static void TearDownTestSuite() {
     for (const auto& entry : fs::recursive_directory_iterator(s_root->path() / "prog"))
-      if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+      if (entry.is_directory())
+        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
     fs::permissions(s_root->path() / "prog", fs::perms::owner_write, fs::perm_options::add);
     delete s_root;
   }
@@ -146,7 +152,7 @@ TEST_F(CommandLineTest, TheProgramFolderHoldsTheListedProgramsAndTheReadmeNamesT
     if (!entry.is_regular_file()) continue;
     std::ifstream file(entry.path(), std::ios::binary);
     char magic[4] = {};
-    if (file.read(magic, 4) && std::string(magic, 4) == "\x7f" "ELF")
+    if (file.read(magic, 4) && std::string(magic, 4) == std::string("\x7f") + "ELF")
       found.insert(fs::relative(entry.path(), QV_PROGRAM_DIR).string());
   }
   const std::set<std::string> sorted(listed.begin(), listed.end());
@@ -307,24 +313,27 @@ TEST_F(CommandLineTest, CopiesFromAReadOnlyProgramFolderAreTheUsers) {
   const fs::path home = other.path() / "home", work = other.path() / "work";
   fs::create_directories(home);
   fs::create_directories(work);
-  for (const fs::path& p : {other.path(), home, work}) ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+  for (const fs::path& p : {other.path(), home, work})
+    ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
   const fs::path program = s_root->path() / "prog" / "quorvalen";
   // The copy of the program folder lies in the test's own folder: nobody must reach it.
   fs::permissions(s_root->path(), fs::perms::others_read | fs::perms::others_exec,
                   fs::perm_options::add);
-  const auto asNobody = platform::runCaptured(
-      "/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
-                           "HOME=" + home.string(), program.string(), "-s"},
-      "", work);
+  const auto asNobody =
+      platform::runCaptured("/usr/bin/setpriv",
+                            {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
+                             "HOME=" + home.string(), program.string(), "-s"},
+                            "", work);
   EXPECT_EQ(asNobody.exitCode, 0) << asNobody.err;
   EXPECT_EQ(asNobody.err.find("cannot copy"), std::string::npos) << asNobody.err;
   EXPECT_TRUE(fs::exists(home / ".local/share/icons/hicolor/48x48/apps/quorvalen.png"));
   EXPECT_EQ(everyCopyWritable(home), std::vector<std::string>{});
   // A second run replaces the icons it copied before.
-  const auto again = platform::runCaptured(
-      "/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
-                           "HOME=" + home.string(), program.string(), "-s"},
-      "", work);
+  const auto again =
+      platform::runCaptured("/usr/bin/setpriv",
+                            {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
+                             "HOME=" + home.string(), program.string(), "-s"},
+                            "", work);
   EXPECT_EQ(again.exitCode, 0) << again.err;
 }
 

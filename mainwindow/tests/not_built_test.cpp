@@ -94,16 +94,17 @@ TEST(ReadmeMenuNamesTest, EveryMenuPathTheReadmeNamesIsInTheMenus) {
   }
   const std::regex path("([A-Z][A-Za-z0-9]*) > ([A-Z][^,.;:()`]*)");
   int paths = 0;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), path);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), path); it != std::sregex_iterator();
+       ++it) {
     const std::string menu = (*it)[1], after = (*it)[2];
     SCOPED_TRACE(menu + " > " + after);
     ++paths;
     ASSERT_TRUE(items.count(menu)) << "no menu " << menu;
     const auto& inMenu = items[menu];
-    EXPECT_TRUE(std::any_of(inMenu.begin(), inMenu.end(), [&](const std::string& item) {
-      return !item.empty() && after.rfind(item, 0) == 0;
-    })) << "no such item in " << menu;
+    EXPECT_TRUE(std::any_of(
+        inMenu.begin(), inMenu.end(),
+        [&](const std::string& item) { return !item.empty() && after.rfind(item, 0) == 0; }))
+        << "no such item in " << menu;
   }
   EXPECT_GT(paths, 0);
 }

@@ -117,8 +117,10 @@ TEST(LineEndsTest, ASaveThroughALinkWritesTheFileItNames) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(TempDir::read(dir.file("store/settings.xjx")), "new\n");
     // No temporary file stays in either folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("links")), fs::directory_iterator()), 1);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("store")), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("links")), fs::directory_iterator()),
+              1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("store")), fs::directory_iterator()),
+              2);
   }
   const std::string dangling = dir.file("links/gone.xjx");
   fs::create_symlink("../nowhere/gone.xjx", dangling);

@@ -16,6 +16,7 @@
 #include "model/settings_location.h"
 #include "model/text_tokens.h"
 #include "platform/process.h"
+#include "platform/user_copy.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job_rows.h"
 #include "remote/host_keys.h"
@@ -27,7 +28,6 @@
 #include "remote/terminal_text.h"
 #include "ui/events.h"
 #include "ui/ui.h"
-#include "platform/user_copy.h"
 
 namespace fs = std::filesystem;
 

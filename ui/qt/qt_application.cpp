@@ -46,8 +46,8 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::string reason = message.section('\n', 0, 0).toStdString();
     if (!startState.lastNote.empty()) reason = startState.lastNote;
     const std::string line = startState.program +
-                             (startState.windowless ? ": " : ": cannot show a window: ") +
-                             reason + "\n";
+                             (startState.windowless ? ": " : ": cannot show a window: ") + reason +
+                             "\n";
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
     ::_exit(1);
   }

@@ -264,8 +264,7 @@ TEST(BatchModeTest, AnUnusableRuntimeFolderFallsBackToTheCacheFolder) {
   home.write("home/.cache", "");
   const platform::CapturedRun run =
       runWithoutDisplay({"HOME=" + home.file("home"), "XDG_CONFIG_HOME=" + home.file("config"),
-                         "XDG_DATA_HOME=" + home.file("data"),
-                         "XDG_RUNTIME_DIR=" + missing},
+                         "XDG_DATA_HOME=" + home.file("data"), "XDG_RUNTIME_DIR=" + missing},
                         {"-s"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find("no folder for the scratch files can be made"), std::string::npos)

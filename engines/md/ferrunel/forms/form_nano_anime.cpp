@@ -15,12 +15,12 @@
 #include "model/process_globals.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
+#include "platform/user_copy.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
 #include "ui/strings.h"
-#include "platform/user_copy.h"
 
 namespace ferrunel {
 namespace {
@@ -153,7 +153,8 @@ void TFormNanoAnime::ExcelClick() {
   // The copy is the user's, to be replaced by the next one, whatever the program folder's modes.
   try {
     platform::copyAsUsersOwn(model::AppPath + "ferrunel/md_property",
-                             beside(m_trajectory, "md_property.tmp"), platform::ExistingCopy::Replace);
+                             beside(m_trajectory, "md_property.tmp"),
+                             platform::ExistingCopy::Replace);
   } catch (const fs::filesystem_error&) {
     // The converter then says which list it misses.
   }
