@@ -268,7 +268,8 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   s.atomCapacity = integerField(head[0], fileName, 1, "the atom capacity");
   int count = integerField(head[1], fileName, 1, "the element count");
   // Files of older versions carried larger counts than their table; they hold 101 entries.
-  if (count > kMaxElementCount) count = kOldFileElementCount;
+  const bool olderFile = count > kMaxElementCount;
+  if (olderFile) count = kOldFileElementCount;
   if (count < 0) throw model::ParseError::expected(fileName, 1, "an element count", head[1]);
   for (std::size_t k = 0; k < s.checks.size() && k + 2 < head.size(); ++k)
     s.checks[k] = integerField(head[k + 2], fileName, 1, "a display check state");
@@ -309,8 +310,9 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
     if (f.size() > 6) e.type = f[6];
     s.elements.push_back(e);
   }
-  // The table ends at its count or at the line after it; the file's end inside it is a cut.
-  if (!pending && static_cast<int>(s.elements.size()) < count)
+  // The table ends at its count or at the line after it; the file's end inside it is a cut
+  // (an older file's table may end anywhere).
+  if (!pending && !olderFile && static_cast<int>(s.elements.size()) < count)
     throw model::ParseError::expected(
         fileName, reader.lineNumber() + 1,
         "element " + std::to_string(s.elements.size()) + " of " + std::to_string(count),
