@@ -115,6 +115,24 @@ function(qv_program)
   endif()
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}")
   install(TARGETS ${A_NAME} RUNTIME DESTINATION "${dest}")
+  # The one list of the suite's programs (qv_write_program_list), by their place in the folder.
+  if(A_SUBDIR)
+    set_property(GLOBAL APPEND PROPERTY QUORVALEN_PROGRAMS "${A_SUBDIR}/${A_NAME}")
+  else()
+    set_property(GLOBAL APPEND PROPERTY QUORVALEN_PROGRAMS "${A_NAME}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QUORVALEN_PROGRAM_TARGETS "${A_NAME}")
+endfunction()
+
+# qv_write_program_list(file)  writes the suite's programs, one a line by their place in the
+# program folder ("polymer/Tandrel"), sorted: the one list that the program folder, the README's
+# list of programs and the command-line tests are checked against. Call it once every program
+# is declared.
+function(qv_write_program_list file)
+  get_property(programs GLOBAL PROPERTY QUORVALEN_PROGRAMS)
+  list(SORT programs CASE INSENSITIVE)
+  list(JOIN programs "\n" text)
+  file(GENERATE OUTPUT "${file}" CONTENT "${text}\n")
 endfunction()
 
 # qv_data(FILES ... [SUBDIR polymer])  data files shipped in the program folder

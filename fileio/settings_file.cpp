@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -221,10 +222,26 @@ std::string rgb9(const model::TRGB& c) {
   return out;
 }
 
+// The file's last byte, or nothing for an empty file or one that cannot be read.
+std::optional<char> lastByte(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+  if (!in || in.tellg() <= 0) return std::nullopt;
+  in.seekg(-1, std::ios::end);
+  char c = 0;
+  if (!in.get(c)) return std::nullopt;
+  return c;
+}
+
 // The settings of the file, with what it leaves out taken from the current ones; nothing for
-// a missing or empty file.
+// a missing file. An empty file or one cut short (as a full disk or a crash during a save
+// leaves it, which the writer's line ends tell) is damaged: read as it stands it would put
+// empty program paths in place of the user's.
 std::optional<Settings> readSettings(const std::string& fileName, int part) {
   if (!model::FileExists(fileName)) return std::nullopt;
+  const std::optional<char> last = lastByte(fileName);
+  if (!last)
+    throw model::ParseError::expected(fileName, 1, "the atom capacity and the element count",
+                                      "an empty file");
   model::TFileReader reader(fileName);
   Settings s = currentSettings();
   // What the file leaves out falls back to these defaults, not to what was loaded before.
@@ -235,8 +252,15 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   s.bond = model::TRGB{200, 200, 200};
   s.text = model::TRGB{0, 0, 0};
   std::string line;
-  // An empty file is taken as no file at all.
-  if (!reader.line_input(line)) return std::nullopt;
+  if (*last != '\n' && *last != '\r') {
+    int lines = 0;
+    while (reader.line_input(line)) ++lines;
+    throw model::ParseError::expected(fileName, std::max(lines, 1), "a line end",
+                                      "the end of the file (the file is cut short)");
+  }
+  if (!reader.line_input(line))
+    throw model::ParseError::expected(fileName, 1, "the atom capacity and the element count",
+                                      "an empty file");
   const std::vector<std::string> head = splitFields(line);
   if (head.size() < 2)
     throw model::ParseError::expected(fileName, 1, "the atom capacity and the element count",
@@ -244,7 +268,8 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   s.atomCapacity = integerField(head[0], fileName, 1, "the atom capacity");
   int count = integerField(head[1], fileName, 1, "the element count");
   // Files of older versions carried larger counts than their table; they hold 101 entries.
-  if (count > kMaxElementCount) count = kOldFileElementCount;
+  const bool olderFile = count > kMaxElementCount;
+  if (olderFile) count = kOldFileElementCount;
   if (count < 0) throw model::ParseError::expected(fileName, 1, "an element count", head[1]);
   for (std::size_t k = 0; k < s.checks.size() && k + 2 < head.size(); ++k)
     s.checks[k] = integerField(head[k + 2], fileName, 1, "a display check state");
@@ -285,6 +310,13 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
     if (f.size() > 6) e.type = f[6];
     s.elements.push_back(e);
   }
+  // The table ends at its count or at the line after it; the file's end inside it is a cut
+  // (an older file's table may end anywhere).
+  if (!pending && !olderFile && static_cast<int>(s.elements.size()) < count)
+    throw model::ParseError::expected(
+        fileName, reader.lineNumber() + 1,
+        "element " + std::to_string(s.elements.size()) + " of " + std::to_string(count),
+        "the end of the file (the file is cut short)");
   if (part == LoadElementTable) return s;
 
   // Each later line is optional: the file may end before it, and then the value stays.

@@ -381,22 +381,21 @@ void TFormMain::FormCreate() {
   // The program folder may be read-only and serves every user: what a user's work writes goes
   // to the user's own folders. A program folder given by the caller keeps it all beside it.
   const std::string userData = model::userDataFolder();
-  const std::string scratchRoot = model::userScratchRoot();
-  const bool userFolders = m_options.appPath.empty() && !userData.empty() && !scratchRoot.empty();
+  const std::vector<std::string> scratchRoots = model::userScratchRoots();
+  const bool userFolders = m_options.appPath.empty() && !userData.empty() && !scratchRoots.empty();
   model::UserPath = userFolders ? userData + "/" : appPath;
   if (userFolders) SeedUserFolder(appPath, model::UserPath);
-  const std::string stackRoot = userFolders ? scratchRoot + "/" : appPath;
 
   // The first instance clears the scratch folders a crash left; later ones leave them, as
   // they may belong to a running instance.
   m_lock = platform::InstanceLock::shared("Quorvalen", m_othersRunning);
-  if (m_othersRunning) {
-    WriteDebugLog("Quorvalen alreedy exist");
-    removeOrphanedScratchFolders(stackRoot);
-  } else {
-    RemoveStaleScratchFolders(stackRoot);
-  }
-  TakeScratchFolder(stackRoot);
+  if (m_othersRunning) WriteDebugLog("Quorvalen alreedy exist");
+  // The program folder given by a caller keeps its scratch folders beside it; the user's go to
+  // the first of the user's folders where one can be made.
+  std::string programRoot = appPath;
+  if (!programRoot.empty() && programRoot.back() == '/') programRoot.pop_back();
+  TakeScratchFolderIn(userFolders ? scratchRoots : std::vector<std::string>{programRoot},
+                      m_othersRunning);
   if (userFolders) RemoveScratchFolderOnSignal();
   WriteDebugLog("StackPath " + model::StackPath);
   WriteDebugLog("StackPathNo " + std::to_string(model::StackPathNo));

@@ -24,6 +24,7 @@
 #include "model/recent_files.h"
 #include "model/text_routines.h"
 #include "platform/text_case.h"
+#include "platform/user_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +74,13 @@ bool ownerHasEnded(const fs::path& folder) {
 
 void CopyIfMissing(const std::string& from, const std::string& to) {
   std::error_code ec;
-  if (!fs::exists(to, ec) && fs::exists(from, ec)) fs::copy_file(from, to, ec);
+  if (fs::exists(to, ec) || !fs::exists(from, ec)) return;
+  // The copy is the user's to change, whatever the modes of the program folder's file.
+  try {
+    platform::copyAsUsersOwn(from, to, platform::ExistingCopy::Keep);
+  } catch (const fs::filesystem_error&) {
+    // What is missing then shows where it is read.
+  }
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -163,6 +170,30 @@ int TakeScratchFolder(const std::string& root) {
   throw std::runtime_error("ERROR: all fifty scratch folders xj_stack_1 .. xj_stack_50 are in use");
 }
 
+std::string TakeScratchFolderIn(const std::vector<std::string>& roots, bool othersRunning) {
+  std::string tried;
+  for (const std::string& folder : roots) {
+    const std::string root = folder + "/";
+    if (othersRunning)
+      removeOrphanedScratchFolders(root);
+    else
+      RemoveStaleScratchFolders(root);
+    try {
+      TakeScratchFolder(root);
+      return root;
+    } catch (const std::runtime_error& e) {
+      std::error_code ec;
+      // Why the root itself would not do says more than the folder below it.
+      std::string why = e.what();
+      if (!fs::is_directory(folder, ec))
+        why = folder + ": " + (ec ? ec.message() : std::string("cannot be made"));
+      tried += "\n  " + why;
+    }
+  }
+  throw std::runtime_error("no folder for the scratch files can be made; tried:" +
+                           (tried.empty() ? std::string(" none (HOME is not set)") : tried));
+}
+
 namespace {
 
 // The write end of the pipe through which the signal handler wakes the cleaning thread: only a
@@ -212,7 +243,11 @@ void SeedUserFolder(const std::string& appPath, const std::string& userPath) {
   for (const char* name : kSeeded) {
     const fs::path from = fs::path(appPath) / name, to = fs::path(userPath) / name;
     if (fs::exists(to, ec) || !fs::exists(from, ec)) continue;
-    fs::copy(from, to, fs::copy_options::recursive, ec);
+    try {
+      platform::copyAsUsersOwn(from, to, platform::ExistingCopy::Keep);
+    } catch (const fs::filesystem_error&) {
+      // A part left out is looked for where it is read, which says what is missing.
+    }
   }
 }
 
@@ -258,8 +293,10 @@ std::string LoadStartupSettings(const std::string& appPath, const std::string& w
       // A damaged file must not keep the program (or a batch mode) from starting; it is kept
       // beside for the user, as the next save replaces it.
       fs::copy_file(working, working + ".bad", fs::copy_options::overwrite_existing, ec);
+      // One line: a batch mode's standard error may be a log read line by line.
       warning = std::string("WARNING: ") + e.what() +
-                "\r\nThe shipped settings are used; the file is kept as " + working + ".bad";
+                "; the shipped settings are used, and the damaged file is kept as " + working +
+                ".bad";
       fileio::loadParam(model::FileExists(defaults) && defaults != working ? defaults : shipped,
                         fileio::LoadAll);
     }

@@ -45,6 +45,11 @@ void removeOrphanedScratchFolders(const std::string& root);
 // returns n; StackPath and StackPathNo are set. Throws std::runtime_error when all fifty are
 // taken or it cannot be made.
 int TakeScratchFolder(const std::string& root);
+// The scratch folder in the first of the roots (each without a trailing "/") where one can be
+// made, after clearing what earlier instances left there (all of it for the first instance,
+// only the orphaned folders otherwise); returns that root with a trailing "/". Throws
+// std::runtime_error naming every root tried and why, when none takes one.
+std::string TakeScratchFolderIn(const std::vector<std::string>& roots, bool othersRunning);
 // Deletes the files of the folder and the folder itself; nothing when it does not exist.
 void RemoveScratchFolder(const std::string& folder);
 // From now on SIGTERM, SIGINT and SIGHUP remove this instance's scratch folder (StackPath)

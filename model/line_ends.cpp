@@ -17,6 +17,7 @@
 
 #include "model/file_error.h"
 #include "model/file_reader.h"
+#include "platform/save_target.h"
 
 namespace model {
 
@@ -46,9 +47,13 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileReplacing(const std::string& path, const std::string& bytes, int mode) {
+  // Through a symbolic link the file it names is replaced and the link stays.
+  std::string why;
+  const std::string target = platform::saveTarget(path, why);
+  if (target.empty()) throw FileError(path, "cannot save through the link", why);
   // Written beside the target and renamed over it, so a failed save never leaves a half file
   // and the rename stays on one file system.
-  std::string pattern = path + ".tmpXXXXXX";
+  std::string pattern = target + ".tmpXXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) throw FileError::fromErrno(path, "cannot create a temporary file");
   // Held until the file is renamed or removed; the kernel drops it when the process dies, so
@@ -80,12 +85,12 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes, int m
   // replaces, so a run script keeps its x bit and a private file stays private; a new one gets
   // those of an ordinary file.
   struct stat old {};
-  const mode_t rights = mode >= 0                         ? mode_t(mode)
-                        : ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777)
-                                                          : 0644;
+  const mode_t rights = mode >= 0                           ? mode_t(mode)
+                        : ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777)
+                                                            : 0644;
   if (::fchmod(fd, rights) != 0) throw fail("cannot write");
   ::close(fd);
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
     const FileError error = FileError::fromErrno(path, "cannot replace");
     ::unlink(temp.c_str());
     throw error;
@@ -94,7 +99,10 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes, int m
 
 int RemoveStaleTemporaryFiles(const std::string& path) {
   namespace fs = std::filesystem;
-  const fs::path target(path);
+  // A save through a link leaves its temporary file beside the file the link names.
+  std::string why;
+  const std::string resolved = platform::saveTarget(path, why);
+  const fs::path target(resolved.empty() ? path : resolved);
   const std::string prefix = target.filename().string() + ".tmp";
   // mkstemp's six characters: letters and digits.
   constexpr std::size_t kUnique = 6;

@@ -35,6 +35,8 @@ int GetLineEndKind(const std::string& path);
 void WriteStringListLf(const std::vector<std::string>& lines, const std::string& path);
 
 // Writes bytes into a temporary file beside path, flushes it to disk and renames it over path.
+// Where path is a symbolic link, the file it names is written so (beside it, renamed over it)
+// and the link stays; a link that names no file is refused with FileError naming the link.
 // On failure the target is left as it was, the temporary file is removed and FileError is
 // thrown. A `mode` of -1 keeps the rights of the file replaced (those of an ordinary file for a
 // new one); any other gives exactly those rights.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "model/process_globals.h"
+#include "platform/runtime_folder.h"
 
 namespace model {
 
@@ -41,9 +42,15 @@ std::string userDataFolder() {
 }
 
 std::string userScratchRoot() {
-  const std::string runtime = environment("XDG_RUNTIME_DIR");
-  if (!runtime.empty() && runtime.front() == '/') return runtime + "/quorvalen";
+  if (platform::usableRuntimeFolder()) return environment("XDG_RUNTIME_DIR") + "/quorvalen";
   return baseFolder("XDG_CACHE_HOME", ".cache");
+}
+
+std::vector<std::string> userScratchRoots() {
+  std::vector<std::string> roots;
+  for (const std::string& root : {userScratchRoot(), baseFolder("XDG_CACHE_HOME", ".cache")})
+    if (!root.empty() && (roots.empty() || roots.front() != root)) roots.push_back(root);
+  return roots;
 }
 
 std::string UserFile(const std::string& name) {

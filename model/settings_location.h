@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace model {
 
@@ -13,9 +14,13 @@ std::string userConfigFolder();
 // folder, else $HOME/.local/share/quorvalen; empty when neither is set. Not made here.
 std::string userDataFolder();
 // Where a running instance makes its scratch folder: $XDG_RUNTIME_DIR/quorvalen (a folder that
-// lives as long as the user's session), else the cache folder $XDG_CACHE_HOME/quorvalen or
-// $HOME/.cache/quorvalen; empty when none is set. Not made here.
+// lives as long as the user's session) when XDG_RUNTIME_DIR is usable
+// (platform::usableRuntimeFolder()), else the cache folder
+// $XDG_CACHE_HOME/quorvalen or $HOME/.cache/quorvalen; empty when none is set. Not made here.
 std::string userScratchRoot();
+// Every folder a scratch folder may go to, best first: userScratchRoot() and then the cache
+// folder, should the first not be made (another user's folder of that name, a full disk).
+std::vector<std::string> userScratchRoots();
 // The folder of the user's own files with a trailing "/": job queues, server profiles, host
 // keys, libraries, saved defaults and job staging folders. The program folder until start-up
 // points it into userDataFolder(), as the program folder may be read-only and serves every

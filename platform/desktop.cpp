@@ -8,6 +8,7 @@
 
 #include "platform/process.h"
 #include "platform/run_captured.h"
+#include "platform/user_copy.h"
 
 namespace platform {
 namespace {
@@ -81,12 +82,12 @@ std::filesystem::path menuFolder() {
 void copyOrThrow(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code ec;
   std::filesystem::create_directories(to.parent_path(), ec);
-  std::filesystem::copy(from, to,
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing,
-                        ec);
-  if (ec) throw std::runtime_error("cannot copy " + from.string() + " to " + to.string() + ": " +
-                                   ec.message());
+  try {
+    copyAsUsersOwn(from, to, ExistingCopy::Replace);
+  } catch (const std::filesystem::filesystem_error& e) {
+    throw std::runtime_error("cannot copy " + from.string() + " to " + to.string() + ": " +
+                             e.code().message());
+  }
 }
 
 // The icons and the MIME types an entry names must be there before a desktop reads it.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/runtime_folder.h"
 #include "platform/temp_file.h"
 
 namespace platform {
@@ -89,9 +90,9 @@ std::filesystem::path InstanceLock::folder() {
     if (!folderSetting.empty()) return folderSetting;
   }
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  // The per-user runtime folder first; the temporary folder's fallback carries the uid, and openLockFile checks
-  // that it is ours.
-  if (runtime && runtime[0] == '/') return std::filesystem::path(runtime) / "quorvalen";
+  // The per-user runtime folder first, when it is one; the temporary folder's fallback carries
+  // the uid, and openLockFile checks that it is ours.
+  if (usableRuntimeFolder()) return std::filesystem::path(runtime) / "quorvalen";
   return tempFolder() / ("quorvalen-" + std::to_string(geteuid()));
 }
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/program_help.h"
 #include "platform/spawn.h"
 #include "platform/text_case.h"
 
@@ -92,8 +93,8 @@ std::optional<std::filesystem::path> terminalProgram() {
     configured = terminalSetting;
   }
   if (configured.empty()) {
-    if (environmentValue("DISPLAY").empty() && environmentValue("WAYLAND_DISPLAY").empty())
-      return std::nullopt;
+    // A DISPLAY left by an ssh session whose forwarding is gone shows no terminal either.
+    if (!displayAnswers()) return std::nullopt;
     configured = "x-terminal-emulator";
   }
   return findProgram(configured);

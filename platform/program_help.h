@@ -1,7 +1,7 @@
 // The command-line conventions every program of the suite keeps: "--help" and "--version"
-// answered on standard output with status 0 before anything else, a wrong call told on
-// standard error with status 2, and a windowed program without a display ended with one line
-// and status 1 rather than by the toolkit's abort.
+// answered on standard output with status 0 before anything else, a wrong call (an unknown
+// option among them) told on standard error with status 2, and a windowed program without a display
+// ended with one line and status 1 rather than by the toolkit's abort.
 #pragma once
 
 #include <optional>
@@ -23,6 +23,11 @@ struct ProgramHelp {
   int maxOperands = 0;
   // A program with a usage text of its own shows that for --help instead.
   std::string_view ownText = {};
+  // The options the program takes, blank-separated ("-a"): options come before the first
+  // operand, and a word there that starts with "-" and is none of them is a wrong call. A
+  // program that reads its options itself (with values, long names) says so instead.
+  std::string_view options = {};
+  bool readsOwnOptions = false;
 };
 
 // The suite's version, as "--version" prints it.
@@ -43,10 +48,30 @@ std::optional<int> answerCommandLine(int argc, char** argv, const ProgramHelp& h
 // the status of a wrong call.
 int refuseCall(const ProgramHelp& help, std::string_view message);
 
-// True when a window can be shown: DISPLAY or WAYLAND_DISPLAY is set, or QT_QPA_PLATFORM names
-// a platform that draws nowhere (offscreen, minimal, vnc, ...).
+// The Qt platform a window is shown on: the first name of QT_QPA_PLATFORM (a list split by
+// ";") whose display answers, xcb needing an X server at DISPLAY and wayland a compositor at
+// WAYLAND_DISPLAY; any other name (offscreen, minimal, vnc, ...) is taken as it stands. Where
+// QT_QPA_PLATFORM is unset or empty, xcb and then wayland (wayland first in a Wayland
+// session, as Qt has it). Empty when no display answers: a stale DISPLAY left by an ssh
+// session whose forwarding is gone is no display.
+std::string windowPlatform();
+// True when windowPlatform() names one.
 bool canShowWindows();
-// The one line a windowed program ends with where it cannot show its window; returns 1.
+// True when an X server answers at DISPLAY or a Wayland compositor at WAYLAND_DISPLAY,
+// whatever Qt platform the program itself runs on: where another program's window (a
+// terminal) can open.
+bool displayAnswers();
+// Puts windowPlatform() into QT_QPA_PLATFORM, so that Qt starts on the platform found to
+// answer rather than on its own guess; false, and nothing changed, when there is none.
+bool selectWindowPlatform();
+// A run that shows no window (a batch mode) draws on Qt's offscreen platform, whatever the
+// environment names: a display it does not need must not end it.
+void selectWindowlessPlatform();
+// Why no window can be shown, for the line that says so: "DISPLAY and WAYLAND_DISPLAY are not
+// set", "the display :987 does not answer", ...
+std::string whyNoWindow();
+// The one line a windowed program ends with where it cannot show its window, saying why;
+// returns 1.
 int refuseWithoutDisplay(std::string_view program);
 
 }  // namespace platform

@@ -14,9 +14,16 @@
 
 #include <unistd.h>
 
+#include "platform/save_target.h"
+
 namespace ui {
 
-void writeFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
+void writeFileAtomically(const std::filesystem::path& name, const std::string& bytes) {
+  // Through a symbolic link the picture it names is replaced and the link stays.
+  std::string why;
+  const std::filesystem::path path = platform::saveTarget(name.string(), why);
+  if (path.empty())
+    throw std::runtime_error(name.string() + ": cannot save through the link: " + why);
   std::filesystem::path temp = path;
   // The process id keeps two instances saving the same picture from sharing a temporary file.
   temp += ".part" + std::to_string(::getpid());

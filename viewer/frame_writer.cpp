@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "model/line_ends.h"
 #include "viewer/trajectory_readers.h"
 #include "viewer/viewer_text.h"
 
@@ -68,20 +69,9 @@ void WriteFrameFile(const ViewerModel& m, const std::filesystem::path& path) {
     }
   }
 
-  // Written beside the target and renamed over it, so a failed write leaves the old file whole.
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw std::runtime_error("cannot write " + path.string());
-    }
-  }
-  std::filesystem::rename(temporary, path);
+  // The suite's save: beside the target (the file a link names) and renamed over it, so a
+  // failed write leaves the old file whole.
+  model::WriteFileReplacing(path.string(), text);
 }
 
 }  // namespace viewer

@@ -22,7 +22,7 @@ const platform::ProgramHelp kHelp{
       "  2  the MOL2 file could not be read\n"
       "  3  the data file could not be written\n"
       "  4  the data file could not be read back in hydrogen-bond mode",
-    -1, -1};
+    -1, -1, {}, "-hbond -nohbond -rigid"};
 
 }  // namespace
 

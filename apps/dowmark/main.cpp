@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     const jobmanager::StartWord word = jobmanager::classifyStartWord(argv[1]);
     if (word == jobmanager::StartWord::None)
       return platform::refuseCall(kHelp, std::string("unknown start word ") + argv[1]);
-    if (!platform::canShowWindows()) return platform::refuseWithoutDisplay("dowmark");
+    if (!platform::selectWindowPlatform()) return platform::refuseWithoutDisplay("dowmark");
     // A second job manager only asks the running one to come forward and ends.
     auto instance = jobmanager::SingleInstance::acquire();
     if (!instance) return 0;
@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
     platform::setShutdownAllowed(
         jobmanager::readShutdownSetting(jobmanager::shutdownSettingFile()));
 
+    ui::qt::QtStartMessages qtMessages("dowmark", false);
     ui::qt::QtApplication qt(argc, argv);
+    qtMessages.started();
     ui::qt::setSuiteWindowIcon(platform::AppPath());
     ui::Application app;
     app.SetTitle(jobmanager::kJobManagerTitle);

@@ -7,16 +7,17 @@
 namespace {
 
 const platform::ProgramHelp kHelp{
-    "lommerin", "[-a] [FILE]",
-    "Copies standard input to standard output and, when FILE is given, to FILE.",
+    "lommerin", "[-a] [LOG]",
+    "Copies standard input to standard output and, when LOG is given, to the log file LOG.",
     "Arguments:\n"
-    "  FILE     the log file, written anew\n"
-    "  -a FILE  appends to the log file instead\n"
+    "  LOG     the log file, written anew\n"
+    "  -a LOG  appends to the log file instead\n"
     "\n"
     "Exit status:\n"
     "  0  the input copied\n"
-    "  1  an unknown option, or FILE could not be opened (the reason on standard error)",
-    -1, -1};
+    "  1  LOG could not be opened (the reason on standard error)\n"
+    "  2  a wrong call (an unknown option)",
+    -1, -1, {}, "-a"};
 
 }  // namespace
 

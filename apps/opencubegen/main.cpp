@@ -1,26 +1,34 @@
+// openCubegen: the grids of the orbital plot as a Gaussian cube file, from the basis-set library.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 
 #include "analysis/cubegen/basis_library.h"
 #include "analysis/cubegen/open_cubegen.h"
+#include "platform/program_help.h"
 
 namespace {
 
-const char* const kHelp =
-    "Usage: openCubegen [OPTION]\n"
-    "Write the orbital, density, spin or electrostatic-potential grid that\n"
-    "openCubegen_input.txt in the current folder\n"
-    "asks for as a Gaussian cube file (quorva_temp.cube unless the input names another).\n"
-    "The coefficients come from the orbital-plot files (for008, for008alpha, for008beta) or a\n"
-    "formatted checkpoint; the basis sets from the basis-set library in\n"
-    "$NWCHEM_BASIS_LIBRARY, else /usr/share/nwchem/libraries.\n"
+const platform::ProgramHelp kHelp{
+    "openCubegen", "",
+    "Writes the orbital, density, spin or electrostatic-potential grid that\n"
+    "openCubegen_input.txt in the working folder asks for as a Gaussian cube file.",
+    "It takes no arguments: its files have fixed names in the working folder. The\n"
+    "coefficients come from the orbital-plot files or a formatted checkpoint; the basis sets\n"
+    "from the basis-set library in $NWCHEM_BASIS_LIBRARY, else /usr/share/nwchem/libraries.\n"
     "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n";
+    "Files:\n"
+    "  openCubegen_input.txt, for008 (for008alpha, for008beta) or the checkpoint it names  read\n"
+    "  quorva_temp.cube, unless the input names another  written\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the cube file written\n"
+    "  1  a file could not be read or written, or a value in it is wrong (the reason on\n"
+    "     standard error)\n"
+    "  2  a wrong call",
+    0, 0};
 
 void showProgress(double done) {
   std::fprintf(stderr, "\r%3d%%", static_cast<int>(done * 100 + 0.5));
@@ -30,21 +38,7 @@ void showProgress(double done) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kHelp, stdout);
-      return EXIT_SUCCESS;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("openCubegen (Quorvalen) %s\n", QV_VERSION);
-      return EXIT_SUCCESS;
-    }
-    std::fprintf(stderr,
-                 "openCubegen: unrecognized argument '%s'\n"
-                 "Try 'openCubegen --help' for more information.\n",
-                 argv[i]);
-    return EXIT_FAILURE;
-  }
+  if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
   try {
     // The percentage only where someone watches; the plot window runs it hidden.
     cubegen::runOpenCubegen(".", cubegen::basisLibraryFolder(),

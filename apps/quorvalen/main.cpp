@@ -1,6 +1,4 @@
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -39,17 +37,18 @@ const platform::ProgramHelp kHelp{
     "\n"
     "Files:\n"
     "  $XDG_CONFIG_HOME/quorvalen/atoms1.xjx  the settings: element table, engine paths\n"
-    "                                         (Setting > Program Path), recent files\n"
+    "                                         (Others > Path), recent files\n"
     "  $XDG_DATA_HOME/quorvalen/              job queues, server profiles, host keys,\n"
     "                                         libraries, saved defaults, job folders\n"
-    "  $XDG_RUNTIME_DIR/quorvalen/            scratch folders (else the cache folder)\n"
+    "  $XDG_RUNTIME_DIR/quorvalen/            scratch folders (else the cache folder\n"
+    "                                         ~/.cache/quorvalen)\n"
     "\n"
     "Exit status:\n"
     "  0  the window closed, or the batch run done\n"
     "  1  FILE cannot be opened, a batch run failed, or no display for the window (the\n"
     "     reason on standard error)\n"
     "  2  a wrong call",
-    0, -1};
+    0, -1, {}, "-s -ss -f"};
 
 }  // namespace
 
@@ -64,16 +63,21 @@ int main(int argc, char** argv) {
     const mainwindow::CommandLine line = mainwindow::ParseCommandLine(args);
     // Writing the desktop entries needs no window either.
     const bool batch = fileio::IsBatchModeWord(line.batchMode) || line.makeShortcuts;
-    if (batch && !platform::canShowWindows()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Without a display Qt aborts when the application starts; say why in one line instead.
-    if (!batch && !platform::canShowWindows()) {
-      std::fputs(
-          "error: quorvalen needs a display (DISPLAY is not set); only the batch modes -mopac1, "
-          "-mopac2, -mopac3 and -cndos run without one\n",
-          stderr);
+    // A batch run shows no window: a display named in the environment that does not answer
+    // (a stale DISPLAY, a platform plugin that cannot start) must not end it.
+    if (batch) {
+      platform::selectWindowlessPlatform();
+    } else if (!platform::selectWindowPlatform()) {
+      // Qt would abort on a display it cannot reach; say why in one line instead.
+      std::fputs(("error: quorvalen needs a display (" + platform::whyNoWindow() +
+                  "); only the batch modes -mopac1, -mopac2, -mopac3 and -cndos run without one\n")
+                     .c_str(),
+                 stderr);
       return 1;
     }
+    ui::qt::QtStartMessages qtMessages("quorvalen", batch);
     ui::qt::QtApplication qt(argc, argv);
+    qtMessages.started();
     ui::qt::setSuiteWindowIcon(platform::AppPath());
     ui::Application app;
     app.SetTitle(mainwindow::kApplicationTitle);

@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   // --help shows the analysis' own usage text; --version is the suite's.
   const std::string usage = orbital::ravikUsage();
-  const platform::ProgramHelp suiteHelp{"ravik", "", "", "", 0, -1, usage};
+  const platform::ProgramHelp suiteHelp{"ravik", "", "", "", 0, -1, usage, "-h"};
   if (const auto done = platform::answerCommandLine(argc, argv, suiteHelp)) return *done;
   // The program takes no arguments: any is a mistake, except a lone -h.
   if (argc > 1) {

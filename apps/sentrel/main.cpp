@@ -47,9 +47,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!platform::canShowWindows()) return platform::refuseWithoutDisplay("sentrel");
+  if (!platform::selectWindowPlatform()) return platform::refuseWithoutDisplay("sentrel");
   try {
+    ui::qt::QtStartMessages qtMessages("sentrel", false);
     ui::qt::QtApplication qt(argc, argv);
+    qtMessages.started();
     ui::qt::setSuiteWindowIcon(platform::AppPath());
     ui::Application app;
     app.SetTitle(viewer::kViewerTitle);

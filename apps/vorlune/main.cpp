@@ -25,9 +25,9 @@ const platform::ProgramHelp kHelp{
     "\n"
     "Exit status:\n"
     "  0  the conformers written\n"
-    "  1  a wrong option, an unreadable input or force field, or a failed run (the reason on\n"
-    "     standard error)",
-    -1, -1};
+    "  1  an unreadable input or force field, or a failed run (the reason on standard error)\n"
+    "  2  a wrong call (an unknown option, an option without its value)",
+    -1, -1, {}, {}, true};
 
 }  // namespace
 

@@ -161,6 +161,12 @@ TEST_F(SettingsFileTest, MalformedLinesNameFileAndLineAndChangeNothing) {
       {"archive limit of 0", "5000 0 1 1 0 0 25 10 100 0 1 0 100\r\n", 1},
       {"archive entry limit not a number", "5000 0 1 1 0 0 25 10 100 0 1 4096 many\r\n", 1},
       {"bad CPU count", "5000 0\r\n000000000\r\n000000000\r\n000000000\r\n/x,four,\r\n", 5},
+      // What a full disk or a crash during a save leaves: read as they stand they would put
+      // empty program paths in place of the user's.
+      {"empty file", "", 1},
+      {"cut in the element table",
+       "5000 3\r\n0 Du 0.5 000000000 0 0\r\n1 H 1.2 255255255 1.008 0.31\r\n", 4},
+      {"cut within a line", "5000 1\r\n0 Du 0.5 000000000 0 0\r\n000000", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

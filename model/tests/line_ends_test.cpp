@@ -90,6 +90,51 @@ TEST(LineEndsTest, WriteStringListLf) {
   EXPECT_TRUE(shown.empty());
 }
 
+// A save through a symbolic link replaces the file the link names, beside it, and the link
+// stays, as an editor's save leaves a dotfile link; a link that names nothing is refused by
+// its own name, and nothing is made where it points.
+TEST(LineEndsTest, ASaveThroughALinkWritesTheFileItNames) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::create_directories(dir.file("store"));
+  const struct {
+    const char* label;
+    std::string link;  // made in the link folder, pointing here
+  } cases[] = {
+      {"absolute link", dir.file("store/settings.xjx")},
+      {"relative link", "../store/settings.xjx"},
+      {"link to a link", "../store/alias.xjx"},
+  };
+  fs::create_symlink("settings.xjx", dir.file("store/alias.xjx"));
+  fs::create_directories(dir.file("links"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    dir.write("store/settings.xjx", "old\n");
+    const std::string link = dir.file("links/settings.xjx");
+    fs::remove(link);
+    fs::create_symlink(c.link, link);
+    WriteFileReplacing(link, "new\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(TempDir::read(dir.file("store/settings.xjx")), "new\n");
+    // No temporary file stays in either folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("links")), fs::directory_iterator()),
+              1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("store")), fs::directory_iterator()),
+              2);
+  }
+  const std::string dangling = dir.file("links/gone.xjx");
+  fs::create_symlink("../nowhere/gone.xjx", dangling);
+  try {
+    WriteFileReplacing(dangling, "new\n");
+    ADD_FAILURE() << "a dangling link was written through";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(dangling + ": cannot save through the link", 0), 0u)
+        << e.what();
+  }
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_FALSE(fs::exists(dir.file("nowhere")));
+}
+
 TEST(LineEndsTest, ReplacedFilesKeepTheirRights) {
   namespace fs = std::filesystem;
   TempDir dir;

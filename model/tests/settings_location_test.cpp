@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/process_globals.h"
+#include "model/tests/temp_dir.h"
 
 namespace model {
 namespace {
@@ -57,6 +61,13 @@ TEST(SettingsLocationTest, TheUsersFolderFollowsTheBaseDirectoryRules) {
 }
 
 TEST(SettingsLocationTest, DataAndScratchFoldersFollowTheBaseDirectoryRules) {
+  // Runtime folders as a session may hand them over: the user's own (0700), one that does
+  // not exist, one open to others, and (when the test may give it away) another user's.
+  const testing::TempDir dir;
+  const std::string own = dir.file("own"), open = dir.file("open"), foreign = dir.file("foreign");
+  for (const std::string& folder : {own, open, foreign}) ::mkdir(folder.c_str(), 0700);
+  ::chmod(open.c_str(), 0755);
+  const bool canGiveAway = ::geteuid() == 0 && ::chown(foreign.c_str(), 65534, 65534) == 0;
   const struct {
     const char* label;
     const char* data;
@@ -66,13 +77,19 @@ TEST(SettingsLocationTest, DataAndScratchFoldersFollowTheBaseDirectoryRules) {
     std::string dataFolder;
     std::string scratchRoot;
   } cases[] = {
-      {"all set", "/d", "/run/user/5", "/c", "/home/u", "/d/quorvalen", "/run/user/5/quorvalen"},
+      {"all set", "/d", own.c_str(), "/c", "/home/u", "/d/quorvalen", own + "/quorvalen"},
       {"no runtime folder: the cache", "/d", nullptr, "/c", "/home/u", "/d/quorvalen",
        "/c/quorvalen"},
+      {"a runtime folder that does not exist: the cache", "/d", "/run/user/98765", "/c", "/home/u",
+       "/d/quorvalen", "/c/quorvalen"},
+      {"a runtime folder open to others: the cache", "/d", open.c_str(), "/c", "/home/u",
+       "/d/quorvalen", "/c/quorvalen"},
+      {"another user's runtime folder: the cache", "/d", canGiveAway ? foreign.c_str() : nullptr,
+       "/c", "/home/u", "/d/quorvalen", "/c/quorvalen"},
       {"HOME only", nullptr, nullptr, nullptr, "/home/u", "/home/u/.local/share/quorvalen",
        "/home/u/.cache/quorvalen"},
-      {"relative values are ignored", "d", "run", "c", "/home/u",
-       "/home/u/.local/share/quorvalen", "/home/u/.cache/quorvalen"},
+      {"relative values are ignored", "d", "run", "c", "/home/u", "/home/u/.local/share/quorvalen",
+       "/home/u/.cache/quorvalen"},
       {"nothing", nullptr, nullptr, nullptr, nullptr, "", ""},
   };
   for (const auto& c : cases) {
@@ -83,6 +100,11 @@ TEST(SettingsLocationTest, DataAndScratchFoldersFollowTheBaseDirectoryRules) {
     const ScopedEnvironment home("HOME", c.home);
     EXPECT_EQ(userDataFolder(), c.dataFolder);
     EXPECT_EQ(userScratchRoot(), c.scratchRoot);
+    // The cache folder stays the fallback, should the first not be made.
+    std::vector<std::string> roots;
+    if (!c.scratchRoot.empty()) roots.push_back(c.scratchRoot);
+    if (c.scratchRoot == own + "/quorvalen") roots.push_back("/c/quorvalen");
+    EXPECT_EQ(userScratchRoots(), roots);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "model/settings_location.h"
 #include "model/text_tokens.h"
 #include "platform/process.h"
+#include "platform/user_copy.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job_rows.h"
 #include "remote/host_keys.h"
@@ -250,8 +251,12 @@ void TFormSubmitJob::FormShow() {
       NewClick();
       return;
     }
-    std::error_code ec;
-    fs::copy_file(appFile("obr1_server.ini"), model::UserFile(kServerFileName), ec);
+    try {
+      platform::copyAsUsersOwn(appFile("obr1_server.ini"), model::UserFile(kServerFileName),
+                               platform::ExistingCopy::Keep);
+    } catch (const fs::filesystem_error&) {
+      // Without the preset the profiles start empty, as below.
+    }
   }
   LoadProfiles();
   // A file that would not read is kept as it is, and no new profile is added over it.
@@ -501,11 +506,11 @@ void TFormSubmitJob::defaultClick() {
     ui::ShowMessage(preset + " Not Found");
     return;
   }
-  std::error_code ec;
-  fs::copy_file(appFile(preset), model::UserFile(kServerFileName), fs::copy_options::overwrite_existing,
-                ec);
-  if (ec) {
-    ui::ShowMessage(model::UserFile(kServerFileName) + ": " + ec.message());
+  try {
+    platform::copyAsUsersOwn(appFile(preset), model::UserFile(kServerFileName),
+                             platform::ExistingCopy::Replace);
+  } catch (const fs::filesystem_error& e) {
+    ui::ShowMessage(model::UserFile(kServerFileName) + ": " + e.code().message());
     return;
   }
   LoadProfiles();

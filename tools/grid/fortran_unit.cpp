@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <limits>
 
 namespace grid {
@@ -263,12 +264,20 @@ OutputUnit::OutputUnit(int number, const std::filesystem::path& path)
   // Opened for update, as a Fortran OPEN does: the old content stays until the unit writes, and
   // flushPending then cuts what is left of it.
   m_file = std::fopen(path.c_str(), "r+b");
-  if (!m_file && errno == ENOENT) m_file = std::fopen(path.c_str(), "w+b");
+  if (!m_file && errno == ENOENT) {
+    m_file = std::fopen(path.c_str(), "w+b");
+    m_created = m_file != nullptr;
+  }
+  m_uncaught = std::uncaught_exceptions();
   if (!m_file)
     throw UnitError(number, m_name, 0, std::string("cannot open: ") + std::strerror(errno));
 }
 
 OutputUnit::~OutputUnit() {
+  if (m_file && m_created && !m_written && std::uncaught_exceptions() > m_uncaught) {
+    discard();
+    return;
+  }
   if (m_file) {
     // Unwinding past an earlier error: that error is the one reported, not this one.
     (void)flushPending();

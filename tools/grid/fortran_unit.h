@@ -104,7 +104,8 @@ inline constexpr std::string_view kRecordEnd = "\r\n";
 // Text records end in CR LF.
 class OutputUnit {
  public:
-  // Throws UnitError when the file cannot be opened.
+  // Throws UnitError when the file cannot be opened. A file the unit makes and an error ends
+  // the run before anything is written to is removed again.
   OutputUnit(int number, const std::filesystem::path& path);
   OutputUnit(const OutputUnit&) = delete;
   OutputUnit& operator=(const OutputUnit&) = delete;
@@ -160,6 +161,10 @@ class OutputUnit {
   std::FILE* m_file = nullptr;
   std::string m_pending;
   bool m_written = false;
+  // Made by this unit, and the errors in flight when it was: a file the unit made and never
+  // wrote is removed when an error ends the run, so that no empty result is taken for output.
+  bool m_created = false;
+  int m_uncaught = 0;
 };
 
 // One console line (LF only), flushed at once.

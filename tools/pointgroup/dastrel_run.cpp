@@ -15,6 +15,8 @@
 #include <optional>
 #include <ostream>
 
+#include "model/file_error.h"
+#include "model/line_ends.h"
 #include "tools/pointgroup/text_routines.h"
 
 namespace pointgroup {
@@ -266,20 +268,14 @@ int DastrelRun::RunAndSave() {
 bool DastrelRun::writeOutput(const std::string& text) {
   // The window reads the result as soon as the program ends; a half-written file must
   // never stand under the result's name.
-  const std::string temporary = m_outputName + ".tmp" + std::to_string(::getpid());
-  std::string reason;
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) reason = std::strerror(errno);
-    file << text;
-    file.close();
-    if (reason.empty() && file.fail()) reason = std::strerror(errno);
+  // The suite's save writes beside the file (the one a link names) and renames over it.
+  try {
+    model::WriteFileReplacing(m_outputName, text);
+    return true;
+  } catch (const model::FileError& e) {
+    m_err << "error: " << e.what() << '\n';
+    return false;
   }
-  if (reason.empty() && std::rename(temporary.c_str(), m_outputName.c_str()) == 0) return true;
-  if (reason.empty()) reason = std::strerror(errno);
-  std::remove(temporary.c_str());
-  m_err << "error: " << m_outputName << ": cannot write the result: " << reason << '\n';
-  return false;
 }
 
 void DastrelRun::writeErrorOutput(const std::string& line) {

@@ -59,6 +59,8 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
   ReplacingFile file;
   if (!file.open(fileName)) {
     console.message("Failed to open output file.");
+    // Which file, and why: a link that names no file is not written through.
+    if (!file.why().empty()) console.message(fileName + ": " + file.why());
     return false;
   }
   console.progress("Writing file " + fileName + " ... ");

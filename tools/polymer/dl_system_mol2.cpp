@@ -226,6 +226,8 @@ bool TDLSystem::WriteMol2(const std::string& path, const Console& console) const
   ReplacingFile file;
   if (!file.open(path)) {
     console.message("Failed to open output file.");
+    // Which file, and why: a link that names no file is not written through.
+    if (!file.why().empty()) console.message(path + ": " + file.why());
     return false;
   }
   console.progress("Writing file " + path + " ... ");

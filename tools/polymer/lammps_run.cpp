@@ -34,6 +34,8 @@ bool WriteRunInput(const std::string& dataFile, const TDLSystem& system,
   ReplacingFile output;
   if (!output.open(outputFile)) {
     console.message("Failed to open output file.");
+    // Which file, and why: a link that names no file is not written through.
+    if (!output.why().empty()) console.message(outputFile + ": " + output.why());
     return false;
   }
   LineReader input;

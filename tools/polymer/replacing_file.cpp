@@ -3,9 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "platform/save_target.h"
 
 namespace polymer {
 
@@ -17,14 +21,21 @@ ReplacingFile::~ReplacingFile() {
 }
 
 bool ReplacingFile::open(const std::string& target) {
-  m_target = target;
+  // Through a symbolic link the file it names is replaced and the link stays; a link that
+  // names no file is not written through.
+  m_why.clear();
+  m_target = platform::saveTarget(target, m_why);
+  if (m_target.empty()) return false;
   // Beside the target, so the rename stays on one file system and replaces it in one step.
-  std::vector<char> name(target.begin(), target.end());
+  std::vector<char> name(m_target.begin(), m_target.end());
   const std::string suffix = ".tmpXXXXXX";
   name.insert(name.end(), suffix.begin(), suffix.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    m_why = std::strerror(errno);
+    return false;
+  }
   // mkstemp makes the file private; the result should get the permissions any new file gets.
   // umask can only be read by setting it; the old mask goes straight back.
   const mode_t mask = ::umask(0);

@@ -16,8 +16,11 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   ~ReplacingFile();
 
-  // False when no file can be created beside `target` (missing folder, no permission).
+  // False when no file can be created beside `target` (missing folder, no permission), or
+  // `target` is a symbolic link that names no file; why() then says why. Through a link the
+  // file it names is the one replaced.
   [[nodiscard]] bool open(const std::string& target);
+  const std::string& why() const { return m_why; }
   std::ostream& stream() { return m_stream; }
   // False when writing or renaming failed; the target is then unchanged.
   [[nodiscard]] bool commit();
@@ -25,6 +28,7 @@ class ReplacingFile {
  private:
   std::string m_target;
   std::string m_temporary;
+  std::string m_why;
   std::ofstream m_stream;
   bool m_committed = false;
 };

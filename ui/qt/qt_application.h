@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <string>
 #include <type_traits>
 
 namespace ui::qt {
@@ -26,6 +27,22 @@ auto guarded(F&& fn) noexcept -> std::invoke_result_t<F> {
   }
   if constexpr (!std::is_void_v<R>) return R{};
 }
+
+// Qt's messages while a program starts and runs. A windowless run (a batch mode) keeps Qt's
+// notes (the runtime folder it assumed, a font it lacks) off its standard error, which is the
+// run's own. A window's start that Qt cannot make (a platform plugin that does not load, a
+// display that went away) ends with one line, "<program>: cannot show a window: " and Qt's
+// reason, and status 1 rather than Qt's abort; until started() Qt's notes wait for that line.
+// One at a time; the one before comes back when it ends.
+class QtStartMessages {
+ public:
+  QtStartMessages(std::string program, bool windowless);
+  QtStartMessages(const QtStartMessages&) = delete;
+  QtStartMessages& operator=(const QtStartMessages&) = delete;
+  ~QtStartMessages();
+  // The window system is up: Qt's messages of a windowed run go where they went before.
+  void started();
+};
 
 // The last net, for an entry into the layer that is not guarded itself.
 class QtApplication : public QApplication {

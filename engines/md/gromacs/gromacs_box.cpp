@@ -12,6 +12,7 @@
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
+#include "platform/user_copy.h"
 
 namespace gromacs {
 
@@ -199,10 +200,17 @@ void CollectSolvents(const std::string& programFolder) {
   const fs::path app = programFolder, library = SolventLibraryFolder(programFolder);
   std::error_code ec;
   fs::create_directories(library, ec);
-  // A solvent already in the library is kept as it is, edits included.
+  // A solvent already in the library is kept as it is, edits included; a new one is the
+  // user's to edit.
   for (const std::string& stem : solventsIn(app))
-    for (const std::string& name : {stem + ".gro", stem + ".itp", stem + "_OPLS.itp"})
-      fs::copy_file(app / name, library / name, fs::copy_options::skip_existing, ec);
+    for (const std::string& name : {stem + ".gro", stem + ".itp", stem + "_OPLS.itp"}) {
+      if (!fs::exists(app / name, ec)) continue;
+      try {
+        platform::copyAsUsersOwn(app / name, library / name, platform::ExistingCopy::Keep);
+      } catch (const fs::filesystem_error&) {
+        // A solvent that could not be copied is missing from the library's list.
+      }
+    }
 }
 
 }  // namespace gromacs

@@ -26,6 +26,7 @@
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
 #include "platform/batch_name.h"
+#include "platform/save_target.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/failure_box.h"
@@ -268,10 +269,20 @@ void TFormAnimation::gjfsaveClick() {
                       " was left as it was.");
       return;
     }
-    // The temporary file lies in the source's folder, so the rename replaces it whole.
-    fs::rename(temp, sourceFile, ec);
+    // The source named through a symbolic link: the file it names is replaced and the link
+    // stays. The temporary file lies in the source's folder, so the rename replaces it whole.
+    std::string why;
+    const std::string target = platform::saveTarget(sourceFile, why);
+    if (target.empty()) {
+      fs::remove(temp, ec);
+      ui::ShowMessage(sourceFile + ": cannot save through the link: " + why);
+      return;
+    }
+    fs::rename(temp, target, ec);
     if (ec) {
-      ui::ShowMessage(sourceFile + ": " + ec.message());
+      const std::string reason = ec.message();
+      fs::remove(temp, ec);
+      ui::ShowMessage(sourceFile + ": " + reason);
       return;
     }
     reloadClick();

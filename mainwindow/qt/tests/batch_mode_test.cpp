@@ -1,10 +1,14 @@
 // The built main program in a batch mode, with no display: it runs to its end by itself.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,25 +135,141 @@ TEST(BatchModeTest, OtherEnginesKeywordsEndTheModeWithAMessage) {
 }
 
 // A damaged settings file must not stop a batch mode: the shipped settings serve, with a
-// warning, and the file is kept aside.
+// warning of one line, and the file is kept aside. Damaged is what a crash or a full disk
+// leaves too: an empty file, or one cut short. The run's close then saves sound settings, so
+// the next run starts without a warning.
 TEST(BatchModeTest, DamagedSettingsFallBackToTheShippedOnes) {
   model::testing::TempDir dir;
   const std::string water =
       dir.write("water.xyz", "3\nwater\nO 0 0 0\nH 0.9572 0 0\nH -0.24 0.9266 0\n");
   const std::filesystem::path settings = configHome() / "quorvalen" / "atoms1.xjx";
-  std::filesystem::create_directories(settings.parent_path());
-  std::ofstream(settings, std::ios::binary) << "garbage\x1b[2J\n";
-  const platform::CapturedRun run = runWithoutDisplay({water, "-mopac1"});
+  const std::string shipped =
+      model::testing::TempDir::read(std::string(QV_PROGRAM_DIR) + "/atoms.xjx");
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::string said;
+  } cases[] = {
+      {"garbage", "garbage\x1b[2J\n",
+       settings.string() +
+           ":1: expected the atom capacity and the element count, found \"garbage\\x1B[2J\""},
+      {"empty", "",
+       settings.string() +
+           ":1: expected the atom capacity and the element count, found an empty file"},
+      {"cut in the element table", shipped.substr(0, shipped.find('\n', 2000) + 1),
+       "the end of the file (the file is cut short)"},
+      {"cut within a line", shipped.substr(0, shipped.rfind("/mopac") + 3),
+       "expected a line end, found the end of the file (the file is cut short)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings, std::ios::binary) << c.bytes;
+    const platform::CapturedRun run = runWithoutDisplay({water, "-mopac1"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::size_t warning = run.err.find("quorvalen: WARNING: ");
+    ASSERT_NE(warning, std::string::npos) << run.err;
+    const std::string line = run.err.substr(warning, run.err.find('\n', warning) - warning);
+    EXPECT_NE(line.find(c.said), std::string::npos) << line;
+    EXPECT_NE(line.find("kept as " + settings.string() + ".bad"), std::string::npos) << line;
+    EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+    EXPECT_EQ(run.err.find("no dialogs installed"), std::string::npos) << run.err;
+    // The mode goes on to its own end: an XYZ file gives it no MOPAC keywords.
+    EXPECT_NE(run.err.find("gives no MOPAC keywords"), std::string::npos) << run.err;
+    EXPECT_EQ(model::testing::TempDir::read(settings.string() + ".bad"), c.bytes);
+    const platform::CapturedRun next = runWithoutDisplay({water, "-mopac1"});
+    EXPECT_EQ(next.err.find("WARNING"), std::string::npos) << next.err;
+    EXPECT_NE(model::testing::TempDir::read(settings.string()).find("/mopac"), std::string::npos);
+  }
+}
+
+// A batch mode shows no window, so no display the environment names may stop it: none, a
+// stale one (an ssh session whose forwarding is gone, a detached terminal multiplexer), a
+// platform that cannot start (xcb or wayland with nothing there) or an empty QT_QPA_PLATFORM,
+// as job scripts export it. It runs to its own end, and Qt's start-up notes stay off its
+// standard error, where only its own lines stand.
+TEST(BatchModeTest, RunsWhateverDisplayTheEnvironmentNames) {
+  model::testing::TempDir dir;
+  const std::string water = dir.write("water.mop", kWaterMop);
+  const struct {
+    const char* label;
+    std::vector<std::string> set;
+  } environments[] = {
+      {"no display", {}},
+      {"a stale display", {"DISPLAY=:987"}},
+      {"a stale forwarded display", {"DISPLAY=localhost:987.0"}},
+      {"xcb", {"QT_QPA_PLATFORM=xcb"}},
+      {"xcb and a stale display", {"QT_QPA_PLATFORM=xcb", "DISPLAY=:987"}},
+      {"wayland", {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-987"}},
+      {"an empty platform", {"QT_QPA_PLATFORM="}},
+      {"an empty platform and a stale display", {"QT_QPA_PLATFORM=", "DISPLAY=:987"}},
+  };
+  for (const auto& e : environments) {
+    SCOPED_TRACE(e.label);
+    std::vector<std::string> set = e.set;
+    set.push_back("XDG_CONFIG_HOME=" + configHome().string());
+    const platform::CapturedRun run = runWithoutDisplay(set, {water, "-mopac1"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("is not saved: give -y after the mode to save it"), std::string::npos)
+        << run.err;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("quorvalen: ", 0), 0u) << run.err;
+  }
+}
+
+// The scratch folders go to $XDG_RUNTIME_DIR/quorvalen only when that folder is one a program
+// may use; a missing one, another user's (after su) or one open to others leaves the cache
+// folder, as the README says. Only when no folder can be made does the start stop, naming
+// each folder it tried.
+TEST(BatchModeTest, AnUnusableRuntimeFolderFallsBackToTheCacheFolder) {
+  model::testing::TempDir home;
+  // A runtime folder that is missing and cannot be made either (as /run/user/<uid> of a
+  // session that set none up): a file stands where its parent would be.
+  home.write("not a folder", "");
+  const std::string missing = home.file("not a folder/runtime");
+  const std::string runtime = home.file("runtime");
+  const struct {
+    const char* label;
+    mode_t mode;
+    bool foreign;
+  } cases[] = {
+      {"missing", 0, false},
+      {"open to others", 0755, false},
+      {"another user's", 0700, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(runtime);
+    std::filesystem::remove_all(home.file("home/.cache"));
+    if (c.mode != 0) {
+      std::filesystem::create_directories(runtime);
+      ::chmod(runtime.c_str(), c.mode);
+    }
+    if (c.foreign && (::geteuid() != 0 || ::chown(runtime.c_str(), 65534, 65534) != 0)) {
+      std::printf("another user's runtime folder is not tried: the test cannot give one away\n");
+      continue;
+    }
+    const platform::CapturedRun run =
+        runWithoutDisplay({"HOME=" + home.file("home"), "XDG_CONFIG_HOME=" + home.file("config"),
+                           "XDG_DATA_HOME=" + home.file("data"),
+                           "XDG_RUNTIME_DIR=" + (c.mode == 0 ? missing : runtime)},
+                          {"-s"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_directory(home.file("home/.cache/quorvalen"))) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(runtime + "/quorvalen")) << run.err;
+  }
+  // No folder at all: the cache folder cannot be made where a file stands in its way.
+  std::filesystem::remove_all(home.file("home/.cache"));
+  home.write("home/.cache", "");
+  const platform::CapturedRun run =
+      runWithoutDisplay({"HOME=" + home.file("home"), "XDG_CONFIG_HOME=" + home.file("config"),
+                         "XDG_DATA_HOME=" + home.file("data"), "XDG_RUNTIME_DIR=" + missing},
+                        {"-s"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_NE(run.err.find("quorvalen: WARNING: " + settings.string() +
-                         ":1: expected the atom capacity and the element count, found "
-                         "\"garbage\\x1B[2J\""),
-            std::string::npos)
+  EXPECT_NE(run.err.find("no folder for the scratch files can be made"), std::string::npos)
       << run.err;
-  EXPECT_EQ(run.err.find("no dialogs installed"), std::string::npos) << run.err;
-  // The mode goes on to its own end: an XYZ file gives it no MOPAC keywords.
-  EXPECT_NE(run.err.find("gives no MOPAC keywords"), std::string::npos) << run.err;
-  EXPECT_TRUE(std::filesystem::exists(settings.string() + ".bad"));
+  EXPECT_NE(run.err.find(home.file("home/.cache/quorvalen")), std::string::npos) << run.err;
 }
 
 // Settings that cannot be written at the end once held the mode on a message box nobody could
@@ -305,7 +425,8 @@ TEST(BatchModeTest, RefusesToOpenTheWindowWithoutADisplay) {
     const platform::CapturedRun run = runWithoutDisplay(c.args);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.err,
-              "error: quorvalen needs a display (DISPLAY is not set); only the batch modes "
+              "error: quorvalen needs a display (DISPLAY and WAYLAND_DISPLAY are not set); only "
+              "the batch modes "
               "-mopac1, -mopac2, -mopac3 and -cndos run without one\n");
   }
 }

@@ -109,6 +109,11 @@ TEST_F(MirtolkTest, StopsAndFailures) {
       for (const char* name : {"for009", "for010", "for017"}) EXPECT_FALSE(exists(name)) << name;
     } else {
       EXPECT_NE(run.err.find(c.inOutput), std::string::npos) << run.err;
+      // Without an earlier run's outputs a failed run makes none: an empty for017 would pass
+      // for a result in the plot window.
+      for (const char* name : {"for009", "for010", "for017"}) fs::remove(m_dir / name);
+      EXPECT_EQ(this->run("mirtolk").exitCode, c.exitCode);
+      for (const char* name : {"for009", "for010", "for017"}) EXPECT_FALSE(exists(name)) << name;
     }
   }
 }

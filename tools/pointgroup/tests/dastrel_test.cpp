@@ -359,4 +359,27 @@ TEST_F(DastrelTest, ResultThatCannotBeWrittenIsAnError) {
   EXPECT_FALSE(fs::exists(unwritable.parent_path()));
 }
 
+// A result named through a symbolic link replaces the file the link names, as an editor's
+// save does, and the link stays; a link that names nothing is refused by its name.
+TEST_F(DastrelTest, AResultThroughALinkWritesTheFileItNames) {
+  writeBytes(in(), windowInput(kWater));
+  fs::create_directories(m_dir / "results");
+  writeBytes(m_dir / "results" / "water.txt", "old\n");
+  // Relative, as ln -s makes it: read from the link's own folder, not the current one.
+  fs::create_symlink("results/water.txt", out());
+  ASSERT_EQ(run(windowInput(kWater)).exitCode, 0);
+  EXPECT_TRUE(fs::is_symlink(out()));
+  EXPECT_NE(readBytes(m_dir / "results" / "water.txt").find("C2v"), std::string::npos);
+
+  const fs::path dangling = m_dir / "gone.txt";
+  fs::create_symlink("nowhere/result.txt", dangling);
+  const auto result = platform::runCaptured(kProgram, {in().string(), dangling.string()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err.rfind("error: " + dangling.string() + ": cannot save through the link", 0),
+            0u)
+      << result.err;
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
+}
+
 }  // namespace

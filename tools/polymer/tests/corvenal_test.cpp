@@ -57,7 +57,26 @@ TEST(CorvenalTest, ConvertsStructuresAndReportsFailures) {
 
   run = corvenal({dataPath("water.mol2"), "no/such/x.data"}, folder);
   EXPECT_EQ(run.exitCode, 3);
-  EXPECT_EQ(run.err, "Failed to open output file.\nError : Failed to Write Input File.\n");
+  EXPECT_EQ(run.err,
+            "Failed to open output file.\nno/such/x.data: No such file or directory\n"
+            "Error : Failed to Write Input File.\n");
+
+  // Through a symbolic link the file it names is written and the link stays, as an editor's
+  // save leaves it; a link that names nothing is refused by its name.
+  std::filesystem::create_directories(folder / "kept");
+  writeText(folder / "kept/water.data", "old\n");
+  std::filesystem::create_symlink("kept/water.data", folder / "linked.data");
+  run = corvenal({dataPath("water.mol2"), "linked.data"}, folder);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "linked.data"));
+  EXPECT_EQ(readText(folder / "kept/water.data"), readText(dataPath("water.data")));
+  std::filesystem::create_symlink("gone/water.data", folder / "dangling.data");
+  run = corvenal({dataPath("water.mol2"), "dangling.data"}, folder);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.err,
+            "Failed to open output file.\ndangling.data: the link names gone/water.data, which "
+            "does not exist\nError : Failed to Write Input File.\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
 
   writeText(folder / "carboxylate.mol2",
             "@<TRIPOS>MOLECULE\nion\n2 1\nSMALL\nUSER_CHARGES\n@<TRIPOS>ATOM\n"

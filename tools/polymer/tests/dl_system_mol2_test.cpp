@@ -238,7 +238,8 @@ TEST(DLSystemMol2Test, WriteFailuresLeaveTheTargetAlone) {
   CapturedConsole log;
   TDLSystem system = sampleSystem();
   EXPECT_FALSE(system.WriteMol2(folder / "no/such/folder.mol2", log.console));
-  EXPECT_EQ(log.err.str(), "Failed to open output file.\n");
+  EXPECT_EQ(log.err.str(), "Failed to open output file.\n" + (folder / "no/such/folder.mol2") +
+                               ": No such file or directory\n");
 
   writeText(folder / "old.mol2", "previous contents");
   system.atoms[3].type = -1;

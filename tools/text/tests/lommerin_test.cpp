@@ -71,7 +71,8 @@ TEST_F(LommerinTest, ReportsFileThatCannotBeOpened) {
 
 TEST_F(LommerinTest, RejectsUnknownSwitch) {
   const auto run = platform::runCaptured(kLommerin, {"-x", m_log.string()}, "data\n");
-  EXPECT_EQ(run.exitCode, 1);
+  // A wrong call, as every program of the suite ends one.
+  EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err, "");
   EXPECT_FALSE(fs::exists(m_log));
 }

@@ -15,6 +15,7 @@
 #include "model/process_globals.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
+#include "platform/user_copy.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/rows.h"
@@ -149,8 +150,14 @@ void TFormNanoAnime::ExcelClick() {
   std::error_code ec;
   // The converter reads the list of properties to extract from md_property.tmp beside the
   // trajectory; mode 2 of the control file asks for the table.
-  fs::copy_file(model::AppPath + "ferrunel/md_property", beside(m_trajectory, "md_property.tmp"),
-                fs::copy_options::overwrite_existing, ec);
+  // The copy is the user's, to be replaced by the next one, whatever the program folder's modes.
+  try {
+    platform::copyAsUsersOwn(model::AppPath + "ferrunel/md_property",
+                             beside(m_trajectory, "md_property.tmp"),
+                             platform::ExistingCopy::Replace);
+  } catch (const fs::filesystem_error&) {
+    // The converter then says which list it misses.
+  }
   if (!ran([this] { writeNanoControl(m_trajectory, 2, ist->Text(), ied->Text(), step->Text()); }))
     return;
   const std::string csv = beside(m_trajectory, "ferrunel_tmp.csv");
