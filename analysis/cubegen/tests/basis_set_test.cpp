@@ -86,6 +86,30 @@ TEST(BasisSetTest, PureFunctionsFollowEachEnginesOrder) {
   EXPECT_NEAR(factorOf(gaussian[4], 1, 1, 0), std::sqrt(3.0), 1e-12);
   EXPECT_NEAR(factorOf(nwchem[0], 1, 1, 0), std::sqrt(3.0), 1e-12);
   EXPECT_NEAR(factorOf(nwchem[4], 2, 0, 0), std::sqrt(3.0) / 2, 1e-12);
+  // NWChem's d+1 is -sqrt(3) xz.
+  EXPECT_NEAR(factorOf(nwchem[3], 1, 0, 1), -std::sqrt(3.0), 1e-12);
+}
+
+// NWChem's pure function of each m against Gaussian's (0, +1, -1, +2, -2, ...): the same but
+// for the sign of odd positive m, which DPLOT's grids fix.
+TEST(BasisSetTest, NWChemPureFunctionsOfOddPositiveMChangeSign) {
+  for (int l = 2; l <= 4; ++l) {
+    const auto gaussian = sphericalOrder(l, FunctionOrder::Gaussian);
+    const auto nwchem = sphericalOrder(l, FunctionOrder::NWChem);
+    for (int m = -l; m <= l; ++m) {
+      SCOPED_TRACE("l " + std::to_string(l) + " m " + std::to_string(m));
+      const std::vector<Monomial>& g =
+          gaussian[static_cast<std::size_t>(m > 0 ? 2 * m - 1 : -2 * m)];
+      const std::vector<Monomial>& n = nwchem[static_cast<std::size_t>(m + l)];
+      ASSERT_EQ(g.size(), n.size());
+      const double sign = m > 0 && m % 2 == 1 ? -1 : 1;
+      for (std::size_t k = 0; k < g.size(); ++k) {
+        EXPECT_EQ(n[k].p.a, g[k].p.a);
+        EXPECT_EQ(n[k].p.b, g[k].p.b);
+        EXPECT_NEAR(n[k].factor, sign * g[k].factor, 1e-12);
+      }
+    }
+  }
 }
 
 TEST(BasisSetTest, NamesTheLibraryFileOfEachLabel) {
@@ -97,6 +121,12 @@ TEST(BasisSetTest, NamesTheLibraryFileOfEachLabel) {
                {"STO-3G", "sto-3g"},
                {"CC-PVDZ", "cc-pvdz"},
                {"LANL2DZ", "lanl2dz_ecp"},
+               {"LANL2DZ ECP", "lanl2dz_ecp"},
+               {"aug-cc-pVDZ", "aug-cc-pvdz"},
+               {"Def2-SVP", "def2-svp"},
+               {"6-311++G(3df,3pd)", "6-311++g3df_3pd"},
+               {"6-311+g(2d,p)", "6-311+g2d_p"},
+               {"a/../b", "a_.._b"},
                {"OTHERS", ""},
                {"", ""},
                {"SEMI", ""}};
