@@ -64,31 +64,46 @@ std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
     throw std::runtime_error("basis set \"" + label + "\" is not in the basis-set library " +
                              folder);
   const std::set<int> wanted(elements.begin(), elements.end());
-  std::map<int, std::vector<Shell>> out;
+  // A file may hold several sets, each entry tagged element and set ("H_Def2-SV(P)" before
+  // "H_Def2-SVP" in def2-svp): the entries of the wanted elements by set name.
+  struct Entry {
+    std::string set;
+    std::vector<Shell> shells;
+  };
+  std::map<int, std::vector<Entry>> entries;
   fileio::LineSource in(path.string());
-  int element = 0;        // inside a wanted element's entry
+  std::vector<Shell>* current = nullptr;  // inside a wanted element's entry
   std::size_t shell = 0;  // the first shell of the current block, with its column copies after it
   bool inShell = false;
   for (std::string line; in.next(line);) {
     const std::vector<std::string> f = fileio::splitFields(line);
     if (f.empty() || f[0][0] == '#') continue;
     if (lower(f[0]) == "basis" && f.size() >= 2) {
-      // basis "O_6-31G*" SPHERICAL: the element symbol before the underscore.
-      std::string tag = f[1];
-      tag.erase(std::remove(tag.begin(), tag.end(), '"'), tag.end());
-      const int e = model::SymbolToAtomicNumber(tag.substr(0, tag.find('_')));
-      element = wanted.count(e) && !out.count(e) ? e : 0;
-      if (element) out[element];
+      // basis "O_LANL2DZ ECP" SPHERICAL: the element symbol before the underscore, the set
+      // after it; the quotes hold blanks.
+      const std::size_t open = line.find('"'), close = line.find('"', open + 1);
+      const std::string tag = open != std::string::npos && close != std::string::npos
+                                  ? line.substr(open + 1, close - open - 1)
+                                  : f[1];
+      const std::size_t underscore = tag.find('_');
+      const int e = model::SymbolToAtomicNumber(tag.substr(0, underscore));
+      current = nullptr;
+      if (wanted.count(e)) {
+        entries[e].push_back(
+            {underscore == std::string::npos ? std::string() : lower(tag.substr(underscore + 1)),
+             {}});
+        current = &entries[e].back().shells;
+      }
       inShell = false;
       continue;
     }
     if (lower(f[0]) == "end") {
-      element = 0;
+      current = nullptr;
       inShell = false;
       continue;
     }
-    if (!element) continue;
-    std::vector<Shell>& shells = out[element];
+    if (!current) continue;
+    std::vector<Shell>& shells = *current;
     if (std::isalpha(static_cast<unsigned char>(f[0][0]))) {
       // "O    SP": a new shell of the element.
       if (f.size() != 2) in.fail("an element and a shell type", fileio::quotedText(line));
@@ -127,6 +142,24 @@ std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
       shells[shell + c].exponents.push_back(exponent);
       shells[shell + c].coefficients.push_back(in.real(f[c + 1], "a coefficient"));
     }
+  }
+  // NWChem takes the entry of the set's own name, as the label spells it or as its file name
+  // does ("LANL2DZ" for "LANL2DZ ECP"), else the element's first.
+  std::map<int, std::vector<Shell>> out;
+  for (auto& [e, list] : entries) {
+    const Entry* chosen = &list.front();
+    for (const Entry& entry : list)
+      if (entry.set == lower(label)) {
+        chosen = &entry;
+        break;
+      }
+    if (chosen->set != lower(label))
+      for (const Entry& entry : list)
+        if (libraryFileOf(entry.set) == name) {
+          chosen = &entry;
+          break;
+        }
+    out[e] = chosen->shells;
   }
   for (const int e : wanted)
     if (!out.count(e) || out[e].empty())

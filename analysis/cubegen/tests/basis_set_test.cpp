@@ -141,6 +141,18 @@ TEST(BasisSetTest, ReadsShellsFromTheLibrary) {
   EXPECT_EQ(pople.at(8)[1].sCoefficients.size(), 3u);
   EXPECT_EQ(pople.at(8)[3].l, 2);
   EXPECT_EQ(pople.at(1).size(), 2u);
+  // def2-svp holds Def2-SV(P) first and then Def2-SVP, whose hydrogen has a p shell: the set
+  // of the name asked for is the one taken, as by NWChem; the ECP file's sets carry a blank.
+  for (const char* name : {"def2-svp", "Def2-SVP"}) {
+    const auto svp = readLibraryBasis(basisLibraryFolder(), name, {1});
+    std::string hydrogen;
+    for (const Shell& s : svp.at(1)) hydrogen += "spdf"[s.l];
+    EXPECT_EQ(hydrogen, "ssp") << name;
+  }
+  const auto svParenP = readLibraryBasis(basisLibraryFolder(), "Def2-SV(P)", {1});
+  EXPECT_EQ(svParenP.at(1).size(), 2u);
+  EXPECT_EQ(readLibraryBasis(basisLibraryFolder(), "LANL2DZ", {17}).at(17).size(),
+            readLibraryBasis(basisLibraryFolder(), "LANL2DZ ECP", {17}).at(17).size());
   // cc-pVDZ's first s block holds two contractions over one set of exponents.
   const auto dunning = readLibraryBasis(basisLibraryFolder(), "CC-PVDZ", {6});
   std::string ls;
