@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "analysis/orbitals/forms/form_mo_plot.h"
@@ -159,6 +161,34 @@ TEST_F(OrbitalMapGui, TwoDDrawsTheMapOfEachEnginesOutput) {
     plot->Close();
     QApplication::processEvents();
   }
+}
+
+// An output whose basis set the library lacks: "2D" says so by the set's name, and no map
+// is drawn.
+TEST_F(OrbitalMapGui, TwoDRefusesABasisTheLibraryLacksByName) {
+  std::ifstream in(corpusFolder() / "NWChem/basicNWChem7.0/dvb_sp_hf.out");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = text.find("sto-3g                   on all atoms");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 6, "my-own");
+  const fs::path file = root / "work" / "dvb_own_basis.out";
+  std::ofstream(file) << text;
+  dialogs.answerFile(file.string());
+  QAction* import = itemOf(main->item("MenuQM2Import").Caption(), "", main->item("impNWchemMO").Caption());
+  ASSERT_NE(import, nullptr);
+  import->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  auto* plot = app->form<orbitals::TFormMOPlot>();
+  ASSERT_TRUE(plot->Visible());
+  // The message box the user reads and closes.
+  dialogs.answerMessage(ui::mrOk);
+  click(*plot->Button2D);
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_NE(dialogs.messages().front().find("basis set \"my-own\" is not in the basis-set library"),
+            std::string::npos)
+      << dialogs.messages().front();
+  EXPECT_FALSE(fs::exists(root / "work" / "calcomp.txt"));
 }
 
 }  // namespace
