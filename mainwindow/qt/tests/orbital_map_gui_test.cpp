@@ -109,22 +109,22 @@ class OrbitalMapGui : public mainwindow::testing::FreshHomeWindow {
 };
 
 TEST_F(OrbitalMapGui, TwoDDrawsTheMapOfEachEnginesOutput) {
-  // Divinylbenzene lies in the view's plane, where its in-plane orbital 20 has lines of both
-  // signs.
+  // Divinylbenzene lies in the view's plane: its orbital 20 has lines of both signs there, and
+  // its HOMO, a pi orbital, is zero there and is drawn in the plane before it where it is
+  // strongest.
   const struct {
     const char* menu;     // the import item's menu
     const char* heading;  // of the item's group in that menu, or empty
     const char* item;
     fs::path file;
     const char* plotCaption;
-    int orbital;
   } cases[] = {
       {"MenuQM1Import", "Gaussian", "impGaussMO",
-       corpusFolder() / "Gaussian/basicGaussian09/dvb_sp.out", "Gaussian MO Plot", 20},
+       corpusFolder() / "Gaussian/basicGaussian09/dvb_sp.out", "Gaussian MO Plot"},
       {"MenuQM1Import", "GAMESS", "impGamessMO",
-       corpusFolder() / "GAMESS/basicGAMESS-US2018/dvb_sp.out", "GAMESS MO Plot", 20},
+       corpusFolder() / "GAMESS/basicGAMESS-US2018/dvb_sp.out", "GAMESS MO Plot"},
       {"MenuQM2Import", "", "impNWchemMO",
-       corpusFolder() / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot", 20},
+       corpusFolder() / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot"},
   };
   auto* plot = app->form<orbitals::TFormMOPlot>();
   ASSERT_NE(plot, nullptr);
@@ -142,22 +142,26 @@ TEST_F(OrbitalMapGui, TwoDDrawsTheMapOfEachEnginesOutput) {
     ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
     ASSERT_TRUE(plot->Visible());
     ASSERT_EQ(plot->Caption(), c.plotCaption);
-    type(*plot->EditNumMO, std::to_string(c.orbital));
-    click(*plot->Button2D);
-    ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
-    // The orbital's lines of both signs about the molecule, as many as the view shows.
-    const QImage shown = view();
-    int blue = 0, red = 0;
-    for (int y = 0; y < shown.height(); ++y)
-      for (int x = 0; x < shown.width(); ++x) {
-        const QRgb p = shown.pixel(x, y);
-        blue += qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) > 200;
-        red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
-      }
-    EXPECT_GT(blue, 1000) << "blue contour pixels";
-    EXPECT_GT(red, 1000) << "red contour pixels";
-    save(binding->windowOf(*main)->grab().toImage(),
-         std::string("map_") + c.item + ".png");
+    for (const int orbital : {20, 35}) {
+      SCOPED_TRACE("orbital " + std::to_string(orbital));
+      type(*plot->EditNumMO, std::to_string(orbital));
+      click(*plot->Button2D);
+      ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+      // Lines of both signs about the molecule: hundreds of pixels of each colour, where an
+      // orbital cut along its node left a hundred at most.
+      const QImage shown = view();
+      int blue = 0, red = 0;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+          const QRgb p = shown.pixel(x, y);
+          blue += qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) > 200;
+          red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+        }
+      EXPECT_GT(blue, 300) << "blue contour pixels";
+      EXPECT_GT(red, 300) << "red contour pixels";
+      save(binding->windowOf(*main)->grab().toImage(),
+           std::string("map_") + c.item + "_" + std::to_string(orbital) + ".png");
+    }
     plot->Close();
     QApplication::processEvents();
   }
