@@ -299,11 +299,10 @@ int runPhicon(const std::filesystem::path& folder, std::FILE* out) {
       s.values = section(depth);
     }
   }
-  std::string text = std::to_string(s.nu) + " " + std::to_string(s.nv) + " " +
-                     model::FloatToStrRoundTrip(s.u0) + " " + model::FloatToStrRoundTrip(s.v0) +
-                     " " + model::FloatToStrRoundTrip(s.du) + " " +
-                     model::FloatToStrRoundTrip(s.dv) + " " + model::FloatToStrRoundTrip(depth) +
-                     "\n";
+  std::string text =
+      std::to_string(s.nu) + " " + std::to_string(s.nv) + " " + model::FloatToStrRoundTrip(s.u0) +
+      " " + model::FloatToStrRoundTrip(s.v0) + " " + model::FloatToStrRoundTrip(s.du) + " " +
+      model::FloatToStrRoundTrip(s.dv) + " " + model::FloatToStrRoundTrip(depth) + "\n";
   for (int j = 0; j < s.nv; ++j)
     for (int i = 0; i < s.nu; ++i) {
       const double v = s.values[static_cast<std::size_t>(j) * static_cast<std::size_t>(s.nu) +
@@ -372,8 +371,8 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
   // A plane moved off the molecule says where it lies.
   std::string title = f.title + "  level " + model::Trim(for009[2]);
   if (depth != 0)
-    title += "  plane " + std::string(depth > 0 ? "+" : "") + model::FormatFloatDot("0.0", depth) +
-             " A";
+    title +=
+        "  plane " + std::string(depth > 0 ? "+" : "") + model::FormatFloatDot("0.0", depth) + " A";
   text += symbolCommand(s.u0, s.v0 + s.nv * s.dv, title);
   fileio::writeFileAtomically((folder / "calcomp.txt").string(), text);
   std::error_code ignored;

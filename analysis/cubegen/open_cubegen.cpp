@@ -215,8 +215,7 @@ BasisSet basisForLabel(const std::string& label, const std::vector<qm::PlotAtom>
   else
     for (int c = 0; c < 8; ++c) choices.push_back(c);
   const auto apply = [&basis](int choice) {
-    for (Shell& s : basis.shells)
-      s.spherical = s.l >= 2 && (choice >> (std::min(s.l, 4) - 2)) & 1;
+    for (Shell& s : basis.shells) s.spherical = s.l >= 2 && (choice >> (std::min(s.l, 4) - 2)) & 1;
   };
   for (const int c : choices) {
     apply(c);

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -128,8 +128,7 @@ Member pickMember(const Family& f, const char* geometry, bool spherical) {
         m.functions += shellFunctionCount(s);
       }
     if (m.highestL > 4 || m.functions > kPrintedCoefficients) continue;
-    if (m.highestL > best.highestL ||
-        (m.highestL == best.highestL && m.functions < best.functions))
+    if (m.highestL > best.highestL || (m.highestL == best.highestL && m.functions < best.functions))
       best = m;
   }
   return best;
@@ -204,7 +203,7 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
   // NWChem on a molecule with the member's basis, then DPLOT for each kind and, on a closed
   // shell, its esp module's potential.
   NWChemRun run(const Member& m, const std::string& tag, const char* geometry, bool spherical,
-          bool openShell, const std::vector<Kind>& kinds) {
+                bool openShell, const std::vector<Kind>& kinds) {
     NWChemRun r;
     r.dir = m_root / tag;
     fs::remove_all(r.dir);
@@ -227,7 +226,7 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
             "  print \"final vectors analysis\"\nend\ntask dft\n";
     const Grid g = gridFor(geometry);
     for (const Kind& k : kinds) {
-      const std::string spin = k.kind == "Spin"  ? "spindens"
+      const std::string spin = k.kind == "Spin"              ? "spindens"
                                : k.kind == "MO" && openShell ? (k.beta ? "beta" : "alpha")
                                                              : "total";
       deck += dplot(g, spin, k.kind == "MO" ? std::to_string(k.orbital) : "", k.cube);
@@ -235,7 +234,8 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
     if (!openShell)
       deck += "esp\n  recalculate\n  range 0.2\n  probe 0.1\n  spacing 0.1\nend\ntask esp\n";
     std::ofstream(r.dir / "mol.nw") << deck;
-    const platform::CapturedRun nw = platform::runCaptured("/usr/bin/nwchem", {"mol.nw"}, {}, r.dir);
+    const platform::CapturedRun nw =
+        platform::runCaptured("/usr/bin/nwchem", {"mol.nw"}, {}, r.dir);
     std::ofstream(r.dir / "mol.out") << nw.out;
     EXPECT_EQ(nw.exitCode, 0) << "NWChem failed, see " << r.dir / "mol.out";
     r.out = qm::nwchem::readNWChemOutput((r.dir / "mol.out").string());
@@ -273,7 +273,8 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
       std::size_t largest = 0;
       for (std::size_t i = 0; i < peer.values.size(); ++i)
         if (std::abs(peer.values[i]) > std::abs(peer.values[largest])) largest = i;
-      const double sign = k.kind == "MO" && mine.values[largest] * peer.values[largest] < 0 ? -1 : 1;
+      const double sign =
+          k.kind == "MO" && mine.values[largest] * peer.values[largest] < 0 ? -1 : 1;
       // The cube keeps five significant digits; for008 keeps the atoms to 1e-6 Å, which moves a
       // value by that times its slope, at most 2 Z |value| by Kato's cusp condition.
       const double rounding = std::sqrt(3.0) * 0.5e-6 * kAngstromToBohr * 2 * heaviest;
@@ -291,8 +292,8 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
           ADD_FAILURE() << "point " << i << ": ours " << sign * mine.values[i] << ", NWChem "
                         << peer.values[i];
       }
-      EXPECT_EQ(bad, 0) << bad << " of " << unset << " points out, worst "
-                        << worst << " of the allowed";
+      EXPECT_EQ(bad, 0) << bad << " of " << unset << " points out, worst " << worst
+                        << " of the allowed";
     }
   }
 
@@ -344,8 +345,8 @@ TEST_P(NWChemBasisPeerTest, PureClosedAndCartesianOpenShellsMatchNWChem) {
                                          {"MO", homo + 1, false, "lumo.cube"},
                                          {"Density", 0, false, "density.cube"}};
   const Member m = pickMember(f, mol.closed, true);
-  ASSERT_FALSE(m.file.empty()) << "the library " << basisLibraryFolder() << " holds no "
-                               << f.name << " basis set for " << mol.closed;
+  ASSERT_FALSE(m.file.empty()) << "the library " << basisLibraryFolder() << " holds no " << f.name
+                               << " basis set for " << mol.closed;
   RecordProperty("closed", m.name);
   SCOPED_TRACE(m.name + " (" + m.file + "), pure, " + std::to_string(m.functions) + " functions");
   const NWChemRun pure = run(m, "closed", mol.closed, true, false, closedKinds);
@@ -363,8 +364,8 @@ TEST_P(NWChemBasisPeerTest, PureClosedAndCartesianOpenShellsMatchNWChem) {
                                        {"Density", 0, false, "density.cube"},
                                        {"Spin", 0, false, "spin.cube"}};
   const Member c = pickMember(f, mol.open, false);
-  ASSERT_FALSE(c.file.empty()) << "the library " << basisLibraryFolder() << " holds no "
-                               << f.name << " basis set for " << mol.open;
+  ASSERT_FALSE(c.file.empty()) << "the library " << basisLibraryFolder() << " holds no " << f.name
+                               << " basis set for " << mol.open;
   RecordProperty("open", c.name);
   SCOPED_TRACE(c.name + " (" + c.file + "), Cartesian, " + std::to_string(c.functions) +
                " functions");

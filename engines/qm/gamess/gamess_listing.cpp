@@ -622,15 +622,15 @@ std::string gamessBasisLabel(const std::string& o) {
     const std::string name = f.empty() ? std::string() : f.front();
     static const struct {
       const char *gbasis, *label;
-    } kNamed[] = {{"CCD", "cc-pVDZ"},      {"CCT", "cc-pVTZ"},      {"CCQ", "cc-pVQZ"},
-                  {"CC5", "cc-pV5Z"},      {"CC6", "cc-pV6Z"},      {"ACCD", "aug-cc-pVDZ"},
-                  {"ACCT", "aug-cc-pVTZ"}, {"ACCQ", "aug-cc-pVQZ"}, {"ACC5", "aug-cc-pV5Z"},
-                  {"ACC6", "aug-cc-pV6Z"}, {"CCDC", "cc-pCVDZ"},    {"CCTC", "cc-pCVTZ"},
-                  {"CCQC", "cc-pCVQZ"},    {"ACCDC", "aug-cc-pCVDZ"}, {"ACCTC", "aug-cc-pCVTZ"},
-                  {"ACCQC", "aug-cc-pCVQZ"}, {"PC0", "pc-0"},       {"PC1", "pc-1"},
-                  {"PC2", "pc-2"},         {"PC3", "pc-3"},         {"PC4", "pc-4"},
-                  {"APC0", "aug-pc-0"},    {"APC1", "aug-pc-1"},    {"APC2", "aug-pc-2"},
-                  {"APC3", "aug-pc-3"},    {"APC4", "aug-pc-4"}};
+    } kNamed[] = {{"CCD", "cc-pVDZ"},        {"CCT", "cc-pVTZ"},        {"CCQ", "cc-pVQZ"},
+                  {"CC5", "cc-pV5Z"},        {"CC6", "cc-pV6Z"},        {"ACCD", "aug-cc-pVDZ"},
+                  {"ACCT", "aug-cc-pVTZ"},   {"ACCQ", "aug-cc-pVQZ"},   {"ACC5", "aug-cc-pV5Z"},
+                  {"ACC6", "aug-cc-pV6Z"},   {"CCDC", "cc-pCVDZ"},      {"CCTC", "cc-pCVTZ"},
+                  {"CCQC", "cc-pCVQZ"},      {"ACCDC", "aug-cc-pCVDZ"}, {"ACCTC", "aug-cc-pCVTZ"},
+                  {"ACCQC", "aug-cc-pCVQZ"}, {"PC0", "pc-0"},           {"PC1", "pc-1"},
+                  {"PC2", "pc-2"},           {"PC3", "pc-3"},           {"PC4", "pc-4"},
+                  {"APC0", "aug-pc-0"},      {"APC1", "aug-pc-1"},      {"APC2", "aug-pc-2"},
+                  {"APC3", "aug-pc-3"},      {"APC4", "aug-pc-4"}};
     for (const auto& n : kNamed)
       if (name == n.gbasis) label = n.label;
   }

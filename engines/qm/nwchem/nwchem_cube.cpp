@@ -86,8 +86,13 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
   std::vector<std::string> lines = {
       // A fresh START: dplot needs the basis, the geometry and the vectors file, not the run's
       // database.
-      "START", "", spherical ? "BASIS spherical" : "BASIS", "  * library " + libraryName(basisLabel),
-      "END", "", "GEOMETRY units angstroms"};
+      "START",
+      "",
+      spherical ? "BASIS spherical" : "BASIS",
+      "  * library " + libraryName(basisLabel),
+      "END",
+      "",
+      "GEOMETRY units angstroms"};
   for (const fileio::MoleculeAtom& a : atoms) {
     if (isDummy(a)) continue;
     std::string line = "  " + fileio::padRight(a.symbol, 2);

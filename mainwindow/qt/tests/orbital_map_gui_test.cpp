@@ -123,8 +123,8 @@ TEST_F(OrbitalMapGui, TwoDDrawsTheMapOfEachEnginesOutput) {
        corpusFolder() / "Gaussian/basicGaussian09/dvb_sp.out", "Gaussian MO Plot"},
       {"MenuQM1Import", "GAMESS", "impGamessMO",
        corpusFolder() / "GAMESS/basicGAMESS-US2018/dvb_sp.out", "GAMESS MO Plot"},
-      {"MenuQM2Import", "", "impNWchemMO",
-       corpusFolder() / "NWChem/basicNWChem7.0/dvb_sp_hf.out", "NWChem MO Plot"},
+      {"MenuQM2Import", "", "impNWchemMO", corpusFolder() / "NWChem/basicNWChem7.0/dvb_sp_hf.out",
+       "NWChem MO Plot"},
   };
   auto* plot = app->form<orbitals::TFormMOPlot>();
   ASSERT_NE(plot, nullptr);
@@ -178,7 +178,8 @@ TEST_F(OrbitalMapGui, TwoDRefusesABasisTheLibraryLacksByName) {
   const fs::path file = root / "work" / "dvb_own_basis.out";
   std::ofstream(file) << text;
   dialogs.answerFile(file.string());
-  QAction* import = itemOf(main->item("MenuQM2Import").Caption(), "", main->item("impNWchemMO").Caption());
+  QAction* import =
+      itemOf(main->item("MenuQM2Import").Caption(), "", main->item("impNWchemMO").Caption());
   ASSERT_NE(import, nullptr);
   import->trigger();
   QApplication::processEvents();
