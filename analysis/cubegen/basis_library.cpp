@@ -21,7 +21,9 @@ std::string lower(std::string s) {
 }
 
 int angularMomentumOf(const std::string& type) {
-  static const std::string kLetters = "spdfghi";
+  // The spectroscopic letters skip j: k, l and m are 7, 8 and 9, which the largest sets of the
+  // library reach.
+  static const std::string kLetters = "spdfghiklm";
   if (type.size() != 1) return -1;
   const std::size_t at = kLetters.find(static_cast<char>(std::tolower(type[0])));
   return at == std::string::npos ? -1 : static_cast<int>(at);
@@ -75,6 +77,7 @@ std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
   std::vector<Shell>* current = nullptr;  // inside a wanted element's entry
   std::size_t shell = 0;  // the first shell of the current block, with its column copies after it
   bool inShell = false;
+  bool lShell = false;  // the current shell was headed "L"
   for (std::string line; in.next(line);) {
     const std::vector<std::string> f = fileio::splitFields(line);
     if (f.empty() || f[0][0] == '#') continue;
@@ -109,22 +112,30 @@ std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
       if (f.size() != 2) in.fail("an element and a shell type", fileio::quotedText(line));
       const std::string type = lower(f[1]);
       Shell s;
-      if (type == "sp" || type == "l") {
+      // "L" is Pople's SP shell in Gaussian's format but l = 8 in NWChem's library: the
+      // coefficient columns tell, at the shell's first exponent.
+      if (type == "sp") {
         s.l = 1;
         s.withS = true;
       } else {
         s.l = angularMomentumOf(type);
-        if (s.l < 0) in.fail("a shell type (S, P, D, F, G, SP)", f[1]);
+        if (s.l < 0) in.fail("a shell type (S, P, D, F, G, H, I, K, L, M or SP)", f[1]);
       }
       shell = shells.size();
       shells.push_back(s);
       inShell = true;
+      lShell = type == "l";
       continue;
     }
     if (!inShell) in.fail("a shell line before the exponents", fileio::quotedText(line));
     if (f.size() < 2) in.fail("an exponent and its coefficients", fileio::quotedText(line));
     const double exponent = in.real(f[0], "an exponent");
     const std::size_t columns = f.size() - 1;
+    if (shells[shell].l == 8 && shells[shell].exponents.empty() && columns == 2 &&
+        lShell) {
+      shells[shell].l = 1;
+      shells[shell].withS = true;
+    }
     if (shells[shell].withS) {
       if (columns != 2) in.fail("an exponent, an s and a p coefficient", fileio::quotedText(line));
       shells[shell].exponents.push_back(exponent);

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "analysis/cubegen/basis_library.h"
 #include "analysis/cubegen/orbital_grid.h"
 #include "analysis/cubegen/tests/cube_compare.h"
+#include "model/element_symbols.h"
+#include "model/parse_error.h"
 
 namespace cubegen::testing {
 namespace {
@@ -160,6 +165,36 @@ TEST(BasisSetTest, ReadsShellsFromTheLibrary) {
   EXPECT_EQ(ls, "sssppd");
   EXPECT_EQ(dunning.at(6)[1].exponents.size(), 8u);
   EXPECT_DOUBLE_EQ(dunning.at(6)[1].coefficients[0], -0.000146);
+}
+
+// Every file of the library, ECP files included, read for every element of H to Ar it holds,
+// under the name its first line gives: no file holds a shell the reader refuses.
+TEST(BasisSetTest, ReadsEveryFileOfTheLibraryForHToAr) {
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(basisLibraryFolder())) {
+    if (!e.is_regular_file()) continue;
+    const std::string file = e.path().filename().string();
+    SCOPED_TRACE(file);
+    std::ifstream in(e.path());
+    std::set<int> elements;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("basis \"", 0) != 0) continue;
+      const std::string tag = line.substr(7, line.find('_') - 7);
+      const int z = model::SymbolToAtomicNumber(tag);
+      if (z >= 1 && z <= 18) elements.insert(z);
+    }
+    if (elements.empty()) continue;
+    ++files;
+    try {
+      const auto shells =
+          readLibraryBasis(basisLibraryFolder(), file, {elements.begin(), elements.end()});
+      for (const int z : elements) EXPECT_FALSE(shells.at(z).empty()) << z;
+    } catch (const model::ParseError& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
+  EXPECT_GT(files, 300);
 }
 
 TEST(BasisSetTest, RefusesALabelOrElementTheLibraryLacks) {
