@@ -131,8 +131,7 @@ std::map<int, std::vector<Shell>> readLibraryBasis(const std::string& folder,
     if (f.size() < 2) in.fail("an exponent and its coefficients", fileio::quotedText(line));
     const double exponent = in.real(f[0], "an exponent");
     const std::size_t columns = f.size() - 1;
-    if (shells[shell].l == 8 && shells[shell].exponents.empty() && columns == 2 &&
-        lShell) {
+    if (shells[shell].l == 8 && shells[shell].exponents.empty() && columns == 2 && lShell) {
       shells[shell].l = 1;
       shells[shell].withS = true;
     }
