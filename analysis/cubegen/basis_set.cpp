@@ -135,7 +135,10 @@ std::vector<std::vector<Monomial>> sphericalOrder(int l, FunctionOrder order) {
   std::vector<std::vector<Monomial>> out;
   for (const int m : ms) {
     const Polynomial& p = s[static_cast<std::size_t>(m + l)];
-    const double scale = 1.0 / std::sqrt(normSquared(p, l));
+    double scale = 1.0 / std::sqrt(normSquared(p, l));
+    // NWChem's pure functions of odd positive m (d+1, f+1, f+3, g+1, g+3) are the negatives
+    // of these, as its DPLOT grids show; p functions stay x, y, z.
+    if (order == FunctionOrder::NWChem && l > 1 && m > 0 && m % 2 == 1) scale = -scale;
     std::vector<Monomial> f;
     for (const auto& [k, v] : p)
       if (std::abs(v) > 1e-14)

@@ -11,7 +11,9 @@ namespace cubegen {
 enum class FunctionOrder {
   Gaussian,  // d: xx yy zz xy xz yz; spherical 0 +1 -1 +2 -2 ...
   Gamess,    // d: xx yy zz xy xz yz; f: xxx yyy zzz xxy xxz xyy yyz xzz yzz xyz
-  NWChem,    // Cartesian in alphabetical order (xx xy xz yy yz zz); spherical -l .. +l
+  // Cartesian in alphabetical order (xx xy xz yy yz zz); spherical -l .. +l, those of odd
+  // positive m with the opposite sign.
+  NWChem,
   // The semi-empirical programs' valence functions: s, x y z, then d as x2-y2 xz z2 yz xy
   // (spherical +l .. -l).
   Semiempirical,

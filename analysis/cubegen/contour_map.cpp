@@ -30,6 +30,13 @@ constexpr const char* kSectionName = "phicon_section.txt";
 constexpr const char* kCrLf = "\r\n";
 // Points of the section along its longer side.
 constexpr int kSectionPoints = 161;
+// How far apart the planes tried for an orbital whose node is the molecule's plane lie, and
+// how far from that plane its sign is compared, Å; and how nearly opposite the two sides'
+// values must be for the plane to be the orbital's node (the grid's points need not lie on
+// the plane, so the interpolated sides differ by a few per cent even then).
+constexpr double kDepthStep = 0.1;
+constexpr double kNodeProbe = 0.5;
+constexpr double kNodeTolerance = 0.1;
 
 std::string number(double v) {
   return model::FormatFloatDot("0.0000", v);
@@ -129,6 +136,14 @@ std::vector<std::string> readLines(const std::filesystem::path& path) {
   return lines;
 }
 
+// for009b's line 3, the contour level the window gives.
+double contourLevel(const std::filesystem::path& folder) {
+  const std::vector<std::string> for009 = readLines(folder / "for009b");
+  if (for009.size() < 3)
+    throw std::runtime_error((folder / "for009b").string() + ": no contour level on line 3");
+  return std::abs(model::StrToFloatDotDef(model::Trim(for009[2]), 0.03));
+}
+
 std::string symbolCommand(double u, double v, const std::string& text) {
   // No blank before the text: the main view takes all after the fifth separator as the text.
   return std::string("\"symbol\"") + kCrLf + number(u) + "," + number(v) + ",0.14,0.0,1,\"" + text +
@@ -215,7 +230,7 @@ int runPhicon(const std::filesystem::path& folder, std::FILE* out) {
   double centre[3];
   viewCentre(f, r, centre);
   // The plane spans the grid box as the view sees it.
-  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
   const int n[3] = {g.header.nx, g.header.ny, g.header.nz};
   for (int c = 0; c < 8; ++c) {
     double p[3], v[3];
@@ -225,7 +240,7 @@ int runPhicon(const std::filesystem::path& folder, std::FILE* out) {
                   ? (n[k] - 1) * g.steps[static_cast<std::size_t>(k)][static_cast<std::size_t>(k)]
                   : 0);
     r.apply(p, v);
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 3; ++k) {
       lo[k] = std::min(lo[k], v[k]);
       hi[k] = std::max(hi[k], v[k]);
     }
@@ -237,21 +252,64 @@ int runPhicon(const std::filesystem::path& folder, std::FILE* out) {
   s.v0 = plotV(lo[1], centre[1]);
   s.nu = std::max(2, static_cast<int>(std::ceil((hi[0] - lo[0]) / kPlotUnit / s.du)) + 1);
   s.nv = std::max(2, static_cast<int>(std::ceil((hi[1] - lo[1]) / kPlotUnit / s.dv)) + 1);
-  std::string text = std::to_string(s.nu) + " " + std::to_string(s.nv) + " " +
-                     model::FloatToStrRoundTrip(s.u0) + " " + model::FloatToStrRoundTrip(s.v0) +
-                     " " + model::FloatToStrRoundTrip(s.du) + " " +
-                     model::FloatToStrRoundTrip(s.dv) + "\n";
-  for (int j = 0; j < s.nv; ++j) {
+  // The section `depth` Å before (+) or behind the molecule's centre in the view.
+  const auto section = [&](double depth) {
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(s.nu) * static_cast<std::size_t>(s.nv));
+    for (int j = 0; j < s.nv; ++j)
+      for (int i = 0; i < s.nu; ++i) {
+        const double view[3] = {viewX(s.u0 + i * s.du, centre[0]),
+                                viewY(s.v0 + j * s.dv, centre[1]), centre[2] + depth};
+        double p[3];
+        r.applyInverse(view, p);
+        values.push_back(valueAt(g, p));
+      }
+    return values;
+  };
+  const auto largest = [](const std::vector<double>& values) {
+    double m = 0;
+    for (const double v : values)
+      if (std::isfinite(v)) m = std::max(m, std::abs(v));
+    return m;
+  };
+  s.values = section(0);
+  // An orbital whose node is the plane through the molecule (a planar molecule's pi orbital
+  // seen face-on) would leave the map empty, or with specks where the grid's points straddle
+  // the plane: such an orbital, one sign before the plane and the other behind it, is cut
+  // instead before the plane where it is strongest. The density never changes sign, and an
+  // orbital without that node keeps the plane through the molecule.
+  double depth = 0;
+  const double reach = std::max(hi[2] - centre[2], centre[2] - lo[2]);
+  if (reach > 2 * kDepthStep) {
+    const double probe = std::min(kNodeProbe, reach / 2);
+    const std::vector<double> before = section(probe), behind = section(-probe);
+    double sum = 0, difference = 0;
+    for (std::size_t k = 0; k < before.size(); ++k)
+      if (std::isfinite(before[k]) && std::isfinite(behind[k])) {
+        sum += std::abs(before[k] + behind[k]);
+        difference += std::abs(before[k] - behind[k]);
+      }
+    if (difference > 0 && sum < kNodeTolerance * difference) {
+      double best = 0;
+      for (double d = kDepthStep; d <= reach; d += kDepthStep)
+        if (const double m = largest(section(d)); m > best) {
+          best = m;
+          depth = d;
+        }
+      s.values = section(depth);
+    }
+  }
+  std::string text =
+      std::to_string(s.nu) + " " + std::to_string(s.nv) + " " + model::FloatToStrRoundTrip(s.u0) +
+      " " + model::FloatToStrRoundTrip(s.v0) + " " + model::FloatToStrRoundTrip(s.du) + " " +
+      model::FloatToStrRoundTrip(s.dv) + " " + model::FloatToStrRoundTrip(depth) + "\n";
+  for (int j = 0; j < s.nv; ++j)
     for (int i = 0; i < s.nu; ++i) {
-      const double view[3] = {viewX(s.u0 + i * s.du, centre[0]), viewY(s.v0 + j * s.dv, centre[1]),
-                              centre[2]};
-      double p[3];
-      r.applyInverse(view, p);
-      const double v = valueAt(g, p);
+      const double v = s.values[static_cast<std::size_t>(j) * static_cast<std::size_t>(s.nu) +
+                                static_cast<std::size_t>(i)];
       text += std::isfinite(v) ? model::FloatToStrRoundTrip(v) : std::string("nan");
       text += i + 1 < s.nu ? " " : "\n";
     }
-  }
   fileio::writeFileAtomically((folder / kSectionName).string(), text);
   std::fprintf(out, "phicon: %d x %d section\n", s.nu, s.nv);
   return 0;
@@ -262,16 +320,18 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
   const std::vector<std::string> for009 = readLines(folder / "for009b");
   fileio::LineSource sectionFile((folder / kSectionName).string());
   PlaneSection s;
+  double depth = 0;  // Å before the molecule's centre
   {
     const std::vector<std::string> head =
         fileio::splitFields(sectionFile.require("the section size"));
-    if (head.size() != 6) sectionFile.fail("six numbers", std::to_string(head.size()));
+    if (head.size() != 7) sectionFile.fail("seven numbers", std::to_string(head.size()));
     s.nu = sectionFile.integer(head[0], "a point count");
     s.nv = sectionFile.integer(head[1], "a point count");
     s.u0 = sectionFile.real(head[2], "a number");
     s.v0 = sectionFile.real(head[3], "a number");
     s.du = sectionFile.real(head[4], "a number");
     s.dv = sectionFile.real(head[5], "a number");
+    depth = sectionFile.real(head[6], "a number");
     if (s.nu < 1 || s.nv < 1 || s.nu > 100000 || s.nv > 100000)
       sectionFile.fail("point counts from 1 to 100000", head[0] + " " + head[1]);
     for (int j = 0; j < s.nv; ++j) {
@@ -284,9 +344,7 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
                                       : sectionFile.real(v, "a value"));
     }
   }
-  if (for009.size() < 3)
-    throw std::runtime_error((folder / "for009b").string() + ": no contour level on line 3");
-  const double level = std::abs(model::StrToFloatDotDef(model::Trim(for009[2]), 0.03));
+  const double level = contourLevel(folder);
   // The contour scale of an orbital plot is on for008b's line 3; a cube plot has none.
   double scale = 1.5;
   if (std::filesystem::exists(folder / "for008b")) {
@@ -310,7 +368,12 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
     text += symbolCommand(plotU(v[0], centre[0]), plotV(v[1], centre[1]),
                           model::AtomicNumberToSymbol(a.element));
   }
-  text += symbolCommand(s.u0, s.v0 + s.nv * s.dv, f.title + "  level " + model::Trim(for009[2]));
+  // A plane moved off the molecule says where it lies.
+  std::string title = f.title + "  level " + model::Trim(for009[2]);
+  if (depth != 0)
+    title +=
+        "  plane " + std::string(depth > 0 ? "+" : "") + model::FormatFloatDot("0.0", depth) + " A";
+  text += symbolCommand(s.u0, s.v0 + s.nv * s.dv, title);
   fileio::writeFileAtomically((folder / "calcomp.txt").string(), text);
   std::error_code ignored;
   std::filesystem::remove(folder / kSectionName, ignored);

@@ -202,15 +202,20 @@ BasisSet basisForLabel(const std::string& label, const std::vector<qm::PlotAtom>
       basis.shells.push_back(std::move(s));
     }
   }
-  // Pure or Cartesian functions for d, f and g (bits 0, 1, 2), the engine's usual choice first.
+  // Pure or Cartesian functions for d, f and g and above (bits 0, 1, 2), the engine's usual
+  // choice first.
   const bool usual = sphericalByDefault(label, basis.order);
   std::vector<int> choices;
   // Gaussian's Pople sets: 6D with 7F.
   if (basis.order == FunctionOrder::Gaussian && !usual) choices.push_back(0b110);
   choices.push_back(usual ? 0b111 : 0);
-  for (int c = 0; c < 8; ++c) choices.push_back(c);
+  // NWChem makes a whole basis pure or Cartesian ("basis spherical"); the others mix them.
+  if (basis.order == FunctionOrder::NWChem)
+    choices.push_back(0b111);
+  else
+    for (int c = 0; c < 8; ++c) choices.push_back(c);
   const auto apply = [&basis](int choice) {
-    for (Shell& s : basis.shells) s.spherical = s.l >= 2 && s.l <= 4 && (choice >> (s.l - 2)) & 1;
+    for (Shell& s : basis.shells) s.spherical = s.l >= 2 && (choice >> (std::min(s.l, 4) - 2)) & 1;
   };
   for (const int c : choices) {
     apply(c);

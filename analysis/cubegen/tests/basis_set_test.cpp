@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "analysis/cubegen/basis_library.h"
 #include "analysis/cubegen/orbital_grid.h"
 #include "analysis/cubegen/tests/cube_compare.h"
+#include "model/element_symbols.h"
+#include "model/parse_error.h"
 
 namespace cubegen::testing {
 namespace {
@@ -86,6 +91,30 @@ TEST(BasisSetTest, PureFunctionsFollowEachEnginesOrder) {
   EXPECT_NEAR(factorOf(gaussian[4], 1, 1, 0), std::sqrt(3.0), 1e-12);
   EXPECT_NEAR(factorOf(nwchem[0], 1, 1, 0), std::sqrt(3.0), 1e-12);
   EXPECT_NEAR(factorOf(nwchem[4], 2, 0, 0), std::sqrt(3.0) / 2, 1e-12);
+  // NWChem's d+1 is -sqrt(3) xz.
+  EXPECT_NEAR(factorOf(nwchem[3], 1, 0, 1), -std::sqrt(3.0), 1e-12);
+}
+
+// NWChem's pure function of each m against Gaussian's (0, +1, -1, +2, -2, ...): the same but
+// for the sign of odd positive m, which DPLOT's grids fix.
+TEST(BasisSetTest, NWChemPureFunctionsOfOddPositiveMChangeSign) {
+  for (int l = 2; l <= 4; ++l) {
+    const auto gaussian = sphericalOrder(l, FunctionOrder::Gaussian);
+    const auto nwchem = sphericalOrder(l, FunctionOrder::NWChem);
+    for (int m = -l; m <= l; ++m) {
+      SCOPED_TRACE("l " + std::to_string(l) + " m " + std::to_string(m));
+      const std::vector<Monomial>& g =
+          gaussian[static_cast<std::size_t>(m > 0 ? 2 * m - 1 : -2 * m)];
+      const std::vector<Monomial>& n = nwchem[static_cast<std::size_t>(m + l)];
+      ASSERT_EQ(g.size(), n.size());
+      const double sign = m > 0 && m % 2 == 1 ? -1 : 1;
+      for (std::size_t k = 0; k < g.size(); ++k) {
+        EXPECT_EQ(n[k].p.a, g[k].p.a);
+        EXPECT_EQ(n[k].p.b, g[k].p.b);
+        EXPECT_NEAR(n[k].factor, sign * g[k].factor, 1e-12);
+      }
+    }
+  }
 }
 
 TEST(BasisSetTest, NamesTheLibraryFileOfEachLabel) {
@@ -97,6 +126,12 @@ TEST(BasisSetTest, NamesTheLibraryFileOfEachLabel) {
                {"STO-3G", "sto-3g"},
                {"CC-PVDZ", "cc-pvdz"},
                {"LANL2DZ", "lanl2dz_ecp"},
+               {"LANL2DZ ECP", "lanl2dz_ecp"},
+               {"aug-cc-pVDZ", "aug-cc-pvdz"},
+               {"Def2-SVP", "def2-svp"},
+               {"6-311++G(3df,3pd)", "6-311++g3df_3pd"},
+               {"6-311+g(2d,p)", "6-311+g2d_p"},
+               {"a/../b", "a_.._b"},
                {"OTHERS", ""},
                {"", ""},
                {"SEMI", ""}};
@@ -111,6 +146,18 @@ TEST(BasisSetTest, ReadsShellsFromTheLibrary) {
   EXPECT_EQ(pople.at(8)[1].sCoefficients.size(), 3u);
   EXPECT_EQ(pople.at(8)[3].l, 2);
   EXPECT_EQ(pople.at(1).size(), 2u);
+  // def2-svp holds Def2-SV(P) first and then Def2-SVP, whose hydrogen has a p shell: the set
+  // of the name asked for is the one taken, as by NWChem; the ECP file's sets carry a blank.
+  for (const char* name : {"def2-svp", "Def2-SVP"}) {
+    const auto svp = readLibraryBasis(basisLibraryFolder(), name, {1});
+    std::string hydrogen;
+    for (const Shell& s : svp.at(1)) hydrogen += "spdf"[s.l];
+    EXPECT_EQ(hydrogen, "ssp") << name;
+  }
+  const auto svParenP = readLibraryBasis(basisLibraryFolder(), "Def2-SV(P)", {1});
+  EXPECT_EQ(svParenP.at(1).size(), 2u);
+  EXPECT_EQ(readLibraryBasis(basisLibraryFolder(), "LANL2DZ", {17}).at(17).size(),
+            readLibraryBasis(basisLibraryFolder(), "LANL2DZ ECP", {17}).at(17).size());
   // cc-pVDZ's first s block holds two contractions over one set of exponents.
   const auto dunning = readLibraryBasis(basisLibraryFolder(), "CC-PVDZ", {6});
   std::string ls;
@@ -118,6 +165,36 @@ TEST(BasisSetTest, ReadsShellsFromTheLibrary) {
   EXPECT_EQ(ls, "sssppd");
   EXPECT_EQ(dunning.at(6)[1].exponents.size(), 8u);
   EXPECT_DOUBLE_EQ(dunning.at(6)[1].coefficients[0], -0.000146);
+}
+
+// Every file of the library, ECP files included, read for every element of H to Ar it holds,
+// under the name its first line gives: no file holds a shell the reader refuses.
+TEST(BasisSetTest, ReadsEveryFileOfTheLibraryForHToAr) {
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(basisLibraryFolder())) {
+    if (!e.is_regular_file()) continue;
+    const std::string file = e.path().filename().string();
+    SCOPED_TRACE(file);
+    std::ifstream in(e.path());
+    std::set<int> elements;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("basis \"", 0) != 0) continue;
+      const std::string tag = line.substr(7, line.find('_') - 7);
+      const int z = model::SymbolToAtomicNumber(tag);
+      if (z >= 1 && z <= 18) elements.insert(z);
+    }
+    if (elements.empty()) continue;
+    ++files;
+    try {
+      const auto shells =
+          readLibraryBasis(basisLibraryFolder(), file, {elements.begin(), elements.end()});
+      for (const int z : elements) EXPECT_FALSE(shells.at(z).empty()) << z;
+    } catch (const model::ParseError& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
+  EXPECT_GT(files, 300);
 }
 
 TEST(BasisSetTest, RefusesALabelOrElementTheLibraryLacks) {

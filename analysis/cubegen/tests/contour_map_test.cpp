@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/run_captured.h"
@@ -103,6 +104,44 @@ TEST_F(ContourMapTest, DrawsEachSignAroundItsAtom) {
   EXPECT_GT(points[3], 20);
   EXPECT_EQ(symbols, 3);  // two atoms and the title
   EXPECT_FALSE(fs::exists(m_dir / "phicon_section.txt"));
+}
+
+// z exp(-|p|^2), a pi orbital of a molecule in the view's plane: zero in that plane, so the
+// map is cut where the orbital is strongest, 1/sqrt(2) Å before it (0.8 on this grid of 0.2 Å
+// steps, between whose points the values are interpolated), and its title says so.
+TEST_F(ContourMapTest, AnOrbitalWhoseNodeIsTheViewPlaneIsCutBeforeIt) {
+  grid::PhiGrid g;
+  const int n[3] = {41, 41, 41};
+  g.header = {61, n[0], n[1], n[2], 2};
+  g.atomicNumbers = {6, 6};
+  g.coordinates = {0.7f, 0, 0, -0.7f, 0, 0};
+  g.origin = {-4, -4, -4};
+  g.steps = {{{0.2f, 0, 0}, {0, 0.2f, 0}, {0, 0, 0.2f}}};
+  for (int k = 0; k < n[2]; ++k)
+    for (int j = 0; j < n[1]; ++j)
+      for (int i = 0; i < n[0]; ++i) {
+        const double x = -4 + 0.2 * i, y = -4 + 0.2 * j, z = -4 + 0.2 * k;
+        g.values.push_back(static_cast<float>(z * std::exp(-(x * x + y * y + z * z))));
+      }
+  {
+    grid::OutputUnit unit(17, m_dir / "for017");
+    grid::writePhiGrid(unit, g);
+  }
+  write("for010b",
+        "TITLE\r\nMO # 21\r\n010000 1.0\r\n00\r\n0 COMMENT GOES HERE\r\n"
+        " 6          0.700000  0.000000  0.000000\r\n"
+        " 6         -0.700000  0.000000  0.000000\r\n"
+        "99\r\n0.0000    0.0000    0.0000    1.0       \r\n01\r\n");
+  write("for009b", "\r\n 1 1 0 1\r\n0.1\r\n");
+  for (const char* program : {"phicon", "phi2"}) {
+    const platform::CapturedRun run =
+        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, {}, m_dir);
+    ASSERT_EQ(run.exitCode, 0) << program << ": " << run.err;
+  }
+  std::ifstream f(m_dir / "calcomp.txt");
+  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"plot\""), std::string::npos) << "no line drawn";
+  EXPECT_NE(text.find("\"MO # 21  level 0.1  plane +0.8 A\""), std::string::npos);
 }
 
 TEST_F(ContourMapTest, NamesTheFileThatIsMissing) {

@@ -210,6 +210,8 @@ TEST_F(OpenCubegenTest, GridsOfRealOutputsAreNormalisedAndOrthogonal) {
       {"Gaussian/basicGaussian09/water_mp4.log", "gaussian", 0.12},
       {"Gaussian/basicGaussian09/dvb_sp.out", "gaussian", 0.25},
       {"Gaussian/basicGaussian09/dvb_un_sp.log", "gaussian", 0.25},
+      // Pure d functions of a basis set outside the Pople sets, found by its own name.
+      {"regression/Gaussian/Gaussian16/issue1153.log", "gaussian", 0.2},
       {"GAMESS/basicGAMESS-US2018/water_ccd.out", "gamess", 0.12},
       {"GAMESS/basicGAMESS-US2018/dvb_sp.out", "gamess", 0.25},
       {"GAMESS/basicFirefly8.0/dvb_un_sp.out", "gamess", 0.25},

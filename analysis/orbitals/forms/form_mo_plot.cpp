@@ -348,12 +348,17 @@ void TFormMOPlot::FormSet(const std::string& caption) {
   // cubegen comes with Gaussian: without the Gaussian program the box cannot stay checked.
   cubegen->SetEnabled(gaussian);
   if (!gaussian) cubegen->SetChecked(false);
-  // Each mode has its own list of kinds.
+  // Each mode has its own list of kinds. Emptying the list empties the text too, which would
+  // leave the next source of the same mode without a kind to plot: the kind chosen stays when
+  // the new list has it, else the list's first kind is taken.
+  const std::string kind = kindCombo1->Text();
   kindCombo1->Items().Clear();
   LabelESP2MO->SetCaption("");
   for (const char* name : shownControls(caption)) find<ui::Control>(name).Show();
   for (const char* name : hiddenControls(caption)) find<ui::Control>(name).Hide();
-  for (const char* kind : kindItems(caption)) kindCombo1->Items().Add(kind);
+  for (const char* item : kindItems(caption)) kindCombo1->Items().Add(item);
+  if (kindCombo1->Items().Count() > 0)
+    kindCombo1->SetText(kindCombo1->Items().IndexOf(kind) >= 0 ? kind : kindCombo1->Items()[0]);
   const model::MoleculeStore& s = model::Store();
   if (caption == "Cube Plot" || caption == "Cube Plot2") {
     Button2D->SetCaption("2D");

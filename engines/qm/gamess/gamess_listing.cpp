@@ -599,8 +599,8 @@ void ListingReader::orbitalTables() {
 
 }  // namespace
 
-// "OTHERS" for any set that is neither STO-3G nor a Pople set. The listing prints the NGAUSS
-// keyword as IGAUSS.
+// "OTHERS" for any set that is neither STO-3G, a Pople set nor one of the library's by name.
+// The listing prints the NGAUSS keyword as IGAUSS.
 std::string gamessBasisLabel(const std::string& o) {
   std::string label = "OTHERS";
   const auto pople = [&o](const std::string& stem) {
@@ -614,6 +614,26 @@ std::string gamessBasisLabel(const std::string& o) {
   // "GBASIS=N31" is part of "GBASIS=N311": the longer name is tested last and wins.
   if (has(o, "GBASIS=N31") && has(o, "IGAUSS=6")) label = pople("6-31");
   if (has(o, "GBASIS=N311") && has(o, "IGAUSS=6")) label = pople("6-311");
+  // Dunning's and Jensen's sets are the same functions as the basis-set library's files of
+  // those names: "GBASIS=ACCT" is aug-cc-pVTZ, "GBASIS=APC1" aug-pc-1.
+  const std::size_t at = o.find("GBASIS=");
+  if (at != std::string::npos) {
+    const std::vector<std::string> f = fileio::splitFields(o.substr(at + 7));
+    const std::string name = f.empty() ? std::string() : f.front();
+    static const struct {
+      const char *gbasis, *label;
+    } kNamed[] = {{"CCD", "cc-pVDZ"},        {"CCT", "cc-pVTZ"},        {"CCQ", "cc-pVQZ"},
+                  {"CC5", "cc-pV5Z"},        {"CC6", "cc-pV6Z"},        {"ACCD", "aug-cc-pVDZ"},
+                  {"ACCT", "aug-cc-pVTZ"},   {"ACCQ", "aug-cc-pVQZ"},   {"ACC5", "aug-cc-pV5Z"},
+                  {"ACC6", "aug-cc-pV6Z"},   {"CCDC", "cc-pCVDZ"},      {"CCTC", "cc-pCVTZ"},
+                  {"CCQC", "cc-pCVQZ"},      {"ACCDC", "aug-cc-pCVDZ"}, {"ACCTC", "aug-cc-pCVTZ"},
+                  {"ACCQC", "aug-cc-pCVQZ"}, {"PC0", "pc-0"},           {"PC1", "pc-1"},
+                  {"PC2", "pc-2"},           {"PC3", "pc-3"},           {"PC4", "pc-4"},
+                  {"APC0", "aug-pc-0"},      {"APC1", "aug-pc-1"},      {"APC2", "aug-pc-2"},
+                  {"APC3", "aug-pc-3"},      {"APC4", "aug-pc-4"}};
+    for (const auto& n : kNamed)
+      if (name == n.gbasis) label = n.label;
+  }
   return label;
 }
 

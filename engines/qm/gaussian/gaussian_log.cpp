@@ -776,7 +776,12 @@ std::string basisLabelOf(const std::string& name) {
   };
   for (const auto& l : kLabels)
     if (name == l.name) return l.label;
-  return "OTHERS";
+  if (name.empty()) return "OTHERS";
+  // Any other name goes on as the listing gives it, for openCubegen to find in the basis-set
+  // library, whose files spell the Ahlrichs sets "def2-svp" where Gaussian says "def2SVP".
+  if (name.rfind("def2", 0) == 0 && name.size() > 4 && name[4] != '-')
+    return "def2-" + name.substr(4);
+  return name;
 }
 
 }  // namespace qm::gaussian

@@ -88,7 +88,9 @@ PlotAtom readOrientationAtom(const fileio::LineSource& in, const std::string& li
 // The orbital-plot files of a read (the basis label, the atoms, MoHomo and the tables).
 PlotFilesInput plotFilesOf(const GaussianLog& log);
 
-// The label of a "Standard basis:" name: "6-31g(d)" gives "6-31G*"; unknown names "OTHERS".
+// The label of a "Standard basis:" name in lower case: "6-31g(d)" gives "6-31G*", "def2svp"
+// "def2-svp"; any other name is its own label ("aug-cc-pvdz", "6-311++g(3df,3pd)"), an empty
+// one "OTHERS".
 std::string basisLabelOf(const std::string& name);
 
 }  // namespace qm::gaussian

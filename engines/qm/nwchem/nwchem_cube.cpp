@@ -40,19 +40,34 @@ bool isDummy(const fileio::MoleculeAtom& a) {
   return upper == "X" || upper == "Z";
 }
 
-std::vector<fileio::MoleculeAtom> lastGeometry(const std::string& path) {
-  fileio::LineSource in(path);
+// The run's last geometry, which its vectors belong to, and whether its basis was pure.
+struct RunFrame {
   std::vector<fileio::MoleculeAtom> atoms;
+  bool spherical = false;
+};
+
+RunFrame lastFrame(const std::string& path) {
+  fileio::LineSource in(path);
+  RunFrame frame;
   bool found = false;
   std::string line;
   // An optimisation prints a block per step; the cube is drawn for the last geometry.
-  while (in.next(line))
+  while (in.next(line)) {
     if (line.find("Output coordinates in angstrom") != std::string::npos) {
-      atoms = readGeometryBlock(in);
+      frame.atoms = readGeometryBlock(in);
       found = true;
+    } else if (line.find("Summary of \"ao basis\"") != std::string::npos) {
+      // The vectors hold as many functions as that basis: dplot must build the same one.
+      frame.spherical = line.find("(spherical)") != std::string::npos;
     }
+  }
   if (!found) in.fail("an \"Output coordinates\" block", "the end of the file");
-  return atoms;
+  return frame;
+}
+
+// A library name with blanks ("LANL2DZ ECP") is one word to NWChem only in quotes.
+std::string libraryName(const std::string& label) {
+  return label.find_first_of(" \t") == std::string::npos ? label : "\"" + label + "\"";
 }
 
 void removeQuietly(const fs::path& path) {
@@ -63,7 +78,7 @@ void removeQuietly(const fs::path& path) {
 }  // namespace
 
 std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const CubeSettings& settings,
-                      const std::string& basisLabel, const std::string& baseName) {
+                      const std::string& basisLabel, const std::string& baseName, bool spherical) {
   std::vector<std::array<double, 3>> positions;
   for (const fileio::MoleculeAtom& a : atoms) positions.push_back({a.x, a.y, a.z});
   // The box comes back in bohr, the unit of the LIMITXYZ lines below.
@@ -71,7 +86,13 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
   std::vector<std::string> lines = {
       // A fresh START: dplot needs the basis, the geometry and the vectors file, not the run's
       // database.
-      "START", "", "BASIS", "  * library " + basisLabel, "END", "", "GEOMETRY units angstroms"};
+      "START",
+      "",
+      spherical ? "BASIS spherical" : "BASIS",
+      "  * library " + libraryName(basisLabel),
+      "END",
+      "",
+      "GEOMETRY units angstroms"};
   for (const fileio::MoleculeAtom& a : atoms) {
     if (isDummy(a)) continue;
     std::string line = "  " + fileio::padRight(a.symbol, 2);
@@ -158,7 +179,8 @@ CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
   std::vector<std::string> lines;
   std::string input;
   try {
-    input = cubeInput(lastGeometry(output), settings, NWChemBasisLabel, base);
+    const RunFrame frame = lastFrame(output);
+    input = cubeInput(frame.atoms, settings, NWChemBasisLabel, base, frame.spherical);
     lines = cubeBatchLines(model::NWChemPath, base);
   } catch (...) {
     // The status line is cleared before the error goes on.

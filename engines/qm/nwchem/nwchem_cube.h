@@ -25,10 +25,12 @@ struct CubeHost {
   bool debugShown = false;  // the main window's debug memo: keep the job's input and batch
 };
 
-// The job's input: the atoms (dummies "X" and "Z" left out), the grid box and the DPLOT
-// block for the settings. CR LF line ends.
+// The job's input: the atoms (dummies "X" and "Z" left out), the basis of the run (pure when
+// `spherical`, as the vectors were made), the grid box and the DPLOT block for the settings.
+// CR LF line ends.
 std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const CubeSettings& settings,
-                      const std::string& basisLabel, const std::string& baseName);
+                      const std::string& basisLabel, const std::string& baseName,
+                      bool spherical = false);
 // The batch lines of the job. Throws platform::UnsafeBatchNameError for a name that cannot
 // stand in a line.
 std::vector<std::string> cubeBatchLines(const std::string& nwchemPath, const std::string& baseName);

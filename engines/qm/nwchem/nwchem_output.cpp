@@ -210,12 +210,20 @@ void readRaman(LineSource& in, const std::string& line, NWChemOutput& out) {
   out.ramanCount = out.vibCount;
 }
 
-void readBasisLabel(LineSource& in, NWChemOutput& out) {
+void readBasisLabel(LineSource& in, const std::string& header, NWChemOutput& out) {
   // Past a rule, the column headings and their rule. A "*" tag means one basis for every atom;
   // bases set per element give no single label.
   skip(in, 3, "the basis summary");
-  const std::vector<std::string> f = fileio::splitFields(next(in, "the basis summary"));
-  if (field(f, 0) == "*") out.basisLabel = basisLabelOf(model::LowerCase(field(f, 1)));
+  const std::string line = next(in, "the basis summary");
+  const std::size_t star = line.find_first_not_of(' ');
+  if (star == std::string::npos || line[star] != '*') return;
+  // The description between the tag and "on all atoms" is the name as the deck gave it, and
+  // may hold blanks ("LANL2DZ ECP").
+  std::string name = line.substr(star + 1);
+  if (const std::size_t on = name.find(" on all"); on != std::string::npos) name.resize(on);
+  name = model::Trim(name);
+  out.basisLabel = basisLabelOf(name);
+  out.sphericalBasis = has(header, "(spherical)");
 }
 
 void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) {
@@ -295,16 +303,19 @@ int elementOfTag(const std::string& tag) {
   return 0;
 }
 
-// The names the orbital plot files know; any other basis is "OTHERS".
+// The names the other engines' listings give the plot files keep their spelling; any other
+// basis goes on under the name NWChem found in its library, which openCubegen looks up the
+// same way.
 std::string basisLabelOf(const std::string& name) {
   static const char* const kLabels[] = {
       "LANL2DZ",  "LANL2MB",  "CC-PVDZ",   "D95",       "D95V",      "STO-6G",
       "STO-3G",   "3-21G",    "3-21G*",    "6-31G",     "6-31G*",    "6-31G**",
       "6-31+G*",  "6-31+G**", "6-31++G*",  "6-31++G**", "6-311G",    "6-311G*",
       "6-311G**", "6-311+G*", "6-311+G**", "6-311++G*", "6-311++G**"};
+  const std::string lower = model::LowerCase(model::Trim(name));
   for (const char* label : kLabels)
-    if (model::LowerCase(label) == name) return label;
-  return "OTHERS";
+    if (model::LowerCase(label) == lower) return label;
+  return lower.empty() ? "OTHERS" : model::Trim(name);
 }
 
 std::string readDeckEcho(LineSource& in) {
@@ -485,7 +496,7 @@ NWChemOutput readNWChemOutput(const model::ReadInput& input) {
       out.atoms = readGeometryBlock(in);
       ++out.geometryCount;
     } else if (has(line, "Summary of \"ao basis\"")) {
-      readBasisLabel(in, out);
+      readBasisLabel(in, line, out);
       continue;
     }
     // The orbitals wait for the basis count, which sizes their table.

@@ -55,7 +55,8 @@ struct NWChemOutput {
 
   int homo = 0, homob = 0, nbasis = 0;
   bool betaflag = false;
-  std::string basisLabel;                      // empty, "OTHERS" or a library name such as "6-31G*"
+  std::string basisLabel;  // empty, "OTHERS" or a library name such as "6-31G*" or "LANL2DZ ECP"
+  bool sphericalBasis = false;                 // pure d, f and g functions rather than Cartesian
   int alphaLast = 0, betaLast = 0;             // the last orbital number of each spin
   int alphaRows = 0, betaRows = 0;             // nbasis when each analysis was read
   std::vector<double> moEnergy, moEnergyBeta;  // hartree, by orbital from 1
@@ -94,7 +95,9 @@ std::vector<fileio::MoleculeAtom> readGradientBlock(fileio::LineSource& in);
 // The element of an atom tag: the symbol it names ignoring case, else the one its leading
 // letters name ("O1", "H_a"), else 0.
 int elementOfTag(const std::string& tag);
-// The basis label of a library name ("6-31++g**" gives "6-31++G**"); "OTHERS" when unknown.
+// The basis label of a library name as the basis summary prints it: the plot files' own
+// spelling for the names they have always known ("6-31++g**" gives "6-31++G**"), else the name
+// itself ("aug-cc-pVDZ", "LANL2DZ ECP"); "OTHERS" for an empty name.
 std::string basisLabelOf(const std::string& name);
 
 // The orbital-plot files of a read.

@@ -95,6 +95,19 @@ TEST_F(MoPlotFormTest, ModesShowTheirControls) {
   EXPECT_TRUE(shown("eigenv"));
 }
 
+// Each source opened sets the mode again: the kind chosen stays where the new list has it, and
+// a kind the list lacks gives way to its first, never to an empty kind the buttons cannot plot.
+TEST_F(MoPlotFormTest, ANewSourceKeepsAKindToPlot) {
+  plot->FormSet("MO Plot");
+  EXPECT_EQ(plot->kindCombo1->Text(), "MO");
+  ASSERT_TRUE(plot->kindCombo1->userSetText("Density"));
+  plot->FormSet("MO Plot");
+  EXPECT_EQ(plot->kindCombo1->Text(), "Density");
+  ASSERT_TRUE(plot->kindCombo1->userSetText("ESP2/Surface"));
+  plot->FormSet("Cubegen");
+  EXPECT_EQ(plot->kindCombo1->Text(), "MO");
+}
+
 TEST_F(MoPlotFormTest, ShowSetFillsTheOrbitalControls) {
   work.write("mo_preplot1.txt", "3 4\r\n");
   model::Store().MoPlotFile = work.file("base.log");

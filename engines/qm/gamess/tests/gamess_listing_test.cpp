@@ -127,6 +127,10 @@ TEST_F(GamessListingTest, SmallBlocksFromTheirLines) {
        "     DIFFSP=       T      DIFFS=       T\n\n",
        0, "6-31++G", 0},
       {"other basis", "     BASIS OPTIONS\n     -----\n     GBASIS=TZV\n\n", 0, "OTHERS", 0},
+      {"a Dunning set by the library's name",
+       "     BASIS OPTIONS\n     -------------\n     GBASIS=ACCT         IGAUSS=       0      "
+       "POLAR=NONE    \n\n",
+       0, "aug-cc-pVTZ", 0},
       {"four fields take the element from the symbol", coordinates + " cl 1.0 2.0 3.0\n\n", 0, "",
        2},
       {"a one-field line ends the block", coordinates + " C\n O 8.0 1 2 3\n", 0, "", 1},

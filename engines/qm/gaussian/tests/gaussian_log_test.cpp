@@ -143,9 +143,15 @@ TEST_F(GaussianLogTest, BasisLabels) {
   const struct {
     const char* name;
     const char* label;
-  } cases[] = {{"sto-3g", "STO-3G"},      {"6-31g(d)", "6-31G*"},
-               {"6-31g(d,p)", "6-31G**"}, {"6-311++g(d,p)", "6-311++G**"},
-               {"lanl2dz", "LANL2DZ"},    {"def2tzvp", "OTHERS"}};
+  } cases[] = {{"sto-3g", "STO-3G"},
+               {"6-31g(d)", "6-31G*"},
+               {"6-31g(d,p)", "6-31G**"},
+               {"6-311++g(d,p)", "6-311++G**"},
+               {"lanl2dz", "LANL2DZ"},
+               {"def2tzvp", "def2-tzvp"},
+               {"aug-cc-pvdz", "aug-cc-pvdz"},
+               {"6-311++g(3df,3pd)", "6-311++g(3df,3pd)"},
+               {"", "OTHERS"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(basisLabelOf(c.name), c.label);

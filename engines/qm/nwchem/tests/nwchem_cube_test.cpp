@@ -52,6 +52,10 @@ TEST(NWChemCubeInputTest, SettingsChooseTheDplotLines) {
   const std::string b = cubeInput(atoms, beta, "OTHERS", "water");
   EXPECT_NE(b.find("  * library OTHERS\r\n"), std::string::npos);
   EXPECT_NE(b.find("  SPIN beta\r\n  ORBITALS view; 1; 5\r\n"), std::string::npos);
+  // A pure basis is built pure again, as its vectors were made; a name with a blank is quoted.
+  const std::string e = cubeInput(atoms, beta, "LANL2DZ ECP", "water", true);
+  EXPECT_NE(e.find("BASIS spherical\r\n  * library \"LANL2DZ ECP\"\r\nEND\r\n"), std::string::npos)
+      << e;
   // The box: margin 0.5 Å around the atoms, the longest edge (z here) in points - 1 steps.
   std::vector<std::vector<std::string>> limits;
   for (std::size_t at = d.find("LIMITXYZ units bohr\r\n") + 21; limits.size() < 3;

@@ -112,7 +112,14 @@ TEST_F(NWChemOutputTest, SmallOutputsShowTheRules) {
        " Summary of \"ao basis\" -> \"\" (cartesian)\n ---\n Tag\n ---\n *   6-31++G**  on all\n",
        "6-31++G**", ""},
       {"a basis outside the table", " Summary of \"ao basis\"\n-\n-\n-\n * def2-svp on all\n",
-       "OTHERS", ""},
+       "def2-svp", ""},
+      // NWChem 7.0.2's summary of an ECP set named with a blank.
+      {"a library name with a blank",
+       " Summary of \"ao basis\" -> \"\" (spherical)\n ----\n       Tag                 Description"
+       "            Shells   Functions and Types\n ---------------- ------------------------------"
+       "  ------  ---------------------\n *                        LANL2DZ ECP                 on "
+       "all atoms \n",
+       "LANL2DZ ECP", ""},
       {"a deck echo with a Z-matrix closed by ZEND",
        "============================== echo of input deck ==============================\n"
        "start\ngeometry\n zmatrix\n  O\n  H 1 0.96\n zend\nend\ntask scf\n" +

@@ -135,6 +135,39 @@ print(*d.atomcoords[-1].ravel(), *(-d.atomcharges['mulliken']), *d.moments[1], d
   EXPECT_GT(fs::file_size(m_dir.file("for017")), 0u);
 }
 
+// The cube job of the MO plot on a pure basis and on an ECP set whose name holds a blank: the
+// job builds the run's own basis again, as its vectors need, and NWChem makes the cube.
+TEST_F(NWChemPeerTest, TheCubeJobRebuildsAPureOrNamedBasis) {
+  const struct {
+    const char* base;
+    const char* basisBlock;
+    const char* label;
+    bool spherical;
+  } cases[] = {{"pure", "BASIS spherical\r\n  * library cc-pVDZ", "CC-PVDZ", true},
+               {"ecp", "BASIS\r\n  * library \"LANL2DZ ECP\"", "LANL2DZ ECP", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
+    std::string deck = builtInNWChemDeck();
+    const std::size_t at = deck.find("BASIS\r\n  * library STO-3G");
+    ASSERT_NE(at, std::string::npos);
+    deck.replace(at, std::string("BASIS\r\n  * library STO-3G").size(), c.basisBlock);
+    deck.replace(deck.find("TASK scf optimize"), 17, "TASK scf energy");
+    const std::string out = run(c.base, deck);
+    const NWChemOutput ours = readNWChemOutput(out);
+    EXPECT_EQ(ours.basisLabel, c.label);
+    EXPECT_EQ(ours.sphericalBasis, c.spherical);
+    model::Store().MoLogFile = out;
+    NWChemBasisLabel = ours.basisLabel;
+    ASSERT_TRUE(NWChemCubeAvailable(out));
+    CubeSettings homo;
+    homo.orbital = 5;
+    homo.points = 21;
+    const CubeJob job = MakeNWChemCube(out, homo, {});
+    EXPECT_TRUE(job.made) << job.message;
+    EXPECT_GT(fs::file_size(m_dir.file("quorva_temp.cube")), 1000u);
+  }
+}
+
 TEST_F(NWChemPeerTest, EachKindOfDeckRunsAndReads) {
   const auto setupDeck = [](const std::function<void(NWChemSetup&, EasyNWChem&)>& choose) {
     NWChemSetup d;
