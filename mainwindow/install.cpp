@@ -85,11 +85,11 @@ void installQuorvalen() {
   view::MdCellSeam& cell = view::mdCellSeam();
   cell.PackPBC = [] { md::TMD::PackPBC(); };
   cell.shownCell = storeCell;
-  // An engine import that read a molecule makes its file the one the window shows, and the
-  // atom list the molecule's: the list is filled from the store only when asked.
+  // An engine import that read a molecule makes its file the one the window shows, and ends
+  // in the window's finish as every molecule that arrives does.
   qm::hooks().moleculeReadFrom = [](const std::string& path) {
     setCurrentFile(path);
-    if (auto* main = ui::app().form<TFormMain>()) main->RefreshAtomList();
+    if (auto* main = ui::app().form<TFormMain>()) main->finishPendingArrival();
   };
   // A Gaussian input saved while the keyword text is another engine's opens the dialog.
   qm::hooks().keywordSetup = [](const std::string& engine) {

@@ -443,12 +443,13 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
     auto* text = qobject_cast<QPlainTextEdit*>(widget);
     QObject::connect(text, &QPlainTextEdit::textChanged, widget, [this, memo, text] {
       if (syncing) return;
-      const std::string typed = fromWidgetText(text->toPlainText());
-      memo->userSetText(typed);
-      // The widget shows what was typed already: only a text the layer put in its place (a
+      // The widget shows what was typed already: only a text the layer puts in its place (a
       // refusal, a handler's own text) goes back to it, never the typing itself, which the
-      // append path below would add a second time.
+      // append path below would add a second time. Noted before the layer hears of it, since
+      // its change handlers may have the widget resynced on the way.
+      const std::string typed = fromWidgetText(text->toPlainText());
       memoShown[memo] = typed;
+      memo->userSetText(typed);
       resync(*memo);
     });
     // The caret is the layer's too: insertions from code go where the user left it.
