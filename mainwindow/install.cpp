@@ -17,6 +17,7 @@
 #include "mainwindow/window_file.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
+#include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_clean.h"
 #include "registry/registry.h"
@@ -89,7 +90,10 @@ void installQuorvalen() {
   // in the window's finish as every molecule that arrives does.
   qm::hooks().moleculeReadFrom = [](const std::string& path) {
     setCurrentFile(path);
-    if (auto* main = ui::app().form<TFormMain>()) main->finishPendingArrival();
+    // Some imports set the atoms in place rather than replace the molecule: the finish runs
+    // whether or not the store was replaced.
+    if (auto* main = ui::app().form<TFormMain>())
+      main->finishArrival({.perceiveBonds = model::Store().BondCount == 0});
   };
   // A Gaussian input saved while the keyword text is another engine's opens the dialog.
   qm::hooks().keywordSetup = [](const std::string& engine) {
