@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "fileio/central_io.h"
+#include "engines/qm/conformer/forms/form_vorlune.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
 #include "fileio/format_registry.h"
@@ -37,6 +38,7 @@
 #include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/read_progress.h"
+#include "platform/process.h"
 #include "platform/run_captured.h"
 #include "ui/application.h"
 #include "ui/qt/offscreen_app.h"
@@ -364,6 +366,55 @@ TEST_F(ArrivalsGui, ImportsNewAndTheDirectEditorEndInTheFinish) {
   EXPECT_EQ(storeBonds().size(), 3u);
   editor->Close();
   expectShown("direct_editor", "typed.xyz");
+}
+
+// The generator's run takes minutes on a busy machine: a fixture (and process) of its own.
+class ArrivalsSmilesGui : public ArrivalsGui {};
+
+// File > Import > SMILES: the generator's molecule is drawn at once, fitted and centred, with
+// the bonds Open Babel gives the same SMILES.
+TEST_F(ArrivalsSmilesGui, ASmilesImportIsShownAtOnce) {
+  // The generator, the batch interpreter it runs under and the tee of its log, in the test's program folder.
+  for (const char* program : {"vorlune", "qvbatch", "lommerin"}) {
+    const fs::path built = fs::path(QV_PROGRAM_DIR) / program;
+    if (!fs::exists(built)) GTEST_SKIP() << program << " is not built";
+    fs::copy_file(built, root / "prog" / program);
+  }
+  // Its force field, as the program folder ships it.
+  fs::copy_file(fs::path(QV_PROGRAM_DIR) / "MMFF94.mff", root / "prog" / "MMFF94.mff");
+  platform::setBatchInterpreter(root / "prog" / "qvbatch");
+  const fs::path start = root / "work" / "start.sdf";
+  std::ofstream(start) << mainwindow::testing::kFormaldehydeSdf;
+  ASSERT_TRUE(main->OpenMoleculeFile(start.string()));
+  trigger("ImportFile", "SMILES1");
+  auto* form = app->form<qm::conformer::TFormVorlune>();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(form->Visible());
+  form->smilesCombo->SetText("CCO");
+  QApplication::processEvents();
+  QWidget* convert = binding->widgetOf(form->find<ui::Button>("convert"));
+  ASSERT_NE(convert, nullptr);
+  QTest::mouseClick(convert, Qt::LeftButton, {}, convert->rect().center());
+  QApplication::processEvents();
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  std::string log;
+  {
+    std::ifstream in(root / "work" / "quorva_conf.txt");
+    log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string files;
+  for (const auto& entry : fs::directory_iterator(root / "work")) files += " " + entry.path().filename().string();
+  ASSERT_EQ(model::Store().AtomCount, 9) << "the generator's log: " << log << "; files:" << files;
+  const fs::path ethanol = root / "work" / "ethanol.sdf";
+  const platform::CapturedRun babel =
+      platform::runCaptured("/usr/bin/obabel", {"-:CCO", "-h", "--gen3d", "-osdf", "-O", ethanol.string()});
+  ASSERT_EQ(babel.exitCode, 0) << babel.err;
+  const auto theirs = openBabelBonds(ethanol);
+  ASSERT_TRUE(theirs);
+  EXPECT_EQ(storeBonds().size(), theirs->second.size());
+  form->Close();
+  expectShown("smiles", "xjsmiles");
+  platform::setBatchInterpreter({});
 }
 
 }  // namespace
