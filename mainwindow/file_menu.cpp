@@ -1,5 +1,6 @@
 // The File menu's commands (New, Open, drops, the recent files, Save As xyz), the editor on
 // engine logs and the starts of the outside viewers and the job manager.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -39,6 +40,7 @@
 #include "platform/process.h"
 #include "remote/forms/form_submit_job.h"
 #include "ui/application.h"
+#include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/menu.h"
@@ -262,9 +264,31 @@ void TFormMain::finishArrival(const Arrival& arrival) {
     const int scale = static_cast<int>(s.MoleculeScale);
     const int fit = scale < 1 ? Slider1->Position() : 3 * Slider1->Max() / scale;
     if (fit < Slider1->Position()) Slider1->SetPosition(fit);
+    fitWholeMolecule();
   }
   RefreshAtomList();
   RedrawMainView();
+}
+
+void TFormMain::fitWholeMolecule() {
+  // The mean size above leaves a long chain (a peptide) running off the view's edges: the zoom
+  // is lowered until the farthest atom and its ball lie inside the view, below the header's
+  // lines. The view's middle is the origin of the coordinates drawn.
+  const model::MoleculeStore& s = model::Store();
+  double extentX = 0, extentY = 0;
+  for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
+    extentX = std::max(extentX, std::fabs(s.AtomX[i]));
+    extentY = std::max(extentY, std::fabs(s.AtomY[i]));
+  }
+  constexpr double kBall = 1.0;     // Å a drawn ball reaches beyond its atom
+  constexpr double kMargin = 8;     // px left free at the edges
+  constexpr double kHeaderBand = 90;  // px the header's lines take at the top
+  const double room = std::min((Picture1->Width() / 2.0 - kMargin) / (extentX + kBall),
+                               (Picture1->Height() / 2.0 - kHeaderBand) / (extentY + kBall));
+  if (!(room > 0)) return;
+  int position = Slider1->Position();
+  while (position > 1 && view::ViewZoomOfSlider(position) > room) --position;
+  if (position < Slider1->Position()) Slider1->SetPosition(position);
 }
 
 void TFormMain::finishPendingArrival() {

@@ -227,6 +227,8 @@ class TFormMain : public ui::Form {
   // gave none, the view centred and fitted, the internal coordinates, the atom list and the
   // keyword texts rebuilt, and the view redrawn.
   void finishArrival(const Arrival& arrival);
+  // Lowers the zoom until the whole molecule lies inside the view, below the header.
+  void fitWholeMolecule();
   // The same for a command that replaced the molecule without its own finish (an engine's
   // import, a builder): nothing when the molecule on show has had one.
   void finishPendingArrival();

@@ -281,6 +281,13 @@ TEST_F(ArrivalsGui, EveryFormatOpensWithItsBondsAndTheViewWholeAndCentred) {
   const fs::path residues = work / "pept_three_residues.pdb";
   fs::copy_file(qvSourcePath("fileio/tests/data/pept_three_residues.pdb"), residues);
   samples.push_back({"pdb_residues", residues, false});
+  // And a whole peptide of Debian's PyMOL data, 13 residues in one chain with no CONECT record.
+  const fs::path peptide = "/usr/share/pymol/test/dat/pept.pdb";
+  EXPECT_TRUE(fs::exists(peptide)) << peptide << " is missing: scripts/install-deps.sh installs it";
+  if (fs::exists(peptide)) {
+    fs::copy_file(peptide, work / "pept.pdb");
+    samples.push_back({"pdb_peptide", work / "pept.pdb", false});
+  }
   for (const Sample& sample : samples) {
     SCOPED_TRACE(sample.label + ": " + sample.file.string());
     if (!openThroughMenu(sample.file)) {
