@@ -30,6 +30,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
 #include "fileio/format_registry.h"
+#include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
@@ -373,6 +374,29 @@ TEST_F(ArrivalsGui, ImportsNewAndTheDirectEditorEndInTheFinish) {
   EXPECT_EQ(storeBonds().size(), 3u);
   editor->Close();
   expectShown("direct_editor", "typed.xyz");
+}
+
+// Import > Gaussian > Animation of an optimisation, and a frame picked in the animation
+// window's list: the frame taken is the window's molecule, finished as any arrival.
+TEST_F(ArrivalsGui, AnAnimationFrameTakenEndsInTheFinish) {
+  const fs::path log = root / "work" / "water_opt.log";
+  fs::copy_file(qvSourcePath("engines/qm/gaussian/tests/data/water_opt.log"), log);
+  dialogs.answerFile(log.string());
+  trigger("ImportFileGaussian", "importGaussAnime");
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  auto* player = app->form<animation::TFormAnimation>();
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(player->Visible());
+  auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*player->List1));
+  ASSERT_NE(list, nullptr);
+  ASSERT_GE(list->count(), 2);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(player->List1->ItemIndex(), 1);
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(storeBonds(), (BondPairs{{1, 2}, {1, 3}}));
+  player->Close();
+  expectShown("animation_frame", "water_opt");
 }
 
 // The generator's run takes minutes on a busy machine: a fixture (and process) of its own.
