@@ -280,8 +280,8 @@ void TFormMain::fitWholeMolecule() {
     extentX = std::max(extentX, std::fabs(s.AtomX[i]));
     extentY = std::max(extentY, std::fabs(s.AtomY[i]));
   }
-  constexpr double kBall = 1.0;     // Å a drawn ball reaches beyond its atom
-  constexpr double kMargin = 8;     // px left free at the edges
+  constexpr double kBall = 1.0;       // Å a drawn ball reaches beyond its atom
+  constexpr double kMargin = 8;       // px left free at the edges
   constexpr double kHeaderBand = 90;  // px the header's lines take at the top
   const double room = std::min((Picture1->Width() / 2.0 - kMargin) / (extentX + kBall),
                                (Picture1->Height() / 2.0 - kHeaderBand) / (extentY + kBall));

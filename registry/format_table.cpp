@@ -178,7 +178,8 @@ fileio::FormatRegistry formatTable() {
                   fileio::savepdb,
                   {"PDB(*.pdb,*.ent,*.p2n)", "*.pdb;*.ent;*.p2n"}});
   // Listed with the PDB files in the Open dialog, and read as one; never written.
-  rows.push_back({"p2n", "PDB (p2n)", {"p2n"}, {.read = true, .buildsBonds = true}, readPdb, {}, {}});
+  rows.push_back(
+      {"p2n", "PDB (p2n)", {"p2n"}, {.read = true, .buildsBonds = true}, readPdb, {}, {}});
   rows.push_back({"mdl-mol",
                   "MDL mol",
                   {"mol", "sdf", "mdl"},

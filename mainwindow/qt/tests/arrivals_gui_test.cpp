@@ -25,10 +25,10 @@
 #include <utility>
 #include <vector>
 
-#include "fileio/central_io.h"
 #include "engines/qm/conformer/forms/form_vorlune.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
+#include "fileio/central_io.h"
 #include "fileio/format_registry.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/current_file.h"
@@ -95,12 +95,13 @@ std::vector<fs::path> sampleFiles() {
   std::vector<fs::path> files;
   const auto add = [&files](const fs::path& folder) {
     if (!fs::is_directory(folder)) return;
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
-         ++it) {
+    for (auto it = fs::recursive_directory_iterator(folder);
+         it != fs::recursive_directory_iterator(); ++it) {
       const std::string name = it->path().filename().string();
       if (it->is_directory() && (name == "build" || name == ".git")) it.disable_recursion_pending();
-      if (it->is_regular_file() && (it->path().string().find("/data/") != std::string::npos ||
-                                    it->path().string().find("engine-outputs") != std::string::npos))
+      if (it->is_regular_file() &&
+          (it->path().string().find("/data/") != std::string::npos ||
+           it->path().string().find("engine-outputs") != std::string::npos))
         files.push_back(it->path());
     }
   };
@@ -152,7 +153,8 @@ class ArrivalsGui : public mainwindow::testing::FreshHomeWindow {
   void save(const QImage& shot, const std::string& name) {
     shot.save(QString::fromStdString((root / name).string()));
     if (const char* keep = std::getenv("QV_SHOT_DIR"))
-      binding->windowOf(*main)->grab().save(QString::fromStdString((fs::path(keep) / name).string()));
+      binding->windowOf(*main)->grab().save(
+          QString::fromStdString((fs::path(keep) / name).string()));
   }
 
   // The molecule on show had the window's finish: its atom list, its header naming `name`, a
@@ -355,8 +357,8 @@ TEST_F(ArrivalsGui, ImportsNewAndTheDirectEditorEndInTheFinish) {
   memo->setFocus(Qt::OtherFocusReason);
   memo->selectAll();
   QTest::keyClick(memo, Qt::Key_Delete);
-  const std::vector<std::string> lines = {"4", "ethyne", "C 0.6 0.0 0.0",
-                                          "C -0.6 0.0 0.0", "H 1.66 0.0 0.0", "H -1.66 0.0 0.0"};
+  const std::vector<std::string> lines = {
+      "4", "ethyne", "C 0.6 0.0 0.0", "C -0.6 0.0 0.0", "H 1.66 0.0 0.0", "H -1.66 0.0 0.0"};
   std::string typed;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     QTest::keyClicks(memo, QString::fromStdString(lines[k]));
@@ -390,7 +392,8 @@ TEST_F(ArrivalsGui, AnAnimationFrameTakenEndsInTheFinish) {
   auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*player->List1));
   ASSERT_NE(list, nullptr);
   ASSERT_GE(list->count(), 2);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(1)).center());
   QApplication::processEvents();
   EXPECT_EQ(player->List1->ItemIndex(), 1);
   EXPECT_EQ(model::Store().AtomCount, 3);
@@ -399,13 +402,14 @@ TEST_F(ArrivalsGui, AnAnimationFrameTakenEndsInTheFinish) {
   expectShown("animation_frame", "water_opt");
 }
 
-// The generator's run takes minutes on a busy machine: a fixture (and process) of its own.
+// The generator's run has a fixture (and a process) of its own.
 class ArrivalsSmilesGui : public ArrivalsGui {};
 
 // File > Import > SMILES: the generator's molecule is drawn at once, fitted and centred, with
 // the bonds Open Babel gives the same SMILES.
 TEST_F(ArrivalsSmilesGui, ASmilesImportIsShownAtOnce) {
-  // The generator, the batch interpreter it runs under and the tee of its log, in the test's program folder.
+  // The generator, the batch interpreter it runs under and the tee of its log, in the test's
+  // program folder.
   for (const char* program : {"vorlune", "qvbatch", "lommerin"}) {
     const fs::path built = fs::path(QV_PROGRAM_DIR) / program;
     if (!fs::exists(built)) GTEST_SKIP() << program << " is not built";
@@ -434,11 +438,12 @@ TEST_F(ArrivalsSmilesGui, ASmilesImportIsShownAtOnce) {
     log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   std::string files;
-  for (const auto& entry : fs::directory_iterator(root / "work")) files += " " + entry.path().filename().string();
+  for (const auto& entry : fs::directory_iterator(root / "work"))
+    files += " " + entry.path().filename().string();
   ASSERT_EQ(model::Store().AtomCount, 9) << "the generator's log: " << log << "; files:" << files;
   const fs::path ethanol = root / "work" / "ethanol.sdf";
-  const platform::CapturedRun babel =
-      platform::runCaptured("/usr/bin/obabel", {"-:CCO", "-h", "--gen3d", "-osdf", "-O", ethanol.string()});
+  const platform::CapturedRun babel = platform::runCaptured(
+      "/usr/bin/obabel", {"-:CCO", "-h", "--gen3d", "-osdf", "-O", ethanol.string()});
   ASSERT_EQ(babel.exitCode, 0) << babel.err;
   const auto theirs = openBabelBonds(ethanol);
   ASSERT_TRUE(theirs);

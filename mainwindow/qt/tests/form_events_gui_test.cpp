@@ -34,8 +34,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -647,7 +647,8 @@ TEST(FormEventsGui, EveryMemoKeepsWhatIsTyped) {
       QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
       QApplication::processEvents();
       EXPECT_EQ(memo->Text(), expected) << where;
-      EXPECT_EQ(widget->toPlainText().toStdString(), "PM7 XYZ\nabcdef\nC 0.0 0.0 0.0\nH 0.0 0.0 1.09")
+      EXPECT_EQ(widget->toPlainText().toStdString(),
+                "PM7 XYZ\nabcdef\nC 0.0 0.0 0.0\nH 0.0 0.0 1.09")
           << where;
       const fs::path saved = root / (where + ".txt");
       fileio::writeFileAtomically(saved.string(), memo->Lines().Text());
@@ -661,6 +662,5 @@ TEST(FormEventsGui, EveryMemoKeepsWhatIsTyped) {
   }
   fs::remove_all(root);
 }
-
 
 }  // namespace
