@@ -92,10 +92,11 @@ bool readMoleculeStoppable(const model::ReadInput& input) {
     // The user asked to stop: nothing went wrong that a message could explain.
     return false;
   }
-  // A file that gave bonds keeps them; one without (an engine input) gets them from distances.
-  if (row->capabilities.buildsBonds && model::Store().BondCount == 0) {
+  // The bonds a file gave stay; the atoms it gave none (an engine input, a PDB file's residues
+  // without CONECT records) get them from distances.
+  if (row->capabilities.buildsBonds) {
     // The new molecule is in the store by now, so this step can no longer be stopped.
-    model::makeAllBonds([](double fraction) {
+    model::makeMissingBonds([](double fraction) {
       if (g_readProgress && g_readProgress->report) g_readProgress->report(kLastReadStep, fraction);
     });
   }

@@ -53,6 +53,9 @@ MoleculeData moleculeFromStore() {
       a.chain = tag.chain;
       a.insertion = tag.insertion;
       a.altLoc = tag.altLoc;
+      a.occupancy = tag.occupancy;
+      a.bFactor = tag.bFactor;
+      a.segment = tag.segment;
       a.recordGiven = tag.record != 0;
       a.hetero = tag.record == 2;
     }
@@ -117,8 +120,11 @@ void storeMolecule(const MoleculeData& m) {
       s.AtomFlagText[1][i] = a.residueNumber;
       s.AtomFlagText[2][i] = a.residueName;
       s.AtomFlagText[3][i] = a.atomName;
-      s.AtomPdbTag[i] = {a.chain, a.insertion, a.altLoc,
-                         static_cast<std::uint8_t>(a.recordGiven ? (a.hetero ? 2 : 1) : 0)};
+      s.AtomPdbTag[i] = {
+          a.chain,     a.insertion,
+          a.altLoc,    static_cast<std::uint8_t>(a.recordGiven ? (a.hetero ? 2 : 1) : 0),
+          a.occupancy, a.bFactor,
+          a.segment};
     }
   }
   if (m.hasCharges) s.UserChargeCount = n;

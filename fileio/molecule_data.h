@@ -21,6 +21,8 @@ struct MoleculeAtom {
   // the file said ATOM or HETATM (else a writer decides by the residue).
   std::string insertion, altLoc;
   bool recordGiven = false;
+  // Occupancy and temperature factor as written ("" for none) and the segment identifier.
+  std::string occupancy, bFactor, segment;
 };
 
 struct MoleculeBond {

@@ -30,6 +30,22 @@ bool isRecord(std::string_view line, std::string_view name) {
   return line.starts_with(name);
 }
 
+// A column's text when it is a plain decimal ("1.00", "-3.5"), else "": the occupancy and
+// temperature factor are written back as read, and a damaged column is not worth keeping.
+std::string plainDecimal(std::string_view text) {
+  bool digit = false, point = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c == '.' && !point)
+      point = true;
+    else if (!(c == '-' && i == 0))
+      return {};
+  }
+  return digit ? std::string(text) : std::string();
+}
+
 // A coordinate as PDB files write it ("-12.345"): digits, one point, a leading minus. Such a
 // text is what the general number reading would make of it too, so it goes straight to
 // from_chars; any other text takes the general way (and its errors).
@@ -329,6 +345,9 @@ MoleculeData readPdbFile(const model::ReadInput& input) {
       a.chain = columnView(line, 22, 22);
       a.residueNumber = columnView(line, 23, 26);
       a.insertion = columnView(line, 27, 27);
+      a.occupancy = plainDecimal(columnView(line, 55, 60));
+      a.bFactor = plainDecimal(columnView(line, 61, 66));
+      a.segment = columnView(line, 73, 76);
       a.x = coordinate(in, columnView(line, 31, 38), "an x coordinate in columns 31-38");
       a.y = coordinate(in, columnView(line, 39, 46), "a y coordinate in columns 39-46");
       a.z = coordinate(in, columnView(line, 47, 54), "a z coordinate in columns 47-54");
@@ -453,8 +472,9 @@ std::string pdbText(const MoleculeData& m) {
            padLeft(a.residueNumber.empty() ? "1" : a.residueNumber.substr(0, 4), 4) +
            (a.insertion.empty() ? std::string(" ") : a.insertion.substr(0, 1)) + "   " +
            columnField(a.x, 8, 3, "PDB") + columnField(a.y, 8, 3, "PDB") +
-           columnField(a.z, 8, 3, "PDB") + "  1.00  0.00" + "          " +
-           padLeft(upper.substr(0, 2), 2) + charge + "\n";
+           columnField(a.z, 8, 3, "PDB") + padLeft(a.occupancy.empty() ? "1.00" : a.occupancy, 6) +
+           padLeft(a.bFactor.empty() ? "0.00" : a.bFactor, 6) + "      " +
+           padRight(a.segment.substr(0, 4), 4) + padLeft(upper.substr(0, 2), 2) + charge + "\n";
     const auto polymerEnd = lastPolymerAtom.find(a.chain);
     if (i == n || atomAt(i + 1).chain != a.chain ||
         (polymerEnd != lastPolymerAtom.end() && polymerEnd->second == i))

@@ -47,7 +47,11 @@ cf::VorluneHost TFormMain::conformerHost() {
     return main.saveBeforeRun(proposed);
   };
   host.currentFile = [] { return model::CurrentFile; };
-  host.makeCurrent = setCurrentFile;
+  // A result read into the molecule (SMILES, a search, Open) is shown as an opened file is.
+  host.makeCurrent = [&main](const std::string& path) {
+    setCurrentFile(path);
+    main.finishArrival({.internalCoordinatesBuilt = true});
+  };
   host.askSave = [] {
     const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                       ui::mbYesNoCancel);

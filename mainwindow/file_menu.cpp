@@ -1,5 +1,6 @@
 // The File menu's commands (New, Open, drops, the recent files, Save As xyz), the editor on
 // engine logs and the starts of the outside viewers and the job manager.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "mainwindow/superimpose/superimpose_set.h"
 #include "model/debug_log.h"
 #include "model/job_queue.h"
+#include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -38,6 +40,7 @@
 #include "platform/process.h"
 #include "remote/forms/form_submit_job.h"
 #include "ui/application.h"
+#include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/menu.h"
@@ -89,7 +92,12 @@ void loadDefaultMolecule() {
   for (int i = 1; i <= s.AtomCount; ++i) s.AtomZmatTail[i].clear();
   model::RegenerateZmatrix();
   s.MoleculeChanged = 0;
+  model::NoteMoleculeReplaced();
 }
+
+// A file read through the format table: its row built the bonds and the read the internal
+// coordinates.
+constexpr TFormMain::Arrival kOpened{.internalCoordinatesBuilt = true};
 
 // Lets the store write the molecule without the two dipole-arrow atoms behind it.
 class WithoutDipoleArrow {
@@ -232,24 +240,62 @@ bool TFormMain::OpenMoleculeFile(const std::string& path) {
   closeSuperimposeView();
   if (!askToSaveChanges(false)) return false;
   const bool read = readAndRemember(*Panel1, path);
-  if (read) fitOpenedMolecule();
   UpdateRecentFileMenu();
-  RedrawMainView();
+  if (read)
+    finishArrival(kOpened);
+  else
+    RedrawMainView();
   return read;
 }
 
-void TFormMain::fitOpenedMolecule() {
-  // The keyword texts as the read left them (a crystal's are emptied after the read's own show).
+void TFormMain::finishArrival(const Arrival& arrival) {
+  model::MoleculeStore& s = model::Store();
+  m_finishedReplacement = model::MoleculeReplacements();
+  if (arrival.perceiveBonds) model::makeMissingBonds({});
+  if (!arrival.internalCoordinatesBuilt) model::RegenerateZmatrix();
+  // The keyword texts as the source left them (a crystal's are emptied after the read's own
+  // show).
   showKeywordTexts();
-  if (model::Store().AtomCount < 1) return;
-  model::CenterMolecule(0);
-  model::SaveAtom1Anchor();
-  // The zoom adjustment the animation window makes: s := the integer part of
-  // MoleculeScale; a position above 3 × the slider's maximum div s is lowered to it.
-  const int scale = static_cast<int>(model::Store().MoleculeScale);
-  if (scale < 1) return;
-  const int fit = 3 * Slider1->Max() / scale;
-  if (fit < Slider1->Position()) Slider1->SetPosition(fit);
+  if (s.AtomCount >= 1 && arrival.centre) {
+    model::CenterMolecule(0);
+    model::SaveAtom1Anchor();
+    // The zoom adjustment the animation window makes: s := the integer part of
+    // MoleculeScale; a position above 3 × the slider's maximum div s is lowered to it.
+    const int scale = static_cast<int>(s.MoleculeScale);
+    const int fit = scale < 1 ? Slider1->Position() : 3 * Slider1->Max() / scale;
+    if (fit < Slider1->Position()) Slider1->SetPosition(fit);
+    fitWholeMolecule();
+  }
+  RefreshAtomList();
+  RedrawMainView();
+}
+
+void TFormMain::fitWholeMolecule() {
+  // The mean size above leaves a long chain (a peptide) running off the view's edges: the zoom
+  // is lowered until the farthest atom and its ball lie inside the view, below the header's
+  // lines. The view's middle is the origin of the coordinates drawn.
+  const model::MoleculeStore& s = model::Store();
+  double extentX = 0, extentY = 0;
+  for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
+    extentX = std::max(extentX, std::fabs(s.AtomX[i]));
+    extentY = std::max(extentY, std::fabs(s.AtomY[i]));
+  }
+  constexpr double kBall = 1.0;       // Å a drawn ball reaches beyond its atom
+  constexpr double kMargin = 8;       // px left free at the edges
+  constexpr double kHeaderBand = 90;  // px the header's lines take at the top
+  const double room = std::min((Picture1->Width() / 2.0 - kMargin) / (extentX + kBall),
+                               (Picture1->Height() / 2.0 - kHeaderBand) / (extentY + kBall));
+  if (!(room > 0)) return;
+  int position = Slider1->Position();
+  while (position > 1 && view::ViewZoomOfSlider(position) > room) --position;
+  if (position < Slider1->Position()) Slider1->SetPosition(position);
+}
+
+void TFormMain::finishPendingArrival() {
+  if (m_finishedReplacement == model::MoleculeReplacements()) return;
+  // An engine's output or a builder's cell may come without bonds; a source that gave some
+  // for every part of the molecule (an SD file read by an import) keeps them as they are.
+  finishArrival({.perceiveBonds = model::Store().BondCount == 0});
 }
 
 void TFormMain::UpdateRecentFileMenu() {
@@ -270,8 +316,7 @@ void TFormMain::NewmolClick() {
   if (auto* dialog = ui::app().form<remote::TFormSubmitJob>())
     // The submission dialog proposes the new molecule's name.
     dialog->getfn->SetText(model::CurrentBaseName);
-  RefreshAtomList();
-  RedrawMainView();
+  finishArrival({.internalCoordinatesBuilt = true});
 }
 
 void TFormMain::OpenfileClick() {
@@ -289,9 +334,12 @@ void TFormMain::OpenfileClick() {
     ui::ShowMessage(path + " is not found");
     return;
   }
-  if (readAndRemember(*Panel1, path)) fitOpenedMolecule();
+  const bool read = readAndRemember(*Panel1, path);
   UpdateRecentFileMenu();
-  RedrawMainView();
+  if (read)
+    finishArrival(kOpened);
+  else
+    RedrawMainView();
 }
 
 void TFormMain::ToolButton1Click() {
@@ -311,13 +359,18 @@ void TFormMain::ToolButton2Click() {
 void TFormMain::FormDropFiles(const std::vector<std::string>& files) {
   // The shell's drop message carries at most MAX_PATH characters per name.
   constexpr std::size_t kMaxDroppedPath = 260;
+  bool read = false;
   for (const std::string& file : files) {
     if (!askToSaveChanges(false)) break;
-    if (readAndRemember(*Panel1, file.substr(0, kMaxDroppedPath))) fitOpenedMolecule();
+    read = readAndRemember(*Panel1, file.substr(0, kMaxDroppedPath)) || read;
   }
   if (files.empty()) return;
   UpdateRecentFileMenu();
-  RedrawMainView();
+  // The last file read is the one on show.
+  if (read)
+    finishArrival(kOpened);
+  else
+    RedrawMainView();
 }
 
 void TFormMain::N3DviewClick() {

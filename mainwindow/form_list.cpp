@@ -74,7 +74,11 @@ void installAnimationWindow(TFormMain& main, animation::TFormAnimation& window) 
   host.setChecked = [&main](const std::string& name, bool on) { main.item(name).SetChecked(on); };
   host.refreshAtomList = [&main] { main.RefreshAtomList(); };
   host.fillAtomListQuick = [&main] { main.FillAtomListQuick(); };
-  window.host.RedrawMainView = [&main] { main.RedrawMainView(); };
+  window.host.RedrawMainView = [&main] { main.redrawPlayedFrame(); };
+  // The frame loaders built its bonds and internal coordinates; "Center" says whether it moves.
+  window.host.frameTaken = [&main] {
+    main.finishArrival({.internalCoordinatesBuilt = true, .centre = model::Store().CentreAtOrigin});
+  };
   window.host.viewImage = [&main] { return &main.Image2; };
   window.host.viewWidth = [&main] { return main.Picture1->Width(); };
   window.host.viewHeight = [&main] { return main.Picture1->Height(); };
@@ -217,10 +221,10 @@ void CreateForms(ui::Application& app, StartOptions options) {
   auto& builder = app.CreateForm<crystal::builder::TFormCrystalBuilder>();
   builder.openInMainWindow = [&main](const std::string& path) {
     // Centred and fitted as any opened file: a block of cells is larger than the view.
-    if (openAsCurrentFile(path)) main.fitOpenedMolecule();
-    // The main window shows the crystal at once, not at its next redraw.
-    main.RefreshAtomList();
-    main.RedrawMainView();
+    if (openAsCurrentFile(path))
+      main.finishArrival({.internalCoordinatesBuilt = true});
+    else
+      main.RedrawMainView();
   };
   builder.FormCrystalViewSetting = &app.CreateForm<crystal::builder::TFormCrystalViewSetting>(
       builder.m_Model, builder.m_ViewParam, builder.m_ViewController);

@@ -33,6 +33,7 @@
 #include "model/element_table.h"
 #include "model/hooks.h"
 #include "model/messages.h"
+#include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -179,7 +180,11 @@ ui::MenuItem& TFormMain::item(const std::string& name) const {
 }
 
 TFormMain::TFormMain(StartOptions options)
-    : ui::Form("FormMain", "Quorvalen"), m_options(std::move(options)) {
+    : ui::Form("FormMain", "Quorvalen"),
+      m_options(std::move(options)),
+      // The molecule of the start (none, or the command line's file, which is opened) needs
+      // no finish of its own.
+      m_finishedReplacement(model::MoleculeReplacements()) {
   SetClientSize(788, 552);
   MainMenu1 = &add<ui::MainMenu>("MainMenu1");
   SetMenu(MainMenu1);
@@ -346,8 +351,17 @@ void TFormMain::buildMenu() {
   addToolMenus(handlers);
   addQEMenus(handlers);
   addSpectrumMenus(handlers);
+  // A command that brought a molecule (an engine's import, a builder, the QE and MOPAC
+  // readers) ends in the window's finish, whichever handler it was: a new command cannot
+  // forget it.
+  ui::MenuHandlers finishing;
+  for (const auto& [name, handler] : handlers)
+    finishing[name] = [this, run = handler] {
+      run();
+      finishPendingArrival();
+    };
   // Then the wrapping item the menu table checks is passed on to the cell, before any drawing.
-  ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
+  ui::BuildMenu(*MainMenu1, MainMenuRows(), finishing);
   packPbcClick("");
 }
 

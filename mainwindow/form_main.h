@@ -212,9 +212,33 @@ class TFormMain : public ui::Form {
   void ToolButton2Click();
   bool NewMolecule();
   bool OpenMoleculeFile(const std::string& path);
-  // A molecule just opened: centred (at the origin when "Center" is checked) and the zoom
-  // lowered so that a large structure fits the view.
-  void fitOpenedMolecule();
+  // How a molecule came into the window, for finishArrival.
+  struct Arrival {
+    // The source may have left atoms without bonds (an engine's output): they get them from
+    // the distances. A read through the format table has had its row's say already.
+    bool perceiveBonds = false;
+    // The read built the internal coordinates already.
+    bool internalCoordinatesBuilt = false;
+    // Centred (at the origin when "Center" is checked) with the zoom lowered so that a large
+    // structure fits the view; an animation frame keeps its place unless "Center" is checked.
+    bool centre = true;
+  };
+  // The one finish of every molecule that arrives in the window: File > Open of every format,
+  // the engines' imports, SMILES and the conformer results, the builders' return, an
+  // animation frame taken, the molecular library and New all end here. Bonds where the source
+  // gave none, the view centred and fitted, the internal coordinates, the atom list and the
+  // keyword texts rebuilt, and the view redrawn.
+  void finishArrival(const Arrival& arrival);
+  // Lowers the zoom until the whole molecule lies inside the view, below the header.
+  void fitWholeMolecule();
+  // The same for a command that replaced the molecule without its own finish (an engine's
+  // import, a builder): nothing when the molecule on show has had one.
+  void finishPendingArrival();
+  // A frame of an animation being played: drawn as it is, without that finish (the frame
+  // loaders place each frame as the player's settings say).
+  void redrawPlayedFrame();
+  // The molecule replacement (model::MoleculeReplacements) the last finish saw.
+  long long finishedReplacement() const { return m_finishedReplacement; }
   void UpdateRecentFileMenu();
   void FormDropFiles(const std::vector<std::string>& files);
   void N3DviewClick();
@@ -426,6 +450,7 @@ class TFormMain : public ui::Form {
   bool m_othersRunning = false;
   int m_logHandler = 0;
   int m_readHandler = 0;
+  long long m_finishedReplacement = -1;
   int m_redrawHandler = 0;
   int m_undoHandler = 0;
   bool m_viewShown = false;

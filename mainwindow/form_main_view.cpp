@@ -13,6 +13,7 @@
 #include "mainwindow/view/view_services.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
+#include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -345,9 +346,20 @@ void TFormMain::syncControlsFromView() {
 void TFormMain::RedrawMainView() {
   // While a chain is built (the polymer builder) drawing is held off, step by step.
   if (model::SuspendUpdates == 1) return;
+  // A source that replaced the molecule and asks for its picture (a builder's window, an
+  // engine's result) gets the finish of an arriving molecule first, which draws it.
+  if (m_finishedReplacement != model::MoleculeReplacements()) {
+    finishPendingArrival();
+    return;
+  }
   syncViewFromControls();
   mainView.RedrawMainView();
   syncControlsFromView();
+}
+
+void TFormMain::redrawPlayedFrame() {
+  m_finishedReplacement = model::MoleculeReplacements();
+  RedrawMainView();
 }
 
 void TFormMain::PaintMainView() {

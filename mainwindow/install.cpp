@@ -15,6 +15,7 @@
 #include "mainwindow/window_file.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
+#include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_clean.h"
 #include "registry/registry.h"
@@ -83,11 +84,14 @@ void installQuorvalen() {
   view::MdCellSeam& cell = view::mdCellSeam();
   cell.PackPBC = [] { md::TMD::PackPBC(); };
   cell.shownCell = storeCell;
-  // An engine import that read a molecule makes its file the one the window shows, and the
-  // atom list the molecule's: the list is filled from the store only when asked.
+  // An engine import that read a molecule makes its file the one the window shows, and ends
+  // in the window's finish as every molecule that arrives does.
   qm::hooks().moleculeReadFrom = [](const std::string& path) {
     setCurrentFile(path);
-    if (auto* main = ui::app().form<TFormMain>()) main->RefreshAtomList();
+    // Some imports set the atoms in place rather than replace the molecule: the finish runs
+    // whether or not the store was replaced.
+    if (auto* main = ui::app().form<TFormMain>())
+      main->finishArrival({.perceiveBonds = model::Store().BondCount == 0});
   };
   // An engine input written while the keyword text is another engine's opens the engine's
   // setup window, whichever door the input leaves by.

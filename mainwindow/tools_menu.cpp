@@ -109,19 +109,15 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
       // The editor shows the file: a save that failed would show the old one as if saved.
       if (answer == ui::mrYes && !fileio::saveFile(model::CurrentFile)) return;
     }
-    window->afterRead = [this] {
-      showKeywordTexts();
-      RedrawMainView();
-    };
+    // The edited file read back is an arrival as any opened file.
+    window->afterRead = [this] { finishArrival({.internalCoordinatesBuilt = true}); };
     window->Show();
   };
   handlers["batchjob"] = [this] {
     auto* window = tool<tools::TFormSequentialJob>();
     if (!window) return;
-    window->afterRead = [this] {
-      showKeywordTexts();
-      RedrawMainView();
-    };
+    // The edited file read back is an arrival as any opened file.
+    window->afterRead = [this] { finishArrival({.internalCoordinatesBuilt = true}); };
     window->Show();
   };
   handlers["MolecularLibrary"] = [this] {
@@ -133,7 +129,10 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
     };
     window->cellShown = [] { return view::CurrentShownCell().CellShown; };
     window->saveAs = [this] { return saveAsPrompt(); };
+    // A molecule loaded from the library ends as every arrival does; nothing else of the
+    // window's changes the molecule.
     window->RedrawMainView = [this] {
+      finishPendingArrival();
       showKeywordTexts();
       RedrawMainView();
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "model/molecule_arrival.h"
 #include "model/store_bonds.h"
 #include "model/view_frame.h"
 
@@ -83,7 +84,20 @@ MoleculeStore& Store() {
   return store;
 }
 
+namespace {
+long long g_replacements = 0;
+}  // namespace
+
+long long MoleculeReplacements() {
+  return g_replacements;
+}
+
+void NoteMoleculeReplaced() {
+  ++g_replacements;
+}
+
 void ResetStore() {
+  NoteMoleculeReplaced();
   StoreData& s = Store();
   s = StoreData{};
   // A fresh StoreData has no frame points either.

@@ -17,6 +17,11 @@ struct PdbAtomTag {
   std::string altLoc;
   // The record the file gave: 0 none (a writer decides), 1 ATOM, 2 HETATM.
   std::uint8_t record = 0;
+  // Occupancy and temperature factor as written (a plain decimal, "" for none), and the
+  // segment identifier: a refinement's results, which a structure written back must keep.
+  std::string occupancy;
+  std::string bFactor;
+  std::string segment;
 
   friend bool operator==(const PdbAtomTag&, const PdbAtomTag&) = default;
 };

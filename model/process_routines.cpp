@@ -7,6 +7,7 @@
 
 #include "model/hooks.h"
 #include "model/program_paths.h"
+#include "platform/desktop.h"
 #include "platform/process.h"
 
 namespace model {
@@ -180,7 +181,7 @@ void OpenInEditor(const std::string& file) {
     return;
   }
   // Else the desktop's default for the file.
-  platform::startDetached(platform::ProcessSpec("xdg-open", {file}));
+  platform::shellOpen(file);
 }
 
 }  // namespace model

@@ -192,6 +192,34 @@ void makeAllBonds(const std::function<void(double)>& report) {
   addBondsAmong(1, moleculeAtomCount(), false, report);
 }
 
+void makeMissingBonds(const std::function<void(double)>& report) {
+  if (SuspendUpdates == 1) return;
+  const MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  if (s.BondCount == 0) {
+    makeAllBonds(report);
+    return;
+  }
+  // Taken before any bond is added: an atom the source left bare stays open to every
+  // neighbour, and a pair of atoms the source bonded both is the source's to join or not.
+  std::vector<bool> given(static_cast<std::size_t>(n) + 1, false);
+  for (int k = 1; k <= s.BondCount; ++k)
+    for (const int atom : {s.BondAtom1[k], s.BondAtom2[k]})
+      if (atom >= 1 && atom <= n) given[static_cast<std::size_t>(atom)] = true;
+  if (std::find(given.begin() + 1, given.end(), false) == given.end()) return;
+  CellGrid grid(1, n);
+  constexpr int kReportStride = 16384;
+  for (int a = 1; a <= n; ++a) {
+    if (report && (a - 1) % kReportStride == 0) report(static_cast<double>(a - 1) / n);
+    const bool aGiven = given[static_cast<std::size_t>(a)];
+    grid.forNear(a, [&](int b) {
+      // A pair with an open atom cannot be bonded yet: no lookup of the existing bonds.
+      if (b <= a || (aGiven && given[static_cast<std::size_t>(b)]) || !bonded(a, b)) return;
+      addBond(a, b, 1);
+    });
+  }
+}
+
 void MakeBondsToAtom(int atom, int first, int last) {
   const MoleculeStore& s = Store();
   const int n = moleculeAtomCount();

@@ -14,6 +14,11 @@ namespace model {
 void MakeBonds(int first, int from);
 // MakeBonds(0, 1), telling `report` the share of the atoms searched now and then.
 void makeAllBonds(const std::function<void(double)>& report);
+// The distance bonds of the atoms the source gave no bond (a PDB file's residues without
+// CONECT records beside its hetero groups with them, an XYZ file, an engine's output): every
+// pair with such an atom is tested; pairs of atoms that have bonds stay as they are. With no
+// bond at all this is makeAllBonds. `report` as there.
+void makeMissingBonds(const std::function<void(double)>& report);
 // Adds the distance bonds between atom and the atoms first .. last (not already bonded).
 void MakeBondsToAtom(int atom, int first, int last);
 // Adds the distance bonds among atoms first .. last (not already bonded).

@@ -11,7 +11,7 @@ namespace model {
 namespace {
 
 // The first line; a change of layout gets a new number so old snapshots are refused, not misread.
-constexpr const char* kMagic = "quorvalen store snapshot 3";
+constexpr const char* kMagic = "quorvalen store snapshot 4";
 
 // One value a line; texts escape the backslash, the line-end characters and the tab.
 std::string escape(const std::string& s) {
@@ -209,6 +209,9 @@ void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
     w.text(a.pdbTag.insertion);
     w.text(a.pdbTag.altLoc);
     w.integer(a.pdbTag.record);
+    w.text(a.pdbTag.occupancy);
+    w.text(a.pdbTag.bFactor);
+    w.text(a.pdbTag.segment);
   }
   w.integer(static_cast<long long>(snap.bonds.size()));
   for (const auto& b : snap.bonds) {
@@ -247,6 +250,9 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
     a.pdbTag.insertion = r.text();
     a.pdbTag.altLoc = r.text();
     a.pdbTag.record = static_cast<std::uint8_t>(r.integer(0, 2));
+    a.pdbTag.occupancy = r.text();
+    a.pdbTag.bFactor = r.text();
+    a.pdbTag.segment = r.text();
   }
   const int nb = r.integer(0, kMaxItems);
   snap.bonds.resize(static_cast<std::size_t>(nb));

@@ -104,6 +104,11 @@ void installIconsAndTypes(const Shortcut& s) {
 }  // namespace
 
 void shellOpen(const std::string& target) {
+  // The start alone would fail with the system's "No such file or directory", which names
+  // neither the program that is missing nor the file the user was about to see.
+  if (!findProgram("xdg-open"))
+    throw StartError("Cannot open " + target +
+                     ": xdg-open, the desktop's program for opening files, is not installed");
   startDetached({"xdg-open", {target}});
 }
 

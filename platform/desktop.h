@@ -10,7 +10,8 @@ namespace platform {
 
 // Opens a document, a folder or a URL with the program the desktop associates with it
 // (xdg-open, started without waiting; the target is one argument, never parsed by a shell).
-// Throws StartError when xdg-open cannot be started.
+// Throws StartError when xdg-open cannot be started; when it is not installed, the message
+// names it and the target, so the user can open the target another way.
 void shellOpen(const std::string& target);
 
 struct Shortcut {

@@ -53,7 +53,6 @@ using fileio::FormatRow;
 using fileio::MoleculeData;
 
 constexpr FormatCapabilities kReadWrite{.read = true, .write = true};
-constexpr FormatCapabilities kReadOnly{.read = true};
 // Engine inputs hold coordinates only.
 constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBonds = true};
 
@@ -180,15 +179,17 @@ fileio::FormatRegistry formatTable() {
                   qm::writeQchemInput,
                   {"Q-Chem(*.in)", "*.in"},
                   "q-chem"});
+  // CONECT records are optional, and are often written for the hetero groups alone.
   rows.push_back({"pdb",
                   "PDB",
                   {"pdb", "ent"},
-                  kReadWrite,
+                  {.read = true, .write = true, .buildsBonds = true},
                   readPdb,
                   fileio::savepdb,
                   {"PDB(*.pdb,*.ent,*.p2n)", "*.pdb;*.ent;*.p2n"}});
   // Listed with the PDB files in the Open dialog, and read as one; never written.
-  rows.push_back({"p2n", "PDB (p2n)", {"p2n"}, kReadOnly, readPdb, {}, {}});
+  rows.push_back(
+      {"p2n", "PDB (p2n)", {"p2n"}, {.read = true, .buildsBonds = true}, readPdb, {}, {}});
   rows.push_back({"mdl-mol",
                   "MDL mol",
                   {"mol", "sdf", "mdl"},

@@ -585,7 +585,9 @@ void writeMopacLayoutInput(const std::string& path, bool mosf, int flag) {
     head = mopacHeadForMolecule(std::move(head), m);
     requirePossibleMopacSpinState(head, m);
   }
-  // A MOPAC head is the keyword line, the title and a comment line.
+  // A MOPAC head is the keyword line, the title and a comment line: an empty keyword text
+  // still leaves its line, or the reader would take the first atom for the comment.
+  if (head.empty()) head.emplace_back();
   if (head.size() < 2) head.push_back(m.title);
   if (head.size() < 3) head.push_back("");
   out = joinLines(head);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,8 +10,10 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fileio/forms/shown_file_io.h"
@@ -122,6 +125,33 @@ TEST_F(CentralIoTest, FailedReadKeepsTheMolecule) {
     EXPECT_EQ(model::Store().AtomCount, 3);
     EXPECT_EQ(model::Store().MolTitle, "water");
   }
+}
+
+// CONECT records written for the hetero group alone: the residue's atoms get their bonds from
+// the distances, and the group keeps the bonds and orders the records gave.
+TEST_F(CentralIoTest, APdbFilesResiduesWithoutConectGetBondsBesideTheRecordedOnes) {
+  const std::string path =
+      m_dir.write("partial.pdb",
+                  "ATOM      1  N   ASP E   1       4.868 -17.809  25.188  1.00 34.37      E    N\n"
+                  "ATOM      2  CA  ASP E   1       3.984 -16.723  25.698  1.00 33.85      E    C\n"
+                  "ATOM      3  C   ASP E   1       3.789 -15.753  24.546  1.00 33.96      E    C\n"
+                  "ATOM      4  O   ASP E   1       4.456 -15.889  23.517  1.00 35.44      E    O\n"
+                  "HETATM    5  C   CO2 E   2      20.000   0.000   0.000  1.00 20.00           C\n"
+                  "HETATM    6  O1  CO2 E   2      21.160   0.000   0.000  1.00 20.00           O\n"
+                  "HETATM    7  O2  CO2 E   2      18.840   0.000   0.000  1.00 20.00           O\n"
+                  "CONECT    5    6    6    7    7\n"
+                  "CONECT    6    5    5\n"
+                  "CONECT    7    5    5\n"
+                  "END\n");
+  ASSERT_TRUE(readFile(path)) << lastMessage();
+  const model::MoleculeStore& s = model::Store();
+  std::set<std::tuple<int, int, int>> bonds;
+  for (int k = 1; k <= s.BondCount; ++k)
+    bonds.emplace(std::min(s.BondAtom1[k], s.BondAtom2[k]),
+                  std::max(s.BondAtom1[k], s.BondAtom2[k]), s.BondType[k]);
+  const std::set<std::tuple<int, int, int>> expected{
+      {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {5, 6, 2}, {5, 7, 2}};
+  EXPECT_EQ(bonds, expected);
 }
 
 // A read goes past a residue list cut short and says so: the window's open shows it in a box,

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "fileio/central_io.h"
 #include "fileio/mol2_format.h"
 #include "fileio/pdb_format.h"
 #include "fileio/sdf_format.h"
@@ -303,6 +304,35 @@ TEST_F(PeerTest, AromaticRingsOfOpenBabelMol2StayAromaticInOurSdfAndPdb) {
     SCOPED_TRACE(smile);
     expectAlike(throughOurFiles(m_dir, smile, script));
   }
+}
+
+// gemmi's view of a PDB file: one line per atom site with what a refinement gave it.
+std::string gemmiAtomSites(const std::string& path) {
+  const platform::CapturedRun run = platform::runCaptured(
+      "/usr/bin/python3",
+      {"-c",
+       "import sys, gemmi\n"
+       "st = gemmi.read_structure(sys.argv[1])\n"
+       "for ch in st[0]:\n"
+       "  for r in ch:\n"
+       "    for a in r:\n"
+       "      print(ch.name, r.name, r.seqid.num, r.segment, a.name, a.element.name, a.charge,\n"
+       "            '%.2f %.2f' % (a.occ, a.b_iso))\n",
+       path});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  return run.out;
+}
+
+// Opened and saved again, a refined structure keeps each atom's occupancy, temperature
+// factor, segment, element and charge as gemmi reads them from the original.
+TEST_F(PeerTest, APdbSavedFromAnOpenedOneKeepsWhatGemmiReadsInIt) {
+  const std::string original = std::string(QV_TEST_DATA_DIR) + "/pept_three_residues.pdb";
+  const std::string theirs = gemmiAtomSites(original);
+  ASSERT_NE(theirs.find("E ASP 1 E OD2 O -1 0.50 39.28"), std::string::npos) << theirs;
+  ASSERT_TRUE(readMolecule(model::ReadInput(original)));
+  const std::string saved = m_dir.file("saved.pdb");
+  savepdb(saved);
+  EXPECT_EQ(gemmiAtomSites(saved), theirs);
 }
 
 }  // namespace

@@ -31,13 +31,13 @@ TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
   Store().AtomFlagText[2][2] = "A_ALA\\A";
   // An undo after a deletion puts the formal charges back on their atoms.
   Store().AtomFormalCharge[2] = -1;
-  Store().AtomPdbTag[2] = {"AB", "C", "A", 2};
+  Store().AtomPdbTag[2] = {"AB", "C", "A", 2, "0.50", "12.34", "SEG1"};
   addBond(1, 2, 2);
   Store().ViewAngleY = 33.3;
   const StoreSnapshot before = TakeStoreSnapshot();
   WriteStoreSnapshot(before, m_dir.file("snap.xjx"));
   EXPECT_EQ(ReadStoreSnapshot(m_dir.file("snap.xjx")), before);
-  m_dir.write("bad.xjx", "quorvalen store snapshot 3\nt\n0\n0\n0\n0\n0\n0\n1\nC\n6\nx\n");
+  m_dir.write("bad.xjx", "quorvalen store snapshot 4\nt\n0\n0\n0\n0\n0\n0\n1\nC\n6\nx\n");
   EXPECT_THROW(ReadStoreSnapshot(m_dir.file("bad.xjx")), ParseError);
 }
 

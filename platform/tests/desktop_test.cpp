@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "platform/process.h"
 #include "platform/tests/temp_folder.h"
 
 namespace {
@@ -83,6 +85,19 @@ TEST_F(DesktopTest, OpensTargetsThroughXdgOpenAsOneArgument) {
   platform::shellOpen("/data/a b;touch x.csv");
   ASSERT_TRUE(dir.waitFor("opened.txt"));
   EXPECT_EQ(dir.read("opened.txt"), "/data/a b;touch x.csv");
+}
+
+TEST_F(DesktopTest, AMissingOpenerIsNamedWithTheTarget) {
+  setenv("PATH", (dir.path() / "nothing").c_str(), 1);
+  try {
+    platform::shellOpen("/data/ir spectrum.csv");
+    FAIL() << "no opener, yet the open succeeded";
+  } catch (const platform::StartError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("xdg-open"), std::string::npos) << message;
+    EXPECT_NE(message.find("/data/ir spectrum.csv"), std::string::npos) << message;
+    EXPECT_EQ(message.find("No such file"), std::string::npos) << message;
+  }
 }
 
 }  // namespace

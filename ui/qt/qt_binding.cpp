@@ -443,7 +443,13 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
     auto* text = qobject_cast<QPlainTextEdit*>(widget);
     QObject::connect(text, &QPlainTextEdit::textChanged, widget, [this, memo, text] {
       if (syncing) return;
-      memo->userSetText(fromWidgetText(text->toPlainText()));
+      // The widget shows what was typed already: only a text the layer puts in its place (a
+      // refusal, a handler's own text) goes back to it, never the typing itself, which the
+      // append path below would add a second time. Noted before the layer hears of it, since
+      // its change handlers may have the widget resynced on the way.
+      const std::string typed = fromWidgetText(text->toPlainText());
+      memoShown[memo] = typed;
+      memo->userSetText(typed);
       resync(*memo);
     });
     // The caret is the layer's too: insertions from code go where the user left it.
@@ -569,7 +575,8 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     if (edit->ReadOnly() && (changed || what == Property::Options)) line->setCursorPosition(0);
   } else if (auto* memo = dynamic_cast<Memo*>(&control)) {
     auto* text = qobject_cast<QPlainTextEdit*>(widget);
-    // A log grows line by line: append what is new instead of setting the whole text.
+    // A log grows line by line: append what is new instead of setting the whole text. Only
+    // text set by code comes here changed: the typed text is what `shown` holds already.
     std::string& shown = memoShown[&control];
     const std::string& now = memo->Text();
     if (now != shown) {

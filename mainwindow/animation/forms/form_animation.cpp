@@ -463,7 +463,10 @@ void TFormAnimation::List1Click() {
   ScrollBar->SetPosition(List1->ItemIndex());
   if (!isKind(kind(), {"Gromacs", "LAMMPS", "QE MD"}) && !sdfsave->Checked()) {
     mainwindow::setCurrentFile(fileio::animationSource().LabelFile);
-    if (host.RedrawMainView) host.RedrawMainView();
+    if (host.frameTaken)
+      host.frameTaken();
+    else if (host.RedrawMainView)
+      host.RedrawMainView();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -32,15 +33,20 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "fileio/atomic_file.h"
 #include "mainwindow/form_list.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -550,6 +556,102 @@ TEST(FormEventsGui, EveryHandlerOfEveryFormIsReachedByRealInput) {
       // Each case starts from a closed form, as the user finds the windows.
       if (c.form->Visible() && c.form != app.MainForm()) c.form->Hide();
     }
+    app.setDialogs(nullptr);
+    app.Terminate();
+  }
+  fs::remove_all(root);
+}
+
+// The memos of a form and of the frames on it, in the forms' own control tables' order.
+void collectMemos(ui::Form& form, const std::vector<std::unique_ptr<ui::Component>>& list,
+                  std::vector<std::pair<ui::Form*, ui::Memo*>>& memos) {
+  for (const auto& component : list) {
+    if (auto* memo = dynamic_cast<ui::Memo*>(component.get())) memos.emplace_back(&form, memo);
+    if (auto* frame = dynamic_cast<ui::Frame*>(component.get()))
+      collectMemos(form, frame->components(), memos);
+  }
+}
+
+std::string readWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The boxes a form's own logic shows when it comes up (a file it cannot read yet) are
+// closed, as the user closes them: Cancel, No or OK, whichever the box has first.
+class ClosingDialogs : public ui::ScriptedDialogs {
+ public:
+  int messageBox(const ui::MessageRequest& request) override {
+    if (pending() > 0) return ScriptedDialogs::messageBox(request);
+    if (request.buttons & ui::mbCancel) return ui::mrCancel;
+    if (request.buttons & ui::mbNo) return ui::mrNo;
+    return ui::mrOk;
+  }
+  std::optional<ui::FileAnswer> fileDialog(const ui::FileRequest& request) override {
+    if (pending() > 0) return ScriptedDialogs::fileDialog(request);
+    return std::nullopt;
+  }
+};
+
+// Every memo of every form keeps what is typed into it through real key events: lines ended
+// with Return, a Backspace that joins a line to the one before, a paste. The memo's text, the
+// widget's and the file the text is saved to are what was typed, with the forms' own handlers
+// in place.
+TEST(FormEventsGui, EveryMemoKeepsWhatIsTyped) {
+  ui::qt::offscreenApplication();
+  registry::installRegistry();
+  const fs::path root = startFolder();
+  {
+    ui::Application app;
+    ui::qt::QtBinding binding(app);
+    ClosingDialogs dialogs;
+    mainwindow::CreateForms(app, mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    app.setDialogs(&dialogs);
+    std::vector<std::pair<ui::Form*, ui::Memo*>> memos;
+    for (const auto& form : app.forms()) collectMemos(*form, form->components(), memos);
+    ASSERT_FALSE(memos.empty());
+    const std::string expected = "PM7 XYZ\r\nabcdef\r\nC 0.0 0.0 0.0\r\nH 0.0 0.0 1.09\r\n";
+    int typed = 0;
+    for (auto [form, memo] : memos) {
+      const std::string where = form->Name() + "." + memo->Name();
+      SCOPED_TRACE(where);
+      // A memo only code writes, or one with no place on the screen, takes no typing.
+      if (memo->ReadOnly() || memo->Width() <= 0 || memo->Height() <= 0) continue;
+      if (!form->Visible()) form->Show();
+      reveal(*memo);
+      memo->SetText("");
+      QApplication::processEvents();
+      auto* widget = qobject_cast<QPlainTextEdit*>(binding.widgetOf(*memo));
+      ASSERT_NE(widget, nullptr);
+      if (!widget->isVisible()) {
+        ADD_FAILURE() << where << ": shown, yet its widget is not visible";
+        continue;
+      }
+      focus(widget);
+      QTest::keyClicks(widget, "PM7 XYZ");
+      QTest::keyClick(widget, Qt::Key_Return);
+      QTest::keyClicks(widget, "abc");
+      QTest::keyClick(widget, Qt::Key_Return);
+      QTest::keyClicks(widget, "def");
+      // At the start of the last line, Backspace takes the line end before it.
+      QTest::keyClick(widget, Qt::Key_Home);
+      QTest::keyClick(widget, Qt::Key_Backspace);
+      QTest::keyClick(widget, Qt::Key_End);
+      QTest::keyClick(widget, Qt::Key_Return);
+      QApplication::clipboard()->setText("C 0.0 0.0 0.0\nH 0.0 0.0 1.09");
+      QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+      QApplication::processEvents();
+      EXPECT_EQ(memo->Text(), expected) << where;
+      EXPECT_EQ(widget->toPlainText().toStdString(),
+                "PM7 XYZ\nabcdef\nC 0.0 0.0 0.0\nH 0.0 0.0 1.09")
+          << where;
+      const fs::path saved = root / (where + ".txt");
+      fileio::writeFileAtomically(saved.string(), memo->Lines().Text());
+      EXPECT_EQ(readWhole(saved), expected) << where;
+      ++typed;
+      if (form->Visible() && form != app.MainForm()) form->Hide();
+    }
+    EXPECT_GT(typed, 0);
     app.setDialogs(nullptr);
     app.Terminate();
   }
