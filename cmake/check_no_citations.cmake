@@ -91,7 +91,10 @@ foreach(f IN LISTS files)
       string(REGEX MATCH "${comment}" remark "${line}")
       string(REGEX REPLACE "\"[^\"]*\"|`[^`]*`|${own_words}" " " remark "${remark}")
     endif()
-    qv_matches_any(hit "${line}" ${everywhere})
+    # The file names of the outside corpus (cclib's regression set names many after its own
+    # tracker's threads) are its names, not ours.
+    string(REGEX REPLACE "\"regression/[^\"]*\"" "\"\"" line_checked "${line}")
+    qv_matches_any(hit "${line_checked}" ${everywhere})
     if(NOT hit)
       qv_matches_any(hit "${remark}" ${in_comments})
     endif()

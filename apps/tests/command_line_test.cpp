@@ -310,10 +310,11 @@ TEST_F(CommandLineTest, CopiesFromAReadOnlyProgramFolderAreTheUsers) {
     GTEST_SKIP() << "not root: the run as another user needs setpriv (util-linux) and root";
   // nobody (65534) with a home of its own, which the test gives it.
   TempFolder other;
-  const fs::path home = other.path() / "home", work = other.path() / "work";
-  fs::create_directories(home);
-  fs::create_directories(work);
-  for (const fs::path& p : {other.path(), home, work})
+  // And a temporary folder of its own: the test's is root's.
+  const fs::path home = other.path() / "home", work = other.path() / "work",
+                 tmp = other.path() / "tmp";
+  for (const fs::path& p : {home, work, tmp}) fs::create_directories(p);
+  for (const fs::path& p : {other.path(), home, work, tmp})
     ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
   const fs::path program = s_root->path() / "prog" / "quorvalen";
   // The copy of the program folder lies in the test's own folder: nobody must reach it.
@@ -322,7 +323,7 @@ TEST_F(CommandLineTest, CopiesFromAReadOnlyProgramFolderAreTheUsers) {
   const auto asNobody =
       platform::runCaptured("/usr/bin/setpriv",
                             {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
-                             "HOME=" + home.string(), program.string(), "-s"},
+                             "HOME=" + home.string(), "TMPDIR=" + tmp.string(), program.string(), "-s"},
                             "", work);
   EXPECT_EQ(asNobody.exitCode, 0) << asNobody.err;
   EXPECT_EQ(asNobody.err.find("cannot copy"), std::string::npos) << asNobody.err;
@@ -332,7 +333,7 @@ TEST_F(CommandLineTest, CopiesFromAReadOnlyProgramFolderAreTheUsers) {
   const auto again =
       platform::runCaptured("/usr/bin/setpriv",
                             {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
-                             "HOME=" + home.string(), program.string(), "-s"},
+                             "HOME=" + home.string(), "TMPDIR=" + tmp.string(), program.string(), "-s"},
                             "", work);
   EXPECT_EQ(again.exitCode, 0) << again.err;
 }

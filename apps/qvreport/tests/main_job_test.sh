@@ -22,7 +22,9 @@ if [ "$mode" = window ]; then
   cat > "$work/look.sh" <<SH
 #!/usr/bin/env bash
 cd "$prog" && env -u QT_QPA_PLATFORM ./quorvalen "$src/examples/aspirin.mol2" > "$work/window.log" 2>&1 &
-for _ in \$(seq 60); do
+# Until the molecule is on the screen; the bound (two minutes, for a loaded machine) only ends
+# a start that failed.
+for _ in \$(seq 240); do
   sleep 0.5
   /usr/bin/python3 -c 'from PIL import ImageGrab; ImageGrab.grab(xdisplay="").save("$work/screen.png")'
   [ "\$(bash -c 'source "$work/red.sh"; red_pixels "$work/screen.png"')" -gt 50 ] && break

@@ -38,6 +38,7 @@
 #include "model/md_cell.h"
 #include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
+#include "model/process_globals.h"
 #include "model/read_progress.h"
 #include "platform/process.h"
 #include "platform/run_captured.h"
@@ -247,14 +248,18 @@ TEST_F(ArrivalsGui, EveryFormatOpensWithItsBondsAndTheViewWholeAndCentred) {
       // Written from formaldehyde by the row's own writer, as Save As writes it.
       const fs::path file = work / ("formaldehyde_" + row.id + "." + row.extensions.front());
       if (fileio::readMolecule(formaldehyde.string())) {
-        // No other engine's head: an engine input takes its own default one.
+        // No other engine's head: an engine input takes the default head its writer gives
+        // where no setup window can ask (as in a batch mode), or a real file stands in.
         qm::KeywordText.clear();
         qm::TailText.clear();
+        const std::string savedMode = std::exchange(model::BatchMode, "-mopac1");
         try {
           fileio::saveMolecule(file.string());
+          model::BatchMode = savedMode;
           samples.push_back({row.id, file, true});
           found = true;
         } catch (const std::exception&) {
+          model::BatchMode = savedMode;
           // An engine input that needs the engine's keyword text: a real file stands in.
         }
       }

@@ -46,6 +46,15 @@ class ChainLinksTest : public md::testing::CellTest {
   int index(const std::string& residue, const std::string& name) {
     return static_cast<int>(&atom(residue, name) - m_molecule.atoms.data()) + 1;
   }
+  // Moves chain C's sulfur 1.5 Å away; the bond a reader perceived between the two sulfurs
+  // goes with the distance, as a file with them that far apart reads.
+  void pullSulfursApart() {
+    atom("197", "SG").x += 1.5;
+    const int a = index("185", "SG"), b = index("197", "SG");
+    std::erase_if(m_molecule.bonds, [&](const fileio::MoleculeBond& bond) {
+      return (bond.atom1 == a && bond.atom2 == b) || (bond.atom1 == b && bond.atom2 == a);
+    });
+  }
   std::string m_pdb;
   fileio::MoleculeData m_molecule;
 };
@@ -83,10 +92,10 @@ TEST_F(ChainLinksTest, LinksBetweenChains) {
          for (fileio::MoleculeAtom& a : t.m_molecule.atoms) a.chain = "A";
        },
        {}, 0, ""},
-      {"the sulfurs pulled apart, no record", [](ChainLinksTest& t) { t.atom("197", "SG").x += 1.5; },
+      {"the sulfurs pulled apart, no record", [](ChainLinksTest& t) { t.pullSulfursApart(); },
        {}, 0, ""},
       {"the sulfurs pulled apart under an SSBOND record",
-       [](ChainLinksTest& t) { t.atom("197", "SG").x += 1.5; }, {"CYS A 185|CYS C 197"}, 0,
+       [](ChainLinksTest& t) { t.pullSulfursApart(); }, {"CYS A 185|CYS C 197"}, 0,
        "ERROR: The SSBOND record of CYS A 185 and CYS C 197 names a disulfide"},
       {"a bond the force field cannot make",
        [](ChainLinksTest& t) {
