@@ -163,6 +163,9 @@ void ConfGA::finalize() {
     if (!fullforce) observer->setForceField(settling);
     settleToTolerance(observer, ftol, gradientTolerance, energy, gradientRms);
     observer->setForceField(own);
+    // The restraints held the stereochemistry on the way; the conformer's energy is the force
+    // field's alone.
+    energy = observer->withoutRestraints(energy);
     if (!checkStereochemistry(molecule.get())) {
       ++wrongStereo;
     } else if (energy > minE + energyThreshold) {
@@ -191,7 +194,7 @@ void ConfGA::finalize() {
   if (inputGeometryOnly) {
     poser->restoreCoordinates();
     if (!fullforce) observer->setForceField(reduced);
-    const double energy = observer->energy();
+    const double energy = observer->forceFieldEnergy();
     observer->setForceField(own);
     FinalConformer record{std::vector<double>(hasQuery ? 3 : 1, 1.0), positions()};
     record.scores[0] = energy;
