@@ -201,6 +201,34 @@ bool EnergyMinimizer::minimize(const EnergyObserverPtr& observer, bool torsionSp
   return true;
 }
 
+bool EnergyMinimizer::minimizeQuasiNewton(const EnergyObserverPtr& observer,
+                                          const QuasiNewtonSettings& settings, int* iterations,
+                                          double* energy, double* gradientRMS) {
+  if (iterations) *iterations = 0;
+  if (energy) *energy = kNaN;
+  if (!observer) return false;
+  m_observer = observer;
+  m_torsionSpace = false;
+  if (!analyticalGradient()) return false;
+  readCoordinates();
+  observer->resetEvaluationCount();
+  struct Objective {
+    EnergyMinimizer& minimizer;
+    double valueAndGradient(const double* x, double* g) {
+      double f = kNaN;
+      minimizer.valueAndGradient(x, g, &f);
+      return f;
+    }
+  } objective{*this};
+  const QuasiNewtonResult result =
+      quasiNewton(m_variables.data(), m_variables.size(), objective, settings);
+  if (iterations) *iterations = result.iterations;
+  if (energy) *energy = result.energy;
+  if (gradientRMS) *gradientRMS = result.gradientRMS;
+  settle();
+  return true;
+}
+
 bool EnergyMinimizer::minimize(const std::shared_ptr<Molecule>& molecule,
                                const std::shared_ptr<ForceField>& forceField,
                                ChargerFactory chargerFactory, bool torsionSpace, double ftol,

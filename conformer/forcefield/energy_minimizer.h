@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conformer/forcefield/energy_observer.h"
+#include "conformer/forcefield/quasi_newton.h"
 
 namespace molecule {
 
@@ -43,6 +44,15 @@ class EnergyMinimizer {
                               ChargerFactory chargerFactory, bool torsionSpace, double ftol,
                               double gradientTolerance, int* iterations, double* energy,
                               double* gradientRMS, int maxIterations);
+  // Limited-memory BFGS over the Cartesian coordinates with the analytic gradient of the
+  // observer's own energy, stopping as RDKit's MMFF94 minimisation does (QuasiNewtonSettings:
+  // 200 iterations, force tolerance 1e-4, energy tolerance 1e-6 by default). The molecule ends
+  // at the lowest point accepted and the observer was last evaluated there; a non-finite
+  // energy is never accepted. False for an empty observer or a force field without an
+  // analytic gradient.
+  [[nodiscard]] bool minimizeQuasiNewton(const EnergyObserverPtr& observer,
+                                         const QuasiNewtonSettings& settings, int* iterations,
+                                         double* energy, double* gradientRMS);
   // Downhill simplex over the Cartesian coordinates from a regular simplex of edge
   // stepLength around the current geometry; stops on the relative spread ftol or when the
   // count (start vertices not counted) has reached maxEvaluations (negative: no limit) at
