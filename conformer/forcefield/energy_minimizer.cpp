@@ -11,6 +11,7 @@
 #include "conformer/forcefield/simplex.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
+#include "model/clean_minimizer.h"
 
 namespace molecule {
 
@@ -201,9 +202,8 @@ bool EnergyMinimizer::minimize(const EnergyObserverPtr& observer, bool torsionSp
   return true;
 }
 
-bool EnergyMinimizer::minimizeQuasiNewton(const EnergyObserverPtr& observer,
-                                          const QuasiNewtonSettings& settings, int* iterations,
-                                          double* energy, double* gradientRMS) {
+bool EnergyMinimizer::minimizeQuasiNewton(const EnergyObserverPtr& observer, int maxIterations,
+                                          int* iterations, double* energy, double* gradientRMS) {
   if (iterations) *iterations = 0;
   if (energy) *energy = kNaN;
   if (!observer) return false;
@@ -212,20 +212,34 @@ bool EnergyMinimizer::minimizeQuasiNewton(const EnergyObserverPtr& observer,
   if (!analyticalGradient()) return false;
   readCoordinates();
   observer->resetEvaluationCount();
-  struct Objective {
-    EnergyMinimizer& minimizer;
-    double valueAndGradient(const double* x, double* g) {
-      double f = kNaN;
-      minimizer.valueAndGradient(x, g, &f);
-      return f;
-    }
-  } objective{*this};
-  const QuasiNewtonResult result =
-      quasiNewton(m_variables.data(), m_variables.size(), objective, settings);
+  const std::vector<double> start = m_variables;
+  model::MinimizeOptions options;
+  options.scaledGradientTest = true;
+  options.gradientTolerance = 1e-4;
+  options.maxIterations = maxIterations;
+  // The whole inverse Hessian for molecules of the size conformers are searched for.
+  options.denseAtoms = 200;
+  const model::MinimizeResult result = model::minimizeEnergy(
+      [this](const std::vector<double>& x, std::vector<double>& g) {
+        g.resize(x.size());
+        double f = kNaN;
+        valueAndGradient(x.data(), g.data(), &f);
+        return f;
+      },
+      m_variables, {}, options);
+  if (!result.ok) m_variables = start;
   if (iterations) *iterations = result.iterations;
-  if (energy) *energy = result.energy;
-  if (gradientRMS) *gradientRMS = result.gradientRMS;
   settle();
+  // The energy and gradient of the point the molecule now holds.
+  const double e = m_observer->getEnergies().total;
+  if (energy) *energy = e;
+  if (gradientRMS) {
+    double sum = 0.0;
+    for (const AtomRecord& record : m_observer->getRecords())
+      sum += record.gradient.squaredLength();
+    const std::size_t n = m_variables.size();
+    *gradientRMS = n > 0 ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+  }
   return true;
 }
 

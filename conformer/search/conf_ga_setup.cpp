@@ -94,11 +94,12 @@ bool ConfGA::setup() {
 
 void finishMinimisation(const std::shared_ptr<EnergyObserver>& observer, int maxIterations,
                         double& energy, double& gradientRms, int* iterations) {
-  QuasiNewtonSettings settings;
-  if (maxIterations >= 0) settings.maxIterations = maxIterations;
+  // RDKit's own limit for its MMFF94 minimisation.
+  constexpr int kRdkitIterations = 200;
   EnergyMinimizer minimizer;
   int count = 0;
-  if (minimizer.minimizeQuasiNewton(observer, settings, &count, &energy, &gradientRms) &&
+  if (minimizer.minimizeQuasiNewton(observer, maxIterations < 0 ? kRdkitIterations : maxIterations,
+                                    &count, &energy, &gradientRms) &&
       iterations)
     *iterations += count;
 }
