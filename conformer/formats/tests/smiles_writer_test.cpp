@@ -153,8 +153,9 @@ TEST(SmilesWriterTest, SameTextForEveryNumbering) {
       "C12C3C4C1C5C2C3C45",
       "C(CC(C)C)(CC(C)C)(CC(C)C)CC(C)C",
       "C1CCCCCCCCCCCCCCCCCCC1",
-      "c12c3c4c5c1c1c6c7c2c2c8c3c3c9c4c4c%10c5c5c1c1c6c6c%11c7c2c2c7c8c3c3c8c9c4c4c9c%10c5c5c1c1c6"
-      "c6c%11c2c2c7c3c3c8c4c4c9c5c1c1c6c2c3c41",
+      // C60.
+      ("c12c3c4c5c1c1c6c7c2c2c8c3c3c9c4c4c%10c5c5c1c1c6c6c%11c7c2c2c7c8c3c3c8c9c4c4c9c%10c5c5c1"
+       "c1c6c6c%11c2c2c7c3c3c8c4c4c9c5c1c1c6c2c3c41"),
   };
   for (const char* input : inputs) {
     SCOPED_TRACE(input);
