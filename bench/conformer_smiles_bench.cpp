@@ -1,6 +1,9 @@
 // Times vorlune's SMILES reader and canonical writer on 100,000 drug-sized SMILES and
-// RDKit's MolFromSmiles and MolToSmiles on the same texts. Usage: conformer_smiles_bench
-// [count] (a timed program, since the comparison needs one run over one input).
+// RDKit's MolFromSmiles and MolToSmiles on the same texts; then the canonical writer on single
+// peptides of 100 to 3,000 heavy atoms beside RDKit's MolToSmiles of the same texts (the median
+// of three writes each). Usage: conformer_smiles_bench [count] (a timed program, since the
+// comparison needs one run over one input).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,6 +17,7 @@
 #include "bench/drug_templates.h"
 #include "conformer/formats/smiles_parser.h"
 #include "conformer/formats/smiles_writer.h"
+#include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/text_parsing.h"
 #include "platform/run_captured.h"
@@ -36,6 +40,75 @@ const char kRdkitTimer[] =
     "start = time.perf_counter()\n"
     "count = sum(1 for m in mols if m is not None and Chem.MolToSmiles(m))\n"
     "print('write %d %.3f' % (count, time.perf_counter() - start))\n";
+
+// One text per line: the median seconds of three canonical writes of each.
+const char kRdkitLargeTimer[] =
+    "import sys, time\n"
+    "from rdkit import Chem\n"
+    "for line in open(sys.argv[1]):\n"
+    "    m = Chem.MolFromSmiles(line.split()[0])\n"
+    "    times = []\n"
+    "    for _ in range(3):\n"
+    "        start = time.perf_counter()\n"
+    "        Chem.MolToSmiles(m)\n"
+    "        times.append(time.perf_counter() - start)\n"
+    "    print('%d %.6f' % (m.GetNumAtoms(), sorted(times)[1]))\n";
+
+// A peptide of at least `heavy` heavy atoms: phenylalanine, alanine, serine, lysine and
+// glycine in turn, so that its atoms fall into many symmetry classes and a few long ties.
+std::string peptide(int heavy) {
+  const char* residues[] = {"NC(Cc1ccccc1)C(=O)", "NC(C)C(=O)", "NC(CO)C(=O)", "NC(CCCCN)C(=O)",
+                            "NCC(=O)"};
+  const int sizes[] = {12, 6, 7, 10, 5};
+  std::string text;
+  int atoms = 0;
+  for (int k = 0; atoms < heavy; ++k) {
+    text += residues[k % 5];
+    atoms += sizes[k % 5] - 1;
+  }
+  return text + "O";
+}
+
+void timeLargeMolecules() {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "qv_conformer_smiles_bench_large.smi";
+  std::vector<double> ours;
+  std::vector<std::size_t> heavyAtoms;
+  {
+    std::ofstream out(file);
+    molecule::SmilesParser parser;
+    for (const int heavy : {100, 300, 1000, 3000}) {
+      const std::string text = peptide(heavy);
+      out << text << '\n';
+      const std::unique_ptr<molecule::Molecule> m(parser.parse(text));
+      if (!m) throw std::runtime_error("peptide not read");
+      std::size_t count = 0;
+      for (const auto& atom : m->getAtoms()) count += atom->getElement() > 1;
+      heavyAtoms.push_back(count);
+      std::vector<double> times;
+      for (int k = 0; k < 3; ++k) {
+        const auto start = Clock::now();
+        if (molecule::MolToSmiles(m.get()).empty()) throw std::runtime_error("no text");
+        times.push_back(secondsSince(start));
+      }
+      std::sort(times.begin(), times.end());
+      ours.push_back(times[1]);
+    }
+  }
+  const auto run =
+      platform::runCaptured("/usr/bin/python3", {"-c", kRdkitLargeTimer, file.string()});
+  std::filesystem::remove(file);
+  if (run.exitCode != 0) throw std::runtime_error(run.err);
+  std::istringstream lines(run.out);
+  std::cout << "heavy atoms\tvorlune write s\tRDKit write s\tRDKit/vorlune\n";
+  for (std::size_t k = 0; k < ours.size(); ++k) {
+    std::size_t atoms = 0;
+    double seconds = 0;
+    lines >> atoms >> seconds;
+    std::cout << heavyAtoms[k] << '\t' << ours[k] << '\t' << seconds << '\t' << seconds / ours[k]
+              << '\n';
+  }
+}
 
 }  // namespace
 
@@ -94,5 +167,10 @@ int main(int argc, char** argv) {
     std::cout << "RDKit not timed: " << error.what() << "\n";
   }
   std::filesystem::remove(file);
+  try {
+    timeLargeMolecules();
+  } catch (const std::exception& error) {
+    std::cout << "single molecules not timed: " << error.what() << "\n";
+  }
   return 0;
 }

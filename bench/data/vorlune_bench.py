@@ -10,7 +10,12 @@
       "conformers cpu_seconds f0.5 f1.0 f1.5 f2.0 embedded" (embedded: the molecules with at
       least one conformer).
   vorlune_bench.py counts INPUT.sdf
-      one line "name atoms rotatable_bonds" per molecule (atoms with hydrogens added)."""
+      one line "name atoms rotatable_bonds" per molecule (atoms with hydrogens added).
+  vorlune_bench.py lowest INPUT.smi N SEED CONFORMERS.sdf
+      ETKDGv3 with N conformers and MMFFOptimizeMoleculeConfs (200 iterations) per SMILES
+      line; then RDKit's MMFF94 energy of every conformer of both sets as it stands (no
+      minimisation), the lowest per molecule. Prints "cpu_seconds" and then one line
+      "name rdkit_lowest ours_lowest" per molecule (nan where a set has none)."""
 import sys
 import time
 
@@ -85,10 +90,57 @@ def counts(input_path):
                                 Lipinski.NumRotatableBonds(mol)))
 
 
+def mmff_energy(mol):
+    props = AllChem.MMFFGetMoleculeProperties(mol)
+    if props is None:
+        return float("nan")
+    field = AllChem.MMFFGetMoleculeForceField(mol, props, nonBondedThresh=100.0)
+    return field.CalcEnergy() if field is not None else float("nan")
+
+
+def lowest(smiles_path, n, seed, conformer_path):
+    entries = []
+    for line in open(smiles_path):
+        words = line.split()
+        if len(words) >= 2:
+            entries.append((words[1], words[0]))
+    start = time.process_time()
+    theirs = {}
+    for name, smiles in entries:
+        mol = Chem.AddHs(Chem.MolFromSmiles(smiles))
+        params = AllChem.ETKDGv3()
+        params.randomSeed = seed
+        ids = list(AllChem.EmbedMultipleConfs(mol, n, params))
+        AllChem.MMFFOptimizeMoleculeConfs(mol, maxIters=200)
+        theirs[name] = (mol, ids)
+    cpu = time.process_time() - start
+    print("%.3f" % cpu)
+    ours = {}
+    for mol in Chem.SDMolSupplier(conformer_path, removeHs=False):
+        if mol is None:
+            continue
+        # Distance-geometry conformers are named as the entry with "_k" appended.
+        name = mol.GetProp("_Name").rsplit("_", 1)[0]
+        ours[name] = min(ours.get(name, float("inf")), mmff_energy(mol))
+    for name, _ in entries:
+        mol, ids = theirs[name]
+        best = float("nan")
+        for i in ids:
+            single = Chem.Mol(mol, confId=i)
+            conformer = Chem.Conformer(mol.GetConformer(i))
+            single.RemoveAllConformers()
+            single.AddConformer(conformer, assignId=True)
+            e = mmff_energy(single)
+            best = e if best != best or e < best else best
+        print("%s %.4f %.4f" % (name, best, ours.get(name, float("nan"))))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "coverage":
         coverage(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "counts":
         counts(sys.argv[2])
+    elif sys.argv[1] == "lowest":
+        lowest(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5])
     else:
         rdkit(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))

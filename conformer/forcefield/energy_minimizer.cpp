@@ -11,6 +11,7 @@
 #include "conformer/forcefield/simplex.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
+#include "model/clean_minimizer.h"
 
 namespace molecule {
 
@@ -198,6 +199,47 @@ bool EnergyMinimizer::minimize(const EnergyObserverPtr& observer, bool torsionSp
     *energy = failure.energy;
   }
   settle();
+  return true;
+}
+
+bool EnergyMinimizer::minimizeQuasiNewton(const EnergyObserverPtr& observer, int maxIterations,
+                                          int* iterations, double* energy, double* gradientRMS) {
+  if (iterations) *iterations = 0;
+  if (energy) *energy = kNaN;
+  if (!observer) return false;
+  m_observer = observer;
+  m_torsionSpace = false;
+  if (!analyticalGradient()) return false;
+  readCoordinates();
+  observer->resetEvaluationCount();
+  const std::vector<double> start = m_variables;
+  model::MinimizeOptions options;
+  options.scaledGradientTest = true;
+  options.gradientTolerance = 1e-4;
+  options.maxIterations = maxIterations;
+  // The whole inverse Hessian for molecules of the size conformers are searched for.
+  options.denseAtoms = 200;
+  const model::MinimizeResult result = model::minimizeEnergy(
+      [this](const std::vector<double>& x, std::vector<double>& g) {
+        g.resize(x.size());
+        double f = kNaN;
+        valueAndGradient(x.data(), g.data(), &f);
+        return f;
+      },
+      m_variables, {}, options);
+  if (!result.ok) m_variables = start;
+  if (iterations) *iterations = result.iterations;
+  settle();
+  // The energy and gradient of the point the molecule now holds.
+  const double e = m_observer->getEnergies().total;
+  if (energy) *energy = e;
+  if (gradientRMS) {
+    double sum = 0.0;
+    for (const AtomRecord& record : m_observer->getRecords())
+      sum += record.gradient.squaredLength();
+    const std::size_t n = m_variables.size();
+    *gradientRMS = n > 0 ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+  }
   return true;
 }
 

@@ -43,6 +43,15 @@ class EnergyMinimizer {
                               ChargerFactory chargerFactory, bool torsionSpace, double ftol,
                               double gradientTolerance, int* iterations, double* energy,
                               double* gradientRMS, int maxIterations);
+  // Quasi-Newton over the Cartesian coordinates with the analytic gradient of the observer's
+  // own energy, by the structure clean's minimiser with RDKit's stopping test for its MMFF94
+  // minimisation (the gradient, scaled as RDKit scales it, below 1e-4; no coordinate moved by
+  // 1.2e-7 of itself) after at most maxIterations (RDKit's 200 by default). The molecule ends
+  // at the last point accepted and the observer was last evaluated there; a non-finite energy
+  // leaves the molecule as it was. False for an empty observer or a force field without an
+  // analytic gradient.
+  [[nodiscard]] bool minimizeQuasiNewton(const EnergyObserverPtr& observer, int maxIterations,
+                                         int* iterations, double* energy, double* gradientRMS);
   // Downhill simplex over the Cartesian coordinates from a regular simplex of edge
   // stepLength around the current geometry; stops on the relative spread ftol or when the
   // count (start vertices not counted) has reached maxEvaluations (negative: no limit) at

@@ -1,6 +1,7 @@
 #include "conformer/forcefield/energy_observer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <utility>
 
@@ -66,6 +67,16 @@ double EnergyObserver::energyAndGradient(bool cached) {
   EnergyObserverList self{shared_from_this()};
   m_energies.total = m_forceField->getEnergyAndGradient(self, cached);
   return m_energies.total;
+}
+
+double EnergyObserver::forceFieldEnergy() {
+  return withoutRestraints(energy());
+}
+
+double EnergyObserver::withoutRestraints(double total) const {
+  // A force field that keeps no restraint share leaves it unset: nothing to take away.
+  const double restraint = m_energies.restraint;
+  return std::isfinite(restraint) ? total - restraint : total;
 }
 
 void EnergyObserver::clearGradient() {

@@ -38,6 +38,12 @@ constexpr std::size_t kKeptSlopesLimit = 8'000'000;
 // kept Coulomb slope): about 70 MB at the most.
 constexpr std::size_t kFlatPairsAtomLimit = 2000;
 
+// Atoms below which a cut-off sum over one molecule goes over all its flat pairs, switched, and
+// not over neighbour lists: a drug-sized molecule lies within the cut-offs almost whole, and
+// keeping the lists (checking the moves, rebuilding the grid, listing the pairs anew) costs
+// more than the pairs beyond them.
+constexpr std::size_t kFlatCutOffAtomLimit = 200;
+
 // Two doubles side by side, in the SSE2 registers that every x86-64 has; each lane takes the
 // very operations of the one-pair code, so it gives the same numbers to the bit.
 using Lanes = double __attribute__((vector_size(16)));
@@ -222,7 +228,10 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
 // gradient before the first Coulomb one, so the sums and gradients are its own to the bit.
 // Atom by atom: the terms of its pairs with the later atoms two at a time, then their sums,
 // with the atom's own gradient held in a register while the pairs' shares go into it.
-template <bool Gradient>
+// With `Switched`, each term is multiplied by its cut-off's switching factor (0 beyond the
+// off distance), which gives the cut-off sums over every pair without a neighbour list: for
+// a small molecule the lists' upkeep costs more than the few pairs they would leave out.
+template <bool Gradient, bool Switched>
 void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double& coulombTotal) {
   const double constant = 332.0716 / ff.dielectricConstant;
   const double buffer = ff.electrostaticBuffer;
@@ -256,6 +265,19 @@ void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double
       bufferedVdWOf(Lanes{pairs.rStar[k], pairs.rStar[next]},
                     Lanes{pairs.well[k], pairs.well[next]}, r, e, de);
       bufferedCoulombOf(Lanes{pairs.scale[k], pairs.scale[next]}, r + buffer, squared, c, dc);
+      if constexpr (Switched) {
+        const ForceField::Switching& vdwSwitching = ff.getVdWSwitching();
+        const ForceField::Switching& coulombSwitching = ff.getElectrostaticSwitching();
+        // The switched term's slope: product rule on the term times the switching factor.
+        const Lanes s{vdwSwitching.factor(r[0]), vdwSwitching.factor(r[1])};
+        const Lanes ds{vdwSwitching.derivative(r[0]), vdwSwitching.derivative(r[1])};
+        de = s * de + ds * e;
+        e = e * s;
+        const Lanes t{coulombSwitching.factor(r[0]), coulombSwitching.factor(r[1])};
+        const Lanes dt{coulombSwitching.derivative(r[0]), coulombSwitching.derivative(r[1])};
+        dc = t * dc + dt * c;
+        c = c * t;
+      }
       const Lanes vdwSlope = de / r, coulombSlope = dc / r;
       const std::size_t j = k - first;
       for (std::size_t lane = 0; lane < 2; ++lane) {
@@ -468,6 +490,13 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
     EnergyObserver& o = *observers.front();
     TermEnergies& e = o.getEnergies();
     e.vdwWithin = e.vdwBetween = e.electrostaticWithin = e.electrostaticBetween = 0.0;
+    if (o.getNumberOfRecords() < kFlatCutOffAtomLimit) {
+      if (gradient)
+        walkFlatPairs<true, true>(*this, o, totals.vdw, totals.electrostatic);
+      else
+        walkFlatPairs<false, true>(*this, o, totals.vdw, totals.electrostatic);
+      return totals;
+    }
     NeighbourGrid& grid = o.getNeighbourGrid();
     grid.skin = kNonbondedNeighbourSkin;
     const double vdwOff = getVdWSwitching().offDistance;
@@ -515,9 +544,9 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
     if (observers.size() == 1 && observers.front() &&
         observers.front()->getNumberOfRecords() < kFlatPairsAtomLimit) {
       if (gradient)
-        walkFlatPairs<true>(*this, *observers.front(), v, c);
+        walkFlatPairs<true, false>(*this, *observers.front(), v, c);
       else
-        walkFlatPairs<false>(*this, *observers.front(), v, c);
+        walkFlatPairs<false, false>(*this, *observers.front(), v, c);
       return totals;
     }
     if (!gradient) {

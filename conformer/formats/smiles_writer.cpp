@@ -76,47 +76,91 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   std::vector<Atom*> ranked;
   for (const auto& atom : molecule->getAtoms())
     if (b.count(atom.get())) ranked.push_back(atom.get());
-  AtomValueMap a;
-  // Ranks are refined by the product of the neighbours' primes until stable. A tie left over
-  // is broken by favouring one atom of the lowest tied rank (every rank doubled, that one
-  // less one), and refinement runs again.
-  for (;;) {
-    rankAtoms(b, a, true);
-    int count = 0;
-    for (;;) {
-      for (Atom* atom : ranked) {
-        std::uint64_t product = 1;
-        for (Atom* n : atom->getNeighbours()) {
-          const auto it = a.find(n);
-          if (it != a.end())
-            product *= nthPrime(
-                static_cast<unsigned>(static_cast<std::uint64_t>(it->second) & 0xffffffffu));
-        }
-        b[atom] = static_cast<std::int64_t>(product);
-      }
-      count = refineAtomRanks(a, b, c);
-      if (c == a) break;
-      std::swap(a, c);
+  const std::size_t n = ranked.size();
+  // The ranked atoms by their place in `ranked`, each with its ranked neighbours' places.
+  std::vector<int> place(molecule->getNumberOfAtoms(), -1);
+  for (std::size_t i = 0; i < n; ++i) place[ranked[i]->getIndex()] = static_cast<int>(i);
+  std::vector<std::size_t> firstNeighbour(n + 1, 0);
+  std::vector<std::uint32_t> neighbours;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (Atom* other : ranked[i]->getNeighbours()) {
+      const int k =
+          static_cast<std::size_t>(other->getIndex()) < place.size() ? place[other->getIndex()] : -1;
+      if (k >= 0 && molecule->getAtom(other->getIndex()) == other)
+        neighbours.push_back(static_cast<std::uint32_t>(k));
     }
-    // Every rank is distinct: the order is canonical.
-    if (count >= static_cast<int>(ranked.size())) break;
-    std::map<std::int64_t, int> shared;
-    for (Atom* atom : ranked) ++shared[a.at(atom)];
-    std::int64_t tied = 0;
-    for (const auto& [rank, n] : shared)
-      if (n > 1) {
-        tied = rank;
-        break;
-      }
-    bool favoured = false;
-    for (Atom* atom : ranked) {
-      b[atom] = 2 * a.at(atom);
-      if (!favoured && a.at(atom) == tied) {
-        b[atom] -= 1;
-        favoured = true;
-      }
+    firstNeighbour[i + 1] = neighbours.size();
+  }
+  // Ranks are dense, 1 to n at most: their primes are looked up once.
+  std::vector<std::uint64_t> primes(n + 1, 2);
+  for (std::size_t r = 1; r <= n; ++r) primes[r] = nthPrime(static_cast<unsigned>(r));
+  // The partition as the atoms in rank order with each cell's end: ranks are refined by the
+  // product of the neighbours' primes until no cell splits; a cell is ordered by the product
+  // as a signed number and split where it changes, which numbers the (rank, product) pairs as
+  // a sort of them would. A tie left over is broken by moving one atom of the lowest tied rank
+  // (the first in atom order) into a cell of its own just below its former cellmates, and
+  // refinement goes on from that partition.
+  std::vector<std::int64_t> rank(n), product(n);
+  std::vector<std::uint32_t> order(n);
+  {
+    std::vector<std::pair<std::int64_t, std::uint32_t>> start;
+    start.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+      start.emplace_back(b.at(ranked[i]), static_cast<std::uint32_t>(i));
+    std::stable_sort(start.begin(), start.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::int64_t r = 0, previous = -1;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (start[k].first != previous) ++r;
+      previous = start[k].first;
+      rank[start[k].second] = r;
+      order[k] = start[k].second;
     }
   }
+  std::vector<std::int64_t> refined(n);
+  while (n != 0) {
+    bool split = true;
+    while (split) {
+      for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t p = 1;
+        for (std::size_t k = firstNeighbour[i]; k < firstNeighbour[i + 1]; ++k)
+          p *= primes[static_cast<std::size_t>(rank[neighbours[k]])];
+        product[i] = static_cast<std::int64_t>(p);
+      }
+      split = false;
+      std::int64_t next = 0;
+      for (std::size_t from = 0; from < n;) {
+        std::size_t to = from + 1;
+        while (to < n && rank[order[to]] == rank[order[from]]) ++to;
+        if (to - from > 1)
+          std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from),
+                           order.begin() + static_cast<std::ptrdiff_t>(to),
+                           [&product](std::uint32_t x, std::uint32_t y) {
+                             return product[x] < product[y];
+                           });
+        for (std::size_t k = from; k < to; ++k) {
+          if (k == from || product[order[k]] != product[order[k - 1]]) ++next;
+          if (k != from && product[order[k]] != product[order[k - 1]]) split = true;
+          refined[order[k]] = next;
+        }
+        from = to;
+      }
+      rank.swap(refined);
+    }
+    // Every rank is distinct: the order is canonical.
+    if (static_cast<std::size_t>(rank[order[n - 1]]) >= n) break;
+    std::size_t from = 0;
+    while (from + 1 < n && rank[order[from]] != rank[order[from + 1]]) ++from;
+    std::size_t to = from + 1;
+    while (to < n && rank[order[to]] == rank[order[from]]) ++to;
+    // The first of the cell in atom order goes first; every rank from the cell on moves up one.
+    const auto favoured = std::min_element(order.begin() + static_cast<std::ptrdiff_t>(from),
+                                           order.begin() + static_cast<std::ptrdiff_t>(to));
+    std::rotate(order.begin() + static_cast<std::ptrdiff_t>(from), favoured, favoured + 1);
+    for (std::size_t k = from + 1; k < n; ++k) ++rank[order[k]];
+  }
+  AtomValueMap a;
+  for (std::size_t i = 0; i < n; ++i) a[ranked[i]] = rank[i];
   AtomValueMap finalRanks;
   rankAtoms(a, finalRanks, false);
   return buildSmiles(molecule, finalRanks, messages);

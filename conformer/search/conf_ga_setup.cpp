@@ -21,6 +21,8 @@ namespace molecule {
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
+// What a negative iteration limit stands for: a minimisation left to its stopping test.
+constexpr int kUnlimited = 10000;
 
 bool scoresBefore(const FinalConformer& a, const FinalConformer& b) {
   return std::lexicographical_compare(a.scores.begin(), a.scores.end(), b.scores.begin(),
@@ -90,16 +92,16 @@ bool ConfGA::setup() {
   return n != 0;
 }
 
-void settleToTolerance(const std::shared_ptr<EnergyObserver>& observer, double ftol,
-                       double gradientTolerance, double& energy, double& gradientRms,
-                       int* iterations) {
-  constexpr int kSettleIterations = 10000;
-  if (gradientRms <= gradientTolerance) return;
+void finishMinimisation(const std::shared_ptr<EnergyObserver>& observer, int maxIterations,
+                        double& energy, double& gradientRms, int* iterations) {
+  // RDKit's own limit for its MMFF94 minimisation.
+  constexpr int kRdkitIterations = 200;
   EnergyMinimizer minimizer;
   int count = 0;
-  (void)minimizer.minimize(observer, false, ftol, gradientTolerance, &count, &energy,
-                           &gradientRms, kSettleIterations);
-  if (iterations) *iterations += count;
+  if (minimizer.minimizeQuasiNewton(observer, maxIterations < 0 ? kRdkitIterations : maxIterations,
+                                    &count, &energy, &gradientRms) &&
+      iterations)
+    *iterations += count;
 }
 
 void ConfGA::finalize() {
@@ -109,29 +111,11 @@ void ConfGA::finalize() {
   const std::shared_ptr<ForceField> own = observer->getForceField();
   // Only MMFF94 has the reduced form; anything else throws std::bad_cast here.
   auto& mmff = dynamic_cast<MMFF94&>(*own);
+  // The reduced form (MMFF94 without electrostatics) with the whole gradient of that energy,
+  // so that the minimiser's gradient is the one of the energy it lowers.
   const std::shared_ptr<MutantMMFF94> reduced = MutantMMFF94::create(mmff);
-  {
-    Set<Bond*> treeBonds;
-    molecule->getTorsionBonds(treeBonds);
-    reduced->addObserver(observer, treeBonds);
-  }
-  // The reduced form's gradient leaves the tree's torsions out while its energy keeps them, so
-  // no minimiser brings it to the gradient tolerance; the settling below uses the same energy
-  // with the whole gradient.
-  const std::shared_ptr<MutantMMFF94> settling = MutantMMFF94::create(mmff);
-  settling->addObserver(observer, {});
+  reduced->addObserver(observer, {});
   const std::size_t atomCount = molecule->getNumberOfAtoms();
-  // Half the iterations for each of the two optimisations below.
-  const int limit = maxPostprocessIter < 0 ? -1 : maxPostprocessIter / 2;
-  double gradientRms = 0.0;
-  const auto optimise = [&](double& energy) {
-    EnergyMinimizer minimizer;
-    int iterations = 0;
-    // Left at 0 by a pass of no iterations (-maxPostprocessIter 0 or 1), which settles nothing.
-    gradientRms = 0.0;
-    (void)minimizer.minimize(observer, false, ftol, gradientTolerance, &iterations, &energy,
-                             &gradientRms, limit);
-  };
   const auto positions = [&]() {
     std::vector<Coordinate> coordinates;
     coordinates.reserve(atomCount);
@@ -146,23 +130,20 @@ void ConfGA::finalize() {
     if (isStopped()) break;
     for (std::size_t k = 0; k < moved.size(); ++k) *moved[k] = member->referencePoints.at(k);
     correctStereochemistry(molecule.get());
+    // One minimisation from the search's own minimum, with its restraints holding the
+    // stereochemistry just corrected. maxPostprocessIter was the budget of two passes of half
+    // as many conjugate-gradient iterations each; one quasi-Newton pass gets twice it, which at
+    // the default of 100 is RDKit's 200.
     if (!fullforce) observer->setForceField(reduced);
-    double energy = 0.0;
-    optimise(energy);
-    checkPause();
-    if (isStopped()) {
-      observer->setForceField(own);
-      break;
-    }
-    // Stereochemistry is corrected once more between the two halves of the optimisation.
-    correctStereochemistry(molecule.get());
-    optimise(energy);
-    // Two passes of 50 iterations leave a drug-sized molecule well above the tolerance, and
-    // its energy above its own minimum by kcal/mol: it is settled here, before the window
-    // and the pruning below, so that they judge the energies and geometries that are written.
-    if (!fullforce) observer->setForceField(settling);
-    settleToTolerance(observer, ftol, gradientTolerance, energy, gradientRms);
+    double energy = 0.0, gradientRms = 0.0;
+    finishMinimisation(observer, maxPostprocessIter < 0 ? kUnlimited : 2 * maxPostprocessIter,
+                       energy, gradientRms);
+    // The restraints held the stereochemistry on the way; the conformer's energy is the force
+    // field's alone.
+    energy = observer->withoutRestraints(energy);
     observer->setForceField(own);
+    checkPause();
+    if (isStopped()) break;
     if (!checkStereochemistry(molecule.get())) {
       ++wrongStereo;
     } else if (energy > minE + energyThreshold) {
@@ -191,7 +172,7 @@ void ConfGA::finalize() {
   if (inputGeometryOnly) {
     poser->restoreCoordinates();
     if (!fullforce) observer->setForceField(reduced);
-    const double energy = observer->energy();
+    const double energy = observer->forceFieldEnergy();
     observer->setForceField(own);
     FinalConformer record{std::vector<double>(hasQuery ? 3 : 1, 1.0), positions()};
     record.scores[0] = energy;

@@ -265,6 +265,12 @@ TEST(EnergyObserverTest, StereoRestraintsHoldThePerceivedConfiguration) {
     for (std::size_t i = 0; i < c.stored->getNumberOfAtoms(); ++i)
       c.stored->getAtom(i)->setPosition(c.mirrored->getAtom(i)->getPosition());
     EXPECT_GT(restraintEnergy(*observer), 1000.0);
+    // The force field's own energy of the geometry leaves the restraint out, whichever
+    // configuration it holds.
+    const double restrained = observer->energy();
+    EXPECT_NEAR(restrained - observer->forceFieldEnergy(), restraintEnergy(*observer),
+                1e-9 * restrained);
+    EXPECT_EQ(observer->withoutRestraints(restrained), observer->forceFieldEnergy());
   }
 }
 

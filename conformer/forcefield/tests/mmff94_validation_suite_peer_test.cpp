@@ -26,6 +26,7 @@
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/forcefield/tests/mmff94_fixture.h"
 #include "conformer/forcefield/tests/mmff94_reference_log.h"
+#include "conformer/forcefield/tests/mmff94_suite.h"
 #include "conformer/model/atom.h"
 #include "platform/run_captured.h"
 
@@ -59,21 +60,8 @@ double tableTolerance(double energy) {
   return 0.01 + 1e-3 * std::fabs(energy);
 }
 
-// The log unpacked once into a folder of its own.
 const std::vector<LogMolecule>& referenceLog() {
-  static const std::vector<LogMolecule> log = [] {
-    const fs::path folder =
-        fs::temp_directory_path() / ("qv_mmff94_suite_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const auto run = platform::runCaptured(
-        "/bin/tar", {"-xzf", kSuite + "/MMFF94_reference_logs.tgz", "-C", folder.string(),
-                     "MMFF94_reference.log"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::ifstream in(folder / "MMFF94_reference.log");
-    std::vector<LogMolecule> read = testing::readReferenceLog(in);
-    fs::remove_all(folder);
-    return read;
-  }();
+  static const std::vector<LogMolecule> log = testing::unpackReferenceLog(kSuite);
   return log;
 }
 
@@ -487,13 +475,8 @@ TEST_P(MMFF94ValidationSuite, TypesChargesTermsAndEnergiesEqualTheReference) {
   EXPECT_TRUE(byCauses.empty()) << equal << " of " << log.size() << " equal" << summary;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, MMFF94ValidationSuite,
-                         ::testing::Values("MMFF94_dative.sdf", "MMFF94_hypervalent.sdf"),
-                         [](const auto& form) {
-                           return std::string(form.param).find("dative") != std::string::npos
-                                      ? std::string("Dative")
-                                      : std::string("Hypervalent");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothForms, MMFF94ValidationSuite, ::testing::ValuesIn(testing::kSuiteForms),
+                         testing::SuiteFormName());
 
 }  // namespace
 }  // namespace molecule

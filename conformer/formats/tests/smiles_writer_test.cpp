@@ -149,6 +149,13 @@ TEST(SmilesWriterTest, SameTextForEveryNumbering) {
       "C1CC2CCC1CC2",
       "OC[C@H]1O[C@@H](O)[C@H](O)[C@@H](O)[C@@H]1O",
       "CC>>CC.O",
+      // Ties that only breaking them one after another resolves, some of them long.
+      "C12C3C4C1C5C2C3C45",
+      "C(CC(C)C)(CC(C)C)(CC(C)C)CC(C)C",
+      "C1CCCCCCCCCCCCCCCCCCC1",
+      // C60.
+      ("c12c3c4c5c1c1c6c7c2c2c8c3c3c9c4c4c%10c5c5c1c1c6c6c%11c7c2c2c7c8c3c3c8c9c4c4c9c%10c5c5c1"
+       "c1c6c6c%11c2c2c7c3c3c8c4c4c9c5c1c1c6c2c3c41"),
   };
   for (const char* input : inputs) {
     SCOPED_TRACE(input);
@@ -159,6 +166,17 @@ TEST(SmilesWriterTest, SameTextForEveryNumbering) {
       m->shuffleAtoms(seed);
       EXPECT_EQ(MolToSmiles(m.get()), expected) << seed;
     }
+  }
+  // The order the ranking gives ties is that of the texts already written and stored.
+  const std::pair<const char*, const char*> stored[] = {
+      {"C12C3C4C1C5C2C3C45", "C12C3C4C1C1C2C3C41"},
+      {"C(CC(C)C)(CC(C)C)(CC(C)C)CC(C)C", "CC(C)CC(CC(C)C)(CC(C)C)CC(C)C"},
+      {"c1ccc2cc3ccccc3cc2c1", "c1cc[c]2c[c]3cccc[c]3c[c]2c1"},
+  };
+  for (const auto& [input, text] : stored) {
+    auto m = read(input);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(MolToSmiles(m.get()), text) << input;
   }
 }
 
