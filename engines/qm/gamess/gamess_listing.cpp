@@ -236,12 +236,18 @@ void ListingReader::excitedState() {
   const std::vector<std::string> f = fields(6, "a state line with its energy in eV sixth");
   const int state = integer(f[2], "a state number");
   const double ev = real(f[5], "an excitation energy in eV");
-  if (!(ev > 0)) m_in.fail("a positive excitation energy in eV", f[5]);
+  // A spin-flip run's states lie below its reference too: no absorption from it to show.
+  if (!(ev > 0)) return;
   if (!next()) return;
-  // "OSCILLATOR STRENGTH = 0.0123" follows on the next line.
-  const std::vector<std::string> s = fields(4, "an oscillator strength fourth");
+  // "OSCILLATOR STRENGTH = 0.0123" follows on the next line; a spin-flip run prints the
+  // state's symmetry there and no strength.
+  double strength = 0;
+  if (has(m_line, "OSCILLATOR STRENGTH")) {
+    const std::vector<std::string> s = fields(4, "an oscillator strength fourth");
+    strength = real(s[3], "an oscillator strength");
+  }
   // 1240 eV·nm turns the excitation energy into its wavelength in nm.
-  storeExcitation(state, 1240.0 / ev, real(s[3], "an oscillator strength"));
+  storeExcitation(state, 1240.0 / ev, strength);
 }
 
 void ListingReader::shieldings() {
@@ -401,9 +407,11 @@ void ListingReader::frequencyTables() {
       }
     }
     // Under REDUCED MASS come the IR intensities when they were computed; a Raman run adds its
-    // activities and depolarisations, and a blank line then opens the displacements.
-    if (has(m_line, "REDUCED MASS:")) {
-      if (!next()) return;
+    // activities and depolarisations, and a blank line then opens the displacements. PC GAMESS
+    // prints no reduced masses: its intensities follow the frequencies.
+    const bool reducedMass = has(m_line, "REDUCED MASS:");
+    if (reducedMass || has(m_line, "IR INTENSITY:")) {
+      if (reducedMass && !next()) return;
       g.irCount = g.vibCount;
       // The values start in column 18, after the row's label.
       const auto modeValues = [this, first](std::vector<double>& to, double scale,
@@ -530,6 +538,13 @@ void ListingReader::orbitalTables(bool betaSet) {
       m_in.fail("orbital numbers from 1 to " + std::to_string(n), fileio::quotedText(m_line));
     return o;
   };
+  // A heading with no table under it (a listing cut there) gives no orbitals.
+  if (const std::vector<std::string> f = fieldsOf(m_line); f.empty() || !model::IsDecimalNumber(f[0])) {
+    (betaSet ? g.nib : g.ni) = 0;
+    (betaSet ? g.njb : g.nj) = 0;
+    g.betaflag = false;
+    return;
+  }
   int o = header();
   (betaSet ? g.neigenb1 : g.neigen1) = o;
   int base = o - 1;

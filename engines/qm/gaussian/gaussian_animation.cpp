@@ -120,6 +120,9 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
     if (o && f && mode == 1) addFrame();
   }
   if (o && f) addFrame();
+  // A run that printed its geometry and no energy it knows (stopped before its first SCF, a
+  // CASSCF) shows that geometry.
+  if (n == 0 && o) addFrame();
   return scan;
 }
 

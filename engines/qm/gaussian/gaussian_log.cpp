@@ -72,6 +72,7 @@ class LogReader {
   GaussianLog m_log;
   char m_separator = 0;
   bool m_inEigenvalues = false;  // the line before was one of orbital energies
+  bool m_subsystem = false;      // within the results of an ONIOM model system or a fragment
 
   bool next(std::string& line) { return m_in.next(line); }
   std::string require(const char* what) { return m_in.require(what); }
@@ -202,6 +203,17 @@ class LogReader {
 
   // One line of the body; false when the file ended inside a block.
   bool testLine(std::string& line) {
+    // ONIOM computes its model system and counterpoise its fragments between the molecule's
+    // own results; their electron counts, orbitals, charges and geometry are not the
+    // molecule's.
+    if (has(line, "ONIOM: generating point")) m_subsystem = !has(line, "on real system");
+    if (has(line, "Counterpoise: doing")) m_subsystem = true;
+    if (has(line, "ONIOM: extrapolated energy") || has(line, "Counterpoise: corrected energy"))
+      m_subsystem = false;
+    if (m_subsystem) {
+      m_inEigenvalues = false;
+      return true;
+    }
     // Versions indent the spin label by one or two blanks ("  Beta  occ. eigenvalues --").
     const std::string spin = firstWord(line);
     const bool eigenvalues = (spin == "Alpha" || spin == "Beta") && has(line, "eigenvalues --");
@@ -241,7 +253,11 @@ class LogReader {
     }
     if (has(line, "Mulliken atomic spin densities:") && !spinDensities(line)) return false;
     if (has(line, "Charges from ESP fit,") && !espCharges(line)) return false;
-    if (has(line, "Dipole moment (field-independent") && !dipole(line)) return false;
+    // An ONIOM run's own dipole, extrapolated from its layers', follows theirs.
+    if ((has(line, "Dipole moment (field-independent") ||
+         has(line, "ONIOM: Dipole moment (Debye):")) &&
+        !dipole(line))
+      return false;
     if (has(line, "ransition electric dipole moments (Au)") && !transitionDipoles(line))
       return false;
     const std::string lower = model::LowerCase(line);
@@ -646,8 +662,10 @@ class LogReader {
     // Rows are basis functions (1 .. NBasis), columns the orbitals kept (1 .. NBsUse).
     g.alpha.resize(g.nbasis, g.nbsuse);
     g.beta.resize(g.nbasis, g.nbsuse);
-    g.moEnergy.assign(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
-    g.moEnergyBeta.assign(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
+    // The block gives the energies of the orbitals it prints (pop=regular only those near the
+    // frontier); the others keep those of the eigenvalue lines.
+    g.moEnergy.resize(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
+    g.moEnergyBeta.resize(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
     g.debugLines.push_back("nbasis nbsuse " + std::to_string(g.nbasis) + " " +
                            std::to_string(g.nbsuse));
     int first = 0;

@@ -485,6 +485,8 @@ NWChemOutput readNWChemOutput(const model::ReadInput& input) {
       dynamics = true;
     } else if (has(line, "Total DFT energy =") || has(line, "Total SCF energy =")) {
       energy = in.real(model::Trim(line.substr(line.find('=') + 1)), "an energy");
+      out.energy = energy;
+      out.energyRead = true;
     } else if (dynamics && has(line, "ENERGY GRADIENTS")) {
       out.steps.push_back(readGradientStep(in, energy));
     } else if (has(line, "Mulliken population analysis")) {
