@@ -538,13 +538,16 @@ void ListingReader::orbitalTables(bool betaSet) {
       m_in.fail("orbital numbers from 1 to " + std::to_string(n), fileio::quotedText(m_line));
     return o;
   };
-  // A heading with no table under it (a listing cut there) gives no orbitals.
-  if (const std::vector<std::string> f = fieldsOf(m_line); f.empty() || !model::IsDecimalNumber(f[0])) {
-    (betaSet ? g.nib : g.ni) = 0;
-    (betaSet ? g.njb : g.nj) = 0;
+  // A heading with no table under it (a listing cut there) gives no orbitals of its set.
+  const auto noTable = [this, &g](bool beta) {
+    const std::vector<std::string> f = fieldsOf(m_line);
+    if (!f.empty() && model::IsDecimalNumber(f[0])) return false;
+    (beta ? g.nib : g.ni) = 0;
+    (beta ? g.njb : g.nj) = 0;
     g.betaflag = false;
-    return;
-  }
+    return true;
+  };
+  if (noTable(betaSet)) return;
   int o = header();
   (betaSet ? g.neigenb1 : g.neigen1) = o;
   int base = o - 1;
@@ -608,11 +611,12 @@ void ListingReader::orbitalTables(bool betaSet) {
       if (!has(m_line, "EIGENVECTORS")) {
         const std::string energies = m_line;
         m_line = kept;
+        if (noTable(true)) break;
         base = header() - 1;
         g.neigenb1 = base + 1;
         m_line = energies;
       } else {
-        if (!skip(3)) break;
+        if (!skip(3) || noTable(true)) break;
         base = header() - 1;
         g.neigenb1 = base + 1;
         if (!next()) break;

@@ -82,6 +82,24 @@ TEST_F(NWChemOutputTest, EachKindOfRunGivesItsResults) {
   EXPECT_EQ(tddft.nbasis, 7);
   EXPECT_EQ(tddft.homo, 5);
 
+  // A closed shell's triplet roots print no moments and no strength ("Spin forbidden"); an
+  // open shell's roots name no spin.
+  std::string text = model::testing::TempDir::read(data("water_tddft.out"));
+  const std::size_t from = text.find("  Root   2 singlet");
+  const std::size_t to = text.find("  Root   3 singlet");
+  text.replace(from, to - from,
+               "  Root   2 triplet a2             0.513608888 a.u.               13.9760 eV \n"
+               "  ----------------------------------------------------------------------------\n"
+               "     Transition Moments                    Spin forbidden\n"
+               "     Oscillator Strength                   Spin forbidden\n\n");
+  text.replace(text.find("  Root   3 singlet a1"), 21, "  Root   3 a1");
+  const NWChemOutput roots = readNWChemOutput(m_dir.write("roots.out", text));
+  EXPECT_EQ(roots.excCount, 10);
+  EXPECT_DOUBLE_EQ(roots.excWavelength[2], 1240 / 13.9760);
+  EXPECT_DOUBLE_EQ(roots.excStrength[2], 0);
+  EXPECT_DOUBLE_EQ(roots.excWavelength[3], 1240 / 14.6479);
+  EXPECT_DOUBLE_EQ(roots.excStrength[3], 0.0753801793);
+
   const NWChemOutput nmr = readNWChemOutput(data("water_nmr.out"));
   ASSERT_TRUE(nmr.nmrRead);
   EXPECT_NE(nmr.nmrLabel.find("Chemical Shielding Tensors"), std::string::npos);
