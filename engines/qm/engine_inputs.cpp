@@ -437,9 +437,9 @@ GaussianInput readGaussianInputFile(const model::ReadInput& input) {
   // atom list.
   for (const char* model : {"modela", "modelb"})
     if (route.find(model) != std::string::npos && route.find("geom") != std::string::npos)
-      in.fail("a molecule given atom by atom",
-              std::string("Geom=") + (model[5] == 'a' ? "ModelA" : "ModelB") +
-                  " (a molecule built from a short formula)");
+      in.fail("a molecule given atom by atom", std::string("Geom=") +
+                                                   (model[5] == 'a' ? "ModelA" : "ModelB") +
+                                                   " (a molecule built from a short formula)");
   g.keywords += kCrLf;
   // The title section up to its blank line; "geom=check" inputs have no molecule and are
   // not opened here. The last title line names the molecule, as the keyword import has it.

@@ -21,14 +21,14 @@
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_import.h"
-#include "engines/qm/gamess_animation.h"
-#include "engines/qm/output_import.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess/gamess_listing.h"
+#include "engines/qm/gamess_animation.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/nwchem/nwchem_output.h"
+#include "engines/qm/output_import.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
@@ -228,8 +228,8 @@ const std::map<std::string, std::string> kOtherNames = {
 
 // The runs made here, in the test data (README there).
 const char* const kDataFiles[] = {
-    "nwchem7_no2_uhf.out", "nwchem7_no2_uks.out",  "nwchem7_o2_uhf.out",
-    "nwchem7_o2_uks.out",  "nwchem7_nh4_h2o.out",  "mopac22_no2_uhf_pm7.arc",
+    "nwchem7_no2_uhf.out",     "nwchem7_no2_uks.out",         "nwchem7_o2_uhf.out",
+    "nwchem7_o2_uks.out",      "nwchem7_nh4_h2o.out",         "mopac22_no2_uhf_pm7.arc",
     "mopac22_acetate_pm7.arc", "mopac22_water_dimer_pm7.arc",
 };
 
@@ -297,7 +297,8 @@ std::string firstPresent(const std::vector<std::string>& names) {
 // ("FChk/basicGaussian09" with "Gaussian/basicGaussian09").
 std::string outputOfSameJob(const std::string& file) {
   if (file.rfind("data:", 0) == 0) {
-    const std::string beside = "data:" + fs::path(file.substr(5)).replace_extension(".out").string();
+    const std::string beside =
+        "data:" + fs::path(file.substr(5)).replace_extension(".out").string();
     return fs::is_regular_file(pathOf(beside)) ? beside : std::string();
   }
   const fs::path p(file);
@@ -306,7 +307,8 @@ std::string outputOfSameJob(const std::string& file) {
     stem = fs::path(stem).stem().string();
   const std::string folder = p.parent_path().string();
   std::vector<std::string> names;
-  for (const std::string& dir : {folder, std::string("Gaussian/") + p.parent_path().filename().string()})
+  for (const std::string& dir :
+       {folder, std::string("Gaussian/") + p.parent_path().filename().string()})
     for (const char* ext : {".out", ".log"}) names.push_back(dir + "/" + stem + ext);
   const std::string found = firstPresent(names);
   return found == file ? std::string() : found;
@@ -438,8 +440,9 @@ std::vector<double> fromOne(const std::vector<double>& table, int last = -1) {
 std::vector<double> fromFirst(const std::vector<double>& table, int first) {
   std::vector<double> all = fromOne(table);
   const auto skip = static_cast<std::size_t>(std::max(first, 1) - 1);
-  return skip < all.size() ? std::vector<double>(all.begin() + static_cast<std::ptrdiff_t>(skip), all.end())
-                           : std::vector<double>();
+  return skip < all.size()
+             ? std::vector<double>(all.begin() + static_cast<std::ptrdiff_t>(skip), all.end())
+             : std::vector<double>();
 }
 
 template <typename Atom>

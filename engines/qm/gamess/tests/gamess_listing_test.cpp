@@ -112,9 +112,9 @@ TEST_F(GamessListingTest, OrbitalSetsAndStatesInTheirOtherForms) {
   // Lines of analysis between the alpha table and the beta set's heading (an atom's) end the
   // alpha table; the beta set under its own heading keeps it.
   {
-    const GamessListing g = readGamessListing(
-        edited("          ----- BETA SET -----",
-               " SOME ANALYSIS OF THE ALPHA ORBITALS\n    1   0.5000\n\n          ----- BETA SET -----"));
+    const GamessListing g = readGamessListing(edited(
+        "          ----- BETA SET -----",
+        " SOME ANALYSIS OF THE ALPHA ORBITALS\n    1   0.5000\n\n          ----- BETA SET -----"));
     EXPECT_TRUE(g.betaflag);
     EXPECT_EQ(g.ni, 6);
     EXPECT_EQ(g.nib, 6);
@@ -126,9 +126,10 @@ TEST_F(GamessListingTest, OrbitalSetsAndStatesInTheirOtherForms) {
   // A heading whose table was cut out of the listing gives no orbitals, and the rest is read.
   {
     const std::string beta = "          ----- BETA SET -----";
-    std::string text = uhf.substr(0, uhf.find(beta)) + beta +
-                       "\n\n          ------------\n          EIGENVECTORS\n          ------------\n\n*cut*\n\n" +
-                       uhf.substr(uhf.find(" ...... END OF UHF CALCULATION"));
+    std::string text =
+        uhf.substr(0, uhf.find(beta)) + beta +
+        "\n\n          ------------\n          EIGENVECTORS\n          ------------\n\n*cut*\n\n" +
+        uhf.substr(uhf.find(" ...... END OF UHF CALCULATION"));
     const GamessListing g = readGamessListing(m_dir.write("cut.out", text));
     EXPECT_EQ(g.ni, 6);
     EXPECT_EQ(g.nib, 0);
@@ -137,9 +138,10 @@ TEST_F(GamessListingTest, OrbitalSetsAndStatesInTheirOtherForms) {
   }
   // A spin-flip run's states: some below the reference, none with an oscillator strength.
   {
-    const GamessListing g = readGamessListing(m_dir.write(
-        "sf.out", " STATE #   1  ENERGY =   -1.002962 EV\n SYMMETRY OF STATE   =    A\n"
-                  " STATE #   2  ENERGY =    2.480000 EV\n SYMMETRY OF STATE   =    A\n"));
+    const GamessListing g = readGamessListing(
+        m_dir.write("sf.out",
+                    " STATE #   1  ENERGY =   -1.002962 EV\n SYMMETRY OF STATE   =    A\n"
+                    " STATE #   2  ENERGY =    2.480000 EV\n SYMMETRY OF STATE   =    A\n"));
     EXPECT_EQ(g.excCount, 2);
     EXPECT_NEAR(g.excTransition[2], 500.0, 1e-9);
     EXPECT_EQ(g.excStrength[2], 0);

@@ -77,7 +77,10 @@ TEST_F(GaussianAnimationTest, FramesOfEachModeAndTheirLines) {
     int mode;
     std::vector<std::string> labels;
   } cases[] = {
-      {"semi-empirical single point", m_dir.write("am1.log", semiEmpirical), 0, {"1 -0.0123456789  "}},
+      {"semi-empirical single point",
+       m_dir.write("am1.log", semiEmpirical),
+       0,
+       {"1 -0.0123456789  "}},
       {"stopped before an energy", m_dir.write("stopped.log", noEnergy), 0, {"1   "}},
       {"optimisation, every step",
        kData + "/water_opt.log",

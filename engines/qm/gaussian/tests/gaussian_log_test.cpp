@@ -161,7 +161,8 @@ TEST_F(GaussianLogTest, BasisLabels) {
 // Lines the grammar allows in other forms or leaves out: the log is read, whatever the
 // version printed.
 TEST_F(GaussianLogTest, ReadsTheFormsOfOptionalAndVersionedLines) {
-  const auto edited = [this](const char* fixture, const std::vector<std::pair<std::string, std::string>>& edits,
+  const auto edited = [this](const char* fixture,
+                             const std::vector<std::pair<std::string, std::string>>& edits,
                              const char* name) {
     std::string text = model::testing::TempDir::read(kData + "/" + fixture);
     for (const auto& [from, to] : edits) {
@@ -189,14 +190,15 @@ TEST_F(GaussianLogTest, ReadsTheFormsOfOptionalAndVersionedLines) {
   // The semi-empirical UHF words its electron counts in a sentence; a relativistic run names
   // the uncontracted basis's size with NBsUse= in a line of its own kind.
   {
-    const GaussianLog g = readGaussianLog(
-        edited("oh_uhf_td.log",
-               {{"     5 alpha electrons        4 beta electrons",
-                 " UHF calculation: 5 alpha electrons, 4 beta electrons."},
-                {" NBsUse=     6 1.00D-06",
-                 " RelInt: Using uncontracted basis, NUniq=    18 NBsUse=    18.\n NBsUse=     6 1.00D-06"}},
-               "sentence.log"),
-        0);
+    const GaussianLog g =
+        readGaussianLog(edited("oh_uhf_td.log",
+                               {{"     5 alpha electrons        4 beta electrons",
+                                 " UHF calculation: 5 alpha electrons, 4 beta electrons."},
+                                {" NBsUse=     6 1.00D-06",
+                                 " RelInt: Using uncontracted basis, NUniq=    18 NBsUse=    18.\n "
+                                 "NBsUse=     6 1.00D-06"}},
+                               "sentence.log"),
+                        0);
     EXPECT_EQ(g.homo, 5);
     EXPECT_EQ(g.homob, 4);
     EXPECT_EQ(g.nbsuse, 6);
@@ -204,7 +206,8 @@ TEST_F(GaussianLogTest, ReadsTheFormsOfOptionalAndVersionedLines) {
   }
   // A log cut inside its coefficient block keeps the energies of its eigenvalue lines and no
   // orbitals to plot.
-  for (const char* cut : {"     Molecular Orbital Coefficients:\n", "   2        2S          0.02585"}) {
+  for (const char* cut :
+       {"     Molecular Orbital Coefficients:\n", "   2        2S          0.02585"}) {
     SCOPED_TRACE(cut);
     std::string text = model::testing::TempDir::read(kData + "/water_opt.log");
     text = text.substr(0, text.find(cut) + std::strlen(cut));
@@ -222,7 +225,8 @@ TEST_F(GaussianLogTest, ReadsTheFormsOfOptionalAndVersionedLines) {
         edited("h2co_freq.log",
                {{"                                  1         2         3         4         5\n"
                  "                                 B1        B2        A1        A1        B2\n"
-                 "                   Frequencies --  1335.8785  1383.7470  1679.0215  2028.1960  3160.6525\n"
+                 "                   Frequencies --  1335.8785  1383.7470  1679.0215  2028.1960  "
+                 "3160.6525\n"
                  " \n",
                  "                           1         2         3\n"
                  "                           B1        B2        A1\n"
