@@ -1,6 +1,8 @@
 #include "engines/qm/gaussian/gaussian_log.h"
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <cstring>
 
 #include "engines/qm/output_import.h"
@@ -49,7 +51,10 @@ std::vector<std::string> tokens(const std::string& line, int mode = 3) {
 class LogReader {
  public:
   LogReader(const model::ReadInput& input, const std::function<void(const std::string&)>& warnings)
-      : m_in(input), m_warnings(warnings) {}
+      : m_in(input),
+        m_warnings(warnings),
+        m_fileSize(input.inMemory() ? input.text().size()
+                                    : std::filesystem::file_size(input.name())) {}
 
   GaussianLog read(int mode) {
     if (!readHeader()) return std::move(m_log);
@@ -69,6 +74,7 @@ class LogReader {
  private:
   fileio::LineSource m_in;
   const std::function<void(const std::string&)>& m_warnings;
+  std::uintmax_t m_fileSize = 0;
   GaussianLog m_log;
   char m_separator = 0;
   bool m_inEigenvalues = false;  // the line before was one of orbital energies
@@ -659,9 +665,18 @@ class LogReader {
       return false;
     };
     g.betaflag = false;
-    // Rows are basis functions (1 .. NBasis), columns the orbitals kept (1 .. NBsUse).
-    g.alpha.resize(g.nbasis, g.nbsuse);
-    g.beta.resize(g.nbasis, g.nbsuse);
+    // Each basis function is a row of at least 21 characters in every block: a count the file
+    // cannot hold is no true one. Gaussian keeps no more orbitals than functions.
+    if (static_cast<std::uintmax_t>(g.nbasis) > m_fileSize / 21)
+      m_in.fail("orbital tables of " + std::to_string(g.nbasis) + " basis functions",
+                "a log of " + std::to_string(m_fileSize) + " bytes");
+    if (g.nbsuse > g.nbasis)
+      m_in.fail("at most " + std::to_string(g.nbasis) + " orbitals kept (NBsUse)",
+                std::to_string(g.nbsuse));
+    // Rows are basis functions (1 .. NBasis), columns the orbitals kept (1 .. NBsUse); the
+    // columns grow with the orbitals the block prints.
+    g.alpha.resize(g.nbasis, 0);
+    g.beta.resize(g.nbasis, 0);
     // The block gives the energies of the orbitals it prints (pop=regular only those near the
     // frontier); the others keep those of the eigenvalue lines.
     g.moEnergy.resize(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
@@ -733,7 +748,9 @@ class LogReader {
         if (field.empty()) break;
         ++orbital;
         checkIndex(orbital, 1, g.nbsuse, "an orbital number");
-        (beta ? g.beta : g.alpha).at(c, orbital) = real(field, "an orbital coefficient");
+        CoefficientTable& table = beta ? g.beta : g.alpha;
+        table.growOrbitals(orbital);
+        table.at(c, orbital) = real(field, "an orbital coefficient");
       }
       lastOrbital = orbital;
       // The last row and column filled, which the plot files are cut to.

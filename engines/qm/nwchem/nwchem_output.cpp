@@ -244,8 +244,10 @@ void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) 
   std::vector<double>& energies = beta ? out.moEnergyBeta : out.moEnergy;
   int& last = beta ? out.betaLast : out.alphaLast;
   const int n = out.nbasis;
-  table.resize(n, n);
-  energies.assign(static_cast<std::size_t>(n + 1), 0.0);
+  // The tables grow with the orbitals the analysis prints: the basis count alone, a number
+  // of the file, sizes nothing.
+  table.resize(n, 0);
+  energies.assign(1, 0.0);
   (beta ? out.betaRows : out.alphaRows) = n;
   skip(in, 2, "the orbital analysis");
   for (std::string line = next(in, "an orbital"); !model::Trim(line).empty();
@@ -257,6 +259,9 @@ void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) 
     const int v = in.integer(model::Trim(model::Copy(line, 8, 5)), "an orbital number");
     if (v < 1 || v > n)
       in.fail("an orbital number from 1 to " + std::to_string(n), fileio::quotedText(line));
+    table.growOrbitals(v);
+    if (energies.size() < static_cast<std::size_t>(v) + 1)
+      energies.resize(static_cast<std::size_t>(v) + 1, 0.0);
     energies[static_cast<std::size_t>(v)] =
         fortranReal(in, model::Copy(line, 35, 13), "an orbital energy");
     // The centre line, the column headings and their rule come before the coefficients.

@@ -254,6 +254,8 @@ TEST_F(GaussianLogTest, MalformedLogNamesFileAndLine) {
        "bad.log:25:"},
       {"electron count", "     5 alpha electrons", "     five alpha electrons", "bad.log:"},
       {"orbital beyond NBsUse", " NBsUse=     7", " NBsUse=     5", "bad.log:"},
+      // The tables would be sized by the count alone.
+      {"a basis the file cannot hold", " NBasis=     7", " NBasis= 99999", "basis functions"},
       {"coefficient", "   1 1   O  1S          0.99421", "   1 1   O  1S          0.99x21",
        "bad.log:"},
       {"archive atoms beyond the atoms read", "water\\\\0,1\\O,0.,0.,0.127",

@@ -116,6 +116,27 @@ TEST_F(NWChemOutputTest, EachKindOfRunGivesItsResults) {
   EXPECT_NE(uhf.moEnergy[2], uhf.moEnergyBeta[2]);
 }
 
+// The orbital tables hold the orbitals the analysis prints: a basis count of the file sizes
+// nothing by itself (a fuzzed count once asked for gigabytes).
+TEST_F(NWChemOutputTest, OrbitalTablesGrowWithThePrintedOrbitals) {
+  const NWChemOutput out = readNWChemOutput(m_dir.write(
+      "big.out", "  functions       = 99999\n"
+                 "                    Final Molecular Orbital Analysis\n"
+                 "                    --------------------------------\n\n"
+                 " Vector    2  Occ=2.000000D+00  E=-1.250000D+00\n"
+                 "              MO Center=  0.0D+00,  0.0D+00,  0.0D+00, r^2= 4.7D-01\n"
+                 "   Bfn.  Coefficient  Atom+Function         Bfn.  Coefficient  Atom+Function  \n"
+                 "  ----- ------------  ---------------      ----- ------------  ---------------\n"
+                 "     3      0.750000  1 O  s                  7     -0.250000  2 H  s\n\n\n"));
+  EXPECT_EQ(out.nbasis, 99999);
+  EXPECT_EQ(out.alphaLast, 2);
+  ASSERT_EQ(out.moEnergy.size(), 3u);
+  EXPECT_DOUBLE_EQ(out.moEnergy[2], -1.25);
+  EXPECT_EQ(out.alpha.orbitalCapacity(), 2);
+  EXPECT_DOUBLE_EQ(out.alpha.at(3, 2), 0.75);
+  EXPECT_DOUBLE_EQ(out.alpha.at(7, 2), -0.25);
+}
+
 TEST_F(NWChemOutputTest, SmallOutputsShowTheRules) {
   const std::string geometry =
       " Output coordinates in angstroms\n\n  No. Tag Charge X Y Z\n ----\n"
