@@ -1,6 +1,8 @@
 // Our engine-output readers against cclib on real outputs of many engine versions (the shared
-// corpus beside the source tree) and on the open-shell and charged runs made here: every file
-// is read without an exception, and what our reader takes from it agrees with cclib's reading.
+// corpus beside the source tree, every file of it as the folder holds them) and on the
+// open-shell and charged runs made here: every file is read by the reader the format and
+// engine tables give it, or refused naming it, and what our reader takes from it agrees with
+// cclib's reading, or with the file's own text where cclib cannot read it or reads it wrong.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,7 +112,7 @@ const char* fieldsOf(Reader reader) {
     case Reader::Fchk:
       return "natom distances alpha beta homos charge mult mulliken energy";
     case Reader::GamessListing:
-      return "natom coords ngeom charge mult alpha beta homos mulliken lowdin dipole freq ir";
+      return "natom coords ngeom charge mult alpha beta homos mulliken lowdin dipole freq ir energy";
     case Reader::NWChem:
       return "natom coords ngeom charge mult alpha beta homos mulliken dipole freq ir energy";
     case Reader::MopacArchive:
@@ -141,6 +143,10 @@ struct Judgement {
 constexpr const char* kEspDipole =
     "the ESP fit prints its own dipole (\"Charge= ... Dipole= ...\") after the density's: the "
     "suite shows the fit's, as the Gaussian import takes it, cclib the density's";
+constexpr const char* kDisplacedEnergies =
+    "a numerical Hessian (RUNTYP=HESSIAN or RAMAN, or HSSEND after an optimisation): after the "
+    "geometry's energy come the energies at displaced geometries the listing never prints; "
+    "cclib's last SCF energy is the last displaced one, the suite's the geometry's";
 constexpr const char* kOniomDipole =
     "ONIOM: the suite keeps the real system's charges and the extrapolated \"ONIOM: Dipole "
     "moment (Debye)\"; cclib gives those of the layer printed last, the model system's";
@@ -166,10 +172,16 @@ const Judgement kJudgements[] = {
     {"regression/FChk/QChem5.3/dvb_gopt_unconverged.in.fchk", "the checkpoint of the unconverged run holds its matrices, forces and \"Dipole_Data\" only: no orbital energies, SCF energy or charges", "alpha beta energy mulliken"},
     {"regression/FChk/QChem5.3/dvb_sp_unconverged.in.fchk", "the checkpoint of the unconverged run holds its matrices, forces and \"Dipole_Data\" only: no orbital energies, SCF energy or charges", "alpha beta energy mulliken"},
     // GAMESS.
+    {"GAMESS/basicFirefly8.0/dvb_raman.out", kDisplacedEnergies, "energy"},
+    {"regression/GAMESS/GAMESS-US2004/ex.out", kDisplacedEnergies, "energy"},
+    {"regression/GAMESS/GAMESS-US2006/dvb_ir.2006.02.22.r2.out", kDisplacedEnergies, "energy"},
+    {"regression/GAMESS/GAMESS-US2008/zolm_dft3a.log", kDisplacedEnergies, "energy"},
+    {"regression/GAMESS/GAMESS-US2009/Bug2935847.log", kDisplacedEnergies, "energy"},
+    {"regression/GAMESS/GAMESS-US2012/dvb_ir.out", kDisplacedEnergies, "energy"},
     {"regression/GAMESS/Firefly8.0/dvb_gopt_a_unconverged.out", "six steps (NSERCH 0 to 5), each with its geometry; cclib counts the input geometry (in bohr), which is step 0's, once more", "ngeom"},
     {"regression/GAMESS/GAMESS-US2012/dvb_gopt_a_unconverged.out", "six steps (NSERCH 0 to 5), each with its geometry; cclib counts the input geometry (in bohr), which is step 0's, once more", "ngeom"},
     {"regression/GAMESS/GAMESS-US2009/exam42.log", "a numerical gradient: the listing prints the input geometry and two displaced ones (\"2 SINGLE POINT ENERGIES MUST BE COMPUTED\"), each with its energy; cclib counts two", "ngeom"},
-    {"regression/GAMESS/GAMESS-US2009/exam37.log", "an FMO run: its atoms stand in the $FMOXYZ cards and its orbitals and charges are the fragments' (the FMO tables are read, GamessListingTest); the listing prints no geometry of the whole molecule, cclib gives the cards' atoms and the last fragment's orbitals; neither reads a charge or multiplicity, which only the $CONTRL echo states (\"MULT  =       1     ICHARG=       0\")", "natom coords distances mulliken lowdin alpha beta homos ngeom mult", "charge 0 mult 1"},
+    {"regression/GAMESS/GAMESS-US2009/exam37.log", "an FMO run: its atoms stand in the $FMOXYZ cards and its orbitals, charges and energies are the fragments' (the FMO tables are read, GamessListingTest); the listing prints no geometry of the whole molecule, cclib gives the cards' atoms and the last fragment's orbitals; neither reads a charge or multiplicity, which only the $CONTRL echo states (\"MULT  =       1     ICHARG=       0\")", "natom coords distances mulliken lowdin alpha beta homos ngeom mult energy", "charge 0 mult 1"},
     {"regression/GAMESS/GAMESS-US2012/MoOCl4-sp.out", "core potentials: \"THE ECP RUN REMOVES\" the core electrons and the listing occupies 26 orbitals, cclib keeps the all-electron 60", "homos"},
     {"regression/GAMESS/GAMESS-US2014/CdtetraM1B3LYP.log", "core potentials: \"THE ECP RUN REMOVES 36 CORE ELECTRONS\", \"OCCUPIED ORBITALS (ALPHA) KEPT IS = 69\"; cclib keeps the all-electron 87", "homos"},
     {"regression/GAMESS/GAMESS-US2018/exam46.log", "a spin-flip TDDFT run; cclib stops at its negative excitation energies (IndexError). The listing prints \"CHARGE OF MOLECULE = 0\", \"SPIN MULTIPLICITY = 3\", \"TOTAL NUMBER OF ATOMS = 50\" and 117 alpha, 115 beta orbitals occupied", nullptr, "natom 50 charge 0 mult 3 homos 116 114"},
@@ -562,8 +574,20 @@ Values readOurs(const Case& c) {
       v["charge"] = {static_cast<double>(g.spin.charge)};
       // 0: the listing printed none.
       if (g.spin.multiplicity > 0) v["mult"] = {static_cast<double>(g.spin.multiplicity)};
-      // Every geometry of the listing is a frame of its animation, as File > Open shows it.
-      v["ngeom"] = {static_cast<double>(scanGamessAnimation(path).frameLines.size())};
+      // Every geometry of the listing is a frame of its animation, as File > Open shows it;
+      // the last frame's label carries its energy ("FINAL RHF ENERGY IS e", "NSERCH= n Eel= e").
+      const GamessAnimationScan frames = scanGamessAnimation(path);
+      v["ngeom"] = {static_cast<double>(frames.frameLines.size())};
+      if (!frames.labels.empty()) {
+        std::istringstream label(frames.labels.back());
+        std::vector<std::string> w;
+        for (std::string word; label >> word;) w.push_back(word);
+        for (std::size_t i = 0; i + 1 < w.size(); ++i)
+          if ((w[i] == "IS" && i > 0 && w[i - 1] == "ENERGY") || w[i] == "Eel=") {
+            v["energy"] = {model::StrToFloatDot(w[i + 1])};
+            break;
+          }
+      }
       break;
     }
     case Reader::GamessPunch:
@@ -831,6 +855,10 @@ TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
     }
     if (const std::optional<Values> theirs = theirsOf(c)) compare(c, ours, *theirs);
   }
+  // The inputs refused, each with its line and reason, in the test's record.
+  std::string refused;
+  for (const std::string& r : inputRefusals()) refused += r + "\n";
+  RecordProperty("inputs_refused", refused);
 }
 
 // Every output opened sets the molecule's charge and multiplicity, whatever the molecule
