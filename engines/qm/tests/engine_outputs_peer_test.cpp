@@ -824,8 +824,15 @@ TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
   ASSERT_TRUE(fs::is_directory(kCorpus + "/regression"))
       << kCorpus << " is missing or has no regression/: the corpus of real outputs sits beside "
       << "the source tree (shared/engine-outputs)";
+  // Every file judged or named is one of the folder's: none stays behind a file gone.
+  std::set<std::string> files;
+  for (const Case& c : allCases()) files.insert(c.file);
+  for (const Judgement& j : kJudgements) EXPECT_EQ(files.count(j.file), 1u) << j.file;
+  for (const auto* named : {&kNotOutputs, &kOtherNames})
+    for (const auto& [file, what] : *named) EXPECT_EQ(files.count(file), 1u) << file;
   for (const Case& c : allCases()) {
     SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.judgement != nullptr ? c.judgement->why : "compared with cclib");
     if (c.reader == Reader::Refused) {
       expectRefused(c);
       continue;
