@@ -14,11 +14,16 @@ namespace fileio {
 
 namespace {
 
-// Blanks, tabs, commas and "=" all separate the fields of geometry and variable lines.
+// Blanks, tabs, commas and "=" all separate the fields of geometry and variable lines, except
+// within the parameters of a Gaussian atom label ("C(Iso=13)", "O(Fragment=1,Spin=2)").
 std::vector<std::string> tokens(const std::string& line) {
   std::string t = line;
-  for (char& c : t)
-    if (c == ',' || c == '=' || c == '\t') c = ' ';
+  int depth = 0;
+  for (char& c : t) {
+    if (c == '(') ++depth;
+    if (c == ')' && depth > 0) --depth;
+    if (c == '\t' || (depth == 0 && (c == ',' || c == '='))) c = ' ';
+  }
   return splitFields(t);
 }
 

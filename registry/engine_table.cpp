@@ -60,8 +60,9 @@ fileio::EngineTable engineTable() {
                   "GAMESS",
                   {"GamessPath1", "GamessPath2"},
                   [](const Lines& lines) { return anyLineBegins(lines, {"$"}); },
-                  // rungms prints its settings before the program's banner.
-                  {"GAMESS VERSION", "GAMESS execution script"},
+                  // rungms prints its settings before the program's banner; Firefly 7
+                  // names GAMESS only as "GAMESS (US) VERSION" in its banner.
+                  {"GAMESS VERSION", "GAMESS execution script", "Firefly (PC GAMESS) version"},
                   // An output opened as a file goes to the animation window; the molecule
                   // stays until the window reads a frame.
                   [](const std::string& path) -> fileio::FormatReadResult {

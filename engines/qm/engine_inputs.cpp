@@ -446,10 +446,19 @@ GaussianInput readGaussianInputFile(const model::ReadInput& input) {
   if (!more || model::Trim(line).rfind('#', 0) != 0)
     in.fail("a route line beginning with \"#\"",
             more ? fileio::quotedText(line) : "the end of the file");
+  std::string route;
   while (more && !model::Trim(line).empty()) {
     g.keywords += line + kCrLf;
+    route += model::LowerCase(line) + " ";
     more = in.next(line);
   }
+  // Geom=ModelA and ModelB build the molecule from a short formula ("o h me"), which is no
+  // atom list.
+  for (const char* model : {"modela", "modelb"})
+    if (route.find(model) != std::string::npos && route.find("geom") != std::string::npos)
+      in.fail("a molecule given atom by atom", std::string("Geom=") +
+                                                   (model[5] == 'a' ? "ModelA" : "ModelB") +
+                                                   " (a molecule built from a short formula)");
   g.keywords += kCrLf;
   // The title section up to its blank line; "geom=check" inputs have no molecule and are
   // not opened here. The last title line names the molecule, as the keyword import has it.
@@ -460,7 +469,8 @@ GaussianInput readGaussianInputFile(const model::ReadInput& input) {
   }
   g.keywords += kCrLf;
   const std::string chargeLine = in.require("the charge and multiplicity");
-  const std::vector<std::string> cm = fileio::splitFields(chargeLine);
+  // Gaussian reads its input free-form: "0 1", "0,1" and "0, 1" alike.
+  const std::vector<std::string> cm = fileio::splitFields(chargeLine, true);
   if (cm.size() < 2)
     in.fail("the charge and the multiplicity", std::to_string(cm.size()) + " fields");
   g.molecule.charge = in.integer(cm[0], "the charge");

@@ -112,6 +112,12 @@ class FrameScanner {
   void run() {
     std::string raw;
     while (next(raw)) handle(raw);
+    // A run stopped before its first energy (at its iteration limit) shows the geometry it
+    // printed.
+    if (m_scan.frameLines.empty() && m_geometryLine >= 0) {
+      m_scan.labels.push_back("no final energy");
+      m_scan.frameLines.push_back(m_geometryLine);
+    }
   }
 
  private:
@@ -122,6 +128,10 @@ class FrameScanner {
   // final energy, which gives way to the steps once one comes.
   bool m_s = false, m_f = false;
   std::string m_label;
+  // m_geometry: a geometry was printed since the last lone energy; m_geometryLine: the line
+  // of the first one.
+  bool m_geometry = false;
+  int m_geometryLine = -1;
 
   bool next(std::string& line) {
     if (!m_in.next(line)) return false;
@@ -193,10 +203,19 @@ class FrameScanner {
       m_scan.labels.push_back(m_label);
       return;
     }
-    // GAMESS names the method between the words: "FINAL RHF ENERGY IS".
-    if (!m_s && has(line, "FINAL ") && has(line, " ENERGY IS") && has(line, "AFTER")) {
+    // A geometry printed: the input's (in bohr) or a displaced or stepped one.
+    if (has(line, "COORDINATES (BOHR)") || has(line, "COORDINATES OF ALL ATOMS ARE")) {
+      m_geometry = true;
+      if (m_geometryLine < 0) m_geometryLine = m_p;
+    }
+    // GAMESS names the method between the words: "FINAL RHF ENERGY IS". A lone energy is a
+    // frame of the geometry printed before it; the energies of a numerical Hessian or Raman
+    // run at displaced geometries it never prints are none.
+    if (!m_s && (m_geometry || m_scan.frameLines.empty()) && has(line, "FINAL ") &&
+        has(line, " ENERGY IS") && has(line, "AFTER")) {
       m_scan.labels.push_back(line);
       m_f = true;
+      m_geometry = false;
       addIndex();
     }
     if (has(line, "SURFACE MAPPING")) {

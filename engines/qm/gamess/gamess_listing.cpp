@@ -89,7 +89,7 @@ class ListingReader {
   void irSummary();
   void frequencyTables();
   void coordinateBlock(bool bohr, bool extraLine);
-  void orbitalTables();
+  void orbitalTables(bool betaSet);
   void orbitalEnergies(int base, bool beta);
   void storeExcitation(int state, double wavelength, double strength);
   void modeRoom(int modes);
@@ -100,6 +100,8 @@ class ListingReader {
   bool m_end = false;
   GamessListing m_out;
   int m_fragmentCount = 0;
+  // A "----- BETA SET -----" heading stands above the orbital table that comes next.
+  bool m_betaHeading = false;
 };
 
 GamessListing ListingReader::read() {
@@ -145,11 +147,17 @@ GamessListing ListingReader::read() {
       coordinateBlock(true, false);
     else if (has(m_line, "SURFACE MAPPING GEOMETRY"))
       coordinateBlock(false, true);
+    // An open shell's beta set follows its alpha set, directly (read with it) or after lines of
+    // analysis (an atom's), under a heading of its own.
+    if (has(m_line, "----- ALPHA SET -----")) m_betaHeading = false;
+    if (has(m_line, "----- BETA SET -----")) m_betaHeading = true;
     // Orbitals are read only once the basis-function count is known, as it sizes the tables.
     if ((has(m_line, "         MOLECULAR ORBITALS") || has(m_line, "         EIGENVECTORS") ||
          has(m_line, "         MCSCF OPTIMIZED ORBITALS")) &&
-        m_out.nbasis != 0)
-      orbitalTables();
+        m_out.nbasis != 0) {
+      orbitalTables(m_betaHeading && m_out.ni > 0);
+      m_betaHeading = false;
+    }
     if (has(m_line, "Number of fragments:")) {
       const std::vector<std::string> f = fieldsOf(model::Copy(m_line, 22, 6));
       if (f.empty()) m_in.fail("a fragment count in columns 22-27", fileio::quotedText(m_line));
@@ -228,12 +236,18 @@ void ListingReader::excitedState() {
   const std::vector<std::string> f = fields(6, "a state line with its energy in eV sixth");
   const int state = integer(f[2], "a state number");
   const double ev = real(f[5], "an excitation energy in eV");
-  if (!(ev > 0)) m_in.fail("a positive excitation energy in eV", f[5]);
+  // A spin-flip run's states lie below its reference too: no absorption from it to show.
+  if (!(ev > 0)) return;
   if (!next()) return;
-  // "OSCILLATOR STRENGTH = 0.0123" follows on the next line.
-  const std::vector<std::string> s = fields(4, "an oscillator strength fourth");
+  // "OSCILLATOR STRENGTH = 0.0123" follows on the next line; a spin-flip run prints the
+  // state's symmetry there and no strength.
+  double strength = 0;
+  if (has(m_line, "OSCILLATOR STRENGTH")) {
+    const std::vector<std::string> s = fields(4, "an oscillator strength fourth");
+    strength = real(s[3], "an oscillator strength");
+  }
   // 1240 eV·nm turns the excitation energy into its wavelength in nm.
-  storeExcitation(state, 1240.0 / ev, real(s[3], "an oscillator strength"));
+  storeExcitation(state, 1240.0 / ev, strength);
 }
 
 void ListingReader::shieldings() {
@@ -393,9 +407,11 @@ void ListingReader::frequencyTables() {
       }
     }
     // Under REDUCED MASS come the IR intensities when they were computed; a Raman run adds its
-    // activities and depolarisations, and a blank line then opens the displacements.
-    if (has(m_line, "REDUCED MASS:")) {
-      if (!next()) return;
+    // activities and depolarisations, and a blank line then opens the displacements. PC GAMESS
+    // prints no reduced masses: its intensities follow the frequencies.
+    const bool reducedMass = has(m_line, "REDUCED MASS:");
+    if (reducedMass || has(m_line, "IR INTENSITY:")) {
+      if (reducedMass && !next()) return;
       g.irCount = g.vibCount;
       // The values start in column 18, after the row's label.
       const auto modeValues = [this, first](std::vector<double>& to, double scale,
@@ -490,7 +506,7 @@ void ListingReader::orbitalEnergies(int base, bool beta) {
     to[at(base + static_cast<int>(k) + 1)] = real(f[k], "an orbital energy");
 }
 
-void ListingReader::orbitalTables() {
+void ListingReader::orbitalTables(bool betaSet) {
   GamessListing& g = m_out;
   const int n = g.nbasis;
   // Each function is a row of at least 16 characters in every orbital block: a count the
@@ -498,14 +514,19 @@ void ListingReader::orbitalTables() {
   if (static_cast<std::uintmax_t>(n) > m_fileSize / 16)
     m_in.fail("orbital tables of " + std::to_string(n) + " basis functions",
               "a listing of " + std::to_string(m_fileSize) + " bytes");
-  g.betaflag = false;
-  g.alpha.resize(n, 0);
+  // The beta set under its own heading keeps the alpha set read before it.
+  g.betaflag = betaSet;
+  if (betaSet) {
+    g.nib = g.njb = 0;
+  } else {
+    g.alpha.resize(n, 0);
+    g.moEnergy.assign(at(n + 1), 0.0);
+  }
   g.beta.resize(n, 0);
-  g.moEnergy.assign(at(n + 1), 0.0);
   g.moEnergyBeta.assign(at(n + 1), 0.0);
   if (!skip(3)) return;
   if (has(m_line, "WARNING!") && !skip(4)) return;
-  if (has(m_line, " ALPHA ")) {
+  if (!betaSet && has(m_line, " ALPHA ")) {
     if (!skip(2)) return;
     if (has(m_line, "WARNING!") && !skip(4)) return;
   }
@@ -517,16 +538,26 @@ void ListingReader::orbitalTables() {
       m_in.fail("orbital numbers from 1 to " + std::to_string(n), fileio::quotedText(m_line));
     return o;
   };
+  // A heading with no table under it (a listing cut there) gives no orbitals of its set.
+  const auto noTable = [this, &g](bool beta) {
+    const std::vector<std::string> f = fieldsOf(m_line);
+    if (!f.empty() && model::IsDecimalNumber(f[0])) return false;
+    (beta ? g.nib : g.ni) = 0;
+    (beta ? g.njb : g.nj) = 0;
+    g.betaflag = false;
+    return true;
+  };
+  if (noTable(betaSet)) return;
   int o = header();
-  g.neigen1 = o;
+  (betaSet ? g.neigenb1 : g.neigen1) = o;
   int base = o - 1;
   if (!next()) return;
-  orbitalEnergies(base, false);
+  orbitalEnergies(base, betaSet);
   if (!next()) return;
   // `column` counts the orbitals of earlier blocks; `row` is the basis function within the
   // current block, from 1.
   int column = 0, row = 0, lastColumn = 0;
-  bool beta = false;
+  bool beta = betaSet;
   // The counts are kept after every row, so a listing cut short still shows what it holds.
   const auto remember = [&] {
     (beta ? g.nib : g.ni) = row;
@@ -580,11 +611,12 @@ void ListingReader::orbitalTables() {
       if (!has(m_line, "EIGENVECTORS")) {
         const std::string energies = m_line;
         m_line = kept;
+        if (noTable(true)) break;
         base = header() - 1;
         g.neigenb1 = base + 1;
         m_line = energies;
       } else {
-        if (!skip(3)) break;
+        if (!skip(3) || noTable(true)) break;
         base = header() - 1;
         g.neigenb1 = base + 1;
         if (!next()) break;

@@ -79,14 +79,16 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
         if (ch == '=') ch = ' ';
       T = "Tot " + token(blanks, 4);
     }
-    // Semi-empirical and force-field steps print "Energy= ... NIter= ..." instead.
-    if (has(lower, "energy=") && has(lower, "niter=")) L = joined(L, token(line, 2));
+    // Semi-empirical and force-field steps print "Energy= ... NIter= ..." instead (Gaussian 03
+    // prints no "SCF Done:" for them); it is their geometry's energy as well.
+    const bool stepEnergy = has(lower, "energy=") && has(lower, "niter=");
+    if (stepEnergy) L = joined(L, token(line, 2));
     if (has(line, "NET REACTION COORDINATE UP TO THIS POINT ="))
       L = joined(L, model::Trim(model::Copy(line, 43, 20)));
     // Every energy after an orientation ends a frame; in mode 1 only a point the run reports
     // done (optimised, on the path, or out of steps) does, below.
-    if (mode == 0 &&
-        ((has(lower, "energy=") && has(lower, "predicted change")) || has(line, "SCF Done:")))
+    if (mode == 0 && ((has(lower, "energy=") && has(lower, "predicted change")) ||
+                      has(line, "SCF Done:") || stepEnergy))
       f = f || o;
     // The input orientation keeps one frame through the steps; the standard one, which may
     // turn between them, counts only where no other came first.
@@ -118,6 +120,9 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
     if (o && f && mode == 1) addFrame();
   }
   if (o && f) addFrame();
+  // A run that printed its geometry and no energy it knows (stopped before its first SCF, a
+  // CASSCF) shows that geometry.
+  if (n == 0 && o) addFrame();
   return scan;
 }
 

@@ -1,6 +1,8 @@
 #include "engines/qm/gaussian/gaussian_log.h"
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <cstring>
 
 #include "engines/qm/output_import.h"
@@ -32,6 +34,12 @@ bool begins(const std::string& line, const char* text) {
   return line.rfind(text, 0) == 0;
 }
 
+std::string firstWord(const std::string& line) {
+  const std::size_t from = line.find_first_not_of(' ');
+  if (from == std::string::npos) return {};
+  return line.substr(from, line.find(' ', from) - from);
+}
+
 // Tokens 1 .. count of a line split at blanks and commas; entry 0 unused, missing ones empty.
 std::vector<std::string> tokens(const std::string& line, int mode = 3) {
   std::vector<std::string> t;
@@ -43,7 +51,10 @@ std::vector<std::string> tokens(const std::string& line, int mode = 3) {
 class LogReader {
  public:
   LogReader(const model::ReadInput& input, const std::function<void(const std::string&)>& warnings)
-      : m_in(input), m_warnings(warnings) {}
+      : m_in(input),
+        m_warnings(warnings),
+        m_fileSize(input.inMemory() ? input.text().size()
+                                    : std::filesystem::file_size(input.name())) {}
 
   GaussianLog read(int mode) {
     if (!readHeader()) return std::move(m_log);
@@ -63,9 +74,11 @@ class LogReader {
  private:
   fileio::LineSource m_in;
   const std::function<void(const std::string&)>& m_warnings;
+  std::uintmax_t m_fileSize = 0;
   GaussianLog m_log;
   char m_separator = 0;
   bool m_inEigenvalues = false;  // the line before was one of orbital energies
+  bool m_subsystem = false;      // within the results of an ONIOM model system or a fragment
 
   bool next(std::string& line) { return m_in.next(line); }
   std::string require(const char* what) { return m_in.require(what); }
@@ -83,6 +96,42 @@ class LogReader {
           std::to_string(value));
   }
   int atomCount() const { return static_cast<int>(m_log.atoms.size()); }
+
+  // The count of 0 or more that follows `key` (matched ignoring case) on the line.
+  int countAfter(const std::string& line, const std::string& key, const char* what) {
+    const std::size_t at = model::LowerCase(line).find(model::LowerCase(key));
+    const std::vector<std::string> f = fileio::splitFields(line.substr(at + key.size()));
+    // A sentence ends the number with its full stop ("NBsUse= 141.").
+    std::string number = f.empty() ? std::string() : f.front();
+    while (!number.empty() && (number.back() == '.' || number.back() == ',')) number.pop_back();
+    const int value = integer(number, what);
+    if (value < 0) m_in.fail(std::string(what) + " of 0 or more", number);
+    return value;
+  }
+
+  // "    35 alpha electrons       34 beta electrons", and the semi-empirical UHF's "UHF
+  // calculation: 4 alpha electrons, 2 beta electrons.": each count is the number before its
+  // spin. A line naming both in words of its own is some other line, and is left alone; one
+  // that opens with the count's place holds a count, or is damaged.
+  void electronCounts(const std::string& line) {
+    const std::vector<std::string> f = fileio::splitFields(line, true);
+    int alpha = -1, beta = -1;
+    for (std::size_t i = 1; i + 1 < f.size(); ++i) {
+      if (model::LowerCase(f[i + 1]).rfind("electron", 0) != 0) continue;
+      int count = 0;
+      if (!model::TryStrToInt(f[i - 1], count)) {
+        if (i != 1) continue;
+        count = integer(f[0], "an electron count");
+      }
+      const std::string spin = model::LowerCase(f[i]);
+      if (spin == "alpha") alpha = count;
+      if (spin == "beta") beta = count;
+    }
+    if (alpha < 0 || beta < 0) return;
+    // Orbitals count from 1, so the electron counts are the HOMO numbers.
+    m_log.homo = alpha;
+    m_log.homob = beta;
+  }
 
   // Link 0 lines, route, title and charge lines; false at the end of the file.
   bool readHeader() {
@@ -160,9 +209,21 @@ class LogReader {
 
   // One line of the body; false when the file ended inside a block.
   bool testLine(std::string& line) {
-    const bool eigenvalues =
-        (begins(line, " Alpha ") || begins(line, " Beta ")) && has(line, "eigenvalues --");
-    if (eigenvalues) eigenvalueLine(line);
+    // ONIOM computes its model system and counterpoise its fragments between the molecule's
+    // own results; their electron counts, orbitals, charges and geometry are not the
+    // molecule's.
+    if (has(line, "ONIOM: generating point")) m_subsystem = !has(line, "on real system");
+    if (has(line, "Counterpoise: doing")) m_subsystem = true;
+    if (has(line, "ONIOM: extrapolated energy") || has(line, "Counterpoise: corrected energy"))
+      m_subsystem = false;
+    if (m_subsystem) {
+      m_inEigenvalues = false;
+      return true;
+    }
+    // Versions indent the spin label by one or two blanks ("  Beta  occ. eigenvalues --").
+    const std::string spin = firstWord(line);
+    const bool eigenvalues = (spin == "Alpha" || spin == "Beta") && has(line, "eigenvalues --");
+    if (eigenvalues) eigenvalueLine(line, spin == "Beta");
     m_inEigenvalues = eigenvalues;
     // Versions differ in the archive's field separator; the marker that opens the archive tells
     // which.
@@ -198,26 +259,24 @@ class LogReader {
     }
     if (has(line, "Mulliken atomic spin densities:") && !spinDensities(line)) return false;
     if (has(line, "Charges from ESP fit,") && !espCharges(line)) return false;
-    if (has(line, "Dipole moment (field-independent") && !dipole(line)) return false;
+    // An ONIOM run's own dipole, extrapolated from its layers', follows theirs.
+    if ((has(line, "Dipole moment (field-independent") ||
+         has(line, "ONIOM: Dipole moment (Debye):")) &&
+        !dipole(line))
+      return false;
     if (has(line, "ransition electric dipole moments (Au)") && !transitionDipoles(line))
       return false;
     const std::string lower = model::LowerCase(line);
-    if (has(lower, "alpha electrons") && has(lower, "beta electrons")) {
-      const std::vector<std::string> t = tokens(line);
-      // Orbitals count from 1, so the electron counts are the HOMO numbers.
-      m_log.homo = integer(t[1], "the alpha electron count");
-      m_log.homob = integer(t[4], "the beta electron count");
-    }
+    if (has(lower, "alpha electrons") && has(lower, "beta electrons")) electronCounts(line);
     if (has(lower, "nbasis=")) {
       // 1: the run got as far as the basis; finish() refines it.
       m_log.status = 1;
-      m_log.nbasis = integer(tokens(line)[2], "the basis size");
-      if (m_log.nbasis < 0) m_in.fail("a basis size of 0 or more", tokens(line)[2]);
+      m_log.nbasis = countAfter(line, "NBasis=", "the basis size");
     }
-    if (has(lower, "nbsuse=")) {
-      m_log.nbsuse = integer(tokens(line)[2], "the count of basis functions used");
-      if (m_log.nbsuse < 0) m_in.fail("a count of 0 or more", tokens(line)[2]);
-    }
+    // Its own line, " NBsUse=    60 1.00D-06 ...": other links name the count of another
+    // basis with the same word (a relativistic run's uncontracted one).
+    if (firstWord(line).rfind("NBsUse=", 0) == 0)
+      m_log.nbsuse = countAfter(line, "NBsUse=", "the count of basis functions used");
     // Each geometry prints its input orientation, then its standard one unless symmetry is off;
     // the results that follow are in the last one printed. So the last block stands: a
     // dynamics run that turns symmetry off after its start ends on an input orientation.
@@ -237,14 +296,14 @@ class LogReader {
   // The orbital energies every run prints ("Alpha  occ. eigenvalues --", then "virt.", then
   // the beta ones), five in ten columns each; the last set printed is kept. The coefficient
   // block of pop=full, when it follows, gives the same numbers.
-  void eigenvalueLine(const std::string& line) {
+  void eigenvalueLine(const std::string& line, bool beta) {
     GaussianLog& g = m_log;
     if (!m_inEigenvalues) {
       // A new run of eigenvalue lines replaces the last; entry 0 stays unused.
       g.moEnergy.assign(1, 0.0);
       g.moEnergyBeta.assign(1, 0.0);
     }
-    std::vector<double>& to = begins(line, " Beta ") ? g.moEnergyBeta : g.moEnergy;
+    std::vector<double>& to = beta ? g.moEnergyBeta : g.moEnergy;
     const std::size_t dashes = line.find("--");
     // Fixed fields of ten columns: negative energies can run into each other with no blank between.
     for (std::size_t at = dashes + 3; at < line.size(); at += 10) {
@@ -406,21 +465,27 @@ class LogReader {
     int first = 1;
     while (next(line)) {
       if (model::Trim(line).empty()) return true;
+      // The high-precision print (freq=HPModes) indents its row names and marks them with
+      // three dashes ("       Frequencies ---"), and lays out its modes and atoms in its own
+      // way; the ordinary print follows it under a heading of its own, which is read instead.
+      if (has(line, "Frequencies --") && (has(line, "Frequencies ---") || begins(line, "   "))) {
+        m_log.vibrationsRead = false;
+        m_log.vibCount = 0;
+        growModes(0);
+        return true;
+      }
       // A line indented twelve columns or more holds only the mode numbers of a new block.
       if (line.size() >= 12 && line.find_first_not_of(' ') >= 12) {
         int count = 0;
         std::vector<std::string> t;
         model::SplitTokens(3, line, t, count, kMaxTokens);
-        // The high-precision print has five modes a line; its values are read from the
-        // ordinary print that follows.
-        if (count > 3) return true;
         first = m_log.vibCount + 1;
         m_log.vibCount += count;
         growModes(m_log.vibCount);
         if (!next(line)) return false;
         continue;
       }
-      if (has(line, "Frequencies --") && !begins(line, "   ")) {
+      if (has(line, "Frequencies --")) {
         modeValues(line, m_log.freq, first);
       } else if (has(line, "IR Inten    --")) {
         // Each count says how many modes have this column; a column never printed keeps 0.
@@ -587,37 +652,63 @@ class LogReader {
 
   bool orbitals(std::string& line) {
     GaussianLog& g = m_log;
+    // A log that ends inside the block (a run stopped while it printed) keeps the energies of
+    // the eigenvalue lines and no coefficients: an orbital cut short is no orbital to plot.
+    const std::vector<double> printedAlpha = g.moEnergy, printedBeta = g.moEnergyBeta;
+    const auto cut = [&] {
+      g.moEnergy = printedAlpha;
+      g.moEnergyBeta = printedBeta;
+      g.ni = g.nj = g.nib = g.njb = 0;
+      g.neigen1 = g.neigen2 = g.neigenb1 = g.neigenb2 = 0;
+      g.betaflag = false;
+      g.debugLines.push_back("the orbital coefficients end with the file");
+      return false;
+    };
     g.betaflag = false;
-    // Rows are basis functions (1 .. NBasis), columns the orbitals kept (1 .. NBsUse).
-    g.alpha.resize(g.nbasis, g.nbsuse);
-    g.beta.resize(g.nbasis, g.nbsuse);
-    g.moEnergy.assign(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
-    g.moEnergyBeta.assign(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
+    // Each basis function is a row of at least 21 characters in every block: a count the file
+    // cannot hold is no true one. Gaussian keeps no more orbitals than functions.
+    if (static_cast<std::uintmax_t>(g.nbasis) > m_fileSize / 21)
+      m_in.fail("orbital tables of " + std::to_string(g.nbasis) + " basis functions",
+                "a log of " + std::to_string(m_fileSize) + " bytes");
+    if (g.nbsuse > g.nbasis)
+      m_in.fail("at most " + std::to_string(g.nbasis) + " orbitals kept (NBsUse)",
+                std::to_string(g.nbsuse));
+    // Rows are basis functions (1 .. NBasis), columns the orbitals kept (1 .. NBsUse); the
+    // columns grow with the orbitals the block prints.
+    g.alpha.resize(g.nbasis, 0);
+    g.beta.resize(g.nbasis, 0);
+    // The block gives the energies of the orbitals it prints (pop=regular only those near the
+    // frontier); the others keep those of the eigenvalue lines.
+    g.moEnergy.resize(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
+    g.moEnergyBeta.resize(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
     g.debugLines.push_back("nbasis nbsuse " + std::to_string(g.nbasis) + " " +
                            std::to_string(g.nbsuse));
     int first = 0;
-    int count = headCount(line = require("the orbital numbers"), first);
+    if (!next(line)) return cut();
+    int count = headCount(line, first);
     int offset = first - 1;
-    line = require("the symmetry line");
+    if (!next(line)) return cut();
     if (!has(model::UpperCase(line), "EIGENVALUES")) {
-      line = require("the eigenvalue line");
+      if (!next(line)) return cut();
       g.neigen1 = offset + 1;
       headEnergies(line, offset, count, g.moEnergy, true);
     }
     bool beta = false;
     int c = 0;
     int lastOrbital = offset;
-    while (next(line)) {
+    for (;;) {
+      if (!next(line)) return cut();
       const std::string lower = model::LowerCase(line);
       if (has(lower, "density matrix") || has(lower, "condensed to atoms")) break;
       if (has(lower, "beta molecular orbital")) {
         g.betaflag = beta = true;
         // Beta orbitals are numbered from 1 again.
         offset = 0;
-        count = headCount(line = require("the beta orbital numbers"), first);
-        line = require("the symmetry line");
+        if (!next(line)) return cut();
+        count = headCount(line, first);
+        if (!next(line)) return cut();
         if (!has(model::UpperCase(line), "EIGENVALUES")) {
-          line = require("the eigenvalue line");
+          if (!next(line)) return cut();
           g.neigenb1 = 1;
           headEnergies(line, offset, count, g.moEnergyBeta, false);
         }
@@ -630,9 +721,9 @@ class LogReader {
         // The head of the next block.
         offset = lastOrbital;
         count = headCount(line, first);
-        line = require("the symmetry line");
+        if (!next(line)) return cut();
         if (!has(model::UpperCase(line), "EIGENVALUES")) {
-          line = require("the eigenvalue line");
+          if (!next(line)) return cut();
           std::string rest = model::Copy(line, 22, 100000), field;
           const int fields = static_cast<int>(rest.size()) / 10;
           for (int n = 1; n <= fields; ++n) {
@@ -657,7 +748,9 @@ class LogReader {
         if (field.empty()) break;
         ++orbital;
         checkIndex(orbital, 1, g.nbsuse, "an orbital number");
-        (beta ? g.beta : g.alpha).at(c, orbital) = real(field, "an orbital coefficient");
+        CoefficientTable& table = beta ? g.beta : g.alpha;
+        table.growOrbitals(orbital);
+        table.at(c, orbital) = real(field, "an orbital coefficient");
       }
       lastOrbital = orbital;
       // The last row and column filled, which the plot files are cut to.
@@ -691,6 +784,8 @@ class LogReader {
       g.neigenb1 = 1;
       g.neigenb2 = static_cast<int>(g.moEnergyBeta.size()) - 1;
     }
+    // Open shell is what the eigenvalue lines print, with or without the coefficients.
+    if (g.ni == 0) g.betaflag = g.moEnergyBeta.size() > 1;
     for (const std::string& line : orbitalCountLines(orbitalResultsOf(g)))
       g.debugLines.push_back(line);
     g.debugLines.push_back(g.basisLabel);

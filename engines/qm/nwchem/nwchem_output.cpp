@@ -116,16 +116,35 @@ void readDipole(LineSource& in, const std::vector<std::string>& f, NWChemOutput&
   out.dipoleRead = true;
 }
 
-void readRoot(LineSource& in, const std::vector<std::string>& f, NWChemOutput& out) {
+void readRoot(LineSource& in, const std::string& heading, NWChemOutput& out) {
+  const std::vector<std::string> f = fileio::splitFields(heading);
   const int root = in.integer(field(f, 1), "a root number");
   if (root < 1 || root > kMaxRoots)
     in.fail("a root number from 1 to " + std::to_string(kMaxRoots), field(f, 1));
-  // "Root 1 singlet a 0.1234 a.u. 3.358 eV": the energy in eV is the seventh field.
-  const double ev = in.real(field(f, 6), "an excitation energy in eV");
-  // Below the rule come three lines of transition moments, then "Dipole Oscillator Strength"
-  // with its value fourth.
-  skip(in, 4, "the root's oscillator strength");
-  const std::vector<std::string> strength = fileio::splitFields(next(in, "an oscillator strength"));
+  // "Root 1 singlet a 0.1234 a.u. 3.358 eV", an open shell's "Root 1 a 0.1234 a.u. 3.358 eV":
+  // the energy in eV stands before its unit.
+  const auto unit = std::find(f.begin() + 2, f.end(), "eV");
+  if (unit == f.end())
+    in.fail("a root's excitation energy in eV", fileio::quotedText(model::Trim(heading)));
+  const double ev = in.real(*(unit - 1), "an excitation energy in eV");
+  // Below the rule come the transition moments, then "Dipole Oscillator Strength" (older
+  // versions "Oscillator Strength") with its value last. A closed shell's triplet root has
+  // none: "Spin forbidden" stands for the moments and the strength.
+  double strength = 0;
+  constexpr int kRootLines = 12;
+  std::string line;
+  for (int n = 0; n < kRootLines && in.next(line); ++n) {
+    if (has(line, "Oscillator Strength")) {
+      const std::vector<std::string> s = fileio::splitFields(line);
+      if (!has(line, "Spin forbidden")) strength = in.real(s.back(), "an oscillator strength");
+      break;
+    }
+    // The next root: this one printed no strength.
+    if (has(line, "Root ") && has(line, " eV")) {
+      in.unread(line);
+      break;
+    }
+  }
   const auto r = static_cast<std::size_t>(root);
   if (out.excWavelength.size() < r + 1) {
     out.excWavelength.resize(r + 1, 0.0);
@@ -133,7 +152,7 @@ void readRoot(LineSource& in, const std::vector<std::string>& f, NWChemOutput& o
   }
   // 1240 eV·nm turns the excitation energy into its wavelength.
   out.excWavelength[r] = ev != 0 ? 1240.0 / ev : 0.0;
-  out.excStrength[r] = in.real(field(strength, 3), "an oscillator strength");
+  out.excStrength[r] = strength;
   out.excCount = root;
 }
 
@@ -233,8 +252,10 @@ void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) 
   std::vector<double>& energies = beta ? out.moEnergyBeta : out.moEnergy;
   int& last = beta ? out.betaLast : out.alphaLast;
   const int n = out.nbasis;
-  table.resize(n, n);
-  energies.assign(static_cast<std::size_t>(n + 1), 0.0);
+  // The tables grow with the orbitals the analysis prints: the basis count alone, a number
+  // of the file, sizes nothing.
+  table.resize(n, 0);
+  energies.assign(1, 0.0);
   (beta ? out.betaRows : out.alphaRows) = n;
   skip(in, 2, "the orbital analysis");
   for (std::string line = next(in, "an orbital"); !model::Trim(line).empty();
@@ -246,6 +267,9 @@ void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) 
     const int v = in.integer(model::Trim(model::Copy(line, 8, 5)), "an orbital number");
     if (v < 1 || v > n)
       in.fail("an orbital number from 1 to " + std::to_string(n), fileio::quotedText(line));
+    table.growOrbitals(v);
+    if (energies.size() < static_cast<std::size_t>(v) + 1)
+      energies.resize(static_cast<std::size_t>(v) + 1, 0.0);
     energies[static_cast<std::size_t>(v)] =
         fortranReal(in, model::Copy(line, 35, 13), "an orbital energy");
     // The centre line, the column headings and their rule come before the coefficients.
@@ -477,6 +501,8 @@ NWChemOutput readNWChemOutput(const model::ReadInput& input) {
       dynamics = true;
     } else if (has(line, "Total DFT energy =") || has(line, "Total SCF energy =")) {
       energy = in.real(model::Trim(line.substr(line.find('=') + 1)), "an energy");
+      out.energy = energy;
+      out.energyRead = true;
     } else if (dynamics && has(line, "ENERGY GRADIENTS")) {
       out.steps.push_back(readGradientStep(in, energy));
     } else if (has(line, "Mulliken population analysis")) {
@@ -484,7 +510,7 @@ NWChemOutput readNWChemOutput(const model::ReadInput& input) {
     } else if (has(line, "Dipole moment") && has(line, "Debye(s)")) {
       readDipole(in, f, out);
     } else if (has(line, "Root ") && has(line, "a.u.") && has(line, " eV")) {
-      readRoot(in, f, out);
+      readRoot(in, line, out);
     } else if (has(line, "(Projected Frequencies expressed")) {
       readNormalModes(in, out);
     } else if (has(line, "Projected Infra Red Intensities")) {

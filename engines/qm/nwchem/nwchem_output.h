@@ -36,6 +36,8 @@ struct NWChemOutput {
   // names; 0 where neither says (neutral, the lowest multiplicity).
   int charge = 0, multiplicity = 0;
 
+  bool energyRead = false;
+  double energy = 0;  // the last "Total SCF energy" or "Total DFT energy", hartree
   bool mullikenRead = false;
   std::vector<double> mulliken;  // by atom from index 0
   bool dipoleRead = false;

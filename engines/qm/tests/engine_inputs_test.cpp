@@ -147,6 +147,36 @@ TEST_F(EngineInputsTest, EngineInputsWriteWhatTheyReadBack) {
   }
 }
 
+// Gaussian's free-form charge line, labels with parameters, and a molecule built from a short
+// formula, which is refused at its route rather than read as atoms.
+TEST_F(EngineInputsTest, GaussianInputChargeLineAndModelGeometries) {
+  const std::string atoms = "O 0.0 0.0 0.0\nH 0.0 0.0 0.96\nH 0.93 0.0 -0.24\n\n";
+  for (const char* charge : {"0 1", "0,1", "0, 1", " 0 , 1"}) {
+    SCOPED_TRACE(charge);
+    const GaussianInput g = readGaussianInputFile(
+        m_dir.write("c.gjf", std::string("# hf/sto-3g\n\nwater\n\n") + charge + "\n" + atoms));
+    EXPECT_EQ(g.molecule.atoms.size(), 3u);
+    EXPECT_EQ(g.molecule.charge, 0);
+    EXPECT_EQ(g.molecule.multiplicity, 1);
+  }
+  // Atom labels carry parameters, whose "=" and "," separate nothing.
+  const GaussianInput labelled = readGaussianInputFile(m_dir.write(
+      "l.gjf", "# nmr\n\nwater\n\n0 1\nO(Iso=17,Fragment=1) 0.0 0.0 0.0\n"
+               "H(Fragment=2) 0.0 0.0 0.96\nH 0.93 0.0 -0.24\n\n"));
+  ASSERT_EQ(labelled.molecule.atoms.size(), 3u);
+  EXPECT_EQ(labelled.molecule.atoms[0].element, 8);
+  EXPECT_EQ(labelled.molecule.atoms[1].element, 1);
+  EXPECT_DOUBLE_EQ(labelled.molecule.atoms[1].z, 0.96);
+  try {
+    (void)readGaussianInputFile(
+        m_dir.write("m.com", "#p rhf/3-21g test geom=modela\n\nmethanol\n\n0,1\no h me\n\n"));
+    ADD_FAILURE() << "read";
+  } catch (const model::ParseError& e) {
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_NE(std::string(e.what()).find("Geom=ModelA"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(EngineInputsTest, KeywordDialogGivesTheHeadOfAnotherEngine) {
   storeWater();
   KeywordText = "PM7\r\n";

@@ -1,9 +1,12 @@
 // Our engine-output readers against cclib on real outputs of many engine versions (the shared
-// corpus beside the source tree) and on the open-shell and charged runs made here: every file
-// is read without an exception, and what our reader takes from it agrees with cclib's reading.
+// corpus beside the source tree, every file of it as the folder holds them) and on the
+// open-shell and charged runs made here: every file is read by the reader the format and
+// engine tables give it, or refused naming it, and what our reader takes from it agrees with
+// cclib's reading, or with the file's own text where cclib cannot read it or reads it wrong.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -21,6 +25,7 @@
 #include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess/gamess_listing.h"
+#include "engines/qm/gamess_animation.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/hooks.h"
@@ -28,11 +33,16 @@
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "engines/qm/output_import.h"
 #include "fileio/central_io.h"
+#include "fileio/engine_table.h"
+#include "fileio/format_registry.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/spin_state.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/run_time_text.h"
 #include "model/tests/temp_dir.h"
 #include "platform/run_captured.h"
 
@@ -41,222 +51,211 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A reading as named field -> values, in cclib's units and counting: coordinates (the last
-// geometry) in Å, "ngeom" the count of geometries, dipole in Debye, orbital energies in
-// hartree, "homos" 0-based.
-using Values = std::map<std::string, std::vector<double>>;
-
-enum class Reader { GaussianLog, Fchk, GamessListing, GamessPunch, NWChem, MopacArchive };
-
-struct Case {
-  constexpr Case(const char* file_, Reader reader_, const char* reference_ = nullptr,
-                 const char* fields_ = nullptr, const char* skip_ = nullptr,
-                 const char* why_ = nullptr)
-      : file(file_),
-        reader(reader_),
-        reference(reference_),
-        fields(fields_),
-        skip(skip_),
-        why(why_) {}
-  const char* file;  // below the corpus folder, or "data:" + a name in tests/data
-  Reader reader;
-  const char* reference;  // the file cclib reads, when not the same one
-  const char* fields;     // what must be compared besides the rest both read; nullptr: the reader's
-  const char* skip;       // fields left out of the comparison, the reason in `why`
-  const char* why;
+// A head of each engine that names no charge or multiplicity, as a user's own keywords may;
+// the writer adds the molecule's. CNDO/S starts from its default head made for the molecule.
+struct InputWriter {
+  const char* extension;
+  const char* keywords;
+};
+const InputWriter kWriters[] = {
+    {"gjf", "# HF/STO-3G\r\n\r\nthe output's molecule\r\n"},
+    {"nw", "title \"t\"\r\nbasis\r\n  * library sto-3g\r\nend\r\ngeometry\r\nend\r\ntask scf\r\n"},
+    {"nw", "basis\r\n  * library sto-3g\r\nend\r\ntask dft energy\r\n"},
+    {"mop", "PM7 1SCF\r\nthe output's molecule\r\n\r\n"},
+    {"inp", nullptr},
+    {"cnd", ""},
+    {"in", "$rem\r\n  method hf\r\n  basis sto-3g\r\n$end\r\n"},
 };
 
-// What each reader must agree on with cclib in every file.
-const char* requiredFields(Reader reader) {
+// The charge and multiplicity an input written here gives its engine, read back from the file.
+std::pair<int, int> spinStateOfInput(const std::string& path, const std::string& extension) {
+  const fileio::MoleculeData m = fileio::Formats().find(extension)->read(path).molecule;
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (extension == "nw") {
+    // NWChem reads the multiplicity in its blocks, a closed shell where they name none.
+    int charge = 0, multiplicity = 0;
+    nwchem::spinStateOfDeck(text, charge, multiplicity);
+    return {m.charge, multiplicity > 0 ? multiplicity : 1};
+  }
+  if (extension == "cnd") {
+    const cndos::CndosSetup head = cndos::parseCndosHead(text);
+    return {model::StrToInt(head.CHARGE), head.MULT == "TRIPLET" ? 3 : 1};
+  }
+  return {m.charge, m.multiplicity > 0
+                        ? m.multiplicity
+                        : fileio::lowestMultiplicity(fileio::electronCount(m, m.charge))};
+}
+
+// A reading as named field -> values, in cclib's units and counting: coordinates (the last
+// geometry) in Å, "ngeom" the count of geometries, dipole in Debye, orbital energies and the
+// SCF energy in hartree, "homos" 0-based.
+using Values = std::map<std::string, std::vector<double>>;
+
+// The suite's reading of a file: the reader the format table and the engine table give it.
+enum class Reader {
+  GaussianLog,
+  Fchk,
+  GamessListing,
+  GamessPunch,
+  NWChem,
+  MopacArchive,
+  MopacListing,
+  EngineInput,  // read by File > Open; its atoms, charge and multiplicity
+  Refused,      // File > Open refuses it, naming the file
+};
+
+// What each reader reads that cclib reads too: where cclib gives one of these, ours must as
+// well, and the two agree.
+const char* fieldsOf(Reader reader) {
   switch (reader) {
     case Reader::GaussianLog:
-      return "natom coords alpha homos charge mult";
+      return "natom coords ngeom charge mult alpha beta homos mulliken dipole freq ir energy";
     case Reader::Fchk:
-      return "natom distances alpha homos charge mult energy";
+      return "natom distances alpha beta homos charge mult mulliken energy";
     case Reader::GamessListing:
-      return "natom coords mulliken lowdin dipole alpha homos charge mult";
+      return "natom coords ngeom charge mult alpha beta homos mulliken lowdin dipole freq ir energy";
     case Reader::NWChem:
-      return "natom coords alpha homos charge mult";
+      return "natom coords ngeom charge mult alpha beta homos mulliken dipole freq ir energy";
     case Reader::MopacArchive:
       return "natom coords charge mult";
+    case Reader::MopacListing:
+      return "charge freq";
+    case Reader::EngineInput:
+      return "natom charge mult";
     case Reader::GamessPunch:
+    case Reader::Refused:
       break;
   }
   return "";
 }
 
-// Runs whose charges the SCF module prints ("Mulliken analysis of the total density"): HF and
-// the correlated methods on it.
-constexpr const char* kScfModuleFields = "natom coords alpha homos charge mult mulliken";
+// A file whose reading differs from cclib's, or that cclib cannot read, judged against the
+// file's own text: `skip` the fields left out of the comparison, `own` what the file itself
+// prints in place of cclib's reading ("natom 3 charge 0"), `reference` another file that
+// cclib reads for it ("" for none); `why` says what the file shows.
+struct Judgement {
+  const char* file;
+  const char* why;
+  const char* skip = nullptr;
+  const char* own = nullptr;
+  const char* reference = nullptr;
+};
 
-// Debian's cclib has no reader of formatted checkpoints: each is compared with its reading of
-// the same job's log. It reads no GAMESS punch file either: those are only read here. A MOPAC
-// archive is read with the listing beside it, whose geometry cclib gives.
+constexpr const char* kEspDipole =
+    "the ESP fit prints its own dipole (\"Charge= ... Dipole= ...\") after the density's: the "
+    "suite shows the fit's, as the Gaussian import takes it, cclib the density's";
+constexpr const char* kDisplacedEnergies =
+    "a numerical Hessian (RUNTYP=HESSIAN or RAMAN, or HSSEND after an optimisation): after the "
+    "geometry's energy come the energies at displaced geometries the listing never prints; "
+    "cclib's last SCF energy is the last displaced one, the suite's the geometry's";
+constexpr const char* kOniomDipole =
+    "ONIOM: the suite keeps the real system's charges and the extrapolated \"ONIOM: Dipole "
+    "moment (Debye)\"; cclib gives those of the layer printed last, the model system's";
+
 // clang-format off
-const Case kCases[] = {
-    {"FChk/basicGaussian09/CO_TD_delta.fchk", Reader::Fchk, "Gaussian/basicGaussian09/CO_TD_delta.log"},
-    {"FChk/basicGaussian09/C_bigbasis.fchk", Reader::Fchk, "Gaussian/basicGaussian09/C_bigbasis.out"},
-    {"FChk/basicGaussian09/Mo4OCl4-sp.fchk", Reader::Fchk, "Gaussian/basicGaussian09/Mo4OCl4-sp.log"},
-    {"FChk/basicGaussian09/Trp_polar.fchk", Reader::Fchk, "Gaussian/basicGaussian09/Trp_polar.log"},
-    {"FChk/basicGaussian09/dvb_gopt.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_gopt.out"},
-    {"FChk/basicGaussian09/dvb_ir.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_ir.out"},
-    {"FChk/basicGaussian09/dvb_raman.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_raman.out"},
-    {"FChk/basicGaussian09/dvb_scan.fchk", Reader::Fchk, "", nullptr, nullptr, "read only: the corpus holds no log of this scan (dvb_scan_relaxed is another job)"},
-    {"FChk/basicGaussian09/dvb_sp.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_sp.out"},
-    {"FChk/basicGaussian09/dvb_td.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_td.out"},
-    {"FChk/basicGaussian09/dvb_un_sp.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_un_sp.log"},
-    {"FChk/basicGaussian09/dvb_un_sp_b.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_un_sp_b.log"},
-    {"FChk/basicGaussian09/water_ccd.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_ccd.log"},
-    {"FChk/basicGaussian09/water_ccsd.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_ccsd.log"},
-    {"FChk/basicGaussian09/water_ccsdt.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_ccsdt.log"},
-    {"FChk/basicGaussian09/water_cis.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_cis.log", "natom distances homos", nullptr, "the log prints natural orbitals, no energies"},
-    {"FChk/basicGaussian09/water_cisd.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_cisd.log"},
-    {"FChk/basicGaussian09/water_mp2.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_mp2.log", "natom distances homos", nullptr, "the log prints natural orbitals, no energies"},
-    {"FChk/basicGaussian09/water_mp3.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_mp3.log", "natom distances homos", nullptr, "the log prints natural orbitals, no energies"},
-    {"FChk/basicGaussian09/water_mp4.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_mp4.log"},
-    {"FChk/basicGaussian09/water_mp4sdq.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_mp4sdq.log", "natom distances homos", nullptr, "the log prints natural orbitals, no energies"},
-    {"FChk/basicGaussian09/water_mp5.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_mp5.log"},
-    {"GAMESS/basicFirefly8.0/C_bigbasis.out", Reader::GamessListing},
-    {"GAMESS/basicFirefly8.0/dvb_gopt_a.out", Reader::GamessListing},
-    {"GAMESS/basicFirefly8.0/dvb_ir.out", Reader::GamessListing, nullptr, "natom coords mulliken lowdin dipole freq ir alpha homos"},
-    {"GAMESS/basicFirefly8.0/dvb_raman.out", Reader::GamessListing, nullptr, "natom coords mulliken lowdin dipole freq ir alpha homos"},
-    {"GAMESS/basicFirefly8.0/dvb_sp.out", Reader::GamessListing},
-    {"GAMESS/basicFirefly8.0/dvb_td.out", Reader::GamessListing},
-    {"GAMESS/basicFirefly8.0/dvb_td_trplet.out", Reader::GamessListing},
-    {"GAMESS/basicFirefly8.0/dvb_un_sp.out", Reader::GamessListing},
-    {"GAMESS/basicFirefly8.0/water_mp2.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/C_bigbasis.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/MoOCl4-sp.out", Reader::GamessListing, nullptr, nullptr, "homos", "core potentials: the listing occupies 26 orbitals once the core electrons are removed, cclib keeps the all-electron 60"},
-    {"GAMESS/basicGAMESS-US2018/Trp_polar_tdhf.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/dvb_dispersion_bp86_d3zero.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/dvb_gopt_a.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/dvb_ir.out", Reader::GamessListing, nullptr, "natom coords mulliken lowdin dipole freq ir alpha homos"},
-    {"GAMESS/basicGAMESS-US2018/dvb_sp.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/dvb_td.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/dvb_td_trplet.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/dvb_un_sp.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/dvb_un_sp_ghost.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/nh3_ts_ir.out", Reader::GamessListing, nullptr, "natom coords dipole freq ir alpha homos"},
-    {"GAMESS/basicGAMESS-US2018/water_ccd.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/water_ccsd(t).out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/water_ccsd.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/water_cis_dets.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/water_cis_saps.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/water_mp2.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018-punch/C_bigbasis.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/MoOCl4-sp.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/Trp_polar_tdhf.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/dvb_dispersion_bp86_d3zero.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/dvb_gopt_a.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/dvb_ir.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/dvb_sp.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/dvb_td.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/dvb_td_trplet.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/dvb_un_sp.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/dvb_un_sp_ghost.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/nh3_ts_ir.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/water_ccd.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/water_ccsd(t).dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/water_ccsd.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/water_cis_dets.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/water_cis_saps.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018-punch/water_mp2.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/C_bigbasis.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/MoOCl4-sp.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/Trp_polar_tdhf.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/dvb_dispersion_bp86_d3zero.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/dvb_gopt_a.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/dvb_ir.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/dvb_sp.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/dvb_td.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/dvb_td_trplet.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/dvb_un_sp.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/dvb_un_sp_ghost.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/nh3_ts_ir.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/water_ccd.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/water_ccsd(t).dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/water_ccsd.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/water_cis_dets.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/water_cis_saps.dat", Reader::GamessPunch},
-    {"GAMESS/basicGAMESS-US2018/water_mp2.dat", Reader::GamessPunch},
-    {"Gaussian/basicGaussian09/CO_TD_delta.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/Mo4OCl4-sp.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/Trp_polar.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_nmr.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_scan_relaxed.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_un_sp.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_un_sp_b.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/water_ccd.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/water_ccsd.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/water_ccsdt.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/water_cis.log", Reader::GaussianLog, nullptr, "natom coords homos charge mult", nullptr, "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies"},
-    {"Gaussian/basicGaussian09/water_cisd.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/water_mp2.log", Reader::GaussianLog, nullptr, "natom coords homos charge mult", nullptr, "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies"},
-    {"Gaussian/basicGaussian09/water_mp3.log", Reader::GaussianLog, nullptr, "natom coords homos charge mult", nullptr, "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies"},
-    {"Gaussian/basicGaussian09/water_mp4.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/water_mp4sdq.log", Reader::GaussianLog, nullptr, "natom coords homos charge mult", nullptr, "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies"},
-    {"Gaussian/basicGaussian09/water_mp5.log", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/C_bigbasis.out", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_bomd.out", Reader::GaussianLog, nullptr, "natom coords energy charge mult", "coords distances energy ngeom", "dynamics: cclib 1.6 gives the step summaries' coordinates, which are in bohr, as Å, and their EPot rounded to 7 digits; the animation has every geometry with an SCF energy (38), cclib one a step (35). DynamicsRunsEndOnTheirLastStep checks the steps"},
-    {"Gaussian/basicGaussian09/dvb_dispersion_bp86_d3zero.out", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_gopt.out", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_ir.out", Reader::GaussianLog, nullptr, "natom coords mulliken dipole freq ir alpha homos charge mult"},
-    {"Gaussian/basicGaussian09/dvb_raman.out", Reader::GaussianLog, nullptr, "natom coords mulliken dipole freq ir alpha homos charge mult"},
-    {"Gaussian/basicGaussian09/dvb_sp.out", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_td.out", Reader::GaussianLog},
-    {"MOPAC/basicMOPAC2016/dvb_gopt.arc", Reader::MopacArchive, "MOPAC/basicMOPAC2016/dvb_gopt.out"},
-    {"NWChem/basicNWChem6.5/C_bigbasis.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem6.5/Trp_polar.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem6.5/dvb_gopt_hf.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem6.5/dvb_gopt_ks.out", Reader::NWChem},
-    {"NWChem/basicNWChem6.5/dvb_sp_hf.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem6.5/dvb_sp_hf_overlaps.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem6.5/dvb_sp_ks.out", Reader::NWChem},
-    {"NWChem/basicNWChem6.5/dvb_sp_ks_overlaps.out", Reader::NWChem},
-    {"NWChem/basicNWChem6.5/dvb_un_sp_ks.out", Reader::NWChem},
-    {"NWChem/basicNWChem6.5/water_ccsd(t).out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem6.5/water_mp2.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem6.8/dvb_dispersion_bp86_d3zero.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/C_bigbasis.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem7.0/C_bigbasis_spherical.out", Reader::NWChem, nullptr, kScfModuleFields, "mulliken", "the atom's shell charges wrap onto a second line, which cclib reads as a second atom"},
-    {"NWChem/basicNWChem7.0/Trp_polar.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem7.0/dvb_bomd_ks.out", Reader::NWChem, nullptr, "natom coords ngeom energies", nullptr, "dynamics: no orbital analysis; the run prints no charge or multiplicity, which cclib then does not give (the output is of a neutral singlet)"},
-    {"NWChem/basicNWChem7.0/dvb_dispersion_bp86_d3zero.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/dvb_gopt_hf.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem7.0/dvb_gopt_ks.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/dvb_ir.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/dvb_sp_hf.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem7.0/dvb_sp_hf_overlaps.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem7.0/dvb_sp_ks.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/dvb_sp_ks_overlaps.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/dvb_td.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/dvb_un_sp_ks.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/water_ccsd(t).out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"NWChem/basicNWChem7.0/water_mp2.out", Reader::NWChem, nullptr, kScfModuleFields},
-    {"data:nwchem7_no2_uhf.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
-    {"data:nwchem7_no2_uks.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
-    {"data:nwchem7_o2_uhf.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
-    {"data:nwchem7_o2_uks.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
-    {"data:nwchem7_nh4_h2o.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha homos"},
-    {"data:mopac22_no2_uhf_pm7.arc", Reader::MopacArchive, "data:mopac22_no2_uhf_pm7.out"},
-    {"data:mopac22_acetate_pm7.arc", Reader::MopacArchive, "data:mopac22_acetate_pm7.out"},
-    {"data:mopac22_water_dimer_pm7.arc", Reader::MopacArchive, "data:mopac22_water_dimer_pm7.out"},
+const Judgement kJudgements[] = {
+    // Formatted checkpoints: Debian's cclib reads none, so each is compared with its reading of
+    // the same job's log, which differs where the log does.
+    {"FChk/basicGaussian09/dvb_scan.fchk", "the corpus holds no log of this scan (dvb_scan_relaxed is another job): read only", nullptr, nullptr, ""},
+    {"FChk/basicGaussian09/water_cis.fchk", "the log prints natural orbitals (Pop=NaturalOrbitals), no orbital energies", "alpha beta"},
+    {"FChk/basicGaussian09/water_mp2.fchk", "the log prints natural orbitals (Pop=NaturalOrbitals), no orbital energies", "alpha beta"},
+    {"FChk/basicGaussian09/water_mp3.fchk", "the log prints natural orbitals (Pop=NaturalOrbitals), no orbital energies", "alpha beta"},
+    {"FChk/basicGaussian09/water_mp4sdq.fchk", "the log prints natural orbitals (Pop=NaturalOrbitals), no orbital energies", "alpha beta"},
+    {"GAMESS/basicGAMESS-US2018/MoOCl4-sp.out", "core potentials: the listing occupies 26 orbitals once the core electrons are removed, cclib keeps the all-electron 60", "homos"},
+    {"Gaussian/basicGaussian09/water_cis.log", "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies", "alpha beta"},
+    {"Gaussian/basicGaussian09/water_mp2.log", "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies", "alpha beta"},
+    {"Gaussian/basicGaussian09/water_mp3.log", "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies", "alpha beta"},
+    {"Gaussian/basicGaussian09/water_mp4sdq.log", "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies", "alpha beta"},
+    {"Gaussian/basicGaussian09/dvb_bomd.out", "dynamics: cclib 1.6 gives the step summaries' coordinates, which are in bohr, as Å, and their EPot rounded to 7 digits; the animation has every geometry with an SCF energy (38), cclib one a step (35). DynamicsRunsEndOnTheirLastStep checks the steps", "coords distances energy ngeom"},
+    {"NWChem/basicNWChem7.0/C_bigbasis_spherical.out", "the atom's shell charges wrap onto a second line, which cclib reads as a second atom", "mulliken"},
+    {"NWChem/basicNWChem7.0/dvb_bomd_ks.out", "dynamics without orbital analysis; the run prints no charge or multiplicity (a neutral singlet), which cclib then does not give", nullptr, "charge 0 mult 1"},
+    {"regression/FChk/Gaussian03/dvb_gopt_qchem_unconverged.fchk", "Q-Chem's checkpoint has no \"Mulliken Charges\" section", "mulliken"},
+    {"regression/FChk/QChem5.3/dvb_gopt_unconverged.in.fchk", "the checkpoint of the unconverged run holds its matrices, forces and \"Dipole_Data\" only: no orbital energies, SCF energy or charges", "alpha beta energy mulliken"},
+    {"regression/FChk/QChem5.3/dvb_sp_unconverged.in.fchk", "the checkpoint of the unconverged run holds its matrices, forces and \"Dipole_Data\" only: no orbital energies, SCF energy or charges", "alpha beta energy mulliken"},
+    // GAMESS.
+    {"GAMESS/basicFirefly8.0/dvb_raman.out", kDisplacedEnergies, "energy"},
+    {"regression/GAMESS/GAMESS-US2004/ex.out", kDisplacedEnergies, "energy"},
+    {"regression/GAMESS/GAMESS-US2006/dvb_ir.2006.02.22.r2.out", kDisplacedEnergies, "energy"},
+    {"regression/GAMESS/GAMESS-US2008/zolm_dft3a.log", kDisplacedEnergies, "energy"},
+    {"regression/GAMESS/GAMESS-US2009/Bug2935847.log", kDisplacedEnergies, "energy"},
+    {"regression/GAMESS/GAMESS-US2012/dvb_ir.out", kDisplacedEnergies, "energy"},
+    {"regression/GAMESS/Firefly8.0/dvb_gopt_a_unconverged.out", "six steps (NSERCH 0 to 5), each with its geometry; cclib counts the input geometry (in bohr), which is step 0's, once more", "ngeom"},
+    {"regression/GAMESS/GAMESS-US2012/dvb_gopt_a_unconverged.out", "six steps (NSERCH 0 to 5), each with its geometry; cclib counts the input geometry (in bohr), which is step 0's, once more", "ngeom"},
+    {"regression/GAMESS/GAMESS-US2009/exam42.log", "a numerical gradient: the listing prints the input geometry and two displaced ones (\"2 SINGLE POINT ENERGIES MUST BE COMPUTED\"), each with its energy; cclib counts two", "ngeom"},
+    {"regression/GAMESS/GAMESS-US2009/exam37.log", "an FMO run: its atoms stand in the $FMOXYZ cards and its orbitals, charges and energies are the fragments' (the FMO tables are read, GamessListingTest); the listing prints no geometry of the whole molecule, cclib gives the cards' atoms and the last fragment's orbitals; neither reads a charge or multiplicity, which only the $CONTRL echo states (\"MULT  =       1     ICHARG=       0\")", "natom coords distances mulliken lowdin alpha beta homos ngeom mult energy", "charge 0 mult 1"},
+    {"regression/GAMESS/GAMESS-US2012/MoOCl4-sp.out", "core potentials: \"THE ECP RUN REMOVES\" the core electrons and the listing occupies 26 orbitals, cclib keeps the all-electron 60", "homos"},
+    {"regression/GAMESS/GAMESS-US2014/CdtetraM1B3LYP.log", "core potentials: \"THE ECP RUN REMOVES 36 CORE ELECTRONS\", \"OCCUPIED ORBITALS (ALPHA) KEPT IS = 69\"; cclib keeps the all-electron 87", "homos"},
+    {"regression/GAMESS/GAMESS-US2018/exam46.log", "a spin-flip TDDFT run; cclib stops at its negative excitation energies (IndexError). The listing prints \"CHARGE OF MOLECULE = 0\", \"SPIN MULTIPLICITY = 3\", \"TOTAL NUMBER OF ATOMS = 50\" and 117 alpha, 115 beta orbitals occupied", nullptr, "natom 50 charge 0 mult 3 homos 116 114"},
+    // Gaussian.
+    {"regression/Gaussian/Gaussian03/H2FAs--AsH2F.opt-mp2-cp.log", "counterpoise: after the complex come its fragments (\"Counterpoise: doing DCBS calculation for fragment\"), with ghost atoms; cclib gives the last fragment's charges, the suite the complex's", "mulliken"},
+    {"regression/Gaussian/Gaussian09/OPT_oniom.log", kOniomDipole, "dipole mulliken"},
+    {"regression/Gaussian/Gaussian09/oniom_IR_intensity.log", kOniomDipole, "dipole mulliken"},
+    {"regression/Gaussian/Gaussian09/dvb_mk.out", kEspDipole, "dipole"},
+    {"regression/Gaussian/Gaussian16/dvb_mk.out", kEspDipole, "dipole"},
+    {"regression/Gaussian/Gaussian09/1504.log", kEspDipole, "dipole"},
+    {"regression/Gaussian/Gaussian09/test0200.log", kEspDipole, "dipole"},
+    {"regression/Gaussian/Gaussian03/tms_nmr.log", "an optimisation (7 steps, then the optimised orientation again without an energy) and two Link1 steps on its geometry (Geom=AllCheck, frequencies and NMR): a frame for each orientation with an energy (9), cclib 8", "ngeom"},
+    {"regression/Gaussian/Gaussian09/100.g09", "an optimisation of 13 steps (then its optimised orientation again without an energy) and a Link1 ZINDO step on its geometry (Geom=AllCheck): a frame for each orientation with an energy (14), cclib 13", "ngeom"},
+    {"regression/Gaussian/Gaussian09/534.out", "a PM6 optimisation of 5 steps and a Link1 ZINDO step on its geometry: a frame for each orientation with an energy (6), cclib 5", "ngeom"},
+    {"regression/Gaussian/Gaussian16/Ethane.mp5.log", "cclib 1.6 stops in the MP5 print (IndexError); the log's \"Charge =  0 Multiplicity = 1\" (line 104), 8 atoms in its orientation, 9 alpha and 9 beta electrons, \"SCF Done:  E(RHF) = -79.2283659708\"", nullptr, "natom 8 charge 0 mult 1 homos 8 energy -79.2283659708"},
+    {"regression/Gaussian/Gaussian16/Pyridine_opt-eomccsd.log", "cclib 1.6 stops in the EOM-CCSD print (ValueError); the log's \"Charge =  0 Multiplicity = 1\", 11 atoms, 21 alpha and 21 beta electrons, the last \"SCF Done\" -243.595578342 (line 7318)", nullptr, "natom 11 charge 0 mult 1 homos 20 energy -243.595578342"},
+    {"regression/Gaussian/Gaussian16/issue1153.log", "cclib 1.6 stops in a table of five columns (ValueError); the log's \"Charge =  0 Multiplicity = 1\", 3 atoms, 5 alpha and 5 beta electrons, the last \"SCF Done\" -75.9613384744 (line 2248)", nullptr, "natom 3 charge 0 mult 1 homos 4 energy -75.9613384744"},
+    {"regression/Gaussian/Gaussian16/water.log", "cclib 1.6 stops in a table of five columns (ValueError); the log's \"Charge =  0 Multiplicity = 1\", 3 atoms, 5 alpha and 5 beta electrons, the last \"SCF Done\" -76.3406656990 (line 2068)", nullptr, "natom 3 charge 0 mult 1 homos 4 energy -76.3406656990"},
+    {"regression/Gaussian/Gaussian98/NIST_CCCBDB_1himidaz_m21b0.out", "cclib 1.6 stops on Gaussian 98's moments (TypeError); the log's \"Charge =  0 Multiplicity = 1\", 9 atoms, 18 alpha and 18 beta electrons, the last \"SCF Done\" -224.889304570 (line 4392)", nullptr, "natom 9 charge 0 mult 1 homos 17 energy -224.889304570"},
+    {"regression/Gaussian/Gaussian98/oo-LAN.out", "cclib 1.6 stops on Gaussian 98's moments (TypeError); the log's \"Charge =  2 Multiplicity = 1\", 29 atoms, 55 alpha and 55 beta electrons (LANL2DZ core potentials), \"SCF Done\" -701.128038231 (line 25791)", nullptr, "natom 29 charge 2 mult 1 homos 54 energy -701.128038231"},
+    {"regression/Gaussian/Gaussian98/test_Cu2.log", "cclib 1.6 stops on Gaussian 98's moments (TypeError); the log's \"Charge =  0 Multiplicity = 1\", 2 atoms, 29 alpha and 29 beta electrons, \"SCF Done\" -3240.54118981 (line 740)", nullptr, "natom 2 charge 0 mult 1 homos 28 energy -3240.54118981"},
+    // NWChem.
+    {"regression/NWChem/NWChem6.0/dvb_sp_hf_moments_only_octupole.out", "cclib 1.6 stops on the moments of this property-only run (TypeError); the output's \"closed shells = 35\", \"open shells = 0\", \"charge = 0.00\", 20 atoms, \"Total SCF energy = -379.768962983253\" (line 508)", nullptr, "natom 20 charge 0 mult 1 homos 34 energy -379.768962983253"},
+    {"regression/NWChem/NWChem6.0/dvb_sp_hf_moments_only_quadrupole.out", "cclib 1.6 stops on the moments of this property-only run (TypeError); the output's \"closed shells = 35\", \"open shells = 0\", \"charge = 0.00\", 20 atoms, \"Total SCF energy = -379.768962983253\" (line 508)", nullptr, "natom 20 charge 0 mult 1 homos 34 energy -379.768962983253"},
+    // The SCF module's UHF prints its alpha and beta electrons (12 and 11, 9 and 7) and no
+    // multiplicity line, where cclib 1.6 reads none.
+    {"data:nwchem7_no2_uhf.out", "the SCF module prints 12 alpha and 11 beta electrons and no multiplicity", nullptr, "charge 0 mult 2"},
+    {"data:nwchem7_o2_uhf.out", "the SCF module prints 9 alpha and 7 beta electrons and no multiplicity", nullptr, "charge 0 mult 3"},
 };
 // clang-format on
 
-// Beside the source tree; QV_ENGINE_OUTPUTS names it for a checkout that sits elsewhere (a
-// git worktree).
-// The charge and multiplicity of outputs for which cclib gives none, as the files state them.
-const std::map<std::string, std::pair<int, int>> kSpinStateOfFile = {
-    // The SCF module's UHF prints its alpha and beta electrons (12 and 11, 9 and 7) and no
-    // multiplicity line, where cclib 1.6 reads none.
-    {"data:nwchem7_no2_uhf.out", {0, 2}},
-    {"data:nwchem7_o2_uhf.out", {0, 3}},
-    // A QMD run printed without its input echo: neutral, and closed-shell DFT ("Total DFT
-    // energy" with no spin multiplicity line).
-    {"NWChem/basicNWChem7.0/dvb_bomd_ks.out", {0, 1}},
+const Judgement* judgementOf(const std::string& file) {
+  for (const Judgement& j : kJudgements)
+    if (file == j.file) return &j;
+  return nullptr;
+}
+
+// Files beside the outputs that are no output of an engine: File > Open refuses them by their
+// type, which the test checks; each with what the file is.
+const std::map<std::string, std::string> kNotOutputs = {
+    {"README.md", "the corpus's own notes"},
+    {"LICENSE-cclib", "the licence of the corpus"},
+    {"regression/LICENSE-cclib", "the licence of the regression set"},
+    {"GAMESS/basicGAMESS-US2018/metadata.txt", "the notes on how the GAMESS runs were made"},
+    {"regression/GAMESS/GAMESS-US2005/exam02_27JUN2005R3.log.zip",
+     "a zip archive of exam02_27JUN2005R3.log, which lies beside it and is read"},
 };
 
+// Outputs under a name of no output type: a user opens them once named .log or .out. The test
+// reads them with the reader of the engine their head names.
+const std::map<std::string, std::string> kOtherNames = {
+    {"regression/Gaussian/Gaussian09/100.g09", "a Gaussian 09 log named .g09"},
+    {"regression/GAMESS/GAMESS-US2005/cyclopentadienyl.rhf.gms.out.cut",
+     "a GAMESS listing cut short after its SCF (named .cut)"},
+};
+
+// The runs made here, in the test data (README there).
+const char* const kDataFiles[] = {
+    "nwchem7_no2_uhf.out",     "nwchem7_no2_uks.out",         "nwchem7_o2_uhf.out",
+    "nwchem7_o2_uks.out",      "nwchem7_nh4_h2o.out",         "mopac22_no2_uhf_pm7.arc",
+    "mopac22_acetate_pm7.arc", "mopac22_water_dimer_pm7.arc",
+};
+
+struct Case {
+  std::string file;  // below the corpus folder, or "data:" + a name in tests/data
+  Reader reader = Reader::Refused;
+  std::string reference;  // the file cclib reads for it; empty: none
+  const Judgement* judgement = nullptr;
+};
+
+// Beside the source tree; QV_ENGINE_OUTPUTS names it for a checkout that sits elsewhere (a
+// git worktree).
 // Opening an output writes the orbital plot files beside it, so the readers get copies: the
 // corpus and the tree stay as they are, and no run sees another's plot files.
 std::string privateCopy(const std::string& folder, const std::string& name) {
@@ -278,12 +277,137 @@ std::string pathOf(const std::string& file) {
   return file.rfind("data:", 0) == 0 ? kData + "/" + file.substr(5) : kCorpus + "/" + file;
 }
 
+std::vector<std::string> headOf(const std::string& path) {
+  fileio::LineSource in(path);
+  std::vector<std::string> head;
+  std::string line;
+  while (static_cast<int>(head.size()) < fileio::kOutputHeadLines && in.next(line))
+    head.push_back(line);
+  return head;
+}
+
+Reader readerOfEngine(const std::string& path) {
+  const fileio::EngineRow* engine = fileio::Engines().outputEngine(headOf(path));
+  if (engine == nullptr || !engine->readOutput) {
+    // MOPAC's listings are read by the MOPAC window after a run, not by File > Open.
+    if (engine != nullptr && engine->id == "mopac") return Reader::MopacListing;
+    return Reader::Refused;
+  }
+  if (engine->id == "gaussian") return Reader::GaussianLog;
+  if (engine->id == "gamess") return Reader::GamessListing;
+  if (engine->id == "nwchem") return Reader::NWChem;
+  return Reader::Refused;
+}
+
+// The first of the names that lies in the corpus, as a case's file name; empty for none.
+std::string firstPresent(const std::vector<std::string>& names) {
+  for (const std::string& n : names)
+    if (fs::is_regular_file(pathOf(n))) return n;
+  return {};
+}
+
+// The output of the same job beside an input, archive or checkpoint ("x.in.fchk", "x.fchk",
+// "x.gjf" go with "x.out" or "x.log"), or in the engine's folder of the same version
+// ("FChk/basicGaussian09" with "Gaussian/basicGaussian09").
+std::string outputOfSameJob(const std::string& file) {
+  if (file.rfind("data:", 0) == 0) {
+    const std::string beside =
+        "data:" + fs::path(file.substr(5)).replace_extension(".out").string();
+    return fs::is_regular_file(pathOf(beside)) ? beside : std::string();
+  }
+  const fs::path p(file);
+  std::string stem = p.stem().string();
+  if (model::LowerCase(fs::path(stem).extension().string()) == ".in")
+    stem = fs::path(stem).stem().string();
+  const std::string folder = p.parent_path().string();
+  std::vector<std::string> names;
+  for (const std::string& dir :
+       {folder, std::string("Gaussian/") + p.parent_path().filename().string()})
+    for (const char* ext : {".out", ".log"}) names.push_back(dir + "/" + stem + ext);
+  const std::string found = firstPresent(names);
+  return found == file ? std::string() : found;
+}
+
+Case caseOf(const std::string& file) {
+  Case c;
+  c.file = file;
+  c.judgement = judgementOf(file);
+  const std::string path = pathOf(file);
+  const fileio::FormatRow* row = fileio::Formats().find(model::GetExtension(path));
+  if (kOtherNames.count(file) != 0)
+    c.reader = readerOfEngine(path);
+  else if (row == nullptr)
+    c.reader = Reader::Refused;
+  else if (row->id == "engine-output")
+    c.reader = readerOfEngine(path);
+  else if (row->id == "gaussian-fchk")
+    c.reader = Reader::Fchk;
+  else if (row->id == "mopac-archive")
+    c.reader = Reader::MopacArchive;
+  else if (row->id == "mopac-input" && !headOf(path).empty() &&
+           headOf(path).front().find('$') != std::string::npos)
+    // A GAMESS punch file shares MOPAC's input extension; its orbitals are imported from
+    // "$VEC from punch".
+    c.reader = Reader::GamessPunch;
+  else if (row->capabilities.buildsBonds && row->capabilities.write)
+    c.reader = Reader::EngineInput;
+  switch (c.reader) {
+    case Reader::GaussianLog:
+    case Reader::GamessListing:
+    case Reader::NWChem:
+    case Reader::MopacListing:
+      c.reference = file;
+      break;
+    case Reader::Fchk:
+    case Reader::MopacArchive:
+    case Reader::EngineInput:
+      c.reference = outputOfSameJob(file);
+      break;
+    case Reader::GamessPunch:
+    case Reader::Refused:
+      break;
+  }
+  if (c.judgement != nullptr && c.judgement->reference != nullptr)
+    c.reference = c.judgement->reference;
+  return c;
+}
+
+// Every file of the corpus, from the folder itself, and the runs made here.
+const std::vector<Case>& allCases() {
+  static const std::vector<Case> cases = [] {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(kCorpus, ec))
+      if (e.is_regular_file()) files.push_back(fs::relative(e.path(), kCorpus).generic_string());
+    std::sort(files.begin(), files.end());
+    for (const char* d : kDataFiles) files.push_back(std::string("data:") + d);
+    std::vector<Case> out;
+    for (const std::string& f : files) out.push_back(caseOf(f));
+    return out;
+  }();
+  return cases;
+}
+
 std::vector<double> numbers(std::istringstream& line) {
   std::vector<double> values;
   for (std::string word; line >> word;)
     values.push_back(word == "nan" ? std::numeric_limits<double>::quiet_NaN()
                                    : model::StrToFloatDot(word));
   return values;
+}
+
+// "natom 3 charge 0 mult 1": a field's name, then its values up to the next name.
+Values valuesOfText(const char* text) {
+  Values v;
+  std::istringstream in(text != nullptr ? text : "");
+  std::string key;
+  for (std::string word; in >> word;) {
+    if (!word.empty() && (std::isalpha(static_cast<unsigned char>(word[0])) != 0))
+      key = word;
+    else
+      v[key].push_back(model::StrToFloatDot(word));
+  }
+  return v;
 }
 
 // cclib's readings of `paths`, from one run of the dump script for all of them.
@@ -313,7 +437,6 @@ std::map<std::string, Values> cclibValues(const std::set<std::string>& paths,
   }
   return out;
 }
-
 void put(Values& v, const char* key, const std::vector<double>& values) {
   if (!values.empty()) v[key] = values;
 }
@@ -325,6 +448,15 @@ std::vector<double> fromOne(const std::vector<double>& table, int last = -1) {
   while (last > 0 && table[static_cast<std::size_t>(last)] == 0) --last;
   return last > 0 ? std::vector<double>(table.begin() + 1, table.begin() + 1 + last)
                   : std::vector<double>();
+}
+
+// The same from entry `first` (1 when 0).
+std::vector<double> fromFirst(const std::vector<double>& table, int first) {
+  std::vector<double> all = fromOne(table);
+  const auto skip = static_cast<std::size_t>(std::max(first, 1) - 1);
+  return skip < all.size()
+             ? std::vector<double>(all.begin() + static_cast<std::ptrdiff_t>(skip), all.end())
+             : std::vector<double>();
 }
 
 template <typename Atom>
@@ -435,12 +567,29 @@ Values readOurs(const Case& c) {
         if (g.irCount > 0)
           v["ir"] = std::vector<double>(g.ir.begin() + 1, g.ir.begin() + 1 + g.irCount);
       }
-      put(v, "alpha", fromOne(g.moEnergy));
-      put(v, "beta", fromOne(g.moEnergyBeta));
+      // A listing may print its orbitals from one near the frontier on (NPREO), as cclib lists
+      // them.
+      put(v, "alpha", fromFirst(g.moEnergy, g.neigen1));
+      put(v, "beta", fromFirst(g.moEnergyBeta, g.neigenb1));
       putHomos(v, g.homo, g.homob, g.betaflag);
       dropRigidModes(v);
       v["charge"] = {static_cast<double>(g.spin.charge)};
-      v["mult"] = {static_cast<double>(g.spin.multiplicity)};
+      // 0: the listing printed none.
+      if (g.spin.multiplicity > 0) v["mult"] = {static_cast<double>(g.spin.multiplicity)};
+      // Every geometry of the listing is a frame of its animation, as File > Open shows it;
+      // the last frame's label carries its energy ("FINAL RHF ENERGY IS e", "NSERCH= n Eel= e").
+      const GamessAnimationScan frames = scanGamessAnimation(path);
+      v["ngeom"] = {static_cast<double>(frames.frameLines.size())};
+      if (!frames.labels.empty()) {
+        std::istringstream label(frames.labels.back());
+        std::vector<std::string> w;
+        for (std::string word; label >> word;) w.push_back(word);
+        for (std::size_t i = 0; i + 1 < w.size(); ++i)
+          if ((w[i] == "IS" && i > 0 && w[i - 1] == "ENERGY") || w[i] == "Eel=") {
+            v["energy"] = {model::StrToFloatDot(w[i + 1])};
+            break;
+          }
+      }
       break;
     }
     case Reader::GamessPunch:
@@ -462,6 +611,7 @@ Values readOurs(const Case& c) {
       putHomos(v, n.homo, n.homob, n.betaflag);
       v["charge"] = {static_cast<double>(n.charge)};
       v["mult"] = {static_cast<double>(n.multiplicity > 0 ? n.multiplicity : 1)};
+      if (n.energyRead) v["energy"] = {n.energy};
       if (!n.steps.empty()) {
         std::vector<double> energies;
         for (const nwchem::NWChemStep& step : n.steps) energies.push_back(step.energy);
@@ -478,13 +628,39 @@ Values readOurs(const Case& c) {
       v["mult"] = {static_cast<double>(r.molecule.multiplicity)};
       break;
     }
+    case Reader::MopacListing: {
+      // What the MOPAC window reads of a listing after a run: its charge and multiplicity,
+      // and a FORCE run's orientation and modes.
+      const mopac::MopacSpinState spin = mopac::readMopacSpinState(path);
+      v["charge"] = {static_cast<double>(spin.charge)};
+      if (spin.multiplicity > 0) v["mult"] = {static_cast<double>(spin.multiplicity)};
+      const mopac::MopacForce force = mopac::readMopacForce(path);
+      if (!force.atoms.empty()) {
+        putAtoms(v, force.atoms);
+        put(v, "freq", fromOne(force.freq, force.vibCount));
+      }
+      break;
+    }
+    case Reader::EngineInput: {
+      const std::string extension = model::GetExtension(path);
+      const fileio::MoleculeData m = fileio::Formats().find(extension)->read(path).molecule;
+      v["natom"] = {static_cast<double>(m.atoms.size())};
+      const auto [charge, multiplicity] = spinStateOfInput(path, extension);
+      v["charge"] = {static_cast<double>(charge)};
+      v["mult"] = {static_cast<double>(multiplicity)};
+      break;
+    }
+    case Reader::Refused:
+      break;
   }
   putDistances(v);
   return v;
 }
 
 // How far apart two values of a field may lie: the printed digits of the engines.
-double tolerance(const std::string& field, double value) {
+double tolerance(Reader reader, const std::string& field, double value) {
+  // MOPAC's normal-coordinate table, which the suite reads, prints 0.1 cm-1.
+  if (reader == Reader::MopacListing && field == "freq") return 0.051;
   if (field == "coords" || field == "distances") return 2e-4;
   if (field == "mulliken" || field == "lowdin") return 2e-4;
   if (field == "dipole") return 2e-3 + 1e-4 * std::fabs(value);
@@ -507,20 +683,25 @@ void compare(const Case& c, const Values& ours, Values theirs) {
   putDistances(theirs);
   if (const auto d = theirs.find("dipole"); d != theirs.end() && d->second.size() == 3)
     theirs["dipolelength"] = {std::hypot(d->second[0], d->second[1], d->second[2])};
-  std::set<std::string> skipped = words(c.skip);
-  // The checkpoint holds the molecule in the input orientation, the log in the standard one.
-  if (c.reader == Reader::Fchk) skipped.insert("coords");
+  std::set<std::string> skipped = words(c.judgement != nullptr ? c.judgement->skip : nullptr);
+  // The checkpoint holds the molecule in the input orientation, the log in the standard one;
+  // MOPAC's FORCE orientation is not that of its last geometry.
+  if (c.reader == Reader::Fchk || c.reader == Reader::MopacListing) skipped.insert("coords");
   const bool oneAtom = ours.count("natom") != 0 && ours.at("natom")[0] == 1;
-  for (const std::string& f : words(c.fields != nullptr ? c.fields : requiredFields(c.reader))) {
-    if (f == "distances" && oneAtom) continue;
-    EXPECT_TRUE(ours.count(f) != 0) << "our reader read no " << f;
-    EXPECT_TRUE(theirs.count(f) != 0) << "cclib read no " << f;
+  // What cclib reads, ours reads too.
+  for (const std::string& f : words(fieldsOf(c.reader))) {
+    if (skipped.count(f) != 0 || theirs.count(f) == 0 || (f == "distances" && oneAtom)) continue;
+    EXPECT_TRUE(ours.count(f) != 0) << "cclib reads " << f << ", our reader none";
   }
-  for (const auto& [field, mine] : ours) {
+  for (const auto& [field, values] : ours) {
     const auto found = theirs.find(field);
-    if (found == theirs.end() || skipped.count(field) != 0) continue;
+    // An empty list is a field cclib found and could not read.
+    if (found == theirs.end() || found->second.empty() || skipped.count(field) != 0) continue;
     SCOPED_TRACE(field);
-    const std::vector<double>& other = found->second;
+    std::vector<double> mine = values, other = found->second;
+    // A closed shell's HOMO once or once a spin.
+    for (std::vector<double>* h : {&mine, &other})
+      if (field == "homos" && h->size() == 2 && (*h)[0] == (*h)[1]) h->pop_back();
     // GAMESS and NWChem print only some of the virtual orbitals, cclib all it found.
     const bool prefix = field == "alpha" || field == "beta";
     if (prefix ? mine.size() > other.size() : mine.size() != other.size()) {
@@ -530,7 +711,7 @@ void compare(const Case& c, const Values& ours, Values theirs) {
     for (std::size_t i = 0; i < mine.size(); ++i) {
       // An orbital the output does not print (NWChem starts with vector 2) is nan in cclib.
       if (std::isnan(other[i])) continue;
-      if (std::fabs(mine[i] - other[i]) > tolerance(field, other[i])) {
+      if (std::fabs(mine[i] - other[i]) > tolerance(c.reader, field, other[i])) {
         ADD_FAILURE() << "value " << i << ": ours " << mine[i] << ", cclib " << other[i];
         break;
       }
@@ -538,44 +719,68 @@ void compare(const Case& c, const Values& ours, Values theirs) {
   }
 }
 
-bool hasReference(const Case& c) {
-  return c.reader != Reader::GamessPunch && (c.reference == nullptr || *c.reference != 0);
-}
-
-std::string referenceOf(const Case& c) {
-  return pathOf(c.reference != nullptr ? c.reference : c.file);
+// Whether cclib's reading of the case is compared with ours.
+bool compared(const Case& c) {
+  return !c.reference.empty() && c.reader != Reader::GamessPunch && c.reader != Reader::Refused;
 }
 
 class EngineOutputsPeerTest : public fileio::testing::FileioTest {
  protected:
-  // cclib's readings of every case's reference, made once for the suite: the run reads the
-  // whole corpus.
+  // cclib's readings of every case's reference, made in one run for the suite: the run reads
+  // the whole corpus. A file cclib cannot read gets the reason it gave.
   const std::map<std::string, Values>& cclib() {
     static std::map<std::string, Values> readings;
     static bool read = false;
     if (!read) {
       std::set<std::string> references;
-      for (const Case& c : kCases)
-        if (hasReference(c)) references.insert(referenceOf(c));
-      std::map<std::string, std::string> errors;
-      readings = cclibValues(references, m_dir.file("cclib_values.txt"), errors);
-      for (const auto& [what, reason] : errors)
-        ADD_FAILURE() << "cclib: " << what << ": " << reason;
+      for (const Case& c : allCases())
+        if (compared(c)) references.insert(pathOf(c.reference));
+      readings = cclibValues(references, m_dir.file("cclib_values.txt"), cclibErrors());
       read = true;
     }
     return readings;
   }
-  // The charge and multiplicity cclib reads for a case, or the file's own where cclib reads
-  // none.
+  static std::vector<std::string>& inputRefusals() {
+    static std::vector<std::string> refusals;
+    return refusals;
+  }
+  static std::map<std::string, std::string>& cclibErrors() {
+    static std::map<std::string, std::string> errors;
+    return errors;
+  }
+  // cclib's reading of the case's reference with what the file's own text says in its place
+  // (the case's judgement); nullopt when cclib cannot read it and no judgement says.
+  std::optional<Values> theirsOf(const Case& c) {
+    const std::string reference = pathOf(c.reference);
+    Values theirs;
+    const auto found = cclib().find(reference);
+    const auto error = cclibErrors().find(reference);
+    const char* own = c.judgement != nullptr ? c.judgement->own : nullptr;
+    if (error != cclibErrors().end() && own == nullptr) {
+      ADD_FAILURE() << "cclib cannot read " << c.reference << " (" << error->second
+                    << "): a judgement must say what the file prints";
+      return std::nullopt;
+    }
+    if (found != cclib().end() && error == cclibErrors().end()) theirs = found->second;
+    for (const auto& [field, values] : valuesOfText(own)) theirs[field] = values;
+    return theirs;
+  }
+  // The charge and multiplicity the case's output has.
   std::pair<int, int> expectedSpinState(const Case& c) {
-    if (const auto file = kSpinStateOfFile.find(c.file); file != kSpinStateOfFile.end())
-      return file->second;
-    const Values& theirs = cclib().at(referenceOf(c));
-    const auto charge = theirs.find("charge"), mult = theirs.find("mult");
-    if (charge != theirs.end() && mult != theirs.end())
-      return {static_cast<int>(charge->second.at(0)), static_cast<int>(mult->second.at(0))};
-    ADD_FAILURE() << "cclib reads no charge or multiplicity: kSpinStateOfFile must say the file's";
+    const std::optional<Values> theirs = theirsOf(c);
+    if (theirs) {
+      const auto charge = theirs->find("charge"), mult = theirs->find("mult");
+      if (charge != theirs->end() && mult != theirs->end())
+        return {static_cast<int>(charge->second.at(0)), static_cast<int>(mult->second.at(0))};
+    }
+    ADD_FAILURE() << "cclib reads no charge or multiplicity: a judgement must say the file's";
     return {0, 1};
+  }
+  // The outputs File > Open reads whose charge and multiplicity are known.
+  static bool opened(const Case& c) {
+    if (!compared(c) || c.reader == Reader::EngineInput || c.reader == Reader::MopacListing)
+      return false;
+    return kOtherNames.count(c.file) == 0;
   }
   // Water standing for the file opened before, of another charge and multiplicity than the
   // next one (the same parity, so the store would keep the multiplicity if let), its keyword
@@ -600,34 +805,77 @@ class EngineOutputsPeerTest : public fileio::testing::FileioTest {
     }
     return true;
   }
+  // File > Open refuses the file with a message that names it, and says why: it is no output
+  // (kNotOutputs), or the output of an engine the suite reads no output of.
+  void expectRefused(const Case& c) {
+    const std::string path = pathOf(c.file);
+    m_messages.clear();
+    EXPECT_FALSE(fileio::readFile(path)) << "File > Open read it";
+    EXPECT_NE(lastMessage().find(path), std::string::npos) << lastMessage();
+    if (kNotOutputs.count(c.file) != 0) return;
+    const fileio::EngineRow* engine = fileio::Engines().outputEngine(headOf(path));
+    EXPECT_TRUE(engine != nullptr && !engine->readOutput)
+        << "refused, yet no output of an engine without a reader: kNotOutputs must say what "
+           "the file is";
+  }
 };
 
+// Every file of the corpus, whatever the folder holds: read with the reader the suite gives it
+// and compared with cclib's reading of the same job, or refused by File > Open with its name.
 TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
-  ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus << " is missing: the corpus of real outputs "
-                                         << "sits beside the source tree (shared/engine-outputs)";
-  for (const Case& c : kCases) {
+  ASSERT_TRUE(fs::is_directory(kCorpus + "/regression"))
+      << kCorpus << " is missing or has no regression/: the corpus of real outputs sits beside "
+      << "the source tree (shared/engine-outputs)";
+  // Every file judged or named is one of the folder's: none stays behind a file gone.
+  std::set<std::string> files;
+  for (const Case& c : allCases()) files.insert(c.file);
+  for (const Judgement& j : kJudgements) EXPECT_EQ(files.count(j.file), 1u) << j.file;
+  for (const auto* named : {&kNotOutputs, &kOtherNames})
+    for (const auto& [file, what] : *named) EXPECT_EQ(files.count(file), 1u) << file;
+  for (const Case& c : allCases()) {
     SCOPED_TRACE(c.file);
-    ASSERT_TRUE(fs::exists(pathOf(c.file)));
+    SCOPED_TRACE(c.judgement != nullptr ? c.judgement->why : "compared with cclib");
+    if (c.reader == Reader::Refused) {
+      expectRefused(c);
+      continue;
+    }
     Values ours;
     try {
       ours = readOurs(c);
+    } catch (const model::ParseError& e) {
+      // An input the suite does not read (a symmetry-unique atom list, a geometry taken from
+      // a checkpoint, another engine's input under Q-Chem's extension) is refused at its line.
+      if (c.reader == Reader::EngineInput && e.path() == pathOf(c.file) && e.line() > 0) {
+        inputRefusals().push_back(c.file + ": " + e.what());
+        continue;
+      }
+      ADD_FAILURE() << "our reader threw: " << e.what();
+      continue;
     } catch (const std::exception& e) {
       ADD_FAILURE() << "our reader threw: " << e.what();
       continue;
     }
-    if (!hasReference(c)) continue;
-    const auto theirs = cclib().find(referenceOf(c));
-    ASSERT_NE(theirs, cclib().end()) << "cclib gave nothing";
-    compare(c, ours, theirs->second);
+    if (!compared(c)) {
+      // An input whose job left no output here is read only; an output of a job needs one.
+      EXPECT_TRUE(c.reader == Reader::EngineInput || c.reader == Reader::GamessPunch ||
+                  c.judgement != nullptr)
+          << "no output of the same job for cclib to read: a judgement must say why";
+      continue;
+    }
+    if (const std::optional<Values> theirs = theirsOf(c)) compare(c, ours, *theirs);
   }
+  // The inputs refused, each with its line and reason, in the test's record.
+  std::string refused;
+  for (const std::string& r : inputRefusals()) refused += r + "\n";
+  RecordProperty("inputs_refused", refused);
 }
 
 // Every output opened sets the molecule's charge and multiplicity, whatever the molecule
 // before had; GAMESS listings also through File > Open, whose animation window reads the atoms
 // later under the charge and multiplicity the open set.
 TEST_F(EngineOutputsPeerTest, OpeningAnOutputSetsItsChargeAndMultiplicity) {
-  for (const Case& c : kCases) {
-    if (!hasReference(c)) continue;
+  for (const Case& c : allCases()) {
+    if (!opened(c)) continue;
     SCOPED_TRACE(c.file);
     const auto [charge, multiplicity] = expectedSpinState(c);
     storeMoleculeBefore(charge, multiplicity);
@@ -635,14 +883,13 @@ TEST_F(EngineOutputsPeerTest, OpeningAnOutputSetsItsChargeAndMultiplicity) {
       ADD_FAILURE() << "not opened: " << (m_messages.empty() ? "" : m_messages.back());
       continue;
     }
-    const auto expected = expectedSpinState(c);
-    EXPECT_EQ(model::Store().MolCharge, expected.first);
-    EXPECT_EQ(model::MolMultiplicity, expected.second);
+    EXPECT_EQ(model::Store().MolCharge, charge);
+    EXPECT_EQ(model::MolMultiplicity, multiplicity);
     if (c.reader == Reader::GamessListing) {
       storeMoleculeBefore(charge, multiplicity);
       ASSERT_TRUE(fileio::readFile(pathOf(c.file)));
-      EXPECT_EQ(model::Store().MolCharge, expected.first) << "File > Open";
-      EXPECT_EQ(model::MolMultiplicity, expected.second) << "File > Open";
+      EXPECT_EQ(model::Store().MolCharge, charge) << "File > Open";
+      EXPECT_EQ(model::MolMultiplicity, multiplicity) << "File > Open";
     }
   }
 }
@@ -721,48 +968,11 @@ TEST_F(EngineOutputsPeerTest, AFormattedCheckpointOpensAsAMolecule) {
   EXPECT_NEAR(st.MoEnergyBeta[35], cationLog.at("beta")[34], 1e-4);
 }
 
-// A head of each engine that names no charge or multiplicity, as a user's own keywords may;
-// the writer adds the molecule's. CNDO/S starts from its setup window's default head made for
-// the molecule.
-struct InputWriter {
-  const char* extension;
-  const char* keywords;
-};
-const InputWriter kWriters[] = {
-    {"gjf", "# HF/STO-3G\r\n\r\nthe output's molecule\r\n"},
-    {"nw", "title \"t\"\r\nbasis\r\n  * library sto-3g\r\nend\r\ngeometry\r\nend\r\ntask scf\r\n"},
-    {"nw", "basis\r\n  * library sto-3g\r\nend\r\ntask dft energy\r\n"},
-    {"mop", "PM7 1SCF\r\nthe output's molecule\r\n\r\n"},
-    {"inp", nullptr},
-    {"cnd", ""},
-    {"in", "$rem\r\n  method hf\r\n  basis sto-3g\r\n$end\r\n"},
-};
-
-// The charge and multiplicity an input written here gives its engine, read back from the file.
-std::pair<int, int> spinStateOfInput(const std::string& path, const std::string& extension) {
-  const fileio::MoleculeData m = fileio::Formats().find(extension)->read(path).molecule;
-  std::ifstream in(path);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (extension == "nw") {
-    // NWChem reads the multiplicity in its blocks, a closed shell where they name none.
-    int charge = 0, multiplicity = 0;
-    nwchem::spinStateOfDeck(text, charge, multiplicity);
-    return {m.charge, multiplicity > 0 ? multiplicity : 1};
-  }
-  if (extension == "cnd") {
-    const cndos::CndosSetup head = cndos::parseCndosHead(text);
-    return {model::StrToInt(head.CHARGE), head.MULT == "TRIPLET" ? 3 : 1};
-  }
-  return {m.charge, m.multiplicity > 0
-                        ? m.multiplicity
-                        : fileio::lowestMultiplicity(fileio::electronCount(m, m.charge))};
-}
-
 // Save As of every engine's input after each output was opened writes the charge and
 // multiplicity the output describes, never those of the molecule before.
 TEST_F(EngineOutputsPeerTest, SaveAsAfterOpeningAnOutputWritesItsChargeAndMultiplicity) {
-  for (const Case& c : kCases) {
-    if (!hasReference(c)) continue;
+  for (const Case& c : allCases()) {
+    if (!opened(c)) continue;
     SCOPED_TRACE(c.file);
     const auto [charge, multiplicity] = expectedSpinState(c);
     for (const InputWriter& w : kWriters) {
@@ -772,7 +982,9 @@ TEST_F(EngineOutputsPeerTest, SaveAsAfterOpeningAnOutputWritesItsChargeAndMultip
         ADD_FAILURE() << "not opened: " << (m_messages.empty() ? "" : m_messages.back());
         continue;
       }
-      const auto expected = expectedSpinState(c);
+      const std::pair<int, int> expected(charge, multiplicity);
+      // An output that printed no geometry of its molecule (an FMO run) has none to write.
+      if (model::Store().AtomCount == 0) continue;
       // GAMESS's keyword dialog starts from its defaults made for the molecule.
       KeywordText = w.keywords != nullptr ? std::string(w.keywords)
                                           : gamess::gamessDefaultsForMolecule(

@@ -99,6 +99,55 @@ TEST_F(GamessListingTest, OpenShellExcitationsAndShieldings) {
   EXPECT_EQ(g.nmrShield, (std::vector<double>{335.123, 31.456}));
 }
 
+// Forms of the listing that other versions and job kinds print.
+TEST_F(GamessListingTest, OrbitalSetsAndStatesInTheirOtherForms) {
+  const std::string uhf = TempDir::read(data("oh_uhf_tddft_nmr.out"));
+  const auto edited = [&](const std::string& from, const std::string& to) {
+    std::string text = uhf;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return m_dir.write("edited.out", text);
+  };
+  // Lines of analysis between the alpha table and the beta set's heading (an atom's) end the
+  // alpha table; the beta set under its own heading keeps it.
+  {
+    const GamessListing g = readGamessListing(edited(
+        "          ----- BETA SET -----",
+        " SOME ANALYSIS OF THE ALPHA ORBITALS\n    1   0.5000\n\n          ----- BETA SET -----"));
+    EXPECT_TRUE(g.betaflag);
+    EXPECT_EQ(g.ni, 6);
+    EXPECT_EQ(g.nib, 6);
+    EXPECT_NEAR(g.moEnergy[6], 0.60, 1e-9);
+    EXPECT_NEAR(g.alpha.at(2, 3), -0.013, 1e-9);
+    EXPECT_NEAR(g.moEnergyBeta[5], 0.10, 1e-9);
+    EXPECT_NEAR(g.beta.at(6, 6), -0.202, 1e-9);
+  }
+  // A heading whose table was cut out of the listing gives no orbitals, and the rest is read.
+  {
+    const std::string beta = "          ----- BETA SET -----";
+    std::string text =
+        uhf.substr(0, uhf.find(beta)) + beta +
+        "\n\n          ------------\n          EIGENVECTORS\n          ------------\n\n*cut*\n\n" +
+        uhf.substr(uhf.find(" ...... END OF UHF CALCULATION"));
+    const GamessListing g = readGamessListing(m_dir.write("cut.out", text));
+    EXPECT_EQ(g.ni, 6);
+    EXPECT_EQ(g.nib, 0);
+    EXPECT_FALSE(g.betaflag);
+    EXPECT_EQ(g.excCount, 3);
+  }
+  // A spin-flip run's states: some below the reference, none with an oscillator strength.
+  {
+    const GamessListing g = readGamessListing(
+        m_dir.write("sf.out",
+                    " STATE #   1  ENERGY =   -1.002962 EV\n SYMMETRY OF STATE   =    A\n"
+                    " STATE #   2  ENERGY =    2.480000 EV\n SYMMETRY OF STATE   =    A\n"));
+    EXPECT_EQ(g.excCount, 2);
+    EXPECT_NEAR(g.excTransition[2], 500.0, 1e-9);
+    EXPECT_EQ(g.excStrength[2], 0);
+  }
+}
+
 TEST_F(GamessListingTest, SmallBlocksFromTheirLines) {
   const std::string coordinates =
       " COORDINATES OF ALL ATOMS ARE (ANGS)\n   ATOM   CHARGE  X  Y  Z\n -----\n"

@@ -64,12 +64,23 @@ TEST_F(GaussianAnimationTest, FramesOfEachModeAndTheirLines) {
       ipcm += " SCF Done:  E(UHF) =  -7" + std::to_string(point) + ".5" + std::to_string(cycle) +
               "     A.U. after    " + std::to_string(9 - cycle) + " cycles\n";
   }
+  // Gaussian 03's semi-empirical single point: no "SCF Done", its energy on the "Energy="
+  // line; and a run that stopped before its first energy.
+  const std::string head = " # am1\n ----\n Symbolic\n Charge =  0 Multiplicity = 1\n";
+  const std::string semiEmpirical =
+      head + orientation("Input", 0.1) + " Energy=   -0.0123456789 NIter=  10.\n";
+  const std::string noEnergy = head + orientation("Input", 0.1) + " Cycle   1  Pass 1\n";
   const struct {
     const char* label;
     std::string file;
     int mode;
     std::vector<std::string> labels;
   } cases[] = {
+      {"semi-empirical single point",
+       m_dir.write("am1.log", semiEmpirical),
+       0,
+       {"1 -0.0123456789  "}},
+      {"stopped before an energy", m_dir.write("stopped.log", noEnergy), 0, {"1   "}},
       {"optimisation, every step",
        std::string(QV_TEST_DATA_DIR) + "/water_opt.log",
        0,

@@ -163,6 +163,91 @@ TEST_F(GaussianLogTest, BasisLabels) {
   EXPECT_EQ(g.basisLabel, "6-31G**");
 }
 
+// Lines the grammar allows in other forms or leaves out: the log is read, whatever the
+// version printed.
+TEST_F(GaussianLogTest, ReadsTheFormsOfOptionalAndVersionedLines) {
+  const auto edited = [this](const char* fixture,
+                             const std::vector<std::pair<std::string, std::string>>& edits,
+                             const char* name) {
+    std::string text = model::testing::TempDir::read(kData + "/" + fixture);
+    for (const auto& [from, to] : edits) {
+      const std::size_t at = text.find(from);
+      EXPECT_NE(at, std::string::npos) << from;
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return m_dir.write(name, text);
+  };
+  // Without pop=full an open shell prints its beta energies on eigenvalue lines only, indented
+  // two blanks.
+  {
+    const GaussianLog g = readGaussianLog(
+        edited("oh_uhf_td.log",
+               {{"     Alpha Molecular Orbital Coefficients:", "     (coefficients not printed)"},
+                {"     Beta Molecular Orbital Coefficients:", "     (coefficients not printed)"}},
+               "open.log"),
+        0);
+    EXPECT_TRUE(g.betaflag);
+    EXPECT_EQ(g.homob, 4);
+    ASSERT_EQ(g.moEnergyBeta.size(), 7u);
+    EXPECT_DOUBLE_EQ(g.moEnergyBeta[1], -20.23);
+    EXPECT_DOUBLE_EQ(g.moEnergyBeta[6], 0.66);
+  }
+  // The semi-empirical UHF words its electron counts in a sentence; a relativistic run names
+  // the uncontracted basis's size with NBsUse= in a line of its own kind.
+  {
+    const GaussianLog g =
+        readGaussianLog(edited("oh_uhf_td.log",
+                               {{"     5 alpha electrons        4 beta electrons",
+                                 " UHF calculation: 5 alpha electrons, 4 beta electrons."},
+                                {" NBsUse=     6 1.00D-06",
+                                 " RelInt: Using uncontracted basis, NUniq=    18 NBsUse=    18.\n "
+                                 "NBsUse=     6 1.00D-06"}},
+                               "sentence.log"),
+                        0);
+    EXPECT_EQ(g.homo, 5);
+    EXPECT_EQ(g.homob, 4);
+    EXPECT_EQ(g.nbsuse, 6);
+    EXPECT_EQ(g.nj, 6);
+  }
+  // A log cut inside its coefficient block keeps the energies of its eigenvalue lines and no
+  // orbitals to plot.
+  for (const char* cut :
+       {"     Molecular Orbital Coefficients:\n", "   2        2S          0.02585"}) {
+    SCOPED_TRACE(cut);
+    std::string text = model::testing::TempDir::read(kData + "/water_opt.log");
+    text = text.substr(0, text.find(cut) + std::strlen(cut));
+    const GaussianLog g = readGaussianLog(m_dir.write("cut.log", text), 0);
+    EXPECT_EQ(g.status, kNoOrbitals);
+    EXPECT_EQ(g.ni, 0);
+    ASSERT_EQ(g.moEnergy.size(), 8u);
+    EXPECT_DOUBLE_EQ(g.moEnergy[1], -20.25158);
+    EXPECT_DOUBLE_EQ(g.moEnergy[7], 0.69266);
+  }
+  // The high-precision print of three modes or fewer, which runs into the ordinary one, adds
+  // no mode of its own.
+  {
+    const GaussianLog g = readGaussianLog(
+        edited("h2co_freq.log",
+               {{"                                  1         2         3         4         5\n"
+                 "                                 B1        B2        A1        A1        B2\n"
+                 "                   Frequencies --  1335.8785  1383.7470  1679.0215  2028.1960  "
+                 "3160.6525\n"
+                 " \n",
+                 "                           1         2         3\n"
+                 "                           B1        B2        A1\n"
+                 "       Frequencies ---  1335.8785  1383.7470  1679.0215\n"
+                 "    IR Intensities ---     4.1183    20.0557    14.5426\n"
+                 " Coord Atom Element:\n"
+                 "   1     1     6          1.00000   0.00000   0.00000\n"}},
+               "hp.log"),
+        0);
+    EXPECT_EQ(g.vibCount, 6);
+    EXPECT_DOUBLE_EQ(g.freq[1], 1335.8785);
+    EXPECT_DOUBLE_EQ(g.freq[6], 3233.4431);
+    EXPECT_DOUBLE_EQ(g.ir[1], 4.1183);
+  }
+}
+
 TEST_F(GaussianLogTest, MalformedLogNamesFileAndLine) {
   const struct {
     const char* label;
@@ -174,6 +259,8 @@ TEST_F(GaussianLogTest, MalformedLogNamesFileAndLine) {
        "bad.log:25:"},
       {"electron count", "     5 alpha electrons", "     five alpha electrons", "bad.log:"},
       {"orbital beyond NBsUse", " NBsUse=     7", " NBsUse=     5", "bad.log:"},
+      // The tables would be sized by the count alone.
+      {"a basis the file cannot hold", " NBasis=     7", " NBasis= 99999", "basis functions"},
       {"coefficient", "   1 1   O  1S          0.99421", "   1 1   O  1S          0.99x21",
        "bad.log:"},
       {"archive atoms beyond the atoms read", "water\\\\0,1\\O,0.,0.,0.127",

@@ -82,6 +82,24 @@ TEST_F(NWChemOutputTest, EachKindOfRunGivesItsResults) {
   EXPECT_EQ(tddft.nbasis, 7);
   EXPECT_EQ(tddft.homo, 5);
 
+  // A closed shell's triplet roots print no moments and no strength ("Spin forbidden"); an
+  // open shell's roots name no spin.
+  std::string text = model::testing::TempDir::read(data("water_tddft.out"));
+  const std::size_t from = text.find("  Root   2 singlet");
+  const std::size_t to = text.find("  Root   3 singlet");
+  text.replace(from, to - from,
+               "  Root   2 triplet a2             0.513608888 a.u.               13.9760 eV \n"
+               "  ----------------------------------------------------------------------------\n"
+               "     Transition Moments                    Spin forbidden\n"
+               "     Oscillator Strength                   Spin forbidden\n\n");
+  text.replace(text.find("  Root   3 singlet a1"), 21, "  Root   3 a1");
+  const NWChemOutput roots = readNWChemOutput(m_dir.write("roots.out", text));
+  EXPECT_EQ(roots.excCount, 10);
+  EXPECT_DOUBLE_EQ(roots.excWavelength[2], 1240 / 13.9760);
+  EXPECT_DOUBLE_EQ(roots.excStrength[2], 0);
+  EXPECT_DOUBLE_EQ(roots.excWavelength[3], 1240 / 14.6479);
+  EXPECT_DOUBLE_EQ(roots.excStrength[3], 0.0753801793);
+
   const NWChemOutput nmr = readNWChemOutput(data("water_nmr.out"));
   ASSERT_TRUE(nmr.nmrRead);
   EXPECT_NE(nmr.nmrLabel.find("Chemical Shielding Tensors"), std::string::npos);
@@ -96,6 +114,27 @@ TEST_F(NWChemOutputTest, EachKindOfRunGivesItsResults) {
   EXPECT_GT(uhf.alphaLast, 0);
   EXPECT_GT(uhf.betaLast, 0);
   EXPECT_NE(uhf.moEnergy[2], uhf.moEnergyBeta[2]);
+}
+
+// The orbital tables hold the orbitals the analysis prints: a basis count of the file sizes
+// nothing by itself (a fuzzed count once asked for gigabytes).
+TEST_F(NWChemOutputTest, OrbitalTablesGrowWithThePrintedOrbitals) {
+  const NWChemOutput out = readNWChemOutput(m_dir.write(
+      "big.out", "  functions       = 99999\n"
+                 "                    Final Molecular Orbital Analysis\n"
+                 "                    --------------------------------\n\n"
+                 " Vector    2  Occ=2.000000D+00  E=-1.250000D+00\n"
+                 "              MO Center=  0.0D+00,  0.0D+00,  0.0D+00, r^2= 4.7D-01\n"
+                 "   Bfn.  Coefficient  Atom+Function         Bfn.  Coefficient  Atom+Function  \n"
+                 "  ----- ------------  ---------------      ----- ------------  ---------------\n"
+                 "     3      0.750000  1 O  s                  7     -0.250000  2 H  s\n\n\n"));
+  EXPECT_EQ(out.nbasis, 99999);
+  EXPECT_EQ(out.alphaLast, 2);
+  ASSERT_EQ(out.moEnergy.size(), 3u);
+  EXPECT_DOUBLE_EQ(out.moEnergy[2], -1.25);
+  EXPECT_EQ(out.alpha.orbitalCapacity(), 2);
+  EXPECT_DOUBLE_EQ(out.alpha.at(3, 2), 0.75);
+  EXPECT_DOUBLE_EQ(out.alpha.at(7, 2), -0.25);
 }
 
 TEST_F(NWChemOutputTest, SmallOutputsShowTheRules) {
