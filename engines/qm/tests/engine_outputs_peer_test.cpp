@@ -52,7 +52,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A head of each engine that names no charge or multiplicity, as a user's own keywords may;
-// the writer adds the molecule's. CNDO/S starts from its default head made for the molecule.
+// the writer adds the molecule's. CNDO/S starts from its setup window's default head made for
+// the molecule.
 struct InputWriter {
   const char* extension;
   const char* keywords;
