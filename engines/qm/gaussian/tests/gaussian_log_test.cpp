@@ -169,7 +169,7 @@ TEST_F(GaussianLogTest, ReadsTheFormsOfOptionalAndVersionedLines) {
   const auto edited = [this](const char* fixture,
                              const std::vector<std::pair<std::string, std::string>>& edits,
                              const char* name) {
-    std::string text = model::testing::TempDir::read(kData + "/" + fixture);
+    std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/" + fixture);
     for (const auto& [from, to] : edits) {
       const std::size_t at = text.find(from);
       EXPECT_NE(at, std::string::npos) << from;
@@ -214,7 +214,7 @@ TEST_F(GaussianLogTest, ReadsTheFormsOfOptionalAndVersionedLines) {
   for (const char* cut :
        {"     Molecular Orbital Coefficients:\n", "   2        2S          0.02585"}) {
     SCOPED_TRACE(cut);
-    std::string text = model::testing::TempDir::read(kData + "/water_opt.log");
+    std::string text = model::testing::TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
     text = text.substr(0, text.find(cut) + std::strlen(cut));
     const GaussianLog g = readGaussianLog(m_dir.write("cut.log", text), 0);
     EXPECT_EQ(g.status, kNoOrbitals);
