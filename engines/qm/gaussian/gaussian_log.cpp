@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engines/qm/output_import.h"
 #include "fileio/text_fields.h"
@@ -588,7 +589,15 @@ class LogReader {
   bool orbitals(std::string& line) {
     GaussianLog& g = m_log;
     g.betaflag = false;
-    // Rows are basis functions (1 .. NBasis), columns the orbitals kept (1 .. NBsUse).
+    // Rows are basis functions (1 .. NBasis), columns the orbitals kept (1 .. NBsUse). Each row
+    // is a line of its own in every block, of 21 characters at least: a count the rest of the
+    // file cannot hold is a damaged one, and would only size tables beyond any memory.
+    std::error_code sized;
+    const std::uintmax_t bytes = std::filesystem::file_size(m_in.path(), sized);
+    if (g.nbsuse > g.nbasis || (!sized && static_cast<std::uintmax_t>(g.nbasis) * 21 > bytes))
+      m_in.fail("NBasis and NBsUse the file can hold (at most " +
+                    std::to_string(sized ? 0 : bytes / 21) + " basis functions)",
+                std::to_string(g.nbasis) + " and " + std::to_string(g.nbsuse));
     g.alpha.resize(g.nbasis, g.nbsuse);
     g.beta.resize(g.nbasis, g.nbsuse);
     g.moEnergy.assign(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
