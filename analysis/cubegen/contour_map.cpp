@@ -252,6 +252,9 @@ int runPhicon(const std::filesystem::path& folder, std::FILE* out) {
       hi[k] = std::max(hi[k], v[k]);
     }
   }
+  // Single-precision extremes multiplied out overflow to a box no plot can span.
+  if (!std::isfinite(hi[0] - lo[0]) || !std::isfinite(hi[1] - lo[1]))
+    unit.fail("origin and step vectors span a box beyond any plot");
   PlaneSection s;
   const double step = std::max(hi[0] - lo[0], hi[1] - lo[1]) / (kSectionPoints - 1) / kPlotUnit;
   s.du = s.dv = step > 0 ? step : 1;

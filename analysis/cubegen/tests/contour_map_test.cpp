@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -162,25 +163,36 @@ TEST_F(ContourMapTest, RefusesADamagedNumberAtItsLineAndWritesNothing) {
   }
 }
 
-// A grid file whose step vector is not a number: no bounds test holds against NaN, so phicon
-// refuses it at its record.
+// A grid file whose frame is no number, or whose frame multiplied out passes what a double
+// holds: no bounds test holds against NaN, so phicon refuses it at its record.
 TEST_F(ContourMapTest, RefusesAGridFrameThatIsNoNumber) {
-  grid::PhiGrid g;
-  g.header = {3, 3, 3, 3, 0};
-  g.values.assign(27, 1.0f);
-  g.origin = {0, 0, 0};
-  g.steps = {{{std::nanf(""), 0, 0}, {0, 0.2f, 0}, {0, 0, 0.2f}}};
-  {
-    grid::OutputUnit unit(17, m_dir / "for017");
-    grid::writePhiGrid(unit, g);
+  const struct {
+    const char* label;
+    std::array<float, 3> origin, step;
+    const char* says;
+  } cases[] = {
+      {"a NaN step", {0, 0, 0}, {std::nanf(""), 0, 0}, "not a finite number"},
+      {"a box beyond any plot", {-3e38f, 0, 0}, {3e38f, 0, 0}, "a box beyond any plot"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    grid::PhiGrid g;
+    g.header = {3, 3, 3, 3, 0};
+    g.values.assign(27, 1.0f);
+    g.origin = c.origin;
+    g.steps = {{c.step, {0, 0.2f, 0}, {0, 0, 0.2f}}};
+    {
+      grid::OutputUnit unit(17, m_dir / "for017");
+      grid::writePhiGrid(unit, g);
+    }
+    write("for010b", kFor010b);
+    const platform::CapturedRun run =
+        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("file for017"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(m_dir / "phicon_section.txt"));
   }
-  write("for010b", kFor010b);
-  const platform::CapturedRun run =
-      platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir);
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.err.find("file for017"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("not a finite number"), std::string::npos) << run.err;
-  EXPECT_FALSE(fs::exists(m_dir / "phicon_section.txt"));
 }
 
 }  // namespace
