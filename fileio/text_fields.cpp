@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "model/element_symbols.h"
 #include "model/field_views.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -49,6 +50,18 @@ int LineSource::atomNumber(std::string_view text, int count) const {
   const int n = integer(text, "an atom number");
   if (n < 1 || n > count)
     fail("an atom number from 1 to " + std::to_string(count), quotedText(text));
+  return n;
+}
+
+int LineSource::elementNumber(std::string_view text, int lowest) const {
+  return integerIn(text, lowest, model::kLastElement, "an atomic number");
+}
+
+int LineSource::integerIn(std::string_view text, int low, int high, const char* what) const {
+  const int n = integer(text, what);
+  if (n < low || n > high)
+    fail(std::string(what) + " from " + std::to_string(low) + " to " + std::to_string(high),
+         quotedText(text));
   return n;
 }
 

@@ -48,6 +48,10 @@ class LineSource {
   int integer(std::string_view text, const char* what) const;
   // An atom number of a file that must lie within 1 .. count.
   int atomNumber(std::string_view text, int count) const;
+  // An atomic number from `lowest` (0 where a file marks ghost atoms so) to the last element.
+  int elementNumber(std::string_view text, int lowest = 1) const;
+  // A count or index that must lie within low .. high; the refusal names the range.
+  int integerIn(std::string_view text, int low, int high, const char* what) const;
 
  private:
   model::TFileReader m_reader;

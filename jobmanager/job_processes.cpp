@@ -54,6 +54,8 @@ std::string JobFileProblem(const std::string& jobFile) {
   if (!S_ISREG(info.st_mode)) return "not a file";
   // A job file another user can change would run with our rights.
   if (info.st_uid != ::geteuid()) return "not owned by this user";
+  // Nor one that its group or any user may write: what runs would be theirs.
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by its group or by others";
   return {};
 }
 

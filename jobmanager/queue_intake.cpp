@@ -9,7 +9,7 @@
 #include "jobmanager/job_list_file.h"
 #include "jobmanager/job_processes.h"
 #include "model/file_error.h"
-#include "model/file_reader.h"
+#include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/text_tokens.h"
 
@@ -69,8 +69,19 @@ void QueueIntake::TakeInQueueFiles(JobList& list, int& changes) {
     if (m_undeleted.count(key)) continue;  // taken in already
     std::string line;
     try {
-      model::TFileReader reader(file.string());
-      if (!reader.line_input(line)) line.clear();
+      const std::string text = model::ReadFileBytes(file.string());
+      // A whole queue line ends with its line end, or at least with the job file's closing
+      // quote. Short of both, the file is still being written (by a program that writes it in
+      // place) and is taken at a later tick: taken now, an empty or cut line would become a
+      // broken entry, or a job file's name cut short.
+      const std::size_t end = text.find('\n');
+      line = text.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t last = line.find_last_not_of(" \t");
+      if (end == std::string::npos && (last == std::string::npos || line[last] != '"')) {
+        reportOnce(file, file.string() + " is not whole yet; it waits");
+        continue;
+      }
     } catch (const model::FileError& e) {
       reportOnce(file, std::string("ERROR: ") + e.what());
       continue;

@@ -34,8 +34,10 @@ class QueueIntake {
   // Takes every queue file in (n = 1 to 99), deleting each one read, and raises `changes`
   // once per file. A job is named by the minute of its file's last write. Files that are not
   // this user's own are left alone; a file whose job finds no free name (or no room in the
-  // list) stays for a later tick. An unreadable line becomes an unreadable entry; a job file
-  // that may not run makes the entry ended at once. Each problem is logged once.
+  // list) stays for a later tick, and so does one that is not whole yet (empty, or its line
+  // ending neither with a line end nor with the job file's closing quote). An unreadable line
+  // becomes an unreadable entry; a job file that may not run makes the entry ended at once. Each
+  // problem is logged once.
   void TakeInQueueFiles(JobList& list, int& changes);
 
  private:

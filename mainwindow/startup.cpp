@@ -1,19 +1,15 @@
 #include "mainwindow/startup.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 #include "fileio/settings_file.h"
 #include "model/element_table.h"
@@ -23,6 +19,7 @@
 #include "model/process_globals.h"
 #include "model/recent_files.h"
 #include "model/text_routines.h"
+#include "platform/termination.h"
 #include "platform/text_case.h"
 #include "platform/user_copy.h"
 
@@ -194,39 +191,8 @@ std::string TakeScratchFolderIn(const std::vector<std::string>& roots, bool othe
                            (tried.empty() ? std::string(" none (HOME is not set)") : tried));
 }
 
-namespace {
-
-// The write end of the pipe through which the signal handler wakes the cleaning thread: only a
-// write is safe inside a handler, the folder is removed outside it.
-int signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int signo) {
-  const unsigned char byte = static_cast<unsigned char>(signo);
-  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
-
-}  // namespace
-
 void RemoveScratchFolderOnSignal() {
-  if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC) != 0) return;
-  std::thread([] {
-    unsigned char signo = 0;
-    while (::read(signalPipe[0], &signo, 1) < 0 && errno == EINTR) {
-    }
-    RemoveScratchFolder(model::StackPath);
-    // The process then ends as the signal would have ended it, so its caller sees the signal.
-    ::signal(signo, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signo);
-    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(signo);
-    ::_exit(128 + signo);
-  }).detach();
-  struct sigaction action {};
-  action.sa_handler = onTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signo : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signo, &action, nullptr);
+  platform::endChildrenOnSignal([] { RemoveScratchFolder(model::StackPath); });
 }
 
 void SeedUserFolder(const std::string& appPath, const std::string& userPath) {

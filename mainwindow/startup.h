@@ -52,8 +52,8 @@ int TakeScratchFolder(const std::string& root);
 std::string TakeScratchFolderIn(const std::vector<std::string>& roots, bool othersRunning);
 // Deletes the files of the folder and the folder itself; nothing when it does not exist.
 void RemoveScratchFolder(const std::string& folder);
-// From now on SIGTERM, SIGINT and SIGHUP remove this instance's scratch folder (StackPath)
-// before they end the process as they would have.
+// From now on SIGTERM, SIGINT and SIGHUP end the engines this instance started and remove its
+// scratch folder (StackPath) before they end the process as they would have.
 void RemoveScratchFolderOnSignal();
 
 // The user's data folder (model::UserPath) on a first start: made, then given the program

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -21,22 +22,33 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
             jobFile};
   const std::string line = std::to_string(priority) + " " + std::to_string(cores) + " \"" +
                            UserName + "\" \"" + jobFile + "\"\r\n";
+  // The line goes into a file of our own first, so the job manager, which may look at the
+  // queue at any moment, only ever sees a queue file whole: a link to it takes the first free
+  // number (failing where one exists, so two instances never take the same number) and the
+  // private name goes.
+  static std::atomic<int> submissions{0};
+  const std::string temporary = UserFile(".dowmark_" + std::to_string(::getpid()) + "_" +
+                                         std::to_string(++submissions) + ".tmp");
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0)
+    return {"ERROR: failed to write " + temporary + " (" + std::strerror(errno) +
+            "). Failed to submit job."};
+  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    ::unlink(temporary.c_str());
+    return {"ERROR: failed to write " + temporary + ". Failed to submit job."};
+  }
   for (int n = 1; n <= kMaxQueuedJobs; ++n) {
     const std::string path = UserFile("dowmark_" + std::to_string(n) + ".que");
-    // Created exclusively: two instances of the program never take the same number.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    if (::link(temporary.c_str(), path.c_str()) != 0) {
       if (errno == EEXIST) continue;
-      return {"ERROR: failed to write " + path + " (" + std::strerror(errno) +
+      const int code = errno;
+      ::unlink(temporary.c_str());
+      return {"ERROR: failed to write " + path + " (" + std::strerror(code) +
               "). Failed to submit job."};
     }
-    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    const bool closed = ::close(fd) == 0;
-    // A half-written queue file would be taken in as a broken job, so it goes.
-    if (!written || !closed) {
-      ::unlink(path.c_str());
-      return {"ERROR: failed to write " + path + ". Failed to submit job."};
-    }
+    ::unlink(temporary.c_str());
     // Started every time: a second job manager only brings the running one to the front and ends,
     // and the running one takes the queue file in at its next tick.
     try {
@@ -46,6 +58,7 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
     }
     return {};
   }
+  ::unlink(temporary.c_str());
   return {"ERROR: Number of waiting jobs has reached maximum (" + std::to_string(kMaxQueuedJobs) +
           "). Failed to submit job."};
 }

@@ -20,6 +20,15 @@ namespace {
 std::mutex folderMutex;
 std::filesystem::path folderSetting;
 
+// Makes the folder (for the user alone) unless it exists; whether it is then a folder of this
+// user, not a link. Throws when it cannot be made for another reason than its being there.
+bool ownFolder(const std::filesystem::path& dir) {
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    throw std::runtime_error(dir.string() + ": " + std::strerror(errno));
+  struct stat info {};
+  return lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
+}
+
 int openLockFile(std::string_view name) {
   // The name becomes a file name in the lock folder, so it holds no "/" and opens with no dot.
   if (name.empty() ||
@@ -27,13 +36,21 @@ int openLockFile(std::string_view name) {
                              "0123456789._-") != std::string_view::npos ||
       name.front() == '.')
     throw std::runtime_error("invalid lock name \"" + std::string(name) + "\"");
-  const auto dir = InstanceLock::folder();
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-    throw std::runtime_error(dir.string() + ": " + std::strerror(errno));
-  // Another user's folder of that name (in a shared /tmp) must not decide about our instances.
-  struct stat info {};
-  if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-    throw std::runtime_error(dir.string() + ": not a folder of this user");
+  auto dir = InstanceLock::folder();
+  if (!ownFolder(dir)) {
+    // Another user's folder or link of that name (in a shared /tmp) must not decide about our
+    // instances, nor stop them: the locks go to a folder in the user's own home instead, which
+    // every instance of this user finds under the same name and nobody else can make.
+    const char* home = std::getenv("HOME");
+    const std::filesystem::path shared = dir;
+    dir = home && home[0] == '/' ? std::filesystem::path(home) / ".cache" / "quorvalen-locks"
+                                 : std::filesystem::path();
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::create_directories(dir.parent_path(), ignored);
+    if (dir.empty() || !ownFolder(dir))
+      throw std::runtime_error(shared.string() + ": not a folder of this user" +
+                               (dir.empty() ? "" : ", nor is " + dir.string()));
+  }
   const auto file = dir / (std::string(name) + ".lock");
   // O_NOFOLLOW: a link put in the lock's place is not followed.
   const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -28,7 +28,9 @@ class InstanceLock {
   static InstanceLock shared(std::string_view name, bool& othersHoldIt);
 
   // The folder of the lock files: $XDG_RUNTIME_DIR/quorvalen, else /tmp/quorvalen-<uid>
-  // (made with access for the user only). `setFolder` changes it (for tests).
+  // (made with access for the user only). `setFolder` changes it (for tests). Where that name
+  // is taken by another user's folder or by a link, the locks are taken in
+  // $HOME/.cache/quorvalen-locks instead.
   static std::filesystem::path folder();
   static void setFolder(const std::filesystem::path& folder);
 

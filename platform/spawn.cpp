@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -18,13 +22,43 @@ namespace {
 std::mutex abandonedMutex;
 std::vector<pid_t> abandoned;
 
+// The children that may still run, for endChildren: a fixed table of atomics, since a
+// signal's cleaning thread reads it while other threads start and reap. A negative entry is a
+// process group (the child leads it), a positive one a child alone.
+constexpr std::size_t kTracked = 256;
+std::atomic<pid_t> tracked[kTracked];
+// Set once the program ends on a signal: from then on no thread starts a child or acts on the
+// end of one (a batch would go on to its next line, a window report a failed run), and the
+// ending thread alone finishes the process.
+std::atomic<bool> ending{false};
+
+[[noreturn]] void waitForTheEnd() {
+  for (;;) pause();
+}
+
+void track(pid_t entry) {
+  for (std::atomic<pid_t>& slot : tracked) {
+    pid_t empty = 0;
+    if (slot.compare_exchange_strong(empty, entry)) return;
+  }
+}
+
+void untrack(pid_t pid) {
+  for (std::atomic<pid_t>& slot : tracked) {
+    pid_t held = slot.load();
+    if (held == pid || held == -pid) slot.compare_exchange_strong(held, 0);
+  }
+}
+
 void reapAbandoned() {
   std::lock_guard lock(abandonedMutex);
   std::erase_if(abandoned, [](pid_t pid) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
     // ECHILD: it was reaped elsewhere already; either way it is gone.
-    return r == pid || (r < 0 && errno == ECHILD);
+    const bool gone = r == pid || (r < 0 && errno == ECHILD);
+    if (gone) untrack(pid);
+    return gone;
   });
 }
 
@@ -111,6 +145,7 @@ enum class Parting { Waited, Detached, OwnGroup };
 
 pid_t spawnWith(const ProcessSpec& resolved, const StdStreams& streams, Parting parting) {
   const bool detach = parting == Parting::Detached;
+  if (ending) waitForTheEnd();
   reapAbandoned();
   std::vector<std::string> argvText{resolved.program};
   argvText.insert(argvText.end(), resolved.args.begin(), resolved.args.end());
@@ -158,6 +193,7 @@ pid_t spawnWith(const ProcessSpec& resolved, const StdStreams& streams, Parting 
   // zombie is left.
   if (detach || failed) waitForExit(pid);
   if (failed) throw StartError(resolved.program + ": " + std::strerror(startError));
+  if (!detach) track(parting == Parting::OwnGroup ? -pid : pid);
   return detach ? 0 : pid;
 }
 
@@ -179,18 +215,64 @@ bool signalProcessGroup(pid_t group, int signalNumber) {
 int waitForExit(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      untrack(pid);
+      if (ending) waitForTheEnd();
+      return -1;
+    }
   }
+  untrack(pid);
+  if (ending) waitForTheEnd();
   return exitCodeOf(status);
 }
 
 std::optional<int> pollExit(pid_t pid) {
+  // Still running, as far as the caller is to know: the program ends before it learns more.
+  if (ending) return std::nullopt;
   int status = 0;
   const pid_t r = waitpid(pid, &status, WNOHANG);
-  if (r == pid) return exitCodeOf(status);
+  if (r == pid) {
+    untrack(pid);
+    return exitCodeOf(status);
+  }
   // No such child any more (reaped elsewhere): ended, with no code to tell.
-  if (r < 0 && errno == ECHILD) return -1;
+  if (r < 0 && errno == ECHILD) {
+    untrack(pid);
+    return -1;
+  }
   return std::nullopt;
+}
+
+void endChildren(std::chrono::milliseconds grace) {
+  ending = true;
+  std::vector<pid_t> entries;
+  for (const std::atomic<pid_t>& slot : tracked)
+    if (const pid_t entry = slot.load(); entry != 0) entries.push_back(entry);
+  // A child alone gets the signal as a group too: one that made itself a group's leader (a
+  // shell script's job control, an engine's launcher) takes its own children along.
+  for (const pid_t entry : entries) {
+    const pid_t pid = entry < 0 ? -entry : entry;
+    if (pid <= 1) continue;
+    kill(-pid, SIGTERM);
+    kill(pid, SIGTERM);
+  }
+  // Each gets the grace to write what it must and end; what still runs then is killed. The
+  // exit is seen without reaping, so a thread waiting on the child still gets its code.
+  const auto deadline = std::chrono::steady_clock::now() + grace;
+  for (const pid_t entry : entries) {
+    const pid_t pid = entry < 0 ? -entry : entry;
+    if (pid <= 1) continue;
+    for (;;) {
+      siginfo_t info{};
+      const int r = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+      if (r != 0 || info.si_pid == pid) break;
+      if (std::chrono::steady_clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(-pid, SIGKILL);
+    // A child that has ended is a zombie: killing it again does nothing.
+    kill(pid, SIGKILL);
+  }
 }
 
 void abandonChild(pid_t pid) {

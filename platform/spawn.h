@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+
 #include "platform/process.h"
 
 namespace platform {
@@ -38,5 +40,12 @@ std::optional<int> pollExit(pid_t pid);
 
 // Leaves a child that is still running to be reaped later, so it never lingers as a zombie.
 void abandonChild(pid_t pid);
+
+// Ends every child started here (not the detached ones) that has not been reaped, with its
+// process group: SIGTERM, up to `grace` for it to end, then SIGKILL. For a program ending on a
+// signal, so that no engine it started runs on without it: from the call on, the process is
+// ending, and a thread that would start a child or learn of one's end (waitForExit) waits for
+// that end instead, while pollExit says the child still runs.
+void endChildren(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "remote/server_profiles.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "fileio/atomic_file.h"
@@ -187,7 +188,20 @@ std::vector<ServerProfile> ReadServerProfiles(const std::string& path, const War
   // No file yet means no profiles: a first run has none.
   if (!model::FileExists(path)) return {};
   model::TFileReader reader(path);
-  return ParseServerProfiles(reader.GetStringList(), path, warn);
+  std::vector<ServerProfile> profiles = ParseServerProfiles(reader.GetStringList(), path, warn);
+  const bool passwords = std::any_of(profiles.begin(), profiles.end(), [](const ServerProfile& p) {
+    return !p.Passwd.empty() || !p.GatewayPasswd.empty();
+  });
+  // An older file's passwords leave it now, at the first read, not when a dialog is closed
+  // normally some day: written again, each profile holds the placeholder instead.
+  if (passwords) {
+    try {
+      WriteServerProfiles(path, profiles);
+    } catch (const std::exception& e) {
+      if (warn) warn("WARNING: " + path + " still holds passwords: " + e.what());
+    }
+  }
+  return profiles;
 }
 
 std::string ServerProfileLine(const ServerProfile& p) {

@@ -91,7 +91,9 @@ using WarningSink = std::function<void(const std::string& message)>;
 std::vector<ServerProfile> ParseServerProfiles(const std::vector<std::string>& lines,
                                                const std::string& fileName,
                                                const WarningSink& warn = {});
-// The same for a file; a missing file gives an empty list.
+// The same for a file; a missing file gives an empty list. A file that held passwords is
+// written again at once without them (see WriteServerProfiles); when it cannot be, `warn`
+// says so.
 std::vector<ServerProfile> ReadServerProfiles(const std::string& path,
                                               const WarningSink& warn = {});
 

@@ -322,8 +322,28 @@ void Canvas::Polyline(std::span<const TPoint> points) {
   for (std::size_t i = 1; i < points.size(); ++i) LineTo(points[i].X, points[i].Y);
 }
 
-void Canvas::TextOut(int x, int y, std::string_view text) {
+namespace {
+
+// The part of a text that can reach a bitmap of w x h from (x, y): every glyph but a combining
+// mark moves the pen a pixel at least, so the code points past that many are off the bitmap
+// whichever way the text turns. A title of megabytes (a .gro file's, say) would otherwise be
+// rasterised whole, a mask of gigabytes.
+std::string_view visiblePart(std::string_view text, int x, int y, int w, int h) {
+  const long long room = static_cast<long long>(w) + h + std::llabs(x) + std::llabs(y) + 64;
+  long long codePoints = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A lead byte starts a code point; continuation bytes are 10xxxxxx.
+    if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80 && ++codePoints > room)
+      return text.substr(0, i);
+  }
+  return text;
+}
+
+}  // namespace
+
+void Canvas::TextOut(int x, int y, std::string_view fullText) {
   const Changed changed{*this};
+  const std::string_view text = visiblePart(fullText, x, y, m_bitmap->Width(), m_bitmap->Height());
   const TextMask mask = rasterizeText(Font, text);
   // Orientation is in tenths of a degree; text turns in quarter turns only.
   const int quarter = ((static_cast<int>(std::lround(Font.Orientation / 900.0)) % 4) + 4) % 4;
@@ -373,8 +393,9 @@ void Canvas::Draw(int x, int y, const Bitmap& source, TColor transparent) {
         m_bitmap->setPixel(x + column, y + row, c);
 }
 
+// Measured only as far as the bitmap could show it: a longer text reaches past its edge either way.
 int Canvas::TextWidth(std::string_view text) {
-  return rasterizeText(Font, text).width;
+  return rasterizeText(Font, visiblePart(text, 0, 0, m_bitmap->Width(), m_bitmap->Height())).width;
 }
 int Canvas::TextHeight(std::string_view text) {
   return rasterizeText(Font, text).height;

@@ -32,8 +32,8 @@ CoefficientFile readCoefficientFile(const std::string& path) {
     const std::string line = in.require("an atom line or 99");
     if (model::Trim(line) == "99") break;
     qm::PlotAtom a;
-    a.element = in.integer(model::Trim(line.substr(0, std::min<std::size_t>(2, line.size()))),
-                           "an atomic number");
+    a.element =
+        in.elementNumber(model::Trim(line.substr(0, std::min<std::size_t>(2, line.size()))));
     if (line.size() < 40) in.fail("an atom line of 40 columns", fileio::quotedText(line));
     a.x = in.real(model::Trim(line.substr(10, 10)), "an x coordinate");
     a.y = in.real(model::Trim(line.substr(20, 10)), "a y coordinate");

@@ -126,22 +126,29 @@ double valueAt(const PhiGrid& g, const double p[3]) {
   return v;
 }
 
-std::vector<std::string> readLines(const std::filesystem::path& path) {
+// Line 3 of for009b: the first contour level, a number above 0 (the lines are drawn at it and
+// its negative), with its text as the title shows it.
+double contourLevel(const std::filesystem::path& path, std::string& text) {
   fileio::LineSource in(path.string());
-  std::vector<std::string> lines;
-  for (std::string line; in.next(line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
+  for (int i = 0; i < 2; ++i) (void)in.require("the head lines");
+  text = model::Trim(in.require("the contour level on line 3"));
+  const double level = in.real(text, "a contour level above 0");
+  if (!(level > 0)) in.fail("a contour level above 0", fileio::quotedText(text));
+  return level;
 }
 
-// for009b's line 3, the contour level the window gives.
-double contourLevel(const std::filesystem::path& folder) {
-  const std::vector<std::string> for009 = readLines(folder / "for009b");
-  if (for009.size() < 3)
-    throw std::runtime_error((folder / "for009b").string() + ": no contour level on line 3");
-  return std::abs(model::StrToFloatDotDef(model::Trim(for009[2]), 0.03));
+// The third field of for008b's line 3, the factor from one contour level to the next; 1.5 where
+// the line gives none.
+double contourScale(const std::filesystem::path& path) {
+  fileio::LineSource in(path.string());
+  std::string line;
+  for (int i = 0; i < 3; ++i)
+    if (!in.next(line)) return 1.5;
+  const std::vector<std::string> fields = fileio::splitFields(line);
+  if (fields.size() < 3) return 1.5;
+  const double scale = in.real(fields[2], "a contour scale above 0");
+  if (!(scale > 0)) in.fail("a contour scale above 0", fileio::quotedText(fields[2]));
+  return scale;
 }
 
 std::string symbolCommand(double u, double v, const std::string& text) {
@@ -165,7 +172,7 @@ ContourFrame readContourFrame(const std::filesystem::path& path) {
     if (model::Trim(line) == "99") break;
     if (line.size() < 40) in.fail("an atom line of 40 columns", fileio::quotedText(line));
     PlotAtomLine a;
-    a.element = in.integer(model::Trim(line.substr(0, 3)), "an atomic number");
+    a.element = in.elementNumber(model::Trim(line.substr(0, 3)), 0);
     a.x = in.real(model::Trim(line.substr(10, 10)), "an x coordinate");
     a.y = in.real(model::Trim(line.substr(20, 10)), "a y coordinate");
     a.z = in.real(model::Trim(line.substr(30, 10)), "a z coordinate");
@@ -226,6 +233,13 @@ int runPhicon(const std::filesystem::path& folder, std::FILE* out) {
   PhiGrid g;
   g.header = readPhiGridHeader(unit);
   readPhiGridBody(unit, g);
+  // The grid's frame from a binary record: a NaN there would pass every bounds test below.
+  for (int k = 0; k < 3; ++k) {
+    const auto axis = static_cast<std::size_t>(k);
+    if (!std::isfinite(g.origin[axis]) || !std::isfinite(g.steps[axis][0]) ||
+        !std::isfinite(g.steps[axis][1]) || !std::isfinite(g.steps[axis][2]))
+      unit.fail("origin or step vector not a finite number");
+  }
   const Rotation r = rotationOf(f);
   double centre[3];
   viewCentre(f, r, centre);
@@ -245,6 +259,9 @@ int runPhicon(const std::filesystem::path& folder, std::FILE* out) {
       hi[k] = std::max(hi[k], v[k]);
     }
   }
+  // Single-precision extremes multiplied out overflow to a box no plot can span.
+  if (!std::isfinite(hi[0] - lo[0]) || !std::isfinite(hi[1] - lo[1]))
+    unit.fail("origin and step vectors span a box beyond any plot");
   PlaneSection s;
   const double step = std::max(hi[0] - lo[0], hi[1] - lo[1]) / (kSectionPoints - 1) / kPlotUnit;
   s.du = s.dv = step > 0 ? step : 1;
@@ -317,7 +334,6 @@ int runPhicon(const std::filesystem::path& folder, std::FILE* out) {
 
 int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
   const ContourFrame f = readContourFrame(folder / "for010b");
-  const std::vector<std::string> for009 = readLines(folder / "for009b");
   fileio::LineSource sectionFile((folder / kSectionName).string());
   PlaneSection s;
   double depth = 0;  // Å before the molecule's centre
@@ -344,16 +360,11 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
                                       : sectionFile.real(v, "a value"));
     }
   }
-  const double level = contourLevel(folder);
+  std::string levelText;
+  const double level = contourLevel(folder / "for009b", levelText);
   // The contour scale of an orbital plot is on for008b's line 3; a cube plot has none.
   double scale = 1.5;
-  if (std::filesystem::exists(folder / "for008b")) {
-    const std::vector<std::string> for008 = readLines(folder / "for008b");
-    if (for008.size() >= 3) {
-      const std::vector<std::string> fields = fileio::splitFields(for008[2]);
-      if (fields.size() >= 3) scale = model::StrToFloatDotDef(fields[2], 1.5);
-    }
-  }
+  if (std::filesystem::exists(folder / "for008b")) scale = contourScale(folder / "for008b");
   const Rotation r = rotationOf(f);
   double centre[3];
   viewCentre(f, r, centre);
@@ -369,7 +380,7 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
                           model::AtomicNumberToSymbol(a.element));
   }
   // A plane moved off the molecule says where it lies.
-  std::string title = f.title + "  level " + model::Trim(for009[2]);
+  std::string title = f.title + "  level " + levelText;
   if (depth != 0)
     title +=
         "  plane " + std::string(depth > 0 ? "+" : "") + model::FormatFloatDot("0.0", depth) + " A";

@@ -8,6 +8,9 @@ namespace cubegen {
 
 namespace {
 
+// Far beyond the basis of any run an engine makes; keeps a count's products within range.
+constexpr int kMaxFunctions = 1000000;
+
 std::string real(double v) {
   return model::FloatToStrRoundTrip(v);
 }
@@ -42,7 +45,8 @@ std::string cubegenInputText(const CubegenInput& in) {
 CubegenInput readCubegenInput(const std::string& path) {
   fileio::LineSource in(path);
   CubegenInput c;
-  bool points = false;
+  c.path = path;
+  int pointsLine = 0;
   for (std::string line; in.next(line);) {
     const std::string text = model::Trim(line);
     if (text.empty() || text[0] == '#') continue;
@@ -65,7 +69,8 @@ CubegenInput readCubegenInput(const std::string& path) {
                              : c.errors) = value;
     } else if (key == "functions") {
       need(1, "a function count");
-      c.functions = in.integer(f[0], "a function count");
+      c.functions = in.integerIn(f[0], 0, kMaxFunctions, "a function count");
+      c.functionsLine = in.line();
     } else if (key == "kind") {
       need(1, "a plot kind");
       c.kind = value;
@@ -74,18 +79,26 @@ CubegenInput readCubegenInput(const std::string& path) {
       c.densityType = value;
     } else if (key == "orbital") {
       need(1, "an orbital number");
-      c.orbital = in.integer(f[0], "an orbital number");
+      // 0 where the kind is not an orbital: the plot window writes what its orbital box holds.
+      c.orbital = in.integerIn(f[0], 0, kMaxFunctions, "an orbital number");
+      c.orbitalLine = in.line();
     } else if (key == "spin") {
       if (value != "alpha" && value != "beta") in.fail("alpha or beta", fileio::quotedText(value));
       c.beta = value == "beta";
     } else if (key == "occupied") {
       need(2, "two occupied-orbital counts");
-      c.alphaOccupied = in.integer(f[0], "an occupied-orbital count");
-      c.betaOccupied = in.integer(f[1], "an occupied-orbital count");
+      c.alphaOccupied = in.integerIn(f[0], 0, kMaxFunctions, "an occupied-orbital count");
+      c.betaOccupied = in.integerIn(f[1], 0, kMaxFunctions, "an occupied-orbital count");
+      c.occupiedLine = in.line();
     } else if (key == "origin" || key == "spacing") {
       need(3, "three numbers");
       double* v = key == "origin" ? c.grid.origin : c.grid.spacing;
-      for (int i = 0; i < 3; ++i) v[i] = in.real(f[static_cast<std::size_t>(i)], "a number");
+      for (int i = 0; i < 3; ++i) {
+        v[i] = in.real(f[static_cast<std::size_t>(i)], "a number");
+        // A step of 0 or against the axis lays every point on one or turns the cube inside out.
+        if (key == "spacing" && !(v[i] > 0))
+          in.fail("a spacing above 0 bohr", f[static_cast<std::size_t>(i)]);
+      }
     } else if (key == "points") {
       need(3, "three point counts");
       for (int i = 0; i < 3; ++i) {
@@ -94,12 +107,16 @@ CubegenInput readCubegenInput(const std::string& path) {
         if (c.grid.count[i] < 1 || c.grid.count[i] > 2000)
           in.fail("a point count from 1 to 2000", f[static_cast<std::size_t>(i)]);
       }
-      points = true;
+      if (c.grid.size() > kMaxGridPoints)
+        in.fail("a grid of at most " + std::to_string(kMaxGridPoints) + " points",
+                std::to_string(c.grid.size()) + " points (" + value + ")");
+      pointsLine = in.line();
     } else {
       in.fail("a keyword of openCubegen's input", fileio::quotedText(key));
     }
   }
-  if (!points) in.fail("a \"points\" line", "the end of the file");
+  if (pointsLine == 0) in.fail("a \"points\" line", "the end of the file");
+  c.lines = in.line();
   return c;
 }
 

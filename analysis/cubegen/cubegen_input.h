@@ -42,13 +42,22 @@ struct CubegenInput {
   Grid grid;
   std::string output = "quorva_temp.cube";
   std::string errors;  // empty: the message goes to standard error only
+  // Where the input was read from, and the lines of the entries checked against the orbitals
+  // only once those are read (0: not given, the default stands); `lines` is the file's count.
+  std::string path;
+  int orbitalLine = 0, occupiedLine = 0, functionsLine = 0, lines = 0;
 };
+
+// The most grid points openCubegen computes: the values and the cube's text of more would not
+// fit the memory of an ordinary machine.
+inline constexpr long long kMaxGridPoints = 50000000;
 
 inline constexpr const char* kCubegenInputName = "openCubegen_input.txt";
 
 std::string cubegenInputText(const CubegenInput& input);
 // Throws model::FileError when missing and model::ParseError (file and line) on an unknown
-// keyword, a missing or malformed value, or a grid without points.
+// keyword, a missing or malformed value, a negative count, a spacing that is not positive, or a
+// grid without points or of more than kMaxGridPoints.
 CubegenInput readCubegenInput(const std::string& path);
 
 }  // namespace cubegen

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,15 @@ namespace cubegen {
 namespace {
 
 constexpr double kBohrToAngstrom = 0.52917721092;
+
+// What each array this reader takes may hold, so that a damaged value is refused at its line
+// rather than cast to an index or dropped from a sum.
+const orbitals::FchkRange kShellTypes = {-4, 4, true, "a shell type from -4 to 4"};
+const orbitals::FchkRange kPrimitiveCounts = {1, 1000, true, "a primitive count from 1 to 1000"};
+const orbitals::FchkRange kShellAtoms = {1, 100000000, true, "an atom number from 1"};
+const orbitals::FchkRange kExponents = {std::numeric_limits<double>::min(), 1e300, false,
+                                        "an exponent above 0"};
+const orbitals::FchkRange kCharges = {0, 118, false, "a nuclear charge from 0 to 118"};
 
 }  // namespace
 
@@ -32,31 +42,36 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     if (name.empty() || (type != 'I' && type != 'R')) continue;  // a data line, or text
     if (!array) {
       if (type != 'I') continue;
-      if (name == "Number of alpha electrons") w.alphaElectrons = in.integer(value, "a count");
-      if (name == "Number of beta electrons") w.betaElectrons = in.integer(value, "a count");
-      if (name == "Number of basis functions") basisFunctions = in.integer(value, "a count");
-      if (name == "Number of independent functions") w.orbitalCount = in.integer(value, "a count");
+      const auto count = [&] { return in.integerIn(value, 0, orbitals::kFchkMaxCount, "a count"); };
+      if (name == "Number of alpha electrons") w.alphaElectrons = count();
+      if (name == "Number of beta electrons") w.betaElectrons = count();
+      if (name == "Number of basis functions") basisFunctions = count();
+      if (name == "Number of independent functions") w.orbitalCount = count();
       continue;
     }
     const int count = in.integer(value, "an array length");
     if (count < 0 || count > 100000000) in.fail("an array length", value);
     // The arrays this file takes, by their fchk names.
-    const std::pair<const char*, std::vector<double>*> arrays[] = {
-        {"Atomic numbers", &numbers},
-        {"Nuclear charges", &charges},
-        {"Current cartesian coordinates", &coordinates},
-        {"Shell types", &types},
-        {"Number of primitives per shell", &primitives},
-        {"Shell to atom map", &shellAtoms},
-        {"Primitive exponents", &exponents},
-        {"Contraction coefficients", &contraction},
-        {"P(S=P) Contraction coefficients", &spContraction},
-        {"Coordinates of each shell", &shellCentres},
-        {"Alpha MO coefficients", &w.alpha},
-        {"Beta MO coefficients", &w.beta},
+    const struct {
+      const char* key;
+      std::vector<double>* target;
+      const orbitals::FchkRange* range;
+    } arrays[] = {
+        {"Atomic numbers", &numbers, &orbitals::kFchkAtomicNumbers},
+        {"Nuclear charges", &charges, &kCharges},
+        {"Current cartesian coordinates", &coordinates, &orbitals::kFchkCoordinates},
+        {"Shell types", &types, &kShellTypes},
+        {"Number of primitives per shell", &primitives, &kPrimitiveCounts},
+        {"Shell to atom map", &shellAtoms, &kShellAtoms},
+        {"Primitive exponents", &exponents, &kExponents},
+        {"Contraction coefficients", &contraction, nullptr},
+        {"P(S=P) Contraction coefficients", &spContraction, nullptr},
+        {"Coordinates of each shell", &shellCentres, &orbitals::kFchkCoordinates},
+        {"Alpha MO coefficients", &w.alpha, nullptr},
+        {"Beta MO coefficients", &w.beta, nullptr},
     };
-    for (const auto& [key, target] : arrays)
-      if (name == key) *target = orbitals::fchkReals(in, count, name);
+    for (const auto& a : arrays)
+      if (name == a.key) *a.target = orbitals::fchkReals(in, count, name, a.range);
     const bool density = name.size() > 8 && name.compare(name.size() - 8, 8, " Density") == 0 &&
                          (name.rfind("Total ", 0) == 0 || name.rfind("Spin ", 0) == 0);
     if (density) w.densities[name] = orbitals::fchkReals(in, count, name);
@@ -125,9 +140,11 @@ FchkWavefunction readFchkWavefunction(const std::string& path) {
     fail(std::to_string(w.orbitalCount) + " orbitals of " + std::to_string(nbf) +
              " \"Alpha MO coefficients\"",
          std::to_string(w.alpha.size()));
+  const std::size_t triangleSize =
+      static_cast<std::size_t>(nbf) * (static_cast<std::size_t>(nbf) + 1) / 2;
   for (const auto& [name, triangle] : w.densities)
-    if (triangle.size() != static_cast<std::size_t>(nbf) * (nbf + 1) / 2)
-      fail(std::to_string(nbf * (nbf + 1) / 2) + " values of \"" + name + "\"",
+    if (triangle.size() != triangleSize)
+      fail(std::to_string(triangleSize) + " values of \"" + name + "\"",
            std::to_string(triangle.size()));
   if (!w.beta.empty() && w.beta.size() != w.alpha.size())
     fail(std::to_string(w.alpha.size()) + " \"Beta MO coefficients\"",

@@ -11,9 +11,10 @@
 #include "analysis/cubegen/cube_writer.h"
 #include "analysis/cubegen/fchk_wavefunction.h"
 #include "analysis/cubegen/gaussian_integrals.h"
-#include "analysis/cubegen/slater_expansion.h"
 #include "analysis/cubegen/orbital_grid.h"
+#include "analysis/cubegen/slater_expansion.h"
 #include "fileio/atomic_file.h"
+#include "model/parse_error.h"
 
 namespace cubegen {
 
@@ -107,6 +108,33 @@ std::vector<double> correlatedDensity(const Wavefunction& w, const std::string& 
   const double sign = kind == "alpha" ? 1 : -1;
   for (std::size_t i = 0; i < sum.size(); ++i) sum[i] = 0.5 * (sum[i] + sign * spin[i]);
   return sum;
+}
+
+// The orbital and the occupied counts the input asks for, against the orbitals the output
+// holds: refused at the input's line, before any grid is computed.
+void checkOrbitalNumbers(const CubegenInput& input, const Wavefunction& w) {
+  std::string kind;
+  for (const char c : input.kind)
+    kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto lineOf = [&](int line) { return line > 0 ? line : input.lines; };
+  const std::string range = "from 1 to " + std::to_string(w.orbitalCount) + " (the output's)";
+  if (kind == "mo") {
+    if (input.orbital < 1 || input.orbital > w.orbitalCount)
+      throw model::ParseError::expected(input.path, lineOf(input.orbitalLine),
+                                        "an orbital number " + range,
+                                        std::to_string(input.orbital));
+    return;
+  }
+  const bool occupiedKind = kind == "density" || kind == "surface" || kind == "spin" ||
+                            kind == "alpha" || kind == "beta" || kind == "esp" || kind == "esp2" ||
+                            kind == "potential";
+  // A checkpoint's own density matrix needs no orbitals.
+  if (!occupiedKind || !input.densityType.empty()) return;
+  const int most = std::max(input.alphaOccupied, input.betaOccupied);
+  if (most < 1 || most > w.orbitalCount)
+    throw model::ParseError::expected(
+        input.path, lineOf(input.occupiedLine), "occupied-orbital counts " + range,
+        std::to_string(input.alphaOccupied) + " " + std::to_string(input.betaOccupied));
 }
 
 }  // namespace
@@ -408,6 +436,7 @@ void runOpenCubegen(const std::string& folder, const std::string& libraryFolder,
   if (!input.errors.empty()) std::filesystem::remove(inFolder(folder, input.errors));
   try {
     const Wavefunction w = readWavefunction(input, folder, libraryFolder);
+    checkOrbitalNumbers(input, w);
     const std::vector<double> values = gridValues(input, w, progress, libraryFolder);
     std::string what = input.kind;
     if (input.kind == "MO")

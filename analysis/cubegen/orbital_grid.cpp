@@ -115,15 +115,17 @@ std::vector<PreparedShell> prepare(const BasisSet& basis) {
   return out;
 }
 
+// Clamped before the cast: a centre far off the grid gives an index no int holds.
 int firstIndex(double centre, double reach, double origin, double spacing, int count) {
   if (spacing <= 0) return 0;
-  return std::clamp(static_cast<int>(std::floor((centre - reach - origin) / spacing)), 0, count);
+  const double index = std::floor((centre - reach - origin) / spacing);
+  return static_cast<int>(std::clamp(index, 0.0, static_cast<double>(count)));
 }
 
 int lastIndex(double centre, double reach, double origin, double spacing, int count) {
   if (spacing <= 0) return count - 1;
-  return std::clamp(static_cast<int>(std::ceil((centre + reach - origin) / spacing)), -1,
-                    count - 1);
+  const double index = std::ceil((centre + reach - origin) / spacing);
+  return static_cast<int>(std::clamp(index, -1.0, static_cast<double>(count - 1)));
 }
 
 }  // namespace

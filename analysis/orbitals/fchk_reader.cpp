@@ -16,6 +16,9 @@ constexpr double kAtomicUnitToDebye = 2.541746473;
 
 }  // namespace
 
+const FchkRange kFchkAtomicNumbers = {0, 118, true, "an atomic number from 0 to 118"};
+const FchkRange kFchkCoordinates = {-1e6, 1e6, false, "a coordinate from -1e6 to 1e6 bohr"};
+
 FchkSection fchkSection(const std::string& line) {
   FchkSection s;
   // Section lines start in column 1, their data lines with a blank.
@@ -27,14 +30,19 @@ FchkSection fchkSection(const std::string& line) {
   return s;
 }
 
-std::vector<double> fchkReals(fileio::LineSource& in, int count, const std::string& name) {
+std::vector<double> fchkReals(fileio::LineSource& in, int count, const std::string& name,
+                              const FchkRange* range) {
   std::vector<double> values;
   while (static_cast<int>(values.size()) < count) {
     const std::string line = in.require(std::to_string(count) + " values of " + name);
     // Gaussian writes five reals or six integers a line, but the count, not the layout, ends the
     // array.
-    for (const std::string& field : fileio::splitFields(line))
-      values.push_back(in.real(field, "a number"));
+    for (const std::string& field : fileio::splitFields(line)) {
+      const double v = in.real(field, "a number");
+      if (range && (v < range->low || v > range->high || (range->whole && v != std::floor(v))))
+        in.fail(std::string(range->what) + " in \"" + name + "\"", fileio::quotedText(field));
+      values.push_back(v);
+    }
   }
   if (static_cast<int>(values.size()) != count)
     in.fail(std::to_string(count) + " values of " + name, std::to_string(values.size()));
@@ -61,9 +69,12 @@ FchkSummary readFchk(const std::string& path) {
         }
         continue;
       }
-      if (s.name == "Number of alpha electrons") f.alphaElectrons = in.integer(s.value, "a count");
-      if (s.name == "Number of beta electrons") f.betaElectrons = in.integer(s.value, "a count");
-      if (s.name == "Number of basis functions") f.basisFunctions = in.integer(s.value, "a count");
+      if (s.name == "Number of alpha electrons")
+        f.alphaElectrons = in.integerIn(s.value, 0, kFchkMaxCount, "a count");
+      if (s.name == "Number of beta electrons")
+        f.betaElectrons = in.integerIn(s.value, 0, kFchkMaxCount, "a count");
+      if (s.name == "Number of basis functions")
+        f.basisFunctions = in.integerIn(s.value, 0, kFchkMaxCount, "a count");
       if (s.name == "Charge") f.charge = in.integer(s.value, "a charge");
       if (s.name == "Multiplicity") f.multiplicity = in.integer(s.value, "a multiplicity");
       continue;
@@ -72,9 +83,9 @@ FchkSummary readFchk(const std::string& path) {
     // A length past any real molecule marks a broken file.
     if (count < 0 || count > 10000000) in.fail("an array length", s.value);
     if (s.name == "Atomic numbers")
-      numbers = fchkReals(in, count, s.name);
+      numbers = fchkReals(in, count, s.name, &kFchkAtomicNumbers);
     else if (s.name == "Current cartesian coordinates")
-      coordinates = fchkReals(in, count, s.name);
+      coordinates = fchkReals(in, count, s.name, &kFchkCoordinates);
     else if (s.name == "Alpha Orbital Energies")
       f.alphaEnergies = fchkReals(in, count, s.name);
     else if (s.name == "Beta Orbital Energies")

@@ -34,8 +34,24 @@ struct FchkSection {
 };
 FchkSection fchkSection(const std::string& line);
 
-// The `count` numbers of the array `name` that follow its section line.
-std::vector<double> fchkReals(fileio::LineSource& in, int count, const std::string& name);
+// What the values of an array may be: from low to high, with `whole` integers only; `what`
+// names such a value in the refusal ("an atomic number from 0 to 118").
+struct FchkRange {
+  double low, high;
+  bool whole;
+  const char* what;
+};
+// Atomic numbers, with 0 for Gaussian's ghost atoms.
+extern const FchkRange kFchkAtomicNumbers;
+// Coordinates in bohr: far beyond any molecule, and within what a grid's index can count.
+extern const FchkRange kFchkCoordinates;
+// Counts of the file's single-value entries (electrons, basis functions, orbitals).
+inline constexpr int kFchkMaxCount = 10000000;
+
+// The `count` numbers of the array `name` that follow its section line; with `range`, a value
+// outside it is refused at its line.
+std::vector<double> fchkReals(fileio::LineSource& in, int count, const std::string& name,
+                              const FchkRange* range = nullptr);
 
 // Throws model::FileError when the file cannot be read and model::ParseError (file and line)
 // on a malformed section or when the atoms or their coordinates are missing.

@@ -7,6 +7,7 @@
 
 #include "platform/batch_interpreter.h"
 #include "platform/program_help.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ const platform::ProgramHelp kHelp{
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (const auto done = platform::answerCommandLine(args, kHelp)) return *done;
+  // A job ended by the job manager or a terminal takes the programs of its lines along.
+  platform::endChildrenOnSignal();
   if (args[0] == "/c" || args[0] == "/C") {
     std::string line;
     // The words were split from a command line; put quotes back around words with blanks.

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/program_help.h"
+#include "platform/termination.h"
 #include "tools/polymer/travenick.h"
 
 namespace {
@@ -25,6 +26,8 @@ const platform::ProgramHelp kHelp{
 
 int main(int argc, char** argv) {
   if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
+  // LAMMPS, started for each step, ends with Travenick.
+  platform::endChildrenOnSignal();
   try {
     // argv[0] goes along, so the usage line names the program as it was started.
     return polymer::runTravenick({argv, argv + argc});

@@ -155,12 +155,14 @@ Preplot readPreplot(const std::string& folder) {
   }
   if (head.size() < 2) in.fail("the HOMO and LUMO numbers", fileio::quotedText(line));
   p.headCount = static_cast<int>(head.size());
-  p.homo = in.integer(head[0], "the HOMO number");
-  p.lumo = in.integer(head[1], "the LUMO number");
+  // Far beyond any run's orbitals; the plot window's sums and its energy tables stay in range.
+  constexpr int kMost = 1000000;
+  p.homo = in.integerIn(head[0], 0, kMost, "the HOMO number");
+  p.lumo = in.integerIn(head[1], 0, kMost, "the LUMO number");
   // A converter's longer head adds the orbital count and the alpha and beta electron sums.
-  if (head.size() >= 3) p.orbitalCount = in.integer(head[2], "the orbital count");
-  if (head.size() >= 4) p.alphaSum = in.integer(head[3], "the alpha electron sum");
-  if (head.size() >= 5) p.betaSum = in.integer(head[4], "the beta electron sum");
+  if (head.size() >= 3) p.orbitalCount = in.integerIn(head[2], 0, kMost, "the orbital count");
+  if (head.size() >= 4) p.alphaSum = in.integerIn(head[3], 0, kMost, "the alpha electron sum");
+  if (head.size() >= 5) p.betaSum = in.integerIn(head[4], 0, kMost, "the beta electron sum");
   // The energy lines: the alpha orbitals by their own numbers, rising, then the beta ones
   // from a number no higher than the last. A file that holds only some orbitals (those
   // around the frontier) leaves the others out.
@@ -196,7 +198,8 @@ namespace {
 
 PlotAtom readAtomLine(const fileio::LineSource& in, const std::string& line, int numberEnd) {
   PlotAtom a;
-  a.element = in.integer(fileio::column(line, 1, numberEnd), "an atomic number");
+  // 0 is a ghost atom of the cube converter's for010.
+  a.element = in.elementNumber(fileio::column(line, 1, numberEnd), 0);
   a.x = in.real(fileio::column(line, 11, 20), "the x coordinate");
   a.y = in.real(fileio::column(line, 21, 30), "the y coordinate");
   a.z = in.real(fileio::column(line, 31, 40), "the z coordinate");

@@ -1,5 +1,6 @@
 // The electron density of a finished pw.x run as a cube file (pp.x) and the Löwdin charges of
 // its atoms (projwfc.x).
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -98,6 +99,7 @@ bool CompleteCubeGridFile(const std::string& input, const std::string& output) {
   }
   head.append(line).push_back('\n');
   // In a cube the sign of the atom count only marks orbital data; the atom lines number its size.
+  if (atoms < -100000000 || atoms > 100000000) return false;
   atoms = std::labs(atoms);
   long counts[3];
   for (long& n : counts) {
@@ -127,7 +129,9 @@ bool CompleteCubeGridFile(const std::string& input, const std::string& output) {
   // Each old value as its offset in the text (48 bits) and its length (16 bits), so a large
   // grid costs eight bytes a value.
   std::vector<std::uint64_t> values;
-  values.reserve(expected);
+  // No more than the text can hold (a digit and a blank each): the counts alone may claim far
+  // more than memory.
+  values.reserve(std::min(expected, (text.size() - std::min(at, text.size())) / 2 + 1));
   for (std::size_t i = at; i < text.size();) {
     while (i < text.size() && isBlank(text[i])) ++i;
     if (i >= text.size()) break;

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
 
 #include "jobmanager/job_list_file.h"
+#include "model/job_queue.h"
 #include "model/messages.h"
+#include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "temp_dir.h"
 
 namespace jobmanager {
@@ -80,7 +87,8 @@ TEST_F(QueueIntakeTest, TakesFilesInNamedByTheirMinuteAndDeletesThem) {
 TEST_F(QueueIntakeTest, ReportsBadQueueFilesAndNeverStartsThem) {
   queue(1, "five 1 \"taro\" \"/w/a.bat\"", at(10, 0));
   queue(2, "5 1 \"taro\" \"" + m_dir.file("missing.bat") + "\"", at(10, 0));
-  queue(3, "", at(10, 0));
+  queue(3, "5 1 \"taro\" \"/w/a", at(10, 0));
+  queue(4, "5 1 \"taro\" \"/w/a b.bat\" \r", at(10, 0));
   EXPECT_EQ(takeIn(), 3);
   ASSERT_EQ(m_list.count(), 3);
   EXPECT_FALSE(m_list.entry(1).readable());
@@ -88,13 +96,56 @@ TEST_F(QueueIntakeTest, ReportsBadQueueFilesAndNeverStartsThem) {
   EXPECT_TRUE(m_list.entry(2).readable());
   EXPECT_EQ(m_list.entry(2).status, kEnded);
   EXPECT_EQ(m_list.entry(2).end, "2026/03/14_12:00");
-  EXPECT_FALSE(m_list.entry(3).readable());
+  // A line cut in its job file is not whole: it waits for the rest (see below).
+  EXPECT_EQ(m_list.entry(3).jobFile, "/w/a b.bat");
+  EXPECT_EQ(m_list.entry(3).status, kEnded);
   EXPECT_EQ(m_list.CountUnfinishedJobs(), 0);
-  ASSERT_EQ(m_messages.size(), 1u);
+  ASSERT_EQ(m_messages.size(), 2u);
   EXPECT_EQ(m_messages[0],
             "Job Name : 20260314_100001\r\nFile " + m_dir.file("missing.bat") + " not found.");
-  EXPECT_EQ(m_log.size(), 3u);
-  for (int n = 1; n <= 3; ++n) EXPECT_FALSE(fs::exists(QueueFilePath(m_dir.path(), n)));
+  EXPECT_EQ(m_log.size(), 4u);
+  for (const int n : {1, 2, 4}) EXPECT_FALSE(fs::exists(QueueFilePath(m_dir.path(), n)));
+  EXPECT_TRUE(fs::exists(QueueFilePath(m_dir.path(), 3)));
+}
+
+// The job manager may look at the queue while a program writes a queue file in place (the
+// suite's own writer never shows one unwhole): an empty file or a cut line waits, is told once,
+// and is taken whole at a later tick.
+TEST_F(QueueIntakeTest, TakesAQueueFileOnlyWhenItIsWhole) {
+  const std::string a = job("a job.bat");
+  const std::string whole = "5 1 \"taro\" \"" + a + "\"\r\n";
+  for (const std::size_t cut : {std::size_t{0}, std::size_t{3}, whole.size() - 6}) {
+    SCOPED_TRACE(cut);
+    queue(1, whole.substr(0, cut), at(10, 0));
+    EXPECT_EQ(takeIn(), 0);
+    EXPECT_EQ(takeIn(), 0);
+    EXPECT_EQ(m_list.count(), 0);
+    EXPECT_TRUE(fs::exists(QueueFilePath(m_dir.path(), 1)));
+  }
+  EXPECT_EQ(m_log.size(), 1u);  // once, not at every tick
+  queue(1, whole, at(10, 0));
+  EXPECT_EQ(takeIn(), 1);
+  ASSERT_EQ(m_list.count(), 1);
+  EXPECT_EQ(m_list.entry(1).jobFile, a);
+  EXPECT_EQ(m_list.entry(1).status, kWaiting);
+}
+
+// A job file its group or any user may write would run what they put there with our rights:
+// it is refused at intake with a message, as a missing one is.
+TEST_F(QueueIntakeTest, RefusesAJobFileOthersMayWrite) {
+  for (const fs::perms writable : {fs::perms::group_write, fs::perms::others_write}) {
+    const std::string a = job("shared.bat");
+    fs::permissions(a, fs::perms::owner_read | fs::perms::owner_write | writable);
+    queue(1, "5 1 \"taro\" \"" + a + "\"\r\n", at(10, 0));
+    m_messages.clear();
+    EXPECT_EQ(takeIn(), 1);
+    const JobEntry& entry = m_list.entry(m_list.count());
+    EXPECT_EQ(entry.status, kEnded);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("File " + a + " writable by its group or by others."),
+              std::string::npos)
+        << m_messages[0];
+  }
 }
 
 TEST_F(QueueIntakeTest, LeavesFilesItCannotTakeYet) {
@@ -119,6 +170,54 @@ TEST_F(QueueIntakeTest, LeavesFilesItCannotTakeYet) {
   queue(1, "5 1 \"taro\" \"" + a + "\"", at(11, 0));
   EXPECT_EQ(takeIn(), 0);
   EXPECT_TRUE(fs::exists(QueueFilePath(m_dir.path(), 1)));
+}
+
+// The intake racing the writer: the job manager takes the queue in as fast as it can while the
+// main program submits job after job. Each job comes in once and whole, however the two meet.
+// The intake stops once every job is in, or once a pass after the last submission finds no
+// queue file left.
+TEST_F(QueueIntakeTest, TakesEveryJobWholeWhileTheyAreSubmitted) {
+  const std::string savedApp = model::AppPath, savedUser = model::UserPath;
+  model::AppPath = m_dir.path().string() + "/";
+  model::UserPath.clear();
+  // The job manager that each submission starts: one that does nothing.
+  fs::permissions(m_dir.write("dowmark", "#!/bin/sh\n"), fs::perms::owner_all);
+  constexpr int kJobs = 40;
+  std::atomic<bool> submitted{false};
+  std::thread intake([&] {
+    for (;;) {
+      const bool last = submitted;
+      int changes = 0;
+      m_intake.TakeInQueueFiles(m_list, changes);
+      if (m_list.count() >= kJobs) return;
+      if (last) {
+        bool left = false;
+        for (int n = 1; n <= kQueueFileCount; ++n)
+          left = left || fs::exists(QueueFilePath(m_dir.path(), n));
+        if (!left) return;
+      }
+    }
+  });
+  std::set<std::string> expected;
+  for (int i = 0; i < kJobs; ++i) {
+    const std::string file = "/work/job " + std::to_string(i) + ".bat";
+    expected.insert(file);
+    EXPECT_TRUE(model::SubmitJobToQueue(5, 1, "", file));
+  }
+  submitted = true;
+  intake.join();
+  model::AppPath = savedApp;
+  model::UserPath = savedUser;
+  ASSERT_EQ(m_list.count(), kJobs);
+  std::set<std::string> taken;
+  for (int i = 1; i <= m_list.count(); ++i) {
+    EXPECT_TRUE(m_list.entry(i).readable()) << m_list.entry(i).unreadable;
+    taken.insert(m_list.entry(i).jobFile);
+  }
+  EXPECT_EQ(taken, expected);
+  // No private file of the writer is left behind.
+  for (const auto& entry : fs::directory_iterator(m_dir.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".dowmark_")) << entry.path();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "mainwindow/view/view_hooks.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/process_globals.h"
 #include "model/redraw.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
@@ -88,6 +89,31 @@ TEST_F(MainViewTest, SliderDragPreviewsInBs1AndEndsWithTheFullPicture) {
   EXPECT_EQ(form.zoom->Text(), "1.4");
   // The picture reaches the paint box.
   EXPECT_TRUE(form.Picture1->bitmap() == form.Image2);
+}
+
+// A batch run draws nothing: its window is looked at by no one, and a file's title of megabytes
+// or a large molecule would only hold the run up.
+TEST_F(MainViewTest, ABatchRunDrawsNothing) {
+  TFormMain& form = start();
+  twoAtoms();
+  model::Store().MolTitle = std::string(10'000'000, 'W');
+  const std::vector<ui::TColor> before = form.Image2.pixels();
+  int paints = 0;
+  const auto paint = form.mainView.onPaint;
+  form.mainView.onPaint = [&] {
+    ++paints;
+    paint();
+  };
+  model::BatchMode = "mopac";
+  form.RedrawMainView();
+  model::BatchMode.clear();
+  EXPECT_EQ(paints, 0);
+  EXPECT_TRUE(form.Image2.pixels() == before);
+  // Out of the batch run the same molecule draws, its title cut to what the view shows.
+  form.RedrawMainView();
+  EXPECT_EQ(paints, 1);
+  EXPECT_TRUE(shaded(form));
+  model::Store().MolTitle.clear();
 }
 
 TEST_F(MainViewTest, SizeAndWidthSlidersShowTheirValues) {

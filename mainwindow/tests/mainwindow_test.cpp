@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +37,8 @@
 #include "model/recent_files.h"
 #include "model/settings_location.h"
 #include "model/store_symbols.h"
+#include "platform/process.h"
+#include "platform/spawn.h"
 #include "registry/registry.h"
 #include "ui/events.h"
 #include "ui/scripted_dialogs.h"
@@ -162,6 +166,70 @@ TEST_F(ShellTest, TheWindowOpensTheNamedFileOfTheWorkingFolder) {
     model::ResetStore();
   }
   fs::current_path(before);
+}
+
+// A stand-in engine that says it runs on its standard output and then waits for good: it ends
+// only when it is ended. The pipe it holds tells the test when it has gone (no writer left).
+const platform::ProcessSpec kStandInEngine("/bin/sh",
+                                           {"-c", "echo started; exec tail -f /dev/null"});
+
+// Whether every holder of the pipe's write end has gone within a bound that only a fault
+// reaches (the engine is ended within its grace, 2 s).
+bool writersGone(int readEnd) {
+  for (;;) {
+    pollfd p{readEnd, POLLIN, 0};
+    if (::poll(&p, 1, 20000) <= 0) return false;
+    char buffer[64];
+    const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+    if (n == 0) return true;
+    if (n < 0 && errno != EINTR) return false;
+  }
+}
+
+TEST_F(ShellTest, ATerminatingSignalEndsTheEnginesFirst) {
+  const std::string scratch = (root / "scratch").string() + "/";
+  for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    int ready[2], engineOut[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(engineOut), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The instance during an engine's run: its folder and handlers as the program sets them,
+      // the engine started as the engine runs start theirs, then waiting on it.
+      ::close(ready[0]);
+      ::close(engineOut[0]);
+      mainwindow::TakeScratchFolder(scratch);
+      mainwindow::RemoveScratchFolderOnSignal();
+      const pid_t engine = platform::spawnResolved(kStandInEngine, {-1, engineOut[1], -1}, false);
+      ::close(engineOut[1]);
+      const char byte = 1;
+      if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
+      (void)platform::waitForExit(engine);
+      // The run's end is the signal's: the cleaning thread ends the process.
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    ::close(engineOut[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    // The engine's own word that it runs, so the signal comes during the run.
+    char started[8] = {};
+    ASSERT_EQ(::read(engineOut[0], started, 8), 8);
+    EXPECT_EQ(std::string(started, 8), "started\n");
+    ::kill(child, signo);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), signo);
+    }
+    EXPECT_TRUE(writersGone(engineOut[0])) << "the engine outlived the program";
+    ::close(engineOut[0]);
+    EXPECT_FALSE(fs::exists(scratch + "xj_stack_1"));
+  }
 }
 
 TEST_F(ShellTest, ATerminatingSignalTakesTheScratchFolderAlong) {

@@ -362,6 +362,13 @@ void MainView::RedrawMainView() {
   // A batch of edits draws once at its end.
   // Orbital mode draws the plotted orbital, which takes long: the cursor says so.
   if (model::SuspendUpdates == 1) return;
+  // A batch run's window is kept small and looked at by no one: the run is the file's engine
+  // job, and drawing a large molecule (or a title of megabytes) would only hold it up. The file
+  // of the command line still opens here.
+  if (!model::BatchMode.empty()) {
+    if (deferredOpen) deferredOpen();
+    return;
+  }
   if (flags.orbitalMode) {
     if (setCursor) setCursor(ui::crHourGlass);
     if (viewHooks().setPlotCursor) viewHooks().setPlotCursor(ui::crHourGlass);

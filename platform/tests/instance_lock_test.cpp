@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/tests/temp_folder.h"
 
@@ -57,6 +61,40 @@ TEST_F(InstanceLockTest, RejectsNamesThatAreNotPlainWords) {
     SCOPED_TRACE(name);
     EXPECT_THROW(platform::InstanceLock::tryExclusive(name), std::runtime_error);
   }
+}
+
+// Another user's folder or a link under the shared name (a shared /tmp) neither decides about
+// our instances nor stops them: the locks go to a folder of the user's own home, where every
+// instance finds them.
+TEST_F(InstanceLockTest, TakesThePrivateFolderWhenTheSharedNameIsTaken) {
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", (dir.path() / "home").c_str(), 1);
+  std::filesystem::create_directories(dir.path() / "home");
+  std::filesystem::create_directories(dir.path() / "elsewhere");
+  const auto squatted = dir.path() / "taken";
+  std::vector<std::string> kinds = {"a link"};
+  // Only root can give a folder to another user.
+  if (::geteuid() == 0) kinds.push_back("another user's folder");
+  for (const std::string& kind : kinds) {
+    SCOPED_TRACE(kind);
+    std::filesystem::remove_all(squatted);
+    if (kind == "a link") {
+      std::filesystem::create_directory_symlink(dir.path() / "elsewhere", squatted);
+    } else {
+      std::filesystem::create_directory(squatted);
+      ASSERT_EQ(::chown(squatted.c_str(), 4242, 4242), 0);
+    }
+    platform::InstanceLock::setFolder(squatted);
+    {
+      auto held = platform::InstanceLock::tryExclusive("dowmarkMutex");
+      ASSERT_TRUE(held);
+      EXPECT_TRUE(
+          std::filesystem::exists(dir.path() / "home/.cache/quorvalen-locks/dowmarkMutex.lock"));
+      EXPECT_EQ(inOtherProcess(true, "dowmarkMutex"), 1);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "elsewhere"));
+  }
+  ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "platform/process.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/spawn.h"
@@ -15,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::ProcessSpec;
+namespace fs = std::filesystem;
 
 TEST(ProcessTest, SplitsCommandLinesAsTheWindowsRunTimeDoes) {
   struct Case {
@@ -213,6 +219,57 @@ TEST(ProcessTest, RunsBatchFilesAndCmdLinesThroughTheInterpreter) {
   EXPECT_EQ(line.exitCode, 0);
   EXPECT_EQ(dir.read("c d.txt"), "a b\n");
   platform::setBatchInterpreter({});
+}
+
+// The engine's stand-in for the programs that end on a signal: it says it runs on its standard
+// output and waits for good, so only ending it ends it; the pipe it holds tells when it has gone.
+const char* const kStandInEngine = "#!/bin/sh\necho started\nexec tail -f /dev/null\n";
+
+// Whether every holder of the pipe's write end has gone within a bound that only a fault
+// reaches (a child is ended within its grace, 2 s).
+bool writersGone(int readEnd) {
+  for (;;) {
+    pollfd p{readEnd, POLLIN, 0};
+    if (::poll(&p, 1, 20000) <= 0) return false;
+    char buffer[64];
+    const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+    if (n == 0) return true;
+    if (n < 0 && errno != EINTR) return false;
+  }
+}
+
+TEST(ProcessTest, QvbatchEndedBySignalEndsTheProgramOfItsLine) {
+  TempFolder dir;
+  dir.write("engine.sh", kStandInEngine);
+  fs::permissions(dir.path() / "engine.sh", fs::perms::owner_all);
+  dir.write("job.bat", "@echo off\r\n" + (dir.path() / "engine.sh").string() + "\r\n");
+  for (const int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const std::string program = std::string(QV_PROGRAM_DIR) + "/qvbatch";
+    const std::string batch = (dir.path() / "job.bat").string();
+    const pid_t qvbatch = ::fork();
+    ASSERT_GE(qvbatch, 0);
+    if (qvbatch == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::execl(program.c_str(), program.c_str(), batch.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    // The engine's word that it runs, so the signal comes during its run.
+    char started[8] = {};
+    ASSERT_EQ(::read(out[0], started, 8), 8);
+    EXPECT_EQ(std::string(started, 8), "started\n");
+    ::kill(qvbatch, signo);
+    int status = 0;
+    ASSERT_EQ(::waitpid(qvbatch, &status, 0), qvbatch);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << status;
+    EXPECT_TRUE(writersGone(out[0])) << "the engine outlived qvbatch";
+    ::close(out[0]);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "model/parse_error.h"
 
@@ -207,6 +209,31 @@ TEST(ServerProfiles, FileIsWrittenWholeForTheOwnerOnly) {
   EXPECT_EQ(text.find("s3cret"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   EXPECT_TRUE(ReadServerProfiles(std::string(pattern) + "/missing.ini").empty());
+  std::filesystem::remove_all(pattern);
+}
+
+// An older file's passwords (in the clear, in decimal or enciphered) leave the file at the
+// first read, before any dialog is closed; the session keeps them, and the file keeps every
+// profile with the placeholder.
+TEST(ServerProfiles, PasswordsOfAnOlderFileLeaveItAtTheFirstRead) {
+  char pattern[] = "/tmp/qv_profiles_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/" + kServerFileName;
+  std::ofstream(path, std::ios::binary) << "old1 host1 user1 pw1 g03\r\n"
+                                        << ServerProfileLine(sample()) << "\r\n";
+  std::vector<std::string> warnings;
+  const auto read = ReadServerProfiles(path, [&](const std::string& w) { warnings.push_back(w); });
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].Passwd, "pw1");
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("pw1"), std::string::npos) << text;
+  const auto again = ReadServerProfiles(path);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0].Name, "old1");
+  EXPECT_EQ(again[0].Hostname, "host1");
+  EXPECT_TRUE(again[0].Passwd.empty());
+  EXPECT_EQ(warnings.size(), 1u);
   std::filesystem::remove_all(pattern);
 }
 

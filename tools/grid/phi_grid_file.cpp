@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace grid {
 
@@ -13,7 +14,8 @@ namespace {
 template <typename T>
 std::vector<T> readArray(InputUnit& unit, std::size_t count, const char* what) {
   const std::vector<unsigned char> bytes = unit.readUnformatted();
-  if (bytes.size() != count * sizeof(T))
+  // Compared by division: a header's counts multiplied out may pass what a size_t holds.
+  if (bytes.size() % sizeof(T) != 0 || bytes.size() / sizeof(T) != count)
     unit.fail(std::string(what) + " record holds " + std::to_string(bytes.size()) +
               " bytes, the header asks for " + std::to_string(count * sizeof(T)));
   std::vector<T> items(count);
@@ -54,8 +56,13 @@ void readPhiGridBody(InputUnit& unit, PhiGrid& grid) {
   const auto natoms = static_cast<std::size_t>(h.natoms);
   grid.atomicNumbers = readArray<std::int32_t>(unit, natoms, "atomic number");
   grid.coordinates = readArray<float>(unit, 3 * natoms, "coordinate");
-  const std::size_t points = static_cast<std::size_t>(h.nx) * static_cast<std::size_t>(h.ny) *
-                             static_cast<std::size_t>(h.nz);
+  const std::size_t nx = static_cast<std::size_t>(h.nx), ny = static_cast<std::size_t>(h.ny),
+                    nz = static_cast<std::size_t>(h.nz);
+  // Three 31-bit counts overflow 64 bits; no file holds that many values anyway.
+  if (nx != 0 && ny != 0 && nz != 0 &&
+      (ny > std::numeric_limits<std::uint32_t>::max() / nx || nz > (1ull << 40) / (nx * ny)))
+    unit.fail("point counts of the header too large for any grid file");
+  const std::size_t points = nx * ny * nz;
   grid.values = readArray<float>(unit, points, "value");
   grid.origin = readVector(unit, "origin");
   for (auto& step : grid.steps) step = readVector(unit, "step vector");

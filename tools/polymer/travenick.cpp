@@ -1,21 +1,20 @@
 #include "tools/polymer/travenick.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/descriptor.h"
+#include "platform/spawn.h"
 #include "tools/polymer/cell_geometry.h"
 #include "tools/polymer/input_settings.h"
 #include "tools/polymer/lammps_run.h"
 #include "tools/polymer/reattach.h"
 #include "tools/polymer/ring_spearing.h"
 #include "tools/polymer/text_utilities.h"
-
-extern char** environ;
 
 namespace polymer {
 namespace {
@@ -80,22 +79,18 @@ std::string unconvergedName(const std::string& target) {
 }  // namespace
 
 bool runWithInput(const std::string& command, const std::string& inputFile) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
   // The run input goes to LAMMPS on its standard input, as "lmp < in" would.
-  posix_spawn_file_actions_addopen(&actions, 0, inputFile.c_str(), O_RDONLY, 0);
-  // lammpscmd is the user's own command line with its arguments, so a shell runs it.
-  std::string shell = "/bin/sh", flag = "-c", text = command;
-  char* argv[] = {shell.data(), flag.data(), text.data(), nullptr};
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, "/bin/sh", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  // A signal interrupting the wait is no failure of the child.
-  while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const platform::Descriptor input{::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (input.fd < 0) return false;
+  try {
+    // lammpscmd is the user's own command line with its arguments, so a shell runs it; in a
+    // group of its own, so that ending Travenick on a signal ends LAMMPS (and its mpirun) too.
+    const pid_t child = platform::spawnResolvedInGroup(
+        platform::ProcessSpec("/bin/sh", {"-c", command}), {input.fd, -1, -1});
+    return platform::waitForExit(child) == 0;
+  } catch (const platform::StartError&) {
+    return false;
+  }
 }
 
 int runTravenick(const std::vector<std::string>& args, const Console& console) {

@@ -253,6 +253,26 @@ TEST(CanvasTest, JapaneseTextComesFromTheJapaneseFont) {
   EXPECT_GT(set, 20);
 }
 
+// A text of megabytes (a file's title) draws what a short one of the bitmap's reach draws, in
+// every direction, without its mask of gigabytes ever being made.
+TEST(CanvasTest, AVeryLongTextDrawsOnlyWhatReachesTheBitmap) {
+  const std::string title(10'000'000, 'W');
+  for (const int orientation : {0, 900, 1800, 2700}) {
+    SCOPED_TRACE(orientation);
+    ui::Bitmap whole(120, 40, W), cut(120, 40, W);
+    ui::Canvas a(whole), b(cut);
+    for (ui::Canvas* c : {&a, &b}) {
+      c->Font.Size = 10;
+      c->Font.Orientation = orientation;
+    }
+    a.TextOut(60, 20, title);
+    b.TextOut(60, 20, title.substr(0, 400));
+    EXPECT_EQ(whole, cut);
+    EXPECT_NE(whole, ui::Bitmap(120, 40, W));
+    EXPECT_GE(a.TextWidth(title), 120);
+  }
+}
+
 TEST(CanvasTest, DrawingOutsideTheBitmapIsClipped) {
   ui::Bitmap bmp(4, 4);
   ui::Canvas canvas(bmp);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +152,86 @@ TEST_F(ContourMapTest, NamesTheFileThatIsMissing) {
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.err.find("for017"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(m_dir / "calcomp.txt"));
+}
+
+// Every damaged level, scale, atomic number and grid frame of the plot window's job files, as
+// phicon and phi2 run on them: refused at the file and line (the grid file's record) with the
+// console tools' status for a bad input, and neither the section nor the map written.
+TEST_F(ContourMapTest, RefusesADamagedNumberAtItsLineAndWritesNothing) {
+  const struct {
+    const char* label;
+    const char* program;
+    const char* file;  // replaced whole
+    std::string text;
+    const char* named;  // the file and line (or record) the refusal names
+  } cases[] = {
+      {"a level of nan", "phi2", "for009b", "\r\n 1 1 0 1\r\nnan\r\n", "for009b:3: "},
+      {"a level of 0", "phi2", "for009b", "\r\n 1 1 0 1\r\n0\r\n", "for009b:3: "},
+      {"a negative level", "phi2", "for009b", "\r\n 1 1 0 1\r\n-0.05\r\n", "for009b:3: "},
+      {"a level that is no number", "phi2", "for009b", "\r\n 1 1 0 1\r\nhigh\r\n", "for009b:3: "},
+      {"no level line", "phi2", "for009b", "\r\n 1 1 0 1\r\n", "for009b:2: "},
+      {"a scale of nan", "phi2", "for008b", "\r\nAUTO0\r\n  3  3       nan\r\n", "for008b:3: "},
+      {"a scale of 0", "phi2", "for008b", "\r\nAUTO0\r\n  3  3       0.0\r\n", "for008b:3: "},
+      {"an element of -8", "phi2", "for010b",
+       std::string(kFor010b).replace(std::string(kFor010b).find(" 6   "), 5, "-8   "),
+       "for010b:6: "},
+      {"an element of 300", "phicon", "for010b",
+       std::string(kFor010b).replace(std::string(kFor010b).find(" 6   "), 5, "300  "),
+       "for010b:6: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+    writeTwoBlobs(m_dir / "for017");
+    write("for010b", kFor010b);
+    write("for009b", "\r\n 1 1 0 1\r\n0.5\r\n");
+    write("for008b", "\r\nAUTO0\r\n  3  3      10.0\r\n");
+    // phi2 reads the section phicon leaves.
+    if (std::string(c.program) == "phi2") {
+      ASSERT_EQ(platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir).exitCode,
+                0);
+    }
+    write(c.file, c.text);
+    const platform::CapturedRun run =
+        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / c.program, {}, {}, m_dir);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(m_dir / "calcomp.txt"));
+    EXPECT_EQ(fs::exists(m_dir / "phicon_section.txt"), std::string(c.program) == "phi2");
+  }
+}
+
+// A grid file whose frame is no number, or whose frame multiplied out passes what a double
+// holds: no bounds test holds against NaN, so phicon refuses it at its record.
+TEST_F(ContourMapTest, RefusesAGridFrameThatIsNoNumber) {
+  const struct {
+    const char* label;
+    std::array<float, 3> origin, step;
+    const char* says;
+  } cases[] = {
+      {"a NaN step", {0, 0, 0}, {std::nanf(""), 0, 0}, "not a finite number"},
+      {"a box beyond any plot", {-3e38f, 0, 0}, {3e38f, 0, 0}, "a box beyond any plot"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    grid::PhiGrid g;
+    g.header = {3, 3, 3, 3, 0};
+    g.values.assign(27, 1.0f);
+    g.origin = c.origin;
+    g.steps = {{c.step, {0, 0.2f, 0}, {0, 0, 0.2f}}};
+    {
+      grid::OutputUnit unit(17, m_dir / "for017");
+      grid::writePhiGrid(unit, g);
+    }
+    write("for010b", kFor010b);
+    const platform::CapturedRun run =
+        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("file for017"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(m_dir / "phicon_section.txt"));
+  }
 }
 
 }  // namespace

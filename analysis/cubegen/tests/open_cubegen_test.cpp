@@ -6,9 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "analysis/cubegen/basis_library.h"
 #include "analysis/cubegen/coefficient_file.h"
@@ -471,6 +476,161 @@ TEST_F(OpenCubegenTest, CorrelatedDensitiesComeFromTheCheckpoint) {
     ADD_FAILURE() << "a CI density from an MP2 checkpoint";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("\"Total CI Density\""), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace cubegen::testing
+
+namespace cubegen::testing {
+namespace {
+
+// One change of a line of a file in the work folder: `from` (its first occurrence) becomes `to`.
+struct LineEdit {
+  const char* file;
+  int line;
+  const char* from;
+  const char* to;
+};
+
+std::vector<std::string> linesOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> folderListing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every damaged count, index, exponent, atomic number, coordinate and grid size of a
+// checkpoint, a coefficient file or the input, as the plot window runs openCubegen on it:
+// refused at its file and line with status 1 before any grid is computed, and nothing written.
+TEST_F(OpenCubegenTest, RefusesADamagedNumberAtItsLineAndWritesNothing) {
+  const std::vector<std::string> input = {
+      "engine fchk",      "coefficients water.fchk", "kind Density",        "orbital 1",
+      "occupied 5 5",     "origin -4 -4 -4",         "spacing 0.4 0.4 0.4", "points 21 21 21",
+      "output water.cube"};
+  const struct {
+    const char* label;
+    std::vector<LineEdit> edits;
+    const char* file;  // the file and line the refusal names
+    int line;
+    const char* says;
+  } cases[] = {
+      {"a negative occupied count",
+       {{"input", 5, "5 5", "-4 5"}},
+       "input",
+       5,
+       "an occupied-orbital count"},
+      {"more occupied orbitals than the checkpoint's",
+       {{"input", 5, "5 5", "9 9"}},
+       "input",
+       5,
+       "occupied-orbital counts from 1 to 7"},
+      {"an orbital beyond the checkpoint's",
+       {{"input", 3, "Density", "MO"}, {"input", 4, "1", "99"}},
+       "input",
+       4,
+       "an orbital number from 1 to 7"},
+      {"a grid of 2000 points a side",
+       {{"input", 8, "21 21 21", "2000 2000 2000"}},
+       "input",
+       8,
+       "a grid of at most"},
+      {"a spacing of 0",
+       {{"input", 7, "0.4 0.4 0.4", "0.4 0 0.4"}},
+       "input",
+       7,
+       "a spacing above 0"},
+      {"a NaN origin", {{"input", 6, "-4 -4 -4", "nan -4 -4"}}, "input", 6, "a number"},
+      {"a negative function count",
+       {{"input", 4, "orbital 1", "functions -7"}},
+       "input",
+       4,
+       "a function count"},
+      {"an atomic number of 300",
+       {{"water.fchk", 17, "8", "300"}},
+       "water.fchk",
+       17,
+       "an atomic number from 0 to 118"},
+      {"an atomic number of -8",
+       {{"water.fchk", 17, "8", "-8"}},
+       "water.fchk",
+       17,
+       "an atomic number from 0 to 118"},
+      {"a NaN coordinate",
+       {{"water.fchk", 21, "-2.46519033E-32", "NaN"}},
+       "water.fchk",
+       21,
+       "a number"},
+      {"a negative exponent",
+       {{"water.fchk", 59, " 1.30709321E+02", "-1.30709321E+02"}},
+       "water.fchk",
+       59,
+       "an exponent above 0"},
+      {"a shell 1.5e10 bohr away",
+       {{"water.fchk", 71, "-9.02050610E-33", "1.5E+10"}},
+       "water.fchk",
+       71,
+       "a coordinate from -1e6 to 1e6 bohr"},
+      {"a shell type of 9",
+       {{"water.fchk", 53, "-1", " 9"}},
+       "water.fchk",
+       53,
+       "a shell type from -4 to 4"},
+      {"a shell of no primitives",
+       {{"water.fchk", 55, "3", "0"}},
+       "water.fchk",
+       55,
+       "a primitive count from 1"},
+      {"an electron count of -5", {{"water.fchk", 10, "5", "-5"}}, "water.fchk", 10, "a count"},
+      {"a coefficient file's element -8",
+       {{"input", 1, "fchk", "Gaussian"},
+        {"input", 2, "water.fchk", "for008"},
+        {"for008", 5, " 8", "-8"}},
+       "for008",
+       5,
+       "an atomic number from 1 to 118"},
+  };
+  const fs::path work = m_folder / "work";
+  const std::string checkpoint = kCorpus + "/FChk/basicGaussian09/water_mp2.fchk";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    writeWaterPlotFiles(work, "STO-3G");
+    fs::copy_file(checkpoint, work / "water.fchk");
+    { std::ofstream(work / kCubegenInputName, std::ios::binary); }
+    std::map<std::string, std::vector<std::string>> files = {
+        {"input", input},
+        {"water.fchk", linesOf(work / "water.fchk")},
+        {"for008", linesOf(work / "for008")}};
+    for (const LineEdit& e : c.edits) {
+      std::string& line = files.at(e.file).at(static_cast<std::size_t>(e.line - 1));
+      const std::size_t at = line.find(e.from);
+      ASSERT_NE(at, std::string::npos) << e.file << ":" << e.line << ": " << line;
+      line.replace(at, std::strlen(e.from), e.to);
+    }
+    for (const auto& [name, lines] : files) {
+      std::ofstream out(work / (name == "input" ? kCubegenInputName : name), std::ios::binary);
+      for (const std::string& line : lines) out << line << '\n';
+    }
+    const std::vector<std::string> before = folderListing(work);
+    const platform::CapturedRun run =
+        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "openCubegen", {}, {}, work);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::string named =
+        std::string(std::strcmp(c.file, "input") == 0 ? kCubegenInputName : c.file) + ":" +
+        std::to_string(c.line) + ": ";
+    EXPECT_NE(run.err.find(named), std::string::npos) << named << " in " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(folderListing(work), before);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "analysis/cubegen/coefficient_file.h"
@@ -44,6 +45,7 @@
 #include "model/view_frame.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
+#include "tools/grid/mirtolk.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/failure_box.h"
@@ -317,6 +319,12 @@ void TFormMOPlot::cubePlot() {
   removeFile(inWork("for017"));
   // mirtolk turns quorva_temp.cube into the grid for017 and the plot inputs for009 and for010.
   (void)runTool("mirtolk");
+  // Hidden, it tells only by what it leaves: without a grid the molecule below would be read
+  // from no file, or from an earlier plot's.
+  if (!model::FileExists(inWork("for017"))) {
+    const std::string reason = grid::mirtolkRefusal(workingFolder());
+    if (!reason.empty()) throw std::runtime_error(reason);
+  }
   LoadPlotMolecule();
   const MoPlotHost& host = moPlotHost();
   // The plotted file is the molecule's file from now on.
@@ -489,7 +497,12 @@ void TFormMOPlot::MakePlotData() {
     // mirtolk reads only quorva_temp.cube; the cube under its own name stays for the user.
     copyOver(cubePath, inWork("quorva_temp.cube"));
     setChecked("impCube", false);
-    cubePlot();
+    try {
+      cubePlot();
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+      return;
+    }
     // The new cube is shown as a cube plot, with goCubegen the way back to cubegen. The second
     // call, now under the cube plot's caption, draws its map; a cube holds one orbital, so the
     // orbital bar goes.

@@ -20,6 +20,7 @@ class TFormMOPlot : public ui::Form {
 
   // Entry points of the importers (working folder: the process's current folder).
   // cubePlot: quorva_temp.cube through mirtolk into for017, for009, for010 and the molecule.
+  // Throws std::runtime_error with mirtolk's reason when it made no grid.
   void cubePlot();
   void FormSet(const std::string& caption);
   // The orbital controls from mo_preplot1.txt. Throws model::ParseError on a bad first line.

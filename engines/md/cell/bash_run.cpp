@@ -1,7 +1,5 @@
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,8 +11,7 @@
 #include "engines/md/cell/run_utilities.h"
 #include "model/program_paths.h"
 #include "platform/descriptor.h"
-
-extern char** environ;
+#include "platform/spawn.h"
 
 namespace md {
 
@@ -26,27 +23,24 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
   // cannot be entered stops the line before the script runs.
   const std::string bash = model::CygwinPath + "/bin/bash";
   // "qv" stands as $0, so the folder and the script are $1 and $2.
-  std::vector<std::string> words = {bash, "--login", "-c",  "cd -- \"$1\" && exec bash \"$2\"",
-                                    "qv", folder,    script};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  const std::vector<std::string> words = {"--login", "-c",   "cd -- \"$1\" && exec bash \"$2\"",
+                                          "qv",      folder, script};
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0)
     throw RunError("ERROR: failed to start " + bash + ": " + std::strerror(errno));
   platform::Descriptor readEnd{fds[0]}, writeEnd{fds[1]};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
   // No input: a script that asks for some ends instead of waiting for good.
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, 2);
+  platform::Descriptor nothing{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
   pid_t pid = 0;
-  const int started = ::posix_spawn(&pid, bash.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0)
-    throw RunError("ERROR: failed to start " + bash + ": " + std::strerror(started));
+  // Through the one place that starts children, in a group of its own: a program that ends on
+  // a signal ends the script and all it started with it.
+  try {
+    pid = platform::spawnResolvedInGroup(platform::ProcessSpec(bash, words),
+                                         {nothing.fd, writeEnd.fd, writeEnd.fd});
+  } catch (const platform::StartError& e) {
+    throw RunError(std::string("ERROR: failed to start ") + e.what());
+  }
   // Our copy of the write end goes, so the read sees the end once the script's side closes.
   writeEnd.reset();
   char buffer[4096];
@@ -67,12 +61,8 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
     }
     if (onTick) onTick();
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
   // A killed script reads as 128 + the signal, as shells report it.
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+  return platform::waitForExit(pid);
 }
 
 }  // namespace md

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <cstring>
+#include <filesystem>
 
 #include "engines/qm/output_import.h"
 #include "fileio/text_fields.h"

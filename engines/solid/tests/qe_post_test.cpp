@@ -99,6 +99,16 @@ TEST_F(QEPostTest, DamagedCubesAreRefused) {
          return t;
        }()},
       {"the atom lines cut short", good.substr(0, good.find("   14   14.000000   -2.5"))},
+      // 3750 points an axis claim 423 GB of values the file does not hold.
+      {"counts past what the values fill", [&] {
+         std::istringstream lines(good);
+         std::string t, line;
+         for (int n = 1; std::getline(lines, line); ++n) {
+           if (n >= 4 && n <= 6) line.replace(0, line.find_first_not_of(' ') + 1, " 3749");
+           t += line + "\n";
+         }
+         return t;
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

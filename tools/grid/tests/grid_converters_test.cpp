@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/grid/mirtolk.h"
 #include "tools/grid/tests/tool_folder.h"
 
 namespace grid::testing {
@@ -95,6 +96,10 @@ TEST_F(MirtolkTest, StopsAndFailures) {
       {"value not a number", replaced(cube(2, ""), "111.5", "1x1.5"), 2, "is not a number"},
       {"negative point count", replaced(cube(2, ""), "    3    0.5", "   -3    0.5"), 2,
        "not supported"},
+      {"an element of -8", replaced(cube(2, ""), "    8    8.0", "   -8    8.0"), 2,
+       "quorva_temp.cube, record 7: atomic number out of range"},
+      {"an element of 300", replaced(cube(2, ""), "  100    0.0", "  300    0.0"), 2,
+       "quorva_temp.cube, record 8: atomic number out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -116,6 +121,24 @@ TEST_F(MirtolkTest, StopsAndFailures) {
       for (const char* name : {"for009", "for010", "for017"}) EXPECT_FALSE(exists(name)) << name;
     }
   }
+}
+
+// The plot window runs mirtolk hidden and sees only what it leaves; the reason it left nothing
+// is told from the conversion repeated.
+TEST_F(MirtolkTest, TellsWhyItLeftNoGrid) {
+  write("quorva_temp.cube", cube(2, "", 201, false));
+  EXPECT_EQ(grid::mirtolkRefusal(m_dir),
+            "quorva_temp.cube: more points along an axis than the contour plot takes (MAXPTS =  "
+            "201  > 200)");
+  EXPECT_FALSE(exists("for017"));
+  write("quorva_temp.cube", replaced(cube(2, ""), "    8    8.0", "   -8    8.0"));
+  EXPECT_NE(grid::mirtolkRefusal(m_dir).find("record 7: atomic number out of range"),
+            std::string::npos);
+  EXPECT_FALSE(exists("for017"));
+  // A cube it converts has no refusal, and its grid is written now.
+  write("quorva_temp.cube", cube(2, ""));
+  EXPECT_EQ(grid::mirtolkRefusal(m_dir), "");
+  EXPECT_TRUE(exists("for017"));
 }
 
 class JorumbekTest : public ToolFolder {};

@@ -160,6 +160,35 @@ TEST_F(MoPlotFormTest, CubePlotLoadsTheMoleculeAndTwoDNamesTheMissingProgram) {
                                      "phi2 in the program folder"});
 }
 
+// mirtolk, run hidden, tells only by the grid it leaves: a cube past its point limit, or one it
+// refuses, gives its reason rather than a missing for010 or an earlier plot's molecule.
+TEST_F(MoPlotFormTest, CubePlotTellsWhyMirtolkMadeNoGrid) {
+  const struct {
+    const char* label;
+    std::string from, to;
+    const char* says;
+  } cases[] = {
+      {"more than 200 points", "   12    0.727273", "  201    0.727273",
+       "quorva_temp.cube: more points along an axis than the contour plot takes (MAXPTS = "},
+      {"an element of -8", "    8    8.000000", "   -8    8.000000", "atomic number out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string cube = testing::waterCube();
+    cube.replace(cube.find(c.from), c.from.size(), c.to);
+    work.write("quorva_temp.cube", cube);
+    work.write("for010", "earlier plot\r\n");
+    try {
+      plot->cubePlot();
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(work.exists("for017"));
+    EXPECT_EQ(model::Store().AtomCount, 0);
+  }
+}
+
 TEST_F(MoPlotFormTest, ThreeDWritesTheSceneAndStartsTheViewer) {
   openCube();
   testing::standIn(program, "sentrel", work.file("sentrel.args"));

@@ -387,6 +387,9 @@ TEST_F(GaussianLogTest, IndexesFromTheFileAreChecked) {
       {"state number past 2000", "oh_uhf_td.log", "Excited State   2:", "Excited State 2001:"},
       {"state number not a number", "oh_uhf_td.log", "Excited State   2:", "Excited State   x:"},
       {"basis functions past NBasis", "oh_uhf_td.log", " NBasis=     6", " NBasis=     5"},
+      // Coefficient tables of 2e9 rows the file could never hold.
+      {"NBasis past what the file holds", "water_opt.log", " NBasis=     7", " NBasis=2000000000"},
+      {"NBsUse past NBasis", "water_opt.log", " NBsUse=     7", " NBsUse=     9"},
       {"frequency not a number", "h2co_freq.log", "IR Inten    --   102.6384",
        "IR Inten    --   1o2.6384"},
       {"shielding not a number", "ch4_oniom_nmr.log", "Isotropic =   211.9816",

@@ -312,6 +312,8 @@ TEST_F(NWChemOutputTest, BadOutputsNameTheFileAndLine) {
        vectorHead + " Vector    1  Occ=2.000000D+00  E=-1.268159D+00  Symmetry=a1\n x\n",
        "b.out:6:"},
       {"root beyond 2000", "  Root 2001 singlet a 0.1 a.u. 11.0 eV\n", "b.out:1:"},
+      {"function count past what the file holds",
+       "  functions       =99999\n Final Molecular Orbital Analysis\n ---\n\n", "b.out:2:"},
       {"short atom line", " Output coordinates in angstroms\n\n x\n x\n    1 O 8.0 0.0\n",
        "b.out:5:"},
       {"truncated normal modes", " (Projected Frequencies expressed in cm-1)\n\n", "b.out:2:"},
