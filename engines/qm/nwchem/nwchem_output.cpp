@@ -253,12 +253,9 @@ void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) 
   std::vector<double>& energies = beta ? out.moEnergyBeta : out.moEnergy;
   int& last = beta ? out.betaLast : out.alphaLast;
   const int n = out.nbasis;
-  // Each function is a line of every printed orbital, of 20 characters at least: a count the
-  // file cannot hold is a damaged one, and would only size a table beyond any memory.
-  std::error_code sized;
-  const std::uintmax_t bytes = std::filesystem::file_size(in.path(), sized);
-  if (n < 0 || (!sized && static_cast<std::uintmax_t>(n) * 20 > bytes))
-    in.fail("a function count the file can hold", std::to_string(n));
+  // The analysis prints only an orbital's larger coefficients, so the file's size bounds no
+  // count; a negative one is a damaged file.
+  if (n < 0) in.fail("a function count of 0 or more", std::to_string(n));
   // The tables grow with the orbitals the analysis prints: the basis count alone, a number
   // of the file, sizes nothing.
   table.resize(n, 0);
