@@ -3,7 +3,8 @@
 //   and removed at the end, which is also the temporary folder (TMPDIR) of the tests and of the
 //   programs they start: whatever they write into the current folder stays out of the source
 //   and build trees, and a scratch folder a test names after itself is never shared with the
-//   same test of another run at the same time (another clone's suite, a second ctest);
+//   same test of another run at the same time (another clone's suite, a second ctest); its
+//   XDG_RUNTIME_DIR is a folder of its own too;
 // - the sanitizer build's leak checker reads the suite's suppressions (cmake/lsan.supp) also
 //   when the program is run by hand, and so do the programs a test starts; ctest names them in
 //   LSAN_OPTIONS itself;
@@ -70,6 +71,13 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = makeWorkFolder();
   std::filesystem::current_path(folder);
   setenv("TMPDIR", folder.c_str(), 1);
+  // And a runtime folder of their own: the main program is one instance per user, found through
+  // it, and a program a test starts must not hand its work to the user's own window or to
+  // another run's.
+  const std::filesystem::path runtime = folder / "runtime";
+  std::filesystem::create_directory(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   const int failed = RUN_ALL_TESTS();
   const testing::UnitTest& run = *testing::UnitTest::GetInstance();
   std::error_code ignored;
