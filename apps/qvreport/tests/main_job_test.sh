@@ -7,6 +7,11 @@ set -euo pipefail
 src="$1" prog="$2" tools="$3" mode="${4:-headless}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# A runtime and a temporary folder of the run's own: the main program is one instance per user,
+# and a second start hands its file to the first, so another quorvalen of this user (another
+# run of the suite, the user's own window) would otherwise take the molecule.
+mkdir -m 0700 "$work/runtime" "$work/tmp"
+export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp"
 
 # Pixels of the oxygen red of the element table: the molecule is drawn.
 red_pixels() {
@@ -32,10 +37,25 @@ done
 kill %1
 SH
   declare -f red_pixels > "$work/red.sh"
-  HOME="$work" xvfb-run -a -s "-screen 0 1280x900x24" bash "$work/look.sh"
+  # Xvfb takes a free display itself and names it once it accepts clients (xvfb-run -a guesses
+  # a number from the lock files, which another X server starting at the same time may take).
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 1200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2> /dev/null || { cat "$work/xvfb.log"; exit 1; }
+    sleep 0.1
+  done
+  HOME="$work" DISPLAY=":$(head -n 1 "$work/display")" bash "$work/look.sh" || true
+  kill "$xvfb"
+  wait "$xvfb" 2> /dev/null || true
   count="$(red_pixels "$work/screen.png")"
   echo "red pixels on the screen: $count"
-  [ "$count" -gt 50 ]
+  if [ "$count" -le 50 ]; then
+    echo "the window's output:"
+    cat "$work/window.log"
+    exit 1
+  fi
   exit 0
 fi
 
