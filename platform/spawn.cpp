@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,16 @@ std::atomic<pid_t> tracked[kTracked];
 // end of one (a batch would go on to its next line, a window report a failed run), and the
 // ending thread alone finishes the process.
 std::atomic<bool> ending{false};
+// Starts under way: the ending waits for them, so that a child whose start had begun when the
+// signal came is in the table before the table is read (else it would outlive the program).
+std::atomic<int> starting{0};
+
+struct StartUnderWay {
+  StartUnderWay() { ++starting; }
+  ~StartUnderWay() { --starting; }
+  StartUnderWay(const StartUnderWay&) = delete;
+  StartUnderWay& operator=(const StartUnderWay&) = delete;
+};
 
 [[noreturn]] void waitForTheEnd() {
   for (;;) pause();
@@ -145,7 +156,11 @@ enum class Parting { Waited, Detached, OwnGroup };
 
 pid_t spawnWith(const ProcessSpec& resolved, const StdStreams& streams, Parting parting) {
   const bool detach = parting == Parting::Detached;
-  if (ending) waitForTheEnd();
+  std::optional<StartUnderWay> underWay(std::in_place);
+  if (ending) {
+    underWay.reset();
+    waitForTheEnd();
+  }
   reapAbandoned();
   std::vector<std::string> argvText{resolved.program};
   argvText.insert(argvText.end(), resolved.args.begin(), resolved.args.end());
@@ -158,6 +173,7 @@ pid_t spawnWith(const ProcessSpec& resolved, const StdStreams& streams, Parting 
   if (pipe2(errorPipe, O_CLOEXEC) != 0) throw StartError(std::strerror(errno));
   const pid_t pid = fork();
   if (pid < 0) {
+    underWay.reset();
     const int code = errno;
     close(errorPipe[0]);
     close(errorPipe[1]);
@@ -182,6 +198,9 @@ pid_t spawnWith(const ProcessSpec& resolved, const StdStreams& streams, Parting 
     execChild(argv[0], argv.data(), envp.data(), workDir.c_str(), streams, errorPipe[1]);
   }
   if (parting == Parting::OwnGroup) setpgid(pid, pid);
+  // In the table before the program can run: one that ends on a signal ends it too.
+  if (!detach) track(parting == Parting::OwnGroup ? -pid : pid);
+  underWay.reset();
   close(errorPipe[1]);
   int startError = 0;
   ssize_t n;
@@ -193,7 +212,6 @@ pid_t spawnWith(const ProcessSpec& resolved, const StdStreams& streams, Parting 
   // zombie is left.
   if (detach || failed) waitForExit(pid);
   if (failed) throw StartError(resolved.program + ": " + std::strerror(startError));
-  if (!detach) track(parting == Parting::OwnGroup ? -pid : pid);
   return detach ? 0 : pid;
 }
 
@@ -245,6 +263,8 @@ std::optional<int> pollExit(pid_t pid) {
 
 void endChildren(std::chrono::milliseconds grace) {
   ending = true;
+  // A start under way puts its child in the table, or sees the ending and starts nothing.
+  while (starting.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::vector<pid_t> entries;
   for (const std::atomic<pid_t>& slot : tracked)
     if (const pid_t entry = slot.load(); entry != 0) entries.push_back(entry);
