@@ -160,7 +160,9 @@ endfunction()
 # RESOURCE_LOCK never run at the same time (for instance those that start a program in the
 # shared program folder, where it makes and removes scratch folders). The engines a test starts
 # run one OpenMP thread each: ctest runs many tests at once, and threads spinning for every core
-# make a loaded machine's run minutes long.
+# make a loaded machine's run minutes long. Their hardware probe (hwloc, in mdrun) leaves the X
+# displays alone: it opens :0 when DISPLAY is unset, and a window test's X server that took :0
+# ends the engine when it goes.
 function(qv_test)
   if(NOT QUORVALEN_BUILD_TESTS)
     return()
@@ -224,7 +226,7 @@ set(QV_LIST [==[${suites_list}]==])
 set(QV_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(QV_LABELS [==[${A_LABELS}]==])
 set(QV_TIMEOUT ${A_TIMEOUT})
-set(QV_ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;OMP_NUM_THREADS=1]==])
+set(QV_ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;OMP_NUM_THREADS=1;HWLOC_COMPONENTS=-gl]==])
 set(QV_LOCK [==[${A_RESOURCE_LOCK}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
 ")

@@ -37,16 +37,18 @@ done
 kill %1
 SH
   declare -f red_pixels > "$work/red.sh"
-  # Xvfb takes a free display itself and names it once it accepts clients (xvfb-run -a guesses
-  # a number from the lock files, which another X server starting at the same time may take).
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 1200); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2> /dev/null || { cat "$work/xvfb.log"; exit 1; }
-    sleep 0.1
+  # A display of the test's own, from :100 up: Xvfb refuses a number another X server holds
+  # (its lock file), so two runs at once never share one, and the low numbers that other
+  # programs probe without DISPLAY (mdrun's hardware probe opens :0) stay out of it.
+  number=""
+  for n in $(seq 100 199); do
+    Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp 2> "$work/xvfb.log" &
+    xvfb=$!
+    while kill -0 "$xvfb" 2> /dev/null && [ ! -S "/tmp/.X11-unix/X$n" ]; do sleep 0.1; done
+    if kill -0 "$xvfb" 2> /dev/null; then number="$n"; break; fi
   done
-  HOME="$work" DISPLAY=":$(head -n 1 "$work/display")" bash "$work/look.sh" || true
+  [ -n "$number" ] || { cat "$work/xvfb.log"; exit 1; }
+  HOME="$work" DISPLAY=":$number" bash "$work/look.sh" || true
   kill "$xvfb"
   wait "$xvfb" 2> /dev/null || true
   count="$(red_pixels "$work/screen.png")"
