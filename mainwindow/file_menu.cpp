@@ -19,6 +19,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/read_progress.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "mainwindow/view/md_cell_seam.h"
 #include "mainwindow/superimpose/superimpose_set.h"
 #include "model/debug_log.h"
 #include "model/job_queue.h"
@@ -271,24 +272,46 @@ void TFormMain::finishArrival(const Arrival& arrival) {
 }
 
 void TFormMain::fitWholeMolecule() {
-  // The mean size above leaves a long chain (a peptide) running off the view's edges: the zoom
-  // is lowered until the farthest atom and its ball lie inside the view, below the header's
-  // lines. The view's middle is the origin of the coordinates drawn.
+  // The mean size above leaves a long chain (a peptide) running off the view's edges, and a
+  // periodic cell is drawn from its corner with its atoms folded into it, far from the centre
+  // of mass the view's middle shows: the zoom is lowered until the picture as drawn (atoms and
+  // their balls, the cell's box) fits the view clear of the header's lines and the axes, and
+  // the view is panned so that the picture's middle is the view's.
   const model::MoleculeStore& s = model::Store();
-  double extentX = 0, extentY = 0;
-  for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
-    extentX = std::max(extentX, std::fabs(s.AtomX[i]));
-    extentY = std::max(extentY, std::fabs(s.AtomY[i]));
-  }
-  constexpr double kBall = 1.0;       // Å a drawn ball reaches beyond its atom
-  constexpr double kMargin = 8;       // px left free at the edges
-  constexpr double kHeaderBand = 90;  // px the header's lines take at the top
-  const double room = std::min((Picture1->Width() / 2.0 - kMargin) / (extentX + kBall),
-                               (Picture1->Height() / 2.0 - kHeaderBand) / (extentY + kBall));
+  view::PackPBC();
+  double left = 0, right = 0, bottom = 0, top = 0;
+  bool any = false;
+  const auto take = [&](double x, double y, double z, double r) {
+    const double px = mainView.PerspectiveScale(x, z), py = mainView.PerspectiveScale(y, z);
+    const double pr = mainView.PerspectiveScale(r, z);
+    left = any ? std::min(left, px - pr) : px - pr;
+    right = any ? std::max(right, px + pr) : px + pr;
+    bottom = any ? std::min(bottom, py - pr) : py - pr;
+    top = any ? std::max(top, py + pr) : py + pr;
+    any = true;
+  };
+  constexpr double kBall = 1.0;  // Å a drawn ball reaches beyond its atom
+  for (int i = 1; i <= model::moleculeAtomCount(); ++i)
+    take(s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i], kBall);
+  if (const view::ShownCell cell = view::CurrentShownCell(); cell.CellShown)
+    for (const view::Point3& corner : cell.CellCorners) take(corner[0], corner[1], corner[2], 0);
+  if (!any) return;
+  constexpr double kMargin = 8;  // px left free at the sides
+  // px kept free at the top for the header's lines and at the bottom for the axes; the
+  // picture's middle is the view's, so both bands take the larger.
+  constexpr double kBand = 130;
+  const double room = std::min((Picture1->Width() - 2 * kMargin) / std::max(right - left, 1e-6),
+                               (Picture1->Height() - 2 * kBand) / std::max(top - bottom, 1e-6));
   if (!(room > 0)) return;
   int position = Slider1->Position();
   while (position > 1 && view::ViewZoomOfSlider(position) > room) --position;
   if (position < Slider1->Position()) Slider1->SetPosition(position);
+  const double scale = view::ViewZoomOfSlider(Slider1->Position());
+  // Screen y grows downwards.
+  PanOffsetX = static_cast<int>(std::lround(-(left + right) / 2 * scale));
+  PanOffsetY = static_cast<int>(std::lround((bottom + top) / 2 * scale));
+  mainView.state.ViewOffsetX = Picture1->Width() / 2 + PanOffsetX;
+  mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
 }
 
 void TFormMain::finishPendingArrival() {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -159,9 +160,9 @@ class ArrivalsGui : public mainwindow::testing::FreshHomeWindow {
   }
 
   // The molecule on show had the window's finish: its atom list, its header naming `name`, a
-  // picture drawn of it now, whole inside the view and centred in it.
-  // `placed`: the picture is checked for its place too (see the disabled cell test below).
-  void expectShown(const std::string& label, const std::string& name, bool placed = true) {
+  // picture drawn of it now (the atoms and any cell's box), whole inside the view and centred
+  // in it.
+  void expectShown(const std::string& label, const std::string& name) {
     SCOPED_TRACE(label);
     EXPECT_EQ(main->finishedReplacement(), model::MoleculeReplacements())
         << "the molecule came in without the window's finish";
@@ -189,7 +190,6 @@ class ArrivalsGui : public mainwindow::testing::FreshHomeWindow {
           bottom = std::max(bottom, y);
         }
     ASSERT_GE(right, 0) << "nothing drawn";
-    if (!placed) return;
     EXPECT_GT(left, 0);
     EXPECT_GT(top, kHeader);
     EXPECT_LT(right, shot.width() - 1);
@@ -296,6 +296,7 @@ TEST_F(ArrivalsGui, EveryFormatOpensWithItsBondsAndTheViewWholeAndCentred) {
     fs::copy_file(peptide, work / "pept.pdb");
     samples.push_back({"pdb_peptide", work / "pept.pdb", false});
   }
+  std::string withCell;
   for (const Sample& sample : samples) {
     SCOPED_TRACE(sample.label + ": " + sample.file.string());
     if (!openThroughMenu(sample.file)) {
@@ -310,15 +311,19 @@ TEST_F(ArrivalsGui, EveryFormatOpensWithItsBondsAndTheViewWholeAndCentred) {
     } else if (sample.formaldehyde) {
       EXPECT_EQ(ours, kFormaldehydeBonds);
     }
-    // A periodic cell folds its atoms into the cell, which the finish does not yet centre.
-    expectShown(sample.label, sample.file.filename().string(), !model::MDCellSet);
+    if (model::MDCellSet) withCell += " " + sample.label;
+    expectShown(sample.label, sample.file.filename().string());
   }
+  // The formats that carry a periodic cell, whose atoms are drawn folded into its box.
+  const std::string gro = " " + fileio::Formats().find("gro")->id + " ";
+  EXPECT_NE((withCell + " ").find(gro), std::string::npos) << "formats read with a cell:" << withCell;
+  std::cout << "formats read with a cell:" << withCell << "\n";
 }
 
-// A structure with a periodic cell (a GRO box, a pw.x cell) opens with its atoms folded into
-// the cell, drawn from the cell's corner: the picture runs off the view's edge and is not
-// centred. Disabled until the finish fits the cell as it fits a molecule.
-TEST_F(ArrivalsGui, DISABLED_ACellOpensWholeAndCentred) {
+// A molecule at the corner of its box (a GRO file written from an SD file gets a box from
+// the origin): its atoms are drawn folded into the box, away from the centre of mass the
+// coordinates are centred on, and the picture of box and atoms is what is fitted and centred.
+TEST_F(ArrivalsGui, ACellOpensWholeAndCentred) {
   const fs::path sdf = root / "work" / "formaldehyde.sdf";
   std::ofstream(sdf) << mainwindow::testing::kFormaldehydeSdf;
   ASSERT_TRUE(fileio::readMolecule(sdf.string()));
