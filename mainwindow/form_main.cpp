@@ -354,11 +354,16 @@ void TFormMain::buildMenu() {
   // A command that brought a molecule (an engine's import, a builder, the QE and MOPAC
   // readers) ends in the window's finish, whichever handler it was: a new command cannot
   // forget it.
+  // A command that names the molecule's file after its finish (an Amber or LAMMPS import) has
+  // the view drawn again, since the header shows the name.
   ui::MenuHandlers finishing;
   for (const auto& [name, handler] : handlers)
     finishing[name] = [this, run = handler] {
+      const std::string file = model::CurrentFile;
       run();
+      const bool finished = m_finishedReplacement == model::MoleculeReplacements();
       finishPendingArrival();
+      if (finished && model::CurrentFile != file) RedrawMainView();
     };
   // Then the wrapping item the menu table checks is passed on to the cell, before any drawing.
   ui::BuildMenu(*MainMenu1, MainMenuRows(), finishing);

@@ -229,7 +229,12 @@ void TFormAnimation::showImported() {
   const int count = static_cast<int>(source.List1.size());
   ScrollBar->SetRange(0, std::max(0, count - 1));
   ScrollBar->SetPosition(0);
-  if (count > 0) LoadC();
+  if (count > 0) {
+    LoadC();
+    // The imported first frame is a molecule arriving in the window, not a frame played on
+    // the one there: it gets the window's finish (its atom list, its place in the view).
+    if (!CheckBox3D->Checked() && host.frameTaken) host.frameTaken();
+  }
   drawClick();
 }
 

@@ -21,8 +21,9 @@ namespace animation {
 // What the window asks of the main window; empty slots do nothing.
 struct AnimationWindowHost {
   std::function<void()> RedrawMainView;
-  // A frame picked in the list becomes the main window's molecule: the window's finish of an
-  // arriving molecule (the redraw of the playback alone does not fit the view to each frame).
+  // A frame picked in the list, or the first frame of an import, becomes the main window's
+  // molecule: the window's finish of an arriving molecule (the redraw of the playback alone
+  // does not fit the view to each frame).
   std::function<void()> frameTaken;
   // The main view's off-screen picture and the size of its paint box, for the JPEG and GIF
   // frames.

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
@@ -20,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,6 +38,7 @@
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/menu_table.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "mainwindow/tools/forms/form_direct_editor.h"
 #include "model/md_cell.h"
@@ -44,6 +49,7 @@
 #include "platform/process.h"
 #include "platform/run_captured.h"
 #include "ui/application.h"
+#include "ui/menu.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/std_controls.h"
@@ -71,9 +77,12 @@ BondPairs storeBonds() {
 
 // The first structure of the file as Open Babel reads it: its atom count and bonds, or
 // nothing when Open Babel has no reader for the format.
-std::optional<std::pair<int, BondPairs>> openBabelBonds(const fs::path& file) {
-  const platform::CapturedRun run =
-      platform::runCaptured("/usr/bin/obabel", {file.string(), "-l", "1", "-osdf"});
+// `format` names Open Babel's reader where the extension does not.
+std::optional<std::pair<int, BondPairs>> openBabelBonds(const fs::path& file,
+                                                        const std::string& format = {}) {
+  std::vector<std::string> arguments = {file.string(), "-l", "1", "-osdf"};
+  if (!format.empty()) arguments.insert(arguments.begin(), "-i" + format);
+  const platform::CapturedRun run = platform::runCaptured("/usr/bin/obabel", arguments);
   std::istringstream in(run.out);
   std::string line;
   for (int k = 0; k < 4 && std::getline(in, line); ++k) {
@@ -129,6 +138,29 @@ class ArrivalsGui : public mainwindow::testing::FreshHomeWindow {
     main->Show();
     window = binding->windowOf(*main);
     QApplication::processEvents();
+  }
+
+  // The QAction the window shows for a main-menu item, reached as the user reaches it: the
+  // menu bar's menu, then each sub-menu down to the item (captions repeat across menus).
+  QAction* actionOfItem(const std::string& name) {
+    std::vector<int> path;
+    for (const ui::MenuItem* item = &main->item(name); item->ParentItem();
+         item = item->ParentItem()) {
+      const ui::MenuItem& parent = *item->ParentItem();
+      for (int k = 0; k < parent.Count(); ++k)
+        if (&parent.Items(k) == item) path.insert(path.begin(), k);
+    }
+    auto* bar = qobject_cast<QMainWindow*>(window) ? qobject_cast<QMainWindow*>(window)->menuBar()
+                                                   : nullptr;
+    if (!bar || path.empty()) return nullptr;
+    QList<QAction*> actions = bar->actions();
+    QAction* action = nullptr;
+    for (const int k : path) {
+      if (k >= actions.size()) return nullptr;
+      action = actions[k];
+      if (action->menu()) actions = action->menu()->actions();
+    }
+    return action;
   }
 
   void trigger(const std::string& menu, const std::string& name) {
@@ -410,6 +442,208 @@ TEST_F(ArrivalsGui, AnAnimationFrameTakenEndsInTheFinish) {
   EXPECT_EQ(storeBonds(), (BondPairs{{1, 2}, {1, 3}}));
   player->Close();
   expectShown("animation_frame", "water_opt");
+}
+
+// The Import items of the window's menu table: every item under an "Import" menu and every
+// item whose caption begins with "Import ", as the table lists them.
+std::vector<std::string> importItems() {
+  const std::vector<ui::MenuRow>& rows = mainwindow::MainMenuRows();
+  std::map<std::string, const ui::MenuRow*> byName;
+  std::set<std::string> parents;
+  for (const ui::MenuRow& row : rows) {
+    byName[row.name] = &row;
+    parents.insert(row.parent);
+  }
+  const auto underImport = [&byName](const ui::MenuRow& row) {
+    for (auto it = byName.find(row.parent); it != byName.end(); it = byName.find(it->second->parent))
+      if (std::string(it->second->caption) == "Import") return true;
+    return false;
+  };
+  std::vector<std::string> items;
+  for (const ui::MenuRow& row : rows) {
+    const std::string caption = row.caption;
+    if (parents.count(row.name) || caption == "-" || (row.flags & ui::kCaption)) continue;
+    if (underImport(row) || caption.rfind("Import ", 0) == 0) items.push_back(row.name);
+  }
+  return items;
+}
+
+// What each Import item reads: a small real file of its kind ("corpus:" the engine outputs,
+// "source:" the source tree), or why it cannot have one here.
+struct ImportCase {
+  const char* item;
+  // The files the item asks for, in order, separated by ";".
+  const char* file;
+  const char* skip = nullptr;
+  // The notes the read tells on the way, each answered with OK.
+  int notes = 0;
+  // Open Babel's reader of the file, where its extension does not name one.
+  const char* babel = "";
+};
+
+const ImportCase kImportCases[] = {
+    {"importMopacMO", "source:engines/qm/mopac/tests/data/water_v22.mgf"},
+    {"impMopacMO", "source:engines/qm/mopac/tests/data/water_v22.mgf"},
+    {"importMopacCharge", "source:engines/qm/mopac/tests/data/water_esp_v22.arc"},
+    {"impMopacCharge", "source:engines/qm/mopac/tests/data/water_esp_v22.arc"},
+    {"importMopacAnime", "corpus:MOPAC/basicMOPAC2016/dvb_gopt.arc"},
+    {"impMopacAnime", "corpus:MOPAC/basicMOPAC2016/dvb_gopt.arc"},
+    {"importMopacIRC", "source:engines/qm/mopac/tests/data/water_step_v22.out"},
+    {"impMopacIRC", "source:engines/qm/mopac/tests/data/water_step_v22.out"},
+    {"importMopacForce", "source:engines/qm/mopac/tests/data/water_force_v22.out"},
+    {"impMopacForce", "source:engines/qm/mopac/tests/data/water_force_v22.out"},
+    {"importGamessAnime", "corpus:GAMESS/basicGAMESS-US2018/dvb_gopt_a.out"},
+    {"impGamessAnime", "corpus:GAMESS/basicGAMESS-US2018/dvb_gopt_a.out"},
+    {"importGamessMO", "corpus:GAMESS/basicGAMESS-US2018/water_mp2.out"},
+    {"impGamessMO", "corpus:GAMESS/basicGAMESS-US2018/water_mp2.out"},
+    {"importGamessHess", "source:engines/qm/gamess/tests/data/water_opt_freq.out"},
+    {"impGamessHess", "source:engines/qm/gamess/tests/data/water_opt_freq.out"},
+    {"importVECpun", "source:engines/qm/gamess/tests/data/water_opt.pun"},
+    {"impVECpunch", "source:engines/qm/gamess/tests/data/water_opt.pun"},
+    {"importHESSpun", "source:engines/qm/gamess/tests/data/water.pun"},
+    {"impHESSpunch", "source:engines/qm/gamess/tests/data/water.pun"},
+    {"impRESPpunch", nullptr, "runs Amber's antechamber on the charges, which Debian lacks"},
+    {"importGaussAnime", "source:engines/qm/gaussian/tests/data/water_opt.log"},
+    {"impGaussAnime", "source:engines/qm/gaussian/tests/data/water_opt.log"},
+    {"importGaussConv", "corpus:Gaussian/basicGaussian09/dvb_scan_relaxed.log"},
+    {"impGaussConv", "corpus:Gaussian/basicGaussian09/dvb_scan_relaxed.log"},
+    {"importGaussMO", "source:engines/qm/gaussian/tests/data/water_opt.log"},
+    {"impGaussMO", "source:engines/qm/gaussian/tests/data/water_opt.log"},
+    {"importGaussFreq", "source:engines/qm/gaussian/tests/data/h2co_freq.log"},
+    {"impGaussFreq", "source:engines/qm/gaussian/tests/data/h2co_freq.log"},
+    {"importGaussArchive", "source:engines/qm/gaussian/tests/data/water_opt.log"},
+    {"Archive", "source:engines/qm/gaussian/tests/data/water_opt.log"},
+    {"importGaussFchk", "corpus:FChk/basicGaussian09/water_mp2.fchk"},
+    {"impFchk", "corpus:FChk/basicGaussian09/water_mp2.fchk"},
+    {"importGaussCube", "source:engines/solid/fuzz/seeds/si.cube"},
+    {"impCube", "source:engines/solid/fuzz/seeds/si.cube"},
+    {"importNWChemAnime", "source:engines/qm/nwchem/tests/data/water_opt.out"},
+    {"impNWChemAnime", "source:engines/qm/nwchem/tests/data/water_opt.out"},
+    {"importNWchemMO", "source:engines/qm/nwchem/tests/data/water_opt.out"},
+    {"impNWchemMO", "source:engines/qm/nwchem/tests/data/water_opt.out"},
+    {"importFreqRaman", "source:engines/qm/nwchem/tests/data/water_raman.out"},
+    {"FreqRaman", "source:engines/qm/nwchem/tests/data/water_raman.out"},
+    {"SMILES1", nullptr, "typed, not a file: the generator's run is ArrivalsSmilesGui's"},
+    {"importSMILES", nullptr, "typed, not a file: the generator's run is ArrivalsSmilesGui's"},
+    {"ImportGRO", "written:gro"},
+    {"ImportTRR", nullptr, "needs a GROMACS run: a .gro and the .trr of its atoms"},
+    {"GroFreeEnergyER", nullptr, "reads the folders of a free-energy run, not a molecule"},
+    {"GroFreeEnergyBAR", nullptr, "reads the folders of a free-energy run, not a molecule"},
+    {"ImportLammpsTrajectory", nullptr, "needs a LAMMPS run: a data file and the dump of its atoms"},
+    {"ImportAmbCrd", "source:engines/md/amber/fuzz/seeds/dipeptide.crd;"
+                     "source:engines/md/amber/tests/data/dipeptide.prmtop"},
+    {"ImportRst", nullptr, "needs an Amber run's folder: the restart files beside its input"},
+    {"ImportMdcrd", nullptr, "converts the trajectory with Amber's cpptraj, which Debian lacks"},
+    {"impQEAnimation", "source:engines/solid/tests/data/si_relax.pwout", nullptr, 0, "pwscf"},
+    {"impQEAnimationMD", "source:engines/solid/tests/data/si_cp.pwin;"
+                         "source:engines/solid/tests/data/si_cp.pos;"
+                         "source:engines/solid/tests/data/si_cp.cel"},
+    {"impQEElectronDensity", nullptr, "reads the output folder (*_qe_data) of a pw.x run"},
+    {"impQELowdinCharge", nullptr, "reads the output folder (*_qe_data) of a pw.x run"},
+    {"impQEpotential", nullptr, "reads the potential pp.x wrote beside a pw.x run's input"},
+    {"impQEband", nullptr, "no band-structure output of pw.x here"},
+    {"impQEdos", nullptr, "no density-of-states output of pw.x here"},
+    {"impQEesm1", nullptr, "no ESM output of pw.x here"},
+    {"impQEEnergyPlot", "source:mdtools/fuzz/seeds/appended.evp"},
+};
+
+class ArrivalsImportGui : public ArrivalsGui {
+ protected:
+  void SetUp() override {
+    ArrivalsGui::SetUp();
+    // The MO imports hand the orbitals to the program folder's orbital programs.
+    for (const char* program : {"jorumbek", "welvish"})
+      if (fs::exists(fs::path(QV_PROGRAM_DIR) / program))
+        fs::copy_file(fs::path(QV_PROGRAM_DIR) / program, root / "prog" / program);
+  }
+
+  // A copy of the file in a folder of its own: readers leave files beside theirs.
+  fs::path copyOf(const std::string& item, const std::string& file) {
+    const fs::path folder = root / "work" / item;
+    fs::create_directories(folder);
+    if (file.rfind("written:", 0) == 0) {
+      const fs::path sdf = folder / "formaldehyde.sdf";
+      std::ofstream(sdf) << mainwindow::testing::kFormaldehydeSdf;
+      EXPECT_TRUE(main->OpenMoleculeFile(sdf.string()));
+      const fs::path written = folder / ("formaldehyde." + file.substr(8));
+      fileio::saveMolecule(written.string());
+      return written;
+    }
+    const bool corpus = file.rfind("corpus:", 0) == 0;
+    const fs::path from = corpus ? corpusFolder() / file.substr(7) : fs::path(qvSourcePath(file.substr(7).c_str()));
+    const fs::path to = folder / from.filename();
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    return to;
+  }
+};
+
+// Each Import item of the menu, clicked with a file of its kind: the molecule it brings (or
+// the one on show, for an item that brings none) has its bonds, the view whole and centred,
+// the atom list and header current.
+TEST_F(ArrivalsImportGui, EveryImportItemEndsWithTheMoleculeShownWhole) {
+  const fs::path start = root / "work" / "start.sdf";
+  std::ofstream(start) << mainwindow::testing::kFormaldehydeSdf;
+  std::map<std::string, const ImportCase*> cases;
+  for (const ImportCase& c : kImportCases) cases[c.item] = &c;
+  std::string skipped;
+  for (const std::string& name : importItems()) {
+    SCOPED_TRACE(name);
+    const auto found = cases.find(name);
+    if (found == cases.end()) {
+      ADD_FAILURE() << "the Import item " << name << " has no file of its kind in this table";
+      continue;
+    }
+    const ImportCase& c = *found->second;
+    if (c.skip) {
+      skipped += "\n  " + name + ": " + c.skip;
+      continue;
+    }
+    // Each starts from the same molecule on show.
+    model::Store().MoleculeChanged = 0;
+    ASSERT_TRUE(main->OpenMoleculeFile(start.string()));
+    std::vector<fs::path> files;
+    for (std::string rest = c.file; !rest.empty();) {
+      const std::size_t end = rest.find(';');
+      files.push_back(copyOf(name, rest.substr(0, end)));
+      rest = end == std::string::npos ? "" : rest.substr(end + 1);
+    }
+    const fs::path& file = files.front();
+    QAction* action = actionOfItem(name);
+    ASSERT_NE(action, nullptr);
+    if (!action->isEnabled()) {
+      ADD_FAILURE() << "disabled";
+      continue;
+    }
+    // Nothing left of the item before.
+    dialogs = ui::ScriptedDialogs();
+    const std::size_t told = 0;
+    for (const fs::path& each : files) dialogs.answerFile(each.string());
+    for (int k = 0; k < c.notes; ++k) dialogs.answerMessage(ui::mrOk);
+    const long long before = model::MoleculeReplacements();
+    action->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.pending(), 0u) << "the file was never asked for";
+    const std::vector<std::string> shownMessages = dialogs.messages();
+    for (std::size_t k = told + static_cast<std::size_t>(c.notes); k < shownMessages.size(); ++k)
+      ADD_FAILURE() << "told: " << shownMessages[k];
+    const bool arrived = model::MoleculeReplacements() != before;
+    std::cout << name << ": " << model::Store().AtomCount << " atoms, " << model::Store().BondCount
+              << " bonds" << (arrived ? "" : " (the molecule on show stays)") << "\n";
+    // The bonds Open Babel perceives where it reads the file, and some bonds in a molecule
+    // of several atoms otherwise.
+    if (const auto theirs = openBabelBonds(file, c.babel);
+        theirs && theirs->first == model::Store().AtomCount) {
+      EXPECT_EQ(storeBonds(), theirs->second) << "Open Babel perceives other bonds";
+    } else if (model::Store().AtomCount > 1) {
+      EXPECT_GT(model::Store().BondCount, 0) << "no bonds";
+    }
+    // The windows it opened are closed as the user closes them, which ends their modes.
+    for (const auto& form : app->forms())
+      if (form.get() != main && form->Visible()) form->Close();
+    QApplication::processEvents();
+    expectShown("import_" + name, "");
+  }
+  std::cout << "Import items without a file here:" << skipped << "\n";
 }
 
 // The generator's run has a fixture (and a process) of its own.
