@@ -297,9 +297,10 @@ void TFormMain::fitWholeMolecule() {
     for (const view::Point3& corner : cell.CellCorners) take(corner[0], corner[1], corner[2], 0);
   if (!any) return;
   constexpr double kMargin = 8;  // px left free at the sides
-  // px kept free at the top for the header's lines and at the bottom for the axes; the
-  // picture's middle is the view's, so both bands take the larger.
-  constexpr double kBand = 130;
+  // px kept free at the top for the header's lines and at the bottom for the axes (and a few
+  // for the rounding of the drawn lines); the picture's middle is the view's, so both bands
+  // take the larger.
+  constexpr double kBand = 134;
   const double room = std::min((Picture1->Width() - 2 * kMargin) / std::max(right - left, 1e-6),
                                (Picture1->Height() - 2 * kBand) / std::max(top - bottom, 1e-6));
   if (!(room > 0)) return;

@@ -57,7 +57,9 @@ void TFormMain::addCellToolMenus(ui::MenuHandlers& handlers) {
 
 void installCellTools(TFormMain& main, mdtools::TFormCreateExpandBox& cellBox,
                       mdtools::TFormRDock& rdock) {
-  cellBox.RedrawMainView = [&main] { main.RedrawMainView(); };
+  // The applied cell is a new picture: the molecule comes back through the window's finish,
+  // fitted and centred with its box.
+  cellBox.RedrawMainView = [&main] { main.finishArrival({}); };
   rdock.host.runWithJM = [] { return model::RunMopacWithJM != 0; };
 }
 

@@ -41,6 +41,10 @@
 #include "mainwindow/menu_table.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "mainwindow/tools/forms/form_direct_editor.h"
+#include "mainwindow/tools/forms/form_molecular_library.h"
+#include "mdtools/forms/form_create_expand_box.h"
+#include "mdtools/forms/form_homo_polymer_builder.h"
+#include "fileio/settings_file.h"
 #include "model/md_cell.h"
 #include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
@@ -644,6 +648,112 @@ TEST_F(ArrivalsImportGui, EveryImportItemEndsWithTheMoleculeShownWhole) {
     expectShown("import_" + name, "");
   }
   std::cout << "Import items without a file here:" << skipped << "\n";
+}
+
+// The builders that hand a molecule to the window, driven through their windows.
+class ArrivalsBuildersGui : public ArrivalsGui {
+ protected:
+  void click(ui::Form& form, const std::string& button) {
+    QWidget* widget = binding->widgetOf(form.find<ui::Button>(button));
+    ASSERT_NE(widget, nullptr) << button;
+    ASSERT_TRUE(widget->isEnabled()) << button;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QApplication::processEvents();
+  }
+  void pick(ui::ListBox& box, int row) {
+    auto* list = qobject_cast<QListWidget*>(binding->widgetOf(box));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+    QApplication::processEvents();
+  }
+  void openItem(const std::string& name) {
+    QAction* action = actionOfItem(name);
+    ASSERT_NE(action, nullptr) << name;
+    ASSERT_TRUE(action->isEnabled()) << name;
+    action->trigger();
+    QApplication::processEvents();
+  }
+  fs::path caffeine() {
+    const fs::path file = root / "work" / "caffeine.sdf";
+    if (!fs::exists(file))
+      fs::copy_file(qvSourcePath("mainwindow/qt/tests/data/caffeine.sdf"), file);
+    return file;
+  }
+  fs::path formaldehyde() {
+    const fs::path file = root / "work" / "formaldehyde.sdf";
+    std::ofstream(file) << mainwindow::testing::kFormaldehydeSdf;
+    return file;
+  }
+};
+
+// Others > Molecular Library: caffeine added, formaldehyde opened, caffeine loaded back; Edit >
+// Create/Edit Cell: a cell made round the molecule; MD > Polymer > Homo Polymer Builder: a
+// monomer displayed. Each comes into the window with its bonds, whole and centred.
+TEST_F(ArrivalsBuildersGui, TheBuildersWindowsHandTheirMoleculeToTheFinish) {
+  const auto caffeineBonds = openBabelBonds(caffeine());
+  ASSERT_TRUE(caffeineBonds);
+
+  // The molecular library.
+  ASSERT_TRUE(main->OpenMoleculeFile(caffeine().string()));
+  openItem("MolecularLibrary");
+  auto* library = app->form<mainwindow::tools::TFormMolecularLibrary>();
+  ASSERT_NE(library, nullptr);
+  ASSERT_TRUE(library->Visible());
+  // The library stores a molecule as a MOPAC input, under the keyword text when it is a MOPAC
+  // head (otherwise MOPAC's setup window asks for one): the user has typed one.
+  auto* keywords = qobject_cast<QPlainTextEdit*>(binding->widgetOf(*main->Text1));
+  ASSERT_NE(keywords, nullptr);
+  keywords->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(keywords, "PM7");
+  QApplication::processEvents();
+  dialogs.answerInput("caffeine");
+  click(*library, "ButtonAddMol");
+  ASSERT_TRUE(main->OpenMoleculeFile(formaldehyde().string()));
+  ASSERT_EQ(model::Store().AtomCount, 4);
+  pick(*library->ListBoxMol, 0);
+  click(*library, "ButtonLoadMol");
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  EXPECT_EQ(model::Store().AtomCount, caffeineBonds->first);
+  EXPECT_EQ(storeBonds(), caffeineBonds->second);
+  library->Close();
+  expectShown("builder_library", "temp.dat");
+
+  // The cell builder: a cell round the molecule, applied to it.
+  ASSERT_TRUE(main->OpenMoleculeFile(caffeine().string()));
+  openItem("CreateExpandBox");
+  auto* cell = app->form<mdtools::TFormCreateExpandBox>();
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(cell->Visible());
+  click(*cell, "ButtonCreate");
+  click(*cell, "ButtonApply");
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  EXPECT_TRUE(model::MDCellSet);
+  EXPECT_EQ(storeBonds(), caffeineBonds->second);
+  if (cell->Visible()) cell->Close();
+  expectShown("builder_cell", "caffeine.sdf");
+
+  // The polymer builder: a registered monomer displayed in the window.
+  model::Store().MoleculeChanged = 0;
+  ASSERT_TRUE(main->OpenMoleculeFile(formaldehyde().string()));
+  fileio::MonomerFolder = (root / "xjo").string();
+  fs::create_directories(fileio::MonomerFolder);
+  const fs::path monomer = fs::path(fileio::MonomerFolder) / "propylene.xjo";
+  fs::copy_file(qvSourcePath("tools/polymer/tests/data/propylene.xjo"), monomer);
+  const auto monomerBonds = openBabelBonds(monomer, "mol2");
+  ASSERT_TRUE(monomerBonds);
+  openItem("HomoPolymerBuilder");
+  auto* polymer = app->form<mdtools::TFormHomoPolymerBuilder>();
+  ASSERT_NE(polymer, nullptr);
+  ASSERT_TRUE(polymer->Visible());
+  pick(*polymer->ListBoxMonomer, 0);
+  click(*polymer, "ButtonDisplay");
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  EXPECT_EQ(model::Store().AtomCount, monomerBonds->first);
+  EXPECT_EQ(storeBonds(), monomerBonds->second);
+  polymer->Close();
+  expectShown("builder_polymer", "propylene.xjo");
 }
 
 // The generator's run has a fixture (and a process) of its own.
