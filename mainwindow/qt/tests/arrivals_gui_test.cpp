@@ -620,7 +620,6 @@ TEST_F(ArrivalsImportGui, EveryImportItemEndsWithTheMoleculeShownWhole) {
     }
     // Nothing left of the item before.
     dialogs = ui::ScriptedDialogs();
-    const std::size_t told = 0;
     for (const fs::path& each : files) dialogs.answerFile(each.string());
     for (int k = 0; k < c.notes; ++k) dialogs.answerMessage(ui::mrOk);
     const long long before = model::MoleculeReplacements();
@@ -628,7 +627,7 @@ TEST_F(ArrivalsImportGui, EveryImportItemEndsWithTheMoleculeShownWhole) {
     QApplication::processEvents();
     EXPECT_EQ(dialogs.pending(), 0u) << "the file was never asked for";
     const std::vector<std::string> shownMessages = dialogs.messages();
-    for (std::size_t k = told + static_cast<std::size_t>(c.notes); k < shownMessages.size(); ++k)
+    for (std::size_t k = static_cast<std::size_t>(c.notes); k < shownMessages.size(); ++k)
       ADD_FAILURE() << "told: " << shownMessages[k];
     const bool arrived = model::MoleculeReplacements() != before;
     std::cout << name << ": " << model::Store().AtomCount << " atoms, " << model::Store().BondCount
