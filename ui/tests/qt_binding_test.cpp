@@ -357,7 +357,8 @@ std::vector<ui::Kind> everyKind() {
   ui::Application app;
   auto& probe = app.CreateForm<ui::Form>("Probe", "Probe");
   for (int k = 0;; ++k) {
-    const ui::Row row{static_cast<ui::Kind>(k), ("Probe" + std::to_string(k)).c_str()};
+    const std::string name = "Probe" + std::to_string(k);
+    const ui::Row row{static_cast<ui::Kind>(k), name.c_str()};
     try {
       ui::Build(probe, std::span(&row, 1));
     } catch (const std::invalid_argument& error) {
