@@ -30,7 +30,7 @@ macro(forbid who forbidden allowed why)
   endforeach()
 endmacro()
 
-forbid("^qv_model$" "." "^qv_(number_text|element_symbols|file_masks|minimizer)$"
+forbid("^qv_model$" "." "^qv_(number_text|element_symbols|space_math|file_masks|minimizer)$"
        "the store links only the standard-library helpers below it")
 forbid("^qv_crystal$" "^qv_(view_model|crystal_views|ui)|_forms$" "^$"
        "the crystal library lies below the views that draw it")

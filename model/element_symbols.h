@@ -1,5 +1,5 @@
-// The one table of element symbols, H (1) to Og (118) as IUPAC names them, and the store's
-// fixed range of it, H (1) to Cn (112).
+// The element symbols of the element table (model/element_tables.h), H (1) to Og (118) as
+// IUPAC names them, and the store's fixed range of it, H (1) to Cn (112).
 #pragma once
 
 #include <string>

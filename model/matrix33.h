@@ -1,4 +1,5 @@
-// TMatrix33: a 3 x 3 matrix of doubles, stored row by row.
+// TMatrix33: a 3 x 3 matrix of doubles, stored row by row; the one matrix type of the suite
+// (the conformer generator's conformer/model/matrix33.h adds its routines on its coordinates).
 #pragma once
 
 #include "model/vector3.h"
@@ -12,6 +13,9 @@ struct TMatrix33 {
   // Fills the matrix row by row.
   void Assign(double e11, double e12, double e13, double e21, double e22, double e23, double e31,
               double e32, double e33);
+
+  double operator()(int row, int column) const { return e[row][column]; }
+  double& operator()(int row, int column) { return e[row][column]; }
 
   static TMatrix33 Identity();
   // Rotation about the axis vN, taken as a unit vector, by rad radians (right-handed).

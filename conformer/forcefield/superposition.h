@@ -133,12 +133,12 @@ double getSuperposition(Iterator1 first1, Iterator1 last1, Accessor1 accessor1,
   using superposition_detail::centroidOf;
   const auto n = std::distance(first1, last1);
   if (n < 1 || n != std::distance(first2, last2)) {
-    rotation = Matrix33::identity();
+    rotation = Matrix33::Identity();
     translation = Coordinate();
     return 0.0;
   }
   if (n == 1) {
-    rotation = Matrix33::identity();
+    rotation = Matrix33::Identity();
     translation = *accessor2(&first2) - *accessor1(&first1);
     return 0.0;
   }

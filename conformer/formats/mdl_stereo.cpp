@@ -104,7 +104,7 @@ bool computePrincipalAxes(const std::vector<const Atom*>& atoms, const Coordinat
   if (!scatterMatrix(positions, centre, scatter)) return false;
   Coordinate values;
   Matrix33 vectors;
-  scatter.getEigenDecomposition(values, vectors);
+  getEigenDecomposition(scatter, values, vectors);
   // Equal eigenvalues leave the axes undetermined.
   if (values.x == values.y && values.y == values.z) return false;
   eigenvalues = values;

@@ -546,7 +546,7 @@ int neighbourhoodDimension(const Atom* atom, const std::vector<Atom*>& candidate
   Matrix33 scatter;
   if (!scatterMatrix(points, centre, scatter)) return 0;
   Coordinate values;
-  scatter.getEigenvalues(values);
+  getEigenvalues(scatter, values);
   // 0.04 Å^2 variance: below it the neighbours lie on a line or in a plane within noise.
   return (values.x > 0.04) + (values.y > 0.04) + (values.z > 0.04);
 }

@@ -4,13 +4,13 @@
 #include <limits>
 #include <mutex>
 
-#include "conformer/model/element_tables.h"
+#include "model/element_tables.h"
 #include "conformer/model/numeric_utilities.h"
 #include "model/element_symbols.h"
 
 namespace molecule {
 
-namespace et = element_tables;
+namespace et = model::element_tables;
 
 namespace {
 

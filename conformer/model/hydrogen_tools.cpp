@@ -41,8 +41,8 @@ Coordinate rotateAbout(const Coordinate& p, const Coordinate& centre, Coordinate
 // pulled to distance `length` from `centre`.
 Coordinate solveAndScale(const Coordinate& r1, const Coordinate& r2, const Coordinate& r3,
                          const Coordinate& right, const Coordinate& centre, double length) {
-  const Matrix33 m(r1, r2, r3);
-  const double det = m.determinant();
+  const Matrix33 m = matrixFromRows(r1, r2, r3);
+  const double det = determinant(m);
   Coordinate x;
   if (det != 0.0) {
     // Inverse by cofactors; (m^-1)(r, c) = cofactor(c, r) / det.
@@ -225,7 +225,7 @@ int getCoordinateDimensionality(const Molecule* molecule, double tolerance) {
   Matrix33 scatter;
   if (!scatterMatrix(positions, mean, scatter)) return 0;
   Coordinate values;
-  scatter.getEigenvalues(values);
+  getEigenvalues(scatter, values);
   // Equal eigenvalues count like any others: an isotropic spread (a regular tetrahedron) is
   // three-dimensional.
   return (values.x > tolerance) + (values.y > tolerance) + (values.z > tolerance);

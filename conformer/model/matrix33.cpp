@@ -19,58 +19,52 @@ namespace {
 TNT::Array2D<double> toArray(const Matrix33& m) {
   TNT::Array2D<double> a(3, 3);
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) a[r][c] = m(r, c);
+    for (int c = 0; c < 3; ++c) a[r][c] = m.e[r][c];
   return a;
 }
 
 }  // namespace
 
-// a, b and c are the rows; the storage goes by columns, so their x components come first.
-Matrix33::Matrix33(const Coordinate& a, const Coordinate& b, const Coordinate& c)
-    : e{a.x, b.x, c.x, a.y, b.y, c.y, a.z, b.z, c.z} {}
-
-Matrix33 Matrix33::identity() {
-  return fromElements({1, 0, 0, 0, 1, 0, 0, 0, 1});
-}
-
-Matrix33 Matrix33::fromElements(const std::array<double, 9>& elements) {
+Matrix33 matrixFromRows(const Coordinate& a, const Coordinate& b, const Coordinate& c) {
   Matrix33 m;
-  m.e = elements;
+  m.Assign(a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
   return m;
 }
 
-double Matrix33::determinant() const {
-  // The determinant of the transpose is the same, so the storage order does not matter.
-  return e[0] * (e[4] * e[8] - e[5] * e[7]) - e[1] * (e[3] * e[8] - e[5] * e[6]) +
-         e[2] * (e[3] * e[7] - e[4] * e[6]);
+double determinant(const Matrix33& m) {
+  const auto& e = m.e;
+  return e[0][0] * (e[1][1] * e[2][2] - e[2][1] * e[1][2]) -
+         e[1][0] * (e[0][1] * e[2][2] - e[2][1] * e[0][2]) +
+         e[2][0] * (e[0][1] * e[1][2] - e[1][1] * e[0][2]);
 }
 
-void Matrix33::getEigenDecomposition(Coordinate& values, Matrix33& vectors) const {
+void getEigenDecomposition(const Matrix33& m, Coordinate& values, Matrix33& vectors) {
   // JAMA decides by exact symmetry between the tridiagonal QL and the Hessenberg QR paths.
-  JAMA::Eigenvalue<double> eig(toArray(*this));
+  JAMA::Eigenvalue<double> eig(toArray(m));
   TNT::Array1D<double> real;
   eig.getRealEigenvalues(real);
   TNT::Array2D<double> v;
   eig.getV(v);
   values = {real[0], real[1], real[2]};
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) vectors(r, c) = v[r][c];
+    for (int c = 0; c < 3; ++c) vectors.e[r][c] = v[r][c];
 }
 
-void Matrix33::getEigenvalues(Coordinate& values) const {
+void getEigenvalues(const Matrix33& m, Coordinate& values) {
   Matrix33 unused;
-  getEigenDecomposition(values, unused);
+  getEigenDecomposition(m, values, unused);
 }
 
-bool Matrix33::isPositiveDefinite() const {
+bool isPositiveDefinite(const Matrix33& m) {
   // Cholesky holds only for an exactly symmetric matrix; any other is judged by its
   // eigenvalues.
-  if (e[1] == e[3] && e[2] == e[6] && e[5] == e[7]) {
-    JAMA::Cholesky<double> cholesky(toArray(*this));
+  const auto& e = m.e;
+  if (e[1][0] == e[0][1] && e[2][0] == e[0][2] && e[2][1] == e[1][2]) {
+    JAMA::Cholesky<double> cholesky(toArray(m));
     return cholesky.is_spd() != 0;
   }
   Coordinate values;
-  getEigenvalues(values);
+  getEigenvalues(m, values);
   return values.x > 0.0 && values.y > 0.0 && values.z > 0.0;
 }
 
@@ -83,8 +77,8 @@ bool scatterMatrix(const std::vector<Coordinate>& points, const Coordinate& cent
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) s[i][j] += c[i] * c[j];
   }
-  scatter = Matrix33({s[0][0], s[0][1], s[0][2]}, {s[1][0], s[1][1], s[1][2]},
-                     {s[2][0], s[2][1], s[2][2]});
+  scatter = matrixFromRows({s[0][0], s[0][1], s[0][2]}, {s[1][0], s[1][1], s[1][2]},
+                           {s[2][0], s[2][1], s[2][2]});
   // The scatter is symmetric, so the upper triangle says it all.
   for (int i = 0; i < 3; ++i)
     for (int j = i; j < 3; ++j)
@@ -98,27 +92,29 @@ Matrix33 makeRotationMatrix(double angle, const Coordinate& axis) {
   const double s = std::sin(angle);
   const double t = 1.0 - c;
   const double x = axis.x, y = axis.y, z = axis.z;
-  return Matrix33({c + t * x * x, t * x * y - s * z, t * x * z + s * y},
-                  {t * x * y + s * z, c + t * y * y, t * y * z - s * x},
-                  {t * x * z - s * y, t * y * z + s * x, c + t * z * z});
+  return matrixFromRows({c + t * x * x, t * x * y - s * z, t * x * z + s * y},
+                        {t * x * y + s * z, c + t * y * y, t * y * z - s * x},
+                        {t * x * z - s * y, t * y * z + s * x, c + t * z * z});
 }
 
 Coordinate operator*(const Matrix33& m, const Coordinate& v) {
   const auto& e = m.e;
-  return {e[0] * v.x + e[3] * v.y + e[6] * v.z, e[1] * v.x + e[4] * v.y + e[7] * v.z,
-          e[2] * v.x + e[5] * v.y + e[8] * v.z};
+  return {e[0][0] * v.x + e[0][1] * v.y + e[0][2] * v.z,
+          e[1][0] * v.x + e[1][1] * v.y + e[1][2] * v.z,
+          e[2][0] * v.x + e[2][1] * v.y + e[2][2] * v.z};
 }
 
 // The row vector times the matrix: the transpose applied to v.
 Coordinate operator*(const Coordinate& v, const Matrix33& m) {
   const auto& e = m.e;
-  return {e[0] * v.x + e[1] * v.y + e[2] * v.z, e[3] * v.x + e[4] * v.y + e[5] * v.z,
-          e[6] * v.x + e[7] * v.y + e[8] * v.z};
+  return {e[0][0] * v.x + e[1][0] * v.y + e[2][0] * v.z,
+          e[0][1] * v.x + e[1][1] * v.y + e[2][1] * v.z,
+          e[0][2] * v.x + e[1][2] * v.y + e[2][2] * v.z};
 }
 
 std::ostream& operator<<(std::ostream& out, const Matrix33& m) {
   for (int r = 0; r < 3; ++r)
-    out << "| " << m(r, 0) << ", " << m(r, 1) << ", " << m(r, 2) << " |" << std::endl;
+    out << "| " << m.e[r][0] << ", " << m.e[r][1] << ", " << m.e[r][2] << " |" << std::endl;
   return out;
 }
 

@@ -167,7 +167,11 @@ void serialize(Archive& archive, molecule::Coordinate& c, unsigned int) {
 
 template <class Archive>
 void serialize(Archive& archive, molecule::Matrix33& m, unsigned int) {
-  molecule::fixedArray(archive, m.e.data(), m.e.size());
+  // Stored column by column, as archives have always held it.
+  double values[9];
+  for (int k = 0; k < 9; ++k) values[k] = molecule::columnElement(m, k);
+  molecule::fixedArray(archive, values, 9);
+  for (int k = 0; k < 9; ++k) molecule::columnElement(m, k) = values[k];
 }
 
 template <class Archive>

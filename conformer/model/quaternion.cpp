@@ -80,7 +80,7 @@ Matrix33 Quaternion::getRotationMatrix() const {
   // Dividing by |q|^2 makes the matrix a rotation for any non-zero q, not only a unit one, so an
   // optimiser may move the four components freely.
   const double s = 2.0 / n;
-  for (int k = 0; k < 9; ++k) m.e[k] = kDelta[k] + s * formValue(forms()[k], c);
+  for (int k = 0; k < 9; ++k) columnElement(m, k) = kDelta[k] + s * formValue(forms()[k], c);
   return m;
 }
 
@@ -94,7 +94,7 @@ Matrix33 Quaternion::rotationMatrixDerivative(int a) const {
   const double sa = -4.0 * c[a] / (n * n);
   for (int k = 0; k < 9; ++k) {
     const Form& f = forms()[k];
-    m.e[k] = sa * formValue(f, c) + s * formGradient(f, c, a);
+    columnElement(m, k) = sa * formValue(f, c) + s * formGradient(f, c, a);
   }
   return m;
 }
@@ -111,9 +111,10 @@ Matrix33 Quaternion::rotationMatrixSecondDerivative(int a, int b) const {
   const double sab = 16.0 * c[a] * c[b] / (n * n * n) - (a == b ? 4.0 / (n * n) : 0.0);
   for (int k = 0; k < 9; ++k) {
     const Form& f = forms()[k];
-    m.e[k] = sab * formValue(f, c) + sa * formGradient(f, c, b) + sb * formGradient(f, c, a) +
-             // The form's own second derivative: A[a][b] + A[b][a], that is 2 A[a][b].
-             s * 2.0 * f[a][b];
+    columnElement(m, k) = sab * formValue(f, c) + sa * formGradient(f, c, b) +
+                          sb * formGradient(f, c, a) +
+                          // The form's own second derivative: A[a][b] + A[b][a], that is 2 A[a][b].
+                          s * 2.0 * f[a][b];
   }
   return m;
 }

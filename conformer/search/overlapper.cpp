@@ -128,7 +128,7 @@ double Overlapper<Gaussian>::evaluate(const double* x, double* g, int mode) {
           Matrix33 H;
           f -= gi.overlap(hj, dO, H);
           G -= dO;
-          for (int e = 0; e < 9; ++e) K.e[std::size_t(e)] -= H.e[std::size_t(e)];
+          for (int e = 0; e < 9; ++e) columnElement(K, e) -= columnElement(H, e);
         }
       }
       Coordinate dp[4];

@@ -118,7 +118,7 @@ std::vector<Coordinate> rightHandedAxes(const Matrix33& axes) {
   std::vector<Coordinate> rows(3);
   for (int r = 0; r < 3; ++r) rows[std::size_t(r)] = {axes(r, 0), axes(r, 1), axes(r, 2)};
   // Flipping the first axis turns a reflected frame into a rotation.
-  if (!(axes.determinant() > 0.0)) rows[0] = -rows[0];
+  if (!(determinant(axes) > 0.0)) rows[0] = -rows[0];
   return rows;
 }
 

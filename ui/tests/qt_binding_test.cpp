@@ -32,6 +32,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +45,7 @@
 #include "ui/grid_controls.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
+#include "ui/qt/control_kinds.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_application.h"
 #include "ui/qt/qt_dialogs.h"
@@ -54,7 +57,9 @@
 
 namespace {
 
-QApplication& qtApp() { return ui::qt::offscreenApplication(); }
+QApplication& qtApp() {
+  return ui::qt::offscreenApplication();
+}
 
 class TFormSmall : public ui::Form {
  public:
@@ -343,6 +348,86 @@ TEST(QtBindingTest, PaintBoxShowsItsCanvas) {
   QWidget* iw = binding.widgetOf(image);
   ASSERT_NE(iw, nullptr);
   EXPECT_EQ(QColor(iw->grab().toImage().pixel(10, 10)), QColor(0, 255, 0));
+}
+
+// Every kind of the rows, in the enum's order: Build makes each one the enum has (its switch
+// over the kinds is checked whole by the compiler) and refuses the first value past them.
+std::vector<ui::Kind> everyKind() {
+  std::vector<ui::Kind> kinds;
+  ui::Application app;
+  auto& probe = app.CreateForm<ui::Form>("Probe", "Probe");
+  for (int k = 0;; ++k) {
+    const std::string name = "Probe" + std::to_string(k);
+    const ui::Row row{static_cast<ui::Kind>(k), name.c_str()};
+    try {
+      ui::Build(probe, std::span(&row, 1));
+    } catch (const std::invalid_argument& error) {
+      if (std::string(error.what()).find("unknown control kind") == std::string::npos) throw;
+      return kinds;
+    }
+    kinds.push_back(static_cast<ui::Kind>(k));
+  }
+}
+
+TEST(QtBindingTest, EveryKindHasOneRowOfTheBindingsTable) {
+  qtApp();
+  const std::vector<ui::Kind> kinds = everyKind();
+  ASSERT_GT(kinds.size(), 20u);
+  EXPECT_EQ(ui::qt::kindRows().size(), kinds.size()) << "a row of no kind, or a kind twice";
+  for (const ui::Kind kind : kinds) {
+    const int k = static_cast<int>(kind);
+    const ui::qt::KindRow* row = ui::qt::kindRow(kind);
+    ASSERT_NE(row, nullptr) << "kind " << k << " has no row in the binding's table";
+    EXPECT_EQ(std::count_if(ui::qt::kindRows().begin(), ui::qt::kindRows().end(),
+                            [&](const ui::qt::KindRow& r) { return r.kind == kind; }),
+              1)
+        << "kind " << k;
+
+    // The kind's control, in the parent its kind needs, shows through the binding and
+    // follows the state every control has.
+    ui::Application app;
+    auto& form = app.CreateForm<ui::Form>("Form1", "Kinds");
+    const ui::Row rows[] = {
+        {ui::Kind::PageControl, "Pages", "", {0, 0, 200, 100}},
+        {ui::Kind::ToolBar, "Bar"},
+        {kind,
+         "Subject",
+         kind == ui::Kind::TabSheet     ? "Pages"
+         : kind == ui::Kind::ToolButton ? "Bar"
+                                        : "",
+         {10, 120, 80, 40},
+         "Caption"},
+    };
+    ui::Build(form, rows);
+    ui::qt::QtBinding binding(app);
+    form.Show();
+    auto* control = dynamic_cast<ui::Control*>(form.FindComponent("Subject"));
+    if (!control) {
+      EXPECT_EQ(row->matches, nullptr) << "kind " << k << " makes no control";
+      continue;
+    }
+    EXPECT_EQ(ui::qt::rowOf(*control).kind, kind) << "kind " << k;
+    QWidget* w = binding.widgetOf(*control);
+    ASSERT_NE(w, nullptr) << "kind " << k;
+    control->SetEnabled(false);
+    EXPECT_FALSE(w->isEnabled()) << "kind " << k;
+    control->SetHint("a hint");
+    EXPECT_EQ(w->toolTip(), "a hint") << "kind " << k;
+    if (kind == ui::Kind::TabSheet) {
+      auto* tabs = widget<QTabWidget>(binding, form.find<ui::PageControl>("Pages"));
+      control->SetVisible(false);
+      EXPECT_FALSE(tabs->isTabVisible(0));
+    } else {
+      // Where the layer put it: a status bar, a tool bar and its buttons place themselves.
+      EXPECT_EQ(w->pos(), QPoint(control->Left(), control->Top())) << "kind " << k;
+      control->SetVisible(false);
+      EXPECT_TRUE(w->isHidden()) << "kind " << k;
+    }
+  }
+  // A container of no kind, as a frame, is a plain framed area.
+  ui::Application app;
+  ui::Frame frame("Frame1");
+  EXPECT_EQ(ui::qt::rowOf(frame).matches, nullptr);
 }
 
 }  // namespace

@@ -82,12 +82,13 @@ Matrix33 svdRotation(const Points& first, const Points& second) {
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
         r(i, j) = v[i][0] * u[j][0] + v[i][1] * u[j][1] + sign * v[i][2] * u[j][2];
-    d = r.determinant();
+    d = determinant(r);
   }
   return r;
 }
 
-const Points kTetrahedron = {{0, 0, 0}, {1.5, 0, 0}, {0, 1.2, 0}, {0.3, 0.4, 1.1}, {-0.7, 0.2, 0.5}};
+const Points kTetrahedron = {
+    {0, 0, 0}, {1.5, 0, 0}, {0, 1.2, 0}, {0.3, 0.4, 1.1}, {-0.7, 0.2, 0.5}};
 
 }  // namespace
 
@@ -96,8 +97,8 @@ TEST(SuperpositionTest, RecoversAKnownRotationAndShift) {
   const Coordinate shift(1, 2, 3);
   const Fit f = fit(kTetrahedron, moved(kTetrahedron, quarterTurn, shift));
   EXPECT_NEAR(f.rmsd, 0.0, 1e-7);
-  EXPECT_NEAR(f.rotation.e[1], 1.0, 1e-12);  // x goes to y
-  EXPECT_NEAR(f.rotation.e[3], -1.0, 1e-12);
+  EXPECT_NEAR(f.rotation(1, 0), 1.0, 1e-12);  // x goes to y
+  EXPECT_NEAR(f.rotation(0, 1), -1.0, 1e-12);
   for (std::size_t k = 0; k < kTetrahedron.size(); ++k) {
     const Coordinate p = f.rotation * kTetrahedron[k] + f.translation;
     const Coordinate q = quarterTurn * kTetrahedron[k] + shift;
@@ -110,7 +111,8 @@ TEST(SuperpositionTest, RecoversAKnownRotationAndShift) {
 
   const Fit same = fit(kTetrahedron, kTetrahedron);
   EXPECT_EQ(same.rmsd, 0.0);
-  for (int k = 0; k < 9; ++k) EXPECT_NEAR(same.rotation.e[k], Matrix33::identity().e[k], 1e-12);
+  for (int k = 0; k < 9; ++k)
+    EXPECT_NEAR(columnElement(same.rotation, k), columnElement(Matrix33::Identity(), k), 1e-12);
   EXPECT_NEAR(same.translation.length(), 0.0, 1e-12);
 }
 
@@ -137,8 +139,9 @@ TEST(SuperpositionTest, AgreesWithTheSvdFitOnNoisyAndMirroredLists) {
     }
     const Fit f = fit(first, second);
     const Matrix33 expected = svdRotation(first, second);
-    for (int k = 0; k < 9; ++k) EXPECT_NEAR(f.rotation.e[k], expected.e[k], 1e-7);
-    EXPECT_NEAR(f.rotation.determinant(), 1.0, 1e-12);
+    for (int k = 0; k < 9; ++k)
+      EXPECT_NEAR(columnElement(f.rotation, k), columnElement(expected, k), 1e-7);
+    EXPECT_NEAR(determinant(f.rotation), 1.0, 1e-12);
     EXPECT_NEAR(f.rmsd, rmsdAfter(first, second, f.rotation, f.translation), 1e-6);
     if (mirrored) {
       EXPECT_GT(f.rmsd, 0.01);
@@ -150,7 +153,7 @@ TEST(SuperpositionTest, ShortAndUnequalLists) {
   // One point: the shift between them.
   const Fit one = fit({{1, 1, 1}}, {{2, 3, 4}});
   EXPECT_EQ(one.translation, Coordinate(1, 2, 3));
-  EXPECT_EQ(one.rotation, Matrix33::identity());
+  EXPECT_EQ(one.rotation, Matrix33::Identity());
   // Two points: the first difference vector is turned onto the second's.
   const Fit two = fit({{0, 0, 0}, {1, 0, 0}}, {{5, 5, 5}, {5, 7, 5}});
   EXPECT_EQ(two.rmsd, 0.0);
@@ -163,18 +166,17 @@ TEST(SuperpositionTest, ShortAndUnequalLists) {
   EXPECT_NEAR(distance(opposite.rotation * Coordinate(1, 0, 0) + opposite.translation, {0, 0, 0}),
               0.0, 1e-12);
   // A point repeated gives the identity.
-  EXPECT_EQ(fit({{1, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {0, 1, 0}}).rotation, Matrix33::identity());
+  EXPECT_EQ(fit({{1, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {0, 1, 0}}).rotation, Matrix33::Identity());
   for (const Fit& f : {fit({}, {}), fit({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}})}) {
     EXPECT_EQ(f.rmsd, 0.0);
-    EXPECT_EQ(f.rotation, Matrix33::identity());
+    EXPECT_EQ(f.rotation, Matrix33::Identity());
     EXPECT_EQ(f.translation, Coordinate());
   }
   Points a = kTetrahedron, b = {{1, 0, 0}};
   auto pa = pointers(a), pb = pointers(b);
-  const auto m = getSuperpositionMatrix(pa.begin(), pa.end(),
-                                        coordinateOfPointer<decltype(pa)::iterator>, pb.begin(),
-                                        pb.end(), coordinateOfPointer<decltype(pb)::iterator>,
-                                        Coordinate(), Coordinate());
+  const auto m = getSuperpositionMatrix(
+      pa.begin(), pa.end(), coordinateOfPointer<decltype(pa)::iterator>, pb.begin(), pb.end(),
+      coordinateOfPointer<decltype(pb)::iterator>, Coordinate(), Coordinate());
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) EXPECT_EQ(m[i][j], 0.0);
 }
@@ -185,14 +187,14 @@ TEST(SuperpositionTest, NonFiniteCentroidLeavesTheOutputs) {
   Points good = kTetrahedron;
   auto a = pointers(bad), b = pointers(good);
   Coordinate t(9, 9, 9);
-  Matrix33 r = Matrix33::fromElements({2, 2, 2, 2, 2, 2, 2, 2, 2});
+  Matrix33 r = matrixFromRows({2, 2, 2}, {2, 2, 2}, {2, 2, 2});
   Quaternion q(3, 3, 3, 3);
-  EXPECT_EQ(getSuperposition(a.begin(), a.end(), coordinateOfPointer<decltype(a)::iterator>,
-                             b.begin(), b.end(), coordinateOfPointer<decltype(b)::iterator>, t, r,
-                             &q),
-            0.0);
+  EXPECT_EQ(
+      getSuperposition(a.begin(), a.end(), coordinateOfPointer<decltype(a)::iterator>, b.begin(),
+                       b.end(), coordinateOfPointer<decltype(b)::iterator>, t, r, &q),
+      0.0);
   EXPECT_EQ(t, Coordinate(9, 9, 9));
-  EXPECT_EQ(r.e[0], 2.0);
+  EXPECT_EQ(r(0, 0), 2.0);
   EXPECT_EQ(q.w, 3.0);
 }
 
@@ -239,9 +241,9 @@ TEST(SuperpositionTest, ReadsAtomPositionsThroughTheAtomAccessor) {
   auto b = pointers(target);
   Coordinate t;
   Matrix33 r;
-  const double rmsd =
-      getSuperposition(atoms.cbegin(), atoms.cend(), positionOfAtom<decltype(atoms)::const_iterator>,
-                       b.begin(), b.end(), coordinateOfPointer<decltype(b)::iterator>, t, r);
+  const double rmsd = getSuperposition(atoms.cbegin(), atoms.cend(),
+                                       positionOfAtom<decltype(atoms)::const_iterator>, b.begin(),
+                                       b.end(), coordinateOfPointer<decltype(b)::iterator>, t, r);
   EXPECT_NEAR(rmsd, 0.0, 1e-7);
   EXPECT_NEAR(distance(r * kTetrahedron[3] + t, target[3]), 0.0, 1e-9);
 }
@@ -256,10 +258,14 @@ TEST(SuperpositionTest, RotationBetweenDirections) {
       {"quarter turn", {1, 0, 0}, {0, 1, 0}, {0.7071067811865476, 0, 0, 0.7071067811865475}},
       {"same direction", {2, 0, 0}, {3, 0, 0}, {1, 0, 0, 0}},
       {"opposite, x axis chosen", {0.1, 0.6, -0.8}, {-0.1, -0.6, 0.8}, {0, 0, 0.8, 0.6}},
-      {"opposite, z axis chosen", {1, 0.5, 0}, {-1, -0.5, 0}, {0, 0.4472135954999579,
-                                                               -0.8944271909999159, 0}},
-      {"opposite, y axis chosen", {1, 0, 0.5}, {-1, 0, -0.5}, {0, -0.4472135954999579, 0,
-                                                             0.8944271909999159}},
+      {"opposite, z axis chosen",
+       {1, 0.5, 0},
+       {-1, -0.5, 0},
+       {0, 0.4472135954999579, -0.8944271909999159, 0}},
+      {"opposite, y axis chosen",
+       {1, 0, 0.5},
+       {-1, 0, -0.5},
+       {0, -0.4472135954999579, 0, 0.8944271909999159}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -18,14 +18,21 @@ void expectNear(const Coordinate& a, const Coordinate& b, double tolerance = 1e-
 }
 
 void expectNear(const Matrix33& a, const Matrix33& b, double tolerance) {
-  for (int k = 0; k < 9; ++k) EXPECT_NEAR(a.e[k], b.e[k], tolerance) << "element " << k;
+  for (int k = 0; k < 9; ++k)
+    EXPECT_NEAR(columnElement(a, k), columnElement(b, k), tolerance) << "element " << k;
 }
 
 }  // namespace
 
-TEST(Matrix33Test, StoresRowsColumnByColumnAndPrintsRows) {
-  const Matrix33 m({1, 2, 3}, {4, 5, 6}, {7, 8, 9});
-  EXPECT_EQ(m.e, (std::array<double, 9>{1, 4, 7, 2, 5, 8, 3, 6, 9}));
+// The store's row-by-row storage, and the column-by-column order the stored molecules and
+// the rotation's derivative forms take the nine elements in.
+TEST(Matrix33Test, StoresRowsRowByRowReadsColumnOrderAndPrintsRows) {
+  const Matrix33 m = matrixFromRows({1, 2, 3}, {4, 5, 6}, {7, 8, 9});
+  EXPECT_EQ(m.e[0][1], 2);
+  EXPECT_EQ(m(1, 0), 4);
+  std::array<double, 9> columns{};
+  for (int k = 0; k < 9; ++k) columns[static_cast<std::size_t>(k)] = columnElement(m, k);
+  EXPECT_EQ(columns, (std::array<double, 9>{1, 4, 7, 2, 5, 8, 3, 6, 9}));
   std::ostringstream text;
   text << m;
   EXPECT_EQ(text.str(), "| 1, 2, 3 |\n| 4, 5, 6 |\n| 7, 8, 9 |\n");
@@ -39,27 +46,28 @@ TEST(Matrix33Test, ProductsAndRotation) {
   expectNear(rot * Coordinate(1, 0, 0), {0, 1, 0});
   // The transposed product rotates the other way.
   expectNear(Coordinate(1, 0, 0) * rot, {0, -1, 0});
-  EXPECT_NEAR(rot.determinant(), 1.0, 1e-15);
+  EXPECT_NEAR(determinant(rot), 1.0, 1e-15);
   // A zero axis leaves cos(angle) times the identity; a long axis is not normalised.
   const Matrix33 zero = makeRotationMatrix(0.3, {0, 0, 0});
-  expectNear(zero, Matrix33({std::cos(0.3), 0, 0}, {0, std::cos(0.3), 0}, {0, 0, std::cos(0.3)}),
+  expectNear(zero,
+             matrixFromRows({std::cos(0.3), 0, 0}, {0, std::cos(0.3), 0}, {0, 0, std::cos(0.3)}),
              1e-15);
-  EXPECT_GT(std::fabs(makeRotationMatrix(0.3, {0, 0, 2}).determinant() - 1.0), 0.1);
+  EXPECT_GT(std::fabs(determinant(makeRotationMatrix(0.3, {0, 0, 2})) - 1.0), 0.1);
 }
 
 TEST(Matrix33Test, EigenDecompositions) {
   Coordinate values;
   Matrix33 vectors;
-  Matrix33({3, 0, 0}, {0, 1, 0}, {0, 0, 2}).getEigenDecomposition(values, vectors);
+  getEigenDecomposition(matrixFromRows({3, 0, 0}, {0, 1, 0}, {0, 0, 2}), values, vectors);
   expectNear(values, {1, 2, 3});
-  expectNear(vectors, Matrix33({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), 1e-15);
+  expectNear(vectors, matrixFromRows({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), 1e-15);
 
   // Not symmetric: only the real parts, in the order the QR iteration leaves them.
-  makeRotationMatrix(M_PI / 2, {0, 0, 1}).getEigenvalues(values);
+  getEigenvalues(makeRotationMatrix(M_PI / 2, {0, 0, 1}), values);
   expectNear(values, {0, 0, 1});
 
-  const Matrix33 s({2, 1, 0}, {1, 3, 1}, {0, 1, 4});
-  s.getEigenDecomposition(values, vectors);
+  const Matrix33 s = matrixFromRows({2, 1, 0}, {1, 3, 1}, {0, 1, 4});
+  getEigenDecomposition(s, values, vectors);
   EXPECT_LT(values.x, values.y);
   EXPECT_LT(values.y, values.z);
   const Coordinate column1(vectors(0, 1), vectors(1, 1), vectors(2, 1));
@@ -72,14 +80,15 @@ TEST(Matrix33Test, PositiveDefiniteness) {
     Matrix33 m;
     bool expected;
   } cases[] = {
-      {"identity", Matrix33::identity(), true},
-      {"zero pivot", Matrix33({1, 0, 0}, {0, 0, 0}, {0, 0, 1}), false},
-      {"non-symmetric with unit eigenvalues", Matrix33({1, 1, 0}, {0, 1, 0}, {0, 0, 1}), true},
-      {"negative diagonal", Matrix33({1, 0, 0}, {0, -2, 0}, {0, 0, 1}), false},
+      {"identity", Matrix33::Identity(), true},
+      {"zero pivot", matrixFromRows({1, 0, 0}, {0, 0, 0}, {0, 0, 1}), false},
+      {"non-symmetric with unit eigenvalues", matrixFromRows({1, 1, 0}, {0, 1, 0}, {0, 0, 1}),
+       true},
+      {"negative diagonal", matrixFromRows({1, 0, 0}, {0, -2, 0}, {0, 0, 1}), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(c.m.isPositiveDefinite(), c.expected);
+    EXPECT_EQ(isPositiveDefinite(c.m), c.expected);
   }
 }
 
@@ -87,13 +96,13 @@ TEST(QuaternionTest, RotationMatrixIsScaleFree) {
   const Quaternion q(0.3, -0.5, 0.7, 0.2);
   const Quaternion doubled(0.6, -1.0, 1.4, 0.4);
   expectNear(q.getRotationMatrix(), doubled.getRotationMatrix(), 1e-14);
-  EXPECT_NEAR(q.getRotationMatrix().determinant(), 1.0, 1e-13);
+  EXPECT_NEAR(determinant(q.getRotationMatrix()), 1.0, 1e-13);
   const Coordinate v(1, 2, 3);
   // The sandwich product scales with |q|^2 while the matrix does not.
   expectNear(doubled * v, (q * v) * 4.0, 1e-12);
   const double n = q.norm() * q.norm();
   expectNear(q.getRotationMatrix() * v, (q * v) / n, 1e-12);
-  expectNear(Quaternion().getRotationMatrix(), Matrix33::identity(), 0.0);
+  expectNear(Quaternion().getRotationMatrix(), Matrix33::Identity(), 0.0);
   expectNear(Quaternion(0, 0, 0, 0).getRotationMatrix(), Matrix33(), 0.0);
   expectNear(Quaternion(0, 0, 0, 0).rotationMatrixSecondDerivative(1, 2), Matrix33(), 0.0);
 }
@@ -115,19 +124,21 @@ TEST(QuaternionTest, DerivativesMatchFiniteDifferences) {
       Matrix33 numeric;
       const Matrix33 plus = shifted(a, h).getRotationMatrix();
       const Matrix33 minus = shifted(a, -h).getRotationMatrix();
-      for (int k = 0; k < 9; ++k) numeric.e[k] = (plus.e[k] - minus.e[k]) / (2 * h);
+      for (int k = 0; k < 9; ++k)
+        columnElement(numeric, k) = (columnElement(plus, k) - columnElement(minus, k)) / (2 * h);
       expectNear(q.rotationMatrixDerivative(a), numeric, 1e-6);
       for (int b = 0; b < 4; ++b) {
         Matrix33 second;
         const Matrix33 dp = shifted(b, h).rotationMatrixDerivative(a);
         const Matrix33 dm = shifted(b, -h).rotationMatrixDerivative(a);
-        for (int k = 0; k < 9; ++k) second.e[k] = (dp.e[k] - dm.e[k]) / (2 * h);
+        for (int k = 0; k < 9; ++k)
+          columnElement(second, k) = (columnElement(dp, k) - columnElement(dm, k)) / (2 * h);
         expectNear(q.rotationMatrixSecondDerivative(a, b), second, 1e-5);
       }
     }
   }
   const Matrix33 dx = Quaternion().rotationMatrixDerivativeX();
-  expectNear(dx, Matrix33::fromElements({0, 0, 0, 0, 0, 2, 0, -2, 0}), 1e-15);
+  expectNear(dx, matrixFromRows({0, 0, 0}, {0, 0, -2}, {0, 2, 0}), 1e-15);
   expectNear(Quaternion(0.1, 0.2, 0.3, 0.4).rotationMatrixSecondDerivativeYZ(),
              Quaternion(0.1, 0.2, 0.3, 0.4).rotationMatrixSecondDerivative(3, 2), 1e-15);
 }

@@ -109,7 +109,7 @@ double rmsdAlong(const std::shared_ptr<Molecule>& a, const std::shared_ptr<Molec
 
 TEST_F(SymmetricRmsdTest, FindsTheMappingOfTheSwappedMethyls) {
   const int straight[3] = {1, 2, 3}, cycled[3] = {3, 1, 2};
-  auto reference = butanol(straight, Matrix33::identity(), {});
+  auto reference = butanol(straight, Matrix33::Identity(), {});
   Coordinate axis(0.3, -0.5, 0.8);
   axis.normalize();
   auto moved = butanol(cycled, makeRotationMatrix(2.1, axis), {4, -2, 7}, {0.1, 0.05, 0});
@@ -136,9 +136,9 @@ TEST_F(SymmetricRmsdTest, FindsTheMappingOfTheSwappedMethyls) {
   ASSERT_TRUE(getMinimumSymmetricRmsd(reference, moved, identity + 1.0, rmsd));
   EXPECT_NEAR(rmsd, identity, 1e-9);
 
-  auto copy = butanol(straight, Matrix33::identity(), {});
+  auto copy = butanol(straight, Matrix33::Identity(), {});
   ASSERT_TRUE(
-      getMinimumSymmetricRmsd(copy, butanol(straight, Matrix33::identity(), {}), 0.0, rmsd));
+      getMinimumSymmetricRmsd(copy, butanol(straight, Matrix33::Identity(), {}), 0.0, rmsd));
   EXPECT_EQ(rmsd, 0.0);
 }
 

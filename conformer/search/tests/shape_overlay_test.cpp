@@ -5,11 +5,11 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <numbers>
 
 #include "conformer/forcefield/atom_record.h"
 #include "conformer/forcefield/energy_minimizer.h"
@@ -27,7 +27,6 @@ namespace molecule {
 namespace {
 
 using testing::fromSmiles;
-
 
 std::shared_ptr<ForceField> overlayForceField() {
   static const std::shared_ptr<ForceField> ff = [] {
@@ -150,10 +149,10 @@ TEST(ShapeModelTest, OverlayAtomsAndSelfOverlaps) {
 }
 
 TEST(ShapeModelTest, PrincipalAxesAreRightHandedAndRefuseIsotropicSets) {
-  Matrix33 axes = Matrix33::identity();
+  Matrix33 axes = Matrix33::Identity();
   Coordinate moments{7, 7, 7};
   EXPECT_FALSE(getPrincipalAxes({{1, 1, 1}}, {1, 1, 1}, axes, moments));
-  EXPECT_EQ(axes, Matrix33::identity());
+  EXPECT_EQ(axes, Matrix33::Identity());
   EXPECT_EQ(moments.squaredLength(), 0.0);
   // Collinear points: two zero moments and one positive, the spread along row 2.
   ASSERT_TRUE(getPrincipalAxes({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}, {1, 1, 0}, axes, moments));
@@ -170,7 +169,7 @@ TEST(ShapeModelTest, PrincipalAxesAreRightHandedAndRefuseIsotropicSets) {
     EXPECT_LE(moments.x, moments.y);
     EXPECT_LE(moments.y, moments.z);
     const std::vector<Coordinate> rows = rightHandedAxes(axes);
-    EXPECT_NEAR(Matrix33(rows[0], rows[1], rows[2]).determinant(), 1.0, 1e-9);
+    EXPECT_NEAR(determinant(matrixFromRows(rows[0], rows[1], rows[2])), 1.0, 1e-9);
   }
 }
 
@@ -317,7 +316,8 @@ TEST_F(ConfGAQueryTest, SetUpPreparesTheOverlayOnceAndSearchesRigidMolecules) {
   EXPECT_EQ(ga.queryAtomGaussians.size(), 13u);
   EXPECT_EQ(ga.queryOverlayGaussians.size(), 8u);  // six carbons, the oxygen, its hydrogen
   EXPECT_EQ(ga.moleculeOverlayGaussians.size(), 6u);
-  EXPECT_NEAR(Matrix33(ga.queryAxes[0], ga.queryAxes[1], ga.queryAxes[2]).determinant(), 1.0, 1e-9);
+  EXPECT_NEAR(determinant(matrixFromRows(ga.queryAxes[0], ga.queryAxes[1], ga.queryAxes[2])), 1.0,
+              1e-9);
   EXPECT_EQ(ga.templateGenome->rigidTransforms.size(), 1u);
   const auto* overlapper = ga.overlapper.get();
   const double self = ga.querySelfOverlap;

@@ -1,7 +1,19 @@
-// Element tables of the conformer generator, indexed by element number 0 to 118.
-#include "conformer/model/element_tables.h"
+// The element table: the data of each element, indexed by element number 0 to 118.
+#include "model/element_tables.h"
 
-namespace molecule::element_tables {
+namespace model::element_tables {
+
+// Since 2016 IUPAC names 113 to 118 Nh, Fl, Mc, Lv, Ts and Og: files written since carry
+// those, and the placeholder names (Uut, Uup, Uus, Uuo) are no symbols any more.
+const char* const kSymbols[119] = {
+    "",   "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si",
+    "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu",
+    "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru",
+    "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr",
+    "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",
+    "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac",
+    "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf",
+    "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
 
 // Lanthanides and actinides all count as group 3.
 const signed char kGroups[119] = {
@@ -407,4 +419,4 @@ const IsotopeRow kIsotopes[] = {{1, 1, 1.007825032},
                                 {94, 244, 244.0642040}};
 const int kIsotopeCount = sizeof(kIsotopes) / sizeof(kIsotopes[0]);
 
-}  // namespace molecule::element_tables
+}  // namespace model::element_tables

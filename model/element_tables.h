@@ -1,7 +1,9 @@
-// Raw per-element data behind the element functions; read only through element_data.h.
+// The one table of per-element data, indexed by element number 0 to 118 (0 is no element):
+// the raw rows behind the element functions, read only through model/element_symbols.h (the
+// symbols) and conformer/model/element_data.h (the rest).
 #pragma once
 
-namespace molecule::element_tables {
+namespace model::element_tables {
 
 struct IsotopeRow {
   int element;
@@ -14,6 +16,8 @@ struct HardnessRow {
   double hardness;  // eV
 };
 
+// "" for element 0; "H" .. "Og" in capitalised spelling.
+extern const char* const kSymbols[119];
 extern const signed char kGroups[119];
 extern const double kAtomicWeights[119];
 extern const int kVdWRadii[119];       // pm
@@ -24,4 +28,4 @@ extern const int kHardnessCount;
 extern const IsotopeRow kIsotopes[];
 extern const int kIsotopeCount;
 
-}  // namespace molecule::element_tables
+}  // namespace model::element_tables
