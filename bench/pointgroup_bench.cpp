@@ -79,7 +79,10 @@ void JmolPeerDisordered(benchmark::State& state) {
   for (auto _ : state) {
     const auto [name, seconds] = bench::jmolPointGroup(atoms, dir);
     state.SetIterationTime(seconds);
-    if (name != "C1") state.SkipWithError(("Jmol named the molecule \"" + name + "\"").c_str());
+    if (name == "failed")
+      state.SkipWithError("Jmol did not name the group within its two minutes");
+    else if (name != "C1")
+      state.SkipWithError(("Jmol named the molecule \"" + name + "\"").c_str());
   }
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
