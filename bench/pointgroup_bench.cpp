@@ -1,11 +1,16 @@
-// The point-group search on Td clusters of 100, 500 and 2,000 atoms and on the C60 and C240
-// cages: the candidate operations grow with the atom count, so these are its large cases.
-// The "atoms" counter of each run gives the growth: compare the times against it.
+// The point-group search on Td clusters of 100, 500 and 2,000 atoms, on the C60 and C240
+// cages, and on disordered molecules of 1,000, 10,000 and 100,000 atoms beside Jmol (the peer,
+// JmolData.jar of Debian's jmol) naming the same molecules in the same run: the candidate
+// operations grow with the atom count, so these are its large cases. The "atoms" counter of
+// each run gives the growth: compare the times against it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/jmol_point_group.h"
 #include "tools/pointgroup/point_group_analysis.h"
 #include "tools/pointgroup/tests/clusters.h"
 
@@ -49,5 +54,46 @@ void AnalyseC240(benchmark::State& state) {
   analyse(state, pointgroup::testing::fullereneCage(true), "Ih");
 }
 BENCHMARK(AnalyseC240)->Unit(benchmark::kMillisecond);
+
+// One run each: the 100,000 atoms take seconds, and the peer's run far longer.
+void AnalyseDisordered(benchmark::State& state) {
+  analyse(state, pointgroup::testing::disorderedMolecule(static_cast<int>(state.range(0))), "C1");
+}
+BENCHMARK(AnalyseDisordered)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Jmol's wall time includes the start of its Java machine (about a second here).
+void JmolPeerDisordered(benchmark::State& state) {
+  if (!std::filesystem::exists(bench::kJmolJar)) {
+    state.SkipWithError("no point-group peer is installed (JmolData.jar of the jmol package)");
+    return;
+  }
+  const auto atoms = pointgroup::testing::disorderedMolecule(static_cast<int>(state.range(0)));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("pointgroup_bench_jmol_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (auto _ : state) {
+    const auto [name, seconds] = bench::jmolPointGroup(atoms, dir);
+    state.SetIterationTime(seconds);
+    if (name == "failed")
+      state.SkipWithError("Jmol did not name the group within its two minutes");
+    else if (name != "C1")
+      state.SkipWithError(("Jmol named the molecule \"" + name + "\"").c_str());
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  state.counters["atoms"] = static_cast<double>(atoms.size());
+}
+BENCHMARK(JmolPeerDisordered)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

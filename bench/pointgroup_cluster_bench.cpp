@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "bench/bench_clock.h"
+#include "bench/jmol_point_group.h"
 #include "tools/pointgroup/dastrel_run.h"
 #include "tools/pointgroup/tests/clusters.h"
 
@@ -28,8 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using pointgroup::testing::TestAtom;
-
-constexpr const char* kJmolJar = "/usr/share/java/JmolData.jar";
 
 struct Run {
   std::string symbol;
@@ -55,41 +54,6 @@ Run analyse(const std::vector<TestAtom>& atoms) {
   return result;
 }
 
-// Jmol's name of the cluster and its wall time with the JVM's start; empty when it did not run.
-std::pair<std::string, double> jmolName(const std::vector<TestAtom>& atoms, const fs::path& dir) {
-  const fs::path xyz = dir / "cluster.xyz", script = dir / "cluster.spt", log = dir / "jmol.log";
-  {
-    std::ofstream file(xyz);
-    file << atoms.size() << "\ncluster\n";
-    file.precision(12);
-    for (const TestAtom& atom : atoms)
-      file << atom.symbol << ' ' << atom.position.x << ' ' << atom.position.y << ' '
-           << atom.position.z << '\n';
-    std::ofstream spt(script);
-    // Jmol's default distance tolerance (0.2 Å) takes the clusters' close atoms for one
-    // another and finds C1; 0.02 Å is still far above the clusters' rounding.
-    spt << "set autobond false\nload \"" << xyz.string()
-        << "\"\nset pointGroupDistanceTolerance 0.02\ncalculate pointgroup\nshow "
-           "pointgroup\nexit\n";
-  }
-  // The paths are this program's own temporary folder: nothing outside reaches the line.
-  // Jmol's search grows fast with the atoms at this tolerance: two minutes at most per cluster.
-  const std::string command = "timeout 120 java -Djava.awt.headless=true -jar " +
-                              std::string(kJmolJar) + " -n -s '" + script.string() + "' > '" +
-                              log.string() + "' 2>&1";
-  const auto start = bench::Clock::now();
-  const int status = std::system(command.c_str());
-  const double seconds = bench::secondsSince(start);
-  if (status != 0) return {"failed", seconds};
-  std::ifstream in(log);
-  std::string line, name;
-  while (std::getline(in, line)) {
-    const auto total = line.find("\tTOTAL");
-    if (total != std::string::npos) name = line.substr(0, line.find('\t'));
-  }
-  return {name, seconds};
-}
-
 double growthExponent(const std::vector<double>& sizes, const std::vector<double>& seconds) {
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   const double n = static_cast<double>(sizes.size());
@@ -109,7 +73,7 @@ int main(int argc, char** argv) {
   fs::path dump;
   std::string onlyGroup;
   int onlySize = 0;
-  bool jmol = fs::exists(kJmolJar);
+  bool jmol = fs::exists(bench::kJmolJar);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--dump" && i + 1 < argc) {
@@ -159,7 +123,7 @@ int main(int argc, char** argv) {
       }
       std::string jmolSymbol = "-";
       double jmolSeconds = 0.0;
-      if (jmol) std::tie(jmolSymbol, jmolSeconds) = jmolName(atoms, scratch);
+      if (jmol) std::tie(jmolSymbol, jmolSeconds) = bench::jmolPointGroup(atoms, scratch);
       std::printf("%-5s %6zu %-6s %10.4f   %-6s %10.3f\n", family.group, atoms.size(),
                   run.symbol.c_str(), run.seconds, jmolSymbol.c_str(), jmolSeconds);
       std::fflush(stdout);

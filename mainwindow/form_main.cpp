@@ -266,6 +266,9 @@ void TFormMain::buildToolBar() {
 }
 
 void TFormMain::showKeywordTexts() {
+  // A batch run writes the engine's input from the texts themselves, and no one looks at the
+  // memos: a title of megabytes laid out there would hold the run for minutes.
+  if (!model::BatchMode.empty()) return;
   if (Text1->Text() != qm::KeywordText) Text1->SetText(qm::KeywordText);
   if (Text2->Text() != qm::TailText) Text2->SetText(qm::TailText);
 }

@@ -12,6 +12,7 @@
 #include "model/messages.h"
 #include "platform/process.h"
 #include "platform/program_help.h"
+#include "platform/spawn.h"
 #include "ui/dialogs.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/qt_application.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
     if (windowless.asked() > 0 && fileio::BatchExitCode == 0) return 1;
     return fileio::BatchExitCode;
   } catch (const std::exception& e) {
+    // An engine a run started would go on, reparented to init, holding its cores.
+    platform::endChildren();
     std::fprintf(stderr, "error: %s\n", e.what());
     return 1;
   }

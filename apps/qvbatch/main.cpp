@@ -2,11 +2,13 @@
 //   qvbatch FILE.bat [ARGUMENT...]   runs the batch file
 //   qvbatch /c LINE...              runs one command line
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "platform/batch_interpreter.h"
 #include "platform/program_help.h"
+#include "platform/spawn.h"
 #include "platform/termination.h"
 
 namespace {
@@ -31,19 +33,26 @@ int main(int argc, char** argv) {
   if (const auto done = platform::answerCommandLine(args, kHelp)) return *done;
   // A job ended by the job manager or a terminal takes the programs of its lines along.
   platform::endChildrenOnSignal();
-  if (args[0] == "/c" || args[0] == "/C") {
-    std::string line;
-    // The words were split from a command line; put quotes back around words with blanks.
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      const bool blanks = args[i].find_first_of(" \t") != std::string::npos;
-      line += (i > 1 ? " " : "") + (blanks ? "\"" + args[i] + "\"" : args[i]);
+  try {
+    if (args[0] == "/c" || args[0] == "/C") {
+      std::string line;
+      // The words were split from a command line; put quotes back around words with blanks.
+      for (std::size_t i = 1; i < args.size(); ++i) {
+        const bool blanks = args[i].find_first_of(" \t") != std::string::npos;
+        line += (i > 1 ? " " : "") + (blanks ? "\"" + args[i] + "\"" : args[i]);
+      }
+      return platform::runBatchLine(line);
     }
-    return platform::runBatchLine(line);
+    // %1... keep the quotes that cmd would see around an argument with blanks.
+    std::vector<std::string> batchArgs;
+    for (std::size_t i = 1; i < args.size(); ++i)
+      batchArgs.push_back(args[i].find_first_of(" \t") == std::string::npos ? args[i]
+                                                                            : "\"" + args[i] + "\"");
+    return platform::runBatchFile(args[0], batchArgs);
+  } catch (const std::exception& e) {
+    // A fault of the interpreter ends the programs of its lines too, as a signal would.
+    platform::endChildren();
+    std::fprintf(stderr, "qvbatch: %s\n", e.what());
+    return 1;
   }
-  // %1... keep the quotes that cmd would see around an argument with blanks.
-  std::vector<std::string> batchArgs;
-  for (std::size_t i = 1; i < args.size(); ++i)
-    batchArgs.push_back(args[i].find_first_of(" \t") == std::string::npos ? args[i]
-                                                                          : "\"" + args[i] + "\"");
-  return platform::runBatchFile(args[0], batchArgs);
 }

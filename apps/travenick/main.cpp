@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/program_help.h"
+#include "platform/spawn.h"
 #include "platform/termination.h"
 #include "tools/polymer/travenick.h"
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     // argv[0] goes along, so the usage line names the program as it was started.
     return polymer::runTravenick({argv, argv + argc});
   } catch (const std::exception& error) {
+    // A step's LAMMPS must not outlive the fault that ended Travenick.
+    platform::endChildren();
     std::cerr << "Error : " << error.what() << std::endl;
     return 1;
   }

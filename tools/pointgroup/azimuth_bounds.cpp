@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tools/pointgroup/atom_cells.h"
 #include "tools/pointgroup/geometry.h"
 #include "tools/pointgroup/match_near.h"
 #include "tools/pointgroup/point_group_analysis.h"
@@ -14,6 +15,39 @@ namespace {
 double periodicDistance(double u, double v, double period) {
   const double t = std::fmod(std::fabs(u - v), period);
   return std::min(t, period - t);
+}
+
+// Each atom's distance to the nearest other atom of its element (infinite when it is the only
+// one), looked for in a widening ball.
+std::vector<double> nearestOfSameElement(const std::vector<SymAtom>& atoms) {
+  const std::size_t n = atoms.size();
+  std::vector<double> nearest(n, std::numeric_limits<double>::infinity());
+  constexpr double kFirstReach = 2.0;  // Å: where most molecules have a neighbour of the element
+  AtomCells cells;
+  cells.build(atoms, kFirstReach);
+  Point low{}, high{};
+  for (std::size_t k = 0; k < n; ++k) {
+    const Point& p = atoms[k].position;
+    low = k == 0 ? p : Point{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = k == 0 ? p : Point{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+  const double span = std::sqrt(lengthSquared(high - low));
+  for (std::size_t k = 0; k < n; ++k) {
+    for (double reach = kFirstReach;; reach *= 2.0) {
+      double best = std::numeric_limits<double>::infinity();
+      cells.forEachNear(atoms[k].position, reach, [&](std::size_t l) {
+        if (l == k || atoms[l].element != atoms[k].element) return;
+        best = std::min(best, std::sqrt(lengthSquared(atoms[k].position - atoms[l].position)));
+      });
+      // Every atom within the reach was seen, so a nearer one than the reach is the nearest;
+      // a reach past the molecule's span has seen them all.
+      if (best <= reach || reach > span) {
+        nearest[k] = best;
+        break;
+      }
+    }
+  }
+  return nearest;
 }
 
 }  // namespace
@@ -51,15 +85,7 @@ AzimuthBounds::AzimuthBounds(const std::vector<SymAtom>& atoms, const Point& axi
   if (kind == Kind::Turn) {
     m_budget = budget;
     m_rho = rho;
-    // Each atom's distance to the nearest other atom of its element.
-    m_nearestOther.assign(n, std::numeric_limits<double>::infinity());
-    for (std::size_t k = 0; k < n; ++k)
-      for (std::size_t l = k + 1; l < n; ++l) {
-        if (atoms[l].element != atoms[k].element) continue;
-        const double d = std::sqrt(lengthSquared(atoms[k].position - atoms[l].position));
-        m_nearestOther[k] = std::min(m_nearestOther[k], d);
-        m_nearestOther[l] = std::min(m_nearestOther[l], d);
-      }
+    m_nearestOther = nearestOfSameElement(atoms);
   }
   const int bins = kBinsPerQuadrant * m_quadrants;
   const double period = kind == Kind::Mirror ? kPi : 2.0 * kPi;

@@ -17,6 +17,8 @@
 
 #include "model/file_error.h"
 #include "model/line_ends.h"
+#include "model/parse_error.h"
+#include "model/run_time_text.h"
 #include "tools/pointgroup/text_routines.h"
 
 namespace pointgroup {
@@ -83,6 +85,18 @@ double readCoordinate(const std::string& field) {
   return nonFiniteValue(field).value_or(ParseReal(field));
 }
 
+// The window's name for an atom of no element; it takes the table's first row, as every
+// symbol the table lacks once did.
+bool isDummy(const std::string& symbol) {
+  return symbol.size() == 5 && model::UpperCase(symbol) == "DUMMY";
+}
+
+// A symbol as the refusal quotes it: a garbled line can hold one of any length.
+std::string quoted(const std::string& symbol) {
+  constexpr std::size_t kShown = 24;
+  return "\"" + (symbol.size() > kShown ? symbol.substr(0, kShown) + "..." : symbol) + "\"";
+}
+
 bool finite(const Point& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
@@ -94,6 +108,7 @@ DastrelRun::DastrelRun(std::ostream& out, std::ostream& err)
 
 bool DastrelRun::StartRun(const std::string& inputName, const std::string& outputName) {
   m_outputName = outputName;
+  m_inputName = inputName;
   if (!ReadInput(inputName) || !checkAtoms()) return false;
   // An empty molecule from the window names the group "none"; a file with neither atoms nor
   // the window's heading lines is no input at all.
@@ -106,19 +121,15 @@ bool DastrelRun::StartRun(const std::string& inputName, const std::string& outpu
 
 bool DastrelRun::checkAtoms() {
   const std::vector<SymAtom>& atoms = m_analysis.atoms();
-  const auto atomText = [this](std::size_t i) {
-    return "Atom " + std::to_string(i + 1) + " (line " + std::to_string(m_atomLines[i]) + ")";
+  const auto refuse = [this](std::size_t i, const std::string& what) {
+    refuseLine(m_atomLines[i], "atom " + std::to_string(i + 1) + " " + what);
+    return false;
   };
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const Point& p = atoms[i].position;
-    if (!finite(p)) {
-      writeErrorOutput(atomText(i) + " has a coordinate that is not a finite number.");
-      return false;
-    }
-    if (std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}) > kFarthestCoordinate) {
-      writeErrorOutput(atomText(i) + " lies more than 1000000 angstrom from the origin.");
-      return false;
-    }
+    if (!finite(p)) return refuse(i, "has a coordinate that is not a finite number");
+    if (std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}) > kFarthestCoordinate)
+      return refuse(i, "lies more than 1000000 angstrom from the origin");
   }
   // Two atoms on one spot match every operation with each other and so pass for a higher
   // symmetry than any molecule has. Sorted along x, only close neighbours need comparing.
@@ -135,9 +146,8 @@ bool DastrelRun::checkAtoms() {
       if (b.x - a.x >= tolerance) break;
       if (lengthSquared(b - a) < tolerance * tolerance) {
         const auto [first, second] = std::minmax(order[k], order[l]);
-        writeErrorOutput(atomText(first) + " and atom " + std::to_string(second + 1) + " (line " +
-                         std::to_string(m_atomLines[second]) + ") lie on one spot.");
-        return false;
+        return refuse(second, "lies on one spot with atom " + std::to_string(first + 1) +
+                                  " (line " + std::to_string(m_atomLines[first]) + ")");
       }
     }
   return true;
@@ -202,9 +212,12 @@ bool DastrelRun::ReadInput(const std::string& inputName) {
         return false;
       }
       m_elementFileLoaded = true;
+      m_elementFileName = path;
       pathDue = false;
       continue;
     }
+    // Any other line opened by "#" is a remark, not an atom of no element.
+    if (fields[0] == "#") continue;
     // An atom line needs a symbol and three coordinates; quorvalen never writes fewer, and
     // a guessed position would give a wrong group.
     if (fields.size() < 4) continue;
@@ -215,9 +228,19 @@ bool DastrelRun::ReadInput(const std::string& inputName) {
         return false;
       }
       m_elementFileLoaded = true;
+      m_elementFileName = "atoms.xjx";
     }
     SymAtom atom;
-    atom.element = FindElementIndex(fields[0], m_analysis.elements());
+    const std::optional<int> element = LookUpElement(fields[0], m_analysis.elements());
+    // Every unknown symbol would take one row and so count as one element with all the
+    // others: a pair of them looks like a homonuclear molecule. A symbol starts with a letter;
+    // one that does not could only match the settings line at the top of the file.
+    const bool letter = std::isalpha(static_cast<unsigned char>(fields[0][0])) != 0;
+    if (!letter || (!element && !isDummy(fields[0]))) {
+      refuseLine(lineNumber, quoted(fields[0]) + " is no element symbol of " + m_elementFileName);
+      return false;
+    }
+    atom.element = element.value_or(0);
     atom.position = {readCoordinate(fields[1]), readCoordinate(fields[2]),
                      readCoordinate(fields[3])};
     m_analysis.atoms().push_back(atom);
@@ -276,6 +299,10 @@ bool DastrelRun::writeOutput(const std::string& text) {
     m_err << "error: " << e.what() << '\n';
     return false;
   }
+}
+
+void DastrelRun::refuseLine(int line, const std::string& what) {
+  writeErrorOutput(model::ParseError(m_inputName, line, what).what());
 }
 
 void DastrelRun::writeErrorOutput(const std::string& line) {

@@ -18,8 +18,10 @@ class DastrelRun {
 
   // Keeps the output name, reads the input and checks its atoms. False when the run must end
   // with exit code 1: the input cannot be read (output untouched), or the element file is
-  // missing, the input holds neither an atom line nor a heading line, a coordinate is not finite or beyond 1e6 Å, or two
-  // atoms lie closer than the match tolerance (the output then holds the error lines).
+  // missing, the input holds neither an atom line nor a heading line, a symbol is no element of
+  // the element file (the window's "Dummy" aside), a coordinate is not finite or beyond 1e6 Å,
+  // or two atoms lie closer than the match tolerance (the output then holds the error lines,
+  // naming the input file and line).
   [[nodiscard]] bool StartRun(const std::string& inputName, const std::string& outputName);
   [[nodiscard]] bool ReadInput(const std::string& inputName);
 
@@ -39,12 +41,16 @@ class DastrelRun {
  private:
   [[nodiscard]] bool writeOutput(const std::string& text);
   void writeErrorOutput(const std::string& line);
+  // The error output for a fault of the input's `line`: "<input>:<line>: <what>".
+  void refuseLine(int line, const std::string& what);
   [[nodiscard]] bool checkAtoms();
 
   std::ostream& m_out;
   std::ostream& m_err;
   PointGroupAnalysis m_analysis;
   std::string m_outputName;
+  std::string m_inputName;
+  std::string m_elementFileName;  // the element file the atoms' symbols are looked up in
   std::vector<int> m_atomLines;  // the input line of each atom, 1-based
   bool m_elementFileLoaded = false;
   bool m_headingSeen = false;  // a "# Accuracy" or "# Path" line, as the window writes them

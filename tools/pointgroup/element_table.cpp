@@ -23,12 +23,17 @@ void ElementTable::add(int number, std::string symbol, double weight) {
   weights.push_back(weight);
 }
 
-int FindElementIndex(const std::string& symbol, const ElementTable& table) {
-  // The table holds its symbols in capitals; an unknown one falls back to row 0.
+std::optional<int> LookUpElement(const std::string& symbol, const ElementTable& table) {
+  // The element files the suite ships spell symbols as chemists do (Cl), older ones in
+  // capitals (CL); the input may use either.
   const std::string wanted = model::UpperCase(symbol);
   for (std::size_t i = 0; i < table.size(); ++i)
-    if (table.symbols[i] == wanted) return static_cast<int>(i);
-  return 0;
+    if (model::UpperCase(table.symbols[i]) == wanted) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+int FindElementIndex(const std::string& symbol, const ElementTable& table) {
+  return LookUpElement(symbol, table).value_or(0);
 }
 
 std::string ElementLabel(int index, const ElementTable& table) {

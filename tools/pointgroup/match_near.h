@@ -2,6 +2,7 @@
 // with the atoms that lie near where it lands, found through AtomCells.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -49,10 +50,16 @@ std::vector<std::size_t> probeAtoms(std::size_t atomCount, std::size_t count, Re
 // The `probes` are looked at first: no pairing can give an atom a nearer partner than the
 // nearest atom of its element, taken or not, so when those nearest distances of the probes
 // alone use up the budget, the pairing fails whatever its order.
+//
+// With a `fine` index (of cells of edge `fineReach`), the probes are looked up there instead,
+// each within fineReach only: an atom with no partner that near counts as that far, which
+// still bounds the sum from below. On a large molecule the budget is large and the index's
+// cells with it; the fine look-ups then let every atom of the probes refute cheaply.
 template <typename SourceAt, typename TargetAt, typename PreimageOf>
 bool matchesNear(const std::vector<SymAtom>& base, const AtomCells& cells, double tolerance,
                  const std::vector<std::size_t>& probes, SourceAt sourceAt, TargetAt targetAt,
-                 PreimageOf preimageOf, PairingMarks& marks) {
+                 PreimageOf preimageOf, PairingMarks& marks, const AtomCells* fine = nullptr,
+                 double fineReach = 0.0) {
   const std::size_t n = base.size();
   if (n == 0) return true;
   const double count = static_cast<double>(n);
@@ -62,7 +69,23 @@ bool matchesNear(const std::vector<SymAtom>& base, const AtomCells& cells, doubl
     // The margin covers the rounding of the preimage and of the cell bounds.
     return std::sqrt(budget > 0.0 ? budget : 0.0) + 1e-6 * (1.0 + std::sqrt(lengthSquared(near)));
   };
-  if (cells.usable()) {
+  if (fine != nullptr && fine->usable()) {
+    double nearest = 0.0;
+    for (std::size_t i : probes) {
+      const Point near = preimageOf(sourceAt(i));
+      double best = fineReach * fineReach;
+      fine->forEachNear(near, fineReach, [&](std::size_t j) {
+        if (base[j].element != base[i].element) return;
+        const double d = lengthSquared(near - base[j].position);
+        if (d < best) best = d;
+      });
+      // Less a margin for the rounding of the preimage.
+      const double margin = 1e-6 * (1.0 + std::sqrt(lengthSquared(near)));
+      const double lower = std::max(0.0, std::sqrt(best) - margin);
+      nearest += lower * lower;
+      if (nearest > limit) return false;
+    }
+  } else if (cells.usable()) {
     double nearest = 0.0;
     for (std::size_t i : probes) {
       const Point image = sourceAt(i);

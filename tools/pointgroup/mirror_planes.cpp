@@ -1,5 +1,7 @@
 // The mirror-plane search of PointGroupAnalysis.
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -45,6 +47,63 @@ class MirrorBins {
     return bin < 0 ? State::Mixed : m_states[static_cast<std::size_t>(bin)];
   }
   bool anyLeft() const { return m_states.empty() || m_left > 0; }
+
+  // Closes the bins where no plane can pass, shown over all the atoms: the bound looks at a
+  // few atoms only, and on a large molecule the budget (which grows with the atoms) outlasts
+  // them, so that every pair of atoms would be offered for a plane that cannot be.
+  // Each atom's image in the plane at the bin's centre is looked up among its element; the
+  // plane turning across the bin moves the image by at most its chord, so the nearest atom's
+  // distance less that chord bounds the atom's share of the pairing's sum from below.
+  void closeUnreachable(const std::vector<SymAtom>& list, double tolerance) {
+    if (m_states.empty() || m_left == 0) return;
+    const std::size_t n = list.size();
+    // Above the test's own limit, so that rounding can only keep a bin open.
+    const double budget = tolerance * static_cast<double>(n) * (1.0 + 1e-6) + 1e-9;
+    // Partners are looked for this near (Å); one farther counts as this far.
+    constexpr double kReach = 2.0;
+    AtomCells near;
+    near.build(list, kReach);
+    std::vector<double> rho(n);
+    for (std::size_t k = 0; k < n; ++k)
+      rho[k] = std::hypot(list[k].position.x, list[k].position.y);
+    // The atoms far from the axis first: a plane that is no mirror moves them most.
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&rho](std::size_t a, std::size_t b) { return rho[a] > rho[b]; });
+    for (std::size_t bin = 0; bin < m_states.size(); ++bin) {
+      State& state = m_states[bin];
+      if (state == State::Closed || state == State::Known) continue;
+      const int b = static_cast<int>(bin);
+      const double from = m_bounds.binStart(b), to = m_bounds.binEnd(b);
+      // Half the bin and a margin far above the rounding of a pair's plane.
+      const double half = 0.5 * (to - from) + 1e-6;
+      const double twice = from + to;  // twice the centre's azimuth
+      const double c2 = std::cos(twice), s2 = std::sin(twice);
+      double sum = 0.0;
+      bool open = true;
+      for (std::size_t k : order) {
+        const Point& p = list[k].position;
+        const Point image{p.x * c2 + p.y * s2, p.x * s2 - p.y * c2, p.z};
+        double nearest = kReach;
+        near.forEachNear(image, kReach, [&](std::size_t j) {
+          if (list[j].element != list[k].element) return;
+          nearest = std::min(nearest, std::sqrt(lengthSquared(image - list[j].position)));
+        });
+        // A turn of the plane by d turns the image by 2d: a chord of 2 rho sin d.
+        const double lower = std::max(0.0, nearest - 2.0 * rho[k] * half - 1e-6 * (1.0 + rho[k]));
+        sum += lower * lower * (1.0 - 1e-9);
+        if (sum > budget) {
+          open = false;
+          break;
+        }
+      }
+      if (!open) {
+        state = State::Closed;
+        --m_left;
+      }
+    }
+  }
 
   void addKnown(const Point& known) {
     constexpr double kMargin = 1e-3;  // degrees
@@ -131,6 +190,7 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
   const AzimuthBounds bounds(list, kAxisZ, kMatchTolerance, AzimuthBounds::Kind::Mirror);
   MirrorBins bins(bounds, tilt);
   for (const Point& known : m_mirrorNormals) bins.addKnown(known);
+  bins.closeUnreachable(list, kMatchTolerance);
   if (!bins.anyLeft()) return !m_mirrorNormals.empty();
   // The index is only wanted by a test, which most axes of a large molecule never reach.
   AtomCells cells;

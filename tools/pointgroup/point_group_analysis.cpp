@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 #include "tools/pointgroup/azimuth_bounds.h"
@@ -101,6 +102,13 @@ bool keepsDistances(const Point& axis) {
 
 }  // namespace
 
+namespace {
+
+// Å: most atoms of a molecule have one of their element this near.
+constexpr double kFineReach = 2.0;
+
+}  // namespace
+
 double cellEdgeFor(std::size_t atomCount) {
   // The largest distance a pair may have and still pass: the whole budget of the mean.
   return std::max(std::sqrt(PointGroupAnalysis::kMatchTolerance * static_cast<double>(atomCount)),
@@ -143,8 +151,14 @@ const AtomCells& PointGroupAnalysis::atomCells() {
   if (!m_atomCellsValid) {
     m_atomCells.build(m_atoms, cellEdgeFor(m_atoms.size()));
     m_atomCellsOf = m_atoms;
-    m_probes = probeAtoms(m_atoms.size(), kProbeCount,
-                          [&](std::size_t i) { return lengthSquared(m_atoms[i].position); });
+    m_fineCells.build(m_atoms, kFineReach);
+    // Every atom may refute an operation, the farthest from the centre (moved most) first.
+    std::vector<double> reach(m_atoms.size());
+    for (std::size_t i = 0; i < reach.size(); ++i) reach[i] = lengthSquared(m_atoms[i].position);
+    m_probes.resize(m_atoms.size());
+    std::iota(m_probes.begin(), m_probes.end(), std::size_t{0});
+    std::stable_sort(m_probes.begin(), m_probes.end(),
+                     [&reach](std::size_t a, std::size_t b) { return reach[a] > reach[b]; });
     m_atomCellsValid = true;
   }
   // Bit for bit, so that a NaN coordinate (which the index leaves unusable) compares equal.
@@ -177,7 +191,7 @@ bool PointGroupAnalysis::TestProperRotation(const Point& direction, int order) {
         back.apply(p);
         return p;
       },
-      m_marks);
+      m_marks, &m_fineCells, kFineReach);
 }
 
 // The fewest atoms of one element at one height and one distance from the axis: a turn of
@@ -269,7 +283,7 @@ bool PointGroupAnalysis::TestImproperRotation(const Point& direction, int order)
         if (tilted) unalign.apply(p);
         return p;
       },
-      m_marks);
+      m_marks, &m_fineCells, kFineReach);
 }
 
 bool PointGroupAnalysis::HasInversionCentre() {
@@ -291,6 +305,15 @@ bool PointGroupAnalysis::MirrorXZMatches(const std::vector<SymAtom>& list) {
   return MatchesUnderOperation(list, m_scratchB, kMatchTolerance);
 }
 
+bool PointGroupAnalysis::triedBefore(const Point& direction, int order, bool improper) {
+  TurnKey key{};
+  std::memcpy(&key.x, &direction.x, sizeof key.x);
+  std::memcpy(&key.y, &direction.y, sizeof key.y);
+  std::memcpy(&key.z, &direction.z, sizeof key.z);
+  key.order = improper ? -order : order;
+  return !m_triedTurns.insert(key).second;
+}
+
 void PointGroupAnalysis::AddProperAxis(const Point& direction, int order) {
   m_properAxes.push_back(direction);
   m_properOrders.push_back(order);
@@ -308,7 +331,7 @@ void PointGroupAnalysis::TryProperAxis(Point& direction, int order, bool mayPass
   if (lengthSquared(direction) < kVectorTolerance) return;
   const bool known = knownAlong(direction, m_properAxes,
                                 [&](std::size_t i) { return m_properOrders[i] >= order; });
-  if (known || !mayPass) return;
+  if (known || !mayPass || triedBefore(direction, order, false)) return;
   // On a large molecule a turn by a small angle moves every atom so little that the mean
   // stays under the tolerance; an n-fold axis must also map each atom off it onto a ring of n.
   if (TestProperRotation(direction, order) &&
@@ -320,7 +343,7 @@ void PointGroupAnalysis::TryImproperAxis(Point& direction, int order) {
   if (lengthSquared(direction) < kVectorTolerance) return;
   const bool known = knownAlong(direction, m_improperAxes,
                                 [&](std::size_t i) { return m_improperOrders[i] == order; });
-  if (known) return;
+  if (known || triedBefore(direction, order, true)) return;
   if (TestImproperRotation(direction, order)) AddImproperAxis(direction, order);
 }
 
@@ -435,18 +458,56 @@ void PointGroupAnalysis::FindTwoFoldAxes() {
   const std::size_t n = m_atoms.size();
   std::vector<bool> grouped(n, false);
   std::vector<std::size_t> group;
+  // The atoms from the second on sorted by element and squared distance from the centre, so
+  // that a group's members are found in one run of the list instead of a pass over all atoms;
+  // `next` skips the members already grouped.
+  std::vector<double> radii(n);
+  for (std::size_t i = 0; i < n; ++i) radii[i] = lengthSquared(m_atoms[i].position);
+  std::vector<std::size_t> sorted;
+  sorted.reserve(n);
+  for (std::size_t i = 1; i < n; ++i) sorted.push_back(i);
+  const auto before = [this, &radii](std::size_t a, std::size_t b) {
+    if (m_atoms[a].element != m_atoms[b].element) return m_atoms[a].element < m_atoms[b].element;
+    // NaN distances last, so that the order stays strict.
+    if (std::isnan(radii[a]) != std::isnan(radii[b])) return std::isnan(radii[b]);
+    return radii[a] < radii[b];
+  };
+  std::sort(sorted.begin(), sorted.end(),
+            [&](std::size_t a, std::size_t b) { return before(a, b) || (!before(b, a) && a < b); });
+  std::vector<std::size_t> rank(n, 0), next(sorted.size() + 1);
+  for (std::size_t k = 0; k < sorted.size(); ++k) rank[sorted[k]] = k;
+  std::iota(next.begin(), next.end(), std::size_t{0});
+  // The first ungrouped place at or after k, shortening the paths it walks.
+  const auto firstFree = [&next](std::size_t k) {
+    std::size_t root = k;
+    while (next[root] != root) root = next[root];
+    while (next[k] != root) k = std::exchange(next[k], root);
+    return root;
+  };
   // A C2 that swaps two atoms of one element and one distance from the centre passes through
   // their midpoint, the direction of their sum.
   for (std::size_t i = 1; i < n; ++i) {
     if (grouped[i]) continue;
     group.clear();
-    const double radius = lengthSquared(m_atoms[i].position);
-    for (std::size_t j = 1; j < n; ++j) {
-      if (grouped[j] || m_atoms[j].element != m_atoms[i].element) continue;
-      if (std::fabs(lengthSquared(m_atoms[j].position) - radius) >= kShellTolerance) continue;
+    const double radius = radii[i];
+    const int element = m_atoms[i].element;
+    // Back to the first place of the element within the tolerance, then on while within it.
+    std::size_t k = rank[i];
+    while (k > 0 && m_atoms[sorted[k - 1]].element == element &&
+           !(radius - radii[sorted[k - 1]] >= kShellTolerance))
+      --k;
+    for (k = firstFree(k); k < sorted.size(); k = firstFree(k + 1)) {
+      const std::size_t j = sorted[k];
+      if (m_atoms[j].element != element) break;
+      const double difference = radii[j] - radius;
+      if (difference >= kShellTolerance) break;
+      if (std::fabs(difference) >= kShellTolerance) continue;
       grouped[j] = true;
+      next[k] = k + 1;
       group.push_back(j);
     }
+    // The members in the order of the atom list, as a pass over it would meet them.
+    std::sort(group.begin(), group.end());
     for (std::size_t p : group) {
       for (std::size_t q : group) {
         const Point& a = m_atoms[p].position;

@@ -2,8 +2,10 @@
 // names its Schoenflies point group.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "tools/pointgroup/atom_cells.h"
@@ -133,7 +135,13 @@ class PointGroupAnalysis {
   void atomsMoved() {
     m_atomCellsValid = false;
     m_ringValid = false;
+    m_triedTurns.clear();
   }
+  // Whether the operation of this exact direction (bit for bit) and order has been tested on
+  // the atoms as they stand; marks it as tested. The pairs of a symmetric shell offer the same
+  // direction many times (p + q and q + p among them), and a test gives the same answer each
+  // time; a passing one is listed and so refused before the test anyway.
+  bool triedBefore(const Point& direction, int order, bool improper);
 
   ElementTable m_elements;
   std::vector<SymAtom> m_atoms;
@@ -144,8 +152,23 @@ class PointGroupAnalysis {
   AtomCells m_atomCells;
   std::vector<SymAtom> m_atomCellsOf;  // the atoms m_atomCells was built from
   bool m_atomCellsValid = false;
-  std::vector<std::size_t> m_probes;  // the atoms farthest from the centre
+  std::vector<std::size_t> m_probes;  // all atoms, the farthest from the centre first
+  AtomCells m_fineCells;              // cells of kFineReach, for the probes' look-ups
   PairingMarks m_marks;
+  struct TurnKey {
+    std::uint64_t x, y, z;
+    std::int64_t order;  // negative for an improper turn
+    bool operator==(const TurnKey&) const = default;
+  };
+  struct TurnKeyHash {
+    std::size_t operator()(const TurnKey& k) const {
+      std::uint64_t h = k.x;
+      for (std::uint64_t v : {k.y, k.z, static_cast<std::uint64_t>(k.order)})
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull + (h >> 29);
+      return static_cast<std::size_t>(h);
+    }
+  };
+  std::unordered_set<TurnKey, TurnKeyHash> m_triedTurns;
   Point m_ringDirection;
   std::size_t m_smallestRing = 0;
   bool m_ringValid = false;

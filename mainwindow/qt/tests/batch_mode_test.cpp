@@ -76,6 +76,20 @@ TEST(BatchModeTest, RunsWithoutADisplayAndEndsWithTheRunsExitCode) {
       << run.err;
 }
 
+// The keyword memos are not filled in a batch run: a title of 10 MB laid out there held the
+// run past its caller's patience (minutes) before it even said what it missed.
+TEST(BatchModeTest, ALongTitleDoesNotHoldTheRun) {
+  model::testing::TempDir dir;
+  const std::string input = dir.write(
+      "long.mop", "PM7 1SCF\r\n" + std::string(10'000'000, 'T') + "\r\n\r\n O 0 1 0 1 0 1\r\n"
+                  " H 0.9572 1 0 1 0 1\r\n H -0.24 1 0.9266 1 0 1\r\n\r\n");
+  const platform::CapturedRun run = runWithoutDisplay({input, "-mopac1"});
+  // Killed by the timeout of the runs, the status would be 124.
+  EXPECT_EQ(run.exitCode, 1) << run.err.substr(0, 500);
+  EXPECT_NE(run.err.find("is not saved: give -y after the mode to save it"), std::string::npos)
+      << run.err.substr(0, 500);
+}
+
 // A file that cannot be read gives a batch mode nothing to run: its caller must see a failure.
 TEST(BatchModeTest, EndsWithAFailureWhenTheFileCannotBeRead) {
   model::testing::TempDir dir;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -248,6 +249,30 @@ inline std::vector<TestAtom> ihCluster(int count) {
   const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
   return groupCluster(count, icosahedralGroup(),
                       {{0.0, 1.0, phi}, {1.0, 1.0, 1.0}, {0.0, 0.0, 1.0}, {0.0, 0.3, 1.0}}, 3.0);
+}
+
+// A molecule of `count` atoms with no symmetry, as large disordered systems are: carbon,
+// hydrogen, nitrogen and oxygen on a cubic grid of 1.5 Å, each moved by up to 0.3 Å along each
+// axis. A fixed generator of its own makes the same molecule on every machine.
+inline std::vector<TestAtom> disorderedMolecule(int count) {
+  int side = 1;
+  while (side * side * side < count) ++side;
+  std::uint64_t state = 20261219;
+  auto uniform = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+  };
+  static const char* const kSymbols[] = {"C", "H", "N", "O"};
+  std::vector<TestAtom> atoms;
+  atoms.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < side && static_cast<int>(atoms.size()) < count; ++i)
+    for (int j = 0; j < side && static_cast<int>(atoms.size()) < count; ++j)
+      for (int k = 0; k < side && static_cast<int>(atoms.size()) < count; ++k) {
+        const Point p{1.5 * i + 0.6 * (uniform() - 0.5), 1.5 * j + 0.6 * (uniform() - 0.5),
+                      1.5 * k + 0.6 * (uniform() - 0.5)};
+        atoms.push_back({kSymbols[static_cast<std::size_t>(uniform() * 4.0)], p});
+      }
+  return atoms;
 }
 
 }  // namespace pointgroup::testing

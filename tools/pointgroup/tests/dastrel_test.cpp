@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "platform/run_captured.h"
@@ -16,6 +18,8 @@ namespace {
 const fs::path kProgram = fs::path(QV_PROGRAM_DIR) / "dastrel";
 const fs::path kData = QV_TEST_DATA_DIR;
 const fs::path kElementFile = kData / "atoms.xjx";
+// The program folder's own element file, the one the window names.
+const fs::path kShippedElements = fs::path(QV_PROGRAM_DIR) / "atoms.xjx";
 
 const char* const kWater =
     "O 0 0 0.1173\r\n"
@@ -186,18 +190,15 @@ TEST_F(DastrelTest, FindsTheElementFileWhereTheInputSaysOrInTheCurrentFolder) {
 }
 
 TEST_F(DastrelTest, SecondPathSectionReloadsTheTable) {
-  // The second table knows no oxygen: the oxygen atom takes entry 0, the settings line,
-  // whose second field is its symbol.
+  // The second table knows no oxygen, so the water of the first is refused after it.
   const fs::path small = m_dir / "small.xjx";
   writeBytes(small, "0 2 1 1 1 0.73 0 1 0 0 1\r\n1 H 0.30 255255255 1.008 0.32\r\n");
   const std::string input = windowInput("") + "# Path\r\n" + small.string() + "\r\n" + kWater;
   const auto result = run(input);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, kElementFile.string() + "\n" + small.string() + "\nC2v\n");
-  // Entry 0 weighs what oxygen weighs, so only the label differs from the usual result.
-  std::string expected = readBytes(kData / "water.pgaout.txt");
-  expected.replace(expected.find("\nO "), 3, "\n2 ");
-  EXPECT_EQ(readBytes(out()), expected);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, kElementFile.string() + "\n" + small.string() + "\n");
+  const std::string error = in().string() + ":7: \"O\" is no element symbol of " + small.string();
+  EXPECT_EQ(readBytes(out()), "# Error\r\n" + error + "\r\n");
 }
 
 TEST_F(DastrelTest, ReadsOddLinesTheWayTheyAreMeant) {
@@ -206,14 +207,15 @@ TEST_F(DastrelTest, ReadsOddLinesTheWayTheyAreMeant) {
     std::string atoms;
     std::string coordinates;
   } cases[] = {
-      // "#" with a word other than Path or Accuracy is no header: "#" matches no element and
-      // takes entry 0, the settings line, labelled by its second field.
-      {"unknown header", "# Remark 1.5 2\r\n", "12 0.00000000 1.50000000 2.00000000\r\n"},
+      // "#" with a word other than Path or Accuracy is no header but a remark.
+      {"remark", "# Remark 1.5 2\r\nH 0.5 0.25 1\r\n", "H 0.50000000 0.25000000 1.00000000\r\n"},
       {"short atom line skipped", "H 1 2\r\nH 0.5 0.25 1\r\n",
        "H 0.50000000 0.25000000 1.00000000\r\n"},
       {"unreadable numbers read as 0", "H abc 2x5 -\r\n", "H 0.00000000 2.00000000 0.00000000\r\n"},
       {"tabs, LF ends and lower case", "cl\t1\t2\t3\n", "Cl 1.00000000 2.00000000 3.00000000\r\n"},
-      {"unknown symbol", "Dummy 1 1 1\r\n", "12 1.00000000 1.00000000 1.00000000\r\n"},
+      // The window's atom of no element takes entry 0, the settings line, labelled by its
+      // second field.
+      {"dummy atom", "Dummy 1 1 1\r\n", "12 1.00000000 1.00000000 1.00000000\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -239,14 +241,15 @@ TEST_F(DastrelTest, SurvivesGarbageInput) {
       {"random bytes in atom lines", "C " + bytes.substr(0, 50) + "\nH 1 2 3\nH 1 2 " + bytes},
       {"long line", "C " + std::string(100000, '7') + " 0 0\nC 0 0 0\n"},
   };
-  // Garbage puts atoms on one spot (unreadable numbers read as 0) or out of range, which
-  // the run refuses with the two-line error output before any analysis.
+  // Garbage holds symbols of no element, or puts atoms on one spot (unreadable numbers read
+  // as 0) or out of range, which the run refuses with the two-line error output before any
+  // analysis.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const auto result = run(windowInput(c.atoms));
     EXPECT_EQ(result.exitCode, 1);
     const std::string output = readBytes(out());
-    EXPECT_EQ(output.rfind("# Error\r\nAtom", 0), 0u) << output;
+    EXPECT_EQ(output.rfind("# Error\r\n" + in().string() + ":", 0), 0u) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2);
     // The same line reaches standard error.
     EXPECT_EQ("dastrel: " + output.substr(9, output.size() - 11) + "\n", result.err);
@@ -258,37 +261,114 @@ TEST_F(DastrelTest, RefusesCoordinatesNoMoleculeHas) {
   struct Case {
     const char* label;
     std::string atoms;
-    std::string errorLine;
+    std::string where;  // the line and what is wrong there
   } cases[] = {
       {"not a number", "O 0 0 0\nH nan 0 0.74\n",
-       "Atom 2 (line 6) has a coordinate that is not a finite number."},
+       "6: atom 2 has a coordinate that is not a finite number"},
       {"infinite", "O 0 0 0\nH 0 -Infinity 0.74\n",
-       "Atom 2 (line 6) has a coordinate that is not a finite number."},
+       "6: atom 2 has a coordinate that is not a finite number"},
       {"past the range of a number", "O 0 0 1e999\nH 0 0 0.74\n",
-       "Atom 1 (line 5) has a coordinate that is not a finite number."},
+       "5: atom 1 has a coordinate that is not a finite number"},
       {"huge numbers", "C 1e300 -1e300 1e-300\nH 1e308 1e308 1e308\nH 0 0 0\n",
-       "Atom 1 (line 5) lies more than 1000000 angstrom from the origin."},
+       "5: atom 1 lies more than 1000000 angstrom from the origin"},
       {"just past the bound", "H 0 0 0\nH 0 -1000000.001 0\n",
-       "Atom 2 (line 6) lies more than 1000000 angstrom from the origin."},
+       "6: atom 2 lies more than 1000000 angstrom from the origin"},
       {"three atoms on one spot", "C 1 1 1\nC 1 1 1\nC 1 1 1\nH 1 1 1\n",
-       "Atom 1 (line 5) and atom 2 (line 6) lie on one spot."},
+       "6: atom 2 lies on one spot with atom 1 (line 5)"},
       {"closer than the match tolerance", "H 0 0 0\nH 0.0004 5 0\n\nH 0.0002 0 0.0001\n",
-       "Atom 1 (line 5) and atom 3 (line 8) lie on one spot."},
+       "8: atom 3 lies on one spot with atom 1 (line 5)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     writeBytes(out(), "an old result that must go\r\n");
     const auto result = run(windowInput(c.atoms));
+    const std::string errorLine = in().string() + ":" + c.where;
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(readBytes(out()), "# Error\r\n" + c.errorLine + "\r\n");
+    EXPECT_EQ(readBytes(out()), "# Error\r\n" + errorLine + "\r\n");
     EXPECT_EQ(result.out, kElementFile.string() + "\n");
-    EXPECT_EQ(result.err, "dastrel: " + c.errorLine + "\n");
+    EXPECT_EQ(result.err, "dastrel: " + errorLine + "\n");
   }
   // Underflow is a plain zero, and atoms just farther apart than the tolerance are two.
   const auto result = run(windowInput("H 0 0 1e-400\nH 0 0 0.0011\n"));
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(readBytes(out()).rfind("# Schoenflies notation\r\nDooh\r\n", 0), 0u)
       << readBytes(out());
+}
+
+TEST_F(DastrelTest, RefusesSymbolsOfNoElement) {
+  const std::string table = " is no element symbol of " + kElementFile.string();
+  struct Case {
+    const char* label;
+    std::string atoms;
+    std::string where;  // the line and what is wrong there
+  } cases[] = {
+      {"unknown symbol", "Qq 0 0 0\nH 0 0 1\n", "5: \"Qq\"" + table},
+      // Two unknown symbols would have counted as one element: a homonuclear pair.
+      {"two unknown symbols", "H 0 0 0\nXx 0 0 1.1\nYy 0 0 -1.1\n", "6: \"Xx\"" + table},
+      {"an element the file lacks", "C 0 0 0\r\nHe 0 0 1.5\r\n", "6: \"He\"" + table},
+      // The settings line at the top of the file is entry 0, but no element.
+      {"the settings line's symbol", "12 0 0 0\nH 0 0 1\n", "5: \"12\"" + table},
+      {"a number", "6 0 0 0\nH 0 0 1\n", "5: \"6\"" + table},
+      {"a symbol cut short in the message", std::string(40, 'Z') + " 0 0 0\n",
+       "5: \"" + std::string(24, 'Z') + "...\"" + table},
+      {"a control character shown, not sent", "H\x1b[2J 0 0 0\n", "5: \"H\\x1B[2J\"" + table},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeBytes(out(), "an old result that must go\r\n");
+    const auto result = run(windowInput(c.atoms));
+    const std::string errorLine = in().string() + ":" + c.where;
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(readBytes(out()), "# Error\r\n" + errorLine + "\r\n");
+    EXPECT_EQ(result.out, kElementFile.string() + "\n");
+    EXPECT_EQ(result.err, "dastrel: " + errorLine + "\n");
+  }
+}
+
+// The element file the suite ships spells symbols as chemists do (Cl, He): every one of its
+// symbols is found, in the case the window writes it and in capitals.
+TEST_F(DastrelTest, FindsEverySymbolOfTheShippedElementFile) {
+  const std::string file = readBytes(kShippedElements);
+  std::vector<std::string> symbols;
+  std::size_t start = file.find('\n') + 1;  // past the settings line
+  while (start < file.size()) {
+    const std::size_t end = std::min(file.find('\n', start), file.size());
+    std::istringstream line(file.substr(start, end - start));
+    std::vector<std::string> fields;
+    for (std::string field; line >> field;) fields.push_back(field);
+    if (fields.size() >= 6) symbols.push_back(fields[1]);
+    start = end + 1;
+  }
+  ASSERT_GT(symbols.size(), 100u);
+  for (const bool capitals : {false, true}) {
+    SCOPED_TRACE(capitals ? "in capitals" : "as the file spells them");
+    // On a twisted cubic no four atoms share a plane, so the molecule is C1 and the result
+    // lists the atoms as they came.
+    std::string atoms, expected;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      const double t = 0.05 * static_cast<double>(i + 1);
+      const std::string coordinates = exactText(10 * t) + " " + exactText(10 * t * t) + " " +
+                                      exactText(10 * t * t * t);
+      std::string symbol = symbols[i];
+      if (capitals)
+        for (char& ch : symbol) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      atoms += symbol + " " + coordinates + "\r\n";
+      std::string label = symbols[i];
+      for (std::size_t k = 1; k < label.size(); ++k)
+        label[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(label[k])));
+      expected += label + " ";
+    }
+    const auto result = run(windowInput(atoms, kShippedElements));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::istringstream output(readBytes(out()));
+    std::string line, labels;
+    for (int skip = 0; skip < 4 && std::getline(output, line);) ++skip;
+    while (std::getline(output, line) && line != "\r") labels += line.substr(0, line.find(' ')) + " ";
+    EXPECT_EQ(labels, expected);
+  }
+  // Sodium and chlorine are two elements: no centre of inversion.
+  run(windowInput("Na 0 0 0\r\nCl 0 0 2.36\r\n", kShippedElements));
+  EXPECT_EQ(readBytes(out()).rfind("# Schoenflies notation\r\nCoov\r\n", 0), 0u);
 }
 
 TEST_F(DastrelTest, MissingElementFileWritesTheErrorOutput) {

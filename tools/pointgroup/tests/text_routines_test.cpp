@@ -66,22 +66,23 @@ TEST(TextRoutinesTest, PathExistsForFilesAndFolders) {
   EXPECT_FALSE(PathExists((folder / "no_such_entry_for_dastrel").string()));
 }
 
-TEST(ElementTableTest, MatchesUpperCaseSymbolsOnly) {
+TEST(ElementTableTest, MatchesSymbolsInAnyCase) {
   ElementTable table;
   table.add(113, "113", 0.0);  // the settings line becomes entry 0
   table.add(1, "H", 0.32);
   table.add(17, "CL", 0.99);
-  table.add(6, "c", 0.77);  // a lower-case stored symbol never matches
+  table.add(6, "c", 0.77);  // stored symbols match in any case
   struct Case {
     const char* symbol;
     int index;
     const char* label;
   } cases[] = {{"H", 1, "H"},   {"h", 1, "H"},       {"Cl", 2, "Cl"}, {"CL", 2, "Cl"},
-               {"C", 0, "113"}, {"Dummy", 0, "113"}, {"#", 0, "113"}};
+               {"C", 3, "c"},   {"Dummy", 0, "113"}, {"#", 0, "113"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);
     const int index = FindElementIndex(c.symbol, table);
     EXPECT_EQ(index, c.index);
+    EXPECT_EQ(LookUpElement(c.symbol, table).has_value(), index != 0);
     EXPECT_EQ(ElementLabel(index, table), c.label);
   }
   EXPECT_EQ(ElementLabel(4, table), "Lp");
