@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/store_inputs.h"
 #include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/central_io.h"
 #include "fileio/sdf_format.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/store_inputs.h"
 #include "engines/qm/head_text.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/store_inputs.h"
 #include "engines/qm/gamess/gamess_setup.h"
 #include "engines/qm/gamess_input.h"
 #include "fileio/atomic_file.h"
@@ -139,7 +140,7 @@ void saveGamessFile(const std::string& path) {
   if (SaveAsXyz || !zmatrixHead)
     WriteGamessInput(path);
   else
-    writeGamessZmatrixInput(path, 0);
+    saveGamessZmatrixInput(path, 0);
 }
 
 }  // namespace qm::gamess

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/store_inputs.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/mopac/mopac_mgf.h"
 #include "engines/qm/mopac/mopac_output.h"

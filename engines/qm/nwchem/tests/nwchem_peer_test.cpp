@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/store_inputs.h"
 #include "engines/qm/nwchem/nwchem_cube.h"
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/nwchem/nwchem_output.h"
