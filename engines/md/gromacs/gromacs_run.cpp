@@ -116,8 +116,7 @@ void rotateLog(const std::string& folder, const std::string& log) {
   }
 }
 
-void startRun(std::string file) {
-  GromacsKeywords& k = gromacsKeywords();
+void startRun(std::string file, const GromacsKeywords& k) {
   if (startHooks().superimposeOn && startHooks().superimposeOn()) {
     throw md::RunError(model::Language == "JP" ? "重ね合わせ中は計算できません"
                                                : "Cannot calculate");
@@ -169,7 +168,7 @@ void startRun(std::string file) {
   }
   const std::string script = (fs::path(folder) / (base + ".sh")).string();
   try {
-    TGromacs::MakeScript(script, input, 0);
+    TGromacs::MakeScript(k, script, input, 0);
   } catch (const UnsafeSettingError& e) {
     throw md::RunError(e.what());
   }
@@ -198,9 +197,9 @@ void startRun(std::string file) {
 
 }  // namespace
 
-void TGromacs::Start(const std::string& path) {
+void TGromacs::Start(const std::string& path, const GromacsKeywords& k) {
   try {
-    startRun(path);
+    startRun(path, k);
   } catch (const md::RunError&) {
     throw;
   } catch (const std::exception&) {
@@ -209,12 +208,12 @@ void TGromacs::Start(const std::string& path) {
   }
 }
 
-void TGromacs::MakeScript(const std::string& shfile, const std::string& inputfile, int mode) {
+void TGromacs::MakeScript(const GromacsKeywords& k, const std::string& shfile,
+                          const std::string& inputfile, int mode) {
   // Every script (a local run, a remote job) merges the chains the main molecule links.
-  const bool merge = pdb2gmxChainLinks(gromacsKeywords(), {}).merge();
+  const bool merge = pdb2gmxChainLinks(k, {}).merge();
   std::string text;
-  for (const std::string& line :
-       MakeScriptLines(gromacsKeywords(), inputfile, mode, model::UserFolder(), merge))
+  for (const std::string& line : MakeScriptLines(k, inputfile, mode, model::UserFolder(), merge))
     // CR LF here; a local run converts the script to LF before bash reads it.
     text += line + "\r\n";
   fileio::writeFileAtomically(shfile, text);

@@ -125,8 +125,8 @@ TEST_F(ChainLinksTest, LinksBetweenChains) {
 TEST_F(ChainLinksTest, StartMergesLinkedChainsAndRefusesALinkPdb2gmxCannotMake) {
   if (SpecialBondFile(GromacsTopFolder(), "amber99sb-ildn").empty())
     GTEST_SKIP() << "GROMACS's topology folder is not installed: " << GromacsTopFolder();
-  gromacsKeywords() = testing::pdb2gmxGenion();
-  TGromacs::MakeScript(m_dir.file("ss.sh"), m_dir.file("ss.pdb"), 0);
+  const GromacsKeywords k = testing::pdb2gmxGenion();
+  TGromacs::MakeScript(k, m_dir.file("ss.sh"), m_dir.file("ss.pdb"), 0);
   EXPECT_NE(m_dir.read(m_dir.file("ss.sh")).find(" -water tip3p -merge all\r\n"),
             std::string::npos);
 
@@ -141,9 +141,9 @@ TEST_F(ChainLinksTest, StartMergesLinkedChainsAndRefusesALinkPdb2gmxCannotMake) 
   const StartHooks saved = h;
   h = StartHooks{};
   h.runWithJM = [] { return true; };
-  const std::string refusal = model::testing::thrownBy([&] { TGromacs::Start(m_dir.file("moved.pdb")); });
+  const std::string refusal =
+      model::testing::thrownBy([&] { TGromacs::Start(m_dir.file("moved.pdb"), k); });
   h = saved;
-  gromacsKeywords() = GromacsKeywords{};
   EXPECT_EQ(refusal.rfind("ERROR: The SSBOND record of CYS A 185 and CYS C 197", 0), 0u) << refusal;
   EXPECT_FALSE(fs::exists(m_dir.file("moved.sh")));
   EXPECT_FALSE(fs::exists(m_dir.file("moved_gmx_tmp")));
