@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/store_inputs.h"
 #include "fileio/format_registry.h"
 #include "fileio/tests/fileio_fixture.h"
@@ -18,7 +20,17 @@ namespace {
 using fileio::MoleculeData;
 using model::testing::TempDir;
 
-using ValueWriter = void (*)(const MoleculeData&, const QmInputSettings&, const std::string&);
+using ValueWriter =
+    std::function<void(const MoleculeData&, const QmInputSettings&, const std::string&)>;
+
+// The engines whose settings are a record of their own get the head and tail from `s`.
+void cndosWriter(const MoleculeData& m, const QmInputSettings& s, const std::string& path) {
+  cndos::writeCndosInput(m, cndos::CndosInputSettings{s.head}, path);
+}
+void gamessCartesianWriter(const MoleculeData& m, const QmInputSettings& s,
+                           const std::string& path) {
+  gamess::writeGamessInput(m, gamess::GamessInputSettings{s.head, s.tail, false}, path);
+}
 
 // A water radical cation: the charge and multiplicity must come from the molecule itself.
 MoleculeData builtCation() {
@@ -70,6 +82,12 @@ const std::vector<WriterCase>& writerCases() {
        [](const std::string& p, int flag) { SaveMOP(p, "mop", flag); }},
       {"mosf", "f.mos", "MOSF keywords\r\n", writeMosfInput, true, "MOSF keywords\r\nwater cation\r\n",
        [](const std::string& p, int flag) { SaveMOP(p, "mos", flag); }},
+      {"cndos", "g.cnd", " t\r\nCNDO DOUBLET SP\r\n    3    2   0.585   0.3\r\n   9  1  60  1",
+       cndosWriter, false, " water cation\r\nCNDO DOUBLET SP\r\n    3    2   0.585   0.3\r\n  3  1",
+       [](const std::string& p, int) { cndos::WriteCNDOSInput(p); }},
+      {"gamess Cartesian", "h.inp", " $CONTRL SCFTYP=UHF ICHARG=1 MULT=2 COORD=ZMTMPC $END\r\n",
+       gamessCartesianWriter, false, "COORD=CART $END\r\n",
+       [](const std::string& p, int) { gamess::WriteGamessInput(p); }},
   };
   return cases;
 }
@@ -88,13 +106,14 @@ TEST_F(ValueWritersTest, WritersTakeTheMoleculeBuiltHereAndLeaveTheStoreAlone) {
     const std::string text = TempDir::read(path);
     EXPECT_NE(text.find(c.expected), std::string::npos) << text;
     // The tail is written after the molecule by the engines that take one.
-    if (std::string(c.engine) != "mopac" && std::string(c.engine) != "mosf") {
+    if (std::string(c.engine) != "mopac" && std::string(c.engine) != "mosf" &&
+        std::string(c.engine) != "cndos") {
       EXPECT_NE(text.find("! after the molecule\r\n"), std::string::npos) << text;
     }
     // The registry's reader of the format gives the atoms back.
     const fileio::FormatRow* row = fileio::Formats().find(model::GetExtension(path));
     ASSERT_NE(row, nullptr);
-    if (std::string(c.engine) != "gamess") {
+    if (std::string(c.engine).rfind("gamess", 0) != 0) {
       expectSameAtoms(row->read(path).molecule, m, 1e-6);
     }
     if (c.zmatrix) {
