@@ -16,7 +16,7 @@ foreach(d IN LISTS declarations)
   list(APPEND names "${name}")
 endforeach()
 list(JOIN names "|" names)
-set(window "^(mainwindow|ui|apps|bench)/|(^|/)(forms|tests|fuzz)/|^model/process_globals\\.(h|cpp)$")
+set(window "^(mainwindow|ui|apps)/|(^|/)(forms|tests|fuzz|bench)/|^model/process_globals\\.(h|cpp)$")
 # A member of the same name (x.Language, p->BatchMode), another namespace's or a quoted key is
 # not the global.
 qv_code_lines_matching(lines "${window}"

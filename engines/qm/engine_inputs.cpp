@@ -18,7 +18,6 @@
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/read_input.h"
 #include "model/run_time_text.h"
 
@@ -465,7 +464,6 @@ fileio::FormatReadResult gaussianInputResult(const model::ReadInput& input) {
   return {std::move(m), [g = std::move(g)] {
             KeywordText = g.keywords;
             TailText = g.tail;
-            model::MolMultiplicity = g.molecule.multiplicity;
           }};
 }
 
