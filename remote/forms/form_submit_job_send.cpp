@@ -260,7 +260,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
     data = keywords.GetDataFile();
   } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
     try {
-      data = lammps::TLammps::WriteDataFile(file().path, ui::ShowMessage);
+      data = lammps::TLammps::WriteDataFile(keywords, file().path, ui::ShowMessage);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
       return false;
@@ -284,7 +284,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   std::error_code ec;
   fs::remove(input, ec);
   try {
-    lammps::TLammps::WriteInFile(input, data);
+    lammps::TLammps::WriteInFile(keywords, input, data);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     ui::ShowMessage("Failed to make the input file.");
