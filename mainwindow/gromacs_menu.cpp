@@ -60,7 +60,9 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   handlers["KeywordsSetupGromacs"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
   };
-  handlers["GromacsRun"] = [] { runGuarded([] { gromacs::TGromacs::Start(model::CurrentFile, gromacs::gromacsKeywords()); }); };
+  handlers["GromacsRun"] = [] {
+    runGuarded([] { gromacs::TGromacs::Start(model::CurrentFile, gromacs::gromacsKeywords()); });
+  };
 }
 
 }  // namespace mainwindow

@@ -214,9 +214,10 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
                   infile, workdir_tmp, note);
 }
 
-void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule, const std::string& headerText,
-                                 const std::string& footerText, const std::string& infile,
-                                 const std::string& workdir_tmp, const QENote& note) {
+void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
+                                 const std::string& headerText, const std::string& footerText,
+                                 const std::string& infile, const std::string& workdir_tmp,
+                                 const QENote& note) {
   if (!molecule.cell.set) throw std::runtime_error("ERROR: Set a simulation cell.");
   // The tables are built when the dialog is shown; a save before that takes the defaults,
   // and tables left from another model would write its species.

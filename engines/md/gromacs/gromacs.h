@@ -40,11 +40,11 @@ struct TGromacs {
   static std::vector<std::string> FindGroups(const std::string& ndx);
 
   // Runs GROMACS on the main window's file (path) with the keywords `k` (the record the keyword
-  // dialog edits; the hooks of gromacs_run.h): saves the molecule, writes <base>.sh and starts it or queues it to the job
-  // manager. A refusal throws md::RunError with the text to show ("Cannot calculate", the
-  // missing force field, a failed check, a failed save of the molecule with the save's text,
-  // …), any other failure on the way "Error: Failed to excecute Gromacs."; a question answered
-  // Cancel returns quietly.
+  // dialog edits; the hooks of gromacs_run.h): saves the molecule, writes <base>.sh and starts it
+  // or queues it to the job manager. A refusal throws md::RunError with the text to show ("Cannot
+  // calculate", the missing force field, a failed check, a failed save of the molecule with the
+  // save's text, …), any other failure on the way "Error: Failed to excecute Gromacs."; a question
+  // answered Cancel returns quietly.
   static void Start(const std::string& path, const GromacsKeywords& k);
   // Writes the run script for the input structure under the keywords `k` with CR LF line ends;
   // mode 0 local, 1 PBS,

@@ -103,9 +103,8 @@ std::string corvenalRoute(std::string file, bool rigid) {
     const auto q = [](const std::string& name) {
       return "\"" + platform::batchName(name, platform::BatchQuoting::Quoted) + "\"";
     };
-    command = q(model::AppPath + "polymer/Corvenal") +
-              (rigid ? " -rigid" : "") + " " + q(file) + " " +
-              q(data);
+    command = q(model::AppPath + "polymer/Corvenal") + (rigid ? " -rigid" : "") + " " + q(file) +
+              " " + q(data);
     const std::string redirect = " >> " + q(log);
     // The echo shows the command without its own redirections, which would otherwise act.
     fileio::writeFileAtomically(batch, "echo ### Convert the mol2 file to the data file ###" +

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
-#include "engines/qm/store_inputs.h"
 #include "engines/qm/head_text.h"
+#include "engines/qm/store_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/spin_state.h"
@@ -14,8 +14,8 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
-#include "model/run_time_text.h"
 #include "model/read_input.h"
+#include "model/run_time_text.h"
 
 namespace qm::cndos {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
-#include "engines/qm/store_inputs.h"
 #include "engines/qm/gamess/gamess_setup.h"
 #include "engines/qm/gamess_input.h"
+#include "engines/qm/store_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/molecule_data.h"

@@ -60,8 +60,8 @@ struct WriterCase {
   const char* file;
   const char* head;
   ValueWriter write;
-  bool zmatrix;             // the writer has a Z-matrix form
-  const char* expected;     // a part of the Cartesian input that only the molecule can give
+  bool zmatrix;          // the writer has a Z-matrix form
+  const char* expected;  // a part of the Cartesian input that only the molecule can give
   std::function<void(const std::string&, int)> door;  // the main window's door
 };
 
@@ -80,7 +80,8 @@ const std::vector<WriterCase>& writerCases() {
        [](const std::string& p, int flag) { SaveMOP(p, "inp", flag); }},
       {"mopac", "e.mop", "PM7 1SCF\r\n", writeMopacInput, true, "PM7 1SCF CHARGE=1\r\n",
        [](const std::string& p, int flag) { SaveMOP(p, "mop", flag); }},
-      {"mosf", "f.mos", "MOSF keywords\r\n", writeMosfInput, true, "MOSF keywords\r\nwater cation\r\n",
+      {"mosf", "f.mos", "MOSF keywords\r\n", writeMosfInput, true,
+       "MOSF keywords\r\nwater cation\r\n",
        [](const std::string& p, int flag) { SaveMOP(p, "mos", flag); }},
       {"cndos", "g.cnd", " t\r\nCNDO DOUBLET SP\r\n    3    2   0.585   0.3\r\n   9  1  60  1",
        cndosWriter, false, " water cation\r\nCNDO DOUBLET SP\r\n    3    2   0.585   0.3\r\n  3  1",

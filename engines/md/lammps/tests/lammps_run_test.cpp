@@ -300,7 +300,8 @@ TEST_F(LammpsStartTest, WarningsLetTheRunGoOn) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
   fs::create_directories(m_dir.file("cu.restart.sh/in the way"));
   std::vector<std::string> warnings;
-  TLammps::Start(current, lammpsKeywords(), [&warnings](const std::string& text) { warnings.push_back(text); });
+  TLammps::Start(current, lammpsKeywords(),
+                 [&warnings](const std::string& text) { warnings.push_back(text); });
   // Why the list was not written, the failed save, then the check that finds no script to
   // run; none is among the boxes.
   const std::string script = m_dir.file("cu.restart.sh");

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engines/qm/engine_inputs.h"
-#include "engines/qm/store_inputs.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
+#include "engines/qm/store_inputs.h"
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
