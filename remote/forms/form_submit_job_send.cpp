@@ -351,8 +351,9 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
   }
   if (RemoteJobOf(job.entry) == RemoteJob::Gromacs) {
     const auto& keywords = gromacs::gromacsKeywords();
-    gromacs::TGromacs::MakeScript(keywords, (fs::path(m_workDir) / "quorva_script.txt").string(),
-                                  job.in, ScriptNameForQueue(job.queue).mode);
+    gromacs::TGromacs::MakeScript(fileio::moleculeFromStore(), keywords,
+                                  (fs::path(m_workDir) / "quorva_script.txt").string(), job.in,
+                                  ScriptNameForQueue(job.queue).mode);
     // A solvent other than water needs its residue's topologies and coordinates from the program's
     // solvent library on the server as well.
     for (int slot = 1; slot <= 4; ++slot) {

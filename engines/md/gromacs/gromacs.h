@@ -46,13 +46,13 @@ struct TGromacs {
   // save's text, …), any other failure on the way "Error: Failed to excecute Gromacs."; a question
   // answered Cancel returns quietly.
   static void Start(const std::string& path, const GromacsKeywords& k);
-  // Writes the run script for the input structure under the keywords `k` with CR LF line ends;
-  // mode 0 local, 1 PBS,
-  // 2 LSF, 3 SGE; pdb2gmx merges the chains the main molecule links (a disulfide between
-  // chains). Throws model::FileError, UnsafeSettingError for a setting that cannot stand in a
-  // command, or md::RunError for a link between chains pdb2gmx cannot make.
-  static void MakeScript(const GromacsKeywords& k, const std::string& shfile,
-                         const std::string& inputfile, int mode);
+  // Writes the run script for the input structure of the molecule `m` under the keywords `k`
+  // with CR LF line ends; mode 0 local, 1 PBS, 2 LSF, 3 SGE; pdb2gmx merges the chains `m`
+  // links (a disulfide between chains). Throws model::FileError, UnsafeSettingError for a
+  // setting that cannot stand in a command, or md::RunError for a link between chains pdb2gmx
+  // cannot make.
+  static void MakeScript(const fileio::MoleculeData& m, const GromacsKeywords& k,
+                         const std::string& shfile, const std::string& inputfile, int mode);
   static std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads);
   // True when the work folder is absent, or its gmx_tmp_mdrun.gro is not older than its .tpr.
   static bool IsGromacsRunFinished(const std::string& folder);

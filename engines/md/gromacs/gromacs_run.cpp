@@ -53,9 +53,10 @@ std::string MissingForceFieldMessage(const std::string& ff) {
 
 namespace {
 
-// The links between the main molecule's chains that pdb2gmx is to make; throws the refusal of
-// one it cannot make (RunError) before anything runs. No links without pdb2gmx.
-ChainLinks pdb2gmxChainLinks(const GromacsKeywords& k, const std::vector<std::string>& ssbond) {
+// The links between the chains of `m` that pdb2gmx is to make; throws the refusal of one it
+// cannot make (RunError) before anything runs. No links without pdb2gmx.
+ChainLinks pdb2gmxChainLinks(const fileio::MoleculeData& m, const GromacsKeywords& k,
+                             const std::vector<std::string>& ssbond) {
   if (k.DoExtend() || k.UseFrameForceField() || !(k.DoPdb2gmx() || k.DoLigandCalc())) return {};
   const std::string specbond = SpecialBondFile(GromacsTopFolder(), k.GetForceField());
   std::vector<SpecialBond> special;
@@ -64,7 +65,7 @@ ChainLinks pdb2gmxChainLinks(const GromacsKeywords& k, const std::vector<std::st
   } catch (const model::ParseError& e) {
     throw md::RunError(e.what());
   }
-  ChainLinks links = FindChainLinks(fileio::moleculeFromStore(), special, ssbond);
+  ChainLinks links = FindChainLinks(m, special, ssbond);
   if (!links.refusal.empty()) throw md::RunError(links.refusal);
   return links;
 }
@@ -127,9 +128,10 @@ void startRun(std::string file, const GromacsKeywords& k) {
   if (!k.DoExtend() && !k.UseFrameForceField()) {
     // A link pdb2gmx cannot make stops the run before anything is saved; the SSBOND records
     // of the user's PDB name the disulfides the structure is to have.
-    (void)pdb2gmxChainLinks(k, fileio::IsPrimaryExtension("pdb", model::GetExtension(file))
-                                   ? ReadSsbondRecords(file)
-                                   : std::vector<std::string>{});
+    (void)pdb2gmxChainLinks(fileio::moleculeFromStore(), k,
+                            fileio::IsPrimaryExtension("pdb", model::GetExtension(file))
+                                ? ReadSsbondRecords(file)
+                                : std::vector<std::string>{});
     if (!saveChangedMolecule(file)) return;
     const std::string ff = k.GetForceField();
     if (const std::string missing = MissingForceFieldMessage(ff); !ff.empty() && !missing.empty())
@@ -168,7 +170,7 @@ void startRun(std::string file, const GromacsKeywords& k) {
   }
   const std::string script = (fs::path(folder) / (base + ".sh")).string();
   try {
-    TGromacs::MakeScript(k, script, input, 0);
+    TGromacs::MakeScript(fileio::moleculeFromStore(), k, script, input, 0);
   } catch (const UnsafeSettingError& e) {
     throw md::RunError(e.what());
   }
@@ -208,10 +210,10 @@ void TGromacs::Start(const std::string& path, const GromacsKeywords& k) {
   }
 }
 
-void TGromacs::MakeScript(const GromacsKeywords& k, const std::string& shfile,
-                          const std::string& inputfile, int mode) {
-  // Every script (a local run, a remote job) merges the chains the main molecule links.
-  const bool merge = pdb2gmxChainLinks(k, {}).merge();
+void TGromacs::MakeScript(const fileio::MoleculeData& m, const GromacsKeywords& k,
+                          const std::string& shfile, const std::string& inputfile, int mode) {
+  // Every script (a local run, a remote job) merges the chains the molecule links.
+  const bool merge = pdb2gmxChainLinks(m, k, {}).merge();
   std::string text;
   for (const std::string& line : MakeScriptLines(k, inputfile, mode, model::UserFolder(), merge))
     // CR LF here; a local run converts the script to LF before bash reads it.
