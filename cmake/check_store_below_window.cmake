@@ -1,7 +1,8 @@
-# Fails when code below the window takes the main molecule from the store (Store()) or reads or
-# sets a process global of model/process_globals.h. Headless code is handed the molecule and
-# its settings as values, so that a console program or a test can call it without the window's
-# molecule; the main window (mainwindow/), the windows (forms/), the programs' mains, the
+# Fails when code below the window takes the main molecule from the store (Store()), reads or
+# sets a process global of model/process_globals.h, or reaches a keyword record through its
+# process-wide accessor (a header's "XKeywords& xKeywords();"). Headless code is handed the
+# molecule and its settings as values, so that a console program or a test can call it without
+# the window's molecule or dialogs; the main window (mainwindow/), the windows (forms/), the programs' mains, the
 # benchmarks and the tests may reach them.
 # The files that still do are listed in ALLOWED, one path a line ("#" starts a comment). The
 # list only shrinks: a file that is not on it fails the check, and so does one on it that no
@@ -16,11 +17,27 @@ foreach(d IN LISTS declarations)
   list(APPEND names "${name}")
 endforeach()
 list(JOIN names "|" names)
+file(GLOB_RECURSE headers RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h")
+set(accessors "")
+foreach(h IN LISTS headers)
+  if(h MATCHES "^(build|\\.git|cmake)/")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${h}" records REGEX "^[A-Z][A-Za-z0-9_]*Keywords& [a-z][A-Za-z0-9_]*Keywords\\(\\);")
+  foreach(r IN LISTS records)
+    string(REGEX REPLACE "^.*& ([A-Za-z0-9_]+)\\(.*$" "\\1" accessor "${r}")
+    list(APPEND accessors "${accessor}")
+  endforeach()
+endforeach()
+list(JOIN accessors "|" accessors)
+if(accessors STREQUAL "")
+  set(accessors "qvNoKeywordRecordDeclared")
+endif()
 set(window "^(mainwindow|ui|apps)/|(^|/)(forms|tests|fuzz|bench)/|^model/process_globals\\.(h|cpp)$")
-# A member of the same name (x.Language, p->BatchMode), another namespace's or a quoted key is
-# not the global.
+# A member of the same name (x.Language, p->BatchMode), another namespace's, a call or a quoted
+# key is not the global.
 qv_code_lines_matching(lines "${window}"
-                       "(^|[^A-Za-z0-9_])Store\\(\\)|(^|[^A-Za-z0-9_.>:\"])(model::)?(${names})([^A-Za-z0-9_\"(]|$)")
+                       "(^|[^A-Za-z0-9_])Store\\(\\)|(^|[^A-Za-z0-9_.>:\"])(model::)?(${names})([^A-Za-z0-9_\"(]|$)|(^|[^A-Za-z0-9_.>])([a-z_]+::)?(${accessors})\\(\\)")
 file(STRINGS "${ALLOWED}" listed REGEX "^[^#]")
 set(used "")
 set(new "")
@@ -42,11 +59,12 @@ if(new OR stale)
   list(LENGTH new count)
   list(JOIN new "\n  " shownNew)
   list(JOIN stale "\n  " shownStale)
-  message(FATAL_ERROR "The store or a process global used below the window (${count} lines):\n"
+  message(FATAL_ERROR "The store or a global record used below the window (${count} lines):\n"
                       "  ${shownNew}\n"
                       "Listed, but no longer using them (to come off the list):\n"
                       "  ${shownStale}\n")
 endif()
 list(REMOVE_DUPLICATES used)
 list(LENGTH used count)
-message(STATUS "${count} files below the window still use the store or a process global")
+message(STATUS "${count} files below the window still use the store, a process global or a "
+               "keyword record")

@@ -5,4 +5,6 @@ void write(const Molecule& m, const Settings& s) {
   if (!model::BatchMode.empty()) return;
   other::MolMultiplicity = 2;
   if (MolMultiplicity() > 1) return;
+  const auto& k = md::writerKeywords();
+  if (k.count > 0 && s.writerKeywords() > 0) return;
 }

@@ -1,1 +1,1 @@
-void FormWriter::Set() { write(fileio::moleculeFromStore(model::Store()), settings); }
+void FormWriter::Set() { write(fileio::moleculeFromStore(model::Store()), md::writerKeywords()); }
