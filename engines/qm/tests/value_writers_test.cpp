@@ -3,6 +3,7 @@
 // is the same file, byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "engines/qm/cndos/cndos_input.h"
@@ -12,6 +13,7 @@
 #include "fileio/format_registry.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
 
 namespace qm {
@@ -97,6 +99,9 @@ class ValueWritersTest : public fileio::testing::FileioTest {};
 
 TEST_F(ValueWritersTest, WritersTakeTheMoleculeBuiltHereAndLeaveTheStoreAlone) {
   const MoleculeData m = builtCation();
+  // The main window's texts, which none of the writers may read or change.
+  KeywordText = "# the window's keyword text";
+  TailText = "the window's tail";
   for (const WriterCase& c : writerCases()) {
     SCOPED_TRACE(c.engine);
     QmInputSettings s;
@@ -130,7 +135,8 @@ TEST_F(ValueWritersTest, WritersTakeTheMoleculeBuiltHereAndLeaveTheStoreAlone) {
     }
   }
   EXPECT_EQ(model::Store().AtomCount, 0);
-  EXPECT_TRUE(KeywordText.empty());
+  EXPECT_EQ(KeywordText, "# the window's keyword text");
+  EXPECT_EQ(TailText, "the window's tail");
 }
 
 TEST_F(ValueWritersTest, TheWindowsDoorsWriteWhatTheWriterWrites) {
