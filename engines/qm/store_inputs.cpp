@@ -5,6 +5,7 @@
 #include "engines/qm/hooks.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
+#include "fileio/spin_state.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -66,19 +67,23 @@ std::string formatIdOf(const std::string& extension) {
 
 }  // namespace
 
+// Gaussian's molecule is taken after its setup window may have been asked for the head, the
+// others' before it.
 void saveGaussianInput(const std::string& path, int flag) {
   const QmInputSettings s = storeInputSettings("gaussian", flag);
   writeGaussianInput(fileio::moleculeFromStore(), s, path);
 }
 
 void saveNwchemInput(const std::string& path) {
-  const QmInputSettings s = storeInputSettings("nwchem", 1);
-  writeNwchemInput(fileio::moleculeFromStore(), s, path);
+  const fileio::MoleculeData m = fileio::moleculeFromStore();
+  writeNwchemInput(m, storeInputSettings("nwchem", 1), path);
 }
 
 void saveQchemInput(const std::string& path) {
-  const QmInputSettings s = storeInputSettings("q-chem", 1);
-  writeQchemInput(fileio::moleculeFromStore(), s, path);
+  const fileio::MoleculeData m = fileio::moleculeFromStore();
+  // An impossible charge and multiplicity is told before a setup window is asked for a head.
+  fileio::requirePossibleSpinState(m, m.charge, m.multiplicity);
+  writeQchemInput(m, storeInputSettings("q-chem", 1), path);
 }
 
 void SaveGJF(const std::string& path, int flag) {
@@ -92,7 +97,6 @@ void SaveGJF(const std::string& path, int flag) {
     saveGaussianInput(path, flag);
 }
 
-// MOPAC's and GAMESS's molecule is taken before a setup window may be asked for the head.
 void saveGamessZmatrixInput(const std::string& path, int flag) {
   const fileio::MoleculeData m = fileio::moleculeFromStore();
   writeGamessZmatrixInput(m, storeInputSettings("gamess", flag), path);
