@@ -5,6 +5,7 @@
 
 #include "engines/md/amber/amber_import.h"
 #include "engines/md/amber/amber_run.h"
+#include "engines/md/amber/amber_settings.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/qm/engine_inputs.h"
@@ -57,13 +58,16 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   // A warning is shown when it comes, and the work goes on behind it.
   const auto warn = [](const std::string& text) { ui::ShowMessage(text); };
   handlers["LeapRun"] = [makeCurrent, warn] {
-    runGuarded([&] { makeCurrent(amber::TAmber::StartLeap(model::CurrentFile, warn)); });
+    runGuarded([&] {
+      makeCurrent(amber::TAmber::StartLeap(model::CurrentFile, amber::amberKeywords(), warn));
+    });
   };
   handlers["SanderRun"] = [] {
-    runGuarded([] { amber::TAmber::StartSander(model::CurrentFile); });
+    runGuarded([] { amber::TAmber::StartSander(model::CurrentFile, amber::amberKeywords()); });
   };
   handlers["AmberRun"] = [warn] {
-    runGuarded([&] { amber::TAmber::StartAmber(model::CurrentFile, warn); });
+    runGuarded(
+        [&] { amber::TAmber::StartAmber(model::CurrentFile, amber::amberKeywords(), warn); });
   };
   // The keyword texts are kept for their "undo" before a structure replaces the molecule.
   const auto import = [](std::function<void()> command) {

@@ -6,6 +6,7 @@
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_run.h"
+#include "engines/md/gromacs/gromacs_settings.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/window_file.h"
@@ -59,7 +60,9 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   handlers["KeywordsSetupGromacs"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
   };
-  handlers["GromacsRun"] = [] { runGuarded([] { gromacs::TGromacs::Start(model::CurrentFile); }); };
+  handlers["GromacsRun"] = [] {
+    runGuarded([] { gromacs::TGromacs::Start(model::CurrentFile, gromacs::gromacsKeywords()); });
+  };
 }
 
 }  // namespace mainwindow

@@ -47,7 +47,9 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
       ShowProgramNotFound("LAMMPS");
       return;
     }
-    runGuarded([] { lammps::TLammps::Start(model::CurrentFile, ui::ShowMessage); });
+    runGuarded([] {
+      lammps::TLammps::Start(model::CurrentFile, lammps::lammpsKeywords(), ui::ShowMessage);
+    });
   };
   handlers["ImportLammpsTrajectory"] = [] {
     const lammps::DumpImport imported =

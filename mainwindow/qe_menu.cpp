@@ -87,7 +87,8 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   handlers["FDMNESRun"] = [] {
     runGuarded([] {
       (void)md::CheckFileExistence(model::FDMNESPath, false);
-      if (const std::string failure = solid::StartFDMNES(model::CurrentFile, ui::ShowMessage);
+      if (const std::string failure =
+              solid::StartFDMNES(model::CurrentFile, solid::fdmnesKeywords(), ui::ShowMessage);
           !failure.empty())
         ui::ShowMessage(failure);
     });

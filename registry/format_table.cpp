@@ -22,6 +22,7 @@
 #include "engines/qm/nwchem/nwchem_input.h"
 #include "engines/qm/output_import.h"
 #include "engines/qm/qchem_input.h"
+#include "engines/qm/store_inputs.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe_keywords.h"
@@ -58,7 +59,7 @@ constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBo
 
 void saveMopacInput(const std::string& path) {
   // 1 writes Cartesian lines (the Save as XYZ option), 0 the z-matrix.
-  qm::writeMopacLayoutInput(path, false, qm::SaveAsXyz ? 1 : 0);
+  qm::saveMopacLayoutInput(path, false, qm::SaveAsXyz ? 1 : 0);
 }
 
 // A "%nproc" value that is no number is a note to the caller of the read or save
@@ -157,7 +158,7 @@ fileio::FormatRegistry formatTable() {
                   kEngineInput,
                   readGaussianInput,
                   [](const std::string& path) {
-                    qm::writeGaussianInput(path, qm::SaveAsXyz ? 1 : 0);
+                    qm::saveGaussianInput(path, qm::SaveAsXyz ? 1 : 0);
                     scanGaussianLink0();
                   },
                   {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"},
@@ -168,7 +169,7 @@ fileio::FormatRegistry formatTable() {
                   {"nw"},
                   kEngineInput,
                   qm::nwchem::nwchemInputResult,
-                  qm::writeNwchemInput,
+                  qm::saveNwchemInput,
                   {"NWChem(*.nw)", "*.nw"},
                   "nwchem"});
   rows.push_back({"qchem-input",
@@ -176,7 +177,7 @@ fileio::FormatRegistry formatTable() {
                   {"in"},
                   kEngineInput,
                   qm::qchemInputResult,
-                  qm::writeQchemInput,
+                  qm::saveQchemInput,
                   {"Q-Chem(*.in)", "*.in"},
                   "q-chem"});
   // CONECT records are optional, and are often written for the hetero groups alone.
@@ -243,7 +244,7 @@ fileio::FormatRegistry formatTable() {
                   kEngineInput,
                   qm::mopacInputResult,
                   // Always Cartesian lines for MOSF.
-                  [](const std::string& path) { qm::writeMopacLayoutInput(path, true, 1); },
+                  [](const std::string& path) { qm::saveMopacLayoutInput(path, true, 1); },
                   {"MOSF(*.mos)", "*.mos"},
                   "mosf"});
   // An archive repeats the input with the optimised geometry, which the MOPAC reader takes;

@@ -12,6 +12,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/mopac_scan.h"
+#include "engines/qm/store_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/sdf_format.h"
 #include "fileio/settings_file.h"

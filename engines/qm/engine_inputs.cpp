@@ -7,7 +7,6 @@
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/hooks.h"
 #include "fileio/atomic_file.h"
-#include "fileio/engine_table.h"
 #include "fileio/input_type.h"
 #include "fileio/mopac_geometry.h"
 #include "fileio/parts_file.h"
@@ -16,14 +15,11 @@
 #include "fileio/zmatrix_block.h"
 #include "model/edit_host.h"
 #include "model/element_table.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/read_input.h"
 #include "model/run_time_text.h"
-#include "model/zmatrix.h"
 
 namespace qm {
 
@@ -118,46 +114,15 @@ bool isEngineHead(const std::string& engine, const std::string& text) {
   return fileio::DetectInputType(text) == engine && !model::Trim(text).empty();
 }
 
-std::string engineHead(const std::string& engine) {
-  // A batch run has no dialog to ask: Gaussian falls back to the stored route.
-  if (engine == "gaussian" && !model::BatchMode.empty()) return GaussianKeywordText;
-  if (isEngineHead(engine, KeywordText)) return KeywordText;
-  const fileio::EngineRow* row = nullptr;
-  for (const fileio::EngineRow& r : fileio::Engines().rows())
-    if (r.id == engine) row = &r;
-  const std::string name = row ? row->displayName : engine;
-  // A setup window shown in a batch mode would wait unseen for an answer that never comes.
-  if (!model::BatchMode.empty())
-    throw std::runtime_error("the keyword text is not a " + name +
-                             " input head, and a batch mode cannot ask for one");
-  const Hooks& installed = hooks();
-  if (!installed.keywordSetup || !installed.keywordSetup(engine))
-    throw std::runtime_error("the keyword text is not a " + name + " input head, and " + name +
-                             " has no setup window here to make one: type its keywords into "
-                             "the keyword text");
-  if (!isEngineHead(engine, KeywordText))
-    throw std::runtime_error("the keyword text is not a " + name +
-                             " input head: its setup window was closed without Set");
-  return KeywordText;
-}
-
 namespace {
 
-struct ZmatrixLine {
-  int na = 0, nb = 0, nc = 0;
-  double bond = 0, angle = 0, dihedral = 0;
-};
-
-// Internal coordinates of the main molecule, from the store's own conversion.
-std::vector<ZmatrixLine> storeZmatrix(int count) {
-  model::StoreCartesianCopy();
-  model::xyzint();
-  const model::MoleculeStore& s = model::Store();
-  std::vector<ZmatrixLine> rows;
-  for (int i = 1; i <= count; ++i)
-    rows.push_back(ZmatrixLine{s.AtomNA[i], s.AtomNB[i], s.AtomNC[i], s.AtomGeo[1][i],
-                               s.AtomGeo[2][i], s.AtomGeo[3][i]});
-  return rows;
+// The Z-matrix rows the Z-matrix form writes: one for every atom.
+const std::vector<ZmatrixRow>& zmatrixOf(const MoleculeData& m, const QmInputSettings& s) {
+  if (s.zmatrix.size() < m.atoms.size())
+    throw std::invalid_argument("a Z-matrix input needs a Z-matrix row for every atom: " +
+                                std::to_string(s.zmatrix.size()) + " rows for " +
+                                std::to_string(m.atoms.size()) + " atoms");
+  return s.zmatrix;
 }
 
 std::string cartesianLines(const MoleculeData& m) {
@@ -168,11 +133,10 @@ std::string cartesianLines(const MoleculeData& m) {
   return out;
 }
 
-std::string gaussianZmatrixLines(const MoleculeData& m) {
-  const std::vector<ZmatrixLine> rows = storeZmatrix(static_cast<int>(m.atoms.size()));
+std::string gaussianZmatrixLines(const MoleculeData& m, const std::vector<ZmatrixRow>& rows) {
   std::string out;
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-    const ZmatrixLine& r = rows[i];
+    const ZmatrixRow& r = rows[i];
     out += " " + padRight(symbolOf(m.atoms[i]), 3);
     // The first atom has no reference, the second a bond, the third also an angle; every
     // further one a dihedral too.
@@ -185,11 +149,11 @@ std::string gaussianZmatrixLines(const MoleculeData& m) {
 }
 
 // Lengths are scaled (GAMESS inputs in bohr); angles stay.
-std::string mopacZmatrixLines(const MoleculeData& m, double scale) {
-  const std::vector<ZmatrixLine> rows = storeZmatrix(static_cast<int>(m.atoms.size()));
+std::string mopacZmatrixLines(const MoleculeData& m, const std::vector<ZmatrixRow>& rows,
+                              double scale) {
   std::string out;
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-    const ZmatrixLine& r = rows[i];
+    const ZmatrixRow& r = rows[i];
     // A flag of 1 lets MOPAC optimise the value; the first atoms' unused values carry 0.
     const int opt1 = i >= 1 ? 1 : 0, opt2 = i >= 2 ? 1 : 0, opt3 = i >= 3 ? 1 : 0;
     out += " " + padRight(symbolOf(m.atoms[i]), 3) + fixedField(r.bond * scale, 14, 8) +
@@ -500,7 +464,6 @@ fileio::FormatReadResult gaussianInputResult(const model::ReadInput& input) {
   return {std::move(m), [g = std::move(g)] {
             KeywordText = g.keywords;
             TailText = g.tail;
-            model::MolMultiplicity = g.molecule.multiplicity;
           }};
 }
 
@@ -511,116 +474,93 @@ void ReadGaussianInput(const std::string& path) {
 namespace {
 
 std::string chargeLineOf(const MoleculeData& m) {
-  return std::to_string(m.charge) + " " + std::to_string(model::MolMultiplicity);
-}
-
-// The format the registry reads a file of this extension as: "" for one it does not know.
-std::string formatIdOf(const std::string& extension) {
-  const fileio::FormatRow* row = fileio::Formats().find(extension);
-  return row ? row->id : std::string();
+  return std::to_string(m.charge) + " " + std::to_string(m.multiplicity);
 }
 
 }  // namespace
 
-void writeGaussianInput(const std::string& path, int flag) {
-  const std::vector<std::string> head = textLines(engineHead("gaussian"));
-  const MoleculeData m = fileio::moleculeFromStore();
-  const std::string tail = joinLines(textLines(TailText));
+void writeGaussianInput(const MoleculeData& m, const QmInputSettings& s, const std::string& path) {
+  const std::vector<std::string> head = textLines(s.head);
+  const std::string tail = joinLines(textLines(s.tail));
   // Gaussian's title section must not be empty: a blank line there would end it.
   std::string out =
       gaussianHead(head, m.title.empty() ? std::string("quorvalen") : m.title, chargeLineOf(m), m);
-  out += flag == 1 ? cartesianLines(m) : gaussianZmatrixLines(m);
+  out += s.cartesian ? cartesianLines(m) : gaussianZmatrixLines(m, zmatrixOf(m, s));
   // Gaussian wants a blank line after the atoms, and one after the tail as well.
   out += kCrLf + tail;
   if (!tail.empty()) out += kCrLf;
   fileio::writeFileAtomically(path, out);
 }
 
-void writeNwchemInput(const std::string& path) {
-  const MoleculeData m = fileio::moleculeFromStore();
-  fileio::writeFileAtomically(
-      path, nwchemDeck(textLines(engineHead("nwchem")), m) + joinLines(textLines(TailText)));
-}
-
-void writeQchemInput(const std::string& path) {
-  const MoleculeData m = fileio::moleculeFromStore();
-  fileio::requirePossibleSpinState(m, m.charge, model::MolMultiplicity);
+void writeNwchemInput(const MoleculeData& m, const QmInputSettings& s, const std::string& path) {
   fileio::writeFileAtomically(path,
-                              qchemInput(textLines(engineHead("q-chem")), m, chargeLineOf(m)) +
-                                  joinLines(textLines(TailText)));
+                              nwchemDeck(textLines(s.head), m) + joinLines(textLines(s.tail)));
 }
 
-void SaveGJF(const std::string& path, int flag) {
-  // One save command for the three engines' inputs: the extension picks the writer.
-  const std::string format = formatIdOf(model::GetExtension(path));
-  if (format == "nwchem-input")
-    writeNwchemInput(path);
-  else if (format == "qchem-input")
-    writeQchemInput(path);
-  else
-    writeGaussianInput(path, flag);
+void writeQchemInput(const MoleculeData& m, const QmInputSettings& s, const std::string& path) {
+  fileio::requirePossibleSpinState(m, m.charge, m.multiplicity);
+  fileio::writeFileAtomically(
+      path, qchemInput(textLines(s.head), m, chargeLineOf(m)) + joinLines(textLines(s.tail)));
 }
 
-void writeGamessZmatrixInput(const std::string& path, int flag) {
-  const MoleculeData m = fileio::moleculeFromStore();
-  const std::string head = engineHead("gamess");
-  requirePossibleGamessSpinState(head, m);
+void writeGamessZmatrixInput(const MoleculeData& m, const QmInputSettings& s,
+                             const std::string& path) {
+  requirePossibleGamessSpinState(s.head, m);
   bool fragment = false;
-  std::string out = gamessInputHead(textLines(head), m.title, fragment);
+  std::string out = gamessInputHead(textLines(s.head), m.title, fragment);
   // GAMESS reads $DATA coordinates in the unit $CONTRL names.
-  const double scale = gamessLengthScale(head);
+  const double scale = gamessLengthScale(s.head);
   if (fragment) {
     int number = 0;
     for (const MoleculeAtom& a : m.atoms)
       out += gamessFragmentAtomLine(++number, symbolOf(a), a.x * scale, a.y * scale, a.z * scale);
-  } else if (flag == 1) {
+  } else if (s.cartesian) {
     for (const MoleculeAtom& a : m.atoms)
       out += padRight(symbolOf(a), 3) + fixedField(a.element, 6, 1) +
              fixedField(a.x * scale, 14, 8) + fixedField(a.y * scale, 14, 8) +
              fixedField(a.z * scale, 14, 8) + kCrLf;
   } else {
     // COORD=ZMTMPC: MOPAC's internal-coordinate lines.
-    out += mopacZmatrixLines(m, scale);
+    out += mopacZmatrixLines(m, zmatrixOf(m, s), scale);
   }
-  out += " $END" + std::string(kCrLf) + joinLines(textLines(TailText));
+  out += " $END" + std::string(kCrLf) + joinLines(textLines(s.tail));
   fileio::writeFileAtomically(path, out);
 }
 
-void writeMopacLayoutInput(const std::string& path, bool mosf, int flag) {
-  const MoleculeData m = fileio::moleculeFromStore();
-  std::string out;
-  // MOSF reads MOPAC's layout under keywords of its own: the keyword text is its head as it is.
-  std::vector<std::string> head = textLines(mosf ? KeywordText : engineHead("mopac"));
-  if (!mosf) {
-    head = mopacHeadForMolecule(std::move(head), m);
-    requirePossibleMopacSpinState(head, m);
-  }
+namespace {
+
+// MOPAC's layout: the head lines, then the atoms, then the blank line that ends the geometry.
+void writeMopacLayout(const MoleculeData& m, std::vector<std::string> head,
+                      const QmInputSettings& s, const std::string& path) {
   // A MOPAC head is the keyword line, the title and a comment line: an empty keyword text
   // still leaves its line, or the reader would take the first atom for the comment.
   if (head.empty()) head.emplace_back();
   if (head.size() < 2) head.push_back(m.title);
   if (head.size() < 3) head.push_back("");
-  out = joinLines(head);
+  std::string out = joinLines(head);
   // Cartesian coordinates are each flagged 1, for MOPAC to optimise.
-  if (flag == 1) {
+  if (s.cartesian) {
     for (const MoleculeAtom& a : m.atoms)
       out += " " + padRight(symbolOf(a), 3) + fixedField(a.x, 14, 8) + " 1" +
              fixedField(a.y, 14, 8) + " 1" + fixedField(a.z, 14, 8) + " 1" + kCrLf;
   } else {
-    out += mopacZmatrixLines(m, 1.0);
+    out += mopacZmatrixLines(m, zmatrixOf(m, s), 1.0);
   }
   // MOPAC's geometry ends at a blank line.
   out += kCrLf;
   fileio::writeFileAtomically(path, out);
 }
 
-void SaveMOP(const std::string& path, const std::string& kind, int flag) {
-  // The kind names the format as an extension would; the registry says which it is.
-  const std::string format = formatIdOf(kind);
-  if (format == "gamess-input")
-    writeGamessZmatrixInput(path, flag);
-  else
-    writeMopacLayoutInput(path, format == "mosf-input", flag);
+}  // namespace
+
+void writeMopacInput(const MoleculeData& m, const QmInputSettings& s, const std::string& path) {
+  std::vector<std::string> head = mopacHeadForMolecule(textLines(s.head), m);
+  requirePossibleMopacSpinState(head, m);
+  writeMopacLayout(m, std::move(head), s, path);
+}
+
+void writeMosfInput(const MoleculeData& m, const QmInputSettings& s, const std::string& path) {
+  writeMopacLayout(m, textLines(s.head), s, path);
 }
 
 std::string inputSpinStateRefusal(const std::string& path) {

@@ -57,45 +57,51 @@ void ReadGaussianInput(const std::string& path);
 // Whether `text` is an input head of `engine` (the engine table's id): DetectInputType's
 // engine, and not empty (an empty text falls to MOPAC but is no one's head).
 bool isEngineHead(const std::string& engine, const std::string& text);
-// The head every input of `engine` is written with, whichever door it leaves by (Save As of
-// the engine's extension, Start, the setup window's Set, the job queue, the Batch Queue's save
-// and the animation window's inputs per record all end in the engine's writer, which asks this
-// and nothing else): the keyword text when it is that engine's head; else the engine's setup
-// window (hooks().keywordSetup), after which the keyword text must be the engine's. In a batch
-// mode Gaussian takes GaussianKeywordText and no window is shown. Throws std::runtime_error
-// naming the engine when no head is at hand: no setup window, one closed without Set, or a
-// batch mode, which cannot ask.
-std::string engineHead(const std::string& engine);
+// One line of a molecule's Z-matrix: the atoms it refers to (1-based, 0 for none) and the
+// bond (Å), angle and dihedral (degrees) to them.
+struct ZmatrixRow {
+  int na = 0, nb = 0, nc = 0;
+  double bond = 0, angle = 0, dihedral = 0;
+};
 
-// Writes the Gaussian (.gjf, .com), NWChem (.nw) or Q-Chem (.in) input of the main molecule
-// with KeywordText as head (GaussianKeywordText in batch mode) and TailText after it; a
-// Gaussian head without title and charge line gets the molecule's (MolTitle, MolCharge,
-// MolMultiplicity) rather than a second copy of them. An NWChem deck gets the atoms (Å) in its
-// own GEOMETRY block, replacing what the block held (a deck without one gets a block before
-// its first TASK line), and a CHARGE line ahead of the block when it has none. A Q-Chem head
-// that ends with its "$molecule" line and charge line (as ReadQChemInput leaves it) gets the
-// molecule's charge and multiplicity there and the atoms after them; one without gets a
-// "$molecule" group after its lines. Flag 1 writes Cartesian coordinates, 0 a Z-matrix (Gaussian
-// only). Throws std::runtime_error when no head of the engine is at hand or when the charge and
-// multiplicity the input gives (an NWChem deck without a multiplicity: a closed shell) are
-// impossible for the molecule's electrons, both before anything is written; model::FileError when
-// the file cannot be written.
-void SaveGJF(const std::string& path, int flag);
-// SaveGJF's writers, each of the one format whatever the extension (the registry's rows call
-// them).
-void writeGaussianInput(const std::string& path, int flag);
-void writeNwchemInput(const std::string& path);
-void writeQchemInput(const std::string& path);
-// Writes a MOPAC input (kind "mop", "dat"), a MOSF input in MOPAC's layout with the keyword
-// text as head whatever its engine (kind "mos"), or a GAMESS input (kind "inp", "gms"); flag 1
-// Cartesian, 0 Z-matrix (MOPAC and MOSF only). A MOPAC head goes through mopacHeadForMolecule
-// and requirePossibleMopacSpinState, a GAMESS head through requirePossibleGamessSpinState,
-// before anything is written. Throws as SaveGJF.
-void SaveMOP(const std::string& path, const std::string& kind, int flag);
-// SaveMOP's writers: the GAMESS input (flag 1 Cartesian, else COORD=ZMTMPC lines) and
-// MOPAC's layout (with the keyword text as MOSF's head when `mosf`).
-void writeGamessZmatrixInput(const std::string& path, int flag);
-void writeMopacLayoutInput(const std::string& path, bool mosf, int flag);
+// What an engine input is written with besides the molecule: the engine's head (the keyword
+// text as the setup window or Text1 leaves it), the text written after the molecule (Text2),
+// and the form of the atoms. The Z-matrix form writes `zmatrix`, one row per atom, whose
+// references are the caller's to choose (a Z-matrix read from a file keeps its own).
+struct QmInputSettings {
+  std::string head;
+  std::string tail;
+  bool cartesian = true;
+  std::vector<ZmatrixRow> zmatrix;
+};
+
+// The engines' writers: the input of `m` under `s` into `path`, each of the one format
+// whatever the extension. A Gaussian head without title and charge line gets the molecule's
+// (its title, charge and multiplicity) rather than a second copy of them. An NWChem deck gets
+// the atoms (Å) in its own GEOMETRY block, replacing what the block held (a deck without one
+// gets a block before its first TASK line), and a CHARGE line ahead of the block when it has
+// none. A Q-Chem head that ends with its "$molecule" line and charge line (as ReadQChemInput
+// leaves it) gets the molecule's charge and multiplicity there and the atoms after them; one
+// without gets a "$molecule" group after its lines. The Z-matrix form is Gaussian's, MOPAC's,
+// MOSF's and GAMESS's (COORD=ZMTMPC lines, lengths in the unit $CONTRL names). A MOPAC head
+// goes through mopacHeadForMolecule and requirePossibleMopacSpinState, a GAMESS head through
+// requirePossibleGamessSpinState; MOSF reads MOPAC's layout under its own keywords, written as
+// they stand. Throws std::runtime_error when the charge and multiplicity the input gives (an
+// NWChem deck without a multiplicity: a closed shell) are impossible for the molecule's
+// electrons, and std::invalid_argument when the Z-matrix form is asked without a row for every
+// atom, both before anything is written; model::FileError when the file cannot be written.
+void writeGaussianInput(const fileio::MoleculeData& m, const QmInputSettings& s,
+                        const std::string& path);
+void writeNwchemInput(const fileio::MoleculeData& m, const QmInputSettings& s,
+                      const std::string& path);
+void writeQchemInput(const fileio::MoleculeData& m, const QmInputSettings& s,
+                     const std::string& path);
+void writeGamessZmatrixInput(const fileio::MoleculeData& m, const QmInputSettings& s,
+                             const std::string& path);
+void writeMopacInput(const fileio::MoleculeData& m, const QmInputSettings& s,
+                     const std::string& path);
+void writeMosfInput(const fileio::MoleculeData& m, const QmInputSettings& s,
+                    const std::string& path);
 
 // The NWChem deck lines for a molecule of `multiplicity`: a deck that names none (no MULT in
 // its DFT block, no multiplicity word or NOPEN in its SCF block) gets the molecule's where the

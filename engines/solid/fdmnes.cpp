@@ -154,8 +154,7 @@ std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::stri
   return lines;
 }
 
-std::string MakeInputFile(const std::string& path) {
-  FDMNESKeywords& keywords = fdmnesKeywords();
+std::string MakeInputFile(FDMNESKeywords& keywords, const std::string& path) {
   if (keywords.bFirstTime) {
     keywords.bFirstTime = false;
     SetDefaultParams(keywords.ParamSave);
@@ -210,13 +209,13 @@ bool askOverwrite(const QEStartHooks& hooks, const std::string& name) {
 }
 
 // Empty, or why the run did not start.
-std::string startRun(const std::string& file, const QENote& note) {
+std::string startRun(const std::string& file, FDMNESKeywords& k, const QENote& note) {
   const QEStartHooks& hooks = qeStartHooks();
   const bool jp = model::Language == "JP";
   if (hooks.superimposeOn && hooks.superimposeOn())
     return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
   if (!md::CellExists) return "ERROR: simulation cell is not set.";
-  if (IsDebugMode()) tell(note, "WARNING: Run with debug mode.");
+  if (k.ParamSave.Debug) tell(note, "WARNING: Run with debug mode.");
   if (model::Store().MoleculeChanged > 0) {
     if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt())) return "";
     try {
@@ -246,7 +245,7 @@ std::string startRun(const std::string& file, const QENote& note) {
   // Removed first, so the existence check below proves that this run wrote it.
   fs::remove(input, ec);
   // Its reason comes first; the check below then names the file it did not write.
-  if (const std::string failure = MakeInputFile(input); !failure.empty()) tell(note, failure);
+  if (const std::string failure = MakeInputFile(k, input); !failure.empty()) tell(note, failure);
   if (!md::CheckFileExistence(input, false)) return "";
   const std::string list = joined(folder, "fdmfile.txt");
   try {
@@ -277,9 +276,9 @@ std::string startRun(const std::string& file, const QENote& note) {
 
 }  // namespace
 
-std::string StartFDMNES(const std::string& path, const QENote& note) {
+std::string StartFDMNES(const std::string& path, FDMNESKeywords& k, const QENote& note) {
   try {
-    return startRun(path, note);
+    return startRun(path, k, note);
   } catch (const md::RunError&) {
     throw;  // a check's own report, for the window to show
   } catch (const std::exception&) {

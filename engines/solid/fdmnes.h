@@ -44,20 +44,22 @@ std::string FDMNESRangeLine(const TFDMNESParam& param);
 // afterwards). Throws std::runtime_error with the message for a bound that is no number or
 // a cell without volume; the model is as before then.
 std::vector<std::string> FDMNESInputLines(const TFDMNESParam& param, const std::string& base);
-// Writes the input of the saved settings and the model to path, the outputs named by its base
-// name (the structure's); empty, or the reason nothing was written ("ERROR: failed to
-// generate " + path, …).
-[[nodiscard]] std::string MakeInputFile(const std::string& path);
+// Writes the input of the saved settings of `k` (the defaults the first time, noted in `k`) and
+// the model to path, the outputs named by its base name (the structure's); empty, or the
+// reason nothing was written ("ERROR: failed to generate " + path, …).
+[[nodiscard]] std::string MakeInputFile(FDMNESKeywords& k, const std::string& path);
 // The batch lines of a run in `folder`. Throws platform::UnsafeBatchNameError for a name that
 // cannot stand in a batch line.
 std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::string& program,
                                           const std::string& appPath, const std::string& log);
-// Prepares and starts a run of the current model beside path, the main window's file (saved
+// Prepares and starts a run of the current model under the keywords `k` (the record the keyword
+// window edits) beside path, the main window's file (saved
 // there first when changed and the user agrees), directly or through the job manager (the
 // windows' answers through qeStartHooks()). Empty, or the refusal's message when it starts
 // nothing (a save that failed: "Failed to Save" with the writer's reason on the next line, or
 // "Save Type Error"); warnings and the reasons of a file not written go to the note as they arise.
-[[nodiscard]] std::string StartFDMNES(const std::string& path, const QENote& note);
+[[nodiscard]] std::string StartFDMNES(const std::string& path, FDMNESKeywords& k,
+                                      const QENote& note);
 
 // The XAFS window's readers: the last "Efermi = … eV" / "E_edge = … eV" of FDMNES's _bav.txt
 // (0 when none; a file that cannot be read tells the note "ERROR: unable to load " + path).

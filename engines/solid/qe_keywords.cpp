@@ -180,11 +180,6 @@ std::string linesOccupationsRefusal(const std::vector<std::string>& lines,
                                          countElectrons));
 }
 
-TVector3 cellVector(std::size_t k) {
-  const auto& v = model::MDCellVectors[k];
-  return {v[0], v[1], v[2]};
-}
-
 }  // namespace
 
 QEKeywords& qeKeywords() {
@@ -213,7 +208,17 @@ std::string QEKeywords::GetExecName() const {
 
 void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp,
                                  const QENote& note) {
+  // The cell is asked for before the species tables are built, which tell what they miss.
   if (!model::MDCellSet) throw std::runtime_error("ERROR: Set a simulation cell.");
+  MakeInputFilePW(fileio::moleculeFromStore(), keywordMemos().Text1(), keywordMemos().Text2(),
+                  infile, workdir_tmp, note);
+}
+
+void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
+                                 const std::string& headerText, const std::string& footerText,
+                                 const std::string& infile, const std::string& workdir_tmp,
+                                 const QENote& note) {
+  if (!molecule.cell.set) throw std::runtime_error("ERROR: Set a simulation cell.");
   // The tables are built when the dialog is shown; a save before that takes the defaults,
   // and tables left from another model would write its species.
   if (!attributesBuilt) {
@@ -226,9 +231,12 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
   if (const std::string missing = Attributes.SpeciesWithoutPseudo(); !missing.empty())
     throw std::runtime_error("ERROR: No pseudopotential file is set for " + missing + ".");
 
-  const fileio::MoleculeData molecule = fileio::moleculeFromStore();
-  const TVector3 origin{model::MDCellOrigin[0], model::MDCellOrigin[1], model::MDCellOrigin[2]};
-  const TVector3 a = cellVector(0), b = cellVector(1), c = cellVector(2);
+  const auto& cell = molecule.cell;
+  const TVector3 origin{cell.origin[0], cell.origin[1], cell.origin[2]};
+  const auto vector = [&cell](std::size_t k) {
+    return TVector3{cell.vectors[k][0], cell.vectors[k][1], cell.vectors[k][2]};
+  };
+  const TVector3 a = vector(0), b = vector(1), c = vector(2);
   const double volume = TVector3::OuterProd(a, b) * c;
   if (!std::isfinite(volume) || std::fabs(volume) < 1e-9) {
     throw std::runtime_error("ERROR: the MD cell spans no volume.");
@@ -249,10 +257,9 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
   int ibrav = TQE::CheckIBRAV(crystal, celldm);
   std::string cellDimensions = celldmText(celldm);
 
-  std::vector<std::string> header = splitCrLf(keywordMemos().Text1());
+  std::vector<std::string> header = splitCrLf(headerText);
   refuseCutoffBelowFloor(header, Attributes.PseudoCutoffFloor());
-  const std::vector<std::string> footer =
-      footerWithMesh(splitCrLf(keywordMemos().Text2()), model::MDCellVectors);
+  const std::vector<std::string> footer = footerWithMesh(splitCrLf(footerText), cell.vectors);
 
   std::string atomCount = std::to_string(molecule.atoms.size());
   bool crystalMode = false;

@@ -8,6 +8,7 @@
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/qe_note.h"
 #include "engines/solid/qe_params.h"
+#include "fileio/molecule_data.h"
 
 namespace solid {
 
@@ -37,6 +38,12 @@ struct QEKeywords {
   // note "… could not classify this system …" (standard error when the note is empty).
   void MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp,
                        const QENote& note = {});
+  // The same for the molecule `m` in its cell (m.cell) under the keyword lines `header` and
+  // `footer` (the main window's memos, CR LF between lines), with this record's species and
+  // folders.
+  void MakeInputFilePW(const fileio::MoleculeData& m, const std::string& header,
+                       const std::string& footer, const std::string& infile,
+                       const std::string& workdir_tmp, const QENote& note = {});
   // Post-processing inputs; throw std::runtime_error ("ERROR: failed to save <file> (…)") when
   // the file cannot be saved.
   static void MakeInputFileBands(const std::string& infile, const std::string& workdir,

@@ -260,7 +260,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
     data = keywords.GetDataFile();
   } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
     try {
-      data = lammps::TLammps::WriteDataFile(file().path, ui::ShowMessage);
+      data = lammps::TLammps::WriteDataFile(keywords, file().path, ui::ShowMessage);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
       return false;
@@ -284,7 +284,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   std::error_code ec;
   fs::remove(input, ec);
   try {
-    lammps::TLammps::WriteInFile(input, data);
+    lammps::TLammps::WriteInFile(keywords, input, data);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     ui::ShowMessage("Failed to make the input file.");
@@ -351,7 +351,8 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
   }
   if (RemoteJobOf(job.entry) == RemoteJob::Gromacs) {
     const auto& keywords = gromacs::gromacsKeywords();
-    gromacs::TGromacs::MakeScript((fs::path(m_workDir) / "quorva_script.txt").string(), job.in,
+    gromacs::TGromacs::MakeScript(fileio::moleculeFromStore(), keywords,
+                                  (fs::path(m_workDir) / "quorva_script.txt").string(), job.in,
                                   ScriptNameForQueue(job.queue).mode);
     // A solvent other than water needs its residue's topologies and coordinates from the program's
     // solvent library on the server as well.

@@ -76,12 +76,12 @@ void createFolder(const std::string& folder, const std::string& failure) {
 }
 
 // The structure path and the QM mask go into tLEaP's and sander's own input languages.
-void requireSafeInputs(const std::string& pdbfile, bool withLeap, bool withSander) {
+void requireSafeInputs(const TAmberSanderSettings& s, const std::string& pdbfile, bool withLeap,
+                       bool withSander) {
   if (withLeap && !IsSafeAmberWord(pdbfile))
     throw std::runtime_error("ERROR: tLEaP cannot read the path \"" + pdbfile +
                              "\": move or rename it without blanks, quotes or control "
                              "characters.");
-  const TAmberSanderSettings& s = amberKeywords().sander;
   if (withSander && s.bUseqmmm && !s.strQmmask.empty() && !IsSafeAmberWord(s.strQmmask))
     throw std::runtime_error(
         "ERROR: Invalid qmmask: an Amber atom mask holds no blanks, quotes or "
@@ -185,7 +185,7 @@ std::string leapInput(const AmberKeywords& k, const std::string& file, const std
 
 }  // namespace
 
-void TAmber::StartAmber(const std::string& file,
+void TAmber::StartAmber(const std::string& file, const AmberKeywords& k,
                         const std::function<void(const std::string&)>& warnings) {
   superimposeGuard();
   networkPathGuard(file);
@@ -194,7 +194,7 @@ void TAmber::StartAmber(const std::string& file,
   if (!fileio::HasPrimaryExtension("pdb", file))
     throw std::runtime_error("Amber is supported only for PDB file");
   requireAmberHome();
-  requireSafeInputs(file, true, true);
+  requireSafeInputs(k.sander, file, true, true);
   // The sander folder of the same structure is set aside, not deleted: it may hold a run the
   // user still wants.
   // An empty suffix means there is no earlier folder to set aside.
@@ -210,7 +210,6 @@ void TAmber::StartAmber(const std::string& file,
   const std::string work = inFolder(folder, "amb_tmp");
   createFolder(work, "Failed to create working directory.");
   removeOutputs(work, {"prmtop", "inpcrd", "restrt", "amb_tmp_output.crd", "stdout", "mdinfo"});
-  const AmberKeywords& k = amberKeywords();
   model::WriteFileReplacing(inFolder(work, "leapin"), leapInput(k, file, work));
   // No error file: tLEaP's errors go into teleap.log with its output, where the user reads both.
   runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "");
@@ -234,8 +233,8 @@ void TAmber::StartAmber(const std::string& file,
 }
 
 std::optional<std::string> TAmber::StartLeap(
-    const std::string& file, const std::function<void(const std::string&)>& warnings) {
-  AmberKeywords& k = amberKeywords();
+    const std::string& file, AmberKeywords& k,
+    const std::function<void(const std::string&)>& warnings) {
   k.bLeapFirstTime = false;
   superimposeGuard();
   networkPathGuard(file);
@@ -243,7 +242,7 @@ std::optional<std::string> TAmber::StartLeap(
     throw std::runtime_error("ERROR: PDB file must be specified.");
   if (!saveChangedMolecule(file) || !md::CheckFileExistence(file, false)) return std::nullopt;
   requireAmberHome();
-  requireSafeInputs(file, true, false);
+  requireSafeInputs(k.sander, file, true, false);
   const auto chooseTarget = [](const std::string& shown, const std::string& extension,
                                const std::string& folder, const std::string& base) {
     if (!model::hooks().chooseSaveFile) return std::string();
@@ -287,8 +286,7 @@ std::optional<std::string> TAmber::StartLeap(
   return crd;
 }
 
-void TAmber::StartSander(const std::string& file) {
-  AmberKeywords& k = amberKeywords();
+void TAmber::StartSander(const std::string& file, const AmberKeywords& k) {
   if (k.bFirstTime)
     throw std::runtime_error(model::Language == "JP"
                                  ? "ERROR: 実行前にキーワードを設定してください。"
@@ -299,7 +297,7 @@ void TAmber::StartSander(const std::string& file) {
         "ERROR: Topology file was not properly specified. Select from \"MD>Amber>sander "
         "Keywords Setup\"");
   requireAmberHome();
-  requireSafeInputs("", false, true);
+  requireSafeInputs(k.sander, "", false, true);
   const std::string work = GetAmberWorkDir(file);
   if (const std::string suffix = md::TMD::GetSuffixBackupWorkDir(work); !suffix.empty()) {
     if (const auto failure = model::CopyDirectoryFailure(work, work + suffix)) {

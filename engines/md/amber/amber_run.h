@@ -9,6 +9,8 @@
 
 namespace amber {
 
+struct AmberKeywords;
+
 // <folder of file>/<base name of file>_amb_tmp: sander's work folder for the structure file.
 std::string GetAmberWorkDir(const std::string& file);
 // GetAmberWorkDir(file) + "/sander.log".
@@ -54,19 +56,22 @@ bool IsSafeAmberWord(const std::string& text);
 // (std::runtime_error, or model::FileError for a file that cannot be written); a declined
 // question ends them quietly.
 struct TAmber {
+  // Each run takes the keyword record `k` it runs with (the one the keyword dialogs edit; a
+  // run notes in it what it made: the first-run flag, the topology tLEaP built).
   // tLEaP then sander in <folder of file>/amb_tmp on the PDB file file (the main window's).
   // An earlier sander folder that cannot be set aside is told to warnings and the run goes on.
-  static void StartAmber(const std::string& file,
+  static void StartAmber(const std::string& file, const AmberKeywords& k,
                          const std::function<void(const std::string&)>& warnings = {});
   // tLEaP alone on the PDB file; its topology and coordinates are copied to files the user
   // chooses and loaded. The coordinate file once it is the main molecule, for the window to
   // make current; none when the user cancelled or a check of the cell library refused. What
   // the loaded structure tells and goes past goes to warnings.
   static std::optional<std::string> StartLeap(
-      const std::string& file, const std::function<void(const std::string&)>& warnings = {});
+      const std::string& file, AmberKeywords& k,
+      const std::function<void(const std::string&)>& warnings = {});
   // sander alone on file (coordinates) and the dialog's topology, in GetAmberWorkDir(file); an
   // existing work folder is copied aside first.
-  static void StartSander(const std::string& file);
+  static void StartSander(const std::string& file, const AmberKeywords& k);
 };
 
 }  // namespace amber

@@ -11,6 +11,8 @@
 
 namespace gromacs {
 
+class GromacsKeywords;
+
 struct TrrImport {
   std::string gro;      // the structure opened, "" when none
   std::string failure;  // why the trajectory did not follow it, as the window shows it
@@ -37,18 +39,20 @@ struct TGromacs {
   // its message()) or model::FileError.
   static std::vector<std::string> FindGroups(const std::string& ndx);
 
-  // Runs GROMACS on the main window's file (path) with the keyword dialog's settings
-  // (gromacs_run.h): saves the molecule, writes <base>.sh and starts it or queues it to the job
-  // manager. A refusal throws md::RunError with the text to show ("Cannot calculate", the
-  // missing force field, a failed check, a failed save of the molecule with the save's text,
-  // …), any other failure on the way "Error: Failed to excecute Gromacs."; a question answered
-  // Cancel returns quietly.
-  static void Start(const std::string& path);
-  // Writes the run script for the input structure with CR LF line ends; mode 0 local, 1 PBS,
-  // 2 LSF, 3 SGE; pdb2gmx merges the chains the main molecule links (a disulfide between
-  // chains). Throws model::FileError, UnsafeSettingError for a setting that cannot stand in a
-  // command, or md::RunError for a link between chains pdb2gmx cannot make.
-  static void MakeScript(const std::string& shfile, const std::string& inputfile, int mode);
+  // Runs GROMACS on the main window's file (path) with the keywords `k` (the record the keyword
+  // dialog edits; the hooks of gromacs_run.h): saves the molecule, writes <base>.sh and starts it
+  // or queues it to the job manager. A refusal throws md::RunError with the text to show ("Cannot
+  // calculate", the missing force field, a failed check, a failed save of the molecule with the
+  // save's text, …), any other failure on the way "Error: Failed to excecute Gromacs."; a question
+  // answered Cancel returns quietly.
+  static void Start(const std::string& path, const GromacsKeywords& k);
+  // Writes the run script for the input structure of the molecule `m` under the keywords `k`
+  // with CR LF line ends; mode 0 local, 1 PBS, 2 LSF, 3 SGE; pdb2gmx merges the chains `m`
+  // links (a disulfide between chains). Throws model::FileError, UnsafeSettingError for a
+  // setting that cannot stand in a command, or md::RunError for a link between chains pdb2gmx
+  // cannot make.
+  static void MakeScript(const fileio::MoleculeData& m, const GromacsKeywords& k,
+                         const std::string& shfile, const std::string& inputfile, int mode);
   static std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads);
   // True when the work folder is absent, or its gmx_tmp_mdrun.gro is not older than its .tpr.
   static bool IsGromacsRunFinished(const std::string& folder);

@@ -53,9 +53,10 @@ std::string MissingForceFieldMessage(const std::string& ff) {
 
 namespace {
 
-// The links between the main molecule's chains that pdb2gmx is to make; throws the refusal of
-// one it cannot make (RunError) before anything runs. No links without pdb2gmx.
-ChainLinks pdb2gmxChainLinks(const GromacsKeywords& k, const std::vector<std::string>& ssbond) {
+// The links between the chains of `m` that pdb2gmx is to make; throws the refusal of one it
+// cannot make (RunError) before anything runs. No links without pdb2gmx.
+ChainLinks pdb2gmxChainLinks(const fileio::MoleculeData& m, const GromacsKeywords& k,
+                             const std::vector<std::string>& ssbond) {
   if (k.DoExtend() || k.UseFrameForceField() || !(k.DoPdb2gmx() || k.DoLigandCalc())) return {};
   const std::string specbond = SpecialBondFile(GromacsTopFolder(), k.GetForceField());
   std::vector<SpecialBond> special;
@@ -64,7 +65,7 @@ ChainLinks pdb2gmxChainLinks(const GromacsKeywords& k, const std::vector<std::st
   } catch (const model::ParseError& e) {
     throw md::RunError(e.what());
   }
-  ChainLinks links = FindChainLinks(fileio::moleculeFromStore(), special, ssbond);
+  ChainLinks links = FindChainLinks(m, special, ssbond);
   if (!links.refusal.empty()) throw md::RunError(links.refusal);
   return links;
 }
@@ -116,8 +117,7 @@ void rotateLog(const std::string& folder, const std::string& log) {
   }
 }
 
-void startRun(std::string file) {
-  GromacsKeywords& k = gromacsKeywords();
+void startRun(std::string file, const GromacsKeywords& k) {
   if (startHooks().superimposeOn && startHooks().superimposeOn()) {
     throw md::RunError(model::Language == "JP" ? "重ね合わせ中は計算できません"
                                                : "Cannot calculate");
@@ -128,9 +128,10 @@ void startRun(std::string file) {
   if (!k.DoExtend() && !k.UseFrameForceField()) {
     // A link pdb2gmx cannot make stops the run before anything is saved; the SSBOND records
     // of the user's PDB name the disulfides the structure is to have.
-    (void)pdb2gmxChainLinks(k, fileio::IsPrimaryExtension("pdb", model::GetExtension(file))
-                                   ? ReadSsbondRecords(file)
-                                   : std::vector<std::string>{});
+    (void)pdb2gmxChainLinks(fileio::moleculeFromStore(), k,
+                            fileio::IsPrimaryExtension("pdb", model::GetExtension(file))
+                                ? ReadSsbondRecords(file)
+                                : std::vector<std::string>{});
     if (!saveChangedMolecule(file)) return;
     const std::string ff = k.GetForceField();
     if (const std::string missing = MissingForceFieldMessage(ff); !ff.empty() && !missing.empty())
@@ -169,7 +170,7 @@ void startRun(std::string file) {
   }
   const std::string script = (fs::path(folder) / (base + ".sh")).string();
   try {
-    TGromacs::MakeScript(script, input, 0);
+    TGromacs::MakeScript(fileio::moleculeFromStore(), k, script, input, 0);
   } catch (const UnsafeSettingError& e) {
     throw md::RunError(e.what());
   }
@@ -198,9 +199,9 @@ void startRun(std::string file) {
 
 }  // namespace
 
-void TGromacs::Start(const std::string& path) {
+void TGromacs::Start(const std::string& path, const GromacsKeywords& k) {
   try {
-    startRun(path);
+    startRun(path, k);
   } catch (const md::RunError&) {
     throw;
   } catch (const std::exception&) {
@@ -209,12 +210,12 @@ void TGromacs::Start(const std::string& path) {
   }
 }
 
-void TGromacs::MakeScript(const std::string& shfile, const std::string& inputfile, int mode) {
-  // Every script (a local run, a remote job) merges the chains the main molecule links.
-  const bool merge = pdb2gmxChainLinks(gromacsKeywords(), {}).merge();
+void TGromacs::MakeScript(const fileio::MoleculeData& m, const GromacsKeywords& k,
+                          const std::string& shfile, const std::string& inputfile, int mode) {
+  // Every script (a local run, a remote job) merges the chains the molecule links.
+  const bool merge = pdb2gmxChainLinks(m, k, {}).merge();
   std::string text;
-  for (const std::string& line :
-       MakeScriptLines(gromacsKeywords(), inputfile, mode, model::UserFolder(), merge))
+  for (const std::string& line : MakeScriptLines(k, inputfile, mode, model::UserFolder(), merge))
     // CR LF here; a local run converts the script to LF before bash reads it.
     text += line + "\r\n";
   fileio::writeFileAtomically(shfile, text);

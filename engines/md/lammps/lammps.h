@@ -12,6 +12,8 @@
 
 namespace lammps {
 
+class LammpsKeywords;
+
 // A data file as a molecule with its cell: positions from the box's low corner, a cuboid
 // periodic cell of the box's edges, the charges of the "charge" style, bonds of type 1. Throws
 // model::ParseError naming the file and line, model::FileError when it cannot be read.
@@ -33,21 +35,25 @@ class RunStopped : public std::runtime_error {
 struct TLammps {
   // Loads the data file at path into the main molecule and the MD cell.
   static void ReadDataFile(const std::string& path);
-  // The data file of the main molecule beside its structure file (own writer for "metal" and
+  // The data file of the main molecule beside its structure file, in the units, atom style and
+  // DPD potential of the keywords `k` (own writer for "metal" and
   // "lj", Corvenal for "real", which first has a file other than .mol2 saved as one), after
   // saving a changed molecule when the user agrees. Its path, or "" when the user declined;
   // a failure throws RunStopped. The DPD potential's warnings go to warnings.
-  static std::string WriteDataFile(const std::string& structure,
+  static std::string WriteDataFile(LammpsKeywords& k, const std::string& structure,
                                    const std::function<void(const std::string&)>& warnings = {});
-  // Writes the run files for the main window's file (path) beside the data file and starts
+  // Writes the run files for the main window's file (path) under the keywords `k` (the record
+  // the keyword dialog edits; a template read from a file is taken once) beside the data
+  // file and starts
   // the batch (or queues it). Every failure ends the run before it starts and throws
   // RunStopped with its text ("Error: Failed to excecute LAMMPS." for one the run did not
   // foresee); a declined question ends it quietly.
-  static void Start(const std::string& path,
+  static void Start(const std::string& path, LammpsKeywords& k,
                     const std::function<void(const std::string&)>& warnings = {});
-  // The input script from the dialog's template; throws model::FileError when it was not
+  // The input script from the template of the keywords `k`; throws model::FileError when it was not
   // written. datafile is not used: the script names <infile base>.data.
-  static void WriteInFile(const std::string& infile, const std::string& datafile);
+  static void WriteInFile(const LammpsKeywords& k, const std::string& infile,
+                          const std::string& datafile);
   // The clean-up script of the final data file, LF line ends; one that cannot be saved tells
   // warnings "ERROR: failed to save <script>".
   static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData,

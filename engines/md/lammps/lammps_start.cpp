@@ -70,7 +70,7 @@ bool saveChangedFirst(const std::string& file) {
 
 // Corvenal converts a .mol2 only: another file is first saved as one (Save As proposes the
 // .mol2 beside it), which the run then takes as its file.
-std::string corvenalRoute(std::string file) {
+std::string corvenalRoute(std::string file, bool rigid) {
   if (!fileio::IsPrimaryExtension("mol2", model::LowerCase(model::GetExtension(file)))) {
     if (!ask(model::Language == "JP" ? "LAMMPS実行前にmol2で保存してください"
                                      : "Save as mol2 before LAMMPS run."))
@@ -103,9 +103,8 @@ std::string corvenalRoute(std::string file) {
     const auto q = [](const std::string& name) {
       return "\"" + platform::batchName(name, platform::BatchQuoting::Quoted) + "\"";
     };
-    command = q(model::AppPath + "polymer/Corvenal") +
-              (lammpsKeywords().IsRigid() ? " -rigid" : "") + " " + q(file) + " " +
-              q(data);
+    command = q(model::AppPath + "polymer/Corvenal") + (rigid ? " -rigid" : "") + " " + q(file) +
+              " " + q(data);
     const std::string redirect = " >> " + q(log);
     // The echo shows the command without its own redirections, which would otherwise act.
     fileio::writeFileAtomically(batch, "echo ### Convert the mol2 file to the data file ###" +
@@ -149,8 +148,8 @@ std::string mpiexecProgram() {
   return "";
 }
 
-void startRun(const std::string& file, const std::function<void(const std::string&)>& warnings) {
-  LammpsKeywords& k = lammpsKeywords();
+void startRun(const std::string& file, LammpsKeywords& k,
+              const std::function<void(const std::string&)>& warnings) {
   if (hooks().superimposeOn && hooks().superimposeOn())
     throw RunStopped(model::Language == "JP" ? "重ね合わせ中は計算できません" : "Cannot calculate");
   // A batch file cannot make a network (UNC) path its working folder.
@@ -187,7 +186,7 @@ void startRun(const std::string& file, const std::function<void(const std::strin
     // LAMMPS takes the restricted triclinic form only: a along x, b in the xy plane.
     if (!md::TMD::IsTiltCell())
       throw RunStopped("The simulation box is not available for LAMMPS." + second);
-    dataFile = TLammps::WriteDataFile(file, warnings);
+    dataFile = TLammps::WriteDataFile(k, file, warnings);
     if (dataFile.empty()) return;
   }
   const std::string D = fs::path(dataFile).parent_path().string();
@@ -232,7 +231,7 @@ void startRun(const std::string& file, const std::function<void(const std::strin
   // Old outputs would be taken for this run's.
   for (const std::string& stale : {in, batch, log}) removeIfPresent(stale);
   try {
-    TLammps::WriteInFile(in, dataFile);
+    TLammps::WriteInFile(k, in, dataFile);
   } catch (const model::FileError& e) {
     // Why, then what: the file's own error comes first.
     if (warnings) warnings(e.what());
@@ -304,12 +303,11 @@ void startRun(const std::string& file, const std::function<void(const std::strin
 
 }  // namespace
 
-std::string TLammps::WriteDataFile(const std::string& structure,
+std::string TLammps::WriteDataFile(LammpsKeywords& k, const std::string& structure,
                                    const std::function<void(const std::string&)>& warnings) {
-  LammpsKeywords& k = lammpsKeywords();
   const std::string units = k.GetUnits();
   // Real units need force-field types, which Corvenal assigns from a .mol2.
-  if (units != "metal" && units != "lj") return corvenalRoute(structure);
+  if (units != "metal" && units != "lj") return corvenalRoute(structure, k.IsRigid());
   if (!saveChangedFirst(structure)) return "";
   std::string folder, name;
   model::SplitDirName(structure, folder, name);
@@ -325,8 +323,8 @@ std::string TLammps::WriteDataFile(const std::string& structure,
   }
 }
 
-void TLammps::WriteInFile(const std::string& infile, const std::string& /*datafile*/) {
-  const LammpsKeywords& k = lammpsKeywords();
+void TLammps::WriteInFile(const LammpsKeywords& k, const std::string& infile,
+                          const std::string& /*datafile*/) {
   // The template names the data file by the input's stem, which the input and the data file
   // share, so the data file's own path is not needed here.
   const std::string text = InFileText(k.GetInString(), fs::path(infile).stem().string(),
@@ -350,10 +348,10 @@ void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string&
   }
 }
 
-void TLammps::Start(const std::string& path,
+void TLammps::Start(const std::string& path, LammpsKeywords& k,
                     const std::function<void(const std::string&)>& warnings) {
   try {
-    startRun(path, warnings);
+    startRun(path, k, warnings);
   } catch (const RunStopped&) {
     throw;
   } catch (const md::RunError&) {

@@ -5,6 +5,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/head_text.h"
+#include "engines/qm/store_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/spin_state.h"
@@ -13,8 +14,8 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
-#include "model/run_time_text.h"
 #include "model/read_input.h"
+#include "model/run_time_text.h"
 
 namespace qm::cndos {
 
@@ -177,35 +178,41 @@ std::string cndosAtomLine(int number, const std::string& symbol, double x, doubl
   return line;
 }
 
-void WriteCNDOSInput(const std::string& path) {
-  // A batch run, with nobody to answer the setup window, writes the default head made for the
-  // molecule (CndosText); otherwise the head is the one every CNDO/S input gets.
-  std::string source;
-  if (!model::BatchMode.empty()) {
-    (void)PrepareCNDOSSetup();
-    source = CndosText;
-  } else {
-    source = engineHead("cndos");
-  }
+void writeCndosInput(const fileio::MoleculeData& m, const CndosInputSettings& s,
+                     const std::string& path) {
+  std::string source = s.head;
   (void)cutHeadLine(source);
   const std::string keywords = cutHeadLine(source);
   const std::string parameters = cutHeadLine(source);
   const std::vector<std::string> counts = fileio::splitFields(cutHeadLine(source));
-  const model::MoleculeStore& s = model::Store();
   int charge = 0;
   // A charge that does not read as a number counts as neutral; a charge and multiplicity that
   // the electron count cannot take are refused before anything is written.
   if (!model::TryStrToInt(field(counts, 1), charge)) charge = 0;
   const int named = fileio::multiplicityNamedIn(model::UpperCase(keywords));
-  fileio::requirePossibleSpinState(fileio::moleculeFromStore(), charge, named > 0 ? named : 1);
-  std::string out = " " + s.MolTitle + kCrLf + keywords + kCrLf + parameters + kCrLf + "  " +
-                    std::to_string(s.AtomCount);
+  fileio::requirePossibleSpinState(m, charge, named > 0 ? named : 1);
+  std::string out = " " + m.title + kCrLf + keywords + kCrLf + parameters + kCrLf + "  " +
+                    std::to_string(m.atoms.size());
   // The atom count is the molecule's own; charge, CI and NEX come from the head.
   for (std::size_t k = 1; k <= 3; ++k) out += "  " + field(counts, k);
   out += kCrLf;
-  for (int i = 1; i <= s.AtomCount; ++i)
-    out += cndosAtomLine(i, s.AtomSymbol[i], s.AtomX[i], s.AtomY[i], s.AtomZ[i]) + kCrLf;
+  int number = 0;
+  for (const fileio::MoleculeAtom& a : m.atoms)
+    out += cndosAtomLine(++number, a.symbol, a.x, a.y, a.z) + kCrLf;
   fileio::writeFileAtomically(path, out);
+}
+
+void WriteCNDOSInput(const std::string& path) {
+  // A batch run, with nobody to answer the setup window, writes the default head made for the
+  // molecule (CndosText); otherwise the head is the one every CNDO/S input gets.
+  CndosInputSettings s;
+  if (!model::BatchMode.empty()) {
+    (void)PrepareCNDOSSetup();
+    s.head = CndosText;
+  } else {
+    s.head = engineHead("cndos");
+  }
+  writeCndosInput(fileio::moleculeFromStore(), s, path);
 }
 
 CndosInput readCndosInput(const model::ReadInput& input) {

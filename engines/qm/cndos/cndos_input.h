@@ -63,13 +63,21 @@ std::string cndosHeadOf(const CndosSetup& d, const std::string& title, int atomC
 // One atom line: number, symbol in 2 characters, then x, y, z each "###0.000000" cut or
 // padded to 9 characters.
 std::string cndosAtomLine(int number, const std::string& symbol, double x, double y, double z);
-// Writes the main molecule as a .cnd file: title, keyword and parameter lines of the head
-// (engineHead("cndos"): Text1, or what the CNDO/S setup window sets when Text1 is no CNDO/S
-// head; in batch mode CndosText, the default head made for the molecule's charge and
-// multiplicity when Text1 is none), the count line with the current atom count. Throws
-// engineHead's std::runtime_error when no head is at hand;
-// std::runtime_error naming both, before writing, when the head's charge and multiplicity are
-// impossible for the molecule's electrons; model::FileError.
+// What a .cnd file is written with besides the molecule: the head (title, keyword, parameter
+// and count lines, as the setup window's Set leaves it in Text1).
+struct CndosInputSettings {
+  std::string head;
+};
+// Writes `m` as a .cnd file: its title, the keyword and parameter lines of the head, the count
+// line with the molecule's atom count and the head's charge, CI and NEX, then the atoms under
+// their shown symbols. Throws std::runtime_error naming both, before writing, when the head's
+// charge and multiplicity are impossible for the molecule's electrons; model::FileError.
+void writeCndosInput(const fileio::MoleculeData& m, const CndosInputSettings& s,
+                     const std::string& path);
+// The main molecule's .cnd file under engineHead("cndos") (Text1, or what the CNDO/S setup
+// window sets when Text1 is no CNDO/S head; in batch mode CndosText, the default head made for
+// the molecule's charge and multiplicity when Text1 is none). Throws engineHead's
+// std::runtime_error when no head is at hand, else as writeCndosInput.
 void WriteCNDOSInput(const std::string& path);
 
 // A .cnd file read whole: the head (four lines joined by CR LF) and the atoms. Throws

@@ -7,6 +7,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_setup.h"
 #include "engines/qm/gamess_input.h"
+#include "engines/qm/store_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/molecule_data.h"
@@ -91,6 +92,28 @@ std::string chooseGamessKeywords() {
   return GamessKeywords;
 }
 
+void writeGamessInput(const fileio::MoleculeData& m, const GamessInputSettings& s,
+                      const std::string& path) {
+  requirePossibleGamessSpinState(s.head, m);
+  // Cartesian atoms under COORD=ZMTMPC would be misread.
+  std::string head = s.head;
+  askForCartesian(head);
+  bool isFragment = false;
+  std::string out = gamessInputHead(keywordTextLines(head), m.title, isFragment);
+  const double scale = gamessLengthScale(head);
+  int number = 0;
+  for (const fileio::MoleculeAtom& a : m.atoms) {
+    ++number;
+    // GAMESS's Cartesian input has no dummy atoms, unless the caller asks for all of them.
+    if (model::IsDummyElement(a.element) && !s.allAtoms) continue;
+    out += isFragment
+               ? gamessFragmentAtomLine(number, a.symbol, a.x * scale, a.y * scale, a.z * scale)
+               : ordinaryAtomLine(a, scale);
+  }
+  out += std::string(" $END") + kCrLf + s.tail;
+  fileio::writeFileAtomically(path, out);
+}
+
 void WriteGamessInput(const std::string& path) {
   const bool batch = !model::BatchMode.empty();
   if (fileio::DetectInputType(KeywordText) != "gamess") {
@@ -101,27 +124,14 @@ void WriteGamessInput(const std::string& path) {
       (void)engineHead("gamess");
   }
   const fileio::MoleculeData m = fileio::moleculeFromStore();
-  requirePossibleGamessSpinState(batch ? GamessKeywords : KeywordText, m);
+  const GamessInputSettings s{batch ? GamessKeywords : KeywordText, TailText, WriteAllAtoms};
+  // Refused before the keyword text is switched below.
+  requirePossibleGamessSpinState(s.head, m);
   const bool fragment = model::LowerCase(KeywordText).find("$fmoxyz") != std::string::npos;
   model::WriteDebugLog(std::string("fmosave ifmo=") + (fragment ? "1" : "0"));
+  // The keyword text is switched with the file, so the next input keeps Cartesian atoms.
   askForCartesian(KeywordText);
-  // The batch text is switched too: Cartesian atoms under COORD=ZMTMPC would be misread.
-  std::string source = batch ? GamessKeywords : KeywordText;
-  askForCartesian(source);
-  bool isFragment = false;
-  std::string out = gamessInputHead(keywordTextLines(source), m.title, isFragment);
-  const double scale = gamessLengthScale(source);
-  int number = 0;
-  for (const fileio::MoleculeAtom& a : m.atoms) {
-    ++number;
-    // GAMESS's Cartesian input has no dummy atoms, unless the caller asks for all of them.
-    if (model::IsDummyElement(a.element) && !WriteAllAtoms) continue;
-    out += isFragment
-               ? gamessFragmentAtomLine(number, a.symbol, a.x * scale, a.y * scale, a.z * scale)
-               : ordinaryAtomLine(a, scale);
-  }
-  out += std::string(" $END") + kCrLf + TailText;
-  fileio::writeFileAtomically(path, out);
+  writeGamessInput(m, s, path);
 }
 
 void saveGamessFile(const std::string& path) {
@@ -139,7 +149,7 @@ void saveGamessFile(const std::string& path) {
   if (SaveAsXyz || !zmatrixHead)
     WriteGamessInput(path);
   else
-    writeGamessZmatrixInput(path, 0);
+    saveGamessZmatrixInput(path, 0);
 }
 
 }  // namespace qm::gamess

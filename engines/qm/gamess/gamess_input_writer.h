@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "fileio/molecule_data.h"
+
 namespace qm::gamess {
 
 // The keyword text the editor was last opened on; batch runs write their inputs with it.
@@ -19,6 +21,19 @@ std::string gamessDefaultsForMolecule(const std::string& text);
 // molecule, into GamessKeywords; returns it.
 std::string chooseGamessKeywords();
 
+// What a Cartesian GAMESS input is written with besides the molecule: the head, the text
+// written after " $END", and whether dummy atoms are written too.
+struct GamessInputSettings {
+  std::string head;
+  std::string tail;
+  bool allAtoms = false;
+};
+// Writes `m` with Cartesian atom lines (in the unit $CONTRL names; a $FMOXYZ head gets the
+// fragment form) under the head switched to COORD=CART, " $END" and the tail. Throws
+// std::runtime_error when the head's ICHARG= and MULT= are impossible for the molecule, before
+// anything is written; model::FileError when the file cannot be written.
+void writeGamessInput(const fileio::MoleculeData& m, const GamessInputSettings& s,
+                      const std::string& path);
 // Writes the main molecule with Cartesian atom lines under the keyword text's head (which,
 // with the file, is switched to COORD=CART), " $END" and TailText. A keyword text of another
 // engine goes through engineHead("gamess") first (in batch mode the defaults are taken).

@@ -1,4 +1,5 @@
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/store_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +237,7 @@ TEST_F(EngineInputsTest, SaveGJFAndSaveMOPWriteTheRegistrysFormatOfTheExtension)
        [](const std::string& path) { SaveGJF(path, 1); }, row("qchem-input")},
       {"GAMESS as gms", " $CONTRL RUNTYP=ENERGY $END\r\n", "c.gms",
        [](const std::string& path) { SaveMOP(path, "gms", 1); },
-       [](const std::string& path) { writeGamessZmatrixInput(path, 1); }},
+       [](const std::string& path) { saveGamessZmatrixInput(path, 1); }},
       {"MOSF", "MOSF keywords\r\nwater\r\n", "d.mos",
        [](const std::string& path) { SaveMOP(path, "mos", 1); }, row("mosf-input")},
   };

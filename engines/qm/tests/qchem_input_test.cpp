@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/store_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"

@@ -125,7 +125,7 @@ void TFormFDMNESKeywords::Setup() {
 
 void TFormFDMNESKeywords::MakeInputFile(const std::string& path) {
   if (ComboBoxEdge->Items().Count() == 0) FillEdgeItems();
-  if (const std::string failure = solid::MakeInputFile(path); !failure.empty())
+  if (const std::string failure = solid::MakeInputFile(fdmnesKeywords(), path); !failure.empty())
     ui::ShowMessage(failure);
 }
 

@@ -140,7 +140,7 @@ TEST_F(FDMNESTest, SetRefusesWhatTheInputCannotHold) {
 }
 
 TEST_F(FDMNESTest, StartWritesInputListAndBatchAndQueuesTheRun) {
-  EXPECT_EQ(StartFDMNES(current, note()), "");
+  EXPECT_EQ(StartFDMNES(current, fdmnesKeywords(), note()), "");
   EXPECT_EQ(m_notes, std::vector<std::string>{});
   EXPECT_EQ(m_messages, std::vector<std::string>{});
   const std::string folder = m_dir.string(), programs = file("fdmnes");
@@ -212,7 +212,8 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
     current = file("cu.xyz");
     c.prepare();
     std::vector<std::string> reports = m_notes;
-    if (const std::string failure = StartFDMNES(current, note()); !failure.empty())
+    if (const std::string failure = StartFDMNES(current, fdmnesKeywords(), note());
+        !failure.empty())
       reports.push_back(failure);
     EXPECT_EQ(m_messages, std::vector<std::string>{}) << "no box of its own";
     ASSERT_EQ(reports.size(), c.reports.size()) << (reports.empty() ? "" : reports[0]);

@@ -171,7 +171,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"FDMNES on a changed model that cannot be saved",
        [&] {
          model::Store().MoleculeChanged = 1;
-         return StartFDMNES(file("gone/si.pwin"), note());
+         return StartFDMNES(file("gone/si.pwin"), fdmnesKeywords(), note());
        },
        "Failed to Save\n" + file("gone/si.pwin")},
       {"pw.x not installed",
@@ -183,7 +183,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"FDMNES without a cell",
        [&] {
          model::MDCellSet = false;
-         return StartFDMNES(current, note());
+         return StartFDMNES(current, fdmnesKeywords(), note());
        },
        "ERROR: simulation cell is not set."},
   };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/store_inputs.h"
 #include "fileio/animation_source.h"
 #include "fileio/atomic_file.h"
 #include "fileio/engine_table.h"

@@ -120,13 +120,31 @@ TEST_F(ChainLinksTest, LinksBetweenChains) {
   EXPECT_EQ(ReadSsbondRecords(m_pdb), std::vector<std::string>{"CYS A 185|CYS C 197"});
 }
 
+// The script is written for the molecule it is handed, with the store empty: the chains its
+// disulfide links are merged, and none are when its sulfurs are apart.
+TEST_F(ChainLinksTest, TheScriptMergesTheChainsOfTheMoleculeItIsGiven) {
+  if (SpecialBondFile(GromacsTopFolder(), "amber99sb-ildn").empty())
+    GTEST_SKIP() << "GROMACS's topology folder is not installed: " << GromacsTopFolder();
+  model::ResetStore();
+  const GromacsKeywords k = testing::pdb2gmxGenion();
+  const std::string script = m_dir.file("given.sh");
+  TGromacs::MakeScript(m_molecule, k, script, m_dir.file("given.pdb"), 0);
+  EXPECT_NE(m_dir.read(script).find(" -water tip3p -merge all\r\n"), std::string::npos);
+  pullSulfursApart();
+  TGromacs::MakeScript(m_molecule, k, script, m_dir.file("given.pdb"), 0);
+  EXPECT_NE(m_dir.read(script).find(" -water tip3p\r\n"), std::string::npos);
+  EXPECT_EQ(m_dir.read(script).find("-merge"), std::string::npos);
+  EXPECT_EQ(model::Store().AtomCount, 0);
+}
+
 // The run's door: pdb2gmx is told to merge the linked chains; a link it cannot make stops the
 // start before anything is written.
 TEST_F(ChainLinksTest, StartMergesLinkedChainsAndRefusesALinkPdb2gmxCannotMake) {
   if (SpecialBondFile(GromacsTopFolder(), "amber99sb-ildn").empty())
     GTEST_SKIP() << "GROMACS's topology folder is not installed: " << GromacsTopFolder();
-  gromacsKeywords() = testing::pdb2gmxGenion();
-  TGromacs::MakeScript(m_dir.file("ss.sh"), m_dir.file("ss.pdb"), 0);
+  const GromacsKeywords k = testing::pdb2gmxGenion();
+  TGromacs::MakeScript(fileio::moleculeFromStore(), k, m_dir.file("ss.sh"), m_dir.file("ss.pdb"),
+                       0);
   EXPECT_NE(m_dir.read(m_dir.file("ss.sh")).find(" -water tip3p -merge all\r\n"),
             std::string::npos);
 
@@ -141,9 +159,9 @@ TEST_F(ChainLinksTest, StartMergesLinkedChainsAndRefusesALinkPdb2gmxCannotMake) 
   const StartHooks saved = h;
   h = StartHooks{};
   h.runWithJM = [] { return true; };
-  const std::string refusal = model::testing::thrownBy([&] { TGromacs::Start(m_dir.file("moved.pdb")); });
+  const std::string refusal =
+      model::testing::thrownBy([&] { TGromacs::Start(m_dir.file("moved.pdb"), k); });
   h = saved;
-  gromacsKeywords() = GromacsKeywords{};
   EXPECT_EQ(refusal.rfind("ERROR: The SSBOND record of CYS A 185 and CYS C 197", 0), 0u) << refusal;
   EXPECT_FALSE(fs::exists(m_dir.file("moved.sh")));
   EXPECT_FALSE(fs::exists(m_dir.file("moved_gmx_tmp")));

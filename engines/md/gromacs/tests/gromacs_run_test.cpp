@@ -72,7 +72,7 @@ class GromacsRunTest : public md::testing::CellTest {
 // queued and its start's failure is what the start reports.
 void startQueued(const std::string& file) {
   try {
-    TGromacs::Start(file);
+    TGromacs::Start(file, gromacsKeywords());
   } catch (const md::RunError& e) {
     EXPECT_NE(std::string(e.what()).find("dowmark"), std::string::npos) << e.what();
   }
@@ -115,7 +115,7 @@ TEST_F(GromacsRunTest, AsksBeforeReplacingAnUnfinishedRun) {
   fs::last_write_time(m_dir.file("w_gmx_tmp/gmx_tmp_mdrun.tpr"), now);
   EXPECT_FALSE(TGromacs::IsGromacsRunFinished(m_dir.file("w_gmx_tmp")));
   answer = false;
-  TGromacs::Start(current);
+  TGromacs::Start(current, gromacsKeywords());
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0],
             "WARNING: The previous Gromacs run at w_gmx_tmp may not be normally finished yet. "
@@ -183,7 +183,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
     // A refusal comes back to the window with its text; a question answered Cancel quietly.
     std::string refusal;
     try {
-      TGromacs::Start(current);
+      TGromacs::Start(current, gromacsKeywords());
     } catch (const md::RunError& e) {
       refusal = e.what();
     }
@@ -202,7 +202,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
   model::Store().MoleculeChanged = 1;
   answer = true;
   try {
-    TGromacs::Start(current);
+    TGromacs::Start(current, gromacsKeywords());
     ADD_FAILURE() << "not refused";
   } catch (const md::RunError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Failed to Save\n", 0), 0u) << e.what();

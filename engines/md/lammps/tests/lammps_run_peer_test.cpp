@@ -78,7 +78,7 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     LammpsSettings s;
     s.strTimeStepNum = "100";
     use(s);
-    TLammps::Start(m_dir.file(base + ".mol2"));
+    TLammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords());
     ASSERT_TRUE(messages.empty()) << messages.front();
     ASSERT_TRUE(fs::exists(m_dir.file(base + ".data"))) << read(base + "_corvenal.log");
   }
@@ -115,8 +115,8 @@ TEST_F(LammpsRunPeerTest, CopperCellRunsTheFilledTemplate) {
   s.strTimeStep = "0.001";
   s.strTimeStepNum = "100";
   use(s);
-  ASSERT_EQ(TLammps::WriteDataFile(m_dir.file("cu.xyz")), m_dir.file("cu.data"));
-  TLammps::WriteInFile(m_dir.file("cu.in"), "");
+  ASSERT_EQ(TLammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz")), m_dir.file("cu.data"));
+  TLammps::WriteInFile(lammpsKeywords(), m_dir.file("cu.in"), "");
   ::setenv("LAMMPS_POTENTIALS", LammpsPotentialsFolder().c_str(), 1);
   const auto run =
       platform::runCaptured("/usr/bin/lmp", {"-in", "cu.in", "-log", "none"}, {}, m_dir.path());

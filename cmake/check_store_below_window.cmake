@@ -1,0 +1,70 @@
+# Fails when code below the window takes the main molecule from the store (Store()), reads or
+# sets a process global of model/process_globals.h, or reaches a keyword record through its
+# process-wide accessor (a header's "XKeywords& xKeywords();"). Headless code is handed the
+# molecule and its settings as values, so that a console program or a test can call it without
+# the window's molecule or dialogs; the main window (mainwindow/), the windows (forms/), the programs' mains, the
+# benchmarks and the tests may reach them.
+# The files that still do are listed in ALLOWED, one path a line ("#" starts a comment). The
+# list only shrinks: a file that is not on it fails the check, and so does one on it that no
+# longer uses them, which must leave the list.
+cmake_policy(SET CMP0007 NEW)
+cmake_policy(SET CMP0057 NEW)
+include(${CMAKE_CURRENT_LIST_DIR}/code_lines.cmake)
+file(STRINGS "${SOURCE_DIR}/model/process_globals.h" declarations REGEX "^extern ")
+set(names "")
+foreach(d IN LISTS declarations)
+  string(REGEX REPLACE "^.*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*);.*$" "\\1" name "${d}")
+  list(APPEND names "${name}")
+endforeach()
+list(JOIN names "|" names)
+file(GLOB_RECURSE headers RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h")
+set(accessors "")
+foreach(h IN LISTS headers)
+  if(h MATCHES "^(build|\\.git|cmake)/")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${h}" records REGEX "^[A-Z][A-Za-z0-9_]*Keywords& [a-z][A-Za-z0-9_]*Keywords\\(\\);")
+  foreach(r IN LISTS records)
+    string(REGEX REPLACE "^.*& ([A-Za-z0-9_]+)\\(.*$" "\\1" accessor "${r}")
+    list(APPEND accessors "${accessor}")
+  endforeach()
+endforeach()
+list(JOIN accessors "|" accessors)
+if(accessors STREQUAL "")
+  set(accessors "qvNoKeywordRecordDeclared")
+endif()
+set(window "^(mainwindow|ui|apps)/|(^|/)(forms|tests|fuzz|bench)/|^model/process_globals\\.(h|cpp)$")
+# A member of the same name (x.Language, p->BatchMode), another namespace's, a call or a quoted
+# key is not the global.
+qv_code_lines_matching(lines "${window}"
+                       "(^|[^A-Za-z0-9_])Store\\(\\)|(^|[^A-Za-z0-9_.>:\"])(model::)?(${names})([^A-Za-z0-9_\"(]|$)|(^|[^A-Za-z0-9_.>])([a-z_]+::)?(${accessors})\\(\\)")
+file(STRINGS "${ALLOWED}" listed REGEX "^[^#]")
+set(used "")
+set(new "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE ":[0-9]+: .*$" "" f "${line}")
+  list(APPEND used "${f}")
+  if(NOT f IN_LIST listed)
+    list(APPEND new "${line}")
+  endif()
+endforeach()
+set(stale "")
+foreach(f IN LISTS listed)
+  string(STRIP "${f}" f)
+  if(NOT f IN_LIST used)
+    list(APPEND stale "${f}")
+  endif()
+endforeach()
+if(new OR stale)
+  list(LENGTH new count)
+  list(JOIN new "\n  " shownNew)
+  list(JOIN stale "\n  " shownStale)
+  message(FATAL_ERROR "The store or a global record used below the window (${count} lines):\n"
+                      "  ${shownNew}\n"
+                      "Listed, but no longer using them (to come off the list):\n"
+                      "  ${shownStale}\n")
+endif()
+list(REMOVE_DUPLICATES used)
+list(LENGTH used count)
+message(STATUS "${count} files below the window still use the store, a process global or a "
+               "keyword record")

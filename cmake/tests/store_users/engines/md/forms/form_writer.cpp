@@ -1,0 +1,1 @@
+void FormWriter::Set() { write(fileio::moleculeFromStore(model::Store()), md::writerKeywords()); }

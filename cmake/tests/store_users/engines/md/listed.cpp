@@ -1,0 +1,1 @@
+int atoms() { return model::Store().AtomCount; }

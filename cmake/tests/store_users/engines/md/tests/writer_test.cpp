@@ -1,0 +1,1 @@
+TEST(Writer, Writes) { model::MolMultiplicity = 2; model::Store().AtomCount = 0; }

@@ -1,0 +1,10 @@
+// Writes the input of the molecule it is given; Store() is the window's.
+void write(const Molecule& m, const Settings& s) {
+  const int atoms = model::Store().AtomCount;
+  if (s.BatchMode.empty() && m.MolMultiplicity > 1 && s.key == "BatchMode") return;
+  if (!model::BatchMode.empty()) return;
+  other::MolMultiplicity = 2;
+  if (MolMultiplicity() > 1) return;
+  const auto& k = md::writerKeywords();
+  if (k.count > 0 && s.writerKeywords() > 0) return;
+}

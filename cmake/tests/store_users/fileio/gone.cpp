@@ -1,0 +1,1 @@
+int atoms(const Molecule& m) { return static_cast<int>(m.atoms.size()); }

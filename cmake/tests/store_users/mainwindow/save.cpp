@@ -1,0 +1,1 @@
+void save() { if (model::BatchMode.empty()) write(moleculeFromStore(), settingsFrom(Store())); }

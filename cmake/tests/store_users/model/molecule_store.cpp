@@ -1,0 +1,3 @@
+namespace model {
+MoleculeStore& Store() { static MoleculeStore s; return s; }
+}

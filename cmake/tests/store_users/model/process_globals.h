@@ -1,0 +1,5 @@
+#pragma once
+namespace model {
+extern std::string BatchMode;
+extern int MolMultiplicity;  // 1
+}
