@@ -705,4 +705,48 @@ bool IsRealNumber(std::string_view text) {
   return parseFloat(s, '.', true).has_value();
 }
 
+template <class T>
+NumberScan scanNumber(std::string_view text, T& value) {
+  const char* const first = text.data();
+  const auto [end, ec] = std::from_chars(first, first + text.size(), value);
+  return {static_cast<std::size_t>(end - first), ec};
+}
+
+template <class T>
+std::optional<T> wholeNumber(std::string_view text) {
+  T value{};
+  const NumberScan n = scanNumber(text, value);
+  if (!n || n.length != text.size()) return std::nullopt;
+  return value;
+}
+
+bool fastDecimal(std::string_view text, double& value) {
+  // Up to 15 digits the digits and the power of ten are exact doubles, so one division rounds
+  // as from_chars does.
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  for (; p != end && static_cast<unsigned>(*p - '0') < 10 && digits < 16; ++p, ++digits)
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p != end && *p == '.')
+    for (++p; p != end && static_cast<unsigned>(*p - '0') < 10 && digits + decimals < 16;
+         ++p, ++decimals)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p != end || digits + decimals == 0 || digits + decimals > 15) return false;
+  const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+#define QV_NUMBER_SCAN(T)                                  \
+  template NumberScan scanNumber<T>(std::string_view, T&); \
+  template std::optional<T> wholeNumber<T>(std::string_view);
+QV_NUMBER_TYPES(QV_NUMBER_SCAN)
+#undef QV_NUMBER_SCAN
+
 }  // namespace model
