@@ -559,8 +559,7 @@ std::optional<double> parseFloat(std::string_view text, char point, bool letterD
   const auto r = std::from_chars(s->data(), s->data() + s->size(), v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     // Underflow reads as zero, as the run time did; overflow is an error.
-    const auto e = s->find('e');
-    if (e != std::string::npos && (*s)[e + 1] == '-') return (*s)[0] == '-' ? -0.0 : 0.0;
+    if (belowRange(*s)) return (*s)[0] == '-' ? -0.0 : 0.0;
     return std::nullopt;
   }
   if (r.ec != std::errc() || r.ptr != s->data() + s->size()) return std::nullopt;
@@ -718,6 +717,46 @@ std::optional<T> wholeNumber(std::string_view text) {
   const NumberScan n = scanNumber(text, value);
   if (!n || n.length != text.size()) return std::nullopt;
   return value;
+}
+
+bool belowRange(std::string_view number) {
+  std::size_t i = 0;
+  if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+  // Significant digits before the point, or zeros after it before the first significant one.
+  long whole = 0, zeros = 0;
+  bool significant = false, point = false;
+  for (; i < number.size(); ++i) {
+    const char c = number[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (!point && (significant || c != '0')) {
+        significant = true;
+        ++whole;
+      } else if (point && !significant) {
+        if (c == '0')
+          ++zeros;
+        else
+          significant = true;
+      }
+    } else {
+      break;
+    }
+  }
+  // All zeros: no value to be out of range.
+  if (!significant) return false;
+  const long power = whole > 0 ? whole - 1 : -(zeros + 1);
+  long exponent = 0;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    const bool negative = i < number.size() && number[i] == '-';
+    if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+    // Saturated: an exponent beyond a million is out of range either way.
+    for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i)
+      exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000L);
+    if (negative) exponent = -exponent;
+  }
+  return power + exponent < 0;
 }
 
 bool fastDecimal(std::string_view text, double& value) {

@@ -118,6 +118,10 @@ NumberScan scanNumber(std::string_view text, T& value);
 // The whole text is one such number, nothing before or after it.
 template <class T>
 std::optional<T> wholeNumber(std::string_view text);
+// For a number whose value scanNumber found out of range: true when it lies below the
+// smallest double (its value is under 1, however its digits and exponent put it) rather than
+// beyond the largest. Readers take such a number as zero.
+bool belowRange(std::string_view number);
 // A plain decimal ("-12.375", ".5", "7."; at most 15 digits) read by one exact division, the
 // same bits as std::from_chars gives, without its general parse. False for any other text
 // (an exponent, a "+", more digits), which the caller reads the general way.

@@ -70,13 +70,9 @@ std::size_t scanDouble(std::string_view text, double& value) {
   } else if (startsWithWord(number, "inf")) {
     magnitude = std::numeric_limits<double>::infinity();
   } else {
-    if (model::scanNumber(number, magnitude).error == std::errc::result_out_of_range) {
-      // Too large gives infinity and too small zero, as the exponent's sign tells.
-      const auto e = number.find_first_of("eE");
-      const bool tiny =
-          e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
-      magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    }
+    // Too large gives infinity and too small zero.
+    if (model::scanNumber(number, magnitude).error == std::errc::result_out_of_range)
+      magnitude = model::belowRange(number) ? 0.0 : std::numeric_limits<double>::infinity();
   }
   value = negative ? -magnitude : magnitude;
   return length;

@@ -4,8 +4,8 @@
 
 #include <charconv>
 #include <clocale>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -303,12 +303,41 @@ TEST(NumberTextTest, BufferFormsFollowFromChars) {
   EXPECT_FALSE(wholeNumber<unsigned>("-1"));
 }
 
+// Out of range is below the smallest double or beyond the largest, however the digits and the
+// exponent share the power of ten.
+TEST(NumberTextTest, OutOfRangeIsToldBelowFromBeyond) {
+  const std::string zeros(400, '0');
+  const struct {
+    std::string text;
+    bool below;
+  } cases[] = {
+      {"1e-400", true},           {"-2.5E-330", true},
+      {"1e400", false},           {"0." + zeros + "1", true},
+      {"1" + zeros, false},       {"123.4e-330", true},
+      {zeros + "5e-400", true},   {"0.0001e-320", true},
+      {"0.0001e+330", false},     {"9" + zeros + "e+100", false},
+      {"0.5e-99999999999", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = 0;
+    ASSERT_EQ(scanNumber(std::string_view(c.text), value).error, std::errc::result_out_of_range);
+    EXPECT_EQ(belowRange(c.text), c.below);
+  }
+  // The run time's reading takes the ones below as zero and refuses the others.
+  EXPECT_EQ(StrToFloatDot("0." + zeros + "1"), 0.0);
+  EXPECT_THROW((void)StrToFloatDot("1" + zeros), ConvertError);
+}
+
 // The exact division gives the bits std::from_chars gives, for plain decimals of any width
 // (leading zeros, a bare point, a minus zero) and with digits that need rounding; anything
 // beyond its reach (an exponent, a "+", more than 15 digits) is left to the caller.
 TEST(NumberTextTest, FastDecimalReadsTheBitsFromCharsReads) {
-  std::vector<std::string> texts = {"-0.000", ".5",       "-.5",      "5.",       "0012.500",
-                                    "7",      "00000000", "9007.199", "0.000001", "123456789012345",
+  std::vector<std::string> texts = {"-0.000",   ".5",
+                                    "-.5",      "5.",
+                                    "0012.500", "7",
+                                    "00000000", "9007.199",
+                                    "0.000001", "123456789012345",
                                     "-0.10000", "1.23456789012345"};
   unsigned seed = 2718;
   for (int k = 0; k < 400; ++k) {

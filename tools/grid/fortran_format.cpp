@@ -722,11 +722,10 @@ double parseRealField(std::string_view field, int decimals) {
   double value = 0.0;
   const std::errc ec = model::scanNumber(std::string_view(text), value).error;
   if (ec == std::errc::result_out_of_range) {
-    // Below the smallest real it is 0; beyond the largest it is no usable number.
-    bool allZero = true;
-    for (char c : digits)
-      if (c != '0') allZero = false;
-    if (scale < 0 || allZero)
+    // Below the smallest real it is 0; beyond the largest it is no usable number. The digits
+    // and the scale share the power of ten: "1000...0" with a negative scale may still be
+    // beyond.
+    if (model::belowRange(text))
       value = 0.0;
     else
       throw FormatError("\"" + std::string(field) + "\" is out of range");
