@@ -2,7 +2,7 @@
 # below it, the crystal library up into the views that draw it, one quantum-chemistry engine's
 # headless library into another's, the remote-job library into an engine, or the path of an
 # output file (fileio, which tells its engine, and the quantum-chemistry readers) into an MD
-# engine. What a lower
+# engine, or the conformer generator's libraries into the store (or fileio, which sits on it). What a lower
 # library needs lies in it or below; a caller above passes the rest.
 # GRAPH is the file written at configure time (cmake/link_graph.cmake), one library a line.
 cmake_policy(SET CMP0007 NEW)
@@ -41,6 +41,8 @@ forbid("${engines}" "${engines}" "^$" "one engine's library never links another'
 forbid("^qv_remote$" "^qv_(md|engines)_" "^$" "the remote jobs know no engine")
 forbid("^qv_(fileio|engines_qm|engines_qm_(cndos|gamess|gaussian|mopac|nwchem))$" "^qv_md_" "^$"
        "an output file is told and read without the MD engines")
+forbid("^qv_conformer_" "^qv_" "^qv_(conformer_.*|number_text|element_symbols|minimizer)$"
+       "the conformer generator links no store, so it keeps readers of its own")
 
 if(bad)
   list(JOIN bad "\n  " list)
