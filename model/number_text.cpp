@@ -668,6 +668,12 @@ bool TryStrToFloat(std::string_view text, double& value) {
   return v.has_value();
 }
 
+bool TryFortranReal(std::string_view text, double& value) {
+  const auto v = parseFloat(text, '.', true);
+  if (v) value = *v;
+  return v.has_value();
+}
+
 bool IsDecimalComma() {
   return userSeparator() != '.';
 }

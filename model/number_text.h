@@ -99,6 +99,9 @@ int StrToInt(std::string_view text);
 int StrToIntDef(std::string_view text, int defaultValue);
 [[nodiscard]] bool TryStrToInt(std::string_view text, int& value);
 [[nodiscard]] bool TryStrToFloat(std::string_view text, double& value);
+// A real as Fortran programs write it: "." as the point whatever the locale, "e", "E", "d" or
+// "D" as the exponent letter ("1.5D-03"), blanks around it allowed.
+[[nodiscard]] bool TryFortranReal(std::string_view text, double& value);
 
 // Numbers over a buffer, for readers that take them by the million or must read them exactly
 // as the C++ library does: the grammar of std::from_chars (no blanks, no "+", "e"/"E"

@@ -303,6 +303,28 @@ TEST(NumberTextTest, BufferFormsFollowFromChars) {
   EXPECT_FALSE(wholeNumber<unsigned>("-1"));
 }
 
+// Fortran's reals: a D exponent as well as an E, and the dot alone as the point, whatever the
+// desktop writes.
+TEST(NumberTextTest, FortranRealsTakeTheDExponentAndTheDotOnly) {
+  setUserDecimalSeparator(',');
+  const struct {
+    const char* text;
+    bool read;
+    double value;
+  } cases[] = {
+      {"1.5D-03", true, 0.0015}, {" 2.0d+01 ", true, 20.0}, {"3E2", true, 300.0},
+      {"-.5", true, -0.5},       {"1,5", false, 0.0},       {"1.5D", false, 0.0},
+      {"D3", false, 0.0},        {"1.0D+0D", false, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = 42.0;
+    EXPECT_EQ(TryFortranReal(c.text, value), c.read);
+    EXPECT_DOUBLE_EQ(value, c.read ? c.value : 42.0);
+  }
+  setUserDecimalSeparator('.');
+}
+
 // Out of range is below the smallest double or beyond the largest, however the digits and the
 // exponent share the power of ten.
 TEST(NumberTextTest, OutOfRangeIsToldBelowFromBeyond) {
