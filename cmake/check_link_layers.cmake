@@ -1,6 +1,8 @@
 # Fails when a library links across the layers: the store beyond the standard-library helpers
 # below it, the crystal library up into the views that draw it, one quantum-chemistry engine's
-# headless library into another's, or the remote-job library into an engine. What a lower
+# headless library into another's, the remote-job library into an engine, or the path of an
+# output file (fileio, which tells its engine, and the quantum-chemistry readers) into an MD
+# engine, or the conformer generator's libraries into the store (or fileio, which sits on it). What a lower
 # library needs lies in it or below; a caller above passes the rest.
 # GRAPH is the file written at configure time (cmake/link_graph.cmake), one library a line.
 cmake_policy(SET CMP0007 NEW)
@@ -37,6 +39,10 @@ forbid("^qv_crystal$" "^qv_(view_model|crystal_views|ui)|_forms$" "^$"
 set(engines "^qv_engines_qm_(cndos|gamess|gaussian|mopac|nwchem)$")
 forbid("${engines}" "${engines}" "^$" "one engine's library never links another's")
 forbid("^qv_remote$" "^qv_(md|engines)_" "^$" "the remote jobs know no engine")
+forbid("^qv_(fileio|engines_qm|engines_qm_(cndos|gamess|gaussian|mopac|nwchem))$" "^qv_md_" "^$"
+       "an output file is told and read without the MD engines")
+forbid("^qv_conformer_" "^qv_" "^qv_(conformer_.*|number_text|element_symbols|space_math|minimizer)$"
+       "the conformer generator links no store, so it keeps readers of its own")
 
 if(bad)
   list(JOIN bad "\n  " list)

@@ -7,6 +7,7 @@
 #include "fileio/text_fields.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
+#include "model/record_file.h"
 #include "model/run_time_text.h"
 
 namespace fileio {
@@ -189,13 +190,22 @@ bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordT
   return false;
 }
 
-FormatReadResult readEngineOutput(const std::string& path) {
+const EngineRow* outputEngineOf(const std::string& path) {
+  for (const EngineRow& r : Engines().rows()) {
+    const FirstRecord& record = r.outputRecord;
+    if (record.maxLength > 0 && model::startsWithRecord(path, record.minLength, record.maxLength))
+      return &r;
+  }
   LineSource in(path);
   std::vector<std::string> head;
   std::string line;
   // Only the head is searched: the engines print their names near the top of their output.
   while (static_cast<int>(head.size()) < kOutputHeadLines && in.next(line)) head.push_back(line);
-  const EngineRow* engine = Engines().outputEngine(head);
+  return Engines().outputEngine(head);
+}
+
+FormatReadResult readEngineOutput(const std::string& path) {
+  const EngineRow* engine = outputEngineOf(path);
   if (!engine)
     throw std::runtime_error(path + ": the output of no known engine (its first " +
                              std::to_string(kOutputHeadLines) + " lines name none)");

@@ -4,6 +4,7 @@
 // are filled in the registry library.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +61,13 @@ struct JmolOrbitals {
   std::vector<std::string> keywords = {};
 };
 
+// The first record of an engine's binary run file (Fortran sequential records): the byte
+// counts it may have. Both 0: the engine's outputs are text.
+struct FirstRecord {
+  std::int32_t minLength = 0;
+  std::int32_t maxLength = 0;
+};
+
 struct EngineRow {
   std::string id;           // DetectInputType's answer: "gaussian"
   std::string displayName;  // "Gaussian"
@@ -84,6 +92,9 @@ struct EngineRow {
   std::string resultExtension = {};
   std::string orbitalExtension = {};
   JmolOrbitals jmolOrbitals = {};
+  // An output that begins with such a record is this engine's run file, whatever its head
+  // would say: a binary file has no lines to search for markers.
+  FirstRecord outputRecord = {};
 };
 
 // How many lines of an output are searched for the markers.
@@ -136,9 +147,14 @@ bool HasOrbitalExtension(const std::string& engineId, const std::string& path);
 // the keyword text.
 bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordText);
 
-// Reads the first kOutputHeadLines lines of `path` and hands the file to the reader of the
-// engine that wrote it. Throws std::runtime_error naming the file for an output of no known
-// engine and for an engine whose output reader is not available yet.
+// The engine that wrote the output at `path`: the first row whose outputRecord the file
+// begins with, else the engine named by the markers of its first kOutputHeadLines lines;
+// nullptr for an output of no known engine. Only the table's data is asked, so telling a
+// file's engine runs no engine's code.
+const EngineRow* outputEngineOf(const std::string& path);
+// Hands the output at `path` to the reader of the engine that wrote it (outputEngineOf).
+// Throws std::runtime_error naming the file for an output of no known engine and for an
+// engine whose output reader is not available yet.
 FormatReadResult readEngineOutput(const std::string& path);
 
 }  // namespace fileio

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -47,30 +47,14 @@ std::string plainDecimal(std::string_view text) {
 }
 
 // A coordinate as PDB files write it ("-12.345"): digits, one point, a leading minus. Such a
-// text is what the general number reading would make of it too, so it goes straight to
-// from_chars; any other text takes the general way (and its errors).
+// text is what the general number reading would make of it too, so it is read as
+// std::from_chars reads it (the exact division first); any other text takes the general way
+// (and its errors).
 double coordinate(const LineSource& in, std::string_view text, const char* what) {
-  // Up to 15 digits the digits and the power of ten are exact doubles, so one division
-  // rounds as from_chars does: the same bits, without its general parse.
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  std::uint64_t mantissa = 0;
-  int digits = 0, decimals = 0;
-  for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-  if (p != end && *p == '.')
-    for (++p; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++decimals)
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-  if (p == end && digits + decimals > 0 && digits + decimals <= 15) {
-    const double value = static_cast<double>(mantissa) / kPowers[decimals];
-    return negative ? -value : value;
-  }
+  double value = 0.0;
+  if (model::fastDecimal(text, value)) return value;
   bool point = false;
-  digits = 0;
+  int digits = 0;
   bool plain = !text.empty();
   for (std::size_t i = 0; i < text.size() && plain; ++i) {
     const char c = text[i];
@@ -81,11 +65,8 @@ double coordinate(const LineSource& in, std::string_view text, const char* what)
     else
       plain = c == '-' && i == 0;
   }
-  double value = 0.0;
-  if (plain && digits > 0) {
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return value;
-  }
+  if (plain && digits > 0)
+    if (const std::optional<double> whole = model::wholeNumber<double>(text)) return *whole;
   return in.real(text, what);
 }
 

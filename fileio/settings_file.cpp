@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,12 +159,9 @@ int integerField(const std::string& text, const std::string& path, int line, con
 }
 
 std::uint64_t limitField(const std::string& text, const std::string& path, const char* what) {
-  std::uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || at != end || value == 0)
-    throw model::ParseError::expected(path, 1, what, inQuotes(text));
-  return value;
+  const std::optional<std::uint64_t> value = model::wholeNumber<std::uint64_t>(text);
+  if (!value || *value == 0) throw model::ParseError::expected(path, 1, what, inQuotes(text));
+  return *value;
 }
 
 double realField(const std::string& text, const std::string& path, int line, const char* what) {

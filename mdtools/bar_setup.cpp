@@ -178,7 +178,7 @@ std::vector<std::string> findReferenceRuns(const std::string& searchFolder,
     // Names of a few digits only: longer ones are no run number of the front end.
     const std::string number = name.substr(digits);
     if (number.size() > 6) continue;
-    largest = std::max(largest, number.empty() ? 0LL : std::stoll(number));
+    largest = std::max(largest, number.empty() ? 0LL : model::StrToInt(number));
   }
   std::vector<std::string> runs;
   // Oldest numbered runs first, the unnumbered (latest) last: each run starts from the one before.

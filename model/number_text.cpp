@@ -559,8 +559,7 @@ std::optional<double> parseFloat(std::string_view text, char point, bool letterD
   const auto r = std::from_chars(s->data(), s->data() + s->size(), v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     // Underflow reads as zero, as the run time did; overflow is an error.
-    const auto e = s->find('e');
-    if (e != std::string::npos && (*s)[e + 1] == '-') return (*s)[0] == '-' ? -0.0 : 0.0;
+    if (belowRange(*s)) return (*s)[0] == '-' ? -0.0 : 0.0;
     return std::nullopt;
   }
   if (r.ec != std::errc() || r.ptr != s->data() + s->size()) return std::nullopt;
@@ -669,6 +668,12 @@ bool TryStrToFloat(std::string_view text, double& value) {
   return v.has_value();
 }
 
+bool TryFortranReal(std::string_view text, double& value) {
+  const auto v = parseFloat(text, '.', true);
+  if (v) value = *v;
+  return v.has_value();
+}
+
 bool IsDecimalComma() {
   return userSeparator() != '.';
 }
@@ -704,5 +709,89 @@ bool IsRealNumber(std::string_view text) {
   if (IsDecimalComma()) std::replace(s.begin(), s.end(), ',', '.');
   return parseFloat(s, '.', true).has_value();
 }
+
+template <class T>
+NumberScan scanNumber(std::string_view text, T& value) {
+  const char* const first = text.data();
+  const auto [end, ec] = std::from_chars(first, first + text.size(), value);
+  return {static_cast<std::size_t>(end - first), ec};
+}
+
+template <class T>
+std::optional<T> wholeNumber(std::string_view text) {
+  T value{};
+  const NumberScan n = scanNumber(text, value);
+  if (!n || n.length != text.size()) return std::nullopt;
+  return value;
+}
+
+bool belowRange(std::string_view number) {
+  std::size_t i = 0;
+  if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+  // Significant digits before the point, or zeros after it before the first significant one.
+  long whole = 0, zeros = 0;
+  bool significant = false, point = false;
+  for (; i < number.size(); ++i) {
+    const char c = number[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (!point && (significant || c != '0')) {
+        significant = true;
+        ++whole;
+      } else if (point && !significant) {
+        if (c == '0')
+          ++zeros;
+        else
+          significant = true;
+      }
+    } else {
+      break;
+    }
+  }
+  // All zeros: no value to be out of range.
+  if (!significant) return false;
+  const long power = whole > 0 ? whole - 1 : -(zeros + 1);
+  long exponent = 0;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    const bool negative = i < number.size() && number[i] == '-';
+    if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+    // Saturated: an exponent beyond a million is out of range either way.
+    for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i)
+      exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000L);
+    if (negative) exponent = -exponent;
+  }
+  return power + exponent < 0;
+}
+
+bool fastDecimal(std::string_view text, double& value) {
+  // Up to 15 digits the digits and the power of ten are exact doubles, so one division rounds
+  // as from_chars does.
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  for (; p != end && static_cast<unsigned>(*p - '0') < 10 && digits < 16; ++p, ++digits)
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p != end && *p == '.')
+    for (++p; p != end && static_cast<unsigned>(*p - '0') < 10 && digits + decimals < 16;
+         ++p, ++decimals)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p != end || digits + decimals == 0 || digits + decimals > 15) return false;
+  const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+#define QV_NUMBER_SCAN(T)                                  \
+  template NumberScan scanNumber<T>(std::string_view, T&); \
+  template std::optional<T> wholeNumber<T>(std::string_view);
+QV_NUMBER_TYPES(QV_NUMBER_SCAN)
+#undef QV_NUMBER_SCAN
 
 }  // namespace model

@@ -3,11 +3,14 @@
 // come from std::to_chars / std::from_chars, so the C locale never leaks in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 
 namespace model {
@@ -96,6 +99,45 @@ int StrToInt(std::string_view text);
 int StrToIntDef(std::string_view text, int defaultValue);
 [[nodiscard]] bool TryStrToInt(std::string_view text, int& value);
 [[nodiscard]] bool TryStrToFloat(std::string_view text, double& value);
+// A real as Fortran programs write it: "." as the point whatever the locale, "e", "E", "d" or
+// "D" as the exponent letter ("1.5D-03"), blanks around it allowed.
+[[nodiscard]] bool TryFortranReal(std::string_view text, double& value);
+
+// Numbers over a buffer, for readers that take them by the million or must read them exactly
+// as the C++ library does: the grammar of std::from_chars (no blanks, no "+", "e"/"E"
+// exponents, and for reals "inf" and "nan"), no copy, no locale. T is int, long, long long,
+// their unsigned forms, float or double.
+struct NumberScan {
+  // The characters the number's pattern took, also when its value is out of range; 0 when no
+  // number stands there.
+  std::size_t length = 0;
+  // std::errc() for a value read; invalid_argument for no number; result_out_of_range for one
+  // outside the type, which leaves the value untouched.
+  std::errc error = std::errc::invalid_argument;
+  explicit operator bool() const { return error == std::errc(); }
+};
+template <class T>
+NumberScan scanNumber(std::string_view text, T& value);
+// The whole text is one such number, nothing before or after it.
+template <class T>
+std::optional<T> wholeNumber(std::string_view text);
+// For a number whose value scanNumber found out of range: true when it lies below the
+// smallest double (its value is under 1, however its digits and exponent put it) rather than
+// beyond the largest. Readers take such a number as zero.
+bool belowRange(std::string_view number);
+// A plain decimal ("-12.375", ".5", "7."; at most 15 digits) read by one exact division, the
+// same bits as std::from_chars gives, without its general parse. False for any other text
+// (an exponent, a "+", more digits), which the caller reads the general way.
+bool fastDecimal(std::string_view text, double& value);
+
+// The types the buffer forms are built for, each instantiated once in number_text.cpp.
+#define QV_NUMBER_TYPES(X) \
+  X(int) X(long) X(long long) X(unsigned) X(unsigned long) X(unsigned long long) X(float) X(double)
+#define QV_NUMBER_SCAN(T)                                         \
+  extern template NumberScan scanNumber<T>(std::string_view, T&); \
+  extern template std::optional<T> wholeNumber<T>(std::string_view);
+QV_NUMBER_TYPES(QV_NUMBER_SCAN)
+#undef QV_NUMBER_SCAN
 
 // True when the user's locale writes numbers with a decimal comma (asked once from the
 // environment; setUserDecimalSeparator overrides it, for the UI layer and tests).

@@ -68,4 +68,13 @@ void requireRecordSize(const RecordFile& f, const std::vector<unsigned char>& b,
                              std::to_string(want) + " expected");
 }
 
+bool startsWithRecord(const std::string& path, std::int32_t minLength, std::int32_t maxLength) {
+  std::ifstream in(path, std::ios::binary);
+  std::int32_t length = 0, trailing = 0;
+  if (!in.read(reinterpret_cast<char*>(&length), 4) || length < minLength || length > maxLength)
+    return false;
+  in.seekg(length, std::ios::cur);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(&trailing), 4)) && trailing == length;
+}
+
 }  // namespace model

@@ -44,4 +44,10 @@ float recordReal(const std::vector<unsigned char>& b, std::size_t i);
 void requireRecordSize(const RecordFile& f, const std::vector<unsigned char>& b, std::size_t want,
                        const char* what);
 
+// Whether the file begins with one framed record of `minLength` to `maxLength` bytes: its
+// length, that many bytes, the same length again. A text file's first four characters read
+// as a length far beyond any such bound, so this tells a binary run file from a listing
+// without reading more than the first record.
+bool startsWithRecord(const std::string& path, std::int32_t minLength, std::int32_t maxLength);
+
 }  // namespace model

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "model/number_text.h"
+
 namespace model {
 namespace {
 
@@ -30,8 +32,7 @@ std::optional<T> leading(std::string_view text) {
   const std::string_view number = numberStart(text);
   if (number.empty()) return std::nullopt;
   T value{};
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec != std::errc()) return std::nullopt;
+  if (!scanNumber(number, value)) return std::nullopt;
   return value;
 }
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
+#include "model/number_text.h"
 #include "platform/batch_state.h"
 #include "platform/file_masks.h"
 #include "platform/shutdown.h"
@@ -45,10 +45,7 @@ bool hasOption(const SimpleCommand& c, std::string_view option) {
 }
 
 std::optional<int> toInt(std::string_view text) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return model::wholeNumber<int>(text);
 }
 
 // Position in `text` after `count` words and the blanks behind them.

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "model/number_text.h"
+
 namespace platform {
 namespace {
 
@@ -156,7 +158,7 @@ bool xServerAnswers() {
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  const std::string port = std::to_string(6000 + std::stoi(number));
+  const std::string port = std::to_string(6000 + model::StrToInt(number));
   if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return false;
   bool answers = false;
   for (const addrinfo* a = found; a && !answers; a = a->ai_next)

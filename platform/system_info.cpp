@@ -6,20 +6,21 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <vector>
+
+#include "model/number_text.h"
 
 namespace platform {
 namespace {
 
 int leadingNumber(std::string_view text, std::size_t& pos) {
   int value = 0;
-  const auto [end, ec] = std::from_chars(text.data() + pos, text.data() + text.size(), value);
-  pos = std::size_t(end - text.data());
-  return ec == std::errc() ? value : 0;
+  const model::NumberScan n = model::scanNumber(text.substr(pos), value);
+  pos += n.length;
+  return n ? value : 0;
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ MemoryStatus memoryStatus() {
     std::size_t pos = line.find_first_not_of(' ', colon + 1);
     if (pos == std::string::npos) continue;
     std::uint64_t value = 0;
-    std::from_chars(line.data() + pos, line.data() + line.size(), value);
+    (void)model::scanNumber(std::string_view(line).substr(pos), value);
     kib[line.substr(0, colon)] = value;
   }
   MemoryStatus status;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/ferrunel/ferrunel_files.h"
+#include "engines/md/ferrunel/ferrunel_run.h"
 #include "engines/qm/gamess_animation.h"
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/nwchem/nwchem_import.h"
@@ -239,6 +241,23 @@ fileio::EngineTable engineTable() {
                    {"turbomole.txt1", 24, "", true},
                    {"turbomole.txt2", 25, "", true}},
                   {{"turbomole"}}});
+  // A Ferrunel run's output is its binary trajectory, told by the framing of its first
+  // record (the counts); a keyword text is never a Ferrunel head.
+  rows.push_back({"ferrunel",
+                  "Ferrunel",
+                  {},
+                  [](const Lines&) { return false; },
+                  {},
+                  ferrunel::importFerrunelOutput,
+                  {},
+                  {},
+                  {},
+                  {},
+                  "",
+                  "",
+                  "",
+                  {},
+                  {ferrunel::kCountsRecordMinBytes, ferrunel::kCountsRecordMaxBytes}});
   rows.push_back({"mopac",
                   "MOPAC",
                   {"MopacPath1", "MopacPath2", "MopacPath3"},

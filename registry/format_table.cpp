@@ -7,7 +7,6 @@
 #include "analysis/orbitals/fchk_molecule.h"
 #include "crystal/builder/cif_molecule.h"
 #include "engines/md/ferrunel/ferrunel_files.h"
-#include "engines/md/ferrunel/ferrunel_run.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/qm/cndos/cndos_input.h"
@@ -269,7 +268,8 @@ fileio::FormatRegistry formatTable() {
                   "engine output",
                   {"out", "log", "pun"},
                   {.read = true, .engineOutput = true},
-                  ferrunel::readOutputOrFerrunel,
+                  // The engine table tells whose output it is, from its first bytes alone.
+                  fileio::readEngineOutput,
                   {},
                   {"out(*.out*)", "*.out*"}});
   // A formatted checkpoint names no engine in its head: it is told by its extension (".fch",

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "model/number_text.h"
 #include "ui/list_controls.h"
 #include "ui/range_controls.h"
 #include "ui/std_controls.h"
@@ -13,20 +14,16 @@ namespace {
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  // from_chars takes no leading "+", which a user may well type.
+  // The number grammar takes no leading "+", which a user may well type.
   if (text.size() > 1 && text.front() == '+') text.remove_prefix(1);
   return text;
 }
 
 template <class T>
 std::optional<T> number(std::string_view text) {
-  text = trimmed(text);
-  T value{};
-  // from_chars, not the C library: it reads a dot whatever locale Qt has set.
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  // Trailing text makes the whole field no number: "12abc" is not 12.
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
+  // Not the C library: a dot is read whatever locale Qt has set. Trailing text makes the
+  // whole field no number: "12abc" is not 12.
+  return model::wholeNumber<T>(trimmed(text));
 }
 
 std::string digits(double value) {

@@ -1,9 +1,10 @@
 #include "analysis/cubegen/plot_request.h"
 
 #include <array>
-#include <charconv>
 #include <stdexcept>
+#include <string_view>
 
+#include "model/number_text.h"
 #include "model/store_geometry.h"
 
 namespace cubegen {
@@ -42,8 +43,8 @@ CubegenInput cubegenRequest(const PlotRequest& r) {
   }
   const std::string& t = r.orbitalText;
   int orbital = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), orbital);
-  if (in.kind == "MO" && (ec != std::errc() || end != t.data() + t.size()))
+  const model::NumberScan n = model::scanNumber(std::string_view(t), orbital);
+  if (in.kind == "MO" && (!n || n.length != t.size()))
     throw std::runtime_error("\"" + t + "\" is not an orbital number");
   in.orbital = orbital;
   in.beta = r.openShell && r.beta;

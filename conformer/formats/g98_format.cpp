@@ -1,3 +1,4 @@
+// Its own reader, not the suite's Gaussian one: vorlune links no store, and keeps data items.
 #include "conformer/formats/g98_format.h"
 
 #include <istream>

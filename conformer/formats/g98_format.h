@@ -1,3 +1,4 @@
+// Its own reader, not the suite's Gaussian one: vorlune links no store, and keeps data items.
 // Gaussian 98 and 03 output logs: the last Cartesian geometry, bonded from the geometry, with
 // what the log says about the calculation as data items. Read only.
 #pragma once

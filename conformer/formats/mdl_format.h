@@ -1,3 +1,4 @@
+// Its own reader, not fileio's: vorlune links no store, and keeps stereo, data items, V3000.
 // MDL molfiles and SD files, V2000 and V3000: the two registered MDL formats and the bond
 // type indicator of their bond lines.
 #pragma once

@@ -1,3 +1,4 @@
+// Its own reader, not fileio's: vorlune links no store, and keeps stereo, data items, V3000.
 #include <cctype>
 #include <cstdint>
 #include <exception>

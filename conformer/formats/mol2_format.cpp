@@ -1,3 +1,4 @@
+// Its own reader, not fileio's: vorlune links no store, and keeps SYBYL types and isotopes.
 #include "conformer/formats/mol2_format.h"
 
 #include <algorithm>

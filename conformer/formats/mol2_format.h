@@ -1,3 +1,4 @@
+// Its own reader, not fileio's: vorlune links no store, and keeps SYBYL types and isotopes.
 // Tripos MOL2 files: atoms with SYBYL types and partial charges, bonds, formal charges and
 // isotopes from the atom attributes.
 #pragma once

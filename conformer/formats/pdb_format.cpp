@@ -1,3 +1,4 @@
+// Its own reader, not fileio's: vorlune links no store, and keeps R free, resolution, models.
 #include "conformer/formats/pdb_format.h"
 
 #include <algorithm>

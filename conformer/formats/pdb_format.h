@@ -1,3 +1,4 @@
+// Its own reader, not fileio's: vorlune links no store, and keeps R free, resolution, models.
 // Protein Data Bank files: atoms with their elements, positions and charges, bonded from the
 // geometry on reading; a minimal hetero-atom file on writing.
 #pragma once

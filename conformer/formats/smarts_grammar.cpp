@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <limits>
+#include <optional>
 
 #include "conformer/formats/smarts_pattern.h"
 #include "conformer/model/element_data.h"
+#include "model/number_text.h"
 
 namespace molecule {
 
@@ -155,10 +156,10 @@ class Scanner {
     std::size_t end = m_pos;
     while (end < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[end]))) ++end;
     if (end == m_pos) return false;
-    int v = 0;
-    const auto [ptr, ec] = std::from_chars(m_text.data() + m_pos, m_text.data() + end, v);
-    if (ec != std::errc() || ptr != m_text.data() + end) return false;
-    value = v;
+    const std::optional<int> v =
+        model::wholeNumber<int>(std::string_view(m_text).substr(m_pos, end - m_pos));
+    if (!v) return false;
+    value = *v;
     m_pos = end;
     return true;
   }

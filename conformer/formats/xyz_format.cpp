@@ -1,3 +1,4 @@
+// Its own reader, not fileio's: vorlune links no store, and reads each record, past bad ones.
 #include "conformer/formats/xyz_format.h"
 
 #include <cmath>

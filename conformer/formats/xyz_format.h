@@ -1,3 +1,4 @@
+// Its own reader, not fileio's: vorlune links no store, and reads each record, past bad ones.
 // XMol XYZ files: elements and Cartesian coordinates, with bonds, bond orders and formal
 // charges perceived from the geometry on reading.
 #pragma once

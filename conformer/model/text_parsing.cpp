@@ -1,9 +1,10 @@
 #include "conformer/model/text_parsing.h"
 
-#include <charconv>
 #include <cmath>
 #include <istream>
 #include <limits>
+
+#include "model/number_text.h"
 
 namespace molecule {
 
@@ -58,7 +59,7 @@ std::size_t scanDouble(std::string_view text, double& value) {
   if (length == 0) return 0;
   std::string_view number = text.substr(0, length);
   bool negative = false;
-  // from_chars takes no leading plus, so the sign is read here.
+  // The number grammar takes no leading plus, so the sign is read here.
   if (number[0] == '+' || number[0] == '-') {
     negative = number[0] == '-';
     number.remove_prefix(1);
@@ -69,15 +70,9 @@ std::size_t scanDouble(std::string_view text, double& value) {
   } else if (startsWithWord(number, "inf")) {
     magnitude = std::numeric_limits<double>::infinity();
   } else {
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), magnitude,
-                                        std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-      // Too large gives infinity and too small zero, as the exponent's sign tells.
-      const auto e = number.find_first_of("eE");
-      const bool tiny =
-          e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
-      magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    }
+    // Too large gives infinity and too small zero.
+    if (model::scanNumber(number, magnitude).error == std::errc::result_out_of_range)
+      magnitude = model::belowRange(number) ? 0.0 : std::numeric_limits<double>::infinity();
   }
   value = negative ? -magnitude : magnitude;
   return length;

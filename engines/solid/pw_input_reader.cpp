@@ -54,7 +54,7 @@ int digitsOf(const std::string& line) {
     if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
   }
   // More than nine digits would overflow; -1 stands for no count.
-  return digits.empty() || digits.size() > 9 ? -1 : std::stoi(digits);
+  return digits.empty() || digits.size() > 9 ? -1 : model::StrToInt(digits);
 }
 
 }  // namespace

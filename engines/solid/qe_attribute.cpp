@@ -95,12 +95,9 @@ std::string tailName(const std::string& tail) {
   return tail.substr(0, tail.find('.'));
 }
 
-double headerNumber(std::string text) {
-  text = model::Trim(text);
-  for (char& c : text)
-    if (c == 'D' || c == 'd') c = 'E';
+double headerNumber(const std::string& text) {
   double value = 0;
-  return model::TryStrToFloat(text, value) ? value : 0.0;
+  return model::TryFortranReal(text, value) ? value : 0.0;
 }
 
 // The value of name="…" (or name='…') in a header line, or nothing.
@@ -145,10 +142,8 @@ PseudoCutoffs PseudoSuggestedCutoffs(const std::string& path) {
     double value = 0;
     // Fortran writes exponents with D as often as with E.
     std::string plain = model::Trim(text);
-    for (char& c : plain)
-      if (c == 'D' || c == 'd') c = 'E';
     if (!plain.empty() && plain.back() == '.') plain.pop_back();
-    return model::TryStrToFloat(plain, value) && value > 0 ? value : 0.0;
+    return model::TryFortranReal(plain, value) && value > 0 ? value : 0.0;
   };
   const auto attribute = [&](const std::string& text, const std::string& name, double& value) {
     const std::size_t at = text.find(name + "=\"");

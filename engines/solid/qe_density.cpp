@@ -36,11 +36,8 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool isNumber(std::string_view text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  // from_chars takes no leading plus, which a cube value may carry.
-  const auto result = std::from_chars(text.data() + (text[0] == '+' ? 1 : 0), end, value);
-  return result.ec == std::errc() && result.ptr == end;
+  // The number grammar takes no leading plus, which a cube value may carry.
+  return model::wholeNumber<double>(text.substr(text[0] == '+' ? 1 : 0)).has_value();
 }
 
 // The next line of the buffer from `at` (without its line end); false at the end.
@@ -67,8 +64,9 @@ bool firstField(std::string_view line, std::string_view& field, std::string_view
 }
 
 bool toInt(std::string_view text, long& value) {
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+  const std::optional<long> whole = model::wholeNumber<long>(text);
+  if (whole) value = *whole;
+  return whole.has_value();
 }
 
 std::string rightAligned(std::string_view text, std::size_t width) {
@@ -235,7 +233,7 @@ std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValenc
   std::vector<double> charges(species.size(), 0.0);
   const auto atomOf = [&](const std::smatch& m, int lineNumber, const std::string& line) {
     // At most nine digits, so the number cannot overflow.
-    const long n = m.empty() ? -1 : std::strtol(m[1].str().substr(0, 9).c_str(), nullptr, 10);
+    const long n = m.empty() ? -1 : model::StrToInt(m[1].str().substr(0, 9));
     if (n < 1 || n > atomCount) {
       throw model::ParseError::expected(logFile, lineNumber,
                                         "an atom number of 1 .. " + std::to_string(atomCount),

@@ -108,11 +108,8 @@ void refuseCutoffBelowFloor(const std::vector<std::string>& lines,
     if (!std::regex_search(line, m, cutoff)) continue;
     const bool wavefunction = m[1] == "ecutwfc";
     const double least = wavefunction ? floor.wavefunction : floor.chargeDensity;
-    std::string text = m[2];
-    for (char& c : text)
-      if (c == 'd' || c == 'D') c = 'E';
     double value = 0;
-    if (!model::TryStrToFloat(text, value) || value >= least) continue;
+    if (!model::TryFortranReal(std::string(m[2]), value) || value >= least) continue;
     throw std::runtime_error("ERROR: " + std::string(m[1]) + " = " + std::string(m[2]) +
                              " Ry is below the " + model::FloatToStrDot(least) + " Ry that " +
                              (wavefunction ? floor.wavefunctionFile : floor.chargeDensityFile) +

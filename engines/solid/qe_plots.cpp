@@ -137,11 +137,11 @@ std::vector<TQEBand> ReadBandsFile(const std::string& file) {
   if (!std::regex_match(line, m, nksExpression) || m[1].length() > 9) {
     throw model::ParseError(file, 1, "ERROR: failed to read nks.");
   }
-  nks = std::stoll(m[1].str());
+  nks = model::StrToInt(m[1].str());
   if (!std::regex_match(line, m, nbndExpression) || m[1].length() > 9) {
     throw model::ParseError(file, 1, "ERROR: failed to read nbnd.");
   }
-  nbnd = std::stoll(m[1].str());
+  nbnd = model::StrToInt(m[1].str());
   if (nks * nbnd > kMostBandValues) {
     throw model::ParseError(file, 1, "more than " + std::to_string(kMostBandValues) + " energies");
   }

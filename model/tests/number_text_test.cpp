@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace model {
 namespace {
@@ -257,6 +261,124 @@ TEST(NumberTextTest, PrintfFormsFollowC) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(c.text, c.expected);
+  }
+}
+
+// The buffer forms read what std::from_chars reads and say how far the number's pattern went,
+// also for a value out of range, so a caller can step past it or tell overflow from underflow.
+TEST(NumberTextTest, BufferFormsFollowFromChars) {
+  const struct {
+    const char* text;
+    std::size_t length;
+    std::errc error;
+    bool whole;
+  } ints[] = {
+      {"42", 2, std::errc(), true},
+      {"-7 kB", 2, std::errc(), false},
+      {"+5", 0, std::errc::invalid_argument, false},
+      {" 5", 0, std::errc::invalid_argument, false},
+      {"", 0, std::errc::invalid_argument, false},
+      {"99999999999", 11, std::errc::result_out_of_range, false},
+  };
+  for (const auto& c : ints) {
+    SCOPED_TRACE(c.text);
+    int value = -1;
+    const NumberScan n = scanNumber(std::string_view(c.text), value);
+    EXPECT_EQ(n.length, c.length);
+    EXPECT_EQ(n.error, c.error);
+    EXPECT_EQ(static_cast<bool>(n), c.error == std::errc());
+    if (!n) {
+      EXPECT_EQ(value, -1) << "a refused number leaves the value";
+    }
+    EXPECT_EQ(wholeNumber<int>(c.text).has_value(), c.whole);
+  }
+  double d = 0;
+  EXPECT_EQ(scanNumber(std::string_view("1.5e3x"), d).length, 5u);
+  EXPECT_EQ(d, 1500.0);
+  // Fortran's D is no exponent here: the number stops before it.
+  EXPECT_EQ(scanNumber(std::string_view("1.5D3"), d).length, 3u);
+  EXPECT_EQ(scanNumber(std::string_view("1e-400"), d).error, std::errc::result_out_of_range);
+  EXPECT_TRUE(std::isinf(*wholeNumber<double>("inf")));
+  EXPECT_EQ(wholeNumber<unsigned long long>("18446744073709551615"), 18446744073709551615ull);
+  EXPECT_FALSE(wholeNumber<unsigned>("-1"));
+}
+
+// Fortran's reals: a D exponent as well as an E, and the dot alone as the point, whatever the
+// desktop writes.
+TEST(NumberTextTest, FortranRealsTakeTheDExponentAndTheDotOnly) {
+  setUserDecimalSeparator(',');
+  const struct {
+    const char* text;
+    bool read;
+    double value;
+  } cases[] = {
+      {"1.5D-03", true, 0.0015}, {" 2.0d+01 ", true, 20.0}, {"3E2", true, 300.0},
+      {"-.5", true, -0.5},       {"1,5", false, 0.0},       {"1.5D", false, 0.0},
+      {"D3", false, 0.0},        {"1.0D+0D", false, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = 42.0;
+    EXPECT_EQ(TryFortranReal(c.text, value), c.read);
+    EXPECT_DOUBLE_EQ(value, c.read ? c.value : 42.0);
+  }
+  setUserDecimalSeparator('.');
+}
+
+// Out of range is below the smallest double or beyond the largest, however the digits and the
+// exponent share the power of ten.
+TEST(NumberTextTest, OutOfRangeIsToldBelowFromBeyond) {
+  const std::string zeros(400, '0');
+  const struct {
+    std::string text;
+    bool below;
+  } cases[] = {
+      {"1e-400", true},           {"-2.5E-330", true},
+      {"1e400", false},           {"0." + zeros + "1", true},
+      {"1" + zeros, false},       {"123.4e-330", true},
+      {zeros + "5e-400", true},   {"0.0001e-320", true},
+      {"0.0001e+330", false},     {"9" + zeros + "e+100", false},
+      {"0.5e-99999999999", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = 0;
+    ASSERT_EQ(scanNumber(std::string_view(c.text), value).error, std::errc::result_out_of_range);
+    EXPECT_EQ(belowRange(c.text), c.below);
+  }
+  // The run time's reading takes the ones below as zero and refuses the others.
+  EXPECT_EQ(StrToFloatDot("0." + zeros + "1"), 0.0);
+  EXPECT_THROW((void)StrToFloatDot("1" + zeros), ConvertError);
+}
+
+// The exact division gives the bits std::from_chars gives, for plain decimals of any width
+// (leading zeros, a bare point, a minus zero) and with digits that need rounding; anything
+// beyond its reach (an exponent, a "+", more than 15 digits) is left to the caller.
+TEST(NumberTextTest, FastDecimalReadsTheBitsFromCharsReads) {
+  std::vector<std::string> texts = {"-0.000",   ".5",
+                                    "-.5",      "5.",
+                                    "0012.500", "7",
+                                    "00000000", "9007.199",
+                                    "0.000001", "123456789012345",
+                                    "-0.10000", "1.23456789012345"};
+  unsigned seed = 2718;
+  for (int k = 0; k < 400; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const int decimals = static_cast<int>(seed >> 8) % 9;
+    const double value = (static_cast<double>(seed >> 12) / (1u << 20) - 0.5) * 2000.0;
+    texts.push_back(printfFixed(value, decimals));
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    double fast = 0.0, expected = 0.0;
+    ASSERT_TRUE(fastDecimal(text, fast));
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    EXPECT_EQ(std::memcmp(&fast, &expected, sizeof fast), 0) << fast;
+  }
+  for (const char* other : {"", "-", ".", "+1.5", "1e5", "1.5 ", "1234567890123456", "1.2.3"}) {
+    double value = 42.0;
+    EXPECT_FALSE(fastDecimal(other, value)) << other;
+    EXPECT_EQ(value, 42.0) << other;
   }
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
 #include "fileio/animation_source.h"
+#include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "model/tests/temp_dir.h"
 #include "registry/registry.h"
@@ -101,6 +104,39 @@ TEST(EngineTableTest, EngineOutputRowNamesTheEngineWhoseReaderIsMissing) {
       EXPECT_EQ(std::string(e.what()).rfind(path + c.message, 0), 0u) << e.what();
     }
   }
+}
+
+// An output file goes from its format row straight to fileio's dispatcher, which tells the
+// engine from the table's data alone; so no other engine's code (the MD modules' above all) is
+// on the way of a listing. Every file of the corpus of real outputs is told as a listing,
+// never as a binary run file.
+TEST(EngineTableTest, OutputsAreToldByTheTableAndReachOnlyTheirEngine) {
+  installRegistry();
+  using Reader = fileio::FormatReadResult (*)(const std::string&);
+  for (const char* ext : {"out", "log", "pun", "out2", "log-ab"}) {
+    SCOPED_TRACE(ext);
+    const fileio::FormatRow* row = fileio::Formats().find(ext);
+    ASSERT_NE(row, nullptr);
+    const Reader* reader = row->read.target<Reader>();
+    ASSERT_NE(reader, nullptr) << "the row reads through a function of its own";
+    EXPECT_EQ(*reader, &fileio::readEngineOutput);
+  }
+  const char* env = std::getenv("QV_ENGINE_OUTPUTS");
+  std::filesystem::path corpus = env ? env : qvSourcePath("../shared/engine-outputs");
+  // A worktree lies a folder deeper than the main checkout.
+  if (!env && !std::filesystem::is_directory(corpus))
+    corpus = qvSourcePath("../../shared/engine-outputs");
+  if (!std::filesystem::is_directory(corpus))
+    GTEST_SKIP() << corpus << " is missing: the corpus of real outputs sits beside the source tree";
+  int listings = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file()) continue;
+    const fileio::EngineRow* engine = fileio::outputEngineOf(entry.path().string());
+    if (engine == nullptr) continue;
+    ++listings;
+    EXPECT_EQ(engine->outputRecord.maxLength, 0) << entry.path() << " taken as " << engine->id;
+  }
+  EXPECT_GT(listings, 0) << corpus << " holds no output of a known engine";
 }
 
 TEST(EngineTableTest, RowsNameSettingsAndMenuItemsOnce) {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/number_text.h"
+
 namespace grid {
 
 long long Value::integer() const {
@@ -406,9 +408,9 @@ std::string formatExponent(double x, const Layout::Descriptor& d, char letter) {
     for (std::size_t i = 0; i < e; ++i)
       if (s[i] != '.') digits += s[i];
     int written = 0;
-    const char* from = s.data() + e + 1;
-    if (*from == '+') ++from;
-    std::from_chars(from, s.data() + s.size(), written);
+    std::string_view from = s.substr(e + 1);
+    if (from.front() == '+') from.remove_prefix(1);
+    (void)model::scanNumber(from, written);
     // to_chars writes d.ddd × 10^n; Fortran writes 0.dddd × 10^(n+1).
     exponent = written + 1;
   }
@@ -666,11 +668,10 @@ long long parseIntegerField(std::string_view field) {
   if (start == s.size()) notANumber(field);
   for (std::size_t i = start; i < s.size(); ++i)
     if (!isDigit(s[i])) notANumber(field);
-  long long value = 0;
-  const char* first = s.data() + (s[0] == '+' ? 1 : 0);
-  auto [end, ec] = std::from_chars(first, s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size()) notANumber(field);
-  return value;
+  const std::optional<long long> value =
+      model::wholeNumber<long long>(std::string_view(s).substr(s[0] == '+' ? 1 : 0));
+  if (!value) notANumber(field);
+  return *value;
 }
 
 double parseRealField(std::string_view field, int decimals) {
@@ -711,7 +712,7 @@ double parseRealField(std::string_view field, int decimals) {
       if (s.size() - i > 6) notANumber(field);
       for (std::size_t k = i; k < s.size(); ++k)
         if (!isDigit(s[k])) notANumber(field);
-      std::from_chars(s.data() + i, s.data() + s.size(), exponent);
+      (void)model::scanNumber(std::string_view(s).substr(i), exponent);
     }
     if (expNegative) exponent = -exponent;
   }
@@ -719,13 +720,12 @@ double parseRealField(std::string_view field, int decimals) {
   const long long scale = exponent - (point ? fraction : decimals);
   const std::string text = digits + "e" + std::to_string(scale);
   double value = 0.0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const std::errc ec = model::scanNumber(std::string_view(text), value).error;
   if (ec == std::errc::result_out_of_range) {
-    // Below the smallest real it is 0; beyond the largest it is no usable number.
-    bool allZero = true;
-    for (char c : digits)
-      if (c != '0') allZero = false;
-    if (scale < 0 || allZero)
+    // Below the smallest real it is 0; beyond the largest it is no usable number. The digits
+    // and the scale share the power of ten: "1000...0" with a negative scale may still be
+    // beyond.
+    if (model::belowRange(text))
       value = 0.0;
     else
       throw FormatError("\"" + std::string(field) + "\" is out of range");
@@ -771,7 +771,7 @@ bool nextFreeToken(std::string_view text, std::size_t& pos, FreeToken& token) {
       for (std::size_t k = 0; k < star; ++k)
         if (!isDigit(token.text[k])) count = false;
       if (count) {
-        std::from_chars(token.text.data(), token.text.data() + star, token.repeat);
+        (void)model::scanNumber(std::string_view(token.text).substr(0, star), token.repeat);
         token.text.erase(0, star + 1);
         if (token.text.empty()) token.null = true;
         if (token.repeat < 1) token.repeat = 1;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/number_text.h"
 #include "model/run_time_text.h"
 
 namespace polymer {
@@ -262,7 +263,7 @@ std::optional<bool> StringToBool(std::string_view text) {
 
 namespace {
 
-// from_chars takes no "+"; a sign right after one ("+-5") is no number at all.
+// The number grammar takes no "+"; a sign right after one ("+-5") is no number at all.
 bool dropPlus(std::string_view& word) {
   if (word.empty() || word[0] != '+') return true;
   word.remove_prefix(1);
@@ -274,21 +275,15 @@ bool dropPlus(std::string_view& word) {
 std::optional<double> wholeDouble(std::string_view word) {
   // A leading blank is no number: the word must be the number and nothing else.
   if (word.empty() || word[0] == ' ' || word[0] == '\t' || !dropPlus(word)) return std::nullopt;
-  const char* end = word.data() + word.size();
-  double value = 0.0;
-  const auto result = std::from_chars(word.data(), end, value, std::chars_format::general);
+  const std::optional<double> value = model::wholeNumber<double>(word);
   // "inf" and "nan" parse, but are no values a file should carry.
-  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 
 std::optional<int> wholeInt(std::string_view word) {
   if (word.empty() || !dropPlus(word)) return std::nullopt;
-  const char* end = word.data() + word.size();
-  int value = 0;
-  const auto result = std::from_chars(word.data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
-  return value;
+  return model::wholeNumber<int>(word);
 }
 
 std::vector<std::string_view> splitWords(std::string_view line) {

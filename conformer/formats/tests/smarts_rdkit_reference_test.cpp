@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "conformer/model/molecule_views.h"
 #include "conformer/model/symmetric_rmsd.h"
 #include "conformer/model/text_parsing.h"
+#include "model/number_text.h"
 
 namespace molecule {
 namespace {
@@ -127,9 +128,9 @@ TEST(SmartsRdkitReferenceTest, FindsTheSmallestSymmetricRmsdAsRdkitDoes) {
     double rmsd = -1;
     ASSERT_TRUE(getMinimumSymmetricRmsd(conformers[k], conformers[k + 1], 0.0, rmsd));
     const std::string& text = expected.at("bestrms\t" + std::to_string(k / 2));
-    double best = 0;
-    ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), best).ec, std::errc());
-    EXPECT_NEAR(rmsd, best, 2e-6);
+    const std::optional<double> best = model::wholeNumber<double>(text);
+    ASSERT_TRUE(best.has_value()) << text;
+    EXPECT_NEAR(rmsd, *best, 2e-6);
   }
   hooks().viewMatcher = installed;
 }

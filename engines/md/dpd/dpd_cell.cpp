@@ -9,6 +9,7 @@
 #include "model/element_table.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/number_text.h"
 
 namespace dpd {
 
@@ -23,7 +24,7 @@ void InitDPDBeadElements() {
     const std::string colour = e <= 206 ? colours[e - 201] : "000000000";
     for (int row = 1; row <= 3; ++row)
       model::ElementRGB[row][e] =
-          std::stoi(colour.substr(static_cast<std::size_t>(row - 1) * 3, 3));
+          model::StrToInt(colour.substr(static_cast<std::size_t>(row - 1) * 3, 3));
     model::ElementRadius[e] = 1.4;
   }
   BeadElementIndex.clear();

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <stdexcept>
 
 #include "engines/md/ferrunel/ferrunel_files.h"
@@ -42,7 +41,8 @@ FerrunelBinaryHeader ReadFerrunelBinaryHeader(model::RecordFile& file, const std
   // The header is the file's first records, so the read starts again at the top.
   file.rewind();
   std::vector<unsigned char> rec;
-  nextRecord(file, rec, 4096, 12, path, "counts", true);
+  nextRecord(file, rec, static_cast<std::size_t>(kCountsRecordMaxBytes),
+             static_cast<std::size_t>(kCountsRecordMinBytes), path, "counts", true);
   // Record A: species, atom and bond counts as 4-byte integers.
   const int ns = model::recordInt(rec, 0), n = model::recordInt(rec, 1),
             m = model::recordInt(rec, 2);
@@ -153,16 +153,6 @@ bool ReadFerrunelBinaryFrame(model::RecordFile& file, const FerrunelBinaryHeader
     }
   }
   return true;
-}
-
-bool looksLikeFerrunelTrajectory(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  // A Fortran sequential file repeats each record's byte count after the record; the first is
-  // the counts record, so its length must be plausible too.
-  std::int32_t length = 0, trailing = 0;
-  if (!in.read(reinterpret_cast<char*>(&length), 4) || length < 12 || length > 4096) return false;
-  in.seekg(length, std::ios::cur);
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(&trailing), 4)) && trailing == length;
 }
 
 }  // namespace ferrunel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -96,6 +97,10 @@ struct FerrunelBinaryHeader {
 inline constexpr int kMaxBinarySpecies = 20;
 inline constexpr int kMaxBinaryAtoms = 30000;
 inline constexpr int kMaxCellEntries = 3000;
+// The first record holds the species, atom and bond counts (and may hold more): the bytes it
+// may have, by which the engine table tells a trajectory from a listing.
+inline constexpr std::int32_t kCountsRecordMinBytes = 12;
+inline constexpr std::int32_t kCountsRecordMaxBytes = 4096;
 // Each record is checked against what it must hold before it is read; throws
 // model::ParseError naming path and the record (as its line).
 FerrunelBinaryHeader ReadFerrunelBinaryHeader(model::RecordFile& file, const std::string& path);
@@ -104,8 +109,5 @@ FerrunelBinaryHeader ReadFerrunelBinaryHeader(model::RecordFile& file, const std
 bool ReadFerrunelBinaryFrame(model::RecordFile& file, const FerrunelBinaryHeader& header,
                              std::vector<TVector3>& positions, std::array<TVector3, 3>& cell,
                              int& cellCount, const std::string& path);
-// The file starts with a framed record of three counts, as a Ferrunel trajectory does and no
-// text output can.
-bool looksLikeFerrunelTrajectory(const std::string& path);
 
 }  // namespace ferrunel

@@ -9,7 +9,6 @@
 
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "fileio/animation_source.h"
-#include "fileio/engine_table.h"
 #include "fileio/molecule_data.h"
 #include "fileio/scene_file.h"
 #include "model/element_table.h"
@@ -194,9 +193,7 @@ fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path) {
   return result;
 }
 
-fileio::FormatReadResult readOutputOrFerrunel(const std::string& path) {
-  // Anything else is read as the output of one of the other engines.
-  if (!looksLikeFerrunelTrajectory(path)) return fileio::readEngineOutput(path);
+fileio::FormatReadResult importFerrunelOutput(const std::string& path) {
   if (!model::FileExists(model::AppPath + "ferrunel/atoms.nano"))
     throw std::runtime_error("unable to read output(Ferrunel).");
   std::error_code ec;

@@ -29,10 +29,10 @@ void runAn2txt(const std::string& trajectory);
 std::vector<std::string> FerrunelFrameList(const std::string& start, const std::string& end,
                                            const std::string& step, int atomCount);
 
-// The registry's reader for an output file: a Ferrunel trajectory (told by its record framing)
-// gives its first frame and opens the Ferrunel window through the hook; any other file goes
-// to the engine-output readers.
-fileio::FormatReadResult readOutputOrFerrunel(const std::string& path);
+// The engine table's reader of a Ferrunel trajectory opened as an output: the converter counts
+// its frames, the first frame is the molecule, and the commit opens the Ferrunel window
+// through the hook.
+fileio::FormatReadResult importFerrunelOutput(const std::string& path);
 // The first frame of a trajectory as a molecule, corner atoms included. Throws
 // model::ParseError.
 fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path);

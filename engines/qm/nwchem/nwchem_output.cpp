@@ -50,10 +50,8 @@ void skip(LineSource& in, int count, const char* what) {
   for (int i = 0; i < count; ++i) (void)in.require(what);
 }
 
-// A Fortran number with a "D" exponent.
-double fortranReal(const LineSource& in, std::string text, const char* what) {
-  std::replace(text.begin(), text.end(), 'D', 'E');
-  std::replace(text.begin(), text.end(), 'd', 'e');
+// A Fortran number with a "D" exponent, which the general reading takes.
+double fortranReal(const LineSource& in, const std::string& text, const char* what) {
   return in.real(model::Trim(text), what);
 }
 

@@ -288,7 +288,8 @@ std::vector<std::string> headOf(const std::string& path) {
 }
 
 Reader readerOfEngine(const std::string& path) {
-  const fileio::EngineRow* engine = fileio::Engines().outputEngine(headOf(path));
+  // The engine File > Open hands the file to.
+  const fileio::EngineRow* engine = fileio::outputEngineOf(path);
   if (engine == nullptr || !engine->readOutput) {
     // MOPAC's listings are read by the MOPAC window after a run, not by File > Open.
     if (engine != nullptr && engine->id == "mopac") return Reader::MopacListing;
@@ -814,7 +815,7 @@ class EngineOutputsPeerTest : public fileio::testing::FileioTest {
     EXPECT_FALSE(fileio::readFile(path)) << "File > Open read it";
     EXPECT_NE(lastMessage().find(path), std::string::npos) << lastMessage();
     if (kNotOutputs.count(c.file) != 0) return;
-    const fileio::EngineRow* engine = fileio::Engines().outputEngine(headOf(path));
+    const fileio::EngineRow* engine = fileio::outputEngineOf(path);
     EXPECT_TRUE(engine != nullptr && !engine->readOutput)
         << "refused, yet no output of an engine without a reader: kNotOutputs must say what "
            "the file is";

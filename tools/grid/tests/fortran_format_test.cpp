@@ -137,6 +137,7 @@ TEST(FortranFormatTest, ReadsFieldsByTheirColumns) {
       {"sign-only exponent", "0.15000+121", 5, 1.5e120},
       {"lower case exponent", "1.0e-3", 0, 0.001},
       {"implicit decimals with exponent", "15E2", 1, 150.0},
+      {"below the smallest real", "0.1E-999", 5, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -149,7 +150,10 @@ TEST(FortranFormatTest, ReadsFieldsByTheirColumns) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(parseIntegerField(bad), FormatError);
   }
-  for (const char* bad : {" M.O.SYMMETRY_", "1.2.3", "E5", "1.0E+x"}) {
+  // Beyond the largest real, also when a negative exponent leaves the digits far above it.
+  const std::string beyond = "1" + std::string(400, '0') + "E-50";
+  for (const std::string& bad :
+       std::vector<std::string>{" M.O.SYMMETRY_", "1.2.3", "E5", "1.0E+x", "0.1E+999", beyond}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(parseRealField(bad, 8), FormatError);
   }

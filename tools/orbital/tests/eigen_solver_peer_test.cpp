@@ -9,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "model/number_text.h"
 #include "platform/run_captured.h"
 #include "tools/orbital/eigen_solver.h"
 
@@ -57,7 +59,7 @@ TEST(EigenSolverPeerTest, MatchesNumpyEigenvalues) {
     std::string token;
     while (values >> token) {
       double v = 0;
-      std::from_chars(token.data(), token.data() + token.size(), v);
+      (void)model::scanNumber(std::string_view(token), v);
       reference.push_back(v);
     }
     ASSERT_EQ(reference.size(), static_cast<std::size_t>(n));

@@ -3,14 +3,15 @@
 // and against results that NumPy computed from the same outputs (tests/data/pio_chain).
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "model/number_text.h"
 #include "tools/grid/tests/tool_folder.h"
 #include "tools/orbital/pairing.h"
 #include "tools/orbital/ravik_exit_status.h"
@@ -25,9 +26,9 @@ using grid::testing::linesOf;
 using Rows = std::vector<std::vector<double>>;
 
 bool asNumber(const std::string& token, double& value) {
-  const char* end = token.data() + token.size();
-  auto [ptr, ec] = std::from_chars(token.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  const std::optional<double> number = model::wholeNumber<double>(token);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 std::vector<std::string> tokens(const std::string& line) {

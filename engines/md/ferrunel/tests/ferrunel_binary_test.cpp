@@ -4,8 +4,10 @@
 
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/md/ferrunel/tests/ferrunel_records.h"
+#include "fileio/engine_table.h"
 #include "model/parse_error.h"
 #include "model/tests/temp_dir.h"
+#include "registry/registry.h"
 
 namespace ferrunel {
 namespace {
@@ -80,11 +82,32 @@ TEST(FerrunelBinaryTest, RecordsAreCheckedBeforeTheyAreRead) {
                model::ParseError);
 }
 
+// The engine table tells a trajectory by the framing of its counts record alone, so opening a
+// listing never reaches the Ferrunel reader, and a trajectory never the listings' markers.
 TEST(FerrunelBinaryTest, TrajectoryIsToldFromTextOutput) {
+  registry::installRegistry();
   model::testing::TempDir dir;
-  EXPECT_TRUE(looksLikeFerrunelTrajectory(dir.write("run.out", header().bytes())));
-  EXPECT_FALSE(looksLikeFerrunelTrajectory(dir.write("g.out", " Entering Gaussian System\n")));
-  EXPECT_FALSE(looksLikeFerrunelTrajectory(dir.file("none.out")));
+  const std::string trajectory = header().bytes();
+  const struct {
+    const char* label;
+    std::string bytes;
+    const char* engine;  // empty: no known engine
+  } cases[] = {
+      {"trajectory", trajectory, "ferrunel"},
+      {"Gaussian log", " Entering Gaussian System\n", "gaussian"},
+      {"counts record cut short", trajectory.substr(0, 10), ""},
+      {"empty file", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fileio::EngineRow* engine = fileio::outputEngineOf(dir.write("run.out", c.bytes));
+    if (*c.engine) {
+      ASSERT_NE(engine, nullptr);
+      EXPECT_EQ(engine->id, c.engine);
+    } else {
+      EXPECT_EQ(engine, nullptr);
+    }
+  }
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(FerrunelRunTest, FailuresAreReportedNotShown) {
        converter + " Nothing"},
       // A reader gives one error: the step's reason, then what it meant for the file.
       {"opening a trajectory without the converter",
-       [this] { (void)readOutputOrFerrunel(trajectory()); }, converter + " Nothing\r\n"},
+       [this] { (void)importFerrunelOutput(trajectory()); }, converter + " Nothing\r\n"},
       {"no folder for the job",
        [this] { writeNanoControl(m_files.file("none/md.out"), 1, "1", "5", "1"); }, ""},
   };
