@@ -223,6 +223,14 @@ double TorsionTerm::computeAngle() {
   return angle;
 }
 
+double TorsionTerm::computeCosine() {
+  loadBondVectors(*this);
+  Coordinate m = cross(bondVector1, bondVector2), n = cross(bondVector3, bondVector2);
+  m.normalize();
+  n.normalize();
+  return clampCosine(dot(m, n));
+}
+
 void TorsionTerm::computeDerivatives() {
   loadBondVectors(*this);
   length1 = bondVector1.length();
@@ -249,7 +257,7 @@ void TorsionTerm::computeDerivatives() {
   setDerivatives(*this, m, n, mSquared, nSquared, axisSquared);
 }
 
-double TorsionTerm::computeAngleAndDerivatives() {
+double TorsionTerm::computeAngleAndDerivatives(double* cosine) {
   loadBondVectors(*this);
   const Coordinate m = cross(bondVector1, bondVector2);
   const Coordinate n = cross(bondVector3, bondVector2);
@@ -258,6 +266,7 @@ double TorsionTerm::computeAngleAndDerivatives() {
   mUnit.normalize();
   nUnit.normalize();
   const double unitCosine = clampCosine(dot(mUnit, nUnit));
+  if (cosine) *cosine = unitCosine;
   const double unitTurn = dot(bondVector2, cross(mUnit, nUnit));
   const double axisSquared = bondVector2.squaredLength();
   length1 = bondVector1.length();
