@@ -114,6 +114,129 @@ double DistanceGeometry::violationGradientAndHessian(const double* x, double* gr
   return sum;
 }
 
+void DistanceGeometry::beginLine(const double* origin, const double* direction) {
+  const unsigned n = m_atomCount, d = m_currentDimension;
+  const std::size_t size = std::size_t{n} * d;
+  if (!m_refining) {
+    squareBounds();
+    m_constraintsSorted = false;
+  }
+  if (!m_constraintsSorted) {
+    m_lineAngles.clear();
+    m_pointConstraints.clear();
+    for (const auto& constraint : m_constraints) {
+      if (const auto* angle = dynamic_cast<const AngleConstraint*>(constraint.get()))
+        m_lineAngles.push_back({{}, {}, {}, angle});
+      else
+        m_pointConstraints.push_back(constraint.get());
+    }
+    const std::size_t pairs = m_squaredBounds.size() / 2;
+    m_upperSquared.resize(pairs);
+    m_lowerSquared.resize(pairs);
+    for (std::size_t k = 0; k < pairs; ++k) {
+      m_upperSquared[k] = m_squaredBounds[2 * k];
+      m_lowerSquared[k] = m_squaredBounds[2 * k + 1];
+    }
+    m_constraintsSorted = m_refining;
+  }
+  m_lineOrigin.assign(origin, origin + size);
+  m_lineDirection.assign(direction, direction + size);
+  m_linePoint.resize(size);
+  // |p + t q|^2 = p.p + t (2 p.q + t q.q) for each pair's difference p and its change q.
+  const std::size_t pairs = n > 1 ? std::size_t{n} * (n - 1) / 2 : 0;
+  m_lineA.resize(pairs);
+  m_lineB.resize(pairs);
+  m_lineC.resize(pairs);
+  std::size_t pair = 0;
+  for (unsigned i = 0; i + 1 < n; ++i)
+    for (unsigned j = i + 1; j < n; ++j, ++pair) {
+      double pp = 0.0, pq = 0.0, qq = 0.0;
+      for (unsigned k = 0; k < d; ++k) {
+        const double p = origin[j * d + k] - origin[i * d + k];
+        const double q = direction[j * d + k] - direction[i * d + k];
+        pp += p * p;
+        pq += p * q;
+        qq += q * q;
+      }
+      m_lineA[pair] = pp;
+      m_lineB[pair] = 2.0 * pq;
+      m_lineC[pair] = qq;
+    }
+  // The angles read the first three coordinates only, and none while there are fewer.
+  if (d < 3) return;
+  const auto coefficients = [](const double* p, const double* q, const double* r,
+                               const double* s, double* out) {
+    double pr = 0.0, ps = 0.0, qr = 0.0, qs = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      pr += p[k] * r[k];
+      ps += p[k] * s[k];
+      qr += q[k] * r[k];
+      qs += q[k] * s[k];
+    }
+    out[0] = pr;
+    out[1] = ps + qr;
+    out[2] = qs;
+  };
+  for (LineAngle& line : m_lineAngles) {
+    const AngleConstraint& a = *line.constraint;
+    double u[3], du[3], v[3], dv[3];
+    for (unsigned k = 0; k < 3; ++k) {
+      const std::size_t c = std::size_t(a.centre) * d + k;
+      u[k] = origin[std::size_t(a.first) * d + k] - origin[c];
+      du[k] = direction[std::size_t(a.first) * d + k] - direction[c];
+      v[k] = origin[std::size_t(a.second) * d + k] - origin[c];
+      dv[k] = direction[std::size_t(a.second) * d + k] - direction[c];
+    }
+    coefficients(u, du, u, du, line.uu);
+    coefficients(v, dv, v, dv, line.vv);
+    coefficients(u, du, v, dv, line.uv);
+  }
+}
+
+double DistanceGeometry::valueAlong(double t) {
+  const unsigned n = m_atomCount, d = m_currentDimension;
+  if (!m_molecule || n <= 1) return 0.0;
+  const std::size_t pairs = m_lineA.size();
+  const double *a = m_lineA.data(), *b = m_lineB.data(), *c = m_lineC.data();
+  const double *upper = m_upperSquared.data(), *lower = m_lowerSquared.data();
+  // As in the pair sum on coordinates, u^2 - s above the upper bound and l^2 - s below the
+  // lower, without branches (at most one of the two is not 0) and over four partial sums:
+  // which pairs stray changes from one step to the next, and the branches with it.
+  const auto stray = [&](std::size_t k) {
+    const double s = a[k] + t * (b[k] + t * c[k]);
+    const double e = std::min(upper[k] - s, 0.0) + std::max(lower[k] - s, 0.0);
+    return e * e;
+  };
+  double sums[4] = {0.0, 0.0, 0.0, 0.0};
+  std::size_t k = 0;
+  for (; k + 4 <= pairs; k += 4)
+    for (std::size_t lane = 0; lane < 4; ++lane) sums[lane] += stray(k + lane);
+  for (; k < pairs; ++k) sums[0] += stray(k);
+  double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  if (d >= 3)
+    for (const LineAngle& line : m_lineAngles) {
+      const AngleConstraint& angle = *line.constraint;
+      const auto at = [t](const double* q) { return q[0] + t * (q[1] + t * q[2]); };
+      const double uu = at(line.uu), vv = at(line.vv);
+      // A bond of length 0 leaves its unit vector 0, and so the cosine.
+      const double cosine =
+          uu > 0.0 && vv > 0.0 ? std::clamp(at(line.uv) / std::sqrt(uu * vv), -1.0, 1.0) : 0.0;
+      if (angle.linear) {
+        sum += 2 * angle.k * (cosine + 1);
+      } else {
+        const double deviation = std::acos(cosine) - angle.targetAngle;
+        sum += angle.k * deviation * deviation;
+      }
+    }
+  if (!m_pointConstraints.empty()) {
+    const std::size_t size = m_linePoint.size();
+    for (std::size_t j = 0; j < size; ++j) m_linePoint[j] = m_lineOrigin[j] + t * m_lineDirection[j];
+    for (Constraint* constraint : m_pointConstraints)
+      sum += constraint->penalty(m_linePoint.data(), nullptr, nullptr);
+  }
+  return sum;
+}
+
 int DistanceGeometry::tncCallback(double x[], double* f, double g[], void* state) {
   *f = static_cast<DistanceGeometry*>(state)->violationAndGradient(x, g);
   return 0;
@@ -133,6 +256,7 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
   // The bounds stay as they are through the refinement: squared once, not on every call.
   squareBounds();
   m_refining = true;
+  m_constraintsSorted = false;
   const int size = static_cast<int>(n * d);
   TNT::Array2D<double>& coordinates = *m_coordinates;
   std::vector<double> x(size), xi(size), g(size), h(size);
