@@ -224,7 +224,7 @@ double DistanceGeometry::valueAlong(double t) {
       if (angle.linear) {
         sum += 2 * angle.k * (cosine + 1);
       } else {
-        const double deviation = std::acos(cosine) - angle.targetAngle;
+        const double deviation = arcCosine(cosine) - angle.targetAngle;
         sum += angle.k * deviation * deviation;
       }
     }
