@@ -207,12 +207,16 @@ double DistanceGeometry::valueAlong(double t) {
     const double e = std::min(upper[k] - s, 0.0) + std::max(lower[k] - s, 0.0);
     return e * e;
   };
-  double sums[4] = {0.0, 0.0, 0.0, 0.0};
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
   std::size_t k = 0;
-  for (; k + 4 <= pairs; k += 4)
-    for (std::size_t lane = 0; lane < 4; ++lane) sums[lane] += stray(k + lane);
-  for (; k < pairs; ++k) sums[0] += stray(k);
-  double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  for (; k + 4 <= pairs; k += 4) {
+    s0 += stray(k);
+    s1 += stray(k + 1);
+    s2 += stray(k + 2);
+    s3 += stray(k + 3);
+  }
+  for (; k < pairs; ++k) s0 += stray(k);
+  double sum = (s0 + s1) + (s2 + s3);
   if (d >= 3)
     for (const LineAngle& line : m_lineAngles) {
       const AngleConstraint& angle = *line.constraint;
