@@ -178,14 +178,15 @@ class DistanceGeometry {
   std::string m_refusal;
   std::vector<double> m_squaredBounds;
   bool m_refining = false;
-  // The line of the last beginLine: per pair the squared distance's coefficients a, b, c
-  // of a + t (b + t c) beside its squared bounds, each in an array of its own; per angle
-  // constraint the coefficients of the two bond vectors' dot products.
+  // The line of the last beginLine. Per pair, with its squared distance a + t (b + t c) on
+  // the line, u^2 - a and l^2 - a for its squared bounds u^2 and l^2, then b and c, each in an
+  // array of its own; per angle constraint the coefficients of the two bond vectors' dot
+  // products.
   struct LineAngle {
     double uu[3], vv[3], uv[3];
     const AngleConstraint* constraint;
   };
-  std::vector<double> m_lineA, m_lineB, m_lineC, m_upperSquared, m_lowerSquared;
+  std::vector<double> m_lineUpper, m_lineLower, m_lineB, m_lineC, m_upperSquared, m_lowerSquared;
   std::vector<LineAngle> m_lineAngles;
   // The constraints without a line form, evaluated at the point itself.
   std::vector<Constraint*> m_pointConstraints;

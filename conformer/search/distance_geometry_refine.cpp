@@ -144,7 +144,8 @@ void DistanceGeometry::beginLine(const double* origin, const double* direction) 
   m_linePoint.resize(size);
   // |p + t q|^2 = p.p + t (2 p.q + t q.q) for each pair's difference p and its change q.
   const std::size_t pairs = n > 1 ? std::size_t{n} * (n - 1) / 2 : 0;
-  m_lineA.resize(pairs);
+  m_lineUpper.resize(pairs);
+  m_lineLower.resize(pairs);
   m_lineB.resize(pairs);
   m_lineC.resize(pairs);
   std::size_t pair = 0;
@@ -158,7 +159,8 @@ void DistanceGeometry::beginLine(const double* origin, const double* direction) 
         pq += p * q;
         qq += q * q;
       }
-      m_lineA[pair] = pp;
+      m_lineUpper[pair] = m_upperSquared[pair] - pp;
+      m_lineLower[pair] = m_lowerSquared[pair] - pp;
       m_lineB[pair] = 2.0 * pq;
       m_lineC[pair] = qq;
     }
@@ -196,15 +198,15 @@ void DistanceGeometry::beginLine(const double* origin, const double* direction) 
 double DistanceGeometry::valueAlong(double t) {
   const unsigned n = m_atomCount, d = m_currentDimension;
   if (!m_molecule || n <= 1) return 0.0;
-  const std::size_t pairs = m_lineA.size();
-  const double *a = m_lineA.data(), *b = m_lineB.data(), *c = m_lineC.data();
-  const double *upper = m_upperSquared.data(), *lower = m_lowerSquared.data();
+  const std::size_t pairs = m_lineB.size();
+  const double *upper = m_lineUpper.data(), *lower = m_lineLower.data();
+  const double *b = m_lineB.data(), *c = m_lineC.data();
   // As in the pair sum on coordinates, u^2 - s above the upper bound and l^2 - s below the
   // lower, without branches (at most one of the two is not 0) and over four partial sums:
   // which pairs stray changes from one step to the next, and the branches with it.
   const auto stray = [&](std::size_t k) {
-    const double s = a[k] + t * (b[k] + t * c[k]);
-    const double e = std::min(upper[k] - s, 0.0) + std::max(lower[k] - s, 0.0);
+    const double w = t * (b[k] + t * c[k]);
+    const double e = std::min(upper[k] - w, 0.0) + std::max(lower[k] - w, 0.0);
     return e * e;
   };
   double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
