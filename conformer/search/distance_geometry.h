@@ -188,6 +188,12 @@ class DistanceGeometry {
   };
   std::vector<double> m_lineUpper, m_lineLower, m_lineB, m_lineC, m_upperSquared, m_lowerSquared;
   std::vector<LineAngle> m_lineAngles;
+  // Per volume constraint the signed volume's cubic in t, constant term first.
+  struct LineVolume {
+    double v[4];
+    const VolumeConstraint* constraint;
+  };
+  std::vector<LineVolume> m_lineVolumes;
   // The constraints without a line form, evaluated at the point itself.
   std::vector<Constraint*> m_pointConstraints;
   std::vector<double> m_lineOrigin, m_lineDirection, m_linePoint;

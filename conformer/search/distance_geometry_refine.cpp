@@ -1,6 +1,7 @@
 // The distance-geometry objective and its Polak-Ribiere refinement.
 #include <tnt/tnt_array2d.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -123,10 +124,13 @@ void DistanceGeometry::beginLine(const double* origin, const double* direction) 
   }
   if (!m_constraintsSorted) {
     m_lineAngles.clear();
+    m_lineVolumes.clear();
     m_pointConstraints.clear();
     for (const auto& constraint : m_constraints) {
       if (const auto* angle = dynamic_cast<const AngleConstraint*>(constraint.get()))
         m_lineAngles.push_back({{}, {}, {}, angle});
+      else if (const auto* volume = dynamic_cast<const VolumeConstraint*>(constraint.get()))
+        m_lineVolumes.push_back({{}, volume});
       else
         m_pointConstraints.push_back(constraint.get());
     }
@@ -193,6 +197,35 @@ void DistanceGeometry::beginLine(const double* origin, const double* direction) 
     coefficients(v, dv, v, dv, line.vv);
     coefficients(u, du, v, dv, line.uv);
   }
+  using Vector = std::array<double, 3>;
+  const auto cross = [](const Vector& x, const Vector& y) {
+    return Vector{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2],
+                  x[0] * y[1] - x[1] * y[0]};
+  };
+  const auto dot = [](const Vector& x, const Vector& y) {
+    return x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
+  };
+  for (LineVolume& line : m_lineVolumes) {
+    const VolumeConstraint& volume = *line.constraint;
+    // (p1 + t q1) . ((p2 + t q2) x (p3 + t q3)) for the three neighbours' offsets p from the
+    // centre and their changes q.
+    std::array<Vector, 3> p{}, q{};
+    const int neighbours[3] = {volume.n1, volume.n2, volume.n3};
+    for (int i = 0; i < 3; ++i)
+      for (unsigned k = 0; k < 3; ++k) {
+        const std::size_t c = std::size_t(volume.centre) * d + k;
+        const std::size_t a = std::size_t(neighbours[i]) * d + k;
+        p[i][k] = origin[a] - origin[c];
+        q[i][k] = direction[a] - direction[c];
+      }
+    const Vector pp = cross(p[1], p[2]), qq = cross(q[1], q[2]);
+    const Vector pq = cross(p[1], q[2]), qp = cross(q[1], p[2]);
+    const Vector mixed{pq[0] + qp[0], pq[1] + qp[1], pq[2] + qp[2]};
+    line.v[0] = dot(p[0], pp);
+    line.v[1] = dot(q[0], pp) + dot(p[0], mixed);
+    line.v[2] = dot(q[0], mixed) + dot(p[0], qq);
+    line.v[3] = dot(q[0], qq);
+  }
 }
 
 double DistanceGeometry::valueAlong(double t) {
@@ -233,6 +266,15 @@ double DistanceGeometry::valueAlong(double t) {
         const double deviation = arcCosine(cosine) - angle.targetAngle;
         sum += angle.k * deviation * deviation;
       }
+    }
+  if (d >= 3)
+    for (const LineVolume& line : m_lineVolumes) {
+      const double v = line.v[0] + t * (line.v[1] + t * (line.v[2] + t * line.v[3]));
+      // As the constraint on coordinates: a volume that is not finite adds nothing.
+      if (!std::isfinite(v)) continue;
+      const double above = std::max(0.0, v - line.constraint->upper);
+      const double below = std::max(0.0, line.constraint->lower - v);
+      sum += above * above + below * below;
     }
   if (!m_pointConstraints.empty()) {
     const std::size_t size = m_linePoint.size();

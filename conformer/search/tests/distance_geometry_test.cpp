@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "conformer/formats/stereo_checks.h"
@@ -407,6 +409,38 @@ TEST_F(DistanceGeometryTest, GeneratesReproducibleGeometriesThatKeepTheBonds) {
       }
     }
     EXPECT_GE(near, bonds * 4 / 5);
+  }
+}
+
+// The line searches ask the objective along a line by its step alone; that must be the
+// objective at the point itself, with every kind of constraint in play (angles, planar and
+// chiral centres, a double bond) and in four dimensions as in three.
+TEST_F(DistanceGeometryTest, ValueAlongALineIsTheObjectiveAtItsPoint) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (const std::string& smiles : {drugLikeSmiles()[0], drugLikeSmiles()[2],
+                                    std::string("C/C=C/C(=O)N[C@@H](Cc1ccccc1)C(=O)OC")}) {
+    SCOPED_TRACE(smiles);
+    auto m = fromSmiles(smiles);
+    ASSERT_TRUE(m);
+    DistanceGeometry dg;
+    dg.setSeed(3);
+    ASSERT_TRUE(dg.setMolecule(m.get()));
+    dg.embed();
+    for (const unsigned d : {4u, 3u}) {
+      dg.setCurrentDimension(d);
+      const std::size_t size = m->getAtoms().size() * d;
+      std::vector<double> origin(size), direction(size), point(size);
+      // Atoms a few Å apart, so that some pairs and angles stray and others do not.
+      for (double& x : origin) x = 4.0 * uniform(random);
+      for (double& x : direction) x = uniform(random);
+      dg.beginLine(origin.data(), direction.data());
+      for (const double t : {0.0, 0.02, 0.3, 1.0, -0.7, 6.0}) {
+        for (std::size_t j = 0; j < size; ++j) point[j] = origin[j] + t * direction[j];
+        const double expected = dg.violation(point.data());
+        EXPECT_NEAR(dg.valueAlong(t), expected, 1e-9 * (1.0 + expected)) << d << " " << t;
+      }
+    }
   }
 }
 
