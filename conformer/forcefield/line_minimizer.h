@@ -19,7 +19,7 @@ struct LineFunction {
 
   // An objective that knows its own form along a line (beginLine, valueAlong) is told the
   // line once and then asked by t.
-  static constexpr bool kAlongLine = requires(T& o, const double* p, double t) {
+  static constexpr bool kAlongLine = requires(T & o, const double* p, double t) {
     o.beginLine(p, p);
     o.valueAlong(t);
   };

@@ -170,8 +170,8 @@ void DistanceGeometry::beginLine(const double* origin, const double* direction) 
     }
   // The angles read the first three coordinates only, and none while there are fewer.
   if (d < 3) return;
-  const auto coefficients = [](const double* p, const double* q, const double* r,
-                               const double* s, double* out) {
+  const auto coefficients = [](const double* p, const double* q, const double* r, const double* s,
+                               double* out) {
     double pr = 0.0, ps = 0.0, qr = 0.0, qs = 0.0;
     for (int k = 0; k < 3; ++k) {
       pr += p[k] * r[k];
@@ -199,8 +199,7 @@ void DistanceGeometry::beginLine(const double* origin, const double* direction) 
   }
   using Vector = std::array<double, 3>;
   const auto cross = [](const Vector& x, const Vector& y) {
-    return Vector{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2],
-                  x[0] * y[1] - x[1] * y[0]};
+    return Vector{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
   };
   const auto dot = [](const Vector& x, const Vector& y) {
     return x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
@@ -278,7 +277,8 @@ double DistanceGeometry::valueAlong(double t) {
     }
   if (!m_pointConstraints.empty()) {
     const std::size_t size = m_linePoint.size();
-    for (std::size_t j = 0; j < size; ++j) m_linePoint[j] = m_lineOrigin[j] + t * m_lineDirection[j];
+    for (std::size_t j = 0; j < size; ++j)
+      m_linePoint[j] = m_lineOrigin[j] + t * m_lineDirection[j];
     for (Constraint* constraint : m_pointConstraints)
       sum += constraint->penalty(m_linePoint.data(), nullptr, nullptr);
   }

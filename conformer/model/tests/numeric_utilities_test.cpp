@@ -141,11 +141,21 @@ TEST(NumericUtilitiesTest, RoundsHalfAwayAndRefusesNonFinite) {
 // from it everywhere, exact at the ends, and NaN where libm gives NaN.
 TEST(NumericUtilitiesTest, ArcCosineAndSineFollowLibm) {
   const auto ulps = [](double a, double b) {
-    return std::int64_t{std::llabs(std::bit_cast<std::int64_t>(a) - std::bit_cast<std::int64_t>(b))};
+    return std::int64_t{
+        std::llabs(std::bit_cast<std::int64_t>(a) - std::bit_cast<std::int64_t>(b))};
   };
-  std::vector<double> points = {-1.0, -0.5, -0.0, 0.0, 0.5, 1.0, 1e-300, -1e-300,
-                                std::nextafter(0.5, 0.0), std::nextafter(0.5, 1.0),
-                                std::nextafter(1.0, 0.0), std::nextafter(-1.0, 0.0)};
+  std::vector<double> points = {-1.0,
+                                -0.5,
+                                -0.0,
+                                0.0,
+                                0.5,
+                                1.0,
+                                1e-300,
+                                -1e-300,
+                                std::nextafter(0.5, 0.0),
+                                std::nextafter(0.5, 1.0),
+                                std::nextafter(1.0, 0.0),
+                                std::nextafter(-1.0, 0.0)};
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
   for (int k = 0; k < 200000; ++k) {
