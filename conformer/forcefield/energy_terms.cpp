@@ -6,6 +6,7 @@
 #include "conformer/forcefield/geometric_monitors.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
+#include "conformer/model/numeric_utilities.h"
 
 namespace molecule {
 
@@ -32,7 +33,7 @@ double clampCosine(double c) {
 // Opposite to IUPAC's sign: negative when the turn of the first normal onto the second is
 // along the axis.
 double signedAngle(double cosine, double turn) {
-  return turn < 0.0 ? -std::acos(cosine) : std::acos(cosine);
+  return turn < 0.0 ? -arcCosine(cosine) : arcCosine(cosine);
 }
 
 void loadBondVectors(TorsionTerm& t) {
@@ -129,7 +130,7 @@ void AngleTerm::computeGeometry() {
   distance2 = unit2.length();
   if (distance2 > 0.0) unit2 /= distance2;
   cosine = clampCosine(dot(unit1, unit2));
-  angle = std::acos(cosine);
+  angle = arcCosine(cosine);
 }
 
 double AngleTerm::computeAngle(bool cached) {
@@ -223,6 +224,14 @@ double TorsionTerm::computeAngle() {
   return angle;
 }
 
+double TorsionTerm::computeCosine() {
+  loadBondVectors(*this);
+  Coordinate m = cross(bondVector1, bondVector2), n = cross(bondVector3, bondVector2);
+  m.normalize();
+  n.normalize();
+  return clampCosine(dot(m, n));
+}
+
 void TorsionTerm::computeDerivatives() {
   loadBondVectors(*this);
   length1 = bondVector1.length();
@@ -249,7 +258,7 @@ void TorsionTerm::computeDerivatives() {
   setDerivatives(*this, m, n, mSquared, nSquared, axisSquared);
 }
 
-double TorsionTerm::computeAngleAndDerivatives() {
+double TorsionTerm::computeAngleAndDerivatives(double* cosine) {
   loadBondVectors(*this);
   const Coordinate m = cross(bondVector1, bondVector2);
   const Coordinate n = cross(bondVector3, bondVector2);
@@ -258,6 +267,7 @@ double TorsionTerm::computeAngleAndDerivatives() {
   mUnit.normalize();
   nUnit.normalize();
   const double unitCosine = clampCosine(dot(mUnit, nUnit));
+  if (cosine) *cosine = unitCosine;
   const double unitTurn = dot(bondVector2, cross(mUnit, nUnit));
   const double axisSquared = bondVector2.squaredLength();
   length1 = bondVector1.length();
@@ -278,7 +288,7 @@ double TorsionTerm::computeAngleAndDerivatives() {
     angle = c;
   } else if (clampCosine(c) == unitCosine) {
     // The same cosine: the same arc cosine serves both, each with its own sign.
-    const double arc = std::acos(unitCosine);
+    const double arc = arcCosine(unitCosine);
     phi = unitTurn < 0.0 ? -arc : arc;
     angle = turn < 0.0 ? -arc : arc;
   } else {

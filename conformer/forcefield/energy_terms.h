@@ -122,9 +122,13 @@ struct TorsionTerm {
   // Recomputes the dihedral and its four derivatives. B on C leaves the derivatives zero and
   // the old angle; another collinear triple gives a NaN angle and zero derivatives.
   void computeDerivatives();
+  // The cosine of computeAngle's dihedral, the very value it takes the arc cosine of, for the
+  // terms that are polynomials in it; the angle field is left as it was.
+  double computeCosine();
   // computeAngle's dihedral, returned, and then computeDerivatives' in one: the bond vectors
-  // and normals measured once, and one arc cosine for both where their cosines agree.
-  double computeAngleAndDerivatives();
+  // and normals measured once, and one arc cosine for both where their cosines agree. With
+  // `cosine`, computeCosine's value goes there too.
+  double computeAngleAndDerivatives(double* cosine = nullptr);
 
   std::shared_ptr<TorsionMonitor> monitor;
   std::shared_ptr<TorsionType> type;

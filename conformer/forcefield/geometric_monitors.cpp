@@ -7,6 +7,7 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/chemical_predicates.h"
 #include "conformer/model/hooks.h"
+#include "conformer/model/numeric_utilities.h"
 
 namespace molecule {
 
@@ -128,7 +129,7 @@ double GeometricOutOfPlaneMonitor::measure(const Coordinate& pi, const Coordinat
   if (s > 1.0) s = 1.0;
   if (s < -1.0) s = -1.0;
   // The Wilson angle is that of j-l against the i-j-k plane: the arcsine of e_l's normal part.
-  m_wilsonAngle = std::asin(s);
+  m_wilsonAngle = arcSine(s);
   return m_wilsonAngle;
 }
 

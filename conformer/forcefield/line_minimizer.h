@@ -17,9 +17,24 @@ struct LineFunction {
   explicit LineFunction(int dimension)
       : n(dimension), origin(dimension), direction(dimension), point(dimension) {}
 
+  // An objective that knows its own form along a line (beginLine, valueAlong) is told the
+  // line once and then asked by t.
+  static constexpr bool kAlongLine = requires(T & o, const double* p, double t) {
+    o.beginLine(p, p);
+    o.valueAlong(t);
+  };
+
+  void begin() {
+    if constexpr (kAlongLine) objective->beginLine(origin.data(), direction.data());
+  }
+
   double value(double t) {
-    for (int j = 0; j < n; ++j) point[j] = origin[j] + t * direction[j];
-    return objective->value(point.data());
+    if constexpr (kAlongLine) {
+      return objective->valueAlong(t);
+    } else {
+      for (int j = 0; j < n; ++j) point[j] = origin[j] + t * direction[j];
+      return objective->value(point.data());
+    }
   }
 
   int n;
@@ -91,6 +106,7 @@ class LineMinimizer {
       line.direction[j] = direction[j];
     }
     line.objective = objective;
+    line.begin();
     a = 0.0;
     b = 1.0;
     // origin + 0 * direction is the point itself, so its known value stands for f(0).
@@ -128,6 +144,7 @@ class LineMinimizerWithGradient {
       line.direction[j] = derivative.direction[j] = direction[j];
     }
     line.objective = objective;
+    line.begin();
     derivative.objective = derivativeObjective;
     double a = 0.0, b = 1.0, c = 0.0, fa = 0.0, fb = 0.0, fc = 0.0, xmin = 0.0;
     bracketMinimum(a, b, c, fa, fb, fc, line);

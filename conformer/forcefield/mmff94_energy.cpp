@@ -1,7 +1,5 @@
 // MMFF94's energy expression and its analytic gradient.
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/energy_terms.h"
@@ -54,30 +52,21 @@ bool usableStretchBend(const StretchBendTerm& t) {
          !linearCentre(a->centre);
 }
 
-// Apart, so that a pass that needs only one of them takes only its cosines or sines; libm's
-// sincos gives the very cos and sin that the compiler fuses them into when both are taken.
-double torsionEnergy(const TorsionTerm& t, double phi) {
+// The energy as a polynomial in the dihedral's cosine (cos 2phi = 2c^2 - 1, cos 3phi =
+// 4c^3 - 3c): no arc cosine and no cosines of multiples, which took most of an energy-only
+// evaluation; the line searches make a dozen of those for every gradient.
+double torsionEnergy(const TorsionTerm& t, double c) {
   const auto& v = t.type->values;
-  return v.at(0) * (1.0 + std::cos(phi)) + v.at(1) * (1.0 - std::cos(2.0 * phi)) +
-         v.at(2) * (1.0 + std::cos(3.0 * phi));
+  return v.at(0) * (1.0 + c) + v.at(1) * (2.0 * (1.0 - c * c)) +
+         v.at(2) * (1.0 + c * (4.0 * c * c - 3.0));
 }
 
+// dE/dphi from one sine and cosine of phi (sin 2phi = 2sc, sin 3phi = s(4c^2 - 1)).
 double torsionSlope(const TorsionTerm& t, double phi) {
   const auto& v = t.type->values;
-  return -v.at(0) * std::sin(phi) + 2.0 * v.at(1) * std::sin(2.0 * phi) -
-         3.0 * v.at(2) * std::sin(3.0 * phi);
-}
-
-// Both at one angle: the sines and cosines of each multiple of it from one sincos, the very
-// values torsionEnergy's cosines and torsionSlope's sines are, taken in the same sums.
-void torsionEnergyAndSlope(const TorsionTerm& t, double phi, double& energy, double& slope) {
-  const auto& v = t.type->values;
-  double s1 = 0.0, c1 = 0.0, s2 = 0.0, c2 = 0.0, s3 = 0.0, c3 = 0.0;
-  ::sincos(phi, &s1, &c1);
-  ::sincos(2.0 * phi, &s2, &c2);
-  ::sincos(3.0 * phi, &s3, &c3);
-  energy = v.at(0) * (1.0 + c1) + v.at(1) * (1.0 - c2) + v.at(2) * (1.0 + c3);
-  slope = -v.at(0) * s1 + 2.0 * v.at(1) * s2 - 3.0 * v.at(2) * s3;
+  double s = 0.0, c = 0.0;
+  ::sincos(phi, &s, &c);
+  return s * (-v.at(0) + 4.0 * v.at(1) * c - 3.0 * v.at(2) * (4.0 * c * c - 1.0));
 }
 
 // Three-membered rings give torsions whose end atoms coincide: a constant with no gradient,
@@ -189,22 +178,16 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
   e += sumShares(observers, &TermEnergies::torsion, [](EnergyObserver& o, double& own) {
     for (const auto& t : o.getTorsionTerms()) {
       if (!t || !usableTorsion(*t)) continue;
-      // The energy takes the dihedral of the unit normals, the gradient that of
-      // computeDerivatives; they differ in the last bits now and then, and only when they
-      // agree do the sines and cosines of one angle serve both.
-      const double phi = t->computeAngleAndDerivatives();
-      // Compared by bits: +0 and -0 give slopes of opposite zero sign.
-      const bool same = std::bit_cast<std::uint64_t>(t->angle) == std::bit_cast<std::uint64_t>(phi);
-      double slope = 0.0;
-      if (std::isfinite(phi)) {
-        if (same)
-          torsionEnergyAndSlope(*t, phi, t->energy, slope);
-        else
-          t->energy = torsionEnergy(*t, phi);
+      // The energy takes the cosine of the unit normals' dihedral, as getTorsionEnergy does,
+      // the gradient the angle of computeDerivatives, as addTorsionGradient does.
+      double cosine = 0.0;
+      (void)t->computeAngleAndDerivatives(&cosine);
+      if (std::isfinite(cosine)) {
+        t->energy = torsionEnergy(*t, cosine);
         own += t->energy;
       }
       if (!std::isfinite(t->angle)) continue;
-      if (!same) slope = torsionSlope(*t, t->angle);
+      const double slope = torsionSlope(*t, t->angle);
       t->atomA->gradient += slope * t->gradientA;
       t->atomB->gradient += slope * t->gradientB;
       t->atomC->gradient += slope * t->gradientC;
@@ -356,9 +339,10 @@ double MMFF94::getTorsionEnergy(EnergyObserverList& observers, bool cached) {
     double& own = o.getEnergies().torsion = 0.0;
     for (const auto& t : o.getTorsionTerms()) {
       if (!t || !usableTorsion(*t)) continue;
-      const double phi = cached ? t->angle : t->computeAngle();
-      if (!std::isfinite(phi)) continue;
-      t->energy = torsionEnergy(*t, phi);
+      // A cached call has the angle of the last gradient, not its cosine.
+      const double c = cached ? std::cos(t->angle) : t->computeCosine();
+      if (!std::isfinite(c)) continue;
+      t->energy = torsionEnergy(*t, c);
       own += t->energy;
     }
     total += own;

@@ -1,8 +1,9 @@
 // Small numeric building blocks: the prime table, the paired quicksort, Pareto dominance,
-// the overflow-safe norm and permutation parities.
+// the overflow-safe norm, permutation parities and the arc cosine and sine of the energies.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -146,6 +147,59 @@ int rangePermutationParity(Iterator first, Iterator last) {
   std::vector<int> p(pairs.size());
   for (std::size_t k = 0; k < pairs.size(); ++k) p[pairs[k].second] = static_cast<int>(k) + 1;
   return permutationParity(p);
+}
+
+namespace arc_detail {
+
+// (asin(y) - y) / y^3 as a polynomial in z = y^2 on [0, 1/4]: the arc sine's series,
+// economised to degree 12 (truncation below 1e-17), in Estrin's order.
+inline double arcSineTail(double z) {
+  constexpr double c[] = {0.16666666666666669,  0.0749999999999834,   0.04464285714653523,
+                          0.03038194412500875,  0.022372173467043486, 0.017352380709839098,
+                          0.01397138708310213,  0.011477517005507167, 0.01033337215296726,
+                          0.005413184483715509, 0.01751883397953867,  -0.015032162599250314,
+                          0.028878362746452394};
+  const double z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+  const double q0 = (c[0] + c[1] * z) + (c[2] + c[3] * z) * z2;
+  const double q1 = (c[4] + c[5] * z) + (c[6] + c[7] * z) * z2;
+  const double q2 = (c[8] + c[9] * z) + (c[10] + c[11] * z) * z2;
+  return (q0 + q1 * z4) + (q2 + c[12] * z4) * z8;
+}
+
+inline constexpr double kHalfPiHigh = 1.5707963267948966;
+inline constexpr double kHalfPiLow = 6.123233995736766e-17;
+
+// asin(sqrt((1 - a) / 2)) for a in [1/2, 1]: the reduction of the outer half-intervals.
+inline double arcSineOfHalfComplement(double a) {
+  const double z = 0.5 * (1.0 - a);
+  const double s = std::sqrt(z);
+  return s + s * z * arcSineTail(z);
+}
+
+}  // namespace arc_detail
+
+// acos and asin within a unit or two in the last place of libm's, about twice as fast: the
+// angles of the force fields' bends and of distance geometry's angle penalties take them
+// tens of millions of times per molecule. Outside [-1, 1] and for NaN they give NaN.
+inline double arcCosine(double x) {
+  using namespace arc_detail;
+  const double a = std::fabs(x);
+  if (a <= 0.5) {
+    const double z = x * x;
+    return kHalfPiHigh - (x + (x * z * arcSineTail(z) - kHalfPiLow));
+  }
+  const double r = arcSineOfHalfComplement(a);
+  if (x > 0.0) return 2.0 * r;
+  // Also the way a NaN goes, through the square root.
+  return 2.0 * kHalfPiHigh - (2.0 * r - 2.0 * kHalfPiLow);
+}
+
+inline double arcSine(double x) {
+  using namespace arc_detail;
+  const double a = std::fabs(x);
+  if (a <= 0.5) return x + x * (x * x) * arcSineTail(x * x);
+  const double r = kHalfPiHigh - (2.0 * arcSineOfHalfComplement(a) - kHalfPiLow);
+  return std::copysign(r, x);
 }
 
 }  // namespace molecule

@@ -134,6 +134,11 @@ class DistanceGeometry {
   double violationGradientAndHessian(const double* x, double* gradient, double* hessian);
   double value(const double* x) { return violation(x); }
   void gradient(const double* x, double* g) { violationAndGradient(x, g); }
+  // The objective along one line, origin + t * direction (N * D values each, read here and
+  // not kept): what does not change along the line is taken once, so that each value the
+  // line search asks for costs a polynomial in t per pair and per angle.
+  void beginLine(const double* origin, const double* direction);
+  double valueAlong(double t);
   // The objective for tnc: `state` is the DistanceGeometry; always 0 (never aborts).
   static int tncCallback(double x[], double* f, double g[], void* state);
 
@@ -173,6 +178,27 @@ class DistanceGeometry {
   std::string m_refusal;
   std::vector<double> m_squaredBounds;
   bool m_refining = false;
+  // The line of the last beginLine. Per pair, with its squared distance a + t (b + t c) on
+  // the line, u^2 - a and l^2 - a for its squared bounds u^2 and l^2, then b and c, each in an
+  // array of its own; per angle constraint the coefficients of the two bond vectors' dot
+  // products.
+  struct LineAngle {
+    double uu[3], vv[3], uv[3];
+    const AngleConstraint* constraint;
+  };
+  std::vector<double> m_lineUpper, m_lineLower, m_lineB, m_lineC, m_upperSquared, m_lowerSquared;
+  std::vector<LineAngle> m_lineAngles;
+  // Per volume constraint the signed volume's cubic in t, constant term first.
+  struct LineVolume {
+    double v[4];
+    const VolumeConstraint* constraint;
+  };
+  std::vector<LineVolume> m_lineVolumes;
+  // The constraints without a line form, evaluated at the point itself.
+  std::vector<Constraint*> m_pointConstraints;
+  std::vector<double> m_lineOrigin, m_lineDirection, m_linePoint;
+  // Which constraints have a line form is sorted out once per refinement.
+  bool m_constraintsSorted = false;
 };
 
 }  // namespace molecule

@@ -9,6 +9,7 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/codes.h"
 #include "conformer/model/molecule.h"
+#include "conformer/model/numeric_utilities.h"
 #include "conformer/search/distance_geometry.h"
 
 namespace molecule {
@@ -138,7 +139,7 @@ double DistanceGeometry::AngleConstraint::penalty(const double* x, double* gradi
     slope = 2 * k;
     curvature = 0.0;
   } else {
-    const double theta = std::acos(cosine);
+    const double theta = arcCosine(cosine);
     value = k * (theta - targetAngle) * (theta - targetAngle);
     if (valueOnly) return value;
     const double sine = std::sin(theta);

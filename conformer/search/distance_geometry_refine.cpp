@@ -1,6 +1,7 @@
 // The distance-geometry objective and its Polak-Ribiere refinement.
 #include <tnt/tnt_array2d.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -114,6 +115,176 @@ double DistanceGeometry::violationGradientAndHessian(const double* x, double* gr
   return sum;
 }
 
+void DistanceGeometry::beginLine(const double* origin, const double* direction) {
+  const unsigned n = m_atomCount, d = m_currentDimension;
+  const std::size_t size = std::size_t{n} * d;
+  if (!m_refining) {
+    squareBounds();
+    m_constraintsSorted = false;
+  }
+  if (!m_constraintsSorted) {
+    m_lineAngles.clear();
+    m_lineVolumes.clear();
+    m_pointConstraints.clear();
+    for (const auto& constraint : m_constraints) {
+      if (const auto* angle = dynamic_cast<const AngleConstraint*>(constraint.get()))
+        m_lineAngles.push_back({{}, {}, {}, angle});
+      else if (const auto* volume = dynamic_cast<const VolumeConstraint*>(constraint.get()))
+        m_lineVolumes.push_back({{}, volume});
+      else
+        m_pointConstraints.push_back(constraint.get());
+    }
+    const std::size_t pairs = m_squaredBounds.size() / 2;
+    m_upperSquared.resize(pairs);
+    m_lowerSquared.resize(pairs);
+    for (std::size_t k = 0; k < pairs; ++k) {
+      m_upperSquared[k] = m_squaredBounds[2 * k];
+      m_lowerSquared[k] = m_squaredBounds[2 * k + 1];
+    }
+    m_constraintsSorted = m_refining;
+  }
+  m_lineOrigin.assign(origin, origin + size);
+  m_lineDirection.assign(direction, direction + size);
+  m_linePoint.resize(size);
+  // |p + t q|^2 = p.p + t (2 p.q + t q.q) for each pair's difference p and its change q.
+  const std::size_t pairs = n > 1 ? std::size_t{n} * (n - 1) / 2 : 0;
+  m_lineUpper.resize(pairs);
+  m_lineLower.resize(pairs);
+  m_lineB.resize(pairs);
+  m_lineC.resize(pairs);
+  std::size_t pair = 0;
+  for (unsigned i = 0; i + 1 < n; ++i)
+    for (unsigned j = i + 1; j < n; ++j, ++pair) {
+      double pp = 0.0, pq = 0.0, qq = 0.0;
+      for (unsigned k = 0; k < d; ++k) {
+        const double p = origin[j * d + k] - origin[i * d + k];
+        const double q = direction[j * d + k] - direction[i * d + k];
+        pp += p * p;
+        pq += p * q;
+        qq += q * q;
+      }
+      m_lineUpper[pair] = m_upperSquared[pair] - pp;
+      m_lineLower[pair] = m_lowerSquared[pair] - pp;
+      m_lineB[pair] = 2.0 * pq;
+      m_lineC[pair] = qq;
+    }
+  // The angles read the first three coordinates only, and none while there are fewer.
+  if (d < 3) return;
+  const auto coefficients = [](const double* p, const double* q, const double* r, const double* s,
+                               double* out) {
+    double pr = 0.0, ps = 0.0, qr = 0.0, qs = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      pr += p[k] * r[k];
+      ps += p[k] * s[k];
+      qr += q[k] * r[k];
+      qs += q[k] * s[k];
+    }
+    out[0] = pr;
+    out[1] = ps + qr;
+    out[2] = qs;
+  };
+  for (LineAngle& line : m_lineAngles) {
+    const AngleConstraint& a = *line.constraint;
+    double u[3], du[3], v[3], dv[3];
+    for (unsigned k = 0; k < 3; ++k) {
+      const std::size_t c = std::size_t(a.centre) * d + k;
+      u[k] = origin[std::size_t(a.first) * d + k] - origin[c];
+      du[k] = direction[std::size_t(a.first) * d + k] - direction[c];
+      v[k] = origin[std::size_t(a.second) * d + k] - origin[c];
+      dv[k] = direction[std::size_t(a.second) * d + k] - direction[c];
+    }
+    coefficients(u, du, u, du, line.uu);
+    coefficients(v, dv, v, dv, line.vv);
+    coefficients(u, du, v, dv, line.uv);
+  }
+  using Vector = std::array<double, 3>;
+  const auto cross = [](const Vector& x, const Vector& y) {
+    return Vector{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+  };
+  const auto dot = [](const Vector& x, const Vector& y) {
+    return x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
+  };
+  for (LineVolume& line : m_lineVolumes) {
+    const VolumeConstraint& volume = *line.constraint;
+    // (p1 + t q1) . ((p2 + t q2) x (p3 + t q3)) for the three neighbours' offsets p from the
+    // centre and their changes q.
+    std::array<Vector, 3> p{}, q{};
+    const int neighbours[3] = {volume.n1, volume.n2, volume.n3};
+    for (int i = 0; i < 3; ++i)
+      for (unsigned k = 0; k < 3; ++k) {
+        const std::size_t c = std::size_t(volume.centre) * d + k;
+        const std::size_t a = std::size_t(neighbours[i]) * d + k;
+        p[i][k] = origin[a] - origin[c];
+        q[i][k] = direction[a] - direction[c];
+      }
+    const Vector pp = cross(p[1], p[2]), qq = cross(q[1], q[2]);
+    const Vector pq = cross(p[1], q[2]), qp = cross(q[1], p[2]);
+    const Vector mixed{pq[0] + qp[0], pq[1] + qp[1], pq[2] + qp[2]};
+    line.v[0] = dot(p[0], pp);
+    line.v[1] = dot(q[0], pp) + dot(p[0], mixed);
+    line.v[2] = dot(q[0], mixed) + dot(p[0], qq);
+    line.v[3] = dot(q[0], qq);
+  }
+}
+
+double DistanceGeometry::valueAlong(double t) {
+  const unsigned n = m_atomCount, d = m_currentDimension;
+  if (!m_molecule || n <= 1) return 0.0;
+  const std::size_t pairs = m_lineB.size();
+  const double *upper = m_lineUpper.data(), *lower = m_lineLower.data();
+  const double *b = m_lineB.data(), *c = m_lineC.data();
+  // As in the pair sum on coordinates, u^2 - s above the upper bound and l^2 - s below the
+  // lower, without branches (at most one of the two is not 0) and over four partial sums:
+  // which pairs stray changes from one step to the next, and the branches with it.
+  const auto stray = [&](std::size_t k) {
+    const double w = t * (b[k] + t * c[k]);
+    const double e = std::min(upper[k] - w, 0.0) + std::max(lower[k] - w, 0.0);
+    return e * e;
+  };
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  std::size_t k = 0;
+  for (; k + 4 <= pairs; k += 4) {
+    s0 += stray(k);
+    s1 += stray(k + 1);
+    s2 += stray(k + 2);
+    s3 += stray(k + 3);
+  }
+  for (; k < pairs; ++k) s0 += stray(k);
+  double sum = (s0 + s1) + (s2 + s3);
+  if (d >= 3)
+    for (const LineAngle& line : m_lineAngles) {
+      const AngleConstraint& angle = *line.constraint;
+      const auto at = [t](const double* q) { return q[0] + t * (q[1] + t * q[2]); };
+      const double uu = at(line.uu), vv = at(line.vv);
+      // A bond of length 0 leaves its unit vector 0, and so the cosine.
+      const double cosine =
+          uu > 0.0 && vv > 0.0 ? std::clamp(at(line.uv) / std::sqrt(uu * vv), -1.0, 1.0) : 0.0;
+      if (angle.linear) {
+        sum += 2 * angle.k * (cosine + 1);
+      } else {
+        const double deviation = arcCosine(cosine) - angle.targetAngle;
+        sum += angle.k * deviation * deviation;
+      }
+    }
+  if (d >= 3)
+    for (const LineVolume& line : m_lineVolumes) {
+      const double v = line.v[0] + t * (line.v[1] + t * (line.v[2] + t * line.v[3]));
+      // As the constraint on coordinates: a volume that is not finite adds nothing.
+      if (!std::isfinite(v)) continue;
+      const double above = std::max(0.0, v - line.constraint->upper);
+      const double below = std::max(0.0, line.constraint->lower - v);
+      sum += above * above + below * below;
+    }
+  if (!m_pointConstraints.empty()) {
+    const std::size_t size = m_linePoint.size();
+    for (std::size_t j = 0; j < size; ++j)
+      m_linePoint[j] = m_lineOrigin[j] + t * m_lineDirection[j];
+    for (Constraint* constraint : m_pointConstraints)
+      sum += constraint->penalty(m_linePoint.data(), nullptr, nullptr);
+  }
+  return sum;
+}
+
 int DistanceGeometry::tncCallback(double x[], double* f, double g[], void* state) {
   *f = static_cast<DistanceGeometry*>(state)->violationAndGradient(x, g);
   return 0;
@@ -133,6 +304,7 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
   // The bounds stay as they are through the refinement: squared once, not on every call.
   squareBounds();
   m_refining = true;
+  m_constraintsSorted = false;
   const int size = static_cast<int>(n * d);
   TNT::Array2D<double>& coordinates = *m_coordinates;
   std::vector<double> x(size), xi(size), g(size), h(size);

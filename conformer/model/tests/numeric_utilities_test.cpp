@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,4 +135,48 @@ TEST(NumericUtilitiesTest, RoundsHalfAwayAndRefusesNonFinite) {
   EXPECT_EQ(iround(2.4999), 2);
   EXPECT_THROW(iround(NAN), std::range_error);
   EXPECT_THROW(iround(1e300), std::range_error);
+}
+
+// The arc cosine and sine stand in for libm's in the energies: a unit or two in the last place
+// from it everywhere, exact at the ends, and NaN where libm gives NaN.
+TEST(NumericUtilitiesTest, ArcCosineAndSineFollowLibm) {
+  const auto ulps = [](double a, double b) {
+    return std::int64_t{
+        std::llabs(std::bit_cast<std::int64_t>(a) - std::bit_cast<std::int64_t>(b))};
+  };
+  std::vector<double> points = {-1.0,
+                                -0.5,
+                                -0.0,
+                                0.0,
+                                0.5,
+                                1.0,
+                                1e-300,
+                                -1e-300,
+                                std::nextafter(0.5, 0.0),
+                                std::nextafter(0.5, 1.0),
+                                std::nextafter(1.0, 0.0),
+                                std::nextafter(-1.0, 0.0)};
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (int k = 0; k < 200000; ++k) {
+    const double x = uniform(random);
+    // Spread over the whole range, next to the ends, and near zero.
+    points.insert(points.end(), {x, std::copysign(1.0 - std::fabs(x) * 1e-7, x), x * 1e-6});
+  }
+  std::int64_t worstCosine = 0, worstSine = 0;
+  for (const double x : points) {
+    worstCosine = std::max(worstCosine, ulps(arcCosine(x), std::acos(x)));
+    worstSine = std::max(worstSine, ulps(arcSine(x), std::asin(x)));
+  }
+  EXPECT_LE(worstCosine, 1);
+  EXPECT_LE(worstSine, 2);
+  EXPECT_EQ(arcCosine(1.0), 0.0);
+  EXPECT_EQ(arcCosine(-1.0), std::acos(-1.0));
+  EXPECT_EQ(arcSine(1.0), std::asin(1.0));
+  EXPECT_TRUE(std::signbit(arcSine(-0.0)));
+  for (const double outside : {std::nextafter(1.0, 2.0), std::nextafter(-1.0, -2.0), 2.0,
+                               std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_TRUE(std::isnan(arcCosine(outside))) << outside;
+    EXPECT_TRUE(std::isnan(arcSine(outside))) << outside;
+  }
 }
