@@ -111,20 +111,29 @@ class GraphMatcher {
     m_minSize = static_cast<unsigned>(n1);
     m_selectable.assign(n1, true);
     m_mapped.assign(n1, false);
-    std::vector<char> near;
-    if (limitToNeighbourhood) near = neighbourhood(initialSecond.front(), n1);
-    std::vector<char> takenFirst(n1, 0), takenSecond(n2, 0);
+    // The second-graph positions worth a test, ascending: the neighbourhood, or all of them.
+    // A search from one atom of a large molecule (every typing rule, every atom) then costs
+    // the size of the neighbourhood rather than that of the molecule.
+    List near;
+    if (limitToNeighbourhood) {
+      near = neighbourhood(initialSecond.front(), n1);
+    } else {
+      near.resize(n2);
+      for (std::size_t x = 0; x < n2; ++x) near[x] = x;
+    }
+    auto taken = [&initialSecond](std::size_t x) {
+      return std::find(initialSecond.begin(), initialSecond.end(), x) != initialSecond.end();
+    };
+    std::vector<char> takenFirst(n1, 0);
     for (std::size_t a : initialFirst) takenFirst[a] = 1;
-    for (std::size_t b : initialSecond) takenSecond[b] = 1;
     Lists lists(n1);
     for (std::size_t i = 0; i < n1; ++i) {
       if (takenFirst[i]) {
         m_selectable[i] = false;
         continue;
       }
-      for (std::size_t x = 0; x < n2; ++x)
-        if (!takenSecond[x] && (near.empty() || near[x]) && m_graphs.vertexTest(i, x))
-          lists[i].push_back(x);
+      for (std::size_t x : near)
+        if (!taken(x) && m_graphs.vertexTest(i, x)) lists[i].push_back(x);
     }
     for (std::size_t k = 0; k < initialFirst.size(); ++k) {
       m_firstMapped.push_back(initial.first[k]);
@@ -140,26 +149,36 @@ class GraphMatcher {
     return true;
   }
 
-  // Second-graph positions at most `depth` edges from `start`.
-  std::vector<char> neighbourhood(std::size_t start, std::size_t depth) {
-    std::vector<char> near(m_graphs.secondCount(), 0);
-    std::vector<std::size_t> level(m_graphs.secondCount(), 0);
-    std::deque<std::size_t> queue{start};
-    near[start] = 1;
+  // Second-graph positions at most `depth` edges from `start`, ascending. Breadth first, so
+  // the distances and with them the set do not depend on the order of the neighbours.
+  List neighbourhood(std::size_t start, std::size_t depth) {
+    // Marks by position, kept between calls and cleared behind each, so a call costs what it
+    // reaches. The search finishes before any vertex test, so a nested search (a recursive
+    // pattern) never finds the marks in use.
+    static thread_local std::vector<char> seen;
+    if (seen.size() < m_graphs.secondCount()) seen.resize(m_graphs.secondCount(), 0);
+    // (position, level) in the order reached; the front part already expanded.
+    std::vector<std::pair<std::size_t, std::size_t>> queue{{start, 0}};
+    seen[start] = 1;
     std::vector<std::size_t> neighbours;
-    while (!queue.empty()) {
-      const std::size_t x = queue.front();
-      queue.pop_front();
-      if (level[x] >= depth) continue;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      const auto [x, level] = queue[head];
+      if (level >= depth) continue;
       neighbours.clear();
       m_graphs.secondNeighbours(x, neighbours);
       for (std::size_t y : neighbours)
-        if (!near[y]) {
-          near[y] = 1;
-          level[y] = level[x] + 1;
-          queue.push_back(y);
+        if (!seen[y]) {
+          seen[y] = 1;
+          queue.emplace_back(y, level + 1);
         }
     }
+    List near;
+    near.reserve(queue.size());
+    for (const auto& entry : queue) {
+      near.push_back(entry.first);
+      seen[entry.first] = 0;
+    }
+    std::sort(near.begin(), near.end());
     return near;
   }
 

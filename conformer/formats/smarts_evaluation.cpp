@@ -186,20 +186,17 @@ bool BondExpression::evaluate(Bond* bond) const {
 void PatternGraphs::set(const FirstGraph& pattern, Molecule* molecule) {
   m_pattern = pattern;
   m_molecule = molecule;
-  m_atoms.clear();
-  if (!molecule) return;
-  m_atoms.reserve(molecule->getNumberOfAtoms());
-  for (const auto& atom : molecule->getAtoms()) m_atoms.push_back(atom.get());
+  m_atoms = molecule ? &molecule->getAtoms() : nullptr;
 }
 
 void PatternGraphs::release() {
   m_pattern.reset();
   m_molecule = nullptr;
-  m_atoms.clear();
+  m_atoms = nullptr;
 }
 
 bool PatternGraphs::vertexTest(std::size_t i, std::size_t x) const {
-  return m_pattern->getVertices()[i]->evaluate(m_atoms[x]);
+  return m_pattern->getVertices()[i]->evaluate(secondVertex(x));
 }
 
 PatternGraphs::FirstEdge PatternGraphs::firstEdge(std::size_t i, std::size_t j) const {
@@ -209,7 +206,7 @@ PatternGraphs::FirstEdge PatternGraphs::firstEdge(std::size_t i, std::size_t j) 
 }
 
 PatternGraphs::SecondEdge PatternGraphs::secondEdge(std::size_t x, std::size_t y) const {
-  return m_atoms[x]->getBond(m_atoms[y]);
+  return secondVertex(x)->getBond(secondVertex(y));
 }
 
 int PatternGraphs::firstIndex(const FirstVertex& v) const {
@@ -217,14 +214,16 @@ int PatternGraphs::firstIndex(const FirstVertex& v) const {
 }
 
 int PatternGraphs::secondIndex(Atom* atom) const {
-  if (!atom || atom->getMolecule() != m_molecule || atom->getIndex() >= m_atoms.size() ||
-      m_atoms[atom->getIndex()] != atom)
+  if (!atom || atom->getMolecule() != m_molecule || atom->getIndex() >= secondCount() ||
+      secondVertex(atom->getIndex()) != atom)
     return -1;
   return static_cast<int>(atom->getIndex());
 }
 
 void PatternGraphs::secondNeighbours(std::size_t x, std::vector<std::size_t>& out) const {
-  for (Atom* n : m_atoms[x]->getNeighbours()) out.push_back(n->getIndex());
+  // In bond order: the search that asks wants the set, not an order.
+  const Atom* atom = secondVertex(x);
+  for (const Bond* bond : atom->getBonds()) out.push_back(bond->getOtherAtom(atom)->getIndex());
 }
 
 }  // namespace molecule
