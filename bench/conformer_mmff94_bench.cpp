@@ -44,7 +44,7 @@ const char kRdkitTimer[] =
     "    m.SetProp('_Name', 'peg%d' % n)\n"
     "    w.write(m)\n"
     "    for cutoff, thresh in (('off', 1e6), ('on', 9.0)):\n"
-    # One untimed set-up first, as on our side: the first of a run pays for loading the tables.
+    // One untimed set-up first, as on our side: the first of a run pays for loading the tables.
     "        p = AllChem.MMFFGetMoleculeProperties(m)\n"
     "        ff = AllChem.MMFFGetMoleculeForceField(m, p, nonBondedThresh=thresh)\n"
     "        setups = max(repeats, 4000 // m.GetNumAtoms())\n"
