@@ -84,9 +84,24 @@ class GraphMatcher {
     m_stopAtFirst = true;
     m_graphs.set(first, second);
     Mapping result;
-    if (prepareFrom(initial, limitToNeighbourhood) && !m_found.empty()) result = m_found.front();
+    if (prepareFrom(initial, limitToNeighbourhood, false) && !m_found.empty())
+      result = m_found.front();
     m_graphs.release();
     return result;
+  }
+
+  // Whether some mapping of every first-graph vertex extends `initial`, for a connected first
+  // graph searched around the first initial pair. Only the answer counts, so each vertex's
+  // candidates are the second-graph vertices no farther from the first initial pair's than
+  // the vertex is from its own in the first graph (edges go to edges, so no mapping reaches
+  // farther); the search is the same, over shorter lists.
+  bool existsFrom(FirstGraph first, SecondGraph second, const Mapping& initial) {
+    clear();
+    m_stopAtFirst = true;
+    m_graphs.set(first, second);
+    const bool found = prepareFrom(initial, true, true) && !m_found.empty();
+    m_graphs.release();
+    return found;
   }
 
  private:
@@ -94,7 +109,7 @@ class GraphMatcher {
   using Lists = std::vector<List>;
   static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-  bool prepareFrom(const Mapping& initial, bool limitToNeighbourhood) {
+  bool prepareFrom(const Mapping& initial, bool limitToNeighbourhood, bool byDistance) {
     const std::size_t n1 = m_graphs.firstCount(), n2 = m_graphs.secondCount();
     if (n1 == 0 || n2 == 0 || n2 < n1) return false;
     if (initial.first.size() != initial.second.size()) return false;
@@ -114,12 +129,21 @@ class GraphMatcher {
     // The second-graph positions worth a test, ascending: the neighbourhood, or all of them.
     // A search from one atom of a large molecule (every typing rule, every atom) then costs
     // the size of the neighbourhood rather than that of the molecule.
-    List near;
+    // First-graph distances from the first initial vertex, when candidates go by distance.
+    std::vector<std::size_t> reach;
+    std::size_t depth = n1;
+    if (byDistance) {
+      reach = firstDistances(initialFirst.front());
+      depth = 0;
+      for (std::size_t d : reach)
+        if (d != kNone) depth = std::max(depth, d);
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> near;
     if (limitToNeighbourhood) {
-      near = neighbourhood(initialSecond.front(), n1);
+      near = neighbourhood(initialSecond.front(), depth);
     } else {
       near.resize(n2);
-      for (std::size_t x = 0; x < n2; ++x) near[x] = x;
+      for (std::size_t x = 0; x < n2; ++x) near[x] = {x, 0};
     }
     auto taken = [&initialSecond](std::size_t x) {
       return std::find(initialSecond.begin(), initialSecond.end(), x) != initialSecond.end();
@@ -132,8 +156,11 @@ class GraphMatcher {
         m_selectable[i] = false;
         continue;
       }
-      for (std::size_t x : near)
-        if (!taken(x) && m_graphs.vertexTest(i, x)) lists[i].push_back(x);
+      // A vertex the first initial one does not reach has no mapping at all.
+      if (byDistance && reach[i] == kNone) return false;
+      for (const auto& [x, level] : near)
+        if ((!byDistance || level <= reach[i]) && !taken(x) && m_graphs.vertexTest(i, x))
+          lists[i].push_back(x);
     }
     for (std::size_t k = 0; k < initialFirst.size(); ++k) {
       m_firstMapped.push_back(initial.first[k]);
@@ -149,9 +176,30 @@ class GraphMatcher {
     return true;
   }
 
-  // Second-graph positions at most `depth` edges from `start`, ascending. Breadth first, so
-  // the distances and with them the set do not depend on the order of the neighbours.
-  List neighbourhood(std::size_t start, std::size_t depth) {
+  // Second-graph positions at most `depth` edges from `start`, ascending, each with its
+  // distance. Breadth first, so the distances and with them the set do not depend on the
+  // order of the neighbours.
+  // Edges from first-graph vertex `start` to each vertex, kNone where none leads (the graphs'
+  // firstNeighbours(i, out) lists the positions joined to i by an edge).
+  std::vector<std::size_t> firstDistances(std::size_t start) {
+    std::vector<std::size_t> distance(m_graphs.firstCount(), kNone);
+    std::vector<std::size_t> queue{start}, neighbours;
+    distance[start] = 0;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      const std::size_t i = queue[head];
+      neighbours.clear();
+      m_graphs.firstNeighbours(i, neighbours);
+      for (std::size_t j : neighbours)
+        if (distance[j] == kNone) {
+          distance[j] = distance[i] + 1;
+          queue.push_back(j);
+        }
+    }
+    return distance;
+  }
+
+  std::vector<std::pair<std::size_t, std::size_t>> neighbourhood(std::size_t start,
+                                                                 std::size_t depth) {
     // Marks by position, kept between calls and cleared behind each, so a call costs what it
     // reaches. The search finishes before any vertex test, so a nested search (a recursive
     // pattern) never finds the marks in use.
@@ -172,14 +220,9 @@ class GraphMatcher {
           queue.emplace_back(y, level + 1);
         }
     }
-    List near;
-    near.reserve(queue.size());
-    for (const auto& entry : queue) {
-      near.push_back(entry.first);
-      seen[entry.first] = 0;
-    }
-    std::sort(near.begin(), near.end());
-    return near;
+    for (const auto& entry : queue) seen[entry.first] = 0;
+    std::sort(queue.begin(), queue.end());
+    return queue;
   }
 
   void initCandidates(Lists& lists) {

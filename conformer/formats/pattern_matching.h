@@ -35,6 +35,7 @@ class PatternGraphs {
   int firstIndex(const FirstVertex& v) const;
   int secondIndex(Atom* atom) const;
   void secondNeighbours(std::size_t x, std::vector<std::size_t>& out) const;
+  void firstNeighbours(std::size_t i, std::vector<std::size_t>& out) const;
 
  private:
   FirstGraph m_pattern;

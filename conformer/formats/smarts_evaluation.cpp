@@ -124,13 +124,28 @@ bool AtomExpression::evaluate(Atom* atom) const {
       if (!m_left || !m_left->evaluate(atom)) return false;
       // A one-atom pattern is settled by its first atom's test alone.
       if (!m_pattern || m_pattern->getVertices().size() == 1) return true;
-      PatternMatcher matcher;
+      // One matcher per nesting level of recursive patterns, kept for the thread's next
+      // evaluation: typing tests every rule on every atom, and a fresh matcher each time
+      // spent more on its own storage than on the search.
+      static thread_local std::vector<std::unique_ptr<PatternMatcher>> matchers;
+      static thread_local std::size_t level = 0;
+      if (matchers.size() <= level) matchers.push_back(std::make_unique<PatternMatcher>());
+      PatternMatcher& matcher = *matchers[level];
+      struct Nesting {
+        std::size_t& level;
+        explicit Nesting(std::size_t& l) : level(l) { ++level; }
+        ~Nesting() { --level; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+      } nesting(level);
       PatternMatcher::Mapping initial;
       initial.first.push_back(m_pattern->getVertices().front());
       initial.second.push_back(atom);
-      // A connected pattern need only be searched around the start atom.
-      const bool limit = m_pattern->isConnected();
-      return !matcher.matchFrom(m_pattern, atom->getMolecule(), initial, limit).first.empty();
+      // A connected pattern need only be searched around the start atom, each of its atoms
+      // no farther out than it stands from the pattern's first.
+      if (m_pattern->isConnected())
+        return matcher.existsFrom(m_pattern, atom->getMolecule(), initial);
+      return !matcher.matchFrom(m_pattern, atom->getMolecule(), initial, false).first.empty();
     }
     case logicalnot:
       return !(m_left && m_left->evaluate(atom));
@@ -224,6 +239,14 @@ void PatternGraphs::secondNeighbours(std::size_t x, std::vector<std::size_t>& ou
   // In bond order: the search that asks wants the set, not an order.
   const Atom* atom = secondVertex(x);
   for (const Bond* bond : atom->getBonds()) out.push_back(bond->getOtherAtom(atom)->getIndex());
+}
+
+void PatternGraphs::firstNeighbours(std::size_t i, std::vector<std::size_t>& out) const {
+  for (const auto& [vertex, edge] : m_pattern->getAdjacency()[i]) {
+    (void)edge;
+    if (vertex && m_pattern->holds(vertex))
+      out.push_back(static_cast<std::size_t>(vertex->getIndex()));
+  }
 }
 
 }  // namespace molecule

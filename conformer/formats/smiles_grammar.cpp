@@ -54,8 +54,9 @@ class SymbolIndex {
       if (!symbol.empty()) m_byFirst[static_cast<unsigned char>(symbol[0])].push_back(symbol);
     }
     for (auto& symbols : m_byFirst)
-      std::stable_sort(symbols.begin(), symbols.end(),
-                       [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+      std::stable_sort(
+          symbols.begin(), symbols.end(),
+          [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   }
   // The length of the longest symbol at the start of [p, end); 0 for none.
   std::size_t longest(const char* p, const char* end) const {

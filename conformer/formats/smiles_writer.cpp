@@ -84,8 +84,9 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   for (std::size_t i = 0; i < n; ++i) {
     for (const Bond* bond : ranked[i]->getBonds()) {
       const Atom* other = bond->getOtherAtom(ranked[i]);
-      const int k =
-          static_cast<std::size_t>(other->getIndex()) < place.size() ? place[other->getIndex()] : -1;
+      const int k = static_cast<std::size_t>(other->getIndex()) < place.size()
+                        ? place[other->getIndex()]
+                        : -1;
       if (k >= 0 && molecule->getAtom(other->getIndex()) == other)
         neighbours.push_back(static_cast<std::uint32_t>(k));
     }
@@ -133,11 +134,10 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
         std::size_t to = from + 1;
         while (to < n && rank[order[to]] == rank[order[from]]) ++to;
         if (to - from > 1)
-          std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from),
-                           order.begin() + static_cast<std::ptrdiff_t>(to),
-                           [&product](std::uint32_t x, std::uint32_t y) {
-                             return product[x] < product[y];
-                           });
+          std::stable_sort(
+              order.begin() + static_cast<std::ptrdiff_t>(from),
+              order.begin() + static_cast<std::ptrdiff_t>(to),
+              [&product](std::uint32_t x, std::uint32_t y) { return product[x] < product[y]; });
         for (std::size_t k = from; k < to; ++k) {
           if (k == from || product[order[k]] != product[order[k - 1]]) ++next;
           if (k != from && product[order[k]] != product[order[k - 1]]) split = true;

@@ -206,8 +206,8 @@ void Chain::perceiveRings() {
   // Fewer atoms first, rings of one size member by member in creation order; equal ones once.
   auto less = [&found](std::size_t a, std::size_t b) {
     if (found.size(a) != found.size(b)) return found.size(a) < found.size(b);
-    return std::lexicographical_compare(found.data(a), found.data(a) + found.size(a),
-                                        found.data(b), found.data(b) + found.size(b));
+    return std::lexicographical_compare(found.data(a), found.data(a) + found.size(a), found.data(b),
+                                        found.data(b) + found.size(b));
   };
   auto equal = [&found](std::size_t a, std::size_t b) {
     return found.size(a) == found.size(b) &&
