@@ -115,7 +115,12 @@ class GraphMatcher {
     if (initial.first.size() != initial.second.size()) return false;
     // The neighbourhood is that of the first initial pair: without one there is none.
     if (limitToNeighbourhood && initial.first.empty()) return false;
-    std::vector<std::size_t> initialFirst, initialSecond;
+    // The working lists are members, kept from call to call: a matcher that serves many small
+    // searches (one per typing rule and atom) would otherwise spend its time allocating.
+    std::vector<std::size_t>& initialFirst = m_initialFirst;
+    std::vector<std::size_t>& initialSecond = m_initialSecond;
+    initialFirst.clear();
+    initialSecond.clear();
     for (std::size_t k = 0; k < initial.first.size(); ++k) {
       const int a = m_graphs.firstIndex(initial.first[k]);
       const int b = m_graphs.secondIndex(initial.second[k]);
@@ -126,21 +131,21 @@ class GraphMatcher {
     m_minSize = static_cast<unsigned>(n1);
     m_selectable.assign(n1, true);
     m_mapped.assign(n1, false);
-    // The second-graph positions worth a test, ascending: the neighbourhood, or all of them.
-    // A search from one atom of a large molecule (every typing rule, every atom) then costs
-    // the size of the neighbourhood rather than that of the molecule.
     // First-graph distances from the first initial vertex, when candidates go by distance.
-    std::vector<std::size_t> reach;
+    const std::vector<std::size_t>& reach = m_reach;
     std::size_t depth = n1;
     if (byDistance) {
-      reach = firstDistances(initialFirst.front());
+      firstDistances(initialFirst.front());
       depth = 0;
       for (std::size_t d : reach)
         if (d != kNone) depth = std::max(depth, d);
     }
-    std::vector<std::pair<std::size_t, std::size_t>> near;
+    // The second-graph positions worth a test, ascending: the neighbourhood, or all of them.
+    // A search from one atom of a large molecule (every typing rule, every atom) then costs
+    // the size of the neighbourhood rather than that of the molecule.
+    std::vector<std::pair<std::size_t, std::size_t>>& near = m_near;
     if (limitToNeighbourhood) {
-      near = neighbourhood(initialSecond.front(), depth);
+      neighbourhood(initialSecond.front(), depth);
     } else {
       near.resize(n2);
       for (std::size_t x = 0; x < n2; ++x) near[x] = {x, 0};
@@ -148,9 +153,12 @@ class GraphMatcher {
     auto taken = [&initialSecond](std::size_t x) {
       return std::find(initialSecond.begin(), initialSecond.end(), x) != initialSecond.end();
     };
-    std::vector<char> takenFirst(n1, 0);
+    std::vector<char>& takenFirst = m_takenFirst;
+    takenFirst.assign(n1, 0);
     for (std::size_t a : initialFirst) takenFirst[a] = 1;
-    Lists lists(n1);
+    Lists& lists = m_start;
+    lists.resize(n1);
+    for (List& list : lists) list.clear();
     for (std::size_t i = 0; i < n1; ++i) {
       if (takenFirst[i]) {
         m_selectable[i] = false;
@@ -168,9 +176,8 @@ class GraphMatcher {
       m_mapped[initialFirst[k]] = true;
       m_secondMapped.push_back(initial.second[k]);
       m_secondPositions.push_back(initialSecond[k]);
-      Lists refined;
-      refineCandidates(lists, refined);
-      lists.swap(refined);
+      refineCandidates(lists, m_startRefined);
+      lists.swap(m_startRefined);
     }
     search(lists, 0);
     return true;
@@ -181,9 +188,13 @@ class GraphMatcher {
   // order of the neighbours.
   // Edges from first-graph vertex `start` to each vertex, kNone where none leads (the graphs'
   // firstNeighbours(i, out) lists the positions joined to i by an edge).
-  std::vector<std::size_t> firstDistances(std::size_t start) {
-    std::vector<std::size_t> distance(m_graphs.firstCount(), kNone);
-    std::vector<std::size_t> queue{start}, neighbours;
+  // Into m_reach.
+  void firstDistances(std::size_t start) {
+    std::vector<std::size_t>& distance = m_reach;
+    distance.assign(m_graphs.firstCount(), kNone);
+    std::vector<std::size_t>& queue = m_firstQueue;
+    std::vector<std::size_t>& neighbours = m_neighbours;
+    queue.assign(1, start);
     distance[start] = 0;
     for (std::size_t head = 0; head < queue.size(); ++head) {
       const std::size_t i = queue[head];
@@ -195,20 +206,20 @@ class GraphMatcher {
           queue.push_back(j);
         }
     }
-    return distance;
   }
 
-  std::vector<std::pair<std::size_t, std::size_t>> neighbourhood(std::size_t start,
-                                                                 std::size_t depth) {
+  // Into m_near.
+  void neighbourhood(std::size_t start, std::size_t depth) {
     // Marks by position, kept between calls and cleared behind each, so a call costs what it
     // reaches. The search finishes before any vertex test, so a nested search (a recursive
     // pattern) never finds the marks in use.
     static thread_local std::vector<char> seen;
     if (seen.size() < m_graphs.secondCount()) seen.resize(m_graphs.secondCount(), 0);
     // (position, level) in the order reached; the front part already expanded.
-    std::vector<std::pair<std::size_t, std::size_t>> queue{{start, 0}};
+    std::vector<std::pair<std::size_t, std::size_t>>& queue = m_near;
+    queue.assign(1, {start, 0});
     seen[start] = 1;
-    std::vector<std::size_t> neighbours;
+    std::vector<std::size_t>& neighbours = m_neighbours;
     for (std::size_t head = 0; head < queue.size(); ++head) {
       const auto [x, level] = queue[head];
       if (level >= depth) continue;
@@ -222,7 +233,6 @@ class GraphMatcher {
     }
     for (const auto& entry : queue) seen[entry.first] = 0;
     std::sort(queue.begin(), queue.end());
-    return queue;
   }
 
   void initCandidates(Lists& lists) {
@@ -319,6 +329,11 @@ class GraphMatcher {
   std::vector<bool> m_mapped;
   std::vector<Mapping> m_found;
   std::deque<Lists> m_pool;
+  // prepareFrom's working storage.
+  std::vector<std::size_t> m_initialFirst, m_initialSecond, m_reach, m_firstQueue, m_neighbours;
+  std::vector<std::pair<std::size_t, std::size_t>> m_near;
+  std::vector<char> m_takenFirst;
+  Lists m_start, m_startRefined;
   bool m_stop = false;
   bool m_stopAtFirst = false;
   bool m_raiseMinimum = false;
