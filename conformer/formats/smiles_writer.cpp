@@ -133,11 +133,16 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
       for (std::size_t from = 0; from < n;) {
         std::size_t to = from + 1;
         while (to < n && rank[order[to]] == rank[order[from]]) ++to;
-        if (to - from > 1)
-          std::stable_sort(
-              order.begin() + static_cast<std::ptrdiff_t>(from),
-              order.begin() + static_cast<std::ptrdiff_t>(to),
-              [&product](std::uint32_t x, std::uint32_t y) { return product[x] < product[y]; });
+        const auto first = order.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto last = order.begin() + static_cast<std::ptrdiff_t>(to);
+        auto differ = [&product](std::uint32_t x, std::uint32_t y) {
+          return product[x] != product[y];
+        };
+        // A cell of one product stays as it is; only a cell that splits is sorted.
+        if (to - from > 1 && std::adjacent_find(first, last, differ) != last)
+          std::stable_sort(first, last, [&product](std::uint32_t x, std::uint32_t y) {
+            return product[x] < product[y];
+          });
         for (std::size_t k = from; k < to; ++k) {
           if (k == from || product[order[k]] != product[order[k - 1]]) ++next;
           if (k != from && product[order[k]] != product[order[k - 1]]) split = true;

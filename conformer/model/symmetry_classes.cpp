@@ -84,9 +84,14 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
     for (std::size_t begin = 0; begin < n;) {
       std::size_t end = begin + 1;
       while (end < n && current[order[end]] == current[order[begin]]) ++end;
-      if (end - begin > 1)
-        std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin),
-                  order.begin() + static_cast<std::ptrdiff_t>(end),
+      // A class whose members all have one product stays whole: no sort (the order within
+      // a class never decides a number). Late rounds of a long chain are mostly such.
+      const auto first = order.begin() + static_cast<std::ptrdiff_t>(begin);
+      const auto last = order.begin() + static_cast<std::ptrdiff_t>(end);
+      if (end - begin > 1 && std::adjacent_find(first, last, [&](std::size_t a, std::size_t b) {
+                               return products[a] != products[b];
+                             }) != last)
+        std::sort(first, last,
                   [&](std::size_t a, std::size_t b) { return products[a] < products[b]; });
       begin = end;
     }
