@@ -101,6 +101,8 @@ class GraphMatcher {
     m_graphs.set(first, second);
     const bool found = prepareFrom(initial, true, true) && !m_found.empty();
     m_graphs.release();
+    // A matcher kept for later searches holds on to none of this one's vertices.
+    clear();
     return found;
   }
 
