@@ -1,11 +1,12 @@
 // Times vorlune's SMILES reader and canonical writer on 10,000 drug-sized SMILES and RDKit's
 // MolFromSmiles and MolToSmiles on the same texts; then the reader and the canonical writer on
 // single peptides of 100 to 3,000 heavy atoms beside RDKit's MolFromSmiles and MolToSmiles of
-// the same texts (the median of three of each). Reading is text to molecule with its rings,
-// aromaticity and stereo perceived on both sides. Each write starts from a freshly read
-// molecule, so neither side's write reuses what an earlier write of it worked out. Ratios are
-// RDKit's time over ours: above 1 we are faster. Usage: conformer_smiles_bench [count] (a
-// timed program, since the comparison needs one run over one input).
+// the same texts (the median of three reads and of seven writes each, so that a time slice
+// lost to another process on a busy machine does not stand for either side). Reading is text to
+// molecule with its rings, aromaticity and stereo perceived on both sides. Each write starts from a
+// freshly read molecule, so neither side's write reuses what an earlier write of it worked out.
+// Ratios are RDKit's time over ours: above 1 we are faster. Usage: conformer_smiles_bench [count]
+// (a timed program, since the comparison needs one run over one input).
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,7 @@ const char kRdkitTimer[] =
     "count = sum(1 for m in mols if m is not None and Chem.MolToSmiles(m))\n"
     "print('write %d %.3f' % (count, time.perf_counter() - start))\n";
 
-// One text per line: the median seconds of three reads and of three canonical writes of each,
+// One text per line: the median seconds of three reads and of seven canonical writes of each,
 // every write of a molecule read afresh.
 const char kRdkitLargeTimer[] =
     "import sys, time\n"
@@ -52,19 +53,20 @@ const char kRdkitLargeTimer[] =
     "for line in open(sys.argv[1]):\n"
     "    text = line.split()[0]\n"
     "    reads, writes = [], []\n"
-    "    for _ in range(3):\n"
-    "        start = time.perf_counter()\n"
-    "        m = Chem.MolFromSmiles(text)\n"
-    "        reads.append(time.perf_counter() - start)\n"
+    "    for k in range(7):\n"
+    "        if k < 3:\n"
+    "            start = time.perf_counter()\n"
+    "            m = Chem.MolFromSmiles(text)\n"
+    "            reads.append(time.perf_counter() - start)\n"
     "        m = Chem.MolFromSmiles(text)\n"
     "        start = time.perf_counter()\n"
     "        Chem.MolToSmiles(m)\n"
     "        writes.append(time.perf_counter() - start)\n"
-    "    print('%d %.6f %.6f' % (m.GetNumAtoms(), sorted(reads)[1], sorted(writes)[1]))\n";
+    "    print('%d %.6f %.6f' % (m.GetNumAtoms(), sorted(reads)[1], sorted(writes)[3]))\n";
 
-double median3(std::vector<double> times) {
+double median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
-  return times[1];
+  return times[times.size() / 2];
 }
 
 // A peptide of at least `heavy` heavy atoms: phenylalanine, alanine, serine, lysine and
@@ -95,10 +97,10 @@ void timeLargeMolecules() {
       out << text << '\n';
       std::vector<double> readTimes, writeTimes;
       std::size_t count = 0;
-      for (int k = 0; k < 3; ++k) {
+      for (int k = 0; k < 7; ++k) {
         auto start = Clock::now();
         std::unique_ptr<molecule::Molecule> m(parser.parse(text));
-        readTimes.push_back(secondsSince(start));
+        if (k < 3) readTimes.push_back(secondsSince(start));
         if (!m) throw std::runtime_error("peptide not read");
         m.reset(parser.parse(text));
         start = Clock::now();
@@ -108,8 +110,8 @@ void timeLargeMolecules() {
         for (const auto& atom : m->getAtoms()) count += atom->getElement() > 1;
       }
       heavyAtoms.push_back(count);
-      reads.push_back(median3(readTimes));
-      writes.push_back(median3(writeTimes));
+      reads.push_back(median(readTimes));
+      writes.push_back(median(writeTimes));
     }
   }
   const auto run =
