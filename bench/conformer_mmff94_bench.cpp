@@ -2,8 +2,9 @@
 // plus gradient per call, at about 25, 100, 400 and 1,500 atoms, with the non-bonded cut-off
 // off and on, beside RDKit's MMFFGetMoleculeForceField, CalcEnergy and CalcGrad on the same
 // molecules in the same run; then the pairs between two large molecules with and without the
-// cut-off. Usage: conformer_mmff94_bench [repeats] (a timed program, since
-// RDKit writes the molecules both sides read).
+// cut-off. Ratios are RDKit's time over ours: above 1 we are faster. Each side sets up once
+// untimed, then times at least 4,000 / atoms set-ups. Usage: conformer_mmff94_bench [repeats]
+// (a timed program, since RDKit writes the molecules both sides read).
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -43,11 +44,15 @@ const char kRdkitTimer[] =
     "    m.SetProp('_Name', 'peg%d' % n)\n"
     "    w.write(m)\n"
     "    for cutoff, thresh in (('off', 1e6), ('on', 9.0)):\n"
+    // One untimed set-up first, as on our side: the first of a run pays for loading the tables.
+    "        p = AllChem.MMFFGetMoleculeProperties(m)\n"
+    "        ff = AllChem.MMFFGetMoleculeForceField(m, p, nonBondedThresh=thresh)\n"
+    "        setups = max(repeats, 4000 // m.GetNumAtoms())\n"
     "        start = time.perf_counter()\n"
-    "        for r in range(repeats):\n"
+    "        for r in range(setups):\n"
     "            p = AllChem.MMFFGetMoleculeProperties(m)\n"
     "            ff = AllChem.MMFFGetMoleculeForceField(m, p, nonBondedThresh=thresh)\n"
-    "        setup = (time.perf_counter() - start) / repeats\n"
+    "        setup = (time.perf_counter() - start) / setups\n"
     "        calls = max(repeats * 10, 20000 // m.GetNumAtoms())\n"
     "        ff.CalcEnergy(); ff.CalcGrad()\n"
     "        start = time.perf_counter()\n"
@@ -123,20 +128,23 @@ int main(int argc, char** argv) {
     const auto ff = molecule::MMFF94::create(std::string(QV_MMFF94_FILE));
     if (!ff) throw std::runtime_error(std::string("cannot read ") + QV_MMFF94_FILE);
     std::ifstream in(sdf);
-    std::cout << "molecule atoms cutoff  setup ms (RDKit, ratio)  energy+gradient ms (RDKit, "
-                 "ratio)\n";
+    std::cout << "molecule atoms cutoff  setup ms (RDKit, RDKit/ours)  energy+gradient ms "
+                 "(RDKit, RDKit/ours)\n";
     while (auto read = molecule::MDLFormat::instance().read(in)) {
       std::shared_ptr<molecule::Molecule> m(std::move(read));
       for (const char* mode : {"off", "on"}) {
         const bool on = std::string(mode) == "on";
         setCutoff(*ff, on);
-        std::shared_ptr<molecule::EnergyObserver> observer;
+        // One untimed set-up first, and as many timed ones as RDKit's side runs.
+        std::shared_ptr<molecule::EnergyObserver> observer = ff->createEnergyObserver(m);
+        observer->getChargeModel()->assignCharges();
+        const int setups = std::max(repeats, 4000 / static_cast<int>(m->getNumberOfAtoms()));
         auto start = bench::Clock::now();
-        for (int r = 0; r < repeats; ++r) {
+        for (int r = 0; r < setups; ++r) {
           observer = ff->createEnergyObserver(m);
           observer->getChargeModel()->assignCharges();
         }
-        const double setup = bench::secondsSince(start) / repeats;
+        const double setup = bench::secondsSince(start) / setups;
         molecule::EnergyObserverList list{observer};
         // Enough calls to time a small molecule, the same count as RDKit's, after one untimed
         // call on each side (ours builds its pair list there).
@@ -147,8 +155,8 @@ int main(int argc, char** argv) {
         const double call = bench::secondsSince(start) / calls;
         const Timing& other = theirs[m->getName() + " " + mode];
         std::cout << m->getName() << " " << m->getNumberOfAtoms() << " " << mode << "  "
-                  << setup * 1e3 << " (" << other.setup * 1e3 << ", " << setup / other.setup
-                  << ")  " << call * 1e3 << " (" << other.call * 1e3 << ", " << call / other.call
+                  << setup * 1e3 << " (" << other.setup * 1e3 << ", " << other.setup / setup
+                  << ")  " << call * 1e3 << " (" << other.call * 1e3 << ", " << other.call / call
                   << ")" << (sink == 0.0 ? " zero energy" : "") << "\n";
       }
     }

@@ -1,8 +1,12 @@
-// Times vorlune's SMILES reader and canonical writer on 100,000 drug-sized SMILES and
-// RDKit's MolFromSmiles and MolToSmiles on the same texts; then the canonical writer on single
-// peptides of 100 to 3,000 heavy atoms beside RDKit's MolToSmiles of the same texts (the median
-// of three writes each). Usage: conformer_smiles_bench [count] (a timed program, since the
-// comparison needs one run over one input).
+// Times vorlune's SMILES reader and canonical writer on 10,000 drug-sized SMILES and RDKit's
+// MolFromSmiles and MolToSmiles on the same texts; then the reader and the canonical writer on
+// single peptides of 100 to 3,000 heavy atoms beside RDKit's MolFromSmiles and MolToSmiles of
+// the same texts (the median of three reads and of seven writes each, so that a time slice
+// lost to another process on a busy machine does not stand for either side). Reading is text to
+// molecule with its rings, aromaticity and stereo perceived on both sides. Each write starts from a
+// freshly read molecule, so neither side's write reuses what an earlier write of it worked out.
+// Ratios are RDKit's time over ours: above 1 we are faster. Usage: conformer_smiles_bench [count]
+// (a timed program, since the comparison needs one run over one input).
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -41,18 +45,29 @@ const char kRdkitTimer[] =
     "count = sum(1 for m in mols if m is not None and Chem.MolToSmiles(m))\n"
     "print('write %d %.3f' % (count, time.perf_counter() - start))\n";
 
-// One text per line: the median seconds of three canonical writes of each.
+// One text per line: the median seconds of three reads and of seven canonical writes of each,
+// every write of a molecule read afresh.
 const char kRdkitLargeTimer[] =
     "import sys, time\n"
     "from rdkit import Chem\n"
     "for line in open(sys.argv[1]):\n"
-    "    m = Chem.MolFromSmiles(line.split()[0])\n"
-    "    times = []\n"
-    "    for _ in range(3):\n"
+    "    text = line.split()[0]\n"
+    "    reads, writes = [], []\n"
+    "    for k in range(7):\n"
+    "        if k < 3:\n"
+    "            start = time.perf_counter()\n"
+    "            m = Chem.MolFromSmiles(text)\n"
+    "            reads.append(time.perf_counter() - start)\n"
+    "        m = Chem.MolFromSmiles(text)\n"
     "        start = time.perf_counter()\n"
     "        Chem.MolToSmiles(m)\n"
-    "        times.append(time.perf_counter() - start)\n"
-    "    print('%d %.6f' % (m.GetNumAtoms(), sorted(times)[1]))\n";
+    "        writes.append(time.perf_counter() - start)\n"
+    "    print('%d %.6f %.6f' % (m.GetNumAtoms(), sorted(reads)[1], sorted(writes)[3]))\n";
+
+double median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
 
 // A peptide of at least `heavy` heavy atoms: phenylalanine, alanine, serine, lysine and
 // glycine in turn, so that its atoms fall into many symmetry classes and a few long ties.
@@ -72,7 +87,7 @@ std::string peptide(int heavy) {
 void timeLargeMolecules() {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "qv_conformer_smiles_bench_large.smi";
-  std::vector<double> ours;
+  std::vector<double> reads, writes;
   std::vector<std::size_t> heavyAtoms;
   {
     std::ofstream out(file);
@@ -80,19 +95,23 @@ void timeLargeMolecules() {
     for (const int heavy : {100, 300, 1000, 3000}) {
       const std::string text = peptide(heavy);
       out << text << '\n';
-      const std::unique_ptr<molecule::Molecule> m(parser.parse(text));
-      if (!m) throw std::runtime_error("peptide not read");
+      std::vector<double> readTimes, writeTimes;
       std::size_t count = 0;
-      for (const auto& atom : m->getAtoms()) count += atom->getElement() > 1;
-      heavyAtoms.push_back(count);
-      std::vector<double> times;
-      for (int k = 0; k < 3; ++k) {
-        const auto start = Clock::now();
+      for (int k = 0; k < 7; ++k) {
+        auto start = Clock::now();
+        std::unique_ptr<molecule::Molecule> m(parser.parse(text));
+        if (k < 3) readTimes.push_back(secondsSince(start));
+        if (!m) throw std::runtime_error("peptide not read");
+        m.reset(parser.parse(text));
+        start = Clock::now();
         if (molecule::MolToSmiles(m.get()).empty()) throw std::runtime_error("no text");
-        times.push_back(secondsSince(start));
+        writeTimes.push_back(secondsSince(start));
+        count = 0;
+        for (const auto& atom : m->getAtoms()) count += atom->getElement() > 1;
       }
-      std::sort(times.begin(), times.end());
-      ours.push_back(times[1]);
+      heavyAtoms.push_back(count);
+      reads.push_back(median(readTimes));
+      writes.push_back(median(writeTimes));
     }
   }
   const auto run =
@@ -100,20 +119,21 @@ void timeLargeMolecules() {
   std::filesystem::remove(file);
   if (run.exitCode != 0) throw std::runtime_error(run.err);
   std::istringstream lines(run.out);
-  std::cout << "heavy atoms\tvorlune write s\tRDKit write s\tRDKit/vorlune\n";
-  for (std::size_t k = 0; k < ours.size(); ++k) {
+  std::cout << "heavy atoms\tvorlune read s\tRDKit read s\tRDKit/vorlune\tvorlune write s\t"
+               "RDKit write s\tRDKit/vorlune\n";
+  for (std::size_t k = 0; k < reads.size(); ++k) {
     std::size_t atoms = 0;
-    double seconds = 0;
-    lines >> atoms >> seconds;
-    std::cout << heavyAtoms[k] << '\t' << ours[k] << '\t' << seconds << '\t' << seconds / ours[k]
-              << '\n';
+    double read = 0, write = 0;
+    lines >> atoms >> read >> write;
+    std::cout << heavyAtoms[k] << '\t' << reads[k] << '\t' << read << '\t' << read / reads[k]
+              << '\t' << writes[k] << '\t' << write << '\t' << write / writes[k] << '\n';
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long count = argc > 1 ? std::stol(argv[1]) : 100000;
+  const long count = argc > 1 ? std::stol(argv[1]) : 10000;
   const std::vector<std::string> templates = readDrugSmiles();
   if (templates.empty()) {
     std::cerr << "error: no SMILES in " << QV_BENCH_DATA "/drugs.smi\n";
@@ -160,8 +180,8 @@ int main(int argc, char** argv) {
     double seconds = 0;
     while (lines >> label >> n >> seconds) {
       const double ours = label == "read" ? reading : writing;
-      std::cout << "RDKit " << label << ": " << seconds << " s (" << n << "), ratio vorlune/RDKit "
-                << ours / seconds << "\n";
+      std::cout << "RDKit " << label << ": " << seconds << " s (" << n << "), RDKit/vorlune "
+                << seconds / ours << "\n";
     }
   } catch (const std::exception& error) {
     std::cout << "RDKit not timed: " << error.what() << "\n";

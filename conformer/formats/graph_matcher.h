@@ -84,9 +84,26 @@ class GraphMatcher {
     m_stopAtFirst = true;
     m_graphs.set(first, second);
     Mapping result;
-    if (prepareFrom(initial, limitToNeighbourhood) && !m_found.empty()) result = m_found.front();
+    if (prepareFrom(initial, limitToNeighbourhood, false) && !m_found.empty())
+      result = m_found.front();
     m_graphs.release();
     return result;
+  }
+
+  // Whether some mapping of every first-graph vertex extends `initial`, for a connected first
+  // graph searched around the first initial pair. Only the answer counts, so each vertex's
+  // candidates are the second-graph vertices no farther from the first initial pair's than
+  // the vertex is from its own in the first graph (edges go to edges, so no mapping reaches
+  // farther); the search is the same, over shorter lists.
+  bool existsFrom(FirstGraph first, SecondGraph second, const Mapping& initial) {
+    clear();
+    m_stopAtFirst = true;
+    m_graphs.set(first, second);
+    const bool found = prepareFrom(initial, true, true) && !m_found.empty();
+    m_graphs.release();
+    // A matcher kept for later searches holds on to none of this one's vertices.
+    clear();
+    return found;
   }
 
  private:
@@ -94,13 +111,18 @@ class GraphMatcher {
   using Lists = std::vector<List>;
   static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-  bool prepareFrom(const Mapping& initial, bool limitToNeighbourhood) {
+  bool prepareFrom(const Mapping& initial, bool limitToNeighbourhood, bool byDistance) {
     const std::size_t n1 = m_graphs.firstCount(), n2 = m_graphs.secondCount();
     if (n1 == 0 || n2 == 0 || n2 < n1) return false;
     if (initial.first.size() != initial.second.size()) return false;
     // The neighbourhood is that of the first initial pair: without one there is none.
     if (limitToNeighbourhood && initial.first.empty()) return false;
-    std::vector<std::size_t> initialFirst, initialSecond;
+    // The working lists are members, kept from call to call: a matcher that serves many small
+    // searches (one per typing rule and atom) would otherwise spend its time allocating.
+    std::vector<std::size_t>& initialFirst = m_initialFirst;
+    std::vector<std::size_t>& initialSecond = m_initialSecond;
+    initialFirst.clear();
+    initialSecond.clear();
     for (std::size_t k = 0; k < initial.first.size(); ++k) {
       const int a = m_graphs.firstIndex(initial.first[k]);
       const int b = m_graphs.secondIndex(initial.second[k]);
@@ -111,19 +133,43 @@ class GraphMatcher {
     m_minSize = static_cast<unsigned>(n1);
     m_selectable.assign(n1, true);
     m_mapped.assign(n1, false);
-    std::vector<char> near;
-    if (limitToNeighbourhood) near = neighbourhood(initialSecond.front(), n1);
-    std::vector<char> takenFirst(n1, 0), takenSecond(n2, 0);
+    // First-graph distances from the first initial vertex, when candidates go by distance.
+    const std::vector<std::size_t>& reach = m_reach;
+    std::size_t depth = n1;
+    if (byDistance) {
+      firstDistances(initialFirst.front());
+      depth = 0;
+      for (std::size_t d : reach)
+        if (d != kNone) depth = std::max(depth, d);
+    }
+    // The second-graph positions worth a test, ascending: the neighbourhood, or all of them.
+    // A search from one atom of a large molecule (every typing rule, every atom) then costs
+    // the size of the neighbourhood rather than that of the molecule.
+    std::vector<std::pair<std::size_t, std::size_t>>& near = m_near;
+    if (limitToNeighbourhood) {
+      neighbourhood(initialSecond.front(), depth);
+    } else {
+      near.resize(n2);
+      for (std::size_t x = 0; x < n2; ++x) near[x] = {x, 0};
+    }
+    auto taken = [&initialSecond](std::size_t x) {
+      return std::find(initialSecond.begin(), initialSecond.end(), x) != initialSecond.end();
+    };
+    std::vector<char>& takenFirst = m_takenFirst;
+    takenFirst.assign(n1, 0);
     for (std::size_t a : initialFirst) takenFirst[a] = 1;
-    for (std::size_t b : initialSecond) takenSecond[b] = 1;
-    Lists lists(n1);
+    Lists& lists = m_start;
+    lists.resize(n1);
+    for (List& list : lists) list.clear();
     for (std::size_t i = 0; i < n1; ++i) {
       if (takenFirst[i]) {
         m_selectable[i] = false;
         continue;
       }
-      for (std::size_t x = 0; x < n2; ++x)
-        if (!takenSecond[x] && (near.empty() || near[x]) && m_graphs.vertexTest(i, x))
+      // A vertex the first initial one does not reach has no mapping at all.
+      if (byDistance && reach[i] == kNone) return false;
+      for (const auto& [x, level] : near)
+        if ((!byDistance || level <= reach[i]) && !taken(x) && m_graphs.vertexTest(i, x))
           lists[i].push_back(x);
     }
     for (std::size_t k = 0; k < initialFirst.size(); ++k) {
@@ -132,35 +178,63 @@ class GraphMatcher {
       m_mapped[initialFirst[k]] = true;
       m_secondMapped.push_back(initial.second[k]);
       m_secondPositions.push_back(initialSecond[k]);
-      Lists refined;
-      refineCandidates(lists, refined);
-      lists.swap(refined);
+      refineCandidates(lists, m_startRefined);
+      lists.swap(m_startRefined);
     }
     search(lists, 0);
     return true;
   }
 
-  // Second-graph positions at most `depth` edges from `start`.
-  std::vector<char> neighbourhood(std::size_t start, std::size_t depth) {
-    std::vector<char> near(m_graphs.secondCount(), 0);
-    std::vector<std::size_t> level(m_graphs.secondCount(), 0);
-    std::deque<std::size_t> queue{start};
-    near[start] = 1;
-    std::vector<std::size_t> neighbours;
-    while (!queue.empty()) {
-      const std::size_t x = queue.front();
-      queue.pop_front();
-      if (level[x] >= depth) continue;
+  // Second-graph positions at most `depth` edges from `start`, ascending, each with its
+  // distance. Breadth first, so the distances and with them the set do not depend on the
+  // order of the neighbours.
+  // Edges from first-graph vertex `start` to each vertex, kNone where none leads (the graphs'
+  // firstNeighbours(i, out) lists the positions joined to i by an edge).
+  // Into m_reach.
+  void firstDistances(std::size_t start) {
+    std::vector<std::size_t>& distance = m_reach;
+    distance.assign(m_graphs.firstCount(), kNone);
+    std::vector<std::size_t>& queue = m_firstQueue;
+    std::vector<std::size_t>& neighbours = m_neighbours;
+    queue.assign(1, start);
+    distance[start] = 0;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      const std::size_t i = queue[head];
+      neighbours.clear();
+      m_graphs.firstNeighbours(i, neighbours);
+      for (std::size_t j : neighbours)
+        if (distance[j] == kNone) {
+          distance[j] = distance[i] + 1;
+          queue.push_back(j);
+        }
+    }
+  }
+
+  // Into m_near.
+  void neighbourhood(std::size_t start, std::size_t depth) {
+    // Marks by position, kept between calls and cleared behind each, so a call costs what it
+    // reaches. The search finishes before any vertex test, so a nested search (a recursive
+    // pattern) never finds the marks in use.
+    static thread_local std::vector<char> seen;
+    if (seen.size() < m_graphs.secondCount()) seen.resize(m_graphs.secondCount(), 0);
+    // (position, level) in the order reached; the front part already expanded.
+    std::vector<std::pair<std::size_t, std::size_t>>& queue = m_near;
+    queue.assign(1, {start, 0});
+    seen[start] = 1;
+    std::vector<std::size_t>& neighbours = m_neighbours;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      const auto [x, level] = queue[head];
+      if (level >= depth) continue;
       neighbours.clear();
       m_graphs.secondNeighbours(x, neighbours);
       for (std::size_t y : neighbours)
-        if (!near[y]) {
-          near[y] = 1;
-          level[y] = level[x] + 1;
-          queue.push_back(y);
+        if (!seen[y]) {
+          seen[y] = 1;
+          queue.emplace_back(y, level + 1);
         }
     }
-    return near;
+    for (const auto& entry : queue) seen[entry.first] = 0;
+    std::sort(queue.begin(), queue.end());
   }
 
   void initCandidates(Lists& lists) {
@@ -257,6 +331,11 @@ class GraphMatcher {
   std::vector<bool> m_mapped;
   std::vector<Mapping> m_found;
   std::deque<Lists> m_pool;
+  // prepareFrom's working storage.
+  std::vector<std::size_t> m_initialFirst, m_initialSecond, m_reach, m_firstQueue, m_neighbours;
+  std::vector<std::pair<std::size_t, std::size_t>> m_near;
+  std::vector<char> m_takenFirst;
+  Lists m_start, m_startRefined;
   bool m_stop = false;
   bool m_stopAtFirst = false;
   bool m_raiseMinimum = false;

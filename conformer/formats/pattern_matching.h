@@ -25,9 +25,9 @@ class PatternGraphs {
   void release();
 
   std::size_t firstCount() const { return m_pattern ? m_pattern->getVertices().size() : 0; }
-  std::size_t secondCount() const { return m_atoms.size(); }
+  std::size_t secondCount() const { return m_atoms ? m_atoms->size() : 0; }
   const FirstVertex& firstVertex(std::size_t i) const { return m_pattern->getVertices()[i]; }
-  Atom* secondVertex(std::size_t x) const { return m_atoms[x]; }
+  Atom* secondVertex(std::size_t x) const { return (*m_atoms)[x].get(); }
   bool vertexTest(std::size_t i, std::size_t x) const;
   FirstEdge firstEdge(std::size_t i, std::size_t j) const;
   SecondEdge secondEdge(std::size_t x, std::size_t y) const;
@@ -35,11 +35,13 @@ class PatternGraphs {
   int firstIndex(const FirstVertex& v) const;
   int secondIndex(Atom* atom) const;
   void secondNeighbours(std::size_t x, std::vector<std::size_t>& out) const;
+  void firstNeighbours(std::size_t i, std::vector<std::size_t>& out) const;
 
  private:
   FirstGraph m_pattern;
   Molecule* m_molecule = nullptr;
-  std::vector<Atom*> m_atoms;
+  // The molecule's own list, not a copy: a search from one atom must not cost the molecule.
+  const std::vector<std::unique_ptr<Atom>>* m_atoms = nullptr;
 };
 
 using PatternMatcher = GraphMatcher<PatternGraphs>;

@@ -124,13 +124,28 @@ bool AtomExpression::evaluate(Atom* atom) const {
       if (!m_left || !m_left->evaluate(atom)) return false;
       // A one-atom pattern is settled by its first atom's test alone.
       if (!m_pattern || m_pattern->getVertices().size() == 1) return true;
-      PatternMatcher matcher;
+      // One matcher per nesting level of recursive patterns, kept for the thread's next
+      // evaluation: typing tests every rule on every atom, and a fresh matcher each time
+      // spent more on its own storage than on the search.
+      static thread_local std::vector<std::unique_ptr<PatternMatcher>> matchers;
+      static thread_local std::size_t level = 0;
+      if (matchers.size() <= level) matchers.push_back(std::make_unique<PatternMatcher>());
+      PatternMatcher& matcher = *matchers[level];
+      struct Nesting {
+        std::size_t& level;
+        explicit Nesting(std::size_t& l) : level(l) { ++level; }
+        ~Nesting() { --level; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+      } nesting(level);
       PatternMatcher::Mapping initial;
       initial.first.push_back(m_pattern->getVertices().front());
       initial.second.push_back(atom);
-      // A connected pattern need only be searched around the start atom.
-      const bool limit = m_pattern->isConnected();
-      return !matcher.matchFrom(m_pattern, atom->getMolecule(), initial, limit).first.empty();
+      // A connected pattern need only be searched around the start atom, each of its atoms
+      // no farther out than it stands from the pattern's first.
+      if (m_pattern->isConnected())
+        return matcher.existsFrom(m_pattern, atom->getMolecule(), initial);
+      return !matcher.matchFrom(m_pattern, atom->getMolecule(), initial, false).first.empty();
     }
     case logicalnot:
       return !(m_left && m_left->evaluate(atom));
@@ -186,20 +201,17 @@ bool BondExpression::evaluate(Bond* bond) const {
 void PatternGraphs::set(const FirstGraph& pattern, Molecule* molecule) {
   m_pattern = pattern;
   m_molecule = molecule;
-  m_atoms.clear();
-  if (!molecule) return;
-  m_atoms.reserve(molecule->getNumberOfAtoms());
-  for (const auto& atom : molecule->getAtoms()) m_atoms.push_back(atom.get());
+  m_atoms = molecule ? &molecule->getAtoms() : nullptr;
 }
 
 void PatternGraphs::release() {
   m_pattern.reset();
   m_molecule = nullptr;
-  m_atoms.clear();
+  m_atoms = nullptr;
 }
 
 bool PatternGraphs::vertexTest(std::size_t i, std::size_t x) const {
-  return m_pattern->getVertices()[i]->evaluate(m_atoms[x]);
+  return m_pattern->getVertices()[i]->evaluate(secondVertex(x));
 }
 
 PatternGraphs::FirstEdge PatternGraphs::firstEdge(std::size_t i, std::size_t j) const {
@@ -209,7 +221,7 @@ PatternGraphs::FirstEdge PatternGraphs::firstEdge(std::size_t i, std::size_t j) 
 }
 
 PatternGraphs::SecondEdge PatternGraphs::secondEdge(std::size_t x, std::size_t y) const {
-  return m_atoms[x]->getBond(m_atoms[y]);
+  return secondVertex(x)->getBond(secondVertex(y));
 }
 
 int PatternGraphs::firstIndex(const FirstVertex& v) const {
@@ -217,14 +229,24 @@ int PatternGraphs::firstIndex(const FirstVertex& v) const {
 }
 
 int PatternGraphs::secondIndex(Atom* atom) const {
-  if (!atom || atom->getMolecule() != m_molecule || atom->getIndex() >= m_atoms.size() ||
-      m_atoms[atom->getIndex()] != atom)
+  if (!atom || atom->getMolecule() != m_molecule || atom->getIndex() >= secondCount() ||
+      secondVertex(atom->getIndex()) != atom)
     return -1;
   return static_cast<int>(atom->getIndex());
 }
 
 void PatternGraphs::secondNeighbours(std::size_t x, std::vector<std::size_t>& out) const {
-  for (Atom* n : m_atoms[x]->getNeighbours()) out.push_back(n->getIndex());
+  // In bond order: the search that asks wants the set, not an order.
+  const Atom* atom = secondVertex(x);
+  for (const Bond* bond : atom->getBonds()) out.push_back(bond->getOtherAtom(atom)->getIndex());
+}
+
+void PatternGraphs::firstNeighbours(std::size_t i, std::vector<std::size_t>& out) const {
+  for (const auto& [vertex, edge] : m_pattern->getAdjacency()[i]) {
+    (void)edge;
+    if (vertex && m_pattern->holds(vertex))
+      out.push_back(static_cast<std::size_t>(vertex->getIndex()));
+  }
 }
 
 }  // namespace molecule

@@ -4,6 +4,7 @@
 #include "conformer/formats/smiles_parser.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
+#include "conformer/model/chain.h"
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/numeric_utilities.h"
@@ -45,6 +46,13 @@ int hydrogensByValence(const Atom* atom) {
 }  // namespace
 
 bool SmilesParser::finish() {
+  // Before kekulization the normal valences give the hydrogens, so the double bonds land on
+  // the right atoms; after it the whole bond orders show what is still missing. Neither step
+  // looks at rings, and every hydrogen and bond order change would drop them again, so the
+  // rings are found once, below, on the finished graph (hydrogens change no ring).
+  if (!addImplicitHydrogens(true)) return false;
+  molecule->kekulize();
+  if (!addImplicitHydrogens(false)) return false;
   // A lower-case atom outside every ring cannot be aromatic: the text is wrong.
   for (const auto& record : records)
     if (record->aromatic && !record->atom->isInRingSystem()) {
@@ -52,12 +60,28 @@ bool SmilesParser::finish() {
                          " was input as an aromatic atom but is not in a ring.");
       return false;
     }
-  // Before kekulization the normal valences give the hydrogens, so the double bonds land on
-  // the right atoms; after it the whole bond orders show what is still missing.
-  if (!addImplicitHydrogens(true)) return false;
-  molecule->kekulize();
-  if (!addImplicitHydrogens(false)) return false;
-  return assignChiralities() && assignDoubleBondConfigurations();
+  if (needsStereoPass()) return assignChiralities() && assignDoubleBondConfigurations();
+  // Without stereo marks the symmetry classes wait for the first caller that needs them;
+  // the rings and aromaticity, which every caller needs, are perceived here as they would
+  // be for the classes.
+  for (const auto& chain : molecule->getChains()) chain->perceiveAromaticity();
+  return true;
+}
+
+bool SmilesParser::needsStereoPass() const {
+  if (!directionalBonds.empty()) return true;
+  if (std::any_of(records.begin(), records.end(), [](const auto& r) { return r->chiral; }))
+    return true;
+  // Without marks the configurations pass still refuses a double bond whose first atom has
+  // two other neighbours not both single-bonded (C[N+](=O)=CC), so such a text takes it.
+  for (const auto& bond : molecule->getBonds()) {
+    if (bond->getType() != DOUBLEBOND) continue;
+    const Atom* a = bond->getFirstAtom();
+    if (a->getBonds().size() != 3) continue;
+    for (const Bond* other : a->getBonds())
+      if (other != bond.get() && other->getType() != SINGLEBOND) return true;
+  }
+  return false;
 }
 
 bool SmilesParser::addImplicitHydrogens(bool beforeKekulization) {

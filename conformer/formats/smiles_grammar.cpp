@@ -1,5 +1,7 @@
 #include "conformer/formats/smiles_grammar.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <string_view>
 #include <utility>
@@ -41,18 +43,43 @@ std::unique_ptr<SmilesNode> leaf(const char* from, const char* to) {
   return makeNode(0, std::string(from, to));
 }
 
-// The longest table symbol at the start of [p, end). Longest rather than first: the map is
-// sorted, so "C" comes before "Cl" and would cut "Cl" short.
-template <class Table>
-std::size_t longestSymbol(const Table& table, const char* p, const char* end) {
-  std::size_t best = 0;
-  for (const auto& [symbol, number] : table) {
-    (void)number;
-    const std::size_t n = symbol.size();
-    if (n > best && static_cast<std::size_t>(end - p) >= n && std::string_view(p, n) == symbol)
-      best = n;
+// A symbol table's entries by first character, longest first, so the longest symbol at a
+// place is one short list away rather than a walk over the whole table per atom. Longest
+// rather than first: "C" must not cut "Cl" short.
+class SymbolIndex {
+ public:
+  explicit SymbolIndex(const std::map<std::string, int>& table) {
+    for (const auto& [symbol, number] : table) {
+      (void)number;
+      if (!symbol.empty()) m_byFirst[static_cast<unsigned char>(symbol[0])].push_back(symbol);
+    }
+    for (auto& symbols : m_byFirst)
+      std::stable_sort(
+          symbols.begin(), symbols.end(),
+          [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   }
-  return best;
+  // The length of the longest symbol at the start of [p, end); 0 for none.
+  std::size_t longest(const char* p, const char* end) const {
+    if (p == end) return 0;
+    const auto room = static_cast<std::size_t>(end - p);
+    for (const std::string& symbol : m_byFirst[static_cast<unsigned char>(*p)])
+      if (room >= symbol.size() && std::string_view(p, symbol.size()) == symbol)
+        return symbol.size();
+    return 0;
+  }
+
+ private:
+  std::array<std::vector<std::string>, 256> m_byFirst;
+};
+
+const SymbolIndex& organicIndex() {
+  static const SymbolIndex index(SMILESGrammar::organicSubset());
+  return index;
+}
+
+const SymbolIndex& aromaticIndex() {
+  static const SymbolIndex index(SMILESGrammar::aromaticSubset());
+  return index;
 }
 
 // Backtracking descent over [p, m_end): a rule works on a copy of the position and writes it
@@ -271,9 +298,8 @@ class Matcher {
     return true;
   }
 
-  bool symbolLeaf(const std::map<std::string, int>& table, int rule, const char*& p,
-                  NodeList& out) const {
-    const std::size_t n = longestSymbol(table, p, m_end);
+  bool symbolLeaf(const SymbolIndex& table, int rule, const char*& p, NodeList& out) const {
+    const std::size_t n = table.longest(p, m_end);
     if (n == 0) return false;
     NodeList body;
     body.push_back(leaf(p, p + n));
@@ -286,8 +312,8 @@ class Matcher {
     NodeList body;
     const char* q = p;
     // The organic-subset table holds "*" too, so a star outside brackets reads there as element 0.
-    if (symbolLeaf(SMILESGrammar::organicSubset(), kOrganicSubsetRule, q, body) ||
-        symbolLeaf(SMILESGrammar::aromaticSubset(), kAromaticOrganicSubsetRule, q, body) ||
+    if (symbolLeaf(organicIndex(), kOrganicSubsetRule, q, body) ||
+        symbolLeaf(aromaticIndex(), kAromaticOrganicSubsetRule, q, body) ||
         marker(q, '*', kStarRule, body) || bracketAtom(q, body)) {
       p = q;
       reduce(kAtomRule, std::move(body), out);
@@ -315,7 +341,7 @@ class Matcher {
       // shorter symbol ("Sn" then "S").
       rest = rest.substr(0, length - 1);
     }
-    if (const std::size_t n = longestSymbol(SMILESGrammar::aromaticSubset(), p, m_end))
+    if (const std::size_t n = aromaticIndex().longest(p, m_end))
       candidates.push_back({kAromaticOrganicSubsetRule, n});
     if (!atEnd(p) && *p == '*') candidates.push_back({kStarRule, 1});
     return candidates;

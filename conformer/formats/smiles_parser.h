@@ -97,6 +97,9 @@ class SmilesParser {
   // A bracket number as a value from 0 to `limit`; false with a message naming the atom.
   bool readNumber(const std::string& digits, long long limit, const char* what, long long& value);
   bool addImplicitHydrogens(bool beforeKekulization);
+  // Whether the text's marks (or a bond the configurations pass refuses) need the symmetry
+  // classes now.
+  bool needsStereoPass() const;
   bool assignChiralities();
   bool assignDoubleBondConfigurations();
 };

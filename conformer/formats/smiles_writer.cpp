@@ -63,29 +63,30 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   // An empty reaction still reads as one.
   if (!molecule || molecule->getNumberOfAtoms() == 0)
     return molecule && molecule->hasReactionRoles() ? ">>" : "";
-  AtomValueMap c = molecule->getSymmetryClasses();
-  AtomValueMap b;
-  molecule->getAtomInvariants(b, c, false, true);
+  const AtomValueMap& classes = molecule->getSymmetryClasses();
   const bool reaction = molecule->hasReactionRoles();
-  for (const auto& atom : molecule->getAtoms())
-    if (isImpliedHydrogen(atom.get(), reaction)) {
-      b.erase(atom.get());
-      c.erase(atom.get());
-    }
   // Ties are broken in atom index order, so that one input gives one text in every run.
+  // Each written atom's invariant with its stereo marks, by its place in `ranked`.
   std::vector<Atom*> ranked;
+  std::vector<std::int64_t> invariant;
   for (const auto& atom : molecule->getAtoms())
-    if (b.count(atom.get())) ranked.push_back(atom.get());
+    if (!isImpliedHydrogen(atom.get(), reaction)) {
+      ranked.push_back(atom.get());
+      invariant.push_back(atom->getInvariant(classes, false, true));
+    }
   const std::size_t n = ranked.size();
-  // The ranked atoms by their place in `ranked`, each with its ranked neighbours' places.
+  // The ranked atoms by their place in `ranked`, each with its ranked neighbours' places
+  // (in any order: only their product counts).
   std::vector<int> place(molecule->getNumberOfAtoms(), -1);
   for (std::size_t i = 0; i < n; ++i) place[ranked[i]->getIndex()] = static_cast<int>(i);
   std::vector<std::size_t> firstNeighbour(n + 1, 0);
   std::vector<std::uint32_t> neighbours;
   for (std::size_t i = 0; i < n; ++i) {
-    for (Atom* other : ranked[i]->getNeighbours()) {
-      const int k =
-          static_cast<std::size_t>(other->getIndex()) < place.size() ? place[other->getIndex()] : -1;
+    for (const Bond* bond : ranked[i]->getBonds()) {
+      const Atom* other = bond->getOtherAtom(ranked[i]);
+      const int k = static_cast<std::size_t>(other->getIndex()) < place.size()
+                        ? place[other->getIndex()]
+                        : -1;
       if (k >= 0 && molecule->getAtom(other->getIndex()) == other)
         neighbours.push_back(static_cast<std::uint32_t>(k));
     }
@@ -106,7 +107,7 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
     std::vector<std::pair<std::int64_t, std::uint32_t>> start;
     start.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-      start.emplace_back(b.at(ranked[i]), static_cast<std::uint32_t>(i));
+      start.emplace_back(invariant[i], static_cast<std::uint32_t>(i));
     std::stable_sort(start.begin(), start.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
     std::int64_t r = 0, previous = -1;
@@ -132,12 +133,16 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
       for (std::size_t from = 0; from < n;) {
         std::size_t to = from + 1;
         while (to < n && rank[order[to]] == rank[order[from]]) ++to;
-        if (to - from > 1)
-          std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from),
-                           order.begin() + static_cast<std::ptrdiff_t>(to),
-                           [&product](std::uint32_t x, std::uint32_t y) {
-                             return product[x] < product[y];
-                           });
+        const auto first = order.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto last = order.begin() + static_cast<std::ptrdiff_t>(to);
+        auto differ = [&product](std::uint32_t x, std::uint32_t y) {
+          return product[x] != product[y];
+        };
+        // A cell of one product stays as it is; only a cell that splits is sorted.
+        if (to - from > 1 && std::adjacent_find(first, last, differ) != last)
+          std::stable_sort(first, last, [&product](std::uint32_t x, std::uint32_t y) {
+            return product[x] < product[y];
+          });
         for (std::size_t k = from; k < to; ++k) {
           if (k == from || product[order[k]] != product[order[k - 1]]) ++next;
           if (k != from && product[order[k]] != product[order[k - 1]]) split = true;
@@ -159,10 +164,15 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
     std::rotate(order.begin() + static_cast<std::ptrdiff_t>(from), favoured, favoured + 1);
     for (std::size_t k = from + 1; k < n; ++k) ++rank[order[k]];
   }
-  AtomValueMap a;
-  for (std::size_t i = 0; i < n; ++i) a[ranked[i]] = rank[i];
+  // Every rank is distinct, 1 to n: the final ranks run the other way, the highest first,
+  // as a descending dense ranking gives them. Filled in the map's own order.
+  std::vector<std::pair<std::uint64_t, std::size_t>> bySerial(n);
+  for (std::size_t i = 0; i < n; ++i) bySerial[i] = {handleSerial(ranked[i]), i};
+  std::sort(bySerial.begin(), bySerial.end());
   AtomValueMap finalRanks;
-  rankAtoms(a, finalRanks, false);
+  for (const auto& [serial, i] : bySerial)
+    finalRanks.emplace_hint(finalRanks.end(), ranked[i],
+                            static_cast<std::int64_t>(n) + 1 - rank[i]);
   return buildSmiles(molecule, finalRanks, messages);
 }
 
@@ -186,12 +196,14 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
   const std::size_t atomCount = molecule->getNumberOfAtoms();
   std::vector<int> positions(atomCount, -1);
   std::vector<int> visit(atomCount, kNotWritten);
+  // The ranks by atom index, looked up at every step of the walk.
+  std::vector<std::int64_t> rankOf(atomCount, 0);
   std::size_t rankedCount = 0;
   for (const auto& [atom, rank] : ranks) {
-    (void)rank;
     // Only atoms of this molecule that the ranks name are written; implied hydrogens are not.
     if (atom->getIndex() < atomCount && molecule->getAtom(atom->getIndex()) == atom) {
       visit[atom->getIndex()] = kToWrite;
+      rankOf[atom->getIndex()] = rank;
       ++rankedCount;
     }
   }
@@ -203,11 +215,13 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
     Atom* best = nullptr;
     std::int64_t bestRank = 0;
     unvisited = 0;
-    for (Atom* n : atom->getNeighbours()) {
+    for (const Bond* bond : atom->getBonds()) {
+      Atom* n = bond->getOtherAtom(atom);
       if (visit[n->getIndex()] != kToWrite) continue;
       ++unvisited;
-      const std::int64_t r = ranks.at(n);
-      if (!best || r > bestRank) {
+      const std::int64_t r = rankOf[n->getIndex()];
+      // Of equal ranks the lowest index wins.
+      if (!best || r > bestRank || (r == bestRank && n->getIndex() < best->getIndex())) {
         best = n;
         bestRank = r;
       }

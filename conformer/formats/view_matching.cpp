@@ -56,6 +56,13 @@ void ViewGraphs::secondNeighbours(std::size_t x, std::vector<std::size_t>& out) 
   }
 }
 
+void ViewGraphs::firstNeighbours(std::size_t i, std::vector<std::size_t>& out) const {
+  for (Atom* n : m_first[i]->getNeighbours()) {
+    const int position = firstIndex(n);
+    if (position >= 0) out.push_back(static_cast<std::size_t>(position));
+  }
+}
+
 std::vector<AtomMapping> matchViews(MatchMolWrapper& first, MatchMolWrapper& second, AtomTest test,
                                     unsigned minSize, bool raiseMinimum, unsigned maxMappings) {
   ViewGraphMatcher matcher(ViewGraphs(test ? test : isSymmetryEquivalent));

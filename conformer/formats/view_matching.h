@@ -48,6 +48,7 @@ class ViewGraphs {
   int firstIndex(Atom* atom) const { return positionIn(m_firstPositions, atom); }
   int secondIndex(Atom* atom) const { return positionIn(m_secondPositions, atom); }
   void secondNeighbours(std::size_t x, std::vector<std::size_t>& out) const;
+  void firstNeighbours(std::size_t i, std::vector<std::size_t>& out) const;
 
  private:
   using Positions = std::unordered_map<const Atom*, std::size_t>;

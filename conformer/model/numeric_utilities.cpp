@@ -1,5 +1,6 @@
 #include "conformer/model/numeric_utilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -73,7 +74,10 @@ unsigned nthPrime(unsigned n) {
   // 1-based: nthPrime(1) is 2; 0 gives 2 as well.
   if (n == 0) return 2;
   std::lock_guard<std::mutex> lock(primeMutex());
-  if (primeTable().size() < n) extendPrimeTable(n);
+  // Twice as far as the table reaches at least: callers ask for the primes in rising order,
+  // and an extension by one each time sieved the whole table again per prime.
+  if (primeTable().size() < n)
+    extendPrimeTable(std::max(n, static_cast<unsigned>(2 * primeTable().size())));
   return primeTable()[n - 1];
 }
 

@@ -19,21 +19,33 @@ void Molecule::getAtomInvariants(std::map<Atom*, std::int64_t>& invariants,
 
 int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
   if (m_symmetryClassesValid) {
-    classes = m_symmetryClasses;
+    if (&classes != &m_symmetryClasses) classes = m_symmetryClasses;
     return m_symmetryClassCount;
   }
   classes.clear();
   if (m_atoms.empty()) return 0;
-  AtomValueMap invariants;
-  getAtomInvariants(invariants, {}, false, false);
-  // The ranks of the invariants, from 1 upwards, start the refinement.
-  rankAtoms(invariants, classes, true);
+  const std::size_t n = m_atoms.size();
+  std::vector<std::int64_t> current(n), next(n), products(n);
+  {
+    // The dense ranks of the invariants, from 1 upwards, start the refinement; ranked by
+    // index rather than through maps keyed by atom.
+    static const RankMap none;
+    std::vector<std::pair<std::int64_t, std::size_t>> entries(n);
+    for (std::size_t i = 0; i < n; ++i)
+      entries[i] = {m_atoms[i]->getInvariant(none, false, false), i};
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // As rankAtoms: the walk starts from the value -1, which would rank 0.
+    std::int64_t rank = 0, previous = -1;
+    for (const auto& [value, i] : entries) {
+      if (value != previous) ++rank;
+      current[i] = rank;
+      previous = value;
+    }
+  }
   // The loop works on vectors by atom index with the primes fetched once: the classes of a
   // long chain take as many rounds as the chain is long, and maps and the locked prime
   // table per neighbour made that the cost of the whole perception.
-  const std::size_t n = m_atoms.size();
-  std::vector<std::int64_t> current(n), next(n), products(n);
-  for (std::size_t i = 0; i < n; ++i) current[i] = classes.at(m_atoms[i].get());
   // Neighbour indices in bond order, read once: a long chain takes as many rounds as it is
   // long, each visiting every bond.
   std::vector<std::size_t> firstNeighbour(n + 1, 0);
@@ -72,9 +84,14 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
     for (std::size_t begin = 0; begin < n;) {
       std::size_t end = begin + 1;
       while (end < n && current[order[end]] == current[order[begin]]) ++end;
-      if (end - begin > 1)
-        std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin),
-                  order.begin() + static_cast<std::ptrdiff_t>(end),
+      // A class whose members all have one product stays whole: no sort (the order within
+      // a class never decides a number). Late rounds of a long chain are mostly such.
+      const auto first = order.begin() + static_cast<std::ptrdiff_t>(begin);
+      const auto last = order.begin() + static_cast<std::ptrdiff_t>(end);
+      if (end - begin > 1 && std::adjacent_find(first, last, [&](std::size_t a, std::size_t b) {
+                               return products[a] != products[b];
+                             }) != last)
+        std::sort(first, last,
                   [&](std::size_t a, std::size_t b) { return products[a] < products[b]; });
       begin = end;
     }
@@ -98,18 +115,21 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
     current.swap(next);
     previous = d;
   }
-  for (std::size_t i = 0; i < n; ++i) classes[m_atoms[i].get()] = current[i];
-  m_symmetryClasses = classes;
+  // Filled in the map's own order, each entry at the end.
+  std::vector<std::pair<std::uint64_t, std::size_t>> bySerial(n);
+  for (std::size_t i = 0; i < n; ++i) bySerial[i] = {handleSerial(m_atoms[i].get()), i};
+  std::sort(bySerial.begin(), bySerial.end());
+  m_symmetryClasses.clear();
+  for (const auto& [serial, i] : bySerial)
+    m_symmetryClasses.emplace_hint(m_symmetryClasses.end(), m_atoms[i].get(), current[i]);
+  if (&classes != &m_symmetryClasses) classes = m_symmetryClasses;
   m_symmetryClassCount = count;
   m_symmetryClassesValid = true;
   return count;
 }
 
 const std::map<Atom*, std::int64_t>& Molecule::getSymmetryClasses() {
-  if (!m_symmetryClassesValid) {
-    std::map<Atom*, std::int64_t> scratch;
-    computeSymmetryClasses(scratch);
-  }
+  if (!m_symmetryClassesValid) computeSymmetryClasses(m_symmetryClasses);
   return m_symmetryClasses;
 }
 
