@@ -1,10 +1,11 @@
-// Times the editor's Clean with the suite's MMFF94 beside RDKit's MMFFOptimizeMolecule from
-// the same embedded starts (50, 68, 181 and 986 atoms), in CPU seconds, and prints both
-// final energies as RDKit scores them, so that a faster clean that stops higher shows. Each
-// side minimises every molecule once untimed first, so that reading the parameters once per
-// process is not counted.
-// Usage: clean_mmff94_bench [repeats [molecule...]] (loratadine, imatinib, peg25,
-// peg140; all by default).
+// Times the editor's Clean (the menu's, tilted) with the suite's MMFF94 beside RDKit's
+// MMFFOptimizeMolecule from the same embedded starts (50 to 986 atoms), in CPU seconds, and
+// prints both final energies as RDKit scores them, so that a faster clean that stops higher
+// shows. Each side minimises every molecule once untimed first, so that reading the
+// parameters once per process is not counted.
+// Usage: clean_mmff94_bench [repeats [molecule...]] (loratadine, imatinib, vancomycin,
+// cyclosporin, alanine12, peg25, peg60, peg140; all by default; name=SMILES adds a molecule
+// of one's own).
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -36,9 +37,15 @@ const char kRdkitTimer[] =
     "RDLogger.DisableLog('rdApp.*')\n"
     "out, repeats, wanted = sys.argv[1], int(sys.argv[2]), sys.argv[3:]\n"
     "w = Chem.SDWriter(out)\n"
-    "for name, smiles in (('loratadine', 'CCOC(=O)N1CCC(=C2c3ccc(Cl)cc3CCc3cccnc32)CC1'),\n"
+    "extra = tuple(tuple(a.split('=', 1)) for a in wanted if '=' in a)\n"
+    "wanted = [a.split('=', 1)[0] for a in wanted]\n"
+    "for name, smiles in extra + (('loratadine', 'CCOC(=O)N1CCC(=C2c3ccc(Cl)cc3CCc3cccnc32)CC1'),\n"
     "                     ('imatinib', 'Cc1ccc(NC(=O)c2ccc(CN3CCN(C)CC3)cc2)cc1Nc1nccc(-c2cccnc2)n1'),\n"
+    "                     ('vancomycin', 'CC1C(C(CC(O1)OC2C(C(C(OC2OC3=C4C=C5C=C3OC6=C(C=C(C=C6)C(C(C(=O)NC(C(=O)NC5C(=O)NC7C8=CC(=C(C=C8)O)C9=C(C=C(C=C9O)O)C(NC(=O)C(C(C1=CC(=C(O4)C=C1)Cl)O)NC7=O)C(=O)O)CC(=O)N)NC(=O)C(CC(C)C)NC)O)Cl)CO)O)O)(C)N)O'),\n"
+    "                     ('cyclosporin', 'CCC1C(=O)N(CC(=O)N(C(C(=O)NC(C(=O)N(C(C(=O)NC(C(=O)NC(C(=O)N(C(C(=O)N(C(C(=O)N(C(C(=O)N(C(C(=O)N1)C(C(C)CC=CC)O)C)C(C)C)C)CC(C)C)C)CC(C)C)C)C)C)CC(C)C)C)C(C)C)CC(C)C)C)C'),\n"
+    "                     ('alanine12', 'NCC(=O)' + 'NC(C)C(=O)' * 12 + 'O'),\n"
     "                     ('peg25', 'CO' + 'CCO' * 25),\n"
+    "                     ('peg60', 'CO' + 'CCO' * 60),\n"
     "                     ('peg140', 'CO' + 'CCO' * 140)):\n"
     "    if wanted and name not in wanted: continue\n"
     "    m = Chem.AddHs(Chem.MolFromSmiles(smiles))\n"
@@ -119,11 +126,11 @@ int main(int argc, char** argv) {
       fileio::MoleculeData result = start;
       // Untimed, as on RDKit's side: the first reads the parameter file.
       load(start);
-      if (!model::CleanMolecule()) throw std::runtime_error("the clean failed");
+      if (!model::CleanMoleculeTilted()) throw std::runtime_error("the clean failed");
       for (int r = 0; r < repeats; ++r) {
         load(start);
         const std::clock_t begin = std::clock();
-        if (!model::CleanMolecule()) throw std::runtime_error("the clean failed");
+        if (!model::CleanMoleculeTilted()) throw std::runtime_error("the clean failed");
         seconds += static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
       }
       if (!model::CleanFallbackReason().empty())
