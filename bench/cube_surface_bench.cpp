@@ -11,7 +11,8 @@
 // Each repeat is one pair of runs, the order alternating, so that paired ratios share their
 // load; the table gives the medians of the pairs and the range of the ratios. Pin the whole
 // program to one core (taskset -c N) to compare one core with one core: the programs and
-// python3 inherit it.
+// python3 inherit it. QV_PROGRAM_FOLDER in the environment names another program folder to
+// time (an installed one, or an earlier build's), instead of this build's.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -100,6 +102,11 @@ void writeCube(const fs::path& path, int n) {
   if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path.string());
 }
 
+fs::path programFolder() {
+  const char* other = std::getenv("QV_PROGRAM_FOLDER");
+  return other && *other ? fs::path(other) : fs::path(QV_PROGRAM_DIR);
+}
+
 double childCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
@@ -112,9 +119,8 @@ struct Timing {
 };
 
 void run(const char* program, const fs::path& folder) {
-  const auto r = platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, {}, folder);
-  if (r.exitCode != 0)
-    throw std::runtime_error(std::string(program) + " failed: " + r.err + r.out);
+  const auto r = platform::runCaptured(programFolder() / program, {}, {}, folder);
+  if (r.exitCode != 0) throw std::runtime_error(std::string(program) + " failed: " + r.err + r.out);
 }
 
 // Our side: the window's two programs and its scene head, in the window's working folder.
@@ -166,8 +172,9 @@ int main(int argc, char** argv) {
     // The element table atoms1.vrm is made from, as the window has it.
     fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
     const fs::path root = fs::temp_directory_path() / "qv_cube_surface_bench";
-    std::printf("points  ours wall s (CPU)  numpy+skimage wall s (CPU)  skimage/ours wall "
-                "median [range]  CPU median [range]\n");
+    std::printf(
+        "points  ours wall s (CPU)  numpy+skimage wall s (CPU)  skimage/ours wall "
+        "median [range]  CPU median [range]\n");
     for (const int n : sizes) {
       const fs::path folder = root / std::to_string(n);
       fs::create_directories(folder);
@@ -175,9 +182,10 @@ int main(int argc, char** argv) {
       std::ofstream(folder / "atoms1.vrm", std::ios::binary) << orbitals::ostrunElementText();
       orbitals::IsosurfaceParameters p;
       p.iso = kIsovalue;
-      std::ofstream(folder / "ostrun_prm.txt", std::ios::binary) << orbitals::ostrunParameterText(p);
+      std::ofstream(folder / "ostrun_prm.txt", std::ios::binary)
+          << orbitals::ostrunParameterText(p);
       // mirtolk's grid holds 200 points an axis; past it the window reports mirtolk's refusal.
-      const auto probe = platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "mirtolk", {}, {}, folder);
+      const auto probe = platform::runCaptured(programFolder() / "mirtolk", {}, {}, folder);
       if (!fs::exists(folder / "for017")) {
         const Timing peer = theirs(folder);
         std::string said = probe.out;

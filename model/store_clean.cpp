@@ -60,8 +60,8 @@ bool liesInOnePlane(const std::vector<double>& x, double tolerance) {
     for (int c = 0; c < 3; ++c) v[c] = at(i, c) - at(0, c);
     const double normal[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
                               u[0] * v[1] - u[1] * v[0]};
-    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] +
-                                    normal[2] * normal[2]);
+    const double length =
+        std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
     if (length > bestLength) {
       bestLength = length;
       for (int c = 0; c < 3; ++c) best[c] = normal[c];

@@ -277,7 +277,9 @@ TEST_F(StoreCleanTest, StartsFromAThreeDimensionalStructureAsItIs) {
     const char* label;
     bool flat;
     bool tilted;
-  } cases[] = {{"3D", false, false}, {"3D tilted", false, true}, {"drawing", true, false},
+  } cases[] = {{"3D", false, false},
+               {"3D tilted", false, true},
+               {"drawing", true, false},
                {"drawing tilted", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -721,8 +721,8 @@ std::optional<double> plainRealField(std::string_view field) {
   // Up to 15 digits the integer is exact, and so are the powers of ten to 1e22: one product
   // or quotient of two exact doubles is the correctly rounded value, as from_chars gives it.
   constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const int scale = exponent - fraction;
   if (digits <= 15 && scale >= -22 && scale <= 22) {
     const auto m = static_cast<double>(mantissa);

@@ -99,7 +99,8 @@ bool InputUnit::fill() {
     m_end -= m_begin;
     m_begin = 0;
   }
-  if (m_buffer.size() - m_end < kBlock) m_buffer.resize(std::max(2 * m_buffer.size(), m_end + kBlock));
+  if (m_buffer.size() - m_end < kBlock)
+    m_buffer.resize(std::max(2 * m_buffer.size(), m_end + kBlock));
   const std::size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
   m_end += got;
   if (got == 0) {

@@ -123,8 +123,9 @@ TEST_F(FortranUnitTest, RecordsReadTheSameAcrossTheReadAheadBlocks) {
   }
   const std::uint32_t size = 6;
   std::string file = text;
-  file.append(reinterpret_cast<const char*>(&size), 4).append("binary").append(
-      reinterpret_cast<const char*>(&size), 4);
+  file.append(reinterpret_cast<const char*>(&size), 4)
+      .append("binary")
+      .append(reinterpret_cast<const char*>(&size), 4);
   write("blocks", file);
   InputUnit in(11, m_dir / "blocks", true);
   for (int pass = 0; pass < 2; ++pass) {
