@@ -293,6 +293,9 @@ Value LayoutReader::next() {
       default:
         break;
     }
+    const bool number = d.kind == Layout::Kind::Integer || d.kind == Layout::Kind::Fixed ||
+                        d.kind == Layout::Kind::Exponent || d.kind == Layout::Kind::ExponentD;
+    std::string_view view;
     std::string field;
     // A without a width takes the rest of the record.
     if (d.kind == Layout::Kind::Text && !d.hasWidth) {
@@ -300,20 +303,25 @@ Value LayoutReader::next() {
       m_column = std::max(m_column, m_record.size());
     } else {
       const auto width = static_cast<std::size_t>(d.width);
-      if (m_column < m_record.size()) field = m_record.substr(m_column, width);
-      // A record shorter than the layout reads as if padded with blanks, as Fortran's PAD='YES'
-      // does.
-      field.resize(width, ' ');
+      if (m_column < m_record.size()) view = std::string_view(m_record).substr(m_column, width);
       m_column += width;
+      // A number that the record holds whole is read where it stands, without a copy.
+      if (!number || view.size() < width) {
+        field = view;
+        // A record shorter than the layout reads as if padded with blanks, as Fortran's
+        // PAD='YES' does.
+        field.resize(width, ' ');
+        view = field;
+      }
     }
     try {
       switch (d.kind) {
         case Layout::Kind::Integer:
-          return parseIntegerField(field);
+          return parseIntegerField(view);
         case Layout::Kind::Fixed:
         case Layout::Kind::Exponent:
         case Layout::Kind::ExponentD:
-          return parseRealField(field, d.digits);
+          return parseRealField(view, d.digits);
         default:
           return field;
       }
