@@ -1,8 +1,11 @@
 // Times the editor's Clean (the menu's, tilted) with the suite's MMFF94 beside RDKit's
 // MMFFOptimizeMolecule from the same embedded starts (50 to 986 atoms), in CPU seconds, and
-// prints both final energies as RDKit scores them, so that a faster clean that stops higher
-// shows. Each side minimises every molecule once untimed first, so that reading the
-// parameters once per process is not counted.
+// prints both final energies and largest gradient components as RDKit scores them, so that a
+// faster clean that stops higher, or short of a minimum, shows. RDKit minimises the start as
+// the written record gives it, which is what the clean reads: from a strained start either
+// minimiser's minimum turns on differences in the last digits, so the embedding's own
+// coordinates would be another start. Each side minimises every molecule once untimed
+// first, so that reading the parameters once per process is not counted.
 // Usage: clean_mmff94_bench [repeats [molecule...]] (loratadine, imatinib, vancomycin,
 // cyclosporin, alanine12, peg25, peg60, peg140; all by default; name=SMILES adds a molecule
 // of one's own).
@@ -59,6 +62,9 @@ const char kRdkitTimer[] =
     "    AllChem.EmbedMolecule(m, randomSeed=7, useRandomCoords=True)\n"
     "    m.SetProp('_Name', name)\n"
     "    w.write(m)\n"
+    // From the record as written (four decimals), which is the start the clean reads: the
+    // embedding's full precision would be another start.
+    "    m = Chem.MolFromMolBlock(Chem.MolToMolBlock(m), removeHs=False)\n"
     // One untimed minimisation first, as on our side: the parameters' first reading is not
     // what a clean costs.
     "    AllChem.MMFFOptimizeMolecule(Chem.Mol(m), maxIters=100000)\n"
@@ -68,7 +74,7 @@ const char kRdkitTimer[] =
     "        AllChem.MMFFOptimizeMolecule(c, maxIters=100000)\n"
     "    seconds = (time.process_time() - start) / repeats\n"
     "    ff = AllChem.MMFFGetMoleculeForceField(c, AllChem.MMFFGetMoleculeProperties(c))\n"
-    "    print(name, '%.6f %.6f' % (seconds, ff.CalcEnergy()))\n"
+    "    print(name, '%.6f %.6f %.6f' % (seconds, ff.CalcEnergy(), max(map(abs, ff.CalcGrad()))))\n"
     "w.close()\n";
 
 // RDKit's MMFF94 energy of each record of a file, one per line, at the coordinates of the
@@ -85,11 +91,12 @@ const char kRdkitScore[] =
     "    c = m.GetConformer()\n"
     "    for i in range(m.GetNumAtoms()): c.SetAtomPosition(i, Point3D(*v[3 * i:3 * i + 3]))\n"
     "    ff = AllChem.MMFFGetMoleculeForceField(m, AllChem.MMFFGetMoleculeProperties(m))\n"
-    "    print('%.6f' % ff.CalcEnergy())\n";
+    "    print('%.6f %.6f' % (ff.CalcEnergy(), max(map(abs, ff.CalcGrad()))))\n";
 
 struct Result {
   double seconds = 0.0;
   double energy = 0.0;
+  double gradient = 0.0;  // the largest component, kcal/mol/Å: a minimum has it near 0
 };
 
 void load(const fileio::MoleculeData& m) {
@@ -113,7 +120,7 @@ int main(int argc, char** argv) {
     std::map<std::string, Result> theirs;
     std::string name;
     Result t;
-    while (lines >> name >> t.seconds >> t.energy) {
+    while (lines >> name >> t.seconds >> t.energy >> t.gradient) {
       names.push_back(name);
       theirs[name] = t;
     }
@@ -160,15 +167,15 @@ int main(int argc, char** argv) {
     if (scored.exitCode != 0) throw std::runtime_error("RDKit scoring failed: " + scored.err);
     std::istringstream energies(scored.out);
     std::cout << std::fixed;
-    std::cout << "molecule atoms  CPU s ours (RDKit, RDKit/ours)  energy kcal/mol ours (RDKit), "
-                 "both scored by RDKit\n";
+    std::cout << "molecule atoms  CPU s ours (RDKit, RDKit/ours)  energy kcal/mol ours (RDKit)  "
+                 "largest gradient component kcal/mol/A ours (RDKit), all scored by RDKit\n";
     for (std::size_t k = 0; k < names.size(); ++k) {
-      double energy = 0.0;
-      energies >> energy;
+      double energy = 0.0, gradient = 0.0;
+      energies >> energy >> gradient;
       const Result& other = theirs[names[k]];
       std::cout << names[k] << " " << starts[k].atoms.size() << "  " << ours[k] << " ("
                 << other.seconds << ", " << other.seconds / ours[k] << ")  " << energy << " ("
-                << other.energy << ")" << std::endl;
+                << other.energy << ")  " << gradient << " (" << other.gradient << ")" << std::endl;
     }
     std::filesystem::remove_all(folder);
     return 0;
