@@ -99,12 +99,13 @@ struct Result {
   double gradient = 0.0;  // the largest component, kcal/mol/Å: a minimum has it near 0
 };
 
+// As File > Open stores a molecule read from a file: formal charges ("M  CHG") included, which
+// the clean's MMFF94 types the atoms by.
 void load(const fileio::MoleculeData& m) {
   model::ResetStore();
   model::AllocAtomArrays();
   model::AllocBondArrays();
-  for (const fileio::MoleculeAtom& a : m.atoms) model::addAtom(a.symbol, a.element, a.x, a.y, a.z);
-  for (const fileio::MoleculeBond& b : m.bonds) model::addBond(b.atom1, b.atom2, b.type);
+  fileio::storeMolecule(m);
 }
 
 }  // namespace
