@@ -1,10 +1,14 @@
-// Times the editor's Clean with the suite's MMFF94 beside RDKit's MMFFOptimizeMolecule from
-// the same embedded starts (50, 68, 181 and 986 atoms), in CPU seconds, and prints both
-// final energies as RDKit scores them, so that a faster clean that stops higher shows. Each
-// side minimises every molecule once untimed first, so that reading the parameters once per
-// process is not counted.
-// Usage: clean_mmff94_bench [repeats [molecule...]] (loratadine, imatinib, peg25,
-// peg140; all by default).
+// Times the editor's Clean (the menu's, tilted) with the suite's MMFF94 beside RDKit's
+// MMFFOptimizeMolecule from the same embedded starts (50 to 986 atoms), in CPU seconds, and
+// prints both final energies and largest gradient components as RDKit scores them, so that a
+// faster clean that stops higher, or short of a minimum, shows. RDKit minimises the start as
+// the written record gives it, which is what the clean reads: from a strained start either
+// minimiser's minimum turns on differences in the last digits, so the embedding's own
+// coordinates would be another start. Each side minimises every molecule once untimed
+// first, so that reading the parameters once per process is not counted.
+// Usage: clean_mmff94_bench [repeats [molecule...]] (loratadine, imatinib, vancomycin,
+// cyclosporin, alanine12, peg25, peg60, peg140; all by default; name=SMILES adds a molecule
+// of one's own).
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -36,9 +40,21 @@ const char kRdkitTimer[] =
     "RDLogger.DisableLog('rdApp.*')\n"
     "out, repeats, wanted = sys.argv[1], int(sys.argv[2]), sys.argv[3:]\n"
     "w = Chem.SDWriter(out)\n"
-    "for name, smiles in (('loratadine', 'CCOC(=O)N1CCC(=C2c3ccc(Cl)cc3CCc3cccnc32)CC1'),\n"
-    "                     ('imatinib', 'Cc1ccc(NC(=O)c2ccc(CN3CCN(C)CC3)cc2)cc1Nc1nccc(-c2cccnc2)n1'),\n"
+    "extra = tuple(tuple(a.split('=', 1)) for a in wanted if '=' in a)\n"
+    "wanted = [a.split('=', 1)[0] for a in wanted]\n"
+    "for name, smiles in extra + (('loratadine', 'CCOC(=O)N1CCC(=C2c3ccc(Cl)cc3CCc3cccnc32)CC1'),\n"
+    "                     ('imatinib', "
+    "'Cc1ccc(NC(=O)c2ccc(CN3CCN(C)CC3)cc2)cc1Nc1nccc(-c2cccnc2)n1'),\n"
+    "                     ('vancomycin', "
+    "'CC1C(C(CC(O1)OC2C(C(C(OC2OC3=C4C=C5C=C3OC6=C(C=C(C=C6)C(C(C(=O)NC(C(=O)NC5C(=O)NC7C8=CC(=C(C="
+    "C8)O)C9=C(C=C(C=C9O)O)C(NC(=O)C(C(C1=CC(=C(O4)C=C1)Cl)O)NC7=O)C(=O)O)CC(=O)N)NC(=O)C(CC(C)C)"
+    "NC)O)Cl)CO)O)O)(C)N)O'),\n"
+    "                     ('cyclosporin', "
+    "'CCC1C(=O)N(CC(=O)N(C(C(=O)NC(C(=O)N(C(C(=O)NC(C(=O)NC(C(=O)N(C(C(=O)N(C(C(=O)N(C(C(=O)N(C(C(="
+    "O)N1)C(C(C)CC=CC)O)C)C(C)C)C)CC(C)C)C)CC(C)C)C)C)C)CC(C)C)C)C(C)C)CC(C)C)C)C'),\n"
+    "                     ('alanine12', 'NCC(=O)' + 'NC(C)C(=O)' * 12 + 'O'),\n"
     "                     ('peg25', 'CO' + 'CCO' * 25),\n"
+    "                     ('peg60', 'CO' + 'CCO' * 60),\n"
     "                     ('peg140', 'CO' + 'CCO' * 140)):\n"
     "    if wanted and name not in wanted: continue\n"
     "    m = Chem.AddHs(Chem.MolFromSmiles(smiles))\n"
@@ -46,6 +62,9 @@ const char kRdkitTimer[] =
     "    AllChem.EmbedMolecule(m, randomSeed=7, useRandomCoords=True)\n"
     "    m.SetProp('_Name', name)\n"
     "    w.write(m)\n"
+    // From the record as written (four decimals), which is the start the clean reads: the
+    // embedding's full precision would be another start.
+    "    m = Chem.MolFromMolBlock(Chem.MolToMolBlock(m), removeHs=False)\n"
     // One untimed minimisation first, as on our side: the parameters' first reading is not
     // what a clean costs.
     "    AllChem.MMFFOptimizeMolecule(Chem.Mol(m), maxIters=100000)\n"
@@ -55,7 +74,7 @@ const char kRdkitTimer[] =
     "        AllChem.MMFFOptimizeMolecule(c, maxIters=100000)\n"
     "    seconds = (time.process_time() - start) / repeats\n"
     "    ff = AllChem.MMFFGetMoleculeForceField(c, AllChem.MMFFGetMoleculeProperties(c))\n"
-    "    print(name, '%.6f %.6f' % (seconds, ff.CalcEnergy()))\n"
+    "    print(name, '%.6f %.6f %.6f' % (seconds, ff.CalcEnergy(), max(map(abs, ff.CalcGrad()))))\n"
     "w.close()\n";
 
 // RDKit's MMFF94 energy of each record of a file, one per line, at the coordinates of the
@@ -72,19 +91,21 @@ const char kRdkitScore[] =
     "    c = m.GetConformer()\n"
     "    for i in range(m.GetNumAtoms()): c.SetAtomPosition(i, Point3D(*v[3 * i:3 * i + 3]))\n"
     "    ff = AllChem.MMFFGetMoleculeForceField(m, AllChem.MMFFGetMoleculeProperties(m))\n"
-    "    print('%.6f' % ff.CalcEnergy())\n";
+    "    print('%.6f %.6f' % (ff.CalcEnergy(), max(map(abs, ff.CalcGrad()))))\n";
 
 struct Result {
   double seconds = 0.0;
   double energy = 0.0;
+  double gradient = 0.0;  // the largest component, kcal/mol/Å: a minimum has it near 0
 };
 
+// As File > Open stores a molecule read from a file: formal charges ("M  CHG") included, which
+// the clean's MMFF94 types the atoms by.
 void load(const fileio::MoleculeData& m) {
   model::ResetStore();
   model::AllocAtomArrays();
   model::AllocBondArrays();
-  for (const fileio::MoleculeAtom& a : m.atoms) model::addAtom(a.symbol, a.element, a.x, a.y, a.z);
-  for (const fileio::MoleculeBond& b : m.bonds) model::addBond(b.atom1, b.atom2, b.type);
+  fileio::storeMolecule(m);
 }
 
 }  // namespace
@@ -100,7 +121,7 @@ int main(int argc, char** argv) {
     std::map<std::string, Result> theirs;
     std::string name;
     Result t;
-    while (lines >> name >> t.seconds >> t.energy) {
+    while (lines >> name >> t.seconds >> t.energy >> t.gradient) {
       names.push_back(name);
       theirs[name] = t;
     }
@@ -119,11 +140,11 @@ int main(int argc, char** argv) {
       fileio::MoleculeData result = start;
       // Untimed, as on RDKit's side: the first reads the parameter file.
       load(start);
-      if (!model::CleanMolecule()) throw std::runtime_error("the clean failed");
+      if (!model::CleanMoleculeTilted()) throw std::runtime_error("the clean failed");
       for (int r = 0; r < repeats; ++r) {
         load(start);
         const std::clock_t begin = std::clock();
-        if (!model::CleanMolecule()) throw std::runtime_error("the clean failed");
+        if (!model::CleanMoleculeTilted()) throw std::runtime_error("the clean failed");
         seconds += static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
       }
       if (!model::CleanFallbackReason().empty())
@@ -147,15 +168,15 @@ int main(int argc, char** argv) {
     if (scored.exitCode != 0) throw std::runtime_error("RDKit scoring failed: " + scored.err);
     std::istringstream energies(scored.out);
     std::cout << std::fixed;
-    std::cout << "molecule atoms  CPU s ours (RDKit, RDKit/ours)  energy kcal/mol ours (RDKit), "
-                 "both scored by RDKit\n";
+    std::cout << "molecule atoms  CPU s ours (RDKit, RDKit/ours)  energy kcal/mol ours (RDKit)  "
+                 "largest gradient component kcal/mol/A ours (RDKit), all scored by RDKit\n";
     for (std::size_t k = 0; k < names.size(); ++k) {
-      double energy = 0.0;
-      energies >> energy;
+      double energy = 0.0, gradient = 0.0;
+      energies >> energy >> gradient;
       const Result& other = theirs[names[k]];
       std::cout << names[k] << " " << starts[k].atoms.size() << "  " << ours[k] << " ("
                 << other.seconds << ", " << other.seconds / ours[k] << ")  " << energy << " ("
-                << other.energy << ")" << std::endl;
+                << other.energy << ")  " << gradient << " (" << other.gradient << ")" << std::endl;
     }
     std::filesystem::remove_all(folder);
     return 0;

@@ -78,8 +78,11 @@ void BM_PlotBands(benchmark::State& state) {
   const fs::path in = scratch("bands.dat"), out = scratch("bands.xvg");
   writeBands(in, nks, 400);
   solid::GraceBox box;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(solid::PlotBands(in.string(), out.string(), "", box, {}));
+  for (auto _ : state) {
+    // The Grace file is the result; the box it sets is what a caller reads of it.
+    solid::PlotBands(in.string(), out.string(), "", box, {});
+    benchmark::DoNotOptimize(box);
+  }
   state.counters["values"] = static_cast<double>(nks) * 400;
   fs::remove(in);
   fs::remove(out);

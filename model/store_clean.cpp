@@ -37,6 +37,46 @@ bool takesPart(int atom) {
   return e > 0 && !IsDummyElement(e) && s.AtomSymbol[atom] != "X";
 }
 
+// Whether the atoms (x, y, z each in `x`) lie in one plane or on one line, to within
+// `tolerance` Å, tilted or not; fewer than four always do.
+bool liesInOnePlane(const std::vector<double>& x, double tolerance) {
+  const std::size_t n = x.size() / 3;
+  if (n < 4) return true;
+  const auto at = [&x](std::size_t i, int c) { return x[3 * i + static_cast<std::size_t>(c)]; };
+  const auto distance2 = [&](std::size_t i, std::size_t j) {
+    double d = 0.0;
+    for (int c = 0; c < 3; ++c) d += (at(i, c) - at(j, c)) * (at(i, c) - at(j, c));
+    return d;
+  };
+  // The plane through the first atom, the atom farthest from it and the atom farthest from
+  // the line through those two: the widest triangle, whose normal rounding spoils least.
+  std::size_t far = 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if (distance2(0, i) > distance2(0, far)) far = i;
+  double u[3], best[3] = {0.0, 0.0, 0.0}, bestLength = 0.0;
+  for (int c = 0; c < 3; ++c) u[c] = at(far, c) - at(0, c);
+  for (std::size_t i = 1; i < n; ++i) {
+    double v[3];
+    for (int c = 0; c < 3; ++c) v[c] = at(i, c) - at(0, c);
+    const double normal[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                              u[0] * v[1] - u[1] * v[0]};
+    const double length =
+        std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (length > bestLength) {
+      bestLength = length;
+      for (int c = 0; c < 3; ++c) best[c] = normal[c];
+    }
+  }
+  // All on one line: no plane is even needed.
+  if (!(bestLength > tolerance * std::sqrt(distance2(0, far)))) return true;
+  for (std::size_t i = 1; i < n; ++i) {
+    double height = 0.0;
+    for (int c = 0; c < 3; ++c) height += best[c] * (at(i, c) - at(0, c));
+    if (std::fabs(height) > tolerance * bestLength) return false;
+  }
+  return true;
+}
+
 // Relaxes the atoms whose `moves` entry is set (1-based, the rest hold still) and writes
 // their new display coordinates. Nothing changes unless the minimisation succeeds and the
 // undo state is saved.
@@ -71,15 +111,27 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     const bool moving = moves[static_cast<std::size_t>(i)];
     anyMoving = anyMoving || moving;
     fixed.push_back(!moving);
-    // A drawing lies in one plane, where the forces that would pucker it cancel exactly; a
-    // nudge of a few hundredths of an Å, the same every time, lets the minimiser leave it.
-    const double nudge = moving ? 0.02 * std::sin(1.7 * static_cast<double>(k) + 0.3) : 0.0;
-    x.push_back(s.AtomX[i] + nudge);
-    x.push_back(s.AtomY[i] - nudge);
-    x.push_back(s.AtomZ[i] + 1.5 * nudge);
+    x.insert(x.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
   }
   // Everything held still: no minimisation and no undo step.
   if (!anyMoving) return true;
+  // A drawing has its heavy atoms in one plane (hydrogens added to it stand above and below
+  // it alike), where the forces that would pucker it cancel exactly; a nudge of a few
+  // hundredths of an Å, the same every time, lets the minimiser leave it. A structure in three
+  // dimensions starts where it is: moved, it could settle in another minimum than the one the
+  // user's start leads to.
+  std::vector<double> heavy;
+  for (std::size_t k = 0; k < atomOf.size(); ++k)
+    if (input.element[k] > 1) heavy.insert(heavy.end(), &x[3 * k], &x[3 * k] + 3);
+  if (liesInOnePlane(heavy, 1e-3)) {
+    for (std::size_t k = 0; k < atomOf.size(); ++k) {
+      if (fixed[k]) continue;
+      const double nudge = 0.02 * std::sin(1.7 * static_cast<double>(k) + 0.3);
+      x[3 * k] += nudge;
+      x[3 * k + 1] -= nudge;
+      x[3 * k + 2] += 1.5 * nudge;
+    }
+  }
   fallbackReason().clear();
   EnergyFunction energy;
   MinimizeOptions options;

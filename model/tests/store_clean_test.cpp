@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -257,6 +258,54 @@ TEST_F(StoreCleanTest, TiltedCleanIsOneUndoStepBackToTheDrawing) {
   ASSERT_TRUE(UndoOrRedo(1));
   const std::vector<double> again = coordinates();
   for (std::size_t i = 0; i < cleaned.size(); ++i) EXPECT_NEAR(again[i], cleaned[i], 1e-9);
+}
+
+// The minimiser starts from the structure as the user has it, so that a clean reaches the
+// minimum that start leads to (the one RDKit reaches from it); only a flat drawing, tilted as
+// the menu's Clean tilts it or not, is nudged off its plane, where nothing would pucker it.
+TEST_F(StoreCleanTest, StartsFromAThreeDimensionalStructureAsItIs) {
+  std::vector<double> first;
+  SetCleanForceField([&first](const std::vector<int>&, std::string&) -> EnergyFunction {
+    return [&first](const std::vector<double>& x, std::vector<double>& g) {
+      if (first.empty()) first = x;
+      // A bowl around the start: converged at once wherever it is.
+      g.assign(x.size(), 0.0);
+      return 0.0;
+    };
+  });
+  struct Case {
+    const char* label;
+    bool flat;
+    bool tilted;
+  } cases[] = {{"3D", false, false},
+               {"3D tilted", false, true},
+               {"drawing", true, false},
+               {"drawing tilted", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetStore();
+    AllocAtomArrays();
+    AllocBondArrays();
+    flatCyclohexane();
+    if (!c.flat) {
+      // A chair: alternate ring atoms up and down.
+      for (int k = 1; k <= 6; ++k) Store().AtomZ[k] = k % 2 ? 0.25 : -0.25;
+      Store().AtomZ[7] += 0.7;
+    }
+    if (c.tilted) RotateAtoms(10, 10, 10);
+    const std::vector<double> start = coordinates();
+    first.clear();
+    ASSERT_TRUE(CleanMolecule());
+    ASSERT_EQ(first.size(), start.size());
+    double moved = 0.0;
+    for (std::size_t i = 0; i < start.size(); ++i)
+      moved = std::max(moved, std::fabs(first[i] - start[i]));
+    if (c.flat)
+      EXPECT_GT(moved, 0.005);
+    else
+      EXPECT_EQ(moved, 0.0);
+  }
+  SetCleanForceField({});
 }
 
 TEST_F(StoreCleanTest, GroupCleanMovesOnlyTheGroupAndAsksFirst) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "model/number_text.h"
 
@@ -674,7 +675,70 @@ long long parseIntegerField(std::string_view field) {
   return *value;
 }
 
+namespace {
+
+// The field as nearly every file writes one, a number with its point and perhaps an exponent
+// between blanks ("  -1.51005E-10"), read where it stands: the same double as the general
+// reading below, which makes a text of its digits first. Nothing for any other field (implied
+// decimals, blanks or tabs inside, a D or a missing exponent letter, a value out of range),
+// which the general reading then takes or refuses.
+std::optional<double> plainRealField(std::string_view field) {
+  const std::size_t first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string_view t = field.substr(first, field.find_last_not_of(' ') + 1 - first);
+  const bool negative = t.front() == '-';
+  if (negative || t.front() == '+') t.remove_prefix(1);
+  std::size_t i = 0, digits = 0;
+  int fraction = 0;
+  bool point = false;
+  // The digits as one integer while it stays exact in a double.
+  std::uint64_t mantissa = 0;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (isDigit(c)) {
+      ++digits;
+      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      if (point) ++fraction;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!point || digits == 0) return std::nullopt;
+  int exponent = 0;
+  if (i < t.size()) {
+    if (t[i] != 'E' && t[i] != 'e') return std::nullopt;
+    ++i;
+    const bool exponentNegative = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t exponentDigits = 0;
+    for (; i < t.size() && isDigit(t[i]); ++i, ++exponentDigits)
+      exponent = exponent * 10 + (t[i] - '0');
+    if (exponentDigits == 0 || exponentDigits > 3 || i != t.size()) return std::nullopt;
+    if (exponentNegative) exponent = -exponent;
+  }
+  double value = 0.0;
+  // Up to 15 digits the integer is exact, and so are the powers of ten to 1e22: one product
+  // or quotient of two exact doubles is the correctly rounded value, as from_chars gives it.
+  constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const int scale = exponent - fraction;
+  if (digits <= 15 && scale >= -22 && scale <= 22) {
+    const auto m = static_cast<double>(mantissa);
+    value = scale < 0 ? m / kExactPowers[-scale] : m * kExactPowers[scale];
+  } else {
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
 double parseRealField(std::string_view field, int decimals) {
+  if (const std::optional<double> plain = plainRealField(field)) return *plain;
   const std::string s = withoutBlanks(field);
   if (s.empty()) return 0.0;
   std::size_t i = 0;

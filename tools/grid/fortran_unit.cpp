@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -72,7 +73,11 @@ InputUnit::InputUnit(InputUnit&& other) noexcept
       m_internal(other.m_internal),
       m_text(std::move(other.m_text)),
       m_textPos(other.m_textPos),
-      m_record(other.m_record) {
+      m_record(other.m_record),
+      m_buffer(std::move(other.m_buffer)),
+      m_begin(other.m_begin),
+      m_end(other.m_end),
+      m_atEnd(other.m_atEnd) {
   // The moved-from unit must not close the file this one now owns.
   other.m_file = nullptr;
 }
@@ -85,45 +90,89 @@ void InputUnit::fail(const std::string& kind) const {
   throw UnitError(m_number, m_name, m_record, kind);
 }
 
-std::optional<std::string> InputUnit::nextRecord() {
-  std::string line;
+bool InputUnit::fill() {
+  if (m_atEnd) return false;
+  // A megabyte at a time; a record longer than what is free makes the buffer grow.
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  if (m_begin > 0) {
+    std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+    m_end -= m_begin;
+    m_begin = 0;
+  }
+  if (m_buffer.size() - m_end < kBlock)
+    m_buffer.resize(std::max(2 * m_buffer.size(), m_end + kBlock));
+  const std::size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
+  m_end += got;
+  if (got == 0) {
+    if (std::ferror(m_file)) fail("read error");
+    m_atEnd = true;
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string_view> InputUnit::nextView() {
+  std::string_view line;
   if (m_internal) {
     if (m_textPos >= m_text.size()) return std::nullopt;
     const std::size_t end = m_text.find('\n', m_textPos);
+    const std::string_view text(m_text);
     if (end == std::string::npos) {
-      line = m_text.substr(m_textPos);
+      line = text.substr(m_textPos);
       m_textPos = m_text.size();
     } else {
-      line = m_text.substr(m_textPos, end - m_textPos);
+      line = text.substr(m_textPos, end - m_textPos);
       m_textPos = end + 1;
     }
   } else {
     if (!m_file) return std::nullopt;
-    int c = std::getc(m_file);
-    if (c == EOF) {
-      if (std::ferror(m_file)) fail("read error");
-      return std::nullopt;
+    // Where the search for the line end goes on after a fill, which moves the bytes.
+    std::size_t searched = 0;
+    for (;;) {
+      const char* start = m_buffer.data() + m_begin + searched;
+      const std::size_t left = m_end - m_begin - searched;
+      const void* found = left ? std::memchr(start, '\n', left) : nullptr;
+      if (found) {
+        const auto length =
+            static_cast<std::size_t>(static_cast<const char*>(found) - (m_buffer.data() + m_begin));
+        line = std::string_view(m_buffer.data() + m_begin, length);
+        m_begin += length + 1;
+        break;
+      }
+      searched = m_end - m_begin;
+      if (!fill()) {
+        if (m_begin == m_end) return std::nullopt;
+        // A last line without a line end is a record too.
+        line = std::string_view(m_buffer.data() + m_begin, m_end - m_begin);
+        m_begin = m_end;
+        break;
+      }
     }
-    while (c != EOF && c != '\n') {
-      line += static_cast<char>(c);
-      c = std::getc(m_file);
-    }
-    if (c == EOF && std::ferror(m_file)) fail("read error");
   }
   // Files written on Windows end their records with CRLF.
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   ++m_record;
   return line;
 }
 
-std::string InputUnit::record() {
-  std::optional<std::string> line = nextRecord();
+std::optional<std::string> InputUnit::nextRecord() {
+  const std::optional<std::string_view> line = nextView();
+  if (!line) return std::nullopt;
+  return std::string(*line);
+}
+
+std::string_view InputUnit::recordView() {
+  const std::optional<std::string_view> line = nextView();
   if (!line) {
     // The record that was not there is the one the message names.
     ++m_record;
     fail("end of file");
   }
-  return std::move(*line);
+  return *line;
+}
+
+std::string InputUnit::record() {
+  return std::string(recordView());
 }
 
 std::vector<Value> InputUnit::read(const Layout& layout, std::size_t count) {
@@ -158,6 +207,19 @@ std::vector<Value> InputUnit::readFree(const std::vector<FreeKind>& kinds) {
   return values;
 }
 
+std::size_t InputUnit::readBytes(unsigned char* to, std::size_t count) {
+  const std::size_t buffered = std::min(count, m_end - m_begin);
+  if (buffered) std::memcpy(to, m_buffer.data() + m_begin, buffered);
+  m_begin += buffered;
+  // The rest of a large record goes straight from the file to its place.
+  std::size_t done = buffered;
+  if (done < count && !m_atEnd) {
+    done += std::fread(to + done, 1, count - done, m_file);
+    if (done < count && std::ferror(m_file)) fail("read error");
+  }
+  return done;
+}
+
 std::vector<unsigned char> InputUnit::readUnformatted() {
   // No file behind the unit (an optional one that was absent, or text): nothing to read.
   if (!m_file) {
@@ -165,7 +227,7 @@ std::vector<unsigned char> InputUnit::readUnformatted() {
     fail("end of file");
   }
   std::array<unsigned char, 4> head{};
-  const std::size_t got = std::fread(head.data(), 1, 4, m_file);
+  const std::size_t got = readBytes(head.data(), 4);
   // Counted before any failure, so the message names the record being read.
   ++m_record;
   if (got != 4) fail(got == 0 ? "end of file" : "record cut short");
@@ -179,11 +241,11 @@ std::vector<unsigned char> InputUnit::readUnformatted() {
   while (done < length) {
     const std::size_t chunk = std::min<std::size_t>(length - done, std::size_t{1} << 24);
     data.resize(done + chunk);
-    if (std::fread(data.data() + done, 1, chunk, m_file) != chunk) fail("record cut short");
+    if (readBytes(data.data() + done, chunk) != chunk) fail("record cut short");
     done += chunk;
   }
   std::array<unsigned char, 4> tail{};
-  if (std::fread(tail.data(), 1, 4, m_file) != 4) fail("record cut short");
+  if (readBytes(tail.data(), 4) != 4) fail("record cut short");
   // The trailing marker repeats the length; a mismatch means a damaged or foreign file.
   if (littleEndian32(tail.data()) != length) fail("record lengths do not match");
   return data;
@@ -192,6 +254,8 @@ std::vector<unsigned char> InputUnit::readUnformatted() {
 void InputUnit::rewind() {
   m_record = 0;
   m_textPos = 0;
+  m_begin = m_end = 0;
+  m_atEnd = false;
   if (m_file) std::rewind(m_file);
 }
 
@@ -229,6 +293,9 @@ Value LayoutReader::next() {
       default:
         break;
     }
+    const bool number = d.kind == Layout::Kind::Integer || d.kind == Layout::Kind::Fixed ||
+                        d.kind == Layout::Kind::Exponent || d.kind == Layout::Kind::ExponentD;
+    std::string_view view;
     std::string field;
     // A without a width takes the rest of the record.
     if (d.kind == Layout::Kind::Text && !d.hasWidth) {
@@ -236,20 +303,25 @@ Value LayoutReader::next() {
       m_column = std::max(m_column, m_record.size());
     } else {
       const auto width = static_cast<std::size_t>(d.width);
-      if (m_column < m_record.size()) field = m_record.substr(m_column, width);
-      // A record shorter than the layout reads as if padded with blanks, as Fortran's PAD='YES'
-      // does.
-      field.resize(width, ' ');
+      if (m_column < m_record.size()) view = std::string_view(m_record).substr(m_column, width);
       m_column += width;
+      // A number that the record holds whole is read where it stands, without a copy.
+      if (!number || view.size() < width) {
+        field = view;
+        // A record shorter than the layout reads as if padded with blanks, as Fortran's
+        // PAD='YES' does.
+        field.resize(width, ' ');
+        view = field;
+      }
     }
     try {
       switch (d.kind) {
         case Layout::Kind::Integer:
-          return parseIntegerField(field);
+          return parseIntegerField(view);
         case Layout::Kind::Fixed:
         case Layout::Kind::Exponent:
         case Layout::Kind::ExponentD:
-          return parseRealField(field, d.digits);
+          return parseRealField(view, d.digits);
         default:
           return field;
       }

@@ -54,6 +54,9 @@ class InputUnit {
   std::optional<std::string> nextRecord();
   // The next record; the end of the file is an error.
   std::string record();
+  // The same as record(), without a copy: the text stays valid until the next read from the
+  // unit, for readers that take many numbers from many records.
+  std::string_view recordView();
   // `count` items through `layout`, starting on a new record.
   std::vector<Value> read(const Layout& layout, std::size_t count);
   // One item per kind in free format, starting on a new record; what is left on the last
@@ -70,6 +73,11 @@ class InputUnit {
 
  private:
   InputUnit() = default;
+  std::optional<std::string_view> nextView();
+  // Reads on into the buffer, keeping what is not taken yet; false at the end of the file.
+  bool fill();
+  // `count` bytes from the buffer, then from the file; the number that there were.
+  std::size_t readBytes(unsigned char* to, std::size_t count);
 
   int m_number = 0;
   std::string m_name;
@@ -78,6 +86,11 @@ class InputUnit {
   std::string m_text;
   std::size_t m_textPos = 0;
   long m_record = 0;
+  // The file's bytes read ahead, in large blocks: records are found in them with memchr
+  // rather than a call per character. [m_begin, m_end) is not taken yet.
+  std::vector<char> m_buffer;
+  std::size_t m_begin = 0, m_end = 0;
+  bool m_atEnd = false;
 };
 
 // Reads items one by one through a layout, for reads whose count comes from an item read

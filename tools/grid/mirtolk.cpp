@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "tools/grid/fortran_unit.h"
 #include "tools/grid/phi_grid_file.h"
@@ -27,7 +28,8 @@ std::string padded(std::string s, std::size_t n) {
 
 // The cube's values: 13-column fields taken one after another from a line buffer that is
 // refilled only when what is left of it is blank, so short last lines of a column and a
-// blank line in between are passed over without looking at the line structure.
+// blank line in between are passed over without looking at the line structure. The fields
+// are read where they stand in the unit's buffer: nothing is copied or made per number.
 class ValueFields {
  public:
   explicit ValueFields(InputUnit& unit) : m_unit(unit) {}
@@ -37,13 +39,21 @@ class ValueFields {
       refill();
       if (restIsBlank()) refill();
     }
-    std::string field;
+    std::string_view field;
     for (int n = 0; n < kFieldsPerValue; ++n) {
       field = take();
-      if (field.find_first_not_of(' ') != std::string::npos) break;
+      if (field.find_first_not_of(' ') != std::string_view::npos) break;
     }
     try {
       return static_cast<float>(parseRealField(field, 5));
+    } catch (const FormatError&) {
+      // Refused again below, so that the message shows the field as the layout saw it: padded
+      // with blanks to its width.
+    }
+    std::string padded(field);
+    padded.resize(kFieldColumns, ' ');
+    try {
+      return static_cast<float>(parseRealField(padded, 5));
     } catch (const FormatError& e) {
       m_unit.fail(e.what());
     }
@@ -52,22 +62,22 @@ class ValueFields {
  private:
   bool restIsBlank() const { return m_pos >= m_end; }
   void refill() {
-    m_line = m_unit.record();
-    if (m_line.size() > kBufferColumns) m_line.resize(kBufferColumns);
+    m_line = m_unit.recordView();
+    if (m_line.size() > kBufferColumns) m_line = m_line.substr(0, kBufferColumns);
     const std::size_t last = m_line.find_last_not_of(" \t");
-    m_end = last == std::string::npos ? 0 : last + 1;
+    m_end = last == std::string_view::npos ? 0 : last + 1;
     m_pos = 0;
   }
-  std::string take() {
-    std::string field;
-    if (m_pos < m_line.size()) field = m_line.substr(m_pos, kFieldColumns);
-    field.resize(kFieldColumns, ' ');
+  // Past the end of the line a field is blank, as the blanks a buffer is padded with.
+  std::string_view take() {
+    const std::string_view field =
+        m_pos < m_line.size() ? m_line.substr(m_pos, kFieldColumns) : std::string_view();
     m_pos += kFieldColumns;
     return field;
   }
 
   InputUnit& m_unit;
-  std::string m_line;
+  std::string_view m_line;
   std::size_t m_pos = 0;
   std::size_t m_end = 0;
 };

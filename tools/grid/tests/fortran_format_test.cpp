@@ -7,6 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +159,60 @@ TEST(FortranFormatTest, ReadsFieldsByTheirColumns) {
        std::vector<std::string>{" M.O.SYMMETRY_", "1.2.3", "E5", "1.0E+x", "0.1E+999", beyond}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(parseRealField(bad, 8), FormatError);
+  }
+}
+
+// Fields as the writers of cube files and engine outputs write them are read in place,
+// without the general reading's copies: every one must give the double strtod gives for the
+// same text, to the last bit, and anything else must still be read or refused the general way.
+TEST(FortranFormatTest, WrittenFieldsReadAsTheExactDouble) {
+  std::uint64_t state = 88172645463325252ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (const char* layout : {"%13.5E", "%13.6f", "%15.8E", "%22.15E", "%12.4e", "%24.17g"}) {
+    SCOPED_TRACE(layout);
+    for (int n = 0; n < 20000; ++n) {
+      // Any bits at all: magnitudes from subnormal to huge, both signs, exact zeros.
+      double v = 0.0;
+      const std::uint64_t bits = next();
+      std::memcpy(&v, &bits, sizeof v);
+      if (!std::isfinite(v)) continue;
+      if (n % 4 == 0) v = std::ldexp(static_cast<double>(bits % 2000001) - 1e6, -20);
+      char text[512];
+      std::snprintf(text, sizeof text, layout, v);
+      // A whole number %g writes without its point gets the layout's implied decimals.
+      if (!std::strchr(text, '.')) continue;
+      const double read = parseRealField(text, 5);
+      const double expected = std::strtod(text, nullptr);
+      // strtod gives 0 below the smallest subnormal, where the field gives 0 too.
+      EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text;
+    }
+  }
+  struct Case {
+    const char* field;
+    double value;
+  } cases[] = {
+      {"  +1.50000E+00", 1.5},
+      {" -0.00000E+00", -0.0},
+      {"1.5E", 1.5},
+      {"  1.5e-400", 0.0},
+      {"    .5", 0.5},
+      {"5.", 5.0},
+      {"1234567890123456789.5", 1234567890123456789.5},
+      {"1.0E+022", 1e22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const double read = parseRealField(c.field, 5);
+    EXPECT_EQ(std::memcmp(&read, &c.value, sizeof read), 0) << read;
+  }
+  for (const char* bad : {"nan", " inf", "+-1.5", "-.", "1.5E+1x", "0x1.8p1", "1.0E1234567"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parseRealField(bad, 5), FormatError);
   }
 }
 

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "tools/grid/fortran_stop.h"
 
@@ -103,6 +106,50 @@ TEST_F(FortranUnitTest, ReadsRecordsThroughLayoutsAndFreeFormat) {
   reader.next();
   reader.next();
   EXPECT_EQ(reader.next().integer(), 3);
+}
+
+// The unit reads its file ahead in blocks of a megabyte: records that straddle a block, a
+// record longer than a block, CR LF ends, a binary record after text records, a rewind and a
+// last line without its end must read as they would a character at a time.
+TEST_F(FortranUnitTest, RecordsReadTheSameAcrossTheReadAheadBlocks) {
+  std::vector<std::string> lines;
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{5} << 20); ++i) {
+    // Lengths that put the line ends everywhere in a block, one line of 3 MB among them.
+    std::string line = i == 40000 ? std::string(3 << 20, 'x') : std::string(i % 97, 'a' + i % 26);
+    line += std::to_string(i);
+    lines.push_back(line);
+    text += line + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  const std::uint32_t size = 6;
+  std::string file = text;
+  file.append(reinterpret_cast<const char*>(&size), 4)
+      .append("binary")
+      .append(reinterpret_cast<const char*>(&size), 4);
+  write("blocks", file);
+  InputUnit in(11, m_dir / "blocks", true);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string_view line = in.recordView();
+      if (line != lines[i]) FAIL() << "record " << i + 1 << " differs";
+      // The first pass stops half-way and starts again from the top.
+      if (pass == 0 && i == lines.size() / 2) break;
+    }
+    if (pass == 0) {
+      in.rewind();
+      continue;
+    }
+    const std::vector<unsigned char> binary = in.readUnformatted();
+    EXPECT_EQ(std::string(binary.begin(), binary.end()), "binary");
+    EXPECT_FALSE(in.nextRecord());
+    EXPECT_EQ(in.recordNumber(), static_cast<long>(lines.size()) + 1);
+  }
+  write("unended", "a\r\nb");
+  InputUnit unended(12, m_dir / "unended", true);
+  EXPECT_EQ(unended.record(), "a");
+  EXPECT_EQ(unended.record(), "b");
+  EXPECT_FALSE(unended.nextRecord());
 }
 
 TEST_F(FortranUnitTest, MissingInputReadsAsEmptyWithoutCreatingIt) {
