@@ -207,7 +207,8 @@ std::vector<RuleMadeTorsionRow> ruleMadeTorsionRows() {
 }
 
 // The rule against the tables' own rule-made rows: every row of the conjugated single-bond
-// class (the central bond single and not aromatic, as class 1 says), and rows of the general
+// class (the central bond single and not aromatic, as class 1 says), every row between two
+// aromatic types outside that class (a bond of an aromatic ring), and rows of the general
 // class whose central bond is plain from the types (sulfoxide S next to an sp2 atom, pi lone
 // pairs of O and N next to a multiple bond, C=C and N=N double bonds). The rule's V values are the stored halves.
 TEST(MMFF94RulesTest, TorsionRuleGivesTheTablesRuleMadeRows) {
@@ -219,10 +220,16 @@ TEST(MMFF94RulesTest, TorsionRuleGivesTheTablesRuleMadeRows) {
   const Central general[] = {{2, 17, 1}, {3, 17, 1},  {6, 17, 1}, {8, 17, 1},
                              {17, 37, 1}, {6, 9, 1},  {6, 63, 1}, {2, 43, 1},
                              {10, 37, 1}, {2, 30, 2}, {9, 9, 2}};
-  int classOne = 0, generalFound = 0;
+  int classOne = 0, generalFound = 0, ring = 0;
   for (const RuleMadeTorsionRow& row : ruleMadeTorsionRows()) {
     int bondType = 0;
-    if (row.torsionClass == 1) {
+    bool aromatic = false;
+    if (row.torsionClass != 1 && types.at(row.j).arom != 0 && types.at(row.k).arom != 0) {
+      // Two aromatic types outside the conjugated single-bond class: a ring bond.
+      bondType = 1;
+      aromatic = true;
+      ++ring;
+    } else if (row.torsionClass == 1) {
       bondType = 1;
       ++classOne;
     } else if (row.torsionClass == 0) {
@@ -235,13 +242,15 @@ TEST(MMFF94RulesTest, TorsionRuleGivesTheTablesRuleMadeRows) {
     }
     SCOPED_TRACE(std::to_string(row.torsionClass) + ":*-" + std::to_string(row.j) + "-" +
                  std::to_string(row.k) + "-*");
-    const auto v = mmff94::computeTorsionRule(types.at(row.j), types.at(row.k), bondType, false);
+    const auto v =
+        mmff94::computeTorsionRule(types.at(row.j), types.at(row.k), bondType, aromatic);
     // The rows carry three decimals.
     EXPECT_NEAR(2.0 * v[0], row.v1, 6e-4);
     EXPECT_NEAR(2.0 * v[1], row.v2, 6e-4);
     EXPECT_NEAR(2.0 * v[2], row.v3, 6e-4);
   }
   EXPECT_GE(classOne, 30);
+  EXPECT_GE(ring, 30);
   EXPECT_EQ(generalFound, static_cast<int>(std::size(general)));
 }
 
