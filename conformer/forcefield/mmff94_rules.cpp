@@ -310,14 +310,15 @@ std::array<double, 3> computeTorsionRule(const RuleAtom& j, const RuleAtom& k, i
   } catch (const std::runtime_error&) {
     return v;
   }
-  auto v2 = [&](double f) { return 0.5 * std::sqrt(tj.u * tk.u * f); };
-  // A bond inside an aromatic ring: a twofold barrier only.
+  // The twofold barrier grows with the bond's pi order (f is beta times pi), not with its
+  // square root: the tables' own rule-made rows (0:*-17-37-* 1.423, 2:*-2-6-* 3.6, and the
+  // rest) and the reference implementation's logs of the validation suite have it so.
+  auto v2 = [&](double f) { return 0.5 * f * std::sqrt(tj.u * tk.u); };
+  // A bond inside an aromatic ring: a twofold barrier only, lowered by a pi lone pair and by
+  // nothing else. The tables' rule-made ring rows between a three-valent N and a four-valent
+  // C (0:*-38-78-* 6.0, 5:*-39-63-* 3.6) are not halved.
   if (j.arom != 0 && k.arom != 0 && centralAromatic) {
-    const bool noLonePairs = j.pilp == 0 && k.pilp == 0;
-    const bool threeFour = (j.valence == 3 && k.valence == 4) || (j.valence == 4 && k.valence == 3);
-    const double f = threeFour ? (noLonePairs ? 1.5 : 0.8999999999999999)
-                               : (noLonePairs ? 3.0 : 1.7999999999999998);
-    v[1] = v2(f);
+    v[1] = v2(j.pilp == 0 && k.pilp == 0 ? 3.0 : 1.7999999999999998);
     return v;
   }
   // A double bond: a twofold barrier only.
@@ -352,8 +353,10 @@ std::array<double, 3> computeTorsionRule(const RuleAtom& j, const RuleAtom& k, i
     if (j.pilp == 1 && k.pilp == 1) return v;
     double f = 0.0;
     if ((k.mltb != 0 && j.pilp != 0) || (k.pilp != 0 && j.mltb != 0)) {
-      f = (j.mltb == 1 || k.mltb == 1)                               ? 3.0
-          : (getGroup(j.element) == 14 && getGroup(k.element) == 14) ? 1.7999999999999998
+      // A pi lone pair next to a multiple bond conjugates more between first-row atoms
+      // (C, N, O), as in enamines and enol ethers.
+      f = (j.mltb == 1 || k.mltb == 1)                         ? 3.0
+          : (getPeriod(j.element) == 2 && getPeriod(k.element) == 2) ? 1.7999999999999998
                                                                      : 0.8999999999999999;
     } else {
       f = (j.mltb == 1 || k.mltb == 1) ? 2.4000000000000004 : 0.8999999999999999;

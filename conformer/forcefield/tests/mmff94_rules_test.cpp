@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/energy_terms.h"
@@ -157,6 +161,97 @@ TEST(MMFF94RulesTest, TorsionRule) {
     EXPECT_NEAR(v[2], c.v3, 1e-15);
   }
   EXPECT_NEAR(std::sqrt(2.12 * 2.12) / 18.0, 0.11777777777777778, 1e-15);
+}
+
+// The rule's inputs of a type as the published property table gives them, by type number.
+std::map<int, RuleAtom> rulePropertiesOfTypes() {
+  std::ifstream in(std::string(QV_MMFF94_TABLES) + "/mmffprop.par");
+  EXPECT_TRUE(in);
+  std::map<int, RuleAtom> types;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '*' || line[0] == '$') continue;
+    std::istringstream fields(line);
+    int type = 0, crd = 0;
+    RuleAtom a;
+    if (fields >> type >> a.element >> crd >> a.valence >> a.pilp >> a.mltb >> a.arom >> a.lin) {
+      a.bonds = crd;
+      types[type] = a;
+    }
+  }
+  return types;
+}
+
+struct RuleMadeTorsionRow {
+  int torsionClass = 0, j = 0, k = 0;
+  double v1 = 0.0, v2 = 0.0, v3 = 0.0;
+};
+
+// The torsion rows the tables' authors made with the empirical rule and left as the rule gave
+// them (marked "E94"; "#E94" rows were adjusted by hand afterwards), about the bond J-K.
+std::vector<RuleMadeTorsionRow> ruleMadeTorsionRows() {
+  std::ifstream in(std::string(QV_MMFF94_TABLES) + "/mmfftor.par");
+  EXPECT_TRUE(in);
+  std::vector<RuleMadeTorsionRow> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '*' || line[0] == '$') continue;
+    const auto mark = line.find("E94");
+    if (mark == std::string::npos || (mark > 0 && line[mark - 1] == '#')) continue;
+    std::istringstream fields(line);
+    RuleMadeTorsionRow r;
+    int i = 0, l = 0;
+    if (fields >> r.torsionClass >> i >> r.j >> r.k >> l >> r.v1 >> r.v2 >> r.v3) rows.push_back(r);
+  }
+  return rows;
+}
+
+// The rule against the tables' own rule-made rows: every row of the conjugated single-bond
+// class (the central bond single and not aromatic, as class 1 says), every row between two
+// aromatic types outside that class (a bond of an aromatic ring), and rows of the general
+// class whose central bond is plain from the types (sulfoxide S next to an sp2 atom, pi lone
+// pairs of O and N next to a multiple bond, C=C and N=N double bonds). The rule's V values are the stored halves.
+TEST(MMFF94RulesTest, TorsionRuleGivesTheTablesRuleMadeRows) {
+  const std::map<int, RuleAtom> types = rulePropertiesOfTypes();
+  ASSERT_FALSE(types.empty());
+  struct Central {
+    int j, k, bondType;
+  };
+  const Central general[] = {{2, 17, 1}, {3, 17, 1},  {6, 17, 1}, {8, 17, 1},
+                             {17, 37, 1}, {6, 9, 1},  {6, 63, 1}, {2, 43, 1},
+                             {10, 37, 1}, {2, 30, 2}, {9, 9, 2}};
+  int classOne = 0, generalFound = 0, ring = 0;
+  for (const RuleMadeTorsionRow& row : ruleMadeTorsionRows()) {
+    int bondType = 0;
+    bool aromatic = false;
+    if (row.torsionClass != 1 && types.at(row.j).arom != 0 && types.at(row.k).arom != 0) {
+      // Two aromatic types outside the conjugated single-bond class: a ring bond.
+      bondType = 1;
+      aromatic = true;
+      ++ring;
+    } else if (row.torsionClass == 1) {
+      bondType = 1;
+      ++classOne;
+    } else if (row.torsionClass == 0) {
+      for (const Central& c : general)
+        if (c.j == row.j && c.k == row.k) bondType = c.bondType;
+      if (bondType == 0) continue;
+      ++generalFound;
+    } else {
+      continue;
+    }
+    SCOPED_TRACE(std::to_string(row.torsionClass) + ":*-" + std::to_string(row.j) + "-" +
+                 std::to_string(row.k) + "-*");
+    const auto v =
+        mmff94::computeTorsionRule(types.at(row.j), types.at(row.k), bondType, aromatic);
+    // The rows carry three decimals.
+    EXPECT_NEAR(2.0 * v[0], row.v1, 6e-4);
+    EXPECT_NEAR(2.0 * v[1], row.v2, 6e-4);
+    EXPECT_NEAR(2.0 * v[2], row.v3, 6e-4);
+  }
+  EXPECT_GE(classOne, 30);
+  EXPECT_GE(ring, 30);
+  EXPECT_EQ(generalFound, static_cast<int>(std::size(general)));
 }
 
 // Every stretch record of the reference molecules carries the [bci] row of its pair, or the

@@ -24,17 +24,16 @@ namespace {
 
 // Molecules with a term missing from the tables, which RDKit fills in otherwise than we do
 // (compared parameter by parameter with RDKit's GetMMFF*Params). Its bend rule takes the
-// C-N-C angle across azabicyclobutane, on no perceived four-ring, as a four-ring angle. It
-// gives penicillin_g's five-ring C-S-C-N torsion the ordinary class's *-15-20-* row, where the
-// step-down stays in the five-ring class and the torsion rule fills it. Its stretch rule takes
+// C-N-C angle across azabicyclobutane, on no perceived four-ring, as a four-ring angle. Its
+// torsion rule gives the sulfonamide N on cdk2_39's thiazole C2 a V2 of 1.8, where the tables'
+// own rule-made rows for a lone pair next to a multiple bond between first-row atoms
+// (0:*-2-43-*, 0:*-6-63-*) show 3.6. Its stretch rule takes
 // the published c of 0.085 and no 0.008 A off for every bond between heavy atoms, where the
 // reference implementation's logs of the validation suite show 0.08 and the 0.008 A between
 // first-row atoms: the N-Cl, N-F and C-C (bzr_129) rule bonds of the rest. Types and charges are
-// checked, the energy not. cdk2_39 still differs from RDKit by 0.03 kcal/mol, in a term not
-// yet traced.
+// checked, the energy not.
 const std::set<std::string> kEmpiricalRuleDifferences = {"cdk2_39",
                                                          "azabicyclobutane",
-                                                         "penicillin_g",
                                                          "bzr_53",
                                                          "bzr_129",
                                                          "n_chloroacetamide",

@@ -213,6 +213,49 @@ TEST_P(VorluneMMFF94Suite, EveryFormatWrittenAndReadBackKeepsTheReferenceTotals)
   EXPECT_GT(tried, 0) << "the help names no format to try";
 }
 
+// The drug-like molecules of the conformer benchmarks, one conformer each, with RDKit's
+// MMFF94 terms counting the ions' interactions as the reference implementation does (the
+// library's drug table test pins the same terms): scored with neither cut-off, the program
+// writes their sum. With its default cut-offs the long molecules and the salts lose up to a few
+// kcal/mol of their Coulomb and van der Waals sums, which is what RDKit's scoring of the
+// conformers found.
+TEST(VorluneMMFF94Drugs, EnergiesWrittenWithoutCutOffsAreTheTermSums) {
+  const fs::path data = qvSourcePath("conformer/forcefield/tests/data");
+  std::vector<std::pair<std::string, double>> expected;
+  {
+    std::ifstream text(data / "mmff94_drugs.txt");
+    ASSERT_TRUE(text);
+    for (std::string line; std::getline(text, line);) {
+      std::istringstream words(line);
+      std::string key, name;
+      double value = 0.0;
+      words >> key;
+      if (key == "molecule" && words >> name) expected.emplace_back(name, 0.0);
+      if (key == "energy" && words >> name >> value && !expected.empty())
+        expected.back().second += value;
+    }
+  }
+  ASSERT_EQ(expected.size(), 20u);
+  const fs::path folder =
+      fs::temp_directory_path() / ("qv_vorlune_drugs_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const auto run = platform::runCaptured(kProgram,
+                                         {"-c", "0", "-k", "--noVdWcutoff", "--noEcutoff",
+                                          (data / "mmff94_drugs.sdf").string(), "scored.sdf"},
+                                         {}, folder);
+  const std::vector<Record> written = readRecords(readFile(folder / "scored.sdf"));
+  fs::remove_all(folder);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(written.size(), expected.size()) << run.err;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].first);
+    EXPECT_EQ(written[i].name, expected[i].first);
+    ASSERT_FALSE(written[i].energy.empty());
+    // The terms carry four decimals each.
+    EXPECT_NEAR(std::stod(written[i].energy), expected[i].second, 1e-3);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, VorluneMMFF94Suite,
                          ::testing::ValuesIn(molecule::testing::kSuiteForms),
                          molecule::testing::SuiteFormName());
