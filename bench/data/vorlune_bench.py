@@ -94,7 +94,10 @@ def mmff_energy(mol):
     props = AllChem.MMFFGetMoleculeProperties(mol)
     if props is None:
         return float("nan")
-    field = AllChem.MMFFGetMoleculeForceField(mol, props, nonBondedThresh=100.0)
+    # A salt's ions are one molecule to MMFF94: RDKit leaves the pairs across fragments out
+    # unless told.
+    field = AllChem.MMFFGetMoleculeForceField(mol, props, nonBondedThresh=100.0,
+                                              ignoreInterfragInteractions=False)
     return field.CalcEnergy() if field is not None else float("nan")
 
 
@@ -111,7 +114,7 @@ def lowest(smiles_path, n, seed, conformer_path):
         params = AllChem.ETKDGv3()
         params.randomSeed = seed
         ids = list(AllChem.EmbedMultipleConfs(mol, n, params))
-        AllChem.MMFFOptimizeMoleculeConfs(mol, maxIters=200)
+        AllChem.MMFFOptimizeMoleculeConfs(mol, maxIters=200, ignoreInterfragInteractions=False)
         theirs[name] = (mol, ids)
     cpu = time.process_time() - start
     print("%.3f" % cpu)
