@@ -41,6 +41,13 @@ bool ReadMosfOutput(TFormUVVIS& window, const std::string& path) {
     ui::ShowMessage(e.what());
     return false;
   }
+  // The spectrum is drawn from the store's transitions: they are the file's from now on.
+  model::MoleculeStore& s = model::Store();
+  for (int k = 1; k <= table.count; ++k) {
+    s.ExcTransition[k] = table.wavelengths[static_cast<std::size_t>(k - 1)];
+    s.ExcStrength[k] = table.strengths[static_cast<std::size_t>(k - 1)];
+  }
+  s.ExcCount = table.count;
   window.Text1->SetText(table.memo);
   window.Label5->SetCaption(std::to_string(table.count));
   window.Label1->SetCaption(file);
