@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <utility>
 #include <vector>
 
 #include "analysis/spectra/uvvis_spectrum.h"
@@ -87,8 +86,8 @@ MosfTable readMosfTable(const std::string& path) {
         "\r\n";
   }
   table.count = static_cast<int>(lambdas.size());
-  table.wavelengths = std::move(lambdas);
-  table.strengths = std::move(strengths);
+  for (std::size_t k = 0; k < lambdas.size(); ++k)
+    table.transitions.push_back({lambdas[k], strengths[k]});
   return table;
 }
 

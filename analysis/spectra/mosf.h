@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "analysis/spectra/uvvis_spectrum.h"
+
 namespace spectra {
 
 inline constexpr int kMaxTransitions = 2000;
 
 struct MosfTable {
   int count = 0;
-  std::vector<double> wavelengths, strengths;  // nm and oscillator strength, one per row read
-  std::string memo;        // the table as the UV-Vis window lists it, CR LF lines
+  std::vector<UvTransition> transitions;  // one per row read
+  std::string memo;                       // the table as the UV-Vis window lists it, CR LF lines
   bool truncated = false;  // more than kMaxTransitions rows: only the first were read
 };
 

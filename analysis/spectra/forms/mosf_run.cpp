@@ -44,8 +44,9 @@ bool ReadMosfOutput(TFormUVVIS& window, const std::string& path) {
   // The spectrum is drawn from the store's transitions: they are the file's from now on.
   model::MoleculeStore& s = model::Store();
   for (int k = 1; k <= table.count; ++k) {
-    s.ExcTransition[k] = table.wavelengths[static_cast<std::size_t>(k - 1)];
-    s.ExcStrength[k] = table.strengths[static_cast<std::size_t>(k - 1)];
+    const UvTransition& t = table.transitions[static_cast<std::size_t>(k - 1)];
+    s.ExcTransition[k] = t.lambda;
+    s.ExcStrength[k] = t.strength;
   }
   s.ExcCount = table.count;
   window.Text1->SetText(table.memo);

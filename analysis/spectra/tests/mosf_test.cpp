@@ -35,13 +35,16 @@ TEST_F(MosfTest, ReadsTheTableBetweenTheRules) {
   const MosfTable t = readMosfTable(path);
   EXPECT_EQ(t.count, 2);
   EXPECT_FALSE(t.truncated);
-  EXPECT_EQ(t.wavelengths, (std::vector<double>{254.5, 201.25}));
-  EXPECT_EQ(t.strengths, (std::vector<double>{0.0012, 1.1}));
+  ASSERT_EQ(t.transitions.size(), 2u);
+  EXPECT_DOUBLE_EQ(t.transitions[0].lambda, 254.5);
+  EXPECT_DOUBLE_EQ(t.transitions[0].strength, 0.0012);
+  EXPECT_DOUBLE_EQ(t.transitions[1].lambda, 201.25);
+  EXPECT_DOUBLE_EQ(t.transitions[1].strength, 1.1);
   EXPECT_EQ(t.memo, "  1  254.50  0.00120\r\n  2  201.25  1.10000\r\n");
   // No "Transition energy": no transitions.
   const MosfTable none = readMosfTable(write("none.mut", "MOSF\r\nnothing here\r\n"));
   EXPECT_EQ(none.count, 0);
-  EXPECT_TRUE(none.wavelengths.empty());
+  EXPECT_TRUE(none.transitions.empty());
 }
 
 TEST_F(MosfTest, ExactlyTwoThousandAreReadAndMoreAreCut) {
@@ -50,13 +53,13 @@ TEST_F(MosfTest, ExactlyTwoThousandAreReadAndMoreAreCut) {
   MosfTable t = readMosfTable(write("full.oms", testing::mosfTable(rows)));
   EXPECT_EQ(t.count, kMaxTransitions);
   EXPECT_FALSE(t.truncated);
-  EXPECT_DOUBLE_EQ(t.wavelengths.back(), 222);
+  EXPECT_DOUBLE_EQ(t.transitions.back().lambda, 222);
   rows.push_back({250, 0.2});
   t = readMosfTable(write("over.oms", testing::mosfTable(rows)));
   EXPECT_EQ(t.count, kMaxTransitions);
   EXPECT_TRUE(t.truncated);
-  EXPECT_EQ(t.wavelengths.size(), static_cast<std::size_t>(kMaxTransitions));
-  EXPECT_DOUBLE_EQ(t.wavelengths.back(), 222);
+  EXPECT_EQ(t.transitions.size(), static_cast<std::size_t>(kMaxTransitions));
+  EXPECT_DOUBLE_EQ(t.transitions.back().lambda, 222);
   EXPECT_NE(mosfTruncatedMessage("over.oms").find("only the first 2000 are shown"),
             std::string::npos);
 }
