@@ -101,7 +101,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"no species for the index table",
        [&] {
          QESpecies.clear();
-         return thrownBy([] { TQE::SetIndexConvTable(); });
+         return thrownBy([] { TQE::SetIndexConvTable(fileio::MoleculeData{}); });
        },
        "ERROR: failed to construct indexConvTable"},
       {"a missing FDMNES spectrum",
