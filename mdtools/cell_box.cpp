@@ -47,15 +47,14 @@ bool axisWithoutTilt(const CellBox& box, int axis) {
   }
 }
 
-CellBox boundingCellBox(double margin) {
-  const model::StoreData& s = model::Store();
+CellBox boundingCellBox(const fileio::MoleculeData& m, double margin) {
   CellBox box;
-  if (s.AtomCount > 0) {
-    // Store atoms are 1-based.
-    box.lo = {s.AtomX[1], s.AtomY[1], s.AtomZ[1]};
+  if (!m.atoms.empty()) {
+    const fileio::MoleculeAtom& first = m.atoms.front();
+    box.lo = {first.x, first.y, first.z};
     box.hi = box.lo;
-    for (int i = 2; i <= s.AtomCount; ++i) {
-      const double p[] = {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+    for (const fileio::MoleculeAtom& a : m.atoms) {
+      const double p[] = {a.x, a.y, a.z};
       for (int k = 0; k < 3; ++k) {
         box.lo[static_cast<std::size_t>(k)] = std::min(box.lo[static_cast<std::size_t>(k)], p[k]);
         box.hi[static_cast<std::size_t>(k)] = std::max(box.hi[static_cast<std::size_t>(k)], p[k]);

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "fileio/molecule_data.h"
+
 namespace mdtools {
 
 struct CellBox {
@@ -19,9 +21,9 @@ CellBox currentCellBox();
 void applyCellBox(const CellBox& box);
 // Whether the cell may grow along axis 0, 1 or 2: no tilt involves it.
 bool axisWithoutTilt(const CellBox& box, int axis);
-// The bounding box of atoms 1 .. AtomCount grown by `margin` on every side (the origin for no
+// The bounding box of the molecule's atoms grown by `margin` on every side (the origin for no
 // atoms), without tilts.
-CellBox boundingCellBox(double margin);
+CellBox boundingCellBox(const fileio::MoleculeData& m, double margin);
 // The box grown by `width` along `axis`: about its centre, or only at the high end.
 CellBox expandedCellBox(CellBox box, int axis, double width, bool aboutCentre);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 
 namespace fmo {
@@ -203,20 +202,16 @@ int ncol(double x, double zmin, double zstep) {
   return 13;
 }
 
-void MarkFMOFragmentAtoms(const std::string& rowName, const std::string& columnName, bool rowOn,
-                          bool columnOn) {
-  model::MoleculeStore& s = model::Store();
-  s.MarkedCount = 0;
-  for (int i = 1; i <= s.AtomCount; ++i) {
-    std::uint8_t shown = 1;
-    if (rowOn || columnOn) {
-      // The third flag text is the atom's fragment name; an atom without one matches neither.
-      const std::string& name = i < s.AtomFlagText[2].size() ? s.AtomFlagText[2][i] : std::string();
-      shown = (rowOn && name == rowName) || (columnOn && name == columnName) ? 1 : 0;
-    }
-    s.AtomWork[i] = shown;
-    s.MarkedCount += shown;
-  }
+std::vector<std::uint8_t> FMOFragmentAtomsShown(const std::vector<std::string>& fragments,
+                                                const std::string& rowName,
+                                                const std::string& columnName, bool rowOn,
+                                                bool columnOn) {
+  std::vector<std::uint8_t> shown(fragments.size(), 1);
+  if (!rowOn && !columnOn) return shown;
+  for (std::size_t i = 0; i < fragments.size(); ++i)
+    // An atom without a fragment name matches neither.
+    shown[i] = (rowOn && fragments[i] == rowName) || (columnOn && fragments[i] == columnName);
+  return shown;
 }
 
 }  // namespace fmo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,10 +77,12 @@ const std::array<Rgb, kMapColourCount + 1>& mapColours();
 // The band of value x: the first k = 1 .. 12 with x < zmin + k zstep, else 13.
 int ncol(double x, double zmin, double zstep);
 
-// Shows only the atoms of the row fragment (`rowOn`) and the column fragment (`columnOn`) in
-// the main view: AtomWork 1 for an atom of a shown fragment (its AtomFlagText row 2), 0 for
-// the others, all 1 when neither is on; MarkedCount counts the ones.
-void MarkFMOFragmentAtoms(const std::string& rowName, const std::string& columnName, bool rowOn,
-                          bool columnOn);
+// Which atoms the main view shows when only the row fragment (`rowOn`) and the column
+// fragment (`columnOn`) are to be seen: per atom of `fragments` (each atom's fragment name, ""
+// for none), 1 for an atom of a shown fragment and 0 for the others, all 1 when neither is on.
+std::vector<std::uint8_t> FMOFragmentAtomsShown(const std::vector<std::string>& fragments,
+                                                const std::string& rowName,
+                                                const std::string& columnName, bool rowOn,
+                                                bool columnOn);
 
 }  // namespace fmo

@@ -1,40 +1,36 @@
 #include "analysis/fmo/fmoutil.h"
 
 #include "model/debug_log.h"
-#include "model/molecule_store.h"
 #include "model/run_time_text.h"
 #include "model/store_residues.h"
 #include "platform/batch_name.h"
 
 namespace fmo {
 
-int nhatom = 0, nsiatm = 0, n2atom = 0;
-
-void cntatm() {
-  const model::MoleculeStore& s = model::Store();
-  nhatom = nsiatm = n2atom = 0;
-  for (int i = 1; i <= s.AtomCount; ++i) {
-    const int e = s.AtomElement[i];
-    if (e == 1) ++nhatom;
+ElementCounts cntatm(const fileio::MoleculeData& m) {
+  ElementCounts n;
+  for (const fileio::MoleculeAtom& a : m.atoms) {
+    const int e = a.element;
+    if (e == 1) ++n.nhatom;
     // Silicon and the second-row elements (Na–Ar) decide whether the 6-31G and STO-3G questions are
     // asked.
-    if (e == 14) ++nsiatm;
-    if (e >= 11 && e <= 18) ++n2atom;
+    if (e == 14) ++n.nsiatm;
+    if (e >= 11 && e <= 18) ++n.n2atom;
   }
   model::WriteDebugLog("cntatm");
-  model::WriteDebugLog("nhatom " + std::to_string(nhatom));
-  model::WriteDebugLog("nsiatm " + std::to_string(nsiatm));
-  model::WriteDebugLog("n2atom " + std::to_string(n2atom));
+  model::WriteDebugLog("nhatom " + std::to_string(n.nhatom));
+  model::WriteDebugLog("nsiatm " + std::to_string(n.nsiatm));
+  model::WriteDebugLog("n2atom " + std::to_string(n.n2atom));
+  return n;
 }
 
-int CountResidueAtomsOfElement(const std::string& symbol) {
-  const model::MoleculeStore& s = model::Store();
+int CountResidueAtomsOfElement(const fileio::MoleculeData& m, const std::string& symbol) {
   const std::string wanted = model::LowerCase(symbol);
   int count = 0;
-  for (int i = 1; i <= s.AtomCount; ++i) {
+  for (const fileio::MoleculeAtom& a : m.atoms) {
     // Only atoms of amino-acid residues count: ligands and water are left out.
-    if (model::AminoAcidIndex(model::ResidueNameOf(s.AtomFlagText[2][i])) == 0) continue;
-    if (model::LowerCase(s.AtomSymbol[i]) == wanted) ++count;
+    if (model::AminoAcidIndex(model::ResidueNameOf(a.residueName)) == 0) continue;
+    if (model::LowerCase(a.symbol) == wanted) ++count;
   }
   return count;
 }

@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "fileio/molecule_data.h"
+
 namespace fmo {
 
-// Atoms with element number 1, 14 and 11 to 18; set by cntatm (called by pdbCheck).
-extern int nhatom, nsiatm, n2atom;
-// Counts them over the store's atoms and writes them into the debug log.
-void cntatm();
+// Atoms with element number 1, 14 and 11 to 18 (hydrogen, silicon, the second row).
+struct ElementCounts {
+  int nhatom = 0, nsiatm = 0, n2atom = 0;
+};
+// Counts them over the molecule's atoms and writes them into the debug log.
+ElementCounts cntatm(const fileio::MoleculeData& m);
 // Atoms of amino-acid residues whose symbol equals the symbol, ignoring case.
-int CountResidueAtomsOfElement(const std::string& symbol);
+int CountResidueAtomsOfElement(const fileio::MoleculeData& m, const std::string& symbol);
 
 // The dialog's choices: combo boxes as item indexes, edits as texts. Layers 1 .. 5 at their
 // own index (entry 0 unused).

@@ -7,7 +7,6 @@
 #include "analysis/spectra/uvvis_spectrum.h"
 #include "model/file_error.h"
 #include "model/file_reader.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
@@ -86,13 +85,9 @@ MosfTable readMosfTable(const std::string& path) {
         uvPeakLine(static_cast<int>(lambdas.size()), lambdas.back(), strengths.back(), false) +
         "\r\n";
   }
-  model::MoleculeStore& s = model::Store();
   table.count = static_cast<int>(lambdas.size());
-  for (int k = 1; k <= table.count; ++k) {
-    s.ExcTransition[k] = lambdas[static_cast<std::size_t>(k - 1)];
-    s.ExcStrength[k] = strengths[static_cast<std::size_t>(k - 1)];
-  }
-  s.ExcCount = table.count;
+  for (std::size_t k = 0; k < lambdas.size(); ++k)
+    table.transitions.push_back({lambdas[k], strengths[k]});
   return table;
 }
 

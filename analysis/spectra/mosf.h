@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "analysis/spectra/uvvis_spectrum.h"
 
 namespace spectra {
 
@@ -10,14 +13,14 @@ inline constexpr int kMaxTransitions = 2000;
 
 struct MosfTable {
   int count = 0;
-  std::string memo;        // the table as the UV-Vis window lists it, CR LF lines
+  std::vector<UvTransition> transitions;  // one per row read
+  std::string memo;                       // the table as the UV-Vis window lists it, CR LF lines
   bool truncated = false;  // more than kMaxTransitions rows: only the first were read
 };
 
 // Reads the table after "Transition energy" (three lines on: the rows; a line of 21 hyphens
 // ends it; a line starting with six blanks is skipped): wavelength in nm from characters 30
-// to 38, oscillator strength from 40 to 50. Fills ExcTransition, ExcStrength and ExcCount
-// only after the whole read succeeded. Throws model::FileError, and model::ParseError (file
+// to 38, oscillator strength from 40 to 50. Throws model::FileError, and model::ParseError (file
 // and line) on a field that is no number.
 MosfTable readMosfTable(const std::string& path);
 // The message for a table cut at kMaxTransitions.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/text_routines.h"
 
@@ -20,8 +19,8 @@ std::string localeNumber(double v) {
 
 }  // namespace
 
-UvCurve uvvisCurve(double xmin, double xmax, double fwhm) {
-  const model::MoleculeStore& s = model::Store();
+UvCurve uvvisCurve(const std::vector<UvTransition>& transitions, double xmin, double xmax,
+                   double fwhm) {
   // FWHM = 2√(2 ln 2) σ ≈ 2.35482 σ for a Gaussian band.
   const double sigma = fwhm / 2.35482;
   const double twoSigma2 = 2 * sigma * sigma;
@@ -30,10 +29,10 @@ UvCurve uvvisCurve(double xmin, double xmax, double fwhm) {
     // kUvCurveLast + 1 points, both ends of the range included.
     const double x = xmin + i * (xmax - xmin) / kUvCurveLast;
     double y = 0;
-    for (int k = 1; k <= s.ExcCount; ++k) {
-      const double d = x - s.ExcTransition[k];
+    for (const UvTransition& t : transitions) {
+      const double d = x - t.lambda;
       // Peak heights are the oscillator strengths; overlapping bands add.
-      y += s.ExcStrength[k] * std::exp(-d * d / twoSigma2);
+      y += t.strength * std::exp(-d * d / twoSigma2);
     }
     c.x[static_cast<std::size_t>(i)] = static_cast<float>(x);
     c.y[static_cast<std::size_t>(i)] = static_cast<float>(y);
@@ -112,26 +111,26 @@ std::string uvPeakLine(int k, double lambda, double strength, bool dots) {
   return line;
 }
 
-std::vector<std::string> uvPeakLines(int peaks) {
-  const model::MoleculeStore& s = model::Store();
+std::vector<std::string> uvPeakLines(const std::vector<UvTransition>& transitions, int peaks) {
   std::vector<std::string> lines;
-  for (int k = 1; k <= s.ExcCount && k <= peaks; ++k)
-    lines.push_back(uvPeakLine(k, s.ExcTransition[k], s.ExcStrength[k], true));
+  for (int k = 1; k <= static_cast<int>(transitions.size()) && k <= peaks; ++k) {
+    const UvTransition& t = transitions[static_cast<std::size_t>(k - 1)];
+    lines.push_back(uvPeakLine(k, t.lambda, t.strength, true));
+  }
   return lines;
 }
 
-std::string uvCsvText(const UvCurve& curve) {
-  const model::MoleculeStore& s = model::Store();
+std::string uvCsvText(const std::vector<UvTransition>& transitions, const UvCurve& curve) {
   // With a decimal comma the fields part at ";", so each number stays one field, as spreadsheets
   // in such locales expect.
   const std::string sep = model::IsDecimalComma() ? ";" : ",";
   std::string out;
-  for (int k = 1; k <= s.ExcCount; ++k) {
-    const double l = s.ExcTransition[k];
+  for (std::size_t k = 0; k < transitions.size(); ++k) {
+    const double l = transitions[k].lambda;
     // 1240 / λ(nm) is the energy in eV (hc ≈ 1239.84 eV·nm).
     // A zero wavelength writes 0 eV rather than dividing by zero.
-    out += std::to_string(k) + sep + localeNumber(l == 0 ? 0 : 1240 / l) + sep + localeNumber(l) +
-           sep + localeNumber(s.ExcStrength[k]) + "\r\n";
+    out += std::to_string(k + 1) + sep + localeNumber(l == 0 ? 0 : 1240 / l) + sep +
+           localeNumber(l) + sep + localeNumber(transitions[k].strength) + "\r\n";
   }
   // The curve's rows follow the peaks', numbered from 1 again.
   for (int i = 1; i <= kUvCurveLast + 1; ++i) {

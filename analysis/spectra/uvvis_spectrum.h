@@ -1,5 +1,5 @@
 // The UV-Vis spectrum without a window: the Gaussian-broadened curve, the plot's pixel maps
-// and ticks, the peak list and the CSV rows, all from the transition store.
+// and ticks, the peak list and the CSV rows, all from the molecule's electronic transitions.
 #pragma once
 
 #include <array>
@@ -8,14 +8,21 @@
 
 namespace spectra {
 
+// One electronic transition: its wavelength (nm) and oscillator strength.
+struct UvTransition {
+  double lambda = 0;
+  double strength = 0;
+};
+
 inline constexpr int kUvCurveLast = 1000;  // points 0 .. 1000
 struct UvCurve {
   std::array<float, kUvCurveLast + 1> x{}, y{};
 };
 
-// sigma = w / 2.35482; y_i = sum over transitions 1 .. ExcCount of f exp(-(x_i - l)^2 /
-// (2 sigma^2)), x_i = xmin + i (xmax - xmin) / 1000 (nm). No area normalisation.
-UvCurve uvvisCurve(double xmin, double xmax, double fwhm);
+// sigma = w / 2.35482; y_i = sum over the transitions of f exp(-(x_i - l)^2 / (2 sigma^2)),
+// x_i = xmin + i (xmax - xmin) / 1000 (nm). No area normalisation.
+UvCurve uvvisCurve(const std::vector<UvTransition>& transitions, double xmin, double xmax,
+                   double fwhm);
 
 // The picture's maps for a W x H paint box, wavelength xmin .. xmax nm and intensity 0 ..
 // ymax. `valid()` is false for ymax <= 0 or xmax <= xmin, which nothing may draw.
@@ -45,11 +52,11 @@ std::vector<UvTick> uvWavelengthTicks(const UvAxes& axes);
 // A peak-list line: k right-aligned in 3, wavelength "####.00" in 8, strength "#0.00000" in
 // 9, in the program's number form with commas as dots when `dots`.
 std::string uvPeakLine(int k, double lambda, double strength, bool dots);
-// The peak lines the plot lists: transitions 1 .. min(peaks, ExcCount).
-std::vector<std::string> uvPeakLines(int peaks);
+// The peak lines the plot lists: the first `peaks` transitions (all when fewer).
+std::vector<std::string> uvPeakLines(const std::vector<UvTransition>& transitions, int peaks);
 
 // The CSV: per transition k, 1240 / l, l, f; then 1001 rows i, x, y of the curve. ";" and
 // decimal commas under a decimal-comma locale.
-std::string uvCsvText(const UvCurve& curve);
+std::string uvCsvText(const std::vector<UvTransition>& transitions, const UvCurve& curve);
 
 }  // namespace spectra

@@ -5,9 +5,6 @@
 #include <numbers>
 
 #include "model/element_table.h"
-#include "model/molecule_store.h"
-#include "model/process_globals.h"
-#include "model/store_molecules.h"
 
 namespace sterimol {
 
@@ -15,19 +12,21 @@ namespace {
 
 constexpr double kEps = 1e-5;
 
-TVector3 atomPosition(const model::StoreData& s, int i) {
-  return TVector3::Create(s.AtomX[i], s.AtomY[i], s.AtomZ[i]);
+TVector3 atomPosition(const fileio::MoleculeData& m, int i) {
+  const fileio::MoleculeAtom& a = m.atoms[static_cast<std::size_t>(i - 1)];
+  return TVector3::Create(a.x, a.y, a.z);
 }
 
-bool inGroup(const model::StoreData& s, int atom) {
-  return atom >= 1 && atom <= s.AtomCount && s.AtomWork[atom] == 1;
+bool inGroup(const fileio::MoleculeData& m, const SterimolGroup& group, int atom) {
+  const auto at = static_cast<std::size_t>(atom - 1);
+  return atom >= 1 && at < m.atoms.size() && at < group.size() && group[at] == 1;
 }
 
 }  // namespace
 
-std::string SelectTargetAtomsText() {
-  return model::Language == "JP" ? "CTRL+クリックで対象の原子を選択してください"
-                                 : "Select target atoms by CTRL+click";
+std::string SelectTargetAtomsText(bool japanese) {
+  return japanese ? "CTRL+クリックで対象の原子を選択してください"
+                  : "Select target atoms by CTRL+click";
 }
 
 TVector3 PerpendicularVector(const TVector3& v) {
@@ -78,24 +77,23 @@ void TangentLine(const TSteriAtom2d& a, const TSteriAtom2d& b, int k, TVector2& 
   p1 = b.pos + g * a.radius * n;
 }
 
-bool TSterimol::CheckTargetGroup(int stop, int start, std::string& error) const {
-  model::MarkGroup(stop, start);  // AtomWork 1: the marks, or the flood from the start atom
-  const model::StoreData& s = model::Store();
+bool TSterimol::CheckTargetGroup(const fileio::MoleculeData& m, const SterimolGroup& group,
+                                 bool japanese, std::string& error) const {
   int crossing = 0;
-  for (int b = 1; b <= s.BondCount; ++b)
-    if (inGroup(s, s.BondAtom1[b]) != inGroup(s, s.BondAtom2[b])) ++crossing;
+  for (const fileio::MoleculeBond& b : m.bonds)
+    if (inGroup(m, group, b.atom1) != inGroup(m, group, b.atom2)) ++crossing;
   // The group must hang off the rest by exactly one bond: that bond is the Sterimol axis.
   if (crossing == 1) return true;
-  error = model::Language == "JP" ? "ERROR: 選択された原子団に連結されていない箇所があります"
-                                  : "ERROR: Atom group selected may have some unconnected points.";
+  error = japanese ? "ERROR: 選択された原子団に連結されていない箇所があります"
+                   : "ERROR: Atom group selected may have some unconnected points.";
   return false;
 }
 
-void TSterimol::Calculate(int stop, int start,
+void TSterimol::Calculate(const fileio::MoleculeData& m, const SterimolGroup& group,
                           const std::function<void(const std::string&)>& warning) {
-  FindAxisBond(stop, start);
+  FindAxisBond(m, group);
   if (!BuildBasis() && warning) warning("ERROR: failed to determine basis vectors.");
-  CollectTargetAtoms(stop, start);
+  CollectTargetAtoms(m, group);
   ProjectTargetAtoms();
   FindContacts();
   CalcB1();
@@ -104,17 +102,15 @@ void TSterimol::Calculate(int stop, int start,
   CalcL();
 }
 
-void TSterimol::FindAxisBond(int stop, int start) {
-  model::MarkGroup(stop, start);
-  const model::StoreData& s = model::Store();
-  for (int b = 1; b <= s.BondCount; ++b) {
-    const int a1 = s.BondAtom1[b];
-    const int a2 = s.BondAtom2[b];
-    if (inGroup(s, a1) == inGroup(s, a2)) continue;
-    const int target = inGroup(s, a1) ? a1 : a2;
+void TSterimol::FindAxisBond(const fileio::MoleculeData& m, const SterimolGroup& group) {
+  for (const fileio::MoleculeBond& b : m.bonds) {
+    const int a1 = b.atom1;
+    const int a2 = b.atom2;
+    if (inGroup(m, group, a1) == inGroup(m, group, a2)) continue;
+    const int target = inGroup(m, group, a1) ? a1 : a2;
     const int base = target == a1 ? a2 : a1;
-    AxisTarget = atomPosition(s, target);
-    AxisBase = atomPosition(s, base);
+    AxisTarget = atomPosition(m, target);
+    AxisBase = atomPosition(m, base);
   }
 }
 
@@ -130,16 +126,15 @@ bool TSterimol::BuildBasis() {
   return true;
 }
 
-void TSterimol::CollectTargetAtoms(int stop, int start) {
-  model::MarkGroup(stop, start);
-  const model::StoreData& s = model::Store();
+void TSterimol::CollectTargetAtoms(const fileio::MoleculeData& m, const SterimolGroup& group) {
   TargetAtoms.clear();
-  Table.assign(static_cast<std::size_t>(s.AtomCount) + 1, -1);
-  for (int i = 1; i <= s.AtomCount; ++i) {
+  const int count = static_cast<int>(m.atoms.size());
+  Table.assign(m.atoms.size() + 1, -1);
+  for (int i = 1; i <= count; ++i) {
     // Coordinates along the axis (x, from the base atom) and across it (y, z).
-    const TVector3 d = atomPosition(s, i) - AxisBase;
-    if (s.AtomWork[i] == 1) {
-      const int e = s.AtomElement[i];
+    const TVector3 d = atomPosition(m, i) - AxisBase;
+    if (inGroup(m, group, i)) {
+      const int e = m.atoms[static_cast<std::size_t>(i - 1)].element;
       TSteriAtom atom;
       atom.pos = TVector3::Create((d * GlobalBasis[0]), (d * GlobalBasis[1]), (d * GlobalBasis[2]));
       atom.radius = model::ElementRadius[e];

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "crystal/views/view_types.h"
+#include "fileio/molecule_data.h"
 #include "model/vector3.h"
 
 namespace sterimol {
@@ -37,18 +39,23 @@ TVector3 PerpendicularVector(const TVector3& v);
 // The outer tangent k (0 or 1) of two circles: its two touching points (a on the first).
 void TangentLine(const TSteriAtom2d& a, const TSteriAtom2d& b, int k, TVector2& p0, TVector2& p1);
 
+// The substituent: per atom of the molecule (from atom 1), 1 for an atom of the group.
+using SterimolGroup = std::vector<std::uint8_t>;
+
 class TSterimol {
  public:
-  // The group of the store's atoms for the start and stop atoms (the marked atoms when any
-  // are marked): true when exactly one bond leaves it; else `error` holds the message.
-  bool CheckTargetGroup(int stop, int start, std::string& error) const;
-  // All steps on the store's displayed coordinates; `warning` receives the basis failure.
-  void Calculate(int stop, int start, const std::function<void(const std::string&)>& warning);
+  // True when exactly one bond of the molecule leaves the group; else `error` holds the message
+  // (in Japanese when `japanese`).
+  bool CheckTargetGroup(const fileio::MoleculeData& m, const SterimolGroup& group, bool japanese,
+                        std::string& error) const;
+  // All steps on the molecule's coordinates; `warning` receives the basis failure.
+  void Calculate(const fileio::MoleculeData& m, const SterimolGroup& group,
+                 const std::function<void(const std::string&)>& warning);
 
   // The steps, in Calculate's order.
-  void FindAxisBond(int stop, int start);
+  void FindAxisBond(const fileio::MoleculeData& m, const SterimolGroup& group);
   bool BuildBasis();  // false when the basis is not orthogonal
-  void CollectTargetAtoms(int stop, int start);
+  void CollectTargetAtoms(const fileio::MoleculeData& m, const SterimolGroup& group);
   void ProjectTargetAtoms();
   void FindContacts();
   void CalcB1();
@@ -74,7 +81,7 @@ class TSterimol {
   TVector2 b1_inverse, b1_perp0, b1_perp1;
 };
 
-// "Select target atoms by CTRL+click", or its Japanese text when the language is "JP".
-std::string SelectTargetAtomsText();
+// "Select target atoms by CTRL+click", or its Japanese text.
+std::string SelectTargetAtomsText(bool japanese);
 
 }  // namespace sterimol

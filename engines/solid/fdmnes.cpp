@@ -29,14 +29,7 @@ namespace solid {
 
 namespace fs = std::filesystem;
 
-FDMNESKeywords& fdmnesKeywords() {
-  static FDMNESKeywords keywords;
-  return keywords;
-}
-
 void SetDefaultParams(TFDMNESParam& param) { param = TFDMNESParam{}; }
-
-bool IsDebugMode() { return fdmnesKeywords().ParamSave.Debug; }
 
 namespace {
 

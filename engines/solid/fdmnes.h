@@ -25,15 +25,14 @@ struct TFDMNESParam {
   friend bool operator==(const TFDMNESParam&, const TFDMNESParam&) = default;
 };
 
-// The settings in force for the program's life (not stored on disk).
+// The settings a run takes: the dialog keeps the ones in force for the program's life (not
+// stored on disk) and hands them to the input writer and the start.
 struct FDMNESKeywords {
   TFDMNESParam ParamSave;
   bool bFirstTime = true;
 };
-FDMNESKeywords& fdmnesKeywords();
 
 void SetDefaultParams(TFDMNESParam& param);
-bool IsDebugMode();
 // The messages of the checks Set makes ("ERROR: invalid range.", "ERROR: invalid radius.",
 // "ERROR: invalid target atom."); empty when the settings may be kept.
 std::vector<std::string> FDMNESParamErrors(const TFDMNESParam& param, int atomCount);

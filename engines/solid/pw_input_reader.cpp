@@ -293,24 +293,27 @@ void TQE::ReadPwin(const std::string& path) {
   fileio::storeReadResult(pwinReadResult(path));
 }
 
-void TQE::SetIndexConvTable() {
-  if (QESpecies.empty()) throw std::runtime_error("ERROR: failed to construct indexConvTable");
-  const model::MoleculeStore& s = model::Store();
-  const int count = model::moleculeAtomCount();
-  // Entry k is the store's atom for cp.x's k-th atom, both counted from 1.
-  IndexConvTable.assign(static_cast<std::size_t>(count) + 1, 0);
+std::vector<int> speciesOrderTable(const std::vector<std::string>& species,
+                                   const fileio::MoleculeData& m) {
+  std::vector<int> table(m.atoms.size() + 1, 0);
   std::size_t filled = 0;
-  // cp.x orders its atoms by species, in the order ATOMIC_SPECIES lists them.
-  for (const std::string& label : QESpecies) {
-    for (int k = 1; k <= count; ++k) {
-      if (s.AtomSymbol[k] != label) continue;
+  for (const std::string& label : species) {
+    for (std::size_t k = 0; k < m.atoms.size(); ++k) {
+      if (m.atoms[k].symbol != label) continue;
       // A label listed twice matches its atoms twice: count them, never write past the end.
       ++filled;
-      if (filled <= static_cast<std::size_t>(count)) IndexConvTable[filled] = k;
+      if (filled < table.size()) table[filled] = static_cast<int>(k) + 1;
     }
   }
-  if (filled != static_cast<std::size_t>(count))
-    throw std::runtime_error("ERROR: failed to construct IndexConvTable");
+  if (filled != m.atoms.size()) return {};
+  return table;
+}
+
+void TQE::SetIndexConvTable(const fileio::MoleculeData& m) {
+  if (QESpecies.empty()) throw std::runtime_error("ERROR: failed to construct indexConvTable");
+  std::vector<int> table = speciesOrderTable(QESpecies, m);
+  if (table.empty()) throw std::runtime_error("ERROR: failed to construct IndexConvTable");
+  IndexConvTable = std::move(table);
 }
 
 }  // namespace solid

@@ -24,4 +24,10 @@ PwInput readPwinFile(const std::string& path);
 // The format table's reader: the molecule, and a commit that sets QESpecies and the memos.
 fileio::FormatReadResult pwinReadResult(const std::string& path);
 
+// cp.x writes the atoms grouped by species in ATOMIC_SPECIES order: entry k (from 1) is the
+// molecule's atom (from 1) written k-th, entry 0 unused. Empty when the species do not place
+// every atom exactly once (an atom of no species, a label listed twice).
+std::vector<int> speciesOrderTable(const std::vector<std::string>& species,
+                                   const fileio::MoleculeData& m);
+
 }  // namespace solid

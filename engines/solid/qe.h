@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engines/solid/qe_note.h"
+#include "fileio/molecule_data.h"
 #include "model/crystal.h"
 #include "model/vector3.h"
 
@@ -110,9 +111,9 @@ class TQE {
   // Saves the main molecule as a pw.x input (SavePwin of qe_keywords.h, its notes to standard
   // error). Throws std::runtime_error with the message on a refusal.
   static void SavePwin(const std::string& path);
-  // IndexConvTable from QESpecies and the atom labels of the main molecule; throws
+  // IndexConvTable from QESpecies and the atom labels of the molecule; throws
   // std::runtime_error with the message when they do not match.
-  static void SetIndexConvTable();
+  static void SetIndexConvTable(const fileio::MoleculeData& m);
   // Reads a pw.x output into the stored trajectory, the info's labels and, from its last
   // frame, the main molecule and MD cell. Bad input throws the reader's error (model::ParseError,
   // model::FileError, naming the file and line) for the caller to show; the info's succeed

@@ -66,17 +66,10 @@ void TQE::ImportAnimationMD(const std::string& pwin, const std::string& pos,
   const PwInput input = readPwinFile(pwin);
   // cp.x writes the atoms grouped by species in ATOMIC_SPECIES order; the table maps each
   // written place (from 1) back to the atom's place in the input.
-  std::vector<int> indexConv(input.molecule.atoms.size() + 1, 0);
-  std::size_t filled = 0;
-  for (const std::string& label : input.species) {
-    for (std::size_t k = 0; k < input.molecule.atoms.size(); ++k) {
-      if (input.molecule.atoms[k].symbol == label) indexConv[++filled] = static_cast<int>(k) + 1;
-    }
-  }
+  const std::vector<int> indexConv = speciesOrderTable(input.species, input.molecule);
   // An atom of a symbol no species names would leave a place unmapped.
-  if (filled != input.molecule.atoms.size()) {
+  if (indexConv.empty())
     throw model::ParseError(pwin, 1, "ERROR: failed to construct IndexConvTable");
-  }
   MdTrajectory trajectory =
       readPosCel(pos, cel, static_cast<int>(input.molecule.atoms.size()), indexConv);
 

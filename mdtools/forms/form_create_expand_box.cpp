@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engines/md/cell/md_cell.h"
+#include "fileio/molecule_data.h"
 #include "model/field_checks.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
@@ -191,7 +192,8 @@ void TFormCreateExpandBox::ButtonCreateClick() {
   model::CalcViewAngles();
   model::UnrotateMolecule();
   model::ShiftToAtom1Anchor(1);
-  const CellBox box = boundingCellBox(model::StrToFloatDotDef(EditCreate->Text(), 0));
+  const CellBox box =
+      boundingCellBox(fileio::moleculeFromStore(), model::StrToFloatDotDef(EditCreate->Text(), 0));
   model::ShiftToAtom1Anchor(2);
   model::RotateMoleculeToView(1);
   showBox(box, true);

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "model/md_cell.h"
-#include "model/molecule_store.h"
 
 namespace mdtools {
 namespace {
@@ -52,18 +53,20 @@ TEST(CellBoxTest, AnAxisGrowsOnlyWhenNoTiltInvolvesIt) {
 }
 
 TEST(CellBoxTest, BoundingAndExpandedBoxes) {
-  model::ResetStore();
-  EXPECT_EQ(boundingCellBox(5).lo, (std::array<double, 3>{-5, -5, -5}));
-  model::addAtom("C", 6, 1, 2, 3);
-  model::addAtom("O", 8, -1, 4, 0);
-  const CellBox box = boundingCellBox(5);
+  fileio::MoleculeData m;
+  EXPECT_EQ(boundingCellBox(m, 5).lo, (std::array<double, 3>{-5, -5, -5}));
+  for (const auto& [x, y, z] : {std::tuple{1.0, 2.0, 3.0}, {-1.0, 4.0, 0.0}}) {
+    fileio::MoleculeAtom a;
+    a.x = x, a.y = y, a.z = z;
+    m.atoms.push_back(a);
+  }
+  const CellBox box = boundingCellBox(m, 5);
   EXPECT_EQ(box.lo, (std::array<double, 3>{-6, -3, -5}));
   EXPECT_EQ(box.hi, (std::array<double, 3>{6, 9, 8}));
   EXPECT_EQ(expandedCellBox(box, 2, 10, true).lo[2], -10);
   EXPECT_EQ(expandedCellBox(box, 2, 10, true).hi[2], 13);
   EXPECT_EQ(expandedCellBox(box, 2, 10, false).lo[2], -5);
   EXPECT_EQ(expandedCellBox(box, 2, 10, false).hi[2], 18);
-  model::ResetStore();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/fmo/forms/form_fmo2d.h"
+#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "ui/container_controls.h"
 #include "ui/events.h"
@@ -265,8 +266,18 @@ void TFormFMO::redrawBoth() {
 }
 
 void TFormFMO::markFragments() {
-  MarkFMOFragmentAtoms(fragname1->Text(), fragname2->Text(), Checkfrag1->Checked(),
-                       Checkfrag2->Checked());
+  model::MoleculeStore& s = model::Store();
+  // The third flag text is the atom's fragment name.
+  std::vector<std::string> fragments;
+  for (int i = 1; i <= s.AtomCount; ++i)
+    fragments.push_back(i < s.AtomFlagText[2].size() ? s.AtomFlagText[2][i] : std::string());
+  const std::vector<std::uint8_t> shown = FMOFragmentAtomsShown(
+      fragments, fragname1->Text(), fragname2->Text(), Checkfrag1->Checked(), Checkfrag2->Checked());
+  s.MarkedCount = 0;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    s.AtomWork[i] = shown[static_cast<std::size_t>(i - 1)];
+    s.MarkedCount += s.AtomWork[i];
+  }
   if (redrawMainView) redrawMainView();
 }
 

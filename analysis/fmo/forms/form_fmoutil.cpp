@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "fileio/central_io.h"
+#include "fileio/molecule_data.h"
 #include "fileio/pdb_format.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
@@ -217,7 +218,8 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
                [this] { layersChange(); });
   ui::OnShow(*this, [this] { FormShow(); });
   // Every PDB read counts the molecule's elements.
-  m_pdbCheck = model::pdbCheckHandlers().add([] { cntatm(); });
+  m_pdbCheck =
+      model::pdbCheckHandlers().add([this] { Counts = cntatm(fileio::moleculeFromStore()); });
   // A PDB file read while the window shows refreshes its lists.
   m_afterRead = fileio::afterReadHandlers().add([this](const std::string& path) {
     if (!Visible() || !fileio::HasFormatExtension("pdb", path)) return;
@@ -261,7 +263,7 @@ void TFormFMOUtil::show(const std::string& name, bool on) {
 }
 
 void TFormFMOUtil::layersChange() {
-  const FmoShown v = Visibility(choices(), {model::Store().AtomCount, n2atom, nsiatm,
+  const FmoShown v = Visibility(choices(), {model::Store().AtomCount, Counts.n2atom, Counts.nsiatm,
                                             model::CysResCount, model::GlyResCount});
   show("optMethod", v.optMethod);
   for (int k = 2; k <= 5; ++k)
@@ -409,9 +411,9 @@ void TFormFMOUtil::GenClick() {
   std::string folder, base, ext;
   if (!structureFolder(folder, base, ext)) return;
   // The counts the answers depend on, kept for looking into a run.
-  model::WriteDebugLog("nhatom " + std::to_string(nhatom));
-  model::WriteDebugLog("nsiatm " + std::to_string(nsiatm));
-  model::WriteDebugLog("n2atom " + std::to_string(n2atom));
+  model::WriteDebugLog("nhatom " + std::to_string(Counts.nhatom));
+  model::WriteDebugLog("nsiatm " + std::to_string(Counts.nsiatm));
+  model::WriteDebugLog("n2atom " + std::to_string(Counts.n2atom));
   // FMOutil writes its GAMESS input as <base>.inp beside the structure.
   if (!overwriteAllowed(base + ".inp")) return;
   // An edited molecule goes to FMOutil as a temporary PDB; an unchanged one as its own file.
@@ -420,10 +422,10 @@ void TFormFMOUtil::GenClick() {
   try {
     if (changed) fileio::savepdb(temp);
     const FmoChoices c = choices();
-    const FmoCounts counts{model::Store().AtomCount, n2atom, nsiatm, model::CysResCount,
+    const FmoCounts counts{model::Store().AtomCount, Counts.n2atom, Counts.nsiatm, model::CysResCount,
                            model::GlyResCount};
     const FmoAnswers a =
-        GenAnswers(c, Visibility(c, counts), counts, nhatom,
+        GenAnswers(c, Visibility(c, counts), counts, Counts.nhatom,
                    changed ? std::string("quorva_fmotemp.ent")
                            : model::ExtractFileName(currentFile()),
                    base, [](const std::string& q) {
@@ -468,7 +470,7 @@ void TFormFMOUtil::AddhClick() {
       for (int k = 0; k < box->Items().Count(); ++k)
         // A residue goes by its 1-based line in its list, as the lists number them.
         if (box->Selected(k)) selected->push_back(k + 1);
-    const FmoAnswers a = HaddAnswers(choices(), r, CountResidueAtomsOfElement("h") > 0, output, [] {
+    const FmoAnswers a = HaddAnswers(choices(), r, CountResidueAtomsOfElement(fileio::moleculeFromStore(), "h") > 0, output, [] {
       const int answer = ui::MessageDlg(
           "! some hydrogen atoms are already attached\r\ndo you want to keep them ?",
           ui::TMsgDlgType::Confirmation, ui::mbYes | ui::mbNo | ui::mbCancel);

@@ -50,6 +50,8 @@ class TFormFMOUtil : public ui::Form {
 
   FmoUtilHost host;
   int HisE2Count = 0;
+  // The molecule's element counts as the last PDB read left them.
+  ElementCounts Counts;
 
   ui::ListBox* AspBox = nullptr;
   ui::ListBox* GluBox = nullptr;

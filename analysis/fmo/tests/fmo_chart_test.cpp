@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "analysis/fmo/tests/fmo_data.h"
-#include "model/molecule_store.h"
 
 namespace fmo {
 namespace {
@@ -130,28 +133,20 @@ TEST(FmoChartTest, MapLevelsAndBands) {
   EXPECT_STREQ(mapTitle(FmoTable::Qij), "Q(i->j) (Charge Transfer Amount)");
 }
 
-TEST(FmoChartTest, FragmentFilterMarksAtoms) {
-  model::ResetStore();
-  model::MoleculeStore& s = model::Store();
-  model::EnsureAtomCapacity(4);
-  s.AtomCount = 4;
-  const char* names[4] = {"GLY1", "GLY1", "ALA2", "WAT3"};
-  for (int i = 1; i <= 4; ++i) s.AtomFlagText[2][i] = names[i - 1];
+TEST(FmoChartTest, FragmentFilterShowsTheFragmentsAtoms) {
+  const std::vector<std::string> fragments = {"GLY1", "GLY1", "ALA2", "WAT3", ""};
   struct Case {
     bool row, column;
-    std::vector<int> work;
-    int marked;
+    std::vector<std::uint8_t> shown;
   } cases[] = {
-      {false, false, {1, 1, 1, 1}, 4},
-      {true, false, {1, 1, 0, 0}, 2},
-      {false, true, {0, 0, 0, 1}, 1},
-      {true, true, {1, 1, 0, 1}, 3},
+      {false, false, {1, 1, 1, 1, 1}},
+      {true, false, {1, 1, 0, 0, 0}},
+      {false, true, {0, 0, 0, 1, 0}},
+      {true, true, {1, 1, 0, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + std::to_string(c.column));
-    MarkFMOFragmentAtoms("GLY1", "WAT3", c.row, c.column);
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(s.AtomWork[i], c.work[static_cast<std::size_t>(i - 1)]);
-    EXPECT_EQ(s.MarkedCount, c.marked);
+    EXPECT_EQ(FMOFragmentAtomsShown(fragments, "GLY1", "WAT3", c.row, c.column), c.shown);
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "model/molecule_store.h"
 
 namespace fmo {
 namespace {
@@ -166,18 +165,30 @@ TEST(FmoutilTranscriptTest, AnswersGoWhereTheBlankLinesWere) {
             (Lines{" Enter Job # :", "", " x", ""}));
 }
 
+fileio::MoleculeAtom fmoAtom(const std::string& symbol, int element, const std::string& residue) {
+  fileio::MoleculeAtom a;
+  a.symbol = symbol;
+  a.element = element;
+  a.residueName = residue;
+  return a;
+}
+
 TEST(FmoutilCountTest, ElementsOfTheMolecule) {
-  model::ResetStore();
-  for (int e : {1, 1, 14, 11, 18, 6, 17}) model::addAtom("X", e, 0, 0, 0);
-  cntatm();
-  EXPECT_EQ(nhatom, 2);
-  EXPECT_EQ(nsiatm, 1);
-  EXPECT_EQ(n2atom, 4);
+  fileio::MoleculeData m;
+  for (int e : {1, 1, 14, 11, 18, 6, 17}) m.atoms.push_back(fmoAtom("X", e, ""));
+  const ElementCounts n = cntatm(m);
+  EXPECT_EQ(n.nhatom, 2);
+  EXPECT_EQ(n.nsiatm, 1);
+  EXPECT_EQ(n.n2atom, 4);
+  // Hydrogens of amino acids only, the residue field with or without its chain prefix.
+  fileio::MoleculeData protein;
+  protein.atoms = {fmoAtom("H", 1, "ALA"), fmoAtom("h", 1, "A_GLY"), fmoAtom("H", 1, "HOH"),
+                   fmoAtom("C", 6, "ALA")};
+  EXPECT_EQ(CountResidueAtomsOfElement(protein, "h"), 2);
   EXPECT_EQ(FmoutilBatchLines("/opt/q/"),
             (Lines{"\"/opt/q/fmoutil.exe\" < quorva_fmoutil.txt > quorva_fmoutilout.txt 2> "
                    "quorva_fmoutilerr.txt",
                    "type quorva_fmoutilerr.txt >> quorva_fmoutilout.txt"}));
-  model::ResetStore();
 }
 
 }  // namespace

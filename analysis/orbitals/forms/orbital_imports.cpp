@@ -7,7 +7,7 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "analysis/orbitals/forms/mo_plot_host.h"
-#include "analysis/orbitals/plot_molecule.h"
+#include "analysis/orbitals/forms/plot_molecule.h"
 #include "analysis/orbitals/punch_cubes.h"
 #include "fileio/atomic_file.h"
 #include "fileio/engine_table.h"

@@ -28,6 +28,15 @@ namespace {
 
 using ui::Kind;
 
+// The main molecule's transitions, as the drawing and the CSV take them.
+std::vector<UvTransition> storedTransitions() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<UvTransition> transitions;
+  for (int k = 1; k <= s.ExcCount; ++k)
+    transitions.push_back({s.ExcTransition[k], s.ExcStrength[k]});
+  return transitions;
+}
+
 const ui::Row kRows[] = {
     {Kind::Memo, "Text1", "", {0, 0, 211, 162}},
     {Kind::Panel, "Panel1", "", {211, 0, 343, 162}},
@@ -221,13 +230,14 @@ bool TFormUVVIS::drawPlot() {
     }
   c.Font.Size = 8;
   // The first transitions listed at the top right, as many as "Peaks" asks for.
-  const std::vector<std::string> lines = uvPeakLines(peaks);
+  const std::vector<UvTransition> transitions = storedTransitions();
+  const std::vector<std::string> lines = uvPeakLines(transitions, peaks);
   // Set 115 pixels in from the right edge: room for one line at 8 points.
   for (std::size_t k = 0; k < lines.size(); ++k)
     c.TextOut(a.width - 115, 6 + 10 * static_cast<int>(k), lines[k]);
   if (curveCheck->Checked()) {
     // Kept for the CSV, which writes the curve as last drawn.
-    m_curve = uvvisCurve(a.xmin, a.xmax, width);
+    m_curve = uvvisCurve(transitions, a.xmin, a.xmax, width);
     std::vector<ui::TPoint> points(m_curve.x.size());
     for (std::size_t i = 0; i < points.size(); ++i)
       points[i] = {a.ipx(m_curve.x[i]), a.ipy(m_curve.y[i])};
@@ -258,7 +268,8 @@ void TFormUVVIS::excelClick() {
   try {
     // Written beside the current file, then opened in what the desktop gives .csv files.
     const std::string path = orbitals::writeEnergyCsv(
-        model::ExtractFilePath(currentFile ? currentFile() : std::string()), uvCsvText(m_curve));
+        model::ExtractFilePath(currentFile ? currentFile() : std::string()),
+        uvCsvText(storedTransitions(), m_curve));
     platform::shellOpen(path);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());

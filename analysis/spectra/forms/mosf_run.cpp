@@ -41,6 +41,14 @@ bool ReadMosfOutput(TFormUVVIS& window, const std::string& path) {
     ui::ShowMessage(e.what());
     return false;
   }
+  // The spectrum is drawn from the store's transitions: they are the file's from now on.
+  model::MoleculeStore& s = model::Store();
+  for (int k = 1; k <= table.count; ++k) {
+    const UvTransition& t = table.transitions[static_cast<std::size_t>(k - 1)];
+    s.ExcTransition[k] = t.lambda;
+    s.ExcStrength[k] = t.strength;
+  }
+  s.ExcCount = table.count;
   window.Text1->SetText(table.memo);
   window.Label5->SetCaption(std::to_string(table.count));
   window.Label1->SetCaption(file);

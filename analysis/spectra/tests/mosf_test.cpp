@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "analysis/spectra/tests/mosf_table.h"
 #include "model/file_error.h"
-#include "model/molecule_store.h"
 #include "model/parse_error.h"
 
 namespace spectra {
@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 class MosfTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    model::ResetStore();
     folder = fs::path(::testing::TempDir()) / ("mosf_" + std::to_string(::getpid()));
     fs::create_directories(folder);
   }
@@ -36,35 +35,36 @@ TEST_F(MosfTest, ReadsTheTableBetweenTheRules) {
   const MosfTable t = readMosfTable(path);
   EXPECT_EQ(t.count, 2);
   EXPECT_FALSE(t.truncated);
-  const model::MoleculeStore& s = model::Store();
-  EXPECT_EQ(s.ExcCount, 2);
-  EXPECT_DOUBLE_EQ(s.ExcTransition[1], 254.5);
-  EXPECT_DOUBLE_EQ(s.ExcStrength[1], 0.0012);
-  EXPECT_DOUBLE_EQ(s.ExcTransition[2], 201.25);
+  ASSERT_EQ(t.transitions.size(), 2u);
+  EXPECT_DOUBLE_EQ(t.transitions[0].lambda, 254.5);
+  EXPECT_DOUBLE_EQ(t.transitions[0].strength, 0.0012);
+  EXPECT_DOUBLE_EQ(t.transitions[1].lambda, 201.25);
+  EXPECT_DOUBLE_EQ(t.transitions[1].strength, 1.1);
   EXPECT_EQ(t.memo, "  1  254.50  0.00120\r\n  2  201.25  1.10000\r\n");
   // No "Transition energy": no transitions.
-  EXPECT_EQ(readMosfTable(write("none.mut", "MOSF\r\nnothing here\r\n")).count, 0);
-  EXPECT_EQ(s.ExcCount, 0);
+  const MosfTable none = readMosfTable(write("none.mut", "MOSF\r\nnothing here\r\n"));
+  EXPECT_EQ(none.count, 0);
+  EXPECT_TRUE(none.transitions.empty());
 }
 
-TEST_F(MosfTest, ExactlyTwoThousandFillTheStoreAndMoreAreCut) {
+TEST_F(MosfTest, ExactlyTwoThousandAreReadAndMoreAreCut) {
   std::vector<testing::Row> rows(kMaxTransitions, {300, 0.1});
   rows.back() = {222, 0.5};
   MosfTable t = readMosfTable(write("full.oms", testing::mosfTable(rows)));
   EXPECT_EQ(t.count, kMaxTransitions);
   EXPECT_FALSE(t.truncated);
-  EXPECT_DOUBLE_EQ(model::Store().ExcTransition[kMaxTransitions], 222);
+  EXPECT_DOUBLE_EQ(t.transitions.back().lambda, 222);
   rows.push_back({250, 0.2});
   t = readMosfTable(write("over.oms", testing::mosfTable(rows)));
   EXPECT_EQ(t.count, kMaxTransitions);
   EXPECT_TRUE(t.truncated);
-  EXPECT_EQ(model::Store().ExcCount, kMaxTransitions);
+  EXPECT_EQ(t.transitions.size(), static_cast<std::size_t>(kMaxTransitions));
+  EXPECT_DOUBLE_EQ(t.transitions.back().lambda, 222);
   EXPECT_NE(mosfTruncatedMessage("over.oms").find("only the first 2000 are shown"),
             std::string::npos);
 }
 
-TEST_F(MosfTest, BadFieldNamesFileAndLineAndKeepsTheStore) {
-  model::Store().ExcCount = 1;
+TEST_F(MosfTest, BadFieldNamesFileAndLine) {
   std::string text = testing::mosfTable({{254.5, 0.0012}, {201.25, 1.1}});
   text.replace(text.find("201.25"), 6, "20x.25");
   const std::string path = write("bad.oms", text);
@@ -76,7 +76,6 @@ TEST_F(MosfTest, BadFieldNamesFileAndLineAndKeepsTheStore) {
     EXPECT_NE(std::string(e.what()).find("bad.oms:7: expected a wavelength in columns 30-38"),
               std::string::npos);
   }
-  EXPECT_EQ(model::Store().ExcCount, 1);
   EXPECT_THROW((void)readMosfTable((folder / "missing.oms").string()), model::FileError);
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 
 namespace spectra {
@@ -10,29 +9,17 @@ namespace {
 
 class UvvisSpectrumTest : public ::testing::Test {
  protected:
-  void SetUp() override { model::ResetStore(); }
   void TearDown() override { model::setUserDecimalSeparator('.'); }
-  static void transitions(std::initializer_list<std::pair<double, double>> list) {
-    model::MoleculeStore& s = model::Store();
-    s.ExcCount = 0;
-    for (const auto& [lambda, f] : list) {
-      ++s.ExcCount;
-      s.ExcTransition[s.ExcCount] = lambda;
-      s.ExcStrength[s.ExcCount] = f;
-    }
-  }
 };
 
 TEST_F(UvvisSpectrumTest, GaussianHasItsHalfHeightAtHalfTheWidth) {
-  transitions({{250, 1.0}});
-  UvCurve c = uvvisCurve(100, 300, 20);
+  UvCurve c = uvvisCurve({{250, 1.0}}, 100, 300, 20);
   // 100 .. 300 nm in 1000 steps: 250 nm is point 750, 240 and 260 are 700 and 800.
   EXPECT_FLOAT_EQ(c.x[750], 250);
   EXPECT_FLOAT_EQ(c.y[750], 1.0f);
   EXPECT_NEAR(c.y[700], 0.5, 1e-6);
   EXPECT_NEAR(c.y[800], 0.5, 1e-6);
-  transitions({{250, 1.0}, {250, 0.5}});
-  EXPECT_FLOAT_EQ(uvvisCurve(100, 300, 20).y[750], 1.5f);
+  EXPECT_FLOAT_EQ(uvvisCurve({{250, 1.0}, {250, 0.5}}, 100, 300, 20).y[750], 1.5f);
 }
 
 TEST_F(UvvisSpectrumTest, MapsTicksAndLabels) {
@@ -65,24 +52,24 @@ TEST_F(UvvisSpectrumTest, MapsTicksAndLabels) {
 }
 
 TEST_F(UvvisSpectrumTest, PeakListStopsAtTheTransitions) {
-  transitions({{254.5, 0.0012}, {201.25, 1.1}});
-  EXPECT_TRUE(uvPeakLines(0).empty());
-  EXPECT_EQ(uvPeakLines(3),
+  const std::vector<UvTransition> two = {{254.5, 0.0012}, {201.25, 1.1}};
+  EXPECT_TRUE(uvPeakLines(two, 0).empty());
+  EXPECT_EQ(uvPeakLines(two, 3),
             (std::vector<std::string>{"  1  254.50  0.00120", "  2  201.25  1.10000"}));
-  EXPECT_EQ(uvPeakLines(1).size(), 1u);
+  EXPECT_EQ(uvPeakLines(two, 1).size(), 1u);
 }
 
 TEST_F(UvvisSpectrumTest, CsvInTheUsersNumberForm) {
-  transitions({{248, 0.5}});
+  const std::vector<UvTransition> one = {{248, 0.5}};
   UvCurve c;
   c.x.fill(100);
   c.y.fill(0.2f);
   model::setUserDecimalSeparator(',');
-  const std::string csv = uvCsvText(c);
+  const std::string csv = uvCsvText(one, c);
   EXPECT_EQ(csv.rfind("1;5;248;0,5\r\n1;100;0,200000002980232\r\n", 0), 0u);
   EXPECT_NE(csv.find("\r\n1001;100;0,200000002980232\r\n"), std::string::npos);
   model::setUserDecimalSeparator('.');
-  EXPECT_EQ(uvCsvText(c).rfind("1,5,248,0.5\r\n1,100,0.200000002980232\r\n", 0), 0u);
+  EXPECT_EQ(uvCsvText(one, c).rfind("1,5,248,0.5\r\n1,100,0.200000002980232\r\n", 0), 0u);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <array>
 #include <cmath>
 
+#include "fileio/molecule_data.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/process_globals.h"
+#include "model/store_molecules.h"
 #include "ui/bitmap.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
@@ -147,24 +150,39 @@ void TFormSterimolParam::Setup() {
     return;
   }
   // Ignore opens the window all the same, so the atoms can be picked with it open.
-  if (ui::MessageDlg(SelectTargetAtomsText(), ui::TMsgDlgType::Warning,
+  if (ui::MessageDlg(SelectTargetAtomsText(japanese()), ui::TMsgDlgType::Warning,
                      ui::mbCancel | ui::mbIgnore) == ui::mrIgnore)
     Show();
 }
 
+bool TFormSterimolParam::japanese() {
+  return model::Language == "JP";
+}
+
+SterimolGroup TFormSterimolParam::markedGroup() const {
+  // AtomWork 1: the marked atoms, or the flood from the start atom that stops at the stop atom.
+  model::MarkGroup(stop(), start());
+  const model::StoreData& s = model::Store();
+  SterimolGroup group;
+  for (int i = 1; i <= s.AtomCount; ++i) group.push_back(s.AtomWork[i]);
+  return group;
+}
+
 bool TFormSterimolParam::CheckTargetGroup() {
   std::string error;
-  if (m_calc.CheckTargetGroup(stop(), start(), error)) return true;
+  if (m_calc.CheckTargetGroup(fileio::moleculeFromStore(), markedGroup(), japanese(), error))
+    return true;
   ui::ShowMessage(error);
   return false;
 }
 
 void TFormSterimolParam::ButtonCalcClick() {
   if (!CheckTargetGroup()) {
-    ui::ShowMessage(SelectTargetAtomsText());
+    ui::ShowMessage(SelectTargetAtomsText(japanese()));
     return;
   }
-  m_calc.Calculate(stop(), start(), [](const std::string& warning) { ui::ShowMessage(warning); });
+  m_calc.Calculate(fileio::moleculeFromStore(), markedGroup(),
+                   [](const std::string& warning) { ui::ShowMessage(warning); });
   // The group stays marked in the main view while this window is active; leaving it clears the
   // marks.
   if (host.SetMark2Draw) host.SetMark2Draw(true);

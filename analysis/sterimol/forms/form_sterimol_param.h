@@ -60,6 +60,9 @@ class TFormSterimolParam : public ui::Form {
  private:
   int start() const { return host.StartAtom ? host.StartAtom() : 0; }
   int stop() const { return host.StopAtom ? host.StopAtom() : 0; }
+  // The group of the main molecule the start and stop atoms give, as the main window marks it.
+  SterimolGroup markedGroup() const;
+  static bool japanese();
 
   TSterimol m_calc;
 };

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
+#include "fileio/molecule_data.h"
 #include "model/element_table.h"
-#include "model/molecule_store.h"
 
 namespace sterimol {
 namespace {
@@ -18,16 +18,28 @@ constexpr int kH = 1, kC = 6, kCl = 17;
 class SterimolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    model::ResetStore();
     model::ElementRadius[kH] = 1.2;
     model::ElementRadius[kC] = 1.7;
     model::ElementRadius[kCl] = 1.75;
   }
-  void TearDown() override { model::ResetStore(); }
 
-  static int atom(int element, const TVector3& p) {
-    return model::addAtom(element == kH ? "H" : element == kC ? "C" : "Cl", element, p.x, p.y, p.z);
+  int atom(int element, const TVector3& p) {
+    fileio::MoleculeAtom a;
+    a.symbol = element == kH ? "H" : element == kC ? "C" : "Cl";
+    a.element = element;
+    a.x = p.x, a.y = p.y, a.z = p.z;
+    m.atoms.push_back(a);
+    return static_cast<int>(m.atoms.size());
   }
+  void bond(int a1, int a2) { m.bonds.push_back({a1, a2, 1}); }
+  // The substituent hanging on `base`: every other atom.
+  SterimolGroup allBut(int base) const {
+    SterimolGroup group(m.atoms.size(), 1);
+    group[static_cast<std::size_t>(base - 1)] = 0;
+    return group;
+  }
+
+  fileio::MoleculeData m;
 };
 
 // The support function of the projected circles: the hull's extent in direction theta.
@@ -44,12 +56,12 @@ TEST_F(SterimolTest, ASingleAtomHasItsRadiusAsEveryWidth) {
   const TVector3 dir = TVector3::Create(1, 2, -2) / 3.0;
   const int base = atom(kC, TVector3::Create(0.3, -0.2, 0.1));
   const int cl = atom(kCl, TVector3::Create(0.3, -0.2, 0.1) + 1.77 * dir);
-  model::addBond(base, cl, 1);
+  bond(base, cl);
   TSterimol s;
   std::string error;
-  ASSERT_TRUE(s.CheckTargetGroup(base, cl, error)) << error;
+  ASSERT_TRUE(s.CheckTargetGroup(m, allBut(base), false, error)) << error;
   std::string warning;
-  s.Calculate(base, cl, [&](const std::string& w) { warning = w; });
+  s.Calculate(m, allBut(base), [&](const std::string& w) { warning = w; });
   EXPECT_EQ(warning, "");
   EXPECT_NEAR(s.L(), 1.77 + 1.75, 1e-9);
   for (int k = 1; k <= 5; ++k) EXPECT_NEAR(s.B(k), 1.75, 1e-9) << "B" << k;
@@ -62,10 +74,10 @@ TEST_F(SterimolTest, ACircleInsideALargerOneChangesNoWidth) {
   const int base = atom(kC, TVector3::Create(0, 0, 0));
   const int cl = atom(kCl, TVector3::Create(1.77, 0, 0));
   const int h = atom(kH, TVector3::Create(2.9, 0.2, 0));  // its circle lies inside Cl's
-  model::addBond(base, cl, 1);
-  model::addBond(cl, h, 1);
+  bond(base, cl);
+  bond(cl, h);
   TSterimol s;
-  s.Calculate(base, cl, nullptr);
+  s.Calculate(m, allBut(base), nullptr);
   EXPECT_EQ(s.TargetAtoms.size(), 2u);
   EXPECT_EQ(s.TargetAtoms2d.size(), 1u);
   for (int k = 1; k <= 5; ++k) EXPECT_NEAR(s.B(k), 1.75, 1e-9) << "B" << k;
@@ -77,10 +89,10 @@ TEST_F(SterimolTest, EqualCirclesMeetByParallelTangents) {
   const int base = atom(kH, TVector3::Create(0, 0, 0));
   const int c1 = atom(kC, TVector3::Create(1.5, 0, 0));
   const int c2 = atom(kC, TVector3::Create(2.0, 1.4, 0));
-  model::addBond(base, c1, 1);
-  model::addBond(c1, c2, 1);
+  bond(base, c1);
+  bond(c1, c2);
   TSterimol s;
-  s.Calculate(base, c1, nullptr);
+  s.Calculate(m, allBut(base), nullptr);
   ASSERT_EQ(s.TargetAtoms2d.size(), 2u);
   EXPECT_EQ(s.Contacts.size(), 2u);
   // The stadium's narrowest half-width about the axis is the radius, its widest 1.4 + r.
@@ -94,20 +106,20 @@ TEST_F(SterimolTest, RandomGroupsAgreeWithTheSupportFunction) {
   const int elements[] = {kH, kC, kCl};
   for (int trial = 0; trial < 20; ++trial) {
     SCOPED_TRACE(trial);
-    model::ResetStore();
+    m = {};
     const int base = atom(kC, TVector3::Create(0, 0, 0));
     const int target = atom(kC, TVector3::Create(0.4, 1.2, -0.5));
-    model::addBond(base, target, 1);
+    bond(base, target);
     const int extra = 2 + trial % 6;
     for (int k = 0; k < extra; ++k) {
       const TVector3 p = TVector3::Create(0.4 + 1.5 + std::fabs(offset(rng)), 1.2 + offset(rng),
                                           -0.5 + offset(rng));
-      model::addBond(target, atom(elements[(trial + k) % 3], p), 1);
+      bond(target, atom(elements[(trial + k) % 3], p));
     }
     TSterimol s;
     std::string error;
-    ASSERT_TRUE(s.CheckTargetGroup(base, target, error)) << error;
-    s.Calculate(base, target, nullptr);
+    ASSERT_TRUE(s.CheckTargetGroup(m, allBut(base), false, error)) << error;
+    s.Calculate(m, allBut(base), nullptr);
     double lowest = 1e300;
     double highest = -1e300;
     for (int k = 0; k < 3600; ++k) {
@@ -127,14 +139,21 @@ TEST_F(SterimolTest, AGroupWithSeveralBondsOutIsRefused) {
   const int base = atom(kC, TVector3::Create(0, 0, 0));
   const int a = atom(kCl, TVector3::Create(1.77, 0, 0));
   const int b = atom(kCl, TVector3::Create(-1.77, 0, 0));
-  model::addBond(base, a, 1);
-  model::addBond(base, b, 1);
-  model::Store().AtomMark[a] = 1;
-  model::Store().AtomMark[b] = 1;
+  bond(base, a);
+  bond(base, b);
+  // The two chlorines marked as the group: two bonds leave it.
+  SterimolGroup marked(m.atoms.size(), 0);
+  marked[static_cast<std::size_t>(a - 1)] = marked[static_cast<std::size_t>(b - 1)] = 1;
   TSterimol s;
   std::string error;
-  EXPECT_FALSE(s.CheckTargetGroup(base, a, error));
+  EXPECT_FALSE(s.CheckTargetGroup(m, marked, false, error));
   EXPECT_EQ(error, "ERROR: Atom group selected may have some unconnected points.");
+  std::string japanese;
+  EXPECT_FALSE(s.CheckTargetGroup(m, marked, true, japanese));
+  EXPECT_NE(japanese, error);
+  // One chlorine alone hangs by one bond.
+  marked[static_cast<std::size_t>(b - 1)] = 0;
+  EXPECT_TRUE(s.CheckTargetGroup(m, marked, false, error));
 }
 
 TEST(PerpendicularVectorTest, IsAUnitVectorAtRightAngles) {

@@ -9,6 +9,7 @@
 #include "engines/md/forcefield/work_files.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gromacs.h"
+#include "fileio/molecule_data.h"
 #include "model/debug_log.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
@@ -115,7 +116,11 @@ std::vector<std::string> BuildMDCell(const std::string& file, const std::vector<
                              "_builder_tmp";
   moveAsideWorkFolder(folder, "ERROR: failed to backup previous output directory.",
                       "ERROR: failed to clean ", "");
-  const model::TGroup<double> charges = GetChargeList(mols, settings);
+  std::vector<double> soluteCharges;
+  // The solute's charges are the main molecule's as they stand when the cell is built.
+  for (const fileio::MoleculeAtom& a : fileio::moleculeFromStore().atoms)
+    soluteCharges.push_back(a.charge);
+  const model::TGroup<double> charges = GetChargeList(mols, settings, soluteCharges);
   if (charges.GetCount() == 0) throw md::RunError("ERROR: failed to load charges");
   std::error_code ec;
   fs::create_directories(folder, ec);

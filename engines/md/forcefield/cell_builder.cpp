@@ -9,7 +9,6 @@
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
 #include "model/line_ends.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 
@@ -122,18 +121,16 @@ TMDMol readMol2Species(const std::string& path) {
   return mol;
 }
 
-TMDMol soluteSpecies() {
-  const model::MoleculeStore& s = model::Store();
+TMDMol soluteSpecies(const fileio::MoleculeData& m) {
   TMDMol mol;
   mol.Name = "[SOLUTE]";
   mol.Nmol = "1";
-  const int atoms = model::moleculeAtomCount();
-  mol.Nsite = std::to_string(atoms);
+  mol.Nsite = std::to_string(m.atoms.size());
   std::vector<std::string> symbols;
-  // The store's atoms count from 1; an element outside the table (a dummy) adds no mass.
-  for (int i = 1; i <= atoms; ++i) {
-    symbols.push_back(s.AtomSymbol[i]);
-    const int e = s.AtomElement[i];
+  // An element outside the table (a dummy) adds no mass.
+  for (const fileio::MoleculeAtom& a : m.atoms) {
+    symbols.push_back(a.symbol);
+    const int e = a.element;
     if (e >= 0 && e <= model::kLastElementIndex) mol.dMass += model::ElementMass[e];
   }
   mol.Composition = model::GetMolFormulaOfList(symbols);
@@ -217,14 +214,14 @@ double GetMoleFraction(const TMDMol& mol, const std::vector<TMDMol>& mols) {
 }
 
 model::TGroup<double> GetChargeList(const std::vector<TMDMol>& mols,
-                                    const CellBuildSettings& settings) {
+                                    const CellBuildSettings& settings,
+                                    const std::vector<double>& soluteCharges) {
   model::TGroup<double> out;
   for (const TMDMol& m : mols) {
     const int n = model::StrToIntDef(m.Nmol, 0);
     for (int k = 0; k < n; ++k) {
       if (m.Name == "[SOLUTE]") {
-        // The solute's charges are the store's own, atoms from 1.
-        for (int i = 1; i <= model::moleculeAtomCount(); ++i) out.Add(model::GetAtomCharge(i));
+        for (const double q : soluteCharges) out.Add(q);
       } else if (m.Name == "WATER") {
         // One place per site of the chosen model, virtual sites included, so the list stays in step
         // with the atoms the script writes.

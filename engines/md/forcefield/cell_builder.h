@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/molecule_data.h"
 #include "model/group.h"
 
 namespace forcefield {
@@ -48,7 +49,7 @@ int GetWaterSiteCount(const std::string& model);
 TMDMol readMol2Species(const std::string& path);
 
 // The main molecule as the "[SOLUTE]" species, and the "WATER" species of count text.
-TMDMol soluteSpecies();
+TMDMol soluteSpecies(const fileio::MoleculeData& m);
 TMDMol waterSpecies(const std::string& count);
 
 // A number typed in the locale's format; -1 when the text is none, so "below 0" tests reject it.
@@ -61,9 +62,11 @@ double GetBoxVolume(const CellBuildSettings& settings);
 double GetMolarity(const TMDMol& mol, double volume);
 double GetWeightPercent(const TMDMol& mol, double totalMass);
 double GetMoleFraction(const TMDMol& mol, const std::vector<TMDMol>& mols);
-// Every atom's charge of the cell in the order the script writes the atoms.
+// Every atom's charge of the cell in the order the script writes the atoms; each solute
+// molecule's are `soluteCharges`.
 model::TGroup<double> GetChargeList(const std::vector<TMDMol>& mols,
-                                    const CellBuildSettings& settings);
+                                    const CellBuildSettings& settings,
+                                    const std::vector<double>& soluteCharges);
 
 std::string GetOptEditconf(const CellBuildSettings& settings);
 std::string GetOptSolvate(const std::vector<TMDMol>& mols, int i,

@@ -6,7 +6,6 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/head_text.h"
 #include "fileio/input_type.h"
-#include "model/molecule_store.h"
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
 
@@ -198,12 +197,13 @@ MopacHead splitMopacHead(const std::string& text) {
   return out;
 }
 
-MopacHead prepareMopacSetup(const std::string& keywordText) {
+MopacHead prepareMopacSetup(const std::string& keywordText, const fileio::MoleculeData& m) {
   // An empty text falls to MOPAC too, but holds no head to edit: the defaults fill the dialog.
   if (fileio::DetectInputType(keywordText) == "mopac" && !model::Trim(keywordText).empty())
     return splitMopacHead(keywordText);
-  std::string& title = model::Store().MolTitle;
-  if (title.empty()) title = "Quorvalen";
+  fileio::MoleculeData molecule = m;
+  if (molecule.title.empty()) molecule.title = "Quorvalen";
+  const std::string& title = molecule.title;
   // The head the user stored, when there is one.
   std::string stored = model::ReadInitDatHeader();
   // Without a stored default the title would be taken for the keyword line.
@@ -215,10 +215,10 @@ MopacHead prepareMopacSetup(const std::string& keywordText) {
   // The default keywords are for a neutral closed shell: the molecule's own charge and
   // multiplicity go in.
   const std::vector<std::string> lines =
-      mopacHeadForMolecule(keywordTextLines(stored + title), fileio::moleculeFromStore());
+      mopacHeadForMolecule(keywordTextLines(stored + title), molecule);
   std::string head;
   for (std::size_t i = 0; i < lines.size(); ++i) head += (i == 0 ? "" : kCrLf) + lines[i];
-  return {head, ""};
+  return {head, "", title};
 }
 
 void ParseMopacKeywords(const std::string& head, const std::string& comment, MopacSetup& d,

@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "fileio/molecule_data.h"
+
 namespace qm::mopac {
 
 // The lists of the setup dialog's combo boxes.
@@ -51,6 +53,8 @@ std::span<const SetupField> SetupFields();
 struct MopacHead {
   std::string head;
   std::string comment;
+  // The molecule title the default head ends in; "" for the model's own MOPAC text.
+  std::string title;
 };
 
 // The built-in head: "AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF", an empty title line and
@@ -60,9 +64,9 @@ std::string DefaultMopacHead();
 // takes the next line as its second keyword line and one title line follows.
 MopacHead splitMopacHead(const std::string& text);
 // What the dialog opens on: the split keyword text when it is a MOPAC one, else the stored
-// default's first two lines and the molecule title (an empty title becomes "Quorvalen"), with
-// the molecule's charge and multiplicity (mopacHeadForMolecule).
-MopacHead prepareMopacSetup(const std::string& keywordText);
+// default's first two lines and the molecule's title (an empty title becomes "Quorvalen", the
+// molecule's title from then on), with its charge and multiplicity (mopacHeadForMolecule).
+MopacHead prepareMopacSetup(const std::string& keywordText, const fileio::MoleculeData& m);
 
 // Sets every field from a head; a comment of "-" keeps the record's comment. Keywords past
 // the 30th are dropped, each named in one "WARNING: " to `warnings`.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 
 namespace qm::nmr {
@@ -29,13 +28,14 @@ std::string symbolOf(const std::vector<NmrAtom>& atoms, int atom) {
 
 }  // namespace
 
-std::vector<NmrAtom> storeNmrAtoms() {
-  const model::MoleculeStore& s = model::Store();
+std::vector<NmrAtom> nmrAtoms(const fileio::MoleculeData& m,
+                              const std::vector<double>& shieldings) {
   std::vector<NmrAtom> atoms;
-  const int count = std::min(s.NmrCount, kMaxNmrSticks);
+  const std::size_t count = std::min(shieldings.size(), static_cast<std::size_t>(kMaxNmrSticks));
   // Shieldings past the molecule's atoms (a listing of another system) keep no symbol.
-  for (int i = 1; i <= count; ++i)
-    atoms.push_back({i, i <= s.AtomCount ? s.AtomSymbol[i] : std::string(), s.NmrShield[i]});
+  for (std::size_t i = 0; i < count; ++i)
+    atoms.push_back({static_cast<int>(i) + 1,
+                     i < m.atoms.size() ? m.atoms[i].symbol : std::string(), shieldings[i]});
   return atoms;
 }
 

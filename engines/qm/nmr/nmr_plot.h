@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fileio/molecule_data.h"
+
 namespace qm::nmr {
 
 // At most this many sticks are plotted.
@@ -17,8 +19,9 @@ struct NmrAtom {
   double shield = 0;  // ppm
 };
 
-// The atoms 1 .. NmrCount of the store with their symbols.
-std::vector<NmrAtom> storeNmrAtoms();
+// The shieldings the engine reader gave (atom 1 first), each with its atom's symbol in the
+// molecule; at most kMaxNmrSticks.
+std::vector<NmrAtom> nmrAtoms(const fileio::MoleculeData& m, const std::vector<double>& shieldings);
 
 // The plot's state; the names are those the window's handlers use.
 struct NmrPlotState {

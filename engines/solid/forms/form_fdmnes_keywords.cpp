@@ -65,6 +65,11 @@ const ui::Field<P> kFields[] = {
 
 }  // namespace
 
+FDMNESKeywords& fdmnesKeywords() {
+  static FDMNESKeywords keywords;
+  return keywords;
+}
+
 TFormFDMNESKeywords::TFormFDMNESKeywords()
     : ui::Form("FormFDMNESKeywords", "FDMNES Setup"),
       // The keywords' own settings, not copies, so the input writer sees what Set stored.

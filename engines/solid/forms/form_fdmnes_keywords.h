@@ -10,6 +10,10 @@
 
 namespace solid {
 
+// The program's one set of FDMNES settings, the record this dialog edits; the window hands it
+// to the input writer and to the start.
+FDMNESKeywords& fdmnesKeywords();
+
 class TFormFDMNESKeywords : public ui::Form {
  public:
   TFormFDMNESKeywords();

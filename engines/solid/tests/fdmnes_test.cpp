@@ -28,7 +28,6 @@ class FDMNESTest : public testing::QERunTest {
     testing::setCell({5, 0, 0}, {0, 5, 0}, {0, 0, 5});
     model::addAtom("Cu", 29, 0, 0, 0);
     model::addAtom("Cu", 29, 2.5, 2.5, 0);
-    fdmnesKeywords() = FDMNESKeywords{};
     m_savedFdmnes = model::FDMNESPath;
     model::FDMNESPath = file("fdmnes/fdmnes_linux64");
     current = file("cu.xyz");
@@ -39,10 +38,10 @@ class FDMNESTest : public testing::QERunTest {
   }
   void TearDown() override {
     model::FDMNESPath = m_savedFdmnes;
-    fdmnesKeywords() = FDMNESKeywords{};
     QERunTest::TearDown();
   }
   std::string m_savedFdmnes;
+  FDMNESKeywords m_keywords;
 };
 
 std::vector<std::string> inputOf(const std::vector<std::string>& middle,
@@ -140,7 +139,7 @@ TEST_F(FDMNESTest, SetRefusesWhatTheInputCannotHold) {
 }
 
 TEST_F(FDMNESTest, StartWritesInputListAndBatchAndQueuesTheRun) {
-  EXPECT_EQ(StartFDMNES(current, fdmnesKeywords(), note()), "");
+  EXPECT_EQ(StartFDMNES(current, m_keywords, note()), "");
   EXPECT_EQ(m_notes, std::vector<std::string>{});
   EXPECT_EQ(m_messages, std::vector<std::string>{});
   const std::string folder = m_dir.string(), programs = file("fdmnes");
@@ -212,8 +211,7 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
     current = file("cu.xyz");
     c.prepare();
     std::vector<std::string> reports = m_notes;
-    if (const std::string failure = StartFDMNES(current, fdmnesKeywords(), note());
-        !failure.empty())
+    if (const std::string failure = StartFDMNES(current, m_keywords, note()); !failure.empty())
       reports.push_back(failure);
     EXPECT_EQ(m_messages, std::vector<std::string>{}) << "no box of its own";
     ASSERT_EQ(reports.size(), c.reports.size()) << (reports.empty() ? "" : reports[0]);

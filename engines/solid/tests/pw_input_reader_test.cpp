@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engines/solid/tests/solid_fixture.h"
 #include "model/parse_error.h"
@@ -116,15 +118,34 @@ TEST_F(PwInputReaderTest, KeepsTheMemosAndTheSpecies) {
 }
 
 TEST_F(PwInputReaderTest, IndexTableGroupsBySpecies) {
-  for (const char* s : {"O", "Si", "O", "Si"}) model::addAtom(s, 0, 0, 0, 0);
+  fileio::MoleculeData m;
+  for (const char* symbol : {"O", "Si", "O", "Si"}) {
+    fileio::MoleculeAtom a;
+    a.symbol = symbol;
+    m.atoms.push_back(a);
+  }
+  const struct {
+    const char* label;
+    std::vector<std::string> species;
+    std::vector<int> table;
+  } cases[] = {
+      {"grouped by species", {"Si", "O"}, {0, 2, 4, 1, 3}},
+      {"a label listed twice", {"Si", "Si", "O"}, {}},
+      {"an atom of no species", {"Si"}, {}},
+      {"a species without atoms", {"Si", "O", "C"}, {0, 2, 4, 1, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(speciesOrderTable(c.species, m), c.table);
+  }
   QESpecies = {"Si", "O"};
-  ASSERT_EQ(thrownBy([] { TQE::SetIndexConvTable(); }), "");
+  ASSERT_EQ(thrownBy([&] { TQE::SetIndexConvTable(m); }), "");
   EXPECT_EQ(IndexConvTable, (std::vector<int>{0, 2, 4, 1, 3}));
   QESpecies = {"Si", "Si", "O"};
-  EXPECT_EQ(thrownBy([] { TQE::SetIndexConvTable(); }),
+  EXPECT_EQ(thrownBy([&] { TQE::SetIndexConvTable(m); }),
             "ERROR: failed to construct IndexConvTable");
   QESpecies.clear();
-  EXPECT_EQ(thrownBy([] { TQE::SetIndexConvTable(); }),
+  EXPECT_EQ(thrownBy([&] { TQE::SetIndexConvTable(m); }),
             "ERROR: failed to construct indexConvTable");
 }
 

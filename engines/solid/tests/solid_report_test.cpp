@@ -37,6 +37,7 @@ class SolidReportTest : public QERunTest {
     QERunTest::TearDown();
   }
   std::string m_path;
+  FDMNESKeywords m_keywords;
 };
 
 TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
@@ -101,7 +102,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"no species for the index table",
        [&] {
          QESpecies.clear();
-         return thrownBy([] { TQE::SetIndexConvTable(); });
+         return thrownBy([] { TQE::SetIndexConvTable(fileio::MoleculeData{}); });
        },
        "ERROR: failed to construct indexConvTable"},
       {"a missing FDMNES spectrum",
@@ -171,7 +172,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"FDMNES on a changed model that cannot be saved",
        [&] {
          model::Store().MoleculeChanged = 1;
-         return StartFDMNES(file("gone/si.pwin"), fdmnesKeywords(), note());
+         return StartFDMNES(file("gone/si.pwin"), m_keywords, note());
        },
        "Failed to Save\n" + file("gone/si.pwin")},
       {"pw.x not installed",
@@ -183,7 +184,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"FDMNES without a cell",
        [&] {
          model::MDCellSet = false;
-         return StartFDMNES(current, fdmnesKeywords(), note());
+         return StartFDMNES(current, m_keywords, note());
        },
        "ERROR: simulation cell is not set."},
   };

@@ -17,6 +17,7 @@
 #include "engines/qm/mopac/mopac_setup.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
+#include "fileio/molecule_data.h"
 #include "fileio/settings_file.h"
 #include "model/molecule_store.h"
 #include "registry/registry.h"
@@ -88,7 +89,8 @@ TEST(MopacDialogsGui, SetupOpensOnTheMoleculesCharge) {
     ui::Application app;
     ui::qt::QtBinding binding(app);
     auto& setup = app.CreateForm<qm::mopac::TFormMopacSetup>();
-    const qm::mopac::MopacHead head = qm::mopac::prepareMopacSetup(qm::KeywordText);
+    const qm::mopac::MopacHead head =
+        qm::mopac::prepareMopacSetup(qm::KeywordText, fileio::moleculeFromStore());
     setup.ParseMopacKeywords(head.head, head.comment);
     setup.Show();
     expectShown(binding.windowOf(setup), "MOPAC Setup", "-1", 2, shots / "mopac_setup_anion.png");

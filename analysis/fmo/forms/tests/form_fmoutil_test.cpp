@@ -98,8 +98,8 @@ class FmoUtilFormTest : public ui::testing::FormFixture {
 
 TEST_F(FmoUtilFormTest, ReadingThePdbCountsAndShowingFillsTheLists) {
   ui::testing::ExpectWellFormed(*form);
-  EXPECT_EQ(nhatom, 1);
-  EXPECT_EQ(n2atom, 0);
+  EXPECT_EQ(form->Counts.nhatom, 1);
+  EXPECT_EQ(form->Counts.n2atom, 0);
   form->Show();
   ASSERT_EQ(form->AspBox->Items().Count(), 1);
   EXPECT_EQ(form->AspBox->Items()[0], "1:asp1");

@@ -129,13 +129,8 @@ TEST_F(SpectrumPeerTest, CurvesAgreeWithNumPy) {
     s.VibIR[i] = irI[i - 1];
   }
   const VibCurve irCurve = lorentzCurve(s.VibFreq, s.VibIR, 3, 0.961, 20, 0, 4200);
-  s.ExcCount = 3;
-  const double lambda[3] = {180.5, 204.25, 255}, f[3] = {1.2, 0.1, 0.02};
-  for (int k = 1; k <= 3; ++k) {
-    s.ExcTransition[k] = lambda[k - 1];
-    s.ExcStrength[k] = f[k - 1];
-  }
-  const spectra::UvCurve uv = spectra::uvvisCurve(100, 300, 20);
+  const spectra::UvCurve uv =
+      spectra::uvvisCurve({{180.5, 1.2}, {204.25, 0.1}, {255, 0.02}}, 100, 300, 20);
   const platform::CapturedRun np = python(
       "import numpy as np\n"
       "x = np.linspace(0, 4200, 1001)\nnu = 0.961 * np.array([1612.9, 3700.2, 3805.7])\n"

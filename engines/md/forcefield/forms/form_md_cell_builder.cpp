@@ -6,6 +6,7 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "fileio/central_io.h"
+#include "fileio/molecule_data.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
@@ -203,7 +204,7 @@ void TFormMDCellBuilder::ResetSettings() {
 // The solute, the main window's molecules, is always the first row, and only once.
 void TFormMDCellBuilder::AddSolute() {
   if (!MDmol.empty() && MDmol.front().Name == "[SOLUTE]") return;
-  MDmol.insert(MDmol.begin(), soluteSpecies());
+  MDmol.insert(MDmol.begin(), soluteSpecies(fileio::moleculeFromStore()));
 }
 
 void TFormMDCellBuilder::RemoveSolute() {

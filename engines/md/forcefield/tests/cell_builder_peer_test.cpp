@@ -8,6 +8,7 @@
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
 #include "fileio/mol2_format.h"
+#include "fileio/molecule_data.h"
 #include "model/number_text.h"
 #include "model/store_molecules.h"
 #include "model/view_frame.h"
@@ -60,7 +61,8 @@ TEST_F(CellBuilderPeerTest, SolvatesTheSoluteWithWater) {
   addChargedUrea();
   std::vector<std::string> notes;
   ASSERT_EQ(thrownTexts([&] {
-              notes = BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), waterSpecies("500")},
+              notes = BuildMDCell(m_dir.file("urea.gro"),
+                                  {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("500")},
                                   cube("3"));
             }),
             std::vector<std::string>{});
@@ -141,7 +143,8 @@ TEST_F(CellBuilderPeerTest, MoleculesAreThoseBuiltNotThoseDistancesSuggest) {
   fixed.bInsertRandom = false;
   std::vector<std::string> notes;
   ASSERT_EQ(thrownTexts([&] {
-              notes = BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), fixed}, cube("3"));
+              notes = BuildMDCell(m_dir.file("urea.gro"),
+                                  {soluteSpecies(fileio::moleculeFromStore()), fixed}, cube("3"));
             }),
             std::vector<std::string>{});
   ASSERT_EQ(model::moleculeAtomCount(), 8);
@@ -160,7 +163,9 @@ TEST_F(CellBuilderPeerTest, MoleculesAreThoseBuiltNotThoseDistancesSuggest) {
 TEST_F(CellBuilderPeerTest, TooDenseRequestKeepsTheMolecule) {
   addChargedUrea();
   const std::vector<std::string> shown = thrownTexts([&] {
-    (void)BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), waterSpecies("2000")}, cube("3"));
+    (void)BuildMDCell(m_dir.file("urea.gro"),
+                      {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("2000")},
+                      cube("3"));
   });
   EXPECT_EQ(model::moleculeAtomCount(), 8);
   EXPECT_EQ(model::Store().UserChargeCount, 8);

@@ -11,6 +11,7 @@
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/work_files.h"
 #include "fileio/mol2_format.h"
+#include "fileio/molecule_data.h"
 #include "model/file_error.h"
 #include "model/program_paths.h"
 
@@ -49,7 +50,7 @@ class CellBuilderTest : public ForceFieldTest {
 
 TEST_F(CellBuilderTest, WritesTheScriptOfEachKindOfCell) {
   addWater(0);
-  const auto solute = [] { return soluteSpecies(); };
+  const auto solute = [] { return soluteSpecies(fileio::moleculeFromStore()); };
   CellBuildSettings cube;
   cube.bDensity = false;
   cube.bBoxSize = true;
@@ -144,14 +145,18 @@ TEST_F(CellBuilderTest, WritesTheScriptOfEachKindOfCell) {
 }
 
 TEST_F(CellBuilderTest, ChargeListFollowsTheAtomsOfTheCell) {
-  addWater(0);
-  model::Store().UserCharge[1] = -0.8;
-  model::Store().UserCharge[2] = model::Store().UserCharge[3] = 0.4;
-  model::Store().UserChargeCount = 3;
+  fileio::MoleculeData water;
+  for (const auto& [symbol, element] : {std::pair{"O", 8}, {"H", 1}, {"H", 1}}) {
+    fileio::MoleculeAtom a;
+    a.symbol = symbol;
+    a.element = element;
+    water.atoms.push_back(a);
+  }
   CellBuildSettings tip4p;
   tip4p.strWaterModel = "TIP4P";
   const model::TGroup<double> charges =
-      GetChargeList({soluteSpecies(), waterSpecies("2"), mol2Species("2", true, 2)}, tip4p);
+      GetChargeList({soluteSpecies(water), waterSpecies("2"), mol2Species("2", true, 2)}, tip4p,
+                    {-0.8, 0.4, 0.4});
   const std::vector<double> expected = {-0.8, 0.4, 0.4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1, 0, 0.1};
   ASSERT_EQ(charges.GetCount(), static_cast<int>(expected.size()));
   for (int i = 0; i < charges.GetCount(); ++i)
@@ -361,7 +366,8 @@ else cp "$in.lf" "$out"; fi
   cube.bBoxSize = true;
   cube.strBoxA = "2";
   const std::vector<std::string> shown = thrownTexts([&] {
-    (void)BuildMDCell(m_dir.file("water.gro"), {soluteSpecies(), waterSpecies("1")}, cube);
+    (void)BuildMDCell(m_dir.file("water.gro"),
+                      {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("1")}, cube);
   });
   ::setenv("HOME", savedHome.c_str(), 1);
   EXPECT_EQ(shown, std::vector<std::string>{"ERROR: invalid charges"})

@@ -3,6 +3,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
+#include "fileio/molecule_data.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/redraw.h"
@@ -184,7 +185,9 @@ void ShowMopacSetup(TFormMopacSetup& dialog, const std::string& path) {
   dialog.inputPath = path;
   dialog.writtenInput.clear();
   // The model's own head when it is a MOPAC one, else the default fitted to this molecule.
-  const MopacHead h = prepareMopacSetup(KeywordText);
+  const MopacHead h = prepareMopacSetup(KeywordText, fileio::moleculeFromStore());
+  // An untitled molecule takes the title its MOPAC head is given.
+  if (!h.title.empty()) model::Store().MolTitle = h.title;
   dialog.ParseMopacKeywords(h.head, h.comment);
   (void)dialog.ShowModal();
 }

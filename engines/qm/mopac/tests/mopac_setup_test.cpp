@@ -156,15 +156,17 @@ class MopacDefaultTest : public fileio::testing::FileioTest {
 };
 
 TEST_F(MopacDefaultTest, OtherEnginesTextOpensOnTheStoredDefault) {
-  model::Store().MolTitle.clear();
+  fileio::MoleculeData m;
   // Without a stored default the built-in head is shown.
-  MopacHead h = prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1");
+  MopacHead h = prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1", m);
   EXPECT_EQ(h.head, DefaultMopacHead());
   EXPECT_EQ(h.comment, "");
+  EXPECT_EQ(h.title, "Quorvalen");
   std::ofstream(model::AppPath + "initdat.xjx") << "PM6 XYZ\r\nline two\r\nthird\r\n";
-  model::Store().MolTitle = "benzene";
-  h = prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1");
+  m.title = "benzene";
+  h = prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1", m);
   EXPECT_EQ(h.head, "PM6 XYZ\r\nline two\r\nbenzene");
+  EXPECT_EQ(h.title, "benzene");
   // "Reset" keeps the comment lines.
   MopacSetup d;
   ParseMopacKeywords(h.head, "* mine\r\n", d);
@@ -176,9 +178,15 @@ TEST_F(MopacDefaultTest, OtherEnginesTextOpensOnTheStoredDefault) {
 // The default keywords are for no molecule in particular: the dialog opens on them with the
 // molecule's own charge and multiplicity.
 TEST_F(MopacDefaultTest, DefaultKeywordsTakeTheMoleculesChargeAndMultiplicity) {
-  model::addAtom("O", 8, 0, 0, 0);
-  model::addAtom("O", 8, 1.21, 0, 0);
-  model::Store().MolTitle = "dioxygen";
+  fileio::MoleculeData m;
+  m.title = "dioxygen";
+  for (const double x : {0.0, 1.21}) {
+    fileio::MoleculeAtom o;
+    o.symbol = "O";
+    o.element = 8;
+    o.x = x;
+    m.atoms.push_back(o);
+  }
   const struct {
     const char* label;
     int charge, multiplicity;
@@ -191,13 +199,15 @@ TEST_F(MopacDefaultTest, DefaultKeywordsTakeTheMoleculesChargeAndMultiplicity) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    model::Store().MolCharge = c.charge;
-    model::MolMultiplicity = c.multiplicity;
-    EXPECT_EQ(prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1").head,
+    m.charge = c.charge;
+    m.multiplicity = c.multiplicity;
+    EXPECT_EQ(prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1", m).head,
               std::string(c.keywords) + "\r\n\r\ndioxygen");
   }
-  // A MOPAC text of the user's own is shown as it stands.
-  EXPECT_EQ(prepareMopacSetup("PM7 1SCF\r\nt\r\n").head, " PM7 1SCF \r\nt\r\n");
+  // A MOPAC text of the user's own is shown as it stands, and leaves the title alone.
+  const MopacHead own = prepareMopacSetup("PM7 1SCF\r\nt\r\n", m);
+  EXPECT_EQ(own.head, " PM7 1SCF \r\nt\r\n");
+  EXPECT_EQ(own.title, "");
 }
 
 // MOPAC reads 30 keywords of a line at most, so the table's keywords go in two halves.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "analysis/orbitals/energy_levels.h"
 #include "engines/qm/nmr/nmr_reference.h"
+#include "fileio/molecule_data.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -26,6 +28,14 @@
 namespace qm::nmr {
 
 namespace {
+
+// The shieldings the last output left in the main molecule, with its atoms' symbols.
+std::vector<NmrAtom> storedNmrAtoms() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<double> shieldings;
+  for (int i = 1; i <= s.NmrCount; ++i) shieldings.push_back(s.NmrShield[i]);
+  return nmrAtoms(fileio::moleculeFromStore(), shieldings);
+}
 
 using ui::Kind;
 
@@ -79,7 +89,7 @@ TFormNMR::TFormNMR() : ui::Form("FormNMR", "NMR") {
     // The method names are longer than the box.
     Reference->SetDropDownWidth(2 * Reference->Width());
     // The model may have been read anew since the window last showed.
-    m_atoms = storeNmrAtoms();
+    m_atoms = storedNmrAtoms();
     xshield2c();
     fillElements();
     drawClick();
@@ -138,7 +148,7 @@ void TFormNMR::fillElements() {
 }
 
 void TFormNMR::xshield2c() {
-  m_atoms = storeNmrAtoms();
+  m_atoms = storedNmrAtoms();
   const NmrAxisTexts axis = qm::nmr::xshield2c(m_plot, m_atoms, element->Text(), shielding->Text());
   ppmmin->SetText(axis.ppmmin);
   ppmmax->SetText(axis.ppmmax);

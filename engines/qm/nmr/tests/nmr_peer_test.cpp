@@ -92,7 +92,9 @@ TEST_F(NmrPeerTest, WaterShieldingsArePlottedAndExported) {
   EXPECT_NEAR(s.NmrShield[2], 33, 3);
   EXPECT_NEAR(s.NmrShield[3], s.NmrShield[2], 1e-3);
 
-  const std::vector<NmrAtom> atoms = storeNmrAtoms();
+  const std::vector<NmrAtom> atoms =
+      nmrAtoms(fileio::moleculeFromStore(), {s.NmrShield[1], s.NmrShield[2], s.NmrShield[3]});
+  EXPECT_EQ(atoms[0].symbol, "O");
   NmrPlotState plot;
   (void)xshield2c(plot, atoms, "All", "");
   stackSticks(plot, 0.05);

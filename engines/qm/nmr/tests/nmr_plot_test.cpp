@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/number_text.h"
 
 namespace qm::nmr {
@@ -169,6 +171,26 @@ TEST(NmrPlotTest, KeepsAtMostTheStickLimit) {
   (void)xshield2c(none, {}, "All", "");
   stackSticks(none, 0.05);
   EXPECT_EQ(none.DegMax, 1);
+}
+
+TEST(NmrPlotTest, ShieldingsTakeTheirAtomsSymbols) {
+  fileio::MoleculeData water;
+  for (const char* symbol : {"O", "H", "H"}) {
+    fileio::MoleculeAtom a;
+    a.symbol = symbol;
+    water.atoms.push_back(a);
+  }
+  const std::vector<NmrAtom> atoms = nmrAtoms(water, {366.1, 33.7, 33.7, 12.0});
+  ASSERT_EQ(atoms.size(), 4u);
+  EXPECT_EQ(atoms[0].atom, 1);
+  EXPECT_EQ(atoms[0].symbol, "O");
+  EXPECT_DOUBLE_EQ(atoms[0].shield, 366.1);
+  EXPECT_EQ(atoms[2].symbol, "H");
+  // A shielding past the molecule's atoms belongs to no atom of it.
+  EXPECT_EQ(atoms[3].atom, 4);
+  EXPECT_EQ(atoms[3].symbol, "");
+  EXPECT_EQ(nmrAtoms(water, std::vector<double>(kMaxNmrSticks + 1, 1.0)).size(),
+            static_cast<std::size_t>(kMaxNmrSticks));
 }
 
 }  // namespace

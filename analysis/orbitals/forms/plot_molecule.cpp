@@ -1,4 +1,4 @@
-#include "analysis/orbitals/plot_molecule.h"
+#include "analysis/orbitals/forms/plot_molecule.h"
 
 #include "model/element_table.h"
 #include "model/molecule_store.h"

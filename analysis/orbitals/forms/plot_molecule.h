@@ -1,4 +1,5 @@
-// The molecule of a plot source (for010, a checkpoint file) put into the store.
+// The molecule of a plot source (for010, a checkpoint file) committed to the main molecule: the
+// plot window replaces only the atoms and keeps the results it shows beside them.
 #pragma once
 
 #include <vector>
