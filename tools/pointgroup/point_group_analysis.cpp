@@ -286,23 +286,44 @@ bool PointGroupAnalysis::TestImproperRotation(const Point& direction, int order)
       m_marks, &m_fineCells, kFineReach);
 }
 
+template <typename Flip>
+bool PointGroupAnalysis::matchesFlipped(const std::vector<SymAtom>& list, Flip flip) {
+  // The pairing of the full scan, found through cell indices of the list: a symmetric
+  // molecule passes, and the full scan would then compare every atom with every other.
+  AtomCells cells, fine;
+  cells.build(list, cellEdgeFor(list.size()));
+  fine.build(list, kFineReach);
+  // The atoms the flip moves farthest first: they refute it soonest.
+  std::vector<double> reach(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i)
+    reach[i] = lengthSquared(flip(list[i].position) - list[i].position);
+  std::vector<std::size_t> probes(list.size());
+  std::iota(probes.begin(), probes.end(), std::size_t{0});
+  std::stable_sort(probes.begin(), probes.end(),
+                   [&reach](std::size_t a, std::size_t b) { return reach[a] > reach[b]; });
+  // A flip is its own inverse, so it also gives the preimage of an image.
+  return matchesNear(
+      list, cells, kMatchTolerance, probes, [&](std::size_t i) { return list[i].position; },
+      [&](std::size_t j) { return flip(list[j].position); }, flip, m_marks, &fine, kFineReach);
+}
+
 bool PointGroupAnalysis::HasInversionCentre() {
-  m_scratchB = m_atoms;
-  for (SymAtom& atom : m_scratchB) atom.position = -atom.position;
-  m_inversion = MatchesUnderOperation(m_atoms, m_scratchB, kMatchTolerance);
+  m_inversion = matchesFlipped(m_atoms, [](const Point& p) { return -p; });
   return m_inversion;
 }
 
 bool PointGroupAnalysis::MirrorXYMatches(const std::vector<SymAtom>& list) {
-  m_scratchB = list;
-  for (SymAtom& atom : m_scratchB) atom.position.z = -atom.position.z;
-  return MatchesUnderOperation(list, m_scratchB, kMatchTolerance);
+  return matchesFlipped(list, [](Point p) {
+    p.z = -p.z;
+    return p;
+  });
 }
 
 bool PointGroupAnalysis::MirrorXZMatches(const std::vector<SymAtom>& list) {
-  m_scratchB = list;
-  for (SymAtom& atom : m_scratchB) atom.position.y = -atom.position.y;
-  return MatchesUnderOperation(list, m_scratchB, kMatchTolerance);
+  return matchesFlipped(list, [](Point p) {
+    p.y = -p.y;
+    return p;
+  });
 }
 
 bool PointGroupAnalysis::triedBefore(const Point& direction, int order, bool improper) {

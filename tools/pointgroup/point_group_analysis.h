@@ -116,6 +116,10 @@ class PointGroupAnalysis {
   std::string chooseSymbol();
   bool MirrorXYMatches(const std::vector<SymAtom>& list);
   bool MirrorXZMatches(const std::vector<SymAtom>& list);
+  // MatchesUnderOperation of `list` and its copy moved by `flip`, a reflection or the
+  // inversion, without comparing every pair of atoms.
+  template <typename Flip>
+  bool matchesFlipped(const std::vector<SymAtom>& list, Flip flip);
   void AddProperAxis(const Point& direction, int order);
   void AddImproperAxis(const Point& direction, int order);
 
