@@ -332,7 +332,7 @@ bool PointGroupAnalysis::triedBefore(const Point& direction, int order, bool imp
   std::memcpy(&key.y, &direction.y, sizeof key.y);
   std::memcpy(&key.z, &direction.z, sizeof key.z);
   key.order = improper ? -order : order;
-  return !m_triedTurns.insert(key).second;
+  return !m_triedTurns.insert(key);
 }
 
 void PointGroupAnalysis::AddProperAxis(const Point& direction, int order) {

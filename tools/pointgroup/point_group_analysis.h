@@ -2,10 +2,10 @@
 // names its Schoenflies point group.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "tools/pointgroup/atom_cells.h"
@@ -161,18 +161,50 @@ class PointGroupAnalysis {
   PairingMarks m_marks;
   struct TurnKey {
     std::uint64_t x, y, z;
-    std::int64_t order;  // negative for an improper turn
+    std::int64_t order;  // negative for an improper turn, never 0
     bool operator==(const TurnKey&) const = default;
   };
-  struct TurnKeyHash {
-    std::size_t operator()(const TurnKey& k) const {
-      std::uint64_t h = k.x;
-      for (std::uint64_t v : {k.y, k.z, static_cast<std::uint64_t>(k.order)})
-        h = (h ^ v) * 0x9E3779B97F4A7C15ull + (h >> 29);
-      return static_cast<std::size_t>(h);
+  // The turns tested since the atoms last moved. A lattice-like molecule offers the same
+  // direction from millions of pairs, so the look-up is an open-addressed table of the keys
+  // themselves (order 0 marks a free slot) rather than a node per key.
+  class TriedTurns {
+   public:
+    // False when the key was in already.
+    bool insert(const TurnKey& key) {
+      if (2 * (m_count + 1) > m_slots.size()) grow();
+      const std::size_t mask = m_slots.size() - 1;
+      for (std::size_t slot = slotOf(key, mask);; slot = (slot + 1) & mask) {
+        if (m_slots[slot].order == 0) {
+          m_slots[slot] = key;
+          ++m_count;
+          return true;
+        }
+        if (m_slots[slot] == key) return false;
+      }
     }
+    void clear() {
+      m_slots.clear();
+      m_count = 0;
+    }
+
+   private:
+    static std::size_t slotOf(const TurnKey& k, std::size_t mask) {
+      std::uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
+      for (std::uint64_t v : {k.y, k.z, static_cast<std::uint64_t>(k.order)})
+        h = (h ^ (h >> 31) ^ v) * 0xBF58476D1CE4E5B9ull;
+      return static_cast<std::size_t>(h ^ (h >> 29)) & mask;
+    }
+    void grow() {
+      std::vector<TurnKey> old(std::max<std::size_t>(64, 2 * m_slots.size()), TurnKey{});
+      old.swap(m_slots);
+      m_count = 0;
+      for (const TurnKey& key : old)
+        if (key.order != 0) insert(key);
+    }
+    std::vector<TurnKey> m_slots;
+    std::size_t m_count = 0;
   };
-  std::unordered_set<TurnKey, TurnKeyHash> m_triedTurns;
+  TriedTurns m_triedTurns;
   Point m_ringDirection;
   std::size_t m_smallestRing = 0;
   bool m_ringValid = false;
