@@ -188,11 +188,14 @@ class PointGroupAnalysis {
     }
 
    private:
+    // The high bits of the mix: directions such as (0, 0.6, 0.8) share their low bits.
     static std::size_t slotOf(const TurnKey& k, std::size_t mask) {
-      std::uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
+      std::uint64_t h = k.x;
       for (std::uint64_t v : {k.y, k.z, static_cast<std::uint64_t>(k.order)})
-        h = (h ^ (h >> 31) ^ v) * 0xBF58476D1CE4E5B9ull;
-      return static_cast<std::size_t>(h ^ (h >> 29)) & mask;
+        h = (h ^ (h >> 29) ^ v) * 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 32;
+      h *= 0x9E3779B97F4A7C15ull;
+      return static_cast<std::size_t>(h >> 16) & mask;
     }
     void grow() {
       std::vector<TurnKey> old(std::max<std::size_t>(64, 2 * m_slots.size()), TurnKey{});
