@@ -228,9 +228,44 @@ std::size_t PointGroupAnalysis::smallestRingAbout(const Point& direction) {
     return a.element == b.element && std::fabs(a.height - b.height) < kRingTolerance;
   };
   std::size_t smallest = m_atoms.size();
-  // Sorted by element and height, the members of a level stand next to each other.
+  // Sorted by element and height, the members of a level stand next to each other. A level
+  // of a lattice-like molecule holds thousands of atoms; when a run of places is shorter
+  // than the tolerance from end to end, each of its places has the whole run as its level,
+  // and its ring is counted among the run's radii sorted.
+  std::vector<std::size_t> runMembers(places.size(), 0);
+  std::vector<double> radii;
+  for (std::size_t from = 0; from < places.size();) {
+    std::size_t to = from + 1;
+    while (to < places.size() && sameLevel(places[to - 1], places[to])) ++to;
+    constexpr std::size_t kLargeRun = 32;
+    const bool whole = to - from >= kLargeRun && std::isfinite(places[from].height) &&
+                       std::fabs(places[to - 1].height - places[from].height) < kRingTolerance;
+    if (whole) {
+      radii.clear();
+      for (std::size_t k = from; k < to; ++k) radii.push_back(places[k].radius);
+      if (std::all_of(radii.begin(), radii.end(), [](double r) { return std::isfinite(r); })) {
+        std::sort(radii.begin(), radii.end());
+        for (std::size_t k = from; k < to; ++k) {
+          const double r = places[k].radius;
+          // The radii within the tolerance of r form one stretch of the sorted list.
+          const auto low = std::partition_point(radii.begin(), radii.end(), [r](double q) {
+            return r - q >= kRingTolerance;
+          });
+          const auto high = std::partition_point(low, radii.end(), [r](double q) {
+            return r - q > -kRingTolerance;
+          });
+          runMembers[k] = static_cast<std::size_t>(high - low);
+        }
+      }
+    }
+    from = to;
+  }
   for (std::size_t i = 0; i < places.size(); ++i) {
     if (places[i].radius < kRingTolerance) continue;
+    if (runMembers[i] != 0) {
+      smallest = std::min(smallest, runMembers[i]);
+      continue;
+    }
     std::size_t members = 1;
     for (std::size_t j = i + 1; j < places.size() && sameLevel(places[i], places[j]); ++j)
       if (sameRing(places[i], places[j])) ++members;
