@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -171,9 +172,16 @@ class PointGroupAnalysis {
    public:
     // False when the key was in already.
     bool insert(const TurnKey& key) {
+      // The same directions come again soon, from the pairs of one group: a small table of
+      // the latest keys answers most look-ups from the cache.
+      const std::uint64_t mix = mixOf(key);
+      TurnKey& recent = m_recent[static_cast<std::size_t>(mix >> 16) & (kRecent - 1)];
+      if (recent == key) return false;
+      recent = key;
       if (2 * (m_count + 1) > m_slots.size()) grow();
       const std::size_t mask = m_slots.size() - 1;
-      for (std::size_t slot = slotOf(key, mask);; slot = (slot + 1) & mask) {
+      for (std::size_t slot = static_cast<std::size_t>(mix >> 28) & mask;;
+           slot = (slot + 1) & mask) {
         if (m_slots[slot].order == 0) {
           m_slots[slot] = key;
           ++m_count;
@@ -184,26 +192,33 @@ class PointGroupAnalysis {
     }
     void clear() {
       m_slots.clear();
+      m_recent.fill(TurnKey{});
       m_count = 0;
     }
 
    private:
-    // The high bits of the mix: directions such as (0, 0.6, 0.8) share their low bits.
-    static std::size_t slotOf(const TurnKey& k, std::size_t mask) {
+    // Directions such as (0, 0.6, 0.8) share their low bits, so the slots come from the
+    // high bits of the mix.
+    static std::uint64_t mixOf(const TurnKey& k) {
       std::uint64_t h = k.x;
       for (std::uint64_t v : {k.y, k.z, static_cast<std::uint64_t>(k.order)})
         h = (h ^ (h >> 29) ^ v) * 0xBF58476D1CE4E5B9ull;
       h ^= h >> 32;
-      h *= 0x9E3779B97F4A7C15ull;
-      return static_cast<std::size_t>(h >> 16) & mask;
+      return h * 0x9E3779B97F4A7C15ull;
     }
     void grow() {
       std::vector<TurnKey> old(std::max<std::size_t>(64, 2 * m_slots.size()), TurnKey{});
       old.swap(m_slots);
-      m_count = 0;
-      for (const TurnKey& key : old)
-        if (key.order != 0) insert(key);
+      const std::size_t mask = m_slots.size() - 1;
+      for (const TurnKey& key : old) {
+        if (key.order == 0) continue;
+        std::size_t slot = static_cast<std::size_t>(mixOf(key) >> 28) & mask;
+        while (m_slots[slot].order != 0) slot = (slot + 1) & mask;
+        m_slots[slot] = key;
+      }
     }
+    static constexpr std::size_t kRecent = 4096;
+    std::array<TurnKey, kRecent> m_recent{};
     std::vector<TurnKey> m_slots;
     std::size_t m_count = 0;
   };
