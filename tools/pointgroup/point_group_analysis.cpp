@@ -513,7 +513,7 @@ void PointGroupAnalysis::FindTwoFoldAxes() {
   }
   const std::size_t n = m_atoms.size();
   std::vector<bool> grouped(n, false);
-  std::vector<std::size_t> group;
+  std::vector<std::size_t> group, rowAxes;
   // The atoms from the second on sorted by element and squared distance from the centre, so
   // that a group's members are found in one run of the list instead of a pass over all atoms;
   // `next` skips the members already grouped.
@@ -564,12 +564,20 @@ void PointGroupAnalysis::FindTwoFoldAxes() {
     }
     // The members in the order of the atom list, as a pass over it would meet them.
     std::sort(group.begin(), group.end());
-    for (std::size_t p : group) {
-      for (std::size_t q : group) {
+    // The axes known when each row began: the sum of q and p is the sum of p and q to the
+    // last bit, so while no axis was added since row p began, the pair (q, p) offers a
+    // direction that was dropped or tested already.
+    rowAxes.clear();
+    for (std::size_t row = 0; row < group.size(); ++row) {
+      const std::size_t p = group[row];
+      rowAxes.push_back(m_properAxes.size());
+      for (std::size_t column = 0; column < group.size(); ++column) {
+        const std::size_t q = group[column];
         const Point& a = m_atoms[p].position;
         const Point& b = m_atoms[q].position;
         Point sum = a + b;
-        if (lengthSquared(sum) >= kVectorTolerance) {
+        const bool offeredBefore = column < row && rowAxes[column] == m_properAxes.size();
+        if (!offeredBefore && lengthSquared(sum) >= kVectorTolerance) {
           NormalizeVector(sum);
           TryProperAxis(sum, 2);
         }
