@@ -148,10 +148,11 @@ void applyMemo(const Applying& a) {
   text->setReadOnly(memo->ReadOnly());
   // Wrapping a line costs Qt time that grows with the square of its length (a title of
   // 10 MB held the window for hours); such a line is shown whole on one row instead, to be
-  // scrolled along. Set before the text, so that the text is laid out once.
+  // scrolled along. The wrap is ended before a long text comes and begins again only after
+  // it went, so that no long line is ever laid out wrapped.
   const auto wrap = memo->WordWrap() && !holdsLongLine(now) ? QPlainTextEdit::WidgetWidth
                                                             : QPlainTextEdit::NoWrap;
-  if (text->lineWrapMode() != wrap) text->setLineWrapMode(wrap);
+  if (wrap == QPlainTextEdit::NoWrap && text->lineWrapMode() != wrap) text->setLineWrapMode(wrap);
   if (now != shown) {
     // appendPlainText starts a new paragraph, so this holds only when the old text ended a line.
     if (!shown.empty() && now.size() > shown.size() && now.compare(0, shown.size(), shown) == 0 &&
@@ -175,6 +176,7 @@ void applyMemo(const Applying& a) {
       text->setTextCursor(cursor);
     }
   }
+  if (text->lineWrapMode() != wrap) text->setLineWrapMode(wrap);
 }
 
 QWidget* makeButton(KindHost&, Control&, QWidget* parent) {

@@ -860,8 +860,8 @@ TEST(QtBindingTest, AMemoTakesAVeryLongLineWhole) {
   form.Show();
   auto* memo = widget<QPlainTextEdit>(binding, *form.debug);
   ASSERT_TRUE(form.debug->WordWrap());
-  std::string line(10'000'000, 'T');
-  for (std::size_t at = 77; at < line.size(); at += 78) line[at] = ' ';
+  // No spaces: the widest wrap, which Qt breaks anywhere only after trying every word.
+  const std::string line(10'000'000, 'T');
   const std::string text = "PM7 1SCF\r\n" + line + "\r\n\r\n";
   const auto start = std::chrono::steady_clock::now();
   form.debug->SetText(text);
