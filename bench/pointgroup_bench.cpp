@@ -1,7 +1,7 @@
 // The point-group search on Td clusters of 100, 500 and 2,000 atoms, on the C60 and C240
 // cages, on disordered molecules of 1,000, 10,000 and 100,000 atoms and on cubic lattices of
 // 3,375, 8,000 and 19,683 atoms beside Jmol (the peer, JmolData.jar of Debian's jmol) naming
-// the same molecules in the same run: the candidate
+// the same molecules (the lattices it can) in the same run: the candidate
 // operations grow with the atom count, so these are its large cases. The "atoms" counter of
 // each run gives the growth: compare the times against it.
 #include <benchmark/benchmark.h>
@@ -116,11 +116,11 @@ BENCHMARK(JmolPeerDisordered)
 void JmolPeerCubicLattice(benchmark::State& state) {
   jmolPeer(state, pointgroup::testing::cubicLattice(static_cast<int>(state.range(0))), "Oh");
 }
-// Smaller lattices only: here Jmol names none of 3,375 atoms or more within its two minutes.
+// Small lattices only: here Jmol names a lattice of 216 atoms in 2 s (most of it its start)
+// and none of 1,000 atoms or more within its two minutes.
 BENCHMARK(JmolPeerCubicLattice)
+    ->Arg(4)
     ->Arg(6)
-    ->Arg(10)
-    ->Arg(15)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
