@@ -1,6 +1,7 @@
 // The point-group search on Td clusters of 100, 500 and 2,000 atoms, on the C60 and C240
-// cages, and on disordered molecules of 1,000, 10,000 and 100,000 atoms beside Jmol (the peer,
-// JmolData.jar of Debian's jmol) naming the same molecules in the same run: the candidate
+// cages, on disordered molecules of 1,000, 10,000 and 100,000 atoms and on cubic lattices of
+// 3,375, 8,000 and 19,683 atoms beside Jmol (the peer, JmolData.jar of Debian's jmol) naming
+// the same molecules (the lattices it can) in the same run: the candidate
 // operations grow with the atom count, so these are its large cases. The "atoms" counter of
 // each run gives the growth: compare the times against it.
 #include <benchmark/benchmark.h>
@@ -66,13 +67,25 @@ BENCHMARK(AnalyseDisordered)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// A simple cubic lattice: its crowded shells offer millions of candidate pairs, and every
+// operation of Oh passes.
+void AnalyseCubicLattice(benchmark::State& state) {
+  analyse(state, pointgroup::testing::cubicLattice(static_cast<int>(state.range(0))), "Oh");
+}
+BENCHMARK(AnalyseCubicLattice)
+    ->Arg(15)
+    ->Arg(20)
+    ->Arg(27)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // Jmol's wall time includes the start of its Java machine (about a second here).
-void JmolPeerDisordered(benchmark::State& state) {
+void jmolPeer(benchmark::State& state, const std::vector<pointgroup::testing::TestAtom>& atoms,
+              const std::string& symbol) {
   if (!std::filesystem::exists(bench::kJmolJar)) {
     state.SkipWithError("no point-group peer is installed (JmolData.jar of the jmol package)");
     return;
   }
-  const auto atoms = pointgroup::testing::disorderedMolecule(static_cast<int>(state.range(0)));
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("pointgroup_bench_jmol_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -81,17 +94,33 @@ void JmolPeerDisordered(benchmark::State& state) {
     state.SetIterationTime(seconds);
     if (name == "failed")
       state.SkipWithError("Jmol did not name the group within its two minutes");
-    else if (name != "C1")
+    else if (name != symbol)
       state.SkipWithError(("Jmol named the molecule \"" + name + "\"").c_str());
   }
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   state.counters["atoms"] = static_cast<double>(atoms.size());
 }
+
+void JmolPeerDisordered(benchmark::State& state) {
+  jmolPeer(state, pointgroup::testing::disorderedMolecule(static_cast<int>(state.range(0))), "C1");
+}
 BENCHMARK(JmolPeerDisordered)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void JmolPeerCubicLattice(benchmark::State& state) {
+  jmolPeer(state, pointgroup::testing::cubicLattice(static_cast<int>(state.range(0))), "Oh");
+}
+// Small lattices only: here Jmol names a lattice of 216 atoms in 2 s (most of it its start)
+// and none of 1,000 atoms or more within its two minutes.
+BENCHMARK(JmolPeerCubicLattice)
+    ->Arg(4)
+    ->Arg(6)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -104,21 +104,40 @@ bool matchesNear(const std::vector<SymAtom>& base, const AtomCells& cells, doubl
   }
   marks.start(n);
   double sum = 0.0;
+  const bool fineFirst = fine != nullptr && fine->usable() && cells.usable();
   for (std::size_t i = 0; i < n; ++i) {
     const Point image = sourceAt(i);
     const int element = base[i].element;
+    const Point near = cells.usable() ? preimageOf(image) : image;
+    // What the preimage's distance may differ from the image's by, rounding included.
+    const double margin = 1e-6 * (1.0 + std::sqrt(lengthSquared(near)));
     double best = 1e13;
+    double bestReach = 1e13;  // the preimage distance past which no atom can be nearer
     std::size_t bestIndex = n;
     auto consider = [&](std::size_t j) {
       if (marks.taken[j] == marks.round || base[j].element != element) return;
+      // Moving an atom costs more than measuring it where it stands; only one that may
+      // beat the best so far is moved.
+      if (cells.usable() && lengthSquared(near - base[j].position) > bestReach) return;
       const double d = lengthSquared(image - targetAt(j));
       if (d < best || (d == best && j < bestIndex)) {
         best = d;
         bestIndex = j;
+        const double reach = std::sqrt(best) + margin;
+        bestReach = reach * reach;
       }
     };
-    if (cells.usable()) {
-      const Point near = preimageOf(image);
+    // On a lattice-like molecule the budget is large and its cells hold thousands of
+    // atoms, while the partner is almost always within the fine reach: once the best
+    // found there is nearer than that reach, every atom that could beat it was seen.
+    bool found = false;
+    if (fineFirst) {
+      fine->forEachNear(near, fineReach, consider);
+      found = bestIndex != n && std::sqrt(best) + margin <= fineReach;
+    }
+    if (found) {
+      // The best within the fine reach is the best of all.
+    } else if (cells.usable()) {
       cells.forEachNear(near, searchRadius(tolerance * count - sum, near), consider);
     } else {
       for (std::size_t j = 0; j < n; ++j) consider(j);

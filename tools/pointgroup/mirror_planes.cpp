@@ -18,6 +18,9 @@ namespace {
 const std::string kHorizontal = "H";
 const std::string kVertical = "V";
 
+// Å: most atoms of a molecule have one of their element this near.
+constexpr double kMirrorFineReach = 2.0;
+
 // The bins of the pairs' sums about the axis of a vertical-mirror search, each sorted by
 // what the known-mirror scan would say of every plane through the axis and a direction in
 // it: the bound refuses the bin, every such plane is within the angle tolerance of a known
@@ -193,7 +196,7 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
   bins.closeUnreachable(list, kMatchTolerance);
   if (!bins.anyLeft()) return !m_mirrorNormals.empty();
   // The index is only wanted by a test, which most axes of a large molecule never reach.
-  AtomCells cells;
+  AtomCells cells, fine;
   std::vector<std::size_t> probes;
   bool indexed = false;
   std::vector<double> xs(list.size()), ys(list.size());
@@ -219,10 +222,15 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
       if (state == MirrorBins::State::Mixed && IsKnownMirror(normal)) continue;
       if (!indexed) {
         cells.build(list, cellEdgeFor(list.size()));
-        probes = probeAtoms(list.size(), kProbeCount, [&](std::size_t k) {
-          const Point& p = list[k].position;
-          return p.x * p.x + p.y * p.y;
-        });
+        // Every atom may refute a plane through the fine index, the farthest from the axis
+        // (moved most) first: on a lattice-like molecule the budget outlasts a few atoms.
+        fine.build(list, kMirrorFineReach);
+        probes.resize(list.size());
+        std::iota(probes.begin(), probes.end(), std::size_t{0});
+        std::vector<double> rho2(list.size());
+        for (std::size_t k = 0; k < list.size(); ++k) rho2[k] = xs[k] * xs[k] + ys[k] * ys[k];
+        std::stable_sort(probes.begin(), probes.end(),
+                         [&rho2](std::size_t a, std::size_t b) { return rho2[a] > rho2[b]; });
         indexed = true;
       }
       // The plane through z and s: the atoms turned by -psi about z, mirrored in xz.
@@ -245,7 +253,7 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
             back.apply(p);
             return p;
           },
-          m_marks);
+          m_marks, &fine, kMirrorFineReach);
       if (mirror) {
         m_mirrorNormals.push_back(normal);
         m_mirrorTypes.push_back(kVertical);

@@ -228,9 +228,44 @@ std::size_t PointGroupAnalysis::smallestRingAbout(const Point& direction) {
     return a.element == b.element && std::fabs(a.height - b.height) < kRingTolerance;
   };
   std::size_t smallest = m_atoms.size();
-  // Sorted by element and height, the members of a level stand next to each other.
+  // Sorted by element and height, the members of a level stand next to each other. A level
+  // of a lattice-like molecule holds thousands of atoms; when a run of places is shorter
+  // than the tolerance from end to end, each of its places has the whole run as its level,
+  // and its ring is counted among the run's radii sorted.
+  std::vector<std::size_t> runMembers(places.size(), 0);
+  std::vector<double> radii;
+  for (std::size_t from = 0; from < places.size();) {
+    std::size_t to = from + 1;
+    while (to < places.size() && sameLevel(places[to - 1], places[to])) ++to;
+    constexpr std::size_t kLargeRun = 32;
+    const bool whole = to - from >= kLargeRun && std::isfinite(places[from].height) &&
+                       std::fabs(places[to - 1].height - places[from].height) < kRingTolerance;
+    if (whole) {
+      radii.clear();
+      for (std::size_t k = from; k < to; ++k) radii.push_back(places[k].radius);
+      if (std::all_of(radii.begin(), radii.end(), [](double r) { return std::isfinite(r); })) {
+        std::sort(radii.begin(), radii.end());
+        for (std::size_t k = from; k < to; ++k) {
+          const double r = places[k].radius;
+          // The radii within the tolerance of r form one stretch of the sorted list.
+          const auto low = std::partition_point(radii.begin(), radii.end(), [r](double q) {
+            return r - q >= kRingTolerance;
+          });
+          const auto high = std::partition_point(low, radii.end(), [r](double q) {
+            return r - q > -kRingTolerance;
+          });
+          runMembers[k] = static_cast<std::size_t>(high - low);
+        }
+      }
+    }
+    from = to;
+  }
   for (std::size_t i = 0; i < places.size(); ++i) {
     if (places[i].radius < kRingTolerance) continue;
+    if (runMembers[i] != 0) {
+      smallest = std::min(smallest, runMembers[i]);
+      continue;
+    }
     std::size_t members = 1;
     for (std::size_t j = i + 1; j < places.size() && sameLevel(places[i], places[j]); ++j)
       if (sameRing(places[i], places[j])) ++members;
@@ -286,23 +321,44 @@ bool PointGroupAnalysis::TestImproperRotation(const Point& direction, int order)
       m_marks, &m_fineCells, kFineReach);
 }
 
+template <typename Flip>
+bool PointGroupAnalysis::matchesFlipped(const std::vector<SymAtom>& list, Flip flip) {
+  // The pairing of the full scan, found through cell indices of the list: a symmetric
+  // molecule passes, and the full scan would then compare every atom with every other.
+  AtomCells cells, fine;
+  cells.build(list, cellEdgeFor(list.size()));
+  fine.build(list, kFineReach);
+  // The atoms the flip moves farthest first: they refute it soonest.
+  std::vector<double> reach(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i)
+    reach[i] = lengthSquared(flip(list[i].position) - list[i].position);
+  std::vector<std::size_t> probes(list.size());
+  std::iota(probes.begin(), probes.end(), std::size_t{0});
+  std::stable_sort(probes.begin(), probes.end(),
+                   [&reach](std::size_t a, std::size_t b) { return reach[a] > reach[b]; });
+  // A flip is its own inverse, so it also gives the preimage of an image.
+  return matchesNear(
+      list, cells, kMatchTolerance, probes, [&](std::size_t i) { return list[i].position; },
+      [&](std::size_t j) { return flip(list[j].position); }, flip, m_marks, &fine, kFineReach);
+}
+
 bool PointGroupAnalysis::HasInversionCentre() {
-  m_scratchB = m_atoms;
-  for (SymAtom& atom : m_scratchB) atom.position = -atom.position;
-  m_inversion = MatchesUnderOperation(m_atoms, m_scratchB, kMatchTolerance);
+  m_inversion = matchesFlipped(m_atoms, [](const Point& p) { return -p; });
   return m_inversion;
 }
 
 bool PointGroupAnalysis::MirrorXYMatches(const std::vector<SymAtom>& list) {
-  m_scratchB = list;
-  for (SymAtom& atom : m_scratchB) atom.position.z = -atom.position.z;
-  return MatchesUnderOperation(list, m_scratchB, kMatchTolerance);
+  return matchesFlipped(list, [](Point p) {
+    p.z = -p.z;
+    return p;
+  });
 }
 
 bool PointGroupAnalysis::MirrorXZMatches(const std::vector<SymAtom>& list) {
-  m_scratchB = list;
-  for (SymAtom& atom : m_scratchB) atom.position.y = -atom.position.y;
-  return MatchesUnderOperation(list, m_scratchB, kMatchTolerance);
+  return matchesFlipped(list, [](Point p) {
+    p.y = -p.y;
+    return p;
+  });
 }
 
 bool PointGroupAnalysis::triedBefore(const Point& direction, int order, bool improper) {
@@ -311,7 +367,7 @@ bool PointGroupAnalysis::triedBefore(const Point& direction, int order, bool imp
   std::memcpy(&key.y, &direction.y, sizeof key.y);
   std::memcpy(&key.z, &direction.z, sizeof key.z);
   key.order = improper ? -order : order;
-  return !m_triedTurns.insert(key).second;
+  return !m_triedTurns.insert(key);
 }
 
 void PointGroupAnalysis::AddProperAxis(const Point& direction, int order) {
@@ -457,7 +513,7 @@ void PointGroupAnalysis::FindTwoFoldAxes() {
   }
   const std::size_t n = m_atoms.size();
   std::vector<bool> grouped(n, false);
-  std::vector<std::size_t> group;
+  std::vector<std::size_t> group, rowAxes;
   // The atoms from the second on sorted by element and squared distance from the centre, so
   // that a group's members are found in one run of the list instead of a pass over all atoms;
   // `next` skips the members already grouped.
@@ -508,12 +564,20 @@ void PointGroupAnalysis::FindTwoFoldAxes() {
     }
     // The members in the order of the atom list, as a pass over it would meet them.
     std::sort(group.begin(), group.end());
-    for (std::size_t p : group) {
-      for (std::size_t q : group) {
+    // The axes known when each row began: the sum of q and p is the sum of p and q to the
+    // last bit, so while no axis was added since row p began, the pair (q, p) offers a
+    // direction that was dropped or tested already.
+    rowAxes.clear();
+    for (std::size_t row = 0; row < group.size(); ++row) {
+      const std::size_t p = group[row];
+      rowAxes.push_back(m_properAxes.size());
+      for (std::size_t column = 0; column < group.size(); ++column) {
+        const std::size_t q = group[column];
         const Point& a = m_atoms[p].position;
         const Point& b = m_atoms[q].position;
         Point sum = a + b;
-        if (lengthSquared(sum) >= kVectorTolerance) {
+        const bool offeredBefore = column < row && rowAxes[column] == m_properAxes.size();
+        if (!offeredBefore && lengthSquared(sum) >= kVectorTolerance) {
           NormalizeVector(sum);
           TryProperAxis(sum, 2);
         }

@@ -2,10 +2,11 @@
 // names its Schoenflies point group.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "tools/pointgroup/atom_cells.h"
@@ -116,6 +117,10 @@ class PointGroupAnalysis {
   std::string chooseSymbol();
   bool MirrorXYMatches(const std::vector<SymAtom>& list);
   bool MirrorXZMatches(const std::vector<SymAtom>& list);
+  // MatchesUnderOperation of `list` and its copy moved by `flip`, a reflection or the
+  // inversion, without comparing every pair of atoms.
+  template <typename Flip>
+  bool matchesFlipped(const std::vector<SymAtom>& list, Flip flip);
   void AddProperAxis(const Point& direction, int order);
   void AddImproperAxis(const Point& direction, int order);
 
@@ -157,18 +162,67 @@ class PointGroupAnalysis {
   PairingMarks m_marks;
   struct TurnKey {
     std::uint64_t x, y, z;
-    std::int64_t order;  // negative for an improper turn
+    std::int64_t order;  // negative for an improper turn, never 0
     bool operator==(const TurnKey&) const = default;
   };
-  struct TurnKeyHash {
-    std::size_t operator()(const TurnKey& k) const {
+  // The turns tested since the atoms last moved. A lattice-like molecule offers the same
+  // direction from millions of pairs, so the look-up is an open-addressed table of the keys
+  // themselves (order 0 marks a free slot) rather than a node per key.
+  class TriedTurns {
+   public:
+    // False when the key was in already.
+    bool insert(const TurnKey& key) {
+      // The same directions come again soon, from the pairs of one group: a small table of
+      // the latest keys answers most look-ups from the cache.
+      const std::uint64_t mix = mixOf(key);
+      TurnKey& recent = m_recent[static_cast<std::size_t>(mix >> 16) & (kRecent - 1)];
+      if (recent == key) return false;
+      recent = key;
+      if (2 * (m_count + 1) > m_slots.size()) grow();
+      const std::size_t mask = m_slots.size() - 1;
+      for (std::size_t slot = static_cast<std::size_t>(mix >> 28) & mask;;
+           slot = (slot + 1) & mask) {
+        if (m_slots[slot].order == 0) {
+          m_slots[slot] = key;
+          ++m_count;
+          return true;
+        }
+        if (m_slots[slot] == key) return false;
+      }
+    }
+    void clear() {
+      m_slots.clear();
+      m_recent.fill(TurnKey{});
+      m_count = 0;
+    }
+
+   private:
+    // Directions such as (0, 0.6, 0.8) share their low bits, so the slots come from the
+    // high bits of the mix.
+    static std::uint64_t mixOf(const TurnKey& k) {
       std::uint64_t h = k.x;
       for (std::uint64_t v : {k.y, k.z, static_cast<std::uint64_t>(k.order)})
-        h = (h ^ v) * 0x9E3779B97F4A7C15ull + (h >> 29);
-      return static_cast<std::size_t>(h);
+        h = (h ^ (h >> 29) ^ v) * 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 32;
+      return h * 0x9E3779B97F4A7C15ull;
     }
+    void grow() {
+      std::vector<TurnKey> old(std::max<std::size_t>(64, 2 * m_slots.size()), TurnKey{});
+      old.swap(m_slots);
+      const std::size_t mask = m_slots.size() - 1;
+      for (const TurnKey& key : old) {
+        if (key.order == 0) continue;
+        std::size_t slot = static_cast<std::size_t>(mixOf(key) >> 28) & mask;
+        while (m_slots[slot].order != 0) slot = (slot + 1) & mask;
+        m_slots[slot] = key;
+      }
+    }
+    static constexpr std::size_t kRecent = 4096;
+    std::array<TurnKey, kRecent> m_recent{};
+    std::vector<TurnKey> m_slots;
+    std::size_t m_count = 0;
   };
-  std::unordered_set<TurnKey, TurnKeyHash> m_triedTurns;
+  TriedTurns m_triedTurns;
   Point m_ringDirection;
   std::size_t m_smallestRing = 0;
   bool m_ringValid = false;

@@ -92,6 +92,24 @@ void applyEdit(const Applying& a) {
   if (edit->ReadOnly() && (changed || a.what == Property::Options)) line->setCursorPosition(0);
 }
 
+namespace {
+
+// Characters of one line past which a memo no longer wraps it.
+constexpr std::size_t kLongestWrappedLine = 10000;
+
+bool holdsLongLine(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end - start > kLongestWrappedLine) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 QWidget* makeMemo(KindHost&, Control&, QWidget* parent) {
   return new QPlainTextEdit(parent);
 }
@@ -127,6 +145,14 @@ void applyMemo(const Applying& a) {
   // text set by code comes here changed: the typed text is what `shown` holds already.
   std::string& shown = a.host.memoShown(*memo);
   const std::string& now = memo->Text();
+  text->setReadOnly(memo->ReadOnly());
+  // Wrapping a line costs Qt time that grows with the square of its length (a title of
+  // 10 MB held the window for hours); such a line is shown whole on one row instead, to be
+  // scrolled along. The wrap is ended before a long text comes and begins again only after
+  // it went, so that no long line is ever laid out wrapped.
+  const auto wrap = memo->WordWrap() && !holdsLongLine(now) ? QPlainTextEdit::WidgetWidth
+                                                            : QPlainTextEdit::NoWrap;
+  if (wrap == QPlainTextEdit::NoWrap && text->lineWrapMode() != wrap) text->setLineWrapMode(wrap);
   if (now != shown) {
     // appendPlainText starts a new paragraph, so this holds only when the old text ended a line.
     if (!shown.empty() && now.size() > shown.size() && now.compare(0, shown.size(), shown) == 0 &&
@@ -150,8 +176,7 @@ void applyMemo(const Applying& a) {
       text->setTextCursor(cursor);
     }
   }
-  text->setReadOnly(memo->ReadOnly());
-  text->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  if (text->lineWrapMode() != wrap) text->setLineWrapMode(wrap);
 }
 
 QWidget* makeButton(KindHost&, Control&, QWidget* parent) {

@@ -33,6 +33,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -846,4 +847,31 @@ TEST(QtBindingTest, LongTextsShowTheirUsefulEnd) {
   form.Connect->SetText(" Optimization completed.");
   EXPECT_EQ(line->text().toStdString(), " Optimization completed.");
   EXPECT_EQ(line->cursorPosition(), 0);
+}
+
+// A memo given a line of megabytes by code takes it in a moment and keeps it whole: Qt's
+// wrapping of one such line grows with the square of its length (hours for 10 MB), so it is
+// shown on one row. Shorter lines of the same memo still wrap, and so does a later text.
+TEST(QtBindingTest, AMemoTakesAVeryLongLineWhole) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormSmall>();
+  ui::qt::QtBinding binding(app);
+  form.Show();
+  auto* memo = widget<QPlainTextEdit>(binding, *form.debug);
+  ASSERT_TRUE(form.debug->WordWrap());
+  // No spaces: the widest wrap, which Qt breaks anywhere only after trying every word.
+  const std::string line(10'000'000, 'T');
+  const std::string text = "PM7 1SCF\r\n" + line + "\r\n\r\n";
+  const auto start = std::chrono::steady_clock::now();
+  form.debug->SetText(text);
+  QCoreApplication::processEvents();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took.count(), 20.0);
+  EXPECT_EQ(form.debug->Text(), text);
+  EXPECT_TRUE(memo->toPlainText() == QString::fromStdString("PM7 1SCF\n" + line + "\n"));
+  EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+  form.debug->SetText("short\r\nlines\r\n");
+  EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(memo->toPlainText(), "short\nlines");
 }

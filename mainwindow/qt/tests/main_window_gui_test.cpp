@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -531,6 +533,65 @@ Cl1 Cl 0.5 0.5 0.5
     EXPECT_TRUE(form.OpenMoleculeFile(cif));
     EXPECT_EQ(form.Text1->Text(), "");
     app.setDialogs(nullptr);
+    app.Terminate();
+  }
+  model::ClearRecentFiles();
+  model::ResetStore();
+  fs::remove_all(root);
+}
+
+// A .mop whose title is 10 MB opens in a moment through File > Open and keeps the title
+// whole: in the keyword memo, in the widget that shows it and in the .mop saved from it.
+// Wrapped, the widget's layout of that one line took hours.
+TEST(MainWindowGui, AMopWithAHugeTitleOpensAndSavesItWhole) {
+  qtApp();
+  registry::installRegistry();
+  const fs::path root = startFolder("qv_main_title_");
+  const std::string title(10'000'000, 'T');
+  const std::string keywords = "PM7 1SCF\r\n" + title + "\r\n\r\n";
+  const fs::path input = root / "long.mop";
+  std::ofstream(input, std::ios::binary)
+      << keywords
+      << " O 0 1 0 1 0 1\r\n H 0.9572 1 0 1 0 1\r\n H -0.24 1 0.9266 1 0 1\r\n\r\n";
+  {
+    ui::Application app;
+    app.SetTitle(mainwindow::kApplicationTitle);
+    ui::qt::QtBinding binding(app);
+    ui::ScriptedDialogs dialogs;
+    mainwindow::CreateForms(app, mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    app.setDialogs(&dialogs);
+    auto& form = *dynamic_cast<mainwindow::TFormMain*>(app.MainForm());
+    form.Show();
+    QWidget* window = binding.windowOf(form);
+    QAction* open = nullptr;
+    const auto plain = [](QString text) { return text.remove('&').split('\t').first(); };
+    for (QAction* action : window->findChildren<QAction*>())
+      if (plain(action->text()) == plain(QString::fromStdString(form.item("Openfile").Caption())))
+        open = action;
+    ASSERT_NE(open, nullptr);
+    dialogs.answerFile(input.string());
+    const auto start = std::chrono::steady_clock::now();
+    open->trigger();
+    QApplication::processEvents();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 30.0) << "the window was held";
+    ASSERT_EQ(model::Store().AtomCount, 3);
+    EXPECT_TRUE(form.Text1->Text().find(title) != std::string::npos);
+    auto* memo = qobject_cast<QPlainTextEdit*>(binding.widgetOf(*form.Text1));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->toPlainText().contains(QString::fromStdString(title)));
+    EXPECT_EQ(form.Text1->Text().rfind("PM7 1SCF\r\n" + title + "\r\n", 0), 0u);
+
+    const fs::path saved = root / "saved.mop";
+    dialogs.answerFile(saved.string());
+    form.item("ShowSaveFile").userClick();
+    QApplication::processEvents();
+    std::ifstream in(saved, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("\r\n" + title + "\r\n"), std::string::npos)
+        << written.substr(0, 200);
+    app.setDialogs(nullptr);
+    model::Store().MoleculeChanged = 0;
     app.Terminate();
   }
   model::ClearRecentFiles();

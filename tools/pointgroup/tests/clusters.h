@@ -275,4 +275,17 @@ inline std::vector<TestAtom> disorderedMolecule(int count) {
   return atoms;
 }
 
+// A simple cubic lattice of carbon, `side` atoms along each edge 1.5 Å apart: a molecule of
+// full Oh symmetry whose shells about the centre hold many atoms each, so that the two-fold
+// search offers millions of pairs.
+inline std::vector<TestAtom> cubicLattice(int side) {
+  std::vector<TestAtom> atoms;
+  atoms.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) *
+                static_cast<std::size_t>(side));
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j)
+      for (int k = 0; k < side; ++k) atoms.push_back({"C", {1.5 * i, 1.5 * j, 1.5 * k}});
+  return atoms;
+}
+
 }  // namespace pointgroup::testing

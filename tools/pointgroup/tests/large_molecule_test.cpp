@@ -1,11 +1,13 @@
-// dastrel on a disordered molecule of 100,000 atoms, run as a user runs it, held to 2 GB of
-// address space and 30 s of processor time: a search that grows faster than the atoms squared
-// ends by the limit instead of its answer.
+// dastrel on large molecules, run as a user runs it, held to 2 GB of address space and 30 s
+// of processor time: a search that grows faster than the atoms squared ends by the limit
+// instead of its answer. A disordered molecule refutes every candidate; a lattice passes many
+// and offers millions of candidate pairs from its crowded shells.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/run_captured.h"
 #include "platform/tests/scratch_folder.h"
@@ -24,28 +26,43 @@ class LargeMoleculeTest : public platform::testing::ScratchFolderTest {
   LargeMoleculeTest() : ScratchFolderTest("dastrel_large") {}
 };
 
-TEST_F(LargeMoleculeTest, AHundredThousandAtomsEndWithinTheLimits) {
+// Each run held to the limits: killed by the processor limit, the status is 128 + SIGXCPU;
+// out of memory, 1 with the allocation's failure on standard error.
+TEST_F(LargeMoleculeTest, LargeMoleculesEndWithinTheLimits) {
   if (!fs::exists(kLimits)) GTEST_SKIP() << "prlimit (util-linux) is not installed";
-  std::string input = "# Path\r\n" + kElementFile.string() + "\r\n# Accuracy\r\n0.001\r\n";
-  char line[96];
-  for (const auto& atom : pointgroup::testing::disorderedMolecule(100000)) {
-    std::snprintf(line, sizeof line, "%s %.6f %.6f %.6f\r\n", atom.symbol.c_str(),
-                  atom.position.x, atom.position.y, atom.position.z);
-    input += line;
+  const struct {
+    const char* name;
+    std::vector<pointgroup::testing::TestAtom> atoms;
+    const char* symbol;
+  } cases[] = {
+      // No symmetry: every candidate is refuted.
+      {"disordered", pointgroup::testing::disorderedMolecule(100000), "C1"},
+      // Lattice-like: shells of hundreds of atoms, every operation of Oh passing.
+      {"lattice", pointgroup::testing::cubicLattice(27), "Oh"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string input = "# Path\r\n" + kElementFile.string() + "\r\n# Accuracy\r\n0.001\r\n";
+    char line[96];
+    for (const auto& atom : c.atoms) {
+      std::snprintf(line, sizeof line, "%s %.6f %.6f %.6f\r\n", atom.symbol.c_str(),
+                    atom.position.x, atom.position.y, atom.position.z);
+      input += line;
+    }
+    const fs::path in = m_dir / (std::string(c.name) + ".txt");
+    const fs::path out = m_dir / (std::string(c.name) + ".out.txt");
+    platform::testing::writeBytes(in, input);
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = platform::runCaptured(
+        kLimits,
+        {"--as=2147483648", "--cpu=30", "--", kProgram.string(), in.string(), out.string()});
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(platform::testing::readBytes(out).rfind(
+                  "# Schoenflies notation\r\n" + std::string(c.symbol) + "\r\n", 0),
+              0u);
+    RecordProperty(std::string(c.name) + "_seconds", std::to_string(took.count()));
   }
-  platform::testing::writeBytes(m_dir / "pgain.txt", input);
-  const auto start = std::chrono::steady_clock::now();
-  const auto result = platform::runCaptured(
-      kLimits, {"--as=2147483648", "--cpu=30", "--", kProgram.string(),
-                (m_dir / "pgain.txt").string(), (m_dir / "pgaout.txt").string()});
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  // Killed by the processor limit, the status is 128 + SIGXCPU; out of memory, 1 with the
-  // allocation's failure on standard error.
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(platform::testing::readBytes(m_dir / "pgaout.txt").rfind(
-                "# Schoenflies notation\r\nC1\r\n", 0),
-            0u);
-  RecordProperty("seconds", std::to_string(took.count()));
 }
 
 }  // namespace
