@@ -21,6 +21,21 @@ const fs::path kProgram = fs::path(QV_PROGRAM_DIR) / "dastrel";
 const fs::path kElementFile = fs::path(QV_PROGRAM_DIR) / "atoms.xjx";
 const fs::path kLimits = "/usr/bin/prlimit";
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory before main, so
+// a sanitized dastrel cannot start under an address-space limit: there the processor limit
+// alone is held, and the plain build holds the memory one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceLimited = false;
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+
 class LargeMoleculeTest : public platform::testing::ScratchFolderTest {
  protected:
   LargeMoleculeTest() : ScratchFolderTest("dastrel_large") {}
@@ -53,9 +68,10 @@ TEST_F(LargeMoleculeTest, LargeMoleculesEndWithinTheLimits) {
     const fs::path out = m_dir / (std::string(c.name) + ".out.txt");
     platform::testing::writeBytes(in, input);
     const auto start = std::chrono::steady_clock::now();
-    const auto result = platform::runCaptured(
-        kLimits,
-        {"--as=2147483648", "--cpu=30", "--", kProgram.string(), in.string(), out.string()});
+    std::vector<std::string> arguments = {"--cpu=30", "--", kProgram.string(), in.string(),
+                                          out.string()};
+    if (kAddressSpaceLimited) arguments.insert(arguments.begin(), "--as=2147483648");
+    const auto result = platform::runCaptured(kLimits, arguments);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(platform::testing::readBytes(out).rfind(
