@@ -160,14 +160,27 @@ bool DastrelRun::LoadElementFile(const std::string& name) {
   if (!openForReading(file, name)) return false;
   ElementTable table;
   std::string line;
+  int lineNumber = 0;
   while (std::getline(file, line)) {
+    ++lineNumber;
     if (line.empty()) continue;
     const std::vector<std::string> fields = lineFields(line);
     // Element lines have six or seven fields and the settings line eleven; a line of four
     // or five fields has no weight and is none of them.
     if (fields.size() < 6) continue;
-    // Fields: atomic number, symbol, then the weight in the sixth.
-    table.add(ParseInteger(fields[0]), fields[1], ParseReal(fields[5]));
+    // Fields: atomic number, symbol, then the weight in the sixth. The weights place the
+    // centre the axes go through: one not finite, below 0 or beyond any element's (an
+    // edited file) would move every axis, so the file is refused where it says so.
+    const double weight = readCoordinate(fields[5]);
+    if (!std::isfinite(weight) || weight < 0.0 || weight > kLargestWeight) {
+      m_elementRefusal = model::ParseError(name, lineNumber,
+                                           "the weight " + quoted(fields[5]) + " of " +
+                                               quoted(fields[1]) + " is not a number from 0 to " +
+                                               FormatInteger(static_cast<int>(kLargestWeight)))
+                             .what();
+      return false;
+    }
+    table.add(ParseInteger(fields[0]), fields[1], weight);
   }
   if (file.bad()) return false;
   m_analysis.elements() = std::move(table);
@@ -208,7 +221,7 @@ bool DastrelRun::ReadInput(const std::string& inputName) {
     if (pathDue) {
       const std::string path = pathOfLine(line);
       if (!LoadElementFile(path)) {
-        writeErrorOutput("There is no " + path);
+        writeErrorOutput(m_elementRefusal.empty() ? "There is no " + path : m_elementRefusal);
         return false;
       }
       m_elementFileLoaded = true;
@@ -224,7 +237,8 @@ bool DastrelRun::ReadInput(const std::string& inputName) {
     // Without a "# Path" line before the first atom, the element file is the working folder's.
     if (!m_elementFileLoaded) {
       if (!LoadElementFile("atoms.xjx")) {
-        writeErrorOutput("There is no atoms.xjx in current directory.");
+        writeErrorOutput(m_elementRefusal.empty() ? "There is no atoms.xjx in current directory."
+                                                  : m_elementRefusal);
         return false;
       }
       m_elementFileLoaded = true;

@@ -27,7 +27,8 @@ class DastrelRun {
 
   // Reads the element table from the element and settings file. Of every line with six or
   // more fields it takes field 1 (number), field 2 (symbol) and field 6 (weight); other
-  // lines are skipped. False, with the table unchanged, when the file cannot be read.
+  // lines are skipped. False, with the table unchanged, when the file cannot be read or a
+  // weight is not a number from 0 to kLargestWeight (then elementRefusal() says where).
   [[nodiscard]] bool LoadElementFile(const std::string& name);
 
   // The result text (CR LF lines), after Analyse.
@@ -37,6 +38,10 @@ class DastrelRun {
 
   PointGroupAnalysis& analysis() { return m_analysis; }
   double accuracy() const { return m_accuracy; }
+  const std::string& elementRefusal() const { return m_elementRefusal; }
+
+  // Far beyond the heaviest element's weight; only a damaged element file exceeds it.
+  static constexpr double kLargestWeight = 10000.0;
 
  private:
   [[nodiscard]] bool writeOutput(const std::string& text);
@@ -51,6 +56,7 @@ class DastrelRun {
   std::string m_outputName;
   std::string m_inputName;
   std::string m_elementFileName;  // the element file the atoms' symbols are looked up in
+  std::string m_elementRefusal;   // why the element file was refused; empty when it was not
   std::vector<int> m_atomLines;  // the input line of each atom, 1-based
   bool m_elementFileLoaded = false;
   bool m_headingSeen = false;  // a "# Accuracy" or "# Path" line, as the window writes them

@@ -401,6 +401,33 @@ TEST_F(DastrelTest, MissingElementFileWritesTheErrorOutput) {
   }
 }
 
+TEST_F(DastrelTest, AnElementFileWeightOutOfRangeIsRefusedWithItsLine) {
+  // The shipped file with hydrogen's weight (its third line, sixth field) replaced.
+  const std::string shipped = readBytes(kShippedElements);
+  const std::size_t h = shipped.find("\n1 H ");
+  ASSERT_NE(h, std::string::npos);
+  const std::size_t end = shipped.find('\n', h + 1);
+  std::vector<std::string> fields;
+  std::istringstream words(shipped.substr(h + 1, end - h - 1));
+  for (std::string w; words >> w;) fields.push_back(w);
+  ASSERT_GE(fields.size(), 6u);
+  for (const char* weight : {"nan", "-inf", "1e308", "-0.5", "20000"}) {
+    SCOPED_TRACE(weight);
+    fields[5] = weight;
+    std::string line;
+    for (const auto& f : fields) line += (line.empty() ? "" : " ") + f;
+    const fs::path elements = m_dir / "edited.xjx";
+    writeBytes(elements, shipped.substr(0, h + 1) + line + shipped.substr(end));
+    writeBytes(out(), "an old result that must go\r\n");
+    const auto result = run(windowInput(kWater, elements));
+    const std::string refusal = elements.string() + ":3: the weight \"" + weight +
+                                "\" of \"H\" is not a number from 0 to 10000";
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(readBytes(out()), "# Error\r\n" + refusal + "\r\n");
+    EXPECT_EQ(result.err, "dastrel: " + refusal + "\n");
+  }
+}
+
 TEST_F(DastrelTest, EndsWithoutOutputWhenTheInputCannotBeRead) {
   struct Case {
     const char* label;
