@@ -29,6 +29,13 @@ std::int64_t productKey(std::uint64_t p, bool fold) {
   return key;
 }
 
+std::uint64_t mix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
 class PrimeTable {
  public:
   explicit PrimeTable(std::size_t n) : m_primes(n + 2) {
@@ -163,8 +170,11 @@ class Refiner {
     for (const std::uint32_t piece : m_changed)
       for (std::size_t k = m_begin[piece]; k < m_end[piece]; ++k) {
         const std::uint32_t a = m_order[k];
-        for (std::size_t j = m_first[a]; j < m_first[a + 1]; ++j)
-          m_pairs.emplace_back(m_neighbours[j], piece);
+        for (std::size_t j = m_first[a]; j < m_first[a + 1]; ++j) {
+          // An atom alone in its cell has nothing to split from.
+          const std::uint32_t cell = m_cellOf[m_neighbours[j]];
+          if (m_end[cell] - m_begin[cell] > 1) m_pairs.emplace_back(m_neighbours[j], piece);
+        }
       }
     std::sort(m_pairs.begin(), m_pairs.end());
     m_touched.clear();
@@ -177,43 +187,57 @@ class Refiner {
       }
     }
     m_signature.push_back(m_pairs.size());
-    // Touched atoms by index into m_signature, grouped by cell then by signature.
-    m_byCell.resize(m_touched.size());
-    for (std::size_t t = 0; t < m_touched.size(); ++t) m_byCell[t] = t;
-    auto signatureLess = [&](std::size_t x, std::size_t y) {
-      const std::uint32_t cx = m_cellOf[m_touched[x]], cy = m_cellOf[m_touched[y]];
-      if (cx != cy) return cx < cy;
-      return std::lexicographical_compare(
-          m_pairs.begin() + static_cast<std::ptrdiff_t>(m_signature[x]),
-          m_pairs.begin() + static_cast<std::ptrdiff_t>(m_signature[x + 1]),
-          m_pairs.begin() + static_cast<std::ptrdiff_t>(m_signature[y]),
-          m_pairs.begin() + static_cast<std::ptrdiff_t>(m_signature[y + 1]),
-          [](const auto& p, const auto& q) { return p.second < q.second; });
+    // Touched atoms grouped by cell, then by a hash of their pieces; a hash shared by two
+    // different lists of pieces is handed to the full rounds like a shared product.
+    m_byCell.clear();
+    for (std::size_t t = 0; t < m_touched.size(); ++t) {
+      std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
+      for (std::size_t k = m_signature[t]; k < m_signature[t + 1]; ++k)
+        hash = mix(hash ^ m_pairs[k].second);
+      m_byCell.push_back({m_cellOf[m_touched[t]], hash, static_cast<std::uint32_t>(t)});
+    }
+    std::sort(m_byCell.begin(), m_byCell.end(), [](const Touched& x, const Touched& y) {
+      return x.cell != y.cell ? x.cell < y.cell : x.hash < y.hash;
+    });
+    auto sameSignature = [&](std::uint32_t x, std::uint32_t y) {
+      return std::equal(m_pairs.begin() + static_cast<std::ptrdiff_t>(m_signature[x]),
+                        m_pairs.begin() + static_cast<std::ptrdiff_t>(m_signature[x + 1]),
+                        m_pairs.begin() + static_cast<std::ptrdiff_t>(m_signature[y]),
+                        m_pairs.begin() + static_cast<std::ptrdiff_t>(m_signature[y + 1]),
+                        [](const auto& p, const auto& q) { return p.second == q.second; });
     };
-    std::sort(m_byCell.begin(), m_byCell.end(), signatureLess);
     m_pieces.clear();
     m_splits.clear();
     for (std::size_t from = 0; from < m_byCell.size();) {
-      const std::uint32_t cell = m_cellOf[m_touched[m_byCell[from]]];
+      const std::uint32_t cell = m_byCell[from].cell;
       std::size_t to = from;
-      while (to < m_byCell.size() && m_cellOf[m_touched[m_byCell[to]]] == cell) ++to;
+      while (to < m_byCell.size() && m_byCell[to].cell == cell) ++to;
       const std::size_t size = m_end[cell] - m_begin[cell];
       const std::size_t untouched = size - (to - from);
       const std::size_t firstPiece = m_pieces.size();
-      for (std::size_t k = from; k < to; ++k)
-        if (k == from || signatureLess(m_byCell[k - 1], m_byCell[k])) {
+      for (std::size_t k = from; k < to; ++k) {
+        if (k == from || m_byCell[k - 1].hash != m_byCell[k].hash) {
           if (k != from) m_pieces.back().to = k;
-          m_pieces.push_back({keyOf(m_touched[m_byCell[k]]), k, k});
+          m_pieces.push_back({0, k, k});
+        } else if (!sameSignature(m_byCell[m_pieces.back().from].t, m_byCell[k].t)) {
+          return false;
         }
-      m_pieces.back().to = to;
-      if (untouched > 0) {
-        std::size_t k = m_begin[cell];
-        while (m_stamp[m_order[k]] == m_round) ++k;
-        m_pieces.push_back({keyOf(m_order[k]), 0, 0});
       }
+      m_pieces.back().to = to;
+      if (untouched > 0) m_pieces.push_back({0, 0, 0});
       const std::size_t count = m_pieces.size() - firstPiece;
       if (count > 1) {
         const auto first = m_pieces.begin() + static_cast<std::ptrdiff_t>(firstPiece);
+        // Products only for the cells that split, each piece's from one of its members.
+        for (auto q = first; q != m_pieces.end(); ++q) {
+          if (q->from != q->to) {
+            q->key = keyOf(m_touched[m_byCell[q->from].t]);
+          } else {
+            std::size_t k = m_begin[cell];
+            while (m_stamp[m_order[k]] == m_round) ++k;
+            q->key = keyOf(m_order[k]);
+          }
+        }
         std::sort(first, m_pieces.end(),
                   [](const Piece& x, const Piece& y) { return x.key < y.key; });
         if (std::adjacent_find(first, m_pieces.end(), [](const Piece& x, const Piece& y) {
@@ -245,7 +269,7 @@ class Refiner {
     std::size_t moved = 0;
     for (auto p = pieces; p != piecesEnd; ++p)
       for (std::size_t k = p->from; k < p->to; ++k) {
-        const std::uint32_t a = m_touched[m_byCell[k]];
+        const std::uint32_t a = m_touched[m_byCell[k].t];
         const std::size_t target = e - 1 - moved++;
         const std::uint32_t other = m_order[target];
         const std::size_t at = m_place[a];
@@ -286,7 +310,7 @@ class Refiner {
       }
       if (visited)
         for (std::size_t k = q->from; k < q->to; ++k) {
-          const std::uint32_t a = m_touched[m_byCell[k]];
+          const std::uint32_t a = m_touched[m_byCell[k].t];
           place(a, at + (k - q->from));
           m_cellOf[a] = id;
         }
@@ -319,7 +343,13 @@ class Refiner {
   std::uint64_t m_round = 0;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pairs;
   std::vector<std::uint32_t> m_touched;
-  std::vector<std::size_t> m_signature, m_byCell;
+  struct Touched {
+    std::uint32_t cell;
+    std::uint64_t hash;
+    std::uint32_t t;
+  };
+  std::vector<std::size_t> m_signature;
+  std::vector<Touched> m_byCell;
   std::vector<Piece> m_pieces;
   std::vector<Split> m_splits;
   std::vector<std::uint32_t> m_scratch;
@@ -385,6 +415,13 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
 }
 
 RankRefinementResult refineRanks(RankRefinementInput input) {
+  // Below a few hundred atoms a full round costs less than the bookkeeping that spares it.
+  constexpr std::size_t kIncrementalFrom = 512;
+  if (input.ranks.size() < kIncrementalFrom) return refineRanksByFullRounds(std::move(input));
+  return refineRanksIncrementally(std::move(input));
+}
+
+RankRefinementResult refineRanksIncrementally(RankRefinementInput input) {
   if (input.ranks.empty()) return {};
   {
     Refiner refiner(input);

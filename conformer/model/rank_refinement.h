@@ -25,14 +25,17 @@ struct RankRefinementInput {
 struct RankRefinementResult {
   std::vector<std::int64_t> ranks;  // dense, 1 to count
   int count = 0;
-  // Two pieces with different neighbours had one 64-bit product, and the full rounds decided.
+  // Two pieces with different neighbours had one 64-bit product (or one hash of their
+  // neighbours), and refineRanksIncrementally left the numbers to the full rounds.
   bool byFullRounds = false;
 };
 
 // Each round numbers the (rank, neighbour product) pairs densely in ascending order, until a
 // round splits nothing. Only the ranks next to a change of the round before are revisited;
 // the numbers are those a full round over every atom would give.
+// Small inputs take the full rounds, which cost less there.
 RankRefinementResult refineRanks(RankRefinementInput input);
+RankRefinementResult refineRanksIncrementally(RankRefinementInput input);
 
 // The same refinement, every round over every atom: what refineRanks must equal.
 RankRefinementResult refineRanksByFullRounds(RankRefinementInput input);

@@ -144,12 +144,13 @@ TEST(RankRefinementTest, EqualsFullRoundsOnEveryGraph) {
         input.foldProduct = fold;
         input.breakTies = breakTies;
         const RankRefinementResult expected = refineRanksByFullRounds(input);
-        const RankRefinementResult got = refineRanks(input);
+        const RankRefinementResult got = refineRanksIncrementally(input);
         SCOPED_TRACE(g.name + " of " + std::to_string(g.ranks.size()) + (fold ? " folded" : "") +
                      (breakTies ? " ties broken" : ""));
         EXPECT_EQ(got.count, expected.count);
         EXPECT_EQ(got.ranks, expected.ranks);
         EXPECT_FALSE(got.byFullRounds);
+        EXPECT_EQ(refineRanks(input).ranks, expected.ranks);
         if (breakTies) {
           EXPECT_EQ(static_cast<std::size_t>(got.count), g.ranks.size());
         }
