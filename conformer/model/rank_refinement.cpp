@@ -100,7 +100,7 @@ class Refiner {
     }
   }
 
-  // False where two pieces' products coincide.
+  // False where two pieces' products (or hashes) coincide.
   bool refine() {
     while (!m_changed.empty())
       if (!round()) return false;
@@ -149,7 +149,7 @@ class Refiner {
  private:
   struct Piece {
     std::int64_t key;
-    std::size_t from, to;  // in m_touched; from == to for the members not visited
+    std::size_t from, to;  // in m_byCell; from == to for the members not visited
   };
   struct Split {
     std::uint32_t cell;
