@@ -82,9 +82,8 @@ class Refiner {
         m_cellOf(m_n),
         m_stamp(m_n, 0) {
     for (std::size_t i = 0; i < m_n; ++i) m_order[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return in.ranks[a] < in.ranks[b];
-    });
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return in.ranks[a] < in.ranks[b]; });
     for (std::size_t k = 0; k < m_n; ++k) {
       const std::uint32_t a = m_order[k];
       m_place[a] = static_cast<std::uint32_t>(k);
@@ -386,9 +385,16 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
       for (std::size_t from = 0; from < n;) {
         std::size_t to = from + 1;
         while (to < n && rank[order[to]] == rank[order[from]]) ++to;
-        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from),
-                         order.begin() + static_cast<std::ptrdiff_t>(to),
-                         [&](std::uint32_t x, std::uint32_t y) { return product[x] < product[y]; });
+        const auto cellBegin = order.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto cellEnd = order.begin() + static_cast<std::ptrdiff_t>(to);
+        // A cell of one product stays as it is (most cells of most rounds): only a cell that
+        // splits is sorted, the order within a cell deciding no number.
+        if (to - from > 1 &&
+            std::adjacent_find(cellBegin, cellEnd, [&](std::uint32_t x, std::uint32_t y) {
+              return product[x] != product[y];
+            }) != cellEnd)
+          std::sort(cellBegin, cellEnd,
+                    [&](std::uint32_t x, std::uint32_t y) { return product[x] < product[y]; });
         for (std::size_t k = from; k < to; ++k) {
           if (k == from || product[order[k]] != product[order[k - 1]]) ++next;
           if (k != from && product[order[k]] != product[order[k - 1]]) split = true;
