@@ -422,7 +422,7 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
 
 RankRefinementResult refineRanks(RankRefinementInput input) {
   // Below a few hundred atoms a full round costs less than the bookkeeping that spares it.
-  constexpr std::size_t kIncrementalFrom = 512;
+  constexpr std::size_t kIncrementalFrom = 768;
   if (input.ranks.size() < kIncrementalFrom) return refineRanksByFullRounds(std::move(input));
   return refineRanksIncrementally(std::move(input));
 }
