@@ -42,9 +42,9 @@ class PrimeTable {
     for (std::size_t k = 0; k < m_primes.size(); ++k)
       m_primes[k] = nthPrime(static_cast<unsigned>(k));
   }
+  // Ranks are dense, 1 to n: always in the table.
   std::uint64_t operator()(std::int64_t rank) const {
-    const auto r = static_cast<std::uint64_t>(rank);
-    return r < m_primes.size() ? m_primes[r] : nthPrime(static_cast<unsigned>(r));
+    return m_primes[static_cast<std::size_t>(rank)];
   }
 
  private:
