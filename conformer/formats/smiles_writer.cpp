@@ -11,6 +11,7 @@
 #include "conformer/model/hooks.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/numeric_utilities.h"
+#include "conformer/model/rank_refinement.h"
 
 namespace molecule {
 
@@ -92,17 +93,15 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
     }
     firstNeighbour[i + 1] = neighbours.size();
   }
-  // Ranks are dense, 1 to n at most: their primes are looked up once.
-  std::vector<std::uint64_t> primes(n + 1, 2);
-  for (std::size_t r = 1; r <= n; ++r) primes[r] = nthPrime(static_cast<unsigned>(r));
-  // The partition as the atoms in rank order with each cell's end: ranks are refined by the
-  // product of the neighbours' primes until no cell splits; a cell is ordered by the product
-  // as a signed number and split where it changes, which numbers the (rank, product) pairs as
-  // a sort of them would. A tie left over is broken by moving one atom of the lowest tied rank
-  // (the first in atom order) into a cell of its own just below its former cellmates, and
-  // refinement goes on from that partition.
-  std::vector<std::int64_t> rank(n), product(n);
-  std::vector<std::uint32_t> order(n);
+  // Ranks are refined by the product of the neighbours' primes (as a signed number) until no
+  // cell splits; a tie left over is broken by moving the first atom (in atom order) of the
+  // lowest tied rank into a cell of its own just below its former cellmates, and refinement
+  // goes on from that partition.
+  RankRefinementInput input;
+  input.first = &firstNeighbour;
+  input.neighbours = &neighbours;
+  input.breakTies = true;
+  input.ranks.assign(n, 0);
   {
     std::vector<std::pair<std::int64_t, std::uint32_t>> start;
     start.reserve(n);
@@ -114,56 +113,10 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
     for (std::size_t k = 0; k < n; ++k) {
       if (start[k].first != previous) ++r;
       previous = start[k].first;
-      rank[start[k].second] = r;
-      order[k] = start[k].second;
+      input.ranks[start[k].second] = r;
     }
   }
-  std::vector<std::int64_t> refined(n);
-  while (n != 0) {
-    bool split = true;
-    while (split) {
-      for (std::size_t i = 0; i < n; ++i) {
-        std::uint64_t p = 1;
-        for (std::size_t k = firstNeighbour[i]; k < firstNeighbour[i + 1]; ++k)
-          p *= primes[static_cast<std::size_t>(rank[neighbours[k]])];
-        product[i] = static_cast<std::int64_t>(p);
-      }
-      split = false;
-      std::int64_t next = 0;
-      for (std::size_t from = 0; from < n;) {
-        std::size_t to = from + 1;
-        while (to < n && rank[order[to]] == rank[order[from]]) ++to;
-        const auto first = order.begin() + static_cast<std::ptrdiff_t>(from);
-        const auto last = order.begin() + static_cast<std::ptrdiff_t>(to);
-        auto differ = [&product](std::uint32_t x, std::uint32_t y) {
-          return product[x] != product[y];
-        };
-        // A cell of one product stays as it is; only a cell that splits is sorted.
-        if (to - from > 1 && std::adjacent_find(first, last, differ) != last)
-          std::stable_sort(first, last, [&product](std::uint32_t x, std::uint32_t y) {
-            return product[x] < product[y];
-          });
-        for (std::size_t k = from; k < to; ++k) {
-          if (k == from || product[order[k]] != product[order[k - 1]]) ++next;
-          if (k != from && product[order[k]] != product[order[k - 1]]) split = true;
-          refined[order[k]] = next;
-        }
-        from = to;
-      }
-      rank.swap(refined);
-    }
-    // Every rank is distinct: the order is canonical.
-    if (static_cast<std::size_t>(rank[order[n - 1]]) >= n) break;
-    std::size_t from = 0;
-    while (from + 1 < n && rank[order[from]] != rank[order[from + 1]]) ++from;
-    std::size_t to = from + 1;
-    while (to < n && rank[order[to]] == rank[order[from]]) ++to;
-    // The first of the cell in atom order goes first; every rank from the cell on moves up one.
-    const auto favoured = std::min_element(order.begin() + static_cast<std::ptrdiff_t>(from),
-                                           order.begin() + static_cast<std::ptrdiff_t>(to));
-    std::rotate(order.begin() + static_cast<std::ptrdiff_t>(from), favoured, favoured + 1);
-    for (std::size_t k = from + 1; k < n; ++k) ++rank[order[k]];
-  }
+  const std::vector<std::int64_t> rank = refineRanks(std::move(input)).ranks;
   // Every rank is distinct, 1 to n: the final ranks run the other way, the highest first,
   // as a descending dense ranking gives them. Filled in the map's own order.
   std::vector<std::pair<std::uint64_t, std::size_t>> bySerial(n);

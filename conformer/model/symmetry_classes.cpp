@@ -7,6 +7,7 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/numeric_utilities.h"
+#include "conformer/model/rank_refinement.h"
 
 namespace molecule {
 
@@ -25,7 +26,8 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
   classes.clear();
   if (m_atoms.empty()) return 0;
   const std::size_t n = m_atoms.size();
-  std::vector<std::int64_t> current(n), next(n), products(n);
+  RankRefinementInput input;
+  input.ranks.assign(n, 0);
   {
     // The dense ranks of the invariants, from 1 upwards, start the refinement; ranked by
     // index rather than through maps keyed by atom.
@@ -39,82 +41,27 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
     std::int64_t rank = 0, previous = -1;
     for (const auto& [value, i] : entries) {
       if (value != previous) ++rank;
-      current[i] = rank;
+      input.ranks[i] = rank;
       previous = value;
     }
   }
-  // The loop works on vectors by atom index with the primes fetched once: the classes of a
-  // long chain take as many rounds as the chain is long, and maps and the locked prime
-  // table per neighbour made that the cost of the whole perception.
-  // Neighbour indices in bond order, read once: a long chain takes as many rounds as it is
-  // long, each visiting every bond.
+  // Neighbour indices in bond order, read once.
   std::vector<std::size_t> firstNeighbour(n + 1, 0);
-  std::vector<std::size_t> neighbours;
+  std::vector<std::uint32_t> neighbours;
   for (std::size_t i = 0; i < n; ++i) {
     for (const Bond* bond : m_atoms[i]->getBonds())
-      neighbours.push_back(bond->getOtherAtom(m_atoms[i].get())->m_index);
+      neighbours.push_back(
+          static_cast<std::uint32_t>(bond->getOtherAtom(m_atoms[i].get())->m_index));
     firstNeighbour[i + 1] = neighbours.size();
   }
-  std::vector<std::uint64_t> primes(n + 2);
-  for (std::size_t k = 0; k < primes.size(); ++k) primes[k] = nthPrime(static_cast<unsigned>(k));
-  // Atoms in ascending class order. New classes only split old ones, so the order stays
-  // sorted by class from round to round and each round sorts the members of a class by
-  // their products alone; a class of one atom needs no sort at all.
-  std::vector<std::size_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return current[a] < current[b]; });
-  int previous = -1;
-  int count = 0;
-  for (;;) {
-    for (std::size_t i = 0; i < n; ++i) {
-      // The products wrap modulo 2^64 on purpose: the class numbers, and with them the
-      // canonical order and the stereo perception, depend on this exact arithmetic.
-      std::uint64_t p = 1;
-      for (std::size_t k = firstNeighbour[i]; k < firstNeighbour[i + 1]; ++k) {
-        const std::uint32_t rank = static_cast<std::uint32_t>(current[neighbours[k]]);
-        p *= rank < primes.size() ? primes[rank] : nthPrime(rank);
-      }
-      std::int64_t signedProduct = static_cast<std::int64_t>(p);
-      // A product past 2^63 is folded back to a positive value.
-      if (signedProduct < 0) signedProduct = static_cast<std::int64_t>(0 - p);
-      products[i] = signedProduct;
-    }
-    // Dense numbers of the (class, product) pairs in ascending order.
-    for (std::size_t begin = 0; begin < n;) {
-      std::size_t end = begin + 1;
-      while (end < n && current[order[end]] == current[order[begin]]) ++end;
-      // A class whose members all have one product stays whole: no sort (the order within
-      // a class never decides a number). Late rounds of a long chain are mostly such.
-      const auto first = order.begin() + static_cast<std::ptrdiff_t>(begin);
-      const auto last = order.begin() + static_cast<std::ptrdiff_t>(end);
-      if (end - begin > 1 && std::adjacent_find(first, last, [&](std::size_t a, std::size_t b) {
-                               return products[a] != products[b];
-                             }) != last)
-        std::sort(first, last,
-                  [&](std::size_t a, std::size_t b) { return products[a] < products[b]; });
-      begin = end;
-    }
-    int d = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::size_t i = order[k];
-      if (k == 0 || current[i] != current[order[k - 1]] || products[i] != products[order[k - 1]])
-        ++d;
-      next[i] = d;
-    }
-    // Fewer classes than the round before: that round's split stands.
-    if (d < previous) {
-      count = previous;
-      break;
-    }
-    // Nothing split: the classes are stable.
-    if (next == current) {
-      count = d;
-      break;
-    }
-    current.swap(next);
-    previous = d;
-  }
+  input.first = &firstNeighbour;
+  input.neighbours = &neighbours;
+  // The products wrap modulo 2^64 on purpose and fold back past 2^63: the class numbers, and
+  // with them the canonical order and the stereo perception, depend on this exact arithmetic.
+  input.foldProduct = true;
+  const RankRefinementResult refined = refineRanks(std::move(input));
+  const std::vector<std::int64_t>& current = refined.ranks;
+  const int count = refined.count;
   // Filled in the map's own order, each entry at the end.
   std::vector<std::pair<std::uint64_t, std::size_t>> bySerial(n);
   for (std::size_t i = 0; i < n; ++i) bySerial[i] = {handleSerial(m_atoms[i].get()), i};

@@ -1,0 +1,43 @@
+// Refinement of atom ranks by the product of their neighbours' rank primes: the symmetry
+// classes and the canonical order of the SMILES writer are both this refinement.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace molecule {
+
+struct RankRefinementInput {
+  // Neighbours of atom i are neighbours[first[i] .. first[i + 1]).
+  const std::vector<std::size_t>* first = nullptr;
+  const std::vector<std::uint32_t>* neighbours = nullptr;
+  // The starting ranks, dense from 1 upwards.
+  std::vector<std::int64_t> ranks;
+  // The product past 2^63 folded back to a positive value (the symmetry classes) rather than
+  // read as a negative one (the writer).
+  bool foldProduct = false;
+  // Ties left by the refinement broken one at a time until every rank is distinct: the first
+  // atom (by index) of the lowest tied rank keeps it, every atom ranked from there on moves up one.
+  bool breakTies = false;
+};
+
+struct RankRefinementResult {
+  std::vector<std::int64_t> ranks;  // dense, 1 to count
+  int count = 0;
+  // Two pieces with different neighbours had one 64-bit product (or one hash of their
+  // neighbours), and refineRanksIncrementally left the numbers to the full rounds.
+  bool byFullRounds = false;
+};
+
+// Each round numbers the (rank, neighbour product) pairs densely in ascending order, until a
+// round splits nothing. Only the ranks next to a change of the round before are revisited;
+// the numbers are those a full round over every atom would give.
+// Small inputs take the full rounds, which cost less there.
+RankRefinementResult refineRanks(RankRefinementInput input);
+RankRefinementResult refineRanksIncrementally(RankRefinementInput input);
+
+// The same refinement, every round over every atom: what refineRanks must equal.
+RankRefinementResult refineRanksByFullRounds(RankRefinementInput input);
+
+}  // namespace molecule
