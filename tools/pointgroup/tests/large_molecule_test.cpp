@@ -21,19 +21,20 @@ const fs::path kProgram = fs::path(QV_PROGRAM_DIR) / "dastrel";
 const fs::path kElementFile = fs::path(QV_PROGRAM_DIR) / "atoms.xjx";
 const fs::path kLimits = "/usr/bin/prlimit";
 
-// AddressSanitizer reserves terabytes of address space for its shadow memory before main, so
-// a sanitized dastrel cannot start under an address-space limit: there the processor limit
-// alone is held, and the plain build holds the memory one.
+// A sanitized build runs several times slower and reserves terabytes of address space for its
+// shadow memory before main, so it can be held neither to the limits nor to their sizes: there
+// the same searches run on smaller molecules, for what the sanitizers check, and the plain build
+// holds the limits.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimited = false;
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSpaceLimited = false;
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr bool kSanitized = true;
 #else
-constexpr bool kAddressSpaceLimited = true;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr bool kAddressSpaceLimited = true;
+constexpr bool kSanitized = false;
 #endif
 
 class LargeMoleculeTest : public platform::testing::ScratchFolderTest {
@@ -51,9 +52,9 @@ TEST_F(LargeMoleculeTest, LargeMoleculesEndWithinTheLimits) {
     const char* symbol;
   } cases[] = {
       // No symmetry: every candidate is refuted.
-      {"disordered", pointgroup::testing::disorderedMolecule(100000), "C1"},
+      {"disordered", pointgroup::testing::disorderedMolecule(kSanitized ? 10000 : 100000), "C1"},
       // Lattice-like: shells of hundreds of atoms, every operation of Oh passing.
-      {"lattice", pointgroup::testing::cubicLattice(27), "Oh"},
+      {"lattice", pointgroup::testing::cubicLattice(kSanitized ? 15 : 27), "Oh"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,7 +71,7 @@ TEST_F(LargeMoleculeTest, LargeMoleculesEndWithinTheLimits) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::string> arguments = {"--cpu=30", "--", kProgram.string(), in.string(),
                                           out.string()};
-    if (kAddressSpaceLimited) arguments.insert(arguments.begin(), "--as=2147483648");
+    if (!kSanitized) arguments.insert(arguments.begin(), "--as=2147483648");
     const auto result = platform::runCaptured(kLimits, arguments);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(result.exitCode, 0) << result.err;
