@@ -70,7 +70,15 @@ class FormFetchFixture : public SharedBed<ui::testing::FormFixture> {
   }
   // The files the editor was asked to open.
   std::vector<std::string> opened() {
-    waitFor([this] { return work.exists("editor.sh.opened"); }, std::chrono::seconds(120));
+    // The editor's ">>" makes the file before its echo writes the line: the handshake is a
+    // whole line, not the file.
+    waitFor(
+        [this] {
+          if (!work.exists("editor.sh.opened")) return false;
+          const std::string text = work.read("editor.sh.opened");
+          return !text.empty() && text.back() == '\n';
+        },
+        std::chrono::seconds(120));
     std::vector<std::string> files;
     std::string text = work.read("editor.sh.opened");
     for (std::size_t at; (at = text.find('\n')) != std::string::npos; text.erase(0, at + 1))
