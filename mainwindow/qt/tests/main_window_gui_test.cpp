@@ -49,6 +49,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The QAction the window shows for File > Open, found by its caption as the user finds it.
+QAction* fileOpenActionOf(QWidget* window, mainwindow::TFormMain& form) {
+  const auto plain = [](QString text) { return text.remove('&').split('\t').first(); };
+  QAction* open = nullptr;
+  for (QAction* action : window->findChildren<QAction*>())
+    if (plain(action->text()) == plain(QString::fromStdString(form.item("Openfile").Caption())))
+      open = action;
+  return open;
+}
+
 QApplication& qtApp() {
   return ui::qt::offscreenApplication();
 }
@@ -389,11 +399,7 @@ TEST(MainWindowGui, ABadFileOpenedShowsTheReadersWordsAndKeepsTheMolecule) {
     auto& form = *dynamic_cast<mainwindow::TFormMain*>(app.MainForm());
     form.Show();
     QWidget* window = binding.windowOf(form);
-    QAction* open = nullptr;
-    const auto plain = [](QString text) { return text.remove('&').split('\t').first(); };
-    for (QAction* action : window->findChildren<QAction*>())
-      if (plain(action->text()) == plain(QString::fromStdString(form.item("Openfile").Caption())))
-        open = action;
+    QAction* open = fileOpenActionOf(window, form);
     ASSERT_NE(open, nullptr);
     // The user has a molecule open when the bad file comes.
     const std::string good = (root / "water.xyz").string();
@@ -563,11 +569,7 @@ TEST(MainWindowGui, AMopWithAHugeTitleOpensAndSavesItWhole) {
     auto& form = *dynamic_cast<mainwindow::TFormMain*>(app.MainForm());
     form.Show();
     QWidget* window = binding.windowOf(form);
-    QAction* open = nullptr;
-    const auto plain = [](QString text) { return text.remove('&').split('\t').first(); };
-    for (QAction* action : window->findChildren<QAction*>())
-      if (plain(action->text()) == plain(QString::fromStdString(form.item("Openfile").Caption())))
-        open = action;
+    QAction* open = fileOpenActionOf(window, form);
     ASSERT_NE(open, nullptr);
     dialogs.answerFile(input.string());
     const auto start = std::chrono::steady_clock::now();
