@@ -24,43 +24,11 @@
 namespace molecule {
 namespace {
 
-struct DrugRecord {
-  std::string name;
-  std::shared_ptr<Molecule> molecule;
-  std::vector<int> types;
-  std::vector<double> charges;
-  std::vector<std::pair<std::string, double>> energies;
-};
+using DrugRecord = testing::ReferenceMolecule;
 
 std::vector<DrugRecord> readDrugTable() {
-  std::vector<DrugRecord> table;
-  std::ifstream text(std::string(QV_TEST_DATA_DIR) + "/mmff94_drugs.txt");
-  EXPECT_TRUE(text);
-  std::string line;
-  while (std::getline(text, line)) {
-    std::istringstream in(line);
-    std::string key;
-    in >> key;
-    if (key == "molecule") {
-      table.emplace_back();
-      in >> table.back().name;
-    } else if (key == "types") {
-      for (double v : testing::readNumbers(in)) table.back().types.push_back(static_cast<int>(v));
-    } else if (key == "charges") {
-      table.back().charges = testing::readNumbers(in);
-    } else if (key == "energy") {
-      std::string term;
-      double value = 0.0;
-      in >> term >> value;
-      table.back().energies.emplace_back(term, value);
-    }
-  }
-  std::ifstream sd(std::string(QV_TEST_DATA_DIR) + "/mmff94_drugs.sdf");
-  for (DrugRecord& r : table) {
-    std::unique_ptr<Molecule> read = MDLFormat::instance().read(sd);
-    if (!read) break;
-    r.molecule = std::shared_ptr<Molecule>(std::move(read));
-  }
+  std::vector<DrugRecord> table = testing::readReferenceTable(QV_TEST_DATA_DIR, "mmff94_drugs");
+  EXPECT_FALSE(table.empty());
   return table;
 }
 

@@ -56,42 +56,48 @@ inline std::string referenceFolder() {
   return regenerated && *regenerated ? regenerated : QV_TEST_DATA_DIR;
 }
 
+// A table of molecules in the reference's text form (`stem` + ".txt": a "molecule" line, then
+// its types, charges, energies and gradients) with their structures (`stem` + ".sdf").
+inline std::vector<ReferenceMolecule> readReferenceTable(const std::string& folder,
+                                                         const std::string& stem) {
+  std::vector<ReferenceMolecule> molecules;
+  std::ifstream text(folder + "/" + stem + ".txt");
+  std::string line;
+  while (std::getline(text, line)) {
+    std::istringstream in(line);
+    std::string key;
+    in >> key;
+    if (key == "molecule") {
+      molecules.emplace_back();
+      in >> molecules.back().name;
+    } else if (key == "types") {
+      for (double v : readNumbers(in)) molecules.back().types.push_back(static_cast<int>(v));
+    } else if (key == "charges") {
+      molecules.back().charges = readNumbers(in);
+    } else if (key == "energy" || key == "energy_distance") {
+      std::string term;
+      in >> term;
+      if (key == "energy_distance") term += "Distance";
+      in >> molecules.back().energies[term];
+    } else if (key == "gradient" || key == "gradient_distance") {
+      std::string term;
+      in >> term;
+      if (key == "gradient_distance") term += "Distance";
+      molecules.back().gradients[term] = readNumbers(in);
+    }
+  }
+  std::ifstream sd(folder + "/" + stem + ".sdf");
+  for (ReferenceMolecule& m : molecules) {
+    std::unique_ptr<Molecule> read = MDLFormat::instance().read(sd);
+    if (!read) break;
+    m.molecule = std::shared_ptr<Molecule>(std::move(read));
+  }
+  return molecules;
+}
+
 inline const std::vector<ReferenceMolecule>& referenceMolecules() {
-  static const std::vector<ReferenceMolecule> list = [] {
-    std::vector<ReferenceMolecule> molecules;
-    std::ifstream text(referenceFolder() + "/mmff94_reference.txt");
-    std::string line;
-    while (std::getline(text, line)) {
-      std::istringstream in(line);
-      std::string key;
-      in >> key;
-      if (key == "molecule") {
-        molecules.emplace_back();
-        in >> molecules.back().name;
-      } else if (key == "types") {
-        for (double v : readNumbers(in)) molecules.back().types.push_back(static_cast<int>(v));
-      } else if (key == "charges") {
-        molecules.back().charges = readNumbers(in);
-      } else if (key == "energy" || key == "energy_distance") {
-        std::string term;
-        in >> term;
-        if (key == "energy_distance") term += "Distance";
-        in >> molecules.back().energies[term];
-      } else if (key == "gradient" || key == "gradient_distance") {
-        std::string term;
-        in >> term;
-        if (key == "gradient_distance") term += "Distance";
-        molecules.back().gradients[term] = readNumbers(in);
-      }
-    }
-    std::ifstream sd(referenceFolder() + "/mmff94_reference.sdf");
-    for (ReferenceMolecule& m : molecules) {
-      std::unique_ptr<Molecule> read = MDLFormat::instance().read(sd);
-      if (!read) break;
-      m.molecule = std::shared_ptr<Molecule>(std::move(read));
-    }
-    return molecules;
-  }();
+  static const std::vector<ReferenceMolecule> list =
+      readReferenceTable(referenceFolder(), "mmff94_reference");
   return list;
 }
 
