@@ -6,6 +6,7 @@
 #include "engines/md/amber/amber_import.h"
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/amber_settings.h"
+#include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/qm/engine_inputs.h"
@@ -77,7 +78,7 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
     };
   };
   handlers["ImportAmbCrd"] = import([makeCurrent, warn] {
-    makeCurrent(amber::TAmberImport::ImportAmberCrd(model::CurrentFile, warn));
+    makeCurrent(amber::TAmberImport::ImportAmberCrd(model::CurrentFile, amber::amberKeywords(), warn));
   });
   handlers["ImportRst"] = import([warn] {
     ui::EnterWorkingFolder(amber::TAmberImport::ImportAmberRestart(model::CurrentFile, warn));

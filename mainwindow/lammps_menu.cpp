@@ -2,7 +2,9 @@
 // DPD windows, and the animation player's reader of LAMMPS frames.
 #include "engines/md/dpd/forms/form_dpd_cell_builder.h"
 #include "engines/md/dpd/forms/form_dpd_create_potential.h"
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/lammps/forms/form_lammps_keywords.h"
+#include "engines/md/lammps/forms/lammps_record.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "mainwindow/animation/frame_loaders.h"
@@ -28,7 +30,7 @@ Form& window() {
 void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
   // A settings file that cannot be read is said, and the defaults stand.
   try {
-    lammps::LoadDefaultSettings();
+    lammps::LoadDefaultSettings(lammps::lammpsKeywords());
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -48,7 +50,8 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
       return;
     }
     runGuarded([] {
-      lammps::TLammps::Start(model::CurrentFile, lammps::lammpsKeywords(), ui::ShowMessage);
+      lammps::TLammps::Start(model::CurrentFile, lammps::lammpsKeywords(),
+                             gromacs::GetGroExeSuffix(), ui::ShowMessage);
     });
   };
   handlers["ImportLammpsTrajectory"] = [] {

@@ -227,7 +227,9 @@ fileio::FormatRegistry formatTable() {
                   {"gro"},
                   kReadWrite,
                   gromacs::groReadResult,
-                  gromacs::saveGroFile,
+                  [](const std::string& path) {
+                    gromacs::writeGroFile(md::mdSystemFromStore(gromacs::kGroSystem), path);
+                  },
                   {"gro(*.gro)", "*.gro"}});
   rows.push_back({"xyz",
                   "XYZ",

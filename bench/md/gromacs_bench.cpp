@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   model::Store().PdbMode = false;
   const std::string gro = folder + "/million.gro";
   start = Clock::now();
-  gromacs::TGromacs::SaveGRO(gro);
+  gromacs::writeGroFile(md::mdSystemFromStore(gromacs::kGroSystem), gro);
   const double saved = secondsSince(start);
   start = Clock::now();
   (void)gromacs::readGroFile(gro);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engines/md/amber/amber_settings.h"
+#include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/amber/tests/amber_fixtures.h"
 #include "engines/md/cell/md_cell.h"

@@ -8,6 +8,7 @@
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/dpd/forms/form_dpd_cell_builder.h"
 #include "engines/md/lammps/forms/form_lammps_keywords.h"
+#include "engines/md/lammps/forms/lammps_record.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/current_file.h"

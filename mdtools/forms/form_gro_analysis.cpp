@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/atomic_file.h"

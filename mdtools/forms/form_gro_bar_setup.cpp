@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engines/md/cell/run_utilities.h"
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "mdtools/free_energy_staging.h"
 #include "model/file_error.h"

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "mdtools/forms/form_gro_analysis.h"

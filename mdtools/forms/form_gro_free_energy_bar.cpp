@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engines/md/cell/run_utilities.h"
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "mdtools/bar_setup.h"
 #include "mdtools/forms/form_gro_bar_setup.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engines/md/amber/amber_run.h"
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "engines/solid/qe.h"
 #include "fileio/atomic_file.h"

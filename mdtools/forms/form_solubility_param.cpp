@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "model/number_text.h"
 #include "model/paths.h"

@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_settings.h"
+#include "engines/md/lammps/forms/lammps_record.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "engines/qm/gaussian/gaussian_run.h"

@@ -70,7 +70,8 @@ std::array<TVector3, 3> boxVectors(const TVector3& lengths, const TVector3& angl
 }  // namespace
 
 std::optional<std::string> TAmberImport::ImportAmberCrd(
-    const std::string& path, const std::function<void(const std::string&)>& warnings) {
+    const std::string& path, AmberKeywords& k,
+    const std::function<void(const std::string&)>& warnings) {
   if (!model::hooks().chooseOpenFile) return std::nullopt;
   const std::string crd = model::hooks().chooseOpenFile(
       model::ExtractFilePath(path), model::GetBaseName(path) + ".crd", kCrdFilter);
@@ -80,16 +81,16 @@ std::optional<std::string> TAmberImport::ImportAmberCrd(
       model::ExtractFilePath(crd), model::GetBaseName(crd) + ".prmtop", kTopologyFilter);
   if (top.empty()) return std::nullopt;
   if (!model::FileExists(top)) throw std::runtime_error("ERROR: " + top + " was not found.");
-  amberKeywords().EditTopology = top;
+  k.EditTopology = top;
   // The coordinate file names the molecule only once it is shown.
-  LoadAmberStructure(crd, warnings);
+  LoadAmberStructure(crd, top, warnings);
   return crd;
 }
 
-void TAmberImport::LoadAmberStructure(const std::string& crdPath,
+void TAmberImport::LoadAmberStructure(const std::string& crdPath, const std::string& topology,
                                       const std::function<void(const std::string&)>& warnings) {
   model::ResetViewFrame();
-  ReadAmberCrdWithTopology(crdPath);
+  ReadAmberCrdWithTopology(crdPath, topology);
   finishStructure(warnings);
   model::Redraw();
   // Just read from its files, the structure has nothing yet to save.
@@ -97,8 +98,8 @@ void TAmberImport::LoadAmberStructure(const std::string& crdPath,
   if (amberHooks().structureShown) amberHooks().structureShown();
 }
 
-void TAmberImport::ReadAmberCrdWithTopology(const std::string& crdPath) {
-  const std::string topology = amberKeywords().EditTopology;
+void TAmberImport::ReadAmberCrdWithTopology(const std::string& crdPath,
+                                            const std::string& topology) {
   if (topology.empty() || !model::FileExists(topology))
     throw std::runtime_error(
         "ERROR: Topology file for Amber is not properly specified. Select from "

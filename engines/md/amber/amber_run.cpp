@@ -282,7 +282,7 @@ std::optional<std::string> TAmber::StartLeap(
   // The sander setup and run then start from the topology just built.
   k.EditTopology = top;
   // A pair that cannot be shown throws its error for the window to show.
-  TAmberImport::LoadAmberStructure(crd, warnings);
+  TAmberImport::LoadAmberStructure(crd, top, warnings);
   return crd;
 }
 

@@ -8,11 +8,6 @@
 
 namespace amber {
 
-AmberKeywords& amberKeywords() {
-  static AmberKeywords keywords;
-  return keywords;
-}
-
 namespace {
 
 using S = TAmberSanderSettings;

@@ -95,7 +95,6 @@ struct AmberKeywords {
   bool bFirstTime = true;
   bool bLeapFirstTime = true;
 };
-AmberKeywords& amberKeywords();
 
 // The mdin control file, every line ended by LF; a QM mask is cut into lines of 40
 // characters inside its quotes.

@@ -1,12 +1,16 @@
 #include "engines/md/cell/md_cell.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
+#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/md_system.h"
 #include "model/backup_folder.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/store_geometry.h"
+#include "model/store_molecules.h"
 #include "model/view_frame.h"
 
 namespace md {
@@ -32,21 +36,6 @@ std::array<double, 3> toArray(const TVector3& v) {
 // rather than dividing.
 bool negligible(double p, double q) {
   return std::fabs(p) <= 1e-10 * std::fabs(q) && q != 0.0;
-}
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-void addDistinct(std::vector<std::string>& list, const std::string& text) {
-  for (const std::string& s : list)
-    if (equalsIgnoringCase(s, text)) return;
-  list.push_back(text);
 }
 
 }  // namespace
@@ -130,10 +119,7 @@ bool TMD::IsTiltCell() {
 }
 
 bool TMD::IsCuboidCell() {
-  const TVector3 a = CellA(), b = CellB(), c = CellC();
-  if (a.Norm2() == 0.0 || b.Norm2() == 0.0 || c.Norm2() == 0.0) return false;
-  return negligible(a.y, a.x) && negligible(a.z, a.x) && negligible(b.x, b.y) &&
-         negligible(b.z, b.y) && negligible(c.x, c.z) && negligible(c.y, c.z);
+  return isCuboidCell(CellA(), CellB(), CellC());
 }
 
 bool TMD::IsCubicCell() {
@@ -196,7 +182,7 @@ double TMD::GetAtomMass(const std::string& atomtype,
                         const std::function<void(const std::string&)>& notes) {
   // Without regard to case, so a type written "CL" finds chlorine; -1 for an unknown one.
   for (int i = 0; i < model::nel; ++i)
-    if (equalsIgnoringCase(model::ElementSymbol[i], atomtype)) return model::ElementMass[i];
+    if (sameIgnoringCase(model::ElementSymbol[i], atomtype)) return model::ElementMass[i];
   if (notes) notes("ERROR: Failed to set mass. Unknown atom type " + atomtype);
   return -1.0;
 }
@@ -205,7 +191,7 @@ std::vector<std::string> TMD::GetAtomTypeList() {
   const model::MoleculeStore& s = model::Store();
   std::vector<std::string> list;
   // Each label once, without regard to case, in the order of its first atom.
-  for (int i = 1; i <= s.AtomCount; ++i) addDistinct(list, s.AtomSymbol[i]);
+  for (int i = 1; i <= s.AtomCount; ++i) addDistinctLabel(list, s.AtomSymbol[i]);
   return list;
 }
 
@@ -214,7 +200,7 @@ std::vector<std::string> TMD::GetAtomTypeList_Elem() {
   std::vector<std::string> list;
   for (int i = 1; i <= s.AtomCount; ++i)
     // By element: the letters of a label ("Fe1", "FE") in the table's spelling.
-    addDistinct(list, model::NormalizeElementSymbol(s.AtomSymbol[i]));
+    addDistinctLabel(list, model::NormalizeElementSymbol(s.AtomSymbol[i]));
   return list;
 }
 
@@ -240,6 +226,43 @@ TVector3 TMD::GetFractionalCoordinate(const TVector3& lab_coor) {
 
 std::string TMD::GetSuffixBackupWorkDir(const std::string& outdir) {
   return model::backupFolderSuffix(outdir);
+}
+
+MdSystem mdSystemFromStore(const MdSystemRequest& request) {
+  const model::MoleculeStore& s = model::Store();
+  using N = MdSystemRequest::Numbers;
+  // Found before the frame turns, as the writers always did.
+  if (request.numbers == N::Found || (request.numbers == N::FoundOutsidePdb && !s.PdbMode))
+    model::SplitIntoMolecules();
+  std::optional<CellFrame> frame;
+  if (request.cellFrame) frame.emplace();
+  MdSystem system;
+  system.pdbMode = s.PdbMode;
+  const int n = model::moleculeAtomCount();
+  system.atoms.reserve(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    MdAtom a;
+    a.symbol = s.AtomSymbol[i];
+    a.pos = {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+    a.charge = model::GetAtomCharge(i);
+    a.molecule = s.AtomMolecule[i];
+    if (s.PdbMode) {
+      a.residueNumber = s.AtomFlagText[1][i];
+      a.residueName = s.AtomFlagText[2][i];
+      a.atomName = s.AtomFlagText[3][i];
+    }
+    system.atoms.push_back(std::move(a));
+  }
+  for (int k = 1; k <= s.BondCount; ++k)
+    if (s.BondAtom1[k] <= n && s.BondAtom2[k] <= n)
+      system.bonds.emplace_back(s.BondAtom1[k], s.BondAtom2[k]);
+  system.cell.set = CellExists;
+  system.cell.a = CellA();
+  system.cell.b = CellB();
+  system.cell.c = CellC();
+  system.cell.origin = CellOrigin();
+  system.cell.periodic = CellPeriodic;
+  return system;
 }
 
 }  // namespace md

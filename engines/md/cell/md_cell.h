@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/md_system.h"
 #include "model/md_cell.h"
 #include "model/vector3.h"
 
@@ -104,5 +105,21 @@ extern std::vector<std::array<std::string, 3>> TrajPeriodic;
 void SizeTrajectory(int frames, int atoms);
 // The number of stored frames.
 int TrajFrameCount();
+
+// How the main molecule is taken for an MD writer.
+struct MdSystemRequest {
+  // The molecule numbers as the store holds them, or found from the bonds first (and kept in
+  // the store, as the molecule list shows them); a PDB-mode molecule's residues may stand for
+  // its molecules instead.
+  enum class Numbers { AsStored, Found, FoundOutsidePdb };
+  Numbers numbers = Numbers::AsStored;
+  // Positions in the cell's own frame (the view's turn undone); else as shown.
+  bool cellFrame = false;
+};
+
+// The main molecule's own atoms (without the appended cell-corner and dipole-arrow atoms),
+// its bonds among them, the charges GetAtomCharge gives, the residue texts in PDB mode and the
+// MD cell as stored.
+MdSystem mdSystemFromStore(const MdSystemRequest& request);
 
 }  // namespace md

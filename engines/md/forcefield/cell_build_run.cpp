@@ -140,7 +140,7 @@ std::vector<std::string> BuildMDCell(const std::string& file, const std::vector<
       cellMolecules(mols, settings, model::moleculeAtomCount(), soluteBonds);
   if (mols.front().Name == "[SOLUTE]") {
     try {
-      gromacs::saveGroFile(d + "main.gro");
+      gromacs::writeGroFile(md::mdSystemFromStore(gromacs::kGroSystem), d + "main.gro");
       // The script joins fixed species by the atom count of line 2 through expr, which
       // refuses the count with the CR of the writer's line ends.
       model::ConvertFileToLf(d + "main.gro");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/md_cell.h"
 #include "engines/md/gromacs/gromacs_error.h"
 #include "fileio/format_registry.h"
 
@@ -32,8 +33,6 @@ struct TGromacs {
   static TrrImport ImportTRR(const std::string& path);
   // The .gro at path into the main molecule and its cell; throws model::ParseError.
   static void ReadGRO(const std::string& path);
-  // The main molecule as .gro into path; throws model::FileError.
-  static void SaveGRO(const std::string& path);
   // "n : name" for each group of an index file, numbered from 0 in file order. A missing file
   // throws std::runtime_error ("<ndx> not found."), a bad one its GromacsParseError (shown as
   // its message()) or model::FileError.
@@ -84,8 +83,11 @@ void showTrajectory(const std::string& path, const std::vector<std::string>& tit
 // touches nothing of the process until it is stored, when the bonds are found by distance
 // (a lone-atom residue, an ion, bonded to nothing). Throws GromacsParseError / model::FileError.
 fileio::FormatReadResult groReadResult(const std::string& path);
-// The main molecule written to path (dummy atoms left out, positions taken relative to the
-// cell origin). Throws model::FileError.
-void saveGroFile(const std::string& path);
+// The system written to path as .gro (dummy atoms left out, positions taken relative to the
+// cell origin, the molecule number as residue unless in PDB mode). Throws model::FileError.
+void writeGroFile(const md::MdSystem& system, const std::string& path);
+// How the main molecule is taken for writeGroFile: its molecules found first unless the
+// residues stand for them.
+inline constexpr md::MdSystemRequest kGroSystem{md::MdSystemRequest::Numbers::FoundOutsidePdb};
 
 }  // namespace gromacs

@@ -430,15 +430,6 @@ std::string GromacsKeywords::GetSettingMDP() const {
   return out + s.strOtherSettings + kCrLf;
 }
 
-GromacsKeywords& gromacsKeywords() {
-  static GromacsKeywords keywords;
-  return keywords;
-}
-
-std::string GetGroExeSuffix() {
-  return gromacsKeywords().GetGroExeSuffix();
-}
-
 std::span<const SettingField> SettingFields() {
   return kSettingFields;
 }

@@ -191,11 +191,6 @@ class GromacsKeywords {
   std::string defineValue() const;
 };
 
-// The program's one record, read by the run, the LAMMPS front end and the analysis windows.
-GromacsKeywords& gromacsKeywords();
-// "_d" when double precision is chosen, else empty: the suffix of every GROMACS program.
-std::string GetGroExeSuffix();
-
 // The .gmxset text of the settings, lines ended by CR LF.
 std::string SettingFileText(const GromacsSettings& settings);
 // Reads .gmxset text into the settings: named keys change, others keep their values. A text

@@ -4,10 +4,8 @@
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "fileio/atomic_file.h"
-#include "model/molecule_store.h"
 #include "model/pdb_atom_tag.h"
 #include "model/store_editing.h"
-#include "model/store_molecules.h"
 
 namespace gromacs {
 
@@ -53,45 +51,42 @@ void TGromacs::ReadGRO(const std::string& path) {
   fileio::storeReadResult(groReadResult(path));
 }
 
-void saveGroFile(const std::string& path) {
-  model::MoleculeStore& s = model::Store();
+void writeGroFile(const md::MdSystem& system, const std::string& path) {
   // Dummy atoms have no place in a GROMACS run.
-  const auto dummy = [&](int i) { return s.AtomSymbol[i] == "X" || s.AtomSymbol[i] == "Z"; };
+  const auto dummy = [](const md::MdAtom& a) { return a.symbol == "X" || a.symbol == "Z"; };
   int written = 0;
-  for (int i = 1; i <= s.AtomCount; ++i)
-    if (!dummy(i)) ++written;
-  // Outside PDB mode the molecule number stands as the residue number, so molecules are found
-  // first.
-  if (!s.PdbMode) model::SplitIntoMolecules();
+  for (const md::MdAtom& a : system.atoms)
+    if (!dummy(a)) ++written;
   std::string out = groHeader(path, written);
   // An atom line is 44 columns and CR LF.
   out.reserve(out.size() + static_cast<std::size_t>(written) * 46);
-  const md::TVector3 origin = md::CellOrigin();
+  const md::TVector3 origin = system.cell.origin;
   long serial = 0;
-  for (int i = 1; i <= s.AtomCount; ++i) {
-    if (dummy(i)) continue;
+  for (std::size_t i = 0; i < system.atoms.size(); ++i) {
+    const md::MdAtom& a = system.atoms[i];
+    if (dummy(a)) continue;
     // GROMACS's box starts at 0.
-    const md::TVector3 r{s.AtomX[i] - origin.x, s.AtomY[i] - origin.y, s.AtomZ[i] - origin.z};
-    // A .gro has no alternate-location column: the residue keeps the name the file gave it.
-    const bool fits = s.PdbMode
-                          ? appendGroAtomLine(out, s.AtomFlagText[1][i],
-                                              model::ResidueNameWithoutAltLoc(s.AtomFlagText[2][i]),
-                                              s.AtomFlagText[3][i], ++serial, r)
-                          : appendGroAtomLine(out, std::to_string(s.AtomMolecule[i]), "UNK",
-                                              s.AtomSymbol[i], ++serial, r);
-    if (!fits) throwUnfitCoordinate(path, i);
+    const md::TVector3 r = a.pos - origin;
+    // Outside PDB mode the molecule number stands as the residue number. A .gro has no
+    // alternate-location column: the residue keeps the name the file gave it.
+    const bool fits = system.pdbMode
+                          ? appendGroAtomLine(out, a.residueNumber,
+                                              model::ResidueNameWithoutAltLoc(a.residueName),
+                                              a.atomName, ++serial, r)
+                          : appendGroAtomLine(out, std::to_string(a.molecule), "UNK", a.symbol,
+                                              ++serial, r);
+    if (!fits) throwUnfitCoordinate(path, static_cast<int>(i) + 1);
   }
   // A .gro needs a box line; a 1 nm cube stands in when no cell is set.
-  if (md::CellExists)
-    out += groBoxLine({md::CellA(), md::CellB(), md::CellC()}, !md::TMD::IsCuboidCell());
+  const md::MdCell& c = system.cell;
+  if (c.set)
+    out += groBoxLine({c.a, c.b, c.c}, !md::isCuboidCell(c.a, c.b, c.c));
   else
     out += "1.0 1.0 1.0";
   out += "\r\n";
   fileio::writeFileAtomically(path, out);
 }
 
-void TGromacs::SaveGRO(const std::string& path) {
-  saveGroFile(path);
-}
+
 
 }  // namespace gromacs

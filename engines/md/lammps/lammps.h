@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/md_cell.h"
 #include "fileio/format_registry.h"
 
 namespace lammps {
@@ -47,8 +48,9 @@ struct TLammps {
   // file and starts
   // the batch (or queues it). Every failure ends the run before it starts and throws
   // RunStopped with its text ("Error: Failed to excecute LAMMPS." for one the run did not
-  // foresee); a declined question ends it quietly.
-  static void Start(const std::string& path, LammpsKeywords& k,
+  // foresee); a declined question ends it quietly. gromacsSuffix ("_d" for double precision)
+  // names the GROMACS programs of the index script an xtc dump asks for.
+  static void Start(const std::string& path, LammpsKeywords& k, const std::string& gromacsSuffix,
                     const std::function<void(const std::string&)>& warnings = {});
   // The input script from the template of the keywords `k`; throws model::FileError when it was not
   // written. datafile is not used: the script names <infile base>.data.
@@ -88,16 +90,37 @@ class UnknownAtomError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The own writer of the main molecule for the units "metal" (element masses) and "lj" (DPD
-// masses and coefficients from dpdPotential, which "lj" needs): atom types are the distinct
-// labels, positions in the cell's frame, the box from the MD cell. Returns path. Throws
-// UnknownAtomError for a label without a mass (before anything changes; an element label's
-// own reason told to warnings first) and model::FileError
-// when the file cannot be written; an existing file is replaced only once the new one is
-// complete. A label the potential lacks is told to warnings (its species 0 is used).
-std::string writeOwnDataFile(const std::string& path, const std::string& units,
+// The own writer of the system for the units "metal" (element masses) and "lj" (DPD masses
+// and coefficients from dpdPotential, which "lj" needs): atom types are the distinct labels,
+// the box from the system's cell. Returns path. Throws UnknownAtomError for a label without a
+// mass (before anything is written; an element label's own reason told to warnings first) and
+// model::FileError when the file cannot be written; an existing file is replaced only once the
+// new one is complete. A label the potential lacks is told to warnings (its species 0 is used).
+std::string writeOwnDataFile(const md::MdSystem& system, const std::string& path,
+                             const std::string& units, const std::string& atomStyle,
+                             const dpd::DPDPotentialHolder* dpdPotential,
+                             const std::function<void(const std::string&)>& warnings = {});
+// The atom types of a data file, numbered from 1 in this order, with their masses.
+struct DataFileTypes {
+  std::vector<std::string> labels;
+  std::vector<double> masses;
+};
+// The types of labels in units as writeOwnDataFile takes them; throws UnknownAtomError for a
+// label without a mass, its element's reason told to warnings first.
+DataFileTypes dataFileTypes(const std::vector<std::string>& labels, const std::string& units,
+                            const dpd::DPDPotentialHolder* dpdPotential,
+                            const std::function<void(const std::string&)>& warnings = {});
+// writeOwnDataFile with the types found first (the labels of system, in its order).
+std::string writeOwnDataFile(const md::MdSystem& system, const DataFileTypes& types,
+                             const std::string& path, const std::string& units,
                              const std::string& atomStyle,
                              const dpd::DPDPotentialHolder* dpdPotential,
                              const std::function<void(const std::string&)>& warnings = {});
+// How the main molecule is taken for writeOwnDataFile: positions in the cell's frame, and for
+// the bond style (which numbers the molecules) its molecules found first.
+inline md::MdSystemRequest dataFileSystem(const std::string& atomStyle) {
+  using N = md::MdSystemRequest::Numbers;
+  return {atomStyle == "bond" ? N::Found : N::AsStored, true};
+}
 
 }  // namespace lammps

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engines/md/cell/md_cell.h"
-#include "engines/md/lammps/cell_frame.h"
+#include "engines/md/cell/cell_frame.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
@@ -41,7 +41,7 @@ BoxTexts AutoBoxTexts(const std::string& distance) {
   if (!readNumber(distance, d)) d = 0;
   double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
   {
-    const CellFrame frame;
+    const md::CellFrame frame;
     const model::MoleculeStore& s = model::Store();
     const int n = model::moleculeAtomCount();
     for (int i = 1; i <= n; ++i) {
@@ -63,7 +63,7 @@ bool ApplyBox(const BoxTexts& texts, const std::array<std::string, 3>& boundarie
     if (!readNumber(texts[i], v[i])) return false;
   // The same texts are no edit: the cell and the store's changed mark stay as they are.
   if (texts == CurrentBoxTexts()) return false;
-  const CellFrame frame;
+  const md::CellFrame frame;
   md::CellExists = true;
   md::SetCellOrigin({v[0], v[1], v[2]});
   // LAMMPS's restricted triclinic: a along x, b in the xy plane; hi - lo gives each vector's

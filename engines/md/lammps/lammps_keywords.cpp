@@ -31,17 +31,11 @@ dpd::DPDPotentialHolder& LammpsKeywords::dpdPotential(
   return holder;
 }
 
-LammpsKeywords& lammpsKeywords() {
-  static LammpsKeywords keywords;
-  return keywords;
-}
-
 std::string DefaultSettingFile() {
   return model::UserFile("lammps_default.lmp_set");
 }
 
-void LoadDefaultSettings() {
-  LammpsKeywords& k = lammpsKeywords();
+void LoadDefaultSettings(LammpsKeywords& k) {
   k.settings = LammpsSettings{};
   k.settings.strsInContests = GenerateInContents(k.settings);
   k.templateFromFile = false;

@@ -45,11 +45,10 @@ class LammpsKeywords {
       const std::function<void(const std::string&)>& warnings = {});
 };
 
-LammpsKeywords& lammpsKeywords();
 // The record at start-up: the defaults with their template, then
 // UserFile("lammps_default.lmp_set") when it exists. A file that cannot be read leaves the
 // defaults and throws its model::FileError.
-void LoadDefaultSettings();
+void LoadDefaultSettings(LammpsKeywords& k);
 std::string DefaultSettingFile();
 
 // The installation folder with a trailing "/": the folder above the program's folder, the

@@ -148,7 +148,7 @@ std::string mpiexecProgram() {
   return "";
 }
 
-void startRun(const std::string& file, LammpsKeywords& k,
+void startRun(const std::string& file, LammpsKeywords& k, const std::string& gromacsSuffix,
               const std::function<void(const std::string&)>& warnings) {
   if (hooks().superimposeOn && hooks().superimposeOn())
     throw RunStopped(model::Language == "JP" ? "重ね合わせ中は計算できません" : "Cannot calculate");
@@ -269,7 +269,7 @@ void startRun(const std::string& file, LammpsKeywords& k,
     // The scripts run under bash, so their paths are given in its form.
     const std::string ndxScript = path(D, B + ".ndx.sh");
     const std::vector<std::string> script = {
-        "#!/bin/sh", NdxScriptLine(gromacs::GetGroExeSuffix(), model::WinPathToCygwin(gro),
+        "#!/bin/sh", NdxScriptLine(gromacsSuffix, model::WinPathToCygwin(gro),
                                    model::WinPathToCygwin(ndx))};
     try {
       model::WriteStringListLf(script, ndxScript);
@@ -314,8 +314,13 @@ std::string TLammps::WriteDataFile(LammpsKeywords& k, const std::string& structu
   const std::string file = path(folder, model::GetBaseName(structure) + ".data");
   try {
     // In lj units the bead masses and pair coefficients come from the chosen DPD potential.
-    return writeOwnDataFile(file, units, k.GetAtomStyle(),
-                            units == "lj" ? &k.dpdPotential(warnings) : nullptr, warnings);
+    const dpd::DPDPotentialHolder* potential = units == "lj" ? &k.dpdPotential(warnings) : nullptr;
+    // A label without a mass stops the write before the molecule is turned into the cell's
+    // frame or its molecules are numbered, so a refused write leaves the store as it was.
+    const DataFileTypes types = dataFileTypes(
+        md::atomTypeList(md::mdSystemFromStore({})), units, potential, warnings);
+    const md::MdSystem system = md::mdSystemFromStore(dataFileSystem(k.GetAtomStyle()));
+    return writeOwnDataFile(system, types, file, units, k.GetAtomStyle(), potential, warnings);
   } catch (const UnknownAtomError& e) {
     throw RunStopped(e.what());
   } catch (const model::FileError& e) {
@@ -348,10 +353,10 @@ void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string&
   }
 }
 
-void TLammps::Start(const std::string& path, LammpsKeywords& k,
+void TLammps::Start(const std::string& path, LammpsKeywords& k, const std::string& gromacsSuffix,
                     const std::function<void(const std::string&)>& warnings) {
   try {
-    startRun(path, k, warnings);
+    startRun(path, k, gromacsSuffix, warnings);
   } catch (const RunStopped&) {
     throw;
   } catch (const md::RunError&) {

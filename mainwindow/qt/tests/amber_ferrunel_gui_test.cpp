@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "engines/md/amber/amber_settings.h"
+#include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/ferrunel/forms/form_nano_anime.h"
 #include "mainwindow/qt/tests/shot_folder.h"

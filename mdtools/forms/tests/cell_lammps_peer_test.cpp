@@ -49,8 +49,9 @@ TEST_F(CellLammpsPeerTest, LmpReadsTheDataFileOfATiltedCell) {
   ASSERT_TRUE(form.ButtonApply->userClick());
   ASSERT_NEAR(model::MDCellVectors[2][2], 18, 1e-9);
   ASSERT_NEAR(model::MDCellVectors[1][0], 2, 1e-9);
-  const std::string data = lammps::writeOwnDataFile(work.file("tilted.data"), "metal", "atomic",
-                                                    nullptr);
+  const std::string data =
+      lammps::writeOwnDataFile(md::mdSystemFromStore(lammps::dataFileSystem("atomic")),
+                               work.file("tilted.data"), "metal", "atomic", nullptr);
   ASSERT_EQ(data, work.file("tilted.data"));
   EXPECT_NE(work.read("tilted.data").find("xy xz yz"), std::string::npos) << work.read("tilted.data");
   work.write("in.test",

@@ -1,3 +1,4 @@
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "remote/forms/form_submit_job.h"
 
 #include <gtest/gtest.h>

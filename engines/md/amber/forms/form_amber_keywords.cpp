@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/md/amber/amber_settings.h"
+#include "engines/md/amber/forms/amber_record.h"
 #include "model/field_checks.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"

@@ -10,6 +10,7 @@
 
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/amber_settings.h"
+#include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/tests/amber_fixtures.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "fileio/animation_source.h"
@@ -81,7 +82,7 @@ TEST_F(AmberImportTest, CoordinatesWithTopologyGiveResiduesAndCell) {
   const std::string crd = copy("dipeptide.rst7", "dip.crd");
   const std::string top = copy("dipeptide.prmtop", "dip.prmtop");
   answers = {crd, top};
-  EXPECT_EQ(TAmberImport::ImportAmberCrd(structure), crd);
+  EXPECT_EQ(TAmberImport::ImportAmberCrd(structure, amberKeywords()), crd);
   ASSERT_TRUE(messages.empty()) << messages[0];
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_EQ(dialogs[0].fileName, "dip.crd");
@@ -114,7 +115,7 @@ TEST_F(AmberImportTest, CancelledTopologyKeepsTheMoleculeAndItsFile) {
   model::addAtom("C", 6, 0, 0, 0);
   const std::string crd = copy("dipeptide.rst7", "dip.crd");
   answers = {crd};
-  EXPECT_EQ(TAmberImport::ImportAmberCrd(structure), std::nullopt);
+  EXPECT_EQ(TAmberImport::ImportAmberCrd(structure, amberKeywords()), std::nullopt);
   EXPECT_EQ(model::Store().AtomCount, 1);
   EXPECT_TRUE(messages.empty());
 }
@@ -145,7 +146,7 @@ TEST_F(AmberImportTest, CoordinatesAndTopologyMustAgree) {
   // The refusal is the caller's to show; the molecule shown stays.
   const auto refusal = [&](const std::string& crd) -> std::string {
     try {
-      TAmberImport::LoadAmberStructure(crd);
+      TAmberImport::LoadAmberStructure(crd, amberKeywords().EditTopology);
     } catch (const std::runtime_error& e) {
       return e.what();
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engines/md/amber/amber_settings.h"
+#include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/tests/amber_fixtures.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "model/hooks.h"

@@ -5,6 +5,7 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/forms/frame_force_field.h"
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_box.h"
 #include "engines/md/gromacs/settings_check.h"
 #include "model/field_checks.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"

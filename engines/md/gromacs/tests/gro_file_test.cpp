@@ -188,7 +188,7 @@ TEST_F(GroFileTest, MainMoleculeRoundTripKeepsCellAndResidues) {
     md::CellExists = c.cell;
     md::SetCellB(c.b);
     const std::string saved = m_dir.file("saved.gro");
-    TGromacs::SaveGRO(saved);
+    writeGroFile(md::mdSystemFromStore(kGroSystem), saved);
     const std::string text = model::testing::TempDir::read(saved);
     EXPECT_EQ(text.substr(text.rfind("\r\n", text.size() - 3) + 2), c.boxLine);
     EXPECT_NE(text.find("    2SOL     OW    4   0.225   0.275   0.996\r\n"), std::string::npos)
@@ -196,7 +196,7 @@ TEST_F(GroFileTest, MainMoleculeRoundTripKeepsCellAndResidues) {
   }
   md::CellExists = true;
   md::SetCellB({5, 18.6206, 0});
-  TGromacs::SaveGRO(m_dir.file("saved.gro"));
+  writeGroFile(md::mdSystemFromStore(kGroSystem), m_dir.file("saved.gro"));
   s.AtomCount = 0;
   md::CellExists = false;
   TGromacs::ReadGRO(m_dir.file("saved.gro"));
@@ -236,13 +236,46 @@ TEST_F(GroFileTest, WithoutResiduesMoleculesNumberTheResidues) {
   model::addAtom("X", 0, 5, 5, 5);
   model::addAtom("Cl", 17, 3, 0, 0);
   model::addBond(1, 2, 1);
-  TGromacs::SaveGRO(m_dir.file("mol.gro"));
+  writeGroFile(md::mdSystemFromStore(kGroSystem), m_dir.file("mol.gro"));
   EXPECT_EQ(model::testing::TempDir::read(m_dir.file("mol.gro")),
             "mol.gro created by Quorvalen\r\n3\r\n"
             "    1UNK      O    1   0.000   0.000   0.000\r\n"
             "    1UNK      H    2   0.096   0.000   0.000\r\n"
             "    3UNK     Cl    3   0.300   0.000   0.000\r\n"
             "1.0 1.0 1.0\r\n");
+}
+
+// The writer takes the system as a value: a PDB-mode residue keeps its name without the
+// alternate location, positions are taken from the cell's origin, a tilted cell writes its nine
+// numbers, and the store stays empty.
+TEST_F(GroFileTest, SystemBuiltHereIsWrittenWithoutTheStore) {
+  const auto atom = [](const char* symbol, md::TVector3 pos, const char* name) {
+    md::MdAtom a;
+    a.symbol = symbol;
+    a.pos = pos;
+    a.residueNumber = "7";
+    a.residueName = "A_HOH";
+    a.atomName = name;
+    return a;
+  };
+  md::MdSystem system;
+  system.pdbMode = true;
+  system.atoms = {atom("O", {11, 12, 13}, "OW"), atom("X", {0, 0, 0}, ""),
+                  atom("H", {11.96, 12, 13}, "HW1")};
+  system.cell = {true, {20, 0, 0}, {5, 20, 0}, {0, 0, 20}, {10, 10, 10}, {"p", "p", "p"}};
+  writeGroFile(system, m_dir.file("value.gro"));
+  EXPECT_EQ(model::testing::TempDir::read(m_dir.file("value.gro")),
+            "value.gro created by Quorvalen\r\n2\r\n"
+            "    7HOH     OW    1   0.100   0.200   0.300\r\n"
+            "    7HOH    HW1    2   0.196   0.200   0.300\r\n"
+            "2.00000 2.00000 2.00000 0.00000 0.00000 0.50000 0.00000 0.00000 0.00000\r\n");
+  system.pdbMode = false;
+  system.atoms[2].molecule = 2;
+  writeGroFile(system, m_dir.file("value.gro"));
+  EXPECT_NE(model::testing::TempDir::read(m_dir.file("value.gro"))
+                .find("    2UNK      H    2   0.196   0.200   0.300\r\n"),
+            std::string::npos);
+  EXPECT_EQ(model::Store().AtomCount, 0);
 }
 
 // Each routine's failure comes back with the text the window shows (the record's failure, the

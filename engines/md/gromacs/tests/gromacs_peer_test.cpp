@@ -30,7 +30,7 @@ TEST_F(GromacsPeerTest, EditconfAndGromppAcceptOurStructureFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     md::SetCellB({c.bx, 30, 0});
-    TGromacs::SaveGRO(m_dir.file("saved.gro"));
+    writeGroFile(md::mdSystemFromStore(kGroSystem), m_dir.file("saved.gro"));
     const std::string text = model::testing::TempDir::read(m_dir.file("saved.gro"));
     std::istringstream box(text.substr(text.rfind("\r\n", text.size() - 3) + 2));
     EXPECT_EQ(std::distance(std::istream_iterator<std::string>(box),
@@ -150,7 +150,7 @@ TEST_F(GromacsPeerTest, AlternateLocationsKeepTheResidueNameInTheGro) {
               "TER\nEND\n");
   fileio::readpdb(m_dir.file("altloc.pdb"));
   ASSERT_EQ(model::Store().AtomCount, 13);
-  TGromacs::SaveGRO(m_dir.file("altloc.gro"));
+  writeGroFile(md::mdSystemFromStore(kGroSystem), m_dir.file("altloc.gro"));
   const TGro gro = TGro::Create(m_dir.file("altloc.gro"));
   ASSERT_TRUE(gro.IsValid());
   for (std::size_t i = 5; i < 13; ++i) EXPECT_EQ(gro.GroAtom[i].ResidueName, "SER") << i;

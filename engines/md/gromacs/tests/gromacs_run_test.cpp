@@ -1,3 +1,4 @@
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_run.h"
 
 #include <gtest/gtest.h>

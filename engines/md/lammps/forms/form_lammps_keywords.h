@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "engines/md/lammps/forms/lammps_record.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"

@@ -11,6 +11,7 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs_run.h"
+#include "engines/md/lammps/forms/lammps_record.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/central_io.h"
@@ -78,7 +79,7 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     LammpsSettings s;
     s.strTimeStepNum = "100";
     use(s);
-    TLammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords());
+    TLammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "");
     ASSERT_TRUE(messages.empty()) << messages.front();
     ASSERT_TRUE(fs::exists(m_dir.file(base + ".data"))) << read(base + "_corvenal.log");
   }

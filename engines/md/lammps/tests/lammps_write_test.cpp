@@ -29,7 +29,9 @@ TEST_F(LammpsWriteTest, MetalFileOfTheMainMoleculeReadsBack) {
   model::addAtom("Cu", 29, 2.5, 1, 1);
   setCell({5, 0, 0}, {1.5, 5, 0}, {0, 0, 5});
   const std::string path = m_dir.file("cu.data");
-  ASSERT_EQ(writeOwnDataFile(path, "metal", "atomic", nullptr), path);
+  ASSERT_EQ(writeOwnDataFile(md::mdSystemFromStore(dataFileSystem("atomic")), path, "metal",
+                             "atomic", nullptr),
+            path);
   const std::string text = model::testing::TempDir::read(path);
   EXPECT_NE(text.find("        1.500000000000000         0.000000000000000         "
                       "0.000000000000000 xy xz yz\r\n"),
@@ -43,15 +45,30 @@ TEST_F(LammpsWriteTest, MetalFileOfTheMainMoleculeReadsBack) {
   EXPECT_TRUE(messages.empty());
 }
 
+md::MdAtom atomAt(const char* symbol, md::TVector3 pos) {
+  md::MdAtom a;
+  a.symbol = symbol;
+  a.pos = pos;
+  return a;
+}
+
+// A system built here, the store left empty.
+md::MdSystem cubeOf(std::vector<md::MdAtom> atoms, double edge) {
+  md::MdSystem system;
+  system.atoms = std::move(atoms);
+  system.cell = {true, {edge, 0, 0}, {0, edge, 0}, {0, 0, edge}, {}, {"p", "p", "p"}};
+  return system;
+}
+
 TEST_F(LammpsWriteTest, UnknownLabelOrUnwritableFileThrowsAndWritesNothing) {
-  model::addAtom("Cu", 29, 1, 1, 1);
-  setCell({5, 0, 0}, {0, 5, 0}, {0, 0, 5});
-  EXPECT_THROW(writeOwnDataFile(m_dir.file("no/such/folder/cu.data"), "metal", "atomic", nullptr),
+  md::MdSystem system = cubeOf({atomAt("Cu", {1, 1, 1})}, 5);
+  EXPECT_THROW(writeOwnDataFile(system, m_dir.file("no/such/folder/cu.data"), "metal", "atomic",
+                                nullptr),
                model::FileError);
-  model::addAtom("Qq", 0, 1, 1, 1);
+  system.atoms.push_back(atomAt("Qq", {1, 1, 1}));
   std::vector<std::string> warned;
   try {
-    (void)writeOwnDataFile(m_dir.file("q.data"), "metal", "atomic", nullptr,
+    (void)writeOwnDataFile(system, m_dir.file("q.data"), "metal", "atomic", nullptr,
                            [&warned](const std::string& text) { warned.push_back(text); });
     ADD_FAILURE() << "not refused";
   } catch (const UnknownAtomError& e) {
@@ -64,17 +81,15 @@ TEST_F(LammpsWriteTest, UnknownLabelOrUnwritableFileThrowsAndWritesNothing) {
 }
 
 TEST_F(LammpsWriteTest, LjFileTakesTheDpdPotential) {
-  model::addAtom("CGA", 201, 0, 0, 0);
-  model::addAtom("CGB", 202, 1, 0, 0);
-  model::addBond(1, 2, 1);
-  setCell({3, 0, 0}, {0, 3, 0}, {0, 0, 3});
+  md::MdSystem system = cubeOf({atomAt("CGA", {0, 0, 0}), atomAt("CGB", {1, 0, 0})}, 3);
+  system.bonds = {{1, 2}};
   dpd::DPDPotential p = dpd::defaultPotential({"CGA", "CGB"});
   p.Mass = {2.0, 3.0};
   m_dir.write("p.dpdpot", dpd::DPDPotentialText(p));
   dpd::DPDPotentialHolder holder;
   holder.LoadPotFile(m_dir.path().string(), "p.dpdpot");
   const std::string path = m_dir.file("lj.data");
-  ASSERT_EQ(writeOwnDataFile(path, "lj", "bond", &holder), path);
+  ASSERT_EQ(writeOwnDataFile(system, path, "lj", "bond", &holder), path);
   const std::string text = model::testing::TempDir::read(path);
   for (const char* expected : {"    2         3.000000000000000 # CGB  \r\n",
                                "    1     2        15.000000000000000         6.734500000000000",
@@ -84,6 +99,7 @@ TEST_F(LammpsWriteTest, LjFileTakesTheDpdPotential) {
     EXPECT_NE(text.find(expected), std::string::npos) << text;
   }
   EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(model::Store().AtomCount, 0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/forcefield/forms/frame_force_field.h"
+#include "engines/md/gromacs/forms/gromacs_record.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"

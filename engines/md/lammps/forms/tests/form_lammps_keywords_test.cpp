@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engines/md/cell/tests/cell_fixture.h"
+#include "engines/md/lammps/forms/lammps_record.h"
 #include "model/file_error.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -28,7 +29,7 @@ class FormLammpsKeywordsTest : public md::testing::CellTest {
     app->setDialogs(&dialogs);
     m_savedApp = model::AppPath;
     model::AppPath = (m_dir.path() / "").string();
-    LoadDefaultSettings();
+    LoadDefaultSettings(lammpsKeywords());
   }
   void TearDown() override {
     form.reset();
@@ -169,7 +170,7 @@ TEST_F(FormLammpsKeywordsTest, DefaultFileIsLoadedAtStart) {
   s.strPairStyle = "eam";
   s.strsInContests = {"units metal", "shell rm -f x"};
   SaveSettingFile(m_dir.file("lammps_default.lmp_set"), s);
-  LoadDefaultSettings();
+  LoadDefaultSettings(lammpsKeywords());
   make();
   EXPECT_EQ(lammpsKeywords().GetUnits(), "metal");
   EXPECT_EQ(lammpsKeywords().settings.strsInContests, s.strsInContests);
@@ -181,7 +182,7 @@ TEST_F(FormLammpsKeywordsTest, DefaultFileIsLoadedAtStart) {
 TEST_F(FormLammpsKeywordsTest, UnreadableDefaultFileThrowsAndKeepsTheDefaults) {
   std::filesystem::create_directories(m_dir.file("lammps_default.lmp_set"));
   lammpsKeywords().settings.strUnits = "metal";
-  EXPECT_THROW(LoadDefaultSettings(), model::FileError);
+  EXPECT_THROW(LoadDefaultSettings(lammpsKeywords()), model::FileError);
   EXPECT_EQ(lammpsKeywords().GetUnits(), LammpsSettings{}.strUnits);
   EXPECT_FALSE(lammpsKeywords().templateFromFile);
   EXPECT_TRUE(messages.empty()) << messages[0];

@@ -3,7 +3,7 @@
 
 #include "model/view_frame.h"
 
-namespace lammps {
+namespace md {
 
 // Positions in the cell's frame for the time of a write or a box change, and back into the
 // view afterwards whatever happens.
@@ -22,4 +22,4 @@ class CellFrame {
   CellFrame& operator=(const CellFrame&) = delete;
 };
 
-}  // namespace lammps
+}  // namespace md

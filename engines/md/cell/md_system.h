@@ -1,0 +1,49 @@
+// MdSystem: the molecule as the MD writers need it, with what a MoleculeData does not carry:
+// each atom's molecule number, the residue texts of a PDB-mode molecule, and the MD cell with
+// its origin and the three vectors as they lie.
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/vector3.h"
+
+namespace md {
+
+struct MdAtom {
+  std::string symbol;  // the label as shown ("C", "Fe1", a bead's name)
+  model::TVector3 pos;  // Å
+  double charge = 0;    // partial charge, e
+  int molecule = 1;     // from 1
+  // In PDB mode the residue number, residue name and atom name the file gave.
+  std::string residueNumber, residueName, atomName;
+};
+
+struct MdCell {
+  bool set = false;
+  model::TVector3 a, b, c, origin;  // Å
+  // One flag per vector: "p" is periodic, any other text is not.
+  std::array<std::string, 3> periodic{"p", "p", "p"};
+};
+
+struct MdSystem {
+  std::vector<MdAtom> atoms;
+  std::vector<std::pair<int, int>> bonds;  // atom numbers from 1
+  // The residue texts are the PDB file's; else the molecule number stands as the residue.
+  bool pdbMode = false;
+  MdCell cell;
+};
+
+// The distinct atom labels in atom order, each once without regard to case.
+std::vector<std::string> atomTypeList(const MdSystem& system);
+// Labels are told apart without regard to case ("CL" is chlorine's "Cl").
+bool sameIgnoringCase(const std::string& a, const std::string& b);
+// Appends text to list unless the list has it already, case ignored.
+void addDistinctLabel(std::vector<std::string>& list, const std::string& text);
+
+// The three vectors lie along x, y and z (none of them zero).
+bool isCuboidCell(const model::TVector3& a, const model::TVector3& b, const model::TVector3& c);
+
+}  // namespace md
