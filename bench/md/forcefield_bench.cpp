@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
   waterBox(47);  // 103,823 waters
 
   auto start = Clock::now();
-  const forcefield::TMolFFList list = forcefield::MakeMolFFList(folder + "/list_work");
+  const forcefield::TMolFFList list =
+      forcefield::MakeMolFFList(md::mdSystemFromStore({md::MdSystemRequest::Numbers::Found}));
   const double listed = secondsSince(start);
   const std::string top = folder + "/box.top", gro = folder + "/box.gro";
   start = Clock::now();

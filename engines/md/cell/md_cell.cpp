@@ -246,11 +246,9 @@ MdSystem mdSystemFromStore(const MdSystemRequest& request) {
     a.pos = {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
     a.charge = model::GetAtomCharge(i);
     a.molecule = s.AtomMolecule[i];
-    if (s.PdbMode) {
-      a.residueNumber = s.AtomFlagText[1][i];
-      a.residueName = s.AtomFlagText[2][i];
-      a.atomName = s.AtomFlagText[3][i];
-    }
+    a.residueNumber = s.AtomFlagText[1][i];
+    a.residueName = s.AtomFlagText[2][i];
+    a.atomName = s.AtomFlagText[3][i];
     system.atoms.push_back(std::move(a));
   }
   for (int k = 1; k <= s.BondCount; ++k)

@@ -118,8 +118,8 @@ struct MdSystemRequest {
 };
 
 // The main molecule's own atoms (without the appended cell-corner and dipole-arrow atoms),
-// its bonds among them, the charges GetAtomCharge gives, the residue texts in PDB mode and the
-// MD cell as stored.
+// its bonds among them, the charges GetAtomCharge gives, the residue texts (the PDB file's in
+// PDB mode) and the MD cell as stored.
 MdSystem mdSystemFromStore(const MdSystemRequest& request);
 
 }  // namespace md

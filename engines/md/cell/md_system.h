@@ -17,7 +17,7 @@ struct MdAtom {
   model::TVector3 pos;  // Å
   double charge = 0;    // partial charge, e
   int molecule = 1;     // from 1
-  // In PDB mode the residue number, residue name and atom name the file gave.
+  // The residue number, residue name and atom name texts (in PDB mode the file's).
   std::string residueNumber, residueName, atomName;
 };
 

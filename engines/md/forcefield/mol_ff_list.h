@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/md_system.h"
 #include "model/group.h"
 
 namespace forcefield {
@@ -23,17 +24,17 @@ struct TRMolFF {
   std::string sItpFile;             // left empty
   std::vector<std::string> slAtom;  // element symbols in atom order
   int iNum = 1;                     // consecutive identical molecules
-  int iFirstIdx = 0;                // store index (from 1) of the first atom of the first molecule
+  int iFirstIdx = 0;                // atom number (from 1) of the first atom of the first molecule
+  std::string sResidue;             // the residue text of that atom
   TMolFFType MolFFType = MolFFTypeGeneral;
 };
 
 using TMolFFList = model::TGroup<TRMolFF>;
 
-// Creates the work folder dir (with its parents) and lists the molecules of the main molecule
-// in the order of their first atoms. Two molecules are identical when their symbol lists are
-// equal position by position. Empty for a molecule without atoms; a dir that cannot be made
-// throws md::RunError "ERROR: failed to create <dir>", a missing residue table its error.
-TMolFFList MakeMolFFList(const std::string& dir);
+// The molecules of system (by its molecule numbers) in the order of their first atoms. Two
+// molecules are identical when their symbol lists are equal position by position. Empty for a
+// system without atoms; a missing residue table throws its error.
+TMolFFList MakeMolFFList(const md::MdSystem& system);
 
 // A molecule of one atom whose element the residue table names as an ion (Na, Cl, K, ...): it
 // takes the force field's ion whatever residue text it came with, as acpype has no

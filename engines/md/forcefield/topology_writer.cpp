@@ -130,7 +130,12 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
                       "ERROR: Failed to backup previous output directory. Some files might be in "
                       "use.",
                       "ERROR: Failed to clean ", ". Some files might be in use.");
-  gMolFF = MakeMolFFList(work);
+  gMolFF = {};
+  if (model::moleculeAtomCount() < 1) return false;
+  makeWorkFolder(work);
+  // The molecules are found once the folder is there, so a folder that cannot be made leaves
+  // the molecule's numbering as it was.
+  gMolFF = MakeMolFFList(md::mdSystemFromStore({md::MdSystemRequest::Numbers::Found}));
   if (gMolFF.GetCount() == 0) return false;
   // pdb2gmx gets each protein molecule as a .gro of its own, which knows no chains: a link
   // between chains (a disulfide) would be lost between two molecules, or made a peptide bond

@@ -43,6 +43,12 @@ void moveAsideWorkFolder(const std::string& folder, const std::string& backupFai
   if (ec) throw md::RunError(cleanFailed + folder + cleanTail);
 }
 
+void makeWorkFolder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) throw md::RunError("ERROR: failed to create " + dir + " (" + ec.message() + ")");
+}
+
 void saveLines(const std::string& path, const std::vector<std::string>& lines, const char* eol) {
   std::string text;
   for (const std::string& line : lines) {

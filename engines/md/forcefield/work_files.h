@@ -29,6 +29,10 @@ model::TVector3 cellPosition(int i);
 void moveAsideWorkFolder(const std::string& folder, const std::string& backupFailed,
                          const std::string& cleanFailed, const std::string& cleanTail);
 
+// The folder with its parents; one that cannot be made throws "ERROR: failed to create <dir>"
+// with the reason.
+void makeWorkFolder(const std::string& dir);
+
 // The lines joined by eol, written atomically; a failure throws "ERROR: failed to save
 // <path>" with the reason.
 void saveLines(const std::string& path, const std::vector<std::string>& lines, const char* eol);

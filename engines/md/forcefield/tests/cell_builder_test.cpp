@@ -311,8 +311,7 @@ TEST_F(CellBuilderTest, FailuresComeBackWithTheirTextsAndShowNoBox) {
        {"ERROR: failed to load " + m_dir.file("gone.itp") + "\n"}},
       {"a work folder that cannot be made",
        [&] {
-         addWater(0);
-         (void)MakeMolFFList(blocker + "/work");
+         makeWorkFolder(blocker + "/work");
        },
        {"ERROR: failed to create " + blocker + "/work ("}},
       {"bash that cannot be started, then the script's failure",

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/residue_types.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
+#include "model/molecule_store.h"
 #include "model/run_time_text.h"
 
 namespace forcefield {
@@ -67,8 +69,8 @@ TEST_F(MolFFListTest, GroupsRunsOfIdenticalMoleculesAndClassifiesThem) {
     SCOPED_TRACE(c.label);
     freshStore();
     c.build();
-    const TMolFFList list = MakeMolFFList(m_dir.file("work/deep"));
-    EXPECT_TRUE(std::filesystem::is_directory(m_dir.file("work/deep")));
+    const TMolFFList list =
+        MakeMolFFList(md::mdSystemFromStore({md::MdSystemRequest::Numbers::Found}));
     ASSERT_EQ(list.GetCount(), static_cast<int>(c.entries.size()));
     for (int e = 0; e < list.GetCount(); ++e) {
       SCOPED_TRACE(e);
@@ -86,9 +88,31 @@ TEST_F(MolFFListTest, GroupsRunsOfIdenticalMoleculesAndClassifiesThem) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(MolFFListTest, EmptyMoleculeGivesEmptyList) {
-  EXPECT_EQ(MakeMolFFList(m_dir.file("work")).GetCount(), 0);
-  EXPECT_FALSE(std::filesystem::exists(m_dir.file("work")));
+// The list is made of a system built here, by its molecule numbers, with the store empty.
+TEST_F(MolFFListTest, SystemBuiltHereIsListedWithoutTheStore) {
+  EXPECT_EQ(MakeMolFFList(md::MdSystem{}).GetCount(), 0);
+  md::MdSystem system;
+  const auto add = [&system](const char* symbol, int molecule, const char* residue) {
+    md::MdAtom a;
+    a.symbol = symbol;
+    a.molecule = molecule;
+    a.residueName = residue;
+    system.atoms.push_back(a);
+  };
+  for (int m = 1; m <= 2; ++m) {
+    add("O", m, "SOL");
+    add("H", m, "SOL");
+    add("H", m, "SOL");
+  }
+  add("Na", 3, "NA");
+  const TMolFFList list = MakeMolFFList(system);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.Item(0).MolFFType, MolFFTypeWater);
+  EXPECT_EQ(list.Item(0).iNum, 2);
+  EXPECT_EQ(list.Item(1).MolFFType, MolFFTypeIon);
+  EXPECT_EQ(list.Item(1).iFirstIdx, 7);
+  EXPECT_EQ(ionMoleculeName(list.Item(1)), "NA");
+  EXPECT_EQ(model::Store().AtomCount, 0);
 }
 
 TEST_F(MolFFListTest, ResidueTextsAreTestedAgainstTheTable) {
