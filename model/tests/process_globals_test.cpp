@@ -14,7 +14,6 @@ TEST(ProcessGlobalsTest, StartValuesAndSystemFacts) {
   EXPECT_TRUE(UndoEnabled);
   EXPECT_EQ(MolMultiplicity, 1);
   EXPECT_EQ(GamessNCpus, 1);
-  EXPECT_EQ(RunningUnderWine, 0);
   EXPECT_DOUBLE_EQ(BondFactor, 1.15);
   EXPECT_EQ(AminoAcidNames[1], "ALA");
   EXPECT_EQ(AminoAcidNames[20], "VAL");
