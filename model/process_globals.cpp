@@ -20,13 +20,6 @@ std::string ComputerName;
 int PlatformId = 2;
 double BondFactor = 1.15;
 std::string WorkDir;
-const FixedArray<std::string, 0, 20> AminoAcidNames = [] {
-  FixedArray<std::string, 0, 20> names;
-  const char* codes[] = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE",
-                         "LEU", "LYS", "MET", "PHE", "PRO", "SER", "THR", "TRP", "TYR", "VAL"};
-  for (int i = 1; i <= 20; ++i) names[i] = codes[i - 1];
-  return names;
-}();
 int RunMopacWithJM = 0;
 
 }  // namespace model

@@ -35,8 +35,6 @@ extern int PlatformId;
 extern double BondFactor;
 // The working folder at start (no trailing "/"), restored after temporary changes.
 extern std::string WorkDir;
-// Upper-case residue codes 1 .. 20 ("ALA" .. "VAL"); entry 0 unused.
-extern const FixedArray<std::string, 0, 20> AminoAcidNames;
 // Flag of the MOPAC "Run with JM" check (0 at start).
 extern int RunMopacWithJM;
 

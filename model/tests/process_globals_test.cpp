@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/amino_acids.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
