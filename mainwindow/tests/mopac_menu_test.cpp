@@ -80,12 +80,12 @@ TEST_F(MopacMenuTest, TheMopacItemsAreEnabled) {
 
 // The check a window starts with shows the flag the MOPAC run reads, and a start without the
 // job manager clears that flag with the check.
-TEST_F(ShellTest, TheMopacQueueCheckStartsAsTheRunsFlag) {
+TEST_F(MopacMenuTest, TheQueueCheckStartsAsTheRunsFlag) {
   std::ofstream(program.path() / "dowmark") << "";
   const StartOptions options{{}, program.path().string(), 1033};
   qm::mopac::RunMopacWithJM = 1;
   EXPECT_TRUE(app->CreateForm<TFormMain>(options).item("runMopacJM").Checked());
-  std::filesystem::remove(program.path() / "dowmark");
+  fs::remove(program.path() / "dowmark");
   EXPECT_FALSE(app->CreateForm<TFormMain>(options).item("runMopacJM").Checked());
   EXPECT_EQ(qm::mopac::RunMopacWithJM, 0);
 }
