@@ -11,6 +11,7 @@
 
 #include "mainwindow/form_main.h"
 #include "mainwindow/install.h"
+#include "mainwindow/startup.h"
 #include "mainwindow/view/tests/golden_molecules.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -38,7 +39,7 @@ struct Window {
     platform::InstanceLock::setFolder(root / "locks");
     mainwindow::installQuorvalen();
     model::ResetStore();
-    model::langNo = 2;
+    mainwindow::windowState().langNo = 2;
     app = std::make_unique<ui::Application>();
     // 1033 is the English (United States) locale id.
     form = &app->CreateForm<mainwindow::TFormMain>(

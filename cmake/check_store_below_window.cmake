@@ -2,8 +2,9 @@
 # sets a process global of model/process_globals.h, or reaches a keyword record through its
 # process-wide accessor (a header's "XKeywords& xKeywords();"). Headless code is handed the
 # molecule and its settings as values, so that a console program or a test can call it without
-# the window's molecule or dialogs; the main window (mainwindow/), the windows (forms/), the programs' mains, the
-# benchmarks and the tests may reach them.
+# the window's molecule or dialogs; the main window (mainwindow/), the windows (forms/), the
+# programs' mains, the benchmarks and the tests may reach them, and the store's and the
+# globals' own files (named below) are what they are.
 # The files that still do are listed in ALLOWED, one path a line ("#" starts a comment). The
 # list only shrinks: a file that is not on it fails the check, and so does one on it that no
 # longer uses them, which must leave the list.
@@ -33,10 +34,18 @@ list(JOIN accessors "|" accessors)
 if(accessors STREQUAL "")
   set(accessors "qvNoKeywordRecordDeclared")
 endif()
-set(window "^(mainwindow|ui|apps)/|(^|/)(forms|tests|fuzz|bench)/|^model/process_globals\\.(h|cpp)$")
+set(window "^(mainwindow|ui|apps)/|(^|/)(forms|tests|fuzz|bench)/")
+# The store's own implementation is the store, not a use of it: the record with its arrays
+# (molecule_store) and the operations on its own fields that every user of the store calls,
+# each in model/ and named after the part of the store it keeps (store_*: bonds, geometry,
+# molecules, residues, ...; the Z-matrix, the view frame and the dipole arrow's two pseudo
+# atoms are fields of the store too). A file of that name elsewhere is an ordinary user.
+set(store "^model/(molecule_store|store_[a-z0-9_]+|zmatrix|view_frame|dipole_arrow)\\.(h|cpp)$")
+# So are the process globals' own definitions and the start that sets them from the system.
+set(globals "^model/process_globals\\.(h|cpp)$|^model/process_start\\.cpp$")
 # A member of the same name (x.Language, p->BatchMode), another namespace's, a call or a quoted
 # key is not the global.
-qv_code_lines_matching(lines "${window}"
+qv_code_lines_matching(lines "${window}|${store}|${globals}"
                        "(^|[^A-Za-z0-9_])Store\\(\\)|(^|[^A-Za-z0-9_.>:\"])(model::)?(${names})([^A-Za-z0-9_\"(]|$)|(^|[^A-Za-z0-9_.>])([a-z_]+::)?(${accessors})\\(\\)")
 file(STRINGS "${ALLOWED}" listed REGEX "^[^#]")
 set(used "")
@@ -61,7 +70,7 @@ if(new OR stale)
   list(JOIN stale "\n  " shownStale)
   message(FATAL_ERROR "The store or a global record used below the window (${count} lines):\n"
                       "  ${shownNew}\n"
-                      "Listed, but no longer using them (to come off the list):\n"
+                      "Listed, but using none of them below the window (to come off the list):\n"
                       "  ${shownStale}\n")
 endif()
 list(REMOVE_DUPLICATES used)

@@ -5,8 +5,8 @@
 #include "fileio/atomic_file.h"
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
+#include "model/formal_charge.h"
 #include "model/run_time_text.h"
-#include "model/structure_repairs.h"
 #include "model/read_input.h"
 
 namespace fileio {

@@ -14,10 +14,10 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/text_fields.h"
+#include "model/amino_acids.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
 #include "model/pdb_atom_tag.h"
-#include "model/process_globals.h"
 #include "model/run_time_text.h"
 #include "model/read_input.h"
 

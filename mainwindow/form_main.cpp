@@ -16,6 +16,8 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
+#include "engines/qm/gaussian/gaussian_run.h"
+#include "engines/qm/mopac/mopac_run.h"
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
@@ -388,7 +390,7 @@ void TFormMain::FormCreate() {
   model::UndoEnabled = true;
   model::UndoDepth = 50;
   model::GamessNCpus = 1;
-  model::GaussianChkFile.clear();
+  qm::gaussian::GaussianChkFile.clear();
   model::SuspendUpdates = 0;
   WriteDebugLog(kApplicationTitle);
 
@@ -420,11 +422,10 @@ void TFormMain::FormCreate() {
                       m_othersRunning);
   if (userFolders) RemoveScratchFolderOnSignal();
   WriteDebugLog("StackPath " + model::StackPath);
-  WriteDebugLog("StackPathNo " + std::to_string(model::StackPathNo));
+  WriteDebugLog("StackPathNo " + std::to_string(mainwindow::windowState().StackPathNo));
   WriteDebugLog("ComputerName " + model::ComputerName);
   WriteDebugLog("UserName " + model::UserName);
   WriteDebugLog("wine:0");
-  model::RunningUnderWine = 0;
 
   item("rotFree").SetChecked(true);
   item("superone").SetVisible(false);
@@ -493,8 +494,8 @@ void TFormMain::FormCreate() {
   dpd::InitDPDBeadElements();
   applyDisplayCheckStates();
   WriteDebugLog("LocaleID:" + std::to_string(localeId));
-  WriteDebugLog("langNo " + std::to_string(model::langNo));
-  model::Language = DecideLanguage(model::langNo, localeId);
+  WriteDebugLog("langNo " + std::to_string(mainwindow::windowState().langNo));
+  model::Language = DecideLanguage(mainwindow::windowState().langNo, localeId);
   ui::app().SetLanguage(model::Language);
   CheckDuplicateElements();
   try {
@@ -539,11 +540,11 @@ void TFormMain::FormCreate() {
   item("runMopacJM").SetEnabled(jobManager);
   item("RunWithJM").SetEnabled(jobManager);
   if (jobManager) {
-    item("runMopacJM").SetChecked(model::RunMopacWithJM != 0);
+    item("runMopacJM").SetChecked(qm::mopac::RunMopacWithJM != 0);
   } else {
     item("runMopacJM").SetChecked(false);
     item("RunWithJM").SetChecked(false);
-    model::RunMopacWithJM = 0;
+    qm::mopac::RunMopacWithJM = 0;
   }
   SetColor(ui::RGB(166, 202, 240));
   if (ClientHeight() > 600) SetClientHeight(ClientHeight() - 100);
@@ -769,7 +770,7 @@ void TFormMain::ResetElementTable() {
 
 // The captions are set once at start, so the choice is only stored and takes effect on restart.
 void TFormMain::languageClick(int langNo, const char* message) {
-  model::langNo = langNo;
+  mainwindow::windowState().langNo = langNo;
   ui::ShowMessage(std::string(message) + "\nPlease restart Quorvalen.");
 }
 

@@ -457,6 +457,10 @@ class TFormMain : public ui::Form {
   // The close was agreed to: the toolkit's own close of the window on the way out must not
   // ask the save question a second time.
   bool m_closeAgreed = false;
+  // The design font size of the keyword text boxes.
+  int m_keywordFontSize = 10;
+  // The text of an atom panel field when it got the focus: an edit applies only when it differs.
+  std::string m_editOldText;
 };
 
 // The superimpose window's hooks into the main window and the scene writer.

@@ -67,34 +67,34 @@ void TFormMain::buildPanel() {
   // The text a field had when it got the focus: an edit applies only when it differs.
   for (ui::Control* field : std::initializer_list<ui::Control*>{atomi, goed1, goed2, goed3, ina,
                                                                 inb, inc, lopt1, lopt2, lopt3})
-    ui::OnEnter(*field, [field] { model::EditOldText = field->Text(); });
+    ui::OnEnter(*field, [this, field] { m_editOldText = field->Text(); });
   // The field shows the symbol upper-cased while it is typed.
   ui::OnKeyPress(*atomi, [this](char32_t& key) {
     atomi->SetText(model::UpperCase(atomi->Text()));
     if (key != '\r') return;
     key = 0;
     // Enter applies the symbol as leaving the field would, once.
-    if (atomi->Text() == model::UpperCase(model::EditOldText)) return;
-    model::EditOldText = atomi->Text();
+    if (atomi->Text() == model::UpperCase(m_editOldText)) return;
+    m_editOldText = atomi->Text();
     applyPanelEdit(true);
   });
   ui::OnExit(*this, {"atomi"}, [this] {
     atomi->SetText(model::UpperCase(atomi->Text()));
-    if (atomi->Text() == model::UpperCase(model::EditOldText)) return;
-    model::EditOldText = atomi->Text();
+    if (atomi->Text() == model::UpperCase(m_editOldText)) return;
+    m_editOldText = atomi->Text();
     applyPanelEdit(true);
   });
   for (ui::Edit* value : {goed1, goed2, goed3}) {
     ui::OnExit(*value, [this, value] {
-      if (value->Text() == model::EditOldText) return;
-      model::EditOldText = value->Text();
+      if (value->Text() == m_editOldText) return;
+      m_editOldText = value->Text();
       applyPanelEdit(false);
     });
     ui::OnKeyPress(*value, [this, value](char32_t& key) {
       if (key != '\r') return;
       key = 0;
-      if (value->Text() == model::EditOldText) return;
-      model::EditOldText = value->Text();
+      if (value->Text() == m_editOldText) return;
+      m_editOldText = value->Text();
       applyPanelEdit(false);
     });
   }
@@ -111,8 +111,8 @@ void TFormMain::buildPanel() {
   }
   for (ui::ComboBox* flag : {lopt1, lopt2, lopt3}) {
     ui::OnClick(*flag, [this, flag] {
-      if (flag->Text() == model::EditOldText) return;
-      model::EditOldText = flag->Text();
+      if (flag->Text() == m_editOldText) return;
+      m_editOldText = flag->Text();
       applyPanelEdit(false);
     });
   }
@@ -265,11 +265,11 @@ void TFormMain::applyPanelEdit(bool makeBonds) {
 }
 
 void TFormMain::referenceExit(ui::Edit& field) {
-  if (field.Text() == model::EditOldText) return;
+  if (field.Text() == m_editOldText) return;
   const std::string a = ina->Text(), b = inb->Text(), c = inc->Text();
   // A line with a repeated reference is not finished yet: nothing is measured.
   if (a == b || b == c || a == c) return;
-  model::EditOldText = field.Text();
+  m_editOldText = field.Text();
   edit::AtomFields f = panelFields();
   if (!checkPanel()) return;
   if (!edit::MeasureAtomFields(f)) return;

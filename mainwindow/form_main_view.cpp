@@ -685,10 +685,10 @@ void TFormMain::scaleInput(const std::string& caption, double& scale) {
 }
 
 void TFormMain::KeytxtClick() {
-  std::string value = std::to_string(model::KeywordFontSize);
+  std::string value = std::to_string(m_keywordFontSize);
   if (!view::InputValueDialog("Keyword Font Size", "Size？", value)) return;
   try {
-    model::KeywordFontSize = model::StrToInt(value);
+    m_keywordFontSize = model::StrToInt(value);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     return;
@@ -699,7 +699,7 @@ void TFormMain::KeytxtClick() {
 void TFormMain::ApplyKeywordFontSize() {
   for (ui::Memo* text : {Text1, Text2}) {
     ui::TFont font = text->Font();
-    font.Size = model::KeywordFontSize;
+    font.Size = m_keywordFontSize;
     text->SetFont(font);
   }
 }

@@ -80,6 +80,11 @@ void CopyIfMissing(const std::string& from, const std::string& to) {
   }
 }
 
+WindowState& windowState() {
+  static WindowState state;
+  return state;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
@@ -159,7 +164,7 @@ int TakeScratchFolder(const std::string& root) {
     if (fs::create_directory(path, ec)) {
       std::ofstream(fs::path(path) / kOwnerFile) << pid << ' ' << processStartTime(pid) << '\n';
       model::StackPath = path;
-      model::StackPathNo = n;
+      mainwindow::windowState().StackPathNo = n;
       return n;
     }
     if (ec) throw std::runtime_error("ERROR: cannot make the scratch folder " + path);

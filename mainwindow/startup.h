@@ -10,6 +10,16 @@
 
 namespace mainwindow {
 
+// The main window's own process-wide state; nothing below the window reads it.
+struct WindowState {
+  // The language setting: 0 by the user's locale (1041 Japanese), 1 Japanese, 2 English. It
+  // decides model::Language once at start; the Language items change it for the next start.
+  int langNo = 0;
+  // n of this instance's scratch folder "xj_stack_"n (model::StackPath), 0 until it is taken.
+  int StackPathNo = 0;
+};
+WindowState& windowState();
+
 // What the command line asks for.
 struct CommandLine {
   bool makeShortcuts = false;  // "-s" or "-ss"
@@ -42,8 +52,8 @@ void RemoveStaleScratchFolders(const std::string& root);
 void removeOrphanedScratchFolders(const std::string& root);
 // Takes the first free "xj_stack_"n (n 1 .. 50) in the root (made, readable by the user only,
 // when missing), makes it with a file "owner" naming this process (its id and start time) and
-// returns n; StackPath and StackPathNo are set. Throws std::runtime_error when all fifty are
-// taken or it cannot be made.
+// returns n; StackPath and windowState().StackPathNo are set. Throws std::runtime_error when
+// all fifty are taken or it cannot be made.
 int TakeScratchFolder(const std::string& root);
 // The scratch folder in the first of the roots (each without a trailing "/") where one can be
 // made, after clearing what earlier instances left there (all of it for the first instance,

@@ -49,6 +49,11 @@ struct StoreData {
   StoreArray<int> AtomMolecule;
   // Backbone class: 1 N, 2 CA, 3 C, 0 other amino-acid atom, 9 outside amino acids.
   StoreArray<int> AtomBackbone;
+  // Residue numbers of the ASP, GLU and HIS (and HIP) residues at 1 .. their counts, in file
+  // order, and the numbers of CYS (and CYX) and GLY residues; filled by pdbCheck. They are the
+  // molecule's, so a new molecule starts without them.
+  FixedArray<int, 0, 2000> AspResList, GluResList, HisResList;
+  int AspResCount = 0, GluResCount = 0, HisResCount = 0, CysResCount = 0, GlyResCount = 0;
   int MarkedCount = 0;
   int nmols = 0;
 

@@ -4,17 +4,13 @@ namespace model {
 
 std::string AppPath;
 std::string StackPath;
-int StackPathNo = 0;
 int UndoDepth = 50;
 bool UndoEnabled = true;
 int MolMultiplicity = 1;
 int GamessNCpus = 1;
 std::string GamessNodes;
-int GaussianNProc = 1;
-std::string GaussianChkFile;
 int SuspendUpdates = 0;
 std::string Language = "EN";
-int langNo = 0;
 std::string BatchMode;
 FixedArray<std::string, 0, 8> BatchArgs;
 std::string UserName;
@@ -22,19 +18,8 @@ std::string UserNameAscii;
 std::string ComputerName;
 // 2, the NT family's id: wherever the suite asks (PlatformId above 1) this platform counts as NT.
 int PlatformId = 2;
-int RunningUnderWine = 0;
 double BondFactor = 1.15;
 std::string WorkDir;
-const FixedArray<std::string, 0, 20> AminoAcidNames = [] {
-  FixedArray<std::string, 0, 20> names;
-  const char* codes[] = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE",
-                         "LEU", "LYS", "MET", "PHE", "PRO", "SER", "THR", "TRP", "TYR", "VAL"};
-  for (int i = 1; i <= 20; ++i) names[i] = codes[i - 1];
-  return names;
-}();
 int RunMopacWithJM = 0;
-// The design font size of the keyword text boxes.
-int KeywordFontSize = 10;
-std::string EditOldText;
 
 }  // namespace model

@@ -9,22 +9,17 @@ namespace model {
 
 // The program folder with a trailing "/".
 extern std::string AppPath;
-// This instance's scratch folder AppPath + "xj_stack_" + n, and n.
+// This instance's scratch folder AppPath + "xj_stack_" + n.
 extern std::string StackPath;
-extern int StackPathNo;
 extern int UndoDepth;        // 50
 extern bool UndoEnabled;     // true
 extern int MolMultiplicity;  // 1
 extern int GamessNCpus;      // 1
 extern std::string GamessNodes;
-extern int GaussianNProc;  // 1
-extern std::string GaussianChkFile;
 // While 1, the redraw, the Z-matrix updates, the atom list and the distance bonds do nothing.
 extern int SuspendUpdates;
 // "JP" or "EN": messages with two wordings use the Japanese one when "JP".
 extern std::string Language;
-// The language setting: 0 by the user's locale (1041 Japanese), 1 Japanese, 2 English.
-extern int langNo;
 // The lower-cased mode word of the command line and its arguments 1 .. 8 (entry 0 may be
 // "-y").
 extern std::string BatchMode;
@@ -36,17 +31,11 @@ extern std::string UserNameAscii;
 extern std::string ComputerName;
 // The operating system's platform id; above 1 stands for the NT family, as here.
 extern int PlatformId;
-extern int RunningUnderWine;  // 0
 // Bond-detection factor (the main window's "Connect" field, 1.15 at start).
 extern double BondFactor;
 // The working folder at start (no trailing "/"), restored after temporary changes.
 extern std::string WorkDir;
-// Upper-case residue codes 1 .. 20 ("ALA" .. "VAL"); entry 0 unused.
-extern const FixedArray<std::string, 0, 20> AminoAcidNames;
 // Flag of the MOPAC "Run with JM" check (0 at start).
 extern int RunMopacWithJM;
-extern int KeywordFontSize;
-// The text of an edit field when it got the focus.
-extern std::string EditOldText;
 
 }  // namespace model

@@ -4,15 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "model/amino_acids.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
-#include "model/process_globals.h"
 #include "model/run_time_text.h"
 
 namespace model {
-
-FixedArray<int, 0, 2000> AspResList, GluResList, HisResList;
-int AspResCount = 0, GluResCount = 0, HisResCount = 0, CysResCount = 0, GlyResCount = 0;
 
 namespace {
 
@@ -46,7 +43,7 @@ std::vector<std::string> pdbCheck() {
   pdbCheckHandlers().call();
   std::vector<std::string> notes;
   MoleculeStore& s = Store();
-  AspResCount = GluResCount = HisResCount = CysResCount = GlyResCount = 0;
+  s.AspResCount = s.GluResCount = s.HisResCount = s.CysResCount = s.GlyResCount = 0;
   std::string previous;
   for (int i = 1; i <= s.AtomCount; ++i) {
     const std::string name = ResidueNameOf(s.AtomFlagText[2][i]);
@@ -63,16 +60,17 @@ std::vector<std::string> pdbCheck() {
     previous = key;
     int number = 0;
     (void)TryStrToInt(s.AtomFlagText[1][i], number);
-    if (name == "ASP") addResidue(AspResList, AspResCount, number, "ASP", notes);
-    if (name == "GLU") addResidue(GluResList, GluResCount, number, "GLU", notes);
+    if (name == "ASP") addResidue(s.AspResList, s.AspResCount, number, "ASP", notes);
+    if (name == "GLU") addResidue(s.GluResList, s.GluResCount, number, "GLU", notes);
     // HIP and CYX are Amber's names for protonated histidine and disulfide-bonded cysteine.
-    if (name == "HIS" || name == "HIP") addResidue(HisResList, HisResCount, number, "HIS", notes);
-    if (name == "CYS" || name == "CYX") ++CysResCount;
-    if (name == "GLY") ++GlyResCount;
+    if (name == "HIS" || name == "HIP")
+      addResidue(s.HisResList, s.HisResCount, number, "HIS", notes);
+    if (name == "CYS" || name == "CYX") ++s.CysResCount;
+    if (name == "GLY") ++s.GlyResCount;
   }
-  AspResCount = std::min(AspResCount, 2000);
-  GluResCount = std::min(GluResCount, 2000);
-  HisResCount = std::min(HisResCount, 2000);
+  s.AspResCount = std::min(s.AspResCount, 2000);
+  s.GluResCount = std::min(s.GluResCount, 2000);
+  s.HisResCount = std::min(s.HisResCount, 2000);
   return notes;
 }
 

@@ -6,23 +6,18 @@
 #include <vector>
 
 #include "model/callback_list.h"
-#include "model/fixed_array.h"
 
 namespace model {
-
-// Residue numbers of the ASP, GLU and HIS (and HIP) residues at 1 .. their counts, in file
-// order, and the numbers of CYS (and CYX) and GLY residues; filled by pdbCheck.
-extern FixedArray<int, 0, 2000> AspResList, GluResList, HisResList;
-extern int AspResCount, GluResCount, HisResCount, CysResCount, GlyResCount;
 
 // The three-letter residue name of a residue field: its first three characters, or
 // characters 3 to 5 when the second is "_" (alternate locations "A_", "B_").
 std::string ResidueNameOf(const std::string& field);
 // Classifies the atoms of amino-acid residues (name from AtomFlagText row 2, atom name from
 // row 3) into AtomBackbone (1 N, 2 CA, 3 C, 0 other amino-acid atom, 9 outside amino acids)
-// and fills the residue tables. A table that would pass 2000 entries keeps the first 2000;
-// its warning is among the notes returned, for the caller to show or print. First runs the
-// handlers of pdbCheckHandlers (the FMOutil front end counts the molecule's elements there).
+// and fills the store's residue tables (AspResList .. GlyResCount). A table that would pass
+// 2000 entries keeps the first 2000; its warning is among the notes returned, for the caller
+// to show or print. First runs the handlers of pdbCheckHandlers (the FMOutil front end counts
+// the molecule's elements there).
 [[nodiscard]] std::vector<std::string> pdbCheck();
 CallbackList<>& pdbCheckHandlers();
 

@@ -308,7 +308,7 @@ TEST_F(ShellTest, FirstInstanceAfterACrashRemovesStaleScratchFolders) {
   writeFile(appPath / "xj_stack_3" / "undo2.dat", "x");
   auto& form = start();
   EXPECT_FALSE(form.othersRunning());
-  EXPECT_EQ(model::StackPathNo, 1);
+  EXPECT_EQ(mainwindow::windowState().StackPathNo, 1);
   EXPECT_TRUE(fs::is_directory(appPath / "xj_stack_1"));
   // Only the note of its new owner is in it.
   EXPECT_EQ(std::distance(fs::directory_iterator(appPath / "xj_stack_1"), fs::directory_iterator()),
@@ -329,7 +329,7 @@ TEST_F(ShellTest, LaterInstanceRemovesTheScratchFoldersOfEndedOwners) {
   writeFile(appPath / "xj_stack_3" / "undo1.dat", "unknown");
   auto& second = app->CreateForm<TFormMain>(mainwindow::StartOptions{{}, appPath.string(), 1033});
   EXPECT_TRUE(second.othersRunning());
-  EXPECT_EQ(model::StackPathNo, 2);
+  EXPECT_EQ(mainwindow::windowState().StackPathNo, 2);
   EXPECT_FALSE(fs::exists(appPath / "xj_stack_2" / "undo1.dat"));
   EXPECT_EQ(readFile(appPath / "xj_stack_3" / "undo1.dat"), "unknown");
   EXPECT_TRUE(fs::is_directory(appPath / "xj_stack_1"));
@@ -340,7 +340,7 @@ TEST_F(ShellTest, SecondInstanceTakesTheNextFolderAndRemovesNothing) {
   writeFile(appPath / "xj_stack_1" / "undo1.dat", "first's");
   auto& second = app->CreateForm<TFormMain>(mainwindow::StartOptions{{}, appPath.string(), 1033});
   EXPECT_TRUE(second.othersRunning());
-  EXPECT_EQ(model::StackPathNo, 2);
+  EXPECT_EQ(mainwindow::windowState().StackPathNo, 2);
   EXPECT_EQ(readFile(appPath / "xj_stack_1" / "undo1.dat"), "first's");
   EXPECT_TRUE(fs::is_directory(appPath / "xj_stack_2"));
 }
@@ -646,7 +646,7 @@ TEST_F(ShellTest, KeywordMemosShowTheOneKeywordText) {
 }
 
 TEST_F(ShellTest, JapaneseLocaleSwitchesTheCaptions) {
-  model::langNo = 0;
+  mainwindow::windowState().langNo = 0;
   auto& form = start({}, 1041);
   form.Show();
   EXPECT_EQ(model::Language, "JP");
@@ -792,7 +792,7 @@ TEST_F(ShellTest, BoundItemsDispatchToTheirHandlers) {
     dialogs.answerMessage(ui::mrOk);
     EXPECT_TRUE(form.item(c.item).userClick());
     EXPECT_EQ(dialogs.messages().back(), c.message);
-    EXPECT_EQ(model::langNo, expectLang++);
+    EXPECT_EQ(mainwindow::windowState().langNo, expectLang++);
   }
   form.item("MenuPackPBC_Atom").Click();
   EXPECT_TRUE(form.item("MenuPackPBC_Atom").Checked());

@@ -9,6 +9,7 @@
 
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/mopac/mopac_run.h"
 #include "fileio/central_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
@@ -75,6 +76,18 @@ TEST_F(MopacMenuTest, TheMopacItemsAreEnabled) {
   EXPECT_TRUE(form.item("runMopacJM").Checked());
   EXPECT_TRUE(form.item("runMopacJM").userClick());
   EXPECT_FALSE(form.item("runMopacJM").Checked());
+}
+
+// The check a window starts with shows the flag the MOPAC run reads, and a start without the
+// job manager clears that flag with the check.
+TEST_F(MopacMenuTest, TheQueueCheckStartsAsTheRunsFlag) {
+  std::ofstream(program.path() / "dowmark") << "";
+  const StartOptions options{{}, program.path().string(), 1033};
+  qm::mopac::RunMopacWithJM = 1;
+  EXPECT_TRUE(app->CreateForm<TFormMain>(options).item("runMopacJM").Checked());
+  fs::remove(program.path() / "dowmark");
+  EXPECT_FALSE(app->CreateForm<TFormMain>(options).item("runMopacJM").Checked());
+  EXPECT_EQ(qm::mopac::RunMopacWithJM, 0);
 }
 
 TEST_F(MopacMenuTest, BatchModeWithoutAListingEndsWithAnError) {

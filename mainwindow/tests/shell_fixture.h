@@ -39,7 +39,7 @@ class ShellFixture : public ui::testing::FormFixture {
     model::MDCellPeriodic = {"p", "p", "p"};
     model::CellCorner = {};
     model::MonomerBackbone.clear();
-    model::langNo = 2;
+    mainwindow::windowState().langNo = 2;
     ClearWorkFolders();
   }
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/amino_acids.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
@@ -14,7 +15,6 @@ TEST(ProcessGlobalsTest, StartValuesAndSystemFacts) {
   EXPECT_TRUE(UndoEnabled);
   EXPECT_EQ(MolMultiplicity, 1);
   EXPECT_EQ(GamessNCpus, 1);
-  EXPECT_EQ(RunningUnderWine, 0);
   EXPECT_DOUBLE_EQ(BondFactor, 1.15);
   EXPECT_EQ(AminoAcidNames[1], "ALA");
   EXPECT_EQ(AminoAcidNames[20], "VAL");

@@ -14,7 +14,6 @@
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
 #include "model/store_hydrogens.h"
-#include "model/structure_repairs.h"
 #include "model/undo_redo.h"
 #include "store_fixture.h"
 

@@ -110,15 +110,22 @@ TEST_F(ResidueTablesTest, BackboneClassesAndResidueLists) {
   }
   EXPECT_TRUE(pdbCheck().empty());
   for (int i = 1; i <= s.AtomCount; ++i) EXPECT_EQ(s.AtomBackbone[i], atoms[i - 1].backbone) << i;
-  EXPECT_EQ(AspResCount, 2);
-  EXPECT_EQ(AspResList[1], 1);
-  EXPECT_EQ(AspResList[2], 6);
-  EXPECT_EQ(HisResCount, 1);
-  EXPECT_EQ(HisResList[1], 2);
-  EXPECT_EQ(CysResCount, 1);
-  EXPECT_EQ(GlyResCount, 1);
-  EXPECT_EQ(GluResCount, 0);
+  EXPECT_EQ(s.AspResCount, 2);
+  EXPECT_EQ(s.AspResList[1], 1);
+  EXPECT_EQ(s.AspResList[2], 6);
+  EXPECT_EQ(s.HisResCount, 1);
+  EXPECT_EQ(s.HisResList[1], 2);
+  EXPECT_EQ(s.CysResCount, 1);
+  EXPECT_EQ(s.GlyResCount, 1);
+  EXPECT_EQ(s.GluResCount, 0);
   EXPECT_EQ(ResidueNameOf("B_ALA"), "ALA");
+  // The tables are the molecule's: the next molecule (a reader's commit resets the store)
+  // starts without the last one's residues.
+  ResetStore();
+  EXPECT_EQ(Store().AspResCount, 0);
+  EXPECT_EQ(Store().HisResCount, 0);
+  EXPECT_EQ(Store().CysResCount, 0);
+  EXPECT_EQ(Store().GlyResCount, 0);
 }
 
 TEST_F(ResidueTablesTest, ListsStopAt2000WithAWarning) {
@@ -135,8 +142,8 @@ TEST_F(ResidueTablesTest, ListsStopAt2000WithAWarning) {
   const std::vector<std::string> notes = pdbCheck();
   messageHandlers().remove(id);
   EXPECT_TRUE(shown.empty());
-  EXPECT_EQ(GluResCount, 2000);
-  EXPECT_EQ(GluResList[2000], 2000);
+  EXPECT_EQ(s.GluResCount, 2000);
+  EXPECT_EQ(s.GluResList[2000], 2000);
   EXPECT_EQ(notes, std::vector<std::string>{
                        "WARNING: more than 2000 GLU residues; only the first 2000 are listed."});
 }

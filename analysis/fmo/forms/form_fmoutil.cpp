@@ -263,8 +263,9 @@ void TFormFMOUtil::show(const std::string& name, bool on) {
 }
 
 void TFormFMOUtil::layersChange() {
-  const FmoShown v = Visibility(choices(), {model::Store().AtomCount, Counts.n2atom, Counts.nsiatm,
-                                            model::CysResCount, model::GlyResCount});
+  const model::MoleculeStore& s = model::Store();
+  const FmoShown v = Visibility(
+      choices(), {s.AtomCount, Counts.n2atom, Counts.nsiatm, s.CysResCount, s.GlyResCount});
   show("optMethod", v.optMethod);
   for (int k = 2; k <= 5; ++k)
     for (const char* kind : {"layer", "wfunc", "basis"}) show(kind + std::to_string(k), v.layer[k]);
@@ -299,14 +300,15 @@ void TFormFMOUtil::FillResidueLists() {
   // An example of the fragment-number syntax (numbers and ranges) for the user to replace.
   m_layers[0]->SetText("2 3 - 5 8 10");
   for (std::size_t k = 1; k < m_layers.size(); ++k) m_layers[k]->SetText("");
+  const model::MoleculeStore& s = model::Store();
   const struct {
     ui::ListBox* box;
     const model::FixedArray<int, 0, 2000>& list;
     int count;
     const char* tag;
-  } lists[] = {{AspBox, model::AspResList, model::AspResCount, ":asp"},
-               {GluBox, model::GluResList, model::GluResCount, ":glu"},
-               {hisD1, model::HisResList, model::HisResCount, ":D1 "}};
+  } lists[] = {{AspBox, s.AspResList, s.AspResCount, ":asp"},
+               {GluBox, s.GluResList, s.GluResCount, ":glu"},
+               {hisD1, s.HisResList, s.HisResCount, ":D1 "}};
   for (const auto& l : lists) {
     l.box->Clear();
     for (int k = 1; k <= l.count; ++k)
@@ -322,11 +324,12 @@ void TFormFMOUtil::FillResidueLists() {
 void TFormFMOUtil::hisD1Click() {
   hisE2->Clear();
   HisE2Count = 0;
-  for (int k = 1; k <= model::HisResCount; ++k) {
+  const model::MoleculeStore& s = model::Store();
+  for (int k = 1; k <= s.HisResCount; ++k) {
     // A HIS protonated at D1 cannot be at E2 as well; E2's numbers count its own lines from 1.
     if (hisD1->Selected(k - 1)) continue;
     ++HisE2Count;
-    hisE2->Items().Add(std::to_string(HisE2Count) + ":E2 " + std::to_string(model::HisResList[k]));
+    hisE2->Items().Add(std::to_string(HisE2Count) + ":E2 " + std::to_string(s.HisResList[k]));
   }
 }
 
@@ -422,8 +425,8 @@ void TFormFMOUtil::GenClick() {
   try {
     if (changed) fileio::savepdb(temp);
     const FmoChoices c = choices();
-    const FmoCounts counts{model::Store().AtomCount, Counts.n2atom, Counts.nsiatm, model::CysResCount,
-                           model::GlyResCount};
+    const model::MoleculeStore& s = model::Store();
+    const FmoCounts counts{s.AtomCount, Counts.n2atom, Counts.nsiatm, s.CysResCount, s.GlyResCount};
     const FmoAnswers a =
         GenAnswers(c, Visibility(c, counts), counts, Counts.nhatom,
                    changed ? std::string("quorva_fmotemp.ent")
@@ -458,9 +461,10 @@ void TFormFMOUtil::AddhClick() {
     // FMOutil adds the hydrogens to the molecule as it is now, edited or not.
     fileio::savepdb(temp);
     HaddResidues r;
-    r.asp = model::AspResCount;
-    r.glu = model::GluResCount;
-    r.his = model::HisResCount;
+    const model::MoleculeStore& s = model::Store();
+    r.asp = s.AspResCount;
+    r.glu = s.GluResCount;
+    r.his = s.HisResCount;
     r.hisE2 = HisE2Count;
     const std::pair<ui::ListBox*, std::vector<int>*> lists[] = {{AspBox, &r.aspSelected},
                                                                 {GluBox, &r.gluSelected},

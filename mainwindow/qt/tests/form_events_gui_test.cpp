@@ -48,6 +48,7 @@
 
 #include "fileio/atomic_file.h"
 #include "mainwindow/form_list.h"
+#include "mainwindow/startup.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/instance_lock.h"
@@ -514,7 +515,7 @@ fs::path startFolder() {
   ::setenv("HOME", (root / "home").c_str(), 1);
   platform::InstanceLock::setFolder(root / "locks");
   model::ResetStore();
-  model::langNo = 2;
+  mainwindow::windowState().langNo = 2;
   return root;
 }
 

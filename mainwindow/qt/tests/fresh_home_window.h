@@ -21,6 +21,7 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/install.h"
+#include "mainwindow/startup.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -85,7 +86,7 @@ class FreshHomeWindow : public ::testing::Test {
     ::setenv("HOME", (root / "home").c_str(), 1);
     platform::InstanceLock::setFolder(root / "locks");
     model::ResetStore();
-    model::langNo = 2;
+    mainwindow::windowState().langNo = 2;
     app.emplace();
     binding.emplace(*app);
     mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, (root / "prog").string(), 1033});

@@ -32,6 +32,7 @@
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/read_progress.h"
 #include "mainwindow/qt/tests/gui_test_app.h"
+#include "mainwindow/startup.h"
 #include "mainwindow/view/tests/golden_molecules.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -73,7 +74,7 @@ fs::path startFolder(const std::string& prefix) {
                 root / "prog" / "atoms.xjx");
   platform::InstanceLock::setFolder(root / "locks");
   model::ResetStore();
-  model::langNo = 2;
+  mainwindow::windowState().langNo = 2;
   return root;
 }
 

@@ -16,6 +16,7 @@
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
+#include "mainwindow/startup.h"
 #include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_direct_editor.h"
 #include "mainwindow/tools/forms/form_grep.h"
@@ -50,7 +51,7 @@ class ToolsGui : public ::testing::Test {
         root / "prog" / "atoms.xjx");
     platform::InstanceLock::setFolder(root / "locks");
     model::ResetStore();
-    model::langNo = 2;
+    mainwindow::windowState().langNo = 2;
     const char* kept = std::getenv("QV_SHOT_DIR");
     shots = kept ? fs::path(kept) : root / "shots";
     fs::create_directories(shots);

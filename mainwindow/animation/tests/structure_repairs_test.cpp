@@ -1,4 +1,4 @@
-#include "model/structure_repairs.h"
+#include "mainwindow/animation/structure_repairs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,33 +9,28 @@
 #include "model/dipole_arrow.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
-#include "model/parts_files.h"
-#include "model/process_globals.h"
 #include "model/store_geometry.h"
-#include "model/undo_redo.h"
+#include "model/tests/store_fixture.h"
 #include "model/vector3.h"
-#include "model/view_frame.h"
-#include "store_fixture.h"
-#include "temp_dir.h"
 
 namespace model {
 namespace {
 
 using StructureRepairsTest = testing::StoreTest;
 
-struct Atom {
+struct RepairAtom {
   const char* symbol;
   int element;
 };
-struct Bond {
+struct RepairBond {
   int a, b, type;
 };
 
 TEST_F(StructureRepairsTest, FormalChargeFromTheBonds) {
   const struct {
     const char* label;
-    std::vector<Atom> atoms;
-    std::vector<Bond> bonds;
+    std::vector<RepairAtom> atoms;
+    std::vector<RepairBond> bonds;
     int charge;
     std::vector<std::string> findings;
   } cases[] = {
@@ -68,8 +63,8 @@ TEST_F(StructureRepairsTest, FormalChargeFromTheBonds) {
     ResetStore();
     AllocAtomArrays();
     AllocBondArrays();
-    for (const Atom& a : c.atoms) addAtom(a.symbol, a.element, 0, 0, 0);
-    for (const Bond& b : c.bonds) addBond(b.a, b.b, b.type);
+    for (const RepairAtom& a : c.atoms) addAtom(a.symbol, a.element, 0, 0, 0);
+    for (const RepairBond& b : c.bonds) addBond(b.a, b.b, b.type);
     std::vector<std::string> findings;
     const int id = checkHandlers().add([&](const std::string& t) { findings.push_back(t); });
     EXPECT_EQ(CalcFormalCharge(), c.charge);
@@ -234,58 +229,6 @@ TEST_F(StructureRepairsTest, ZExtentOfTheMoleculeOnly) {
   s.DipoleArrowShown = 1;
   UpdateDipoleArrow();
   EXPECT_DOUBLE_EQ(ZExtent(), 0.5);
-}
-
-TEST_F(StructureRepairsTest, DipoleArrowFollowsDipoleRefAndTheView) {
-  MoleculeStore& s = Store();
-  addAtom("O", 8, 0, 0, 0);
-  addAtom("O", 8, 2, 0, 0);
-  s.DipoleRef[0] = 0;
-  s.DipoleRef[1] = 1.5;
-  s.DipoleRef[2] = 0;
-  UpdateDipoleArrow();
-  EXPECT_EQ(s.AtomCount, 2);  // not shown: nothing appended
-
-  s.DipoleArrowShown = 1;
-  UpdateDipoleArrow();
-  ASSERT_EQ(s.AtomCount, 4);
-  EXPECT_EQ(moleculeAtomCount(), 2);
-  EXPECT_DOUBLE_EQ(s.AtomX[3], 1);
-  EXPECT_DOUBLE_EQ(s.AtomY[4], 1.5);
-
-  // With the view turned 90 degrees about z the arrow turns too, and is moved, not appended.
-  ResetViewFrame();
-  RotateAtoms(0, 0, 90);
-  UpdateDipoleArrow();
-  ASSERT_EQ(s.AtomCount, 4);
-  const TVector3 tail{s.AtomX[3], s.AtomY[3], s.AtomZ[3]}, head{s.AtomX[4], s.AtomY[4], s.AtomZ[4]};
-  const TVector3 bond{s.AtomX[2] - s.AtomX[1], s.AtomY[2] - s.AtomY[1], s.AtomZ[2] - s.AtomZ[1]};
-  EXPECT_NEAR((head - tail).Norm(), 1.5, 1e-12);
-  EXPECT_NEAR((head - tail) * bond, 0.0, 1e-12);
-  EXPECT_NEAR(std::abs(TVector3::OuterProd(bond, head - tail).z), 3.0, 1e-12);
-
-  RemoveDipoleArrow();
-  EXPECT_EQ(s.AtomCount, 2);
-  // The flag set before the atoms exist removes nothing of the molecule.
-  s.DipoleArrowShown = 1;
-  RemoveDipoleArrow();
-  EXPECT_EQ(s.AtomCount, 2);
-}
-
-TEST_F(StructureRepairsTest, PartsFilesListedUpperCased) {
-  testing::TempDir dir;
-  dir.write("-cyclohexyl(eq).xjy", "");
-  dir.write("ph.xjy", "");
-  dir.write("notes.txt", "");
-  const std::string saved = AppPath;
-  AppPath = dir.path().string() + "/";
-  std::vector<std::string> list{"stale"};
-  EXPECT_EQ(ListPartsFiles(list, AppPath + "*.xjy"), 2);
-  EXPECT_EQ(list, (std::vector<std::string>{"-CYCLOHEXYL(EQ)", "PH"}));
-  std::filesystem::create_directories(dir.path() / "ferrunel" / "fragments");
-  EXPECT_EQ(ListPartsFiles(list, AppPath + "*.xjy"), 3);
-  EXPECT_EQ(list.front(), "_FERRUNEL");
-  AppPath = saved;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "model/structure_repairs.h"
+#include "mainwindow/animation/structure_repairs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/element_table.h"
+#include "model/formal_charge.h"
 #include "model/molecule_store.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
@@ -28,29 +29,6 @@ int bondValence(int type) {
       return 1;
   }
 }
-
-// Elements 9, 17, 35, 53: the halogens that stand alone only as halide ions.
-bool isHalogen(int element) {
-  return element == 9 || element == 17 || element == 35 || element == 53;
-}
-
-}  // namespace
-
-int formalChargeOf(int element, int valence) {
-  switch (element) {
-    case 7:
-    case 15:
-      return valence == 4 ? 1 : valence == 2 ? -1 : 0;
-    case 8:
-    case 16:
-      return valence == 3 ? 1 : valence == 1 ? -1 : 0;
-    default:
-      // A halogen with no bond at all is a halide ion.
-      return isHalogen(element) && valence == 0 ? -1 : 0;
-  }
-}
-
-namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTetrahedralAngle = 109.4712206344907 * kPi / 180.0;

@@ -1,10 +1,13 @@
 // Structure checks of the molecule store used by the SDF batch step: formal charges and the
-// flatness of a drawing, with their findings passed to the check list.
+// flatness of a drawing, with their findings passed to the check list. They change the
+// window's molecule, so they are the window's; the names keep the namespace their callers in
+// the animation window use.
 #pragma once
 
 #include <string>
 
 #include "model/callback_list.h"
+#include "model/formal_charge.h"
 
 namespace model {
 
@@ -18,10 +21,6 @@ CallbackList<const std::string&>& checkHandlers();
 // Hydrogens are expected to be present. Reports "formal charge " + the charge (signed) + " at " +
 // the atom label + atom number for every charged atom, and returns the sum.
 int CalcFormalCharge();
-// The rule above for one atom: the formal charge of an atom of the element (atomic number)
-// whose bonds add up to the valence.
-int formalChargeOf(int element, int valence);
-
 // A flat drawing's CF3 groups made three-dimensional: every carbon bonded to three terminal
 // fluorines and one other atom gets its fluorines at the tetrahedral angle (109.47 degrees)
 // from that atom, at their old distances, one of them in the plane of the drawing (xy of the

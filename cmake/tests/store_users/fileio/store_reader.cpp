@@ -1,0 +1,2 @@
+// Named like the store's files, but outside model/: an ordinary user.
+void read() { model::Store().AtomCount = 0; }

@@ -1,0 +1,4 @@
+// The globals' own start: it sets them from the running system.
+namespace model {
+void InitProcessGlobals() { MolMultiplicity = 1; }
+}
