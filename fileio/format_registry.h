@@ -93,6 +93,10 @@ struct FormatRow {
   // The engine whose input the format is (the engine table's id: "mopac"); empty for the
   // structure files and the results. Its writer takes the head the engine's inputs all take.
   std::string engine = {};
+  // The writer of a format that holds nothing but what a MoleculeData carries: a console
+  // program or a test writes a molecule of its own with it. A row that has it and no `write`
+  // gets a `write` of the main molecule through it.
+  std::function<void(const MoleculeData& m, const std::string& path)> writeMolecule = {};
 };
 
 // A row's read over text in memory (model::ReadInput::ofText), throwing as its `read`.

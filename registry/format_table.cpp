@@ -184,8 +184,10 @@ fileio::FormatRegistry formatTable() {
                   {"pdb", "ent"},
                   {.read = true, .write = true, .buildsBonds = true},
                   readPdb,
-                  fileio::savepdb,
-                  {"PDB(*.pdb,*.ent,*.p2n)", "*.pdb;*.ent;*.p2n"}});
+                  {},
+                  {"PDB(*.pdb,*.ent,*.p2n)", "*.pdb;*.ent;*.p2n"},
+                  "",
+                  fileio::writePdbFile});
   // Listed with the PDB files in the Open dialog, and read as one; never written.
   rows.push_back(
       {"p2n", "PDB (p2n)", {"p2n"}, {.read = true, .buildsBonds = true}, readPdb, {}, {}});
@@ -201,8 +203,10 @@ fileio::FormatRegistry formatTable() {
                   {"mol2", "xjo", "zpq"},
                   kReadWrite,
                   readMol2,
-                  fileio::SaveMol2,
-                  {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq"}});
+                  {},
+                  {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq"},
+                  "",
+                  fileio::writeMol2File});
   rows.push_back(
       {"scene",
        "scene",
@@ -233,8 +237,10 @@ fileio::FormatRegistry formatTable() {
                   {"xyz"},
                   {.read = true, .write = true, .buildsBonds = true},
                   readXyz,
-                  fileio::SaveXYZ,
-                  {"XYZ(*.xyz)", "*.xyz"}});
+                  {},
+                  {"XYZ(*.xyz)", "*.xyz"},
+                  "",
+                  fileio::writeXyzFile});
   // MOSF inputs are laid out as MOPAC's, with MOSF's keywords as head.
   rows.push_back({"mosf-input",
                   "MOSF input",

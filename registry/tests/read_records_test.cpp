@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
@@ -168,6 +169,42 @@ TEST_F(ReadRecordsTest, AGaussianOutputIsReadIntoItsRecordAndStoredByTheCommit) 
   EXPECT_GT(s.MoEnergy.size(), 1);
   // The plot files go beside the output once the read is committed.
   EXPECT_GT(filesIn(m_dir.path()).size(), 1u);
+}
+
+TEST_F(ReadRecordsTest, RowsWithAValueWriterWriteTheMoleculeGivenAsTheMainMoleculeWouldBe) {
+  fileio::MoleculeData water;
+  water.title = "water";
+  for (const auto& [symbol, element, x, y] :
+       {std::tuple{"O", 8, 0.0, 0.0}, {"H", 1, 0.9572, 0.0}, {"H", 1, -0.24, 0.9266}}) {
+    fileio::MoleculeAtom a;
+    a.symbol = symbol;
+    a.element = element;
+    a.x = x;
+    a.y = y;
+    water.atoms.push_back(a);
+  }
+  water.bonds = {{1, 2, 1}, {1, 3, 1}};
+  int rows = 0;
+  for (const fileio::FormatRow& row : fileio::Formats().rows()) {
+    if (!row.writeMolecule) continue;
+    SCOPED_TRACE(row.id);
+    ++rows;
+    // The store empty: the writer has only the molecule it is given.
+    model::ResetStore();
+    const std::string given = m_dir.file("given." + row.extensions.front());
+    row.writeMolecule(water, given);
+    EXPECT_EQ(model::Store().AtomCount, 0);
+    // The Save As door writes the main molecule through the same writer, byte for byte.
+    fileio::storeMolecule(water);
+    const std::string saved = m_dir.file("saved." + row.extensions.front());
+    row.write(saved);
+    EXPECT_EQ(model::testing::TempDir::read(given), model::testing::TempDir::read(saved));
+    const fileio::MoleculeData back = row.read(given).molecule;
+    ASSERT_EQ(back.atoms.size(), water.atoms.size());
+    for (std::size_t i = 0; i < back.atoms.size(); ++i)
+      EXPECT_EQ(back.atoms[i].element, water.atoms[i].element);
+  }
+  EXPECT_GE(rows, 3);
 }
 
 }  // namespace
