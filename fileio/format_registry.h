@@ -83,9 +83,9 @@ struct FormatRow {
   FormatCapabilities capabilities;
   // Empty while the format is not built: the central reader and writer then say that it is
   // not available yet. `read` throws (model::ParseError, model::FileError) on bad input and
-  // touches nothing of the process. `write` writes the main molecule (its writers need the
-  // store itself: the Z-matrix, the Kekulé form, the scene's cell corners) and throws
-  // model::FileError when it cannot.
+  // touches nothing of the process. `write` writes the main molecule (the writers of the rows
+  // without a writeMolecule need the store itself: the Z-matrix, the Kekulé form, the scene's
+  // cell corners) and throws model::FileError when it cannot.
   std::function<FormatReadResult(const std::string& path)> read;
   std::function<void(const std::string& path)> write;
   // The row's line in the Open dialog; an empty `shown` lists it in no line of its own.
