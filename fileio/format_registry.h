@@ -3,9 +3,12 @@
 // registry library), so that this library knows no format it does not build.
 #pragma once
 
+#include <any>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "fileio/molecule_data.h"
@@ -22,16 +25,48 @@ struct FormatCapabilities {
   bool buildsBonds = false;        // holds no bonds: readFile builds them from the distances
 };
 
+// What a file sets beside its molecule, for the commit to store once the molecule has
+// replaced the main molecule; a field left empty is not touched.
+struct FileSettings {
+  std::optional<std::string> sdfRecordHeader = {};  // the SD record's header line
+  std::optional<int> partsContinuation = {};        // the parts file's continuation atom
+  // A results file that brings no molecule of its own (a cube, a listing of the molecule on
+  // show): the main molecule stays as it is.
+  bool keepsShownMolecule = false;
+  // The file names no title: the molecule keeps the one shown.
+  bool keepsShownTitle = false;
+  // A cube file, for the cube plot window (fileio::hooks().openCube) to read and show.
+  std::optional<std::string> cubeToShow = {};
+};
+
 // A molecule read completely, and what else the file sets once the molecule has replaced the
-// main molecule (keyword text, the SD header line, the parts file's continuation atom).
+// main molecule: the settings, and an engine output's results as its reader's record.
 struct FormatReadResult {
-  MoleculeData molecule;
-  std::function<void()> commit;
+  MoleculeData molecule = {};
+  // The store's writes of a reader not yet giving them as a record, run after the settings.
+  std::function<void()> commit = {};
+  FileSettings settings = {};
+  // The results of an engine output (qm::gaussian::GaussianOutput, …), stored last by the
+  // commit installed for the record's type (setOutputCommit). Empty for a structure file.
+  std::any output = {};
 };
 // Replaces the main molecule with the result's (storeMolecule), sets MolMultiplicity to the
-// lowest for its electrons when the file gives none, runs its commit and makes the Z-matrix
-// from the coordinates (RegenerateZmatrix).
+// lowest for its electrons when the file gives none, stores the settings, runs its commit and
+// its output's, and makes the Z-matrix from the coordinates (RegenerateZmatrix). Throws
+// std::logic_error, before the store is touched, for an output no commit is installed for.
 void storeReadResult(const FormatReadResult& result);
+
+// What puts an engine output's record in the store (its results, the windows it opens).
+using OutputCommit = std::function<void(const std::any& record)>;
+// Installs the commit of the record type `type` (the program's install function does).
+void setOutputCommit(std::type_index type, OutputCommit commit);
+template <class Record>
+void setOutputCommit(std::function<void(const Record&)> commit) {
+  setOutputCommit(std::type_index(typeid(Record)),
+                  [commit = std::move(commit)](const std::any& record) {
+                    commit(std::any_cast<const Record&>(record));
+                  });
+}
 
 // One line of the Open dialog's filter: the text shown and the masks ("*.sdf*;*.mol").
 struct FilterEntry {
@@ -48,9 +83,9 @@ struct FormatRow {
   FormatCapabilities capabilities;
   // Empty while the format is not built: the central reader and writer then say that it is
   // not available yet. `read` throws (model::ParseError, model::FileError) on bad input and
-  // touches nothing of the process. `write` writes the main molecule (its writers need the
-  // store itself: the Z-matrix, the Kekulé form, the scene's cell corners) and throws
-  // model::FileError when it cannot.
+  // touches nothing of the process. `write` writes the main molecule (the writers of the rows
+  // without a writeMolecule need the store itself: the Z-matrix, the Kekulé form, the scene's
+  // cell corners) and throws model::FileError when it cannot.
   std::function<FormatReadResult(const std::string& path)> read;
   std::function<void(const std::string& path)> write;
   // The row's line in the Open dialog; an empty `shown` lists it in no line of its own.
@@ -58,6 +93,10 @@ struct FormatRow {
   // The engine whose input the format is (the engine table's id: "mopac"); empty for the
   // structure files and the results. Its writer takes the head the engine's inputs all take.
   std::string engine = {};
+  // The writer of a format that holds nothing but what a MoleculeData carries: a console
+  // program or a test writes a molecule of its own with it. A row that has it and no `write`
+  // gets a `write` of the main molecule through it.
+  std::function<void(const MoleculeData& m, const std::string& path)> writeMolecule = {};
 };
 
 // A row's read over text in memory (model::ReadInput::ofText), throwing as its `read`.

@@ -367,8 +367,12 @@ std::string mol2Text(const MoleculeData& m) {
   return out;
 }
 
+void writeMol2File(const MoleculeData& m, const std::string& path) {
+  writeFileAtomically(path, mol2Text(m));
+}
+
 void SaveMol2(const std::string& path) {
-  writeFileAtomically(path, mol2Text(moleculeFromStore()));
+  writeMol2File(moleculeFromStore(), path);
 }
 
 void readMOL2(const std::string& path) {

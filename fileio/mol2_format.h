@@ -24,6 +24,8 @@ std::string mol2Text(const MoleculeData& m);
 // The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).
 int mol2BondType(const std::string& text);
 
+// Writes the molecule (atomically); throws model::FileError when it cannot.
+void writeMol2File(const MoleculeData& m, const std::string& path);
 // Writes the main molecule (atomically); throws model::FileError when it cannot.
 void SaveMol2(const std::string& path);
 // Replaces the main molecule with the file's (the store is unchanged when it throws).

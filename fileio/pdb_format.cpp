@@ -488,8 +488,12 @@ std::string pdbText(const MoleculeData& m) {
   return out;
 }
 
+void writePdbFile(const MoleculeData& m, const std::string& path) {
+  writeFileAtomically(path, pdbText(m));
+}
+
 void savepdb(const std::string& path) {
-  writeFileAtomically(path, pdbText(moleculeFromStore()));
+  writePdbFile(moleculeFromStore(), path);
 }
 
 void readpdb(const std::string& path) {

@@ -14,6 +14,8 @@ namespace fileio {
 MoleculeData readPdbFile(const model::ReadInput& input);
 std::string pdbText(const MoleculeData& m);
 
+// Writes the molecule (atomically); throws model::FileError when it cannot.
+void writePdbFile(const MoleculeData& m, const std::string& path);
 // Writes the main molecule (atomically).
 void savepdb(const std::string& path);
 // Reads the PDB file at `path` into the main molecule: coordinates into AtomCoord, residue

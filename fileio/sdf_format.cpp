@@ -247,11 +247,4 @@ MoleculeData readMdlMolFile(const model::ReadInput& input, std::string& header) 
   return m;
 }
 
-void readMDLMol(const std::string& path) {
-  std::string header;
-  const MoleculeData m = readMdlMolFile(path, header);
-  storeMolecule(m);
-  model::Store().SdfRecordHeader = header;
-}
-
 }  // namespace fileio

@@ -48,8 +48,5 @@ void WriteSDFRecord(std::ostream& out);
 // The first record of a mol or SD file; its first line becomes `header`. Throws as
 // readSdfRecord, and for a file without a record.
 MoleculeData readMdlMolFile(const model::ReadInput& input, std::string& header);
-// The first record into the main molecule, SdfRecordHeader its first line; the store is
-// unchanged when it throws.
-void readMDLMol(const std::string& path);
 
 }  // namespace fileio

@@ -67,8 +67,12 @@ std::string xyzText(const MoleculeData& m) {
   return out;
 }
 
+void writeXyzFile(const MoleculeData& m, const std::string& path) {
+  writeFileAtomically(path, xyzText(m));
+}
+
 void SaveXYZ(const std::string& path) {
-  writeFileAtomically(path, xyzText(moleculeFromStore()));
+  writeXyzFile(moleculeFromStore(), path);
 }
 
 }  // namespace fileio

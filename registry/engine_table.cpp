@@ -10,6 +10,7 @@
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "fileio/hooks.h"
 #include "fileio/molecule_data.h"
+#include "registry/output_records.h"
 #include "registry/registry.h"
 
 namespace registry {
@@ -69,7 +70,8 @@ fileio::EngineTable engineTable() {
                   // stays until the window reads a frame.
                   [](const std::string& path) -> fileio::FormatReadResult {
                     (void)qm::scanGamessAnimation(path);
-                    return {fileio::moleculeFromStore(), [path] { qm::impGamessAnimeC(path); }};
+                    return {.settings = {.keepsShownMolecule = true},
+                            .output = GamessOutputFile{path}};
                   },
                   {},
                   {{.itemName = "gamessRun1", .programPathKey = "GamessPath1", .number = "(1)"},

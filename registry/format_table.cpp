@@ -40,6 +40,7 @@
 #include "model/paths.h"
 #include "model/read_input.h"
 #include "registry/mdl_v3000.h"
+#include "registry/output_records.h"
 #include "registry/registry.h"
 #include "registry/viewer_formats.h"
 
@@ -72,31 +73,29 @@ void scanGaussianLink0() {
 }
 
 FormatReadResult readPdb(const model::ReadInput& input) {
-  // No commit step: a PDB read brings nothing beyond the molecule.
-  return {fileio::readPdbFile(input), {}};
+  // A PDB read brings nothing beyond the molecule.
+  return {fileio::readPdbFile(input)};
 }
 
 FormatReadResult readMdlMol(const model::ReadInput& input) {
   std::string header;
   MoleculeData m = fileio::readMdlMolFile(input, header);
   // Stored only when the read is committed, so a refused file keeps the old header.
-  return {std::move(m), [header] { model::Store().SdfRecordHeader = header; }};
+  return {.molecule = std::move(m), .settings = {.sdfRecordHeader = header}};
 }
 
 FormatReadResult readMol2(const model::ReadInput& input) {
-  return {fileio::readMol2File(input), {}};
+  return {fileio::readMol2File(input)};
 }
 
 FormatReadResult readXyz(const model::ReadInput& input) {
-  return {fileio::readXyzFile(input), {}};
+  return {fileio::readXyzFile(input)};
 }
 
 FormatReadResult readParts(const model::ReadInput& input) {
   const fileio::PartsGroup group = fileio::readPartsFile(input);
   // The continuation atom, like the SDF header, is handed over only on commit.
-  return {group.molecule, [continuation = group.continuation] {
-            model::editHost().no_temp = std::to_string(continuation);
-          }};
+  return {.molecule = group.molecule, .settings = {.partsContinuation = group.continuation}};
 }
 
 // Reading and writing both take the run's processor count and checkpoint from the Link 0
@@ -185,8 +184,10 @@ fileio::FormatRegistry formatTable() {
                   {"pdb", "ent"},
                   {.read = true, .write = true, .buildsBonds = true},
                   readPdb,
-                  fileio::savepdb,
-                  {"PDB(*.pdb,*.ent,*.p2n)", "*.pdb;*.ent;*.p2n"}});
+                  {},
+                  {"PDB(*.pdb,*.ent,*.p2n)", "*.pdb;*.ent;*.p2n"},
+                  "",
+                  fileio::writePdbFile});
   // Listed with the PDB files in the Open dialog, and read as one; never written.
   rows.push_back(
       {"p2n", "PDB (p2n)", {"p2n"}, {.read = true, .buildsBonds = true}, readPdb, {}, {}});
@@ -202,8 +203,10 @@ fileio::FormatRegistry formatTable() {
                   {"mol2", "xjo", "zpq"},
                   kReadWrite,
                   readMol2,
-                  fileio::SaveMol2,
-                  {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq"}});
+                  {},
+                  {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq"},
+                  "",
+                  fileio::writeMol2File});
   rows.push_back(
       {"scene",
        "scene",
@@ -218,7 +221,7 @@ fileio::FormatRegistry formatTable() {
                   {"cif"},
                   {.read = true, .buildsBonds = true},
                   [](const std::string& path) -> FormatReadResult {
-                    return {crystal::builder::ReadCIFMolecule(path, fileio::readProgress()), {}};
+                    return {crystal::builder::ReadCIFMolecule(path, fileio::readProgress())};
                   },
                   {},
                   {"CIF(*.cif)", "*.cif"}});
@@ -236,8 +239,10 @@ fileio::FormatRegistry formatTable() {
                   {"xyz"},
                   {.read = true, .write = true, .buildsBonds = true},
                   readXyz,
-                  fileio::SaveXYZ,
-                  {"XYZ(*.xyz)", "*.xyz"}});
+                  {},
+                  {"XYZ(*.xyz)", "*.xyz"},
+                  "",
+                  fileio::writeXyzFile});
   // MOSF inputs are laid out as MOPAC's, with MOSF's keywords as head.
   rows.push_back({"mosf-input",
                   "MOSF input",
@@ -293,7 +298,7 @@ fileio::FormatRegistry formatTable() {
          if (!fileio::hooks().openCube)
            throw std::runtime_error(path + ": cube files need the cube plot window");
          // The molecule on show stays; the cube window opens the file once the read is committed.
-         return {fileio::moleculeFromStore(), [path] { fileio::hooks().openCube(path); }};
+         return {.settings = {.keepsShownMolecule = true, .cubeToShow = path}};
        },
        {},
        {"Cube(*.cub*)", "*.cub*"}});
@@ -349,10 +354,8 @@ fileio::FormatRegistry formatTable() {
                     // A listing without the molecule is refused before the store is touched.
                     if (!qm::cndos::readCndosListing(path, model::Store().AtomCount).geometryRead)
                       throw qm::coordinateNotFound(path);
-                    return {fileio::moleculeFromStore(), [path] {
-                              model::Store().MoLogFile = path;
-                              (void)qm::cndos::cndos_PrePlot0();
-                            }};
+                    return {.settings = {.keepsShownMolecule = true},
+                            .output = CndosListingFile{path}};
                   },
                   {},
                   {}});
@@ -362,15 +365,8 @@ fileio::FormatRegistry formatTable() {
                   {.read = true, .engineOutput = true},
                   // The orbital import runs the grid tools; the molecule is the one they give.
                   [](const std::string& path) -> fileio::FormatReadResult {
-                    return {fileio::moleculeFromStore(),
-                            [path] {
-                              try {
-                                (void)qm::mopac::impMopacMOC(path);
-                              } catch (const qm::WindowNotAvailable& e) {
-                                // The molecule is stored by then: the file stays read.
-                                fileio::noteOfRead(e.what());
-                              }
-                            }};
+                    return {.settings = {.keepsShownMolecule = true},
+                            .output = MopacGraphicsFile{path}};
                   },
                   {},
                   {}});
@@ -382,8 +378,8 @@ fileio::FormatRegistry formatTable() {
                   // A program without the window refuses the file before the store is touched.
                   [](const std::string& path) -> fileio::FormatReadResult {
                     if (!qm::hooks().showMosfOutput) throw qm::windowNotAvailable("UV-Vis");
-                    return {fileio::moleculeFromStore(),
-                            [path] { qm::hooks().showMosfOutput(path); }};
+                    return {.settings = {.keepsShownMolecule = true},
+                            .output = MosfOutputFile{path}};
                   },
                   {},
                   {}});
@@ -396,6 +392,7 @@ fileio::FormatRegistry formatTable() {
 void installRegistry() {
   fileio::Formats() = formatTable();
   fileio::Engines() = engineTable();
+  installOutputCommits();
   fileio::mdlV3000Codec() = {readMdlV3000Record, mdlV3000RecordText};
 }
 

@@ -50,7 +50,7 @@ void storeResults(const FchkSummary& f, const std::string& path) {
 }  // namespace
 
 fileio::FormatReadResult fchkReadResult(const std::string& path) {
-  auto f = std::make_shared<FchkSummary>(readFchk(path));
+  auto f = std::make_shared<const FchkSummary>(readFchk(path));
   fileio::MoleculeData m;
   m.title = f->title;
   for (const qm::PlotAtom& a : f->atoms) {
@@ -63,8 +63,12 @@ fileio::FormatReadResult fchkReadResult(const std::string& path) {
     atom.z = a.z;
     m.atoms.push_back(atom);
   }
-  return {fileio::withSpinState(std::move(m), {f->charge, f->multiplicity}),
-          [f, path] { storeResults(*f, path); }};
+  return {.molecule = fileio::withSpinState(std::move(m), {f->charge, f->multiplicity}),
+          .output = FchkFile{f, path}};
+}
+
+void storeFchk(const FchkFile& file) {
+  storeResults(*file.summary, file.path);
 }
 
 }  // namespace orbitals

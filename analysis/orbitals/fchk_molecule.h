@@ -1,18 +1,29 @@
 // A Gaussian formatted checkpoint opened as a molecule (File > Open, the command line).
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "analysis/orbitals/fchk_reader.h"
 #include "fileio/format_registry.h"
 
 namespace orbitals {
 
-// The format table's reader of ".fch"/".fchk": the molecule is the file's atoms (Å, the
-// checkpoint's input orientation) with its title, charge and multiplicity; the commit stores
-// the Mulliken charges, the dipole (with its arrow's reference) and the orbital counts and
-// energies (MoHomo, homob, nbasis, betaflag, MoEnergy and MoEnergyBeta from orbital 1), and
-// makes the file MoLogFile. The file's "Total Energy" goes to the debug log. Throws as
-// readFchk, before anything is stored.
+// A checkpoint read whole, as the central reader hands it to its commit.
+struct FchkFile {
+  std::shared_ptr<const FchkSummary> summary;
+  std::string path;
+};
+
+// The format table's reader of ".fch"/".fchk", with the store untouched: the molecule is the
+// file's atoms (Å, the checkpoint's input orientation) with its title, charge and
+// multiplicity, and the summary the output. Throws as readFchk.
 fileio::FormatReadResult fchkReadResult(const std::string& path);
+
+// The commit of an FchkFile once its molecule is stored: the Mulliken charges, the dipole
+// (with its arrow's reference) and the orbital counts and energies (MoHomo, homob, nbasis,
+// betaflag, MoEnergy and MoEnergyBeta from orbital 1), and the file as MoLogFile. The file's
+// "Total Energy" goes to the debug log.
+void storeFchk(const FchkFile& file);
 
 }  // namespace orbitals

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
 #include "fileio/mol2_format.h"
 #include "fileio/pdb_format.h"
 #include "fileio/scene_file.h"
@@ -298,7 +299,8 @@ TEST_F(FormatsTest, SdfRecordsAndMolFilesRoundTrip) {
   const std::string mol = m_dir.file("ion.mol");
   SaveMDLMol(mol);
   model::ResetStore();
-  readMDLMol(mol);
+  // Through the central reader, as File > Open reads it: the header goes with the molecule.
+  ASSERT_TRUE(readMolecule(mol));
   EXPECT_EQ(model::Store().SdfRecordHeader, "second");
   expectSameMolecule(before, moleculeFromStore(), 1e-4);
 }
@@ -636,7 +638,7 @@ TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
       const std::string ext = model::GetExtension(path);
       std::string keywords;
       if (ext == "mol2") readMOL2(path);
-      if (ext == "sdf") readMDLMol(path);
+      if (ext == "sdf") (void)readMolecule(path);
       if (ext == "pdb") readpdb(path);
       if (ext == "xyz") storeMolecule(readXyzFile(path));
       if (ext == "gjf") qm::ReadGaussianInput(path);

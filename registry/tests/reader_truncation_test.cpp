@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -18,17 +16,16 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/tests/temp_dir.h"
+#include "registry/tests/corpus_files.h"
 
 namespace registry {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The corpus of real engine outputs beside the source tree; a checkout elsewhere names it.
-std::string engineOutputs() {
-  const char* named = std::getenv("QUORVALEN_ENGINE_OUTPUTS");
-  return named != nullptr && *named != '\0' ? named : qvSourcePath("../shared/engine-outputs");
-}
+using test_corpus::CorpusFile;
+using test_corpus::corpus;
+using test_corpus::engineOutputs;
 
 // A variant of a file's bytes: its label and how it is made.
 struct Variant {
@@ -126,31 +123,6 @@ std::string checkVariants(const fileio::FormatRow& row, const fs::path& file,
                   " atoms, the whole " + "file has " + std::to_string(whole) + "\n";
   }
   return problems;
-}
-
-struct CorpusFile {
-  fs::path path;
-  const fileio::FormatRow* row;
-};
-
-std::vector<CorpusFile> corpus(const fileio::FormatRegistry& formats) {
-  std::vector<fs::path> files;
-  for (const std::string& folder : {engineOutputs(), std::string(QV_TEST_DATA_DIR) + "/made"})
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-      if (entry.is_regular_file()) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  std::vector<CorpusFile> out;
-  for (const fs::path& file : files) {
-    const std::string extension = file.extension().string();
-    if (extension.size() < 2) continue;
-    const fileio::FormatRow* row = formats.find(extension.substr(1));
-    // Rows whose reading is a window's (cube plots, MOPAC graphics) are not molecule readers.
-    if (row == nullptr || !row->read || row->id == "cube" || row->id == "mopac-graphics" ||
-        row->id == "mosf-output" || row->id == "cndos-listing")
-      continue;
-    out.push_back({file, row});
-  }
-  return out;
 }
 
 class ReaderTruncationTest : public fileio::testing::FileioTest {};

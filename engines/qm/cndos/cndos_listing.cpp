@@ -548,6 +548,11 @@ int cndos_PrePlot0(const Note& note) {
   return applied.status;
 }
 
+void openCndosListing(const std::string& path) {
+  model::Store().MoLogFile = path;
+  (void)cndos_PrePlot0();
+}
+
 int ImportCNDOSSpectrum(const std::string& file, const Note& note) {
   model::MoleculeStore& s = model::Store();
   const std::string logBefore = s.MoLogFile;

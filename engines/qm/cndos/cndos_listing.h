@@ -82,6 +82,10 @@ using Note = std::function<void(const std::string& text)>;
 // rest is stored and the plot files written.
 int cndos_PrePlot0(const Note& note = fileio::noteOfRead);
 
+// The central reader's commit of a listing opened as a file: MoLogFile := path, then the read of
+// cndos_PrePlot0 (its notes to the read's progress).
+void openCndosListing(const std::string& path);
+
 // The "UV-Vis Spectra" import of a listing: MoLogFile := file, the read of cndos_PrePlot0, then
 // the UV-Vis window (hooks().ShowFormUVVIS, "CNDO/S ") and, when orbitals were read, the MO
 // plot window ("CNDO/S MO Plot"); a window not there throws windowNotAvailable. A listing

@@ -158,8 +158,13 @@ void finishRead(const GaussianLog& log, const std::string& path) {
 }  // namespace
 
 fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge) {
-  fileio::MoleculeData m;
+  fileio::MoleculeData m = moleculeOfPlotAtoms(atoms, charge);
   m.title = model::Store().MolTitle;
+  return m;
+}
+
+fileio::MoleculeData moleculeOfPlotAtoms(const std::vector<PlotAtom>& atoms, int charge) {
+  fileio::MoleculeData m;
   m.charge = charge;
   for (const PlotAtom& a : atoms) {
     fileio::MoleculeAtom atom;
@@ -298,9 +303,7 @@ int ImportGaussianFrequencies(const std::string& file) {
 }
 
 fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
-  // The central reader places the atoms itself; the commit adds what goes around them, and the
-  // store is touched only there.
-  auto log = std::make_shared<GaussianLog>(readGaussianLog(path, 0));
+  auto log = std::make_shared<const GaussianLog>(readGaussianLog(path, 0));
   if (!log->headerRead)
     throw model::ParseError::expected(path, 1, "a Gaussian output",
                                       "a file that ends in its header");
@@ -309,13 +312,18 @@ fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
   if (!log->orientationFound)
     throw model::ParseError::expected(path, 1, "a Gaussian output with an orientation table",
                                       "none");
-  fileio::MoleculeData m = moleculeOf(*log);
-  return {std::move(m), [log, path] {
-            resetForRead(*log);
-            finishRead(*log, path);
-            writePlotFiles(folderOf(path), plotFilesOf(*log));
-            showMOPlotWindowOrNote("Gaussian MO Plot", log->status);
-          }};
+  // A listing names no title the molecule could take.
+  return {.molecule = fileio::withSpinState(moleculeOfPlotAtoms(log->atoms, 0), spinStateOf(*log)),
+          .settings = {.keepsShownTitle = true},
+          .output = GaussianOutput{log, path}};
+}
+
+void storeGaussianOutput(const GaussianOutput& output) {
+  const GaussianLog& log = *output.log;
+  resetForRead(log);
+  finishRead(log, output.path);
+  writePlotFiles(folderOf(output.path), plotFilesOf(log));
+  showMOPlotWindowOrNote("Gaussian MO Plot", log.status);
 }
 
 }  // namespace qm::gaussian

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engines/qm/gaussian/gaussian_log.h"
@@ -22,7 +23,9 @@ namespace qm::gaussian {
 int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings = {});
 
 // The atoms as the main molecule takes them (symbols from the element table, "X" past it),
-// with the store's title and the given charge.
+// untitled, with the given charge.
+fileio::MoleculeData moleculeOfPlotAtoms(const std::vector<PlotAtom>& atoms, int charge);
+// moleculeOfPlotAtoms with the store's title.
 fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge);
 
 // Applies a mode-0 read to the store (no files written); without an orientation block the
@@ -44,10 +47,21 @@ int impLogMOC(const std::string& kind, const std::string& file);
 // when modes were read, else closes it.
 int ImportGaussianFrequencies(const std::string& file);
 
-// The central reader's route for a Gaussian output opened as a file: the whole read is done
-// first (throws as gauss_PrePlot0, the store untouched); the commit applies it as the MO plot
-// import does, writes the plot files beside the output and shows the MO plot window (without
-// it, a note of the read: showMOPlotWindowOrNote).
+// A Gaussian output read whole, as the central reader hands it to its commit.
+struct GaussianOutput {
+  std::shared_ptr<const GaussianLog> log;
+  std::string path;
+};
+
+// The central reader's route for a Gaussian output opened as a file: the whole read, with the
+// store untouched: the molecule of the last orientation (the title the one shown) and the log
+// as the result's output. Throws as readGaussianLog, and model::ParseError for a file that ends
+// in its header or has no orientation table.
 fileio::FormatReadResult gaussianOutputResult(const std::string& path);
+
+// The commit of a GaussianOutput, once its molecule is stored: the results applied as the MO
+// plot import applies them, the plot files beside the output and the MO plot window (without
+// it, a note of the read: showMOPlotWindowOrNote).
+void storeGaussianOutput(const GaussianOutput& output);
 
 }  // namespace qm::gaussian

@@ -290,19 +290,21 @@ fileio::FormatReadResult mopacArchiveResult(const std::string& path) {
   if (!std::filesystem::exists(listing)) return result;
   std::vector<std::string> symbols;
   for (const fileio::MoleculeAtom& a : result.molecule.atoms) symbols.push_back(a.symbol);
-  const MopacCharges charges = readMopacCharges(listing.string(), symbols);
-  result.commit = [commit = result.commit, charges] {
-    if (commit) commit();
-    model::MoleculeStore& s = model::Store();
-    // The arrow shows only when the listing gave a dipole.
-    s.DipoleSet = 0;
-    applyMopacCharges(charges);
-    if (s.DipoleSet != 0) {
-      s.DipoleArrowShown = 1;
-      model::UpdateDipoleArrow();
-    }
-  };
+  MopacCharges charges = readMopacCharges(listing.string(), symbols);
+  // Stored after the input's own commit, on the archive's atoms.
+  result.output = MopacListingCharges{std::move(charges)};
   return result;
+}
+
+void storeMopacListingCharges(const MopacListingCharges& listing) {
+  model::MoleculeStore& s = model::Store();
+  // The arrow shows only when the listing gave a dipole.
+  s.DipoleSet = 0;
+  applyMopacCharges(listing.charges);
+  if (s.DipoleSet != 0) {
+    s.DipoleArrowShown = 1;
+    model::UpdateDipoleArrow();
+  }
 }
 
 MopacSpinState readMopacSpinState(const std::string& path) {

@@ -30,10 +30,18 @@ MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<s
 void readMopOut(const std::string& file);
 // Puts a read's charges and dipole into the store, whose atoms are those the read was for.
 void applyMopacCharges(const MopacCharges& charges);
+// The charges and dipole of the listing beside an archive, as the central reader hands them to
+// its commit.
+struct MopacListingCharges {
+  MopacCharges charges;
+};
 // The central reader's archive: its final geometry and, when "<B>.out" lies beside it, that
-// listing's charges and dipole (the dipole arrow then shown). Both files are read before the
-// store changes. Throws as readMopacInputFile and readMopacCharges.
+// listing's charges and dipole as the output. Both files are read before the store changes.
+// Throws as readMopacInputFile and readMopacCharges.
 fileio::FormatReadResult mopacArchiveResult(const std::string& path);
+// The commit of an archive's listing charges once its molecule is stored: the charges and the
+// dipole, its arrow shown when the listing gave one.
+void storeMopacListingCharges(const MopacListingCharges& listing);
 
 struct ForceAtom {
   std::string symbol;          // the element table's symbol when the listing gave an atomic number

@@ -31,11 +31,17 @@ std::string folderOf(const std::string& path) {
   return parent.empty() ? std::string(".") : parent.string();
 }
 
-fileio::MoleculeData moleculeOf(const NWChemOutput& out) {
+// Untitled: an output names no title the molecule could take.
+fileio::MoleculeData moleculeOfOutput(const NWChemOutput& out) {
   fileio::MoleculeData m;
-  m.title = model::Store().MolTitle;
   m.atoms = out.atoms;
   return fileio::withSpinState(m, {out.charge, out.multiplicity});
+}
+
+fileio::MoleculeData moleculeOf(const NWChemOutput& out) {
+  fileio::MoleculeData m = moleculeOfOutput(out);
+  m.title = model::Store().MolTitle;
+  return m;
 }
 
 void storeVibrations(const NWChemOutput& out) {
@@ -184,17 +190,20 @@ int ImportNWChemFrequencies(const std::string& file) {
 }
 
 fileio::FormatReadResult nwchemOutputResult(const std::string& path) {
-  auto out = std::make_shared<NWChemOutput>(readNWChemOutput(path));
+  auto out = std::make_shared<const NWChemOutput>(readNWChemOutput(path));
   if (out->geometryCount == 0)
     throw model::ParseError::expected(path, 1, "an NWChem output with \"Output coordinates\"",
                                       "none");
   // The parsed output travels to the commit, so the file is read once.
-  fileio::MoleculeData m = moleculeOf(*out);
-  return {std::move(m), [out, path] {
-            model::Store().MoLogFile = path;
-            const int status = applyNWChemOutput(*out, path);
-            showMOPlotWindowOrNote("NWChem MO Plot", status);
-          }};
+  return {.molecule = moleculeOfOutput(*out),
+          .settings = {.keepsShownTitle = true},
+          .output = NWChemOutputFile{out, path}};
+}
+
+void storeNWChemOutput(const NWChemOutputFile& output) {
+  model::Store().MoLogFile = output.path;
+  const int status = applyNWChemOutput(*output.output, output.path);
+  showMOPlotWindowOrNote("NWChem MO Plot", status);
 }
 
 }  // namespace qm::nwchem

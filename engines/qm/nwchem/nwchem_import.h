@@ -3,6 +3,7 @@
 // call.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engines/qm/nwchem/nwchem_output.h"
@@ -33,10 +34,20 @@ int importNWChemMO(const std::string& file);
 // when modes were read, else its closing. Returns VibCount. Throws as nwchem_PrePlot0.
 int ImportNWChemFrequencies(const std::string& file);
 
-// The central reader's route for an NWChem output opened as a file: the whole read first
-// (throws as nwchem_PrePlot0, and model::ParseError for an output without coordinates); the
-// commit applies it as the orbital import does (a program without the MO plot window gets a
-// note of the read instead: showMOPlotWindowOrNote).
+// An NWChem output read whole, as the central reader hands it to its commit.
+struct NWChemOutputFile {
+  std::shared_ptr<const NWChemOutput> output;
+  std::string path;
+};
+
+// The central reader's route for an NWChem output opened as a file: the whole read, with the
+// store untouched (the molecule keeps the title shown). Throws as nwchem_PrePlot0, and
+// model::ParseError for an output without coordinates.
 fileio::FormatReadResult nwchemOutputResult(const std::string& path);
+
+// The commit of an NWChemOutputFile once its molecule is stored: MoLogFile, the results as the
+// orbital import applies them and the MO plot window (a program without it gets a note of the
+// read instead: showMOPlotWindowOrNote).
+void storeNWChemOutput(const NWChemOutputFile& output);
 
 }  // namespace qm::nwchem

@@ -1,0 +1,37 @@
+#include "analysis/orbitals/fchk_molecule.h"
+#include "engines/qm/cndos/cndos_listing.h"
+#include "engines/qm/gamess_animation.h"
+#include "engines/qm/gaussian/gaussian_import.h"
+#include "engines/qm/hooks.h"
+#include "engines/qm/mopac/mopac_mgf.h"
+#include "engines/qm/mopac/mopac_output.h"
+#include "engines/qm/nwchem/nwchem_import.h"
+#include "engines/qm/output_import.h"
+#include "fileio/central_io.h"
+#include "fileio/format_registry.h"
+#include "registry/output_records.h"
+
+namespace registry {
+
+void installOutputCommits() {
+  fileio::setOutputCommit<qm::gaussian::GaussianOutput>(qm::gaussian::storeGaussianOutput);
+  fileio::setOutputCommit<qm::nwchem::NWChemOutputFile>(qm::nwchem::storeNWChemOutput);
+  fileio::setOutputCommit<orbitals::FchkFile>(orbitals::storeFchk);
+  fileio::setOutputCommit<qm::mopac::MopacListingCharges>(qm::mopac::storeMopacListingCharges);
+  fileio::setOutputCommit<CndosListingFile>(
+      [](const CndosListingFile& f) { qm::cndos::openCndosListing(f.path); });
+  fileio::setOutputCommit<MopacGraphicsFile>([](const MopacGraphicsFile& f) {
+    try {
+      (void)qm::mopac::impMopacMOC(f.path);
+    } catch (const qm::WindowNotAvailable& e) {
+      // The molecule is stored by then: the file stays read.
+      fileio::noteOfRead(e.what());
+    }
+  });
+  fileio::setOutputCommit<MosfOutputFile>(
+      [](const MosfOutputFile& f) { qm::hooks().showMosfOutput(f.path); });
+  fileio::setOutputCommit<GamessOutputFile>(
+      [](const GamessOutputFile& f) { qm::impGamessAnimeC(f.path); });
+}
+
+}  // namespace registry
