@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "conformer/forcefield/line_minimizer.h"
 #include "conformer/model/atom.h"
@@ -81,6 +84,36 @@ double pairViolation(const double* x, unsigned n, unsigned d, const double* squa
   return sum;
 }
 
+// Each pair's squared distance along a line, |p + t q|^2 = p.p + t (2 p.q + t q.q) for the
+// pair's difference p and its change q, kept as the coefficients the objective along the line
+// reads. D fixes the dimension as in pairViolation (0: d at run time), with the same sums.
+struct LinePairs {
+  const double *origin, *direction, *upperSquared, *lowerSquared;
+  double *upper, *lower, *b, *c;
+
+  template <unsigned D>
+  void fill(unsigned n, unsigned d) const {
+    if constexpr (D != 0) d = D;
+    std::size_t pair = 0;
+    for (unsigned i = 0; i + 1 < n; ++i)
+      for (unsigned j = i + 1; j < n; ++j, ++pair) {
+        double pp = 0.0, pq = 0.0, qq = 0.0;
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < d; ++k) {
+          const double p = origin[j * d + k] - origin[i * d + k];
+          const double q = direction[j * d + k] - direction[i * d + k];
+          pp += p * p;
+          pq += p * q;
+          qq += q * q;
+        }
+        upper[pair] = upperSquared[pair] - pp;
+        lower[pair] = lowerSquared[pair] - pp;
+        b[pair] = 2.0 * pq;
+        c[pair] = qq;
+      }
+  }
+};
+
 }  // namespace
 
 void DistanceGeometry::squareBounds() {
@@ -143,31 +176,31 @@ void DistanceGeometry::beginLine(const double* origin, const double* direction) 
     }
     m_constraintsSorted = m_refining;
   }
-  m_lineOrigin.assign(origin, origin + size);
-  m_lineDirection.assign(direction, direction + size);
-  m_linePoint.resize(size);
-  // |p + t q|^2 = p.p + t (2 p.q + t q.q) for each pair's difference p and its change q.
+  // Only the constraints without a line form need the line's points.
+  if (!m_pointConstraints.empty()) {
+    m_lineOrigin.assign(origin, origin + size);
+    m_lineDirection.assign(direction, direction + size);
+    m_linePoint.resize(size);
+  }
   const std::size_t pairs = n > 1 ? std::size_t{n} * (n - 1) / 2 : 0;
   m_lineUpper.resize(pairs);
   m_lineLower.resize(pairs);
   m_lineB.resize(pairs);
   m_lineC.resize(pairs);
-  std::size_t pair = 0;
-  for (unsigned i = 0; i + 1 < n; ++i)
-    for (unsigned j = i + 1; j < n; ++j, ++pair) {
-      double pp = 0.0, pq = 0.0, qq = 0.0;
-      for (unsigned k = 0; k < d; ++k) {
-        const double p = origin[j * d + k] - origin[i * d + k];
-        const double q = direction[j * d + k] - direction[i * d + k];
-        pp += p * p;
-        pq += p * q;
-        qq += q * q;
-      }
-      m_lineUpper[pair] = m_upperSquared[pair] - pp;
-      m_lineLower[pair] = m_lowerSquared[pair] - pp;
-      m_lineB[pair] = 2.0 * pq;
-      m_lineC[pair] = qq;
-    }
+  LinePairs linePairs{origin,
+                      direction,
+                      m_upperSquared.data(),
+                      m_lowerSquared.data(),
+                      m_lineUpper.data(),
+                      m_lineLower.data(),
+                      m_lineB.data(),
+                      m_lineC.data()};
+  if (d == 3)
+    linePairs.fill<3>(n, d);
+  else if (d == 4)
+    linePairs.fill<4>(n, d);
+  else
+    linePairs.fill<0>(n, d);
   // The angles read the first three coordinates only, and none while there are fewer.
   if (d < 3) return;
   const auto coefficients = [](const double* p, const double* q, const double* r, const double* s,
@@ -243,12 +276,41 @@ double DistanceGeometry::valueAlong(double t) {
   };
   double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
   std::size_t k = 0;
+#if defined(__SSE2__)
+  // The same four sums as the plain loop below, two to a register: the compiler turns that
+  // loop's min and max into branches, and which pairs stray changes from one step to the next.
+  // _mm_min_pd(0, x) and _mm_max_pd(0, x) are std::min(x, 0) and std::max(x, 0) to the bit,
+  // NaN included (both give x when a comparison with it fails).
+  {
+    const __m128d tt = _mm_set1_pd(t), zero = _mm_setzero_pd();
+    const auto strayTwo = [&](std::size_t at) {
+      const __m128d w =
+          _mm_mul_pd(tt, _mm_add_pd(_mm_loadu_pd(b + at), _mm_mul_pd(tt, _mm_loadu_pd(c + at))));
+      const __m128d e = _mm_add_pd(_mm_min_pd(zero, _mm_sub_pd(_mm_loadu_pd(upper + at), w)),
+                                   _mm_max_pd(zero, _mm_sub_pd(_mm_loadu_pd(lower + at), w)));
+      return _mm_mul_pd(e, e);
+    };
+    __m128d s01 = zero, s23 = zero;
+    for (; k + 4 <= pairs; k += 4) {
+      s01 = _mm_add_pd(s01, strayTwo(k));
+      s23 = _mm_add_pd(s23, strayTwo(k + 2));
+    }
+    double lanes[4];
+    _mm_storeu_pd(lanes, s01);
+    _mm_storeu_pd(lanes + 2, s23);
+    s0 = lanes[0];
+    s1 = lanes[1];
+    s2 = lanes[2];
+    s3 = lanes[3];
+  }
+#else
   for (; k + 4 <= pairs; k += 4) {
     s0 += stray(k);
     s1 += stray(k + 1);
     s2 += stray(k + 2);
     s3 += stray(k + 3);
   }
+#endif
   for (; k < pairs; ++k) s0 += stray(k);
   double sum = (s0 + s1) + (s2 + s3);
   if (d >= 3)

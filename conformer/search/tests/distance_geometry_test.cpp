@@ -5,6 +5,8 @@
 #include <tnt/tnt_array2d.h>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <list>
 #include <numbers>
 #include <random>
 #include <string>
@@ -105,6 +107,103 @@ TEST_F(DistanceGeometryTest, SmoothsBoundsByTriangleInequalities) {
     EXPECT_DOUBLE_EQ(c.bounds[0][2], c.upper02);
     EXPECT_DOUBLE_EQ(c.bounds[2][0], c.lower02);
     EXPECT_DOUBLE_EQ(c.bounds[0][1], 1.0);
+  }
+}
+
+// Triangle smoothing as first written: the open atoms in a list, and a scan for the smallest
+// key before each relaxation pass.
+void referenceSmoothing(Matrix& m, std::vector<double>& lower, std::vector<double>& upper, int a,
+                        int previous) {
+  const int n = m.dim1();
+  auto up = [&m](int p, int q) -> double& { return p < q ? m[p][q] : m[q][p]; };
+  auto low = [&m](int p, int q) -> double& { return p < q ? m[q][p] : m[p][q]; };
+  if (previous < 0) {
+    std::fill(upper.begin(), upper.end(), std::numeric_limits<double>::max());
+    std::fill(lower.begin(), lower.end(), 0.0);
+  } else if (previous != a) {
+    const double f = up(a, previous);
+    for (int v = 0; v < n; ++v) {
+      upper[v] += f;
+      lower[v] = std::min(lower[v] + f, 0.0);
+    }
+  }
+  std::list<int> phase1, phase2;
+  for (int v = 0; v < n; ++v) {
+    phase1.push_back(v);
+    phase2.push_back(v);
+  }
+  lower[a] = upper[a] = 0.0;
+  auto smallest = [](std::list<int>& open, const std::vector<double>& key) {
+    auto best = open.begin();
+    for (auto it = open.begin(); it != open.end(); ++it)
+      if (key[*it] < key[*best]) best = it;
+    return best;
+  };
+  while (!phase1.empty()) {
+    const auto at = smallest(phase1, upper);
+    const int u = *at;
+    const double t = upper[u];
+    for (int v : phase1) {
+      if (v == u) continue;
+      upper[v] = std::min(upper[v], t + up(u, v));
+      lower[v] = std::min(lower[v], t - low(u, v));
+    }
+    phase1.erase(at);
+  }
+  while (!phase2.empty()) {
+    const auto at = smallest(phase2, lower);
+    const int u = *at;
+    const double t = lower[u];
+    for (int v : phase2)
+      if (v != u) lower[v] = std::min(lower[v], t + up(u, v));
+    phase2.erase(at);
+  }
+  for (int v = 0; v < n; ++v) {
+    if (v == a) continue;
+    up(a, v) = upper[v];
+    if (upper[v] >= -lower[v])
+      low(a, v) = -lower[v];
+    else
+      low(a, v) = std::min(low(a, v), upper[v]);
+  }
+}
+
+// Embedding smooths from every atom in turn, each search starting from the last one's; the
+// bounds must come out as the list-based search left them, to the bit, ties and crossed bounds
+// included (a ring's many equal path lengths, the drawn distances of a half-embedded matrix).
+TEST_F(DistanceGeometryTest, SmoothingKeepsTheListSearchsBounds) {
+  std::mt19937 random(11);
+  for (const std::string& smiles :
+       {drugLikeSmiles()[0], drugLikeSmiles()[2], std::string("c1ccc2ccccc2c1"),
+        std::string("C/C=C/C(=O)N[C@@H](Cc1ccccc1)C(=O)OC")}) {
+    SCOPED_TRACE(smiles);
+    auto m = fromSmiles(smiles);
+    ASSERT_TRUE(m);
+    DistanceGeometry dg;
+    ASSERT_TRUE(dg.setMolecule(m.get()));
+    const int n = static_cast<int>(m->getAtoms().size());
+    Matrix ours = dg.getBounds()->copy(), theirs = dg.getBounds()->copy();
+    std::vector<double> lower(n), upper(n), referenceLower(n), referenceUpper(n);
+    std::uniform_int_distribution<int> atom(0, n - 1);
+    int previous = -1;
+    for (int step = 0; step < n; ++step) {
+      const int a = atom(random);
+      DistanceGeometry::smoothBounds(ours, lower, upper, a, previous);
+      referenceSmoothing(theirs, referenceLower, referenceUpper, a, previous);
+      // Fix one drawn distance, as embedding does, so later searches meet tight pairs.
+      const int b = (a + 1 + step) % n;
+      if (b != a) {
+        const double d = a < b ? ours[b][a] + 0.5 * (ours[a][b] - ours[b][a])
+                               : ours[a][b] + 0.5 * (ours[b][a] - ours[a][b]);
+        ours[a][b] = ours[b][a] = theirs[a][b] = theirs[b][a] = d;
+      }
+      previous = a;
+      ASSERT_EQ(lower, referenceLower) << step;
+      ASSERT_EQ(upper, referenceUpper) << step;
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+          ASSERT_EQ(ours[i][j], theirs[i][j]) << step << " " << i << " " << j;
+    }
   }
 }
 
@@ -440,6 +539,62 @@ TEST_F(DistanceGeometryTest, ValueAlongALineIsTheObjectiveAtItsPoint) {
         const double expected = dg.violation(point.data());
         EXPECT_NEAR(dg.valueAlong(t), expected, 1e-9 * (1.0 + expected)) << d << " " << t;
       }
+    }
+  }
+}
+
+// The pairs' part of the objective along a line as first written: per pair the squared
+// distance's polynomial, min and max against the squared bounds, and four partial sums taken
+// in turn. The line searches' values must keep these bits, for every count of pairs (a tail of
+// 0-3 after the sums' blocks), crossed bounds, and steps that put every pair inside or outside.
+TEST_F(DistanceGeometryTest, PairObjectiveAlongALineKeepsItsBits) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (const unsigned n : {2u, 3u, 4u, 5u, 6u, 9u, 12u, 23u}) {
+    auto m = atoms(static_cast<int>(n));
+    DistanceGeometry dg;
+    ASSERT_TRUE(dg.setMolecule(m.get()));
+    Matrix& bounds = *dg.getBounds();
+    for (unsigned i = 0; i < n; ++i)
+      for (unsigned j = i + 1; j < n; ++j) {
+        bounds[i][j] = 1.5 + 2.0 * std::fabs(uniform(random));
+        bounds[j][i] = 1.0 + std::fabs(uniform(random));
+      }
+    if (n > 3) std::swap(bounds[1][3], bounds[3][1]);
+    for (const unsigned d : {3u, 4u}) {
+      SCOPED_TRACE(std::to_string(n) + " atoms, " + std::to_string(d) + " dimensions");
+      dg.setCurrentDimension(d);
+      std::vector<double> origin(std::size_t{n} * d), direction(origin.size());
+      for (double& x : origin) x = 2.5 * uniform(random);
+      for (double& x : direction) x = uniform(random);
+      dg.beginLine(origin.data(), direction.data());
+      std::vector<double> upper, lower, b, c;
+      for (unsigned i = 0; i + 1 < n; ++i)
+        for (unsigned j = i + 1; j < n; ++j) {
+          double pp = 0.0, pq = 0.0, qq = 0.0;
+          for (unsigned k = 0; k < d; ++k) {
+            const double p = origin[j * d + k] - origin[i * d + k];
+            const double q = direction[j * d + k] - direction[i * d + k];
+            pp += p * p;
+            pq += p * q;
+            qq += q * q;
+          }
+          upper.push_back(bounds[i][j] * bounds[i][j] - pp);
+          lower.push_back(bounds[j][i] * bounds[j][i] - pp);
+          b.push_back(2.0 * pq);
+          c.push_back(qq);
+        }
+      for (const double t : {0.0, 1e-4, 0.02, 0.3, 1.0, -0.7, 6.0, 1e3}) {
+        double sums[4] = {0.0, 0.0, 0.0, 0.0};
+        const std::size_t blocks = upper.size() / 4 * 4;
+        for (std::size_t k = 0; k < upper.size(); ++k) {
+          const double w = t * (b[k] + t * c[k]);
+          const double e = std::min(upper[k] - w, 0.0) + std::max(lower[k] - w, 0.0);
+          sums[k < blocks ? k % 4 : 0] += e * e;
+        }
+        EXPECT_EQ(dg.valueAlong(t), (sums[0] + sums[1]) + (sums[2] + sums[3])) << t;
+      }
+      EXPECT_TRUE(std::isnan(dg.valueAlong(std::numeric_limits<double>::quiet_NaN())));
     }
   }
 }
