@@ -4,15 +4,13 @@
 #include <array>
 #include <cmath>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "conformer/forcefield/line_minimizer.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/numeric_utilities.h"
 #include "conformer/search/distance_geometry.h"
+#include "conformer/search/distance_geometry_lanes.h"
 
 namespace molecule {
 
@@ -230,6 +228,21 @@ void DistanceGeometry::beginLine(const double* origin, const double* direction) 
     coefficients(v, dv, v, dv, line.vv);
     coefficients(u, du, v, dv, line.uv);
   }
+  m_lineAnglePairs.resize(m_lineAngles.size() / 2);
+  for (std::size_t p = 0; p < m_lineAnglePairs.size(); ++p) {
+    LineAnglePair& two = m_lineAnglePairs[p];
+    for (std::size_t lane = 0; lane < 2; ++lane) {
+      const LineAngle& line = m_lineAngles[2 * p + lane];
+      for (std::size_t k = 0; k < 3; ++k) {
+        two.uu[k][lane] = line.uu[k];
+        two.vv[k][lane] = line.vv[k];
+        two.uv[k][lane] = line.uv[k];
+      }
+      two.k[lane] = line.constraint->k;
+      two.target[lane] = line.constraint->targetAngle;
+      two.linear[lane] = line.constraint->linear ? 1.0 : 0.0;
+    }
+  }
   using Vector = std::array<double, 3>;
   const auto cross = [](const Vector& x, const Vector& y) {
     return Vector{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
@@ -266,34 +279,19 @@ double DistanceGeometry::valueAlong(double t) {
   const std::size_t pairs = m_lineB.size();
   const double *upper = m_lineUpper.data(), *lower = m_lineLower.data();
   const double *b = m_lineB.data(), *c = m_lineC.data();
-  // As in the pair sum on coordinates, u^2 - s above the upper bound and l^2 - s below the
-  // lower, without branches (at most one of the two is not 0) and over four partial sums:
-  // which pairs stray changes from one step to the next, and the branches with it.
-  const auto stray = [&](std::size_t k) {
-    const double w = t * (b[k] + t * c[k]);
-    const double e = std::min(upper[k] - w, 0.0) + std::max(lower[k] - w, 0.0);
-    return e * e;
-  };
+  // Over four partial sums, pair k into sum k mod 4 (the tail into the first).
+  const auto stray = [&](std::size_t k) { return pairTermAlong(upper, lower, b, c, k, t); };
   double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
   std::size_t k = 0;
 #if defined(__SSE2__)
-  // The same four sums as the plain loop below, two to a register: the compiler turns that
-  // loop's min and max into branches, and which pairs stray changes from one step to the next.
-  // _mm_min_pd(0, x) and _mm_max_pd(0, x) are std::min(x, 0) and std::max(x, 0) to the bit,
-  // NaN included (both give x when a comparison with it fails).
+  // The same four sums, two to a register: the compiler makes the plain loop's min and max
+  // branches, and which pairs stray changes from one step to the next.
   {
-    const __m128d tt = _mm_set1_pd(t), zero = _mm_setzero_pd();
-    const auto strayTwo = [&](std::size_t at) {
-      const __m128d w =
-          _mm_mul_pd(tt, _mm_add_pd(_mm_loadu_pd(b + at), _mm_mul_pd(tt, _mm_loadu_pd(c + at))));
-      const __m128d e = _mm_add_pd(_mm_min_pd(zero, _mm_sub_pd(_mm_loadu_pd(upper + at), w)),
-                                   _mm_max_pd(zero, _mm_sub_pd(_mm_loadu_pd(lower + at), w)));
-      return _mm_mul_pd(e, e);
-    };
+    const __m128d zero = _mm_setzero_pd();
     __m128d s01 = zero, s23 = zero;
     for (; k + 4 <= pairs; k += 4) {
-      s01 = _mm_add_pd(s01, strayTwo(k));
-      s23 = _mm_add_pd(s23, strayTwo(k + 2));
+      s01 = _mm_add_pd(s01, pairTermsAlong(upper, lower, b, c, k, t));
+      s23 = _mm_add_pd(s23, pairTermsAlong(upper, lower, b, c, k + 2, t));
     }
     double lanes[4];
     _mm_storeu_pd(lanes, s01);
@@ -313,21 +311,20 @@ double DistanceGeometry::valueAlong(double t) {
 #endif
   for (; k < pairs; ++k) s0 += stray(k);
   double sum = (s0 + s1) + (s2 + s3);
-  if (d >= 3)
-    for (const LineAngle& line : m_lineAngles) {
-      const AngleConstraint& angle = *line.constraint;
-      const auto at = [t](const double* q) { return q[0] + t * (q[1] + t * q[2]); };
-      const double uu = at(line.uu), vv = at(line.vv);
-      // A bond of length 0 leaves its unit vector 0, and so the cosine.
-      const double cosine =
-          uu > 0.0 && vv > 0.0 ? std::clamp(at(line.uv) / std::sqrt(uu * vv), -1.0, 1.0) : 0.0;
-      if (angle.linear) {
-        sum += 2 * angle.k * (cosine + 1);
-      } else {
-        const double deviation = arcCosine(cosine) - angle.targetAngle;
-        sum += angle.k * deviation * deviation;
-      }
+  if (d >= 3) {
+    std::size_t next = 0;
+#if defined(__SSE2__)
+    // Two angles at a time, then added one by one in the angles' order.
+    for (const LineAnglePair& two : m_lineAnglePairs) {
+      double terms[2];
+      _mm_storeu_pd(terms, angleTermsAlong(two, t));
+      sum += terms[0];
+      sum += terms[1];
     }
+    next = 2 * m_lineAnglePairs.size();
+#endif
+    for (; next < m_lineAngles.size(); ++next) sum += angleTermAlong(m_lineAngles[next], t);
+  }
   if (d >= 3)
     for (const LineVolume& line : m_lineVolumes) {
       const double v = line.v[0] + t * (line.v[1] + t * (line.v[2] + t * line.v[3]));

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <tnt/tnt_array2d.h>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <list>
@@ -19,6 +22,7 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/tests/model_builder.h"
+#include "conformer/search/distance_geometry_lanes.h"
 #include "conformer/search/tests/search_fixture.h"
 
 namespace molecule {
@@ -598,6 +602,124 @@ TEST_F(DistanceGeometryTest, PairObjectiveAlongALineKeepsItsBits) {
     }
   }
 }
+
+#if defined(__SSE2__)
+// The bits of a double, so that NaNs compare and -0 differs from 0.
+std::uint64_t bitsOf(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+std::array<double, 2> lanesOf(__m128d x) {
+  std::array<double, 2> out;
+  _mm_storeu_pd(out.data(), x);
+  return out;
+}
+
+// Each two-lane term gives its one-term form's bits in both lanes: the arc cosine on a fine
+// grid over [-1, 1] (both intervals and their edge at 1/2), past it and on NaN; the pair term
+// on pairs inside, above and below their bounds, crossed bounds and non-finite steps; the angle
+// term on bent and linear targets, bonds of length 0 and cosines past 1 before the clamp.
+TEST_F(DistanceGeometryTest, TwoLaneTermsKeepTheOneTermBits) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> xs = {0.0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            std::nextafter(0.5, 1.0),
+                            std::nextafter(-0.5, -1.0),
+                            1.0,
+                            -1.0,
+                            1e-300,
+                            -1e-300,
+                            1.0 + 1e-15,
+                            -2.0,
+                            nan,
+                            inf,
+                            -inf};
+  for (int k = -20000; k <= 20000; ++k) xs.push_back(k / 20000.0 + 1e-7 * (k % 7));
+  for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+    const auto two = lanesOf(lanes::arcCosine(_mm_set_pd(xs[k + 1], xs[k])));
+    ASSERT_EQ(bitsOf(two[0]), bitsOf(arcCosine(xs[k]))) << xs[k];
+    ASSERT_EQ(bitsOf(two[1]), bitsOf(arcCosine(xs[k + 1]))) << xs[k + 1];
+  }
+
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> uniform(-3.0, 3.0);
+  std::vector<double> upper, lower, b, c;
+  for (int k = 0; k < 4000; ++k) {
+    upper.push_back(uniform(random));
+    lower.push_back(k % 5 == 0 ? upper.back() + 1.0 : upper.back() - std::fabs(uniform(random)));
+    b.push_back(uniform(random));
+    c.push_back(std::fabs(uniform(random)));
+  }
+  upper.insert(upper.end(), {nan, 1.0, inf, 0.0});
+  lower.insert(lower.end(), {0.0, nan, 0.0, -inf});
+  b.insert(b.end(), {1.0, 1.0, 1.0, 1.0});
+  c.insert(c.end(), {1.0, 1.0, 1.0, 1.0});
+  for (const double t : {0.0, 1e-4, 0.37, -1.2, 40.0, nan, inf})
+    for (std::size_t k = 0; k + 1 < upper.size(); k += 2) {
+      const auto two =
+          lanesOf(pairTermsAlong(upper.data(), lower.data(), b.data(), c.data(), k, t));
+      for (std::size_t lane = 0; lane < 2; ++lane)
+        ASSERT_EQ(bitsOf(two[lane]), bitsOf(pairTermAlong(upper.data(), lower.data(), b.data(),
+                                                          c.data(), k + lane, t)))
+            << k + lane << " at " << t;
+    }
+
+  struct Target {
+    double k, targetAngle;
+    bool linear;
+  };
+  struct Line {
+    double uu[3], vv[3], uv[3];
+    const Target* constraint;
+  };
+  struct Two {
+    double uu[3][2], vv[3][2], uv[3][2], k[2], target[2], linear[2];
+  };
+  const Target targets[] = {
+      {10.0, 1.91, false}, {10.0, std::numbers::pi, true}, {3.5, 2.09, false}};
+  std::vector<Line> lines;
+  for (int k = 0; k < 3000; ++k) {
+    Line line{};
+    // Squared lengths a + t (b + t c) >= 0 for a >= b^2 / 4c; the product's polynomial free.
+    for (double* q : {line.uu, line.vv}) {
+      q[2] = std::fabs(uniform(random)) + 0.1;
+      q[1] = uniform(random);
+      q[0] = q[1] * q[1] / (4 * q[2]) + std::fabs(uniform(random));
+    }
+    for (double& q : line.uv) q = uniform(random);
+    line.constraint = &targets[k % 3];
+    lines.push_back(line);
+  }
+  // A bond of length 0 at t = 0, and dot products past the lengths' product (cosine past 1).
+  lines[0].uu[0] = lines[0].uu[1] = 0.0;
+  lines[1].uv[0] = 1e3;
+  lines[2].uv[0] = -1e3;
+  for (const double t : {0.0, 0.05, -0.8, 2.5})
+    for (std::size_t k = 0; k + 1 < lines.size(); k += 2) {
+      Two two{};
+      for (std::size_t lane = 0; lane < 2; ++lane) {
+        const Line& line = lines[k + lane];
+        for (std::size_t q = 0; q < 3; ++q) {
+          two.uu[q][lane] = line.uu[q];
+          two.vv[q][lane] = line.vv[q];
+          two.uv[q][lane] = line.uv[q];
+        }
+        two.k[lane] = line.constraint->k;
+        two.target[lane] = line.constraint->targetAngle;
+        two.linear[lane] = line.constraint->linear ? 1.0 : 0.0;
+      }
+      const auto terms = lanesOf(angleTermsAlong(two, t));
+      for (std::size_t lane = 0; lane < 2; ++lane)
+        ASSERT_EQ(bitsOf(terms[lane]), bitsOf(angleTermAlong(lines[k + lane], t)))
+            << k + lane << " at " << t;
+    }
+}
+#endif
 
 TEST_F(DistanceGeometryTest, RefinementEdgeCases) {
   auto m = fromSmiles("CCO");
