@@ -262,9 +262,13 @@ void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double
       const Coordinate v0 = positions[pairs.b[k]] - pa, v1 = positions[pairs.b[next]] - pa;
       const Lanes r{std::sqrt(v0.squaredLength()), std::sqrt(v1.squaredLength())};
       Lanes e, de, c, dc;
-      bufferedVdWOf(Lanes{pairs.rStar[k], pairs.rStar[next]},
-                    Lanes{pairs.well[k], pairs.well[next]}, r, e, de);
-      bufferedCoulombOf(Lanes{pairs.scale[k], pairs.scale[next]}, r + buffer, squared, c, dc);
+      const auto two = [k, next](const std::vector<double>& values) {
+        return Lanes{values[k], values[next]};
+      };
+      bufferedVdWOf(VdWConstants<Lanes>{two(pairs.shift), two(pairs.scaled), two(pairs.shortRange),
+                                        two(pairs.attractionScale)},
+                    two(pairs.well), r, e, de);
+      bufferedCoulombOf(two(pairs.scale), r + buffer, squared, c, dc);
       if constexpr (Switched) {
         const ForceField::Switching& vdwSwitching = ff.getVdWSwitching();
         const ForceField::Switching& coulombSwitching = ff.getElectrostaticSwitching();

@@ -190,7 +190,9 @@ const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(const std::vector<Ato
   for (std::size_t i = 0; i < n; ++i) m_flatCharges[i] = records[i].partialCharge;
   m_flatConstant = constant;
   FlatPairs& flat = m_flatPairs;
-  for (auto* field : {&flat.rStar, &flat.well, &flat.scale}) field->clear();
+  for (auto* field : {&flat.well, &flat.scale, &flat.shift, &flat.scaled, &flat.shortRange,
+                      &flat.attractionScale})
+    field->clear();
   flat.first.assign(1, 0);
   flat.b.clear();
   for (std::size_t a = 0; a < n; ++a) {
@@ -209,7 +211,11 @@ const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(const std::vector<Ato
       double scale = records[a].partialCharge * records[b].partialCharge * constant;
       if (oneFour) scale *= 0.75;
       flat.b.push_back(static_cast<std::uint32_t>(b));
-      flat.rStar.push_back(p.rStar);
+      const VdWConstants<double> vdw = vdwConstantsOf(p.rStar);
+      flat.shift.push_back(vdw.shift);
+      flat.scaled.push_back(vdw.scaled);
+      flat.shortRange.push_back(vdw.shortRange);
+      flat.attractionScale.push_back(vdw.attractionScale);
       flat.well.push_back(p.well);
       flat.scale.push_back(scale);
     }

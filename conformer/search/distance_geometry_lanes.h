@@ -59,7 +59,7 @@ inline __m128d maxOf(__m128d x, __m128d y) {
 
 // arcCosine of two values: both of its intervals' forms taken and each lane's kept, the
 // polynomial once on the lane's own argument.
-inline __m128d arcCosine(__m128d x) {
+[[gnu::always_inline]] inline __m128d arcCosine(__m128d x) {
   using namespace arc_detail;
   const __m128d half = _mm_set1_pd(0.5), two = _mm_set1_pd(2.0);
   const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), x);
@@ -98,7 +98,7 @@ inline __m128d pairTermsAlong(const double* upper, const double* lower, const do
 // angleTermAlong of two angles packed lane by lane (`Two` holds uu, vv, uv as [3][2] and k,
 // target and linear, 1 or 0, as [2]). std::clamp(x, lo, hi) is std::min(std::max(x, lo), hi).
 template <class Two>
-__m128d angleTermsAlong(const Two& two, double t) {
+[[gnu::always_inline]] inline __m128d angleTermsAlong(const Two& two, double t) {
   using namespace lanes;
   const __m128d tt = _mm_set1_pd(t), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
   const auto at = [tt](const double(&q)[3][2]) {
