@@ -194,6 +194,7 @@ const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(const std::vector<Ato
                       &flat.attractionScale})
     field->clear();
   flat.first.assign(1, 0);
+  flat.a.clear();
   flat.b.clear();
   for (std::size_t a = 0; a < n; ++a) {
     const Partner* partner = above(a);
@@ -210,6 +211,7 @@ const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(const std::vector<Ato
       // As bufferedCoulomb has it; MMFF94 scales 1-4 electrostatics by 0.75.
       double scale = records[a].partialCharge * records[b].partialCharge * constant;
       if (oneFour) scale *= 0.75;
+      flat.a.push_back(static_cast<std::uint32_t>(a));
       flat.b.push_back(static_cast<std::uint32_t>(b));
       const VdWConstants<double> vdw = vdwConstantsOf(p.rStar);
       flat.shift.push_back(vdw.shift);

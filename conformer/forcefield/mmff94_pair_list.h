@@ -106,7 +106,8 @@ class MMFF94PairList : public ForceFieldCache {
   struct FlatPairs {
     // The pairs of record a are first[a] to first[a + 1] - 1, by ascending b.
     std::vector<std::size_t> first;
-    std::vector<std::uint32_t> b;
+    // Each pair's atoms, in the order of the walk: a ascending, then b.
+    std::vector<std::uint32_t> a, b;
     std::vector<double> well, scale;
     // The 14-7 term's constants of each pair's R* (vdwConstantsOf).
     std::vector<double> shift, scaled, shortRange, attractionScale;
