@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include "conformer/model/numeric_utilities.h"
 
@@ -95,6 +98,50 @@ inline __m128d pairTermsAlong(const double* upper, const double* lower, const do
   return _mm_mul_pd(e, e);
 }
 
+#endif
+
+// Four partial sums of pairTermAlong over `blocks` blocks of four pairs, pair k into sum k mod 4.
+inline void pairSumsAlong(const double* upper, const double* lower, const double* b,
+                          const double* c, std::size_t blocks, double t, double sums[4]) {
+#if defined(__SSE2__)
+  // Two sums to a register: the compiler makes the plain loop's min and max branches, and
+  // which pairs stray changes from one step to the next.
+  __m128d s01 = _mm_loadu_pd(sums), s23 = _mm_loadu_pd(sums + 2);
+  for (std::size_t k = 0; k < 4 * blocks; k += 4) {
+    s01 = _mm_add_pd(s01, pairTermsAlong(upper, lower, b, c, k, t));
+    s23 = _mm_add_pd(s23, pairTermsAlong(upper, lower, b, c, k + 2, t));
+  }
+  _mm_storeu_pd(sums, s01);
+  _mm_storeu_pd(sums + 2, s23);
+#else
+  for (std::size_t k = 0; k < 4 * blocks; ++k)
+    sums[k % 4] += pairTermAlong(upper, lower, b, c, k, t);
+#endif
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QV_PAIR_SUMS_AVX 1
+// pairSumsAlong with the four sums in one AVX register, for processors that have it (AVX alone:
+// no fused multiply-add, whose single rounding would change the bits).
+[[gnu::target("avx")]] inline void pairSumsAlongAvx(const double* upper, const double* lower,
+                                                    const double* b, const double* c,
+                                                    std::size_t blocks, double t, double sums[4]) {
+  const __m256d tt = _mm256_set1_pd(t), zero = _mm256_setzero_pd();
+  __m256d s = _mm256_loadu_pd(sums);
+  for (std::size_t k = 0; k < 4 * blocks; k += 4) {
+    const __m256d w = _mm256_mul_pd(
+        tt, _mm256_add_pd(_mm256_loadu_pd(b + k), _mm256_mul_pd(tt, _mm256_loadu_pd(c + k))));
+    // As lanes::minOf and maxOf: _mm256_min_pd(y, x) is std::min(x, y).
+    const __m256d e =
+        _mm256_add_pd(_mm256_min_pd(zero, _mm256_sub_pd(_mm256_loadu_pd(upper + k), w)),
+                      _mm256_max_pd(zero, _mm256_sub_pd(_mm256_loadu_pd(lower + k), w)));
+    s = _mm256_add_pd(s, _mm256_mul_pd(e, e));
+  }
+  _mm256_storeu_pd(sums, s);
+}
+#endif
+
+#if defined(__SSE2__)
 // angleTermAlong of two angles packed lane by lane (`Two` holds uu, vv, uv as [3][2] and k,
 // target and linear, 1 or 0, as [2]). std::clamp(x, lo, hi) is std::min(std::max(x, lo), hi).
 template <class Two>

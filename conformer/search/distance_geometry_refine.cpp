@@ -279,38 +279,20 @@ double DistanceGeometry::valueAlong(double t) {
   const std::size_t pairs = m_lineB.size();
   const double *upper = m_lineUpper.data(), *lower = m_lineLower.data();
   const double *b = m_lineB.data(), *c = m_lineC.data();
-  // Over four partial sums, pair k into sum k mod 4 (the tail into the first).
-  const auto stray = [&](std::size_t k) { return pairTermAlong(upper, lower, b, c, k, t); };
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  std::size_t k = 0;
-#if defined(__SSE2__)
-  // The same four sums, two to a register: the compiler makes the plain loop's min and max
-  // branches, and which pairs stray changes from one step to the next.
-  {
-    const __m128d zero = _mm_setzero_pd();
-    __m128d s01 = zero, s23 = zero;
-    for (; k + 4 <= pairs; k += 4) {
-      s01 = _mm_add_pd(s01, pairTermsAlong(upper, lower, b, c, k, t));
-      s23 = _mm_add_pd(s23, pairTermsAlong(upper, lower, b, c, k + 2, t));
-    }
-    double lanes[4];
-    _mm_storeu_pd(lanes, s01);
-    _mm_storeu_pd(lanes + 2, s23);
-    s0 = lanes[0];
-    s1 = lanes[1];
-    s2 = lanes[2];
-    s3 = lanes[3];
-  }
-#else
-  for (; k + 4 <= pairs; k += 4) {
-    s0 += stray(k);
-    s1 += stray(k + 1);
-    s2 += stray(k + 2);
-    s3 += stray(k + 3);
-  }
+  // The blocks of four by the widest registers the processor has, each way with the same
+  // sums as the plain loop; the tail into the first sum.
+  double sums[4] = {0.0, 0.0, 0.0, 0.0};
+  const std::size_t blocks = pairs / 4;
+#if defined(QV_PAIR_SUMS_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    pairSumsAlongAvx(upper, lower, b, c, blocks, t, sums);
+  else
 #endif
-  for (; k < pairs; ++k) s0 += stray(k);
-  double sum = (s0 + s1) + (s2 + s3);
+    pairSumsAlong(upper, lower, b, c, blocks, t, sums);
+  for (std::size_t k = 4 * blocks; k < pairs; ++k)
+    sums[0] += pairTermAlong(upper, lower, b, c, k, t);
+  double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
   if (d >= 3) {
     std::size_t next = 0;
 #if defined(__SSE2__)

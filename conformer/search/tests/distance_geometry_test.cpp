@@ -4,6 +4,7 @@
 
 #include <tnt/tnt_array2d.h>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -720,6 +721,44 @@ TEST_F(DistanceGeometryTest, TwoLaneTermsKeepTheOneTermBits) {
     }
 }
 #endif
+
+// The pairs' four partial sums along a line, by the plain loop, two to a register and (where
+// the processor has AVX) four: the same bits, on blocks of pairs that stray above, below or not
+// at all, with non-finite bounds and steps.
+TEST_F(DistanceGeometryTest, PairSumsKeepTheirBitsInEveryRegisterWidth) {
+  std::mt19937 random(41);
+  std::uniform_real_distribution<double> uniform(-3.0, 3.0);
+  std::vector<double> upper, lower, b, c;
+  for (int k = 0; k < 4096; ++k) {
+    upper.push_back(uniform(random));
+    lower.push_back(upper.back() - std::fabs(uniform(random)));
+    b.push_back(uniform(random));
+    c.push_back(std::fabs(uniform(random)));
+  }
+  upper[17] = std::numeric_limits<double>::quiet_NaN();
+  lower[530] = -std::numeric_limits<double>::infinity();
+  for (const std::size_t blocks :
+       {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{1024}})
+    for (const double t : {0.0, 1e-3, 0.4, -2.0, 1e6}) {
+      SCOPED_TRACE(std::to_string(blocks) + " blocks at " + std::to_string(t));
+      double plain[4] = {0.0, 0.0, 0.0, 0.0};
+      for (std::size_t k = 0; k < 4 * blocks; ++k)
+        plain[k % 4] += pairTermAlong(upper.data(), lower.data(), b.data(), c.data(), k, t);
+      double two[4] = {0.0, 0.0, 0.0, 0.0};
+      pairSumsAlong(upper.data(), lower.data(), b.data(), c.data(), blocks, t, two);
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(two[i]), std::bit_cast<std::uint64_t>(plain[i]))
+            << i;
+#if defined(QV_PAIR_SUMS_AVX)
+      if (!__builtin_cpu_supports("avx")) continue;
+      double four[4] = {0.0, 0.0, 0.0, 0.0};
+      pairSumsAlongAvx(upper.data(), lower.data(), b.data(), c.data(), blocks, t, four);
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(four[i]), std::bit_cast<std::uint64_t>(plain[i]))
+            << i;
+#endif
+    }
+}
 
 TEST_F(DistanceGeometryTest, RefinementEdgeCases) {
   auto m = fromSmiles("CCO");
