@@ -6,6 +6,7 @@
 // lowest energy is at or below RDKit's (within 1e-3 kcal/mol), with the mean difference.
 // Usage: conformer_lowest_energy_bench [runs] [conformers] (defaults 3 and 10); run it on one
 // core (taskset), as RDKit's side runs on one.
+// QV_VORLUNE=<program> runs another build of vorlune instead of this one.
 #include <unistd.h>
 
 #include <algorithm>

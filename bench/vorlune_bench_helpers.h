@@ -2,6 +2,7 @@
 // the RDKit helper script.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +14,13 @@
 
 namespace vorlune_bench {
 
-inline const std::filesystem::path kProgram = std::filesystem::path(QV_PROGRAM_DIR) / "vorlune";
+// The built program, or the one QV_VORLUNE names (another build's, to compare two builds
+// against the same peer runs).
+inline const std::filesystem::path kProgram = [] {
+  const char* other = std::getenv("QV_VORLUNE");
+  return other && *other ? std::filesystem::path(other)
+                         : std::filesystem::path(QV_PROGRAM_DIR) / "vorlune";
+}();
 inline const std::filesystem::path kHelper =
     std::filesystem::path(QV_BENCH_DATA) / "vorlune_bench.py";
 

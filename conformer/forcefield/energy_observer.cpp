@@ -44,28 +44,56 @@ std::shared_ptr<EnergyObserver> EnergyObserver::create(
   return observer;
 }
 
+namespace {
+
+// The force field works on a list of observers; an observer alone is a list of one. The
+// minimisers evaluate thousands of times per conformer, so the list is kept from one call to
+// the next (emptied after each, keeping no observer alive); a call made while another uses it
+// takes a list of its own.
+template <class Evaluation>
+auto asListOfOne(const std::shared_ptr<EnergyObserver>& observer, Evaluation evaluate) {
+  thread_local EnergyObserverList kept;
+  thread_local bool inUse = false;
+  if (inUse) {
+    EnergyObserverList own{observer};
+    return evaluate(own);
+  }
+  inUse = true;
+  kept.assign(1, observer);
+  struct Release {
+    ~Release() {
+      kept.clear();
+      inUse = false;
+    }
+  } release;
+  return evaluate(kept);
+}
+
+}  // namespace
+
 double EnergyObserver::energy(bool cached) {
   if (!m_forceField) return TermEnergies::kUnset;
   ++m_evaluationCount;
-  // The force field works on a list of observers; this one alone is a list of one.
-  EnergyObserverList self{shared_from_this()};
-  m_energies.total = m_forceField->getEnergy(self, cached);
+  m_energies.total = asListOfOne(shared_from_this(), [&](EnergyObserverList& self) {
+    return m_forceField->getEnergy(self, cached);
+  });
   return m_energies.total;
 }
 
 void EnergyObserver::gradient(bool cached) {
   if (!m_forceField) return;
   ++m_evaluationCount;
-  EnergyObserverList self{shared_from_this()};
-  m_forceField->computeGradient(self, cached);
+  asListOfOne(shared_from_this(),
+              [&](EnergyObserverList& self) { m_forceField->computeGradient(self, cached); });
 }
 
 double EnergyObserver::energyAndGradient(bool cached) {
   if (!m_forceField) return TermEnergies::kUnset;
   // One energy and one gradient evaluation.
   m_evaluationCount += 2;
-  EnergyObserverList self{shared_from_this()};
-  m_energies.total = m_forceField->getEnergyAndGradient(self, cached);
+  m_energies.total = asListOfOne(shared_from_this(), [&](EnergyObserverList& self) {
+    return m_forceField->getEnergyAndGradient(self, cached);
+  });
   return m_energies.total;
 }
 

@@ -1,6 +1,7 @@
 #include "conformer/forcefield/geometric_monitors.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "conformer/model/atom.h"
@@ -112,6 +113,8 @@ std::shared_ptr<GeometricOutOfPlaneMonitor> GeometricOutOfPlaneMonitor::create(A
 
 double GeometricOutOfPlaneMonitor::measure(const Coordinate& pi, const Coordinate& pj,
                                            const Coordinate& pk, const Coordinate& pl) {
+  m_measuredAt = {pi, pj, pk, pl};
+  m_measured = true;
   m_ei = pi - pj;
   m_ek = pk - pj;
   m_el = pl - pj;
@@ -142,7 +145,11 @@ void GeometricOutOfPlaneMonitor::addWilsonAngleGradient(const Coordinate* pi, co
                                                         const Coordinate* pk, const Coordinate* pl,
                                                         Coordinate& gi, Coordinate& gj,
                                                         Coordinate& gk, Coordinate& gl) {
-  const double chi = measure(*pi, *pj, *pk, *pl);
+  // The same four points to the bit give the same measurement.
+  const std::array<Coordinate, 4> at{*pi, *pj, *pk, *pl};
+  const double chi = m_measured && std::memcmp(&at, &m_measuredAt, sizeof at) == 0
+                         ? m_wilsonAngle
+                         : measure(*pi, *pj, *pk, *pl);
   if (m_normalLength == 0.0 || m_lengthI == 0.0 || m_lengthK == 0.0 || m_lengthL == 0.0) return;
   const double cosChi = std::cos(chi);
   // Written as !(>=) so that a NaN cosine is caught too.

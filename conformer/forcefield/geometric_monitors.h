@@ -106,8 +106,12 @@ class GeometricOutOfPlaneMonitor : public OutOfPlaneMonitor {
 
   Coordinate m_planeNormal, m_planePoint;
   double m_planeOffset = 0.0;
-  // Scratch of the last measurement: unit bonds from the centre, unit normal, lengths.
+  // Scratch of the last measurement: unit bonds from the centre, unit normal, lengths; and the
+  // four points it was made at, so that the gradient at the angle just measured (as the force
+  // field asks for it) takes that measurement instead of making it again.
   Coordinate m_ei, m_ek, m_el, m_normal;
+  std::array<Coordinate, 4> m_measuredAt{};
+  bool m_measured = false;
   double m_lengthI = 0.0, m_lengthK = 0.0, m_lengthL = 0.0, m_normalLength = 0.0;
   double m_wilsonAngle = std::numeric_limits<double>::quiet_NaN();
   double m_fourthAtomDistance = std::numeric_limits<double>::quiet_NaN();

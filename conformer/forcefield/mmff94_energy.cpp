@@ -202,26 +202,22 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
       AtomRecord* r[] = {t->atom1, t->centre, t->atom2, t->atom3};
       // (I, J, K; L), (I, J, L; K), (L, J, K; I) as record indices.
       static const int kOrders[][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {3, 1, 2, 0}};
+      // Each angle's gradient right after the angle, which the monitor has then measured.
       double chi[3];
       for (int c = 0; c < 3; ++c) {
         const int* order = kOrders[c];
-        chi[c] = t->monitor->getWilsonAngle(
-            &r[order[0]]->getCoordinate(), &r[order[1]]->getCoordinate(),
-            &r[order[2]]->getCoordinate(), &r[order[3]]->getCoordinate());
-      }
-      // The squared Wilson angle of each outer atom against the plane of the other two.
-      t->energy = koop * (chi[0] * chi[0] + chi[1] * chi[1] + chi[2] * chi[2]);
-      if (std::isfinite(t->energy)) own += t->energy;
-      for (int c = 0; c < 3; ++c) {
-        const int* order = kOrders[c];
-        const double slope = 2.0 * koop * chi[c];
-        if (!std::isfinite(slope)) continue;
         const Coordinate* p[4];
         for (int n = 0; n < 4; ++n) p[n] = &r[order[n]]->getCoordinate();
+        chi[c] = t->monitor->getWilsonAngle(p[0], p[1], p[2], p[3]);
+        const double slope = 2.0 * koop * chi[c];
+        if (!std::isfinite(slope)) continue;
         Coordinate g[4];
         t->monitor->addWilsonAngleGradient(p[0], p[1], p[2], p[3], g[0], g[1], g[2], g[3]);
         for (int n = 0; n < 4; ++n) r[order[n]]->gradient += slope * g[n];
       }
+      // The squared Wilson angle of each outer atom against the plane of the other two.
+      t->energy = koop * (chi[0] * chi[0] + chi[1] * chi[1] + chi[2] * chi[2]);
+      if (std::isfinite(t->energy)) own += t->energy;
     }
   });
   const NonbondedTotals nonbonded = nonbondedSums(observers, true, true, true);

@@ -226,8 +226,9 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
 // Both kinds over every pair of one molecule without cut-offs, from the pair list's flat pairs:
 // the very operations of walkPairs on the same pairs in the same order, each van der Waals
 // gradient before the first Coulomb one, so the sums and gradients are its own to the bit.
-// Atom by atom: the terms of its pairs with the later atoms two at a time, then their sums,
-// with the atom's own gradient held in a register while the pairs' shares go into it.
+// With the gradient, atom by atom: the terms of its pairs with the later atoms two at a time,
+// then their sums, with the atom's own gradient held in a register while the pairs' shares go
+// into it; for the energies alone, every pair in one run.
 // With `Switched`, each term is multiplied by its cut-off's switching factor (0 beyond the
 // off distance), which gives the cut-off sums over every pair without a neighbour list: for
 // a small molecule the lists' upkeep costs more than the few pairs they would leave out.
@@ -252,48 +253,71 @@ void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double
   }
   // One spare entry for the lane that pads an odd count.
   for (auto* values : {&vdwEnergies, &vdwSlopes, &coulombEnergies}) values->resize(n + 1);
+  // The terms of pairs k and next (k again for a spare lane), whose first atoms are at pk and
+  // pn: distances, energies and their slopes by r, switched.
+  const auto twoPairs = [&](std::size_t k, std::size_t next, const Coordinate& pk,
+                            const Coordinate& pn, Lanes& r, Lanes& e, Lanes& de, Lanes& c,
+                            Lanes& dc) {
+    const Coordinate v0 = positions[pairs.b[k]] - pk, v1 = positions[pairs.b[next]] - pn;
+    r = Lanes{std::sqrt(v0.squaredLength()), std::sqrt(v1.squaredLength())};
+    const auto two = [k, next](const std::vector<double>& values) {
+      return Lanes{values[k], values[next]};
+    };
+    bufferedVdWOf(VdWConstants<Lanes>{two(pairs.shift), two(pairs.scaled), two(pairs.shortRange),
+                                      two(pairs.attractionScale)},
+                  two(pairs.well), r, e, de);
+    bufferedCoulombOf(two(pairs.scale), r + buffer, squared, c, dc);
+    if constexpr (Switched) {
+      const ForceField::Switching& vdwSwitching = ff.getVdWSwitching();
+      const ForceField::Switching& coulombSwitching = ff.getElectrostaticSwitching();
+      // The switched term's slope: product rule on the term times the switching factor.
+      const Lanes s{vdwSwitching.factor(r[0]), vdwSwitching.factor(r[1])};
+      const Lanes ds{vdwSwitching.derivative(r[0]), vdwSwitching.derivative(r[1])};
+      de = s * de + ds * e;
+      e = e * s;
+      const Lanes t{coulombSwitching.factor(r[0]), coulombSwitching.factor(r[1])};
+      const Lanes dt{coulombSwitching.derivative(r[0]), coulombSwitching.derivative(r[1])};
+      dc = t * dc + dt * c;
+      c = c * t;
+    }
+  };
   double vdw = 0.0, coulomb = 0.0;
-  for (std::size_t a = 0; a < n; ++a) {
-    const std::size_t first = pairs.first[a], last = pairs.first[a + 1];
-    const Coordinate pa = positions[a];
-    for (std::size_t k = first; k < last; k += 2) {
-      // An odd count's spare lane repeats the last pair and is not taken up.
-      const std::size_t next = k + 1 < last ? k + 1 : k;
-      const Coordinate v0 = positions[pairs.b[k]] - pa, v1 = positions[pairs.b[next]] - pa;
-      const Lanes r{std::sqrt(v0.squaredLength()), std::sqrt(v1.squaredLength())};
-      Lanes e, de, c, dc;
-      bufferedVdWOf(Lanes{pairs.rStar[k], pairs.rStar[next]},
-                    Lanes{pairs.well[k], pairs.well[next]}, r, e, de);
-      bufferedCoulombOf(Lanes{pairs.scale[k], pairs.scale[next]}, r + buffer, squared, c, dc);
-      if constexpr (Switched) {
-        const ForceField::Switching& vdwSwitching = ff.getVdWSwitching();
-        const ForceField::Switching& coulombSwitching = ff.getElectrostaticSwitching();
-        // The switched term's slope: product rule on the term times the switching factor.
-        const Lanes s{vdwSwitching.factor(r[0]), vdwSwitching.factor(r[1])};
-        const Lanes ds{vdwSwitching.derivative(r[0]), vdwSwitching.derivative(r[1])};
-        de = s * de + ds * e;
-        e = e * s;
-        const Lanes t{coulombSwitching.factor(r[0]), coulombSwitching.factor(r[1])};
-        const Lanes dt{coulombSwitching.derivative(r[0]), coulombSwitching.derivative(r[1])};
-        dc = t * dc + dt * c;
-        c = c * t;
+  if constexpr (!Gradient) {
+    // Energies alone: every pair in one run, two at a time across the atoms' bounds (a lane is
+    // its own pair's), and summed in the pairs' order, as the walk atom by atom sums them.
+    for (std::size_t k = 0; k < count; k += 2) {
+      const std::size_t next = k + 1 < count ? k + 1 : k;
+      Lanes r, e, de, c, dc;
+      twoPairs(k, next, positions[pairs.a[k]], positions[pairs.a[next]], r, e, de, c, dc);
+      vdw += e[0];
+      coulomb += c[0];
+      if (next != k) {
+        vdw += e[1];
+        coulomb += c[1];
       }
-      const Lanes vdwSlope = de / r, coulombSlope = dc / r;
-      const std::size_t j = k - first;
-      for (std::size_t lane = 0; lane < 2; ++lane) {
-        vdwEnergies[j + lane] = e[lane];
-        coulombEnergies[j + lane] = c[lane];
-        if constexpr (Gradient) {
+    }
+  } else {
+    for (std::size_t a = 0; a < n; ++a) {
+      const std::size_t first = pairs.first[a], last = pairs.first[a + 1];
+      const Coordinate pa = positions[a];
+      for (std::size_t k = first; k < last; k += 2) {
+        // An odd count's spare lane repeats the last pair and is not taken up.
+        const std::size_t next = k + 1 < last ? k + 1 : k;
+        Lanes r, e, de, c, dc;
+        twoPairs(k, next, pa, pa, r, e, de, c, dc);
+        const Lanes vdwSlope = de / r, coulombSlope = dc / r;
+        const std::size_t j = k - first;
+        for (std::size_t lane = 0; lane < 2; ++lane) {
+          vdwEnergies[j + lane] = e[lane];
+          coulombEnergies[j + lane] = c[lane];
           vdwSlopes[j + lane] = vdwSlope[lane];
           if (k + lane < last) coulombSlopes[k + lane] = r[lane] > 0.0 ? coulombSlope[lane] : 0.0;
         }
       }
-    }
-    for (std::size_t j = 0; j < last - first; ++j) {
-      vdw += vdwEnergies[j];
-      coulomb += coulombEnergies[j];
-    }
-    if constexpr (Gradient) {
+      for (std::size_t j = 0; j < last - first; ++j) {
+        vdw += vdwEnergies[j];
+        coulomb += coulombEnergies[j];
+      }
       // The pairs' b all lie above a, so the atom's gradient stays in a register.
       Coordinate own = gradients[a];
       for (std::size_t k = first; k < last; ++k) {
@@ -307,8 +331,6 @@ void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double
       }
       gradients[a] = own;
     }
-  }
-  if constexpr (Gradient) {
     for (std::size_t a = 0; a < n; ++a) {
       const Coordinate pa = positions[a];
       Coordinate own = gradients[a];

@@ -190,8 +190,11 @@ const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(const std::vector<Ato
   for (std::size_t i = 0; i < n; ++i) m_flatCharges[i] = records[i].partialCharge;
   m_flatConstant = constant;
   FlatPairs& flat = m_flatPairs;
-  for (auto* field : {&flat.rStar, &flat.well, &flat.scale}) field->clear();
+  for (auto* field : {&flat.well, &flat.scale, &flat.shift, &flat.scaled, &flat.shortRange,
+                      &flat.attractionScale})
+    field->clear();
   flat.first.assign(1, 0);
+  flat.a.clear();
   flat.b.clear();
   for (std::size_t a = 0; a < n; ++a) {
     const Partner* partner = above(a);
@@ -208,8 +211,13 @@ const MMFF94PairList::FlatPairs& MMFF94PairList::flatPairs(const std::vector<Ato
       // As bufferedCoulomb has it; MMFF94 scales 1-4 electrostatics by 0.75.
       double scale = records[a].partialCharge * records[b].partialCharge * constant;
       if (oneFour) scale *= 0.75;
+      flat.a.push_back(static_cast<std::uint32_t>(a));
       flat.b.push_back(static_cast<std::uint32_t>(b));
-      flat.rStar.push_back(p.rStar);
+      const VdWConstants<double> vdw = vdwConstantsOf(p.rStar);
+      flat.shift.push_back(vdw.shift);
+      flat.scaled.push_back(vdw.scaled);
+      flat.shortRange.push_back(vdw.shortRange);
+      flat.attractionScale.push_back(vdw.attractionScale);
       flat.well.push_back(p.well);
       flat.scale.push_back(scale);
     }

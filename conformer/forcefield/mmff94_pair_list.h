@@ -24,24 +24,43 @@ struct MMFF94PairParameters {
 
 MMFF94PairParameters combineMMFF94Pair(const MMFF94& ff, const AtomType& a, const AtomType& b);
 
-// The buffered 14-7 energy e and dE/dr of pairs at distance r (Å) with R* and ε: T is double
-// for one pair or a vector type for several side by side, which take exactly the same
-// operations lane by lane. Inline, as the pair walks call it once per pair.
+// What the buffered 14-7 term takes from R* alone, once per pair rather than per evaluation.
 template <class T>
-inline void bufferedVdWOf(T rStar, T eps, T r, T& e, T& de) {
+struct VdWConstants {
+  T shift;            // 0.07 R*, the buffer's
+  T scaled;           // 1.07 R*
+  T shortRange;       // 0.12 R*^7
+  T attractionScale;  // 1.12 R*^7
+};
+
+template <class T>
+inline VdWConstants<T> vdwConstantsOf(T rStar) {
+  const T s2 = rStar * rStar;
+  const T s7 = s2 * s2 * s2 * rStar;
+  return {0.07 * rStar, 1.07 * rStar, 0.12 * s7, 1.12 * s7};
+}
+
+// The buffered 14-7 energy e and dE/dr of pairs at distance r (Å) with R*'s constants and ε:
+// T is double for one pair or a vector type for several side by side, which take exactly the
+// same operations lane by lane. Inline, as the pair walks call it once per pair.
+template <class T>
+inline void bufferedVdWOf(const VdWConstants<T>& c, T eps, T r, T& e, T& de) {
   // Powers by products: this runs once per pair and evaluation.
   const T r6 = (r * r) * (r * r) * (r * r);
   const T r7 = r6 * r;
-  const T s2 = rStar * rStar;
-  const T s7 = s2 * s2 * s2 * rStar;
-  const T buffer = r + 0.07 * rStar;
-  const T q = 1.07 * rStar / buffer;
+  const T buffer = r + c.shift;
+  const T q = c.scaled / buffer;
   const T q2 = q * q;
   const T q7 = q2 * q2 * q2 * q;
-  const T denominator = r7 + 0.12 * s7;
-  const T attraction = 1.12 * s7 / denominator;
+  const T denominator = r7 + c.shortRange;
+  const T attraction = c.attractionScale / denominator;
   e = eps * q7 * (attraction - 2.0);
   de = eps * (-7.0 * q7 / buffer * (attraction - 2.0) - q7 * 7.0 * r6 * attraction / denominator);
+}
+
+template <class T>
+inline void bufferedVdWOf(T rStar, T eps, T r, T& e, T& de) {
+  bufferedVdWOf(vdwConstantsOf(rStar), eps, r, e, de);
 }
 
 inline void bufferedVdW(const MMFF94PairParameters& p, double r, double& e, double& de) {
@@ -87,8 +106,11 @@ class MMFF94PairList : public ForceFieldCache {
   struct FlatPairs {
     // The pairs of record a are first[a] to first[a + 1] - 1, by ascending b.
     std::vector<std::size_t> first;
-    std::vector<std::uint32_t> b;
-    std::vector<double> rStar, well, scale;
+    // Each pair's atoms, in the order of the walk: a ascending, then b.
+    std::vector<std::uint32_t> a, b;
+    std::vector<double> well, scale;
+    // The 14-7 term's constants of each pair's R* (vdwConstantsOf).
+    std::vector<double> shift, scaled, shortRange, attractionScale;
   };
   const FlatPairs& flatPairs(const std::vector<AtomRecord>& records, double constant) const;
   // Record a's bonded and 1-3 (excluded) and 1-4 partners, by ascending record index.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <list>
 
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
@@ -167,39 +166,40 @@ void DistanceGeometry::smoothBounds(Matrix& m, std::vector<double>& lower,
     }
   }
   // Triangle smoothing from a in two shortest-path sweeps: upper bounds first, then lower
-  // bounds, which are kept negated.
-  std::list<int> phase1, phase2;
-  for (int v = 0; v < n; ++v) {
-    phase1.push_back(v);
-    phase2.push_back(v);
-  }
+  // bounds, which are kept negated. Each step takes the open atom with the smallest key (the
+  // first in atom order on ties), closes it and relaxes the others; the next smallest is found
+  // while relaxing, so each step is one pass over the open atoms.
   lower[a] = upper[a] = 0.0;
-  // Linear scans for the minimum, first in list order on ties.
-  auto takeSmallest = [](std::list<int>& open, const std::vector<double>& key) {
-    auto best = open.begin();
-    for (auto it = open.begin(); it != open.end(); ++it)
-      if (key[*it] < key[*best]) best = it;
-    return best;
-  };
-  while (!phase1.empty()) {
-    const auto smallest = takeSmallest(phase1, upper);
-    const int u = *smallest;
-    const double t = upper[u];
-    for (int v : phase1) {
-      if (v == u) continue;
-      upper[v] = std::min(upper[v], t + upperOf(m, u, v));
-      lower[v] = std::min(lower[v], t - lowerOf(m, u, v));
+  thread_local std::vector<int> open;
+  const auto sweep = [n](std::vector<double>& key, const auto& relax) {
+    open.resize(static_cast<std::size_t>(n));
+    for (int v = 0; v < n; ++v) open[static_cast<std::size_t>(v)] = v;
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < open.size(); ++k)
+      if (key[open[k]] < key[open[best]]) best = k;
+    while (!open.empty()) {
+      const int u = open[best];
+      const double t = key[u];
+      open.erase(open.begin() + static_cast<std::ptrdiff_t>(best));
+      // The smallest so far is held apart from `key`, which the relaxations write.
+      best = 0;
+      double smallest = 0.0;
+      for (std::size_t k = 0; k < open.size(); ++k) {
+        const int v = open[k];
+        relax(u, v, t);
+        if (k == 0 || key[v] < smallest) {
+          best = k;
+          smallest = key[v];
+        }
+      }
     }
-    phase1.erase(smallest);
-  }
-  while (!phase2.empty()) {
-    const auto smallest = takeSmallest(phase2, lower);
-    const int u = *smallest;
-    const double t = lower[u];
-    for (int v : phase2)
-      if (v != u) lower[v] = std::min(lower[v], t + upperOf(m, u, v));
-    phase2.erase(smallest);
-  }
+  };
+  sweep(upper, [&](int u, int v, double t) {
+    upper[v] = std::min(upper[v], t + upperOf(m, u, v));
+    lower[v] = std::min(lower[v], t - lowerOf(m, u, v));
+  });
+  sweep(lower,
+        [&](int u, int v, double t) { lower[v] = std::min(lower[v], t + upperOf(m, u, v)); });
   for (int v = 0; v < n; ++v) {
     if (v == a) continue;
     upperOf(m, a, v) = upper[v];

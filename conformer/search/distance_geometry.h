@@ -188,6 +188,13 @@ class DistanceGeometry {
   };
   std::vector<double> m_lineUpper, m_lineLower, m_lineB, m_lineC, m_upperSquared, m_lowerSquared;
   std::vector<LineAngle> m_lineAngles;
+  // The same angles two by two, lane by lane (the odd last one only in m_lineAngles), with
+  // each one's force constant, target and whether it is linear (1) or not (0).
+  struct LineAnglePair {
+    double uu[3][2], vv[3][2], uv[3][2];
+    double k[2], target[2], linear[2];
+  };
+  std::vector<LineAnglePair> m_lineAnglePairs;
   // Per volume constraint the signed volume's cubic in t, constant term first.
   struct LineVolume {
     double v[4];

@@ -10,6 +10,7 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/numeric_utilities.h"
 #include "conformer/search/distance_geometry.h"
+#include "conformer/search/distance_geometry_lanes.h"
 
 namespace molecule {
 
@@ -81,6 +82,36 @@ double pairViolation(const double* x, unsigned n, unsigned d, const double* squa
   return sum;
 }
 
+// Each pair's squared distance along a line, |p + t q|^2 = p.p + t (2 p.q + t q.q) for the
+// pair's difference p and its change q, kept as the coefficients the objective along the line
+// reads. D fixes the dimension as in pairViolation (0: d at run time), with the same sums.
+struct LinePairs {
+  const double *origin, *direction, *upperSquared, *lowerSquared;
+  double *upper, *lower, *b, *c;
+
+  template <unsigned D>
+  void fill(unsigned n, unsigned d) const {
+    if constexpr (D != 0) d = D;
+    std::size_t pair = 0;
+    for (unsigned i = 0; i + 1 < n; ++i)
+      for (unsigned j = i + 1; j < n; ++j, ++pair) {
+        double pp = 0.0, pq = 0.0, qq = 0.0;
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < d; ++k) {
+          const double p = origin[j * d + k] - origin[i * d + k];
+          const double q = direction[j * d + k] - direction[i * d + k];
+          pp += p * p;
+          pq += p * q;
+          qq += q * q;
+        }
+        upper[pair] = upperSquared[pair] - pp;
+        lower[pair] = lowerSquared[pair] - pp;
+        b[pair] = 2.0 * pq;
+        c[pair] = qq;
+      }
+  }
+};
+
 }  // namespace
 
 void DistanceGeometry::squareBounds() {
@@ -143,31 +174,31 @@ void DistanceGeometry::beginLine(const double* origin, const double* direction) 
     }
     m_constraintsSorted = m_refining;
   }
-  m_lineOrigin.assign(origin, origin + size);
-  m_lineDirection.assign(direction, direction + size);
-  m_linePoint.resize(size);
-  // |p + t q|^2 = p.p + t (2 p.q + t q.q) for each pair's difference p and its change q.
+  // Only the constraints without a line form need the line's points.
+  if (!m_pointConstraints.empty()) {
+    m_lineOrigin.assign(origin, origin + size);
+    m_lineDirection.assign(direction, direction + size);
+    m_linePoint.resize(size);
+  }
   const std::size_t pairs = n > 1 ? std::size_t{n} * (n - 1) / 2 : 0;
   m_lineUpper.resize(pairs);
   m_lineLower.resize(pairs);
   m_lineB.resize(pairs);
   m_lineC.resize(pairs);
-  std::size_t pair = 0;
-  for (unsigned i = 0; i + 1 < n; ++i)
-    for (unsigned j = i + 1; j < n; ++j, ++pair) {
-      double pp = 0.0, pq = 0.0, qq = 0.0;
-      for (unsigned k = 0; k < d; ++k) {
-        const double p = origin[j * d + k] - origin[i * d + k];
-        const double q = direction[j * d + k] - direction[i * d + k];
-        pp += p * p;
-        pq += p * q;
-        qq += q * q;
-      }
-      m_lineUpper[pair] = m_upperSquared[pair] - pp;
-      m_lineLower[pair] = m_lowerSquared[pair] - pp;
-      m_lineB[pair] = 2.0 * pq;
-      m_lineC[pair] = qq;
-    }
+  LinePairs linePairs{origin,
+                      direction,
+                      m_upperSquared.data(),
+                      m_lowerSquared.data(),
+                      m_lineUpper.data(),
+                      m_lineLower.data(),
+                      m_lineB.data(),
+                      m_lineC.data()};
+  if (d == 3)
+    linePairs.fill<3>(n, d);
+  else if (d == 4)
+    linePairs.fill<4>(n, d);
+  else
+    linePairs.fill<0>(n, d);
   // The angles read the first three coordinates only, and none while there are fewer.
   if (d < 3) return;
   const auto coefficients = [](const double* p, const double* q, const double* r, const double* s,
@@ -196,6 +227,21 @@ void DistanceGeometry::beginLine(const double* origin, const double* direction) 
     coefficients(u, du, u, du, line.uu);
     coefficients(v, dv, v, dv, line.vv);
     coefficients(u, du, v, dv, line.uv);
+  }
+  m_lineAnglePairs.resize(m_lineAngles.size() / 2);
+  for (std::size_t p = 0; p < m_lineAnglePairs.size(); ++p) {
+    LineAnglePair& two = m_lineAnglePairs[p];
+    for (std::size_t lane = 0; lane < 2; ++lane) {
+      const LineAngle& line = m_lineAngles[2 * p + lane];
+      for (std::size_t k = 0; k < 3; ++k) {
+        two.uu[k][lane] = line.uu[k];
+        two.vv[k][lane] = line.vv[k];
+        two.uv[k][lane] = line.uv[k];
+      }
+      two.k[lane] = line.constraint->k;
+      two.target[lane] = line.constraint->targetAngle;
+      two.linear[lane] = line.constraint->linear ? 1.0 : 0.0;
+    }
   }
   using Vector = std::array<double, 3>;
   const auto cross = [](const Vector& x, const Vector& y) {
@@ -233,39 +279,34 @@ double DistanceGeometry::valueAlong(double t) {
   const std::size_t pairs = m_lineB.size();
   const double *upper = m_lineUpper.data(), *lower = m_lineLower.data();
   const double *b = m_lineB.data(), *c = m_lineC.data();
-  // As in the pair sum on coordinates, u^2 - s above the upper bound and l^2 - s below the
-  // lower, without branches (at most one of the two is not 0) and over four partial sums:
-  // which pairs stray changes from one step to the next, and the branches with it.
-  const auto stray = [&](std::size_t k) {
-    const double w = t * (b[k] + t * c[k]);
-    const double e = std::min(upper[k] - w, 0.0) + std::max(lower[k] - w, 0.0);
-    return e * e;
-  };
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  std::size_t k = 0;
-  for (; k + 4 <= pairs; k += 4) {
-    s0 += stray(k);
-    s1 += stray(k + 1);
-    s2 += stray(k + 2);
-    s3 += stray(k + 3);
-  }
-  for (; k < pairs; ++k) s0 += stray(k);
-  double sum = (s0 + s1) + (s2 + s3);
-  if (d >= 3)
-    for (const LineAngle& line : m_lineAngles) {
-      const AngleConstraint& angle = *line.constraint;
-      const auto at = [t](const double* q) { return q[0] + t * (q[1] + t * q[2]); };
-      const double uu = at(line.uu), vv = at(line.vv);
-      // A bond of length 0 leaves its unit vector 0, and so the cosine.
-      const double cosine =
-          uu > 0.0 && vv > 0.0 ? std::clamp(at(line.uv) / std::sqrt(uu * vv), -1.0, 1.0) : 0.0;
-      if (angle.linear) {
-        sum += 2 * angle.k * (cosine + 1);
-      } else {
-        const double deviation = arcCosine(cosine) - angle.targetAngle;
-        sum += angle.k * deviation * deviation;
-      }
+  // The blocks of four by the widest registers the processor has, each way with the same
+  // sums as the plain loop; the tail into the first sum.
+  double sums[4] = {0.0, 0.0, 0.0, 0.0};
+  const std::size_t blocks = pairs / 4;
+#if defined(QV_PAIR_SUMS_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    pairSumsAlongAvx(upper, lower, b, c, blocks, t, sums);
+  else
+#endif
+    pairSumsAlong(upper, lower, b, c, blocks, t, sums);
+  for (std::size_t k = 4 * blocks; k < pairs; ++k)
+    sums[0] += pairTermAlong(upper, lower, b, c, k, t);
+  double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  if (d >= 3) {
+    std::size_t next = 0;
+#if defined(__SSE2__)
+    // Two angles at a time, then added one by one in the angles' order.
+    for (const LineAnglePair& two : m_lineAnglePairs) {
+      double terms[2];
+      _mm_storeu_pd(terms, angleTermsAlong(two, t));
+      sum += terms[0];
+      sum += terms[1];
     }
+    next = 2 * m_lineAnglePairs.size();
+#endif
+    for (; next < m_lineAngles.size(); ++next) sum += angleTermAlong(m_lineAngles[next], t);
+  }
   if (d >= 3)
     for (const LineVolume& line : m_lineVolumes) {
       const double v = line.v[0] + t * (line.v[1] + t * (line.v[2] + t * line.v[3]));

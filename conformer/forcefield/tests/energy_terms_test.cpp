@@ -116,6 +116,55 @@ TEST(EnergyTermsTest, WilsonAngleDerivativesMatchFiniteDifferences) {
   }
 }
 
+// The gradient right after measuring the same points takes that measurement; after another
+// measurement, or at points that differ in one bit or in a zero's sign, it measures again. Each
+// way it must give a fresh monitor's bits, in every order the force field asks for.
+TEST(EnergyTermsTest, WilsonAngleGradientAfterAMeasurementIsAFreshOnes) {
+  std::mt19937 random(31);
+  Fixture f;
+  const auto monitor = f.outOfPlane();
+  const auto bits = [](const std::vector<Coordinate>& g) {
+    std::vector<std::uint64_t> out;
+    for (const Coordinate& v : g)
+      for (const double x : {v.x, v.y, v.z}) out.push_back(std::bit_cast<std::uint64_t>(x));
+    return out;
+  };
+  for (int trial = 0; trial < 20; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    std::vector<Coordinate> points = randomPoints(random, 4);
+    if (trial == 1) points[1].x = 0.0;
+    f.place(points, 4);
+    const Coordinate *pj = &f.position(4), *pi = &f.position(5), *pk = &f.position(6),
+                     *pl = &f.position(7);
+    const Coordinate* orders[][4] = {{pi, pj, pk, pl}, {pi, pj, pl, pk}, {pl, pj, pk, pi}};
+    for (const auto& o : orders) {
+      std::vector<Coordinate> fresh(4), after(4), afterOther(4);
+      const auto unmeasured = f.outOfPlane();
+      unmeasured->addWilsonAngleGradient(o[0], o[1], o[2], o[3], fresh[0], fresh[1], fresh[2],
+                                         fresh[3]);
+      EXPECT_EQ(monitor->getWilsonAngle(o[0], o[1], o[2], o[3]),
+                unmeasured->getWilsonAngle(o[0], o[1], o[2], o[3]));
+      monitor->addWilsonAngleGradient(o[0], o[1], o[2], o[3], after[0], after[1], after[2],
+                                      after[3]);
+      EXPECT_EQ(bits(after), bits(fresh));
+      (void)monitor->getWilsonAngle(o[3], o[1], o[2], o[0]);
+      monitor->addWilsonAngleGradient(o[0], o[1], o[2], o[3], afterOther[0], afterOther[1],
+                                      afterOther[2], afterOther[3]);
+      EXPECT_EQ(bits(afterOther), bits(fresh));
+    }
+    // A point moved by one bit after the measurement (or, where it is 0, given the other
+    // zero) is measured anew.
+    (void)monitor->getWilsonAngle(pi, pj, pk, pl);
+    Coordinate moved = *pi;
+    moved.x = trial == 1 ? -0.0 : std::nextafter(moved.x, 10.0);
+    std::vector<Coordinate> after(4), fresh(4);
+    monitor->addWilsonAngleGradient(&moved, pj, pk, pl, after[0], after[1], after[2], after[3]);
+    f.outOfPlane()->addWilsonAngleGradient(&moved, pj, pk, pl, fresh[0], fresh[1], fresh[2],
+                                           fresh[3]);
+    EXPECT_EQ(bits(after), bits(fresh));
+  }
+}
+
 TEST(EnergyTermsTest, DihedralSignIsOppositeToIupac) {
   struct Case {
     const char* label;

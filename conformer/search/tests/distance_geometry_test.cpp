@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <tnt/tnt_array2d.h>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <list>
 #include <numbers>
 #include <random>
 #include <string>
@@ -17,6 +23,7 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/tests/model_builder.h"
+#include "conformer/search/distance_geometry_lanes.h"
 #include "conformer/search/tests/search_fixture.h"
 
 namespace molecule {
@@ -105,6 +112,103 @@ TEST_F(DistanceGeometryTest, SmoothsBoundsByTriangleInequalities) {
     EXPECT_DOUBLE_EQ(c.bounds[0][2], c.upper02);
     EXPECT_DOUBLE_EQ(c.bounds[2][0], c.lower02);
     EXPECT_DOUBLE_EQ(c.bounds[0][1], 1.0);
+  }
+}
+
+// Triangle smoothing as first written: the open atoms in a list, and a scan for the smallest
+// key before each relaxation pass.
+void referenceSmoothing(Matrix& m, std::vector<double>& lower, std::vector<double>& upper, int a,
+                        int previous) {
+  const int n = m.dim1();
+  auto up = [&m](int p, int q) -> double& { return p < q ? m[p][q] : m[q][p]; };
+  auto low = [&m](int p, int q) -> double& { return p < q ? m[q][p] : m[p][q]; };
+  if (previous < 0) {
+    std::fill(upper.begin(), upper.end(), std::numeric_limits<double>::max());
+    std::fill(lower.begin(), lower.end(), 0.0);
+  } else if (previous != a) {
+    const double f = up(a, previous);
+    for (int v = 0; v < n; ++v) {
+      upper[v] += f;
+      lower[v] = std::min(lower[v] + f, 0.0);
+    }
+  }
+  std::list<int> phase1, phase2;
+  for (int v = 0; v < n; ++v) {
+    phase1.push_back(v);
+    phase2.push_back(v);
+  }
+  lower[a] = upper[a] = 0.0;
+  auto smallest = [](std::list<int>& open, const std::vector<double>& key) {
+    auto best = open.begin();
+    for (auto it = open.begin(); it != open.end(); ++it)
+      if (key[*it] < key[*best]) best = it;
+    return best;
+  };
+  while (!phase1.empty()) {
+    const auto at = smallest(phase1, upper);
+    const int u = *at;
+    const double t = upper[u];
+    for (int v : phase1) {
+      if (v == u) continue;
+      upper[v] = std::min(upper[v], t + up(u, v));
+      lower[v] = std::min(lower[v], t - low(u, v));
+    }
+    phase1.erase(at);
+  }
+  while (!phase2.empty()) {
+    const auto at = smallest(phase2, lower);
+    const int u = *at;
+    const double t = lower[u];
+    for (int v : phase2)
+      if (v != u) lower[v] = std::min(lower[v], t + up(u, v));
+    phase2.erase(at);
+  }
+  for (int v = 0; v < n; ++v) {
+    if (v == a) continue;
+    up(a, v) = upper[v];
+    if (upper[v] >= -lower[v])
+      low(a, v) = -lower[v];
+    else
+      low(a, v) = std::min(low(a, v), upper[v]);
+  }
+}
+
+// Embedding smooths from every atom in turn, each search starting from the last one's; the
+// bounds must come out as the list-based search left them, to the bit, ties and crossed bounds
+// included (a ring's many equal path lengths, the drawn distances of a half-embedded matrix).
+TEST_F(DistanceGeometryTest, SmoothingKeepsTheListSearchsBounds) {
+  std::mt19937 random(11);
+  for (const std::string& smiles :
+       {drugLikeSmiles()[0], drugLikeSmiles()[2], std::string("c1ccc2ccccc2c1"),
+        std::string("C/C=C/C(=O)N[C@@H](Cc1ccccc1)C(=O)OC")}) {
+    SCOPED_TRACE(smiles);
+    auto m = fromSmiles(smiles);
+    ASSERT_TRUE(m);
+    DistanceGeometry dg;
+    ASSERT_TRUE(dg.setMolecule(m.get()));
+    const int n = static_cast<int>(m->getAtoms().size());
+    Matrix ours = dg.getBounds()->copy(), theirs = dg.getBounds()->copy();
+    std::vector<double> lower(n), upper(n), referenceLower(n), referenceUpper(n);
+    std::uniform_int_distribution<int> atom(0, n - 1);
+    int previous = -1;
+    for (int step = 0; step < n; ++step) {
+      const int a = atom(random);
+      DistanceGeometry::smoothBounds(ours, lower, upper, a, previous);
+      referenceSmoothing(theirs, referenceLower, referenceUpper, a, previous);
+      // Fix one drawn distance, as embedding does, so later searches meet tight pairs.
+      const int b = (a + 1 + step) % n;
+      if (b != a) {
+        const double d = a < b ? ours[b][a] + 0.5 * (ours[a][b] - ours[b][a])
+                               : ours[a][b] + 0.5 * (ours[b][a] - ours[a][b]);
+        ours[a][b] = ours[b][a] = theirs[a][b] = theirs[b][a] = d;
+      }
+      previous = a;
+      ASSERT_EQ(lower, referenceLower) << step;
+      ASSERT_EQ(upper, referenceUpper) << step;
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+          ASSERT_EQ(ours[i][j], theirs[i][j]) << step << " " << i << " " << j;
+    }
   }
 }
 
@@ -442,6 +546,218 @@ TEST_F(DistanceGeometryTest, ValueAlongALineIsTheObjectiveAtItsPoint) {
       }
     }
   }
+}
+
+// The pairs' part of the objective along a line as first written: per pair the squared
+// distance's polynomial, min and max against the squared bounds, and four partial sums taken
+// in turn. The line searches' values must keep these bits, for every count of pairs (a tail of
+// 0-3 after the sums' blocks), crossed bounds, and steps that put every pair inside or outside.
+TEST_F(DistanceGeometryTest, PairObjectiveAlongALineKeepsItsBits) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (const unsigned n : {2u, 3u, 4u, 5u, 6u, 9u, 12u, 23u}) {
+    auto m = atoms(static_cast<int>(n));
+    DistanceGeometry dg;
+    ASSERT_TRUE(dg.setMolecule(m.get()));
+    Matrix& bounds = *dg.getBounds();
+    for (unsigned i = 0; i < n; ++i)
+      for (unsigned j = i + 1; j < n; ++j) {
+        bounds[i][j] = 1.5 + 2.0 * std::fabs(uniform(random));
+        bounds[j][i] = 1.0 + std::fabs(uniform(random));
+      }
+    if (n > 3) std::swap(bounds[1][3], bounds[3][1]);
+    for (const unsigned d : {3u, 4u}) {
+      SCOPED_TRACE(std::to_string(n) + " atoms, " + std::to_string(d) + " dimensions");
+      dg.setCurrentDimension(d);
+      std::vector<double> origin(std::size_t{n} * d), direction(origin.size());
+      for (double& x : origin) x = 2.5 * uniform(random);
+      for (double& x : direction) x = uniform(random);
+      dg.beginLine(origin.data(), direction.data());
+      std::vector<double> upper, lower, b, c;
+      for (unsigned i = 0; i + 1 < n; ++i)
+        for (unsigned j = i + 1; j < n; ++j) {
+          double pp = 0.0, pq = 0.0, qq = 0.0;
+          for (unsigned k = 0; k < d; ++k) {
+            const double p = origin[j * d + k] - origin[i * d + k];
+            const double q = direction[j * d + k] - direction[i * d + k];
+            pp += p * p;
+            pq += p * q;
+            qq += q * q;
+          }
+          upper.push_back(bounds[i][j] * bounds[i][j] - pp);
+          lower.push_back(bounds[j][i] * bounds[j][i] - pp);
+          b.push_back(2.0 * pq);
+          c.push_back(qq);
+        }
+      for (const double t : {0.0, 1e-4, 0.02, 0.3, 1.0, -0.7, 6.0, 1e3}) {
+        double sums[4] = {0.0, 0.0, 0.0, 0.0};
+        const std::size_t blocks = upper.size() / 4 * 4;
+        for (std::size_t k = 0; k < upper.size(); ++k) {
+          const double w = t * (b[k] + t * c[k]);
+          const double e = std::min(upper[k] - w, 0.0) + std::max(lower[k] - w, 0.0);
+          sums[k < blocks ? k % 4 : 0] += e * e;
+        }
+        EXPECT_EQ(dg.valueAlong(t), (sums[0] + sums[1]) + (sums[2] + sums[3])) << t;
+      }
+      EXPECT_TRUE(std::isnan(dg.valueAlong(std::numeric_limits<double>::quiet_NaN())));
+    }
+  }
+}
+
+#if defined(__SSE2__)
+// The bits of a double, so that NaNs compare and -0 differs from 0.
+std::uint64_t bitsOf(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+std::array<double, 2> lanesOf(__m128d x) {
+  std::array<double, 2> out;
+  _mm_storeu_pd(out.data(), x);
+  return out;
+}
+
+// Each two-lane term gives its one-term form's bits in both lanes: the arc cosine on a fine
+// grid over [-1, 1] (both intervals and their edge at 1/2), past it and on NaN; the pair term
+// on pairs inside, above and below their bounds, crossed bounds and non-finite steps; the angle
+// term on bent and linear targets, bonds of length 0 and cosines past 1 before the clamp.
+TEST_F(DistanceGeometryTest, TwoLaneTermsKeepTheOneTermBits) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> xs = {0.0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            std::nextafter(0.5, 1.0),
+                            std::nextafter(-0.5, -1.0),
+                            1.0,
+                            -1.0,
+                            1e-300,
+                            -1e-300,
+                            1.0 + 1e-15,
+                            -2.0,
+                            nan,
+                            inf,
+                            -inf};
+  for (int k = -20000; k <= 20000; ++k) xs.push_back(k / 20000.0 + 1e-7 * (k % 7));
+  for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+    const auto two = lanesOf(lanes::arcCosine(_mm_set_pd(xs[k + 1], xs[k])));
+    ASSERT_EQ(bitsOf(two[0]), bitsOf(arcCosine(xs[k]))) << xs[k];
+    ASSERT_EQ(bitsOf(two[1]), bitsOf(arcCosine(xs[k + 1]))) << xs[k + 1];
+  }
+
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> uniform(-3.0, 3.0);
+  std::vector<double> upper, lower, b, c;
+  for (int k = 0; k < 4000; ++k) {
+    upper.push_back(uniform(random));
+    lower.push_back(k % 5 == 0 ? upper.back() + 1.0 : upper.back() - std::fabs(uniform(random)));
+    b.push_back(uniform(random));
+    c.push_back(std::fabs(uniform(random)));
+  }
+  upper.insert(upper.end(), {nan, 1.0, inf, 0.0});
+  lower.insert(lower.end(), {0.0, nan, 0.0, -inf});
+  b.insert(b.end(), {1.0, 1.0, 1.0, 1.0});
+  c.insert(c.end(), {1.0, 1.0, 1.0, 1.0});
+  for (const double t : {0.0, 1e-4, 0.37, -1.2, 40.0, nan, inf})
+    for (std::size_t k = 0; k + 1 < upper.size(); k += 2) {
+      const auto two =
+          lanesOf(pairTermsAlong(upper.data(), lower.data(), b.data(), c.data(), k, t));
+      for (std::size_t lane = 0; lane < 2; ++lane)
+        ASSERT_EQ(bitsOf(two[lane]), bitsOf(pairTermAlong(upper.data(), lower.data(), b.data(),
+                                                          c.data(), k + lane, t)))
+            << k + lane << " at " << t;
+    }
+
+  struct Target {
+    double k, targetAngle;
+    bool linear;
+  };
+  struct Line {
+    double uu[3], vv[3], uv[3];
+    const Target* constraint;
+  };
+  struct Two {
+    double uu[3][2], vv[3][2], uv[3][2], k[2], target[2], linear[2];
+  };
+  const Target targets[] = {
+      {10.0, 1.91, false}, {10.0, std::numbers::pi, true}, {3.5, 2.09, false}};
+  std::vector<Line> lines;
+  for (int k = 0; k < 3000; ++k) {
+    Line line{};
+    // Squared lengths a + t (b + t c) >= 0 for a >= b^2 / 4c; the product's polynomial free.
+    for (double* q : {line.uu, line.vv}) {
+      q[2] = std::fabs(uniform(random)) + 0.1;
+      q[1] = uniform(random);
+      q[0] = q[1] * q[1] / (4 * q[2]) + std::fabs(uniform(random));
+    }
+    for (double& q : line.uv) q = uniform(random);
+    line.constraint = &targets[k % 3];
+    lines.push_back(line);
+  }
+  // A bond of length 0 at t = 0, and dot products past the lengths' product (cosine past 1).
+  lines[0].uu[0] = lines[0].uu[1] = 0.0;
+  lines[1].uv[0] = 1e3;
+  lines[2].uv[0] = -1e3;
+  for (const double t : {0.0, 0.05, -0.8, 2.5})
+    for (std::size_t k = 0; k + 1 < lines.size(); k += 2) {
+      Two two{};
+      for (std::size_t lane = 0; lane < 2; ++lane) {
+        const Line& line = lines[k + lane];
+        for (std::size_t q = 0; q < 3; ++q) {
+          two.uu[q][lane] = line.uu[q];
+          two.vv[q][lane] = line.vv[q];
+          two.uv[q][lane] = line.uv[q];
+        }
+        two.k[lane] = line.constraint->k;
+        two.target[lane] = line.constraint->targetAngle;
+        two.linear[lane] = line.constraint->linear ? 1.0 : 0.0;
+      }
+      const auto terms = lanesOf(angleTermsAlong(two, t));
+      for (std::size_t lane = 0; lane < 2; ++lane)
+        ASSERT_EQ(bitsOf(terms[lane]), bitsOf(angleTermAlong(lines[k + lane], t)))
+            << k + lane << " at " << t;
+    }
+}
+#endif
+
+// The pairs' four partial sums along a line, by the plain loop, two to a register and (where
+// the processor has AVX) four: the same bits, on blocks of pairs that stray above, below or not
+// at all, with non-finite bounds and steps.
+TEST_F(DistanceGeometryTest, PairSumsKeepTheirBitsInEveryRegisterWidth) {
+  std::mt19937 random(41);
+  std::uniform_real_distribution<double> uniform(-3.0, 3.0);
+  std::vector<double> upper, lower, b, c;
+  for (int k = 0; k < 4096; ++k) {
+    upper.push_back(uniform(random));
+    lower.push_back(upper.back() - std::fabs(uniform(random)));
+    b.push_back(uniform(random));
+    c.push_back(std::fabs(uniform(random)));
+  }
+  upper[17] = std::numeric_limits<double>::quiet_NaN();
+  lower[530] = -std::numeric_limits<double>::infinity();
+  for (const std::size_t blocks :
+       {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{1024}})
+    for (const double t : {0.0, 1e-3, 0.4, -2.0, 1e6}) {
+      SCOPED_TRACE(std::to_string(blocks) + " blocks at " + std::to_string(t));
+      double plain[4] = {0.0, 0.0, 0.0, 0.0};
+      for (std::size_t k = 0; k < 4 * blocks; ++k)
+        plain[k % 4] += pairTermAlong(upper.data(), lower.data(), b.data(), c.data(), k, t);
+      double two[4] = {0.0, 0.0, 0.0, 0.0};
+      pairSumsAlong(upper.data(), lower.data(), b.data(), c.data(), blocks, t, two);
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(two[i]), std::bit_cast<std::uint64_t>(plain[i]))
+            << i;
+#if defined(QV_PAIR_SUMS_AVX)
+      if (!__builtin_cpu_supports("avx")) continue;
+      double four[4] = {0.0, 0.0, 0.0, 0.0};
+      pairSumsAlongAvx(upper.data(), lower.data(), b.data(), c.data(), blocks, t, four);
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(four[i]), std::bit_cast<std::uint64_t>(plain[i]))
+            << i;
+#endif
+    }
 }
 
 TEST_F(DistanceGeometryTest, RefinementEdgeCases) {
