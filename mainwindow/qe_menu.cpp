@@ -103,7 +103,8 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
 void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   const auto run = [] {
     runGuarded([] {
-      const solid::QEStart start = solid::TQE::Start(model::CurrentFile, ui::ShowMessage);
+      const solid::QEStart start =
+          solid::TQE::Start(model::CurrentFile, solid::qeKeywords(), ui::ShowMessage);
       // Shown first, as the start's other boxes are, before the window takes the new file.
       if (!start.failure.empty()) ui::ShowMessage(start.failure);
       ui::EnterWorkingFolder(start.workFolder);

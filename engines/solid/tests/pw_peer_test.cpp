@@ -205,7 +205,7 @@ TEST_F(PwPeerTest, DefaultsConvergeAPerovskiteAndARockSalt) {
     m_memos.text2.clear();
     c.build();
     const std::string input = (m_dir / (std::string(c.name) + ".pwin")).string();
-    SavePwin(input);
+    SavePwin(input, qeKeywords());
     const std::string text = readFile(input);
     EXPECT_NE(text.find("K_POINTS {automatic}\n" + std::string(c.mesh) + "\n"), std::string::npos)
         << text;
@@ -257,7 +257,7 @@ TEST_F(PwPeerTest, DefaultsConvergeMetals) {
     m_memos.text2.clear();
     c.build();
     const std::string input = (m_dir / (std::string(c.name) + ".pwin")).string();
-    SavePwin(input);
+    SavePwin(input, qeKeywords());
     EXPECT_EQ(TQEAttribute::PseudoFiles, std::vector<std::string>{c.file});
     if (c.spin) {
       std::string& memo = m_memos.text1;
