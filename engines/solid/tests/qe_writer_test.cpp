@@ -368,9 +368,9 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
     EXPECT_NO_THROW(qeKeywords().MakeInputFilePW(pwin, (m_dir / "w").string()));
     TQEParams fixed;
     fixed.Occupations = "Fixed";
-    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true), refusal);
+    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true, false), refusal);
     fixed.Occupations = "Smearing";
-    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true), "");
+    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true, false), "");
   }
 }
 
