@@ -11,6 +11,7 @@
 
 #include "engines/qm/gamess_animation.h"
 #include "engines/qm/gaussian/basis_print.h"
+#include "engines/qm/gaussian/forms/gaussian_animation_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/gaussian/gaussian_setup.h"

@@ -7,6 +7,7 @@
 #include "engines/qm/conformer/forms/form_conflex.h"
 #include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/gamess_animation.h"
+#include "engines/qm/gaussian/forms/gaussian_animation_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
