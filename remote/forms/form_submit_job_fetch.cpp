@@ -10,6 +10,7 @@
 #include "engines/qm/gaussian/forms/gaussian_animation_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_import.h"
+#include "engines/qm/nwchem/forms/nwchem_animation_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/output_import.h"
