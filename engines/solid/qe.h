@@ -119,14 +119,6 @@ class TQE {
   // model::FileError, naming the file and line) for the caller to show; the info's succeed
   // stays false and nothing of the store changes.
   static void ReadPwout(const std::string& file, TQEAnimInfo& info);
-  // The relaxation steps of a pw.x output as the animation source "QE Relax"; the model
-  // shows frame 1, and the window then holds file. Throws as the reader; nothing changes then.
-  static void ImportAnimationRelax(const std::string& file);
-  // The frames of a cp.x or pw.x MD run (.pos and .cel of the input's prefix) as the source
-  // "QE MD"; the model is the input read by ReadPwin, at frame 1's positions, and the window
-  // then holds pwin.
-  static void ImportAnimationMD(const std::string& pwin, const std::string& pos,
-                                const std::string& cel);
 
   // Saves the model as a .pwin beside path (the main window's file) and runs pw.x (or cp.x) on
   // it through the batch interpreter, directly or through the job manager (qe_run.h). A

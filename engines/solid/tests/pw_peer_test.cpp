@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/solid/forms/qe_animation_import.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe_attribute.h"
@@ -376,7 +377,7 @@ TEST_F(PwPeerTest, CpRunOfOurHeaderGivesTrajectoriesWeRead) {
                               "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 cp.x -in cp.pwin > cp.pwout 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << readFile(m_dir / "cp.pwout");
   const std::string data = (m_dir / "cp_data").string() + "/xj";
-  TQE::ImportAnimationMD(input, data + ".pos", data + ".cel");
+  importQEMDAnimation(input, data + ".pos", data + ".cel");
   EXPECT_EQ(fileio::animationSource().List1,
             (std::vector<std::string>{"Nstep= 10 t= 0.00120944 ps", "Nstep= 20 t= 0.00241888 ps"}));
   ASSERT_EQ(md::TrajFrameCount(), 2);
