@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/bench_clock.h"
+#include "engines/qm/gaussian/forms/gaussian_animation_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/gaussian/gaussian_log.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "engines/qm/nwchem/forms/nwchem_animation_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "fileio/animation_source.h"

@@ -57,6 +57,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
   // A fresh host for each run, so it reads the menu as it stands at that moment.
   const auto host = [this] {
     c::CndosRunHost h;
+    h.run = runEnvironment();
     h.run.superimposeOn = [this] { return item("superview").Checked(); };
     h.run.saveChangedMolecule = [this](const std::string& proposed) -> std::optional<std::string> {
       // A batch mode has no one to answer.

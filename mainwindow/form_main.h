@@ -403,6 +403,10 @@ class TFormMain : public ui::Form {
                                   const std::string& missingSuffix = " not found");
   // What the windows give an engine run (gaussian_menu.cpp).
   qm::RunHost engineRunHost();
+  // What every engine's start is told of the process, the one place it is read: the batch
+  // mode, the language, whether the molecule was edited and the user the job queue files the
+  // run under (gaussian_menu.cpp).
+  static qm::RunHost runEnvironment();
   // An engine run's save prompt, Save As proposing `proposed`: the path written, which is
   // then the current file; nothing after No or Cancel (gaussian_menu.cpp).
   std::optional<std::string> saveBeforeRun(const std::string& proposed);

@@ -181,8 +181,10 @@ void TFormMain::importRespChargesClick() {
                                        "GAMESS Punch File(*.pun)|*.pun*|All(*.*)|*.*");
   if (punch.empty()) return;
   g::RespHost host;
-  host.confirmOverwrite = [](const std::string& question) {
-    return ui::MessageDlg(question, ui::TMsgDlgType::Warning, ui::mbYesNoCancel) == ui::mrYes;
+  host.confirmOverwrite = [](const std::string& name) {
+    return ui::MessageDlg(ui::LangText("Are you sure you want to overwrite " + name + "?",
+                                       name + "を上書き保存しますか?"),
+                          ui::TMsgDlgType::Warning, ui::mbYesNoCancel) == ui::mrYes;
   };
   host.showUserCharges = [this] {
     // The fitted charges show as labels at once: labels on, "User Charge" chosen.

@@ -9,6 +9,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
+#include "engines/qm/gaussian/forms/gaussian_animation_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/gaussian/gaussian_run.h"
@@ -155,8 +156,17 @@ std::string TFormMain::chooseOutputToImport(bool mustExist, const std::string& e
   return file;
 }
 
-qm::RunHost TFormMain::engineRunHost() {
+qm::RunHost TFormMain::runEnvironment() {
   qm::RunHost host;
+  host.batchMode = !model::BatchMode.empty();
+  host.japanese = model::Language == "JP";
+  host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
+  host.userName = model::UserName;
+  return host;
+}
+
+qm::RunHost TFormMain::engineRunHost() {
+  qm::RunHost host = runEnvironment();
   host.showProgramNotFound = ShowProgramNotFound;
   host.superimposeOn = [this] { return item("superview").Checked(); };
   host.saveChangedMolecule = [this](const std::string& proposed) {

@@ -44,6 +44,7 @@ std::string showSetup() {
 
 qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
   m::MopacRunHost host;
+  host.run = runEnvironment();
   host.run.superimposeOn = [this] { return item("superview").Checked(); };
   host.run.saveChangedMolecule = [this](const std::string& proposed) -> std::optional<std::string> {
     // A batch mode has no one to answer; "-y" has tried to save already when it was given,

@@ -2,6 +2,7 @@
 // the output in the editor and the program path.
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
+#include "engines/qm/nwchem/forms/nwchem_animation_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/nwchem/nwchem_run.h"

@@ -2,6 +2,7 @@
 // and the frames of an MD run's .pos and .cel files.
 #include <exception>
 
+#include "engines/solid/forms/qe_animation_import.h"
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
 #include "mainwindow/current_file.h"
@@ -41,7 +42,7 @@ void TFormMain::impQEAnimationClick() {
     return;
   }
   try {
-    solid::TQE::ImportAnimationRelax(file);
+    solid::importQERelaxAnimation(file);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     return;
@@ -74,7 +75,7 @@ void TFormMain::impQEAnimationMDClick() {
     }
   }
   try {
-    solid::TQE::ImportAnimationMD(input, files[0], files[1]);
+    solid::importQEMDAnimation(input, files[0], files[1]);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     return;

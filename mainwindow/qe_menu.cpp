@@ -17,6 +17,7 @@
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/window_file.h"
+#include "model/hooks.h"
 #include "model/program_paths.h"
 #include "model/redraw.h"
 #include "ui/ui.h"
@@ -52,6 +53,10 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     main.OpenDialog1->SetFilter(filter);
     main.OpenDialog1->SetFilterIndex(1);
     return main.OpenDialog1->Execute() ? main.OpenDialog1->FileName() : std::string();
+  };
+  post.confirmOverwrite = [](const std::string& path) {
+    return model::askYesNo(ui::LangText("Are you sure you want to overwrite " + path + "?",
+                                        path + "を上書きしますか ? "));
   };
   post.showLowdinCharges = [&main] {
     // The charges show as labels at once: labels on, "Lowdin Charge" chosen.
@@ -103,7 +108,8 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
 void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   const auto run = [] {
     runGuarded([] {
-      const solid::QEStart start = solid::TQE::Start(model::CurrentFile, ui::ShowMessage);
+      const solid::QEStart start =
+          solid::TQE::Start(model::CurrentFile, solid::qeKeywords(), ui::ShowMessage);
       // Shown first, as the start's other boxes are, before the window takes the new file.
       if (!start.failure.empty()) ui::ShowMessage(start.failure);
       ui::EnterWorkingFolder(start.workFolder);

@@ -326,17 +326,19 @@ fileio::FormatRegistry formatTable() {
                   lammps::lammpsDataReadResult,
                   {},
                   {"LAMMPS data(*.data)", "*.data"}});
-  rows.push_back(
-      {"qe-input",
-       "Quantum ESPRESSO input",
-       {"pwin"},
-       kEngineInput,
-       solid::pwinReadResult,
-       // The keyword window shows the writer's notes; without it they go to
-       // standard error.
-       [](const std::string& path) { solid::SavePwin(path, solid::qeKeywords().saveNote); },
-       {"QE input(*.pwin)", "*.pwin"},
-       "quantumespresso"});
+  rows.push_back({"qe-input",
+                  "Quantum ESPRESSO input",
+                  {"pwin"},
+                  kEngineInput,
+                  solid::pwinReadResult,
+                  // The keyword window shows the writer's notes; without it they go to
+                  // standard error.
+                  [](const std::string& path) {
+                    solid::QEKeywords& keywords = solid::qeKeywords();
+                    solid::SavePwin(path, keywords, keywords.saveNote);
+                  },
+                  {"QE input(*.pwin)", "*.pwin"},
+                  "quantumespresso"});
   rows.push_back({"qe-output",
                   "Quantum ESPRESSO output",
                   {"pwout"},

@@ -39,9 +39,9 @@ RunNames namesOf(const std::string& path) {
   return n;
 }
 
-std::string keywordDialogRefusalInBatch(const std::string& path, const std::string& kind,
-                                        const std::string& engine) {
-  if (model::BatchMode.empty()) return {};
+std::string keywordDialogRefusalInBatch(bool batchMode, const std::string& path,
+                                        const std::string& kind, const std::string& engine) {
+  if (!batchMode) return {};
   return "ERROR: " + path + ": the keyword line reads as " + kind + " keywords, not " + engine +
          "'s, and a batch mode cannot ask for them";
 }
@@ -55,7 +55,7 @@ std::optional<std::string> saveForRun(const RunHost& host, const std::string& pr
 
 std::string superimposedRefusal(const RunHost& host) {
   if (!host.superimposeOn || !host.superimposeOn()) return {};
-  return model::Language == "JP" ? "重ね合わせ中は計算できません" : "Cannot calculate";
+  return host.japanese ? "重ね合わせ中は計算できません" : "Cannot calculate";
 }
 
 bool keywordsThroughDialog(const KeywordDialog& dialog, const std::function<bool()>& engines,
@@ -71,7 +71,7 @@ bool keywordsThroughDialog(const KeywordDialog& dialog, const std::function<bool
 }
 
 bool savedForRun(const RunHost& host, bool renamed, std::string& input, std::string& currentFile) {
-  const bool edited = model::Store().MoleculeChanged > 0;
+  const bool edited = host.moleculeEdited && host.moleculeEdited();
   if (!edited && !renamed) return true;
   const std::optional<std::string> saved = saveForRun(host, input, edited);
   if (!saved) return false;
@@ -104,7 +104,7 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
     const std::string kind = fileio::DetectInputType(KeywordText);
     // The keywords are another engine's (left from the last input read): this engine's must be
     // set first, in its dialog.
-    if (std::string refusal = keywordDialogRefusalInBatch(path, kind, engine.name);
+    if (std::string refusal = keywordDialogRefusalInBatch(host.batchMode, path, kind, engine.name);
         !refusal.empty())
       return {RunOutcome::Stopped, {}, std::move(refusal)};
     // The dialog's Set may have saved the molecule under the engine's extension: that is the
@@ -144,7 +144,7 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   if (host.runWithJM) {
     // The job manager reserves the cores the engine will use.
     const model::JobSubmission queued = model::SubmitJobToQueue(
-        5, engine.cores ? engine.cores() : 1, model::UserName, batch.batchFile);
+        5, engine.cores ? engine.cores() : 1, host.userName, batch.batchFile);
     return {RunOutcome::Queued, runFolder, queued.failure};
   }
   try {

@@ -22,11 +22,11 @@ struct RunNames {
 // The names of the input at `path`.
 RunNames namesOf(const std::string& path);
 
-// In a batch mode, the refusal when the keyword text reads as another engine's (`kind`,
+// In a batch mode (batchMode), the refusal when the keyword text reads as another engine's (`kind`,
 // DetectInputType's word): the keyword dialog that would mend it has nobody to answer it and
 // would wait unseen for ever. Outside a batch mode, empty. `path` is the input, named in the
 // refusal.
-[[nodiscard]] std::string keywordDialogRefusalInBatch(const std::string& path,
+[[nodiscard]] std::string keywordDialogRefusalInBatch(bool batchMode, const std::string& path,
                                                       const std::string& kind,
                                                       const std::string& engine);
 
@@ -65,6 +65,15 @@ struct RunHost {
   std::function<std::optional<std::string>(const std::string& proposed)> saveInputAs;
   bool runWithJM = false;
   std::function<void(const std::string& folder)> noteWorkFolder;
+  // The run is of a batch mode: nobody answers a dialog.
+  bool batchMode = false;
+  // The user's language is Japanese, for the refusals that have a Japanese text.
+  bool japanese = false;
+  // Whether the molecule was edited since it was read or saved, asked once the keyword dialog
+  // (whose Set may mark it) is closed. Empty: not edited.
+  std::function<bool()> moleculeEdited;
+  // The user the job queue files the run under.
+  std::string userName;
 };
 
 enum class RunOutcome {

@@ -62,6 +62,20 @@ struct MdTrajectory {
 MdTrajectory readPosCel(const std::string& pos, const std::string& cel, int nat,
                         const std::vector<int>& indexConv);
 
+// A cp.x or pw.x MD run's frames (.pos and .cel of the input's prefix) read with its input: the
+// input's molecule at frame 1's positions, its species labels in file order, the table from
+// the species-grouped order of the trajectory back to the input's (indexConv) and the frames.
+// Throws the readers' model::ParseError, and one naming the input when an atom's symbol is
+// of no species.
+struct QEMDAnimation {
+  fileio::MoleculeData molecule;
+  std::vector<std::string> species;
+  std::vector<int> indexConv;
+  MdTrajectory trajectory;
+};
+QEMDAnimation readQEMDAnimation(const std::string& pwin, const std::string& pos,
+                                const std::string& cel);
+
 // The format table's reader: the last frame, and a commit that stores the trajectory.
 fileio::FormatReadResult pwoutReadResult(const std::string& path);
 

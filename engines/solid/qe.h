@@ -15,6 +15,9 @@
 
 namespace solid {
 
+struct QEKeywords;
+struct TQECtrl;
+
 using model::TCrystal;
 using model::TVector3;
 
@@ -108,9 +111,6 @@ class TQE {
   // Reads path as a pw.x input into the main molecule, the MD cell and the keyword memos;
   // throws model::ParseError (file and line named) and changes nothing on bad input.
   static void ReadPwin(const std::string& path);
-  // Saves the main molecule as a pw.x input (SavePwin of qe_keywords.h, its notes to standard
-  // error). Throws std::runtime_error with the message on a refusal.
-  static void SavePwin(const std::string& path);
   // IndexConvTable from QESpecies and the atom labels of the molecule; throws
   // std::runtime_error with the message when they do not match.
   static void SetIndexConvTable(const fileio::MoleculeData& m);
@@ -119,24 +119,19 @@ class TQE {
   // model::FileError, naming the file and line) for the caller to show; the info's succeed
   // stays false and nothing of the store changes.
   static void ReadPwout(const std::string& file, TQEAnimInfo& info);
-  // The relaxation steps of a pw.x output as the animation source "QE Relax"; the model
-  // shows frame 1, and the window then holds file. Throws as the reader; nothing changes then.
-  static void ImportAnimationRelax(const std::string& file);
-  // The frames of a cp.x or pw.x MD run (.pos and .cel of the input's prefix) as the source
-  // "QE MD"; the model is the input read by ReadPwin, at frame 1's positions, and the window
-  // then holds pwin.
-  static void ImportAnimationMD(const std::string& pwin, const std::string& pos,
-                                const std::string& cel);
 
   // Saves the model as a .pwin beside path (the main window's file) and runs pw.x (or cp.x) on
   // it through the batch interpreter, directly or through the job manager (qe_run.h). A
   // refusal starts nothing and comes back as the start's failure; the folder checks' reasons
   // go to the note as they arise, before the questions that follow them, and so does the
   // reader's error when the input cannot be read back (pw.x still gets it).
-  static QEStart Start(const std::string& path, const QENote& note);
-  // Whether the run may go on with the saved run control's output folder; sets
-  // QEContinueOutDir for "Continue" from the input at path.
-  [[nodiscard]] static QEOutputDirCheck SetOutputDir(const std::string& path, const QENote& note);
+  // The run is set up by `keywords`, the record the keyword dialog edits (its program, run
+  // control and species tables).
+  static QEStart Start(const std::string& path, QEKeywords& keywords, const QENote& note);
+  // Whether the run may go on with the output folder of the run control `ctrl` (the record's
+  // saved one); sets QEContinueOutDir for "Continue" from the input at path.
+  [[nodiscard]] static QEOutputDirCheck SetOutputDir(const std::string& path, const TQECtrl& ctrl,
+                                                     const QENote& note);
 };
 
 // The output folder "Continue" found; empty otherwise.

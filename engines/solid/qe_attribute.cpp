@@ -13,7 +13,6 @@
 #include "model/element_symbols.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
-#include "model/process_globals.h"
 #include "model/run_time_text.h"
 
 namespace solid {
@@ -506,10 +505,9 @@ std::vector<std::string> QEAttributeTables::GetPseudoFileList() const {
   return files;
 }
 
-std::string QEAttributeTables::PseudoWarning() const {
+std::string QEAttributeTables::PseudoWarning(bool jp) const {
   const std::string folder = TQE::GetPseudoDir();
   std::error_code error;
-  const bool jp = model::Language == "JP";
   if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
     return jp ? "WARNING: Quantum "
                 "ESPRESSOのパスが設定されていないため、擬ポテンシャルを設定できませんでした。"

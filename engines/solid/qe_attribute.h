@@ -82,8 +82,9 @@ struct QEAttributeTables {
   bool HasMissingPseudo() const;
   // Pseudopotential folder + "/" + file, per species.
   std::vector<std::string> GetPseudoFileList() const;
-  // The warning the dialog shows after a rebuild, or empty.
-  std::string PseudoWarning() const;
+  // The warning the dialog shows after a rebuild (in Japanese where it has a Japanese text and
+  // `japanese` asks for it), or empty.
+  std::string PseudoWarning(bool japanese) const;
   // True when the tables were built for exactly the model's species.
   bool CoversModelSpecies() const;
   // The refusal of chosen files made for different functionals, naming each file and its

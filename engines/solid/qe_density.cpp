@@ -17,7 +17,6 @@
 #include "model/debug_log.h"
 #include "model/file_error.h"
 #include "model/file_reader.h"
-#include "model/hooks.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -322,13 +321,10 @@ std::optional<std::string> TQE::ElectronDensity(const std::string& path, const Q
   const std::string ppin = joined(dir, "3drho.ppin"), log = joined(dir, "3drho.log"),
                     plot = joined(dir, "3drho.d"), cube = joined(dir, "3drho.cube"),
                     completed = joined(dir, "3drho_comp.cube");
-  if (model::FileExists(cube)) {
-    // Overwrite asked before pp.x runs, as the run replaces the cube.
-    const std::string text = model::Language == "JP"
-                                 ? cube + "を上書きしますか ? "
-                                 : "Are you sure you want to overwrite " + cube + "?";
-    if (!model::askYesNo(text)) return std::nullopt;
-  }
+  // Overwrite asked before pp.x runs, as the run replaces the cube.
+  const QEPostHooks& hooks = qePostHooks();
+  if (model::FileExists(cube) && !(hooks.confirmOverwrite && hooks.confirmOverwrite(cube)))
+    return std::nullopt;
   // plot_num 0 is the valence density; iflag 3 a 3-D grid; output_format 6 a cube file.
   const std::vector<std::string> lines = {"&inputpp",
                                           "  prefix = '" + prefix + "',",

@@ -491,8 +491,7 @@ void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes) 
     params.Occupations = "Smearing";
 }
 
-void SavePwin(const std::string& path, const QENote& note) {
-  QEKeywords& keywords = qeKeywords();
+void SavePwin(const std::string& path, QEKeywords& keywords, const QENote& note) {
   // Memos that hold no pw.x keywords yet are first filled from the saved settings, their
   // cut-offs raised to what the chosen files ask and a metal smeared.
   if (!TQE::CheckMainWindowHasPwinKeywords()) {
@@ -510,7 +509,5 @@ void SavePwin(const std::string& path, const QENote& note) {
       (file.parent_path() / (model::GetBaseName(path) + "_qe_data")).string();
   keywords.MakeInputFilePW(path, workdir, note);
 }
-
-void TQE::SavePwin(const std::string& path) { solid::SavePwin(path); }
 
 }  // namespace solid

@@ -10,11 +10,9 @@
 #include "engines/solid/qe_post.h"
 #include "fileio/atomic_file.h"
 #include "model/file_reader.h"
-#include "model/hooks.h"
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/run_time_text.h"
 
 namespace solid {
@@ -39,9 +37,8 @@ void run(const std::string& name, const std::vector<std::string>& args, const st
 
 bool mayOverwrite(const std::string& path) {
   if (!model::FileExists(path)) return true;
-  return model::askYesNo(model::Language == "JP"
-                             ? path + "を上書きしますか ? "
-                             : "Are you sure you want to overwrite " + path + "?");
+  const QEPostHooks& hooks = qePostHooks();
+  return hooks.confirmOverwrite && hooks.confirmOverwrite(path);
 }
 
 void mustExist(const std::string& path) {

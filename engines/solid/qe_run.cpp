@@ -73,8 +73,8 @@ std::string QEMpiexec() {
   return found ? found->string() : "";
 }
 
-QEOutputDirCheck TQE::SetOutputDir(const std::string& path, const QENote& note) {
-  const TQECtrl& ctrl = qeKeywords().SavedCtrl;
+QEOutputDirCheck TQE::SetOutputDir(const std::string& path, const TQECtrl& ctrl,
+                                   const QENote& note) {
   const auto stop = [](const std::string& failure) { return QEOutputDirCheck{false, failure}; };
   // A folder the user chose must hold a finished run (its data-file.xml); "Continue" takes the
   // folder the input names; any other choice makes its own folder at the start.
@@ -113,19 +113,19 @@ namespace {
 
 // The names of the run as they would be now, checked before anything is asked or saved, so
 // that a name the batch line cannot hold stops the run with every file as it was.
-void checkNames(const std::string& file, const std::string& mpiexec) {
+void checkNames(const std::string& file, const std::string& mpiexec, const QEKeywords& keywords) {
   std::string folder, name;
   model::SplitDirName(file, folder, name);
   const std::string base = model::GetBaseName(file);
   QEBatchNames names;
   names.folder = folder;
-  names.exec = qeKeywords().GetExecName();
+  names.exec = keywords.GetExecName();
   // The .pwin the save below will make; only its folder and name matter to the batch line.
   names.input = (fs::path(folder) / (base + ".pwin")).string();
   names.output = (fs::path(folder) / (base + ".pwout")).string();
   names.appPath = model::AppPath;
   names.mpiexec = mpiexec;
-  names.processes = model::Trim(qeKeywords().SavedCtrl.NMPI);
+  names.processes = model::Trim(keywords.SavedCtrl.NMPI);
   // Built only for its throw; the lines are made again once the names are final.
   (void)QEBatchLines(names);
 }
@@ -140,9 +140,8 @@ bool positiveInteger(const std::string& text, int& value) {
 // checks passed. Returns why the run did not start; empty when it started or the user
 // stopped it.
 std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
-                     const QENote& note) {
+                     QEKeywords& keywords, const QENote& note) {
   QEStartHooks& hooks = qeStartHooks();
-  QEKeywords& keywords = qeKeywords();
   if (!TQE::CheckMainWindowHasPwinKeywords()) {
     // Without keywords the setup window opens, and it starts the run once they are set.
     if (hooks.setupAndStart) hooks.setupAndStart();
@@ -172,11 +171,12 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     if (mpiexec.empty()) return "mpiexec.exe not found.\r\nPlease set MPICH2 path.";
   }
   try {
-    checkNames(file, mpiexec);
+    checkNames(file, mpiexec, keywords);
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
-  if (const QEOutputDirCheck check = TQE::SetOutputDir(file, note); !check) return check.failure;
+  if (const QEOutputDirCheck check = TQE::SetOutputDir(file, ctrl, note); !check)
+    return check.failure;
 
   const std::string remembered = file;
   const int rememberedChanged = model::Store().MoleculeChanged;
@@ -290,12 +290,12 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
 
 }  // namespace
 
-QEStart TQE::Start(const std::string& path, const QENote& note) {
+QEStart TQE::Start(const std::string& path, QEKeywords& keywords, const QENote& note) {
   std::string file = path;
   bool savedAs = false;
   QEStart start;
   try {
-    start.failure = startRun(file, savedAs, start.workFolder, note);
+    start.failure = startRun(file, savedAs, start.workFolder, keywords, note);
   } catch (const md::RunError&) {
     throw;  // a check's own report, for the window to show
   } catch (const std::exception&) {

@@ -7,7 +7,6 @@
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/qe_keywords.h"
 #include "model/number_text.h"
-#include "model/process_globals.h"
 #include "model/run_time_text.h"
 
 namespace solid {
@@ -62,8 +61,7 @@ bool IsValidKpoints(const TQEParams& params) {
 }
 
 std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
-                           const QEAttributeTables& attributes, bool cellExists) {
-  const bool jp = model::Language == "JP";
+                           const QEAttributeTables& attributes, bool cellExists, bool jp) {
   if (!cellExists) {
     return jp ? "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。"
               : "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"";

@@ -16,9 +16,10 @@ struct QEAttributeTables;
 bool IsValidKpoints(const TQEParams& params);
 
 // The message of the first check that fails, in the dialog's order; empty when all pass.
-// cellExists: a simulation cell is set for the model.
+// cellExists: a simulation cell is set for the model; japanese: the messages that have a
+// Japanese text give it.
 std::string QEStartRefusal(const TQEParams& params, const TQECtrl& ctrl,
-                           const QEAttributeTables& attributes, bool cellExists);
+                           const QEAttributeTables& attributes, bool cellExists, bool japanese);
 
 // The target Fermi energy (Ry) for a reference Fermi energy (eV) and a relative potential
 // (V), as the dialog's box receives it: ten characters, five decimals, right-aligned.

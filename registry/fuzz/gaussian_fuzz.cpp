@@ -11,6 +11,7 @@
 
 #include "engines/qm/gamess_animation.h"
 #include "engines/qm/gaussian/basis_print.h"
+#include "engines/qm/gaussian/forms/gaussian_animation_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/gaussian/gaussian_setup.h"
@@ -39,11 +40,8 @@ void run(const registry::fuzz::Input& input) {
       break;
     case 3:
       // The shell lines name atoms of the molecule.
-      (void)model::addAtom("O", 8, 0, 0, 0);
-      (void)model::addAtom("H", 1, 0.96, 0, 0);
-      (void)model::addAtom("H", 1, -0.24, 0.93, 0);
-      qm::gaussian::ConvertGaussianBasisPrint(input.file(),
-                                              registry::fuzz::fuzzFile("gaussian", ".converted"));
+      qm::gaussian::ConvertGaussianBasisPrint(
+          input.file(), registry::fuzz::fuzzFile("gaussian", ".converted"), {"O", "H", "H"});
       break;
     default: {
       const qm::gaussian::GaussianKeywordImport k = qm::gaussian::importGaussianKeywords(input.text());

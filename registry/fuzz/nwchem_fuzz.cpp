@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/nwchem/forms/nwchem_animation_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "engines/qm/nwchem/nwchem_input.h"
 #include "engines/qm/nwchem/nwchem_output.h"

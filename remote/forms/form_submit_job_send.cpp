@@ -306,7 +306,9 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
     adoptFile(f.folder + "/" + model::GetBaseName(f.path) + ".pwin");
     model::Store().MoleculeChanged = 1;
   }
-  if (const auto dir = solid::TQE::SetOutputDir(file().path, ui::ShowMessage); !dir) {
+  if (const auto dir =
+          solid::TQE::SetOutputDir(file().path, solid::qeKeywords().SavedCtrl, ui::ShowMessage);
+      !dir) {
     if (!dir.failure.empty()) ui::ShowMessage(dir.failure);
     return false;
   }

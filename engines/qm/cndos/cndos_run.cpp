@@ -26,9 +26,9 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   if (!result.failure.empty()) return result;
   const std::string kind = fileio::DetectInputType(KeywordText);
   // A batch mode has no one to fill the dialog: it says what is missing instead.
-  if (!model::BatchMode.empty() && kind != "cndos") {
+  if (run.batchMode && kind != "cndos") {
     if (!kind.empty() && !model::Trim(KeywordText).empty())
-      result.failure = keywordDialogRefusalInBatch(path, kind, "CNDO/S");
+      result.failure = keywordDialogRefusalInBatch(true, path, kind, "CNDO/S");
     if (result.failure.empty())
       result.failure = path +
                        " is not a CNDO/S input: its keyword text holds no CNDO/S head (a .cnd "
@@ -97,7 +97,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   if (!fs::exists(listing)) return result;
   result.listing = listing.string();
   // A batch run only leaves the listing; reading it into the molecule is for a user at the window.
-  if (model::BatchMode.empty() && host.readListing && host.readListing(listing.string()))
+  if (!run.batchMode && host.readListing && host.readListing(listing.string()))
     result.currentFile = listing.string();
   return result;
 }

@@ -52,8 +52,7 @@ std::string ordinaryAtomLine(const fileio::MoleculeAtom& a, double scale) {
 
 }  // namespace
 
-std::string gamessDefaultsForMolecule(const std::string& text) {
-  const int charge = model::Store().MolCharge, multiplicity = model::MolMultiplicity;
+std::string gamessDefaultsForMolecule(const std::string& text, int charge, int multiplicity) {
   std::string out = text;
   const std::string upper = model::UpperCase(out);
   const std::size_t contrl = upper.find("$CONTRL");
@@ -86,9 +85,11 @@ std::string gamessDefaultsForMolecule(const std::string& text) {
 }
 
 std::string chooseGamessKeywords() {
-  GamessKeywords = fileio::DetectInputType(KeywordText) == "gamess"
-                       ? KeywordText
-                       : gamessDefaultsForMolecule(LoadGamessDefaults());
+  GamessKeywords =
+      fileio::DetectInputType(KeywordText) == "gamess"
+          ? KeywordText
+          : gamessDefaultsForMolecule(LoadGamessDefaults(model::Store().MolTitle),
+                                      model::Store().MolCharge, model::MolMultiplicity);
   return GamessKeywords;
 }
 

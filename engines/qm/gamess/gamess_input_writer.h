@@ -13,10 +13,10 @@ extern std::string GamessKeywords;
 // The main window's "All Atoms": dummy atoms are written too.
 extern bool WriteAllAtoms;
 
-// A default head made for the molecule: its $CONTRL group gets ICHARG= MolCharge and MULT=
-// MolMultiplicity (replacing the group's, added when not 0 and 1), and SCFTYP=UHF for an
+// A default head made for a molecule of this charge and multiplicity: its $CONTRL group gets
+// ICHARG= and MULT= (replacing the group's, added when not 0 and 1), and SCFTYP=UHF for an
 // open shell under SCFTYP=RHF.
-std::string gamessDefaultsForMolecule(const std::string& text);
+std::string gamessDefaultsForMolecule(const std::string& text, int charge, int multiplicity);
 // KeywordText when it is a GAMESS one, else the defaults (LoadGamessDefaults) made for the
 // molecule, into GamessKeywords; returns it.
 std::string chooseGamessKeywords();

@@ -15,7 +15,6 @@
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/read_input.h"
 #include "platform/run_captured.h"
 
@@ -238,12 +237,7 @@ bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
   const std::string base = punch.stem().string();
   const std::string M = base + ".mol2";
   const fs::path mol2 = folder / M;
-  if (fs::exists(mol2) && host.confirmOverwrite) {
-    const std::string question = model::Language == "JP"
-                                     ? M + "を上書き保存しますか?"
-                                     : "Are you sure you want to overwrite " + M + "?";
-    if (!host.confirmOverwrite(question)) return false;
-  }
+  if (fs::exists(mol2) && host.confirmOverwrite && !host.confirmOverwrite(M)) return false;
   // antechamber is not told the multiplicity, and assumes a singlet.
   if (host.tell) host.tell("NOTE: Spin multiplicity is assumed to be 1.");
   // The sign of an anion's charge must reach antechamber: read here, passed as a number. A punch

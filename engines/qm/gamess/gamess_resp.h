@@ -34,8 +34,9 @@ std::string RewriteRespMol2(const std::string& input, const std::string& target)
 
 // What the windows above give the route.
 struct RespHost {
-  // "Are you sure you want to overwrite <M>?": true goes on. Empty: goes on.
-  std::function<bool(const std::string& question)> confirmOverwrite;
+  // Whether the MOL2 `name` (<base>.mol2) that is there may be overwritten, asked in the
+  // user's language: true goes on. Empty: goes on.
+  std::function<bool(const std::string& name)> confirmOverwrite;
   // After the final MOL2 was read: the labels on and "User Charge" chosen. Empty: nothing.
   std::function<void()> showUserCharges;
   // Told the note the route goes on past ("NOTE: Spin multiplicity is assumed to be 1."),

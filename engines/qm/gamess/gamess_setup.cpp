@@ -8,13 +8,11 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/atomic_file.h"
 #include "model/file_reader.h"
-#include "model/molecule_store.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
+#include "model/read_input.h"
 #include "model/run_time_text.h"
 #include "model/settings_location.h"
 #include "model/text_tokens.h"
-#include "model/read_input.h"
 
 namespace qm::gamess {
 
@@ -163,12 +161,6 @@ bool emptyOrZero(const std::string& s) {
   return s.empty() || s == "0";
 }
 
-int atomsForZmatrix() {
-  const model::MoleculeStore& s = model::Store();
-  // A shown dipole arrow is held as two extra atoms that are not part of the molecule.
-  return s.AtomCount - (s.DipoleArrowShown != 0 ? 2 : 0);
-}
-
 void addKey(std::vector<std::string>& out, const char* key, const std::string& value) {
   if (!value.empty()) out.push_back(std::string(key) + "=" + value);
 }
@@ -281,10 +273,9 @@ std::span<const SetupField> SetupFields() {
   return kSetupFields;
 }
 
-std::string DefaultGamessKeywords() {
-  std::string& title = model::Store().MolTitle;
+std::string DefaultGamessKeywords(std::string& title) {
   // The title line under $DATA cannot be left out, so an untitled molecule takes the program's
-  // name, in the store as well so that later saves agree. C1 lists every atom, none by symmetry.
+  // name, the molecule as well so that later saves agree. C1 lists every atom, none by symmetry.
   if (title.empty()) title = "Quorvalen";
   return std::string(" $CONTRL SCFTYP=RHF RUNTYP=OPTIMIZE COORD=ZMTMPC MAXIT=200 NZVAR=0 $END") +
          kCrLf + " $SYSTEM TIMLIM=600000 MWORDS=10 $END" + kCrLf +
@@ -293,8 +284,8 @@ std::string DefaultGamessKeywords() {
          kCrLf + " $DATA" + kCrLf + title + kCrLf + "C1";
 }
 
-std::string LoadGamessDefaults() {
-  if (!std::filesystem::exists(defaultsPath())) return DefaultGamessKeywords();
+std::string LoadGamessDefaults(std::string& title) {
+  if (!std::filesystem::exists(defaultsPath())) return DefaultGamessKeywords(title);
   model::TFileReader in(defaultsPath().string());
   std::string text, line;
   while (in.line_input(line)) text += line + kCrLf;
@@ -345,10 +336,12 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
   const std::string basis = d.Basis;
   const bool reset = d.resetCheck;
   const std::vector<std::string> items = d.nzvarItems;
+  const int atoms = d.moleculeAtoms;
   d = GamessSetup{};
   d.Basis = basis;
   d.resetCheck = reset;
   d.nzvarItems = items;
+  d.moleculeAtoms = atoms;
   const std::vector<std::string> lines = keywordTextLines(text);
   // Lines before the first group are the comment; a line after it that no group takes goes to the
   // others, so a $DATA block or a group without a box of its own survives the round trip.
@@ -369,7 +362,7 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
           contains(u, "$END")) {
         // The group this program writes for delocalised coordinates stands for the check; as in
         // RUNTYPC, it is kept for molecules of more than ten atoms.
-        if (model::Store().AtomCount > 10) d.ZMATDLC = true;
+        if (d.moleculeAtoms > 10) d.ZMATDLC = true;
         continue;
       }
       if (model::Trim(line).empty()) continue;
@@ -572,7 +565,7 @@ void ZMATDLCC(GamessSetup& d) {
     d.NZVAR = "0";
     return;
   }
-  const int n = atomsForZmatrix();
+  const int n = d.moleculeAtoms;
   d.NZVAR = "5000";
   // 3N-6 internal coordinates of a non-linear molecule.
   d.nzvarItems = {"0", std::to_string(3 * n - 6), "5000"};
@@ -583,7 +576,7 @@ void ZMATDLCC(GamessSetup& d) {
 void RUNTYPC(GamessSetup& d) {
   if (d.RUNTYP != "OPTIMIZE")
     d.ZMATDLC = false;
-  else if (model::Store().AtomCount > 10)
+  else if (d.moleculeAtoms > 10)
     d.ZMATDLC = true;
   ZMATDLCC(d);
 }
@@ -598,14 +591,14 @@ bool saveAsXyzFor(const std::string& keywordText) {
   return xyz;
 }
 
-EasyGamess showEasyGamess(GamessSetup& d, std::string& text2) {
+EasyGamess showEasyGamess(GamessSetup& d, std::string& text2, std::string& title) {
   EasyGamess e;
   e.savedText2 = text2;
   // With the reset check the keywords go back to the built-in text, keeping only the user's basis
   // and B3LYP when it was chosen (another functional falls back to HF).
   if (d.resetCheck) {
     const std::string basis = d.Basis, functional = d.DFTTYP;
-    ParseGamessKeywords(DefaultGamessKeywords(), d);
+    ParseGamessKeywords(DefaultGamessKeywords(title), d);
     d.ISPHER.clear();
     (void)GamessBasisName(d);
     d.Basis = basis;

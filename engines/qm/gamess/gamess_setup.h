@@ -44,6 +44,9 @@ struct GamessSetup {
   // Enabled states of the $BASIS controls (UpdateBasisControls); disabled ones are not written.
   bool ngaussEnabled = true, polarisationEnabled = true;
   std::vector<std::string> nzvarItems = {"", "0", "5000"};
+  // The atoms of the molecule the setup is for (a shown dipole arrow's two not counted): the
+  // $ZMAT rule and the 3N-6 choice of NZVAR follow them. The window fills it in.
+  int moleculeAtoms = 0;
 };
 
 // What a row of the setup table is: a keyword of a group (text "KEY=value" when not empty,
@@ -65,17 +68,18 @@ struct SetupField {
 // Every field once, the keywords and groups in the order the keyword text writes them.
 std::span<const SetupField> SetupFields();
 
-// The built-in keyword text; MolTitle becomes "Quorvalen" first when it is empty.
-std::string DefaultGamessKeywords();
+// The built-in keyword text, its $DATA title the molecule's `title`; an empty title becomes
+// "Quorvalen" first (the caller passes the molecule's own, so that later saves agree).
+std::string DefaultGamessKeywords(std::string& title);
 // UserFile("gamess_default.xjx") with CR LF after each line, or the built-in text.
-std::string LoadGamessDefaults();
+std::string LoadGamessDefaults(std::string& title);
 // Writes the text as UserFile("gamess_default.xjx"). Throws model::FileError.
 void SaveGamessDefaults(const std::string& text);
 // Removes the defaults file when there is one.
 void ResetGamessDefaults();
 
-// Fills the record from a keyword text (the Basis box is left alone). The $ZMAT rule reads
-// AtomCount of the store. Groups of any length are read whole.
+// Fills the record from a keyword text (the Basis box and the molecule's atoms are left alone).
+// Groups of any length are read whole.
 void ParseGamessKeywords(const std::string& text, GamessSetup& d);
 // The keyword text built from the record: groups wrapped at 55 columns, continuation lines
 // begun by two blanks, CR LF between lines and none after the last.
@@ -89,7 +93,7 @@ void BasisClick(GamessSetup& d);
 std::string GamessBasisName(GamessSetup& d);
 // The enabled states of the $BASIS controls for a GBASIS value.
 void UpdateBasisControls(GamessSetup& d, const std::string& gbasis);
-// NZVAR from the ZMATDLC check (and its choices from AtomCount).
+// NZVAR from the ZMATDLC check (and its choices from the molecule's atoms).
 void ZMATDLCC(GamessSetup& d);
 // After a change of RUNTYP.
 void RUNTYPC(GamessSetup& d);
@@ -108,7 +112,7 @@ inline constexpr int kRespPreset = 5;
 
 // Opening the Easy Setup on the record; `text2` is the main window's second text, which the
 // presets empty or restore.
-EasyGamess showEasyGamess(GamessSetup& d, std::string& text2);
+EasyGamess showEasyGamess(GamessSetup& d, std::string& text2, std::string& title);
 // The Hamiltonian step ("HF" or "B3LYP").
 void applyHamiltonian(const EasyGamess& e, GamessSetup& d);
 // A preset (0 .. 5) applied to the record and the second text.

@@ -40,7 +40,8 @@ bool isInteger(const std::string& text) {
 // basis-function ranges of the older table.
 class Converter {
  public:
-  Converter(const std::string& input) : m_in(input) {}
+  Converter(const std::string& input, const std::vector<std::string>& atomSymbols)
+      : m_in(input), m_atomSymbols(atomSymbols) {}
 
   std::string run() {
     std::string line;
@@ -61,6 +62,7 @@ class Converter {
 
  private:
   fileio::LineSource m_in;
+  const std::vector<std::string>& m_atomSymbols;
   std::string m_out, m_section = " AO basis set:\n";
   // 0 nothing seen, 1 the old table read, 2 the block already present, 3 the basis echo
   // read, 4 the block written.
@@ -111,8 +113,10 @@ class Converter {
       const std::string t1 = t.size() > 1 ? t[1] : "", t2 = t.size() > 2 ? t[2] : "";
       // "1 0": the atom a run of shells belongs to.
       if (t.size() == 3 && isInteger(t1) && isInteger(t2)) {
-        const int atom = m_in.atomNumber(t1, model::Store().AtomCount);
-        prefix = model::AlignLeft("Atom " + model::Store().AtomSymbol[atom] + t1, 14) + "Shell";
+        const int atom = m_in.atomNumber(t1, static_cast<int>(m_atomSymbols.size()));
+        prefix =
+            model::AlignLeft("Atom " + m_atomSymbols[static_cast<std::size_t>(atom - 1)] + t1, 14) +
+            "Shell";
       } else if (!isInteger(t1) && isInteger(t2)) {
         // "S 3 1.00": a shell, its type and number of primitives.
         ++shell;
@@ -148,8 +152,9 @@ class Converter {
 
 }  // namespace
 
-void ConvertGaussianBasisPrint(const std::string& input, const std::string& output) {
-  fileio::writeFileAtomically(output, Converter(input).run());
+void ConvertGaussianBasisPrint(const std::string& input, const std::string& output,
+                               const std::vector<std::string>& atomSymbols) {
+  fileio::writeFileAtomically(output, Converter(input, atomSymbols).run());
 }
 
 }  // namespace qm::gaussian

@@ -1,23 +1,12 @@
 #include "engines/qm/gaussian/gaussian_animation.h"
 
-#include <memory>
-
-#include "engines/qm/engine_inputs.h"
 #include "engines/qm/gaussian/gaussian_import.h"
-#include "engines/qm/output_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/molecule_data.h"
 #include "model/debug_log.h"
-#include "model/element_table.h"
-#include "model/molecule_store.h"
 #include "model/parse_error.h"
-#include "model/redraw.h"
 #include "model/run_time_text.h"
-#include "model/store_residues.h"
 #include "model/text_tokens.h"
-#include "model/undo_redo.h"
-#include "model/view_frame.h"
-#include "model/zmatrix.h"
 
 namespace qm::gaussian {
 
@@ -126,64 +115,23 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
   return scan;
 }
 
-void readgausslog(fileio::LineSource& reader) {
-  model::WriteDebugLog("readgausslog");
-  model::MoleculeStore& s = model::Store();
+bool seekGaussianOrientation(fileio::LineSource& reader) {
   std::string line;
-  for (;;) {
-    if (!reader.next(line)) return;
-    s.AnimFrameCount = reader.line();
+  while (reader.next(line))
     if (has(line, "Input orientation:") || has(line, "Standard orientation:") ||
         has(model::LowerCase(line), "z-matrix orientation:"))
-      break;
-  }
+      return true;
+  return false;
+}
+
+fileio::MoleculeData readGaussianOrientation(fileio::LineSource& reader, int charge) {
   // A rule, two lines of column heads and a rule stand before the atoms.
+  std::string line;
   for (int k = 0; k < 4; ++k) line = reader.require("the head of the orientation block");
   std::vector<PlotAtom> atoms;
   while ((line = reader.require("an atom line or the closing rule")).rfind(" -", 0) != 0)
     atoms.push_back(readOrientationAtom(reader, line));
-  s.AnimFrameCount = reader.line();
-  fileio::storeMolecule(moleculeOfAtoms(atoms, s.MolCharge));
-}
-
-void impGaussAnimeC(int mode, const std::string& file) {
-  model::WriteDebugLog("impGaussAnimeC");
-  // The whole scan first: a bad file leaves the window's source as it was.
-  AnimationScan scan = scanGaussianAnimation(file, mode);
-  auto reader = std::make_unique<fileio::LineSource>(file);
-  prepareOutputImport(file);
-  model::WriteDebugLog(file);
-  // The listing's keywords become the next run's, as for a single structure read.
-  (void)gauss_PrePlot0(1);
-  fileio::AnimationSource& source = fileio::animationSource();
-  source.LabelFile = file;
-  source.LabelProg = mode == 1 ? "Gaussian Opt" : "Gaussian Animation";
-  source.nplot = mode == 1 ? "5" : "4";
-  source.reloadEnabled = true;
-  source.List1 = std::move(scan.labels);
-  source.Result = scan.result;
-  source.fr_read = std::move(reader);
-  source.nSerch_z = 0;
-  model::MoleculeStore& s = model::Store();
-  for (std::size_t k = 0; k < scan.frameLines.size(); ++k)
-    s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
-  s.AnimFrameCount = 0;
-  source.readFrame = [](int frame) {
-    fileio::AnimationSource& src = fileio::animationSource();
-    std::string last;
-    if (src.seekFrame(frame, false, last)) readgausslog(*src.fr_read);
-  };
-  source.reload = [mode] { impGaussAnimeC(mode, fileio::animationSource().LabelFile); };
-  model::ClearCharges();
-  model::RemoveDipoleArrow();
-  model::ClearBackboneMarks();
-  TailText.clear();
-  if (!source.List1.empty()) source.readFrame(0);
-  model::WriteDebugLog("natm " + std::to_string(s.AtomCount));
-  s.MoleculeChanged = 0;
-  model::ClearUndoRedo();
-  fileio::animationImportHandlers().call();
-  model::Redraw();
+  return moleculeOfAtoms(atoms, charge);
 }
 
 }  // namespace qm::gaussian

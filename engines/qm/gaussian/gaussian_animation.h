@@ -1,11 +1,14 @@
 // A Gaussian output as frames of the animation window: every SCF step of an optimisation
 // ("Gaussian Animation") or the converged points of a scan, IRC or modredundant run
-// ("Gaussian Opt"), each frame read on demand from its orientation block.
+// ("Gaussian Opt"), each frame read on demand from its orientation block. The window's import
+// (forms/gaussian_animation_import.h) puts them in the animation window and the frame in the
+// main molecule.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 
 namespace qm::gaussian {
@@ -20,15 +23,11 @@ struct AnimationScan {
 // model::ParseError naming the file and line past 20000 frames.
 AnimationScan scanGaussianAnimation(const std::string& path, int mode);
 
-// Imports the output into the animation window's source (fileio::animationSource): kind
-// "Gaussian Animation" (mode 0, nplot "4") or "Gaussian Opt" (mode 1, nplot "5"), reload
-// enabled, the keyword text from the output's header; then reads frame 1 into the main
-// molecule. Throws as scanGaussianAnimation with the source and the molecule as they were.
-void impGaussAnimeC(int mode, const std::string& file);
-
-// Reads one orientation block from the reader's position into the main molecule, counting
-// every line in AnimFrameCount; at the end of the file nothing changes. Throws
-// model::ParseError on a malformed atom line, the molecule as it was.
-void readgausslog(fileio::LineSource& reader);
+// Reads on to the next orientation heading ("Input orientation:", "Standard orientation:", a
+// Z-matrix orientation); false when the file ends first.
+bool seekGaussianOrientation(fileio::LineSource& reader);
+// The molecule (of this charge) of the orientation block after its heading, the reader left
+// after the block's closing rule. Throws model::ParseError on a malformed or unfinished block.
+fileio::MoleculeData readGaussianOrientation(fileio::LineSource& reader, int charge);
 
 }  // namespace qm::gaussian

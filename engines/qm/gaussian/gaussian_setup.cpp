@@ -8,12 +8,10 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/atomic_file.h"
 #include "model/file_reader.h"
-#include "model/molecule_store.h"
-#include "model/process_globals.h"
+#include "model/read_input.h"
 #include "model/run_time_text.h"
 #include "model/settings_location.h"
 #include "model/text_tokens.h"
-#include "model/read_input.h"
 
 namespace qm::gaussian {
 
@@ -331,7 +329,7 @@ std::string LoadGaussianDefault() {
   return text;
 }
 
-std::string withMoleculeChargeLine(const std::string& text) {
+std::string withMoleculeChargeLine(const std::string& text, int charge, int multiplicity) {
   std::vector<std::string> lines = keywordTextLines(text);
   // Link 0 and route, the title section, then the charge line, each block ended by a blank.
   std::size_t i = 0;
@@ -340,14 +338,14 @@ std::string withMoleculeChargeLine(const std::string& text) {
     ++i;
   }
   if (i >= lines.size()) return text;
-  std::string rest = lines[i], charge, multiplicity;
-  model::CutToken(rest, charge);
-  model::CutToken(rest, multiplicity);
+  std::string rest = lines[i], oldCharge, oldMultiplicity;
+  model::CutToken(rest, oldCharge);
+  model::CutToken(rest, oldMultiplicity);
   // The line's leading blanks stay, as in the default's " 0 1", and so do the further ONIOM pairs
   // after the first.
   const std::string lead = lines[i].substr(0, lines[i].find_first_not_of(' '));
-  lines[i] = lead + std::to_string(model::Store().MolCharge) + " " +
-             std::to_string(model::MolMultiplicity) + (model::Trim(rest).empty() ? "" : " " + rest);
+  lines[i] = lead + std::to_string(charge) + " " + std::to_string(multiplicity) +
+             (model::Trim(rest).empty() ? "" : " " + rest);
   std::string out;
   for (std::size_t k = 0; k < lines.size(); ++k) out += (k == 0 ? "" : kCrLf) + lines[k];
   // The text kept its final line end, if it had one.

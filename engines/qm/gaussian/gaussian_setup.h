@@ -53,9 +53,9 @@ std::string DefaultGaussianKeywords();
 // UserFile("gauss_default.xjx") with CR LF after each line, or the built-in text without it.
 std::string LoadGaussianDefault();
 // The keyword text with the charge and multiplicity of its charge line (the first two fields;
-// ONIOM layers' pairs after them stay) replaced by MolCharge and MolMultiplicity: a default
-// is written for no molecule in particular. A text without a charge line comes back as it is.
-std::string withMoleculeChargeLine(const std::string& text);
+// ONIOM layers' pairs after them stay) replaced by the molecule's: a default is written for no
+// molecule in particular. A text without a charge line comes back as it is.
+std::string withMoleculeChargeLine(const std::string& text, int charge, int multiplicity);
 // Writes the text as UserFile("gauss_default.xjx"). Throws model::FileError.
 void SaveGaussianDefault(const std::string& text);
 // Removes the user default file when there is one.

@@ -71,7 +71,7 @@ bool savedOrTold(const std::string& input, const Tell& tell) {
 
 // Why the job could not be queued; empty when it was.
 std::string WriteMopacJobBatch(const std::string& executable, const std::string& input,
-                               const RunNames& names) {
+                               const RunNames& names, const std::string& userName) {
   // cmd.exe cannot make a UNC path (\\server\share) its current folder.
   if (input.rfind("\\\\", 0) == 0) return "invalid(" + input + ")";
   std::string text;
@@ -82,7 +82,7 @@ std::string WriteMopacJobBatch(const std::string& executable, const std::string&
     return e.what();
   }
   fileio::writeFileAtomically(names.batchFile, text);
-  return model::SubmitJobToQueue(5, 1, model::UserName, names.batchFile).failure;
+  return model::SubmitJobToQueue(5, 1, userName, names.batchFile).failure;
 }
 
 // The direct run's copy-back, every name absolute: the wait ran the event loop, and another
@@ -254,12 +254,12 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   const RunHost& run = host.run;
   result.refusal = superimposedRefusal(run);
   if (!result.refusal.empty()) return result;
-  const bool batch = !model::BatchMode.empty();
+  const bool batch = run.batchMode;
   if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
   const std::string kind = fileio::DetectInputType(KeywordText);
   // A batch mode has no one to fill the dialog: it says what is missing instead.
   if (batch && kind != "mopac") {
-    result.refusal = keywordDialogRefusalInBatch(path, kind, "MOPAC");
+    result.refusal = keywordDialogRefusalInBatch(batch, path, kind, "MOPAC");
     if (!result.refusal.empty()) return result;
   }
   if (batch && model::Trim(KeywordText).empty()) {
@@ -306,7 +306,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   const RunNames names = namesOf(input);
   if (run.runWithJM) {
     // The job manager starts the batch later; nothing here waits for it or reads its result.
-    result.refusal = WriteMopacJobBatch(executable, input, names);
+    result.refusal = WriteMopacJobBatch(executable, input, names, run.userName);
     result.outcome = RunOutcome::Queued;
     return result;
   }
@@ -371,7 +371,8 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
                      archive.filename().string() + ")" + (fault.empty() ? "" : ": " + fault);
   }
   if (fs::exists(archive)) {
-    if (model::Store().MoleculeChanged > 0 && model::askYesNo(model::GetMoleculeChangedPrompt()))
+    if (run.moleculeEdited && run.moleculeEdited() &&
+        model::askYesNo(model::GetMoleculeChangedPrompt()))
       (void)savedOrTold(input, host.tell);
     // A batch mode reads nothing: the archive is current for what the mode does next.
     if (batch || (host.readArchive && host.readArchive(archive.string())))

@@ -1,20 +1,11 @@
 #include "engines/qm/nwchem/nwchem_animation.h"
 
-#include <memory>
-
-#include "engines/qm/engine_inputs.h"
 #include "engines/qm/nwchem/nwchem_output.h"
-#include "engines/qm/output_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/molecule_data.h"
 #include "model/debug_log.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
-#include "model/recent_files.h"
-#include "model/redraw.h"
 #include "model/run_time_text.h"
-#include "model/store_residues.h"
-#include "model/undo_redo.h"
 
 namespace qm::nwchem {
 
@@ -93,61 +84,23 @@ NWChemAnimationScan scanNWChemAnimation(const std::string& path) {
   return scan;
 }
 
-void ReadNWChemFrame(fileio::LineSource& reader) {
-  model::MoleculeStore& s = model::Store();
+NWChemFrameBlock seekNWChemFrame(fileio::LineSource& reader) {
   std::string line;
-  for (;;) {
-    if (!reader.next(line)) return;
-    // AnimFrameCount follows the reader's line, where the next seek starts from.
-    s.AnimFrameCount = reader.line();
-    if (has(line, "Output coordinates in angstroms") || has(line, "ENERGY GRADIENTS")) break;
+  while (reader.next(line)) {
+    if (has(line, "Output coordinates in angstroms")) return NWChemFrameBlock::Geometry;
+    if (has(line, "ENERGY GRADIENTS")) return NWChemFrameBlock::Gradients;
   }
-  fileio::MoleculeData m;
-  m.title = s.MolTitle;
-  m.charge = s.MolCharge;
-  m.atoms = has(line, "ENERGY GRADIENTS") ? readGradientBlock(reader) : readGeometryBlock(reader);
-  s.AnimFrameCount = reader.line();
-  fileio::storeMolecule(m);
+  return NWChemFrameBlock::None;
 }
 
-void ImportNWChemAnimation(const std::string& file) {
-  model::WriteDebugLog("ImportNWChemAnimation " + file);
-  // The whole scan first: a bad file leaves the window's source as it was.
-  NWChemAnimationScan scan = scanNWChemAnimation(file);
-  auto reader = std::make_unique<fileio::LineSource>(file);
-  prepareOutputImport(file);
-  if (scan.deckRead) KeywordText = scan.keywordText;
-  fileio::AnimationSource& source = fileio::animationSource();
-  source.LabelFile = file;
-  source.LabelProg = "NWChem Animation";
-  source.nplot = "4";
-  source.reloadEnabled = true;
-  source.List1 = std::move(scan.labels);
-  source.Result = scan.result;
-  source.fr_read = std::move(reader);
-  source.nSerch_z = 0;
-  model::MoleculeStore& s = model::Store();
-  for (std::size_t k = 0; k < scan.frameLines.size(); ++k) {
-    // AnimFrameIndex is 1-based; frame k reads up to entry k + 1.
-    s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
-    model::WriteDebugLog(std::to_string(k + 1) + " " + std::to_string(scan.frameLines[k]));
-  }
-  s.AnimFrameCount = 0;
-  source.readFrame = [](int frame) {
-    fileio::AnimationSource& src = fileio::animationSource();
-    std::string last;
-    if (src.seekFrame(frame, false, last)) ReadNWChemFrame(*src.fr_read);
-  };
-  source.reload = [] { ImportNWChemAnimation(fileio::animationSource().LabelFile); };
-  TailText.clear();
-  // The frames keep the run's charge and multiplicity.
-  fileio::storeOutputSpinState(scan.spin);
-  if (!source.List1.empty()) source.readFrame(0);
-  s.MoleculeChanged = 0;
-  model::ClearUndoRedo();
-  fileio::animationImportHandlers().call();
-  model::Redraw();
-  model::AddRecentFile(file);
+fileio::MoleculeData readNWChemFrame(fileio::LineSource& reader, NWChemFrameBlock block,
+                                     const std::string& title, int charge) {
+  fileio::MoleculeData m;
+  m.title = title;
+  m.charge = charge;
+  m.atoms =
+      block == NWChemFrameBlock::Gradients ? readGradientBlock(reader) : readGeometryBlock(reader);
+  return m;
 }
 
 }  // namespace qm::nwchem

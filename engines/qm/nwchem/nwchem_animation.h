@@ -1,10 +1,12 @@
 // An NWChem optimisation or QMD output as frames of the animation window ("NWChem Animation"):
-// one frame per optimisation or dynamics step, each read on demand from its block.
+// one frame per optimisation or dynamics step, each read on demand from its block. The window's
+// import (forms/nwchem_animation_import.h) puts them in the animation window.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 
@@ -25,15 +27,14 @@ struct NWChemAnimationScan {
 // line past 20000 frames.
 NWChemAnimationScan scanNWChemAnimation(const std::string& path);
 
-// Imports the output into the animation window's source (fileio::animationSource): kind
-// "NWChem Animation", nplot "4", reload enabled, the keyword text from the deck echo,
-// the output added to the recent files; then reads frame 1 into the main
-// molecule. Throws as scanNWChemAnimation with the source and the molecule as they were.
-void ImportNWChemAnimation(const std::string& file);
-
-// Reads the next coordinate block (or a QMD step's gradient block) from the reader's position into the main molecule, counting
-// every line in AnimFrameCount; at the end of the file nothing changes. Throws
-// model::ParseError on a malformed atom line, the molecule as it was.
-void ReadNWChemFrame(fileio::LineSource& reader);
+// The block a frame is read from: an optimisation step's coordinates or a QMD step's gradients.
+enum class NWChemFrameBlock { None, Geometry, Gradients };
+// Reads on to the next frame block's heading ("Output coordinates in angstroms", "ENERGY
+// GRADIENTS"); None when the file ends first.
+NWChemFrameBlock seekNWChemFrame(fileio::LineSource& reader);
+// The molecule (titled `title`, of this charge) of the block after its heading. Throws
+// model::ParseError on a malformed atom line.
+fileio::MoleculeData readNWChemFrame(fileio::LineSource& reader, NWChemFrameBlock block,
+                                     const std::string& title, int charge);
 
 }  // namespace qm::nwchem

@@ -110,9 +110,7 @@ const std::span<const char*const> kBasisItems = kBasis, kChargeItems = kCharge,
                                   kDftMultItems = kDftMult, kScfMultItems = kScfMult,
                                   kWaveFunctionItems = kWaveFunction;
 
-std::string builtInNWChemDeck() {
-  model::MoleculeStore& s = model::Store();
-  if (s.MolTitle.empty()) s.MolTitle = "Quorvalen";
+std::string builtInNWChemDeck(const std::string& title) {
   const char* const lines[] = {"ECHO",       "",
                                "START",      "",
                                nullptr,      "",
@@ -133,23 +131,27 @@ std::string builtInNWChemDeck() {
     if (!first) deck += kCrLf;
     first = false;
     // nullptr stands for the TITLE line, made from the molecule's title.
-    deck += line ? std::string(line) : "TITLE \"" + s.MolTitle + "\"";
+    deck += line ? std::string(line)
+                 : "TITLE \"" + (title.empty() ? std::string(kUntitledNWChemTitle) : title) + "\"";
   }
   return deck;
 }
 
-std::string LoadNWChemDefault() {
-  const std::string path = model::UserFile("nwchem_default.xjx");
+bool hasOwnNWChemDefault() {
+  return model::FileExists(model::UserFile("nwchem_default.xjx"));
+}
+
+std::string LoadNWChemDefault(const std::string& title) {
   // A default deck of the user's own in the program folder wins over the built-in one.
-  if (!model::FileExists(path)) return builtInNWChemDeck();
+  if (!hasOwnNWChemDefault()) return builtInNWChemDeck(title);
+  const std::string path = model::UserFile("nwchem_default.xjx");
   model::TFileReader in(path);
   std::string deck, line;
   while (in.line_input(line)) deck += line + kCrLf;
   return deck;
 }
 
-std::string nwchemDeckForMolecule(const std::string& deck) {
-  const int multiplicity = model::MolMultiplicity;
+std::string nwchemDeckForMolecule(const std::string& deck, int charge, int multiplicity) {
   const std::string word = fileio::multiplicityWord(multiplicity);
   std::vector<std::string> lines = keywordTextLines(deck);
   // The deck's charge and spin follow the molecule's: CHARGE, the SCF block's multiplicity
@@ -162,7 +164,7 @@ std::string nwchemDeckForMolecule(const std::string& deck) {
     if (k == "END") block.clear();
     if (k == "SCF" || k == "DFT") block = k;
     if (k == "CHARGE") {
-      line = indent + field(f, 0) + " " + std::to_string(model::Store().MolCharge);
+      line = indent + field(f, 0) + " " + std::to_string(charge);
     } else if (block == "SCF" && f.size() == 1 && fileio::multiplicityNamedIn(k) > 0 &&
                !word.empty()) {
       // Only a line that is a bare multiplicity word (SINGLET, DOUBLET, ...) is that setting.

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -34,17 +35,22 @@ struct SetupField {
 // Every field once, the PROPERTY lines in the order the deck writes them.
 std::span<const SetupField> SetupFields();
 
-// The built-in deck, titled MolTitle ("Quorvalen", also stored into MolTitle, when empty):
-// CR LF between lines, none after the last.
-std::string builtInNWChemDeck();
-// UserFile("nwchem_default.xjx") with CR LF after each line when it exists, else the
-// built-in deck. The file is only read.
-std::string LoadNWChemDefault();
+// The title the built-in deck gives a molecule without one.
+inline constexpr std::string_view kUntitledNWChemTitle = "Quorvalen";
+// The built-in deck, titled `title` (kUntitledNWChemTitle when empty): CR LF between lines,
+// none after the last.
+std::string builtInNWChemDeck(const std::string& title);
+// Whether the user keeps a default deck of their own, UserFile("nwchem_default.xjx").
+bool hasOwnNWChemDefault();
+// That file with CR LF after each line when it exists, else the built-in deck titled `title`.
+// The file is only read.
+std::string LoadNWChemDefault(const std::string& title);
 
-// A default deck made for the molecule: its CHARGE line gets MolCharge, the multiplicity
-// word of its SCF block and the MULT line of its DFT block MolMultiplicity (and an SCF
-// block's RHF becomes ROHF for an open shell). Lines it does not hold are not added.
-std::string nwchemDeckForMolecule(const std::string& deck);
+// A default deck made for a molecule of this charge and multiplicity: its CHARGE line gets the
+// charge, the multiplicity word of its SCF block and the MULT line of its DFT block the
+// multiplicity (and an SCF block's RHF becomes ROHF for an open shell). Lines it does not hold
+// are not added.
+std::string nwchemDeckForMolecule(const std::string& deck, int charge, int multiplicity);
 // Fills the record from a deck (every field emptied first). The geometry body is passed over;
 // lines the controls do not hold go to MemoOtherSettings.
 void Setup(const std::string& deck, NWChemSetup& d);

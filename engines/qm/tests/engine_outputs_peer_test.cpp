@@ -991,7 +991,8 @@ TEST_F(EngineOutputsPeerTest, SaveAsAfterOpeningAnOutputWritesItsChargeAndMultip
       KeywordText = w.keywords != nullptr ? std::string(w.keywords)
                                           : gamess::gamessDefaultsForMolecule(
                                                 " $CONTRL SCFTYP=RHF RUNTYP=ENERGY $END\r\n"
-                                                " $BASIS GBASIS=STO NGAUSS=3 $END\r\n");
+                                                " $BASIS GBASIS=STO NGAUSS=3 $END\r\n",
+                                                model::Store().MolCharge, model::MolMultiplicity);
       const std::string path = m_dir.file(std::string("written.") + w.extension);
       std::filesystem::remove(path);
       // Another engine's keywords open CNDO/S's setup window, whose Set with its defaults is

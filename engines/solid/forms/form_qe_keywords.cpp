@@ -240,7 +240,7 @@ void TFormQEKeywords::FormShow() {
   QECtrlTemp = QECtrlSave;
   UpdateAttributes();
   FitParamsToSpecies(QEParamsTemp, Attributes);
-  if (const std::string warning = Attributes.PseudoWarning(); !warning.empty()) {
+  if (const std::string warning = Attributes.PseudoWarning(jp()); !warning.empty()) {
     ui::ShowMessage(warning);
   }
   UpdateControls();
@@ -260,7 +260,8 @@ bool TFormQEKeywords::IsValidKpoints() const {
 
 bool TFormQEKeywords::IsReadyForStart() {
   // Only the first refusal is shown; the user mends it and presses Set again.
-  const std::string refusal = QEStartRefusal(QEParamsTemp, QECtrlTemp, Attributes, md::CellExists);
+  const std::string refusal =
+      QEStartRefusal(QEParamsTemp, QECtrlTemp, Attributes, md::CellExists, jp());
   if (refusal.empty()) return true;
   ui::ShowMessage(refusal);
   return false;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cmake/memory_limit.h"
+#include "engines/solid/forms/qe_animation_import.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/animation_source.h"
 #include "model/parse_error.h"
@@ -263,7 +264,7 @@ TEST_F(PwOutputReaderTest, ReadPwoutSetsTheChargeAndMultiplicityOfTheRun) {
 }
 
 TEST_F(PwOutputReaderTest, RelaxAnimationFillsTheSource) {
-  TQE::ImportAnimationRelax(std::string(QV_TEST_DATA_DIR) + "/si_relax.pwout");
+  importQERelaxAnimation(std::string(QV_TEST_DATA_DIR) + "/si_relax.pwout");
   const fileio::AnimationSource& s = fileio::animationSource();
   EXPECT_EQ(s.LabelProg, "QE Relax");
   EXPECT_EQ(s.nplot, "4");
@@ -280,8 +281,28 @@ TEST_F(PwOutputReaderTest, RelaxAnimationFillsTheSource) {
   EXPECT_NEAR(d.Norm(), (md::TrajCoord[2][2] - md::TrajCoord[2][1]).Norm(), 1e-9);
 }
 
+// The MD run's frames are read as a value with the store left empty: the input's molecule at
+// frame 1's positions, its species and the table back from the species-grouped order.
+TEST_F(PwOutputReaderTest, MDAnimationIsReadAsAValue) {
+  model::ResetStore();
+  const std::string data = QV_TEST_DATA_DIR;
+  const QEMDAnimation a =
+      readQEMDAnimation(data + "/si_cp.pwin", data + "/si_cp.pos", data + "/si_cp.cel");
+  EXPECT_EQ(model::Store().AtomCount, 0);
+  ASSERT_EQ(a.molecule.atoms.size(), 2u);
+  EXPECT_NEAR(a.molecule.atoms[1].x, 0.26720574086178E+01 / kBohrPerAngstrom, 1e-12);
+  EXPECT_EQ(a.species, std::vector<std::string>{"Si"});
+  EXPECT_EQ(a.indexConv.size(), 3u);
+  EXPECT_EQ(a.trajectory.labels.size(), 2u);
+  EXPECT_THROW(
+      (void)readQEMDAnimation(data + "/si_cp.pwin", data + "/si_cp.pos", data + "/missing.cel"),
+      std::exception);
+}
+
 TEST_F(PwOutputReaderTest, MDAnimationReadsCpTrajectories) {
-  TQE::ImportAnimationMD(std::string(QV_TEST_DATA_DIR) + "/si_cp.pwin", std::string(QV_TEST_DATA_DIR) + "/si_cp.pos", std::string(QV_TEST_DATA_DIR) + "/si_cp.cel");
+  importQEMDAnimation(std::string(QV_TEST_DATA_DIR) + "/si_cp.pwin",
+                      std::string(QV_TEST_DATA_DIR) + "/si_cp.pos",
+                      std::string(QV_TEST_DATA_DIR) + "/si_cp.cel");
   const fileio::AnimationSource& s = fileio::animationSource();
   EXPECT_EQ(s.LabelProg, "QE MD");
   EXPECT_EQ(s.nplot, "1");

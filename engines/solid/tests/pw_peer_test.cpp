@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/solid/forms/qe_animation_import.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe_attribute.h"
@@ -157,9 +158,9 @@ TEST_F(PwPeerTest, MagnesiumOxideRunsWithTheDefaultPseudopotentials) {
   EXPECT_EQ(PseudoFunctional("/usr/share/espresso/pseudo/" + files[0]),
             PseudoFunctional("/usr/share/espresso/pseudo/" + files[1]));
   EXPECT_NE(out.find("convergence has been achieved"), std::string::npos) << out;
-  EXPECT_EQ(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, true), "");
+  EXPECT_EQ(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, true, false), "");
   TQEAttribute::PseudoFiles[1] = "O.blyp-mt.UPF";
-  EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, true)
+  EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, true, false)
                 .find("O.blyp-mt.UPF (SLA LYP B88 BLYP)"),
             std::string::npos);
 }
@@ -205,7 +206,7 @@ TEST_F(PwPeerTest, DefaultsConvergeAPerovskiteAndARockSalt) {
     m_memos.text2.clear();
     c.build();
     const std::string input = (m_dir / (std::string(c.name) + ".pwin")).string();
-    SavePwin(input);
+    SavePwin(input, qeKeywords());
     const std::string text = readFile(input);
     EXPECT_NE(text.find("K_POINTS {automatic}\n" + std::string(c.mesh) + "\n"), std::string::npos)
         << text;
@@ -257,7 +258,7 @@ TEST_F(PwPeerTest, DefaultsConvergeMetals) {
     m_memos.text2.clear();
     c.build();
     const std::string input = (m_dir / (std::string(c.name) + ".pwin")).string();
-    SavePwin(input);
+    SavePwin(input, qeKeywords());
     EXPECT_EQ(TQEAttribute::PseudoFiles, std::vector<std::string>{c.file});
     if (c.spin) {
       std::string& memo = m_memos.text1;
@@ -376,7 +377,7 @@ TEST_F(PwPeerTest, CpRunOfOurHeaderGivesTrajectoriesWeRead) {
                               "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 cp.x -in cp.pwin > cp.pwout 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << readFile(m_dir / "cp.pwout");
   const std::string data = (m_dir / "cp_data").string() + "/xj";
-  TQE::ImportAnimationMD(input, data + ".pos", data + ".cel");
+  importQEMDAnimation(input, data + ".pos", data + ".cel");
   EXPECT_EQ(fileio::animationSource().List1,
             (std::vector<std::string>{"Nstep= 10 t= 0.00120944 ps", "Nstep= 20 t= 0.00241888 ps"}));
   ASSERT_EQ(md::TrajFrameCount(), 2);

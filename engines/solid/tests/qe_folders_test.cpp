@@ -167,7 +167,7 @@ TEST_F(QEAttributeTest, CommonFamiliesOfSilica) {
     EXPECT_EQ(TQEAttribute::PseudoType, c.type);
     EXPECT_EQ(TQEAttribute::PseudoFiles, c.chosen);
     EXPECT_EQ(m_tables.HasMissingPseudo(), c.missing);
-    EXPECT_EQ(m_tables.PseudoWarning().empty(), !c.missing);
+    EXPECT_EQ(m_tables.PseudoWarning(false).empty(), !c.missing);
     EXPECT_EQ(m_tables.GetPseudoFileList(),
               (std::vector<std::string>{folder + "/" + c.chosen[0], folder + "/" + c.chosen[1]}));
   }
@@ -349,8 +349,9 @@ TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   m_tables.UpdateAttributes();
   EXPECT_EQ(TQEAttribute::Elements, (std::vector<std::string>{"Si", "O", "H"}));
   EXPECT_EQ(TQEAttribute::PseudoFiles[2], "(Undefined)");
-  EXPECT_EQ(m_tables.PseudoWarning().rfind("WARNING: Failed to search pseudo potential files", 0),
-            0u);
+  EXPECT_EQ(
+      m_tables.PseudoWarning(false).rfind("WARNING: Failed to search pseudo potential files", 0),
+      0u);
   // A species without an element's mass keeps -1 and tells the caller why, once for the new
   // tables and once for the default masses applied after them.
   TQEAttribute::MassType = "Default";
@@ -368,7 +369,7 @@ TEST_F(QEAttributeTest, NoProgramNoPseudopotentials) {
   const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", m_dir.c_str(), 1);
   m_tables.UpdateAttributes();
-  const std::string warning = m_tables.PseudoWarning();
+  const std::string warning = m_tables.PseudoWarning(false);
   setenv("PATH", savedPath.c_str(), 1);
   EXPECT_EQ(TQEAttribute::PseudoFiles, (std::vector<std::string>{"(Undefined)", "(Undefined)"}));
   EXPECT_EQ(warning, "WARNING: Set path for Quantum ESPRESSO.");

@@ -33,6 +33,7 @@ class QEPostPeerTest : public SolidTest {
     m_savedHooks = model::hooks();
     model::hooks().askYesNo = [](const std::string&) { return true; };
     qePostHooks() = QEPostHooks{};
+    qePostHooks().confirmOverwrite = [](const std::string&) { return true; };
   }
   void TearDown() override {
     model::hooks() = m_savedHooks;

@@ -54,7 +54,7 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
       << "gracebat 5.1.25 reads the header's VIEW and S0 lines as errors and still draws";
 
   int questions = 0;
-  model::hooks().askYesNo = [&](const std::string&) { return ++questions > 0; };
+  qePostHooks().confirmOverwrite = [&](const std::string&) { return ++questions > 0; };
   ASSERT_TRUE(RunPP(dir, 6));
   ASSERT_TRUE(RunPP(dir, 3));
   EXPECT_EQ(questions, 1) << "the second run asks before overwriting 3dpot.d";
@@ -69,7 +69,7 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   expectPicture(file("si_data/potential.xvg"), file("si_data/potential.png"), box);
 
   // Answering No to the overwrite question ends the analysis.
-  model::hooks().askYesNo = [](const std::string&) { return false; };
+  qePostHooks().confirmOverwrite = [](const std::string&) { return false; };
   EXPECT_FALSE(RunPP(dir, 6));
 }
 

@@ -400,10 +400,9 @@ TEST_F(QEPostTest, DensityStopsBeforeWritingWhenRefusedOrDeclined) {
   qePostHooks().chooseFolder = [&](const std::string&, const std::string&) {
     return std::optional<std::string>(folder);
   };
-  const model::Hooks saved = model::hooks();
   std::vector<std::string> questions;
-  model::hooks().askYesNo = [&](const std::string& q) {
-    questions.push_back(q);
+  qePostHooks().confirmOverwrite = [&](const std::string& file) {
+    questions.push_back(file);
     return false;
   };
   folder = path("empty");
@@ -414,11 +413,9 @@ TEST_F(QEPostTest, DensityStopsBeforeWritingWhenRefusedOrDeclined) {
 
   folder = path("run");
   EXPECT_EQ(TQE::ElectronDensity(path("run.pwin"), note()), std::nullopt);
-  EXPECT_EQ(questions, std::vector<std::string>{"Are you sure you want to overwrite " +
-                                                path("run/3drho.cube") + "?"});
+  EXPECT_EQ(questions, std::vector<std::string>{path("run/3drho.cube")});
   EXPECT_FALSE(std::filesystem::exists(m_dir / "run" / "3drho.ppin"));
   EXPECT_EQ(readFile(m_dir / "run" / "3drho.cube"), "old");
-  model::hooks() = saved;
   qePostHooks() = QEPostHooks{};
 }
 

@@ -39,7 +39,7 @@ class QERunTest : public SolidTest {
     // The window's Save As, taking the name offered.
     qeStartHooks().saveAs = [this](const std::string& proposed) -> std::optional<std::string> {
       if (!m_saveAccepted) return std::nullopt;
-      SavePwin(proposed);
+      SavePwin(proposed, qeKeywords());
       model::Store().MoleculeChanged = 0;
       return std::optional<std::string>(proposed);
     };
@@ -56,13 +56,13 @@ class QERunTest : public SolidTest {
     testing::chooseSiliconLda();
     qeKeywords().WriteKeywordsToMainWindow();
     current = (m_dir / (base + ".pwin")).string();
-    SavePwin(current);
+    SavePwin(current, qeKeywords());
     model::Store().MoleculeChanged = 0;
   }
   // The run on the window's file, which then holds what the run hands back; m_notes gets what
   // the start told as it went, then its failure.
   void start() {
-    const QEStart started = TQE::Start(current, note());
+    const QEStart started = TQE::Start(current, qeKeywords(), note());
     if (!started.failure.empty()) m_notes.push_back(started.failure);
     if (started.currentFile) current = *started.currentFile;
   }

@@ -147,9 +147,10 @@ TEST_F(QEQueuePeerTest, TheJobManagerRunsTheQueuedBatch) {
   k.WriteKeywordsToMainWindow();
   fs::create_directories(m_dir.path() / "jobs");
   const std::string pwin = m_dir.file("jobs/si.pwin");
-  SavePwin(pwin);
+  SavePwin(pwin, qeKeywords());
   model::Store().MoleculeChanged = 0;
-  const QEStart started = TQE::Start(pwin, [](const std::string& text) { ADD_FAILURE() << text; });
+  const QEStart started =
+      TQE::Start(pwin, qeKeywords(), [](const std::string& text) { ADD_FAILURE() << text; });
   EXPECT_EQ(started.failure, "");
   EXPECT_EQ(started.currentFile, std::nullopt) << "no Save As for a saved .pwin";
   // The job holds the two cores its processes use; it stays in the list until it is let go.

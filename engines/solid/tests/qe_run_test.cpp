@@ -216,19 +216,19 @@ TEST_F(QEStartTest, ContinueTakesTheInputsOutdir) {
   saveSilicon();
   qeKeywords().SavedCtrl.TypeOutDir = "Continue";
   // Our own input names the default folder; it holds no finished run ye
-  QEOutputDirCheck check = TQE::SetOutputDir(current, note());
+  QEOutputDirCheck check = TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note());
   EXPECT_FALSE(check);
   EXPECT_EQ(check.failure.find("ERROR: Failed to obtain output directory."), 0u) << check.failure;
   EXPECT_EQ(m_notes.back().find("ERROR: Invalid QE output directory."), 0u) << "told first";
   writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
-  EXPECT_TRUE(TQE::SetOutputDir(current, note()));
+  EXPECT_TRUE(TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note()));
   EXPECT_EQ(fs::path(QEContinueOutDir), m_dir / "si_qe_data");
 
   // A file without outdir: the question whether to create a new folder decides.
   writeFile(m_dir / "bare.pwin", "&control\n/\n");
   current = file("bare.pwin");
   m_answer = false;
-  check = TQE::SetOutputDir(current, note());
+  check = TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note());
   EXPECT_FALSE(check);
   EXPECT_EQ(check.failure, "") << "the user's No is no failure";
   EXPECT_TRUE(QEContinueOutDir.empty());

@@ -258,7 +258,7 @@ TEST_F(QECutoffTest, ReadsTheMinimumEachUpfFormNames) {
 TEST_F(QECutoffTest, DefaultsRiseToTheFilesMinimumAndLessIsRefused) {
   storeMagnesiumOxide(kUpfV1);
   const std::string file = (m_dir / "mgo.pwin").string();
-  SavePwin(file);
+  SavePwin(file, qeKeywords());
   const std::string text = readFile(file);
   EXPECT_NE(text.find("  ecutwfc = 60.,\n  ecutrho = 240.,\n"), std::string::npos) << text;
   EXPECT_NE(text.find("K_POINTS {automatic}\n6 6 6 0 0 0\n"), std::string::npos) << text;
@@ -291,7 +291,7 @@ TEST_F(QECutoffTest, SavingWithASpeciesWithoutPseudopotentialIsRefused) {
   model::addAtom("Xe", 54, 1, 1, 1);
   const std::string file = (m_dir / "mgoxe.pwin").string();
   try {
-    SavePwin(file);
+    SavePwin(file, qeKeywords());
     FAIL() << "written without a file for Xe";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "ERROR: No pseudopotential file is set for Xe.");
@@ -337,7 +337,7 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
     m_memos.text1.clear();
     m_memos.text2.clear();
     const std::string pwin = (m_dir / "m.pwin").string();
-    SavePwin(pwin);
+    SavePwin(pwin, qeKeywords());
     const std::string text = readFile(pwin);
     const bool smeared = *c.need != 0;
     EXPECT_EQ(text.find("  occupations = 'smearing',\n") != std::string::npos, smeared) << text;
@@ -368,9 +368,9 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
     EXPECT_NO_THROW(qeKeywords().MakeInputFilePW(pwin, (m_dir / "w").string()));
     TQEParams fixed;
     fixed.Occupations = "Fixed";
-    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true), refusal);
+    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true, false), refusal);
     fixed.Occupations = "Smearing";
-    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true), "");
+    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true, false), "");
   }
 }
 

@@ -47,7 +47,8 @@ TEST(GamessDialogsGui, BothDialogsShowTheirControls) {
     auto& setup = app.CreateForm<qm::gamess::TFormGamessSetup>();
     auto& easy = app.CreateForm<qm::gamess::TFormEasyGamess>(setup);
     setup.easy = &easy;
-    setup.ParseGamessKeywords(qm::gamess::DefaultGamessKeywords());
+    std::string title;
+    setup.ParseGamessKeywords(qm::gamess::DefaultGamessKeywords(title));
     setup.SetLeft(300);
     setup.Show();
     QWidget* window = binding.windowOf(setup);

@@ -88,7 +88,7 @@ TEST(NWChemDialogsGui, BothDialogsShowTheirControls) {
     auto& setup = app.CreateForm<qm::nwchem::TFormNwChemKeywords>();
     auto& easy = app.CreateForm<qm::nwchem::TFormEasyNWChem>(setup);
     setup.easy = &easy;
-    setup.Setup(qm::nwchem::builtInNWChemDeck());
+    setup.Setup(qm::nwchem::builtInNWChemDeck(""));
     setup.SetLeft(300);
     setup.Show();
     QWidget* window = binding.windowOf(setup);

@@ -4,6 +4,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
+#include "model/molecule_store.h"
 #include "ui/events.h"
 #include "ui/rows.h"
 #include "ui/ui.h"
@@ -79,7 +80,7 @@ void TFormEasyGamess::FormShow() {
   m_showing = true;
   GamessSetup d = m_setup.values();
   // Opening may set the record (and the second text), so the setup dialog shows it back at once.
-  m_state = showEasyGamess(d, TailText);
+  m_state = showEasyGamess(d, TailText, model::Store().MolTitle);
   m_setup.showValues(d);
   // Cleared first: the list is filled on each show, and must not grow by a copy each time.
   Basis->Items().Clear();

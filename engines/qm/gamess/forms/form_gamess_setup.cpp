@@ -213,6 +213,9 @@ GamessSetup TFormGamessSetup::values() const {
   // The NZVAR choices depend on the molecule (3N-6), so they travel with the record.
   d.nzvarItems.clear();
   for (int i = 0; i < NZVAR->Items().Count(); ++i) d.nzvarItems.push_back(NZVAR->Items()[i]);
+  const model::MoleculeStore& s = model::Store();
+  // A shown dipole arrow is held as two extra atoms that are not part of the molecule.
+  d.moleculeAtoms = s.AtomCount - (s.DipoleArrowShown != 0 ? 2 : 0);
   return d;
 }
 
@@ -291,7 +294,7 @@ void TFormGamessSetup::LoadClick() {
   GamessSetup d = values();
   // Loaded keywords may name another basis family: the basis name and the boxes that apply
   // follow it.
-  qm::gamess::ParseGamessKeywords(LoadGamessDefaults(), d);
+  qm::gamess::ParseGamessKeywords(LoadGamessDefaults(model::Store().MolTitle), d);
   (void)GamessBasisName(d);
   UpdateBasisControls(d, d.GBASIS);
   showValues(d);
@@ -301,7 +304,7 @@ void TFormGamessSetup::ResetClick() {
   // Removing the saved defaults makes the built-in ones hold from now on.
   ResetGamessDefaults();
   GamessSetup d = values();
-  qm::gamess::ParseGamessKeywords(DefaultGamessKeywords(), d);
+  qm::gamess::ParseGamessKeywords(DefaultGamessKeywords(model::Store().MolTitle), d);
   (void)GamessBasisName(d);
   showValues(d);
 }

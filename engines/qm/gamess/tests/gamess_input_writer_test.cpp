@@ -142,14 +142,10 @@ TEST_F(GamessInputWriterTest, AnotherEnginesTextGoesThroughTheDialogOrTheDefault
 }
 
 TEST_F(GamessInputWriterTest, DefaultsTakeTheMoleculesChargeAndMultiplicity) {
-  model::Store().MolCharge = -1;
-  model::MolMultiplicity = 2;
-  EXPECT_EQ(
-      gamessDefaultsForMolecule(" $CONTRL SCFTYP=RHF RUNTYP=ENERGY $END\r\n $DATA\r\nt\r\nC1"),
-      " $CONTRL SCFTYP=UHF RUNTYP=ENERGY ICHARG=-1 MULT=2 $END\r\n $DATA\r\nt\r\nC1");
-  model::Store().MolCharge = 1;
-  model::MolMultiplicity = 1;
-  EXPECT_EQ(gamessDefaultsForMolecule(" $CONTRL SCFTYP=RHF ICHARG=0 MULT=1 $END\r\n"),
+  EXPECT_EQ(gamessDefaultsForMolecule(" $CONTRL SCFTYP=RHF RUNTYP=ENERGY $END\r\n $DATA\r\nt\r\nC1",
+                                      -1, 2),
+            " $CONTRL SCFTYP=UHF RUNTYP=ENERGY ICHARG=-1 MULT=2 $END\r\n $DATA\r\nt\r\nC1");
+  EXPECT_EQ(gamessDefaultsForMolecule(" $CONTRL SCFTYP=RHF ICHARG=0 MULT=1 $END\r\n", 1, 1),
             " $CONTRL SCFTYP=RHF ICHARG=1 MULT=1 $END\r\n");
   // The water of the fixture cannot be a doublet: nothing is written.
   KeywordText = " $CONTRL SCFTYP=UHF MULT=2 $END\r\n $DATA\r\nw\r\nC1\r\n";

@@ -187,7 +187,7 @@ TEST_F(GamessRespTest, RouteEndsWithTheUserChargesLoaded) {
   ASSERT_TRUE(ImportRespCharges(m_dir.file("jobs/w.pun"), host));
   EXPECT_EQ(TempDir::read(m_dir.file("jobs/antechamber_nc.txt")), "-1\n");
   EXPECT_FALSE(ImportRespCharges(m_dir.file("jobs/w.pun"), host));
-  EXPECT_EQ(asked, std::vector<std::string>(2, "Are you sure you want to overwrite w.mol2?"));
+  EXPECT_EQ(asked, std::vector<std::string>(2, "w.mol2"));
 
   // Each failing step throws its words for the window to show, a writer's failure nested under
   // the step it stopped (the window shows it first); none is shown from here.

@@ -38,8 +38,9 @@ class GamessSetupTest : public fileio::testing::FileioTest {
 };
 
 TEST_F(GamessSetupTest, DefaultTextRoundTripsWithItsDataLines) {
-  const std::string text = DefaultGamessKeywords();
-  EXPECT_EQ(model::Store().MolTitle, "Quorvalen");
+  std::string title;
+  const std::string text = DefaultGamessKeywords(title);
+  EXPECT_EQ(title, "Quorvalen");
   GamessSetup d = parsed(text);
   EXPECT_EQ(d.RUNTYP, "OPTIMIZE");
   EXPECT_EQ(d.COORD, "ZMTMPC");
@@ -158,8 +159,9 @@ TEST_F(GamessSetupTest, EveryKeywordOfTheTableIsWrittenInItsGroupAndReadBack) {
 TEST_F(GamessSetupTest, ZmatLineAndNzvarFollowTheAtomCount) {
   const std::string text =
       " $ZMAT DLC=.T. AUTO=.T. $END\r\n $CONTRL RUNTYP=OPTIMIZE NZVAR=0 $END\r\n";
-  model::Store().AtomCount = 12;
-  GamessSetup d = parsed(text);
+  GamessSetup d;
+  d.moleculeAtoms = 12;
+  ParseGamessKeywords(text, d);
   EXPECT_TRUE(d.ZMATDLC);
   EXPECT_EQ(d.NZVAR, "5000");
   EXPECT_EQ(d.nzvarItems, (std::vector<std::string>{"0", "30", "5000"}));
@@ -259,9 +261,10 @@ TEST_F(GamessSetupTest, PresetsForGamessAndFirefly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    GamessSetup d = parsed(DefaultGamessKeywords());
+    std::string title;
+    GamessSetup d = parsed(DefaultGamessKeywords(title));
     std::string text2 = " $HESS\r\n 1 1 0.5\r\n $END\r\n";
-    EasyGamess e = showEasyGamess(d, text2);
+    EasyGamess e = showEasyGamess(d, text2, title);
     EXPECT_EQ(e.Basis, "STO-3G");
     e.firefly = c.firefly;
     e.hamilt = c.hamilt;
@@ -289,13 +292,16 @@ TEST_F(GamessSetupTest, PresetsForGamessAndFirefly) {
   // functional is emptied.
   for (const char* functional : {"B3LYP", "BLYP"}) {
     SCOPED_TRACE(functional);
-    GamessSetup d = parsed(DefaultGamessKeywords());
+    std::string title = "water";
+    GamessSetup d = parsed(DefaultGamessKeywords(title));
     d.DFTTYP = functional;
     d.Basis = "6-31G*";
     BasisClick(d);
     d.MAXIT = "10";
     std::string text2;
-    const EasyGamess e = showEasyGamess(d, text2);
+    const EasyGamess e = showEasyGamess(d, text2, title);
+    // A titled molecule keeps its title.
+    EXPECT_EQ(title, "water");
     EXPECT_EQ(d.MAXIT, "200");
     EXPECT_EQ(d.NDFUNC, "1");
     EXPECT_EQ(e.Basis, "6-31G*");
@@ -305,11 +311,13 @@ TEST_F(GamessSetupTest, PresetsForGamessAndFirefly) {
 }
 
 TEST_F(GamessSetupTest, DefaultsFileSavesLoadsAndResets) {
-  EXPECT_EQ(LoadGamessDefaults(), DefaultGamessKeywords());
+  std::string title = "water";
+  EXPECT_EQ(LoadGamessDefaults(title), DefaultGamessKeywords(title));
   SaveGamessDefaults(" $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nmine\r\nC1");
-  EXPECT_EQ(LoadGamessDefaults(), " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nmine\r\nC1\r\n");
+  EXPECT_EQ(LoadGamessDefaults(title), " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nmine\r\nC1\r\n");
   ResetGamessDefaults();
-  EXPECT_EQ(LoadGamessDefaults(), DefaultGamessKeywords());
+  EXPECT_EQ(LoadGamessDefaults(title), DefaultGamessKeywords(title));
+  EXPECT_EQ(title, "water");
 }
 
 TEST_F(GamessSetupTest, ImportTakesTheKeywordPartOfAnInput) {

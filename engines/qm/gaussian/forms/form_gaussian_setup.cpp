@@ -215,9 +215,11 @@ void ShowGaussianSetup(TFormGaussianSetup& dialog, const std::string& path) {
   dialog.writtenInput.clear();
   // Keywords of another engine are no start for Gaussian's: the defaults are taken instead, with
   // the molecule's own charge and multiplicity.
-  const std::string text = fileio::DetectInputType(KeywordText) == "gaussian"
-                               ? KeywordText
-                               : withMoleculeChargeLine(LoadGaussianDefault());
+  const std::string text =
+      fileio::DetectInputType(KeywordText) == "gaussian"
+          ? KeywordText
+          : withMoleculeChargeLine(LoadGaussianDefault(), model::Store().MolCharge,
+                                   model::MolMultiplicity);
   // A batch run takes these keywords as they are, with no dialog.
   GaussianKeywordText = text;
   if (!model::BatchMode.empty()) return;

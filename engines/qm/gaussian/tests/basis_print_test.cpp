@@ -10,6 +10,9 @@ namespace {
 
 using model::testing::TempDir;
 
+// The molecule is given, not taken from the store, which stays empty.
+const std::vector<std::string> kWaterSymbols = {"O", "H", "H"};
+
 std::string range(const std::string& text) {
   return std::string(39, ' ') + text;
 }
@@ -49,10 +52,9 @@ std::string g98Output(const std::string& thirdRange = "6- 6") {
 class BasisPrintTest : public fileio::testing::FileioTest {};
 
 TEST_F(BasisPrintTest, InsertsTheSectionOnceWithLfEnds) {
-  storeWater();
   const std::string in = m_dir.write("g98.log", g98Output());
   const std::string out = m_dir.file("input_tmp.log");
-  ConvertGaussianBasisPrint(in, out);
+  ConvertGaussianBasisPrint(in, out, kWaterSymbols);
   const std::string converted = TempDir::read(out);
   EXPECT_EQ(converted.find('\r'), std::string::npos);
   const std::string section =
@@ -79,7 +81,6 @@ TEST_F(BasisPrintTest, InsertsTheSectionOnceWithLfEnds) {
 }
 
 TEST_F(BasisPrintTest, LaterOutputsAndOutputsWithoutTheTableAreCopied) {
-  storeWater();
   const struct {
     const char* label;
     std::string text;
@@ -92,7 +93,7 @@ TEST_F(BasisPrintTest, LaterOutputsAndOutputsWithoutTheTableAreCopied) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string in = m_dir.write("in.log", c.text);
-    ConvertGaussianBasisPrint(in, m_dir.file("out.log"));
+    ConvertGaussianBasisPrint(in, m_dir.file("out.log"), kWaterSymbols);
     std::string lf = c.text;
     for (std::size_t at; (at = lf.find('\r')) != std::string::npos;) lf.erase(at, 1);
     EXPECT_EQ(TempDir::read(m_dir.file("out.log")), lf);
@@ -100,9 +101,9 @@ TEST_F(BasisPrintTest, LaterOutputsAndOutputsWithoutTheTableAreCopied) {
 }
 
 TEST_F(BasisPrintTest, BadRangeStopsWithoutWriting) {
-  storeWater();
   const std::string in = m_dir.write("g98.log", g98Output("x- 6"));
-  EXPECT_THROW(ConvertGaussianBasisPrint(in, m_dir.file("out.log")), model::ParseError);
+  EXPECT_THROW(ConvertGaussianBasisPrint(in, m_dir.file("out.log"), kWaterSymbols),
+               model::ParseError);
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("out.log")));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gaussian/forms/gaussian_animation_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
@@ -12,7 +13,6 @@ namespace qm::gaussian {
 namespace {
 
 using model::testing::TempDir;
-
 
 std::string orientation(const char* kind, double z) {
   return std::string("                          ") + kind +
@@ -161,6 +161,30 @@ TEST_F(GaussianAnimationTest, FramesAreReadOnDemand) {
   impGaussAnimeC(0, m_dir.write("bad.log", text));
   EXPECT_THROW(fileio::animationSource().readFrame(1), model::ParseError);
   EXPECT_NEAR(s.AtomZ[1] - s.AtomZ[2], 0.550, 1e-9);
+}
+
+// A frame is read into a value with the store left empty: each orientation block in turn,
+// then the end of the file.
+TEST_F(GaussianAnimationTest, OrientationBlocksAreReadAsValues) {
+  model::ResetStore();
+  fileio::LineSource in(m_dir.write("frames.log", " # hf/sto-3g opt\n" + orientation("Input", 0.1) +
+                                                      orientation("Standard", 0.2)));
+  for (const double z : {0.1, 0.2}) {
+    SCOPED_TRACE(z);
+    ASSERT_TRUE(seekGaussianOrientation(in));
+    const fileio::MoleculeData m = readGaussianOrientation(in, -1);
+    ASSERT_EQ(m.atoms.size(), 2u);
+    EXPECT_EQ(m.atoms[0].element, 8);
+    EXPECT_DOUBLE_EQ(m.atoms[0].z, z);
+    EXPECT_DOUBLE_EQ(m.atoms[1].y, 0.75);
+    EXPECT_EQ(m.charge, -1);
+  }
+  EXPECT_FALSE(seekGaussianOrientation(in));
+  EXPECT_EQ(model::Store().AtomCount, 0);
+  // A block cut short names the file and what was missing.
+  fileio::LineSource cut(m_dir.write("cut.log", " Input orientation:\n ----\n"));
+  ASSERT_TRUE(seekGaussianOrientation(cut));
+  EXPECT_THROW((void)readGaussianOrientation(cut, 0), model::ParseError);
 }
 
 }  // namespace

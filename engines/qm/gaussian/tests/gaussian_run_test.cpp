@@ -304,5 +304,55 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
   EXPECT_EQ(model::Store().MoleculeChanged, 0);
 }
 
+// What the window tells a start of the process comes in the host, not from the store or the
+// globals: an edit asks to save first (the store's own mark is not read), a batch mode refuses
+// the keyword dialog, the refusals speak the host's language.
+TEST_F(GaussianRunTest, TheHostTellsTheEditTheBatchModeAndTheLanguage) {
+  model::Store().MoleculeChanged = 1;
+  GaussianChkFile.clear();
+  const struct {
+    const char* label;
+    bool edited, batch, japanese, superimposed;
+    std::string keywords;
+    RunOutcome outcome;
+    std::string failure;
+    bool saveAsked;
+  } cases[] = {
+      {"unedited", false, false, false, false, "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1",
+       RunOutcome::Started, "", false},
+      {"edited", true, false, false, false, "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1",
+       RunOutcome::NothingToStart, "", true},
+      {"batch", false, true, false, false, "PM7 EF", RunOutcome::Stopped,
+       "ERROR: " + m_input +
+           ": the keyword line reads as mopac keywords, not Gaussian's, and a "
+           "batch mode cannot ask for them",
+       false},
+      {"english", false, false, false, true, "", RunOutcome::Stopped, "Cannot calculate", false},
+      {"japanese", false, false, true, true, "", RunOutcome::Stopped,
+       "重ね合わせ中は計算できません", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    KeywordText = c.keywords;
+    RunHost host;
+    host.moleculeEdited = [&c] { return c.edited; };
+    host.batchMode = c.batch;
+    host.japanese = c.japanese;
+    host.superimposeOn = [&c] { return c.superimposed; };
+    bool asked = false;
+    host.saveChangedMolecule = [&](const std::string&) {
+      asked = true;
+      return std::optional<std::string>();
+    };
+    const RunStart start = StartGaussian(m_input, host, {});
+    EXPECT_EQ(start.outcome, c.outcome);
+    EXPECT_EQ(start.failure, c.failure);
+    EXPECT_EQ(asked, c.saveAsked);
+  }
+  if (std::filesystem::exists(m_dir.path() / "w.gjf_temp")) {
+    ASSERT_TRUE(waitFor(m_dir.path() / "w.gjf_temp" / "args.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace qm::gaussian

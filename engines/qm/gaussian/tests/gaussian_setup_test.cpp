@@ -229,8 +229,6 @@ TEST_F(GaussianDefaultTest, UserDefaultFileAndKeywordImport) {
 }
 
 TEST_F(GaussianDefaultTest, DefaultsTakeTheMoleculesChargeLine) {
-  model::Store().MolCharge = -1;
-  model::MolMultiplicity = 2;
   const struct {
     const char* label;
     std::string text, expected;
@@ -245,7 +243,7 @@ TEST_F(GaussianDefaultTest, DefaultsTakeTheMoleculesChargeLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(withMoleculeChargeLine(c.text), c.expected);
+    EXPECT_EQ(withMoleculeChargeLine(c.text, -1, 2), c.expected);
   }
 }
 

@@ -174,6 +174,7 @@ TEST_F(MopacDirectRunTest, ASaveThatFailsIsToldAndTheRunGoesOn) {
   std::vector<std::string> told;
   m_host.tell = [&told](const std::string& m) { told.push_back(m); };
   m_host.noteRunEnded = [](const std::string&) { model::Store().MoleculeChanged = 1; };
+  m_host.run.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
   model::hooks().askYesNo = [](const std::string&) { return true; };
   storeWater();
   const MopacRunResult r = StartMopac(m_input, exe, m_host);
@@ -196,6 +197,7 @@ TEST_F(MopacDirectRunTest, BatchModeRefusesOtherEnginesKeywordsWithoutTheDialog)
     return std::string();
   };
   model::BatchMode = "-mopac1";
+  m_host.run.batchMode = true;
   for (const char* line : lines) {
     SCOPED_TRACE(line);
     KeywordText = line;

@@ -54,7 +54,7 @@ class NmrPeerTest : public fileio::testing::FileioTest {
 
 TEST_F(NmrPeerTest, WaterShieldingsArePlottedAndExported) {
   nwchem::NWChemSetup d;
-  nwchem::Setup(nwchem::builtInNWChemDeck(), d);
+  nwchem::Setup(nwchem::builtInNWChemDeck(model::Store().MolTitle), d);
   nwchem::EasyNWChem e = nwchem::showEasyNWChem(d, 1);
   e.method = 4;  // NMR
   nwchem::easyNWChemChanged(e, "method", d);

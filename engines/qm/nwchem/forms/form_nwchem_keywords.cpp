@@ -150,9 +150,11 @@ void TFormNwChemKeywords::ButtonSetClick() {
 std::string setupDeck() {
   // The model's keyword text when it is an NWChem deck, else the saved default fitted to this
   // molecule.
-  return fileio::DetectInputType(KeywordText) == "nwchem"
-             ? KeywordText
-             : nwchemDeckForMolecule(LoadNWChemDefault());
+  if (fileio::DetectInputType(KeywordText) == "nwchem") return KeywordText;
+  model::MoleculeStore& s = model::Store();
+  // The built-in deck names an untitled molecule, and the molecule keeps that name.
+  if (s.MolTitle.empty() && !hasOwnNWChemDefault()) s.MolTitle = kUntitledNWChemTitle;
+  return nwchemDeckForMolecule(LoadNWChemDefault(s.MolTitle), s.MolCharge, model::MolMultiplicity);
 }
 
 bool ShowNWChemSetup(TFormNwChemKeywords& dialog, const std::string& path) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/nwchem/forms/nwchem_animation_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "engines/qm/store_inputs.h"
 #include "fileio/animation_source.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/qm/nwchem/forms/nwchem_animation_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
@@ -261,6 +262,36 @@ TEST_F(NWChemOutputTest, DynamicsAnimationHasAFramePerStep) {
   source.readFrame(0);
   EXPECT_NEAR(s.AtomZ[2] - s.AtomZ[1], 1.7 / 1.889725989, 1e-9);
   source = fileio::AnimationSource{};
+}
+
+// Frames are read into values with the store left empty: the optimisation's coordinate blocks
+// and a QMD run's gradient blocks (after its starting geometry), each in turn, then the end of
+// the file.
+TEST_F(NWChemOutputTest, FramesAreReadAsValues) {
+  model::ResetStore();
+  const struct {
+    const char* label;
+    std::string path;
+    NWChemFrameBlock block;
+    int frames;
+  } cases[] = {
+      {"optimisation", data("water_opt.out"), NWChemFrameBlock::Geometry, 6},
+      {"dynamics", m_dir.write("qmd.out", qmdRun("")), NWChemFrameBlock::Gradients, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fileio::LineSource in(c.path);
+    int frames = 0;
+    for (NWChemFrameBlock block; (block = seekNWChemFrame(in)) != NWChemFrameBlock::None;) {
+      const fileio::MoleculeData m = readNWChemFrame(in, block, "w", -1);
+      EXPECT_FALSE(m.atoms.empty());
+      EXPECT_EQ(m.title, "w");
+      EXPECT_EQ(m.charge, -1);
+      if (block == c.block) ++frames;
+    }
+    EXPECT_EQ(frames, c.frames);
+  }
+  EXPECT_EQ(model::Store().AtomCount, 0);
 }
 
 TEST_F(NWChemOutputTest, OpenShellChargesAreThoseOfTheTotalDensity) {

@@ -89,7 +89,7 @@ std::vector<double> numbers(const std::string& text) {
 }
 
 TEST_F(NWChemPeerTest, DefaultDeckRunsToConvergenceAndReadsAsCclibReadsIt) {
-  const std::string out = run("water", builtInNWChemDeck());
+  const std::string out = run("water", builtInNWChemDeck(model::Store().MolTitle));
   const std::string text = TempDir::read(out);
   EXPECT_NE(text.find("Optimization converged"), std::string::npos);
   EXPECT_NE(text.find("Debye(s)"), std::string::npos);
@@ -148,7 +148,7 @@ TEST_F(NWChemPeerTest, TheCubeJobRebuildsAPureOrNamedBasis) {
                {"ecp", "BASIS\r\n  * library \"LANL2DZ ECP\"", "LANL2DZ ECP", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.base);
-    std::string deck = builtInNWChemDeck();
+    std::string deck = builtInNWChemDeck(model::Store().MolTitle);
     const std::size_t at = deck.find("BASIS\r\n  * library STO-3G");
     ASSERT_NE(at, std::string::npos);
     deck.replace(at, std::string("BASIS\r\n  * library STO-3G").size(), c.basisBlock);
@@ -172,7 +172,7 @@ TEST_F(NWChemPeerTest, TheCubeJobRebuildsAPureOrNamedBasis) {
 TEST_F(NWChemPeerTest, EachKindOfDeckRunsAndReads) {
   const auto setupDeck = [](const std::function<void(NWChemSetup&, EasyNWChem&)>& choose) {
     NWChemSetup d;
-    nwchem::Setup(builtInNWChemDeck(), d);
+    nwchem::Setup(builtInNWChemDeck(model::Store().MolTitle), d);
     EasyNWChem e = showEasyNWChem(d, 1);
     choose(d, e);
     return buildNWChemDeck(d);
@@ -311,7 +311,10 @@ TEST_F(NWChemPeerTest, TheMoleculesChargeAndMultiplicityReachNWChem) {
     model::Store().MolCharge = c.charge;
     model::MolMultiplicity = c.multiplicity;
     const std::string out =
-        run(c.name, c.deck.empty() ? nwchemDeckForMolecule(builtInNWChemDeck()) : c.deck);
+        run(c.name, c.deck.empty()
+                        ? nwchemDeckForMolecule(builtInNWChemDeck(model::Store().MolTitle),
+                                                model::Store().MolCharge, model::MolMultiplicity)
+                        : c.deck);
     const std::string text = TempDir::read(out);
     EXPECT_TRUE(text.find("Total SCF energy") != std::string::npos ||
                 text.find("Total DFT energy") != std::string::npos)

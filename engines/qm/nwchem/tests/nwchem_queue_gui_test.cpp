@@ -33,7 +33,7 @@ TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
   fs::create_directories(m_dir.path() / "jobs");
   storeWater();
   NWChemSetup d;
-  nwchem::Setup(builtInNWChemDeck(), d);
+  nwchem::Setup(builtInNWChemDeck(model::Store().MolTitle), d);
   d.ComboBoxTaskOperation = "energy";
   KeywordText = buildNWChemDeck(d);
   const std::string input = m_dir.file("jobs/w.nw");

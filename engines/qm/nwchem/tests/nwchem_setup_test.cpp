@@ -30,21 +30,21 @@ class NWChemSetupTest : public ::testing::Test {
 };
 
 TEST_F(NWChemSetupTest, BuiltInDeckTakesTheMoleculeTitle) {
-  EXPECT_EQ(LoadNWChemDefault(),
+  EXPECT_EQ(LoadNWChemDefault(""),
             lf("ECHO\n\nSTART\n\nTITLE \"Quorvalen\"\n\nBASIS\n  * library STO-3G\nEND\n\n"
                "CHARGE 0\n\nSCF\n  SINGLET\n  RHF\nEND\n\nPROPERTY\n  MULLIKEN\n  DIPOLE\nEND\n\n"
                "GEOMETRY\nEND\n\nTASK scf optimize\n\nTASK scf property"));
-  EXPECT_EQ(model::Store().MolTitle, "Quorvalen");
-  model::Store().MolTitle = "water";
-  EXPECT_NE(LoadNWChemDefault().find("TITLE \"water\"\r\n"), std::string::npos);
+  EXPECT_NE(LoadNWChemDefault("water").find("TITLE \"water\"\r\n"), std::string::npos);
+  EXPECT_FALSE(hasOwnNWChemDefault());
   // The user's default file, line ends made CR LF.
   m_dir.write("nwchem_default.xjx", "start\ntask scf energy");
-  EXPECT_EQ(LoadNWChemDefault(), "start\r\ntask scf energy\r\n");
+  EXPECT_TRUE(hasOwnNWChemDefault());
+  EXPECT_EQ(LoadNWChemDefault("water"), "start\r\ntask scf energy\r\n");
 }
 
 TEST_F(NWChemSetupTest, BuiltInDeckRoundTrips) {
   NWChemSetup d;
-  nwchem::Setup(builtInNWChemDeck(), d);
+  nwchem::Setup(builtInNWChemDeck(""), d);
   EXPECT_EQ(d.EditTitle, "Quorvalen");
   EXPECT_EQ(d.ComboBoxBasis, "STO-3G");
   EXPECT_EQ(d.ComboBoxCharge, "0");
@@ -151,7 +151,7 @@ TEST_F(NWChemSetupTest, EasySetupRulesChangeTheSetup) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     NWChemSetup d;
-    nwchem::Setup(builtInNWChemDeck(), d);
+    nwchem::Setup(builtInNWChemDeck(""), d);
     d.MemoOtherSettings = "memory 100 mb\r\n";
     d.CheckBoxShielding = true;
     EasyNWChem e = showEasyNWChem(d, 1);
@@ -191,17 +191,13 @@ TEST_F(NWChemSetupTest, KeywordImportLeavesTheGeometryOut) {
 }
 
 TEST_F(NWChemSetupTest, DefaultDeckTakesTheMoleculesChargeAndMultiplicity) {
-  model::Store().MolCharge = -1;
-  model::MolMultiplicity = 1;
-  const std::string anion = nwchemDeckForMolecule(LoadNWChemDefault());
+  const std::string anion = nwchemDeckForMolecule(LoadNWChemDefault(""), -1, 1);
   EXPECT_NE(anion.find(lf("\nCHARGE -1\n\nSCF\n  SINGLET\n  RHF\nEND\n")), std::string::npos)
       << anion;
-  model::Store().MolCharge = 0;
-  model::MolMultiplicity = 2;
-  const std::string radical = nwchemDeckForMolecule(LoadNWChemDefault());
+  const std::string radical = nwchemDeckForMolecule(LoadNWChemDefault(""), 0, 2);
   EXPECT_NE(radical.find(lf("\nCHARGE 0\n\nSCF\n  DOUBLET\n  ROHF\nEND\n")), std::string::npos)
       << radical;
-  EXPECT_EQ(nwchemDeckForMolecule(lf("DFT\n  XC b3lyp\n  MULT 1\nEND\nTASK dft")),
+  EXPECT_EQ(nwchemDeckForMolecule(lf("DFT\n  XC b3lyp\n  MULT 1\nEND\nTASK dft"), 0, 2),
             lf("DFT\n  XC b3lyp\n  MULT 2\nEND\nTASK dft"));
 }
 

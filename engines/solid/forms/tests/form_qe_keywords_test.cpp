@@ -412,7 +412,7 @@ TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
   app->headlessLoop().onModal([this](ui::Form&) { form->ButtonSet->userClick(); });
   // The main window holds no pw.x keywords yet: the start opens the dialog first.
   qeStartHooks().setupAndStart = [this] { form->SetupAndStartQE(); };
-  SavePwin(current);
+  SavePwin(current, qeKeywords());
   m_memos.text1.clear();
   // The keywords Set gives are not in the file yet: the start asks to save them first.
   std::vector<std::string> asked;
@@ -421,11 +421,11 @@ TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
     return true;
   };
   qeStartHooks().saveAs = [](const std::string& proposed) {
-    SavePwin(proposed);
+    SavePwin(proposed, qeKeywords());
     return std::optional<std::string>(proposed);
   };
-  form->startRun = [this] { (void)TQE::Start(current, note()); };
-  EXPECT_EQ(TQE::Start(current, note()).currentFile, std::nullopt)
+  form->startRun = [this] { (void)TQE::Start(current, qeKeywords(), note()); };
+  EXPECT_EQ(TQE::Start(current, qeKeywords(), note()).currentFile, std::nullopt)
       << "the second start ran, Save As was its own";
   EXPECT_FALSE(form->Visible());
   EXPECT_FALSE(form->bStartQE);

@@ -6,6 +6,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
+#include "model/dipole_arrow.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -79,6 +80,26 @@ TEST_F(GamessSetupFormTest, SetBuildsTheKeywordTextFromTheControls) {
   EXPECT_NE(KeywordText.find("\r\n $DATA\r\nQuorvalen\r\nC1"), std::string::npos);
   EXPECT_TRUE(SaveAsXyz);
   EXPECT_EQ(setup->writtenInput, work.file("w.inp"));
+}
+
+// The $ZMAT rule and the 3N-6 choice count the molecule the window holds, without a shown dipole
+// arrow's two atoms: nine atoms and the arrow are no molecule of eleven.
+TEST_F(GamessSetupFormTest, TheDelocalisedCoordinatesCountTheMoleculesAtoms) {
+  const std::string text =
+      " $ZMAT DLC=.T. AUTO=.T. $END\r\n $CONTRL RUNTYP=OPTIMIZE NZVAR=0 $END\r\n";
+  for (const int atoms : {9, 11}) {
+    SCOPED_TRACE(atoms);
+    model::ResetStore();
+    for (int i = 0; i < atoms; ++i) (void)model::addAtom("C", 6, 1.5 * i, 0, 0);
+    model::Store().DipoleArrowShown = 1;
+    model::UpdateDipoleArrow();
+    ASSERT_EQ(model::Store().AtomCount, atoms + 2);
+    setup->ParseGamessKeywords(text);
+    const GamessSetup d = setup->values();
+    EXPECT_EQ(d.moleculeAtoms, atoms);
+    EXPECT_EQ(d.ZMATDLC, atoms > 10);
+  }
+  model::ResetStore();
 }
 
 TEST_F(GamessSetupFormTest, CancelKeepsTheTextAndBatchModeShowsNothing) {

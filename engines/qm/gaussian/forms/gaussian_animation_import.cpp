@@ -1,0 +1,79 @@
+#include "engines/qm/gaussian/forms/gaussian_animation_import.h"
+
+#include <memory>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/gaussian/gaussian_animation.h"
+#include "engines/qm/gaussian/gaussian_import.h"
+#include "engines/qm/output_import.h"
+#include "fileio/animation_source.h"
+#include "fileio/molecule_data.h"
+#include "model/debug_log.h"
+#include "model/molecule_store.h"
+#include "model/redraw.h"
+#include "model/store_residues.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+
+namespace qm::gaussian {
+
+namespace {
+
+// One orientation block from the reader's position into the main molecule; at the end of the
+// file nothing changes. AnimFrameCount follows every line read, as the window's reader does.
+void readgausslog(fileio::LineSource& reader) {
+  model::WriteDebugLog("readgausslog");
+  model::MoleculeStore& s = model::Store();
+  const int before = reader.line();
+  const bool found = seekGaussianOrientation(reader);
+  if (reader.line() != before) s.AnimFrameCount = reader.line();
+  if (!found) return;
+  const fileio::MoleculeData m = readGaussianOrientation(reader, s.MolCharge);
+  s.AnimFrameCount = reader.line();
+  fileio::storeMolecule(m);
+}
+
+}  // namespace
+
+void impGaussAnimeC(int mode, const std::string& file) {
+  model::WriteDebugLog("impGaussAnimeC");
+  // The whole scan first: a bad file leaves the window's source as it was.
+  AnimationScan scan = scanGaussianAnimation(file, mode);
+  auto reader = std::make_unique<fileio::LineSource>(file);
+  prepareOutputImport(file);
+  model::WriteDebugLog(file);
+  // The listing's keywords become the next run's, as for a single structure read.
+  (void)gauss_PrePlot0(1);
+  fileio::AnimationSource& source = fileio::animationSource();
+  source.LabelFile = file;
+  source.LabelProg = mode == 1 ? "Gaussian Opt" : "Gaussian Animation";
+  source.nplot = mode == 1 ? "5" : "4";
+  source.reloadEnabled = true;
+  source.List1 = std::move(scan.labels);
+  source.Result = scan.result;
+  source.fr_read = std::move(reader);
+  source.nSerch_z = 0;
+  model::MoleculeStore& s = model::Store();
+  for (std::size_t k = 0; k < scan.frameLines.size(); ++k)
+    s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
+  s.AnimFrameCount = 0;
+  source.readFrame = [](int frame) {
+    fileio::AnimationSource& src = fileio::animationSource();
+    std::string last;
+    if (src.seekFrame(frame, false, last)) readgausslog(*src.fr_read);
+  };
+  source.reload = [mode] { impGaussAnimeC(mode, fileio::animationSource().LabelFile); };
+  model::ClearCharges();
+  model::RemoveDipoleArrow();
+  model::ClearBackboneMarks();
+  TailText.clear();
+  if (!source.List1.empty()) source.readFrame(0);
+  model::WriteDebugLog("natm " + std::to_string(s.AtomCount));
+  s.MoleculeChanged = 0;
+  model::ClearUndoRedo();
+  fileio::animationImportHandlers().call();
+  model::Redraw();
+}
+
+}  // namespace qm::gaussian

@@ -1,0 +1,77 @@
+#include "engines/qm/nwchem/forms/nwchem_animation_import.h"
+
+#include <memory>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/nwchem/nwchem_animation.h"
+#include "engines/qm/output_import.h"
+#include "fileio/animation_source.h"
+#include "fileio/molecule_data.h"
+#include "model/debug_log.h"
+#include "model/molecule_store.h"
+#include "model/recent_files.h"
+#include "model/redraw.h"
+#include "model/store_residues.h"
+#include "model/undo_redo.h"
+
+namespace qm::nwchem {
+
+namespace {
+
+// The next coordinate block (or a QMD step's gradient block) from the reader's position into
+// the main molecule, of its title and charge; at the end of the file nothing changes.
+// AnimFrameCount follows every line read, where the next seek starts from.
+void ReadNWChemFrame(fileio::LineSource& reader) {
+  model::MoleculeStore& s = model::Store();
+  const int before = reader.line();
+  const NWChemFrameBlock block = seekNWChemFrame(reader);
+  if (reader.line() != before) s.AnimFrameCount = reader.line();
+  if (block == NWChemFrameBlock::None) return;
+  const fileio::MoleculeData m = readNWChemFrame(reader, block, s.MolTitle, s.MolCharge);
+  s.AnimFrameCount = reader.line();
+  fileio::storeMolecule(m);
+}
+
+}  // namespace
+
+void ImportNWChemAnimation(const std::string& file) {
+  model::WriteDebugLog("ImportNWChemAnimation " + file);
+  // The whole scan first: a bad file leaves the window's source as it was.
+  NWChemAnimationScan scan = scanNWChemAnimation(file);
+  auto reader = std::make_unique<fileio::LineSource>(file);
+  prepareOutputImport(file);
+  if (scan.deckRead) KeywordText = scan.keywordText;
+  fileio::AnimationSource& source = fileio::animationSource();
+  source.LabelFile = file;
+  source.LabelProg = "NWChem Animation";
+  source.nplot = "4";
+  source.reloadEnabled = true;
+  source.List1 = std::move(scan.labels);
+  source.Result = scan.result;
+  source.fr_read = std::move(reader);
+  source.nSerch_z = 0;
+  model::MoleculeStore& s = model::Store();
+  for (std::size_t k = 0; k < scan.frameLines.size(); ++k) {
+    // AnimFrameIndex is 1-based; frame k reads up to entry k + 1.
+    s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
+    model::WriteDebugLog(std::to_string(k + 1) + " " + std::to_string(scan.frameLines[k]));
+  }
+  s.AnimFrameCount = 0;
+  source.readFrame = [](int frame) {
+    fileio::AnimationSource& src = fileio::animationSource();
+    std::string last;
+    if (src.seekFrame(frame, false, last)) ReadNWChemFrame(*src.fr_read);
+  };
+  source.reload = [] { ImportNWChemAnimation(fileio::animationSource().LabelFile); };
+  TailText.clear();
+  // The frames keep the run's charge and multiplicity.
+  fileio::storeOutputSpinState(scan.spin);
+  if (!source.List1.empty()) source.readFrame(0);
+  s.MoleculeChanged = 0;
+  model::ClearUndoRedo();
+  fileio::animationImportHandlers().call();
+  model::Redraw();
+  model::AddRecentFile(file);
+}
+
+}  // namespace qm::nwchem
