@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/rdkit_timer.h"
 #include "fileio/molecule_data.h"
 #include "fileio/sdf_format.h"
@@ -137,7 +139,9 @@ void load(const fileio::MoleculeData& m) {
 int main(int argc, char** argv) {
   try {
     const int repeats = argc > 1 ? std::max(1, std::stoi(argv[1])) : 3;
-    const auto folder = std::filesystem::temp_directory_path() / "qv_clean_mmff94_bench";
+    // One folder per run: two runs at once would otherwise read each other's starts.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("qv_clean_mmff94_bench." + std::to_string(::getpid()));
     const auto sdf = folder / "starts.sdf";
     std::vector<std::string> wanted = {QV_BENCH_DATA "/drugs.smi"};
     wanted.insert(wanted.end(), argv + std::min(argc, 2), argv + argc);
