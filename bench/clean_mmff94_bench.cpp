@@ -2,13 +2,18 @@
 // MMFFOptimizeMolecule from the same embedded starts (50 to 986 atoms), in CPU seconds, and
 // prints both final energies and largest gradient components as RDKit scores them, so that a
 // faster clean that stops higher, or short of a minimum, shows. RDKit minimises the start as
-// the written record gives it, which is what the clean reads: from a strained start either
-// minimiser's minimum turns on differences in the last digits, so the embedding's own
-// coordinates would be another start. Each side minimises every molecule once untimed
-// first, so that reading the parameters once per process is not counted.
-// Usage: clean_mmff94_bench [repeats [molecule...]] (loratadine, imatinib, vancomycin,
-// cyclosporin, alanine12, peg25, peg60, peg140; all by default; name=SMILES adds a molecule
-// of one's own).
+// the written record gives it, which is what the clean reads. The clean minimises that record
+// tilted by 10 degrees about each axis, and RDKit's minimiser is not indifferent to the turn:
+// from a strained start either minimiser's minimum turns on differences in the last digits,
+// so RDKit's energy from the tilted coordinates is printed too (untimed). Both sides minimise
+// and score one energy: MMFF94 with the interactions between the fragments of a salt or a
+// cluster, as the clean has them (RDKit leaves them out unless told). Each side minimises
+// every molecule once untimed first, so that reading the parameters once per process is not
+// counted. The last line counts the starts where the clean ends at or below RDKit.
+// Usage: clean_mmff94_bench [repeats [seeds=N] [molecule...]] (loratadine, imatinib,
+// vancomycin, cyclosporin, alanine12, peg25, peg60, peg140; all by default; name=SMILES adds
+// a molecule of one's own, drugs the 20 of data/drugs.smi; seeds=N embeds each molecule N
+// times, from seeds 7, 8, ...).
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/rdkit_timer.h"
 #include "fileio/molecule_data.h"
 #include "fileio/sdf_format.h"
@@ -27,6 +34,7 @@
 #include "mainwindow/edit/mmff94_clean.h"
 #include "model/molecule_store.h"
 #include "model/store_clean.h"
+#include "model/store_geometry.h"
 #include "platform/run_captured.h"
 
 namespace {
@@ -38,11 +46,19 @@ const char kRdkitTimer[] =
     "from rdkit import Chem, RDLogger\n"
     "from rdkit.Chem import AllChem\n"
     "RDLogger.DisableLog('rdApp.*')\n"
-    "out, repeats, wanted = sys.argv[1], int(sys.argv[2]), sys.argv[3:]\n"
+    "out, repeats, drugs, wanted = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]\n"
+    "seeds = [int(a[6:]) for a in wanted if a.startswith('seeds=')] or [1]\n"
+    "wanted = [a for a in wanted if not a.startswith('seeds=')]\n"
     "w = Chem.SDWriter(out)\n"
     "extra = tuple(tuple(a.split('=', 1)) for a in wanted if '=' in a)\n"
-    "wanted = [a.split('=', 1)[0] for a in wanted]\n"
-    "for name, smiles in extra + (('loratadine', 'CCOC(=O)N1CCC(=C2c3ccc(Cl)cc3CCc3cccnc32)CC1'),\n"
+    "if 'drugs' in wanted:\n"
+    "    for line in open(drugs):\n"
+    "        words = line.split()\n"
+    "        if len(words) > 1: extra += (('_'.join(words[1:]), words[0]),)\n"
+    "        if len(words) > 1: wanted.append(extra[-1][0])\n"
+    "wanted = [a.split('=', 1)[0] for a in wanted if a != 'drugs']\n"
+    "for seed, (name, smiles) in ((7 + k, m) for k in range(seeds[0]) for m in extra + "
+    "(('loratadine', 'CCOC(=O)N1CCC(=C2c3ccc(Cl)cc3CCc3cccnc32)CC1'),\n"
     "                     ('imatinib', "
     "'Cc1ccc(NC(=O)c2ccc(CN3CCN(C)CC3)cc2)cc1Nc1nccc(-c2cccnc2)n1'),\n"
     "                     ('vancomycin', "
@@ -55,11 +71,12 @@ const char kRdkitTimer[] =
     "                     ('alanine12', 'NCC(=O)' + 'NC(C)C(=O)' * 12 + 'O'),\n"
     "                     ('peg25', 'CO' + 'CCO' * 25),\n"
     "                     ('peg60', 'CO' + 'CCO' * 60),\n"
-    "                     ('peg140', 'CO' + 'CCO' * 140)):\n"
+    "                     ('peg140', 'CO' + 'CCO' * 140))):\n"
     "    if wanted and name not in wanted: continue\n"
     "    m = Chem.AddHs(Chem.MolFromSmiles(smiles))\n"
-    // A fixed seed: every run minimises from the same start.
-    "    AllChem.EmbedMolecule(m, randomSeed=7, useRandomCoords=True)\n"
+    // Fixed seeds: every run minimises from the same starts.
+    "    AllChem.EmbedMolecule(m, randomSeed=seed, useRandomCoords=True)\n"
+    "    if seeds[0] > 1: name += '/%d' % seed\n"
     "    m.SetProp('_Name', name)\n"
     "    w.write(m)\n"
     // From the record as written (four decimals), which is the start the clean reads: the
@@ -67,31 +84,40 @@ const char kRdkitTimer[] =
     "    m = Chem.MolFromMolBlock(Chem.MolToMolBlock(m), removeHs=False)\n"
     // One untimed minimisation first, as on our side: the parameters' first reading is not
     // what a clean costs.
-    "    AllChem.MMFFOptimizeMolecule(Chem.Mol(m), maxIters=100000)\n"
+    "    AllChem.MMFFOptimizeMolecule(Chem.Mol(m), maxIters=100000, "
+    "ignoreInterfragInteractions=False)\n"
     "    start = time.process_time()\n"
     "    for r in range(repeats):\n"
     "        c = Chem.Mol(m)\n"
-    "        AllChem.MMFFOptimizeMolecule(c, maxIters=100000)\n"
+    "        AllChem.MMFFOptimizeMolecule(c, maxIters=100000, ignoreInterfragInteractions=False)\n"
     "    seconds = (time.process_time() - start) / repeats\n"
-    "    ff = AllChem.MMFFGetMoleculeForceField(c, AllChem.MMFFGetMoleculeProperties(c))\n"
+    "    ff = AllChem.MMFFGetMoleculeForceField(c, AllChem.MMFFGetMoleculeProperties(c),\n"
+    "                                           ignoreInterfragInteractions=False)\n"
     "    print(name, '%.6f %.6f %.6f' % (seconds, ff.CalcEnergy(), max(map(abs, ff.CalcGrad()))))\n"
     "w.close()\n";
 
 // RDKit's MMFF94 energy of each record of a file, one per line, at the coordinates of the
 // matching line of the second file (x y z of every atom in full precision): the record's four
-// decimals would move the energy by up to 1e-4 kcal/mol.
+// decimals would move the energy by up to 1e-4 kcal/mol. Then the energy RDKit's minimiser
+// reaches from the matching line of the third file, the start as the clean tilts it.
 const char kRdkitScore[] =
     "import sys\n"
     "from rdkit import Chem\n"
     "from rdkit.Chem import AllChem\n"
     "from rdkit.Geometry import Point3D\n"
-    "lines = open(sys.argv[2]).read().splitlines()\n"
-    "for m, line in zip(Chem.SDMolSupplier(sys.argv[1], removeHs=False), lines):\n"
+    "def place(m, line):\n"
     "    v = [float(t) for t in line.split()]\n"
     "    c = m.GetConformer()\n"
     "    for i in range(m.GetNumAtoms()): c.SetAtomPosition(i, Point3D(*v[3 * i:3 * i + 3]))\n"
-    "    ff = AllChem.MMFFGetMoleculeForceField(m, AllChem.MMFFGetMoleculeProperties(m))\n"
-    "    print('%.6f %.6f' % (ff.CalcEnergy(), max(map(abs, ff.CalcGrad()))))\n";
+    "    return AllChem.MMFFGetMoleculeForceField(m, AllChem.MMFFGetMoleculeProperties(m),\n"
+    "                                             ignoreInterfragInteractions=False)\n"
+    "lines, tilted = open(sys.argv[2]).read().splitlines(), open(sys.argv[3]).read().splitlines()\n"
+    "for m, line, start in zip(Chem.SDMolSupplier(sys.argv[1], removeHs=False), lines, tilted):\n"
+    "    ff = place(m, line)\n"
+    "    e, g = ff.CalcEnergy(), max(map(abs, ff.CalcGrad()))\n"
+    "    ff = place(m, start)\n"
+    "    ff.Minimize(maxIts=100000)\n"
+    "    print('%.6f %.6f %.6f' % (e, g, ff.CalcEnergy()))\n";
 
 struct Result {
   double seconds = 0.0;
@@ -113,9 +139,12 @@ void load(const fileio::MoleculeData& m) {
 int main(int argc, char** argv) {
   try {
     const int repeats = argc > 1 ? std::max(1, std::stoi(argv[1])) : 3;
-    const auto folder = std::filesystem::temp_directory_path() / "qv_clean_mmff94_bench";
+    // One folder per run: two runs at once would otherwise read each other's starts.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("qv_clean_mmff94_bench." + std::to_string(::getpid()));
     const auto sdf = folder / "starts.sdf";
-    const std::vector<std::string> wanted(argv + std::min(argc, 2), argv + argc);
+    std::vector<std::string> wanted = {QV_BENCH_DATA "/drugs.smi"};
+    wanted.insert(wanted.end(), argv + std::min(argc, 2), argv + argc);
     std::istringstream lines(bench::runRdkitTimer(kRdkitTimer, sdf, repeats, wanted));
     std::vector<std::string> names;
     std::map<std::string, Result> theirs;
@@ -131,13 +160,22 @@ int main(int argc, char** argv) {
     model::SetCleanForceField(edit::mmff94CleanForceField([parameters] { return parameters; }));
     const std::vector<fileio::MoleculeData> starts = fileio::readSdfFile(sdf.string());
     if (starts.size() != names.size()) throw std::runtime_error("the starts do not read back");
-    const auto cleaned = folder / "cleaned.sdf", positions = folder / "cleaned.txt";
-    std::ofstream out(cleaned), exact(positions);
+    const auto cleaned = folder / "cleaned.sdf", positions = folder / "cleaned.txt",
+               turned = folder / "tilted.txt";
+    std::ofstream out(cleaned), exact(positions), tilted(turned);
     exact.precision(17);
+    tilted.precision(17);
     std::vector<double> ours;
     for (const fileio::MoleculeData& start : starts) {
       double seconds = 0.0;
       fileio::MoleculeData result = start;
+      // The start as the clean turns it before minimising, for RDKit to minimise too.
+      load(start);
+      model::RotateAtoms(10, 10, 10);
+      for (int i = 1; i <= static_cast<int>(start.atoms.size()); ++i)
+        tilted << model::Store().AtomX[i] << ' ' << model::Store().AtomY[i] << ' '
+               << model::Store().AtomZ[i] << ' ';
+      tilted << '\n';
       // Untimed, as on RDKit's side: the first reads the parameter file.
       load(start);
       if (!model::CleanMoleculeTilted()) throw std::runtime_error("the clean failed");
@@ -163,21 +201,33 @@ int main(int argc, char** argv) {
     }
     out.close();
     exact.close();
+    tilted.close();
     const auto scored = platform::runCaptured(
-        "/usr/bin/python3", {"-c", kRdkitScore, cleaned.string(), positions.string()});
+        "/usr/bin/python3",
+        {"-c", kRdkitScore, cleaned.string(), positions.string(), turned.string()});
     if (scored.exitCode != 0) throw std::runtime_error("RDKit scoring failed: " + scored.err);
     std::istringstream energies(scored.out);
     std::cout << std::fixed;
-    std::cout << "molecule atoms  CPU s ours (RDKit, RDKit/ours)  energy kcal/mol ours (RDKit)  "
-                 "largest gradient component kcal/mol/A ours (RDKit), all scored by RDKit\n";
+    std::cout << "molecule atoms  CPU s ours (RDKit, RDKit/ours)  energy kcal/mol ours (RDKit; "
+                 "RDKit from the tilted start)  largest gradient component kcal/mol/A ours "
+                 "(RDKit), all scored by RDKit\n";
+    // Minima this close are one minimum: both sides stop on a flat bottom.
+    constexpr double kSameMinimum = 0.01;
+    int atOrBelow = 0, atOrBelowTilted = 0;
     for (std::size_t k = 0; k < names.size(); ++k) {
-      double energy = 0.0, gradient = 0.0;
-      energies >> energy >> gradient;
+      double energy = 0.0, gradient = 0.0, fromTilted = 0.0;
+      energies >> energy >> gradient >> fromTilted;
       const Result& other = theirs[names[k]];
+      atOrBelow += energy <= other.energy + kSameMinimum ? 1 : 0;
+      atOrBelowTilted += energy <= fromTilted + kSameMinimum ? 1 : 0;
       std::cout << names[k] << " " << starts[k].atoms.size() << "  " << ours[k] << " ("
                 << other.seconds << ", " << other.seconds / ours[k] << ")  " << energy << " ("
-                << other.energy << ")  " << gradient << " (" << other.gradient << ")" << std::endl;
+                << other.energy << "; " << fromTilted << ")  " << gradient << " (" << other.gradient
+                << ")" << std::endl;
     }
+    std::cout << "at or below RDKit's energy: " << atOrBelow << " of " << names.size()
+              << " from the record, " << atOrBelowTilted << " of " << names.size()
+              << " from the tilted start\n";
     std::filesystem::remove_all(folder);
     return 0;
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace model {
 
@@ -141,15 +142,21 @@ void addToRow(double* row, double p, const double* s, double q, const double* t,
     addToRowNarrow(row, p, s, q, t, r, u, n);
 }
 
-// The factor the dense minimiser scales the gradient by, much as RDKit scales its MMFF
-// gradient for its minimiser: 0.1, halved while the largest scaled component stays above 10.
-// It makes the identity a first inverse Hessian whose steps a far-off start cannot overshoot.
+// The factor the dense minimiser scales the gradient by, as RDKit scales its MMFF gradient for
+// its minimiser: 0.1, and when the largest scaled component is still above 10, a further factor
+// from 0.1 halved until that component times it is 10 or less. The largest component is taken
+// with its sign, not its size, as RDKit takes it: the scale sets the length of the steps, so a
+// scale other than RDKit's sends a strained start down another path than RDKit's from the
+// same coordinates, and from such a start the path decides which minimum is reached. It makes
+// the identity a first inverse Hessian whose steps a far-off start cannot overshoot.
 double gradientScale(const std::vector<double>& g) {
-  double largest = 0.0;
-  for (const double v : g) largest = std::max(largest, std::fabs(v));
-  double scale = 0.1;
-  while (largest * scale > 10.0) scale *= 0.5;
-  return scale;
+  constexpr double kScale = 0.1, kLargest = 10.0;
+  double largest = -std::numeric_limits<double>::infinity();
+  for (const double v : g) largest = std::max(largest, kScale * v);
+  if (!(largest > kLargest)) return kScale;
+  double further = kScale;
+  while (largest * further > kLargest) further *= 0.5;
+  return kScale * further;
 }
 
 // BFGS with the whole inverse Hessian, from the identity on the scaled gradient, and a
@@ -184,9 +191,9 @@ void denseSteps(const EnergyFunction& energy, std::vector<double>& x, std::vecto
     const double norm = std::sqrt(dotOf(d, d));
     if (norm > maxStep)
       for (double& v : d) v *= maxStep / norm;
-    const double longest = largestAtomStep(d);
-    if (longest > options.maxStep)
-      for (double& v : d) v *= options.maxStep / longest;
+    // No bound on the atoms' steps beyond the whole step's length, as in RDKit's method: the
+    // scaled gradient keeps the first steps short, and a bound of its own would part this
+    // path from RDKit's from the same start.
     const double slope = dotOf(d, gs);
     if (!(slope < 0.0)) {
       // Not downhill: start again from the scaled gradient.

@@ -20,7 +20,8 @@ struct MinimizeOptions {
   // max |g_i| max(|x_i|, 1) / max(E / 10, 1) < gradientTolerance (1e-4 in RDKit), and also
   // when a step moves no coordinate by more than 1.2e-7 of itself.
   bool scaledGradientTest = false;
-  // No atom moves farther than this in one step (Å), so that a bad start cannot fling atoms.
+  // No atom moves farther than this in one limited-memory step (Å), so that a bad start cannot
+  // fling atoms. The dense minimiser bounds only the whole step's length, as RDKit does.
   double maxStep = 0.3;
   // Up to this many atoms (3 entries each) the whole inverse Hessian is kept (BFGS) instead
   // of L-BFGS's last few curvature pairs: a third of the steps on a small molecule, for n^2

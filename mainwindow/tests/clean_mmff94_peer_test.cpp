@@ -103,6 +103,27 @@ TEST_F(CleanMMFF94PeerTest, KeepsAMinimumAndReachesRDKitsFromARoughStart) {
   EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// From a strained start (random coordinates, as the clean benchmark embeds them) the minimum
+// reached turns on the path the minimiser takes, and the clean takes RDKit's: its gradient
+// scale and its step bounds. A clean scaling and bounding its steps its own way stopped 0.4
+// and 14.7 kcal/mol above RDKit's minimum from these two starts.
+TEST_F(CleanMMFF94PeerTest, FromAStrainedStartReachesRDKitsMinimum) {
+  ASSERT_EQ(mainwindow::testing::peerScriptOutput("clean_start_files.py", work.path().string()),
+            "ok");
+  for (const char* name : {"salbutamol", "alanine12"}) {
+    SCOPED_TRACE(name);
+    const std::string stem = work.file(std::string(name) + "_strained");
+    TFormMain& form = start();
+    openAndClean(form, stem + ".sdf");
+    EXPECT_EQ(model::Store().MoleculeChanged, 1);
+    const std::string ours = stem + "_ours.sdf";
+    writeStoreCoordinates(stem + "_rdkit.sdf", ours);
+    EXPECT_LE(mmff94Energy(ours), mmff94Energy(stem + "_rdkit.sdf") + 0.01)
+        << "a higher minimum than RDKit's";
+  }
+  EXPECT_TRUE(dialogs.messages().empty());
+}
+
 // The clean's MMFF94 energy is RDKit's at the same geometry (every term, charges included),
 // and its gradient the energy's central differences.
 TEST_F(CleanMMFF94PeerTest, EnergyIsRDKitsAndGradientItsDifferences) {

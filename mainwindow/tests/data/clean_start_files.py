@@ -1,7 +1,10 @@
 # Writes caffeine, sildenafil and imatinib for the clean, into the folder given: NAME_min.sdf at RDKit's
 # MMFF94 minimum; NAME_rough.sdf, an ETKDG embedding without any optimisation with every
 # coordinate moved by up to 0.1 A (a rough drawing); NAME_rough_rdkit.sdf, RDKit's MMFF94
-# minimum from that rough start.
+# minimum from that rough start. NAME_strained.sdf: salbutamol and a dodecapeptide of alanine
+# embedded from random coordinates, as the clean benchmark starts them, with
+# NAME_strained_rdkit.sdf, RDKit's MMFF94 minimum from that record, as MMFFOptimizeMolecule
+# reaches it.
 import os
 import random
 import sys
@@ -35,4 +38,13 @@ for name, smiles in (("caffeine", "Cn1cnc2c1c(=O)n(C)c(=O)n2C"),
     Chem.MolToMolFile(rough, os.path.join(folder, name + "_rough_rdkit.sdf"), kekulize=True)
     minimise(mol)
     Chem.MolToMolFile(mol, os.path.join(folder, name + "_min.sdf"), kekulize=True)
+for name, smiles, seed in (("salbutamol", "CC(C)(C)NC[C@@H](O)c1ccc(O)c(CO)c1", 23),
+                           ("alanine12", "NCC(=O)" + "NC(C)C(=O)" * 12 + "O", 11)):
+    mol = Chem.AddHs(Chem.MolFromSmiles(smiles))
+    AllChem.EmbedMolecule(mol, randomSeed=seed, useRandomCoords=True)
+    start = os.path.join(folder, name + "_strained.sdf")
+    Chem.MolToMolFile(mol, start, kekulize=True)
+    mol = Chem.MolFromMolFile(start, removeHs=False)
+    AllChem.MMFFOptimizeMolecule(mol, maxIters=100000)
+    Chem.MolToMolFile(mol, os.path.join(folder, name + "_strained_rdkit.sdf"), kekulize=True)
 print("ok")
