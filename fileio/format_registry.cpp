@@ -105,6 +105,7 @@ void setOutputCommit(std::type_index type, OutputCommit commit) {
 }
 
 void storeReadResult(const FormatReadResult& result) {
+  if (result.checkShown) result.checkShown(model::Store().AtomCount);
   const OutputCommit* outputCommit = nullptr;
   if (result.output.has_value()) {
     const auto found = outputCommits().find(std::type_index(result.output.type()));

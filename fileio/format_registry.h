@@ -49,11 +49,15 @@ struct FormatReadResult {
   // The results of an engine output (qm::gaussian::GaussianOutput, …), stored last by the
   // commit installed for the record's type (setOutputCommit). Empty for a structure file.
   std::any output = {};
+  // A results file of the molecule on show that tells only with its atom count whether it
+  // fits it: given that count before anything is stored, it throws to refuse the file.
+  std::function<void(int shownAtomCount)> checkShown = {};
 };
 // Replaces the main molecule with the result's (storeMolecule), sets MolMultiplicity to the
 // lowest for its electrons when the file gives none, stores the settings, runs its commit and
-// its output's, and makes the Z-matrix from the coordinates (RegenerateZmatrix). Throws
-// std::logic_error, before the store is touched, for an output no commit is installed for.
+// its output's, and makes the Z-matrix from the coordinates (RegenerateZmatrix). Throws what
+// the result's checkShown throws, and std::logic_error for an output no commit is installed
+// for, both before the store is touched.
 void storeReadResult(const FormatReadResult& result);
 
 // What puts an engine output's record in the store (its results, the windows it opens).

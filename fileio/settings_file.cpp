@@ -42,6 +42,20 @@ int SettingsAtomCapacity = 5000;
 std::uint64_t ArchiveLimitMiB = kDefaultArchiveLimitMiB;
 std::uint64_t ArchiveEntryLimit = kDefaultArchiveEntryLimit;
 
+namespace {
+std::optional<int>& languageChoice() {
+  static std::optional<int> choice;
+  return choice;
+}
+}  // namespace
+
+std::optional<int> savedLanguage() {
+  return languageChoice();
+}
+void chooseLanguage(std::optional<int> langNo) {
+  languageChoice() = langNo;
+}
+
 std::string archiveLimitsPlace() {
   return "fields 12 and 13 of line 1 of " + model::workingSettingsFile();
 }
@@ -71,6 +85,7 @@ struct Settings {
   std::vector<std::string> recent;
   std::uint64_t archiveMiB = kDefaultArchiveLimitMiB;
   std::uint64_t archiveEntries = kDefaultArchiveEntryLimit;
+  std::optional<int> language;
 };
 
 Settings currentSettings() {
@@ -79,6 +94,7 @@ Settings currentSettings() {
   s.checks = DisplayCheckStates;
   s.archiveMiB = ArchiveLimitMiB;
   s.archiveEntries = ArchiveEntryLimit;
+  s.language = languageChoice();
   for (int i = 0; i < model::nelatoms && i <= model::kLastElementIndex; ++i) {
     ElementLine e;
     e.symbol = model::ElementSymbol[i];
@@ -129,6 +145,7 @@ void applySettings(const Settings& s, int part) {
   // An element table loaded on its own (a colour set) leaves the user's limits alone.
   ArchiveLimitMiB = s.archiveMiB;
   ArchiveEntryLimit = s.archiveEntries;
+  languageChoice() = s.language;
   BackColor = s.back;
   Back3DColor = s.back3D;
   BondColor = s.bond;
@@ -279,6 +296,15 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   if (head.size() > archiveField + 1)
     s.archiveEntries = limitField(head[archiveField + 1], fileName,
                                   "the result-archive entry limit, a whole number above 0");
+  // A file without the language keeps the choice there is: a profile or the shipped table
+  // loaded later does not undo the user's.
+  if (head.size() > archiveField + 2) {
+    const int language = integerField(head[archiveField + 2], fileName, 1, "the language");
+    if (language < 0 || language > 2)
+      throw model::ParseError::expected(fileName, 1, "the language 0, 1 or 2",
+                                        inQuotes(head[archiveField + 2]));
+    s.language = language;
+  }
 
   s.elements.clear();
   // Files of older versions give a count beyond their table: the table ends at the first
@@ -395,6 +421,7 @@ Settings mergeSettings(const Settings& mine, const Settings& base, const Setting
   pick(m.checks, mine.checks, base.checks, theirs.checks);
   pick(m.archiveMiB, mine.archiveMiB, base.archiveMiB, theirs.archiveMiB);
   pick(m.archiveEntries, mine.archiveEntries, base.archiveEntries, theirs.archiveEntries);
+  pick(m.language, mine.language, base.language, theirs.language);
   pick(m.elements, mine.elements, base.elements, theirs.elements);
   pick(m.back, mine.back, base.back, theirs.back);
   pick(m.back3D, mine.back3D, base.back3D, theirs.back3D);
@@ -486,6 +513,7 @@ std::string settingsFileText() {
   std::string head = std::to_string(s.atomCapacity) + " " + std::to_string(s.elements.size());
   for (int check : s.checks) head += " " + std::to_string(check);
   head += " " + std::to_string(s.archiveMiB) + " " + std::to_string(s.archiveEntries);
+  if (s.language) head += " " + std::to_string(*s.language);
   put(head);
   for (std::size_t i = 0; i < s.elements.size(); ++i) {
     const ElementLine& e = s.elements[i];

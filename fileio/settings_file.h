@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/rgb.h"
@@ -36,6 +37,12 @@ extern std::uint64_t ArchiveLimitMiB;
 extern std::uint64_t ArchiveEntryLimit;
 // Where a user sets those limits, as a refusal names it.
 std::string archiveLimitsPlace();
+// Field 14 of the settings line: the Language items' choice (0 by the user's locale,
+// 1 Japanese, 2 English), which decides the language at the next start. Nothing while no
+// file read gave one and none was chosen; the line then ends after field 13, as files of
+// older versions do, and the language stays as the program starts it.
+std::optional<int> savedLanguage();
+void chooseLanguage(std::optional<int> langNo);
 
 // What loadParam reads.
 enum LoadParamPart : int {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engines/md/cell/md_cell.h"
@@ -493,6 +494,10 @@ void TFormMain::FormCreate() {
   // The bead pseudo-elements take their colours once the element table is read.
   dpd::InitDPDBeadElements();
   applyDisplayCheckStates();
+  // The choice of the Language items as the last close saved it; without one the language
+  // follows what the start was given.
+  if (const std::optional<int> saved = fileio::savedLanguage())
+    mainwindow::windowState().langNo = *saved;
   WriteDebugLog("LocaleID:" + std::to_string(localeId));
   WriteDebugLog("langNo " + std::to_string(mainwindow::windowState().langNo));
   model::Language = DecideLanguage(mainwindow::windowState().langNo, localeId);
@@ -771,6 +776,8 @@ void TFormMain::ResetElementTable() {
 // The captions are set once at start, so the choice is only stored and takes effect on restart.
 void TFormMain::languageClick(int langNo, const char* message) {
   mainwindow::windowState().langNo = langNo;
+  // Saved with the settings at close, for the next start to decide by.
+  fileio::chooseLanguage(langNo);
   ui::ShowMessage(std::string(message) + "\nPlease restart Quorvalen.");
 }
 

@@ -35,7 +35,6 @@
 #include "fileio/sdf_format.h"
 #include "fileio/xyz_format.h"
 #include "model/edit_host.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/read_input.h"
@@ -351,13 +350,16 @@ fileio::FormatRegistry formatTable() {
                   "CNDO/S listing",
                   {"lst"},
                   {.read = true, .engineOutput = true},
-                  // Read whole first, so a bad listing changes nothing.
                   [](const std::string& path) -> fileio::FormatReadResult {
-                    // A listing without the molecule is refused before the store is touched.
-                    if (!qm::cndos::readCndosListing(path, model::Store().AtomCount).geometryRead)
-                      throw qm::coordinateNotFound(path);
                     return {.settings = {.keepsShownMolecule = true},
-                            .output = CndosListingFile{path}};
+                            .output = CndosListingFile{path},
+                            // Read whole first, so a bad listing changes nothing; one without
+                            // the molecule is refused before the store is touched. Its charges
+                            // are counted by the atoms on show.
+                            .checkShown = [path](int shownAtomCount) {
+                              if (!qm::cndos::readCndosListing(path, shownAtomCount).geometryRead)
+                                throw qm::coordinateNotFound(path);
+                            }};
                   },
                   {},
                   {}});

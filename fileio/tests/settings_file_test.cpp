@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -144,6 +145,41 @@ TEST_F(SettingsFileTest, PartsReadLessAndShortFilesKeepDefaults) {
   EXPECT_EQ(model::nelatoms, 2);
 }
 
+// The Language items' choice rides at the end of the settings line; a file from before it,
+// the shipped one or a profile, leaves the choice as it is and is written back without it.
+TEST_F(SettingsFileTest, TheLanguageChoiceIsKeptAndAFileWithoutItLeavesIt) {
+  const std::string head = "5000 0 1 1 0 0 25 10 100 0 1 4096 100";
+  const std::string without = m_dir.write("without.xjx", head + "\r\n");
+  loadParam(without, LoadAll);
+  EXPECT_EQ(savedLanguage(), std::nullopt);
+  saveParam(m_dir.file("none.xjx"));
+  EXPECT_EQ(TempDir::read(m_dir.file("none.xjx")).substr(0, head.size() + 2), head + "\r\n");
+  for (int langNo : {0, 1, 2}) {
+    SCOPED_TRACE(langNo);
+    const std::string with =
+        m_dir.write("with.xjx", head + " " + std::to_string(langNo) + "\r\n");
+    loadParam(with, LoadAll);
+    EXPECT_EQ(savedLanguage(), langNo);
+    loadParam(without, LoadAll);
+    EXPECT_EQ(savedLanguage(), langNo);
+    saveParam(m_dir.file("copy.xjx"));
+    EXPECT_EQ(TempDir::read(m_dir.file("copy.xjx")).substr(0, head.size() + 4),
+              head + " " + std::to_string(langNo) + "\r\n");
+  }
+  // Chosen in this instance, it wins over the file another instance left since.
+  const std::string path = m_dir.file("config/quorvalen/atoms1.xjx");
+  model::setWorkingSettingsFile(path);
+  chooseLanguage(std::nullopt);
+  saveWorkingSettings();
+  noteSettingsBase();
+  chooseLanguage(2);
+  saveWorkingSettings();
+  chooseLanguage(std::nullopt);
+  loadParam(path, LoadAll);
+  EXPECT_EQ(savedLanguage(), 2);
+  chooseLanguage(std::nullopt);
+}
+
 TEST_F(SettingsFileTest, MalformedLinesNameFileAndLineAndChangeNothing) {
   loadParam(kShipped, LoadAll);
   const struct {
@@ -160,6 +196,8 @@ TEST_F(SettingsFileTest, MalformedLinesNameFileAndLineAndChangeNothing) {
       {"bad colour line", "5000 1\r\n0 Du 0.5 000000000 0 0\r\nwhite\r\n", 3},
       {"archive limit of 0", "5000 0 1 1 0 0 25 10 100 0 1 0 100\r\n", 1},
       {"archive entry limit not a number", "5000 0 1 1 0 0 25 10 100 0 1 4096 many\r\n", 1},
+      {"language not a number", "5000 0 1 1 0 0 25 10 100 0 1 4096 100 en\r\n", 1},
+      {"language beyond English", "5000 0 1 1 0 0 25 10 100 0 1 4096 100 3\r\n", 1},
       {"bad CPU count", "5000 0\r\n000000000\r\n000000000\r\n000000000\r\n/x,four,\r\n", 5},
       // What a full disk or a crash during a save leaves: read as they stand they would put
       // empty program paths in place of the user's.

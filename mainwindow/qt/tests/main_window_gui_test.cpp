@@ -1,5 +1,5 @@
 // The main window through the Qt binding on the display-free platform: it shows with its
-// menus and closes through the save prompt.
+// menus, keeps a Language choice for the next start and closes through the save prompt.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -21,11 +22,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
 
 #include "crystal/builder/tests/large_cell.h"
+#include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
@@ -78,7 +81,7 @@ fs::path startFolder(const std::string& prefix) {
   return root;
 }
 
-TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
+TEST(MainWindowGui, ShowsItsMenusKeepsTheLanguageForTheNextStartAndClosesThroughTheSavePrompt) {
   qtApp();
   const fs::path root = startFolder("qv_main_gui_");
   {
@@ -102,6 +105,19 @@ TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
     EXPECT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QString::fromStdString((root / "main_window.png").string())));
 
+    // Help > Language > English takes effect at the next start, so the close saves it.
+    QAction* english = nullptr;
+    for (QAction* action : window->findChildren<QAction*>()) {
+      auto* menu = qobject_cast<QMenu*>(action->parent());
+      if (menu && menu->title().remove('&') == "Language" && action->text().remove('&') == "English")
+        english = action;
+    }
+    ASSERT_NE(english, nullptr);
+    mainwindow::windowState().langNo = 0;
+    dialogs.answerMessage(ui::mrOk);
+    english->trigger();
+    EXPECT_EQ(dialogs.messages().back(), "Changed to English.\nPlease restart Quorvalen.");
+
     const fs::path stack = model::StackPath;
     model::Store().MoleculeChanged = 1;
     dialogs.answerMessage(ui::mrCancel);
@@ -115,6 +131,20 @@ TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
     app.setDialogs(nullptr);
   }
   model::Store().MoleculeChanged = 0;
+  // The next start from the same folder decides by the saved choice, not by its default.
+  fileio::chooseLanguage(std::nullopt);
+  mainwindow::windowState().langNo = 0;
+  {
+    ui::Application app;
+    auto& form = app.CreateForm<mainwindow::TFormMain>(
+        mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    ui::qt::QtBinding binding(app);
+    EXPECT_EQ(mainwindow::windowState().langNo, 2);
+    EXPECT_NE(form.debug->Text().find("langNo 2"), std::string::npos) << form.debug->Text();
+    app.Terminate();
+  }
+  fileio::chooseLanguage(std::nullopt);
+  mainwindow::windowState().langNo = 2;
   fs::remove_all(root);
 }
 
