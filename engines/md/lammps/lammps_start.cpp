@@ -312,7 +312,8 @@ std::string TLammps::WriteDataFile(LammpsKeywords& k, const std::string& structu
   const std::string file = path(folder, model::GetBaseName(structure) + ".data");
   try {
     // In lj units the bead masses and pair coefficients come from the chosen DPD potential.
-    const dpd::DPDPotentialHolder* potential = units == "lj" ? &k.dpdPotential(warnings) : nullptr;
+    const dpd::DPDPotentialHolder* potential =
+        units == "lj" ? &k.dpdPotential(context.appPath, warnings) : nullptr;
     // A label without a mass stops the write before the molecule is turned into the cell's
     // frame or its molecules are numbered, so a refused write leaves the store as it was.
     const DataFileTypes types = dataFileTypes(
