@@ -115,6 +115,9 @@ struct MdSystemRequest {
   Numbers numbers = Numbers::AsStored;
   // Positions in the cell's own frame (the view's turn undone); else as shown.
   bool cellFrame = false;
+  // Positions in the molecule's stored orientation with atom 1 at its anchor, the frame of the
+  // topology writers' files (before cellFrame, which it overrides).
+  bool storedFrame = false;
 };
 
 // The main molecule's own atoms (without the appended cell-corner and dipole-arrow atoms),
