@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "engines/md/cell/forms/run_context_window.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"

@@ -1,6 +1,6 @@
 // The LAMMPS and DPD items of the main menu: the keyword dialog, the run, the dump import, the
 // DPD windows, and the animation player's reader of LAMMPS frames.
-#include "engines/md/cell/forms/run_context_window.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/dpd/forms/form_dpd_cell_builder.h"
 #include "engines/md/dpd/forms/form_dpd_create_potential.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"

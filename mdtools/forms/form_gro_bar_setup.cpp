@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "engines/md/cell/forms/run_context_window.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"

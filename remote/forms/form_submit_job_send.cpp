@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engines/md/cell/forms/run_context_window.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs.h"

@@ -9,7 +9,7 @@
 #include "engines/md/amber/amber_settings.h"
 #include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/tests/amber_fixtures.h"
-#include "engines/md/cell/forms/run_context_window.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"

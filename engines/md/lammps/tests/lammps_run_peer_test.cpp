@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "engines/md/cell/forms/run_context_window.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "engines/md/lammps/forms/lammps_record.h"

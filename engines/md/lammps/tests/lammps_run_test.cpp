@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "engines/md/cell/forms/run_context_window.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "engines/md/lammps/lammps.h"
