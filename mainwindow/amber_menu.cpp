@@ -8,6 +8,7 @@
 #include "engines/md/amber/amber_settings.h"
 #include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/qm/engine_inputs.h"
 #include "mainwindow/animation/frame_loaders.h"
@@ -60,15 +61,21 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   const auto warn = [](const std::string& text) { ui::ShowMessage(text); };
   handlers["LeapRun"] = [makeCurrent, warn] {
     runGuarded([&] {
-      makeCurrent(amber::TAmber::StartLeap(model::CurrentFile, amber::amberKeywords(), warn));
+      makeCurrent(amber::TAmber::StartLeap(model::CurrentFile, amber::amberKeywords(),
+                                           md::runContextFromWindow(), warn));
     });
   };
   handlers["SanderRun"] = [] {
-    runGuarded([] { amber::TAmber::StartSander(model::CurrentFile, amber::amberKeywords()); });
+    runGuarded([] {
+      amber::TAmber::StartSander(model::CurrentFile, amber::amberKeywords(),
+                                 md::runContextFromWindow());
+    });
   };
   handlers["AmberRun"] = [warn] {
-    runGuarded(
-        [&] { amber::TAmber::StartAmber(model::CurrentFile, amber::amberKeywords(), warn); });
+    runGuarded([&] {
+      amber::TAmber::StartAmber(model::CurrentFile, amber::amberKeywords(),
+                                md::runContextFromWindow(), warn);
+    });
   };
   // The keyword texts are kept for their "undo" before a structure replaces the molecule.
   const auto import = [](std::function<void()> command) {

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"
@@ -62,7 +63,10 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
     if (auto* form = dialog()) form->Setup();
   };
   handlers["GromacsRun"] = [] {
-    runGuarded([] { gromacs::TGromacs::Start(model::CurrentFile, gromacs::gromacsKeywords()); });
+    runGuarded([] {
+      gromacs::TGromacs::Start(model::CurrentFile, gromacs::gromacsKeywords(),
+                               md::runContextFromWindow());
+    });
   };
 }
 

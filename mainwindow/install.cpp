@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/qm/hooks.h"
 #include "fileio/hooks.h"
@@ -82,7 +83,7 @@ void installQuorvalen() {
   store.processMessages = [] { ui::app().ProcessMessages(); };
 
   view::MdCellSeam& cell = view::mdCellSeam();
-  cell.PackPBC = [] { md::TMD::PackPBC(); };
+  cell.PackPBC = [] { md::PackPBC(); };
   cell.shownCell = storeCell;
   // An engine import that read a molecule makes its file the one the window shows, and ends
   // in the window's finish as every molecule that arrives does.

@@ -1,5 +1,6 @@
 // The LAMMPS and DPD items of the main menu: the keyword dialog, the run, the dump import, the
 // DPD windows, and the animation player's reader of LAMMPS frames.
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/dpd/forms/form_dpd_cell_builder.h"
 #include "engines/md/dpd/forms/form_dpd_create_potential.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mainwindow/window_file.h"
+#include "model/process_globals.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -30,7 +32,7 @@ Form& window() {
 void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
   // A settings file that cannot be read is said, and the defaults stand.
   try {
-    lammps::LoadDefaultSettings(lammps::lammpsKeywords());
+    lammps::LoadDefaultSettings(lammps::lammpsKeywords(), model::AppPath);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -51,7 +53,8 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
     }
     runGuarded([] {
       lammps::TLammps::Start(model::CurrentFile, lammps::lammpsKeywords(),
-                             gromacs::GetGroExeSuffix(), ui::ShowMessage);
+                             gromacs::GetGroExeSuffix(), md::runContextFromWindow(),
+                             ui::ShowMessage);
     });
   };
   handlers["ImportLammpsTrajectory"] = [] {

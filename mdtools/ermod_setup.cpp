@@ -11,7 +11,6 @@
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/program_paths.h"
 
@@ -119,8 +118,8 @@ bool ErmodProgramsPresent() {
          model::FileExists(ermodFolder() + "/bin/slvfe");
 }
 
-std::string freeEnergyFolder() {
-  return model::AppPath + "FreeEnergy";
+std::string freeEnergyFolder(const std::string& appPath) {
+  return appPath + "FreeEnergy";
 }
 
 std::string lammpsRunFile(const std::string& input, const std::string& suffix) {
@@ -190,11 +189,11 @@ std::vector<std::string> ermodToolsScript(const ErmodSystems& s, const TERmodOpt
 }
 
 std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOption& options,
-                                        bool isRemote) {
+                                        bool isRemote, const std::string& appPath) {
   const std::string bin = isRemote ? "" : "${DIR_ERMOD}/bin/";
   const std::string ermod = bin + "ermod", slvfe = bin + "slvfe";
   const std::string progress =
-      isRemote ? "progress_ermod.py" : bashPath(freeEnergyFolder()) + "/progress_ermod.py";
+      isRemote ? "progress_ermod.py" : bashPath(freeEnergyFolder(appPath)) + "/progress_ermod.py";
   // A remote host runs ermod from its PATH under MPI; here it runs with OpenMP threads.
   const std::string prefix = isRemote ? "mpirun -np " + std::to_string(options.NMPI) + " " : "";
   std::vector<std::string> lines = {"#!/bin/bash", ""};
@@ -208,7 +207,7 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
   lines.insert(lines.end(), {"pwd", "ls -sl *"});
   if (!isRemote) {
     lines.push_back("export DIR_ERMOD=" + ermodFolderForBash());
-    lines.push_back("export PYTHONPATH=${PYTHONPATH}:" + bashPath(freeEnergyFolder()));
+    lines.push_back("export PYTHONPATH=${PYTHONPATH}:" + bashPath(freeEnergyFolder(appPath)));
   }
   lines.insert(lines.end(), {"ERR=0", "cd soln"});
   if (isRemote) {

@@ -52,8 +52,9 @@ bool solventCountsMatch(const std::string& solutionCounts, const std::string& so
 std::string ermodFolder();
 // Both ermod and slvfe are in its bin folder.
 bool ErmodProgramsPresent();
-// The installed support scripts: AppPath + "FreeEnergy".
-std::string freeEnergyFolder();
+// The installed support scripts of the program folder appPath (with its trailing "/"):
+// appPath + "FreeEnergy".
+std::string freeEnergyFolder(const std::string& appPath);
 
 // LAMMPS names of a run: the input path with only its final ".in" replaced by `suffix`.
 std::string lammpsRunFile(const std::string& input, const std::string& suffix);
@@ -64,9 +65,10 @@ std::string systemTrajectory(const ErmodSystems& systems, const std::string& sys
 // followed by the error flag on failure. Every path is in its escaped bash form.
 std::vector<std::string> ermodToolsScript(const ErmodSystems& systems, const TERmodOption& options);
 // ermod.sh: ermod in soln and in refs, each beside the progress script, then slvfe into
-// stdout.slvfe. The remote form waits for the uploaded marker files and links the data.
+// stdout.slvfe. The remote form waits for the uploaded marker files and links the data; the
+// local one takes the progress script from the program folder appPath.
 std::vector<std::string> ermodRunScript(const ErmodSystems& systems, const TERmodOption& options,
-                                        bool isRemote);
+                                        bool isRemote, const std::string& appPath);
 
 enum class ToolsLog { Clean, Flagged, Unreadable };
 // Flagged when a line equals "[ERMOD INTERFACE ERROR FLAG]" (a CR before the line end is

@@ -14,8 +14,9 @@ std::string in(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> ermodPutCommands(const ErmodSystems& s, const std::string& d) {
-  const std::string f = freeEnergyFolder();
+std::vector<std::string> ermodPutCommands(const ErmodSystems& s, const std::string& d,
+                                          const std::string& appPath) {
+  const std::string f = freeEnergyFolder(appPath);
   std::vector<std::string> lines = {psftpLine("mkdir", {"soln"}), psftpLine("mkdir", {"refs"})};
   // progress_ermod.py and the rsutil.py it imports go into both system folders.
   for (const char* system : {"soln", "refs"})

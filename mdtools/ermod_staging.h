@@ -11,8 +11,10 @@ namespace mdtools {
 
 // Upload lines of the job prepared in `staging`; each marker file the remote script waits
 // for (soln/MolPrm1, refs/MolPrm1, refs/SltInfo) comes after the data it guards. Throws
-// remote::RefusedValue for a path holding a line end.
-std::vector<std::string> ermodPutCommands(const ErmodSystems& systems, const std::string& staging);
+// remote::RefusedValue for a path holding a line end. The support scripts come from the program
+// folder appPath.
+std::vector<std::string> ermodPutCommands(const ErmodSystems& systems, const std::string& staging,
+                                          const std::string& appPath);
 // Fetch lines of the finished job into `staging`, its soln and refs folders.
 std::vector<std::string> ermodGetCommands(const std::string& staging);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/bench_clock.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -103,10 +104,10 @@ int main(int argc, char** argv) {
   waterBox(100000);
   for (md::PackMode mode : {md::PackMode::Molecule, md::PackMode::Atom}) {
     md::packMode = mode;
-    md::TMD::PackPBC();
+    md::PackPBC();
     const int repeats = 20;
     start = Clock::now();
-    for (int r = 0; r < repeats; ++r) md::TMD::PackPBC();
+    for (int r = 0; r < repeats; ++r) md::PackPBC();
     std::cout << "PackPBC by " << (mode == md::PackMode::Molecule ? "molecule" : "atom") << ", "
               << model::Store().AtomCount << " atoms: " << secondsSince(start) / repeats * 1000
               << " ms per redraw\n";

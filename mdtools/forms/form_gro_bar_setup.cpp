@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
@@ -415,6 +416,7 @@ void TFormGroBARSetup::ButtonStartClick() {
   strDirnameDest = *folder;
   // Each state's job asks the queue for the mdrun threads as its cores.
   const int threads = std::max(intOr(gromacs::gromacsKeywords().GetThreads(), 1), 1);
+  const md::RunContext context = md::runContextFromWindow();
   for (int k = 0; k < GetNumberOfJobs(); ++k) {
     const std::string script =
         (fs::path(strDirnameDest) / ("barsetup" + std::to_string(k) + ".sh")).string();
@@ -426,7 +428,7 @@ void TFormGroBARSetup::ButtonStartClick() {
     // folder must not look like a started BAR run.
     if (!ui::ShowFailureOf([&] {
           md::SubmitBashScriptJob(script, strDirnameDest, "Run BAR lambda=" + std::to_string(k),
-                                  threads);
+                                  threads, context);
         }))
       return;
   }

@@ -513,7 +513,8 @@ bool TFormGroERmodStart::MakeScriptERmodRemote(const std::string& shfile, bool i
   // The check shows which file to delete or rename.
   if (!allow_overwrite && !ui::ShowFailureOf([&] { (void)md::CheckFileExistence(shfile, true); }))
     return false;
-  const std::vector<std::string> lines = ermodRunScript(systems(), Options, isRemote);
+  const std::vector<std::string> lines =
+      ermodRunScript(systems(), Options, isRemote, model::AppPath);
   return ui::ShowFailureOf([&] { model::WriteStringListLf(lines, shfile); });
 }
 
@@ -584,7 +585,7 @@ bool TFormGroERmodStart::SetupRemote(const std::string& shname, const std::strin
 
 std::vector<std::string> TFormGroERmodStart::GetSftpPutCommand() const {
   try {
-    return ermodPutCommands(systems(), strDirnameDest);
+    return ermodPutCommands(systems(), strDirnameDest, model::AppPath);
   } catch (const remote::RefusedValue& e) {
     ui::ShowMessage(e.what());
     return {};

@@ -80,8 +80,8 @@ TEST_F(ErmodSetupTest, ScriptsMatchTheirGoldens) {
   const Case cases[] = {
       {"ermod/ermodtools_gromacs.sh", ermodToolsScript(kGromacs, options)},
       {"ermod/ermodtools_lammps.sh", ermodToolsScript(kLammps, options)},
-      {"ermod/ermod_local.sh", ermodRunScript(kGromacs, options, false)},
-      {"ermod/ermod_remote.sh", ermodRunScript(kGromacs, options, true)},
+      {"ermod/ermod_local.sh", ermodRunScript(kGromacs, options, false, "/opt/quorvalen/")},
+      {"ermod/ermod_remote.sh", ermodRunScript(kGromacs, options, true, "/opt/quorvalen/")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);

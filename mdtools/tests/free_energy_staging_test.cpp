@@ -64,9 +64,9 @@ TEST_F(StagingTest, ErmodUploadPutsEachMarkerAfterItsData) {
       "put \"/r/etoh.pdb\" \"refs/slt.pdb\"",
       "put \"/s/job/refs/SltInfo\" \"refs/SltInfo\"",
   };
-  EXPECT_EQ(ermodPutCommands(systems, "/s/job"), want);
+  EXPECT_EQ(ermodPutCommands(systems, "/s/job", "/opt/qv/"), want);
   const ErmodSystems lammps{md::MDSolverLammps, "/r/sln.in", "/r/slv.in", "/r/etoh.data"};
-  const auto lines = ermodPutCommands(lammps, "/s/job");
+  const auto lines = ermodPutCommands(lammps, "/s/job", "/opt/qv/");
   EXPECT_EQ(lines[9], "put \"/r/sln.xtc\" \"soln/sln.xtc\"");
   EXPECT_EQ(lines[14], "put \"/r/slv.xtc\" \"refs/slv.xtc\"");
 }

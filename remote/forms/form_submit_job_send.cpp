@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -262,7 +263,8 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
     data = keywords.GetDataFile();
   } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
     try {
-      data = lammps::TLammps::WriteDataFile(keywords, file().path, ui::ShowMessage);
+      data = lammps::TLammps::WriteDataFile(keywords, file().path, md::runContextFromWindow(),
+                                            ui::ShowMessage);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
       return false;

@@ -17,9 +17,7 @@
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
-#include "model/molecule_store.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/program_paths.h"
 #include "model/store_symbols.h"
@@ -35,11 +33,11 @@ namespace fs = std::filesystem;
 // Ten minutes; a program still running then is left to finish and its output is not read.
 constexpr std::chrono::milliseconds kRunLimit{600000};
 
-void superimposeGuard() {
+void superimposeGuard(const md::RunContext& context) {
   // No hook means no window that can superimpose, so the run goes ahead.
   if (!amberHooks().superimposeOn || !amberHooks().superimposeOn()) return;
-  throw std::runtime_error(model::Language == "JP" ? "重ね合わせ中は計算できません"
-                                                   : "Cannot calculate");
+  throw std::runtime_error(context.japanese() ? "重ね合わせ中は計算できません"
+                                              : "Cannot calculate");
 }
 
 void networkPathGuard(const std::string& file) {
@@ -54,8 +52,8 @@ bool ask(const std::string& text) {
 
 // Anything but Yes stops; Yes saves the molecule under its name first, and a failed save
 // throws its box's text.
-bool saveChangedMolecule(const std::string& file) {
-  if (model::Store().MoleculeChanged <= 0) return true;
+bool saveChangedMolecule(const std::string& file, const md::RunContext& context) {
+  if (context.moleculeChanged <= 0) return true;
   if (!ask(model::GetMoleculeChangedPrompt())) return false;
   md::SaveMoleculeForRun(file);
   return true;
@@ -186,10 +184,11 @@ std::string leapInput(const AmberKeywords& k, const std::string& file, const std
 }  // namespace
 
 void TAmber::StartAmber(const std::string& file, const AmberKeywords& k,
+                        const md::RunContext& context,
                         const std::function<void(const std::string&)>& warnings) {
-  superimposeGuard();
+  superimposeGuard(context);
   networkPathGuard(file);
-  if (!saveChangedMolecule(file)) return;
+  if (!saveChangedMolecule(file, context)) return;
   if (!model::FileExists(file)) throw std::runtime_error("Amber input file not found");
   if (!fileio::HasPrimaryExtension("pdb", file))
     throw std::runtime_error("Amber is supported only for PDB file");
@@ -233,18 +232,19 @@ void TAmber::StartAmber(const std::string& file, const AmberKeywords& k,
 }
 
 std::optional<std::string> TAmber::StartLeap(
-    const std::string& file, AmberKeywords& k,
+    const std::string& file, AmberKeywords& k, const md::RunContext& context,
     const std::function<void(const std::string&)>& warnings) {
   k.bLeapFirstTime = false;
-  superimposeGuard();
+  superimposeGuard(context);
   networkPathGuard(file);
   if (!fileio::HasPrimaryExtension("pdb", file))
     throw std::runtime_error("ERROR: PDB file must be specified.");
-  if (!saveChangedMolecule(file) || !md::CheckFileExistence(file, false)) return std::nullopt;
+  if (!saveChangedMolecule(file, context) || !md::CheckFileExistence(file, false))
+    return std::nullopt;
   requireAmberHome();
   requireSafeInputs(k.sander, file, true, false);
-  const auto chooseTarget = [](const std::string& shown, const std::string& extension,
-                               const std::string& folder, const std::string& base) {
+  const auto chooseTarget = [&context](const std::string& shown, const std::string& extension,
+                                       const std::string& folder, const std::string& base) {
     if (!model::hooks().chooseSaveFile) return std::string();
     const model::DialogFilter filter = {{shown, extension}};
     std::string name = model::hooks().chooseSaveFile(folder, base, model::MakeDialogFilter(filter));
@@ -253,8 +253,8 @@ std::optional<std::string> TAmber::StartLeap(
     // sees it. A file is never overwritten without asking.
     name = model::AddFilterExtension(filter, 1, name);
     if (model::FileExists(name) &&
-        !ask(model::Language == "JP" ? name + "を上書きしますか ? "
-                                     : "Are you sure you want to overwrite " + name + "?"))
+        !ask(context.japanese() ? name + "を上書きしますか ? "
+                                : "Are you sure you want to overwrite " + name + "?"))
       return std::string();
     return name;
   };
@@ -286,12 +286,12 @@ std::optional<std::string> TAmber::StartLeap(
   return crd;
 }
 
-void TAmber::StartSander(const std::string& file, const AmberKeywords& k) {
+void TAmber::StartSander(const std::string& file, const AmberKeywords& k,
+                         const md::RunContext& context) {
   if (k.bFirstTime)
-    throw std::runtime_error(model::Language == "JP"
-                                 ? "ERROR: 実行前にキーワードを設定してください。"
-                                 : "ERROR: set keywords for Leap.");
-  superimposeGuard();
+    throw std::runtime_error(context.japanese() ? "ERROR: 実行前にキーワードを設定してください。"
+                                                : "ERROR: set keywords for Leap.");
+  superimposeGuard(context);
   if (k.EditTopology.empty() || !model::FileExists(k.EditTopology))
     throw std::runtime_error(
         "ERROR: Topology file was not properly specified. Select from \"MD>Amber>sander "
@@ -340,7 +340,7 @@ void TAmber::StartSander(const std::string& file, const AmberKeywords& k) {
     model::WriteFileReplacing(batch, command + "\r\n");
     model::JobSubmission queued;
     try {
-      queued = model::SubmitJobToQueue(5, 1, model::UserName, batch);
+      queued = model::SubmitJobToQueue(5, 1, context.userName, batch);
     } catch (const std::exception&) {
       throw std::runtime_error("Failed to exec sander");
     }

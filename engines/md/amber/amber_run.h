@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/run_context.h"
+
 namespace amber {
 
 struct AmberKeywords;
@@ -58,20 +60,24 @@ bool IsSafeAmberWord(const std::string& text);
 struct TAmber {
   // Each run takes the keyword record `k` it runs with (the one the keyword dialogs edit; a
   // run notes in it what it made: the first-run flag, the topology tLEaP built).
+  // The context is the window's where the run was started (whether the molecule changed, the
+  // messages' language, the job queue's user).
   // tLEaP then sander in <folder of file>/amb_tmp on the PDB file file (the main window's).
   // An earlier sander folder that cannot be set aside is told to warnings and the run goes on.
   static void StartAmber(const std::string& file, const AmberKeywords& k,
+                         const md::RunContext& context,
                          const std::function<void(const std::string&)>& warnings = {});
   // tLEaP alone on the PDB file; its topology and coordinates are copied to files the user
   // chooses and loaded. The coordinate file once it is the main molecule, for the window to
   // make current; none when the user cancelled or a check of the cell library refused. What
   // the loaded structure tells and goes past goes to warnings.
   static std::optional<std::string> StartLeap(
-      const std::string& file, AmberKeywords& k,
+      const std::string& file, AmberKeywords& k, const md::RunContext& context,
       const std::function<void(const std::string&)>& warnings = {});
   // sander alone on file (coordinates) and the dialog's topology, in GetAmberWorkDir(file); an
   // existing work folder is copied aside first.
-  static void StartSander(const std::string& file, const AmberKeywords& k);
+  static void StartSander(const std::string& file, const AmberKeywords& k,
+                          const md::RunContext& context);
 };
 
 }  // namespace amber

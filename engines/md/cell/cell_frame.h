@@ -1,4 +1,5 @@
-// The molecule held in the frame its MD cell is stored in, for as long as the object lives.
+// The molecule held in the frame its MD cell is stored in, or in its stored orientation, for as
+// long as the object lives.
 #pragma once
 
 #include "model/view_frame.h"
@@ -20,6 +21,23 @@ class CellFrame {
   }
   CellFrame(const CellFrame&) = delete;
   CellFrame& operator=(const CellFrame&) = delete;
+};
+
+// The display coordinates as the molecule's stored orientation with atom 1 at its anchor, the
+// frame the topology writers' files are in (not the view's rotation); turned back afterwards.
+class StoredFrame {
+ public:
+  StoredFrame() {
+    model::CalcViewAngles();
+    model::UnrotateMolecule();
+    model::ReanchorMolecule();
+  }
+  ~StoredFrame() {
+    model::ReanchorMolecule();
+    model::RotateMoleculeToView(1);
+  }
+  StoredFrame(const StoredFrame&) = delete;
+  StoredFrame& operator=(const StoredFrame&) = delete;
 };
 
 }  // namespace md

@@ -234,8 +234,12 @@ MdSystem mdSystemFromStore(const MdSystemRequest& request) {
   // Found before the frame turns, as the writers always did.
   if (request.numbers == N::Found || (request.numbers == N::FoundOutsidePdb && !s.PdbMode))
     model::SplitIntoMolecules();
+  std::optional<StoredFrame> stored;
   std::optional<CellFrame> frame;
-  if (request.cellFrame) frame.emplace();
+  if (request.storedFrame)
+    stored.emplace();
+  else if (request.cellFrame)
+    frame.emplace();
   MdSystem system;
   system.pdbMode = s.PdbMode;
   const int n = model::moleculeAtomCount();
@@ -243,6 +247,7 @@ MdSystem mdSystemFromStore(const MdSystemRequest& request) {
   for (int i = 1; i <= n; ++i) {
     MdAtom a;
     a.symbol = s.AtomSymbol[i];
+    a.element = s.AtomElement[i];
     a.pos = {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
     a.charge = model::GetAtomCharge(i);
     a.molecule = s.AtomMolecule[i];
@@ -252,8 +257,10 @@ MdSystem mdSystemFromStore(const MdSystemRequest& request) {
     system.atoms.push_back(std::move(a));
   }
   for (int k = 1; k <= s.BondCount; ++k)
-    if (s.BondAtom1[k] <= n && s.BondAtom2[k] <= n)
+    if (s.BondAtom1[k] <= n && s.BondAtom2[k] <= n) {
       system.bonds.emplace_back(s.BondAtom1[k], s.BondAtom2[k]);
+      system.bondTypes.push_back(s.BondType[k]);
+    }
   system.cell.set = CellExists;
   system.cell.a = CellA();
   system.cell.b = CellB();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engines/md/cell/md_system.h"
@@ -64,9 +65,12 @@ struct TMD {
   // Cell vectors from lengths (Å) and angles alpha, beta, gamma (degrees) into vectors[0..2].
   static void AngleToVector(const TVector3& lengths, const TVector3& angles,
                             std::vector<TVector3>& vectors);
-  // AtomDrawX..Z := AtomX..Z, wrapped into the shown cell along its periodic axes as packMode
-  // asks. A cell without volume leaves them unwrapped.
-  static void PackPBC();
+  // The drawn positions of the atoms at `positions` (atom 1 first, as displayed), wrapped into
+  // the shown cell along its periodic axes as packMode asks; with whole molecules, each is
+  // a connected piece of `bonds` (atom numbers from 1). Without a cell, with packing off or for
+  // a cell without volume, the positions as given.
+  static std::vector<TVector3> PackedPositions(const std::vector<TVector3>& positions,
+                                               const std::vector<std::pair<int, int>>& bonds);
   static void CurrentCellSave();
   static void CurrentCellLoad();
   static void cell0Save();
@@ -115,6 +119,9 @@ struct MdSystemRequest {
   Numbers numbers = Numbers::AsStored;
   // Positions in the cell's own frame (the view's turn undone); else as shown.
   bool cellFrame = false;
+  // Positions in the molecule's stored orientation with atom 1 at its anchor, the frame of the
+  // topology writers' files (before cellFrame, which it overrides).
+  bool storedFrame = false;
 };
 
 // The main molecule's own atoms (without the appended cell-corner and dipole-arrow atoms),

@@ -14,6 +14,7 @@ namespace md {
 
 struct MdAtom {
   std::string symbol;  // the label as shown ("C", "Fe1", a bead's name)
+  int element = 0;     // the atomic number the label stands for
   model::TVector3 pos;  // Å
   double charge = 0;    // partial charge, e
   int molecule = 1;     // from 1
@@ -31,6 +32,9 @@ struct MdCell {
 struct MdSystem {
   std::vector<MdAtom> atoms;
   std::vector<std::pair<int, int>> bonds;  // atom numbers from 1
+  // The type of each of bonds (1 single .. 4 aromatic; 5 a distance shown, not a bond); empty
+  // when not known, every bond then single.
+  std::vector<int> bondTypes;
   // The residue texts are the PDB file's; else the molecule number stands as the residue.
   bool pdbMode = false;
   MdCell cell;

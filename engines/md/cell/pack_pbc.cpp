@@ -1,9 +1,9 @@
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engines/md/cell/md_cell.h"
 #include "model/matrix33.h"
-#include "model/molecule_store.h"
 
 namespace md {
 
@@ -57,11 +57,10 @@ bool shownCell(ShownCell& cell) {
 
 // Molecule numbers from 0 for atoms 1 .. n: the connected components of the bond list, each
 // found by a depth-first walk from its lowest-numbered atom.
-std::vector<int> moleculesOfBonds(const model::MoleculeStore& s, int& count) {
-  const int n = s.AtomCount;
+std::vector<int> moleculesOfBonds(int n, const std::vector<std::pair<int, int>>& bonds,
+                                  int& count) {
   std::vector<int> first(static_cast<std::size_t>(n + 2), 0), neighbours;
-  for (int b = 1; b <= s.BondCount; ++b) {
-    const int i = s.BondAtom1[b], j = s.BondAtom2[b];
+  for (const auto& [i, j] : bonds) {
     if (i < 1 || i > n || j < 1 || j > n) continue;
     ++first[static_cast<std::size_t>(i) + 1];
     ++first[static_cast<std::size_t>(j) + 1];
@@ -70,8 +69,7 @@ std::vector<int> moleculesOfBonds(const model::MoleculeStore& s, int& count) {
     first[static_cast<std::size_t>(i) + 1] += first[static_cast<std::size_t>(i)];
   neighbours.resize(static_cast<std::size_t>(first[static_cast<std::size_t>(n) + 1]));
   std::vector<int> fill(first.begin(), first.end());
-  for (int b = 1; b <= s.BondCount; ++b) {
-    const int i = s.BondAtom1[b], j = s.BondAtom2[b];
+  for (const auto& [i, j] : bonds) {
     if (i < 1 || i > n || j < 1 || j > n) continue;
     neighbours[static_cast<std::size_t>(fill[static_cast<std::size_t>(i)]++)] = j;
     neighbours[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = i;
@@ -104,43 +102,41 @@ std::vector<int> moleculesOfBonds(const model::MoleculeStore& s, int& count) {
 
 }  // namespace
 
-void TMD::PackPBC() {
-  model::MoleculeStore& s = model::Store();
+std::vector<TVector3> TMD::PackedPositions(const std::vector<TVector3>& positions,
+                                           const std::vector<std::pair<int, int>>& bonds) {
   // The drawn positions start as the real ones; packing moves only the drawn copy.
-  for (int i = 1; i <= s.AtomCount; ++i) {
-    s.AtomDrawX[i] = s.AtomX[i];
-    s.AtomDrawY[i] = s.AtomY[i];
-    s.AtomDrawZ[i] = s.AtomZ[i];
-  }
-  if (!CellExists || packMode == PackMode::None) return;
+  std::vector<TVector3> drawn = positions;
+  if (!CellExists || packMode == PackMode::None) return drawn;
   ShownCell cell;
-  if (!shownCell(cell)) return;
-  if (!cell.periodic[0] && !cell.periodic[1] && !cell.periodic[2]) return;
+  if (!shownCell(cell)) return drawn;
+  if (!cell.periodic[0] && !cell.periodic[1] && !cell.periodic[2]) return drawn;
+  const int n = static_cast<int>(positions.size());
+  const auto at = [&positions](int i) -> const TVector3& {
+    return positions[static_cast<std::size_t>(i - 1)];
+  };
   auto place = [&](int i, const TVector3& shift) {
-    s.AtomDrawX[i] = s.AtomX[i] - shift.x;
-    s.AtomDrawY[i] = s.AtomY[i] - shift.y;
-    s.AtomDrawZ[i] = s.AtomZ[i] - shift.z;
+    drawn[static_cast<std::size_t>(i - 1)] = at(i) - shift;
   };
   if (packMode == PackMode::Atom) {
-    for (int i = 1; i <= s.AtomCount; ++i)
-      place(i, cell.shiftFor(cell.fractional({s.AtomX[i], s.AtomY[i], s.AtomZ[i]})));
-    return;
+    for (int i = 1; i <= n; ++i) place(i, cell.shiftFor(cell.fractional(at(i))));
+    return drawn;
   }
   // Whole molecules move by the shift of their centre, so none is drawn torn across a face.
   int count = 0;
-  const std::vector<int> molecule = moleculesOfBonds(s, count);
+  const std::vector<int> molecule = moleculesOfBonds(n, bonds, count);
   std::vector<TVector3> centre(static_cast<std::size_t>(count));
   std::vector<int> members(static_cast<std::size_t>(count), 0);
-  for (int i = 1; i <= s.AtomCount; ++i) {
+  for (int i = 1; i <= n; ++i) {
     const auto m = static_cast<std::size_t>(molecule[static_cast<std::size_t>(i)]);
-    centre[m] += TVector3{s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+    centre[m] += at(i);
     ++members[m];
   }
   std::vector<TVector3> shift(static_cast<std::size_t>(count));
   for (std::size_t m = 0; m < shift.size(); ++m)
     shift[m] = cell.shiftFor(cell.fractional(centre[m] / members[m]));
-  for (int i = 1; i <= s.AtomCount; ++i)
+  for (int i = 1; i <= n; ++i)
     place(i, shift[static_cast<std::size_t>(molecule[static_cast<std::size_t>(i)])]);
+  return drawn;
 }
 
 }  // namespace md

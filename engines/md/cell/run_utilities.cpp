@@ -11,7 +11,6 @@
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/program_paths.h"
 #include "platform/batch_name.h"
@@ -98,13 +97,13 @@ std::string GetCygwinBashCommand(const std::string& folder, const std::string& s
 }
 
 void SubmitBashScriptJob(const std::string& script, const std::string& folder,
-                         const std::string& /*title*/, int cores) {
+                         const std::string& /*title*/, int cores, const RunContext& context) {
   const std::string log = script + ".log", batch = script + ".bat";
   // A failed check throws before anything is written: a batch file without a command would
   // only queue a job that does nothing.
   const std::string command = GetCygwinBashCommand(folder, script, log);
   // The job manager's one switch, shared by every engine whatever its name says.
-  if (model::RunMopacWithJM == 0) throw RunError("ERROR: Please enable job manager.");
+  if (!context.jobManager) throw RunError("ERROR: Please enable job manager.");
   try {
     fileio::writeFileAtomically(batch, command + "\r\n");
   } catch (const model::FileError&) {
@@ -112,7 +111,7 @@ void SubmitBashScriptJob(const std::string& script, const std::string& folder,
   }
   model::JobSubmission queued;
   try {
-    queued = model::SubmitJobToQueue(5, cores, model::UserName, batch);
+    queued = model::SubmitJobToQueue(5, cores, context.userName, batch);
   } catch (const std::exception&) {
     throw RunError("ERROR: Failed to submit job.");
   }

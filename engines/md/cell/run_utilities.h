@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engines/md/cell/run_context.h"
+
 namespace md {
 
 // A run, or a step before it, refused: what() is the text the window shows as it stands
@@ -61,12 +63,12 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
                   const std::function<void()>& onTick = {});
 
 // Queues the script to the job manager: <script>.bat holding GetCygwinBashCommand's line,
-// log <script>.log, priority 5, the core count and UserName. Throws, with nothing written or
-// queued, the command's failure or, without the main window's "Run with JM" check, "ERROR:
-// Please enable job manager."; then "ERROR: Failed to save <batch>" or "ERROR: Failed to submit
-// job." (callers that queue a series stop at the first).
+// log <script>.log, priority 5, the core count and the context's user. Throws, with nothing
+// written or queued, the command's failure or, without the context's job manager switch,
+// "ERROR: Please enable job manager."; then "ERROR: Failed to save <batch>" or "ERROR: Failed to
+// submit job." (callers that queue a series stop at the first).
 void SubmitBashScriptJob(const std::string& script, const std::string& folder,
-                         const std::string& title, int cores);
+                         const std::string& title, int cores, const RunContext& context);
 
 // Significant digits of x as its shortest general text shows them (123.45 gives 5).
 int CountSignificantDigits(double x);

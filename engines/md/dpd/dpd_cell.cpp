@@ -4,11 +4,9 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
-#include "engines/md/cell/md_cell.h"
 #include "model/element_table.h"
-#include "model/md_cell.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 
 namespace dpd {
@@ -72,8 +70,8 @@ int CountBeads(const std::vector<TDPDPolymer>& polymers) {
   return n;
 }
 
-void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
-                  const std::function<double()>& uniform) {
+DPDCell MakeDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
+                    const std::function<double()>& uniform) {
   if (!(density > 0)) throw std::invalid_argument("The density must be above 0.");
   for (const TDPDPolymer& p : polymers) {
     const std::string problem = beadStringProblem(p.Name);
@@ -82,22 +80,28 @@ void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
   const int n = CountBeads(polymers);
   // A cube holding n beads at the number density (beads per unit volume, in DPD units).
   const double edge = std::cbrt(n / density);
-  model::ResetStore();
-  // Atoms and bonds are numbered from 1.
-  model::EnsureAtomCapacity(n + 1);
-  model::EnsureBondCapacity(n + 1);
-  model::MoleculeStore& s = model::Store();
+  DPDCell cell;
+  std::vector<md::MdAtom>& atoms = cell.system.atoms;
+  atoms.reserve(static_cast<std::size_t>(n));
+  const auto add = [&atoms](const std::string& symbol, int element, model::TVector3 pos) {
+    md::MdAtom a;
+    a.symbol = symbol;
+    a.element = element;
+    a.pos = pos;
+    atoms.push_back(std::move(a));
+    // Beads are numbered from 1.
+    return static_cast<int>(atoms.size());
+  };
   // The top of the stack is the bead the next one bonds to; "[" pushes a copy of the branch
   // point, so after "]" the chain goes on from there.
   std::vector<int> stack;
-  bool unbranched = true;
   for (const TDPDPolymer& p : polymers)
     for (int copy = 0; copy < p.Number; ++copy)
       for (std::size_t k = 0; k < p.Name.size(); ++k) {
         const char c = p.Name[k];
         if (c == '[') {
           stack.push_back(stack.back());
-          unbranched = false;
+          cell.unbranched = false;
           continue;
         }
         if (c == ']') {
@@ -113,32 +117,30 @@ void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
           const double x = uniform() * edge - edge / 2;
           const double y = uniform() * edge - edge / 2;
           const double z = uniform() * edge - edge / 2;
-          a = model::addAtom(symbol, element, x, y, z);
+          a = add(symbol, element, {x, y, z});
         } else {
           // cos(theta) = 1 - 2u is uniform, so the direction is uniform over the sphere.
           const double phi = 2 * std::numbers::pi * uniform();
           const double theta = 2 * std::acos(std::sqrt(1 - uniform()));
           const int attach = stack.back();
           stack.pop_back();
-          a = model::addAtom(symbol, element, s.AtomX[attach] + std::sin(theta) * std::cos(phi),
-                             s.AtomY[attach] + std::sin(theta) * std::sin(phi),
-                             s.AtomZ[attach] + std::cos(theta));
-          model::addBond(a, attach, 1);
+          const model::TVector3 from = atoms[static_cast<std::size_t>(attach - 1)].pos;
+          a = add(symbol, element,
+                  {from.x + std::sin(theta) * std::cos(phi),
+                   from.y + std::sin(theta) * std::sin(phi), from.z + std::cos(theta)});
+          cell.system.bonds.emplace_back(a, attach);
+          cell.system.bondTypes.push_back(1);
         }
         stack.push_back(a);
       }
-  md::CellExists = true;
-  md::SetCellOrigin({-edge / 2, -edge / 2, -edge / 2});
-  md::CellPeriodic = {"p", "p", "p"};
-  md::SetCellA({edge, 0, 0});
-  md::SetCellB({0, edge, 0});
-  md::SetCellC({0, 0, edge});
-  md::TMD::MakeCell();
-  // A branched polymer has no single chain order to give as the backbone.
-  if (unbranched) {
-    model::MonomerBackbone.clear();
-    for (int i = 1; i <= n; ++i) model::MonomerBackbone.push_back(i);
-  }
+  md::MdCell& box = cell.system.cell;
+  box.set = true;
+  box.origin = {-edge / 2, -edge / 2, -edge / 2};
+  box.periodic = {"p", "p", "p"};
+  box.a = {edge, 0, 0};
+  box.b = {0, edge, 0};
+  box.c = {0, 0, edge};
+  return cell;
 }
 
 }  // namespace dpd

@@ -1,11 +1,13 @@
 // The DPD cell builder's model: bead pseudo-elements, polymers composed of bead kinds with
-// branches, and the random-chain cell it writes into the molecule store.
+// branches, and the random-chain cell it builds (the window puts it in the molecule store).
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engines/md/cell/md_system.h"
 
 namespace dpd {
 
@@ -36,12 +38,19 @@ std::string beadStringProblem(const std::string& beads);
 // Beads of all copies of all polymers.
 int CountBeads(const std::vector<TDPDPolymer>& polymers);
 
-// Replaces the main molecule by the cell: N beads in a cube of edge (N / density)^(1/3)
-// centred on the origin, chains grown with unit bonds in directions uniform over the sphere;
-// the periodic MD cell; the backbone 1 .. N when no polymer branches. uniform gives numbers in
-// [0, 1). Throws std::invalid_argument for a bead string beadStringProblem refuses or a
-// density not above 0.
-void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
-                  const std::function<double()>& uniform);
+struct DPDCell {
+  // The beads (label "CG<letter>", pseudo-element, position), the bonds in the order they were
+  // made (each a new bead and the one it hangs on) and the periodic cell.
+  md::MdSystem system;
+  // No polymer branches: the beads in order are the backbone.
+  bool unbranched = true;
+};
+
+// N beads in a cube of edge (N / density)^(1/3) centred on the origin, chains grown with unit
+// bonds in directions uniform over the sphere, in the periodic cubic cell. uniform gives
+// numbers in [0, 1). Throws std::invalid_argument for a bead string beadStringProblem refuses
+// or a density not above 0.
+DPDCell MakeDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
+                    const std::function<double()>& uniform);
 
 }  // namespace dpd

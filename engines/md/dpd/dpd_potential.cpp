@@ -9,7 +9,6 @@
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
-#include "model/process_globals.h"
 
 namespace dpd {
 
@@ -131,8 +130,8 @@ DPDPotential parseDPDPotential(std::string_view text, const std::string& path) {
   return p;
 }
 
-std::string DPDPotentialFolder() {
-  return model::AppPath + "DPDPotentials";
+std::string DPDPotentialFolder(const std::string& appPath) {
+  return appPath + "DPDPotentials";
 }
 
 std::vector<std::string> ListDPDPotentialFiles(const std::string& folder) {

@@ -36,8 +36,9 @@ DPDPotential parseDPDPotential(std::string_view text, const std::string& path);
 // The value as the nearest 32-bit float, as the editor's fields hold it.
 double singlePrecision(double value);
 
-// AppPath + "DPDPotentials", the folder of the potential files.
-std::string DPDPotentialFolder();
+// The folder of the potential files in the program folder appPath (with its trailing "/"):
+// appPath + "DPDPotentials".
+std::string DPDPotentialFolder(const std::string& appPath);
 // The *.dpdpot names (without folder) in folder, created when missing; a folder that cannot be
 // made throws std::runtime_error("ERROR: failed to obtain list for dpd pot file").
 std::vector<std::string> ListDPDPotentialFiles(const std::string& folder);

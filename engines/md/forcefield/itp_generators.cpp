@@ -8,7 +8,6 @@
 #include "engines/md/gromacs/gro_file.h"
 #include "fileio/atomic_file.h"
 #include "fileio/pdb_format.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/pdb_atom_tag.h"
@@ -33,19 +32,29 @@ ItpNames itpNames(const std::string& itp) {
   return n;
 }
 
-// B.gro in F with the entry's first molecule in the stored orientation, atoms numbered from 1;
-// name fills the names of store atom i.
-void saveEntryGro(const TRMolFF& entry, const ItpNames& n,
-                  const std::function<void(int, gromacs::TGroAtom&)>& name) {
-  StoredOrientation stored;
+// Atom i's (from 1) position (Å) from the cell's origin: the engines' cells start at 0.
+model::TVector3 cellPosition(const md::MdSystem& system, int i) {
+  const model::TVector3& p = system.atoms[static_cast<std::size_t>(i - 1)].pos;
+  const model::TVector3& origin = system.cell.origin;
+  return {p.x - origin.x, p.y - origin.y, p.z - origin.z};
+}
+
+const md::MdAtom& atomOf(const md::MdSystem& system, int i) {
+  return system.atoms[static_cast<std::size_t>(i - 1)];
+}
+
+// B.gro in F with the entry's first molecule as the system holds it, atoms numbered from 1;
+// name fills the names of the system's atom.
+void saveEntryGro(const TRMolFF& entry, const md::MdSystem& system, const ItpNames& n,
+                  const std::function<void(const md::MdAtom&, gromacs::TGroAtom&)>& name) {
   gromacs::TGro gro = gromacs::TGro::Create(true);
   const int count = static_cast<int>(entry.slAtom.size());
   gro.GroAtom.resize(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
     gromacs::TGroAtom& a = gro.GroAtom[static_cast<std::size_t>(k)];
     a.AtomNum = k + 1;
-    name(entry.iFirstIdx + k, a);
-    a.Pos = cellPosition(entry.iFirstIdx + k);
+    name(atomOf(system, entry.iFirstIdx + k), a);
+    a.Pos = cellPosition(system, entry.iFirstIdx + k);
   }
   if (const gromacs::Outcome saved = gro.Save(n.folder + n.base + ".gro"); !saved)
     throw md::RunError(saved.failure);
@@ -70,18 +79,16 @@ void runItpScript(const ItpNames& n, const std::string& itp, std::vector<std::st
 
 // B.pdb in F, written by our own PDB writer so that every atom's element stands in its
 // columns: a PDB that gmx editconf makes from a .gro has none, and Open Babel then reads Cl as
-// carbon and Na as nitrogen. Bonds are the store's, as CONECT records.
-void saveEntryPdb(const TRMolFF& entry, const ItpNames& n) {
-  StoredOrientation stored;
-  const model::MoleculeStore& s = model::Store();
+// carbon and Na as nitrogen. Bonds are the system's, as CONECT records.
+void saveEntryPdb(const TRMolFF& entry, const md::MdSystem& system, const ItpNames& n) {
   const int first = entry.iFirstIdx;
   const int count = static_cast<int>(entry.slAtom.size());
   fileio::MoleculeData m;
   for (int k = 0; k < count; ++k) {
     fileio::MoleculeAtom a;
-    a.element = s.AtomElement[first + k];
-    a.symbol = s.AtomSymbol[first + k];
-    const model::TVector3 p = cellPosition(first + k);
+    a.element = atomOf(system, first + k).element;
+    a.symbol = atomOf(system, first + k).symbol;
+    const model::TVector3 p = cellPosition(system, first + k);
     a.x = p.x;
     a.y = p.y;
     a.z = p.z;
@@ -91,10 +98,11 @@ void saveEntryPdb(const TRMolFF& entry, const ItpNames& n) {
     a.hetero = true;
     m.atoms.push_back(std::move(a));
   }
-  for (int b = 1; b <= s.BondCount; ++b) {
-    const int a1 = s.BondAtom1[b] - first + 1, a2 = s.BondAtom2[b] - first + 1;
-    if (a1 >= 1 && a1 <= count && a2 >= 1 && a2 <= count && s.BondType[b] != 5)
-      m.bonds.push_back({a1, a2, s.BondType[b]});
+  for (std::size_t b = 0; b < system.bonds.size(); ++b) {
+    const int a1 = system.bonds[b].first - first + 1, a2 = system.bonds[b].second - first + 1;
+    const int type = b < system.bondTypes.size() ? system.bondTypes[b] : 1;
+    if (a1 >= 1 && a1 <= count && a2 >= 1 && a2 <= count && type != 5)
+      m.bonds.push_back({a1, a2, type});
   }
   const std::string path = n.folder + n.base + ".pdb";
   try {
@@ -114,9 +122,9 @@ void appendFailureCheck(std::vector<std::string>& lines, const std::string& file
   lines.push_back("fi");
 }
 
-// The MOL2 atom lines end in the charge column; each gets the store's best charge of its atom.
-void rewriteMol2Charges(const std::string& mol2, const std::string& target, int firstAtom,
-                        int count) {
+// The MOL2 atom lines end in the charge column; each gets the system's charge of its atom.
+void rewriteMol2Charges(const std::string& mol2, const std::string& target,
+                        const md::MdSystem& system, int firstAtom, int count) {
   std::vector<std::string> lines = loadLines(mol2);
   std::size_t i = 0;
   while (i < lines.size() && lines[i].find("@<TRIPOS>ATOM") == std::string::npos) ++i;
@@ -130,7 +138,7 @@ void rewriteMol2Charges(const std::string& mol2, const std::string& target, int 
     if (line.empty() || line.back() == ' ') continue;
     const std::size_t blank = line.find_last_of(' ');
     line.erase(blank == std::string::npos ? 0 : blank + 1);
-    line += model::FloatToStrRoundTrip(model::GetAtomCharge(firstAtom + k));
+    line += model::FloatToStrRoundTrip(atomOf(system, firstAtom + k).charge);
   }
   try {
     saveLines(target, lines, "\n");
@@ -141,16 +149,16 @@ void rewriteMol2Charges(const std::string& mol2, const std::string& target, int 
 
 }  // namespace
 
-void GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting) {
+void GenerateItpAcpype(const TRMolFF& entry, const md::MdSystem& system, const std::string& itp,
+                       const TRFFSetting& setting) {
   const ItpNames n = itpNames(itp);
   const int count = static_cast<int>(entry.slAtom.size());
-  const model::MoleculeStore& s = model::Store();
-  saveEntryGro(entry, n, [&](int i, gromacs::TGroAtom& a) {
+  saveEntryGro(entry, system, n, [&](const md::MdAtom& atom, gromacs::TGroAtom& a) {
     a.ResidueName = n.base;
-    a.AtomName = s.AtomSymbol[i];
+    a.AtomName = atom.symbol;
     a.ResidueNum = "1";
   });
-  saveEntryPdb(entry, n);
+  saveEntryPdb(entry, system, n);
   const std::string mol2 = n.folder + n.base + ".mol2";
   // Debian's obabel takes a second file name as another input and prints to standard output,
   // so the output file is named with -O.
@@ -170,7 +178,7 @@ void GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFS
   if (!model::FileExists(mol2))
     throw md::RunError("ERROR: failed to execute editconf and/or openbabel.");
   if (!setting.bAssignCharge)
-    rewriteMol2Charges(mol2, n.folder + n.base + "_new.mol2", entry.iFirstIdx, count);
+    rewriteMol2Charges(mol2, n.folder + n.base + "_new.mol2", system, entry.iFirstIdx, count);
   const std::string& b = n.base;
   std::vector<std::string> lines = {"set -v"};
   if (!setting.bAssignCharge) {
@@ -195,13 +203,13 @@ void GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFS
   runItpScript(n, itp, lines);
 }
 
-void GenerateItpPdb2gmx(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting) {
+void GenerateItpPdb2gmx(const TRMolFF& entry, const md::MdSystem& system, const std::string& itp,
+                        const TRFFSetting& setting) {
   const ItpNames n = itpNames(itp);
-  const model::MoleculeStore& s = model::Store();
-  saveEntryGro(entry, n, [&](int i, gromacs::TGroAtom& a) {
-    a.ResidueName = model::ResidueNameWithoutAltLoc(s.AtomFlagText[2][i]).substr(0, 3);
-    a.AtomName = s.AtomFlagText[3][i];
-    a.ResidueNum = s.AtomFlagText[1][i];
+  saveEntryGro(entry, system, n, [](const md::MdAtom& atom, gromacs::TGroAtom& a) {
+    a.ResidueName = model::ResidueNameWithoutAltLoc(atom.residueName).substr(0, 3);
+    a.AtomName = atom.atomName;
+    a.ResidueNum = atom.residueNumber;
   });
   const std::string& b = n.base;
   // -water none: an entry holds no water, and pdb2gmx would otherwise ask for a model.

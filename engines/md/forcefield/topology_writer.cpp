@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 
+#include "engines/md/cell/cell_frame.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/forcefield/work_files.h"
@@ -14,10 +16,10 @@
 #include "engines/md/gromacs/gro_top.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "fileio/molecule_data.h"
-#include "model/parse_error.h"
 #include "fileio/text_fields.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/pdb_atom_tag.h"
 
@@ -135,12 +137,13 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
   makeWorkFolder(work);
   // The molecules are found once the folder is there, so a folder that cannot be made leaves
   // the molecule's numbering as it was.
-  gMolFF = MakeMolFFList(md::mdSystemFromStore({md::MdSystemRequest::Numbers::Found}));
+  const md::MdSystem found = md::mdSystemFromStore({md::MdSystemRequest::Numbers::Found});
+  gMolFF = MakeMolFFList(found);
   if (gMolFF.GetCount() == 0) return false;
   // pdb2gmx gets each protein molecule as a .gro of its own, which knows no chains: a link
   // between chains (a disulfide) would be lost between two molecules, or made a peptide bond
   // as well inside one. Refused before any program runs.
-  if (model::Store().PdbMode) {
+  if (found.pdbMode) {
     const std::string specbond =
         gromacs::SpecialBondFile(gromacs::GromacsTopFolder(), GetFFProtein(setting));
     std::vector<gromacs::SpecialBond> special;
@@ -162,16 +165,24 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
   AtomTypes atomTypes;
   int generals = 0, proteins = 0;
   bool ionIncluded = false, waterIncluded = false;
+  // The molecules' files are written in their stored orientation, taken once the first entry
+  // needs them.
+  std::optional<md::MdSystem> stored;
   for (int e = 0; e < gMolFF.GetCount(); ++e) {
     const TRMolFF& entry = gMolFF.Item(e);
     const std::string name = entryName(entry, generals, proteins);
     const std::string itp = work + "/" + name + ".itp";
     if (entry.MolFFType == MolFFTypeGeneral || entry.MolFFType == MolFFTypeProtein) {
       const bool general = entry.MolFFType == MolFFTypeGeneral;
+      if (!stored) {
+        md::MdSystemRequest request;
+        request.storedFrame = true;
+        stored = md::mdSystemFromStore(request);
+      }
       if (general)
-        GenerateItpAcpype(entry, itp, setting);
+        GenerateItpAcpype(entry, *stored, itp, setting);
       else
-        GenerateItpPdb2gmx(entry, itp, setting);
+        GenerateItpPdb2gmx(entry, *stored, itp, setting);
       const gromacs::TGroTop itpTop = gromacs::TGroTop::Create(itp);
       if (!itpTop.bLoaded) throw md::RunError(itpTop.failure);
       if (itpTop.GroTopMol.empty()) throw md::RunError("ERROR: no [ moleculetype ] in " + itp);
@@ -223,7 +234,6 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
 }
 
 bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std::string& top) {
-  model::MoleculeStore& s = model::Store();
   const int atoms = model::moleculeAtomCount();
   if (atoms < 1) return false;
   if (!md::CellExists && !setting.bGenerateCell)
@@ -239,17 +249,22 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
   // The list must account for every atom, entry by entry, or the .top is another molecule's.
   if (listed != atoms || groTop.iNspecies < gMolFF.GetCount())
     throw md::RunError("ERROR: " + top + " does not belong to the molecule in the main window.");
-  StoredOrientation stored;
+  // The cell a molecule without one gets is made in the frame the file is written in, and its
+  // corners turn back into the view with the molecule.
+  const md::StoredFrame frame;
+  const md::MdSystem system = md::mdSystemFromStore({});
+  const auto at = [&system](int i) -> const md::MdAtom& {
+    return system.atoms[static_cast<std::size_t>(i - 1)];
+  };
   if (!md::CellExists) {
     // The margin (Å) left around the molecule on every side.
     const double margin = model::StrToFloatDotDef(setting.sGenerateCell, 0.0);
     model::TVector3 low{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                         std::numeric_limits<double>::max()};
     model::TVector3 high{-low.x, -low.y, -low.z};
-    for (int i = 1; i <= atoms; ++i) {
-      low = {std::min(low.x, s.AtomX[i]), std::min(low.y, s.AtomY[i]), std::min(low.z, s.AtomZ[i])};
-      high = {std::max(high.x, s.AtomX[i]), std::max(high.y, s.AtomY[i]),
-              std::max(high.z, s.AtomZ[i])};
+    for (const md::MdAtom& a : system.atoms) {
+      low = {std::min(low.x, a.pos.x), std::min(low.y, a.pos.y), std::min(low.z, a.pos.z)};
+      high = {std::max(high.x, a.pos.x), std::max(high.y, a.pos.y), std::max(high.z, a.pos.z)};
     }
     low = {low.x - margin, low.y - margin, low.z - margin};
     high = {high.x + margin, high.y + margin, high.z + margin};
@@ -283,15 +298,17 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
       for (int j = 0; j < size; ++j, ++k) {
         gromacs::TGroAtom& a = out.GroAtom[static_cast<std::size_t>(k - 1)];
         a.AtomNum = k;
-        a.Pos = cellPosition(k);
+        // The engines' cells start at 0, so positions are taken from the cell's origin.
+        const model::TVector3 origin = md::CellOrigin();
+        a.Pos = {at(k).pos.x - origin.x, at(k).pos.y - origin.y, at(k).pos.z - origin.z};
         switch (entry.MolFFType) {
           case MolFFTypeProtein: {
-            a.ResidueName = model::ResidueNameWithoutAltLoc(s.AtomFlagText[2][k]);
-            a.AtomName = s.AtomFlagText[3][k];
+            a.ResidueName = model::ResidueNameWithoutAltLoc(at(k).residueName);
+            a.AtomName = at(k).atomName;
             // Field 5 of an [ atoms ] line is the atom name.
             if (const std::vector<std::string> f = topologyAtomFields(type, j); f.size() >= 5)
               a.AtomName = f[4];
-            const int number = model::StrToIntDef(s.AtomFlagText[1][k], 0);
+            const int number = model::StrToIntDef(at(k).residueNumber, 0);
             // A new residue number in the store starts a new residue in the .gro.
             if (number != q) {
               ++r;

@@ -12,14 +12,17 @@ namespace forcefield {
 // The molecule list of the last topology written; WriteGroFile walks the atoms along it.
 extern TMolFFList gMolFF;
 
-// The include topology itp (folder F, name B) of the general molecule entry: B.gro, B.pdb
-// with the elements and bonds (our writer), B.mol2 from it through obabel, the molecule's own
-// charges into the MOL2 unless acpype assigns them, then B.sh runs acpype.py and copies its
-// .itp to itp. A failure, or no itp afterwards, throws md::RunError with its messages.
-void GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting);
-// The include topology of a protein chain through gmx pdb2gmx; its restraints go to posre_<I>
-// beside it.
-void GenerateItpPdb2gmx(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting);
+// The include topology itp (folder F, name B) of the general molecule entry of `system` (its
+// atoms in their stored orientation, md::MdSystemRequest::storedFrame): B.gro, B.pdb with the
+// elements and bonds (our writer), B.mol2 from it through obabel, the molecule's own charges
+// into the MOL2 unless acpype assigns them, then B.sh runs acpype.py and copies its .itp to
+// itp. A failure, or no itp afterwards, throws md::RunError with its messages.
+void GenerateItpAcpype(const TRMolFF& entry, const md::MdSystem& system, const std::string& itp,
+                       const TRFFSetting& setting);
+// The include topology of a protein chain of `system` through gmx pdb2gmx; its restraints go
+// to posre_<I> beside it.
+void GenerateItpPdb2gmx(const TRMolFF& entry, const md::MdSystem& system, const std::string& itp,
+                        const TRFFSetting& setting);
 
 // Writes the .top (CR LF) with its molecule types copied in and their atom types merged (one
 // line per type; a type two include files define differently is refused with both named), in

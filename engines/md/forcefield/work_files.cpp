@@ -6,29 +6,8 @@
 #include "engines/md/cell/run_utilities.h"
 #include "fileio/atomic_file.h"
 #include "model/line_ends.h"
-#include "model/molecule_store.h"
-#include "model/view_frame.h"
 
 namespace forcefield {
-
-StoredOrientation::StoredOrientation() {
-  // The files are written from the molecule's own frame, not from the view's rotation.
-  model::CalcViewAngles();
-  model::UnrotateMolecule();
-  model::ReanchorMolecule();
-}
-
-StoredOrientation::~StoredOrientation() {
-  model::ReanchorMolecule();
-  model::RotateMoleculeToView(1);
-}
-
-model::TVector3 cellPosition(int i) {
-  const model::MoleculeStore& s = model::Store();
-  // The engines' cells start at 0, so positions are taken from the cell's origin.
-  const model::TVector3 origin = md::CellOrigin();
-  return {s.AtomX[i] - origin.x, s.AtomY[i] - origin.y, s.AtomZ[i] - origin.z};
-}
 
 void moveAsideWorkFolder(const std::string& folder, const std::string& backupFailed,
                          const std::string& cleanFailed, const std::string& cleanTail) {

@@ -1,25 +1,10 @@
-// Small file and frame helpers the topology writers share.
+// Small file helpers the topology writers share.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "model/vector3.h"
-
 namespace forcefield {
-
-// While alive, the store's display coordinates are the molecule's stored orientation with
-// atom 1 at its anchor; afterwards the view is turned back.
-class StoredOrientation {
- public:
-  StoredOrientation();
-  ~StoredOrientation();
-  StoredOrientation(const StoredOrientation&) = delete;
-  StoredOrientation& operator=(const StoredOrientation&) = delete;
-};
-
-// Atom i's display position (Å) minus the cell origin.
-model::TVector3 cellPosition(int i);
 
 // The routines of this library report a failure as md::RunError with the texts the window
 // shows; none opens a dialog.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/run_context.h"
 #include "engines/md/gromacs/gromacs_error.h"
 #include "fileio/format_registry.h"
 
@@ -39,12 +40,13 @@ struct TGromacs {
   static std::vector<std::string> FindGroups(const std::string& ndx);
 
   // Runs GROMACS on the main window's file (path) with the keywords `k` (the record the keyword
-  // dialog edits; the hooks of gromacs_run.h): saves the molecule, writes <base>.sh and starts it
-  // or queues it to the job manager. A refusal throws md::RunError with the text to show ("Cannot
-  // calculate", the missing force field, a failed check, a failed save of the molecule with the
-  // save's text, …), any other failure on the way "Error: Failed to excecute Gromacs."; a question
-  // answered Cancel returns quietly.
-  static void Start(const std::string& path, const GromacsKeywords& k);
+  // dialog edits; the hooks of gromacs_run.h) and the context the window started it in: saves
+  // the molecule, writes <base>.sh and starts it or queues it to the job manager. A refusal throws
+  // md::RunError with the text to show ("Cannot calculate", the missing force field, a failed
+  // check, a failed save of the molecule with the save's text, …), any other failure on the way
+  // "Error: Failed to excecute Gromacs."; a question answered Cancel returns quietly.
+  static void Start(const std::string& path, const GromacsKeywords& k,
+                    const md::RunContext& context);
   // Writes the run script for the input structure of the molecule `m` under the keywords `k`
   // with CR LF line ends; mode 0 local, 1 PBS, 2 LSF, 3 SGE; pdb2gmx merges the chains `m`
   // links (a disulfide between chains). Throws model::FileError, UnsafeSettingError for a

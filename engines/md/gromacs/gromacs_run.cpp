@@ -15,11 +15,9 @@
 #include "fileio/molecule_data.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
 #include "model/settings_location.h"
@@ -75,24 +73,26 @@ bool ask(const std::string& text) {
 }
 
 // The run's copy of the molecule, written through the central writer without marking the
-// molecule saved: the user's own file is still the one with unsaved changes. A failed save
-// throws its box's text (RunError), which stops the run.
-void writeRunCopy(const std::string& path) {
-  const int changed = model::Store().MoleculeChanged;
+// molecule saved: the user's own file is still the one with unsaved changes. `changed` is the
+// mark as it stands before the copy. A failed save throws its box's text (RunError), which
+// stops the run.
+void writeRunCopy(const std::string& path, const md::RunContext& context, int changed) {
   md::SaveMoleculeForRun(path);
-  model::Store().MoleculeChanged = changed;
+  context.restoreChanged(changed);
   if (startHooks().redraw) startHooks().redraw();
 }
 
 // Saves a changed molecule as its file type asks; false (the user declined) stops the run, as
 // does a failed save, which throws its box's text. A .pdb is saved under a new name, which the
-// run then takes as its file.
-bool saveChangedMolecule(std::string& file) {
-  if (model::Store().MoleculeChanged <= 0) return true;
+// run then takes as its file. `changed` follows the molecule's mark: a save through the central
+// writer (the mol2 here, Save As for the PDB) marks it saved.
+bool saveChangedMolecule(std::string& file, int& changed) {
+  if (changed <= 0) return true;
   const std::string extension = model::GetExtension(file);
   if (fileio::IsPrimaryExtension("mol2", extension)) {
     if (!ask(model::GetMoleculeChangedPrompt())) return false;
     md::SaveMoleculeForRun(file);
+    changed = 0;
     return true;
   }
   if (fileio::IsPrimaryExtension("pdb", extension)) {
@@ -100,6 +100,7 @@ bool saveChangedMolecule(std::string& file) {
         startHooks().saveAs ? startHooks().saveAs(file) : std::nullopt;
     if (!saved) return false;
     file = *saved;
+    changed = 0;
   }
   return true;
 }
@@ -117,10 +118,9 @@ void rotateLog(const std::string& folder, const std::string& log) {
   }
 }
 
-void startRun(std::string file, const GromacsKeywords& k) {
+void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& context) {
   if (startHooks().superimposeOn && startHooks().superimposeOn()) {
-    throw md::RunError(model::Language == "JP" ? "重ね合わせ中は計算できません"
-                                               : "Cannot calculate");
+    throw md::RunError(context.japanese() ? "重ね合わせ中は計算できません" : "Cannot calculate");
   }
   // A UNC path (\\server\share) cannot be the working folder of a bash run.
   if (file.rfind("\\\\", 0) == 0) throw md::RunError("invalid(" + file + ")");
@@ -132,7 +132,8 @@ void startRun(std::string file, const GromacsKeywords& k) {
                             fileio::IsPrimaryExtension("pdb", model::GetExtension(file))
                                 ? ReadSsbondRecords(file)
                                 : std::vector<std::string>{});
-    if (!saveChangedMolecule(file)) return;
+    int changed = context.moleculeChanged;
+    if (!saveChangedMolecule(file, changed)) return;
     const std::string ff = k.GetForceField();
     if (const std::string missing = MissingForceFieldMessage(ff); !ff.empty() && !missing.empty())
       throw md::RunError(missing);
@@ -141,7 +142,7 @@ void startRun(std::string file, const GromacsKeywords& k) {
     // acpype builds the topology from a mol2; pdb2gmx reads the PDB.
     input = (fs::path(folder) / (model::GetBaseName(file) + (k.DoAcpype() ? ".mol2" : ".pdb")))
                 .string();
-    writeRunCopy(input);
+    writeRunCopy(input, context, changed);
   }
   // The frame's force field comes as a .top and a .gro the window saves; the run starts from
   // that .gro.
@@ -159,7 +160,7 @@ void startRun(std::string file, const GromacsKeywords& k) {
   // A work folder whose run has not finished may still be in use by it.
   if (fs::exists(work, ec) && !TGromacs::IsGromacsRunFinished(work)) {
     const std::string text =
-        model::Language == "JP"
+        context.japanese()
             ? "WARNING: " + base +
                   "_gmx_tmpにおけるGromacsの計算が正常終了していない可能性があります。" +
                   "無視して新しい計算を始めますか?"
@@ -186,7 +187,7 @@ void startRun(std::string file, const GromacsKeywords& k) {
     int cores = 1;
     // A thread count that is no number asks the queue for one core.
     if (!model::TryStrToInt(model::Trim(k.GetThreads()), cores)) cores = 1;
-    if (const auto queued = model::SubmitJobToQueue(5, cores, model::UserName, batch); !queued)
+    if (const auto queued = model::SubmitJobToQueue(5, cores, context.userName, batch); !queued)
       throw md::RunError(queued.failure);
     return;
   }
@@ -199,9 +200,10 @@ void startRun(std::string file, const GromacsKeywords& k) {
 
 }  // namespace
 
-void TGromacs::Start(const std::string& path, const GromacsKeywords& k) {
+void TGromacs::Start(const std::string& path, const GromacsKeywords& k,
+                     const md::RunContext& context) {
   try {
-    startRun(path, k);
+    startRun(path, k, context);
   } catch (const md::RunError&) {
     throw;
   } catch (const std::exception&) {

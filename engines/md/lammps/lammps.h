@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/run_context.h"
 #include "fileio/format_registry.h"
 
 namespace lammps {
@@ -39,9 +40,11 @@ struct TLammps {
   // The data file of the main molecule beside its structure file, in the units, atom style and
   // DPD potential of the keywords `k` (own writer for "metal" and
   // "lj", Corvenal for "real", which first has a file other than .mol2 saved as one), after
-  // saving a changed molecule when the user agrees. Its path, or "" when the user declined;
-  // a failure throws RunStopped. The DPD potential's warnings go to warnings.
+  // saving a changed molecule when the user agrees (the context says whether it changed, and
+  // in which language to ask). Its path, or "" when the user declined; a failure throws
+  // RunStopped. The DPD potential's warnings go to warnings.
   static std::string WriteDataFile(LammpsKeywords& k, const std::string& structure,
+                                   const md::RunContext& context,
                                    const std::function<void(const std::string&)>& warnings = {});
   // Writes the run files for the main window's file (path) under the keywords `k` (the record
   // the keyword dialog edits; a template read from a file is taken once) beside the data
@@ -49,8 +52,10 @@ struct TLammps {
   // the batch (or queues it). Every failure ends the run before it starts and throws
   // RunStopped with its text ("Error: Failed to excecute LAMMPS." for one the run did not
   // foresee); a declined question ends it quietly. gromacsSuffix ("_d" for double precision)
-  // names the GROMACS programs of the index script an xtc dump asks for.
+  // names the GROMACS programs of the index script an xtc dump asks for; the context is the
+  // window's where the run was started.
   static void Start(const std::string& path, LammpsKeywords& k, const std::string& gromacsSuffix,
+                    const md::RunContext& context,
                     const std::function<void(const std::string&)>& warnings = {});
   // The input script from the template of the keywords `k`; throws model::FileError when it was not
   // written. datafile is not used: the script names <infile base>.data.

@@ -24,10 +24,11 @@ bool LammpsKeywords::IsGeneratingXTC() const {
 }
 
 dpd::DPDPotentialHolder& LammpsKeywords::dpdPotential(
-    const std::function<void(const std::string&)>& warnings) {
+    const std::string& appPath, const std::function<void(const std::string&)>& warnings) {
   dpd::DPDPotentialHolder& holder = dpd::dpdPotentialHolder();
   // The holder reads a file once per path, so the writer's asking again costs no reading.
-  holder.LoadPotFile(dpd::DPDPotentialFolder(), controls.potentialFile + ".dpdpot", warnings);
+  holder.LoadPotFile(dpd::DPDPotentialFolder(appPath), controls.potentialFile + ".dpdpot",
+                     warnings);
   return holder;
 }
 
@@ -35,7 +36,7 @@ std::string DefaultSettingFile() {
   return model::UserFile("lammps_default.lmp_set");
 }
 
-void LoadDefaultSettings(LammpsKeywords& k) {
+void LoadDefaultSettings(LammpsKeywords& k, const std::string& appPath) {
   k.settings = LammpsSettings{};
   k.settings.strsInContests = GenerateInContents(k.settings);
   k.templateFromFile = false;
@@ -44,7 +45,7 @@ void LoadDefaultSettings(LammpsKeywords& k) {
   // Read into a copy, so a file that fails leaves the defaults in place.
   LammpsSettings loaded = k.settings;
   k.templateFromFile =
-      LoadSettingFile(DefaultSettingFile(), loaded, InstalledPotentials()).hadTemplate;
+      LoadSettingFile(DefaultSettingFile(), loaded, InstalledPotentials(appPath)).hadTemplate;
   k.settings = loaded;
   k.controls.rigid = loaded.bRigid;
   k.controls.dumpFormat = loaded.strDumpFormat;
@@ -85,11 +86,11 @@ std::string LammpsPotentialsFolder() {
   return install.empty() ? "" : install + "potentials";
 }
 
-PotentialLister InstalledPotentials() {
-  return {[](const std::string& units, const std::string& pairStyle) {
+PotentialLister InstalledPotentials(const std::string& appPath) {
+  return {[appPath](const std::string& units, const std::string& pairStyle) {
     // The many-body potential files of LAMMPS are in metal units; lj units are DPD potentials.
     return PotentialFileList(units, pairStyle, units == "metal" ? LammpsPotentialsFolder() : "",
-                             units == "lj" ? dpd::DPDPotentialFolder() : "");
+                             units == "lj" ? dpd::DPDPotentialFolder(appPath) : "");
   }};
 }
 

@@ -39,16 +39,18 @@ class LammpsKeywords {
   std::string GetProcs() const { return settings.strProcs; }
   bool IsGeneratingXTC() const;
   bool IsRigid() const { return controls.rigid; }
-  // The DPD potential named by the potential choice, loaded from the potential folder; a file
-  // that cannot be read is told to warnings and the one loaded before is kept.
+  // The DPD potential named by the potential choice, loaded from the potential folder of the
+  // program folder appPath; a file that cannot be read is told to warnings and the one loaded
+  // before is kept.
   dpd::DPDPotentialHolder& dpdPotential(
-      const std::function<void(const std::string&)>& warnings = {});
+      const std::string& appPath, const std::function<void(const std::string&)>& warnings = {});
 };
 
 // The record at start-up: the defaults with their template, then
 // UserFile("lammps_default.lmp_set") when it exists. A file that cannot be read leaves the
-// defaults and throws its model::FileError.
-void LoadDefaultSettings(LammpsKeywords& k);
+// defaults and throws its model::FileError. appPath is the program folder, whose DPD potentials
+// a file's potential choice may name.
+void LoadDefaultSettings(LammpsKeywords& k, const std::string& appPath);
 std::string DefaultSettingFile();
 
 // The installation folder with a trailing "/": the folder above the program's folder, the
@@ -62,7 +64,8 @@ std::string LammpsProgram();
 // Where the potential files lie: $LAMMPS_POTENTIALS, else <prefix>/share/lammps/potentials
 // (the Debian layout), else GetInstallPath() + "potentials".
 std::string LammpsPotentialsFolder();
-// The potential choices for units and pair style from the installation and the DPD folder.
-PotentialLister InstalledPotentials();
+// The potential choices for units and pair style from the installation and the DPD folder of
+// the program folder appPath.
+PotentialLister InstalledPotentials(const std::string& appPath);
 
 }  // namespace lammps

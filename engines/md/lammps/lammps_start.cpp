@@ -16,9 +16,7 @@
 #include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
-#include "model/molecule_store.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/program_paths.h"
 #include "model/run_time_text.h"
@@ -53,12 +51,11 @@ void removeIfPresent(const std::string& file) {
 
 // The structure file is saved before a data file is made from it, when the user agrees; a
 // failed save throws its box's text (RunStopped).
-bool saveChangedFirst(const std::string& file) {
-  if (model::Store().MoleculeChanged != 1) return true;
+bool saveChangedFirst(const std::string& file, const md::RunContext& context) {
+  if (context.moleculeChanged != 1) return true;
   const std::string name = model::ExtractFileName(file);
-  const std::string text = model::Language == "JP"
-                               ? name + "を上書き保存しますか?"
-                               : "Are you sure you want to overwrite " + name + "?";
+  const std::string text = context.japanese() ? name + "を上書き保存しますか?"
+                                              : "Are you sure you want to overwrite " + name + "?";
   if (!ask(text)) return false;
   try {
     md::SaveMoleculeForRun(file);
@@ -70,12 +67,11 @@ bool saveChangedFirst(const std::string& file) {
 
 // Corvenal converts a .mol2 only: another file is first saved as one (Save As proposes the
 // .mol2 beside it), which the run then takes as its file.
-std::string corvenalRoute(std::string file, bool rigid) {
+std::string corvenalRoute(std::string file, bool rigid, const md::RunContext& context) {
   if (!fileio::IsPrimaryExtension("mol2", model::LowerCase(model::GetExtension(file)))) {
-    if (!ask(model::Language == "JP" ? "LAMMPS実行前にmol2で保存してください"
-                                     : "Save as mol2 before LAMMPS run."))
+    if (!ask(context.japanese() ? "LAMMPS実行前にmol2で保存してください"
+                                : "Save as mol2 before LAMMPS run."))
       return "";
-    const int changed = model::Store().MoleculeChanged;
     std::string folder, name;
     model::SplitDirName(file, folder, name);
     const std::string proposed = path(folder, model::GetBaseName(file) + ".mol2");
@@ -83,11 +79,11 @@ std::string corvenalRoute(std::string file, bool rigid) {
         hooks().saveAs ? hooks().saveAs(proposed) : std::nullopt;
     if (!saved) {
       // A cancelled Save As leaves the molecule as changed as it was.
-      model::Store().MoleculeChanged = changed;
+      context.restoreChanged(context.moleculeChanged);
       return "";
     }
     file = *saved;
-  } else if (!saveChangedFirst(file)) {
+  } else if (!saveChangedFirst(file, context)) {
     return "";
   }
   std::string D, fileName;
@@ -103,7 +99,7 @@ std::string corvenalRoute(std::string file, bool rigid) {
     const auto q = [](const std::string& name) {
       return "\"" + platform::batchName(name, platform::BatchQuoting::Quoted) + "\"";
     };
-    command = q(model::AppPath + "polymer/Corvenal") + (rigid ? " -rigid" : "") + " " + q(file) +
+    command = q(context.appPath + "polymer/Corvenal") + (rigid ? " -rigid" : "") + " " + q(file) +
               " " + q(data);
     const std::string redirect = " >> " + q(log);
     // The echo shows the command without its own redirections, which would otherwise act.
@@ -149,9 +145,10 @@ std::string mpiexecProgram() {
 }
 
 void startRun(const std::string& file, LammpsKeywords& k, const std::string& gromacsSuffix,
+              const md::RunContext& context,
               const std::function<void(const std::string&)>& warnings) {
   if (hooks().superimposeOn && hooks().superimposeOn())
-    throw RunStopped(model::Language == "JP" ? "重ね合わせ中は計算できません" : "Cannot calculate");
+    throw RunStopped(context.japanese() ? "重ね合わせ中は計算できません" : "Cannot calculate");
   // A batch file cannot make a network (UNC) path its working folder.
   if (file.rfind("\\\\", 0) == 0)
     throw RunStopped("The file must be in local disk. (" + file + ")");
@@ -186,7 +183,7 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
     // LAMMPS takes the restricted triclinic form only: a along x, b in the xy plane.
     if (!md::TMD::IsTiltCell())
       throw RunStopped("The simulation box is not available for LAMMPS." + second);
-    dataFile = TLammps::WriteDataFile(k, file, warnings);
+    dataFile = TLammps::WriteDataFile(k, file, context, warnings);
     if (dataFile.empty()) return;
   }
   const std::string D = fs::path(dataFile).parent_path().string();
@@ -194,8 +191,8 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
   const std::string log = path(D, B + ".log");
   // The log is named after the data file; a run over it would replace the earlier run's.
   if (model::FileExists(log) &&
-      !ask(model::Language == "JP" ? log + " は既に存在します。再計算しますか？"
-                                   : log + " already exists. Re-run LAMMPS ?"))
+      !ask(context.japanese() ? log + " は既に存在します。再計算しますか？"
+                              : log + " already exists. Re-run LAMMPS ?"))
     return;
   const bool xtc = k.IsGeneratingXTC();
   const std::string gro = path(D, B + ".gro"), ndx = path(D, B + ".ndx");
@@ -240,7 +237,7 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
   RunBatchInput run;
   run.folder = D;
   run.base = B;
-  run.appPath = model::AppPath;
+  run.appPath = context.appPath;
   run.potentials = LammpsPotentialsFolder();
   // Newer LAMMPS programs refuse "-restart"; the help says which option this one takes.
   run.restartOption = RestartConversionOption(help);
@@ -290,7 +287,7 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
   for (const std::string& line : lines) text += line + "\r\n";
   fileio::writeFileAtomically(batch, text);
   if (hooks().runWithJM && hooks().runWithJM()) {
-    if (const auto queued = model::SubmitJobToQueue(5, 1, model::UserName, batch); !queued)
+    if (const auto queued = model::SubmitJobToQueue(5, 1, context.userName, batch); !queued)
       throw RunStopped(queued.failure);
     return;
   }
@@ -304,17 +301,19 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
 }  // namespace
 
 std::string TLammps::WriteDataFile(LammpsKeywords& k, const std::string& structure,
+                                   const md::RunContext& context,
                                    const std::function<void(const std::string&)>& warnings) {
   const std::string units = k.GetUnits();
   // Real units need force-field types, which Corvenal assigns from a .mol2.
-  if (units != "metal" && units != "lj") return corvenalRoute(structure, k.IsRigid());
-  if (!saveChangedFirst(structure)) return "";
+  if (units != "metal" && units != "lj") return corvenalRoute(structure, k.IsRigid(), context);
+  if (!saveChangedFirst(structure, context)) return "";
   std::string folder, name;
   model::SplitDirName(structure, folder, name);
   const std::string file = path(folder, model::GetBaseName(structure) + ".data");
   try {
     // In lj units the bead masses and pair coefficients come from the chosen DPD potential.
-    const dpd::DPDPotentialHolder* potential = units == "lj" ? &k.dpdPotential(warnings) : nullptr;
+    const dpd::DPDPotentialHolder* potential =
+        units == "lj" ? &k.dpdPotential(context.appPath, warnings) : nullptr;
     // A label without a mass stops the write before the molecule is turned into the cell's
     // frame or its molecules are numbered, so a refused write leaves the store as it was.
     const DataFileTypes types = dataFileTypes(
@@ -354,9 +353,10 @@ void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string&
 }
 
 void TLammps::Start(const std::string& path, LammpsKeywords& k, const std::string& gromacsSuffix,
+                    const md::RunContext& context,
                     const std::function<void(const std::string&)>& warnings) {
   try {
-    startRun(path, k, gromacsSuffix, warnings);
+    startRun(path, k, gromacsSuffix, context, warnings);
   } catch (const RunStopped&) {
     throw;
   } catch (const md::RunError&) {

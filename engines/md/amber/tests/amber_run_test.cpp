@@ -9,6 +9,7 @@
 #include "engines/md/amber/amber_settings.h"
 #include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/tests/amber_fixtures.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
@@ -86,7 +87,7 @@ class AmberRunTest : public md::testing::CellTest {
 TEST_F(AmberRunTest, ADisulfideReachesLeapAsCyxAndABond) {
   const std::string source = qvSourcePath("engines/md/gromacs/tests/data/disulfide_chains.pdb");
   fs::copy_file(source, m_dir.file("ss.pdb"));
-  TAmber::StartAmber(m_dir.file("ss.pdb"), amberKeywords());
+  TAmber::StartAmber(m_dir.file("ss.pdb"), amberKeywords(), md::runContextFromWindow());
   ASSERT_TRUE(messages.empty()) << messages[0];
   const std::string copy = m_dir.file("amb_tmp/leap_input.pdb");
   EXPECT_EQ(text("amb_tmp/leapin"),
@@ -98,7 +99,7 @@ TEST_F(AmberRunTest, ADisulfideReachesLeapAsCyxAndABond) {
 TEST_F(AmberRunTest, StartAmberRunsLeapThenSanderAndSetsTheOldFolderAside) {
   fs::create_directories(m_dir.file("dip_amb_tmp"));
   m_dir.write("dip_amb_tmp/restrt", "an earlier run");
-  TAmber::StartAmber(structure, amberKeywords());
+  TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow());
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(text("dip_amb_tmp1/restrt"), "an earlier run");
   EXPECT_FALSE(fs::exists(m_dir.file("dip_amb_tmp")));
@@ -119,19 +120,25 @@ TEST_F(AmberRunTest, StartAmberJudgesOnlyThisRunsOutputs) {
   m_dir.write("amb_tmp/inpcrd", "old");
   m_dir.write("amb_tmp/restrt", "old");
   writeStandIn(model::AmberHome, "sander", "exit 1");
-  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords()); },
+  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow()); },
               ThrowsMessage<std::runtime_error>(StrEq("Failed to run SANDER.")));
   writeStandIn(model::AmberHome, "teLeap", "exit 1");
-  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords()); },
+  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow()); },
               ThrowsMessage<std::runtime_error>(StrEq("Failed to make the topology file.")));
   EXPECT_TRUE(messages.empty()) << messages[0];
 }
 
 // Each refusal stops the run with the text the window shows, and shows no box itself.
 TEST_F(AmberRunTest, StartRefusals) {
-  const auto start = [](const std::string& file) { TAmber::StartAmber(file, amberKeywords()); };
-  const auto leap = [](const std::string& file) { (void)TAmber::StartLeap(file, amberKeywords()); };
-  const auto sander = [](const std::string& file) { TAmber::StartSander(file, amberKeywords()); };
+  const auto start = [](const std::string& file) {
+    TAmber::StartAmber(file, amberKeywords(), md::runContextFromWindow());
+  };
+  const auto leap = [](const std::string& file) {
+    (void)TAmber::StartLeap(file, amberKeywords(), md::runContextFromWindow());
+  };
+  const auto sander = [](const std::string& file) {
+    TAmber::StartSander(file, amberKeywords(), md::runContextFromWindow());
+  };
   const struct {
     const char* label;
     std::string file;
@@ -196,7 +203,7 @@ TEST_F(AmberRunTest, StartSanderCopiesTheFolderAsideAndQueuesTheScript) {
   // Only the job manager itself is missing here: the job is queued, and its start's failure is
   // what the start reports.
   try {
-    TAmber::StartSander(crd, amberKeywords());
+    TAmber::StartSander(crd, amberKeywords(), md::runContextFromWindow());
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("dowmark"), std::string::npos) << e.what();
   }
@@ -220,7 +227,8 @@ TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndLoadsTheResult) {
   m_dir.write("out.crd", "keep me");
   saveAnswers = {m_dir.file("out")};
   answer = false;
-  EXPECT_EQ(TAmber::StartLeap(structure, amberKeywords()), std::nullopt);
+  EXPECT_EQ(TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow()),
+            std::nullopt);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "Are you sure you want to overwrite " + m_dir.file("out.crd") + "?");
   EXPECT_EQ(text("out.crd"), "keep me");
@@ -229,7 +237,8 @@ TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndLoadsTheResult) {
 
   answer = true;
   saveAnswers = {m_dir.file("out"), m_dir.file("out.prmtop")};
-  EXPECT_EQ(TAmber::StartLeap(structure, amberKeywords()), m_dir.file("out.crd"))
+  EXPECT_EQ(TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow()),
+            m_dir.file("out.crd"))
       << "the result is the file";
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(saveDialogs.back(), "out|Amber Topology File (*.prmtop)|*.prmtop");

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "cell_fixture.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/store_geometry.h"
@@ -66,7 +70,7 @@ TEST_F(PackPBCTest, WrapsAtomsAlongPeriodicAxesOnly) {
     CellExists = c.cellExists;
     CellPeriodic = c.periodic;
     packMode = c.mode;
-    TMD::PackPBC();
+    PackPBC();
     for (int i = 1; i <= 4; ++i) {
       SCOPED_TRACE(i);
       expectNearPoint(drawn(i), c.want[i - 1]);
@@ -79,7 +83,7 @@ TEST_F(PackPBCTest, WorksInTheTurnedFrameOfTheShownCorners) {
   setCell({10, 0, 0}, {5, 8, 0}, {0, 0, 10});
   model::RotateAtoms(20, 30, 40);
   packMode = PackMode::Atom;
-  TMD::PackPBC();
+  PackPBC();
   // Wrapped by -a, then turned back: the drawn atom lies at (1, 1, 1) of the unturned cell.
   TVector3 p = drawn(1);
   model::RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, 0, 0, -40);
@@ -99,16 +103,38 @@ TEST_F(PackPBCTest, ByMoleculeKeepsABondedMoleculeWhole) {
   setCell({10, 0, 0}, {0, 10, 0}, {0, 0, 10});
 
   packMode = PackMode::Molecule;
-  TMD::PackPBC();
+  PackPBC();
   expectNearPoint(drawn(1), {-0.2, 5, 5});
   expectNearPoint(drawn(2), {0.4, 5, 5});
   expectNearPoint(drawn(3), {0.4, 6, 5});
   expectNearPoint(drawn(4), {8, 5, 5});
 
   packMode = PackMode::Atom;
-  TMD::PackPBC();
+  PackPBC();
   expectNearPoint(drawn(1), {9.8, 5, 5});
   expectNearPoint(drawn(2), {0.4, 5, 5});
+}
+
+// The fold is a function of the positions and bonds it is given: the same molecule as above,
+// none of it in the store.
+TEST_F(PackPBCTest, PacksThePositionsAndBondsItIsGiven) {
+  setCell({10, 0, 0}, {0, 10, 0}, {0, 0, 10});
+  ASSERT_EQ(model::moleculeAtomCount(), 0);
+  const std::vector<TVector3> positions = {{9.8, 5, 5}, {10.4, 5, 5}, {10.4, 6, 5}, {-2, 5, 5}};
+  const std::vector<std::pair<int, int>> bonds = {{1, 2}, {3, 1}};
+  packMode = PackMode::Molecule;
+  std::vector<TVector3> drawn = TMD::PackedPositions(positions, bonds);
+  ASSERT_EQ(drawn.size(), 4u);
+  expectNearPoint(drawn[0], {-0.2, 5, 5});
+  expectNearPoint(drawn[2], {0.4, 6, 5});
+  expectNearPoint(drawn[3], {8, 5, 5});
+  packMode = PackMode::Atom;
+  drawn = TMD::PackedPositions(positions, bonds);
+  expectNearPoint(drawn[0], {9.8, 5, 5});
+  expectNearPoint(drawn[1], {0.4, 5, 5});
+  packMode = PackMode::None;
+  drawn = TMD::PackedPositions(positions, bonds);
+  expectNearPoint(drawn[1], {10.4, 5, 5});
 }
 
 TEST_F(PackPBCTest, ACellWithoutVolumeLeavesAtomsUnwrapped) {
@@ -116,7 +142,7 @@ TEST_F(PackPBCTest, ACellWithoutVolumeLeavesAtomsUnwrapped) {
   setCell({10, 0, 0}, {20, 0, 0}, {0, 0, 10});
   for (PackMode mode : {PackMode::Atom, PackMode::Molecule}) {
     packMode = mode;
-    TMD::PackPBC();
+    PackPBC();
     expectNearPoint(drawn(1), {12, 13, 14});
   }
 }

@@ -241,12 +241,15 @@ TEST_F(BashRunTest, AFolderThatCannotBeEnteredRunsNothing) {
 TEST_F(BashRunTest, QueueingNeedsACommandAndTheJobManager) {
   const std::string folder = makeFolder("run");
   const std::string script = m_dir.write("run/go.sh", "echo hi\n");
+  // The job manager's switch comes with the context the window hands over, not from a global.
+  RunContext context;
+  context.jobManager = true;
   // The check fails (no such folder): its message only, no batch file, no job.
-  EXPECT_EQ(thrown([&] { SubmitBashScriptJob(script, m_dir.file("gone"), "title", 1); }),
+  EXPECT_EQ(thrown([&] { SubmitBashScriptJob(script, m_dir.file("gone"), "title", 1, context); }),
             "ERROR: " + m_dir.file("gone") + " was not found.");
   EXPECT_FALSE(std::filesystem::exists(script + ".bat"));
-  model::RunMopacWithJM = 0;
-  EXPECT_EQ(thrown([&] { SubmitBashScriptJob(script, folder, "title", 1); }),
+  context.jobManager = false;
+  EXPECT_EQ(thrown([&] { SubmitBashScriptJob(script, folder, "title", 1, context); }),
             "ERROR: Please enable job manager.");
   EXPECT_FALSE(std::filesystem::exists(script + ".bat"));
   EXPECT_TRUE(messages.empty());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "engines/md/dpd/forms/dpd_cell_commit.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/mol2_format.h"

@@ -127,7 +127,7 @@ TFormDPDCreatePotential::TFormDPDCreatePotential()
 }
 
 std::string TFormDPDCreatePotential::folder() const {
-  return DPDPotentialFolder();
+  return DPDPotentialFolder(model::AppPath);
 }
 
 void TFormDPDCreatePotential::Setup() {

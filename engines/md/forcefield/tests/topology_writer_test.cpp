@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "engines/md/cell/run_utilities.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "fileio/pdb_format.h"
 #include "fileio/settings_file.h"
+#include "model/molecule_store.h"
+#include "model/read_input.h"
 
 namespace forcefield {
 namespace {
@@ -228,6 +231,51 @@ TEST_F(TopologyWriterTest, RefusesTopologyOfAnotherMolecule) {
   EXPECT_TRUE(messages.empty());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("does not belong"), std::string::npos);
+}
+
+// The include topology's inputs come from the system it is handed, the store left empty: the
+// positions from the cell's origin, the labels and elements, the bonds without the shown
+// distances, whatever acpype (not needed here) then does with them.
+TEST_F(TopologyWriterTest, ItpInputsAreWrittenFromTheSystemTheyAreGiven) {
+  ASSERT_EQ(model::moleculeAtomCount(), 0);
+  md::MdSystem system;
+  const auto atom = [](const char* symbol, int element, model::TVector3 pos) {
+    md::MdAtom a;
+    a.symbol = symbol;
+    a.element = element;
+    a.pos = pos;
+    a.charge = 0.1;
+    return a;
+  };
+  system.atoms = {atom("C", 6, {11, 12, 13}), atom("Cl", 17, {12.77, 12, 13}),
+                  atom("H", 1, {10.64, 13.01, 13})};
+  system.bonds = {{1, 2}, {1, 3}, {2, 3}};
+  system.bondTypes = {1, 1, 5};
+  system.cell.set = true;
+  system.cell.origin = {10, 10, 10};
+  TRMolFF entry;
+  entry.slAtom = {"C", "Cl", "H"};
+  entry.iFirstIdx = 1;
+  std::filesystem::create_directories(m_dir.file("work"));
+  try {
+    GenerateItpAcpype(entry, system, m_dir.file("work/MOL01.itp"), TRFFSetting{});
+  } catch (const md::RunError&) {
+    // Without acpype the script fails after its inputs were written.
+  }
+  const gromacs::TGro gro = gromacs::TGro::Create(m_dir.file("work/MOL01.gro"));
+  ASSERT_TRUE(gro.bLoaded) << gro.failure;
+  ASSERT_EQ(gro.GroAtom.size(), 3u);
+  EXPECT_EQ(gro.GroAtom[1].AtomName, "Cl");
+  EXPECT_EQ(gro.GroAtom[1].ResidueName, "MOL01");
+  EXPECT_NEAR(gro.GroAtom[1].Pos.x, 2.77, 1e-9);
+  EXPECT_NEAR(gro.GroAtom[2].Pos.y, 3.01, 1e-9);
+  const fileio::MoleculeData pdb =
+      fileio::readPdbFile(model::ReadInput(m_dir.file("work/MOL01.pdb")));
+  ASSERT_EQ(pdb.atoms.size(), 3u);
+  EXPECT_EQ(pdb.atoms[1].element, 17);
+  EXPECT_NEAR(pdb.atoms[0].z, 3, 1e-9);
+  ASSERT_EQ(pdb.bonds.size(), 2u) << "the shown distance is no bond";
+  EXPECT_EQ(model::moleculeAtomCount(), 0);
 }
 
 TEST_F(TopologyWriterTest, EmptyMoleculeWritesNothingSilently) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -71,9 +72,10 @@ class GromacsRunTest : public md::testing::CellTest {
 
 // Starts a run that is queued: only the job manager itself is missing here, so the job is
 // queued and its start's failure is what the start reports.
-void startQueued(const std::string& file) {
+void startQueued(const std::string& file,
+                 const md::RunContext& context = md::runContextFromWindow()) {
   try {
-    TGromacs::Start(file, gromacsKeywords());
+    TGromacs::Start(file, gromacsKeywords(), context);
   } catch (const md::RunError& e) {
     EXPECT_NE(std::string(e.what()).find("dowmark"), std::string::npos) << e.what();
   }
@@ -97,6 +99,39 @@ TEST_F(GromacsRunTest, QueuesTheScriptWithTheRunCopyOfTheMolecule) {
   EXPECT_NE(queued().find(m_dir.file("w.xyz.bat")), std::string::npos);
 }
 
+// The start takes the molecule's changed mark and the messages' language from the context it
+// is handed, not from the store and the globals, and puts back the mark as it stood before the
+// run's copy: the start's own (an .xyz) or the saved one (a .pdb saved under a new name first).
+TEST_F(GromacsRunTest, TakesTheMarkAndTheLanguageFromItsContext) {
+  md::RunContext context;
+  context.language = "JP";
+  context.moleculeChanged = 1;
+  std::vector<int> marks;
+  context.setMoleculeChanged = [&marks](int mark) { marks.push_back(mark); };
+  model::Store().MoleculeChanged = 0;
+  startHooks().superimposeOn = [] { return true; };
+  std::string refusal;
+  try {
+    TGromacs::Start(current, gromacsKeywords(), context);
+  } catch (const md::RunError& e) {
+    refusal = e.what();
+  }
+  EXPECT_EQ(refusal, "重ね合わせ中は計算できません");
+  startHooks().superimposeOn = nullptr;
+
+  startQueued(current, context);
+  EXPECT_EQ(marks, std::vector<int>{1});
+  startHooks().saveAs = [this](const std::string&) {
+    questions.push_back("Save As");
+    fileio::saveMolecule(file("saved.pdb"));
+    return std::optional<std::string>(file("saved.pdb"));
+  };
+  startQueued(file("w.pdb"), context);
+  EXPECT_EQ(questions, std::vector<std::string>{"Save As"});
+  EXPECT_EQ(marks, (std::vector<int>{1, 0}));
+  EXPECT_TRUE(fs::exists(file("saved.sh")));
+}
+
 TEST_F(GromacsRunTest, RotatesEarlierLogs) {
   m_dir.write("w.out", "first");
   startQueued(current);
@@ -116,7 +151,7 @@ TEST_F(GromacsRunTest, AsksBeforeReplacingAnUnfinishedRun) {
   fs::last_write_time(m_dir.file("w_gmx_tmp/gmx_tmp_mdrun.tpr"), now);
   EXPECT_FALSE(TGromacs::IsGromacsRunFinished(m_dir.file("w_gmx_tmp")));
   answer = false;
-  TGromacs::Start(current, gromacsKeywords());
+  TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow());
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0],
             "WARNING: The previous Gromacs run at w_gmx_tmp may not be normally finished yet. "
@@ -184,7 +219,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
     // A refusal comes back to the window with its text; a question answered Cancel quietly.
     std::string refusal;
     try {
-      TGromacs::Start(current, gromacsKeywords());
+      TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow());
     } catch (const md::RunError& e) {
       refusal = e.what();
     }
@@ -203,7 +238,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
   model::Store().MoleculeChanged = 1;
   answer = true;
   try {
-    TGromacs::Start(current, gromacsKeywords());
+    TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow());
     ADD_FAILURE() << "not refused";
   } catch (const md::RunError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Failed to Save\n", 0), 0u) << e.what();

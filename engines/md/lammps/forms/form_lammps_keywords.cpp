@@ -184,8 +184,9 @@ void TFormLammpsKeywords::UpdatePairStyleList() {
 }
 
 void TFormLammpsKeywords::UpdatePotentialFileList() {
-  refill(*ComboBoxPotentialFile,
-         InstalledPotentials().list(ComboBoxUnits->Text(), ComboBoxPairStyle->Text()));
+  refill(
+      *ComboBoxPotentialFile,
+      InstalledPotentials(model::AppPath).list(ComboBoxUnits->Text(), ComboBoxPairStyle->Text()));
   syncControls();
 }
 
@@ -196,7 +197,8 @@ void TFormLammpsKeywords::showSettings(const LammpsSettings& s) {
   // would find no item to select.
   ComboBoxAtomStyle->Items().Assign(AtomStyleList(s.strUnits));
   ComboBoxPairStyle->Items().Assign(PairStyleList(s.strUnits, s.strAtomStyle));
-  ComboBoxPotentialFile->Items().Assign(InstalledPotentials().list(s.strUnits, s.strPairStyle));
+  ComboBoxPotentialFile->Items().Assign(
+      InstalledPotentials(model::AppPath).list(s.strUnits, s.strPairStyle));
   ui::Fields<S>(*this, fields()).show(s);
   MemoInContents->Lines().Assign(s.strsInContests);
   LabelTimeStep->SetCaption(TimeStepLabel(s.strUnits));
@@ -354,7 +356,7 @@ void TFormLammpsKeywords::LoadSettingFile(const std::string& path) {
   LammpsSettings s = controlSettings();
   SettingFileRead read;
   try {
-    read = lammps::LoadSettingFile(path, s, InstalledPotentials());
+    read = lammps::LoadSettingFile(path, s, InstalledPotentials(model::AppPath));
   } catch (const model::FileError& e) {
     model::ShowMessage(e.what());
     return;

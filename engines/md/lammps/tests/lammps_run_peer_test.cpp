@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "engines/md/lammps/forms/lammps_record.h"
@@ -79,7 +80,7 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     LammpsSettings s;
     s.strTimeStepNum = "100";
     use(s);
-    TLammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "");
+    TLammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "", md::runContextFromWindow());
     ASSERT_TRUE(messages.empty()) << messages.front();
     ASSERT_TRUE(fs::exists(m_dir.file(base + ".data"))) << read(base + "_corvenal.log");
   }
@@ -116,7 +117,9 @@ TEST_F(LammpsRunPeerTest, CopperCellRunsTheFilledTemplate) {
   s.strTimeStep = "0.001";
   s.strTimeStepNum = "100";
   use(s);
-  ASSERT_EQ(TLammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz")), m_dir.file("cu.data"));
+  ASSERT_EQ(
+      TLammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz"), md::runContextFromWindow()),
+      m_dir.file("cu.data"));
   TLammps::WriteInFile(lammpsKeywords(), m_dir.file("cu.in"), "");
   ::setenv("LAMMPS_POTENTIALS", LammpsPotentialsFolder().c_str(), 1);
   const auto run =

@@ -82,7 +82,7 @@ TEST_F(FormDPDCreatePotentialTest, NewEditCommitOnOk) {
   const std::string text = m_dir.read(m_dir.file("DPDPotentials/ab.dpdpot"));
   EXPECT_NE(text.find("[1]\r\n1.10000002384186\r\n"), std::string::npos) << text;
   // The LAMMPS writer reads the committed file through the same holder.
-  dpdPotentialHolder().LoadPotFile(DPDPotentialFolder(), "ab.dpdpot");
+  dpdPotentialHolder().LoadPotFile(DPDPotentialFolder(model::AppPath), "ab.dpdpot");
   EXPECT_NEAR(dpdPotentialHolder().GetMass("CGB"), singlePrecision(1.1), 1e-14);
 }
 
@@ -100,7 +100,7 @@ TEST_F(FormDPDCreatePotentialTest, InvalidBondValueKeepsTheDialogOpen) {
     click("ButtonOK");
   });
   EXPECT_TRUE(exists("ab.dpdpot"));
-  dpdPotentialHolder().LoadPotFile(DPDPotentialFolder(), "ab.dpdpot");
+  dpdPotentialHolder().LoadPotFile(DPDPotentialFolder(model::AppPath), "ab.dpdpot");
   EXPECT_EQ(dpdPotentialHolder().potential.Bond.K, 4.0);
 }
 

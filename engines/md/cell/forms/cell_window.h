@@ -1,0 +1,17 @@
+// The window's side of the MD front ends: the run context taken from the main molecule and the
+// process's settings where the user started a run, and the view's fold of the main molecule.
+#pragma once
+
+#include "engines/md/cell/run_context.h"
+
+namespace md {
+
+// The store's changed mark, the language, the user, the program folder and the job manager's
+// switch as they stand now; putting the mark back sets the store's.
+RunContext runContextFromWindow();
+
+// The store's drawn positions (AtomDrawX..Z) are its atoms' (AtomX..Z) wrapped into the shown
+// cell as packMode asks (TMD::PackedPositions), every atom of the store included.
+void PackPBC();
+
+}  // namespace md

@@ -1,0 +1,35 @@
+// What an MD run's start takes from the window where the user started it, as a value: the
+// main molecule's changed mark, the messages' language, the job queue's user and the program
+// folder. The window builds it (md::runContextFromWindow); a test or a console program fills
+// its own.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace md {
+
+struct RunContext {
+  // The main molecule's changed mark as the run starts: above 0 when changed since it was
+  // last saved (1 for an edit).
+  int moleculeChanged = 0;
+  // "JP" for the Japanese wording of the messages that have two.
+  std::string language;
+  // The job queue's user text.
+  std::string userName;
+  // The program folder, with its trailing "/".
+  std::string appPath;
+  // The job manager's one switch (the main window's "Run with JM"), whatever engine it runs.
+  bool jobManager = false;
+  // Puts the main molecule's changed mark back to `mark`. A run's copy of the molecule is
+  // written through the central writer, which marks the molecule saved, though the user's own
+  // file still lacks the changes. Empty: the mark stays as the writer left it.
+  std::function<void(int mark)> setMoleculeChanged;
+
+  bool japanese() const { return language == "JP"; }
+  void restoreChanged(int mark) const {
+    if (setMoleculeChanged) setMoleculeChanged(mark);
+  }
+};
+
+}  // namespace md
