@@ -59,22 +59,23 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   };
   // A warning is shown when it comes, and the work goes on behind it.
   const auto warn = [](const std::string& text) { ui::ShowMessage(text); };
-  handlers["LeapRun"] = [makeCurrent, warn] {
+  handlers["LeapRun"] = [this, makeCurrent, warn] {
     runGuarded([&] {
       makeCurrent(amber::TAmber::StartLeap(model::CurrentFile, amber::amberKeywords(),
-                                           md::runContextFromWindow(), warn));
+                                           md::runContextFromWindow(item("RunWithJM").Checked()),
+                                           warn));
     });
   };
-  handlers["SanderRun"] = [] {
-    runGuarded([] {
+  handlers["SanderRun"] = [this] {
+    runGuarded([this] {
       amber::TAmber::StartSander(model::CurrentFile, amber::amberKeywords(),
-                                 md::runContextFromWindow());
+                                 md::runContextFromWindow(item("RunWithJM").Checked()));
     });
   };
-  handlers["AmberRun"] = [warn] {
+  handlers["AmberRun"] = [this, warn] {
     runGuarded([&] {
       amber::TAmber::StartAmber(model::CurrentFile, amber::amberKeywords(),
-                                md::runContextFromWindow(), warn);
+                                md::runContextFromWindow(item("RunWithJM").Checked()), warn);
     });
   };
   // The keyword texts are kept for their "undo" before a structure replaces the molecule.

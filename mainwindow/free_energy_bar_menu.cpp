@@ -9,6 +9,7 @@
 #include "model/paths.h"
 #include "model/program_paths.h"
 #include "ui/application.h"
+#include "ui/menu.h"
 #include "ui/menu_rows.h"
 
 namespace mainwindow {
@@ -23,9 +24,10 @@ void TFormMain::addFreeEnergyBarMenus(ui::MenuHandlers& handlers) {
       open();
     };
   };
-  handlers["SetupBAR"] = whenBash([] {
+  handlers["SetupBAR"] = whenBash([this] {
     if (auto* window = ui::app().form<mdtools::TFormGroBARSetup>()) {
       linkWindowFile(window->windowFile);
+      window->runWithJM = [this] { return item("RunWithJM").Checked(); };
       window->Setup();
     }
   });

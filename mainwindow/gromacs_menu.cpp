@@ -62,10 +62,10 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   handlers["KeywordsSetupGromacs"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
   };
-  handlers["GromacsRun"] = [] {
-    runGuarded([] {
+  handlers["GromacsRun"] = [this] {
+    runGuarded([this] {
       gromacs::TGromacs::Start(model::CurrentFile, gromacs::gromacsKeywords(),
-                               md::runContextFromWindow());
+                               md::runContextFromWindow(item("RunWithJM").Checked()));
     });
   };
 }

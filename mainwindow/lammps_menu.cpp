@@ -46,14 +46,15 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
     dialog.SetCurrentFile(model::CurrentFile);
     dialog.Show();
   };
-  handlers["LammpsRun"] = [] {
+  handlers["LammpsRun"] = [this] {
     if (lammps::LammpsProgram().empty()) {
       ShowProgramNotFound("LAMMPS");
       return;
     }
-    runGuarded([] {
+    runGuarded([this] {
       lammps::TLammps::Start(model::CurrentFile, lammps::lammpsKeywords(),
-                             gromacs::GetGroExeSuffix(), md::runContextFromWindow(),
+                             gromacs::GetGroExeSuffix(),
+                             md::runContextFromWindow(item("RunWithJM").Checked()),
                              ui::ShowMessage);
     });
   };

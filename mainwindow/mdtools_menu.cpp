@@ -12,6 +12,7 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "ui/application.h"
+#include "ui/menu.h"
 #include "ui/menu_rows.h"
 
 namespace mainwindow {
@@ -60,7 +61,7 @@ void installCellTools(TFormMain& main, mdtools::TFormCreateExpandBox& cellBox,
   // The applied cell is a new picture: the molecule comes back through the window's finish,
   // fitted and centred with its box.
   cellBox.RedrawMainView = [&main] { main.finishArrival({}); };
-  rdock.host.runWithJM = [] { return model::RunMopacWithJM != 0; };
+  rdock.host.runWithJM = [&main] { return main.item("RunWithJM").Checked(); };
 }
 
 }  // namespace mainwindow

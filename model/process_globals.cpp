@@ -20,6 +20,5 @@ std::string ComputerName;
 int PlatformId = 2;
 double BondFactor = 1.15;
 std::string WorkDir;
-int RunMopacWithJM = 0;
 
 }  // namespace model

@@ -35,7 +35,5 @@ extern int PlatformId;
 extern double BondFactor;
 // The working folder at start (no trailing "/"), restored after temporary changes.
 extern std::string WorkDir;
-// Flag of the MOPAC "Run with JM" check (0 at start).
-extern int RunMopacWithJM;
 
 }  // namespace model

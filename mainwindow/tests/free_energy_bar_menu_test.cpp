@@ -36,6 +36,13 @@ TEST_F(FreeEnergyBarMenuTest, ItemsOpenTheirWindowsOnlyWithBash) {
             "WARNING: Cannot set reference run for lambda=1 automatically.");
   EXPECT_TRUE(setup->Visible());
   EXPECT_EQ(setup->GetNumberOfJobs(), 17);
+  // The states are queued by the main window's "Run with JM", not by MOPAC's check.
+  ASSERT_TRUE(setup->runWithJM);
+  for (const bool runWithJM : {false, true}) {
+    main->item("RunWithJM").SetChecked(runWithJM);
+    main->item("runMopacJM").SetChecked(!runWithJM);
+    EXPECT_EQ(setup->runWithJM(), runWithJM);
+  }
   dialogs.answerFolder(std::nullopt);
   main->item("GroFreeEnergyBAR").Click();
   EXPECT_EQ(dialogs.asked().back().kind, ui::DialogKind::Folder);

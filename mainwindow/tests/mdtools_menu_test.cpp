@@ -48,6 +48,12 @@ TEST_F(CellToolsMenuTest, CreateEditCellMakesTheMoleculesCell) {
   auto* rdock = app->form<mdtools::TFormRDock>();
   ASSERT_TRUE(rdock->Visible());
   EXPECT_FALSE(rdock->modal());
+  // rDock queues by the main window's "Run with JM", not by MOPAC's check of the same name.
+  for (const bool runWithJM : {false, true}) {
+    main->item("RunWithJM").SetChecked(runWithJM);
+    main->item("runMopacJM").SetChecked(!runWithJM);
+    EXPECT_EQ(rdock->host.runWithJM(), runWithJM);
+  }
 }
 
 // The interface builder without waiting; the four command items open the command dialog

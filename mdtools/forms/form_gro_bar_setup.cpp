@@ -416,7 +416,7 @@ void TFormGroBARSetup::ButtonStartClick() {
   strDirnameDest = *folder;
   // Each state's job asks the queue for the mdrun threads as its cores.
   const int threads = std::max(intOr(gromacs::gromacsKeywords().GetThreads(), 1), 1);
-  const md::RunContext context = md::runContextFromWindow();
+  const md::RunContext context = md::runContextFromWindow(runWithJM && runWithJM());
   for (int k = 0; k < GetNumberOfJobs(); ++k) {
     const std::string script =
         (fs::path(strDirnameDest) / ("barsetup" + std::to_string(k) + ".sh")).string();

@@ -21,6 +21,9 @@ class TFormGroBARSetup : public ui::Form {
 
   // The main window's file, beside which the reference runs are looked for.
   WindowFile windowFile;
+  // The main window's "Run with JM": each lambda state is queued to the job manager only
+  // while it is checked. Empty: not checked.
+  std::function<bool()> runWithJM;
 
   void FormCreate();
   void Setup();

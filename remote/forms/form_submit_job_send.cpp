@@ -263,8 +263,9 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
     data = keywords.GetDataFile();
   } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
     try {
-      data = lammps::TLammps::WriteDataFile(keywords, file().path, md::runContextFromWindow(),
-                                            ui::ShowMessage);
+      // Writing the data file queues nothing, so the job manager's switch plays no part.
+      data = lammps::TLammps::WriteDataFile(keywords, file().path,
+                                            md::runContextFromWindow(false), ui::ShowMessage);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
       return false;

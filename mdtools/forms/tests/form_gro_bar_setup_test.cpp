@@ -141,7 +141,7 @@ TEST_F(BarSetupFormTest, EditingTheRuns) {
 
 TEST_F(BarSetupFormTest, WithoutTheJobManagerNothingLooksStarted) {
   TFormGroBARSetup& form = opened();
-  model::RunMopacWithJM = 0;
+  form.runWithJM = [] { return false; };
   fs::create_directories(work.file("bar"));
   dialogs.answerFolder(work.file("bar"));
   ok();
@@ -158,7 +158,7 @@ TEST_F(BarSetupFormTest, DebugStartQueuesEveryStateAndWritesTheInfo) {
   // A job manager that starts and ends at once.
   program.write("dowmark", "#!/bin/sh\nexit 0\n");
   fs::permissions(program.file("dowmark"), fs::perms::owner_all);
-  model::RunMopacWithJM = 1;
+  form.runWithJM = [] { return true; };
   // Closing in debug mode asks first; Yes takes the 5-state debug path.
   form.CheckBoxDebug->SetChecked(true);
   dialogs.answerMessage(ui::mrNo);

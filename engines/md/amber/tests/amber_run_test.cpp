@@ -87,7 +87,7 @@ class AmberRunTest : public md::testing::CellTest {
 TEST_F(AmberRunTest, ADisulfideReachesLeapAsCyxAndABond) {
   const std::string source = qvSourcePath("engines/md/gromacs/tests/data/disulfide_chains.pdb");
   fs::copy_file(source, m_dir.file("ss.pdb"));
-  TAmber::StartAmber(m_dir.file("ss.pdb"), amberKeywords(), md::runContextFromWindow());
+  TAmber::StartAmber(m_dir.file("ss.pdb"), amberKeywords(), md::runContextFromWindow(false));
   ASSERT_TRUE(messages.empty()) << messages[0];
   const std::string copy = m_dir.file("amb_tmp/leap_input.pdb");
   EXPECT_EQ(text("amb_tmp/leapin"),
@@ -99,7 +99,7 @@ TEST_F(AmberRunTest, ADisulfideReachesLeapAsCyxAndABond) {
 TEST_F(AmberRunTest, StartAmberRunsLeapThenSanderAndSetsTheOldFolderAside) {
   fs::create_directories(m_dir.file("dip_amb_tmp"));
   m_dir.write("dip_amb_tmp/restrt", "an earlier run");
-  TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow());
+  TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(false));
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(text("dip_amb_tmp1/restrt"), "an earlier run");
   EXPECT_FALSE(fs::exists(m_dir.file("dip_amb_tmp")));
@@ -120,10 +120,10 @@ TEST_F(AmberRunTest, StartAmberJudgesOnlyThisRunsOutputs) {
   m_dir.write("amb_tmp/inpcrd", "old");
   m_dir.write("amb_tmp/restrt", "old");
   writeStandIn(model::AmberHome, "sander", "exit 1");
-  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow()); },
+  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(false)); },
               ThrowsMessage<std::runtime_error>(StrEq("Failed to run SANDER.")));
   writeStandIn(model::AmberHome, "teLeap", "exit 1");
-  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow()); },
+  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(false)); },
               ThrowsMessage<std::runtime_error>(StrEq("Failed to make the topology file.")));
   EXPECT_TRUE(messages.empty()) << messages[0];
 }
@@ -131,13 +131,13 @@ TEST_F(AmberRunTest, StartAmberJudgesOnlyThisRunsOutputs) {
 // Each refusal stops the run with the text the window shows, and shows no box itself.
 TEST_F(AmberRunTest, StartRefusals) {
   const auto start = [](const std::string& file) {
-    TAmber::StartAmber(file, amberKeywords(), md::runContextFromWindow());
+    TAmber::StartAmber(file, amberKeywords(), md::runContextFromWindow(false));
   };
   const auto leap = [](const std::string& file) {
-    (void)TAmber::StartLeap(file, amberKeywords(), md::runContextFromWindow());
+    (void)TAmber::StartLeap(file, amberKeywords(), md::runContextFromWindow(false));
   };
   const auto sander = [](const std::string& file) {
-    TAmber::StartSander(file, amberKeywords(), md::runContextFromWindow());
+    TAmber::StartSander(file, amberKeywords(), md::runContextFromWindow(false));
   };
   const struct {
     const char* label;
@@ -203,7 +203,7 @@ TEST_F(AmberRunTest, StartSanderCopiesTheFolderAsideAndQueuesTheScript) {
   // Only the job manager itself is missing here: the job is queued, and its start's failure is
   // what the start reports.
   try {
-    TAmber::StartSander(crd, amberKeywords(), md::runContextFromWindow());
+    TAmber::StartSander(crd, amberKeywords(), md::runContextFromWindow(false));
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("dowmark"), std::string::npos) << e.what();
   }
@@ -227,7 +227,7 @@ TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndLoadsTheResult) {
   m_dir.write("out.crd", "keep me");
   saveAnswers = {m_dir.file("out")};
   answer = false;
-  EXPECT_EQ(TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow()),
+  EXPECT_EQ(TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow(false)),
             std::nullopt);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "Are you sure you want to overwrite " + m_dir.file("out.crd") + "?");
@@ -237,7 +237,7 @@ TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndLoadsTheResult) {
 
   answer = true;
   saveAnswers = {m_dir.file("out"), m_dir.file("out.prmtop")};
-  EXPECT_EQ(TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow()),
+  EXPECT_EQ(TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow(false)),
             m_dir.file("out.crd"))
       << "the result is the file";
   ASSERT_TRUE(messages.empty()) << messages[0];

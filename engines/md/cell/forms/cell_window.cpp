@@ -9,13 +9,13 @@
 
 namespace md {
 
-RunContext runContextFromWindow() {
+RunContext runContextFromWindow(bool runWithJM) {
   RunContext context;
   context.moleculeChanged = model::Store().MoleculeChanged;
   context.language = model::Language;
   context.userName = model::UserName;
   context.appPath = model::AppPath;
-  context.jobManager = model::RunMopacWithJM != 0;
+  context.jobManager = runWithJM;
   context.setMoleculeChanged = [](int mark) { model::Store().MoleculeChanged = mark; };
   return context;
 }

@@ -6,9 +6,10 @@
 
 namespace md {
 
-// The store's changed mark, the language, the user, the program folder and the job manager's
-// switch as they stand now; putting the mark back sets the store's.
-RunContext runContextFromWindow();
+// The store's changed mark, the language, the user and the program folder as they stand now,
+// and `runWithJM`, the main window's "Run with JM" check, which only the main window can read;
+// putting the mark back sets the store's.
+RunContext runContextFromWindow(bool runWithJM);
 
 // The store's drawn positions (AtomDrawX..Z) are its atoms' (AtomX..Z) wrapped into the shown
 // cell as packMode asks (TMD::PackedPositions), every atom of the store included.

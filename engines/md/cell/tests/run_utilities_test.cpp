@@ -166,7 +166,6 @@ class BashRunTest : public testing::CellTest {
   }
   void TearDown() override {
     model::CygwinPath = m_savedCygwin;
-    model::RunMopacWithJM = 0;
     CellTest::TearDown();
   }
   std::string makeFolder(const std::string& name) {

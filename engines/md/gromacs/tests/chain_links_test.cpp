@@ -160,7 +160,7 @@ TEST_F(ChainLinksTest, StartMergesLinkedChainsAndRefusesALinkPdb2gmxCannotMake) 
   h = StartHooks{};
   h.runWithJM = [] { return true; };
   const std::string refusal = model::testing::thrownBy(
-      [&] { TGromacs::Start(m_dir.file("moved.pdb"), k, md::runContextFromWindow()); });
+      [&] { TGromacs::Start(m_dir.file("moved.pdb"), k, md::runContextFromWindow(false)); });
   h = saved;
   EXPECT_EQ(refusal.rfind("ERROR: The SSBOND record of CYS A 185 and CYS C 197", 0), 0u) << refusal;
   EXPECT_FALSE(fs::exists(m_dir.file("moved.sh")));

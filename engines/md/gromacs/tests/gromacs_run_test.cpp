@@ -73,7 +73,7 @@ class GromacsRunTest : public md::testing::CellTest {
 // Starts a run that is queued: only the job manager itself is missing here, so the job is
 // queued and its start's failure is what the start reports.
 void startQueued(const std::string& file,
-                 const md::RunContext& context = md::runContextFromWindow()) {
+                 const md::RunContext& context = md::runContextFromWindow(false)) {
   try {
     TGromacs::Start(file, gromacsKeywords(), context);
   } catch (const md::RunError& e) {
@@ -151,7 +151,7 @@ TEST_F(GromacsRunTest, AsksBeforeReplacingAnUnfinishedRun) {
   fs::last_write_time(m_dir.file("w_gmx_tmp/gmx_tmp_mdrun.tpr"), now);
   EXPECT_FALSE(TGromacs::IsGromacsRunFinished(m_dir.file("w_gmx_tmp")));
   answer = false;
-  TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow());
+  TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow(false));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0],
             "WARNING: The previous Gromacs run at w_gmx_tmp may not be normally finished yet. "
@@ -219,7 +219,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
     // A refusal comes back to the window with its text; a question answered Cancel quietly.
     std::string refusal;
     try {
-      TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow());
+      TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow(false));
     } catch (const md::RunError& e) {
       refusal = e.what();
     }
@@ -238,7 +238,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
   model::Store().MoleculeChanged = 1;
   answer = true;
   try {
-    TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow());
+    TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow(false));
     ADD_FAILURE() << "not refused";
   } catch (const md::RunError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Failed to Save\n", 0), 0u) << e.what();

@@ -80,7 +80,7 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     LammpsSettings s;
     s.strTimeStepNum = "100";
     use(s);
-    TLammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "", md::runContextFromWindow());
+    TLammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "", md::runContextFromWindow(false));
     ASSERT_TRUE(messages.empty()) << messages.front();
     ASSERT_TRUE(fs::exists(m_dir.file(base + ".data"))) << read(base + "_corvenal.log");
   }
@@ -118,7 +118,7 @@ TEST_F(LammpsRunPeerTest, CopperCellRunsTheFilledTemplate) {
   s.strTimeStepNum = "100";
   use(s);
   ASSERT_EQ(
-      TLammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz"), md::runContextFromWindow()),
+      TLammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz"), md::runContextFromWindow(false)),
       m_dir.file("cu.data"));
   TLammps::WriteInFile(lammpsKeywords(), m_dir.file("cu.in"), "");
   ::setenv("LAMMPS_POTENTIALS", LammpsPotentialsFolder().c_str(), 1);
