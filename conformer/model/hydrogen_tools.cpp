@@ -1,8 +1,10 @@
 #include "conformer/model/hydrogen_tools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
@@ -148,7 +150,50 @@ bool placeSubstituent(const Atom* atom, double length, Coordinate& position) {
 
 namespace {
 
-void addOneHydrogen(Atom* atom, double& length) {
+// Closer than this to another substituent of its atom, a new hydrogen is taken as placed on it.
+constexpr double kCrowded = 0.5;  // Å
+
+bool crowded(const Atom* atom, const Coordinate& position) {
+  for (const Bond* bond : atom->getBonds())
+    if ((bond->getOtherAtom(atom)->getPosition() - position).length() < kCrowded) return true;
+  return false;
+}
+
+// The direction, at `length` from the atom, farthest in angle from every bond the atom has:
+// for a centre whose rules gave no position, or one on another substituent. Deterministic, from
+// a fixed spread of directions on the sphere.
+Coordinate placeAwayFromBonds(const Atom* atom, double length) {
+  const Coordinate a = atom->getPosition();
+  std::vector<Coordinate> bonds;
+  for (const Bond* bond : atom->getBonds()) {
+    Coordinate v = bond->getOtherAtom(atom)->getPosition() - a;
+    if (v.length() > 0.0) bonds.push_back(unit(v));
+  }
+  constexpr int kDirections = 256;
+  Coordinate best(0, 0, 1);
+  double bestCosine = 2.0;
+  for (int k = 0; k < kDirections; ++k) {
+    // A Fibonacci spiral: even coverage without a preferred axis.
+    const double z = 1.0 - (2.0 * k + 1.0) / kDirections;
+    const double r = std::sqrt(1.0 - z * z);
+    const double phi = 2.399963229728653 * k;
+    const Coordinate d(r * std::cos(phi), r * std::sin(phi), z);
+    double worst = -1.0;
+    for (const Coordinate& u : bonds) worst = std::max(worst, dot(u, d));
+    if (worst < bestCosine) {
+      bestCosine = worst;
+      best = d;
+    }
+  }
+  return a + best * length;
+}
+
+// `bondsWhenDone` is the atom's bond count once every hydrogen it is being given is there.
+// A centre that will carry four bonds or more is tetrahedral whatever its ring or its stored
+// bonds suggest (a saturated carbon of a ring judged aromatic as a whole), and one that will
+// carry three is at most trigonal: the trigonal and linear rules place by the first two bonds
+// only, so a second hydrogen would land on the first.
+void addOneHydrogen(Atom* atom, double& length, std::size_t bondsWhenDone) {
   Molecule* m = atom->getMolecule();
   Atom* h = m->addAtom(1, 0, kNotPerceived, -1);
   h->setHybridization(kSp3);
@@ -158,9 +203,20 @@ void addOneHydrogen(Atom* atom, double& length) {
   h->setName(name);
   // The table is in pm; positions are in Å.
   if (length < 0 || !std::isfinite(length)) length = getBondLength(atom, h, SINGLEBOND) * 0.01;
+  int hybridization = perceiveHybridization(atom, true);
+  if (bondsWhenDone >= 4 && (hybridization == kSp2 || hybridization == kSp))
+    hybridization = kSp3;
+  else if (bondsWhenDone == 3 && hybridization == kSp)
+    hybridization = kSp2;
   Coordinate position;
-  if (placeSubstituent(atom, perceiveHybridization(atom, true), length, position))
+  const bool placed = placeSubstituent(atom, hybridization, length, position);
+  if (placed && !crowded(atom, position)) {
     h->setPosition(position);
+  } else if (std::isfinite(length) && length > 0.0 && finite(atom->getPosition())) {
+    // Several hydrogens of one atom left on one spot (at the origin, or on a neighbour) are a
+    // structure no search or energy can start from.
+    h->setPosition(placeAwayFromBonds(atom, length));
+  }
   m->addBond(atom, h, SINGLEBOND);
 }
 
@@ -168,15 +224,19 @@ void addOneHydrogen(Atom* atom, double& length) {
 
 void addMissingHydrogens(Atom* atom, double length) {
   const int missing = atom->countMissingHydrogens();
-  for (int i = 0; i < missing; ++i) addOneHydrogen(atom, length);
+  if (missing < 1) return;
+  const std::size_t bondsWhenDone = atom->getBonds().size() + std::size_t(missing);
+  for (int i = 0; i < missing; ++i) addOneHydrogen(atom, length, bondsWhenDone);
 }
 
 void neutralizeAtom(Atom* atom, double length) {
   if (!atom || atom->getFormalCharge() == 0) return;
   // An anion takes a hydrogen for each negative charge; a cation gives up one bonded hydrogen
   // per positive charge while it has one.
+  const std::size_t bondsWhenDone =
+      atom->getBonds().size() + std::size_t(std::max(0, -atom->getFormalCharge()));
   while (atom->getFormalCharge() < 0) {
-    addOneHydrogen(atom, length);
+    addOneHydrogen(atom, length, bondsWhenDone);
     atom->setFormalCharge(atom->getFormalCharge() + 1);
   }
   while (atom->getFormalCharge() > 0) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "conformer/model/chain.h"
 #include "conformer/model/hydrogen_tools.h"
@@ -88,6 +89,44 @@ TEST(HydrogenToolsTest, CompletesAndNeutralises) {
   auto hydronium = build({{8, 0, 0, 0, 1}, {1, 0, 0, 0, 1}}, {{0, 1}});
   neutralize(hydronium.get());
   EXPECT_EQ(hydronium->getNumberOfAtoms(), 1u);
+}
+
+// Every hydrogen the completion adds has a spot of its own, whatever its atom's ring suggests:
+// cycloheptatriene's CH2 sits in a ring the Hückel count takes as aromatic, and the trigonal
+// rule, which looks at two bonds only, put both its hydrogens on one point.
+TEST(HydrogenToolsTest, CompletionGivesEveryHydrogenItsOwnSpot) {
+  std::vector<AtomSpec> ring;
+  for (int k = 0; k < 7; ++k)
+    ring.push_back({6, 1.62 * std::cos(2 * M_PI * k / 7), 1.62 * std::sin(2 * M_PI * k / 7), 0});
+  auto heptatriene = build({ring[0], ring[1], ring[2], ring[3], ring[4], ring[5], ring[6]},
+                           {{0, 1, DOUBLEBOND}, {1, 2}, {2, 3, DOUBLEBOND}, {3, 4},
+                            {4, 5, DOUBLEBOND}, {5, 6}, {6, 0}});
+  heptatriene->addHydrogens();
+  ASSERT_EQ(heptatriene->getNumberOfAtoms(), 15u);
+  const auto& atoms = heptatriene->getAtoms();
+  for (std::size_t i = 0; i < atoms.size(); ++i)
+    for (std::size_t j = i + 1; j < atoms.size(); ++j)
+      EXPECT_GT((atoms[i]->getPosition() - atoms[j]->getPosition()).length(), 0.5) << i << " " << j;
+  // The CH2's two hydrogens, above and below the ring, near tetrahedral to each other (the
+  // heptagon's wide angle closes theirs a little).
+  const Atom* ch2 = heptatriene->getAtom(6);
+  std::vector<Coordinate> h;
+  for (const Atom* n : ch2->getNeighbours())
+    if (n->getElement() == 1) h.push_back(n->getPosition());
+  ASSERT_EQ(h.size(), 2u);
+  EXPECT_NEAR(angle(h[0], ch2->getPosition(), h[1]), 107.5, 5.0);
+
+  // A borate's fifth substituent has no rule; it still goes away from the other four.
+  auto borate = build({{5, 0, 0, 0, -1}, {6, 1.5, 0, 0}, {6, -0.5, 1.41, 0}, {6, -0.5, -0.71, 1.22},
+                       {6, -0.5, -0.71, -1.22}},
+                      {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
+  neutralize(borate.get());
+  ASSERT_EQ(borate->getNumberOfAtoms(), 6u);
+  const Coordinate b = borate->getAtom(0)->getPosition();
+  EXPECT_GT((borate->getAtom(5)->getPosition() - b).length(), 0.5);
+  for (std::size_t i = 1; i < 5; ++i)
+    EXPECT_GT(angle(borate->getAtom(5)->getPosition(), b, borate->getAtom(i)->getPosition()), 60.0)
+        << i;
 }
 
 TEST(HydrogenToolsTest, DimensionalityAndAtomsBeyondBond) {
