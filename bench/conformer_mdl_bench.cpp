@@ -1,6 +1,9 @@
 // Times vorlune's MDL writer and reader on 100,000 drug-sized SD records and RDKit's
-// SDMolSupplier on the same file. Usage: conformer_mdl_bench [records] (a timed program,
-// since the comparison needs one run over one file).
+// SDMolSupplier on the same file; then single molecules of 1,000 to 100,000 atoms (V3000
+// polyethylene-glycol chains with their hydrogens), read by both, beside the same bonds added
+// one at a time, as the readers once did. Usage: conformer_mdl_bench [records] (a timed program, since
+// the comparison needs one run over one file).
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,8 @@
 #include "bench/bench_clock.h"
 #include "bench/drug_templates.h"
 #include "conformer/formats/mdl_format.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
 #include "conformer/model/molecule.h"
 #include "model/number_text.h"
 #include "platform/run_captured.h"
@@ -21,6 +26,7 @@
 namespace {
 
 using bench::Clock;
+using bench::median;
 using bench::secondsSince;
 
 // RDKit's warnings are silenced, so they neither flood the screen nor count in its time.
@@ -33,6 +39,105 @@ const char kRdkitTimer[] =
     "    start = time.perf_counter()\n"
     "    count = sum(1 for m in Chem.SDMolSupplier(sys.argv[1], **options) if m is not None)\n"
     "    print('%s %d %.3f' % (label.replace(' ', '_'), count, time.perf_counter() - start))\n";
+
+// Reads each file three times and prints its atoms and the median time.
+const char kRdkitLargeTimer[] =
+    "import sys, time\n"
+    "from rdkit import Chem, RDLogger\n"
+    "RDLogger.DisableLog('rdApp.*')\n"
+    "for path in sys.argv[1:]:\n"
+    "    times = []\n"
+    "    for r in range(3):\n"
+    "        start = time.perf_counter()\n"
+    "        read = [x for x in Chem.SDMolSupplier(path, removeHs=False) if x is not None]\n"
+    "        times.append(time.perf_counter() - start)\n"
+    "    print('%s %d %.6f' % (path, read[0].GetNumAtoms() if read else 0, sorted(times)[1]))\n";
+
+// HO-(CH2-CH2-O)n-H of at least `atoms` atoms along a zigzag, hydrogens included.
+std::shared_ptr<molecule::Molecule> glycolChain(long atoms) {
+  auto m = std::make_shared<molecule::Molecule>();
+  m->setName("glycol" + std::to_string(atoms));
+  double x = 0.0;
+  auto place = [&m](molecule::Atom* a, double px, double py) {
+    a->setPosition(molecule::Coordinate{px, py, 0.0});
+    return a;
+  };
+  molecule::Atom* last = place(m->addAtom(8), x, 0.0);
+  m->addBond(last, place(m->addAtom(1), x - 0.9, 0.3), molecule::SINGLEBOND);
+  while (static_cast<long>(m->getNumberOfAtoms()) < atoms) {
+    for (int element : {6, 6, 8}) {
+      x += 1.25;
+      const double y = (m->getNumberOfAtoms() % 2) ? 0.7 : 0.0;
+      molecule::Atom* next = place(m->addAtom(element), x, y);
+      m->addBond(last, next, molecule::SINGLEBOND);
+      if (element == 6)
+        for (double z : {-0.9, 0.9}) {
+          molecule::Atom* h = m->addAtom(1);
+          h->setPosition(molecule::Coordinate{x, y + (y > 0 ? 0.5 : -0.5), z});
+          m->addBond(next, h, molecule::SINGLEBOND);
+        }
+      last = next;
+    }
+  }
+  m->addBond(last, place(m->addAtom(1), x + 0.9, 0.3), molecule::SINGLEBOND);
+  return m;
+}
+
+// Each file read three times by the reader, and its bonds added to a copy of its atoms one
+// at a time as the readers did before they added them in one step.
+void largeMolecules() {
+  const auto folder = std::filesystem::temp_directory_path() / "qv_conformer_mdl_bench_large";
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> args = {"-c", kRdkitLargeTimer};
+  for (long size : {1000L, 3000L, 10000L, 30000L, 100000L}) {
+    const auto path = folder / ("glycol" + std::to_string(size) + ".sdf");
+    std::ofstream out(path, std::ios::binary);
+    molecule::MDLFormatV3::instance().write(glycolChain(size).get(), out);
+    args.push_back(path.string());
+  }
+  const auto run = platform::runCaptured("/usr/bin/python3", args);
+  if (run.exitCode != 0) {
+    std::cout << "\nsingle molecules not timed: " << run.err << "\n";
+    return;
+  }
+  std::cout << "\nsingle molecules  atoms  vorlune read ms (us per atom)  one bond at a time ms"
+               "  RDKit ms  RDKit/vorlune\n";
+  std::istringstream lines(run.out);
+  long atoms = 0;
+  std::string path;
+  double theirs = 0;
+  while (lines >> path >> atoms >> theirs) {
+    std::vector<double> reads, single;
+    std::shared_ptr<molecule::Molecule> last;
+    for (int r = 0; r < 3; ++r) {
+      std::ifstream in(path, std::ios::binary);
+      const auto start = Clock::now();
+      last = molecule::MDLFormat::instance().read(in);
+      reads.push_back(secondsSince(start));
+    }
+    if (!last || static_cast<long>(last->getNumberOfAtoms()) != atoms) {
+      std::cout << "  " << atoms << "  not read alike\n";
+      continue;
+    }
+    for (int r = 0; r < 3; ++r) {
+      molecule::Molecule copy;
+      for (std::size_t i = 0; i < last->getNumberOfAtoms(); ++i)
+        copy.addAtom(last->getAtom(i)->getElement());
+      const auto start = Clock::now();
+      for (std::size_t i = 0; i < last->getNumberOfBonds(); ++i) {
+        const molecule::Bond* b = last->getBond(i);
+        copy.addBond(copy.getAtom(b->getFirstAtom()->getIndex()),
+                     copy.getAtom(b->getSecondAtom()->getIndex()), b->getType());
+      }
+      single.push_back(secondsSince(start));
+    }
+    const double ours = median(reads);
+    std::cout << "  " << atoms << "  " << ours * 1e3 << " (" << ours * 1e6 / static_cast<double>(atoms)
+              << ")  " << median(single) * 1e3 << "  " << theirs * 1e3 << "  "
+              << theirs / ours << "\n";
+  }
+  std::filesystem::remove_all(folder);
+}
 
 }  // namespace
 
@@ -84,5 +189,6 @@ int main(int argc, char** argv) {
     std::cout << "RDKit not timed: " << error.what() << "\n";
   }
   std::filesystem::remove(file);
+  largeMolecules();
   return 0;
 }

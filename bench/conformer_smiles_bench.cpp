@@ -29,6 +29,7 @@
 namespace {
 
 using bench::Clock;
+using bench::median;
 using bench::secondsSince;
 
 const char kRdkitTimer[] =
@@ -63,11 +64,6 @@ const char kRdkitLargeTimer[] =
     "        Chem.MolToSmiles(m)\n"
     "        writes.append(time.perf_counter() - start)\n"
     "    print('%d %.6f %.6f' % (m.GetNumAtoms(), sorted(reads)[1], sorted(writes)[3]))\n";
-
-double median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 // A peptide of at least `heavy` heavy atoms: phenylalanine, alanine, serine, lysine and
 // glycine in turn, so that its atoms fall into many symmetry classes and a few long ties.
