@@ -138,15 +138,23 @@ class GraphMatcher {
     m_minSize = static_cast<unsigned>(n1);
     m_selectable.assign(n1, true);
     m_mapped.assign(n1, false);
-    // First-graph distances from the first initial vertex, when candidates go by distance.
-    const std::vector<std::size_t>& reach = m_reach;
+    // First-graph distances from the first initial vertex, when candidates go by distance; a
+    // first graph that keeps its own saves working them out for every search.
+    const std::vector<std::size_t>* known = &m_reach;
     std::size_t depth = n1;
     if (byDistance) {
-      firstDistances(initialFirst.front());
+      const std::vector<std::size_t>* kept = nullptr;
+      if constexpr (requires(const Graphs& g) { g.firstDistancesFrom(std::size_t{}); })
+        kept = m_graphs.firstDistancesFrom(initialFirst.front());
+      if (kept && kept->size() == n1)
+        known = kept;
+      else
+        firstDistances(initialFirst.front());
       depth = 0;
-      for (std::size_t d : reach)
+      for (std::size_t d : *known)
         if (d != kNone) depth = std::max(depth, d);
     }
+    const std::vector<std::size_t>& reach = *known;
     // The second-graph positions worth a test, ascending: the neighbourhood, or all of them.
     // A search from one atom of a large molecule (every typing rule, every atom) then costs
     // the size of the neighbourhood rather than that of the molecule.
