@@ -40,18 +40,24 @@ const char kRdkitTimer[] =
     "    count = sum(1 for m in Chem.SDMolSupplier(sys.argv[1], **options) if m is not None)\n"
     "    print('%s %d %.3f' % (label.replace(' ', '_'), count, time.perf_counter() - start))\n";
 
-// Reads each file three times and prints its atoms and the median time.
+// Reads each file three times without sanitising (the reading itself) and prints its atoms and
+// the median time; then the same with RDKit's default sanitising up to 3,000 atoms, which on
+// a long chain grows faster than the atoms (over a minute at 10,000); -1 above.
 const char kRdkitLargeTimer[] =
     "import sys, time\n"
     "from rdkit import Chem, RDLogger\n"
     "RDLogger.DisableLog('rdApp.*')\n"
-    "for path in sys.argv[1:]:\n"
-    "    times = []\n"
+    "def median(path, **options):\n"
+    "    times, read = [], []\n"
     "    for r in range(3):\n"
     "        start = time.perf_counter()\n"
-    "        read = [x for x in Chem.SDMolSupplier(path, removeHs=False) if x is not None]\n"
+    "        read = [x for x in Chem.SDMolSupplier(path, removeHs=False, **options) if x]\n"
     "        times.append(time.perf_counter() - start)\n"
-    "    print('%s %d %.6f' % (path, read[0].GetNumAtoms() if read else 0, sorted(times)[1]))\n";
+    "    return sorted(times)[1], read[0].GetNumAtoms() if read else 0\n"
+    "for path in sys.argv[1:]:\n"
+    "    plain, atoms = median(path, sanitize=False)\n"
+    "    full = median(path)[0] if atoms <= 3100 else -1\n"
+    "    print('%s %d %.6f %.6f' % (path, atoms, plain, full))\n";
 
 // HO-(CH2-CH2-O)n-H of at least `atoms` atoms along a zigzag, hydrogens included.
 std::shared_ptr<molecule::Molecule> glycolChain(long atoms) {
@@ -88,25 +94,29 @@ std::shared_ptr<molecule::Molecule> glycolChain(long atoms) {
 void largeMolecules() {
   const auto folder = std::filesystem::temp_directory_path() / "qv_conformer_mdl_bench_large";
   std::filesystem::create_directories(folder);
-  std::vector<std::string> args = {"-c", kRdkitLargeTimer};
+  // RDKit walks a chain by recursion: at 100,000 atoms it overflows the default 8 MB stack
+  // (a segmentation fault), so its reader gets the stack it needs.
+  std::vector<std::string> args = {
+      "-c", "ulimit -s unlimited 2>/dev/null; exec /usr/bin/python3 -c \"$0\" \"$@\"",
+      kRdkitLargeTimer};
   for (long size : {1000L, 3000L, 10000L, 30000L, 100000L}) {
     const auto path = folder / ("glycol" + std::to_string(size) + ".sdf");
     std::ofstream out(path, std::ios::binary);
     molecule::MDLFormatV3::instance().write(glycolChain(size).get(), out);
     args.push_back(path.string());
   }
-  const auto run = platform::runCaptured("/usr/bin/python3", args);
+  const auto run = platform::runCaptured("/bin/sh", args);
   if (run.exitCode != 0) {
-    std::cout << "\nsingle molecules not timed: " << run.err << "\n";
+    std::cout << "\nsingle molecules not timed (status " << run.exitCode << "): " << run.err << "\n";
     return;
   }
   std::cout << "\nsingle molecules  atoms  vorlune read ms (us per atom)  one bond at a time ms"
-               "  RDKit ms  RDKit/vorlune\n";
+               "  RDKit ms not sanitising (RDKit/vorlune)  sanitising (RDKit/vorlune)\n";
   std::istringstream lines(run.out);
   long atoms = 0;
   std::string path;
-  double theirs = 0;
-  while (lines >> path >> atoms >> theirs) {
+  double theirs = 0, sanitising = 0;
+  while (lines >> path >> atoms >> theirs >> sanitising) {
     std::vector<double> reads, single;
     std::shared_ptr<molecule::Molecule> last;
     for (int r = 0; r < 3; ++r) {
@@ -132,9 +142,13 @@ void largeMolecules() {
       single.push_back(secondsSince(start));
     }
     const double ours = median(reads);
-    std::cout << "  " << atoms << "  " << ours * 1e3 << " (" << ours * 1e6 / static_cast<double>(atoms)
-              << ")  " << median(single) * 1e3 << "  " << theirs * 1e3 << "  "
-              << theirs / ours << "\n";
+    std::cout << "  " << atoms << "  " << ours * 1e3 << " ("
+              << ours * 1e6 / static_cast<double>(atoms) << ")  " << median(single) * 1e3 << "  "
+              << theirs * 1e3 << " (" << theirs / ours << ")  ";
+    if (sanitising < 0)
+      std::cout << "not timed\n";
+    else
+      std::cout << sanitising * 1e3 << " (" << sanitising / ours << ")\n";
   }
   std::filesystem::remove_all(folder);
 }
