@@ -16,6 +16,7 @@
 
 #include "bench/bench_clock.h"
 #include "bench/drug_templates.h"
+#include "bench/scratch_folder.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
@@ -92,8 +93,7 @@ std::shared_ptr<molecule::Molecule> glycolChain(long atoms) {
 // Each file read three times by the reader, and its bonds added to a copy of its atoms one
 // at a time as the readers did before they added them in one step.
 void largeMolecules() {
-  const auto folder = std::filesystem::temp_directory_path() / "qv_conformer_mdl_bench_large";
-  std::filesystem::create_directories(folder);
+  const auto folder = bench::scratchFolder("qv_conformer_mdl_bench_large");
   // RDKit walks a chain by recursion: at 100,000 atoms it overflows the default 8 MB stack
   // (a segmentation fault), so its reader gets the stack it needs.
   std::vector<std::string> args = {
@@ -107,7 +107,9 @@ void largeMolecules() {
   }
   const auto run = platform::runCaptured("/bin/sh", args);
   if (run.exitCode != 0) {
-    std::cout << "\nsingle molecules not timed (status " << run.exitCode << "): " << run.err << "\n";
+    std::cout << "\nsingle molecules not timed (status " << run.exitCode << "): " << run.err
+              << "\n";
+    std::filesystem::remove_all(folder);
     return;
   }
   std::cout << "\nsingle molecules  atoms  vorlune read ms (us per atom)  one bond at a time ms"
@@ -162,8 +164,8 @@ int main(int argc, char** argv) {
     std::cerr << "error: no template records in " << QV_BENCH_DATA "/drugs.sdf\n";
     return 1;
   }
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "qv_conformer_mdl_bench.sdf";
+  const std::filesystem::path folder = bench::scratchFolder("qv_conformer_mdl_bench");
+  const std::filesystem::path file = folder / "records.sdf";
   long atoms = 0;
   auto start = Clock::now();
   {
@@ -202,7 +204,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::cout << "RDKit not timed: " << error.what() << "\n";
   }
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(folder);
   largeMolecules();
   return 0;
 }
