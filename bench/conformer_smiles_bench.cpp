@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/scratch_folder.h"
 #include "bench/drug_templates.h"
 #include "conformer/formats/smiles_parser.h"
 #include "conformer/formats/smiles_writer.h"
@@ -81,8 +82,8 @@ std::string peptide(int heavy) {
 }
 
 void timeLargeMolecules() {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "qv_conformer_smiles_bench_large.smi";
+  const std::filesystem::path folder = bench::scratchFolder("qv_conformer_smiles_bench_large");
+  const std::filesystem::path file = folder / "peptides.smi";
   std::vector<double> reads, writes;
   std::vector<std::size_t> heavyAtoms;
   {
@@ -112,7 +113,7 @@ void timeLargeMolecules() {
   }
   const auto run =
       platform::runCaptured("/usr/bin/python3", {"-c", kRdkitLargeTimer, file.string()});
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(folder);
   if (run.exitCode != 0) throw std::runtime_error(run.err);
   std::istringstream lines(run.out);
   std::cout << "heavy atoms\tvorlune read s\tRDKit read s\tRDKit/vorlune\tvorlune write s\t"
@@ -135,8 +136,8 @@ int main(int argc, char** argv) {
     std::cerr << "error: no SMILES in " << QV_BENCH_DATA "/drugs.smi\n";
     return 1;
   }
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "qv_conformer_smiles_bench.smi";
+  const std::filesystem::path folder = bench::scratchFolder("qv_conformer_smiles_bench");
+  const std::filesystem::path file = folder / "molecules.smi";
   {
     std::ofstream out(file);
     for (long k = 0; k < count; ++k)
@@ -182,7 +183,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::cout << "RDKit not timed: " << error.what() << "\n";
   }
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(folder);
   try {
     timeLargeMolecules();
   } catch (const std::exception& error) {
