@@ -17,6 +17,7 @@
 #include "bench/bench_clock.h"
 #include "bench/drug_templates.h"
 #include "bench/rdkit_timer.h"
+#include "bench/scratch_folder.h"
 #include "conformer/forcefield/charge_models.h"
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
@@ -72,8 +73,7 @@ double obabelSeconds(const std::filesystem::path& file, bool eem, int runs) {
 
 int main(int argc, char** argv) {
   const int repeats = argc > 1 ? std::max(1, std::stoi(argv[1])) : 20;
-  const auto folder = std::filesystem::temp_directory_path() / "qv_charge_model_bench";
-  std::filesystem::create_directories(folder);
+  const auto folder = bench::scratchFolder("qv_charge_model_bench");
   const auto chainFile = folder / "chain.sdf";
   bench::runRdkitTimer(kChainWriter, chainFile, 1);
 

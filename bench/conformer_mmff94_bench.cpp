@@ -19,6 +19,7 @@
 
 #include "bench/bench_clock.h"
 #include "bench/rdkit_timer.h"
+#include "bench/scratch_folder.h"
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/formats/mdl_format.h"
@@ -115,7 +116,7 @@ void betweenMolecules(molecule::ForceField& ff, const std::filesystem::path& sdf
 int main(int argc, char** argv) {
   try {
     const int repeats = argc > 1 ? std::max(1, std::stoi(argv[1])) : 5;
-    const auto folder = std::filesystem::temp_directory_path() / "qv_mmff94_bench";
+    const auto folder = bench::scratchFolder("qv_mmff94_bench");
     const auto sdf = folder / "peg.sdf";
     const std::string measured = bench::runRdkitTimer(kRdkitTimer, sdf, repeats);
     std::map<std::string, Timing> theirs;

@@ -9,6 +9,7 @@
 
 #include "bench/bench_clock.h"
 #include "bench/rdkit_timer.h"
+#include "bench/scratch_folder.h"
 #include "engines/qm/conformer/energy_selection.h"
 
 namespace {
@@ -47,9 +48,7 @@ const char kEthanol[] =
 
 int main(int argc, char** argv) {
   const int records = argc > 1 ? std::stoi(argv[1]) : 10000;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "qv_selection_bench";
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = bench::scratchFolder("qv_selection_bench");
   const std::filesystem::path input = folder / "conformers.sdf";
   {
     std::ofstream out(input, std::ios::binary);

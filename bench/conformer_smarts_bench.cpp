@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "bench/drug_templates.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/formats/pattern_matching.h"
@@ -28,13 +29,8 @@
 
 namespace {
 
+using bench::median;
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values) {
-  // The middle run: one slow run on a busy shared machine does not move it.
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // Seconds of each run of `work`, which returns a count that must not change between runs.
 std::vector<double> timeRuns(int repeats, const std::function<long()>& work, long& count) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/scratch_folder.h"
 #include "bench/drug_templates.h"
 #include "conformer/formats/smiles_parser.h"
 #include "conformer/formats/smiles_writer.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using bench::Clock;
+using bench::median;
 using bench::secondsSince;
 
 const char kRdkitTimer[] =
@@ -64,11 +66,6 @@ const char kRdkitLargeTimer[] =
     "        writes.append(time.perf_counter() - start)\n"
     "    print('%d %.6f %.6f' % (m.GetNumAtoms(), sorted(reads)[1], sorted(writes)[3]))\n";
 
-double median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 // A peptide of at least `heavy` heavy atoms: phenylalanine, alanine, serine, lysine and
 // glycine in turn, so that its atoms fall into many symmetry classes and a few long ties.
 std::string peptide(int heavy) {
@@ -85,8 +82,8 @@ std::string peptide(int heavy) {
 }
 
 void timeLargeMolecules() {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "qv_conformer_smiles_bench_large.smi";
+  const std::filesystem::path folder = bench::scratchFolder("qv_conformer_smiles_bench_large");
+  const std::filesystem::path file = folder / "peptides.smi";
   std::vector<double> reads, writes;
   std::vector<std::size_t> heavyAtoms;
   {
@@ -116,7 +113,7 @@ void timeLargeMolecules() {
   }
   const auto run =
       platform::runCaptured("/usr/bin/python3", {"-c", kRdkitLargeTimer, file.string()});
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(folder);
   if (run.exitCode != 0) throw std::runtime_error(run.err);
   std::istringstream lines(run.out);
   std::cout << "heavy atoms\tvorlune read s\tRDKit read s\tRDKit/vorlune\tvorlune write s\t"
@@ -139,8 +136,8 @@ int main(int argc, char** argv) {
     std::cerr << "error: no SMILES in " << QV_BENCH_DATA "/drugs.smi\n";
     return 1;
   }
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "qv_conformer_smiles_bench.smi";
+  const std::filesystem::path folder = bench::scratchFolder("qv_conformer_smiles_bench");
+  const std::filesystem::path file = folder / "molecules.smi";
   {
     std::ofstream out(file);
     for (long k = 0; k < count; ++k)
@@ -186,7 +183,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::cout << "RDKit not timed: " << error.what() << "\n";
   }
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(folder);
   try {
     timeLargeMolecules();
   } catch (const std::exception& error) {

@@ -16,6 +16,7 @@
 
 #include "bench/bench_clock.h"
 #include "bench/protein_like_pdb.h"
+#include "bench/scratch_folder.h"
 #include "bench/water_box.h"
 #include "fileio/pdb_format.h"
 #include "fileio/settings_file.h"
@@ -117,8 +118,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  const fs::path folder = fs::temp_directory_path() / "qv_pdb_read_bench";
-  fs::create_directories(folder);
+  const fs::path folder = bench::scratchFolder("qv_pdb_read_bench");
   fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
   std::vector<std::pair<std::string, fs::path>> files;
   for (const int atoms : {25000, 100000, 400000})

@@ -43,6 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::median;
 constexpr const char* kProtein = "/usr/share/pymol/data/demo/1tii.pdb";
 
 // The child: the program's start-up as `quorvalen FILE` makes it, then events until idle.
@@ -165,11 +166,6 @@ Timing timed(const std::vector<std::string>& command, const fs::path& home, bool
   t.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
   return t;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ class GraphMatcher {
     m_stop = false;
     m_stopAtFirst = false;
     m_raiseMinimum = false;
+    m_answerOnly = false;
+    m_answered = false;
   }
 
   // Every mapping the search records, of at least `minSize` vertices (0: the smaller vertex
@@ -98,8 +100,11 @@ class GraphMatcher {
   bool existsFrom(FirstGraph first, SecondGraph second, const Mapping& initial) {
     clear();
     m_stopAtFirst = true;
+    // Typing asks this of every rule on every atom: copying the vertices of each pair into
+    // the mapping, and the mapping found, cost more than the search itself.
+    m_answerOnly = true;
     m_graphs.set(first, second);
-    const bool found = prepareFrom(initial, true, true) && !m_found.empty();
+    const bool found = prepareFrom(initial, true, true) && m_answered;
     m_graphs.release();
     // A matcher kept for later searches holds on to none of this one's vertices.
     clear();
@@ -133,15 +138,23 @@ class GraphMatcher {
     m_minSize = static_cast<unsigned>(n1);
     m_selectable.assign(n1, true);
     m_mapped.assign(n1, false);
-    // First-graph distances from the first initial vertex, when candidates go by distance.
-    const std::vector<std::size_t>& reach = m_reach;
+    // First-graph distances from the first initial vertex, when candidates go by distance; a
+    // first graph that keeps its own saves working them out for every search.
+    const std::vector<std::size_t>* known = &m_reach;
     std::size_t depth = n1;
     if (byDistance) {
-      firstDistances(initialFirst.front());
+      const std::vector<std::size_t>* kept = nullptr;
+      if constexpr (requires(const Graphs& g) { g.firstDistancesFrom(std::size_t{}); })
+        kept = m_graphs.firstDistancesFrom(initialFirst.front());
+      if (kept && kept->size() == n1)
+        known = kept;
+      else
+        firstDistances(initialFirst.front());
       depth = 0;
-      for (std::size_t d : reach)
+      for (std::size_t d : *known)
         if (d != kNone) depth = std::max(depth, d);
     }
+    const std::vector<std::size_t>& reach = *known;
     // The second-graph positions worth a test, ascending: the neighbourhood, or all of them.
     // A search from one atom of a large molecule (every typing rule, every atom) then costs
     // the size of the neighbourhood rather than that of the molecule.
@@ -173,10 +186,10 @@ class GraphMatcher {
           lists[i].push_back(x);
     }
     for (std::size_t k = 0; k < initialFirst.size(); ++k) {
-      m_firstMapped.push_back(initial.first[k]);
+      if (!m_answerOnly) m_firstMapped.push_back(initial.first[k]);
       m_firstPositions.push_back(initialFirst[k]);
       m_mapped[initialFirst[k]] = true;
-      m_secondMapped.push_back(initial.second[k]);
+      if (!m_answerOnly) m_secondMapped.push_back(initial.second[k]);
       m_secondPositions.push_back(initialSecond[k]);
       refineCandidates(lists, m_startRefined);
       lists.swap(m_startRefined);
@@ -274,13 +287,18 @@ class GraphMatcher {
       ++k;
       if (index == kNone || lists[i].size() <= lists[index].size()) index = i;
     }
-    const std::size_t n = m_firstMapped.size();
+    const std::size_t n = m_firstPositions.size();
     if (k == 0 || n + k < std::max<std::size_t>(m_minSize, m_bestSize)) return false;
     list = &lists[index];
     return true;
   }
 
-  void recordMapping() { m_found.emplace_back(m_firstMapped, m_secondMapped); }
+  void recordMapping() {
+    if (m_answerOnly)
+      m_answered = true;
+    else
+      m_found.emplace_back(m_firstMapped, m_secondMapped);
+  }
 
   // `depth` counts the levels above, both extensions and skips; each level refines into its
   // own entry of the pool, which the levels below leave alone.
@@ -288,7 +306,7 @@ class GraphMatcher {
     std::size_t v = kNone;
     const List* candidates = nullptr;
     if (!selectNext(lists, v, candidates)) {
-      const std::size_t n = m_firstMapped.size();
+      const std::size_t n = m_firstPositions.size();
       m_bestSize = std::max<unsigned>(m_bestSize, static_cast<unsigned>(n));
       if (n < m_minSize) return;
       recordMapping();
@@ -296,21 +314,21 @@ class GraphMatcher {
       if (m_raiseMinimum) m_minSize = static_cast<unsigned>(n);
       return;
     }
-    m_firstMapped.push_back(m_graphs.firstVertex(v));
+    if (!m_answerOnly) m_firstMapped.push_back(m_graphs.firstVertex(v));
     m_firstPositions.push_back(v);
     m_mapped[v] = true;
     if (m_pool.size() <= depth) m_pool.resize(depth + 1);
     Lists& refined = m_pool[depth];
     for (std::size_t x : *candidates) {
-      m_secondMapped.push_back(m_graphs.secondVertex(x));
+      if (!m_answerOnly) m_secondMapped.push_back(m_graphs.secondVertex(x));
       m_secondPositions.push_back(x);
       refineCandidates(lists, refined);
       search(refined, depth + 1);
       if (m_stop) return;
-      m_secondMapped.pop_back();
+      if (!m_answerOnly) m_secondMapped.pop_back();
       m_secondPositions.pop_back();
     }
-    m_firstMapped.pop_back();
+    if (!m_answerOnly) m_firstMapped.pop_back();
     m_firstPositions.pop_back();
     m_selectable[v] = false;
     search(lists, depth + 1);
@@ -327,8 +345,9 @@ class GraphMatcher {
   std::vector<SecondVertex> m_secondMapped;
   std::vector<std::size_t> m_firstPositions;
   std::vector<std::size_t> m_secondPositions;
-  std::vector<bool> m_selectable;
-  std::vector<bool> m_mapped;
+  // Bytes rather than bits: set and cleared for every search, and read in every refinement.
+  std::vector<char> m_selectable;
+  std::vector<char> m_mapped;
   std::vector<Mapping> m_found;
   std::deque<Lists> m_pool;
   // prepareFrom's working storage.
@@ -339,6 +358,9 @@ class GraphMatcher {
   bool m_stop = false;
   bool m_stopAtFirst = false;
   bool m_raiseMinimum = false;
+  // Only whether a mapping exists: the vertices of the pairs are not kept.
+  bool m_answerOnly = false;
+  bool m_answered = false;
 };
 
 }  // namespace molecule

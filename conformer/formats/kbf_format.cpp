@@ -135,15 +135,18 @@ std::vector<std::uint8_t> readAtoms(ByteReader& r, Molecule& m, std::uint32_t at
 
 void readBonds(ByteReader& r, Molecule& m) {
   const std::uint8_t groups = r.u8();
+  // Added in one step: one bond at a time, each merge of two chains costs the number of chains.
+  std::vector<Molecule::NewBond> bonds;
   for (std::uint8_t g = 0; g < groups; ++g) {
     const int type = bondTypeOf(r.u8());
     const std::uint32_t count = r.u32();
     for (std::uint32_t k = 0; k < count; ++k) {
       Atom* a = atomAt(m, r.u32(), "bond specifications");
       Atom* b = atomAt(m, r.u32(), "bond specifications");
-      m.addBond(a, b, type);
+      bonds.push_back({a, b, type});
     }
   }
+  m.addBondsInOrder(bonds);
 }
 
 void readDataItem(ByteReader& r, Molecule& m) {

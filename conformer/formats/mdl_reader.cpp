@@ -1,4 +1,5 @@
 // Its own reader, not fileio's: vorlune links no store, and keeps stereo, data items, V3000.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <exception>
@@ -141,6 +142,9 @@ void readAtomBlock(MdlRecordReader& r, int count, PropertyLists& lists) {
 
 void readBondBlock(MdlRecordReader& r, int count) {
   const auto atomCount = static_cast<std::int64_t>(r.molecule.getNumberOfAtoms());
+  // Added in one step: one bond at a time, each merge of two chains costs the number of chains.
+  std::vector<Molecule::NewBond> bonds;
+  bonds.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int j = 1; j <= count; ++j) {
     r.require();
     const std::string& line = r.line;
@@ -158,7 +162,7 @@ void readBondBlock(MdlRecordReader& r, int count) {
     if (!intField(line, 6, 3, &indicator)) throw "Failed to parse bond type for bond n:o " + number;
     Atom* a = r.molecule.getAtom(static_cast<std::size_t>(first - 1));
     Atom* b = r.molecule.getAtom(static_cast<std::size_t>(second - 1));
-    r.molecule.addBond(a, b, bondTypeFromIndicator(indicator));
+    bonds.push_back({a, b, bondTypeFromIndicator(indicator)});
     if (!intField(line, 9, 3, &stereo))
       throw "Failed to parse bond stereo flag for bond n:o " + number;
     // 1 is a wedge, 6 a hashed wedge; 3 (cis or trans) and 4 (either) fix no configuration.
@@ -167,6 +171,7 @@ void readBondBlock(MdlRecordReader& r, int count) {
     else if (stereo != 0 && stereo != 3 && stereo != 4)
       throw "Invalid bond stereo flag value for bond n:o " + number;
   }
+  r.molecule.addBondsInOrder(bonds);
 }
 
 // Returns true when a data item header was read that the data items must take up.

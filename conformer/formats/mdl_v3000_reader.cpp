@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "conformer/formats/line_readers.h"
 #include "conformer/formats/mdl_format.h"
@@ -87,7 +88,10 @@ void readAtomLine(MdlRecordReader& r, StringTokenizer& tokens) {
   }
 }
 
-void readBondLine(MdlRecordReader& r, StringTokenizer& tokens, const std::string& text) {
+// The bond goes into `bonds`, which the table adds in one step: one bond at a time, each
+// merge of two chains costs the number of chains.
+void readBondLine(MdlRecordReader& r, StringTokenizer& tokens, const std::string& text,
+                  std::vector<Molecule::NewBond>& bonds) {
   std::int32_t index = 0;
   if (!parseInt(tokens.nextToken(), &index))
     throw "Unable to parse bond index from '" + text + "'.";
@@ -110,7 +114,7 @@ void readBondLine(MdlRecordReader& r, StringTokenizer& tokens, const std::string
   if (first == second) throw "An atom cannot bond to itself: bond n:o " + number;
   Atom* a = r.molecule.getAtom(static_cast<std::size_t>(first - 1));
   Atom* b = r.molecule.getAtom(static_cast<std::size_t>(second - 1));
-  r.molecule.addBond(a, b, type);
+  bonds.push_back({a, b, type});
   while (tokens.countTokens() > 0) {
     const std::string keyword = tokens.nextToken();
     if (tokens.countTokens() == 0)
@@ -125,7 +129,7 @@ void readBondLine(MdlRecordReader& r, StringTokenizer& tokens, const std::string
       r.wedges[a->getIndex()].push_back({b->getIndex(), configuration == 1});
     else if (configuration != 0 && configuration != 2)
       throw "Invalid configuration flag value for bond n:o " +
-          std::to_string(r.molecule.getNumberOfBonds() - 1);
+          std::to_string(r.molecule.getNumberOfBonds() + bonds.size() - 1);
   }
 }
 
@@ -133,11 +137,18 @@ void readBondLine(MdlRecordReader& r, StringTokenizer& tokens, const std::string
 
 void MdlRecordReader::readV3000Table() {
   bool inAtoms = false, inBonds = false;
+  std::vector<Molecule::NewBond> bonds;
+  // Before any atom comes in, so the chains are what one bond at a time would make.
+  auto addBonds = [&] {
+    molecule.addBondsInOrder(bonds);
+    bonds.clear();
+  };
   for (;;) {
-    if (!in.good()) return;
+    if (!in.good()) return addBonds();
     // A table without its "M  END" still ends with its record, rather than taking in the
     // atoms of the next one.
-    if (haveLine && (startsWith(upperCase(line), "M  END") || startsWith(line, "$$$$"))) return;
+    if (haveLine && (startsWith(upperCase(line), "M  END") || startsWith(line, "$$$$")))
+      return addBonds();
     // A trailing '-' carries a V3000 line on to the next.
     if (!readContinuedLine(line, in, '-')) throw std::string("Unexpected end of file.");
     haveLine = true;
@@ -156,10 +167,12 @@ void MdlRecordReader::readV3000Table() {
     } else if (inAtoms || inBonds) {
       // '=' splits like a blank, so a keyword and its value come as two tokens.
       StringTokenizer tokens(text, "\t =");
-      if (inAtoms)
+      if (inAtoms) {
+        addBonds();
         readAtomLine(*this, tokens);
-      else
-        readBondLine(*this, tokens, text);
+      } else {
+        readBondLine(*this, tokens, text, bonds);
+      }
     }
   }
 }

@@ -201,6 +201,9 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
     }
     if (bondCount >= 1) {
       seekTo(in, sections.bonds);
+      // Added in one step: one bond at a time, each merge of two chains costs the number of
+      // chains.
+      std::vector<Molecule::NewBond> bonds;
       for (std::int32_t n = 1; n <= bondCount; ++n) {
         const std::string number = std::to_string(n);
         const StringTokenizer t(nonEmptyLine(
@@ -223,9 +226,10 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
                                   std::to_string(first + 1) + " and " + std::to_string(second + 1) +
                                   ", but the molecule has " +
                                   std::to_string(molecule->getNumberOfAtoms()) + " atoms");
-        molecule->addBond(molecule->getAtom(static_cast<std::size_t>(first)),
-                          molecule->getAtom(static_cast<std::size_t>(second)), type);
+        bonds.push_back({molecule->getAtom(static_cast<std::size_t>(first)),
+                         molecule->getAtom(static_cast<std::size_t>(second)), type});
       }
+      molecule->addBondsInOrder(bonds);
     }
     // Mol2 stores no formal charges: they follow from the bond orders, which must be whole
     // (no "ar") before they can be counted.

@@ -36,6 +36,10 @@ class PatternGraphs {
   int secondIndex(Atom* atom) const;
   void secondNeighbours(std::size_t x, std::vector<std::size_t>& out) const;
   void firstNeighbours(std::size_t i, std::vector<std::size_t>& out) const;
+  // The pattern's own distances from its first vertex; null from any other start.
+  const std::vector<std::size_t>* firstDistancesFrom(std::size_t start) const {
+    return start == 0 && m_pattern ? &m_pattern->distancesFromFirst() : nullptr;
+  }
 
  private:
   FirstGraph m_pattern;

@@ -126,11 +126,17 @@ bool AtomExpression::evaluate(Atom* atom) const {
       if (!m_pattern || m_pattern->getVertices().size() == 1) return true;
       // One matcher per nesting level of recursive patterns, kept for the thread's next
       // evaluation: typing tests every rule on every atom, and a fresh matcher each time
-      // spent more on its own storage than on the search.
-      static thread_local std::vector<std::unique_ptr<PatternMatcher>> matchers;
+      // spent more on its own storage than on the search. The start pair's mapping is kept
+      // with it for the same reason.
+      struct Level {
+        PatternMatcher matcher;
+        PatternMatcher::Mapping initial;
+      };
+      static thread_local std::vector<std::unique_ptr<Level>> matchers;
       static thread_local std::size_t level = 0;
-      if (matchers.size() <= level) matchers.push_back(std::make_unique<PatternMatcher>());
-      PatternMatcher& matcher = *matchers[level];
+      if (matchers.size() <= level) matchers.push_back(std::make_unique<Level>());
+      PatternMatcher& matcher = matchers[level]->matcher;
+      PatternMatcher::Mapping& initial = matchers[level]->initial;
       struct Nesting {
         std::size_t& level;
         explicit Nesting(std::size_t& l) : level(l) { ++level; }
@@ -138,14 +144,18 @@ bool AtomExpression::evaluate(Atom* atom) const {
         Nesting(const Nesting&) = delete;
         Nesting& operator=(const Nesting&) = delete;
       } nesting(level);
-      PatternMatcher::Mapping initial;
-      initial.first.push_back(m_pattern->getVertices().front());
-      initial.second.push_back(atom);
+      initial.first.assign(1, m_pattern->getVertices().front());
+      initial.second.assign(1, atom);
       // A connected pattern need only be searched around the start atom, each of its atoms
       // no farther out than it stands from the pattern's first.
-      if (m_pattern->isConnected())
-        return matcher.existsFrom(m_pattern, atom->getMolecule(), initial);
-      return !matcher.matchFrom(m_pattern, atom->getMolecule(), initial, false).first.empty();
+      const bool found =
+          m_pattern->isConnected()
+              ? matcher.existsFrom(m_pattern, atom->getMolecule(), initial)
+              : !matcher.matchFrom(m_pattern, atom->getMolecule(), initial, false).first.empty();
+      // Emptied, not freed: the storage stays, the pattern's vertex and the atom do not.
+      initial.first.clear();
+      initial.second.clear();
+      return found;
     }
     case logicalnot:
       return !(m_left && m_left->evaluate(atom));

@@ -1,6 +1,7 @@
 #include "conformer/formats/smarts_pattern.h"
 
 #include <deque>
+#include <limits>
 #include <set>
 #include <unordered_map>
 
@@ -16,6 +17,31 @@ void SMARTSPattern::invalidateCaches() {
   // -1 means not yet worked out; every added vertex or edge comes here.
   m_edgeEntryCount = -1;
   m_connected = -1;
+  m_firstDistancesKnown = false;
+}
+
+const std::vector<std::size_t>& SMARTSPattern::distancesFromFirst() {
+  if (m_firstDistancesKnown) return m_firstDistances;
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  m_firstDistances.assign(m_vertices.size(), kNone);
+  if (!m_vertices.empty()) {
+    // Breadth first over every edge, as the matcher's own walk over the pattern goes.
+    std::vector<std::size_t> queue{0};
+    m_firstDistances[0] = 0;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      const std::size_t i = queue[head];
+      for (const auto& [vertex, edge] : getAdjacency()[i]) {
+        (void)edge;
+        if (!vertex || !holds(vertex)) continue;
+        const auto j = static_cast<std::size_t>(vertex->getIndex());
+        if (m_firstDistances[j] != kNone) continue;
+        m_firstDistances[j] = m_firstDistances[i] + 1;
+        queue.push_back(j);
+      }
+    }
+  }
+  m_firstDistancesKnown = true;
+  return m_firstDistances;
 }
 
 bool SMARTSPattern::isConnected() {

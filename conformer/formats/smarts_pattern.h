@@ -37,6 +37,9 @@ class SMARTSPattern : public GraphBase<AtomExpression, BondExpression> {
   bool isConnected();
   // Twice the number of edges; cached until the graph changes.
   int countEdgeEntries();
+  // Edges from the first vertex to each vertex (the largest size_t where none leads); cached
+  // until the graph changes, since every search from an atom asks it again.
+  const std::vector<std::size_t>& distancesFromFirst();
 
   // The text the pattern was read from; empty for nested and hand-built patterns.
   const std::string& getSmarts() const { return m_smarts; }
@@ -53,6 +56,8 @@ class SMARTSPattern : public GraphBase<AtomExpression, BondExpression> {
 
   int m_edgeEntryCount = -1;
   int m_connected = -1;
+  std::vector<std::size_t> m_firstDistances;
+  bool m_firstDistancesKnown = false;
   std::string m_smarts;
 };
 

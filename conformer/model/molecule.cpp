@@ -85,68 +85,169 @@ Bond* Molecule::addBond(Atom* a, Atom* b) {
   return addBond(a, b, type);
 }
 
-void Molecule::addBonds(const std::vector<NewBond>& bonds) {
-  // Union-find over the chain indices first, so each chain's atoms move once however many
-  // of the new bonds reach it.
-  std::vector<std::size_t> parent(m_chains.size());
-  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
-  auto root = [&parent](std::size_t i) {
-    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+namespace {
+
+// Chains being joined, each kept as linked blocks (a chain's atoms as they stood, a chain's
+// bonds as they stood, one new bond), so joining costs nothing until each surviving chain's
+// lists are written out once at the end.
+class ChainJoin {
+ public:
+  ChainJoin(std::size_t chains, std::size_t newBonds, const std::vector<int>& roles)
+      : m_parent(chains), m_size(chains, 1), m_first(chains), m_role(roles),
+        m_atomNext(chains, kEnd), m_atomTail(chains), m_bondNext(chains + newBonds, kEnd),
+        m_bondTail(chains) {
+    for (std::size_t i = 0; i < chains; ++i) m_parent[i] = m_first[i] = m_atomTail[i] = m_bondTail[i] = i;
+  }
+
+  static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+
+  std::size_t root(std::size_t i) {
+    while (m_parent[i] != i) i = m_parent[i] = m_parent[m_parent[i]];
     return i;
-  };
+  }
+  // The chain that survives for the group of chain i: its lowest, as in one merge after the other.
+  std::size_t survivor(std::size_t i) { return m_first[root(i)]; }
+  int role(std::size_t i) { return m_role[root(i)]; }
+
+  // Appends new bond `bond` to the bond list of chain i's group.
+  void appendBond(std::size_t i, std::size_t bond) {
+    const std::size_t r = root(i), item = m_first.size() + bond;
+    m_bondNext[m_bondTail[r]] = item;
+    m_bondTail[r] = item;
+  }
+
+  // The lower group keeps its place and lists its atoms and bonds first; roles combine as in
+  // Molecule::mergeChains.
+  void join(std::size_t x, std::size_t y) {
+    std::size_t kept = root(x), gone = root(y);
+    if (kept == gone) return;
+    if (m_first[gone] < m_first[kept]) std::swap(kept, gone);
+    m_atomNext[m_atomTail[kept]] = m_first[gone];
+    m_atomTail[kept] = m_atomTail[gone];
+    m_bondNext[m_bondTail[kept]] = m_first[gone];
+    m_bondTail[kept] = m_bondTail[gone];
+    const int keptRole = m_role[kept], goneRole = m_role[gone];
+    if (keptRole != goneRole && goneRole != 1) m_role[kept] = keptRole == 1 ? goneRole : 1;
+    // The larger group becomes the root, which keeps the finds short; it takes the lists over.
+    std::size_t top = kept, below = gone;
+    if (m_size[top] < m_size[below]) std::swap(top, below);
+    m_parent[below] = top;
+    m_size[top] += m_size[below];
+    m_first[top] = m_first[kept];
+    m_atomTail[top] = m_atomTail[kept];
+    m_bondTail[top] = m_bondTail[kept];
+    m_role[top] = m_role[kept];
+  }
+
+  std::size_t nextAtomBlock(std::size_t item) const { return m_atomNext[item]; }
+  std::size_t nextBondItem(std::size_t item) const { return m_bondNext[item]; }
+
+ private:
+  std::vector<std::size_t> m_parent, m_size, m_first;
+  std::vector<int> m_role;
+  std::vector<std::size_t> m_atomNext, m_atomTail, m_bondNext, m_bondTail;
+};
+
+}  // namespace
+
+void Molecule::addBonds(const std::vector<NewBond>& bonds) { joinWithBonds(bonds, true); }
+
+std::vector<Bond*> Molecule::addBondsInOrder(const std::vector<NewBond>& bonds) {
+  return joinWithBonds(bonds, false);
+}
+
+std::vector<Bond*> Molecule::joinWithBonds(const std::vector<NewBond>& bonds, bool chainsFirst) {
+  std::vector<Bond*> result(bonds.size(), nullptr);
   std::vector<const NewBond*> accepted;
-  for (const NewBond& n : bonds) {
-    if (!n.a || !n.b || n.a == n.b || n.a->m_molecule != this || n.b->m_molecule != this)
-      continue;
-    accepted.push_back(&n);
-    const std::size_t x = root(static_cast<std::size_t>(n.a->m_chain->m_index));
-    const std::size_t y = root(static_cast<std::size_t>(n.b->m_chain->m_index));
-    // The lower chain becomes the root, so every group's root is the chain it keeps.
-    if (x != y) parent[std::max(x, y)] = std::min(x, y);
-  }
-  if (accepted.empty()) return;
-  std::vector<bool> absorbed(m_chains.size(), false);
-  for (std::size_t i = 0; i < m_chains.size(); ++i) {
-    const std::size_t r = root(i);
-    if (r == i) continue;
-    Chain* kept = m_chains[r].get();
-    Chain* gone = m_chains[i].get();
-    for (Atom* atom : gone->m_atoms) {
-      atom->m_chain = kept;
-      atom->m_chainIndex = static_cast<unsigned>(kept->m_atoms.size());
-      kept->m_atoms.push_back(atom);
+  accepted.reserve(bonds.size());
+  for (const NewBond& n : bonds)
+    if (n.a && n.b && n.a != n.b && n.a->m_molecule == this && n.b->m_molecule == this)
+      accepted.push_back(&n);
+  if (accepted.empty()) return result;
+  const std::size_t chainCount = m_chains.size();
+  std::vector<int> roles(chainCount);
+  for (std::size_t i = 0; i < chainCount; ++i) roles[i] = m_chains[i]->m_reactionRole;
+  ChainJoin join(chainCount, accepted.size(), roles);
+  auto chainOf = [](const Atom* atom) { return static_cast<std::size_t>(atom->m_chain->m_index); };
+  if (chainsFirst) {
+    // Every group is joined before any bond goes in, so each chain it absorbed follows in
+    // chain order and the new bonds come last: the groups are found first, then each chain
+    // joins its group's lowest in chain order.
+    std::vector<std::size_t> parent(chainCount);
+    for (std::size_t i = 0; i < chainCount; ++i) parent[i] = i;
+    auto lowest = [&parent](std::size_t i) {
+      while (parent[i] != i) i = parent[i] = parent[parent[i]];
+      return i;
+    };
+    for (const NewBond* n : accepted) {
+      const std::size_t x = lowest(chainOf(n->a)), y = lowest(chainOf(n->b));
+      if (x != y) parent[std::max(x, y)] = std::min(x, y);
     }
-    for (Bond* bond : gone->m_bonds) {
-      bond->m_chainIndex = static_cast<unsigned>(kept->m_bonds.size());
-      kept->m_bonds.push_back(bond);
+    for (std::size_t i = 0; i < chainCount; ++i)
+      if (lowest(i) != i) join.join(lowest(i), i);
+    for (std::size_t k = 0; k < accepted.size(); ++k) join.appendBond(chainOf(accepted[k]->a), k);
+  } else {
+    // As one addBond after the other: the bond joins the list of its first atom's chain, then
+    // the two chains merge.
+    for (std::size_t k = 0; k < accepted.size(); ++k) {
+      join.appendBond(chainOf(accepted[k]->a), k);
+      join.join(chainOf(accepted[k]->a), chainOf(accepted[k]->b));
     }
-    // As in mergeChains: a part without a role takes the other's, two different roles mean none.
-    const int keptRole = kept->m_reactionRole, absorbedRole = gone->m_reactionRole;
-    if (keptRole != absorbedRole && absorbedRole != 1)
-      kept->m_reactionRole = keptRole == 1 ? absorbedRole : 1;
-    kept->m_ringsPerceived = false;
-    absorbed[i] = true;
   }
-  // The bonds go in only after the merge, so each lands in the chain it ends up in.
+  std::vector<Bond*> made;
+  made.reserve(accepted.size());
+  m_bonds.reserve(m_bonds.size() + accepted.size());
   for (const NewBond* n : accepted) {
     auto bond = std::make_unique<Bond>(n->a, n->b, n->type);
-    Bond* result = bond.get();
-    result->m_index = static_cast<unsigned>(m_bonds.size());
+    Bond* added = bond.get();
+    added->m_index = static_cast<unsigned>(m_bonds.size());
     m_bonds.push_back(std::move(bond));
-    Chain* chain = n->a->m_chain;
-    result->m_chainIndex = static_cast<unsigned>(chain->m_bonds.size());
-    chain->m_bonds.push_back(result);
-    chain->dropDerivedStructures();
-    n->a->addBond(result);
-    n->b->addBond(result);
+    n->a->addBond(added);
+    n->b->addBond(added);
+    made.push_back(added);
+    result[static_cast<std::size_t>(n - bonds.data())] = added;
+  }
+  // Each surviving chain that a bond reached writes out its lists; the chains it absorbed go.
+  std::vector<bool> reached(chainCount, false), absorbed(chainCount, false);
+  for (const NewBond* n : accepted) reached[join.survivor(chainOf(n->a))] = true;
+  for (std::size_t i = 0; i < chainCount; ++i) {
+    if (join.survivor(i) != i) {
+      absorbed[i] = true;
+      continue;
+    }
+    if (!reached[i]) continue;
+    Chain* kept = m_chains[i].get();
+    kept->dropDerivedStructures();
+    kept->m_reactionRole = join.role(i);
+    for (std::size_t block = join.nextAtomBlock(i); block != ChainJoin::kEnd;
+         block = join.nextAtomBlock(block))
+      for (Atom* atom : m_chains[block]->m_atoms) {
+        atom->m_chain = kept;
+        atom->m_chainIndex = static_cast<unsigned>(kept->m_atoms.size());
+        kept->m_atoms.push_back(atom);
+      }
+    for (std::size_t item = join.nextBondItem(i); item != ChainJoin::kEnd;
+         item = join.nextBondItem(item)) {
+      if (item < chainCount) {
+        for (Bond* bond : m_chains[item]->m_bonds) {
+          bond->m_chainIndex = static_cast<unsigned>(kept->m_bonds.size());
+          kept->m_bonds.push_back(bond);
+        }
+      } else {
+        Bond* bond = made[item - chainCount];
+        bond->m_chainIndex = static_cast<unsigned>(kept->m_bonds.size());
+        kept->m_bonds.push_back(bond);
+      }
+    }
   }
   // Compacting keeps the surviving chains in their order; renumbering follows.
   std::size_t next = 0;
-  for (std::size_t i = 0; i < m_chains.size(); ++i)
+  for (std::size_t i = 0; i < chainCount; ++i)
     if (!absorbed[i]) m_chains[next++] = std::move(m_chains[i]);
   m_chains.resize(next);
   renumberChains(0);
   clearCaches();
+  return result;
 }
 
 void Molecule::renumberChains(std::size_t from) {
@@ -524,14 +625,20 @@ std::shared_ptr<Molecule> extractSubstructure(Molecule* source,
     copy->setAtomMapNumber(a->getAtomMapNumber());
     atoms[i] = copy;
   }
+  std::vector<Molecule::NewBond> copies;
+  std::vector<std::size_t> copied;
   for (std::size_t i = 0; i < source->getNumberOfBonds(); ++i) {
     // Without a bond selection, every bond between two copied atoms comes along.
     if (bondSelection && !selected(*bondSelection, i)) continue;
     const Bond* b = source->getBond(i);
     Atom* first = atoms[b->getFirstAtom()->getIndex()];
     Atom* second = atoms[b->getSecondAtom()->getIndex()];
-    if (first && second) bonds[i] = result->addBond(first, second, b->getType());
+    if (!first || !second) continue;
+    copies.push_back({first, second, b->getType()});
+    copied.push_back(i);
   }
+  const std::vector<Bond*> made = result->addBondsInOrder(copies);
+  for (std::size_t k = 0; k < made.size(); ++k) bonds[copied[k]] = made[k];
   if (addHydrogens) result->addHydrogens();
   if (atomMap) *atomMap = std::move(atoms);
   if (bondMap) *bondMap = std::move(bonds);

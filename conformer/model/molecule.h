@@ -95,6 +95,10 @@ class Molecule {
   // merge. A merged chain keeps the lowest chain's place and lists that chain's atoms and
   // bonds first, then those of the chains it absorbed in chain order, then the new bonds.
   void addBonds(const std::vector<NewBond>& bonds);
+  // The molecule addBond gives called for each bond in turn, with every atom, bond and chain
+  // in the same order, in time linear in the atoms and bonds: for readers, whose files list
+  // the bonds and whose output shows that order. One entry per bond given, null where refused.
+  std::vector<Bond*> addBondsInOrder(const std::vector<NewBond>& bonds);
   void removeAtom(Atom* atom);
   void removeBond(Bond* bond);
   void removeChain(Chain* chain);
@@ -243,6 +247,7 @@ class Molecule {
   void serialize(Archive& archive, unsigned int version);
 
   void mergeChains(Chain* a, Chain* b);
+  std::vector<Bond*> joinWithBonds(const std::vector<NewBond>& bonds, bool chainsFirst);
   void splitChain(Chain* chain);
   void renumberChains(std::size_t from);
   void renumberAtoms(std::size_t from);

@@ -7,6 +7,7 @@
 
 #include "conformer/formats/pattern_matching.h"
 #include "conformer/formats/smarts_parser.h"
+#include "conformer/formats/smiles_parser.h"
 #include "conformer/formats/view_matching.h"
 #include "conformer/model/molecule_views.h"
 #include "conformer/model/tests/model_builder.h"
@@ -53,6 +54,30 @@ TEST(GraphMatcherTest, MatchesInducedSubgraphsOnly) {
                   .first.empty());
   EXPECT_TRUE(matcher.match(path, cyclopropane.get(), 0, false, 0).empty());
   EXPECT_EQ(matcher.match(path, propane.get(), 0, false, 0).size(), 2u);
+}
+
+TEST(GraphMatcherTest, AnswerOnlySearchAgreesWithTheFullOne) {
+  // One matcher for every search, as typing keeps it: the answer-only search leaves nothing
+  // behind that changes a later full one, and the other way round.
+  SmilesParser parser;
+  const auto molecule = parser.parseMolecule("OC(=O)c1ccc(cc1)C1CC1N(C)C(=S)NC#N");
+  ASSERT_TRUE(molecule);
+  PatternMatcher matcher;
+  int found = 0;
+  for (const char* text : {"C(=O)O", "c1ccccc1", "C1CC1", "NC(=S)N", "C#N", "cC", "OC=O",
+                           "N(C)C", "c1ccc(cc1)C1CC1", "CCCC", "S=CN", "[#6]~[#7]"}) {
+    SCOPED_TRACE(text);
+    const auto pattern = parseSmarts(text);
+    ASSERT_TRUE(pattern);
+    for (const auto& atom : molecule->getAtoms()) {
+      const bool full =
+          !matcher.matchFrom(pattern, molecule.get(), anchor(pattern, atom.get()), true)
+               .first.empty();
+      EXPECT_EQ(matcher.existsFrom(pattern, molecule.get(), anchor(pattern, atom.get())), full);
+      found += full;
+    }
+  }
+  EXPECT_GT(found, 12);
 }
 
 TEST(GraphMatcherTest, NeighbourhoodLimitKeepsFarAtomsOut) {

@@ -1,4 +1,8 @@
+#include <random>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +100,82 @@ TEST(MoleculeTest, AddsManyBondsAtOnceWithTheSameChains) {
   EXPECT_EQ(m.getAtom(4)->getBonds().size(), 2u);
   m.addBonds({});
   EXPECT_EQ(m.getNumberOfBonds(), 4u);
+}
+
+namespace {
+
+// The whole layout one bond at a time would leave: chains with their roles, atoms and bonds
+// in chain order, and every atom's bonds.
+std::string moleculeLayout(const Molecule& m) {
+  std::string text;
+  for (const auto& chain : m.getChains()) {
+    text += "chain " + std::to_string(chain->getIndex()) + " role " +
+            std::to_string(chain->getReactionRole()) + " atoms";
+    for (const Atom* a : chain->getAtoms()) text += " " + std::to_string(a->getIndex());
+    text += " bonds";
+    for (const Bond* b : chain->getBonds())
+      text += " " + std::to_string(b->getIndex()) + ":" + std::to_string(b->getType());
+    text += "\n";
+  }
+  for (std::size_t i = 0; i < m.getNumberOfAtoms(); ++i) {
+    text += "atom " + std::to_string(i);
+    for (const Bond* b : m.getAtom(i)->getBonds()) text += " " + std::to_string(b->getIndex());
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(MoleculeTest, AddsBondsInOrderAsOneAfterTheOther) {
+  // Random graphs over chains that already hold bonds and roles, with bonds in file order,
+  // in reverse (each merge absorbing the larger part), repeated and refused.
+  std::mt19937 random(107);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const int atoms = 1 + static_cast<int>(random() % 40);
+    Molecule one, all;
+    for (int i = 0; i < atoms; ++i) {
+      one.addAtom(6);
+      all.addAtom(6);
+    }
+    auto pick = [&] { return static_cast<std::size_t>(random() % static_cast<unsigned>(atoms)); };
+    for (int k = static_cast<int>(random() % 5); k > 0; --k) {
+      const std::size_t x = pick(), y = pick();
+      one.addBond(one.getAtom(x), one.getAtom(y), SINGLEBOND);
+      all.addBond(all.getAtom(x), all.getAtom(y), SINGLEBOND);
+    }
+    for (std::size_t c = 0; c < one.getChains().size(); ++c) {
+      const int role = 1 + static_cast<int>(random() % 3);
+      one.getChain(c)->setReactionRole(role);
+      all.getChain(c)->setReactionRole(role);
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (int k = static_cast<int>(random() % (2 * static_cast<unsigned>(atoms))); k > 0; --k)
+      pairs.emplace_back(pick(), pick());
+    if (round % 3 == 1) {
+      pairs.clear();
+      for (int i = atoms - 1; i > 0; --i) pairs.emplace_back(static_cast<std::size_t>(i - 1), i);
+    }
+    std::vector<Molecule::NewBond> bonds;
+    std::vector<Bond*> expected;
+    for (const auto& [x, y] : pairs) {
+      const int type = 1 + static_cast<int>(random() % 3);
+      expected.push_back(one.addBond(one.getAtom(x), one.getAtom(y), type));
+      bonds.push_back({all.getAtom(x), all.getAtom(y), type});
+    }
+    Molecule other;
+    bonds.push_back({all.getAtom(0), other.addAtom(8), SINGLEBOND});
+    bonds.push_back({nullptr, all.getAtom(0), SINGLEBOND});
+    const std::vector<Bond*> made = all.addBondsInOrder(bonds);
+    expectConsistent(all);
+    EXPECT_EQ(moleculeLayout(all), moleculeLayout(one));
+    ASSERT_EQ(made.size(), bonds.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+      EXPECT_EQ(made[k] ? made[k]->getIndex() : -1u, expected[k] ? expected[k]->getIndex() : -1u);
+    EXPECT_EQ(made[made.size() - 2], nullptr);
+    EXPECT_EQ(made.back(), nullptr);
+  }
 }
 
 TEST(MoleculeTest, MergesReactionRoles) {
