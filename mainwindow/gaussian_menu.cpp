@@ -162,6 +162,7 @@ qm::RunHost TFormMain::runEnvironment() {
   host.japanese = model::Language == "JP";
   host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
   host.userName = model::UserName;
+  host.appPath = model::AppPath;
   return host;
 }
 

@@ -352,7 +352,7 @@ RunStart StartGamess(const std::string& path, const std::string& executable, con
       return e.what();
     }
   };
-  run.batchLines = [executable](const RunNames& names) {
+  run.batchLines = [executable](const RunNames& names, const RunHost&) {
     const GamessInstall install = inspectGamess(executable);
     // The build's date and the rungms path go to the log, where a failed start is traced.
     model::WriteDebugLog("GAMESS:" + dateText(install.date));
