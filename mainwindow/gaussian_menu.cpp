@@ -163,6 +163,8 @@ qm::RunHost TFormMain::runEnvironment() {
   host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
   host.userName = model::UserName;
   host.appPath = model::AppPath;
+  host.computerName = model::ComputerName;
+  host.platformId = model::PlatformId;
   return host;
 }
 
