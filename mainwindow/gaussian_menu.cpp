@@ -165,6 +165,10 @@ qm::RunHost TFormMain::runEnvironment() {
   host.appPath = model::AppPath;
   host.computerName = model::ComputerName;
   host.platformId = model::PlatformId;
+  // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for callers
+  // that put "-y" there.
+  host.saveAsked = model::UpperCase(model::BatchArgs[0]) == "-Y" ||
+                   model::UpperCase(model::BatchArgs[1]) == "-Y";
   return host;
 }
 

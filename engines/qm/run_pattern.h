@@ -83,6 +83,8 @@ struct RunHost {
   std::string computerName;
   // The platform the batch lines are written for (model's PlatformId numbering).
   int platformId = 0;
+  // A batch mode's arguments ask to save an input of another extension before the run ("-y").
+  bool saveAsked = false;
 };
 
 enum class RunOutcome {
