@@ -101,9 +101,9 @@ QEOutputDirCheck TQE::SetOutputDir(const std::string& path, const TQECtrl& ctrl,
   const QEStartHooks& hooks = qeStartHooks();
   const bool jp = hooks.environment && hooks.environment().japanese;
   const std::string body =
-      jp  ? "出力フォルダを自動で取得できませんでした。新たに出力フォルダを作成しますか?"
-          : "Failed to obtain output directory. Are you sure you want to "
-            "create a new output directory?";
+      jp ? "出力フォルダを自動で取得できませんでした。新たに出力フォルダを作成しますか?"
+         : "Failed to obtain output directory. Are you sure you want to "
+           "create a new output directory?";
   // With no window to ask, the answer is No and the run does not start.
   if (hooks.askYesCancel && hooks.askYesCancel("WARNING: " + body)) return {};
   return stop("");
