@@ -26,8 +26,6 @@
 
 namespace qm::mopac {
 
-int RunMopacWithJM = 0;
-
 namespace fs = std::filesystem;
 
 namespace {
