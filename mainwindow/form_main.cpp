@@ -540,11 +540,11 @@ void TFormMain::FormCreate() {
   item("runMopacJM").SetEnabled(jobManager);
   item("RunWithJM").SetEnabled(jobManager);
   if (jobManager) {
-    item("runMopacJM").SetChecked(model::RunMopacWithJM != 0);
+    item("runMopacJM").SetChecked(qm::mopac::RunMopacWithJM != 0);
   } else {
     item("runMopacJM").SetChecked(false);
     item("RunWithJM").SetChecked(false);
-    model::RunMopacWithJM = 0;
+    qm::mopac::RunMopacWithJM = 0;
   }
   SetColor(ui::RGB(166, 202, 240));
   if (ClientHeight() > 600) SetClientHeight(ClientHeight() - 100);

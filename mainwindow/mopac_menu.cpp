@@ -65,7 +65,7 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
     return saveAsProposing(proposed);
   };
   // The queue only when the job manager is there to take it.
-  host.run.runWithJM = model::RunMopacWithJM == 1 && item("jobmanager").Enabled();
+  host.run.runWithJM = m::RunMopacWithJM == 1 && item("jobmanager").Enabled();
   host.run.noteWorkFolder = NoteWorkFolder;
   host.noteRunEnded = NoteRunEnded;
   host.readArchive = [](const std::string& path) { return fileio::readFile(path); };
@@ -159,8 +159,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   handlers["runMopacJM"] = [this] {
     ui::MenuItem& jm = item("runMopacJM");
     jm.SetChecked(!jm.Checked());
-    // The job manager's one switch: the MD tools' queued jobs read it too.
-    model::RunMopacWithJM = jm.Checked() ? 1 : 0;
+    m::RunMopacWithJM = jm.Checked() ? 1 : 0;
   };
   // The path is read at the click, so a path set later in the Path menu takes effect.
   const auto start = [this](const std::string* path) {

@@ -26,6 +26,8 @@
 
 namespace qm::mopac {
 
+int RunMopacWithJM = 0;
+
 namespace fs = std::filesystem;
 
 namespace {
