@@ -85,7 +85,9 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
   const auto run = [this](const std::string& executable) {
     const qm::RunHost host = engineRunHost();
     runGuarded([&] {
-      const qm::RunStart start = g::StartGamess(model::CurrentFile, executable, host, showSetup);
+      const g::GamessRunSettings parallel{model::GamessNCpus, model::GamessNodes};
+      const qm::RunStart start =
+          g::StartGamess(model::CurrentFile, executable, parallel, host, showSetup);
       if (!start.failure.empty()) ui::ShowMessage(start.failure);
       ui::EnterWorkingFolder(start.workFolder);
     });

@@ -162,6 +162,13 @@ qm::RunHost TFormMain::runEnvironment() {
   host.japanese = model::Language == "JP";
   host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
   host.userName = model::UserName;
+  host.appPath = model::AppPath;
+  host.computerName = model::ComputerName;
+  host.platformId = model::PlatformId;
+  // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for callers
+  // that put "-y" there.
+  host.saveAsked = model::UpperCase(model::BatchArgs[0]) == "-Y" ||
+                   model::UpperCase(model::BatchArgs[1]) == "-Y";
   return host;
 }
 

@@ -46,11 +46,12 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
   m::MopacRunHost host;
   host.run = runEnvironment();
   host.run.superimposeOn = [this] { return item("superview").Checked(); };
-  host.run.saveChangedMolecule = [this](const std::string& proposed) -> std::optional<std::string> {
+  host.run.saveChangedMolecule = [this, saveAsked = host.run.saveAsked](
+                                     const std::string& proposed) -> std::optional<std::string> {
     // A batch mode has no one to answer; "-y" has tried to save already when it was given,
     // and the save said why it failed.
     if (!model::BatchMode.empty()) {
-      model::ShowMessage(proposed + (m::batchSaveAsked()
+      model::ShowMessage(proposed + (saveAsked
                                          ? " could not be saved, so MOPAC has no input to run"
                                          : " is not saved: give -y after the mode to save it"));
       return std::nullopt;

@@ -18,6 +18,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/window_file.h"
 #include "model/hooks.h"
+#include "model/molecule_store.h"
 #include "model/program_paths.h"
 #include "model/redraw.h"
 #include "ui/ui.h"
@@ -140,8 +141,15 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   hooks.askYesCancel = [](const std::string& text) {
     return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) == ui::mrYes;
   };
-  hooks.saveAs = [this](const std::string& proposed) { return saveAsProposing(proposed); };
+  hooks.saveAs = [this](const std::string& proposed) {
+    // Nothing saved: the molecule keeps the edited mark it had.
+    const int changed = model::Store().MoleculeChanged;
+    std::optional<std::string> saved = saveAsProposing(proposed);
+    if (!saved) model::Store().MoleculeChanged = changed;
+    return saved;
+  };
   hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
+  hooks.environment = [] { return runEnvironment(); };
   handlers["QEParam"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
   };

@@ -134,7 +134,7 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   batch.workFolder = names.workFolder;
   std::string text;
   try {
-    text = batchText(engine.batchLines(batch));
+    text = batchText(engine.batchLines(batch, host));
   } catch (const platform::UnsafeBatchNameError& e) {
     return {RunOutcome::Stopped, runFolder, e.what()};
   }

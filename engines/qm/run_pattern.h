@@ -34,6 +34,8 @@ RunNames namesOf(const std::string& path);
 // extension (which the window has made current), empty when it wrote none.
 using KeywordDialog = std::function<std::string()>;
 
+struct RunHost;
+
 // What differs between engines.
 struct EngineRun {
   std::string name;                     // "Gaussian": for the program-not-found message
@@ -48,9 +50,9 @@ struct EngineRun {
   // Checks done on the input's path before the names are taken (Gaussian: network paths); an
   // empty text passes, any other text is shown and stops the run.
   std::function<std::string(const std::string& path)> precheck;
-  // The batch lines (without line ends); throws platform::UnsafeBatchNameError for a name
-  // that cannot stand in a batch line.
-  std::function<std::vector<std::string>(const RunNames&)> batchLines;
+  // The batch lines (without line ends), for the host's program folder; throws
+  // platform::UnsafeBatchNameError for a name that cannot stand in a batch line.
+  std::function<std::vector<std::string>(const RunNames&, const RunHost&)> batchLines;
 };
 
 // What the windows above give the run.
@@ -74,6 +76,15 @@ struct RunHost {
   std::function<bool()> moleculeEdited;
   // The user the job queue files the run under.
   std::string userName;
+  // The program folder, with its closing separator: the engines shipped with the suite are
+  // looked for there.
+  std::string appPath;
+  // The computer's name, which batch lines hand to engines that ask for their host.
+  std::string computerName;
+  // The platform the batch lines are written for (model's PlatformId numbering).
+  int platformId = 0;
+  // A batch mode's arguments ask to save an input of another extension before the run ("-y").
+  bool saveAsked = false;
 };
 
 enum class RunOutcome {

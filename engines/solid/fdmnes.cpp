@@ -194,9 +194,8 @@ std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::
 
 namespace {
 
-bool askOverwrite(const QEStartHooks& hooks, const std::string& name) {
-  const std::string text = model::Language == "JP"
-                               ? name + "を上書きしますか ? "
+bool askOverwrite(const QEStartHooks& hooks, bool jp, const std::string& name) {
+  const std::string text = jp ? name + "を上書きしますか ? "
                                : "Are you sure you want to overwrite " + name + "?";
   return hooks.askYesNo && hooks.askYesNo(text);
 }
@@ -204,12 +203,13 @@ bool askOverwrite(const QEStartHooks& hooks, const std::string& name) {
 // Empty, or why the run did not start.
 std::string startRun(const std::string& file, FDMNESKeywords& k, const QENote& note) {
   const QEStartHooks& hooks = qeStartHooks();
-  const bool jp = model::Language == "JP";
+  const qm::RunHost env = hooks.environment ? hooks.environment() : qm::RunHost{};
+  const bool jp = env.japanese;
   if (hooks.superimposeOn && hooks.superimposeOn())
     return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
   if (!md::CellExists) return "ERROR: simulation cell is not set.";
   if (k.ParamSave.Debug) tell(note, "WARNING: Run with debug mode.");
-  if (model::Store().MoleculeChanged > 0) {
+  if (env.moleculeEdited && env.moleculeEdited()) {
     if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt())) return "";
     try {
       fileio::saveMolecule(file);
@@ -225,13 +225,13 @@ std::string startRun(const std::string& file, FDMNESKeywords& k, const QENote& n
   // The names are checked before anything is asked or written.
   std::vector<std::string> batchLines;
   try {
-    batchLines = FDMNESBatchLines(folder, model::FDMNESPath, model::AppPath, log);
+    batchLines = FDMNESBatchLines(folder, model::FDMNESPath, env.appPath, log);
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
-  if (model::FileExists(input) && !askOverwrite(hooks, base + ".fdmnes")) return "";
+  if (model::FileExists(input) && !askOverwrite(hooks, jp, base + ".fdmnes")) return "";
   if (model::FileExists(joined(folder, base + "_conv.txt")) &&
-      !askOverwrite(hooks, base + "_conv.txt")) {
+      !askOverwrite(hooks, jp, base + "_conv.txt")) {
     return "";
   }
   std::error_code ec;
@@ -255,7 +255,7 @@ std::string startRun(const std::string& file, FDMNESKeywords& k, const QENote& n
     return "Error: Failed to save batch file for FDMNES.";
   }
   if (hooks.runWithJM && hooks.runWithJM()) {
-    if (const auto queued = model::SubmitJobToQueue(5, 1, model::UserName, batch); !queued)
+    if (const auto queued = model::SubmitJobToQueue(5, 1, env.userName, batch); !queued)
       return queued.failure;
     return "";
   }

@@ -98,12 +98,12 @@ QEOutputDirCheck TQE::SetOutputDir(const std::string& path, const TQECtrl& ctrl,
         "ERROR: Failed to obtain output directory. Select at \"Solid>Quantum ESPRESSO "
         "Keywords>Setup\".");
   }
-  const std::string body =
-      model::Language == "JP"
-          ? "出力フォルダを自動で取得できませんでした。新たに出力フォルダを作成しますか?"
-          : "Failed to obtain output directory. Are you sure you want to "
-            "create a new output directory?";
   const QEStartHooks& hooks = qeStartHooks();
+  const bool jp = hooks.environment && hooks.environment().japanese;
+  const std::string body =
+      jp ? "出力フォルダを自動で取得できませんでした。新たに出力フォルダを作成しますか?"
+         : "Failed to obtain output directory. Are you sure you want to "
+           "create a new output directory?";
   // With no window to ask, the answer is No and the run does not start.
   if (hooks.askYesCancel && hooks.askYesCancel("WARNING: " + body)) return {};
   return stop("");
@@ -113,7 +113,8 @@ namespace {
 
 // The names of the run as they would be now, checked before anything is asked or saved, so
 // that a name the batch line cannot hold stops the run with every file as it was.
-void checkNames(const std::string& file, const std::string& mpiexec, const QEKeywords& keywords) {
+void checkNames(const std::string& file, const std::string& mpiexec, const QEKeywords& keywords,
+                const std::string& appPath) {
   std::string folder, name;
   model::SplitDirName(file, folder, name);
   const std::string base = model::GetBaseName(file);
@@ -123,7 +124,7 @@ void checkNames(const std::string& file, const std::string& mpiexec, const QEKey
   // The .pwin the save below will make; only its folder and name matter to the batch line.
   names.input = (fs::path(folder) / (base + ".pwin")).string();
   names.output = (fs::path(folder) / (base + ".pwout")).string();
-  names.appPath = model::AppPath;
+  names.appPath = appPath;
   names.mpiexec = mpiexec;
   names.processes = model::Trim(keywords.SavedCtrl.NMPI);
   // Built only for its throw; the lines are made again once the names are final.
@@ -147,7 +148,8 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     if (hooks.setupAndStart) hooks.setupAndStart();
     return "";
   }
-  const bool jp = model::Language == "JP";
+  const qm::RunHost env = hooks.environment ? hooks.environment() : qm::RunHost{};
+  const bool jp = env.japanese;
   if (hooks.superimposeOn && hooks.superimposeOn())
     return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
   if (!md::CellExists) {
@@ -171,7 +173,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     if (mpiexec.empty()) return "mpiexec.exe not found.\r\nPlease set MPICH2 path.";
   }
   try {
-    checkNames(file, mpiexec, keywords);
+    checkNames(file, mpiexec, keywords, env.appPath);
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
@@ -179,14 +181,13 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     return check.failure;
 
   const std::string remembered = file;
-  const int rememberedChanged = model::Store().MoleculeChanged;
   {
     std::string name;
     model::SplitDirName(file, workFolder, name);
   }
   // Renamed, the molecule must be saved under the new name before the run.
   const std::optional<std::string> renamed = fileio::PathWithFormatExtension("qe-input", file);
-  const bool edited = model::Store().MoleculeChanged > 0;
+  const bool edited = env.moleculeEdited && env.moleculeEdited();
   if (edited || renamed) {
     // "The molecule has changed" would be untrue of a file only opened: it needs only the
     // new name, which Save As asks for.
@@ -194,11 +195,9 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
         !edited || (hooks.askYesNo && hooks.askYesNo(model::GetMoleculeChangedPrompt()));
     const std::optional<std::string> saved =
         save && hooks.saveAs ? hooks.saveAs(renamed ? *renamed : file) : std::nullopt;
-    if (!saved) {
-      // Nothing was saved: the model keeps the name and state it had.
-      model::Store().MoleculeChanged = rememberedChanged;
-      return "";
-    }
+    // Nothing was saved: the model keeps the name and state it had (the window's Save As
+    // keeps its edited mark when it saves nothing).
+    if (!saved) return "";
     file = *saved;
     savedAs = true;
   }
@@ -229,7 +228,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   // The file just saved or checked is the .pwin pw.x reads.
   names.input = file;
   names.output = (fs::path(folder) / (base + ".pwout")).string();
-  names.appPath = model::AppPath;
+  names.appPath = env.appPath;
   names.mpiexec = mpiexec;
   names.processes = model::Trim(ctrl.NMPI);
   const std::string batch = (fs::path(folder) / (base + ".bat")).string();
@@ -276,7 +275,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     int cores = 1;
     // An MPI run occupies its processes' cores; the job manager must not fill them again.
     if (ctrl.MPI && !positiveInteger(ctrl.NMPI, cores)) cores = 1;
-    if (const auto queued = model::SubmitJobToQueue(5, cores, model::UserName, batch); !queued)
+    if (const auto queued = model::SubmitJobToQueue(5, cores, env.userName, batch); !queued)
       return queued.failure;
     return "";
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engines/qm/run_pattern.h"
+
 namespace solid {
 
 // An empty slot behaves as written beside it.
@@ -23,6 +25,10 @@ struct QEStartHooks {
   std::function<std::optional<std::string>(const std::string& proposed)> saveAs;
   // The main window's "Run with JM" check. Empty: false.
   std::function<bool()> runWithJM;
+  // What the run is told of the process (the language, the program folder, the queue's user,
+  // whether the molecule was edited), asked at each start. Empty: an English run with no
+  // program folder, of a molecule not edited.
+  std::function<qm::RunHost()> environment;
 };
 QEStartHooks& qeStartHooks();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <utility>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/head_text.h"
@@ -141,16 +142,26 @@ CndosSetup parseCndosHead(const std::string& head) {
   return d;
 }
 
+CndosPrepared prepareCndosSetup(const std::string& keywordText, const std::string& title,
+                                int atomCount, int charge, int multiplicity) {
+  CndosPrepared p;
+  p.head = fileio::DetectInputType(keywordText) == "cndos"
+               ? keywordText
+               : DefaultCndosHead(title.empty() ? "Quorvalen" : title, atomCount, charge,
+                                  multiplicity);
+  std::string rest = p.head;
+  p.title = model::Trim(cutHeadLine(rest));
+  p.setup = parseCndosHead(p.head);
+  return p;
+}
+
 CndosSetup PrepareCNDOSSetup() {
   model::MoleculeStore& s = model::Store();
-  if (s.MolTitle.empty()) s.MolTitle = "Quorvalen";
-  CndosText = fileio::DetectInputType(KeywordText) == "cndos"
-                  ? KeywordText
-                  : DefaultCndosHead(s.MolTitle, s.AtomCount, s.MolCharge, model::MolMultiplicity);
-  std::string rest = CndosText;
-  // The head's title becomes the molecule's, so a head loaded from a file names it.
-  s.MolTitle = model::Trim(cutHeadLine(rest));
-  return parseCndosHead(CndosText);
+  CndosPrepared p =
+      prepareCndosSetup(KeywordText, s.MolTitle, s.AtomCount, s.MolCharge, model::MolMultiplicity);
+  CndosText = std::move(p.head);
+  s.MolTitle = std::move(p.title);
+  return p.setup;
 }
 
 std::string cndosHeadOf(const CndosSetup& d, const std::string& title, int atomCount) {

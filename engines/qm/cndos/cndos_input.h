@@ -51,9 +51,19 @@ extern std::string CndosText;
 // for 3, else SINGLET: CNDO/S runs no other).
 std::string DefaultCndosHead(const std::string& title, int atomCount, int charge = 0,
                              int multiplicity = 1);
-// Makes CndosText from the keyword text (the default head when it is not a CNDO/S one; an
-// empty MolTitle becomes "Quorvalen" first), sets MolTitle from its first line and returns
-// the record the dialog shows.
+// What the setup window opens on for a molecule: the head (the keyword text when it is a
+// CNDO/S one, else the default head for the molecule's title, atom count, charge and
+// multiplicity, an empty title read as "Quorvalen"), the title its first line gives the
+// molecule, so a head loaded from a file names it, and the record the dialog shows.
+struct CndosPrepared {
+  std::string head;
+  std::string title;
+  CndosSetup setup;
+};
+CndosPrepared prepareCndosSetup(const std::string& keywordText, const std::string& title,
+                                int atomCount, int charge, int multiplicity);
+// prepareCndosSetup for the main molecule and KeywordText: makes CndosText the head, MolTitle
+// its title, and returns the record.
 CndosSetup PrepareCNDOSSetup();
 // The record read from a head.
 CndosSetup parseCndosHead(const std::string& head);

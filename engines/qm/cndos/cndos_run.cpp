@@ -10,7 +10,6 @@
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/run_time_text.h"
 #include "platform/file_masks.h"
 #include "platform/process.h"
@@ -71,7 +70,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   fs::remove(listing, ec);
   model::WriteDebugLog("cndos " + input);
   const std::optional<fs::path> engine =
-      platform::findProgram("cndosw.exe", model::AppPath, std::string_view());
+      platform::findProgram("cndosw.exe", run.appPath, std::string_view());
   if (engine) {
     platform::WaitOptions wait;
     // The engine's console stays in view, so the user sees the run go on.
@@ -86,7 +85,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
       result.failure = engine->string() + " (" + e.what() + ")";
     }
   } else {
-    result.failure = model::AppPath + "cndosw.exe Nothing";
+    result.failure = run.appPath + "cndosw.exe Nothing";
   }
   // Fortran runtimes differ in the case they give the unit file's name.
   const fs::path for006 = platform::findNoCase(work / "for006");

@@ -6,7 +6,6 @@
 #include "engines/qm/engine_inputs.h"
 #include "model/debug_log.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
@@ -46,8 +45,8 @@ std::string withoutDrive(const std::string& path) {
 }
 
 // A setting below one means a serial run.
-int processors() {
-  return model::GamessNCpus < 1 ? 1 : model::GamessNCpus;
+int processors(const GamessRunSettings& settings) {
+  return settings.cpus < 1 ? 1 : settings.cpus;
 }
 
 // The frame shows in the console where GAMESS's part of the batch starts and ends.
@@ -66,12 +65,12 @@ std::string setLine(const std::string& name, const std::string& value) {
 }
 
 // GAMESS 2003/12/24 names its scratch files through the environment.
-void fileAssignments(std::vector<std::string>& lines) {
+void fileAssignments(std::vector<std::string>& lines, int platformId) {
   lines.push_back(setLine("extbas", ""));
   for (const char* name : {"input", "punch", "aoints", "moints", "dictnry", "drtfile", "civectr",
                            "casints", "ciints", "work15", "work16"})
     lines.push_back(setLine(name, name));
-  if (model::PlatformId <= 1) return;
+  if (platformId <= 1) return;
   std::vector<std::string> more = {"csfsave", "fockder", "dasort",  "dftints", "dftgrid", "jkfile",
                                    "ordint",  "efpind",  "pcmdata", "pcmints", "mltpl",   "mltplt",
                                    "dafl30",  "sointx",  "sointy",  "sointz",  "soresc",  "simen",
@@ -85,14 +84,16 @@ void fileAssignments(std::vector<std::string>& lines) {
 
 // The batch lines' parts: I the input, F its folder, N its file name, B its base name, E the
 // engine's folder, X the executable's base name, V its version, C the computer name, A the
-// program's folder, P the process count.
+// program's folder, P the process count; the count and the platform the lines are for.
 struct Tokens {
   std::string I, F, N, B, E, X, V, C, A, P;
+  int cpus = 1;
+  int platformId = 0;
 };
 
 std::vector<std::string> directLines(const GamessInstall& install, const Tokens& t,
                                      const std::vector<std::string>& nodes) {
-  const int cpus = processors();
+  const int cpus = t.cpus;
   std::vector<std::string> lines;
   // A listing or punch of an earlier run of the same name would be read as this run's if the run
   // failed, so both go first.
@@ -124,7 +125,7 @@ std::vector<std::string> directLines(const GamessInstall& install, const Tokens&
   lines.push_back("if not exist \"" + t.A + "dos2unix.exe\" copy \"" + t.I + "\"  input");
   // The installation's basis.lib is copied in for the external basis sets EXTFIL asks for.
   if (install.basisLib) lines.push_back("copy \"" + t.E + "\\basis.lib\" basis.lib /Y");
-  if (dated(install.date, 2003, 12, 24)) fileAssignments(lines);
+  if (dated(install.date, 2003, 12, 24)) fileAssignments(lines, t.platformId);
   lines.push_back("echo on");
   // The engine's folder first on the path, for the programs and libraries started from it.
   lines.push_back("set path=" + t.E + ";%PATH%");
@@ -229,16 +230,16 @@ std::vector<std::string> runscriptLines(const GamessInstall& install, const Toke
 }
 
 // The refusal of a run on several processors in the direct layout; empty when it can start.
-std::string nodeRefusal(GamessLayout layout, const std::vector<std::string>& nodes) {
+std::string nodeRefusal(GamessLayout layout, const std::vector<std::string>& nodes, int cpus) {
   // The direct layout names one work folder per process, so each needs a node.
-  if (layout != GamessLayout::Direct || processors() < 2) return {};
-  return nodes.size() < static_cast<std::size_t>(processors()) ? "Set Nodes(Firefly)" : "";
+  if (layout != GamessLayout::Direct || cpus < 2) return {};
+  return nodes.size() < static_cast<std::size_t>(cpus) ? "Set Nodes(Firefly)" : "";
 }
 
 }  // namespace
 
 // What the installation beside the executable holds decides the batch layout.
-GamessInstall inspectGamess(const std::string& executable) {
+GamessInstall inspectGamess(const std::string& executable, const std::string& appPath) {
   GamessInstall g;
   g.executable = executable;
   std::string folder, file;
@@ -251,7 +252,7 @@ GamessInstall inspectGamess(const std::string& executable) {
   g.ddikick = program(here + "ddikick.exe");
   g.rungms = model::FileExists(here + "rungms.bat") || program(here + "rungms.bat");
   g.basisLib = model::FileExists(here + "basis.lib");
-  g.lommerin = program(model::AppPath + "lommerin.exe");
+  g.lommerin = program(appPath + "lommerin.exe");
   return g;
 }
 
@@ -278,10 +279,13 @@ std::vector<std::string> gamessNodeFolders(const std::string& nodes) {
 }
 
 std::vector<std::string> gamessBatchLines(const GamessInstall& install, const RunNames& names,
-                                          const std::string& inputPath, const std::string& now) {
+                                          const std::string& inputPath, const std::string& now,
+                                          const GamessRunSettings& settings,
+                                          const RunHost& host) {
   const GamessLayout layout = chooseGamessLayout(install);
-  std::vector<std::string> nodes = gamessNodeFolders(model::GamessNodes);
-  const std::string refusal = nodeRefusal(layout, nodes);
+  const int cpus = processors(settings);
+  std::vector<std::string> nodes = gamessNodeFolders(settings.nodes);
+  const std::string refusal = nodeRefusal(layout, nodes, cpus);
   if (!refusal.empty()) throw GamessRunRefused(refusal);
   std::string folder, file, base, ext;
   model::SplitDirName(install.executable, folder, file);
@@ -293,7 +297,7 @@ std::vector<std::string> gamessBatchLines(const GamessInstall& install, const Ru
   t.I = batchName(inputPath, BatchQuoting::Quoted);
   t.F = batchName(names.folder, BatchQuoting::Quoted);
   t.N = batchName(names.fileName,
-                  direct && processors() >= 2 ? BatchQuoting::Unquoted : BatchQuoting::Quoted);
+                  direct && cpus >= 2 ? BatchQuoting::Unquoted : BatchQuoting::Quoted);
   // <B> stands bare in the rungms and run-script lines, and feeds "del <B>.*" in the
   // installation's shared scratch folders, where a wildcard would empty them.
   t.B = batchName(names.baseName, BatchQuoting::Unquoted);
@@ -309,12 +313,13 @@ std::vector<std::string> gamessBatchLines(const GamessInstall& install, const Ru
   t.V = base.find('.') == std::string::npos ? std::string()
                                             : batchName(afterDot, BatchQuoting::Unquoted);
   // A NetBIOS computer name holds at most 15 characters.
-  t.C = batchName(model::ComputerName.substr(0, 15), BatchQuoting::Unquoted);
-  t.A = batchName(model::AppPath, BatchQuoting::Quoted);
-  t.P = std::to_string(processors());
+  t.C = batchName(host.computerName.substr(0, 15), BatchQuoting::Unquoted);
+  t.A = batchName(host.appPath, BatchQuoting::Quoted);
+  t.P = std::to_string(cpus);
+  t.cpus = cpus;
+  t.platformId = host.platformId;
   for (std::string& node : nodes)
-    node = batchName(node,
-                     direct && processors() >= 2 ? BatchQuoting::Unquoted : BatchQuoting::Quoted);
+    node = batchName(node, direct && cpus >= 2 ? BatchQuoting::Unquoted : BatchQuoting::Quoted);
   std::vector<std::string> lines = {"rem ---GAMESS---", "echo off", kBanner,
                                     "echo ***         GAMESS START            ***", kBanner};
   const std::vector<std::string> body =
@@ -331,7 +336,8 @@ std::string gamessNowText() {
          twoDigits(t.second);
 }
 
-RunStart StartGamess(const std::string& path, const std::string& executable, const RunHost& host,
+RunStart StartGamess(const std::string& path, const std::string& executable,
+                     const GamessRunSettings& settings, const RunHost& host,
                      const KeywordDialog& keywordDialog) {
   EngineRun run;
   run.name = "GAMESS";
@@ -340,27 +346,28 @@ RunStart StartGamess(const std::string& path, const std::string& executable, con
   run.inputMissing = "GAMESS File not found";
   run.programPath = executable;
   run.consoleTitle = "Shellcmd gamess";
-  run.cores = [] { return processors(); };
+  run.cores = [settings] { return processors(settings); };
   run.keywordDialog = keywordDialog;
-  run.precheck = [executable](const std::string& input) -> std::string {
+  run.precheck = [executable, settings,
+                  appPath = host.appPath](const std::string& input) -> std::string {
     // cmd.exe cannot make a UNC path (\\server\share) its current folder.
     if (input.rfind("\\\\", 0) == 0) return "invalid(" + input + ")";
     try {
-      return nodeRefusal(chooseGamessLayout(inspectGamess(executable)),
-                         gamessNodeFolders(model::GamessNodes));
+      return nodeRefusal(chooseGamessLayout(inspectGamess(executable, appPath)),
+                         gamessNodeFolders(settings.nodes), processors(settings));
     } catch (const GamessRunRefused& e) {
       return e.what();
     }
   };
-  run.batchLines = [executable](const RunNames& names) {
-    const GamessInstall install = inspectGamess(executable);
+  run.batchLines = [executable, settings](const RunNames& names, const RunHost& runHost) {
+    const GamessInstall install = inspectGamess(executable, runHost.appPath);
     // The build's date and the rungms path go to the log, where a failed start is traced.
     model::WriteDebugLog("GAMESS:" + dateText(install.date));
     std::string folder, file;
     model::SplitDirName(executable, folder, file);
     model::WriteDebugLog(folder + model::PathDelim + "rungms.bat");
     const std::string input = (std::filesystem::path(names.folder) / names.fileName).string();
-    return gamessBatchLines(install, names, input, gamessNowText());
+    return gamessBatchLines(install, names, input, gamessNowText(), settings, runHost);
   };
   return startEngineRun(path, run, host);
 }

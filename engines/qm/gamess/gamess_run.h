@@ -22,8 +22,9 @@ struct GamessInstall {
   bool lommerin = false;     // lommerin.exe in the program folder
 };
 
-// Looks at the files (through the program lookup for the helper programs).
-GamessInstall inspectGamess(const std::string& executable);
+// Looks at the files (through the program lookup for the helper programs; lommerin in the
+// program folder `appPath`).
+GamessInstall inspectGamess(const std::string& executable, const std::string& appPath);
 
 enum class GamessLayout {
   Direct,     // older GAMESS with ddikick (two dated builds), PC GAMESS and Firefly
@@ -38,26 +39,36 @@ class GamessRunRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The node folders of GamessNodes (separated by blanks or commas). Throws GamessRunRefused
+// What the user set for GAMESS's parallel runs: the processor count (below one: a serial run)
+// and the node folders, one per process, separated by blanks or commas.
+struct GamessRunSettings {
+  int cpus = 1;
+  std::string nodes;
+};
+
+// The node folders of `nodes` (separated by blanks or commas). Throws GamessRunRefused
 // for more than 20 of them.
 std::vector<std::string> gamessNodeFolders(const std::string& nodes);
 inline constexpr std::size_t kMaxGamessNodes = 20;
 
 // The batch lines of the layout for the input `inputPath` with the names of RunNames, from
-// GamessNCpus, GamessNodes, ComputerName, AppPath and PlatformId; `now` is the date-time text
+// the settings' processors and nodes and the host's computer name, program folder and
+// platform; `now` is the date-time text
 // of the run-script layout. Throws GamessRunRefused ("Set Nodes(Firefly)") when a run on
 // several processors has fewer node folders than processors, and
 // platform::UnsafeBatchNameError for a name that cannot stand in its batch line (and for a
 // base name holding "*" or "?", which the layouts use in "del <B>.*").
 std::vector<std::string> gamessBatchLines(const GamessInstall& install, const RunNames& names,
-                                          const std::string& inputPath, const std::string& now);
+                                          const std::string& inputPath, const std::string& now,
+                                          const GamessRunSettings& settings, const RunHost& host);
 
 // The date-time text of a run-script start: "yyyy/mm/dd-hh:nn:ss", without blanks.
 std::string gamessNowText();
 
 // Runs the executable on the input at `path` (the "Start GAMESS" items): the run pattern with
-// the GAMESS layouts, queued with GamessNCpus cores under "Run with JM".
-RunStart StartGamess(const std::string& path, const std::string& executable, const RunHost& host,
+// the GAMESS layouts, queued with the settings' processor count under "Run with JM".
+RunStart StartGamess(const std::string& path, const std::string& executable,
+                     const GamessRunSettings& settings, const RunHost& host,
                      const KeywordDialog& keywordDialog);
 
 }  // namespace qm::gamess

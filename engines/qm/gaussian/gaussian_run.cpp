@@ -120,7 +120,7 @@ EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog) {
     }
     return {};
   };
-  run.batchLines = [](const RunNames& names) {
+  run.batchLines = [](const RunNames& names, const RunHost&) {
     std::string folder, file, word, ext;
     // The program word is the executable's base name (g09, g16); its folder goes on PATH and
     // GAUSS_EXEDIR.

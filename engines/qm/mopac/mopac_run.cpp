@@ -71,18 +71,19 @@ bool savedOrTold(const std::string& input, const Tell& tell) {
 
 // Why the job could not be queued; empty when it was.
 std::string WriteMopacJobBatch(const std::string& executable, const std::string& input,
-                               const RunNames& names, const std::string& userName) {
+                               const RunNames& names, const RunHost& run) {
   // cmd.exe cannot make a UNC path (\\server\share) its current folder.
   if (input.rfind("\\\\", 0) == 0) return "invalid(" + input + ")";
   std::string text;
   try {
     text = batchText(
-        mopacBatchLines(executable, names, fs::exists(fs::path(names.folder) / "rm1.rm1")));
+        mopacBatchLines(executable, names, fs::exists(fs::path(names.folder) / "rm1.rm1"),
+                        run.appPath));
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
   fileio::writeFileAtomically(names.batchFile, text);
-  return model::SubmitJobToQueue(5, 1, userName, names.batchFile).failure;
+  return model::SubmitJobToQueue(5, 1, run.userName, names.batchFile).failure;
 }
 
 // The direct run's copy-back, every name absolute: the wait ran the event loop, and another
@@ -121,11 +122,6 @@ void copyBack(const fs::path& work, const fs::path& folder, const std::string& B
 }
 
 }  // namespace
-
-bool batchSaveAsked() {
-  return model::UpperCase(model::BatchArgs[0]) == "-Y" ||
-         model::UpperCase(model::BatchArgs[1]) == "-Y";
-}
 
 std::string mopacListingFault(const std::string& listing) {
   std::ifstream in(listing);
@@ -213,7 +209,7 @@ std::vector<std::string> mopacCopyBackLines(const std::string& base) {
 }
 
 std::vector<std::string> mopacBatchLines(const std::string& executable, const RunNames& names,
-                                         bool folderHasRm1) {
+                                         bool folderHasRm1, const std::string& appPath) {
   const std::string N = batchName(names.fileName, BatchQuoting::Unquoted);
   const std::string B = batchName(names.baseName, BatchQuoting::Unquoted);
   // B stands in "del B.*": a wildcard in it would delete other inputs' files.
@@ -222,7 +218,7 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
                                          "\" holds a wildcard and cannot stand in a batch line");
   // The program paths may hold blanks, so they stand quoted.
   const std::string E = batchName(executable, BatchQuoting::Quoted);
-  const std::string A = batchName(model::AppPath + "rm1_0.rm1", BatchQuoting::Quoted);
+  const std::string A = batchName(appPath + "rm1_0.rm1", BatchQuoting::Quoted);
   const std::string chosen = mopacArgument(executable, names);
   const std::string argument = chosen == names.fileName ? N : chosen == names.baseName ? B : B + ".dat";
   // The work folder is one below the input's, so the lines reach the input's side as "..\".
@@ -281,9 +277,8 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   if (!fileio::HasRunExtension("mopac", input)) {
     input = model::ChangeFileExt(input, "." + fileio::Engines().row("mopac").runExtension);
     convert = true;
-    // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for
-    // callers that put "-y" there.
-    if (batchSaveAsked() && savedOrTold(input, host.tell)) {
+    // A batch mode's "-y" saves it under the run's extension first.
+    if (run.saveAsked && savedOrTold(input, host.tell)) {
       result.currentFile = input;
       convert = false;
     }
@@ -306,7 +301,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   const RunNames names = namesOf(input);
   if (run.runWithJM) {
     // The job manager starts the batch later; nothing here waits for it or reads its result.
-    result.refusal = WriteMopacJobBatch(executable, input, names, run.userName);
+    result.refusal = WriteMopacJobBatch(executable, input, names, run);
     result.outcome = RunOutcome::Queued;
     return result;
   }
@@ -332,7 +327,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   model::CopyFileDropCR(absoluteInput.string(), (work / "for005").string());
   model::CopyFileDropCR(absoluteInput.string(), (work / (B + ".dat")).string());
   const fs::path ownRm1 = folder / "rm1.rm1";
-  copyIfThere(fs::exists(ownRm1) ? ownRm1 : fs::path(model::AppPath + "rm1_0.rm1"),
+  copyIfThere(fs::exists(ownRm1) ? ownRm1 : fs::path(run.appPath + "rm1_0.rm1"),
               work / "rm1.rm1", host.tell);
   model::WriteDebugLog("datpath:" + model::IncludeTrailingPathDelimiter(folder.string()));
   // As in the batch: an archive or listing found after the run must be this run's.

@@ -51,9 +51,6 @@ struct MopacRunResult {
   std::string refusal;
 };
 
-// True when the batch mode's arguments ask to save a non-dat input first ("-y", any case,
-// as entry 0 or entry 1).
-bool batchSaveAsked();
 // MOPAC's own reason from a listing: the messages of its "Error and normal termination
 // messages" box other than "JOB ENDED NORMALLY" (joined by "; "), else the first line that
 // names a fault or an error; empty when there is none or the file cannot be read.
@@ -71,11 +68,12 @@ std::vector<std::string> mopacBatchHead(const std::string& workFolder);
 // extensions in the folder above.
 std::vector<std::string> mopacCopyBackLines(const std::string& base);
 
-// The queued batch lines. `folderHasRm1` tells whether the input's folder holds rm1.rm1.
+// The queued batch lines. `folderHasRm1` tells whether the input's folder holds rm1.rm1;
+// the suite's own rm1_0.rm1 is taken from the program folder `appPath` otherwise.
 // Throws platform::UnsafeBatchNameError for a name that cannot stand in a batch line, and for
 // a base name holding "*" or "?", which would make "del <B>.*" empty the work folder.
 std::vector<std::string> mopacBatchLines(const std::string& executable, const RunNames& names,
-                                         bool folderHasRm1);
+                                         bool folderHasRm1, const std::string& appPath);
 
 // Runs the executable on the input at `path`, the current file (the Start items and the batch
 // modes); another extension becomes ".dat", saved through the save prompt. In batch mode the

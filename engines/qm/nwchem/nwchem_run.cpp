@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
@@ -69,10 +68,10 @@ EngineRun nwchemEngineRun(const KeywordDialog& keywordDialog) {
   // NWChem runs as one process; no MPI launcher is started.
   run.cores = [] { return 1; };
   run.keywordDialog = keywordDialog;
-  run.batchLines = [](const RunNames& names) {
+  run.batchLines = [](const RunNames& names, const RunHost& host) {
     const bool tee =
-        platform::findProgram("lommerin.exe", model::AppPath, std::string_view()).has_value();
-    return nwchemBatchLines(model::NWChemPath, model::AppPath, names, tee);
+        platform::findProgram("lommerin.exe", host.appPath, std::string_view()).has_value();
+    return nwchemBatchLines(model::NWChemPath, host.appPath, names, tee);
   };
   return run;
 }

@@ -17,6 +17,17 @@
 
 namespace solid::testing {
 
+// What the main window tells a start, read from the process as it stands when asked, so a
+// test that edits the molecule or moves the program folder is seen by the run.
+inline qm::RunHost qeTestEnvironment() {
+  qm::RunHost host;
+  host.japanese = model::Language == "JP";
+  host.appPath = model::AppPath;
+  host.userName = model::UserName;
+  host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
+  return host;
+}
+
 class QERunTest : public SolidTest {
  protected:
   void SetUp() override {
@@ -44,6 +55,7 @@ class QERunTest : public SolidTest {
       return std::optional<std::string>(proposed);
     };
     qeStartHooks().runWithJM = [this] { return m_runWithJM; };
+    qeStartHooks().environment = qeTestEnvironment;
   }
   void TearDown() override {
     qeStartHooks() = QEStartHooks{};

@@ -83,6 +83,39 @@ TEST_F(CndosInputTest, DefaultHeadAndReaderKeepTheChargeAndMultiplicity) {
   EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "radical.cnd"));
 }
 
+// The setup opens from the molecule it is given: the store stays empty and the keyword text
+// untouched.
+TEST_F(CndosInputTest, SetupOpensOnTheMoleculeItIsGiven) {
+  const std::string cndosHead =
+      " From file \r\nINDO TRIPLET SPD\r\n    3    2   0.585   0.3\r\n   5  1  60  1";
+  const struct {
+    const char* label;
+    std::string keywords, title;
+    int atoms, charge, multiplicity;
+    std::string head, titleGiven, chargeField, mult;
+  } cases[] = {
+      {"another engine's text", "AM1 EF\r\nw\r\n", "water", 3, -1, 3,
+       DefaultCndosHead("water", 3, -1, 3), "water", "-1", "TRIPLET"},
+      {"no title", "", "", 12, 0, 1, DefaultCndosHead("Quorvalen", 12, 0, 1), "Quorvalen", "0",
+       "SINGLET"},
+      {"a CNDO/S head names the molecule", cndosHead, "water", 3, 0, 1, cndosHead, "From file",
+       "1", "TRIPLET"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const CndosPrepared p = prepareCndosSetup(c.keywords, c.title, c.atoms, c.charge,
+                                              c.multiplicity);
+    EXPECT_EQ(p.head, c.head);
+    EXPECT_EQ(p.title, c.titleGiven);
+    EXPECT_EQ(p.setup.CHARGE, c.chargeField);
+    EXPECT_EQ(p.setup.MULT, c.mult);
+  }
+  EXPECT_EQ(model::Store().AtomCount, 0);
+  EXPECT_TRUE(model::Store().MolTitle.empty());
+  EXPECT_TRUE(KeywordText.empty());
+  EXPECT_TRUE(CndosText.empty());
+}
+
 TEST_F(CndosInputTest, KeywordLinesInAnyCase) {
   const struct {
     const char* label;

@@ -20,15 +20,15 @@ class CndosRunTest : public fileio::testing::FileioTest {
  protected:
   void SetUp() override {
     FileioTest::SetUp();
-    m_savedApp = model::AppPath;
-    model::AppPath = m_dir.path().string() + "/prog/";
+    // The program folder is the host's, not the process's: the store and globals stay as
+    // they are.
+    m_host.run.appPath = m_dir.path().string() + "/prog/";
     fs::create_directories(m_dir.path() / "prog");
     m_dir.write("t.cnd",
                 " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1\r\n"
                 "1 S  0.000000  0.000000  0.000000 \r\n");
     m_input = m_dir.file("t.cnd");
     KeywordText = " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1";
-    model::Store().MoleculeChanged = 0;
     m_host.run.noteWorkFolder = [this](const std::string& f) { m_noted.push_back("start " + f); };
     m_host.noteRunEnded = [this](const std::string& f) { m_noted.push_back("end " + f); };
     m_host.readListing = [this](const std::string& f) {
@@ -37,11 +37,9 @@ class CndosRunTest : public fileio::testing::FileioTest {
     };
   }
   void TearDown() override {
-    model::AppPath = m_savedApp;
     KeywordText.clear();
     FileioTest::TearDown();
   }
-  std::string m_savedApp;
   std::string m_input;
   CndosRunHost m_host;
   std::vector<std::string> m_noted;
@@ -69,7 +67,7 @@ TEST_F(CndosRunTest, FailuresComeBackAndShowNoBox) {
   const CndosRunResult r = StartCNDOS(m_input, m_host);
   EXPECT_TRUE(r.listing.empty());
   EXPECT_EQ(r.outcome, RunOutcome::Started);
-  EXPECT_EQ(r.failure, model::AppPath + "cndosw.exe Nothing");
+  EXPECT_EQ(r.failure, m_host.run.appPath + "cndosw.exe Nothing");
   m_host.run.superimposeOn = [] { return true; };
   EXPECT_EQ(StartCNDOS(m_input, m_host).failure, "Cannot calculate");
   m_host.run.superimposeOn = nullptr;

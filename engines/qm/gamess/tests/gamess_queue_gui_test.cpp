@@ -36,10 +36,10 @@ TEST_F(GamessQueueTest, TheJobManagerRunsTheQueuedGamessBatch) {
       " $END\r\n");
   KeywordText = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";
   model::Store().MoleculeChanged = 0;
-  model::GamessNCpus = 1;
   RunHost host;
   host.runWithJM = true;
-  ASSERT_EQ(StartGamess(m_dir.file("jobs/w.inp"), exe, host, {}).outcome, RunOutcome::Queued);
+  host.appPath = model::AppPath;
+  ASSERT_EQ(StartGamess(m_dir.file("jobs/w.inp"), exe, {}, host, {}).outcome, RunOutcome::Queued);
   const std::string punch = m_dir.file("jobs/w.pun");
   bool done = false;
   for (int i = 0; i < 2400 && !done; ++i) {

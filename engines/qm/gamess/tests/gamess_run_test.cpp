@@ -46,28 +46,18 @@ constexpr platform::LocalTime kOther{2010, 5, 1};
 
 class GamessBatchTest : public ::testing::Test {
  protected:
+  // The lines are made from the values given: the process's globals are not read.
   void SetUp() override {
-    m_saved = {model::AppPath, model::ComputerName, model::GamessNodes};
-    m_savedCpus = model::GamessNCpus;
-    m_savedPlatform = model::PlatformId;
-    model::AppPath = "C:\\qv\\";
-    model::ComputerName = "LABPC";
-    model::GamessNCpus = 1;
-    model::GamessNodes.clear();
-    model::PlatformId = 2;
+    m_host.appPath = "C:\\qv\\";
+    m_host.computerName = "LABPC";
+    m_host.platformId = 2;
   }
-  void TearDown() override {
-    model::AppPath = m_saved[0];
-    model::ComputerName = m_saved[1];
-    model::GamessNodes = m_saved[2];
-    model::GamessNCpus = m_savedCpus;
-    model::PlatformId = m_savedPlatform;
+  std::string batch(const GamessInstall& g, const RunNames& n = names("D:\\w", "bz.inp")) const {
+    return joined(gamessBatchLines(g, n, n.folder + "\\" + n.fileName, "2026/12/17-10:00:00",
+                                   m_parallel, m_host));
   }
-  static std::string batch(const GamessInstall& g, const RunNames& n = names("D:\\w", "bz.inp")) {
-    return joined(gamessBatchLines(g, n, n.folder + "\\" + n.fileName, "2026/12/17-10:00:00"));
-  }
-  std::vector<std::string> m_saved;
-  int m_savedCpus = 1, m_savedPlatform = 2;
+  GamessRunSettings m_parallel;
+  RunHost m_host;
 };
 
 const char* const kOpening =
@@ -180,9 +170,8 @@ TEST_F(GamessBatchTest, DatesHelpersAndProcessorsPickTheLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    model::GamessNCpus = c.cpus;
-    model::GamessNodes = c.nodes;
-    model::PlatformId = c.platformId;
+    m_parallel = {c.cpus, c.nodes};
+    m_host.platformId = c.platformId;
     const std::string text = batch(c.g);
     EXPECT_NE(text.find(c.present), std::string::npos) << text;
     if (*c.absent) {
@@ -216,16 +205,14 @@ TEST_F(GamessBatchTest, PathsWithoutDriveKeepWholeAndUnsafeNamesAreRefused) {
   };
   for (const auto& c : unsafe) {
     SCOPED_TRACE(c.label);
-    model::GamessNodes = c.nodes;
-    model::GamessNCpus = c.cpus;
+    m_parallel = {c.cpus, c.nodes};
     const bool ddikick = std::string(c.label).find("ddikick") != std::string::npos;
     EXPECT_THROW(
         (void)batch(install(c.exe, {2004, 10, 23}, ddikick, false), names(c.folder, c.file)),
         platform::UnsafeBatchNameError);
   }
   // Too few node folders, and more than twenty, stop the run with a message.
-  model::GamessNCpus = 3;
-  model::GamessNodes = "E:\\n1,E:\\n2";
+  m_parallel = {3, "E:\\n1,E:\\n2"};
   try {
     (void)batch(install("C:\\FF\\firefly.exe", kOther, false, false));
     ADD_FAILURE() << "no refusal";
@@ -269,7 +256,7 @@ TEST_F(GamessInstallTest, LayoutFromHelperFilesAndFileDate) {
     }
     if (c.rungms) m_dir.write((fs::path(c.label) / "rungms.bat").string(), "rem\r\n");
     ASSERT_TRUE(platform::setFileWriteTime(exe, platform::fromLocalTime(c.date)));
-    const GamessInstall g = inspectGamess(exe.string());
+    const GamessInstall g = inspectGamess(exe.string(), m_dir.path().string() + "/");
     EXPECT_EQ(g.date.year, c.date.year);
     EXPECT_EQ(g.ddikick, c.ddikick);
     EXPECT_EQ(g.rungms, c.rungms);
@@ -283,11 +270,9 @@ class GamessRunTest : public fileio::testing::FileioTest {
  protected:
   void SetUp() override {
     FileioTest::SetUp();
-    m_saved = {model::AppPath, model::GamessNodes};
-    m_savedCpus = model::GamessNCpus;
+    // The job queue keeps its files in the program folder.
+    m_savedApp = model::AppPath;
     model::AppPath = m_dir.path().string() + "/";
-    model::GamessNCpus = 1;
-    model::GamessNodes.clear();
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
     std::filesystem::create_directories(m_dir.path() / "jobs");
     m_dir.write(
@@ -300,9 +285,7 @@ class GamessRunTest : public fileio::testing::FileioTest {
   }
   void TearDown() override {
     platform::setBatchInterpreter({});
-    model::AppPath = m_saved[0];
-    model::GamessNodes = m_saved[1];
-    model::GamessNCpus = m_savedCpus;
+    model::AppPath = m_savedApp;
     KeywordText.clear();
     FileioTest::TearDown();
   }
@@ -321,8 +304,13 @@ class GamessRunTest : public fileio::testing::FileioTest {
     }
     return false;
   }
-  std::vector<std::string> m_saved;
-  int m_savedCpus = 1;
+  // The run's host: the program folder is the stand-ins' folder.
+  static RunHost runHost() {
+    RunHost host;
+    host.appPath = model::AppPath;
+    return host;
+  }
+  std::string m_savedApp;
   std::string m_input;
 };
 
@@ -365,8 +353,7 @@ TEST_F(GamessRunTest, EachLayoutRunsThroughTheBatchInterpreter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     for (const char* ext : {".out", ".pun"}) fs::remove(jobs / (std::string("w") + ext));
-    RunHost host;
-    const RunStart start = StartGamess(m_input, c.executable, host, {});
+    const RunStart start = StartGamess(m_input, c.executable, {}, runHost(), {});
     ASSERT_EQ(start.outcome, RunOutcome::Started) << start.failure;
     EXPECT_EQ(start.failure, "");
     ASSERT_TRUE(waitFor((jobs / "w.pun").string(), std::string("$VEC ") + c.label))
@@ -379,11 +366,10 @@ TEST_F(GamessRunTest, EachLayoutRunsThroughTheBatchInterpreter) {
 
 TEST_F(GamessRunTest, QueuedWithTheProcessorCountAndStoppedByItsChecks) {
   const std::string exe = program("ff/firefly", "#!/bin/sh\n");
-  model::GamessNCpus = 2;
-  model::GamessNodes = m_dir.file("n1") + " " + m_dir.file("n2");
-  RunHost host;
+  const std::string nodes = m_dir.file("n1") + " " + m_dir.file("n2");
+  RunHost host = runHost();
   host.runWithJM = true;
-  EXPECT_EQ(StartGamess(m_input, exe, host, {}).outcome, RunOutcome::Queued);
+  EXPECT_EQ(StartGamess(m_input, exe, {2, nodes}, host, {}).outcome, RunOutcome::Queued);
   const std::string queued = TempDir::read(m_dir.file("dowmark_1.que"));
   EXPECT_EQ(queued.rfind("5 2 ", 0), 0u) << queued;
   EXPECT_NE(queued.find(m_dir.file("jobs/w.inp.bat")), std::string::npos);
@@ -403,9 +389,8 @@ TEST_F(GamessRunTest, QueuedWithTheProcessorCountAndStoppedByItsChecks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     m_messages.clear();
-    model::GamessNCpus = c.cpus;
     if (std::string(c.input) == "jobs/w*.inp") m_dir.write(c.input, "x");
-    const RunStart start = StartGamess(m_dir.file(c.input), exe, RunHost{}, {});
+    const RunStart start = StartGamess(m_dir.file(c.input), exe, {c.cpus, nodes}, runHost(), {});
     EXPECT_EQ(start.outcome, c.outcome);
     EXPECT_NE(start.failure.find(c.message), std::string::npos) << start.failure;
     // The refusal is the window's to show.

@@ -42,6 +42,7 @@ class MopacPeerTest : public fileio::testing::FileioTest {
     FileioTest::SetUp();
     m_savedApp = model::AppPath;
     model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
+    m_host.run.appPath = model::AppPath;
     m_savedHooks = hooks();
     hooks().showMOPlot = [](const std::string&, int) {};
     model::Store().MoleculeChanged = 0;
@@ -193,6 +194,7 @@ print(*d.vibfreqs)
 // its own folder leaves mopac's results beside the input under its base name.
 TEST_F(MopacPeerTest, TheQueuedBatchRunsMopacThroughTheInterpreter) {
   model::AppPath = m_dir.path().string() + "/";  // the queue file lands here
+  m_host.run.appPath = model::AppPath;
   fs::create_directories(m_dir.path() / "my jobs");
   const std::string input = m_dir.write(
       "my jobs/h2co.dat", std::string("PM6 1SCF GRAPHF\r\nh2co\r\n\r\n") + kFormaldehyde);

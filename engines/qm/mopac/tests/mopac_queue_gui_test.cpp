@@ -33,6 +33,7 @@ TEST_F(MopacQueueTest, TheJobManagerRunsTheQueuedMopacBatch) {
   model::Store().MoleculeChanged = 0;
   MopacRunHost host;
   host.run.runWithJM = true;
+  host.run.appPath = model::AppPath;
   ASSERT_EQ(StartMopac(m_dir.file("jobs/w.dat"), holdEngine("/usr/bin/mopac"), host).outcome,
             RunOutcome::Queued);
   // MOPAC takes one core in the queue line; the job stays in the list until it is let go.

@@ -29,10 +29,8 @@ RunNames namesOf(const std::string& file) {
 }
 
 TEST(MopacRunTest, BatchLinesFollowTheProgramAndTheFolder) {
-  const std::string savedApp = model::AppPath;
-  model::AppPath = "/opt/qv/";
   const std::vector<std::string> lines =
-      mopacBatchLines("/opt/mopac/MOPAC2016.exe", namesOf("benzene.dat"), false);
+      mopacBatchLines("/opt/mopac/MOPAC2016.exe", namesOf("benzene.dat"), false, "/opt/qv/");
   ASSERT_EQ(lines.size(), 43u);
   EXPECT_EQ(lines[5], "if not exist benzene.dat_temp mkdir benzene.dat_temp");
   EXPECT_EQ(lines[15], "if exist benzene.* del benzene.*");
@@ -44,10 +42,9 @@ TEST(MopacRunTest, BatchLinesFollowTheProgramAndTheFolder) {
   EXPECT_EQ(lines.back(), "cd ..\\");
   // A program named for RM1 takes the name with its extension; the folder's own rm1.rm1 wins.
   const std::vector<std::string> rm1 =
-      mopacBatchLines("/opt/mopac/mopac_RM1", namesOf("benzene.dat"), true);
+      mopacBatchLines("/opt/mopac/mopac_RM1", namesOf("benzene.dat"), true, "/opt/qv/");
   EXPECT_EQ(rm1[18], "copy ..\\rm1.rm1 rm1.rm1");
   EXPECT_EQ(rm1[21], "\"/opt/mopac/mopac_RM1\" benzene.dat");
-  model::AppPath = savedApp;
 
   const struct {
     const char* label;
@@ -58,7 +55,7 @@ TEST(MopacRunTest, BatchLinesFollowTheProgramAndTheFolder) {
                  {"ampersand", "a&b.dat"}};
   for (const auto& c : refused) {
     SCOPED_TRACE(c.label);
-    EXPECT_THROW(mopacBatchLines("/opt/mopac/mopac", namesOf(c.file), false),
+    EXPECT_THROW(mopacBatchLines("/opt/mopac/mopac", namesOf(c.file), false, "/opt/qv/"),
                  platform::UnsafeBatchNameError);
   }
 }
@@ -69,6 +66,7 @@ class MopacDirectRunTest : public fileio::testing::FileioTest {
     FileioTest::SetUp();
     m_savedApp = model::AppPath;
     model::AppPath = m_dir.path().string() + "/";
+    m_host.run.appPath = model::AppPath;
     fs::create_directories(m_dir.path() / "my dir");
     m_dir.write("my dir/w.dat", "AM1\r\nw\r\n\r\n O 0 1 0 1 0 1\r\n\r\n");
     m_input = m_dir.file("my dir/w.dat");

@@ -61,6 +61,7 @@ class NWChemPeerTest : public fileio::testing::FileioTest {
     SaveGJF(input, 1);
     RunHost host;
     host.runWithJM = true;
+    host.appPath = model::AppPath;
     EXPECT_EQ(StartNWChem(input, host, {}).outcome, RunOutcome::Queued);
     const platform::CapturedRun ran = platform::runCaptured(
         std::string(QV_PROGRAM_DIR) + "/qvbatch", {input + ".bat"}, {}, m_dir.path());

@@ -42,6 +42,7 @@ TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
   model::NWChemPath = holdEngine("/usr/bin/nwchem");
   RunHost host;
   host.runWithJM = true;
+  host.appPath = model::AppPath;
   ASSERT_EQ(StartNWChem(input, host, {}).outcome, RunOutcome::Queued);
   // NWChem takes one core in the queue line; the job stays in the list until it is let go.
   const std::string list = waitForListLine(listFile, " 5 1 ");
