@@ -409,6 +409,14 @@ TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
   model::QEProgramPath = (m_dir / "qe" / "bin" / "pw.x").string();
   useFile((m_dir / "si.pwin").string());
   qeStartHooks().runWithJM = [] { return true; };
+  // As the main window tells a start: the molecule the Set below marks edited is seen so.
+  qeStartHooks().environment = [] {
+    qm::RunHost host;
+    host.appPath = model::AppPath;
+    host.userName = model::UserName;
+    host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
+    return host;
+  };
   app->headlessLoop().onModal([this](ui::Form&) { form->ButtonSet->userClick(); });
   // The main window holds no pw.x keywords yet: the start opens the dialog first.
   qeStartHooks().setupAndStart = [this] { form->SetupAndStartQE(); };
