@@ -649,7 +649,12 @@ void assignChainBonds(bool allDouble, const std::vector<Atom*>& chain) {
 
 void perceiveBondsAndCharges(Molecule* molecule, bool pairedChargesOnly) {
   if (!molecule) return;
-  Perception(*molecule, pairedChargesOnly).run();
+  // A structure without a single hydrogen has left them all out: its open valences are
+  // hydrogens to add, not anions, so a negative charge stays only where a cation claims it.
+  const auto& atoms = molecule->getAtoms();
+  const bool noHydrogens = std::none_of(atoms.begin(), atoms.end(),
+                                        [](const auto& a) { return a->getElement() == 1; });
+  Perception(*molecule, pairedChargesOnly || noHydrogens).run();
 }
 
 }  // namespace molecule

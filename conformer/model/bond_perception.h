@@ -16,7 +16,8 @@ class Molecule;
 // explicit hydrogens assumed), decides single, double and triple bonds, and sets formal
 // charges; charges present on entry are kept unless a clean-up rule touches them as a
 // neighbour. With `pairedChargesOnly` a negative charge stays only on an atom next to a
-// positive one (as in protein files); otherwise two neighbouring negative atoms are joined
+// positive one (as in protein files, and in any structure without a hydrogen atom, whose
+// open valences are hydrogens left out); otherwise two neighbouring negative atoms are joined
 // by one more bond order. Atoms at non-finite or absurdly large positions get no bonds.
 // Leaves hybridization hints in the molecule's cache: 4 for atoms ruled out of multiple
 // bonds, 6 for the ends of triple bonds decided by length, 7 for the rest. Null does nothing.
