@@ -41,6 +41,16 @@ bool isHuckelAromatic(const AtomSet* ring) {
   int sum = 0;
   for (Atom* atom : *ring) {
     if (atom->getBonds().size() > 4) return false;
+    // A saturated centre (four sigma bonds, hydrogens counted) with nothing for the p orbital,
+    // a ring CH2 say, breaks the cycle of overlapping p orbitals: the ring is not conjugated
+    // around, whatever its other atoms add up to.
+    const bool allSingle =
+        std::all_of(atom->getBonds().begin(), atom->getBonds().end(),
+                    [](const Bond* bond) { return bond->getType() == SINGLEBOND; });
+    if (allSingle &&
+        static_cast<int>(atom->getBonds().size()) + atom->countMissingHydrogens() >= 4 &&
+        getPiElectrons(atom) == 0)
+      return false;
     for (const Bond* bond : atom->getBonds()) {
       if (bond->getType() == TRIPLEBOND) return false;
       if (bond->getType() != DOUBLEBOND) continue;

@@ -61,6 +61,39 @@ TEST(SmilesWriterTest, WritesTheEdgeCases) {
   EXPECT_EQ(MolToSmiles(&empty), ">>");
 }
 
+// A ring is aromatic only where its p orbitals overlap all the way round: a saturated atom
+// with nothing to give them (a ring CH2, the CH of a 1,4-dihydropyridine) breaks the cycle
+// however the others add up, alone or in a fused system; a lone pair (pyrrole) or a carbonyl
+// (pyridone) does not.
+TEST(SmilesWriterTest, RingsWithASaturatedAtomAreNotAromatic) {
+  struct Case {
+    const char* input;
+    int aromaticAtoms;
+  } cases[] = {
+      {"C1=CC=CCC=C1", 0},                                  // cycloheptatriene
+      {"C1=CNC=CC1", 0},                                    // 1,4-dihydropyridine
+      {"C1CCc2ccccc2C1", 6},                                // tetralin
+      {"CN1C(=O)CN=C(c2ccccc2)c2cc(Cl)ccc21", 12},          // diazepam
+      {"CN(C)Cc1nnc2n1-c1ccc(Cl)cc1C(c1ccccc1)=NC2", 17},   // adinazolam
+      {"CN(C)CCCN1c2ccccc2CCc2ccccc21", 12},                // imipramine
+      {"c1ccccc1", 6},
+      {"c1cc[nH]c1", 5},
+      {"c1ccoc1", 5},
+      {"O=c1cccc[nH]1", 6},
+      {"c1ccc2cccc2cc1", 10},                               // azulene
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto m = read(c.input);
+    ASSERT_TRUE(m);
+    int aromatic = 0;
+    for (const auto& atom : m->getAtoms()) aromatic += atom->isAromatic();
+    EXPECT_EQ(aromatic, c.aromaticAtoms);
+  }
+  EXPECT_EQ(written("C1CCc2ccccc2C1"), "C1CCc2ccccc2C1");
+  EXPECT_EQ(written("CN(C)CCCN1c2ccccc2CCc2ccccc21"), "C1Cc2ccccc2N(CCCN(C)C)c2ccccc12");
+}
+
 TEST(SmilesWriterTest, AllocatesRingNumbersByOverlap) {
   RingClosureSpans spans;
   EXPECT_EQ(allocateRingNumber(0, 3, spans), 1u);
