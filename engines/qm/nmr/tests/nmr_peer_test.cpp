@@ -65,6 +65,7 @@ TEST_F(NmrPeerTest, WaterShieldingsArePlottedAndExported) {
   SaveGJF(input, 1);
   RunHost host;
   host.runWithJM = true;
+  host.appPath = model::AppPath;
   ASSERT_EQ(nwchem::StartNWChem(input, host, {}).outcome, RunOutcome::Queued);
   const platform::CapturedRun ran = platform::runCaptured(std::string(QV_PROGRAM_DIR) + "/qvbatch",
                                                           {input + ".bat"}, {}, m_dir.path());
