@@ -102,19 +102,6 @@ int bondTypeFromText(const std::string& text, int n, int first, int second) {
                            std::to_string(second) + ".");
 }
 
-void clearUnstatedAnions(Molecule& molecule, const std::vector<bool>& chargedType) {
-  for (const auto& atom : molecule.getAtoms())
-    if (atom->getElement() == 1) return;
-  for (std::size_t i = 0; i < molecule.getNumberOfAtoms(); ++i) {
-    Atom* atom = molecule.getAtom(i);
-    if (atom->getFormalCharge() >= 0 || (i < chargedType.size() && chargedType[i])) continue;
-    const std::vector<Atom*> neighbours = atom->getNeighbours();
-    const bool claimed = std::any_of(neighbours.begin(), neighbours.end(),
-                                     [](const Atom* n) { return n->getFormalCharge() > 0; });
-    if (!claimed) atom->setFormalCharge(0);
-  }
-}
-
 }  // namespace
 
 Mol2Format::Mol2Format() {
@@ -167,8 +154,6 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
     // With NO_CHARGES the charge column, where there is one, means nothing.
     const bool partialCharges =
         !chargeType.empty() && chargeType.find("NO_CHARGES") == std::string::npos;
-    // Per atom: whether its SYBYL type names a charged group.
-    std::vector<bool> chargedType;
     if (atomCount >= 1) {
       seekTo(in, sections.atoms);
       for (std::int32_t i = 0; i < atomCount; ++i) {
@@ -208,7 +193,6 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
           partial = 0;
         }
         Atom* atom = molecule->addAtom(record->element, 0, record->hybridization, -1);
-        chargedType.push_back(record->names.front() == "O.co2" || record->formalCharge != 0);
         atom->setName(t[1]);
         atom->setSubstructureName(t[7].c_str());
         atom->setPosition({x, y, z});
@@ -254,11 +238,6 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
       const int charge = atom->computeFormalCharge();
       if (charge != atom->getFormalCharge()) atom->setFormalCharge(charge);
     }
-    // With no hydrogen in the record at all, an open valence is a hydrogen left out, not an
-    // anion: a counted negative charge stays only where the atom's type names a charged group
-    // (O.co2) or a cation beside it claims it (nitro, N-oxide), as a file with its hydrogens
-    // would have said.
-    clearUnstatedAnions(*molecule, chargedType);
     if (!sections.attributes.empty()) {
       seekTo(in, sections.attributes);
       std::string header;

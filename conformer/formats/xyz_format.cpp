@@ -212,7 +212,7 @@ std::unique_ptr<Molecule> FormatXYZ::read(std::istream& in, const WarningSink& s
     }
   }
   if (!in.bad()) in.clear();
-  perceiveBondsAndCharges(molecule.get(), false, !totalCharge);
+  perceiveBondsAndCharges(molecule.get(), false);
   // A "$charge" block other than the perceived charge means the bonds were perceived wrong.
   if (totalCharge && *totalCharge != molecule->getFormalCharge()) {
     warn("ERROR while parsing XYZ file:\n" + molecule->getName() + ": Perceived charge " +

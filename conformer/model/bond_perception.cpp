@@ -78,10 +78,9 @@ int raisedType(int type) {
 
 class Perception {
  public:
-  Perception(Molecule& molecule, bool pairedChargesOnly, bool hydrogensMayBeLeftOut)
+  Perception(Molecule& molecule, bool pairedChargesOnly)
       : m_molecule(molecule),
         m_pairedChargesOnly(pairedChargesOnly),
-        m_hydrogensMayBeLeftOut(hydrogensMayBeLeftOut),
         m_count(molecule.getNumberOfAtoms()),
         m_candidates(m_count),
         m_dimension(m_count, 0),
@@ -447,21 +446,6 @@ class Perception {
       if (bond->getType() == NOBOND) bond->setType(SINGLEBOND);
   }
 
-  // A structure without a single hydrogen or cation has left its hydrogens out: an open
-  // valence of a bonded atom is a hydrogen to add, not an anion nobody stated. Neighbouring
-  // anions are not joined by a raised bond either: in such a structure they are CH pairs of
-  // aromatic rings, which would become triple bonds.
-  bool keepOpenValencesForHydrogens() {
-    for (std::size_t i = 0; i < m_count; ++i)
-      if (atom(i)->getElement() == 1 || atom(i)->getFormalCharge() > 0) return false;
-    for (std::size_t i = 0; i < m_count; ++i) {
-      Atom* a = atom(i);
-      if (a->getFormalCharge() < 0 && !m_chargedAtEntry[i] && !a->getBonds().empty())
-        a->setFormalCharge(0);
-    }
-    return true;
-  }
-
   // The atom's negatively charged neighbours, most electronegative first.
   static std::vector<Atom*> negativeNeighbours(const Atom* a) {
     std::vector<Atom*> list;
@@ -492,7 +476,6 @@ class Perception {
       }
     }
     if (!m_pairedChargesOnly) {
-      if (m_hydrogensMayBeLeftOut && keepOpenValencesForHydrogens()) return;
       for (Atom* s : charged) {
         if (s->getFormalCharge() >= 0) continue;
         for (Atom* n : s->getNeighbours()) {
@@ -537,7 +520,6 @@ class Perception {
 
   Molecule& m_molecule;
   const bool m_pairedChargesOnly;
-  const bool m_hydrogensMayBeLeftOut;
   const std::size_t m_count;
   std::vector<std::vector<Atom*>> m_candidates;
   std::vector<int> m_dimension;
@@ -665,10 +647,9 @@ void assignChainBonds(bool allDouble, const std::vector<Atom*>& chain) {
   if (next && next->getType() == NOBOND) next->setType(allDouble ? DOUBLEBOND : SINGLEBOND);
 }
 
-void perceiveBondsAndCharges(Molecule* molecule, bool pairedChargesOnly,
-                             bool hydrogensMayBeLeftOut) {
+void perceiveBondsAndCharges(Molecule* molecule, bool pairedChargesOnly) {
   if (!molecule) return;
-  Perception(*molecule, pairedChargesOnly, hydrogensMayBeLeftOut).run();
+  Perception(*molecule, pairedChargesOnly).run();
 }
 
 }  // namespace molecule

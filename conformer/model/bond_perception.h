@@ -17,14 +17,10 @@ class Molecule;
 // charges; charges present on entry are kept unless a clean-up rule touches them as a
 // neighbour. With `pairedChargesOnly` a negative charge stays only on an atom next to a
 // positive one (as in protein files); otherwise two neighbouring negative atoms are joined
-// by one more bond order. With `hydrogensMayBeLeftOut`, a structure without hydrogens or
-// cations gets no negative charge on its bonded atoms: their open valences are the hydrogens
-// left out (a file that states its total charge says otherwise). Atoms at non-finite or absurdly
-// large positions get no bonds. Leaves hybridization hints in the molecule's cache: 4 for atoms
-// ruled out of multiple bonds, 6 for the ends of triple bonds decided by length, 7 for the rest.
-// Null does nothing.
-void perceiveBondsAndCharges(Molecule* molecule, bool pairedChargesOnly,
-                             bool hydrogensMayBeLeftOut = true);
+// by one more bond order. Atoms at non-finite or absurdly large positions get no bonds.
+// Leaves hybridization hints in the molecule's cache: 4 for atoms ruled out of multiple
+// bonds, 6 for the ends of triple bonds decided by length, 7 for the rest. Null does nothing.
+void perceiveBondsAndCharges(Molecule* molecule, bool pairedChargesOnly);
 
 // The pieces of the perception, exposed for its tests.
 // 0 to 3: how many directions the atom and the given neighbours span (fewer than two

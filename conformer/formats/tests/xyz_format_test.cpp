@@ -139,45 +139,6 @@ TEST(XyzFormatTest, RejectsATotalChargeThePerceptionDoesNotGive) {
   EXPECT_EQ(r.molecules[0], nullptr);
 }
 
-// Oxalate's heavy atoms: without a hydrogen, an open valence is a hydrogen left out unless the
-// record says the structure is charged, by its atoms' charge column or its total.
-TEST(XyzFormatTest, HeavyAtomsOnlyGetChargesOnlyWhereTheRecordStatesThem) {
-  const std::string atoms[] = {"C 0 0 0",         "C 1.56 0 0",    "O -0.62 1.08 0",
-                               "O -0.62 -1.08 0", "O 2.18 1.08 0", "O 2.18 -1.08 0"};
-  auto record = [&atoms](const std::string& lastColumn, const std::string& blocks) {
-    std::string text = "6\noxalate\n";
-    for (std::size_t i = 0; i < 6; ++i)
-      text += atoms[i] + ((i == 3 || i == 5) ? lastColumn : "") + "\n";
-    return text + blocks;
-  };
-  struct Case {
-    const char* label;
-    std::string text;
-    int total;
-  };
-  const Case cases[] = {{"as left out", record("", ""), 0},
-                        {"atom charges", record(" -1", ""), -2},
-                        {"total charge", record("", "\n$charge\n-2\n$end\n"), -2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    const XyzReading r = readXyzAll(c.text);
-    ASSERT_FALSE(r.molecules.empty());
-    ASSERT_TRUE(r.molecules[0]) << (r.messages.empty() ? "" : r.messages.front());
-    const Molecule& m = *r.molecules[0];
-    EXPECT_EQ(m.getFormalCharge(), c.total);
-    int negative = 0, missing = 0;
-    for (const auto& a : m.getAtoms()) {
-      negative += a->getFormalCharge() < 0;
-      missing += a->countMissingHydrogens();
-    }
-    EXPECT_EQ(negative, -c.total);
-    // Left out, the acid's two hydroxyl hydrogens.
-    if (c.total == 0) {
-      EXPECT_EQ(missing, 2);
-    }
-  }
-}
-
 TEST(XyzFormatTest, DataBlocksWithoutEndSwallowLaterRecordsWithAWarning) {
   const XyzReading r = readXyzAll(std::string(kWater) + "\n" + kWater + "$notes\nkept\n");
   ASSERT_TRUE(r.molecules[0]);
