@@ -15,14 +15,16 @@
 
 namespace molecule {
 
-void prepareMolecule(std::shared_ptr<Molecule>& molecule, const VorluneOptions& options,
-                     const std::shared_ptr<ForceField>& forceField, std::ostream& out) {
-  if (!molecule) return;
+std::size_t prepareMolecule(std::shared_ptr<Molecule>& molecule, const VorluneOptions& options,
+                            const std::shared_ptr<ForceField>& forceField, std::ostream& out) {
+  if (!molecule) return 0;
   if (options.stripSalts) stripSalts(molecule);
   // Stored from the structure as given, before hydrogens are added.
   if (!options.stereo) storeStereochemistry(molecule.get());
   // A force field needs every hydrogen present.
+  const std::size_t atomsBefore = molecule->getNumberOfAtoms();
   if (forceField || options.adjusthydrogens) molecule->addHydrogens();
+  const std::size_t added = molecule->getNumberOfAtoms() - atomsBefore;
   if (options.neutralize) neutralize(molecule.get());
   if (!options.sdfnamefieldheader.empty() && molecule->hasData(options.sdfnamefieldheader)) {
     const std::vector<std::string>& lines = molecule->getData(options.sdfnamefieldheader);
@@ -30,6 +32,7 @@ void prepareMolecule(std::shared_ptr<Molecule>& molecule, const VorluneOptions& 
   }
   printStereoConfiguration(*molecule, options, out);
   printSymmetryClasses(*molecule, options, out);
+  return added;
 }
 
 void stripSalts(const std::shared_ptr<Molecule>& molecule) {

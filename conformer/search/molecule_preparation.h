@@ -1,6 +1,7 @@
 // Preparing an input structure for the conformer search, and writing a structure out.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -15,9 +16,9 @@ class VorluneOptions;
 // In this order: the largest fragment only (stripSalts), the input's stereochemistry stored
 // as the target (unless stereo), the missing hydrogens (always with a force field), the
 // charges neutralised (neutralize), the name from the SD item sdfnamefieldheader; then the
-// stereo and symmetry reports on `out`.
-void prepareMolecule(std::shared_ptr<Molecule>& molecule, const VorluneOptions& options,
-                     const std::shared_ptr<ForceField>& forceField, std::ostream& out);
+// stereo and symmetry reports on `out`. Returns the number of hydrogens added.
+std::size_t prepareMolecule(std::shared_ptr<Molecule>& molecule, const VorluneOptions& options,
+                            const std::shared_ptr<ForceField>& forceField, std::ostream& out);
 // Keeps the chain with the most atoms (the first among equals).
 void stripSalts(const std::shared_ptr<Molecule>& molecule);
 // Removes every atom of element number 0 or below.
