@@ -35,6 +35,7 @@
 #include "fileio/settings_file.h"
 #include "mainwindow/edit/mmff94_clean.h"
 #include "model/molecule_store.h"
+#include "model/process_globals.h"
 #include "model/store_clean.h"
 #include "model/store_geometry.h"
 #include "platform/run_captured.h"
@@ -163,6 +164,9 @@ int main(int argc, char** argv) {
       names.push_back(name);
       theirs[name] = t;
     }
+    // The clean saves its undo state; in the current folder, two runs at once would take each
+    // other's.
+    model::StackPath = folder.string();
     // The element table the store and the clean look symbols and radii up in.
     fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
     const std::string parameters = std::string(QV_MMFF94_FILE);
