@@ -165,7 +165,8 @@ double gradientScale(const std::vector<double>& g) {
 // L-BFGS takes. From x with its energy e and gradient g, which it leaves at the last point
 // taken.
 void denseSteps(const EnergyFunction& energy, const EnergyOnlyFunction& energyAlone,
-                std::vector<double>& x, std::vector<double>& g, double& e, const std::vector<bool>& fixed, const MinimizeOptions& options,
+                std::vector<double>& x, std::vector<double>& g, double& e,
+                const std::vector<bool>& fixed, const MinimizeOptions& options,
                 const std::function<bool(int)>& progress, MinimizeResult& result) {
   // Armijo's fraction of the slope; the line search's smallest step relative to the
   // coordinates; the step below which the minimisation has converged (RDKit's 4 times 3e-8);

@@ -49,7 +49,8 @@ MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>&
                               const std::function<bool(int)>& progress = {});
 // The same, with the energy alone (when set) for the trial points of the whole-matrix
 // minimiser's line search, the gradient taken only at the point it accepts, as RDKit's
-// minimiser takes it: the same path and result, for about half the cost of its evaluations.
+// minimiser takes it: the same path and result, for less than the cost of the trial points'
+// full evaluations.
 MinimizeResult minimizeEnergy(const EnergyFunction& energy, const EnergyOnlyFunction& energyAlone,
                               std::vector<double>& x, const std::vector<bool>& fixed,
                               const MinimizeOptions& options,

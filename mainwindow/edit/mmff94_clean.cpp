@@ -60,7 +60,7 @@ fileio::MoleculeData cleanedAtoms(const std::vector<int>& atoms) {
 }
 
 model::CleanEnergy mmff94Energy(const std::string& file, const std::vector<int>& atoms,
-                                   std::string& why) {
+                                std::string& why) {
   const auto forceField = loadedForceField(file);
   if (!forceField) {
     why = "the MMFF94 parameter file " + file + " cannot be read";
