@@ -1,7 +1,6 @@
 #include "mainwindow/edit/mmff94_clean.h"
 
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -111,33 +110,16 @@ model::CleanEnergy mmff94Energy(const std::string& file, const std::vector<int>&
       read->getAtom(i)->setPosition({x[3 * i], x[3 * i + 1], x[3 * i + 2]});
   };
   // The energy alone sums the terms in the order of the pass with the gradient, so both give
-  // the same number and the line search decides as it would on the full evaluation. The point
-  // it accepts is asked for again with its gradient: the energy of that point is then known,
-  // and the gradient alone costs less than both.
-  struct Last {
-    std::vector<double> x;
-    double energy = 0.0;
-  };
-  const auto last = std::make_shared<Last>();
-  const auto alone = [observer, place, last](const std::vector<double>& x) {
+  // the same number and the line search decides as it would on the full evaluation.
+  const auto alone = [observer, place](const std::vector<double>& x) {
     place(x);
-    last->energy = observer->energy(false);
-    last->x = x;
-    return last->energy;
+    return observer->energy(false);
   };
-  const auto withGradient = [observer, read, place, last](const std::vector<double>& x,
-                                                          std::vector<double>& g) {
+  const auto withGradient = [observer, read, place](const std::vector<double>& x,
+                                                    std::vector<double>& g) {
     place(x);
-    double energy = 0.0;
-    // Compared bit by bit: only the very same point has the energy already taken.
-    if (last->x.size() == x.size() && !x.empty() &&
-        std::memcmp(last->x.data(), x.data(), x.size() * sizeof(double)) == 0) {
-      observer->gradient(false);
-      energy = last->energy;
-    } else {
-      // One pass gives both: each term's geometry is measured once.
-      energy = observer->energyAndGradient(false);
-    }
+    // One pass gives both: each term's geometry is measured once.
+    const double energy = observer->energyAndGradient(false);
     // An atom without a record keeps a zero gradient.
     g.assign(x.size(), 0.0);
     for (const molecule::AtomRecord& r : observer->getRecords()) {

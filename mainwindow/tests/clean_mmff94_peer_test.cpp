@@ -152,13 +152,9 @@ TEST_F(CleanMMFF94PeerTest, EnergyIsRDKitsAndGradientItsDifferences) {
     // RDKit prints four decimals.
     const double total = energy(x, g);
     EXPECT_NEAR(total, mmff94Energy(file), 2e-4);
-    // The line search decides on the energy alone, and must decide as on the full evaluation;
-    // the point it takes is then asked for with its gradient, which must be the full one.
+    // The line search decides on the energy alone, and must decide as on the full evaluation.
     ASSERT_TRUE(energies.alone);
     EXPECT_EQ(energies.alone(x), total);
-    std::vector<double> again;
-    EXPECT_EQ(energy(x, again), total);
-    EXPECT_EQ(again, g);
     ASSERT_EQ(g.size(), x.size());
     constexpr double h = 1e-5;
     for (std::size_t i = 0; i < x.size(); i += 7) {
