@@ -13,7 +13,9 @@
 // Usage: clean_mmff94_bench [repeats [seeds=N] [molecule...]] (loratadine, imatinib,
 // vancomycin, cyclosporin, alanine12, peg25, peg60, peg140; all by default; name=SMILES adds
 // a molecule of one's own, drugs the 20 of data/drugs.smi; seeds=N embeds each molecule N
-// times, from seeds 7, 8, ...).
+// times, from seeds 7, 8, ...; keep=FOLDER copies the cleaned coordinates there, one line of
+// x y z per molecule in full precision, so that two builds' results can be compared byte for
+// byte).
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -33,6 +35,7 @@
 #include "fileio/settings_file.h"
 #include "mainwindow/edit/mmff94_clean.h"
 #include "model/molecule_store.h"
+#include "model/process_globals.h"
 #include "model/store_clean.h"
 #include "model/store_geometry.h"
 #include "platform/run_captured.h"
@@ -144,7 +147,14 @@ int main(int argc, char** argv) {
                         ("qv_clean_mmff94_bench." + std::to_string(::getpid()));
     const auto sdf = folder / "starts.sdf";
     std::vector<std::string> wanted = {QV_BENCH_DATA "/drugs.smi"};
-    wanted.insert(wanted.end(), argv + std::min(argc, 2), argv + argc);
+    std::filesystem::path keep;
+    for (int a = 2; a < argc; ++a) {
+      const std::string word = argv[a];
+      if (word.rfind("keep=", 0) == 0)
+        keep = word.substr(5);
+      else
+        wanted.push_back(word);
+    }
     std::istringstream lines(bench::runRdkitTimer(kRdkitTimer, sdf, repeats, wanted));
     std::vector<std::string> names;
     std::map<std::string, Result> theirs;
@@ -154,6 +164,9 @@ int main(int argc, char** argv) {
       names.push_back(name);
       theirs[name] = t;
     }
+    // The clean saves its undo state; in the current folder, two runs at once would take each
+    // other's.
+    model::StackPath = folder.string();
     // The element table the store and the clean look symbols and radii up in.
     fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
     const std::string parameters = std::string(QV_MMFF94_FILE);
@@ -228,6 +241,11 @@ int main(int argc, char** argv) {
     std::cout << "at or below RDKit's energy: " << atOrBelow << " of " << names.size()
               << " from the record, " << atOrBelowTilted << " of " << names.size()
               << " from the tilted start\n";
+    if (!keep.empty()) {
+      std::filesystem::create_directories(keep);
+      std::filesystem::copy_file(positions, keep / "cleaned.txt",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
     std::filesystem::remove_all(folder);
     return 0;
   } catch (const std::exception& e) {

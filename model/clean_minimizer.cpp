@@ -164,8 +164,9 @@ double gradientScale(const std::vector<double>& g) {
 // method, which RDKit's MMFF minimisation runs too): on a small molecule a third of the steps
 // L-BFGS takes. From x with its energy e and gradient g, which it leaves at the last point
 // taken.
-void denseSteps(const EnergyFunction& energy, std::vector<double>& x, std::vector<double>& g,
-                double& e, const std::vector<bool>& fixed, const MinimizeOptions& options,
+void denseSteps(const EnergyFunction& energy, const EnergyOnlyFunction& energyAlone,
+                std::vector<double>& x, std::vector<double>& g, double& e,
+                const std::vector<bool>& fixed, const MinimizeOptions& options,
                 const std::function<bool(int)>& progress, MinimizeResult& result) {
   // Armijo's fraction of the slope; the line search's smallest step relative to the
   // coordinates; the step below which the minimisation has converged (RDKit's 4 times 3e-8);
@@ -216,10 +217,14 @@ void denseSteps(const EnergyFunction& energy, std::vector<double>& x, std::vecto
     bool accepted = false;
     for (int tries = 0; tries < 1000 && t >= leastT; ++tries) {
       for (std::size_t i = 0; i < n; ++i) trial[i] = x[i] + t * d[i];
-      trialE = energy(trial, trialG);
-      if (std::isfinite(trialE) && allFinite(trialG) && trialE - e <= kDecrease * t * slope) {
-        accepted = true;
-        break;
+      // Half of the trial points are turned down; only the one taken needs its gradient.
+      trialE = energyAlone ? energyAlone(trial) : energy(trial, trialG);
+      if (std::isfinite(trialE) && trialE - e <= kDecrease * t * slope) {
+        if (energyAlone) trialE = energy(trial, trialG);
+        if (std::isfinite(trialE) && allFinite(trialG) && trialE - e <= kDecrease * t * slope) {
+          accepted = true;
+          break;
+        }
       }
       double next = 0.5 * t;
       if (std::isfinite(trialE)) {
@@ -295,6 +300,13 @@ void denseSteps(const EnergyFunction& energy, std::vector<double>& x, std::vecto
 MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>& x,
                               const std::vector<bool>& fixed, const MinimizeOptions& options,
                               const std::function<bool(int)>& progress) {
+  return minimizeEnergy(energy, EnergyOnlyFunction(), x, fixed, options, progress);
+}
+
+MinimizeResult minimizeEnergy(const EnergyFunction& energy, const EnergyOnlyFunction& energyAlone,
+                              std::vector<double>& x, const std::vector<bool>& fixed,
+                              const MinimizeOptions& options,
+                              const std::function<bool(int)>& progress) {
   // Curvature pairs kept: more than the usual handful pays on floppy molecules, where the
   // energy surface bends differently along the many soft torsions.
   constexpr std::size_t kMemory = 12;
@@ -319,7 +331,7 @@ MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>&
     return result;
   };
   if (n <= 3 * options.denseAtoms) {
-    denseSteps(energy, x, g, e, fixed, options, progress, result);
+    denseSteps(energy, energyAlone, x, g, e, fixed, options, progress, result);
     return finish();
   }
   // A ring of the last kMemory pairs: slot (first + k) % kMemory holds the k-th oldest.

@@ -10,6 +10,9 @@ namespace model {
 
 // Energy of x, gradient into g (resized by the function).
 using EnergyFunction = std::function<double(const std::vector<double>& x, std::vector<double>& g)>;
+// The same energy of x without the gradient, to the bit: what a line search's trial points
+// need, at a fraction of the cost of the energy with its gradient.
+using EnergyOnlyFunction = std::function<double(const std::vector<double>& x)>;
 
 struct MinimizeOptions {
   int maxIterations = 2000;
@@ -43,6 +46,14 @@ struct MinimizeResult {
 // is set; returning false from it stops the minimisation (x keeps the progress so far).
 MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>& x,
                               const std::vector<bool>& fixed, const MinimizeOptions& options,
+                              const std::function<bool(int)>& progress = {});
+// The same, with the energy alone (when set) for the trial points of the whole-matrix
+// minimiser's line search, the gradient taken only at the point it accepts, as RDKit's
+// minimiser takes it: the same path and result, for less than the cost of the trial points'
+// full evaluations.
+MinimizeResult minimizeEnergy(const EnergyFunction& energy, const EnergyOnlyFunction& energyAlone,
+                              std::vector<double>& x, const std::vector<bool>& fixed,
+                              const MinimizeOptions& options,
                               const std::function<bool(int)>& progress = {});
 
 }  // namespace model

@@ -134,9 +134,12 @@ bool cleanAtoms(const std::vector<bool>& moves) {
   }
   fallbackReason().clear();
   EnergyFunction energy;
+  EnergyOnlyFunction energyAlone;
   MinimizeOptions options;
   if (cleanForceField()) {
-    energy = cleanForceField()(atomOf, fallbackReason());
+    CleanEnergy given = cleanForceField()(atomOf, fallbackReason());
+    energy = std::move(given.withGradient);
+    energyAlone = std::move(given.alone);
     // A real force field has a true minimum to reach: the clean stops where RDKit's MMFF
     // minimisation would, by its own gradient test and tolerance.
     options.scaledGradientTest = true;
@@ -150,6 +153,7 @@ bool cleanAtoms(const std::vector<bool>& moves) {
   if (!energy) {
     // The small field starts from its own default options, not those set for the real one.
     options = MinimizeOptions();
+    energyAlone = {};
     small.emplace(input);
     energy = [&small](const std::vector<double>& at, std::vector<double>& g) {
       return small->energy(at, g);
@@ -159,7 +163,7 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     if (iteration % 20 == 0) cleanProgressHandlers().call(iteration, options.maxIterations);
     return true;
   };
-  const MinimizeResult result = minimizeEnergy(energy, x, fixed, options, progress);
+  const MinimizeResult result = minimizeEnergy(energy, energyAlone, x, fixed, options, progress);
   if (!result.ok) return false;
   // The undo state is saved only for a good result, so a failed clean leaves no step behind.
   PushUndo(0);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/callback_list.h"
@@ -13,12 +14,24 @@
 
 namespace model {
 
+// The energy (kcal/mol) of the atoms' coordinates (x, y, z per atom, Å) with its gradient,
+// and, where the force field has it, the same energy alone, which the minimiser's line search
+// then uses for its trial points.
+struct CleanEnergy {
+  CleanEnergy() = default;
+  // Implicit: a force field without the energy alone is given as its one function.
+  CleanEnergy(EnergyFunction both, EnergyOnlyFunction energyOnly = {})
+      : withGradient(std::move(both)), alone(std::move(energyOnly)) {}
+  explicit operator bool() const { return static_cast<bool>(withGradient); }
+  EnergyFunction withGradient;
+  EnergyOnlyFunction alone;
+};
+
 // A force field for the clean from a library above the store (the program's MMFF94). It is
-// given the store indexes of the atoms that take part, in order, and returns the energy
-// (kcal/mol) of their coordinates (x, y, z per atom, Å) with its gradient; or, when it cannot
-// type them, an empty function with the reason in `why`.
+// given the store indexes of the atoms that take part, in order, and returns their energy;
+// or, when it cannot type them, an empty one with the reason in `why`.
 using CleanForceFieldFactory =
-    std::function<EnergyFunction(const std::vector<int>& atoms, std::string& why)>;
+    std::function<CleanEnergy(const std::vector<int>& atoms, std::string& why)>;
 // Without one (or when it declines a molecule) the clean uses its small force field.
 void SetCleanForceField(CleanForceFieldFactory factory);
 // Why the last clean used the small force field although a factory was set ("" when it used

@@ -58,8 +58,8 @@ fileio::MoleculeData cleanedAtoms(const std::vector<int>& atoms) {
   return m;
 }
 
-model::EnergyFunction mmff94Energy(const std::string& file, const std::vector<int>& atoms,
-                                   std::string& why) {
+model::CleanEnergy mmff94Energy(const std::string& file, const std::vector<int>& atoms,
+                                std::string& why) {
   const auto forceField = loadedForceField(file);
   if (!forceField) {
     why = "the MMFF94 parameter file " + file + " cannot be read";
@@ -104,10 +104,20 @@ model::EnergyFunction mmff94Energy(const std::string& file, const std::vector<in
   // MMFF94's charges depend on the types and bonds alone, so once serves the whole clean;
   // without them the electrostatic term would be left out.
   if (const auto& charges = observer->getChargeModel()) charges->assignCharges();
-  return [observer, read](const std::vector<double>& x, std::vector<double>& g) {
-    // The minimiser's coordinates are x, y, z per atom, in the order of `atoms`.
+  // The minimiser's coordinates are x, y, z per atom, in the order of `atoms`.
+  const auto place = [read](const std::vector<double>& x) {
     for (std::size_t i = 0; i < read->getNumberOfAtoms(); ++i)
       read->getAtom(i)->setPosition({x[3 * i], x[3 * i + 1], x[3 * i + 2]});
+  };
+  // The energy alone sums the terms in the order of the pass with the gradient, so both give
+  // the same number and the line search decides as it would on the full evaluation.
+  const auto alone = [observer, place](const std::vector<double>& x) {
+    place(x);
+    return observer->energy(false);
+  };
+  const auto withGradient = [observer, read, place](const std::vector<double>& x,
+                                                    std::vector<double>& g) {
+    place(x);
     // One pass gives both: each term's geometry is measured once.
     const double energy = observer->energyAndGradient(false);
     // An atom without a record keeps a zero gradient.
@@ -120,6 +130,7 @@ model::EnergyFunction mmff94Energy(const std::string& file, const std::vector<in
     }
     return energy;
   };
+  return {withGradient, alone};
 }
 
 }  // namespace

@@ -144,12 +144,17 @@ TEST_F(CleanMMFF94PeerTest, EnergyIsRDKitsAndGradientItsDifferences) {
       x.insert(x.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
     }
     std::string why;
-    const model::EnergyFunction energy = edit::mmff94CleanForceField(
+    const model::CleanEnergy energies = edit::mmff94CleanForceField(
         [this] { return (program.path() / "MMFF94.mff").string(); })(atoms, why);
+    const model::EnergyFunction& energy = energies.withGradient;
     ASSERT_TRUE(energy) << why;
     std::vector<double> g;
     // RDKit prints four decimals.
-    EXPECT_NEAR(energy(x, g), mmff94Energy(file), 2e-4);
+    const double total = energy(x, g);
+    EXPECT_NEAR(total, mmff94Energy(file), 2e-4);
+    // The line search decides on the energy alone, and must decide as on the full evaluation.
+    ASSERT_TRUE(energies.alone);
+    EXPECT_EQ(energies.alone(x), total);
     ASSERT_EQ(g.size(), x.size());
     constexpr double h = 1e-5;
     for (std::size_t i = 0; i < x.size(); i += 7) {

@@ -152,6 +152,45 @@ TEST(CleanForceFieldTest, DenseAndLimitedMemoryMinimisersReachTheSameMinimum) {
   }
 }
 
+// The dense minimiser's line search on the energy alone takes the gradient only at the points
+// it accepts, and must take the same path: the same coordinates to the bit, in the same steps.
+TEST(CleanForceFieldTest, TheEnergyAloneLeavesTheDenseMinimisersPathAsItIs) {
+  for (const SmallMolecule& m : smallMolecules()) {
+    SCOPED_TRACE(m.label);
+    CleanForceField field(m.input);
+    int gradients = 0;
+    const EnergyFunction energy = [&](const std::vector<double>& x, std::vector<double>& g) {
+      ++gradients;
+      return field.energy(x, g);
+    };
+    const EnergyOnlyFunction alone = [&field](const std::vector<double>& x) {
+      std::vector<double> unused;
+      return field.energy(x, unused);
+    };
+    MinimizeOptions options;
+    options.scaledGradientTest = true;
+    options.gradientTolerance = 1e-6;
+    options.maxIterations = 20000;
+    options.denseAtoms = m.input.element.size();
+    std::vector<double> start = m.x;
+    // Far off, so that the line search turns trial points down.
+    for (std::size_t i = 0; i < start.size(); ++i)
+      start[i] += 0.5 * std::sin(1.3 * static_cast<double>(i));
+    std::vector<double> full = start, lean = start;
+    const MinimizeResult byFull = minimizeEnergy(energy, full, {}, options);
+    const int fullGradients = gradients;
+    gradients = 0;
+    const MinimizeResult byLean = minimizeEnergy(energy, alone, lean, {}, options);
+    ASSERT_TRUE(byLean.ok);
+    EXPECT_EQ(byLean.iterations, byFull.iterations);
+    EXPECT_EQ(byLean.energy, byFull.energy);
+    EXPECT_EQ(lean, full);
+    // The start's and at most one per step taken.
+    EXPECT_LE(gradients, byLean.iterations + 1);
+    EXPECT_LE(gradients, fullGradients);
+  }
+}
+
 TEST(CleanForceFieldTest, TypesCentresByTheirBonds) {
   const std::vector<SmallMolecule> molecules = smallMolecules();
   // Ethylene's carbons are trigonal and flat: one planarity term per carbon and four across
