@@ -41,9 +41,9 @@ const char kChainWriter[] =
     "w = Chem.SDWriter(sys.argv[1]); w.write(m); w.close()\n"
     "print(m.GetNumAtoms())\n";
 
-double secondsPerAssignment(const std::shared_ptr<molecule::ForceField>& ff,
-                            const std::shared_ptr<molecule::Molecule>& m,
-                            molecule::ChargerFactory factory, int repeats) {
+double secondsPerAssignment(const std::shared_ptr<conformer::forcefield::ForceField>& ff,
+                            const std::shared_ptr<conformer::model::Molecule>& m,
+                            conformer::forcefield::ChargerFactory factory, int repeats) {
   const auto observer = ff->createEnergyObserver(m, factory);
   const auto& model = observer->getChargeModel();
   model->compute();
@@ -77,18 +77,18 @@ int main(int argc, char** argv) {
   const auto chainFile = folder / "chain.sdf";
   bench::runRdkitTimer(kChainWriter, chainFile, 1);
 
-  std::vector<std::shared_ptr<molecule::Molecule>> molecules = readDrugTemplates();
+  std::vector<std::shared_ptr<conformer::model::Molecule>> molecules = readDrugTemplates();
   {
     std::ifstream in(chainFile);
-    if (auto chain = molecule::MDLFormat::instance().read(in))
+    if (auto chain = conformer::formats::MDLFormat::instance().read(in))
       molecules.push_back(std::move(chain));
   }
-  const auto mmff = molecule::MMFF94::create(std::string(QV_MMFF94_FILE));
+  const auto mmff = conformer::forcefield::MMFF94::create(std::string(QV_MMFF94_FILE));
   if (!mmff) {
     std::cerr << "error: cannot read " << QV_MMFF94_FILE << "\n";
     return 1;
   }
-  molecule::installChargeModels();
+  conformer::forcefield::installChargeModels();
   const auto ff = mmff->clone();
   for (const auto& type : ff->getAtomTypes()) {
     static_cast<void>(ff->setSfkeemElectronegativity(type, ff->getEemElectronegativity(type)));
@@ -99,15 +99,17 @@ int main(int argc, char** argv) {
   for (const auto& m : molecules) {
     const bool large = m->getNumberOfAtoms() > 500;
     const int ours = large ? 1 : repeats * 50;
-    const double eem = secondsPerAssignment(ff, m, &molecule::EEMCharger::create, ours);
-    const double sfkeem = secondsPerAssignment(ff, m, &molecule::SFKEEMCharger::create, ours);
+    const double eem = secondsPerAssignment(ff, m, &conformer::model::EEMCharger::create, ours);
+    const double sfkeem =
+        secondsPerAssignment(ff, m, &conformer::model::SFKEEMCharger::create, ours);
     // Open Babel reads many copies in one run, so that its start-up and reading, timed
     // without the charges, can be taken off.
     const int copies = large ? 1 : 200 * repeats;
     const auto file = folder / (m->getName() + ".sdf");
     {
       std::ofstream out(file);
-      for (int c = 0; c < copies; ++c) molecule::MDLFormat::instance().write(m.get(), out);
+      for (int c = 0; c < copies; ++c)
+        conformer::formats::MDLFormat::instance().write(m.get(), out);
     }
     const double openBabel =
         (obabelSeconds(file, true, 3) - obabelSeconds(file, false, 3)) / copies;

@@ -26,31 +26,33 @@ using bench::secondsSince;
 namespace fs = std::filesystem;
 
 // Molecules in cells of 7 A, two waters for every organic; PDB serial numbers end at 99,999.
-std::unique_ptr<molecule::Molecule> box(
-    const std::vector<std::unique_ptr<molecule::Molecule>>& organics, std::size_t atoms) {
-  molecule::Molecule water;
+std::unique_ptr<conformer::model::Molecule> box(
+    const std::vector<std::unique_ptr<conformer::model::Molecule>>& organics, std::size_t atoms) {
+  conformer::model::Molecule water;
   // A water at O–H 0.957 Å and H–O–H 104.5°.
   water.addAtom(8)->setPosition({0, 0, 0.1173});
   water.addAtom(1)->setPosition({0, 0.7572, -0.4692});
   water.addAtom(1)->setPosition({0, -0.7572, -0.4692});
-  auto result = std::make_unique<molecule::Molecule>();
+  auto result = std::make_unique<conformer::model::Molecule>();
   result->setName("box");
   // 40 cells a side give 64,000 cells, more than the default box fills.
   const int edge = 40;
   std::size_t next = 0;
   for (int cell = 0;; ++cell) {
-    const molecule::Molecule& m = cell % 3 == 2 ? *organics[next++ % organics.size()] : water;
+    const conformer::model::Molecule& m =
+        cell % 3 == 2 ? *organics[next++ % organics.size()] : water;
     if (result->getNumberOfAtoms() + m.getNumberOfAtoms() > atoms) break;
-    const molecule::Coordinate shift{7.0 * (cell % edge), 7.0 * (cell / edge % edge),
-                                     7.0 * (cell / (edge * edge))};
-    const molecule::Coordinate centre = m.getCentroid();
+    const conformer::model::Coordinate shift{7.0 * (cell % edge), 7.0 * (cell / edge % edge),
+                                             7.0 * (cell / (edge * edge))};
+    const conformer::model::Coordinate centre = m.getCentroid();
     for (const auto& a : m.getAtoms())
       result->addAtom(a->getElement())->setPosition(a->getPosition() - centre + shift);
   }
   return result;
 }
 
-void write(molecule::FileFormat& format, molecule::Molecule& m, const fs::path& file) {
+void write(conformer::formats::FileFormat& format, conformer::model::Molecule& m,
+           const fs::path& file) {
   std::ofstream out(file, std::ios::binary);
   // Fixed, with four decimals, so both programs parse the same plain numbers.
   out.setf(std::ios_base::fixed);
@@ -58,7 +60,7 @@ void write(molecule::FileFormat& format, molecule::Molecule& m, const fs::path& 
   format.write(&m, out);
 }
 
-double timeOurs(molecule::FileFormat& format, const fs::path& file, std::size_t& bonds) {
+double timeOurs(conformer::formats::FileFormat& format, const fs::path& file, std::size_t& bonds) {
   const auto start = Clock::now();
   std::ifstream in(file, std::ios::binary);
   auto m = format.read(in);
@@ -81,11 +83,12 @@ double timeOpenBabel(const char* from, const fs::path& file) {
 
 int main(int argc, char** argv) {
   const std::size_t atoms = argc > 1 ? std::stoul(argv[1]) : 99999;
-  std::vector<std::unique_ptr<molecule::Molecule>> organics;
+  std::vector<std::unique_ptr<conformer::model::Molecule>> organics;
   {
     std::ifstream in(QV_FIXTURE_XYZ, std::ios::binary);
     while (in)
-      if (auto m = molecule::FormatXYZ::instance().read(in)) organics.push_back(std::move(m));
+      if (auto m = conformer::formats::FormatXYZ::instance().read(in))
+        organics.push_back(std::move(m));
   }
   if (organics.empty()) {
     std::cerr << "error: no molecules in " << QV_FIXTURE_XYZ << "\n";
@@ -95,13 +98,17 @@ int main(int argc, char** argv) {
   const fs::path folder = fs::temp_directory_path();
   const fs::path xyz = folder / "qv_conformer_coordinate_bench.xyz";
   const fs::path pdb = folder / "qv_conformer_coordinate_bench.pdb";
-  write(molecule::FormatXYZ::instance(), *whole, xyz);
-  write(molecule::FormatPDB::instance(), *whole, pdb);
+  write(conformer::formats::FormatXYZ::instance(), *whole, xyz);
+  write(conformer::formats::FormatPDB::instance(), *whole, pdb);
   std::cout << "box of " << whole->getNumberOfAtoms() << " atoms\n";
   for (const auto& [label, format, id, file] :
-       {std::tuple{"XYZ", static_cast<molecule::FileFormat*>(&molecule::FormatXYZ::instance()),
+       {std::tuple{"XYZ",
+                   static_cast<conformer::formats::FileFormat*>(
+                       &conformer::formats::FormatXYZ::instance()),
                    "xyz", xyz},
-        std::tuple{"PDB", static_cast<molecule::FileFormat*>(&molecule::FormatPDB::instance()),
+        std::tuple{"PDB",
+                   static_cast<conformer::formats::FileFormat*>(
+                       &conformer::formats::FormatPDB::instance()),
                    "pdb", pdb}}) {
     std::size_t bonds = 0;
     const double ours = timeOurs(*format, file, bonds);
@@ -115,7 +122,7 @@ int main(int argc, char** argv) {
     // A fresh box each time, so the perception starts from no bonds.
     auto m = box(organics, part);
     const auto start = Clock::now();
-    molecule::perceiveBondsAndCharges(m.get(), false);
+    conformer::model::perceiveBondsAndCharges(m.get(), false);
     const double seconds = secondsSince(start);
     std::cout << "perception of " << m->getNumberOfAtoms()
               << " atoms: " << model::printfFixed(seconds, 3) << " s, "

@@ -77,8 +77,9 @@ struct Quality {
   }
 };
 
-bool untangledAndStereoCorrect(molecule::Molecule* m) {
-  return molecule::checkStereochemistry(m) && !molecule::hasTangledGeometry(m, 0.4, 0.6);
+bool untangledAndStereoCorrect(conformer::model::Molecule* m) {
+  return conformer::formats::checkStereochemistry(m) &&
+         !conformer::search::hasTangledGeometry(m, 0.4, 0.6);
 }
 
 struct Timing {
@@ -86,10 +87,10 @@ struct Timing {
   double setUp = 0, embedding = 0, refinement = 0;
 };
 
-void run(molecule::DistanceGeometry& dg, const std::string& smiles, Timing& t,
+void run(conformer::search::DistanceGeometry& dg, const std::string& smiles, Timing& t,
          Quality* quality = nullptr) {
-  molecule::SmilesParser parser;
-  std::unique_ptr<molecule::Molecule> m = parser.parseMolecule(smiles);
+  conformer::formats::SmilesParser parser;
+  std::unique_ptr<conformer::model::Molecule> m = parser.parseMolecule(smiles);
   if (!m) return;
   auto start = Clock::now();
   if (!dg.setMolecule(m.get())) return;
@@ -103,7 +104,7 @@ void run(molecule::DistanceGeometry& dg, const std::string& smiles, Timing& t,
   dg.refine(4, -1.0, 0.05, 100);
   dg.refine(3, -1.0, 0.05, 100);
   t.refinement += secondsSince(start);
-  molecule::correctStereochemistry(m.get());
+  conformer::formats::correctStereochemistry(m.get());
   ++t.molecules;
   t.atoms += static_cast<int>(m->getNumberOfAtoms());
   const bool ok = untangledAndStereoCorrect(m.get());
@@ -113,12 +114,12 @@ void run(molecule::DistanceGeometry& dg, const std::string& smiles, Timing& t,
 
 // RDKit's coordinates onto our parse of the same SMILES: heavy atoms in order, each hydrogen
 // onto a free RDKit hydrogen of the same heavy atom. False when the two parses differ.
-bool takeCoordinates(molecule::Molecule& m, std::istringstream& in) {
+bool takeCoordinates(conformer::model::Molecule& m, std::istringstream& in) {
   std::size_t n = 0;
   if (!(in >> n) || n != m.getNumberOfAtoms()) return false;
   struct Site {
     int element, parent;
-    molecule::Coordinate at;
+    conformer::model::Coordinate at;
     bool used = false;
   };
   std::vector<Site> sites(n);
@@ -129,7 +130,7 @@ bool takeCoordinates(molecule::Molecule& m, std::istringstream& in) {
     if (sites[i].parent < 0) heavyOfRdkit.push_back(static_cast<int>(i));
   std::size_t next = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    molecule::Atom* a = m.getAtom(i);
+    conformer::model::Atom* a = m.getAtom(i);
     // Hydrogens wait for the second pass: the two parsers may list the hydrogens of an atom in
     // another order.
     if (a->getElement() == 1 && a->getNeighbours().size() == 1) continue;
@@ -142,7 +143,7 @@ bool takeCoordinates(molecule::Molecule& m, std::istringstream& in) {
   }
   if (next != heavyOfRdkit.size()) return false;
   for (std::size_t i = 0; i < n; ++i) {
-    molecule::Atom* a = m.getAtom(i);
+    conformer::model::Atom* a = m.getAtom(i);
     if (ourHeavy[i] >= 0) continue;
     const int parent = ourHeavy[a->getNeighbours().front()->getIndex()];
     bool placed = false;
@@ -166,8 +167,8 @@ void judgeRdkit(const std::vector<std::string>& smiles, Quality& quality, int& u
   std::string line;
   for (const std::string& text : smiles) {
     if (!std::getline(lines, line)) break;
-    molecule::SmilesParser parser;
-    std::unique_ptr<molecule::Molecule> m = parser.parseMolecule(text);
+    conformer::formats::SmilesParser parser;
+    std::unique_ptr<conformer::model::Molecule> m = parser.parseMolecule(text);
     if (!m) continue;
     if (line == "FAIL") {
       quality.add(m->getNumberOfAtoms(), false);
@@ -218,13 +219,13 @@ void timeRdkit(const std::string& label, const std::vector<std::string>& smiles)
 
 int main(int argc, char** argv) {
   const long count = argc > 1 ? std::stol(argv[1]) : 100;
-  molecule::installSearchOperators();
+  conformer::search::installSearchOperators();
   const std::vector<std::string> templates = readDrugSmiles();
   if (templates.empty()) {
     std::cerr << "error: no SMILES in " << QV_BENCH_DATA "/drugs.smi\n";
     return 1;
   }
-  molecule::DistanceGeometry dg;
+  conformer::search::DistanceGeometry dg;
   // A fixed seed, so each run of the benchmark embeds the same way; the number is RDKit's too,
   // though the two generators differ.
   dg.setSeed(42);

@@ -19,8 +19,8 @@
 
 namespace {
 
-using molecule::AtomRecord;
-using molecule::Coordinate;
+using conformer::forcefield::AtomRecord;
+using conformer::model::Coordinate;
 
 // One type per rule; each rule asks for the atom's degree and a neighbour environment through
 // a nested pattern, as the rules of a real force field do.
@@ -43,12 +43,12 @@ std::string ruleSetText() {
   return types.str() + "[rules]\n" + rules.str();
 }
 
-std::shared_ptr<molecule::TestForceField> ruleSetForceField() {
-  molecule::setMonitorFactories();
-  auto ff = molecule::TestForceField::create();
+std::shared_ptr<conformer::forcefield::TestForceField> ruleSetForceField() {
+  conformer::forcefield::setMonitorFactories();
+  auto ff = conformer::forcefield::TestForceField::create();
   ff->setRequiredSections({1});
   std::istringstream in(ruleSetText());
-  molecule::ForceField::readParameters(in, ff);
+  conformer::forcefield::ForceField::readParameters(in, ff);
   return ff;
 }
 
@@ -75,7 +75,8 @@ BENCHMARK(BM_ObserverSetUp)->Unit(benchmark::kMillisecond);
 
 // 5,000 atoms at about a liquid's density, 0.1 per Å^3.
 struct Box {
-  std::shared_ptr<molecule::Molecule> molecule = std::make_shared<molecule::Molecule>();
+  std::shared_ptr<conformer::model::Molecule> molecule =
+      std::make_shared<conformer::model::Molecule>();
   std::vector<AtomRecord> records;
   Box() {
     const std::size_t n = 5000;
@@ -97,7 +98,7 @@ bool withinFour(const AtomRecord* a, const AtomRecord* b) {
 
 void BM_NonbondedPairsGrid(benchmark::State& state) {
   Box box;
-  molecule::NeighbourGrid grid;
+  conformer::forcefield::NeighbourGrid grid;
   std::size_t pairs = 0;
   for (auto _ : state) {
     if (!grid.build(box.records, &withinFour)) state.SkipWithError("no cell");

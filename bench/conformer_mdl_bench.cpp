@@ -61,32 +61,32 @@ const char kRdkitLargeTimer[] =
     "    print('%s %d %.6f %.6f' % (path, atoms, plain, full))\n";
 
 // HO-(CH2-CH2-O)n-H of at least `atoms` atoms along a zigzag, hydrogens included.
-std::shared_ptr<molecule::Molecule> glycolChain(long atoms) {
-  auto m = std::make_shared<molecule::Molecule>();
+std::shared_ptr<conformer::model::Molecule> glycolChain(long atoms) {
+  auto m = std::make_shared<conformer::model::Molecule>();
   m->setName("glycol" + std::to_string(atoms));
   double x = 0.0;
-  auto place = [&m](molecule::Atom* a, double px, double py) {
-    a->setPosition(molecule::Coordinate{px, py, 0.0});
+  auto place = [&m](conformer::model::Atom* a, double px, double py) {
+    a->setPosition(conformer::model::Coordinate{px, py, 0.0});
     return a;
   };
-  molecule::Atom* last = place(m->addAtom(8), x, 0.0);
-  m->addBond(last, place(m->addAtom(1), x - 0.9, 0.3), molecule::SINGLEBOND);
+  conformer::model::Atom* last = place(m->addAtom(8), x, 0.0);
+  m->addBond(last, place(m->addAtom(1), x - 0.9, 0.3), conformer::model::SINGLEBOND);
   while (static_cast<long>(m->getNumberOfAtoms()) < atoms) {
     for (int element : {6, 6, 8}) {
       x += 1.25;
       const double y = (m->getNumberOfAtoms() % 2) ? 0.7 : 0.0;
-      molecule::Atom* next = place(m->addAtom(element), x, y);
-      m->addBond(last, next, molecule::SINGLEBOND);
+      conformer::model::Atom* next = place(m->addAtom(element), x, y);
+      m->addBond(last, next, conformer::model::SINGLEBOND);
       if (element == 6)
         for (double z : {-0.9, 0.9}) {
-          molecule::Atom* h = m->addAtom(1);
-          h->setPosition(molecule::Coordinate{x, y + (y > 0 ? 0.5 : -0.5), z});
-          m->addBond(next, h, molecule::SINGLEBOND);
+          conformer::model::Atom* h = m->addAtom(1);
+          h->setPosition(conformer::model::Coordinate{x, y + (y > 0 ? 0.5 : -0.5), z});
+          m->addBond(next, h, conformer::model::SINGLEBOND);
         }
       last = next;
     }
   }
-  m->addBond(last, place(m->addAtom(1), x + 0.9, 0.3), molecule::SINGLEBOND);
+  m->addBond(last, place(m->addAtom(1), x + 0.9, 0.3), conformer::model::SINGLEBOND);
   return m;
 }
 
@@ -102,7 +102,7 @@ void largeMolecules() {
   for (long size : {1000L, 3000L, 10000L, 30000L, 100000L}) {
     const auto path = folder / ("glycol" + std::to_string(size) + ".sdf");
     std::ofstream out(path, std::ios::binary);
-    molecule::MDLFormatV3::instance().write(glycolChain(size).get(), out);
+    conformer::formats::MDLFormatV3::instance().write(glycolChain(size).get(), out);
     args.push_back(path.string());
   }
   const auto run = platform::runCaptured("/bin/sh", args);
@@ -120,11 +120,11 @@ void largeMolecules() {
   double theirs = 0, sanitising = 0;
   while (lines >> path >> atoms >> theirs >> sanitising) {
     std::vector<double> reads, single;
-    std::shared_ptr<molecule::Molecule> last;
+    std::shared_ptr<conformer::model::Molecule> last;
     for (int r = 0; r < 3; ++r) {
       std::ifstream in(path, std::ios::binary);
       const auto start = Clock::now();
-      last = molecule::MDLFormat::instance().read(in);
+      last = conformer::formats::MDLFormat::instance().read(in);
       reads.push_back(secondsSince(start));
     }
     if (!last || static_cast<long>(last->getNumberOfAtoms()) != atoms) {
@@ -132,12 +132,12 @@ void largeMolecules() {
       continue;
     }
     for (int r = 0; r < 3; ++r) {
-      molecule::Molecule copy;
+      conformer::model::Molecule copy;
       for (std::size_t i = 0; i < last->getNumberOfAtoms(); ++i)
         copy.addAtom(last->getAtom(i)->getElement());
       const auto start = Clock::now();
       for (std::size_t i = 0; i < last->getNumberOfBonds(); ++i) {
-        const molecule::Bond* b = last->getBond(i);
+        const conformer::model::Bond* b = last->getBond(i);
         copy.addBond(copy.getAtom(b->getFirstAtom()->getIndex()),
                      copy.getAtom(b->getSecondAtom()->getIndex()), b->getType());
       }
@@ -159,7 +159,7 @@ void largeMolecules() {
 
 int main(int argc, char** argv) {
   const long records = argc > 1 ? std::stol(argv[1]) : 100000;
-  const std::vector<std::shared_ptr<molecule::Molecule>> templates = readDrugTemplates();
+  const std::vector<std::shared_ptr<conformer::model::Molecule>> templates = readDrugTemplates();
   if (templates.empty()) {
     std::cerr << "error: no template records in " << QV_BENCH_DATA "/drugs.sdf\n";
     return 1;
@@ -171,10 +171,10 @@ int main(int argc, char** argv) {
   {
     std::ofstream out(file, std::ios::binary);
     for (long k = 0; k < records; ++k) {
-      molecule::Molecule& m = *templates[static_cast<std::size_t>(k) % templates.size()];
+      conformer::model::Molecule& m = *templates[static_cast<std::size_t>(k) % templates.size()];
       // A different energy item in each record, so no two records are the same.
       m.getData("energy").assign({model::printfGeneral(-0.001 * static_cast<double>(k), 17)});
-      molecule::MDLFormat::instance().write(&m, out);
+      conformer::formats::MDLFormat::instance().write(&m, out);
       atoms += static_cast<long>(m.getNumberOfAtoms());
     }
   }
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
   {
     std::ifstream in(file, std::ios::binary);
     while (in)
-      if (molecule::MDLFormat::instance().read(in)) ++read;
+      if (conformer::formats::MDLFormat::instance().read(in)) ++read;
   }
   const double reading = secondsSince(start);
   std::cout << records << " records, " << atoms << " atoms, "

@@ -86,8 +86,9 @@ void BM_ConjugateGradient(benchmark::State& state) {
     std::vector<double> x = objective.start;
     double rms = 0.0;
     // 1.4901161193847656e-8 is the square root of the double epsilon.
-    molecule::conjugateGradient(x.data(), 3 * atoms, &iterations, 1e-10, 1e-6, &energy, &rms,
-                                &objective, &objective, 5000, 1.4901161193847656e-8);
+    conformer::forcefield::conjugateGradient(x.data(), 3 * atoms, &iterations, 1e-10, 1e-6, &energy,
+                                             &rms, &objective, &objective, 5000,
+                                             1.4901161193847656e-8);
     values = objective.values;
     gradients = objective.gradients;
   }
@@ -105,9 +106,9 @@ void BM_Tnc(benchmark::State& state) {
   for (auto _ : state) {
     DistanceObjective objective(atoms);
     std::vector<double> x = objective.start, g(x.size());
-    rc = molecule::tnc(3 * atoms, x.data(), &f, g.data(), &DistanceObjective::callback, &objective,
-                       nullptr, nullptr, nullptr, nullptr, 0, -1, -1, 0.25, 1.0, 1e-6, 0.0, 1e-6,
-                       1e-8, 0.01, -1.0, &nfeval);
+    rc = conformer::forcefield::tnc(3 * atoms, x.data(), &f, g.data(), &DistanceObjective::callback,
+                                    &objective, nullptr, nullptr, nullptr, nullptr, 0, -1, -1, 0.25,
+                                    1.0, 1e-6, 0.0, 1e-6, 1e-8, 0.01, -1.0, &nfeval);
   }
   state.counters["evaluations"] = nfeval;
   state.counters["code"] = rc;

@@ -68,7 +68,7 @@ struct Timing {
   double call = 0.0;
 };
 
-void setCutoff(molecule::ForceField& ff, bool on) {
+void setCutoff(conformer::forcefield::ForceField& ff, bool on) {
   for (auto* s : {&ff.getVdWSwitching(), &ff.getElectrostaticSwitching()}) {
     s->enabled = on;
     s->onDistance = on ? 8.0 : std::numeric_limits<double>::max();
@@ -77,24 +77,25 @@ void setCutoff(molecule::ForceField& ff, bool on) {
   }
 }
 
-std::shared_ptr<molecule::Molecule> lastMolecule(const std::filesystem::path& sdf) {
+std::shared_ptr<conformer::model::Molecule> lastMolecule(const std::filesystem::path& sdf) {
   std::ifstream in(sdf);
-  std::shared_ptr<molecule::Molecule> last;
-  while (auto read = molecule::MDLFormat::instance().read(in)) last = std::move(read);
+  std::shared_ptr<conformer::model::Molecule> last;
+  while (auto read = conformer::formats::MDLFormat::instance().read(in)) last = std::move(read);
   return last;
 }
 
 // Two copies of the largest chain 4 Å apart: the non-bonded pairs between the molecules,
 // all of them without the cut-off and from the neighbour grid with it.
-void betweenMolecules(molecule::ForceField& ff, const std::filesystem::path& sdf, int repeats) {
+void betweenMolecules(conformer::forcefield::ForceField& ff, const std::filesystem::path& sdf,
+                      int repeats) {
   const auto first = lastMolecule(sdf), second = lastMolecule(sdf);
   if (!first || !second) return;
   for (std::size_t i = 0; i < second->getNumberOfAtoms(); ++i) {
-    molecule::Atom* atom = second->getAtom(i);
-    atom->setPosition(atom->getPosition() + molecule::Coordinate{0.0, 0.0, 4.0});
+    conformer::model::Atom* atom = second->getAtom(i);
+    atom->setPosition(atom->getPosition() + conformer::model::Coordinate{0.0, 0.0, 4.0});
   }
-  molecule::EnergyObserverList both{ff.createEnergyObserver(first),
-                                    ff.createEnergyObserver(second)};
+  conformer::forcefield::EnergyObserverList both{ff.createEnergyObserver(first),
+                                                 ff.createEnergyObserver(second)};
   std::cout << "\ntwo " << first->getName() << " (" << 2 * first->getNumberOfAtoms()
             << " atoms)  cutoff  vdW+electrostatics ms  between kcal/mol\n";
   for (const bool on : {false, true}) {
@@ -105,7 +106,7 @@ void betweenMolecules(molecule::ForceField& ff, const std::filesystem::path& sdf
       static_cast<void>(ff.getElectrostaticEnergy(both, false));
     }
     const double pass = bench::secondsSince(start) / repeats;
-    const molecule::TermEnergies& e = both.front()->getEnergies();
+    const conformer::forcefield::TermEnergies& e = both.front()->getEnergies();
     std::cout << "  " << (on ? "on " : "off") << "  " << pass * 1e3 << "  "
               << e.vdwBetween + e.electrostaticBetween << "\n";
   }
@@ -126,18 +127,19 @@ int main(int argc, char** argv) {
     Timing t;
     while (lines >> name >> atoms >> cutoff >> t.setup >> t.call) theirs[name + " " + cutoff] = t;
 
-    const auto ff = molecule::MMFF94::create(std::string(QV_MMFF94_FILE));
+    const auto ff = conformer::forcefield::MMFF94::create(std::string(QV_MMFF94_FILE));
     if (!ff) throw std::runtime_error(std::string("cannot read ") + QV_MMFF94_FILE);
     std::ifstream in(sdf);
     std::cout << "molecule atoms cutoff  setup ms (RDKit, RDKit/ours)  energy+gradient ms "
                  "(RDKit, RDKit/ours)\n";
-    while (auto read = molecule::MDLFormat::instance().read(in)) {
-      std::shared_ptr<molecule::Molecule> m(std::move(read));
+    while (auto read = conformer::formats::MDLFormat::instance().read(in)) {
+      std::shared_ptr<conformer::model::Molecule> m(std::move(read));
       for (const char* mode : {"off", "on"}) {
         const bool on = std::string(mode) == "on";
         setCutoff(*ff, on);
         // One untimed set-up first, and as many timed ones as RDKit's side runs.
-        std::shared_ptr<molecule::EnergyObserver> observer = ff->createEnergyObserver(m);
+        std::shared_ptr<conformer::forcefield::EnergyObserver> observer =
+            ff->createEnergyObserver(m);
         observer->getChargeModel()->assignCharges();
         const int setups = std::max(repeats, 4000 / static_cast<int>(m->getNumberOfAtoms()));
         auto start = bench::Clock::now();
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
           observer->getChargeModel()->assignCharges();
         }
         const double setup = bench::secondsSince(start) / setups;
-        molecule::EnergyObserverList list{observer};
+        conformer::forcefield::EnergyObserverList list{observer};
         // Enough calls to time a small molecule, the same count as RDKit's, after one untimed
         // call on each side (ours builds its pair list there).
         const int calls = std::max(repeats * 10, 20000 / static_cast<int>(m->getNumberOfAtoms()));

@@ -52,11 +52,12 @@ struct Result {
   double energy = 0.0;
 };
 
-std::vector<std::shared_ptr<molecule::Molecule>> readAll(const std::filesystem::path& file) {
-  std::vector<std::shared_ptr<molecule::Molecule>> molecules;
+std::vector<std::shared_ptr<conformer::model::Molecule>> readAll(
+    const std::filesystem::path& file) {
+  std::vector<std::shared_ptr<conformer::model::Molecule>> molecules;
   std::ifstream in(file);
-  while (auto read = molecule::MDLFormat::instance().read(in))
-    molecules.push_back(std::shared_ptr<molecule::Molecule>(std::move(read)));
+  while (auto read = conformer::formats::MDLFormat::instance().read(in))
+    molecules.push_back(std::shared_ptr<conformer::model::Molecule>(std::move(read)));
   return molecules;
 }
 
@@ -74,19 +75,19 @@ int main(int argc, char** argv) {
     Result t;
     while (lines >> name >> t.seconds >> t.energy) theirs[name] = t;
 
-    const auto ff = molecule::MMFF94::create(std::string(QV_MMFF94_FILE));
+    const auto ff = conformer::forcefield::MMFF94::create(std::string(QV_MMFF94_FILE));
     if (!ff) throw std::runtime_error(std::string("cannot read ") + QV_MMFF94_FILE);
     std::cout << "molecule atoms  ms (RDKit, ratio)  energy kcal/mol (RDKit)  iterations\n";
     const auto count = readAll(sdf).size();
     for (std::size_t k = 0; k < count; ++k) {
       double seconds = 0.0, energy = 0.0;
       int iterations = 0;
-      std::shared_ptr<molecule::Molecule> m;
+      std::shared_ptr<conformer::model::Molecule> m;
       for (int r = 0; r < repeats; ++r) {
         // Read again for each repeat, so each starts from the embedded coordinates RDKit's runs
         // start from.
         m = readAll(sdf).at(k);
-        molecule::EnergyMinimizer minimizer;
+        conformer::forcefield::EnergyMinimizer minimizer;
         double gradientRms = 0.0;
         const auto start = bench::Clock::now();
         if (!minimizer.minimize(m, ff, nullptr, false, 1e-12, 1e-4, &iterations, &energy,

@@ -76,17 +76,19 @@ double pearson(const std::vector<double>& a, const std::vector<double>& b) {
 
 int main(int argc, char** argv) {
   const std::size_t count = argc > 1 ? std::stoul(argv[1]) : 12;
-  molecule::installSearchOperators();
+  conformer::search::installSearchOperators();
   std::ifstream parameters(std::string(QV_PROGRAM_DIR) + "/MMFF94.mff");
-  std::shared_ptr<molecule::ForceField> ff = molecule::MMFF94::create(parameters);
+  std::shared_ptr<conformer::forcefield::ForceField> ff =
+      conformer::forcefield::MMFF94::create(parameters);
   std::ifstream in(kCdk2);
-  std::vector<std::shared_ptr<molecule::Molecule>> ligands;
+  std::vector<std::shared_ptr<conformer::model::Molecule>> ligands;
   while (ligands.size() < count) {
-    std::shared_ptr<molecule::Molecule> m(molecule::MDLFormat::instance().read(in));
+    std::shared_ptr<conformer::model::Molecule> m(
+        conformer::formats::MDLFormat::instance().read(in));
     if (!m) break;
     ligands.push_back(m);
   }
-  const auto observe = [&](const std::shared_ptr<molecule::Molecule>& m) {
+  const auto observe = [&](const std::shared_ptr<conformer::model::Molecule>& m) {
     auto o = ff->createEnergyObserver(m, nullptr);
     if (o && o->getChargeModel()) (void)o->getChargeModel()->setupParameters();
     return o;
@@ -96,13 +98,14 @@ int main(int argc, char** argv) {
   double seconds = 0.0;
   int overlays = 0;
   for (std::size_t j = 0; j < ligands.size(); ++j) {
-    molecule::ConfGA ga;
+    conformer::search::ConfGA ga;
     ga.query = observe(ligands[j]);
     if (!ga.query) continue;
     for (std::size_t i = 0; i < ligands.size(); ++i) {
       if (i == j) continue;
       // A copy, so that the overlay moves none of the shared inputs.
-      std::shared_ptr<molecule::Molecule> probe = molecule::copyMolecule(ligands[i].get());
+      std::shared_ptr<conformer::model::Molecule> probe =
+          conformer::model::copyMolecule(ligands[i].get());
       ga.observer = observe(probe);
       if (!ga.observer || !ga.setup()) continue;
       double shape = 0.0, charge = 0.0;
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
       ga.alignToQuery(&shape, &charge, *ga.templateGenome);
       seconds += bench::secondsSince(start);
       ++overlays;
-      const double self = molecule::selfOverlap(ga.moleculeAtomGaussians);
+      const double self = conformer::search::selfOverlap(ga.moleculeAtomGaussians);
       ours[i][j] = 2.0 * shape / (self + ga.querySelfOverlap);
     }
   }

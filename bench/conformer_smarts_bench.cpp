@@ -67,25 +67,26 @@ const char kRdkitTimer[] =
     "    print('%d %.3f' % (n, time.perf_counter() - start))\n";
 
 // A carbon with three methyls, bonded to `at`.
-void addTertButyl(molecule::Molecule& m, molecule::Atom* at) {
-  molecule::Atom* centre = m.addAtom(6);
-  m.addBond(at, centre, molecule::SINGLEBOND);
-  for (int k = 0; k < 3; ++k) m.addBond(centre, m.addAtom(6), molecule::SINGLEBOND);
+void addTertButyl(conformer::model::Molecule& m, conformer::model::Atom* at) {
+  conformer::model::Atom* centre = m.addAtom(6);
+  m.addBond(at, centre, conformer::model::SINGLEBOND);
+  for (int k = 0; k < 3; ++k) m.addBond(centre, m.addAtom(6), conformer::model::SINGLEBOND);
 }
 
-std::unique_ptr<molecule::Molecule> tertButylBenzene(std::initializer_list<int> positions) {
-  auto m = std::make_unique<molecule::Molecule>();
-  molecule::Atom* ring[6];
+std::unique_ptr<conformer::model::Molecule> tertButylBenzene(std::initializer_list<int> positions) {
+  auto m = std::make_unique<conformer::model::Molecule>();
+  conformer::model::Atom* ring[6];
   for (auto& a : ring) a = m->addAtom(6);
   for (int k = 0; k < 6; ++k)
-    m->addBond(ring[k], ring[(k + 1) % 6], k % 2 ? molecule::SINGLEBOND : molecule::DOUBLEBOND);
+    m->addBond(ring[k], ring[(k + 1) % 6],
+               k % 2 ? conformer::model::SINGLEBOND : conformer::model::DOUBLEBOND);
   for (int p : positions) addTertButyl(*m, ring[p]);
   return m;
 }
 
-std::unique_ptr<molecule::Molecule> tetraTertButylMethane() {
-  auto m = std::make_unique<molecule::Molecule>();
-  molecule::Atom* centre = m->addAtom(6);
+std::unique_ptr<conformer::model::Molecule> tetraTertButylMethane() {
+  auto m = std::make_unique<conformer::model::Molecule>();
+  conformer::model::Atom* centre = m->addAtom(6);
   for (int k = 0; k < 4; ++k) addTertButyl(*m, centre);
   return m;
 }
@@ -97,12 +98,12 @@ int main(int argc, char** argv) {
   const int repeats = argc > 2 ? std::stoi(argv[2]) : 3;
   const std::string patternFile = QV_BENCH_DATA "/common_smarts.txt";
 
-  std::vector<std::shared_ptr<molecule::SMARTSPattern>> patterns;
+  std::vector<std::shared_ptr<conformer::formats::SMARTSPattern>> patterns;
   {
     std::ifstream in(patternFile);
     std::string line;
-    molecule::SmartsParser parser;
-    while (molecule::safeGetline(in, line)) {
+    conformer::formats::SmartsParser parser;
+    while (conformer::model::safeGetline(in, line)) {
       if (line.empty() || line[0] == '#') continue;
       if (auto p = parser.parse(line)) {
         patterns.push_back(p);
@@ -124,15 +125,15 @@ int main(int argc, char** argv) {
     }
     std::ofstream out(file, std::ios::binary);
     for (long k = 0; k < count; ++k)
-      molecule::MDLFormat::instance().write(
+      conformer::formats::MDLFormat::instance().write(
           templates[static_cast<std::size_t>(k) % templates.size()].get(), out);
   }
-  std::vector<std::unique_ptr<molecule::Molecule>> molecules;
+  std::vector<std::unique_ptr<conformer::model::Molecule>> molecules;
   long atoms = 0;
   {
     std::ifstream in(file, std::ios::binary);
     while (in)
-      if (auto m = molecule::MDLFormat::instance().read(in)) {
+      if (auto m = conformer::formats::MDLFormat::instance().read(in)) {
         atoms += static_cast<long>(m->getNumberOfAtoms());
         molecules.push_back(std::move(m));
       }
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
 
   auto matchAll = [&] {
     long found = 0;
-    molecule::PatternMatcher matcher;
+    conformer::formats::PatternMatcher matcher;
     for (const auto& m : molecules)
       for (const auto& p : patterns)
         found += static_cast<long>(
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
   // The automorphisms grow as 6^k k! with k interchangeable tert-butyl groups.
   struct Symmetric {
     const char* name;
-    std::unique_ptr<molecule::Molecule> molecule;
+    std::unique_ptr<conformer::model::Molecule> molecule;
   };
   Symmetric symmetric[] = {
       {"1,3,5-tri-tert-butylbenzene", tertButylBenzene({0, 2, 4})},
@@ -189,8 +190,8 @@ int main(int argc, char** argv) {
     // 0 sets no limit: every mapping is enumerated.
     for (unsigned limit : {0u, 100u}) {
       // The molecule against itself, so every match is an automorphism.
-      molecule::HeavyAtomMolecule a(s.molecule.get()), b(s.molecule.get());
-      molecule::ViewGraphMatcher matcher;
+      conformer::model::HeavyAtomMolecule a(s.molecule.get()), b(s.molecule.get());
+      conformer::formats::ViewGraphMatcher matcher;
       long mappings = 0;
       const auto times = timeRuns(
           repeats, [&] { return static_cast<long>(matcher.match(&a, &b, 0, false, limit).size()); },

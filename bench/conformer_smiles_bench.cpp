@@ -88,7 +88,7 @@ void timeLargeMolecules() {
   std::vector<std::size_t> heavyAtoms;
   {
     std::ofstream out(file);
-    molecule::SmilesParser parser;
+    conformer::formats::SmilesParser parser;
     for (const int heavy : {100, 300, 1000, 3000}) {
       const std::string text = peptide(heavy);
       out << text << '\n';
@@ -96,12 +96,12 @@ void timeLargeMolecules() {
       std::size_t count = 0;
       for (int k = 0; k < 7; ++k) {
         auto start = Clock::now();
-        std::unique_ptr<molecule::Molecule> m(parser.parse(text));
+        std::unique_ptr<conformer::model::Molecule> m(parser.parse(text));
         if (k < 3) readTimes.push_back(secondsSince(start));
         if (!m) throw std::runtime_error("peptide not read");
         m.reset(parser.parse(text));
         start = Clock::now();
-        if (molecule::MolToSmiles(m.get()).empty()) throw std::runtime_error("no text");
+        if (conformer::formats::MolToSmiles(m.get()).empty()) throw std::runtime_error("no text");
         writeTimes.push_back(secondsSince(start));
         count = 0;
         for (const auto& atom : m->getAtoms()) count += atom->getElement() > 1;
@@ -143,12 +143,12 @@ int main(int argc, char** argv) {
     for (long k = 0; k < count; ++k)
       out << templates[static_cast<std::size_t>(k) % templates.size()] << '\n';
   }
-  molecule::SmilesParser parser;
+  conformer::formats::SmilesParser parser;
   long atoms = 0, read = 0, written = 0;
   double reading = 0, writing = 0;
   // Kept in small batches, so that the writer's time is the writer's and memory stays low.
   constexpr long kBatch = 1000;
-  std::vector<std::unique_ptr<molecule::Molecule>> batch;
+  std::vector<std::unique_ptr<conformer::model::Molecule>> batch;
   for (long k = 0; k < count; k += kBatch) {
     batch.clear();
     auto start = Clock::now();
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     reading += secondsSince(start);
     start = Clock::now();
     for (const auto& m : batch)
-      if (m && !molecule::MolToSmiles(m.get()).empty()) ++written;
+      if (m && !conformer::formats::MolToSmiles(m.get()).empty()) ++written;
     writing += secondsSince(start);
   }
   std::cout << count << " SMILES, " << atoms << " atoms with hydrogens\n"

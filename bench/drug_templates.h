@@ -11,11 +11,12 @@
 #include "conformer/model/text_parsing.h"
 
 // Empty when the file is missing or holds no record.
-inline std::vector<std::shared_ptr<molecule::Molecule>> readDrugTemplates() {
-  std::vector<std::shared_ptr<molecule::Molecule>> templates;
+inline std::vector<std::shared_ptr<conformer::model::Molecule>> readDrugTemplates() {
+  std::vector<std::shared_ptr<conformer::model::Molecule>> templates;
   std::ifstream in(QV_BENCH_DATA "/drugs.sdf", std::ios::binary);
   while (in)
-    if (auto m = molecule::MDLFormat::instance().read(in)) templates.push_back(std::move(m));
+    if (auto m = conformer::formats::MDLFormat::instance().read(in))
+      templates.push_back(std::move(m));
   return templates;
 }
 
@@ -24,7 +25,7 @@ inline std::vector<std::string> readDrugSmiles() {
   std::vector<std::string> smiles;
   std::ifstream in(QV_BENCH_DATA "/drugs.smi");
   std::string line;
-  while (molecule::safeGetline(in, line))
+  while (conformer::model::safeGetline(in, line))
     if (!line.empty()) smiles.push_back(line.substr(0, line.find(' ')));
   return smiles;
 }

@@ -43,7 +43,8 @@ fileio::MoleculeData readMdlV3000Record(const std::string& record) {
       reason += (reason.empty() ? "" : " ") + line;
     }
   };
-  const std::unique_ptr<molecule::Molecule> read = molecule::MDLFormat::instance().read(in, warn);
+  const std::unique_ptr<conformer::model::Molecule> read =
+      conformer::formats::MDLFormat::instance().read(in, warn);
   if (!read) throw std::runtime_error(reason.empty() ? "an unreadable record" : reason);
   fileio::MoleculeData m;
   m.title = read->getName();
@@ -51,9 +52,10 @@ fileio::MoleculeData readMdlV3000Record(const std::string& record) {
   for (const auto& atom : read->getAtoms()) {
     fileio::MoleculeAtom a;
     a.element = atom->getElement();
-    a.symbol = a.element > 0 && a.element < model::nel ? model::ElementSymbol[a.element]
-                                                       : molecule::getElementSymbol(a.element);
-    const molecule::Coordinate& p = atom->getPosition();
+    a.symbol = a.element > 0 && a.element < model::nel
+                   ? model::ElementSymbol[a.element]
+                   : conformer::model::getElementSymbol(a.element);
+    const conformer::model::Coordinate& p = atom->getPosition();
     a.x = p.x;
     a.y = p.y;
     a.z = p.z;
@@ -90,12 +92,12 @@ fileio::MoleculeData readMdlV3000Record(const std::string& record) {
 }
 
 std::string mdlV3000RecordText(const fileio::MoleculeData& m, bool sdRecord) {
-  molecule::Molecule out;
+  conformer::model::Molecule out;
   out.setName(m.title);
-  std::vector<molecule::Atom*> atoms;
+  std::vector<conformer::model::Atom*> atoms;
   for (const fileio::MoleculeAtom& a : m.atoms) {
     // A dummy or bead entry has no atomic number and goes out as 0.
-    molecule::Atom* atom =
+    conformer::model::Atom* atom =
         out.addAtom(a.element > 0 && a.element <= kLastRealElement ? a.element : 0, a.formalCharge);
     atom->setPosition({a.x, a.y, a.z});
     atoms.push_back(atom);
@@ -104,7 +106,7 @@ std::string mdlV3000RecordText(const fileio::MoleculeData& m, bool sdRecord) {
     const auto index = [&](int atom) { return atoms.at(static_cast<std::size_t>(atom - 1)); };
     (void)out.addBond(index(b.atom1), index(b.atom2), b.type >= 1 && b.type <= 4 ? b.type : 1);
   }
-  molecule::MDLFormat format;
+  conformer::formats::MDLFormat format;
   format.writeV3000 = true;
   // The data block (none here) ends with "$$$$", which a mol file leaves out.
   format.writeDataItems = sdRecord;

@@ -34,8 +34,8 @@ const platform::ProgramHelp kHelp{
 int main(int argc, char** argv) {
   if (const auto done = platform::answerCommandLine(argc, argv, kHelp)) return *done;
   try {
-    return molecule::runVorlune(std::vector<std::string>(argv, argv + argc), std::cin, std::cout,
-                                std::cerr);
+    return conformer::search::runVorlune(std::vector<std::string>(argv, argv + argc), std::cin,
+                                         std::cout, std::cerr);
   } catch (const std::exception& e) {
     // What was printed so far goes out before the error message.
     std::cout.flush();

@@ -9,7 +9,9 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/coordinate.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 struct AtomRecord {
   // Not owned; null only in a record that typing has not filled.
@@ -33,4 +35,4 @@ struct AtomRecord {
   void copyChargeToAtom() const;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

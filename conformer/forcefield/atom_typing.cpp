@@ -10,7 +10,9 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -144,4 +146,4 @@ int ForceField::getTorsionTypeIndex(const std::shared_ptr<TorsionTerm>& term) {
   return 0;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

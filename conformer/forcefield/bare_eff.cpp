@@ -11,7 +11,9 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -249,4 +251,4 @@ double BareEFF::getExtraEnergy(EnergyObserverList&, bool) {
   return 0.0;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

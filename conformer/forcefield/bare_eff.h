@@ -9,7 +9,7 @@
 
 #include "conformer/forcefield/force_field.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 
 // Energies in kcal/mol, lengths in Å, charges in e. With no bonded and no repulsive term,
 // minimising under it pulls opposite charges together: it is meant for single-point
@@ -110,4 +110,4 @@ class BareEFF : public ForceField {
   ParameterMessageSink m_messages;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -6,21 +6,29 @@
 #include "conformer/model/eem_charger.h"
 #include "conformer/model/sfkeem_charger.h"
 
-namespace molecule {
+namespace conformer::model {
 
 // The models live below the energy objects and see them only as charge sites; their
 // factories are defined here, where an energy object is one.
-std::shared_ptr<Charger> EEMCharger::create(const std::shared_ptr<EnergyObserver>& observer) {
+std::shared_ptr<Charger> EEMCharger::create(
+    const std::shared_ptr<conformer::forcefield::EnergyObserver>& observer) {
   if (!observer) return {};
   return std::shared_ptr<Charger>(new EEMCharger(std::weak_ptr<ChargeSites>(observer)),
                                   EEMCharger::deleter());
 }
 
-std::shared_ptr<Charger> SFKEEMCharger::create(const std::shared_ptr<EnergyObserver>& observer) {
+std::shared_ptr<Charger> SFKEEMCharger::create(
+    const std::shared_ptr<conformer::forcefield::EnergyObserver>& observer) {
   if (!observer) return {};
   return std::shared_ptr<Charger>(new SFKEEMCharger(std::weak_ptr<ChargeSites>(observer)),
                                   SFKEEMCharger::deleter());
 }
+
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 void installChargeModels() {
   [[maybe_unused]] static const bool installed =
@@ -29,4 +37,4 @@ void installChargeModels() {
   assert(installed);
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -7,7 +7,9 @@
 #include "conformer/forcefield/line_minimizer.h"
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 // Minimises in place from x (n doubles). `objective` supplies value, `gradientObjective`
 // gradient (the callers pass one object for both). Stops when 2|f - fprev| <= ftol (|f| +
@@ -67,4 +69,4 @@ void conjugateGradient(double* x, int n, int* iterations, double ftol, double gr
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -13,7 +13,9 @@
 #include "conformer/model/molecule.h"
 #include "model/clean_minimizer.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -213,13 +215,13 @@ bool EnergyMinimizer::minimizeQuasiNewton(const EnergyObserverPtr& observer, int
   readCoordinates();
   observer->resetEvaluationCount();
   const std::vector<double> start = m_variables;
-  model::MinimizeOptions options;
+  ::model::MinimizeOptions options;
   options.scaledGradientTest = true;
   options.gradientTolerance = 1e-4;
   options.maxIterations = maxIterations;
   // The whole inverse Hessian for molecules of the size conformers are searched for.
   options.denseAtoms = 200;
-  const model::MinimizeResult result = model::minimizeEnergy(
+  const ::model::MinimizeResult result = ::model::minimizeEnergy(
       [this](const std::vector<double>& x, std::vector<double>& g) {
         g.resize(x.size());
         double f = kNaN;
@@ -293,4 +295,4 @@ bool EnergyMinimizer::minimizeSimplex(const EnergyObserverPtr& observer, double 
   return true;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

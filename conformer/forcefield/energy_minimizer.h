@@ -7,10 +7,15 @@
 
 #include "conformer/forcefield/energy_observer.h"
 
-namespace molecule {
+namespace conformer::model {
+class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 class ForceField;
-class Molecule;
 
 // Energies in kcal/mol, coordinates in Å, Cartesian gradients in kcal/(mol Å), torsion
 // angles in radians. The variables are either x1, y1, z1, x2, ... in atom order, or the
@@ -96,4 +101,4 @@ class EnergyMinimizer {
   std::vector<double> m_shifted;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

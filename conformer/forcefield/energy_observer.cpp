@@ -13,7 +13,9 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/monitors.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 EnergyObserver::EnergyObserver(std::shared_ptr<ForceField> forceField,
                                std::shared_ptr<Molecule> molecule)
@@ -360,4 +362,4 @@ std::shared_ptr<EnergyObserver> ForceField::createEnergyObserver(
   return observer;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -16,10 +16,15 @@
 #include "conformer/forcefield/restraints.h"
 #include "conformer/model/charger.h"
 
-namespace molecule {
+namespace conformer::model {
+class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 class ForceField;
-class Molecule;
 
 using ChargerFactory = Charger::Factory;
 
@@ -160,4 +165,4 @@ class EnergyObserver : public ChargeSites, public std::enable_shared_from_this<E
 using EnergyObserverPtr = std::shared_ptr<EnergyObserver>;
 using EnergyObservers = std::vector<EnergyObserverPtr>;
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -8,7 +8,9 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -337,4 +339,4 @@ std::shared_ptr<OutOfPlaneTerm> OutOfPlaneTerm::create(
   return term;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

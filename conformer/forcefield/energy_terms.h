@@ -10,12 +10,16 @@
 #include "conformer/model/coordinate.h"
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class AngleMonitor;
 class Bond;
 class OutOfPlaneMonitor;
 class TorsionMonitor;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 // Record pointers point into the observer's record array, which is sized before any term
 // is made and never resized while terms exist. Factories return an empty pointer instead
@@ -173,4 +177,4 @@ struct OutOfPlaneTerm {
 
 using OutOfPlaneTermPtr = std::shared_ptr<OutOfPlaneTerm>;
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -11,7 +11,10 @@
 #include "conformer/formats/smarts_pattern.h"
 #include "conformer/model/aromaticity_model.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+using namespace conformer::formats;
 
 namespace {
 
@@ -355,4 +358,4 @@ const std::vector<double>* ForceField::findVdWValues(int a, int b) const {
   return it == row.end() ? nullptr : &it->second;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -17,12 +17,17 @@
 #include "conformer/forcefield/parameter_records.h"
 #include "conformer/model/charger.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class AromaticityModel;
-class EnergyObserver;
 class Molecule;
 class StringTokenizer;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
+class EnergyObserver;
 struct AngleTerm;
 struct AtomRecord;
 struct BondTerm;
@@ -422,4 +427,4 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
   TypingNoteSink m_typingNotes;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

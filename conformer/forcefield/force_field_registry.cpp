@@ -8,7 +8,9 @@
 #include "conformer/forcefield/parameter_comments.h"
 #include "conformer/model/text_parsing.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 const ForceFieldRegistry& ForceField::getRegistry() {
   static const ForceFieldRegistry registry = {
@@ -52,4 +54,4 @@ std::shared_ptr<ForceField> ForceField::create(std::istream& in,
   return chosen ? chosen(in) : nullptr;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

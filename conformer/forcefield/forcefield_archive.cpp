@@ -15,16 +15,19 @@ namespace boost::serialization {
 
 // Defined with the molecule model's archives.
 template <class Archive>
-void serialize(Archive& archive, molecule::AromaticityModel& model, unsigned int version);
+void serialize(Archive& archive, conformer::model::AromaticityModel& model, unsigned int version);
 
 template <class Archive>
-void serialize(Archive& archive, molecule::MMFF94AromaticityModel& model, unsigned int) {
-  archive& boost::serialization::base_object<molecule::AromaticityModel>(model);
+void serialize(Archive& archive, conformer::forcefield::MMFF94AromaticityModel& model,
+               unsigned int) {
+  archive& boost::serialization::base_object<conformer::model::AromaticityModel>(model);
 }
 
 }  // namespace boost::serialization
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 // The interfaces' parts (the atoms, and for the angle and out-of-plane monitors their
 // positions first) are written with the model's archives; then the cached values.
@@ -55,9 +58,9 @@ std::string MMFF94AromaticityModel::getName() const {
   return "MMFF94";
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield
 
-QV_ARCHIVE_EXPORT(molecule::MMFF94AromaticityModel, "molecule::MMFF94AromaticityModel")
-QV_ARCHIVE_EXPORT(molecule::GeometricTorsionMonitor, "molecule::TorsionMonitor")
-QV_ARCHIVE_EXPORT(molecule::GeometricAngleMonitor, "molecule::AngleMonitor")
-QV_ARCHIVE_EXPORT(molecule::GeometricOutOfPlaneMonitor, "molecule::OutOfPlaneMonitor")
+QV_ARCHIVE_EXPORT(conformer::forcefield::MMFF94AromaticityModel, "molecule::MMFF94AromaticityModel")
+QV_ARCHIVE_EXPORT(conformer::forcefield::GeometricTorsionMonitor, "molecule::TorsionMonitor")
+QV_ARCHIVE_EXPORT(conformer::forcefield::GeometricAngleMonitor, "molecule::AngleMonitor")
+QV_ARCHIVE_EXPORT(conformer::forcefield::GeometricOutOfPlaneMonitor, "molecule::OutOfPlaneMonitor")

@@ -10,7 +10,9 @@
 #include "conformer/model/hooks.h"
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -210,4 +212,4 @@ bool isInvertibleStereocenter(const Atom* atom) {
   return groups.size() == 2 && groups[0].size() == 2 && groups[1].size() == 2;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

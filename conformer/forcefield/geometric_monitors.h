@@ -14,10 +14,14 @@ namespace boost::serialization {
 class access;
 }
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
 class Bond;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 // Installs the three monitor factories into the molecule model; every chain builds its
 // monitors through them from then on.
@@ -123,4 +127,4 @@ class GeometricOutOfPlaneMonitor : public OutOfPlaneMonitor {
 // otherwise only at a spiro centre whose ring neighbours form two pairs.
 bool isInvertibleStereocenter(const Atom* atom);
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <utility>
 
-namespace molecule {
+namespace conformer::forcefield {
 
 namespace line_search {
 
@@ -294,4 +294,4 @@ double lineMinimizeWithGradient(double& ax, double& bx, double& cx, Line& line, 
   return s.fx;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -9,7 +9,7 @@
 
 #include "conformer/forcefield/line_minimization.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 
 // f(t) = objective.value(origin + t * direction).
 template <class T>
@@ -160,4 +160,4 @@ class LineMinimizerWithGradient {
   int n;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

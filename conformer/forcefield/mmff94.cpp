@@ -20,7 +20,9 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -333,4 +335,4 @@ bool MMFF94AromaticityModel::isAromatic(const AtomSet& ring) const {
   return isMMFF94Aromatic(ring, visiting);
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

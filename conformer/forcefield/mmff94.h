@@ -12,9 +12,13 @@
 #include "conformer/model/aromaticity_model.h"
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 // Aromatic only 5- and 6-rings whose pi count reaches 6, counting a double bond that leaves
 // the ring for a 6-electron ring of more than four atoms, and never a ring with a triple
@@ -163,4 +167,4 @@ class MMFF94 : public ForceField {
   std::set<std::string> m_reportedFallbacks;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

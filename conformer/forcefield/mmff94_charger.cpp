@@ -15,7 +15,10 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+using namespace conformer::formats;
 
 namespace {
 
@@ -189,4 +192,4 @@ ChargerFactory MMFF94::getDefaultChargerFactory() const {
   return &MMFF94Charger::create;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -7,7 +7,9 @@
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/model/charger.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 class EnergyObserver;
 
@@ -33,4 +35,4 @@ class MMFF94::MMFF94Charger : public Charger {
   explicit MMFF94Charger(std::weak_ptr<ChargeSites> observer) : Charger(std::move(observer)) {}
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

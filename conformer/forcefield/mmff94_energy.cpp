@@ -8,7 +8,9 @@
 #include "conformer/model/charger.h"
 #include "conformer/model/monitors.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -408,4 +410,4 @@ double MMFF94::getImproperTorsionEnergy(EnergyObserverList&, bool) {
 
 void MMFF94::addImproperTorsionGradient(EnergyObserverList&, bool) {}
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

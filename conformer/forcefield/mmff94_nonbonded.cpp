@@ -12,7 +12,9 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/charger.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -686,4 +688,4 @@ double MMFF94::getNonbondedPairEnergy(NeighbourGrid& grid) {
   return total;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

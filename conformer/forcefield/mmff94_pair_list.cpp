@@ -8,7 +8,9 @@
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/model/atom.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -244,4 +246,4 @@ bool MMFF94PairList::isExcluded(std::size_t a, std::size_t b) const {
   return false;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -9,9 +9,14 @@
 
 #include "conformer/forcefield/energy_observer.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Chain;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 class MMFF94;
 struct AtomType;
 
@@ -152,4 +157,4 @@ class MMFF94PairList : public ForceFieldCache {
   mutable double m_pairsReach = 0.0;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

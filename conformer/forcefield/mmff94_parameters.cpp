@@ -14,7 +14,9 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/monitors.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -310,4 +312,4 @@ int MMFF94::assignOutOfPlaneParameters(std::vector<std::shared_ptr<OutOfPlaneTer
   return static_cast<int>(terms.size());
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

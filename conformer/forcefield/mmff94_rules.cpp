@@ -9,7 +9,9 @@
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/model/element_data.h"
 
-namespace molecule::mmff94 {
+namespace conformer::forcefield::mmff94 {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -137,9 +139,9 @@ double ruleElectronegativity(int element) {
 
 }  // namespace
 
-}  // namespace molecule::mmff94
+}  // namespace conformer::forcefield::mmff94
 
-namespace molecule {
+namespace conformer::forcefield {
 
 double MMFF94::getRuleCovalentRadius(int element) {
   return mmff94::lookUp(mmff94::radiusTable(), element);
@@ -149,9 +151,9 @@ double MMFF94::getRuleElectronegativity(int element) {
   return mmff94::lookUp(mmff94::electronegativityTable(), element);
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield
 
-namespace molecule::mmff94 {
+namespace conformer::forcefield::mmff94 {
 
 bool getReferenceBond(int elementA, int elementB, double& length, double& forceConstant) {
   const auto found = referenceBonds().find(ordered(elementA, elementB));
@@ -403,4 +405,4 @@ std::array<double, 2> getDefaultStretchBend(int rowI, int rowJ, int rowK) {
   return {kStretchBendFactor * f[0], kStretchBendFactor * f[1]};
 }
 
-}  // namespace molecule::mmff94
+}  // namespace conformer::forcefield::mmff94

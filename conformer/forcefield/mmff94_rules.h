@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace molecule::mmff94 {
+namespace conformer::forcefield::mmff94 {
 
 // Half of MMFF's 143.9325 (mdyn Å to kcal/mol): the factor of stored stretch and bend K2.
 inline constexpr double kForceConstantFactor = 71.96625;
@@ -61,4 +61,4 @@ std::array<double, 3> computeTorsionRule(const RuleAtom& j, const RuleAtom& k, i
 // Default stretch-bend constants KBIJK, KBKJI from the periodic rows (period - 1) of I, J, K.
 std::array<double, 2> getDefaultStretchBend(int rowI, int rowJ, int rowK);
 
-}  // namespace molecule::mmff94
+}  // namespace conformer::forcefield::mmff94

@@ -6,7 +6,9 @@
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/energy_terms.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 std::shared_ptr<MutantMMFF94> MutantMMFF94::create() {
   return std::shared_ptr<MutantMMFF94>(new MutantMMFF94);
@@ -83,4 +85,4 @@ void MutantMMFF94::addTorsionGradient(EnergyObserverList& observers, bool cached
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -9,9 +9,13 @@
 #include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Bond;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 class MutantMMFF94 : public MMFF94 {
  public:
@@ -47,4 +51,4 @@ class MutantMMFF94 : public MMFF94 {
   MutantMMFF94() = default;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

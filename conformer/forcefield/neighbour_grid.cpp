@@ -6,7 +6,9 @@
 
 #include "conformer/forcefield/atom_record.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -123,4 +125,4 @@ bool NeighbourGrid::build(std::vector<AtomRecord>& records, NonbondedPairFilter 
   return true;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

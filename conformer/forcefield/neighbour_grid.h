@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace molecule {
+namespace conformer::forcefield {
 
 struct AtomRecord;
 
@@ -65,4 +65,4 @@ struct NeighbourGrid {
   std::uint64_t m_revision = 0;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -9,7 +9,7 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/charger.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 
 bool isOneFourPair(const AtomRecord& a, const AtomRecord& b) {
   // In one chain and exactly three bonds apart (shells[2]).
@@ -30,4 +30,4 @@ double ForceField::sumNonbondedPairs(EnergyObserverList& observers, bool electro
   return sumNonbondedPairsWith(observers, electrostatic, gradient, pairEnergy);
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

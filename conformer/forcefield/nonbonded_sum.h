@@ -9,7 +9,9 @@
 #include "conformer/forcefield/force_field.h"
 #include "conformer/model/charger.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 // Å: the lists of a cut-off evaluation hold the pairs up to this much beyond the cut-off, so
 // they stand until an atom has moved half of it.
@@ -114,4 +116,4 @@ double ForceField::sumNonbondedPairsWith(EnergyObserverList& observers, bool ele
   return total;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

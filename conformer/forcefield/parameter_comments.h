@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace molecule {
+namespace conformer::forcefield {
 
 inline bool startsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
@@ -20,4 +20,4 @@ class CommentFilter {
   bool m_inBlock = false;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -15,7 +15,10 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/text_parsing.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+using namespace conformer::formats;
 
 namespace {
 
@@ -479,4 +482,4 @@ bool ForceField::readParameters(std::istream& in, const std::shared_ptr<ForceFie
   return true;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

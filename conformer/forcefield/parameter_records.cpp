@@ -4,7 +4,7 @@
 
 #include "conformer/forcefield/force_field.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 
 namespace {
 
@@ -140,4 +140,4 @@ ParameterKey OutOfPlaneType::getKey() {
   return key;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -7,10 +7,15 @@
 #include <string>
 #include <vector>
 
-namespace molecule {
+namespace conformer::formats {
+class SMARTSPattern;
+}  // namespace conformer::formats
+
+namespace conformer::forcefield {
+
+using namespace conformer::formats;
 
 class ForceField;
-class SMARTSPattern;
 
 using ParameterKey = std::int64_t;
 
@@ -133,4 +138,4 @@ struct TypingRule {
   AtomTypePtr type;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

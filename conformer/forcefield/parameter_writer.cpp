@@ -9,7 +9,9 @@
 #include "conformer/model/element_data.h"
 #include "model/number_text.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -39,7 +41,7 @@ class RowWriter {
   void values(const std::vector<double>& values) {
     // A space holds the place of a minus sign, so positive and negative values line up.
     for (const double value : values)
-      m_out << ' ' << padded((value >= 0 ? " " : "") + model::printfGeneral(value, 9), 13);
+      m_out << ' ' << padded((value >= 0 ? " " : "") + ::model::printfGeneral(value, 9), 13);
     m_out << '\n';
   }
 
@@ -148,4 +150,4 @@ void ForceField::writeParameters(std::ostream& out) const {
         .values(increment.values);
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

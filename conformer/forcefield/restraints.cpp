@@ -12,7 +12,9 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -228,4 +230,4 @@ void ChiralityRestraint::addGradient() {
   m_reference->gradient -= g1 + g2 + g3;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -9,10 +9,14 @@
 #include "conformer/model/coordinate.h"
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
 class Bond;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 class RestraintTerm {
  public:
@@ -131,4 +135,4 @@ class ChiralityRestraint : public RestraintTerm {
 
 using RestraintTermPtr = std::shared_ptr<RestraintTerm>;
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -4,7 +4,9 @@
 
 #include "conformer/formats/stream_number_text.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::formats;
 
 Simplex::Vertices Simplex::regularSimplex(const std::vector<double>& x, double step) {
   constexpr double kSqrt2 = 1.4142135623730951, kInverseSqrt2 = 0.7071067811865475;
@@ -27,4 +29,4 @@ void Simplex::reportStep(std::ostream& output, int evaluations, double minimum, 
          << ", rtol = " << streamNumberText(output, rtol) << std::endl;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

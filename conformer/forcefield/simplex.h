@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace molecule {
+namespace conformer::forcefield {
 
 class Simplex {
  public:
@@ -111,4 +111,4 @@ void Simplex::minimize(int n, Vertices& p, std::vector<double>& y, int& evaluati
   std::swap(p[0], p[ilo]);
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 void getRotationBetween(Coordinate& from, Coordinate& to, Quaternion& result) {
   // The tolerance is a single-precision 1e-5, as the stored results were made with.
@@ -34,4 +36,4 @@ void getRotationBetween(Coordinate& from, Coordinate& to, Quaternion& result) {
   result = Quaternion(0.0, n.x, n.y, n.z);
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -12,7 +12,7 @@
 #include "model/number_text.h"
 #include "model/stream_numbers.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 std::string scientific(double value, int precision, std::size_t width) {
-  return padded(model::printfReal(value, 'E', precision), width);
+  return padded(::model::printfReal(value, 'E', precision), width);
 }
 
 // The run's working state; the iteration works in the caller's x (scaled) and g (unscaled).
@@ -197,7 +197,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
     if (gnorm <= pgtol * fscale) {
       for (int i = 0; i < n; ++i) m_g[i] = m_gfull[i];
       m_problem.project(m_g.data());
-      info("|pg| = " + model::printfGeneral(tncNorm(n, m_g.data()) / fscale, 6) +
+      info("|pg| = " + ::model::printfGeneral(tncNorm(n, m_g.data()) / fscale, 6) +
            " -> local minimum");
       rc = kTncLocalMinimum;
       break;
@@ -222,7 +222,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
       upd1 = true;
       icycle = n - 1;
       newcon = true;
-      info("fscale = " + model::printfGeneral(fscale, 6));
+      info("fscale = " + ::model::printfGeneral(fscale, 6));
     }
 
     const double xnorm = projectedNorm(m_x);
@@ -295,7 +295,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
       // says nothing about it.
       if (alpha >= 0.9 * unconstrained) {
         stepmx *= 100.0;
-        info("stepmx = " + model::printfGeneral(stepmx, 6));
+        info("stepmx = " + ::model::printfGeneral(stepmx, 6));
       }
       // A step that reached the nearest bound puts new variables on it.
       if (alpha - spe >= -10.0 * kTncEpsmch) {
@@ -339,14 +339,14 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
     // After a change of the active set the last step says nothing about convergence.
     if (!released && !newcon) {
       if (std::fabs(difnew) <= ftol * fscale) {
-        info("|fn-fn-1] = " + model::printfGeneral(std::fabs(difnew) / fscale, 6) +
+        info("|fn-fn-1] = " + ::model::printfGeneral(std::fabs(difnew) / fscale, 6) +
              " -> convergence");
         rc = kTncFunctionConverged;
         break;
       }
       const double stepLength = alpha * tncNorm(n, m_zsol.data());
       if (stepLength <= xtol) {
-        info("|xn-xn-1] = " + model::printfGeneral(stepLength, 6) + " -> convergence");
+        info("|xn-xn-1] = " + ::model::printfGeneral(stepLength, 6) + " -> convergence");
         rc = kTncStepConverged;
         break;
       }
@@ -479,4 +479,4 @@ int tnc(int n, double x[], double* f, double g[], TncFunction function, void* st
   return rc;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

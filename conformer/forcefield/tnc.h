@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-namespace molecule {
+namespace conformer::forcefield {
 
 // Evaluates at x (n doubles): the value into *f, the gradient into g; returns 0, or nonzero to
 // end the minimisation with code 7.
@@ -49,4 +49,4 @@ int tnc(int n, double x[], double* f, double g[], TncFunction function, void* st
         double fmin, double ftol, double xtol, double pgtol, double rescale, int* nfeval,
         std::ostream* output = nullptr);
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -4,7 +4,7 @@
 
 #include "conformer/forcefield/tnc_steps.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 
 void TncProblem::project(double* v) const {
   for (int i = 0; i < n; ++i)
@@ -220,4 +220,4 @@ int tncDirection(double* zsol, double* diagb, const double* x, const double* g,
   return 0;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

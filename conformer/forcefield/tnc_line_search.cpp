@@ -4,7 +4,7 @@
 
 #include "conformer/forcefield/tnc_steps.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 
 namespace {
 
@@ -263,4 +263,4 @@ TncLineSearchResult tncLineSearch(const TncProblem& problem, double eta, double 
   return TncLineSearchResult::Ok;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -6,7 +6,7 @@
 
 #include "conformer/forcefield/tnc.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 
 // 2^-52 and its square root.
 inline constexpr double kTncEpsmch = 2.220446049250313e-16;
@@ -64,4 +64,4 @@ TncLineSearchResult tncLineSearch(const TncProblem& problem, double eta, double 
                                   const double* zsol, double* x, double* f, double* alpha,
                                   double* gfull, int maxnfeval, int* nfeval);
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

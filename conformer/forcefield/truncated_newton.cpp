@@ -8,7 +8,9 @@
 
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -673,4 +675,4 @@ int TN::lineSearchStep(double& stx, double& fx, double& dx, double& sty, double&
   return info;
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <vector>
 
-namespace molecule {
+namespace conformer::forcefield {
 
 // Every parameter is a public member set before minimize(); out-of-range values are reset
 // with a message, never refused (except the iteration limits). All messages begin "TN: " and
@@ -123,4 +123,4 @@ class TN {
   std::vector<int> m_ownInteger;
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

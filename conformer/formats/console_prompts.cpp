@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-namespace molecule {
+namespace conformer::formats {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool refuseOverwrite(const char* path) {
   return refuseOverwrite(path, std::cin, std::cout);
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-namespace molecule {
+namespace conformer::formats {
 
 // Reads an answer after a question the caller has printed: "yes", "y", "Y", "YES" are
 // yes, "no", "n", "N", "NO" no; anything else asks again on standard output. When the
@@ -18,4 +18,4 @@ bool askYesNo(std::istream& in, std::ostream& out);
 bool refuseOverwrite(const char* path);
 bool refuseOverwrite(const char* path, std::istream& in, std::ostream& out);
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -10,7 +10,9 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/text_parsing.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -117,4 +119,4 @@ int detectContentKind(std::istream& in) {
   return done(smiles ? kSmilesContent : kUnknownContent);
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

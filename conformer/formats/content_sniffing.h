@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace molecule {
+namespace conformer::formats {
 
 // Content kinds that detectContentKind returns.
 enum ContentKind : int {
@@ -29,4 +29,4 @@ int detectContentKind(std::istream& in);
 // to `count` when not null. The stream's read position is kept and its state cleared.
 std::string guessColumnSeparator(std::istream& in, int* count, const std::string& comments);
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -2,7 +2,9 @@
 
 #include <istream>
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 FileFormat* FileFormat::getFormatAt(unsigned position) {
   return getRegistry().at(position);
@@ -52,4 +54,4 @@ std::ostream& operator<<(std::ostream& out, const FileFormat& format) {
   return out;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

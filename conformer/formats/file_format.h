@@ -11,9 +11,13 @@
 
 #include "conformer/model/warning_sink.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // One object per format, owned by the registry (see format_table.cpp); the objects do not
 // change after the registry has been built and are used from one thread.
@@ -68,4 +72,4 @@ class FileFormat {
 // Nothing is written to a failed stream.
 std::ostream& operator<<(std::ostream& out, const FileFormat& format);
 
-}  // namespace molecule
+}  // namespace conformer::formats

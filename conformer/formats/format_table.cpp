@@ -13,7 +13,7 @@
 #include "conformer/formats/smi_format.h"
 #include "conformer/formats/xyz_format.h"
 
-namespace molecule {
+namespace conformer::formats {
 namespace {
 
 struct FormatTable {
@@ -83,4 +83,4 @@ FormatXYZ& FormatXYZ::instance() {
   return formatTable().xyz;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

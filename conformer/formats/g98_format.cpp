@@ -14,7 +14,10 @@
 #include "conformer/model/text_parsing.h"
 #include "model/number_text.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 const char* const kUnexpectedEnd = "Unexpected end of file.";
@@ -195,7 +198,7 @@ class Sections {
         const Tokens tokens(line);
         if (tokens.size() != 8 || tokens[3] != "Isotropic")
           throw std::runtime_error("Malformed line in GIAO Magnetic shielding tensor listing.");
-        m_molecule.getData("NICS").push_back(model::printfGeneral(-requireReal(tokens[5]), 17));
+        m_molecule.getData("NICS").push_back(::model::printfGeneral(-requireReal(tokens[5]), 17));
       }
       for (int k = 0; k < 5; ++k) line = requireLine(m_in);
     }
@@ -307,4 +310,4 @@ std::unique_ptr<Molecule> FormatG98::read(std::istream& in, const WarningSink& s
 
 void FormatG98::write(Molecule*, std::ostream&, const WarningSink&) {}
 
-}  // namespace molecule
+}  // namespace conformer::formats

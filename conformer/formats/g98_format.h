@@ -5,7 +5,9 @@
 
 #include "conformer/formats/file_format.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // "log".
 class FormatG98 : public FileFormat {
@@ -28,4 +30,4 @@ class FormatG98 : public FileFormat {
   static FormatG98& instance();
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -12,7 +12,9 @@ namespace boost::serialization {
 class access;
 }
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // An edge refers to its ends by weak pointers only, so that dropping the graph frees it all.
 template <class G, class V>
@@ -143,4 +145,4 @@ class GraphBase {
   std::vector<EdgeMap> m_adjacency;
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace molecule {
+namespace conformer::formats {
 
 // `Graphs` adapts one pairing of graph types. It provides the types FirstGraph, SecondGraph,
 // FirstVertex, SecondVertex, FirstEdge and SecondEdge (edges test false when absent) and,
@@ -363,4 +363,4 @@ class GraphMatcher {
   bool m_answered = false;
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -16,7 +16,10 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 const char* const kUnexpectedEnd = "Unexpected end of file.";
@@ -441,4 +444,4 @@ void KBFormat::write(Molecule* molecule, std::ostream& out, const WarningSink&) 
   out.write(w.bytes().data(), static_cast<std::streamsize>(w.bytes().size()));
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -6,7 +6,9 @@
 
 #include "conformer/formats/file_format.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // "kbf". Integers little-endian, reals single precision; one block per molecule.
 class KBFormat : public FileFormat {
@@ -31,4 +33,4 @@ class KBFormat : public FileFormat {
   static constexpr std::uint32_t kMaxAtoms = 500000;
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -5,7 +5,9 @@
 
 #include "conformer/model/text_parsing.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 bool readContinuedLine(std::string& line, std::istream& in, char continuation) {
   line.clear();
@@ -66,4 +68,4 @@ bool anyLeadingLineUpper(std::istream& in, int maxLines,
   return accepted;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

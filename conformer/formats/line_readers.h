@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace molecule {
+namespace conformer::formats {
 
 // Reads a logical line (ended by LF, CR LF or CR): while the last character other than
 // blank or tab is `continuation`, it and what follows are dropped and the next line is
@@ -23,4 +23,4 @@ bool readLineBlockwise(std::string& line, std::istream& in);
 bool anyLeadingLineUpper(std::istream& in, int maxLines,
                          const std::function<bool(const std::string&)>& accept);
 
-}  // namespace molecule
+}  // namespace conformer::formats

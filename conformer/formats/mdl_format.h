@@ -5,7 +5,9 @@
 
 #include "conformer/formats/file_format.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // "sdf": reads both table versions; writes V2000 unless the molecule has more than 999
 // atoms or bonds, or a coordinate does not fit the V2000 columns.
@@ -42,4 +44,4 @@ class MDLFormatV3 : public MDLFormat {
 // the std::string "Invalid bond type indicator value.".
 int bondTypeFromIndicator(int indicator);
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -18,7 +18,10 @@
 #include "conformer/model/numeric_utilities.h"
 #include "conformer/model/text_parsing.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 bool startsWith(const std::string& text, const char* prefix) {
@@ -370,4 +373,4 @@ std::unique_ptr<Molecule> MDLFormat::read(std::istream& in, const WarningSink& w
   return nullptr;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -6,9 +6,13 @@
 
 #include "conformer/formats/mdl_stereo.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // Errors inside a record are thrown as std::string; the record's reader reports them.
 struct MdlRecordReader {
@@ -29,4 +33,4 @@ struct MdlRecordReader {
   void readV3000Table();
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

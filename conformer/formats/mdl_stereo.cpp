@@ -14,7 +14,10 @@
 #include "conformer/model/numeric_utilities.h"
 #include "conformer/model/quaternion.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 // The plane through a stereocentre's bond partners; its normal points to positive z where
@@ -207,4 +210,4 @@ WedgeChoice chooseWedgeBonds(Molecule& molecule, const WarningSink& warn) {
   return chosen;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

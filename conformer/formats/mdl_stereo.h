@@ -9,10 +9,14 @@
 #include "conformer/model/handle_order.h"
 #include "conformer/model/warning_sink.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // Atom index to MDL parity 1 or 2.
 using ParityMap = std::map<unsigned, int>;
@@ -52,4 +56,4 @@ ParityMap computeStereoParities(Molecule& molecule);
 // none.
 WedgeChoice chooseWedgeBonds(Molecule& molecule, const WarningSink& warn = {});
 
-}  // namespace molecule
+}  // namespace conformer::formats

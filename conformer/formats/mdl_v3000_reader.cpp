@@ -11,7 +11,10 @@
 #include "conformer/model/numeric_utilities.h"
 #include "conformer/model/text_parsing.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 const std::string kPrefix = "M  V30 ";
@@ -177,4 +180,4 @@ void MdlRecordReader::readV3000Table() {
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

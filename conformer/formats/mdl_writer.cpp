@@ -14,7 +14,10 @@
 #include "conformer/model/molecule.h"
 #include "model/number_text.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 const char kRevisionKeyword[] = "$Revision: 1140 $";
@@ -96,9 +99,9 @@ void appendV2000Table(std::string& out, Molecule& molecule, const ParityMap& par
   std::vector<std::pair<unsigned, int>> isotopes, charges, radicals;
   for (const auto& atom : molecule.getAtoms()) {
     const Coordinate& p = atom->getPosition();
-    out += model::printfFixed(p.x, 4, 10);
-    out += model::printfFixed(p.y, 4, 10);
-    out += model::printfFixed(p.z, 4, 10);
+    out += ::model::printfFixed(p.x, 4, 10);
+    out += ::model::printfFixed(p.y, 4, 10);
+    out += ::model::printfFixed(p.z, 4, 10);
     out += ' ';
     std::string symbol = getElementSymbol(atom->getElement()).substr(0, 3);
     symbol.resize(3, ' ');
@@ -148,8 +151,9 @@ void appendV3000Table(std::string& out, Molecule& molecule, const ParityMap& par
   for (const auto& atom : molecule.getAtoms()) {
     const Coordinate& p = atom->getPosition();
     out += "M  V30 " + std::to_string(atom->getIndex() + 1) + ' ' +
-           getElementSymbol(atom->getElement()) + ' ' + model::printfGeneral(p.x, precision) + ' ' +
-           model::printfGeneral(p.y, precision) + ' ' + model::printfGeneral(p.z, precision) + " 0";
+           getElementSymbol(atom->getElement()) + ' ' + ::model::printfGeneral(p.x, precision) +
+           ' ' + ::model::printfGeneral(p.y, precision) + ' ' +
+           ::model::printfGeneral(p.z, precision) + " 0";
     // MASS carries the mass number: Open Babel takes nothing else as an isotope, and the
     // isotope's mass, rounded back by RDKit and by our reader, would turn an isotope the
     // table lacks into the element's usual one.
@@ -260,4 +264,4 @@ void MDLFormat::write(Molecule* molecule, std::ostream& out, const WarningSink& 
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

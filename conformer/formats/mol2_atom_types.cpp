@@ -6,7 +6,10 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/element_data.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 struct TypeRow {
@@ -192,4 +195,4 @@ std::string getSybylAtomType(const Atom* atom) {
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -10,9 +10,14 @@
 #include "conformer/model/handle_order.h"
 #include "conformer/model/warning_sink.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 class mol2atomtype;
 
 using Mol2AtomTypeTable = std::map<std::string, std::shared_ptr<mol2atomtype>>;
@@ -51,4 +56,4 @@ const Mol2AtomTypeTable& mol2AtomTypes();
 // aromaticity.
 std::string getSybylAtomType(const Atom* atom);
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -20,7 +20,10 @@
 #include "conformer/model/text_parsing.h"
 #include "model/number_text.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 bool containsAny(const std::string& line, const char* a, const char* b) {
@@ -303,7 +306,7 @@ void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&
         added.push_back({i, copy->getAtom(k)->getPosition()});
     }
   }
-  auto fixed = [](double v) { return model::printfFixed(v, 6); };
+  auto fixed = [](double v) { return ::model::printfFixed(v, 6); };
   // The counts line: atoms, bonds, one substructure, no features, no sets.
   std::string text = "@<TRIPOS>MOLECULE\n" + molecule->getName() + "\n" +
                      std::to_string(atomCount + added.size()) + "\t" +
@@ -351,4 +354,4 @@ void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&
   out << text;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

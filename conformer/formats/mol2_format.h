@@ -5,7 +5,9 @@
 
 #include "conformer/formats/file_format.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // "mol2".
 class Mol2Format : public FileFormat {
@@ -27,4 +29,4 @@ class Mol2Format : public FileFormat {
   static Mol2Format& instance();
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -6,7 +6,9 @@
 
 #include "conformer/model/text_parsing.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // The wording of the conversion these readers were first written with; logs and scripts
 // of users may look for it.
@@ -26,4 +28,4 @@ int requireInt(const std::string& text) {
   return value;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

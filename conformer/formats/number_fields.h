@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace molecule {
+namespace conformer::formats {
 
 // The text of the std::runtime_error thrown below.
 extern const char* const kBadNumberText;
@@ -13,4 +13,4 @@ extern const char* const kBadNumberText;
 double requireReal(const std::string& text);
 int requireInt(const std::string& text);
 
-}  // namespace molecule
+}  // namespace conformer::formats

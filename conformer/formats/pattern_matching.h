@@ -8,9 +8,13 @@
 #include "conformer/formats/graph_matcher.h"
 #include "conformer/formats/smarts_pattern.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 class PatternGraphs {
  public:
@@ -50,4 +54,4 @@ class PatternGraphs {
 
 using PatternMatcher = GraphMatcher<PatternGraphs>;
 
-}  // namespace molecule
+}  // namespace conformer::formats

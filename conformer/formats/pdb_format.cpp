@@ -18,7 +18,10 @@
 #include "conformer/model/text_parsing.h"
 #include "model/number_text.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 const char* const kTruncatedLine = "Line is truncated.";
@@ -106,7 +109,7 @@ void addAtom(const std::string& line, Molecule& molecule) {
 }
 
 std::string dataValue(double value) {
-  return model::printfGeneral(value, 17);
+  return ::model::printfGeneral(value, 17);
 }
 
 }  // namespace
@@ -221,8 +224,8 @@ void FormatPDB::write(Molecule* molecule, std::ostream& out, const WarningSink&)
     // Columns: serial, name, "UNK" residue 1 of chain A, x, y, z (8.3), occupancy 1 and B 0,
     // then the element right-aligned to column 78 and the charge.
     text += "HETATM" + rightAligned(std::to_string(atom->getIndex() + 1), 5) +
-            rightAligned(symbol, 5) + " UNK A   1    " + model::printfFixed(p.x, 3, 8) +
-            model::printfFixed(p.y, 3, 8) + model::printfFixed(p.z, 3, 8) + "  1.00  0.00" +
+            rightAligned(symbol, 5) + " UNK A   1    " + ::model::printfFixed(p.x, 3, 8) +
+            ::model::printfFixed(p.y, 3, 8) + ::model::printfFixed(p.z, 3, 8) + "  1.00  0.00" +
             rightAligned(symbol, 12) + chargeText + "\n";
   }
   for (const auto& atom : molecule->getAtoms()) {
@@ -242,4 +245,4 @@ void FormatPDB::write(Molecule* molecule, std::ostream& out, const WarningSink&)
   out << text;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

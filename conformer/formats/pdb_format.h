@@ -5,7 +5,9 @@
 
 #include "conformer/formats/file_format.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // "pdb" and "ent". Registered for reading only, but its writer is used when "pdb" is asked
 // for as the output format.
@@ -28,4 +30,4 @@ class FormatPDB : public FileFormat {
   static FormatPDB& instance();
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

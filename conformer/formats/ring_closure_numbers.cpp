@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bitset>
 
-namespace molecule {
+namespace conformer::formats {
 
 unsigned allocateRingNumber(int a, int b, RingClosureSpans& spans) {
   const int low = std::min(a, b), high = std::max(a, b);
@@ -21,4 +21,4 @@ unsigned allocateRingNumber(int a, int b, RingClosureSpans& spans) {
   return 0;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

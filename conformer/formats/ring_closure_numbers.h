@@ -3,7 +3,7 @@
 
 #include <vector>
 
-namespace molecule {
+namespace conformer::formats {
 
 // One numbered ring closure: from output position `first` to `second`.
 struct RingClosureSpan {
@@ -19,4 +19,4 @@ using RingClosureSpans = std::vector<RingClosureSpan>;
 // recorded, when all 99 are taken.
 unsigned allocateRingNumber(int a, int b, RingClosureSpans& spans);
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -2,7 +2,9 @@
 
 #include "conformer/model/text_parsing.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 std::string parseRoles(int& mask, const std::string& roles) {
   mask = 0;
@@ -42,4 +44,4 @@ int countNumericTokens(const std::string& text, const std::string& separators) {
   return count;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

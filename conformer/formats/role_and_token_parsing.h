@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace molecule {
+namespace conformer::formats {
 
 // Role bits of a role mask; 7 is all roles.
 inline constexpr int kRoleTarget = 1;
@@ -19,4 +19,4 @@ std::string parseRevisionNumber(const std::string& keyword);
 // The number of tokens between `separators` that are whole real numbers.
 int countNumericTokens(const std::string& text, const std::string& separators);
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -15,7 +15,9 @@
 #include "conformer/formats/graph_base.h"
 #include "conformer/formats/smarts_pattern.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // The vertices, then each vertex's map from neighbour to edge.
 template <class V, class E>
@@ -79,4 +81,4 @@ std::shared_ptr<SMARTSPattern> cloneSMARTSPattern(const std::shared_ptr<SMARTSPa
   return copy;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -11,7 +11,9 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -259,4 +261,4 @@ void PatternGraphs::firstNeighbours(std::size_t i, std::vector<std::size_t>& out
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -9,7 +9,9 @@
 #include "conformer/model/element_data.h"
 #include "model/number_text.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 const SmartsTables& initSmartsTables() {
   static const SmartsTables tables = [] {
@@ -157,7 +159,7 @@ class Scanner {
     while (end < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[end]))) ++end;
     if (end == m_pos) return false;
     const std::optional<int> v =
-        model::wholeNumber<int>(std::string_view(m_text).substr(m_pos, end - m_pos));
+        ::model::wholeNumber<int>(std::string_view(m_text).substr(m_pos, end - m_pos));
     if (!v) return false;
     value = *v;
     m_pos = end;
@@ -542,4 +544,4 @@ SMARTSGrammar::Result SMARTSGrammar::parse(std::string_view text, SmartsSyntax& 
   return {scanner.position(), scanner.tooDeep()};
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -10,9 +10,13 @@
 #include <utility>
 #include <vector>
 
-namespace molecule {
-
+namespace conformer::model {
 class ElementSymbolTable;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // The symbol tables the grammar reads and the element sets the evaluation tests, built once
 // on first use.
@@ -71,4 +75,4 @@ class SMARTSGrammar {
   SMARTSGrammar() = default;
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -4,7 +4,7 @@
 
 #include "conformer/formats/smarts_grammar.h"
 
-namespace molecule {
+namespace conformer::formats {
 
 namespace {
 
@@ -284,4 +284,4 @@ std::shared_ptr<SMARTSPattern> parseSmarts(const char* text) {
   return parser.parse(text);
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -10,7 +10,7 @@
 
 #include "conformer/formats/smarts_pattern.h"
 
-namespace molecule {
+namespace conformer::formats {
 
 struct SmartsItem;
 struct SmartsSyntax;
@@ -56,4 +56,4 @@ std::shared_ptr<SMARTSPattern> parseSmarts(SmartsParser& parser, const std::stri
 // With a temporary state: the messages are lost.
 std::shared_ptr<SMARTSPattern> parseSmarts(const char* text);
 
-}  // namespace molecule
+}  // namespace conformer::formats

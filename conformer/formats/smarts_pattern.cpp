@@ -5,7 +5,7 @@
 #include <set>
 #include <unordered_map>
 
-namespace molecule {
+namespace conformer::formats {
 
 SMARTSPattern::~SMARTSPattern() = default;
 
@@ -251,4 +251,4 @@ std::shared_ptr<SMARTSPattern> copySMARTSPattern(const std::shared_ptr<SMARTSPat
   return copy;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -10,10 +10,15 @@
 #include "conformer/formats/graph_base.h"
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
 class Bond;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 class AtomExpression;
 class BondExpression;
 class PatternCopier;
@@ -265,4 +270,4 @@ class BondExpression : public EdgeBase<SMARTSPattern, AtomExpression> {
   int m_role = 1;
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

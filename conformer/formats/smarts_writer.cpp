@@ -9,7 +9,9 @@
 #include "conformer/formats/smarts_pattern.h"
 #include "conformer/model/element_data.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -351,4 +353,4 @@ std::ostream& operator<<(std::ostream& out, const SMARTSPattern& pattern) {
   return pattern.write(out, nullptr);
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -9,7 +9,9 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/text_parsing.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -110,4 +112,4 @@ void SmiFormat::write(Molecule* molecule, std::ostream& out, const WarningSink& 
   out << smiles << '\t' << molecule->getName() << '\n';
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -5,7 +5,9 @@
 
 #include "conformer/formats/file_format.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // "smi": reads a line per call; writes the canonical SMILES, a tab, the name and LF.
 class SmiFormat : public FileFormat {
@@ -30,4 +32,4 @@ class SmiFormat : public FileFormat {
   long m_lineNumber = 0;
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

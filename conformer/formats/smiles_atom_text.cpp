@@ -11,7 +11,9 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -119,4 +121,4 @@ void writeSmilesAtom(const SmilesOutput& output, int k, const std::vector<int>& 
   if (bracketed) out << ']';
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -8,7 +8,9 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -217,4 +219,4 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

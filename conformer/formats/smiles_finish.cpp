@@ -9,7 +9,9 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -215,4 +217,4 @@ bool SmilesParser::assignDoubleBondConfigurations() {
   return true;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

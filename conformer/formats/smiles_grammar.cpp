@@ -8,7 +8,9 @@
 
 #include "conformer/model/element_data.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -581,4 +583,4 @@ const SMILESGrammar& smilesGrammar() {
   return grammar;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

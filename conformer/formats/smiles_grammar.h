@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace molecule {
+namespace conformer::formats {
 
 // One node of the syntax tree: its kind is the identifier of the grammar rule that made it
 // (1 to 32), its text the characters it stands for (empty for a node that only groups).
@@ -87,4 +87,4 @@ class SMILESGrammar {
 // The one grammar object of the program.
 const SMILESGrammar& smilesGrammar();
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -12,7 +12,9 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -471,4 +473,4 @@ bool SmilesParser::closeRing(const SmilesNode* node) {
   return true;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

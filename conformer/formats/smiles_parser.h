@@ -11,11 +11,16 @@
 
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
 class Bond;
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 struct SmilesNode;
 
 // The reader's record of one atom while it reads.
@@ -104,4 +109,4 @@ class SmilesParser {
   bool assignDoubleBondConfigurations();
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

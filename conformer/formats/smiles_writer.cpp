@@ -13,7 +13,9 @@
 #include "conformer/model/numeric_utilities.h"
 #include "conformer/model/rank_refinement.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -344,4 +346,4 @@ void installSmilesWriter() {
   hooks().smiles = installedWriter;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

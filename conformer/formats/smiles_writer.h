@@ -14,11 +14,15 @@
 #include "conformer/model/atom_ranking.h"
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
 class Bond;
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // What the writer reports instead of a text it cannot write correctly.
 using SmilesMessages = std::vector<std::string>;
@@ -68,4 +72,4 @@ void writeSmilesAtom(const SmilesOutput& output, int k, const std::vector<int>& 
 // Installs MolToSmiles as the model's canonical SMILES writer (Molecule::getSmiles).
 void installSmilesWriter();
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -9,7 +9,9 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/stereo_inverters.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -173,4 +175,4 @@ void clearStereochemistry(Molecule* molecule) {
   for (const auto& [bond, perceived] : configurations) bond->setConfiguration(UNDEF_DOUBLEBOND);
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -6,11 +6,15 @@
 
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
 class Bond;
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // Perceives again from the current coordinates and lists the specified stereocentres and
 // double bonds whose perceived configuration differs; true when none does. An element
@@ -27,4 +31,4 @@ void storeStereochemistry(Molecule* molecule);
 // Forgets the specified configuration of every perceived stereo element.
 void clearStereochemistry(Molecule* molecule);
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -5,15 +5,15 @@
 #include "model/number_text.h"
 #include "model/stream_numbers.h"
 
-namespace molecule {
+namespace conformer::formats {
 
 std::string streamNumberText(const std::ostream& out, double value) {
   const int precision = static_cast<int>(out.precision());
   const std::ios_base::fmtflags kind = out.flags() & std::ios_base::floatfield;
-  if (kind == std::ios_base::fixed) return model::printfFixed(value, precision);
-  if (kind == std::ios_base::scientific) return model::printfReal(value, 'e', precision);
+  if (kind == std::ios_base::fixed) return ::model::printfFixed(value, precision);
+  if (kind == std::ios_base::scientific) return ::model::printfReal(value, 'e', precision);
   // %g takes precision 0 as 1.
-  return model::printfGeneral(value, precision == 0 ? 1 : precision);
+  return ::model::printfGeneral(value, precision == 0 ? 1 : precision);
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -5,8 +5,8 @@
 #include <iosfwd>
 #include <string>
 
-namespace molecule {
+namespace conformer::formats {
 
 std::string streamNumberText(const std::ostream& out, double value);
 
-}  // namespace molecule
+}  // namespace conformer::formats

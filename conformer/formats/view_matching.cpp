@@ -7,7 +7,9 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/molecule_views.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // The test the ranking already provides, under the name the matcher's callers use.
 bool isSymmetryEquivalent(Atom* a, Atom* b) {
@@ -73,4 +75,4 @@ void installGraphMatcher() {
   hooks().viewMatcher = matchViews;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -10,11 +10,15 @@
 #include "conformer/model/handle_order.h"
 #include "conformer/model/view_matcher.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
 class Bond;
 class MatchMolWrapper;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // False when either atom is missing; true for one atom twice; otherwise whether the two
 // atoms' symmetry classes, each from its own molecule, are equal.
@@ -69,4 +73,4 @@ std::vector<AtomMapping> matchViews(MatchMolWrapper& first, MatchMolWrapper& sec
 // conformers or enumerates symmetry mappings.
 void installGraphMatcher();
 
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -15,7 +15,10 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/text_parsing.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 bool isAtomCount(const std::string& trimmed) {
@@ -238,4 +241,4 @@ void FormatXYZ::write(Molecule* molecule, std::ostream& out, const WarningSink&)
   out << text;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

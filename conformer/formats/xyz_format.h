@@ -5,7 +5,9 @@
 
 #include "conformer/formats/file_format.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 // "xyz". Explicit hydrogens are assumed to be present.
 class FormatXYZ : public FileFormat {
@@ -27,4 +29,4 @@ class FormatXYZ : public FileFormat {
   static FormatXYZ& instance();
 };
 
-}  // namespace molecule
+}  // namespace conformer::formats

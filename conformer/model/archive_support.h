@@ -21,30 +21,30 @@
 namespace boost::serialization {
 
 template <class Archive>
-void serialize(Archive& archive, molecule::Coordinate& c, unsigned int version);
+void serialize(Archive& archive, conformer::model::Coordinate& c, unsigned int version);
 template <class Archive>
-void serialize(Archive& archive, molecule::Matrix33& m, unsigned int version);
+void serialize(Archive& archive, conformer::model::Matrix33& m, unsigned int version);
 template <class Archive>
-void serialize(Archive& archive, molecule::Quaternion& q, unsigned int version);
+void serialize(Archive& archive, conformer::model::Quaternion& q, unsigned int version);
 template <class Archive>
-void serialize(Archive& archive, molecule::Plane& plane, unsigned int version);
+void serialize(Archive& archive, conformer::model::Plane& plane, unsigned int version);
 
 // The interfaces hold nothing of their own; their implementations write them as their base
 // part, which also registers the relation between the two classes.
 template <class Archive>
-void serialize(Archive&, molecule::Torsion&, unsigned int) {}
+void serialize(Archive&, conformer::model::Torsion&, unsigned int) {}
 template <class Archive>
-void serialize(Archive&, molecule::StereoInverter&, unsigned int) {}
+void serialize(Archive&, conformer::model::StereoInverter&, unsigned int) {}
 template <class Archive>
-void serialize(Archive&, molecule::StereoInverterTree&, unsigned int) {}
+void serialize(Archive&, conformer::model::StereoInverterTree&, unsigned int) {}
 template <class Archive>
-void serialize(Archive&, molecule::PyramidInverter&, unsigned int) {}
+void serialize(Archive&, conformer::model::PyramidInverter&, unsigned int) {}
 template <class Archive>
-void serialize(Archive&, molecule::Flipper&, unsigned int) {}
+void serialize(Archive&, conformer::model::Flipper&, unsigned int) {}
 
 }  // namespace boost::serialization
 
-namespace molecule {
+namespace conformer::model {
 
 // Called at the end of the reading routine of a class derived from
 // std::enable_shared_from_this: the library hands the object to its first shared pointer,
@@ -62,7 +62,7 @@ void adoptLoadedObject(Archive& archive, T* object) {
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::model
 
 // Registers a class that is written through a pointer to its interface under its class key,
 // in a file that includes the archives and <boost/serialization/export.hpp>.

@@ -2,7 +2,7 @@
 
 #include "conformer/model/ring_tools.h"
 
-namespace molecule {
+namespace conformer::model {
 
 AromaticityModel::~AromaticityModel() = default;
 
@@ -14,4 +14,4 @@ std::string AromaticityModel::getName() const {
   return "default";
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -5,7 +5,7 @@
 
 #include "conformer/model/ring_set.h"
 
-namespace molecule {
+namespace conformer::model {
 
 // The default model: the Hückel 4n+2 test on rings of 5 to 16 atoms. Force fields derive
 // their own; the molecule replaces its model only by one of another dynamic type.
@@ -17,4 +17,4 @@ class AromaticityModel {
   virtual std::string getName() const;
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

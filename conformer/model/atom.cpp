@@ -12,7 +12,7 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::model {
 
 Atom::Atom(int element, Molecule* owner, unsigned index, int formalCharge, int isotope)
     : m_index(index),
@@ -47,7 +47,7 @@ bool Atom::isMetal() const {
 }
 
 int Atom::getValenceElectrons() const {
-  return molecule::getValenceElectrons(m_element);
+  return conformer::model::getValenceElectrons(m_element);
 }
 
 double Atom::getMass() const {
@@ -439,4 +439,4 @@ std::ostream& operator<<(std::ostream& out, const Atom& atom) {
   return out;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

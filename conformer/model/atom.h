@@ -17,7 +17,7 @@ namespace boost::serialization {
 class access;
 }  // namespace boost::serialization
 
-namespace molecule {
+namespace conformer::model {
 
 class Bond;
 class Chain;
@@ -160,4 +160,4 @@ class Atom {
 // stereocentre; no line end.
 std::ostream& operator<<(std::ostream& out, const Atom& atom);
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -8,7 +8,7 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::model {
 
 int rankAtoms(const AtomValueMap& values, AtomValueMap& ranks, bool ascending) {
   std::vector<std::pair<std::int64_t, Atom*>> entries;
@@ -73,4 +73,4 @@ void orderRingsBySymmetry(Molecule* molecule, RingList& rings) {
   sort2(keys, rings);
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

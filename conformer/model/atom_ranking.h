@@ -7,7 +7,7 @@
 #include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 class Molecule;
@@ -29,4 +29,4 @@ bool haveSameSymmetryClass(Atom* a, Atom* b);
 // All rings of the molecule ordered by their sorted lists of atom classes.
 void orderRingsBySymmetry(Molecule* molecule, RingList& rings);
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace molecule {
+namespace conformer::model {
 
 class BitSet {
  public:
@@ -45,4 +45,4 @@ class BitSet {
   std::vector<bool> m_bits;
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

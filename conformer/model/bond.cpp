@@ -9,7 +9,7 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::model {
 
 Bond::Bond(Atom* first, Atom* second, int type) : m_first(first), m_second(second), m_type(type) {}
 
@@ -316,4 +316,4 @@ std::ostream& operator<<(std::ostream& out, const Bond& bond) {
   return out;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -15,7 +15,7 @@ namespace boost::serialization {
 class access;
 }  // namespace boost::serialization
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 class Chain;
@@ -93,4 +93,4 @@ const Coordinate& getAtomPosition(Atom* const* handle);
 // "type NAME between atoms A and B", each atom at precision 5; no line end.
 std::ostream& operator<<(std::ostream& out, const Bond& bond);
 
-}  // namespace molecule
+}  // namespace conformer::model

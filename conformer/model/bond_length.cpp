@@ -7,7 +7,7 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/element_data.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -112,4 +112,4 @@ int getBondLength(const Bond* bond, bool* found) {
                        bond->isAromatic() ? AROMBOND : bond->getType(), found);
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -7,7 +7,7 @@
 
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 class Bond;
@@ -26,4 +26,4 @@ int getBondLength(const Atom* a, const Atom* b, int type, bool* found = nullptr)
 // The same for a bond, with type 4 when it is perceived aromatic; null gives -1.
 int getBondLength(const Bond* bond, bool* found = nullptr);
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -19,7 +19,7 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/weighted_matching.h"
 
-namespace molecule {
+namespace conformer::model {
 namespace {
 
 // Far beyond any real structure, and small enough that a cell index and its neighbours fit
@@ -652,4 +652,4 @@ void perceiveBondsAndCharges(Molecule* molecule, bool pairedChargesOnly) {
   Perception(*molecule, pairedChargesOnly).run();
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -6,7 +6,7 @@
 
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 class Bond;
@@ -39,4 +39,4 @@ int doubleBondWeight(const Atom* a, const Atom* b);
 // the first atom; then the last atom's next open bond gets the type that continues it.
 void assignChainBonds(bool allDouble, const std::vector<Atom*>& chain);
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace molecule {
+namespace conformer::model {
 
 class Molecule;
 
@@ -13,4 +13,4 @@ class Molecule;
 // empty text means the writer failed, and is asked for again next time.
 using SmilesWriter = std::function<std::string(Molecule* molecule)>;
 
-}  // namespace molecule
+}  // namespace conformer::model

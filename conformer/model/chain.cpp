@@ -8,7 +8,7 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::model {
 
 Chain::Chain(Molecule* owner, int index) : m_index(index), m_molecule(owner) {}
 
@@ -123,4 +123,4 @@ bool checkRing(const AtomSet& ring, const WarningSink& warn) {
   return ok;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -18,7 +18,7 @@ namespace boost::serialization {
 class access;
 }  // namespace boost::serialization
 
-namespace molecule {
+namespace conformer::model {
 
 class AngleMonitor;
 class Atom;
@@ -36,7 +36,7 @@ struct TorsionTree;
 // derives from its graph is built on first request and dropped by clearDerivedData.
 class Chain {
  public:
-  using BitSet = molecule::BitSet;
+  using BitSet = conformer::model::BitSet;
 
   Chain(Molecule* owner, int index);
   ~Chain();
@@ -202,4 +202,4 @@ std::ostream& operator<<(std::ostream& out, Chain& chain);
 // atom that has fewer and returns false.
 bool checkRing(const AtomSet& ring, const WarningSink& warn);
 
-}  // namespace molecule
+}  // namespace conformer::model

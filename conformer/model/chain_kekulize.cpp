@@ -9,7 +9,7 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/weighted_matching.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -90,4 +90,4 @@ void Molecule::kekulize() {
   for (auto& chain : m_chains) chain->kekulize();
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

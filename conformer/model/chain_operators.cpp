@@ -10,7 +10,7 @@
 #include "conformer/model/stereo_inverters.h"
 #include "conformer/model/torsion_tree.h"
 
-namespace molecule {
+namespace conformer::model {
 
 bool isRotatableBond(const Bond* bond) {
   // Single, with other neighbours at both ends, and in no ring: turning it moves something.
@@ -123,4 +123,4 @@ const std::vector<std::shared_ptr<OutOfPlaneMonitor>>& Chain::getOutOfPlaneMonit
   return m_outOfPlaneMonitors;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -11,7 +11,7 @@
 #include "conformer/model/hydrogen_tools.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::model {
 
 const std::map<Atom*, chirality_values>& Chain::getChiralities() {
   if (m_chiralities.empty() && m_molecule) {
@@ -158,4 +158,4 @@ std::ostream& operator<<(std::ostream& out, Chain& chain) {
   return out;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

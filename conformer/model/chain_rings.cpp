@@ -11,7 +11,7 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/ring_tools.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -413,4 +413,4 @@ bool Chain::isAromatic(const Bond* bond, AtomSet* ring) {
   return true;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -2,7 +2,7 @@
 
 #include <boost/signals2/signal.hpp>
 
-namespace molecule {
+namespace conformer::model {
 
 // Slots are called in group order, lowest first; none returns a value.
 struct ChangeSignal::Impl {
@@ -37,4 +37,4 @@ bool ChangeSignal::Connection::connected() const {
   return m_state && static_cast<boost::signals2::connection*>(m_state.get())->connected();
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

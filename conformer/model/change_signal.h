@@ -6,7 +6,7 @@
 
 #include "conformer/model/codes.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Molecule;
 
@@ -43,4 +43,4 @@ class ChangeSignal {
   std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -11,7 +11,7 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/symmetric_indefinite_solver.h"
 
-namespace molecule {
+namespace conformer::model {
 
 std::string ChargeEqualization::failure(const std::string& text) const {
   return "\n" + m_name + ": " + text;
@@ -142,4 +142,4 @@ bool ChargeEqualization::solve(ChargeSites& sites, const Coupling& coupling,
   return true;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

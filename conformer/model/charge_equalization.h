@@ -10,7 +10,7 @@
 
 #include "conformer/model/charger.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class ChargeEqualization {
  public:
@@ -70,4 +70,4 @@ class ChargeEqualization {
   bool m_singularTold = false;
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -3,7 +3,7 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -115,4 +115,4 @@ const std::string& Charger::getChargeModelList() {
   return list;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

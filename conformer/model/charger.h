@@ -10,9 +10,12 @@
 #include "conformer/model/coordinate.h"
 #include "conformer/model/warning_sink.h"
 
-namespace molecule {
-
+namespace conformer::forcefield {
 class EnergyObserver;
+}  // namespace conformer::forcefield
+
+namespace conformer::model {
+
 class Molecule;
 
 // The atom-type values the electronegativity-equalisation models read.
@@ -53,7 +56,8 @@ class ChargeSites {
 class Charger {
  public:
   // Makes a model bound to the energy object; an empty handle gives an empty pointer.
-  using Factory = std::shared_ptr<Charger> (*)(const std::shared_ptr<EnergyObserver>&);
+  using Factory =
+      std::shared_ptr<Charger> (*)(const std::shared_ptr<conformer::forcefield::EnergyObserver>&);
   struct ModelEntry {
     std::string (*name)();
     std::string (*reference)();
@@ -114,4 +118,4 @@ class Charger {
   WarningSink m_messages;
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -8,7 +8,7 @@
 #include "conformer/model/electron_counts.h"
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -249,4 +249,4 @@ int getSharedRingSize(const Atom* a, const Atom* b, AtomSet* ring) {
   return getSharedRingSystemSize(a, b, ring);
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -7,7 +7,7 @@
 #include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 
@@ -38,4 +38,4 @@ bool findSharedRings(const Atom* a, const Atom* b, RingList* rings = nullptr);
 int getSharedRingSystemSize(const Atom* a, const Atom* b, AtomSet* ringSystem = nullptr);
 int getSharedRingSize(const Atom* a, const Atom* b, AtomSet* ring = nullptr);
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace molecule {
+namespace conformer::model {
 
 // Bond types; a bond type is passed as int, and codes outside these are kept as given.
 enum bond_type : int {
@@ -52,4 +52,4 @@ inline constexpr double zeroTolerance = 2.220446049250313e-15;
 // Elementary charge times Å in Debye.
 inline constexpr double kDebyePerElectronAngstrom = 4.803683809570307;
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ostream>
 
-namespace molecule {
+namespace conformer::model {
 
 double dihedralAngle(const Coordinate& p1, const Coordinate& p2, const Coordinate& p3,
                      const Coordinate& p4) {
@@ -28,4 +28,4 @@ std::ostream& operator<<(std::ostream& out, const Coordinate& c) {
   return out << '{' << c.x << ", " << c.y << ", " << c.z << '}';
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iosfwd>
 
-namespace molecule {
+namespace conformer::model {
 
 // A position (Å), an axis, a centre or an eigenvalue triple; a plain value.
 struct Coordinate {
@@ -92,4 +92,4 @@ double dihedralAngle(const Coordinate& p1, const Coordinate& p2, const Coordinat
 // "{x, y, z}" in the stream's current number format, no line end.
 std::ostream& operator<<(std::ostream& out, const Coordinate& c);
 
-}  // namespace molecule
+}  // namespace conformer::model

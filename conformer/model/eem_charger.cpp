@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace molecule {
+namespace conformer::model {
 
 EEMCharger::EEMCharger(std::weak_ptr<ChargeSites> sites) : Charger(std::move(sites)) {}
 
@@ -79,4 +79,4 @@ bool EEMCharger::setupParameters() {
                                      ChargeParameter::EemHardness, tell());
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

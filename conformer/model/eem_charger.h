@@ -10,7 +10,7 @@
 #include "conformer/model/charge_equalization.h"
 #include "conformer/model/charger.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class EEMCharger : public Charger {
  public:
@@ -19,7 +19,8 @@ class EEMCharger : public Charger {
   };
   // The registry's factory: empty for an empty observer. Defined with the energy objects,
   // which the model sees only as charge sites.
-  static std::shared_ptr<Charger> create(const std::shared_ptr<EnergyObserver>& observer);
+  static std::shared_ptr<Charger> create(
+      const std::shared_ptr<conformer::forcefield::EnergyObserver>& observer);
 
   explicit EEMCharger(std::weak_ptr<ChargeSites> sites);
 
@@ -47,4 +48,4 @@ class EEMCharger : public Charger {
   ChargeEqualization m_equations{"EEM"};
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -6,7 +6,7 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/codes.h"
 
-namespace molecule {
+namespace conformer::model {
 
 std::uint8_t perceiveHybridization(const Atom* atom, bool allowAromatic) {
   if (!atom) return kNotPerceived;
@@ -43,4 +43,4 @@ bool hasLonePair(const Atom* atom) {
   return atom->getValenceElectrons() - atom->getValence(false, true) - atom->getFormalCharge() > 1;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

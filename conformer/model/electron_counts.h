@@ -6,7 +6,7 @@
 
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 
@@ -19,4 +19,4 @@ int getPiElectrons(const Atom* atom);
 // Valence electrons minus bond orders minus formal charge above 1.
 bool hasLonePair(const Atom* atom);
 
-}  // namespace molecule
+}  // namespace conformer::model

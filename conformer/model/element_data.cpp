@@ -8,9 +8,9 @@
 #include "conformer/model/numeric_utilities.h"
 #include "model/element_symbols.h"
 
-namespace molecule {
+namespace conformer::model {
 
-namespace et = model::element_tables;
+namespace et = ::model::element_tables;
 
 namespace {
 
@@ -109,7 +109,7 @@ const ElementSymbolTable& elementSymbolTable() {
 std::vector<std::string> makeElementSymbolTable() {
   // Element 0 is the dummy atom, shown as "Lp" (lone pair); the others are the store's table.
   std::vector<std::string> symbols{"Lp"};
-  for (int n = 1; n < kElementCount; ++n) symbols.emplace_back(model::ElementSymbolOf(n));
+  for (int n = 1; n < kElementCount; ++n) symbols.emplace_back(::model::ElementSymbolOf(n));
   return symbols;
 }
 
@@ -287,4 +287,4 @@ double getAbsoluteHardness(int element) {
   return table[element][0];
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

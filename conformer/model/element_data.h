@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace molecule {
+namespace conformer::model {
 
 // Longest-prefix lookup from element symbol to number, as the SMILES and SMARTS grammars
 // match symbols in running text.
@@ -78,4 +78,4 @@ std::vector<std::vector<int>> makeNormalValenceTable();
 std::vector<int> makeMetalTables(std::vector<int>& metalloids);
 std::vector<std::vector<double>> makeAbsoluteHardnessTable();
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -5,7 +5,7 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 
-namespace molecule {
+namespace conformer::model {
 
 std::uint64_t nextHandleSerial() {
   static std::atomic<std::uint64_t> next{1};
@@ -16,4 +16,4 @@ std::uint64_t handleSerial(const Atom* atom) { return atom ? atom->m_serial : 0;
 
 std::uint64_t handleSerial(const Bond* bond) { return bond ? bond->m_serial : 0; }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-
-namespace molecule {
+namespace conformer::model {
 class Atom;
 class Bond;
 
@@ -28,13 +27,13 @@ struct HandleOrder {
     return handleSerial(a) < handleSerial(b);
   }
 };
-}  // namespace molecule
+}  // namespace conformer::model
 
 template <>
-struct std::less<molecule::Atom*> : molecule::HandleOrder {};
+struct std::less<conformer::model::Atom*> : conformer::model::HandleOrder {};
 template <>
-struct std::less<const molecule::Atom*> : molecule::HandleOrder {};
+struct std::less<const conformer::model::Atom*> : conformer::model::HandleOrder {};
 template <>
-struct std::less<molecule::Bond*> : molecule::HandleOrder {};
+struct std::less<conformer::model::Bond*> : conformer::model::HandleOrder {};
 template <>
-struct std::less<const molecule::Bond*> : molecule::HandleOrder {};
+struct std::less<const conformer::model::Bond*> : conformer::model::HandleOrder {};

@@ -4,7 +4,7 @@
 
 #include "conformer/model/not_installed_error.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::shared_ptr<OutOfPlaneMonitor> OutOfPlaneMonitor::create(Atom* n0, Atom* cen
   return hooks().monitors.createOutOfPlaneMonitor(n0, centre, n1, n2);
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

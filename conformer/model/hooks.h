@@ -12,7 +12,7 @@
 #include "conformer/model/torsion_tree.h"
 #include "conformer/model/view_matcher.h"
 
-namespace molecule {
+namespace conformer::model {
 
 struct Hooks {
   // Empty: creating a monitor of that kind throws NotInstalledError.
@@ -32,4 +32,4 @@ struct Hooks {
 
 Hooks& hooks();
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -15,7 +15,7 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/quaternion.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -346,4 +346,4 @@ int getVseprGeometry(const Atom* atom) {
   return table[steric - 2][lonePairs];
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

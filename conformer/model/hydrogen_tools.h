@@ -6,7 +6,7 @@
 #include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 class Molecule;
@@ -35,4 +35,4 @@ int getElectronCount(const Molecule* molecule);
 // VSEPR shape code 0 to 14 from bonding domains and lone pairs.
 int getVseprGeometry(const Atom* atom);
 
-}  // namespace molecule
+}  // namespace conformer::model

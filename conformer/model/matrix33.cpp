@@ -12,7 +12,7 @@
 #include <jama/jama_cholesky.h>
 #include <jama/jama_eig.h>
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::ostream& operator<<(std::ostream& out, const Matrix33& m) {
   return out;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -8,10 +8,10 @@
 #include "conformer/model/coordinate.h"
 #include "model/matrix33.h"
 
-namespace molecule {
+namespace conformer::model {
 
 // m.e[r][c] is row r, column c. Neither orthogonality nor symmetry is assumed.
-using Matrix33 = model::TMatrix33;
+using Matrix33 = ::model::TMatrix33;
 
 // The matrix whose rows are a, b and c.
 Matrix33 matrixFromRows(const Coordinate& a, const Coordinate& b, const Coordinate& c);
@@ -57,4 +57,4 @@ Coordinate operator*(const Coordinate& v, const Matrix33& m);
 // Three lines "| a, b, c |", one per row, each ended and flushed.
 std::ostream& operator<<(std::ostream& out, const Matrix33& m);
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -14,7 +14,7 @@
 #include "conformer/model/electron_counts.h"
 #include "conformer/model/element_data.h"
 
-namespace molecule {
+namespace conformer::model {
 
 bool signed_volume::names(const Atom* atom) const {
   return std::find(std::begin(atoms), std::end(atoms), atom) != std::end(atoms);
@@ -645,4 +645,4 @@ std::shared_ptr<Molecule> extractSubstructure(Molecule* source,
   return result;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -19,7 +19,7 @@ namespace boost::serialization {
 class access;
 }  // namespace boost::serialization
 
-namespace molecule {
+namespace conformer::model {
 
 class AromaticityModel;
 class Atom;
@@ -312,4 +312,4 @@ std::shared_ptr<Molecule> extractSubstructure(Molecule* source,
                                               std::vector<Bond*>* bondMap = nullptr,
                                               bool addHydrogens = false);
 
-}  // namespace molecule
+}  // namespace conformer::model

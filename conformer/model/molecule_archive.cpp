@@ -28,7 +28,7 @@
 #include "conformer/model/stereo_inverters.h"
 #include "conformer/model/torsion_tree.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -154,44 +154,44 @@ std::shared_ptr<Molecule> cloneMolecule(const Molecule* source) {
   return std::shared_ptr<Molecule>(copy);
 }
 
-}  // namespace molecule
+}  // namespace conformer::model
 
 namespace boost::serialization {
 
 template <class Archive>
-void serialize(Archive& archive, molecule::Coordinate& c, unsigned int) {
+void serialize(Archive& archive, conformer::model::Coordinate& c, unsigned int) {
   double values[3] = {c.x, c.y, c.z};
-  molecule::fixedArray(archive, values, 3);
+  conformer::model::fixedArray(archive, values, 3);
   c = {values[0], values[1], values[2]};
 }
 
 template <class Archive>
-void serialize(Archive& archive, molecule::Matrix33& m, unsigned int) {
+void serialize(Archive& archive, conformer::model::Matrix33& m, unsigned int) {
   // Stored column by column, as archives have always held it.
   double values[9];
-  for (int k = 0; k < 9; ++k) values[k] = molecule::columnElement(m, k);
-  molecule::fixedArray(archive, values, 9);
-  for (int k = 0; k < 9; ++k) molecule::columnElement(m, k) = values[k];
+  for (int k = 0; k < 9; ++k) values[k] = conformer::model::columnElement(m, k);
+  conformer::model::fixedArray(archive, values, 9);
+  for (int k = 0; k < 9; ++k) conformer::model::columnElement(m, k) = values[k];
 }
 
 template <class Archive>
-void serialize(Archive& archive, molecule::Quaternion& q, unsigned int) {
+void serialize(Archive& archive, conformer::model::Quaternion& q, unsigned int) {
   archive& q.w& q.x& q.y& q.z;
 }
 
 template <class Archive>
-void serialize(Archive& archive, molecule::Plane& plane, unsigned int) {
+void serialize(Archive& archive, conformer::model::Plane& plane, unsigned int) {
   archive& plane.normal& plane.point& plane.d;
 }
 
 template <class Archive>
-void serialize(Archive& archive, molecule::TorsionTree& tree, unsigned int) {
+void serialize(Archive& archive, conformer::model::TorsionTree& tree, unsigned int) {
   archive& tree.torsions& tree.root& tree.chain;
 }
 
 // Bit sets: the number of bits (32-bit unsigned), then the 32-bit blocks as a list.
 template <class Archive>
-void serialize(Archive& archive, molecule::BitSet& bits, unsigned int) {
+void serialize(Archive& archive, conformer::model::BitSet& bits, unsigned int) {
   std::uint32_t size = static_cast<std::uint32_t>(bits.size());
   std::vector<std::uint32_t> blocks;
   if constexpr (Archive::is_saving::value) blocks = bits.blocks();
@@ -200,16 +200,16 @@ void serialize(Archive& archive, molecule::BitSet& bits, unsigned int) {
 }
 
 template <class Archive>
-void serialize(Archive& archive, molecule::signed_volume& v, unsigned int) {
-  archive& v.flag& v.atoms[0]& v.atoms[1]& v.atoms[2]& v.atoms[3];
+void serialize(Archive& archive, conformer::model::signed_volume& v, unsigned int) {
+  archive& v.flag& v.atoms[0] & v.atoms[1] & v.atoms[2] & v.atoms[3];
 }
 
 template <class Archive>
-void serialize(Archive&, molecule::AromaticityModel&, unsigned int) {}
+void serialize(Archive&, conformer::model::AromaticityModel&, unsigned int) {}
 
 }  // namespace boost::serialization
 
-namespace molecule {
+namespace conformer::model {
 
 // Every member archive routine that the search library's archives reach through pointers is
 // instantiated here: an optimising build inlines the ones Molecule::serialize calls and emits no
@@ -223,22 +223,22 @@ template void Atom::serialize(boost::archive::binary_iarchive&, unsigned int);
 template void Bond::serialize(boost::archive::binary_oarchive&, unsigned int);
 template void Bond::serialize(boost::archive::binary_iarchive&, unsigned int);
 
-}  // namespace molecule
+}  // namespace conformer::model
 
 // For the archive code of the libraries above the model.
 #define QV_BINARY_ARCHIVES(Type)                                                          \
   template void serialize(boost::archive::binary_oarchive&, Type&, unsigned int); \
   template void serialize(boost::archive::binary_iarchive&, Type&, unsigned int);
 namespace boost::serialization {
-QV_BINARY_ARCHIVES(molecule::AromaticityModel)
-QV_BINARY_ARCHIVES(molecule::Coordinate)
-QV_BINARY_ARCHIVES(molecule::Matrix33)
-QV_BINARY_ARCHIVES(molecule::Quaternion)
-QV_BINARY_ARCHIVES(molecule::Plane)
+QV_BINARY_ARCHIVES(conformer::model::AromaticityModel)
+QV_BINARY_ARCHIVES(conformer::model::Coordinate)
+QV_BINARY_ARCHIVES(conformer::model::Matrix33)
+QV_BINARY_ARCHIVES(conformer::model::Quaternion)
+QV_BINARY_ARCHIVES(conformer::model::Plane)
 }  // namespace boost::serialization
 #undef QV_BINARY_ARCHIVES
 
-namespace molecule {
+namespace conformer::model {
 
 template void Transform::serialize(boost::archive::binary_oarchive&, unsigned int);
 template void Transform::serialize(boost::archive::binary_iarchive&, unsigned int);
@@ -249,4 +249,4 @@ template void AngleMonitor::serialize(boost::archive::binary_iarchive&, unsigned
 template void OutOfPlaneMonitor::serialize(boost::archive::binary_oarchive&, unsigned int);
 template void OutOfPlaneMonitor::serialize(boost::archive::binary_iarchive&, unsigned int);
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -9,7 +9,7 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -161,4 +161,4 @@ std::shared_ptr<Molecule> copyMolecule(const Molecule* source) {
   return copy;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -12,7 +12,7 @@
 #include "conformer/model/stereo_inverters.h"
 #include "conformer/model/torsion_tree.h"
 
-namespace molecule {
+namespace conformer::model {
 
 double Molecule::getMass() const {
   double mass = 0.0;
@@ -349,4 +349,4 @@ std::ostream& operator<<(std::ostream& out, const Molecule& m) {
   return out;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -3,7 +3,7 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::model {
 
 MatchMolWrapper::~MatchMolWrapper() = default;
 
@@ -29,4 +29,4 @@ const std::vector<Atom*>& RingAtomMolecule::getAtoms() {
   return m_atoms;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

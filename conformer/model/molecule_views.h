@@ -6,7 +6,7 @@
 
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 class Molecule;
@@ -42,4 +42,4 @@ class RingAtomMolecule : public MatchMolWrapper {
   std::vector<Atom*> m_atoms;
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

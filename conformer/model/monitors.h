@@ -12,7 +12,7 @@ namespace boost::serialization {
 class access;
 }
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 struct Coordinate;
@@ -110,4 +110,4 @@ struct MonitorFactories {
       createOutOfPlaneMonitor;
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace molecule {
+namespace conformer::model {
 
 class NotInstalledError : public std::logic_error {
  public:
   using std::logic_error::logic_error;
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

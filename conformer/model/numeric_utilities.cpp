@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -148,4 +148,4 @@ int permutationParity(const std::vector<int>& permutation) {
   return sign;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace molecule {
+namespace conformer::model {
 
 // 2 for n = 0, else the n-th prime counted from 1 (1 gives 2, 2 gives 3). The process-wide
 // table grows on demand under a lock, so any thread may call it.
@@ -202,4 +202,4 @@ inline double arcSine(double x) {
   return std::copysign(r, x);
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

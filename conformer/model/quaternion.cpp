@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -197,4 +197,4 @@ void Plane::set(const Coordinate& planePoint, const Coordinate& planeNormal) {
   d = -dot(normal, point);
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

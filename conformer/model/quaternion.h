@@ -12,7 +12,7 @@ namespace boost::serialization {
 class access;
 }
 
-namespace molecule {
+namespace conformer::model {
 
 // (w, x, y, z), scalar first; need not have unit length. With n = |q|^2 the rotation matrix
 // carries the factor 2/n, so every non-zero q gives a proper rotation, and its derivatives
@@ -131,4 +131,4 @@ Coordinate centroid(Iterator first, Iterator last, Accessor position) {
   return sum / static_cast<double>(count);
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

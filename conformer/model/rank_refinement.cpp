@@ -19,7 +19,7 @@
 
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -441,4 +441,4 @@ RankRefinementResult refineRanksIncrementally(RankRefinementInput input) {
   return out;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

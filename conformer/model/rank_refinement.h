@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace molecule {
+namespace conformer::model {
 
 struct RankRefinementInput {
   // Neighbours of atom i are neighbours[first[i] .. first[i + 1]).
@@ -40,4 +40,4 @@ RankRefinementResult refineRanksIncrementally(RankRefinementInput input);
 // The same refinement, every round over every atom: what refineRanks must equal.
 RankRefinementResult refineRanksByFullRounds(RankRefinementInput input);
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace molecule {
+namespace conformer::model {
 
 class Chain;
 
@@ -26,4 +26,4 @@ using RingFlipperBuilder =
     std::function<void(Chain& chain, std::vector<std::shared_ptr<Flipper>>& flippers,
                        int maxRingSize, int maxFlipDistance)>;
 
-}  // namespace molecule
+}  // namespace conformer::model

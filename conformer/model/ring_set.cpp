@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace molecule {
+namespace conformer::model {
 
 bool ringSetLess(const RingPtr& a, const RingPtr& b) {
   if (a->size() != b->size()) return a->size() < b->size();
@@ -10,4 +10,4 @@ bool ringSetLess(const RingPtr& a, const RingPtr& b) {
                                       std::less<Atom*>());
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

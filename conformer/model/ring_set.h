@@ -8,7 +8,7 @@
 
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 
@@ -26,4 +26,4 @@ using RingList = std::vector<RingPtr>;
 // sets are not less than each other.
 bool ringSetLess(const RingPtr& a, const RingPtr& b);
 
-}  // namespace molecule
+}  // namespace conformer::model

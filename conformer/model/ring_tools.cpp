@@ -8,7 +8,7 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/electron_counts.h"
 
-namespace molecule {
+namespace conformer::model {
 
 void getBondsWithin(const AtomSet& atoms, Set<Bond*>& bonds) {
   bonds.clear();
@@ -80,4 +80,4 @@ bool isHuckelAromatic(const AtomSet* ring) {
   return x <= 5 && std::fabs(x - std::round(x)) <= 1e-16;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -5,7 +5,7 @@
 #include "conformer/model/handle_order.h"
 #include "conformer/model/ring_set.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Bond;
 
@@ -17,4 +17,4 @@ void mergeRingSystems(RingList& rings);
 // Rings of 5 to 16 atoms with 4n+2 pi electrons; the test of the default aromaticity model.
 bool isHuckelAromatic(const AtomSet* ring);
 
-}  // namespace molecule
+}  // namespace conformer::model

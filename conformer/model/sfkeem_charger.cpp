@@ -5,7 +5,7 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::model {
 
 SFKEEMCharger::SFKEEMCharger(std::weak_ptr<ChargeSites> sites) : Charger(std::move(sites)) {}
 
@@ -130,4 +130,4 @@ void SFKEEMCharger::subtractKernelPotentials(std::vector<double>& v) {
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -10,7 +10,7 @@
 #include "conformer/model/charge_equalization.h"
 #include "conformer/model/charger.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class SFKEEMCharger : public Charger {
  public:
@@ -18,7 +18,8 @@ class SFKEEMCharger : public Charger {
     void operator()(SFKEEMCharger* p) const { delete p; }
   };
   // The registry's factory: empty for an empty observer. Defined with the energy objects.
-  static std::shared_ptr<Charger> create(const std::shared_ptr<EnergyObserver>& observer);
+  static std::shared_ptr<Charger> create(
+      const std::shared_ptr<conformer::forcefield::EnergyObserver>& observer);
 
   explicit SFKEEMCharger(std::weak_ptr<ChargeSites> sites);
 
@@ -57,4 +58,4 @@ class SFKEEMCharger : public Charger {
   ChargeEqualization m_equations{"SFKEEM"};
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

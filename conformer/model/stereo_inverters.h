@@ -9,7 +9,7 @@
 #include "conformer/model/handle_order.h"
 #include "conformer/model/quaternion.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 class Bond;
@@ -61,4 +61,4 @@ struct InverterBuilders {
       buildPyramidInverters;
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

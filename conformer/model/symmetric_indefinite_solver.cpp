@@ -8,7 +8,7 @@
 #include <tnt/tnt_array1d.h>
 #include <tnt/tnt_array2d.h>
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -162,4 +162,4 @@ bool solveSymmetricIndefinite(const TNT::Array2D<double>& a, const TNT::Array1D<
   return true;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

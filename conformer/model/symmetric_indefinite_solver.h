@@ -10,7 +10,7 @@ template <class T>
 class Array2D;
 }  // namespace TNT
 
-namespace molecule {
+namespace conformer::model {
 
 // Overwrites the lower triangle of the square matrix `a` with the unit lower factor L and
 // the block diagonal D; the upper triangle is neither read nor written. `pivots` (resized
@@ -26,4 +26,4 @@ namespace molecule {
                                             const TNT::Array1D<int>& pivots,
                                             TNT::Array1D<double>& b);
 
-}  // namespace molecule
+}  // namespace conformer::model

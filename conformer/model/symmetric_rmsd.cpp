@@ -10,7 +10,7 @@
 #include "conformer/model/not_installed_error.h"
 #include "conformer/model/view_matcher.h"
 
-namespace molecule {
+namespace conformer::model {
 
 bool getMinimumSymmetricRmsd(const std::shared_ptr<Molecule>& first,
                              const std::shared_ptr<Molecule>& second, double threshold,
@@ -31,9 +31,10 @@ bool getMinimumSymmetricRmsd(const std::shared_ptr<Molecule>& first,
   for (const AtomMapping& mapping : mappings) {
     // A partial mapping would be compared on fewer atoms and could pass for a better fit.
     if (mapping.first.size() != n || mapping.second.size() != n) continue;
-    const double value = getSuperpositionRmsd(mapping.first.cbegin(), mapping.first.cend(),
-                                              positionOfAtom<Iterator>, mapping.second.cbegin(),
-                                              mapping.second.cend(), positionOfAtom<Iterator>);
+    const double value = conformer::forcefield::getSuperpositionRmsd(
+        mapping.first.cbegin(), mapping.first.cend(),
+        conformer::forcefield::positionOfAtom<Iterator>, mapping.second.cbegin(),
+        mapping.second.cend(), conformer::forcefield::positionOfAtom<Iterator>);
     if (value < rmsd) rmsd = value;
     // An exact fit cannot be beaten, and any fit under the threshold serves the caller.
     if (rmsd == 0.0 || rmsd < threshold) break;
@@ -41,4 +42,4 @@ bool getMinimumSymmetricRmsd(const std::shared_ptr<Molecule>& first,
   return true;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace molecule {
+namespace conformer::model {
 
 class Molecule;
 
@@ -18,4 +18,4 @@ class Molecule;
                                            const std::shared_ptr<Molecule>& second,
                                            double threshold, double& rmsd);
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -10,7 +10,7 @@
 #include "conformer/model/hooks.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -88,17 +88,19 @@ double Molecule::superposeOnto(Molecule& other) {
   double result = nan;
   for (;;) {
     if (paired.size() >= 3) {
-      const Coordinate centre =
-          superposition_detail::centroidOf(paired.cbegin(), paired.cend(), positionOfAtom<Iterator>);
-      const Coordinate centreOther = superposition_detail::centroidOf(
-          pairedOther.cbegin(), pairedOther.cend(), positionOfAtom<Iterator>);
-      if (!superposition_detail::isFinite(centre) ||
-          !superposition_detail::isFinite(centreOther)) {
+      const Coordinate centre = conformer::forcefield::superposition_detail::centroidOf(
+          paired.cbegin(), paired.cend(), conformer::forcefield::positionOfAtom<Iterator>);
+      const Coordinate centreOther = conformer::forcefield::superposition_detail::centroidOf(
+          pairedOther.cbegin(), pairedOther.cend(),
+          conformer::forcefield::positionOfAtom<Iterator>);
+      if (!conformer::forcefield::superposition_detail::isFinite(centre) ||
+          !conformer::forcefield::superposition_detail::isFinite(centreOther)) {
         result = 0.0;
       } else {
-        const QuaternionFit fit = getQuaternionFit(
-            paired.cbegin(), paired.cend(), positionOfAtom<Iterator>, pairedOther.cbegin(),
-            pairedOther.cend(), positionOfAtom<Iterator>, centre, centreOther);
+        const conformer::forcefield::QuaternionFit fit = conformer::forcefield::getQuaternionFit(
+            paired.cbegin(), paired.cend(), conformer::forcefield::positionOfAtom<Iterator>,
+            pairedOther.cbegin(), pairedOther.cend(),
+            conformer::forcefield::positionOfAtom<Iterator>, centre, centreOther);
         result = fit.rmsd;
         // The fit's rotation R moves this molecule onto the other as R times p (matrix times
         // vector); the molecule's transform takes the row-vector product, so it is handed the
@@ -139,4 +141,4 @@ double Molecule::superposeOnto(Molecule& other) {
   return result;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -9,7 +9,7 @@
 #include "conformer/model/numeric_utilities.h"
 #include "conformer/model/rank_refinement.h"
 
-namespace molecule {
+namespace conformer::model {
 
 void Molecule::getAtomInvariants(std::map<Atom*, std::int64_t>& invariants,
                                  const std::map<Atom*, std::int64_t>& ranks, bool heavyOnly,
@@ -123,4 +123,4 @@ void Molecule::canonicalizeAtomOrder() {
   for (auto& chain : m_chains) chain->clearDerivedData();
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -6,7 +6,7 @@
 
 #include "model/number_text.h"
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -71,8 +71,8 @@ std::size_t scanDouble(std::string_view text, double& value) {
     magnitude = std::numeric_limits<double>::infinity();
   } else {
     // Too large gives infinity and too small zero.
-    if (model::scanNumber(number, magnitude).error == std::errc::result_out_of_range)
-      magnitude = model::belowRange(number) ? 0.0 : std::numeric_limits<double>::infinity();
+    if (::model::scanNumber(number, magnitude).error == std::errc::result_out_of_range)
+      magnitude = ::model::belowRange(number) ? 0.0 : std::numeric_limits<double>::infinity();
   }
   value = negative ? -magnitude : magnitude;
   return length;
@@ -232,4 +232,4 @@ const std::string& StringTokenizer::nextToken() {
   return emptyToken;
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace molecule {
+namespace conformer::model {
 
 // Reads one line ended by LF, CR LF or CR (the end is not stored). A last line without an
 // end is returned; false only when the input ends before any character, or the stream was
@@ -69,4 +69,4 @@ class StringTokenizer {
   }
 };
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -8,7 +8,7 @@
 
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Bond;
 class Chain;
@@ -40,4 +40,4 @@ struct TorsionTree {
 // The TorsionTree construction over a chain (Hooks::torsionTree, from the conformer search).
 using TorsionTreeBuilder = std::function<std::shared_ptr<TorsionTree>(Chain& chain)>;
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -8,7 +8,7 @@
 
 #include "conformer/model/handle_order.h"
 
-namespace molecule {
+namespace conformer::model {
 
 class Atom;
 class MatchMolWrapper;
@@ -32,4 +32,4 @@ using ViewMatcher = std::function<std::vector<AtomMapping>(
     MatchMolWrapper& first, MatchMolWrapper& second, AtomTest test, unsigned minSize,
     bool raiseMinimum, unsigned maxMappings)>;
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-namespace molecule {
+namespace conformer::model {
 
 // One message a call, without a line end; an empty sink drops them.
 using WarningSink = std::function<void(const std::string& message)>;
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-namespace molecule {
+namespace conformer::model {
 
 namespace {
 
@@ -484,4 +484,4 @@ std::vector<int> WeightedMatcher::maximumMatching(const MatchingGraph& graph, in
   return match(graph);
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-namespace molecule {
+namespace conformer::model {
 
 // Vertices 1..n; each undirected edge is kept once with its weight. Parallel edges are
 // accepted.
@@ -42,4 +42,4 @@ inline void freeMatchingGraph(std::unique_ptr<MatchingGraph>& graph) {
   FreeMatchingGraph(graph);
 }
 
-}  // namespace molecule
+}  // namespace conformer::model

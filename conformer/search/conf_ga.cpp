@@ -11,7 +11,7 @@
 
 namespace po = boost::program_options;
 
-namespace molecule {
+namespace conformer::search {
 
 namespace {
 
@@ -338,4 +338,4 @@ void ConfGA::crossover(const ConfGenome::Pointer& parent1, const ConfGenome::Poi
   crossoverGenomes(parent1, parent2, child1, child2, pUniXO, rng);
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -11,7 +11,10 @@
 #include "conformer/search/docking_poser.h"
 #include "conformer/search/overlapper.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
 
 namespace {
 
@@ -152,4 +155,4 @@ void ConfGA::alignToQuery(double* shape, double* charge, ConfGenome& genome) {
   for (std::size_t i = 0; i < moved.size(); ++i) genome.referencePoints[i] = *moved[i];
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -8,7 +8,9 @@
 
 #include "conformer/search/conf_ga.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -177,4 +179,4 @@ void ConfGA::updatePopulation() {
   out << '\n' << std::flush;
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

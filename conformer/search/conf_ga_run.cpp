@@ -12,7 +12,10 @@
 #include "conformer/search/docking_poser.h"
 #include "conformer/search/ga_operators.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
 
 namespace {
 
@@ -260,4 +263,4 @@ void ConfGA::evaluateOffspring() {
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -10,7 +10,7 @@
 
 #include "conformer/search/conf_ga.h"
 
-namespace molecule {
+namespace conformer::search {
 
 namespace {
 
@@ -61,4 +61,4 @@ bool ConfGA::loadSettings(std::istream& in) {
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

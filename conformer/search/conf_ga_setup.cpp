@@ -16,7 +16,11 @@
 #include "conformer/search/conf_ga.h"
 #include "conformer/search/docking_poser.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::formats;
+using namespace conformer::forcefield;
 
 namespace {
 
@@ -246,4 +250,4 @@ void writeDiscardReport(std::ostream& out, int crowded, int highEnergy, int wron
       << std::endl;
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -7,7 +7,9 @@
 #include "conformer/model/ring_flipper.h"
 #include "conformer/model/stereo_inverters.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 ComplexTransform::ComplexTransform(
     const std::shared_ptr<Molecule>& mainMolecule, const std::shared_ptr<Molecule>& secondMolecule,
@@ -59,4 +61,4 @@ ConfGenome::Pointer ConfGenome::clone(const Pointer& genome) {
   return Pointer(new ConfGenome(*genome), deleter{});
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

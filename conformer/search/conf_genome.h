@@ -9,9 +9,13 @@
 #include "conformer/model/quaternion.h"
 #include "conformer/search/tolerant_score.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::search {
+
+using namespace conformer::model;
 
 class Genome {
  public:
@@ -89,4 +93,4 @@ class ConfGenome : public MultiObjectiveGenome<std::vector<TolerantScore<double>
   static Pointer clone(const Pointer& genome);
 };
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -7,7 +7,10 @@
 
 #include "conformer/forcefield/superposition.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
 
 double superposePoints(const std::vector<const Coordinate*>& p,
                        const std::vector<const Coordinate*>& q, Coordinate& translation,
@@ -89,4 +92,4 @@ double ConformerDistances::getNicheCount(
   return g->nicheCount;
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

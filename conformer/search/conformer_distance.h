@@ -11,7 +11,9 @@
 #include "conformer/model/matrix33.h"
 #include "conformer/search/conf_genome.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 // Least-squares fit of P onto Q: R * P[i] + t fits Q[i]; returns the RMSD (Å) after it (0 for
 // fewer than three points, for unequal lists and for non-finite centroids).
@@ -53,4 +55,4 @@ class ConformerDistances {
   std::set<const ConfGenome*> m_nicheCountValid;
 };
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -11,7 +11,10 @@
 #include "conformer/model/molecule.h"
 #include "conformer/search/vorlune_options.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
 
 namespace {
 
@@ -155,4 +158,4 @@ void printMinimizationReport(const std::shared_ptr<EnergyObserver>& observer, in
       << (centres == 1 ? "." : "s.") << std::endl;
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -8,10 +8,19 @@
 
 #include "conformer/model/codes.h"
 
-namespace molecule {
-
-class EnergyObserver;
+namespace conformer::model {
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+class EnergyObserver;
+}  // namespace conformer::forcefield
+
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
+
 class VorluneOptions;
 
 enum ErrorCode : int {
@@ -47,4 +56,4 @@ void printMinimizationReport(const std::shared_ptr<EnergyObserver>& observer, in
                              int conjugateGradientIterations, double energy, double gradientRms,
                              const VorluneOptions& options, std::ostream& out);
 
-}  // namespace molecule
+}  // namespace conformer::search

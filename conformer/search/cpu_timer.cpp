@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace molecule {
+namespace conformer::search {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string formatDuration(std::int64_t us) {
   return text;
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace molecule {
+namespace conformer::search {
 
 class CpuTimer {
  public:
@@ -36,4 +36,4 @@ class CpuTimer {
 // "hh:mm:ss" and ".uuuuuu" when the fraction is not zero; "-" first when negative.
 std::string formatDuration(std::int64_t microseconds);
 
-}  // namespace molecule
+}  // namespace conformer::search

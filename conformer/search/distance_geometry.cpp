@@ -13,7 +13,9 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -374,4 +376,4 @@ void DistanceGeometry::copyCoordinatesToMolecule(unsigned dimensions) {
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

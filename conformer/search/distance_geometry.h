@@ -17,11 +17,15 @@ template <class T>
 class Array2D;
 }
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
 class Bond;
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::search {
+
+using namespace conformer::model;
 
 class DistanceGeometry {
  public:
@@ -208,4 +212,4 @@ class DistanceGeometry {
   bool m_constraintsSorted = false;
 };
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -12,7 +12,9 @@
 #include "conformer/model/numeric_utilities.h"
 #include "conformer/search/distance_geometry.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -428,4 +430,4 @@ void DistanceGeometry::createConstraints() {
         m_constraints.push_back(constraint);
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

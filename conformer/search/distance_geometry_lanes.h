@@ -17,7 +17,9 @@
 
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 // Pair k's squared excess over its bounds at step t: its squared distance is a + t (b + t c),
 // `upper` and `lower` hold u^2 - a and l^2 - a. At most one of the two sides is not 0.
@@ -165,4 +167,4 @@ template <class Two>
 }
 #endif
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -12,7 +12,10 @@
 #include "conformer/search/distance_geometry.h"
 #include "conformer/search/distance_geometry_lanes.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
 
 double DistanceGeometry::violation(const double* x) {
   return violationGradientAndHessian(x, nullptr, nullptr);
@@ -423,4 +426,4 @@ bool DistanceGeometry::generate(Molecule* m) {
   return true;
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

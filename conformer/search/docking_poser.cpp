@@ -11,7 +11,9 @@
 #include "conformer/model/stereo_inverters.h"
 #include "conformer/model/torsion_tree.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -159,4 +161,4 @@ void DockingPoser::pose(ComplexTransform& genes) {
     genes.referencePoints[i] = *movedCoordinates[i];
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

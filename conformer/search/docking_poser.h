@@ -8,13 +8,17 @@
 
 #include "conformer/search/conf_genome.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Chain;
 class Flipper;
 class PyramidInverter;
 struct StereoInverterTree;
 struct TorsionTree;
+}  // namespace conformer::model
+
+namespace conformer::search {
+
+using namespace conformer::model;
 
 // Not thread-safe: decoding writes the molecules' coordinates. The operator lists are
 // index-aligned with the gene lists of every transform built for the same sources.
@@ -67,4 +71,4 @@ class DockingPoser {
   std::size_t m_stereoStateCount = 0;
 };
 
-}  // namespace molecule
+}  // namespace conformer::search

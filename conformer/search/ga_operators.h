@@ -11,7 +11,9 @@
 
 #include "conformer/search/conf_genome.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 namespace ga_detail {
 
@@ -231,4 +233,4 @@ void mutateRotation(ComplexTransform& t, Generator& generator, Angles& angles) {
   r.invalidateMatrix();
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

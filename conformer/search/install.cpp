@@ -5,7 +5,9 @@
 #include "conformer/search/stereo_inverters.h"
 #include "conformer/search/torsion_tree.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::forcefield;
 
 void installSearchOperators() {
   // Each hook lets a lower library build objects defined up here; one call sets them all
@@ -16,4 +18,4 @@ void installSearchOperators() {
   setRingFlipperBuilder();
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

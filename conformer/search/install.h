@@ -3,8 +3,8 @@
 // static registration inside a static library could be dropped by the linker.
 #pragma once
 
-namespace molecule {
+namespace conformer::search {
 
 void installSearchOperators();
 
-}  // namespace molecule
+}  // namespace conformer::search

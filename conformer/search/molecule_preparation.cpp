@@ -13,7 +13,10 @@
 #include "conformer/search/vorlune_options.h"
 #include "model/number_text.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::formats;
 
 std::size_t prepareMolecule(std::shared_ptr<Molecule>& molecule, const VorluneOptions& options,
                             const std::shared_ptr<ForceField>& forceField, std::ostream& out) {
@@ -66,7 +69,7 @@ void writeStructure(std::ostream& out, const std::shared_ptr<Molecule>& molecule
 
 std::string energyText(double value) {
   // 17 significant digits, so the energy reads back as the same double.
-  return model::printfGeneral(value, 17);
+  return ::model::printfGeneral(value, 17);
 }
 
 void setDataValue(Molecule& molecule, const std::string& item, const std::string& text) {
@@ -81,4 +84,4 @@ void setSingleDataLine(Molecule& molecule, const std::string& item, const std::s
   lines.assign(1, text);
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

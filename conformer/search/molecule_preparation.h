@@ -6,11 +6,24 @@
 #include <memory>
 #include <string>
 
-namespace molecule {
-
-class FileFormat;
-class ForceField;
+namespace conformer::model {
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::formats {
+class FileFormat;
+}  // namespace conformer::formats
+
+namespace conformer::forcefield {
+class ForceField;
+}  // namespace conformer::forcefield
+
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::formats;
+using namespace conformer::forcefield;
+
 class VorluneOptions;
 
 // In this order: the largest fragment only (stripSalts), the input's stereochemistry stored
@@ -34,4 +47,4 @@ void setDataValue(Molecule& molecule, const std::string& item, const std::string
 // The item becomes exactly this one line.
 void setSingleDataLine(Molecule& molecule, const std::string& item, const std::string& text);
 
-}  // namespace molecule
+}  // namespace conformer::search

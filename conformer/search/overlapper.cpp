@@ -7,7 +7,10 @@
 #include "conformer/forcefield/superposition.h"
 #include "conformer/search/shape_model.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
 
 template <class Gaussian>
 Overlapper<Gaussian>::Overlapper(const std::vector<Gaussian>* querySet,
@@ -234,4 +237,4 @@ double Overlapper<Gaussian>::optimize(const std::vector<Transform>& starts, int 
 
 template class Overlapper<TypedAtomGaussian>;
 
-}  // namespace molecule
+}  // namespace conformer::search

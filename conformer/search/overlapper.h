@@ -12,7 +12,10 @@
 #include "conformer/model/matrix33.h"
 #include "conformer/model/quaternion.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
 
 // Gaussian is a SphericalGaussian with getCoordinate() (the live position of its atom). The
 // query's lists and the molecule's are borrowed; the objective writes the transformed
@@ -69,4 +72,4 @@ class Overlapper {
 class TypedAtomGaussian;
 extern template class Overlapper<TypedAtomGaussian>;
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-namespace molecule {
+namespace conformer::search {
 
 // The flags sit behind a mutex that no step of the computation holds while it works. A
 // copy starts with its own mutex and the flags of its source.
@@ -70,4 +70,4 @@ class Pauseable {
   std::uint32_t m_pollInterval = 500;
 };
 
-}  // namespace molecule
+}  // namespace conformer::search

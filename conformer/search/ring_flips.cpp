@@ -15,7 +15,9 @@
 #include "conformer/model/monitors.h"
 #include "conformer/search/rotations.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -244,4 +246,4 @@ void setRingFlipperBuilder() {
   };
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

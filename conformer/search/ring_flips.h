@@ -14,11 +14,15 @@ namespace boost::serialization {
 class access;
 }
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
 class Chain;
 class TorsionMonitor;
+}  // namespace conformer::model
+
+namespace conformer::search {
+
+using namespace conformer::model;
 
 class RingFlipper final : public Flipper {
  public:
@@ -61,4 +65,4 @@ void buildRingFlippers(Chain& chain, std::vector<std::shared_ptr<Flipper>>& out,
 // Installs buildRingFlippers as the chains' ring-flipper builder.
 void setRingFlipperBuilder();
 
-}  // namespace molecule
+}  // namespace conformer::search

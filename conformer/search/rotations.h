@@ -5,7 +5,9 @@
 
 #include "conformer/model/quaternion.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 // The turn by `angle` (radians, right-hand rule) about the line through `pivot` along
 // `unitAxis`; no rotation when the axis is shorter than 2^-52 (coinciding atoms).
@@ -37,4 +39,4 @@ inline void normalizeIfNonZero(Coordinate& v) {
   if (length > 0) v /= length;
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

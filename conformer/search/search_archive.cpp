@@ -32,14 +32,16 @@ void serialize(Archive& archive, TreeNode<T>& node, unsigned int) {
 }
 
 template <class Archive>
-void serialize(Archive& archive, molecule::SearchStereoInverterTree& tree, unsigned int) {
-  archive& base_object<molecule::StereoInverterTree>(tree);
+void serialize(Archive& archive, conformer::search::SearchStereoInverterTree& tree, unsigned int) {
+  archive& base_object<conformer::model::StereoInverterTree>(tree);
   archive& tree.inverters& tree.root& tree.chain;
 }
 
 }  // namespace boost::serialization
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 template <class Archive>
 void TorsionNode::serialize(Archive& archive, unsigned int) {
@@ -83,10 +85,10 @@ SearchStereoInverterTree::~SearchStereoInverterTree() = default;
 BridgeheadInverter::~BridgeheadInverter() = default;
 RingFlipper::~RingFlipper() = default;
 
-}  // namespace molecule
+}  // namespace conformer::search
 
-QV_ARCHIVE_EXPORT(molecule::TorsionNode, "molecule::Torsion")
-QV_ARCHIVE_EXPORT(molecule::StereoInverterNode, "molecule::StereoInverter")
-QV_ARCHIVE_EXPORT(molecule::SearchStereoInverterTree, "molecule::StereoInverterTree")
-QV_ARCHIVE_EXPORT(molecule::BridgeheadInverter, "molecule::PyramidInverter")
-QV_ARCHIVE_EXPORT(molecule::RingFlipper, "molecule::Flipper")
+QV_ARCHIVE_EXPORT(conformer::search::TorsionNode, "molecule::Torsion")
+QV_ARCHIVE_EXPORT(conformer::search::StereoInverterNode, "molecule::StereoInverter")
+QV_ARCHIVE_EXPORT(conformer::search::SearchStereoInverterTree, "molecule::StereoInverterTree")
+QV_ARCHIVE_EXPORT(conformer::search::BridgeheadInverter, "molecule::PyramidInverter")
+QV_ARCHIVE_EXPORT(conformer::search::RingFlipper, "molecule::Flipper")

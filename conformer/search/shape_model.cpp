@@ -7,7 +7,10 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/element_data.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
 
 namespace {
 
@@ -122,4 +125,4 @@ std::vector<Coordinate> rightHandedAxes(const Matrix33& axes) {
   return rows;
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

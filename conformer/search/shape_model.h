@@ -9,10 +9,18 @@
 #include "conformer/model/handle_order.h"
 #include "conformer/model/matrix33.h"
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
 struct AtomRecord;
+}  // namespace conformer::forcefield
+
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
 
 // p exp(-a |r - centre|^2), with a chosen so that the integral is the volume of the atom's
 // van der Waals sphere. Lengths in Å.
@@ -78,4 +86,4 @@ bool getPrincipalAxes(Iterator first, Iterator last, Accessor accessor, const Co
 // The rows of `axes`, the first negated when the frame is not right-handed.
 std::vector<Coordinate> rightHandedAxes(const Matrix33& axes);
 
-}  // namespace molecule
+}  // namespace conformer::search

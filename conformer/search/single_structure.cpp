@@ -15,7 +15,11 @@
 #include "conformer/search/structure_checks.h"
 #include "conformer/search/vorlune_options.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::formats;
+using namespace conformer::forcefield;
 
 namespace {
 
@@ -102,4 +106,4 @@ int optimizeStructure(const std::shared_ptr<EnergyObserver>& observer,
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -4,10 +4,19 @@
 
 #include <memory>
 
-namespace molecule {
-
-class EnergyObserver;
+namespace conformer::model {
 class Molecule;
+}  // namespace conformer::model
+
+namespace conformer::forcefield {
+class EnergyObserver;
+}  // namespace conformer::forcefield
+
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
+
 class VorluneOptions;
 
 // Keeps a clean 3D input (untangled); otherwise builds one by distance geometry seeded with
@@ -24,4 +33,4 @@ int buildInitialGeometry(const std::shared_ptr<Molecule>& molecule, const Vorlun
 int optimizeStructure(const std::shared_ptr<EnergyObserver>& observer,
                       const VorluneOptions& options, double ftol, double gradientTolerance);
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ostream>
 
-namespace molecule {
+namespace conformer::search {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::ostream& operator<<(std::ostream& out, const StatisticsRecord& r) {
              << r.minEnergy << '\t' << r.meanEnergy << '\t' << r.stdevEnergy;
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

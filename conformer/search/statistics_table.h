@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace molecule {
+namespace conformer::search {
 
 // RMSDs in Å, energies in kcal/mol, the CPU time in microseconds.
 struct StatisticsRecord {
@@ -36,4 +36,4 @@ const std::string& statisticsHeader();
 // The row, without its line end; the CPU time in whole milliseconds.
 std::ostream& operator<<(std::ostream& out, const StatisticsRecord& record);
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -16,7 +16,10 @@
 #include "conformer/model/monitors.h"
 #include "conformer/search/rotations.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
 
 namespace {
 
@@ -341,4 +344,4 @@ void setInverterBuilders() {
   };
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -16,12 +16,16 @@ namespace boost::serialization {
 class access;
 }
 
-namespace molecule {
-
+namespace conformer::model {
 class Atom;
 class Bond;
 class Chain;
 class TorsionMonitor;
+}  // namespace conformer::model
+
+namespace conformer::search {
+
+using namespace conformer::model;
 
 // Inverts a stereocentre by a half-turn of two substituents (and what lies behind them) about
 // the line through the centre and their midpoint, or a double bond by a half-turn of its far
@@ -118,4 +122,4 @@ void buildPyramidInverters(Chain& chain, std::vector<std::shared_ptr<PyramidInve
 // Installs both builders as the chains' inverter builders.
 void setInverterBuilders();
 
-}  // namespace molecule
+}  // namespace conformer::search

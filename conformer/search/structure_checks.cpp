@@ -5,7 +5,9 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 namespace {
 
@@ -53,4 +55,4 @@ bool hasTangledGeometry(Molecule* m, double ringPiercing, double bondCrossing) {
   return false;
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -5,7 +5,9 @@
 
 #include "conformer/model/numeric_utilities.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 // A value with the direction in which it improves. Comparisons with NaN are false, so a NaN
 // score neither wins nor loses an objective.
@@ -58,4 +60,4 @@ inline int paretoCompare(const std::vector<TolerantScore<double>>& a,
   return r == 0 ? 1 : r == 1 ? 0 : 2;
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -14,7 +14,9 @@
 #include "conformer/model/monitors.h"
 #include "conformer/search/rotations.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
 
 std::shared_ptr<TorsionNode> TorsionNode::create(std::shared_ptr<TorsionMonitor> monitor) {
   std::shared_ptr<TorsionNode> node(new TorsionNode);
@@ -174,4 +176,4 @@ void setTorsionTreeBuilder() {
   hooks().torsionTree = [](Chain& chain) { return buildTorsionTree(chain); };
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

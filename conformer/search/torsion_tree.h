@@ -16,11 +16,15 @@ namespace boost::serialization {
 class access;
 }
 
-namespace molecule {
-
+namespace conformer::model {
 class Bond;
 class Chain;
 class TorsionMonitor;
+}  // namespace conformer::model
+
+namespace conformer::search {
+
+using namespace conformer::model;
 
 // A node of the tree. Atoms, bonds and positions belong to the molecule: a node must not
 // outlive the chain's atoms. Angles in radians, in TorsionMonitor::getAngle's convention.
@@ -73,4 +77,4 @@ std::shared_ptr<TorsionTree> buildTorsionTree(Chain& chain);
 // Installs buildTorsionTree as the chains' torsion-tree builder.
 void setTorsionTreeBuilder();
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -15,7 +15,10 @@
 
 namespace po = boost::program_options;
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::formats;
 
 namespace {
 
@@ -511,4 +514,4 @@ bool operator==(const VorluneOptions& a, const VorluneOptions& b) {
   return sa.str() == sb.str();
 }
 
-}  // namespace molecule
+}  // namespace conformer::search

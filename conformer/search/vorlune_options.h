@@ -12,7 +12,7 @@ class options_description;
 class variables_map;
 }  // namespace boost::program_options
 
-namespace molecule {
+namespace conformer::search {
 
 // Distances in Å. Built and checked on the main thread before any work, read only afterwards.
 class VorluneOptions {
@@ -99,4 +99,4 @@ inline constexpr std::uint32_t kMaxConformers = 100000;
 inline constexpr std::uint32_t kMaxVerbosity = 100;
 inline constexpr std::uint32_t kMaxInitialDimensions = 1000;
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace molecule {
+namespace conformer::search {
 
 // `arguments` starts with the program path as the system passed it. Reads answers from
 // `in`, reports on `out` and errors on `err`; returns the exit status: 0, 1, or 2 for a command
@@ -13,4 +13,4 @@ namespace molecule {
 int runVorlune(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                std::ostream& err);
 
-}  // namespace molecule
+}  // namespace conformer::search

@@ -23,11 +23,12 @@ namespace edit {
 
 namespace {
 
-std::shared_ptr<molecule::ForceField> loadedForceField(const std::string& file) {
+std::shared_ptr<conformer::forcefield::ForceField> loadedForceField(const std::string& file) {
   // Read once per file, as every clean asks again; a file that failed stays failed.
-  static std::map<std::string, std::shared_ptr<molecule::ForceField>> loaded;
+  static std::map<std::string, std::shared_ptr<conformer::forcefield::ForceField>> loaded;
   auto it = loaded.find(file);
-  if (it == loaded.end()) it = loaded.emplace(file, molecule::MMFF94::create(file)).first;
+  if (it == loaded.end())
+    it = loaded.emplace(file, conformer::forcefield::MMFF94::create(file)).first;
   return it->second;
 }
 
@@ -72,17 +73,17 @@ model::CleanEnergy mmff94Energy(const std::string& file, const std::vector<int>&
   }
   std::istringstream record(fileio::sdfRecordText(cleanedAtoms(atoms), true));
   std::string warning;
-  std::shared_ptr<molecule::Molecule> read(molecule::MDLFormat::instance().read(
+  std::shared_ptr<conformer::model::Molecule> read(conformer::formats::MDLFormat::instance().read(
       record, [&warning](const std::string& text) { warning += text; }));
   // A reader that dropped atoms would hand every gradient to the wrong atom.
   if (!read || read->getNumberOfAtoms() != atoms.size()) {
     why = warning.empty() ? std::string("the molecule cannot be handed to MMFF94") : warning;
     return {};
   }
-  std::shared_ptr<molecule::EnergyObserver> observer;
+  std::shared_ptr<conformer::forcefield::EnergyObserver> observer;
   try {
     observer = forceField->createEnergyObserver(read);
-  } catch (const molecule::MissingParameterError& e) {
+  } catch (const conformer::forcefield::MissingParameterError& e) {
     // Numbered as the user's structure numbers them, not as the record handed over.
     why = e.text([&atoms](int index) { return atoms[static_cast<std::size_t>(index)]; });
     return {};
@@ -91,8 +92,8 @@ model::CleanEnergy mmff94Energy(const std::string& file, const std::vector<int>&
     why = "MMFF94 cannot set up this molecule";
     return {};
   }
-  for (const molecule::AtomRecord& r : observer->getRecords()) {
-    const molecule::AtomTypePtr& type = r.getType();
+  for (const conformer::forcefield::AtomRecord& r : observer->getRecords()) {
+    const conformer::forcefield::AtomTypePtr& type = r.getType();
     // "*": an atom the typing could not place.
     if (!type || type->name == "*") {
       const int i = atoms[r.atom->getIndex()];
@@ -122,7 +123,7 @@ model::CleanEnergy mmff94Energy(const std::string& file, const std::vector<int>&
     const double energy = observer->energyAndGradient(false);
     // An atom without a record keeps a zero gradient.
     g.assign(x.size(), 0.0);
-    for (const molecule::AtomRecord& r : observer->getRecords()) {
+    for (const conformer::forcefield::AtomRecord& r : observer->getRecords()) {
       const std::size_t k = r.atom->getIndex();
       g[3 * k] = r.gradient.x;
       g[3 * k + 1] = r.gradient.y;

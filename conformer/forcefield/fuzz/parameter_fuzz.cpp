@@ -12,7 +12,7 @@
 namespace {
 
 // Columns and required sections of a typical force field, so every row check is reached.
-class FuzzForceField : public molecule::TestForceField {
+class FuzzForceField : public conformer::forcefield::TestForceField {
  public:
   static std::shared_ptr<FuzzForceField> create() {
     return std::shared_ptr<FuzzForceField>(new FuzzForceField);
@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto ignore = [](const std::string&) {};
   auto first = FuzzForceField::create();
   std::istringstream in(text);
-  if (!molecule::ForceField::readParameters(in, first, ignore)) return 0;
+  if (!conformer::forcefield::ForceField::readParameters(in, first, ignore)) return 0;
   std::ostringstream written;
   first->writeParameters(written);
   auto second = FuzzForceField::create();
   std::istringstream again(written.str());
-  static_cast<void>(molecule::ForceField::readParameters(again, second, ignore));
+  static_cast<void>(conformer::forcefield::ForceField::readParameters(again, second, ignore));
   return 0;
 }

@@ -9,7 +9,10 @@
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 TEST(AromaticityArchiveTest, TheModelComesBackAsItsOwnClass) {
@@ -43,4 +46,4 @@ TEST(AromaticityArchiveTest, TheModelComesBackAsItsOwnClass) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

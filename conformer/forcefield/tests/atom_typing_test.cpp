@@ -12,7 +12,10 @@
 #include "conformer/forcefield/tests/test_force_field.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 std::shared_ptr<TestForceField> readForceField(const std::string& text) {
@@ -41,7 +44,8 @@ OA  "[#8]"
 TEST(AtomTypingTest, TheLastMatchingRuleOfTheElementWins) {
   auto ff = readForceField(kTypingRules);
   // F-C-C-O-H
-  auto m = testing::build({{9}, {6}, {6}, {8}, {1}}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}});
+  auto m =
+      conformer::model::testing::build({{9}, {6}, {6}, {8}, {1}}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}});
   std::vector<AtomRecord> records(2);
   records[0].types = {ff->getAtomType(0), ff->getAtomType(1)};
   ASSERT_TRUE(ff->assignAtomTypes(m, records));
@@ -86,7 +90,7 @@ struct Terms {
 
 // Carbons 0..n-1 in a ring, each with one chain carbon n+i hanging off.
 std::shared_ptr<Molecule> substitutedRing(int n) {
-  auto m = testing::ring(n, 6, SINGLEBOND);
+  auto m = conformer::model::testing::ring(n, 6, SINGLEBOND);
   for (int i = 0; i < n; ++i)
     m->addBond(m->getAtom(static_cast<std::size_t>(i)), m->addAtom(6), SINGLEBOND);
   return m;
@@ -123,7 +127,7 @@ TEST(AtomTypingTest, AngleClassesCountConjugatedBondsAndSmallRings) {
     EXPECT_EQ(ff->getAngleTypeIndex(angle), c.expected);
   }
   // A three-ring angle whose ends also share another neighbour is still a three-ring.
-  auto m = testing::ring(3, 6, SINGLEBOND);
+  auto m = conformer::model::testing::ring(3, 6, SINGLEBOND);
   Atom* extra = m->addAtom(6);
   m->addBond(extra, m->getAtom(0), SINGLEBOND);
   m->addBond(extra, m->getAtom(2), SINGLEBOND);
@@ -183,9 +187,9 @@ TEST(AtomTypingTest, TorsionClassesPreferSmallRingsThenConjugation) {
     EXPECT_EQ(TestForceField::create()->getTorsionTypeIndex(torsion), c.expected);
   }
   // Around a five-membered aromatic ring there is no sp3 carbon: class 0.
-  auto pyrrole =
-      testing::build({{7}, {6}, {6}, {6}, {6}, {1}},
-                     {{0, 1}, {1, 2, DOUBLEBOND}, {2, 3}, {3, 4, DOUBLEBOND}, {4, 0}, {0, 5}});
+  auto pyrrole = conformer::model::testing::build(
+      {{7}, {6}, {6}, {6}, {6}, {1}},
+      {{0, 1}, {1, 2, DOUBLEBOND}, {2, 3}, {3, 4, DOUBLEBOND}, {4, 0}, {0, 5}});
   Terms t(pyrrole);
   const TorsionTermPtr torsion = t.torsion(0, 1, 2, 3);
   torsion->bond1->context = torsion->bond2->context = torsion->bond3->context = 0;
@@ -194,11 +198,12 @@ TEST(AtomTypingTest, TorsionClassesPreferSmallRingsThenConjugation) {
 
 TEST(AtomTypingTest, BondClassMarksConjugatedSingleBonds) {
   // Butadiene: the middle bond is a conjugated single bond, the double bonds are not.
-  Terms t(testing::build({{6}, {6}, {6}, {6}}, {{0, 1, DOUBLEBOND}, {1, 2}, {2, 3, DOUBLEBOND}}));
-  testing::addHydrogens(*t.molecule, 0, 2);
-  testing::addHydrogens(*t.molecule, 1, 1);
-  testing::addHydrogens(*t.molecule, 2, 1);
-  testing::addHydrogens(*t.molecule, 3, 2);
+  Terms t(conformer::model::testing::build({{6}, {6}, {6}, {6}},
+                                           {{0, 1, DOUBLEBOND}, {1, 2}, {2, 3, DOUBLEBOND}}));
+  conformer::model::testing::addHydrogens(*t.molecule, 0, 2);
+  conformer::model::testing::addHydrogens(*t.molecule, 1, 1);
+  conformer::model::testing::addHydrogens(*t.molecule, 2, 1);
+  conformer::model::testing::addHydrogens(*t.molecule, 3, 2);
   auto ff = TestForceField::create();
   EXPECT_EQ(ff->getBondTypeIndex(t.bonds[1]), 1);
   EXPECT_EQ(ff->getBondTypeIndex(t.bonds[0]), 0);
@@ -262,4 +267,4 @@ TEST(AtomTypingTest, CreateChoosesTheForceFieldByItsTitle) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

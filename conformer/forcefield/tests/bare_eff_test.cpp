@@ -14,7 +14,10 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 constexpr double k = BareEFF::kCoulombConstant;
@@ -86,7 +89,7 @@ TEST(BareEFFTest, ReadsItsParameterFileByTitle) {
   EXPECT_EQ(bare->nonbondedValues, (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 1.5}));
   EXPECT_FALSE(ff->setMcmHardness(nullptr, 1.0));
   // EEM is its own charge model; a copy has the same parameters and default settings.
-  auto m = testing::build({{8}, {1, 0.97, 0, 0}}, {{0, 1}});
+  auto m = conformer::model::testing::build({{8}, {1, 0.97, 0, 0}}, {{0, 1}});
   EXPECT_EQ(ff->createEnergyObserver(m)->getChargeModel()->getName(), "EEM");
   ff->getElectrostaticSwitching().enabled = true;
   auto copy = std::dynamic_pointer_cast<BareEFF>(ff->clone());
@@ -102,19 +105,20 @@ TEST(BareEFFTest, PairEnergiesInKcalPerMole) {
     double energy;
   };
   // Na+ and Cl- as separate components: EEM gives each exactly its formal charge.
-  auto ions = testing::build({{11, 0, 0, 0, 1}, {17, 2.95, 0, 0, -1}}, {});
+  auto ions = conformer::model::testing::build({{11, 0, 0, 0, 1}, {17, 2.95, 0, 0, -1}}, {});
   const double r14 = 3.4;
   const Case cases[] = {
       {"ion pair 2.95 A apart", ions, -k / 3.0},
-      {"neutral, no charges", charged(testing::build({{6}, {6, 1.5, 0, 0}}, {{0, 1}}), {0, 0}),
-       0.0},
+      {"neutral, no charges",
+       charged(conformer::model::testing::build({{6}, {6, 1.5, 0, 0}}, {{0, 1}}), {0, 0}), 0.0},
       {"1-2 and 1-3 pairs left out",
-       charged(testing::build({{6}, {6, 1.5, 0, 0}, {6, 2, 1.4, 0}}, {{0, 1}, {1, 2}}),
+       charged(conformer::model::testing::build({{6}, {6, 1.5, 0, 0}, {6, 2, 1.4, 0}},
+                                                {{0, 1}, {1, 2}}),
                {0.3, -0.2, 0.4}),
        0.0},
       {"1-4 pair at 0.75",
-       charged(testing::build({{6}, {6, 1.5, 0, 0}, {6, 2, 1.4, 0}, {6, r14, 0, 0}},
-                              {{0, 1}, {1, 2}, {2, 3}}),
+       charged(conformer::model::testing::build(
+                   {{6}, {6, 1.5, 0, 0}, {6, 2, 1.4, 0}, {6, r14, 0, 0}}, {{0, 1}, {1, 2}, {2, 3}}),
                {0.3, -0.2, 0.4, -0.5}),
        0.75 * k * 0.3 * -0.5 / (r14 + 0.05)},
   };
@@ -133,8 +137,8 @@ TEST(BareEFFTest, PairEnergiesInKcalPerMole) {
 TEST(BareEFFTest, PairsBetweenObserversCountOnceInTheTotal) {
   const auto ff = testBareEFF();
   ASSERT_TRUE(ff);
-  auto a = charged(testing::build({{6}, {6, 1.5, 0, 0}}, {{0, 1}}), {0.5, -0.5});
-  auto b = charged(testing::build({{6, 0, 3, 0}}, {}), {1.0});
+  auto a = charged(conformer::model::testing::build({{6}, {6, 1.5, 0, 0}}, {{0, 1}}), {0.5, -0.5});
+  auto b = charged(conformer::model::testing::build({{6, 0, 3, 0}}, {}), {1.0});
   EnergyObserverList both{ff->createEnergyObserver(a, &AtomCharges::create),
                           ff->createEnergyObserver(b, &AtomCharges::create)};
   const double between = k * (0.5 / (3.0 + 0.05) - 0.5 / (std::hypot(1.5, 3.0) + 0.05));
@@ -149,7 +153,8 @@ TEST(BareEFFTest, UntypedAtomsGetTheWildcardType) {
   std::vector<std::string> messages;
   const auto ff = testBareEFF(&messages);
   ASSERT_TRUE(ff);
-  auto m = testing::build({{16}, {6, 1.8, 0, 0}, {16, 3.6, 0, 0}}, {{0, 1}, {1, 2}});
+  auto m =
+      conformer::model::testing::build({{16}, {6, 1.8, 0, 0}, {16, 3.6, 0, 0}}, {{0, 1}, {1, 2}});
   m->setName("probe");
   m->getAtom(0)->setName("S1");
   m->getAtom(2)->setName("S3");
@@ -182,13 +187,13 @@ TEST(BareEFFTest, GradientMatchesFiniteDifferencesWithoutAccumulating) {
       s.offDistance = 4.0;
       s.inverseWidth = 0.5;
     }
-    auto m = charged(testing::build({{6},
-                                     {6, 1.5, 0.1, 0},
-                                     {6, 2.0, 1.4, 0.2},
-                                     {6, 3.4, 1.6, -0.3},
-                                     {6, 4.1, 2.9, 0.4},
-                                     {11, 1.0, 2.5, 1.5}},
-                                    {{0, 1}, {1, 2}, {2, 3}, {3, 4}}),
+    auto m = charged(conformer::model::testing::build({{6},
+                                                       {6, 1.5, 0.1, 0},
+                                                       {6, 2.0, 1.4, 0.2},
+                                                       {6, 3.4, 1.6, -0.3},
+                                                       {6, 4.1, 2.9, 0.4},
+                                                       {11, 1.0, 2.5, 1.5}},
+                                                      {{0, 1}, {1, 2}, {2, 3}, {3, 4}}),
                      {0.3, -0.2, 0.4, -0.5, 0.1, 0.6});
     const auto observer = ff->createEnergyObserver(m, &AtomCharges::create);
     observer->getRestraints().push_back(
@@ -208,4 +213,4 @@ TEST(BareEFFTest, GradientMatchesFiniteDifferencesWithoutAccumulating) {
   }
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

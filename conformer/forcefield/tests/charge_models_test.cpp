@@ -11,7 +11,10 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 std::shared_ptr<Molecule> water() {
@@ -79,4 +82,4 @@ TEST(ChargeModelsTest, ShippedFileHasEemButNoSfkeemParameters) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -7,7 +7,7 @@
 
 #include "conformer/forcefield/tests/minimizer_objectives.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 namespace {
 
 using testing::Quadratic;
@@ -102,4 +102,4 @@ TEST(ConjugateGradientTest, TheSecondDirectionUsesTheNewGradientsNormInGamma) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -15,7 +15,10 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/eem_charger.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 // The partial charges of the ATOM records of each molecule in obabel's mol2 output.
@@ -68,4 +71,4 @@ TEST(EEMOpenBabelPeerTest, ChargesAgreeWithOpenBabel) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

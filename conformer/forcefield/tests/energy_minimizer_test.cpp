@@ -16,7 +16,10 @@
 #include "conformer/model/not_installed_error.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -279,4 +282,4 @@ TEST(EnergyMinimizerTest, TncObjectiveGivesEnergyAndGradient) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -17,7 +17,10 @@
 #include "conformer/model/molecule.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 using testing::expectGradientsNear;
@@ -34,10 +37,11 @@ std::shared_ptr<ForceField> syntheticForceField() {
 
 // CH3-CH2-NH2 on rough positions, shaken so no term sits at its minimum.
 std::shared_ptr<Molecule> ethylamine(unsigned seed) {
-  auto m = testing::build({{6, 0, 0, 0}, {6, 1.5, 0, 0}, {7, 2.1, 1.3, 0}}, {{0, 1}, {1, 2}});
-  testing::addHydrogens(*m, 0, 3);
-  testing::addHydrogens(*m, 1, 2);
-  testing::addHydrogens(*m, 2, 2);
+  auto m = conformer::model::testing::build({{6, 0, 0, 0}, {6, 1.5, 0, 0}, {7, 2.1, 1.3, 0}},
+                                            {{0, 1}, {1, 2}});
+  conformer::model::testing::addHydrogens(*m, 0, 3);
+  conformer::model::testing::addHydrogens(*m, 1, 2);
+  conformer::model::testing::addHydrogens(*m, 2, 2);
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> shake(-0.3, 0.3);
   const Coordinate hydrogens[] = {{-0.5, 0.9, 0.3}, {-0.4, -0.8, 0.5}, {-0.3, 0.1, -1.0},
@@ -108,7 +112,7 @@ TEST(EnergyObserverTest, FindsParametersAfterTypingMadeTheWildCardType) {
 
 TEST(EnergyObserverTest, LeavesStretchSlotsOfDummyAtomsEmpty) {
   const auto ff = syntheticForceField();
-  auto m = testing::build({{6}, {0, 1.5}, {6, 3.0}}, {{0, 1}, {1, 2}});
+  auto m = conformer::model::testing::build({{6}, {0, 1.5}, {6, 3.0}}, {{0, 1}, {1, 2}});
   const auto observer = ff->createEnergyObserver(m);
   ASSERT_EQ(observer->getStretchTerms().size(), 2u);
   EXPECT_FALSE(observer->getStretchTerms()[0]);
@@ -179,7 +183,7 @@ TEST(EnergyObserverTest, MovesAtomsThroughTheFlatCoordinates) {
 
 TEST(EnergyObserverTest, PrintsTheAtomTypes) {
   const auto ff = syntheticForceField();
-  auto m = testing::build({{6}, {8, 1.4}}, {{0, 1}});
+  auto m = conformer::model::testing::build({{6}, {8, 1.4}}, {{0, 1}});
   m->setName("probe");
   m->getAtom(0)->setName("C1");
   m->getAtom(1)->setName("O2");
@@ -212,15 +216,15 @@ double restraintEnergy(EnergyObserver& observer) {
 
 // 2-butene, E unless `cis`, in the xy plane.
 std::shared_ptr<Molecule> butene(bool cis) {
-  auto m = testing::build(
+  auto m = conformer::model::testing::build(
       {{6, 0, 0, 0}, {6, 1.34, 0, 0}, {6, -0.7, 1.2, 0}, {6, 2.04, cis ? 1.2 : -1.2, 0}},
       {{0, 1, DOUBLEBOND}, {0, 2}, {1, 3}});
-  testing::addHydrogens(*m, 0, 1);
-  testing::addHydrogens(*m, 1, 1);
+  conformer::model::testing::addHydrogens(*m, 0, 1);
+  conformer::model::testing::addHydrogens(*m, 1, 1);
   m->getAtom(4)->setPosition({-0.6, -0.9, 0});
   m->getAtom(5)->setPosition({1.94, cis ? -0.9 : 0.9, 0});
   for (std::size_t carbon : {2, 3}) {
-    testing::addHydrogens(*m, carbon, 3);
+    conformer::model::testing::addHydrogens(*m, carbon, 3);
     const Coordinate c = m->getAtom(carbon)->getPosition();
     const std::size_t first = m->getNumberOfAtoms() - 3;
     const Coordinate offsets[] = {{0, 0.6, 0.8}, {0, 0.6, -0.8}, {0.4, 0.9, 0}};
@@ -250,8 +254,10 @@ TEST(EnergyObserverTest, StereoRestraintsHoldThePerceivedConfiguration) {
       {"Z double bond", butene(true), butene(false), true},
       {"E, unlike ends", fluoropropene(false), fluoropropene(true), true},
       {"Z, unlike ends", fluoropropene(true), fluoropropene(false), true},
-      {"R/S centre", testing::stereocentre(false), testing::stereocentre(true), false},
-      {"its mirror image", testing::stereocentre(true), testing::stereocentre(false), false},
+      {"R/S centre", conformer::model::testing::stereocentre(false),
+       conformer::model::testing::stereocentre(true), false},
+      {"its mirror image", conformer::model::testing::stereocentre(true),
+       conformer::model::testing::stereocentre(false), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -292,8 +298,8 @@ TEST(EnergyObserverTest, ChoosesTheStereoBondTermByTheHighestClassesAndOrdersCen
       }
   }
 
-  auto two = testing::stereocentre(true);
-  auto second = testing::stereocentre(false);
+  auto two = conformer::model::testing::stereocentre(true);
+  auto second = conformer::model::testing::stereocentre(false);
   second->translate({5, 0, 0});
   two->append(*second);
   storePerceivedStereo(*two);
@@ -306,4 +312,4 @@ TEST(EnergyObserverTest, ChoosesTheStereoBondTermByTheHighestClassesAndOrdersCen
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

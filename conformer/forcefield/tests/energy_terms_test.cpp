@@ -15,7 +15,10 @@
 #include "conformer/forcefield/tests/test_force_field.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 using testing::expectGradientsNear;
@@ -27,7 +30,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Four carbons bonded 0-1-2-3 plus, for out-of-plane terms, a centre 4 bonded to 5, 6, 7;
 // one record per atom and one bond term per bond.
 struct Fixture {
-  std::shared_ptr<Molecule> molecule = testing::build(
+  std::shared_ptr<Molecule> molecule = conformer::model::testing::build(
       {{6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}}, {{0, 1}, {1, 2}, {2, 3}, {4, 5}, {4, 6}, {4, 7}});
   std::vector<AtomRecord> records = std::vector<AtomRecord>(8);
   std::vector<BondTermPtr> bonds;
@@ -440,4 +443,4 @@ TEST(EnergyTermsTest, SwitchingFunctionsAndTheirDerivatives) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

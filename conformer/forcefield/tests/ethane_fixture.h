@@ -6,7 +6,9 @@
 #include "conformer/forcefield/geometric_monitors.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 // Ethane under stretches, bends and a threefold torsion whose minima all meet: the bend
 // references are those of a regular CH3 group, so the minimum energy is 0.
@@ -41,15 +43,15 @@ HC   1.485 0.250  0.304
 // methyl group still on its own side.
 inline std::shared_ptr<Molecule> distortedEthane() {
   setMonitorFactories();
-  return testing::build({{6, 0.0, 0.0, 0.0},
-                         {6, 1.7, 0.05, 0.0},
-                         {1, -0.4, 1.0, 0.1},
-                         {1, -0.35, -0.55, 0.85},
-                         {1, -0.4, -0.45, -0.95},
-                         {1, 2.1, 1.0, -0.1},
-                         {1, 2.05, -0.4, 0.9},
-                         {1, 2.15, -0.55, -0.8}},
-                        {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}, {1, 6}, {1, 7}});
+  return conformer::model::testing::build({{6, 0.0, 0.0, 0.0},
+                                           {6, 1.7, 0.05, 0.0},
+                                           {1, -0.4, 1.0, 0.1},
+                                           {1, -0.35, -0.55, 0.85},
+                                           {1, -0.4, -0.45, -0.95},
+                                           {1, 2.1, 1.0, -0.1},
+                                           {1, 2.05, -0.4, 0.9},
+                                           {1, 2.15, -0.55, -0.8}},
+                                          {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}, {1, 6}, {1, 7}});
 }
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -11,7 +11,9 @@
 
 #include "conformer/model/coordinate.h"
 
-namespace molecule::testing {
+namespace conformer::forcefield::testing {
+
+using namespace conformer::model;
 
 // d f / d(position of each point), moving one coordinate at a time by +-h.
 inline std::vector<Coordinate> numericGradient(std::vector<Coordinate*> points,
@@ -52,4 +54,4 @@ inline std::vector<Coordinate> randomPoints(std::mt19937& random, std::size_t n)
   return points;
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::forcefield::testing

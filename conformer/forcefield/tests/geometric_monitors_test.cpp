@@ -7,13 +7,16 @@
 #include "conformer/model/hooks.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 TEST(GeometricMonitorsTest, ChainsMeasureThroughTheInstalledMonitors) {
   setMonitorFactories();
-  auto m = testing::build({{6, 1, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 1.5}, {6, 0, 1, 1.5}},
-                          {{0, 1}, {1, 2}, {2, 3}});
+  auto m = conformer::model::testing::build(
+      {{6, 1, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 1.5}, {6, 0, 1, 1.5}}, {{0, 1}, {1, 2}, {2, 3}});
   const auto& torsions = m->getTorsionMonitors();
   ASSERT_EQ(torsions.size(), 1u);
   ASSERT_TRUE(dynamic_cast<const GeometricTorsionMonitor*>(torsions[0].get()));
@@ -28,8 +31,9 @@ TEST(GeometricMonitorsTest, ChainsMeasureThroughTheInstalledMonitors) {
 }
 
 // Ring carbons 0..n-1 of a ring with the given extra bonds closing further rings.
-std::shared_ptr<Molecule> rings(int n, std::initializer_list<testing::BondSpec> extra) {
-  auto m = testing::ring(n, 6, SINGLEBOND);
+std::shared_ptr<Molecule> rings(int n,
+                                std::initializer_list<conformer::model::testing::BondSpec> extra) {
+  auto m = conformer::model::testing::ring(n, 6, SINGLEBOND);
   for (const auto& b : extra) {
     while (m->getNumberOfAtoms() <= static_cast<std::size_t>(std::max(b.a, b.b))) m->addAtom(6);
     m->addBond(m->getAtom(static_cast<std::size_t>(b.a)), m->getAtom(static_cast<std::size_t>(b.b)),
@@ -46,8 +50,8 @@ TEST(GeometricMonitorsTest, InvertibleStereocentres) {
     chirality_values stored;
     bool invertible;
   } cases[] = {
-      {"outside rings", testing::stereocentre(false), 0, R, true},
-      {"not chiral", testing::stereocentre(false), 0, NOT_CHIRAL, false},
+      {"outside rings", conformer::model::testing::stereocentre(false), 0, R, true},
+      {"not chiral", conformer::model::testing::stereocentre(false), 0, NOT_CHIRAL, false},
       // Cyclohexane carbon 0 with two chain substituents.
       {"ring atom with two ring neighbours", rings(6, {{0, 6}, {0, 7}}), 0, S, true},
       // Spiro[4.4]nonane: rings 0-1-2-3-4 and 0-5-6-7-8.
@@ -66,4 +70,4 @@ TEST(GeometricMonitorsTest, InvertibleStereocentres) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

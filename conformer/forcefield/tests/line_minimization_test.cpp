@@ -9,7 +9,7 @@
 #include "conformer/forcefield/line_minimizer.h"
 #include "conformer/forcefield/tests/minimizer_objectives.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 namespace {
 
 // A one-dimensional line that records where it was evaluated.
@@ -186,4 +186,4 @@ TEST(LineMinimizationTest, ASearchAsksForNoPointTwiceAndEndsWhereTheFullSearchEn
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

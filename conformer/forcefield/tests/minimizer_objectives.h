@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-namespace molecule::testing {
+namespace conformer::forcefield::testing {
 
 // sum_j c_j (x_j - m_j)^2, minimum 0 at m.
 struct Quadratic {
@@ -41,4 +41,4 @@ struct Rosenbrock {
   }
 };
 
-}  // namespace molecule::testing
+}  // namespace conformer::forcefield::testing

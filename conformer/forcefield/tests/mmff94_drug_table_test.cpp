@@ -21,7 +21,7 @@
 #include "conformer/forcefield/tests/mmff94_fixture.h"
 #include "conformer/model/atom.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 namespace {
 
 using DrugRecord = testing::ReferenceMolecule;
@@ -136,4 +136,4 @@ TEST(MMFF94DrugTableTest, SulfoxideNextToAFiveRingAromaticCarbonTakesTheSixRings
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

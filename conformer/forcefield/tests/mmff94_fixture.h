@@ -17,7 +17,10 @@
 #include "conformer/formats/mdl_format.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule::testing {
+namespace conformer::forcefield::testing {
+
+using namespace conformer::model;
+using namespace conformer::formats;
 
 inline std::string shippedParameterFile() {
   return std::string(QV_PROGRAM_DIR) + "/MMFF94.mff";
@@ -110,4 +113,4 @@ inline int mmffNumber(const AtomTypePtr& type) {
   return std::stoi(d.substr(open + 1));
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::forcefield::testing

@@ -20,7 +20,11 @@
 #include "conformer/model/atom.h"
 #include "platform/run_captured.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+using namespace conformer::formats;
+
 namespace {
 
 // Each molecule is embedded and minimised tightly, then every coordinate is moved by up to
@@ -142,4 +146,4 @@ TEST(MMFF94MinimizerPeerTest, ReachesRDKitsMinimumAndOpenBabelAgreesOnItsEnergy)
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -12,7 +12,10 @@
 #include "conformer/forcefield/tests/finite_difference.h"
 #include "conformer/forcefield/tests/mmff94_fixture.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 std::shared_ptr<Molecule> nonbondedReference(const std::string& name) {
@@ -273,4 +276,4 @@ TEST(MMFF94NonbondedTest, KeptNeighbourListsAfterSmallMovesEqualFreshOnes) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -13,7 +13,7 @@
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/forcefield/tests/mmff94_fixture.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 namespace {
 
 // The "TOTAL ... ENERGY =" lines of obenergy by their words, one map per molecule of the
@@ -107,4 +107,4 @@ TEST(MMFF94OpenBabelPeerTest, TermEnergiesAgreeWithObenergy) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

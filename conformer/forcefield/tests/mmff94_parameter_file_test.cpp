@@ -11,7 +11,7 @@
 #include "conformer/forcefield/tests/mmff94_fixture.h"
 #include "conformer/model/element_data.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 namespace {
 
 using testing::shippedMMFF94;
@@ -128,4 +128,4 @@ TEST(MMFF94ParameterFileTest, MissingWildcardTypeIsMadeOnceAndReported) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

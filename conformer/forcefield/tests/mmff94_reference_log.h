@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace molecule::testing {
+namespace conformer::forcefield::testing {
 
 // One row of a term table. Atoms are the molecule's 1-based atom numbers in the row's
 // order; values are the row's numbers after the class column (after the types for the
@@ -222,4 +222,4 @@ inline std::vector<LogMolecule> readReferenceLog(std::istream& in) {
   return molecules;
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::forcefield::testing

@@ -15,7 +15,10 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 using testing::ReferenceMolecule;
@@ -174,4 +177,4 @@ TEST(MMFF94ReferenceTest, AnalyticGradientsEqualCentralDifferences) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

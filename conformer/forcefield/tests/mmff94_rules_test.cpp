@@ -19,7 +19,11 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+using namespace conformer::formats;
+
 namespace {
 
 using mmff94::kForceConstantFactor;
@@ -409,4 +413,4 @@ TEST(MMFF94AromaticityTest, RingsOfTheReferenceMolecules) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

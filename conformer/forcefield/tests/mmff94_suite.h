@@ -14,7 +14,7 @@
 #include "conformer/forcefield/tests/mmff94_reference_log.h"
 #include "platform/run_captured.h"
 
-namespace molecule::testing {
+namespace conformer::forcefield::testing {
 
 // The same molecules in the same order, nitro groups, N-oxides and the like written dative
 // (N+-O-) in one and hypervalent (N=O) in the other.
@@ -45,4 +45,4 @@ inline std::vector<LogMolecule> unpackReferenceLog(const std::string& suite) {
   return read;
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::forcefield::testing

@@ -19,7 +19,11 @@
 #include "conformer/model/element_data.h"
 #include "platform/run_captured.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+using namespace conformer::formats;
+
 namespace {
 
 // Molecules with a term missing from the tables, which RDKit fills in otherwise than we do
@@ -149,4 +153,4 @@ TEST(MMFF94TypingPeerTest, TypesChargesAndEnergyEqualRDKitsOnTheBroadSet) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

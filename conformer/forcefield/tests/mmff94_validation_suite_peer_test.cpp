@@ -30,7 +30,11 @@
 #include "conformer/model/atom.h"
 #include "platform/run_captured.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+using namespace conformer::formats;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -479,4 +483,4 @@ INSTANTIATE_TEST_SUITE_P(BothForms, MMFF94ValidationSuite, ::testing::ValuesIn(t
                          testing::SuiteFormName());
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -13,7 +13,10 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 using testing::referenceMolecules;
@@ -130,4 +133,4 @@ TEST(MutantMMFF94Test, ObserversBeyondTheListsKeepTheirFullTorsionGradient) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

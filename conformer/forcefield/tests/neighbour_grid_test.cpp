@@ -14,7 +14,10 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 // The filter is a plain function, so what it is offered goes to a file-level list.
@@ -203,4 +206,4 @@ TEST(NeighbourGridTest, ListsKeptWithinTheSkinStillHoldEveryClosePair) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

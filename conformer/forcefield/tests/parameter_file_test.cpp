@@ -10,9 +10,8 @@
 #include "conformer/formats/smarts_pattern.h"
 #include "model/number_text.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 namespace {
-
 
 std::string fileText(const std::string& name) {
   std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/" + name, std::ios::binary);
@@ -37,7 +36,7 @@ struct Read {
 
 std::string joined(const std::vector<double>& values) {
   std::string text;
-  for (double v : values) text += " " + model::printfGeneral(v, 9);
+  for (double v : values) text += " " + ::model::printfGeneral(v, 9);
   return text;
 }
 
@@ -265,4 +264,4 @@ TEST(ParameterFileTest, WritesAWildCardTypeMadeAfterReadingAsStar) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -6,7 +6,7 @@
 #include "conformer/forcefield/parameter_records.h"
 #include "conformer/forcefield/tests/test_force_field.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 namespace {
 
 // Four types numbered 0..3 (radix 5).
@@ -198,4 +198,4 @@ TEST(ParameterKeysTest, CapsTheTypeCountSoTheLargestKeyFits) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -13,7 +13,10 @@
 #include "conformer/forcefield/tests/finite_difference.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
+
 namespace {
 
 using testing::expectGradientsNear;
@@ -24,9 +27,9 @@ using testing::randomPoints;
 // A chain 0-1=2-3 whose torsion term the dihedral restraints work on, and a centre 4 with
 // neighbours 5 to 8 for the chirality restraint; records by atom index.
 struct RestraintFixture {
-  std::shared_ptr<Molecule> molecule =
-      testing::build({{6}, {6}, {6}, {6}, {6}, {9}, {17}, {35}, {1}},
-                     {{0, 1}, {1, 2, DOUBLEBOND}, {2, 3}, {4, 5}, {4, 6}, {4, 7}, {4, 8}});
+  std::shared_ptr<Molecule> molecule = conformer::model::testing::build(
+      {{6}, {6}, {6}, {6}, {6}, {9}, {17}, {35}, {1}},
+      {{0, 1}, {1, 2, DOUBLEBOND}, {2, 3}, {4, 5}, {4, 6}, {4, 7}, {4, 8}});
   std::vector<AtomRecord> records = std::vector<AtomRecord>(9);
   TorsionTermPtr torsion;
 
@@ -181,7 +184,7 @@ TEST(RestraintsTest, ChiralityRestraintBoundsTheSignedVolume) {
 }
 
 TEST(RestraintsTest, ChiralityRestraintNeedsThreeNeighbours) {
-  auto m = testing::build({{6}, {9}, {17}}, {{0, 1}, {0, 2}});
+  auto m = conformer::model::testing::build({{6}, {9}, {17}}, {{0, 1}, {0, 2}});
   std::vector<AtomRecord> records(3);
   for (std::size_t i = 0; i < 3; ++i) records[i].atom = m->getAtom(i);
   EXPECT_FALSE(ChiralityRestraint::create(m->getAtom(0), records.data()));
@@ -195,4 +198,4 @@ TEST(RestraintsTest, ChiralityRestraintNeedsThreeNeighbours) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

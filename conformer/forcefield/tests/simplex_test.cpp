@@ -8,7 +8,7 @@
 
 #include "conformer/forcefield/tests/minimizer_objectives.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 namespace {
 
 using testing::Quadratic;
@@ -107,4 +107,4 @@ TEST(SimplexTest, WritesOneProgressLinePerStep) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

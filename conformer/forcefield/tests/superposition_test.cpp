@@ -11,7 +11,8 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
 
-using namespace molecule;
+using namespace conformer::model;
+using namespace conformer::forcefield;
 
 namespace {
 

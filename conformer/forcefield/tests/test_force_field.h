@@ -14,7 +14,9 @@
 #include "conformer/forcefield/force_field.h"
 #include "conformer/model/monitors.h"
 
-namespace molecule {
+namespace conformer::forcefield {
+
+using namespace conformer::model;
 
 class TestForceField : public ForceField {
  public:
@@ -334,4 +336,4 @@ class TestForceField : public ForceField {
   }
 };
 
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -12,7 +12,7 @@
 #include "conformer/forcefield/tnc.h"
 #include "platform/run_captured.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 namespace {
 
 const std::string kScript = std::string(QV_TEST_DATA_DIR) + "/tnc_peer.py";
@@ -138,4 +138,4 @@ TEST(TncPeerTest, AgreesWithScipy) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -12,7 +12,7 @@
 
 #include "conformer/forcefield/tnc_steps.h"
 
-namespace molecule {
+namespace conformer::forcefield {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -363,4 +363,4 @@ TEST_F(TncStepsTest, AStepBeyondTheBoundIsCutToIt) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

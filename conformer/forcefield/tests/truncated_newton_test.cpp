@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace molecule {
+namespace conformer::forcefield {
 namespace {
 
 // A function with its gradient and full Hessian, which it keeps from the last full
@@ -371,4 +371,4 @@ TEST(TruncatedNewtonTest, ZeroDirectionEndsInTheLineSearch) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::forcefield

@@ -14,7 +14,7 @@
 #include "conformer/model/molecule.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto& format = molecule::QV_FUZZ_FORMAT::instance();
+  auto& format = conformer::formats::QV_FUZZ_FORMAT::instance();
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   format.detect(in);
   for (int record = 0; record < 64 && in; ++record) {

@@ -17,13 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)quiet;
   sink.str({});
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  molecule::MDLFormat& format = molecule::MDLFormat::instance();
+  conformer::formats::MDLFormat& format = conformer::formats::MDLFormat::instance();
   format.detect(in);
   for (int record = 0; record < 64 && in; ++record) {
     auto m = format.read(in);
     if (!m || m->getNumberOfAtoms() > 200) continue;
-    for (molecule::MDLFormat* writer :
-         {&format, static_cast<molecule::MDLFormat*>(&molecule::MDLFormatV3::instance())}) {
+    for (conformer::formats::MDLFormat* writer :
+         {&format, static_cast<conformer::formats::MDLFormat*>(
+                       &conformer::formats::MDLFormatV3::instance())}) {
       std::stringstream text;
       writer->write(m.get(), text);
       format.read(text);

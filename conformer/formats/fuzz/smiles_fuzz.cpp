@@ -17,15 +17,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::string line;
-  molecule::SmilesParser parser;
-  for (int count = 0; count < 16 && molecule::safeGetline(in, line); ++count) {
-    std::unique_ptr<molecule::Molecule> m(parser.parse(line));
+  conformer::formats::SmilesParser parser;
+  for (int count = 0; count < 16 && conformer::model::safeGetline(in, line); ++count) {
+    std::unique_ptr<conformer::model::Molecule> m(parser.parse(line));
     if (!m || m->getNumberOfAtoms() > 300) continue;
-    const std::string text = molecule::MolToSmiles(m.get());
+    const std::string text = conformer::formats::MolToSmiles(m.get());
     if (text.empty()) continue;
-    std::unique_ptr<molecule::Molecule> back(parser.parse(text));
+    std::unique_ptr<conformer::model::Molecule> back(parser.parse(text));
     if (!back) __builtin_trap();
-    molecule::MolToSmiles(back.get());
+    conformer::formats::MolToSmiles(back.get());
   }
   return 0;
 }

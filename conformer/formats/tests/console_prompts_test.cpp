@@ -6,7 +6,7 @@
 
 #include "conformer/formats/console_prompts.h"
 
-using namespace molecule;
+using namespace conformer::formats;
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-namespace molecule {
+namespace conformer::formats {
 namespace {
 
 TEST(ContentSniffingTest, GuessesTheColumnSeparator) {
@@ -56,4 +56,4 @@ TEST(ContentSniffingTest, TellsTheKindOfContent) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -26,7 +26,10 @@
 #include "conformer/model/text_parsing.h"
 #include "platform/run_captured.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -309,4 +312,4 @@ TEST(CoordinatePeerTest, OpenBabelReadsOurGaussianFixtureToTheSameGeometry) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

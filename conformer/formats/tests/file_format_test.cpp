@@ -16,7 +16,10 @@
 #include "conformer/formats/xyz_format.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
@@ -152,4 +155,4 @@ TEST(FileFormatTest, TextFormPadsTheNameToEightColumns) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -11,7 +11,10 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -148,4 +151,4 @@ TEST(G98FormatTest, DetectsByTheFirstLineOnly) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

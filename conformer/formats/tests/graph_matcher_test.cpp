@@ -12,12 +12,15 @@
 #include "conformer/model/molecule_views.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
-using testing::build;
+using conformer::model::testing::build;
 
-std::shared_ptr<Molecule> chain(std::initializer_list<testing::AtomSpec> atoms) {
+std::shared_ptr<Molecule> chain(std::initializer_list<conformer::model::testing::AtomSpec> atoms) {
   auto m = build(atoms, {});
   for (std::size_t k = 1; k < m->getNumberOfAtoms(); ++k)
     m->addBond(m->getAtom(k - 1), m->getAtom(k), SINGLEBOND);
@@ -37,7 +40,7 @@ bool sameElement(Atom* a, Atom* b) {
 
 TEST(GraphMatcherTest, MatchesInducedSubgraphsOnly) {
   const auto path = parseSmarts("CCC");
-  auto cyclopropane = testing::ring(3, 6, SINGLEBOND);
+  auto cyclopropane = conformer::model::testing::ring(3, 6, SINGLEBOND);
   auto propane = chain({{6}, {6}, {6}});
   PatternMatcher matcher;
   // The path's ends share no edge, while every two atoms of the ring are bonded.
@@ -132,7 +135,7 @@ TEST(GraphMatcherTest, RecordsNothingWhenAVertexHasNoCandidate) {
 }
 
 TEST(GraphMatcherTest, LimitsTheNumberOfMappings) {
-  auto benzene = testing::ring(6, 6, AROMBOND);
+  auto benzene = conformer::model::testing::ring(6, 6, AROMBOND);
   HeavyAtomMolecule a(benzene.get()), b(benzene.get());
   ViewGraphMatcher matcher;
   const auto& all = matcher.match(&a, &b, 0, false, 0);
@@ -191,4 +194,4 @@ TEST(GraphMatcherTest, EmptyGraphsGiveNothing) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

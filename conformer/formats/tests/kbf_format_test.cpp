@@ -14,7 +14,10 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 // Little-endian block bytes written out field by field, as the format describes them.
@@ -249,4 +252,4 @@ TEST(KbfFormatTest, EmptyAndHydrogenOnlyMoleculesAndOtherBytes) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

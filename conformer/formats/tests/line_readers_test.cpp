@@ -6,7 +6,7 @@
 
 #include "conformer/formats/line_readers.h"
 
-using namespace molecule;
+using namespace conformer::formats;
 
 namespace {
 

@@ -10,7 +10,10 @@
 #include "conformer/formats/tests/mdl_test_molecules.h"
 #include "fileio/sdf_format.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 TEST(MainProgramReadingTest, ReadsTheRecordsWeWrite) {
@@ -44,4 +47,4 @@ TEST(MainProgramReadingTest, ReadsTheRecordsWeWrite) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -20,7 +20,10 @@
 #include "model/number_text.h"
 #include "platform/run_captured.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -159,7 +162,7 @@ TEST_F(MdlPeerTest, RdkitAndOpenBabelReadWhatWeWrite) {
   ASSERT_FALSE(molecules.empty());
   double energy = -1234.5678901234567;
   for (auto& m : molecules) {
-    m->getData("energy").assign({model::printfGeneral(energy, 17)});
+    m->getData("energy").assign({::model::printfGeneral(energy, 17)});
     energy /= 3.0;
   }
   const auto ours = viewsOf(molecules);
@@ -227,4 +230,4 @@ TEST_F(MdlPeerTest, FlatOutputKeepsTheCentresOfTheOriginal) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -6,7 +6,10 @@
 
 #include "conformer/formats/tests/mdl_test_molecules.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 using testing::readOne;
@@ -329,4 +332,4 @@ TEST(MdlReaderTest, SurvivesTruncatedAndGarbledInput) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -7,7 +7,10 @@
 #include "conformer/formats/tests/mdl_test_molecules.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 using testing::readOne;
@@ -15,8 +18,9 @@ using testing::written;
 
 // A flat centre: carbon with C, N, O and H drawn as a cross in the xy plane.
 std::shared_ptr<Molecule> flatCentre(chirality_values stored) {
-  auto m = testing::build({{6}, {6, 1.5, 0, 0}, {7, 0, 1.5, 0}, {8, -1.5, 0, 0}, {1, 0, -1.5, 0}},
-                          {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
+  auto m = conformer::model::testing::build(
+      {{6}, {6, 1.5, 0, 0}, {7, 0, 1.5, 0}, {8, -1.5, 0, 0}, {1, 0, -1.5, 0}},
+      {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
   m->getAtom(0)->setChirality(stored);
   return m;
 }
@@ -50,15 +54,16 @@ TEST(MdlStereoTest, FlatCentreGetsAWedgeThatReadsBack) {
 TEST(MdlStereoTest, WedgeAvoidsRingsAndOtherCentres) {
   // Centre 0 bonds to another centre (1) and to a hydrogen: the hydrogen (score 199) beats
   // the centre (1194 for carbon).
-  auto m = testing::build({{6},
-                           {6, 1.5, 0, 0},
-                           {7, 0, 1.5, 0},
-                           {8, -1.5, 0, 0},
-                           {1, 0, -1.5, 0},
-                           {9, 2.5, 1, 0},
-                           {17, 2.5, -1, 0},
-                           {1, 3, 0, 0}},
-                          {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}, {1, 6}, {1, 7}});
+  auto m =
+      conformer::model::testing::build({{6},
+                                        {6, 1.5, 0, 0},
+                                        {7, 0, 1.5, 0},
+                                        {8, -1.5, 0, 0},
+                                        {1, 0, -1.5, 0},
+                                        {9, 2.5, 1, 0},
+                                        {17, 2.5, -1, 0},
+                                        {1, 3, 0, 0}},
+                                       {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}, {1, 6}, {1, 7}});
   m->getAtom(0)->setChirality(R);
   m->getAtom(1)->setChirality(S);
   const WedgeChoice wedges = chooseWedgeBonds(*m);
@@ -73,8 +78,9 @@ TEST(MdlStereoTest, WedgeAvoidsRingsAndOtherCentres) {
 }
 
 TEST(MdlStereoTest, CentreWithoutUsablePlaneGetsNoWedge) {
-  auto m = testing::build({{6}, {6, 1.5, 0, 0}, {7, 3, 0, 0}, {8, -1.5, 0, 0}, {1, -3, 0, 0}},
-                          {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
+  auto m = conformer::model::testing::build(
+      {{6}, {6, 1.5, 0, 0}, {7, 3, 0, 0}, {8, -1.5, 0, 0}, {1, -3, 0, 0}},
+      {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
   m->getAtom(0)->setChirality(R);
   int warnings = 0;
   EXPECT_TRUE(chooseWedgeBonds(*m, [&](const std::string&) { ++warnings; }).empty());
@@ -82,7 +88,7 @@ TEST(MdlStereoTest, CentreWithoutUsablePlaneGetsNoWedge) {
 }
 
 TEST(MdlStereoTest, ThreeDimensionalCentresKeepTheirCoordinates) {
-  auto m = testing::stereocentre(false);
+  auto m = conformer::model::testing::stereocentre(false);
   const chirality_values perceived = m->getAtom(0)->getChirality();
   ASSERT_TRUE(perceived == R || perceived == S);
   // A 3D record with a wedge that claims the mirror image: the coordinates hold.
@@ -102,7 +108,7 @@ TEST(MdlStereoTest, ParitiesRoundTripWithExplicitHydrogens) {
   // explicit hydrogen is not mirrored on the way back.
   for (bool mirrored : {false, true}) {
     SCOPED_TRACE(mirrored ? "mirrored" : "as built");
-    auto m = testing::stereocentre(mirrored);
+    auto m = conformer::model::testing::stereocentre(mirrored);
     const chirality_values perceived = m->getAtom(0)->getChirality();
     const std::string text = written(MDLFormatV3::instance(), m.get());
     EXPECT_NE(text.find(" CFG="), std::string::npos) << text;
@@ -126,8 +132,9 @@ TEST(MdlStereoTest, ParitiesRoundTripWithExplicitHydrogens) {
 
 TEST(MdlStereoTest, IgnoresParitiesOfCentresWithEquivalentNeighbours) {
   // Two hydrogens on the carbon: the parity carries nothing.
-  auto m = testing::build({{6}, {9, 1, 1, 1}, {17, -1, -1, 1}, {1, -1, 1, -1}, {1, 1, -1, -1}},
-                          {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
+  auto m = conformer::model::testing::build(
+      {{6}, {9, 1, 1, 1}, {17, -1, -1, 1}, {1, -1, 1, -1}, {1, 1, -1, -1}},
+      {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
   ParityMap parities{{0, 1}};
   assignChiralitiesFromParities(*m, parities);
   EXPECT_EQ(m->getAtom(0)->getStoredChirality(), UNKNOWN_CHIRALITY);
@@ -135,7 +142,7 @@ TEST(MdlStereoTest, IgnoresParitiesOfCentresWithEquivalentNeighbours) {
 }
 
 TEST(MdlStereoTest, PrincipalAxesRefuseIsotropicScatter) {
-  auto m = testing::stereocentre(false);
+  auto m = conformer::model::testing::stereocentre(false);
   std::vector<const Atom*> atoms;
   for (std::size_t k = 1; k < 5; ++k) atoms.push_back(m->getAtom(k));
   Coordinate values(9, 9, 9);
@@ -150,4 +157,4 @@ TEST(MdlStereoTest, PrincipalAxesRefuseIsotropicScatter) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -10,7 +10,9 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule::testing {
+namespace conformer::formats::testing {
+
+using namespace conformer::model;
 
 // Ethanol in 3D (from an embedded conformer), with a 13C, an odd +4 charge on the other
 // carbon, an oxide and one radical hydrogen, so that every property line appears.
@@ -47,4 +49,4 @@ inline std::unique_ptr<Molecule> readOne(const std::string& text) {
   return MDLFormat::instance().read(in);
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::formats::testing

@@ -6,7 +6,10 @@
 
 #include "conformer/formats/tests/mdl_test_molecules.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 using testing::labelledEthanol;
@@ -260,4 +263,4 @@ TEST(MdlWriterTest, RoundTripsThroughBothVersions) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -13,7 +13,10 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 struct Mol2Reading {
@@ -361,4 +364,4 @@ TEST(Mol2FormatTest, RegistersEveryNameOnceAndReportsDuplicates) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

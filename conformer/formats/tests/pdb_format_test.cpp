@@ -15,7 +15,10 @@
 #include "conformer/model/molecule.h"
 #include "model/number_text.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 struct PdbReading {
@@ -42,7 +45,7 @@ std::string atomLine(int serial, char location, double x, const std::string& ele
                      const std::string& charge) {
   std::string number = std::to_string(serial);
   number.insert(0, 5 - number.size(), ' ');
-  return "HETATM" + number + "  X  " + location + "UNK A   1    " + model::printfFixed(x, 3, 8) +
+  return "HETATM" + number + "  X  " + location + "UNK A   1    " + ::model::printfFixed(x, 3, 8) +
          "   0.000   0.000  1.00  0.00          " + element + charge;
 }
 
@@ -244,4 +247,4 @@ TEST(PdbFormatTest, DetectsAtomAndHeaderLinesAndLeavesThePosition) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -2,7 +2,7 @@
 
 #include "conformer/formats/role_and_token_parsing.h"
 
-using namespace molecule;
+using namespace conformer::formats;
 
 TEST(RoleAndTokenParsingTest, ParsesRoleLists) {
   struct Case {

@@ -9,10 +9,13 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
-using testing::build;
+using conformer::model::testing::build;
 
 // The fixture molecules, by name.
 std::map<std::string, std::shared_ptr<Molecule>> makeMolecules() {
@@ -20,7 +23,7 @@ std::map<std::string, std::shared_ptr<Molecule>> makeMolecules() {
   // CH2=CH-CH2(H): the last carbon carries one hydrogen atom and misses two more.
   m["propene"] = build({{6}, {6}, {6}, {1}}, {{0, 1, DOUBLEBOND}, {1, 2}, {2, 3}});
   // Cyclohexane with a methyl on atom 0 (atom 6).
-  auto ring = testing::ring(6, 6, SINGLEBOND);
+  auto ring = conformer::model::testing::ring(6, 6, SINGLEBOND);
   ring->addBond(ring->getAtom(0), ring->addAtom(6), SINGLEBOND);
   m["methylcyclohexane"] = ring;
   // Decalin: atoms 0 and 5 are shared by both rings.
@@ -229,4 +232,4 @@ TEST(SmartsEvaluationTest, ReactionRolesRestrictPrimitives) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -7,7 +7,7 @@
 
 #include "conformer/formats/tests/smarts_test_support.h"
 
-namespace molecule {
+namespace conformer::formats {
 namespace {
 
 using testing::describe;
@@ -232,4 +232,4 @@ TEST(SmartsParserTest, IgnoresErrorsInsideRecursiveSmarts) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -11,7 +11,7 @@
 #include "conformer/model/molecule.h"
 #include "conformer/formats/tests/smarts_test_support.h"
 
-namespace molecule {
+namespace conformer::formats {
 namespace {
 
 using testing::describe;
@@ -172,4 +172,4 @@ TEST(SmartsPatternTest, CopiesDeeplyWithoutSharing) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

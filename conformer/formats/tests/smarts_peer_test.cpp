@@ -7,9 +7,8 @@
 
 #include "platform/run_captured.h"
 
-namespace molecule {
+namespace conformer::formats {
 namespace {
-
 
 TEST(SmartsPeerTest, RdkitGivesTheKeptAnswers) {
   const auto run =
@@ -23,4 +22,4 @@ TEST(SmartsPeerTest, RdkitGivesTheKeptAnswers) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

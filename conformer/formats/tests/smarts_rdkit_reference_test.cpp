@@ -25,9 +25,11 @@
 #include "conformer/model/text_parsing.h"
 #include "model/number_text.h"
 
-namespace molecule {
-namespace {
+namespace conformer::formats {
 
+using namespace conformer::model;
+
+namespace {
 
 std::vector<std::shared_ptr<Molecule>> readAll(const std::string& name) {
   std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/" + name);
@@ -128,7 +130,7 @@ TEST(SmartsRdkitReferenceTest, FindsTheSmallestSymmetricRmsdAsRdkitDoes) {
     double rmsd = -1;
     ASSERT_TRUE(getMinimumSymmetricRmsd(conformers[k], conformers[k + 1], 0.0, rmsd));
     const std::string& text = expected.at("bestrms\t" + std::to_string(k / 2));
-    const std::optional<double> best = model::wholeNumber<double>(text);
+    const std::optional<double> best = ::model::wholeNumber<double>(text);
     ASSERT_TRUE(best.has_value()) << text;
     EXPECT_NEAR(rmsd, *best, 2e-6);
   }
@@ -136,4 +138,4 @@ TEST(SmartsRdkitReferenceTest, FindsTheSmallestSymmetricRmsdAsRdkitDoes) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -9,7 +9,7 @@
 #include "conformer/formats/smarts_parser.h"
 #include "conformer/formats/smarts_pattern.h"
 
-namespace molecule::testing {
+namespace conformer::formats::testing {
 
 // A primitive as "code:value" ("15:0@TH" with a chirality class), operators as
 // "!x", "&(x,y)", ",(x,y)", ";(x,y)", a recursive node as "$(n atoms)".
@@ -87,4 +87,4 @@ inline std::string describeUpToLayout(const SMARTSPattern& p) {
   return out;
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::formats::testing

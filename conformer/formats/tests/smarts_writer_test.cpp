@@ -7,7 +7,7 @@
 #include "conformer/formats/smarts_pattern.h"
 #include "conformer/formats/tests/smarts_test_support.h"
 
-namespace molecule {
+namespace conformer::formats {
 namespace {
 
 using testing::describeUpToLayout;
@@ -109,4 +109,4 @@ TEST(SmartsWriterTest, StartsWhereAsked) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -9,7 +9,10 @@
 #include "conformer/formats/smiles_parser.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 // The names of what each read gives until the end of input ("-" for null).
@@ -104,4 +107,4 @@ TEST(SmiFormatTest, WritesSmilesTabNameLineFeed) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -7,7 +7,9 @@
 
 #include "conformer/model/text_parsing.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
 
 struct SmilesFixtureEntry {
   std::string line;    // the fixture line: SMILES, a blank and the name
@@ -39,4 +41,4 @@ inline std::vector<SmilesFixtureEntry> loadSmilesFixture() {
   return entries;
 }
 
-}  // namespace molecule
+}  // namespace conformer::formats

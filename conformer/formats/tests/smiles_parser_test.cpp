@@ -12,7 +12,10 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 std::unique_ptr<Molecule> read(SmilesParser& parser, const std::string& text) {
@@ -327,4 +330,4 @@ TEST(SmilesParserTest, StoresStereoMarks) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -16,7 +16,10 @@
 #include "conformer/model/molecule.h"
 #include "platform/run_captured.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,4 +107,4 @@ TEST_F(SmilesPeerTest, RdkitReadsOurMdlRecords) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

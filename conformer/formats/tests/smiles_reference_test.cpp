@@ -11,7 +11,7 @@
 #include "conformer/formats/tests/smiles_fixture.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
 namespace {
 
 std::string canonicalOf(const std::string& smiles) {
@@ -53,4 +53,4 @@ TEST(SmilesReferenceTest, CanonicalTextIgnoresNumberingAndIsAFixedPoint) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

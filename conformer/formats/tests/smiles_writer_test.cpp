@@ -12,7 +12,10 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 std::unique_ptr<Molecule> read(const std::string& smiles) {
@@ -225,4 +228,4 @@ TEST(SmilesWriterTest, InstalledWriterTellsStereoisomersApart) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

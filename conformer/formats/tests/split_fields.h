@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace molecule::testing {
+namespace conformer::formats::testing {
 
 // A separator at the end gives a last, empty field.
 inline std::vector<std::string> split(const std::string& text, char separator) {
@@ -17,4 +17,4 @@ inline std::vector<std::string> split(const std::string& text, char separator) {
   return parts;
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::formats::testing

@@ -6,8 +6,9 @@
 #include "conformer/model/stereo_inverters.h"
 #include "conformer/model/tests/model_builder.h"
 
-using namespace molecule;
-using namespace molecule::testing;
+using namespace conformer::model;
+using namespace conformer::formats;
+using namespace conformer::model::testing;
 
 TEST(StereoChecksTest, StoresChecksAndClears) {
   auto m = stereocentre(false);

@@ -10,10 +10,13 @@
 #include "conformer/model/tests/model_builder.h"
 #include "conformer/model/view_matcher.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
-using testing::build;
+using conformer::model::testing::build;
 
 // Neopentane's carbons at tetrahedral positions; `swapped` exchanges two methyl positions,
 // a mirror image that no rotation superposes atom by atom.
@@ -80,4 +83,4 @@ TEST_F(ViewMatchingTest, AnchorsViewsByTheirOwnPositions) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -12,7 +12,10 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::formats {
+
+using namespace conformer::model;
+
 namespace {
 
 // Reads every record, collecting the molecules (null included) and the messages.
@@ -205,4 +208,4 @@ TEST(XyzFormatTest, WritesThePlainRecordAndReadsItBack) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::formats

@@ -9,8 +9,8 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/tests/sdf_fixture.h"
 
-using namespace molecule;
-using namespace molecule::testing;
+using namespace conformer::model;
+using namespace conformer::model::testing;
 
 namespace {
 

@@ -19,7 +19,7 @@
 #endif
 #endif
 
-namespace molecule::testing {
+namespace conformer::model::testing {
 
 inline std::string archiveOf(const Molecule* m) {
   std::ostringstream bytes;
@@ -50,4 +50,4 @@ inline std::unique_ptr<Molecule> readArchive(const std::string& bytes) {
   return std::unique_ptr<Molecule>(m);
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::model::testing

@@ -4,8 +4,8 @@
 #include "conformer/model/molecule_views.h"
 #include "conformer/model/tests/model_builder.h"
 
-using namespace molecule;
-using namespace molecule::testing;
+using namespace conformer::model;
+using namespace conformer::model::testing;
 
 TEST(AtomRankingTest, RanksAndRefines) {
   auto m = build({{6}, {6}, {6}, {6}}, {});

@@ -16,7 +16,7 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule {
+namespace conformer::model {
 namespace {
 
 struct Placed {
@@ -257,4 +257,4 @@ TEST(DihedralAngleTest, SignIsOppositeToIupacAndDegenerateCasesAreFixed) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::model

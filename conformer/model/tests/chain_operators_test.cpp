@@ -15,8 +15,8 @@
 #include "conformer/model/tests/model_builder.h"
 #include "conformer/model/torsion_tree.h"
 
-using namespace molecule;
-using namespace molecule::testing;
+using namespace conformer::model;
+using namespace conformer::model::testing;
 
 namespace {
 

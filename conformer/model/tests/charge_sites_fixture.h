@@ -14,7 +14,7 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule::testing {
+namespace conformer::model::testing {
 
 class ParameterSites : public ChargeSites {
  public:
@@ -97,4 +97,4 @@ std::unique_ptr<BoundModel<M>> bindModel(std::shared_ptr<Molecule> m,
   return b;
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::model::testing

@@ -7,8 +7,8 @@
 #include "conformer/model/codes.h"
 #include "conformer/model/tests/model_builder.h"
 
-using namespace molecule;
-using namespace molecule::testing;
+using namespace conformer::model;
+using namespace conformer::model::testing;
 
 namespace {
 
@@ -126,9 +126,10 @@ TEST(ChargerTest, RegistryListsTheThreeModelsInKeyOrder) {
 }
 
 TEST(ChargerTest, InstallsAFactoryOnlyUnderAListedName) {
-  const Charger::Factory factory = [](const std::shared_ptr<EnergyObserver>&) {
-    return std::shared_ptr<Charger>();
-  };
+  const Charger::Factory factory =
+      [](const std::shared_ptr<conformer::forcefield::EnergyObserver>&) {
+        return std::shared_ptr<Charger>();
+      };
   EXPECT_FALSE(Charger::installFactory("GASTEIGER", factory));
   EXPECT_EQ(Charger::getChargeModels().count("GASTEIGER"), 0u);
   ASSERT_TRUE(Charger::installFactory("SFKEEM", factory));

@@ -4,7 +4,7 @@
 
 #include "conformer/model/element_data.h"
 
-using namespace molecule;
+using namespace conformer::model;
 
 TEST(ElementDataTest, SymbolLookup) {
   struct Case {

@@ -7,7 +7,7 @@
 #include "conformer/model/matrix33.h"
 #include "conformer/model/quaternion.h"
 
-using namespace molecule;
+using namespace conformer::model;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/molecule.h"
 
-namespace molecule::testing {
+namespace conformer::model::testing {
 
 struct AtomSpec {
   int element;
@@ -57,4 +57,4 @@ inline std::shared_ptr<Molecule> stereocentre(bool mirrored) {
   return m;
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::model::testing

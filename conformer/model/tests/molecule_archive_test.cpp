@@ -14,7 +14,7 @@
 #include "conformer/model/tests/archive_fixture.h"
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::model {
 namespace {
 
 using testing::build;
@@ -118,4 +118,4 @@ TEST(MoleculeArchiveTest, ShortArchivesRaiseTheArchiveError) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::model

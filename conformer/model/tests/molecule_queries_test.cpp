@@ -6,8 +6,8 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/tests/model_builder.h"
 
-using namespace molecule;
-using namespace molecule::testing;
+using namespace conformer::model;
+using namespace conformer::model::testing;
 
 TEST(MoleculeQueriesTest, EmptyMolecule) {
   Molecule m;

@@ -11,7 +11,7 @@
 
 #include "conformer/model/numeric_utilities.h"
 
-using namespace molecule;
+using namespace conformer::model;
 
 TEST(NumericUtilitiesTest, PrimeTable) {
   struct Case {

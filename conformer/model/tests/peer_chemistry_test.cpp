@@ -13,8 +13,8 @@
 #include "conformer/model/text_parsing.h"
 #include "platform/run_captured.h"
 
-using namespace molecule;
-using namespace molecule::testing;
+using namespace conformer::model;
+using namespace conformer::model::testing;
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "conformer/model/rank_refinement.h"
 
-using namespace molecule;
+using namespace conformer::model;
 
 namespace {
 

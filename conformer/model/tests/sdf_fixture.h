@@ -15,7 +15,7 @@
 #include "conformer/model/tests/model_builder.h"
 #include "conformer/model/text_parsing.h"
 
-namespace molecule::testing {
+namespace conformer::model::testing {
 
 struct FixtureAtom {
   int element = 0;
@@ -107,4 +107,4 @@ inline std::shared_ptr<Molecule> fixtureMolecule(const FixtureRecord& r, bool wi
   return m;
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::model::testing

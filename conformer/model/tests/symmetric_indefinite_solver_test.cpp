@@ -11,7 +11,7 @@
 
 #include "conformer/model/symmetric_indefinite_solver.h"
 
-using namespace molecule;
+using namespace conformer::model;
 
 namespace {
 

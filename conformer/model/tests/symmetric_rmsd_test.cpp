@@ -14,8 +14,8 @@
 #include "conformer/model/tests/model_builder.h"
 #include "conformer/model/view_matcher.h"
 
-using namespace molecule;
-using namespace molecule::testing;
+using namespace conformer::model;
+using namespace conformer::model::testing;
 
 namespace {
 
@@ -102,7 +102,8 @@ double rmsdAlong(const std::shared_ptr<Molecule>& a, const std::shared_ptr<Molec
   }
   using Iterator = std::vector<Coordinate>::const_iterator;
   const auto at = [](const Iterator* it) { return &**it; };
-  return getSuperpositionRmsd(first.cbegin(), first.cend(), at, second.cbegin(), second.cend(), at);
+  return conformer::forcefield::getSuperpositionRmsd(first.cbegin(), first.cend(), at,
+                                                     second.cbegin(), second.cend(), at);
 }
 
 }  // namespace

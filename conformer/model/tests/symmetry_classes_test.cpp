@@ -7,8 +7,8 @@
 #include "conformer/model/change_signal.h"
 #include "conformer/model/tests/model_builder.h"
 
-using namespace molecule;
-using namespace molecule::testing;
+using namespace conformer::model;
+using namespace conformer::model::testing;
 
 namespace {
 

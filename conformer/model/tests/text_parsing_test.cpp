@@ -7,7 +7,7 @@
 
 #include "conformer/model/text_parsing.h"
 
-using namespace molecule;
+using namespace conformer::model;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "conformer/model/weighted_matching.h"
 
-using namespace molecule;
+using namespace conformer::model;
 
 namespace {
 

@@ -18,7 +18,11 @@
 #include "conformer/search/docking_poser.h"
 #include "conformer/search/tests/search_fixture.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
+
 namespace {
 
 using testing::fromSmiles;
@@ -247,9 +251,9 @@ TEST_F(ConfGARunTest, AStopEndsTheRunAfterAGeneration) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search
 
-namespace molecule {
+namespace conformer::search {
 namespace {
 
 TEST(DiscardReportTest, CountsWithTheSingularForOneWrongStereochemistry) {
@@ -319,4 +323,4 @@ TEST_F(ConfGARunTest, PostProcessingPrunesDuplicatesAndFallsBackToTheInput) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

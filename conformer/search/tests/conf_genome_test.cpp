@@ -9,7 +9,10 @@
 #include "conformer/model/stereo_inverters.h"
 #include "conformer/search/tests/search_fixture.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+
 namespace {
 
 using testing::fromSmiles;
@@ -135,4 +138,4 @@ TEST_F(ConfGenomeTest, CloneCopiesGenesAndBookkeeping) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

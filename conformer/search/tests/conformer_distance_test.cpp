@@ -7,7 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+
 namespace {
 
 const std::vector<Coordinate> kSquare = {{0, 0, 0}, {1.5, 0, 0}, {1.5, 1, 0}, {0, 1, 0.7}};
@@ -149,4 +152,4 @@ TEST(ConformerDistanceTest, NicheCountsShareWithinTheRadius) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

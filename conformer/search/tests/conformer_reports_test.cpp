@@ -14,7 +14,12 @@
 #include "conformer/search/tests/search_fixture.h"
 #include "conformer/search/vorlune_options.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::formats;
+using namespace conformer::forcefield;
+
 namespace {
 
 using testing::fromSmiles;
@@ -138,4 +143,4 @@ TEST(CpuTimerTest, DurationsAsHoursMinutesSeconds) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

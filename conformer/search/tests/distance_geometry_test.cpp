@@ -26,10 +26,13 @@
 #include "conformer/search/distance_geometry_lanes.h"
 #include "conformer/search/tests/search_fixture.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+
 namespace {
 
-using namespace molecule::testing;
+using namespace conformer::search::testing;
 using Matrix = TNT::Array2D<double>;
 using DistanceGeometryTest = SearchOperators;
 
@@ -788,4 +791,4 @@ TEST_F(DistanceGeometryTest, RefinementEdgeCases) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

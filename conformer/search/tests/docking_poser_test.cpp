@@ -13,7 +13,10 @@
 #include "conformer/search/ga_operators.h"
 #include "conformer/search/tests/search_fixture.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+
 namespace {
 
 using testing::bondLengths;
@@ -159,4 +162,4 @@ TEST_F(DockingPoserTest, ParallelityThresholdOnlyInRange) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

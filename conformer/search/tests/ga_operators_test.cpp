@@ -11,7 +11,10 @@
 #include <numeric>
 #include <vector>
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -376,4 +379,4 @@ TEST(GaOperatorsTest, OrdersStayPermutationsUnderTheEngine) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

@@ -21,7 +21,12 @@
 #include "conformer/search/tests/search_fixture.h"
 #include "conformer/search/vorlune_options.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::formats;
+using namespace conformer::forcefield;
+
 namespace {
 
 using testing::fromSmiles;
@@ -174,4 +179,4 @@ TEST(SingleStructureTest, OptimizationKeepsTheStoredStereochemistry) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

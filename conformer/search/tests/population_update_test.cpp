@@ -7,7 +7,7 @@
 
 #include "conformer/search/conf_ga.h"
 
-namespace molecule {
+namespace conformer::search {
 namespace {
 
 ConfGenome::Pointer member(double e1, double e2, double x) {
@@ -120,4 +120,4 @@ TEST(PopulationUpdateTest, CrowdedDuplicateGoesAndIsReported) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

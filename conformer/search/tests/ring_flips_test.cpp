@@ -9,10 +9,13 @@
 #include "conformer/model/tests/model_builder.h"
 #include "conformer/search/tests/search_fixture.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+
 namespace {
 
-using namespace molecule::testing;
+using namespace conformer::search::testing;
 using RingFlipTest = SearchOperators;
 
 // Chair cyclohexane, ring atoms 0-5 along the ring, each with an axial and an equatorial
@@ -135,4 +138,4 @@ TEST_F(RingFlipTest, AHingeBondOutOfPlaneRefusesTheFlip) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

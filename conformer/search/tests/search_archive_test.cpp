@@ -20,10 +20,16 @@
 #include "conformer/search/tests/search_fixture.h"
 #include "conformer/search/torsion_tree.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
+
 namespace {
 
-using namespace molecule::testing;
+using namespace conformer::model::testing;
+using namespace conformer::formats::testing;
+using namespace conformer::search::testing;
 using SearchArchiveTest = SearchOperators;
 
 // Every search object of every chain, and the molecule's monitors, built in one order.
@@ -394,4 +400,4 @@ TEST_F(SearchArchiveTest, ATruncatedArchiveRaisesTheArchiveError) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

@@ -16,7 +16,10 @@
 #include "conformer/model/molecule.h"
 #include "conformer/search/install.h"
 
-namespace molecule::testing {
+namespace conformer::search::testing {
+
+using namespace conformer::model;
+using namespace conformer::formats;
 
 class SearchOperators : public ::testing::Test {
  protected:
@@ -67,4 +70,4 @@ inline const std::vector<std::string>& drugLikeSmiles() {
   return smiles;
 }
 
-}  // namespace molecule::testing
+}  // namespace conformer::search::testing

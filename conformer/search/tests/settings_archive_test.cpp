@@ -16,7 +16,10 @@
 #include "conformer/search/conf_ga.h"
 #include "conformer/search/vorlune_options.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+
 namespace {
 
 struct Item {
@@ -229,4 +232,4 @@ TEST(SettingsArchiveTest, GASettingsErrorsGoToTheLog) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

@@ -23,7 +23,11 @@
 #include "conformer/search/shape_model.h"
 #include "conformer/search/tests/search_fixture.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
+
 namespace {
 
 using testing::fromSmiles;
@@ -422,4 +426,4 @@ TEST_F(ConfGAQueryTest, FinalConformersOfTheQueryItselfScoreNearOne) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

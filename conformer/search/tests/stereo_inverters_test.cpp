@@ -9,10 +9,15 @@
 #include "conformer/model/tests/model_builder.h"
 #include "conformer/search/tests/search_fixture.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::formats;
+
 namespace {
 
-using namespace molecule::testing;
+using namespace conformer::model::testing;
+using namespace conformer::search::testing;
 using StereoInverterTest = SearchOperators;
 
 // Three substituents of `element`s on the carbon at `centre`, tetrahedral about the bond to a
@@ -199,4 +204,4 @@ TEST_F(StereoInverterTest, BridgeheadInversionKeepsBondsAndTwiceReturns) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

@@ -14,10 +14,14 @@
 #include "conformer/search/tests/search_fixture.h"
 #include "platform/run_captured.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::formats;
+
 namespace {
 
-using namespace molecule::testing;
+using namespace conformer::search::testing;
 using StereoPeerTest = SearchOperators;
 
 const std::string kScript = std::string(QV_SEARCH_TEST_DATA) + "/stereo_peer.py";
@@ -107,4 +111,4 @@ TEST_F(StereoPeerTest, EmbeddedStereoFixturesKeepTheirLabelsAndInversionsChangeO
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

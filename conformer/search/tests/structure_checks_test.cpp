@@ -7,10 +7,13 @@
 
 #include "conformer/model/tests/model_builder.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+
 namespace {
 
-using namespace molecule::testing;
+using namespace conformer::model::testing;
 
 // A planar ring of `n` carbons of radius `radius` about the origin, in the xy plane.
 std::shared_ptr<Molecule> flatRing(int n, double radius, int type = SINGLEBOND) {
@@ -75,4 +78,4 @@ TEST(StructureChecksTest, FindsBondsThroughRingsAndCrossingBonds) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

@@ -6,7 +6,10 @@
 #include <limits>
 #include <vector>
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+
 namespace {
 
 using Score = TolerantScore<double>;
@@ -90,4 +93,4 @@ TEST(TolerantScoreTest, DominatorCountsOfAPopulation) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

@@ -14,10 +14,15 @@
 #include "conformer/model/tests/model_builder.h"
 #include "conformer/search/tests/search_fixture.h"
 
-namespace molecule {
+namespace conformer::search {
+
+using namespace conformer::model;
+using namespace conformer::forcefield;
+
 namespace {
 
-using namespace molecule::testing;
+using namespace conformer::model::testing;
+using namespace conformer::search::testing;
 using TorsionTreeTest = SearchOperators;
 
 TEST_F(TorsionTreeTest, AngleSignIsOppositeToIupac) {
@@ -173,4 +178,4 @@ TEST_F(TorsionTreeTest, TheMinimiserWorksInTorsionSpaceOnTheTrees) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

@@ -83,8 +83,8 @@ std::vector<Record> readRecords(const std::string& sdf) {
   return records;
 }
 
-const std::vector<molecule::testing::LogMolecule>& referenceLog() {
-  static const auto log = molecule::testing::unpackReferenceLog(kSuite);
+const std::vector<conformer::forcefield::testing::LogMolecule>& referenceLog() {
+  static const auto log = conformer::forcefield::testing::unpackReferenceLog(kSuite);
   return log;
 }
 
@@ -257,7 +257,7 @@ TEST(VorluneMMFF94Drugs, EnergiesWrittenWithoutCutOffsAreTheTermSums) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, VorluneMMFF94Suite,
-                         ::testing::ValuesIn(molecule::testing::kSuiteForms),
-                         molecule::testing::SuiteFormName());
+                         ::testing::ValuesIn(conformer::forcefield::testing::kSuiteForms),
+                         conformer::forcefield::testing::SuiteFormName());
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace po = boost::program_options;
 
-namespace molecule {
+namespace conformer::search {
 namespace {
 
 // The program's description, parsed from a command line the way the program parses it.
@@ -291,4 +291,4 @@ TEST(ConfGATest, ReadOptionsChecksAndEchoes) {
 }
 
 }  // namespace
-}  // namespace molecule
+}  // namespace conformer::search

@@ -62,7 +62,7 @@ TEST(VorlunePeerTest, FrontEndRunsGiveConformersThePeersAccept) {
                                          {(folder / "conformers.bat").string()}, {}, folder);
   ASSERT_EQ(ran.exitCode, 0) << ran.out << ran.err;
 
-  molecule::installSearchOperators();
+  conformer::search::installSearchOperators();
   std::vector<std::string> peerArguments = {(kData / "vorlune_peer.py").string()};
   for (const Run& r : runs) {
     SCOPED_TRACE(r.output);
@@ -73,9 +73,9 @@ TEST(VorlunePeerTest, FrontEndRunsGiveConformersThePeersAccept) {
     EXPECT_EQ(fileio::readSdfFile(output.string()).size(), r.expected);
     std::ifstream in(output);
     std::size_t read = 0;
-    while (auto m = molecule::MDLFormat::instance().read(in)) {
+    while (auto m = conformer::formats::MDLFormat::instance().read(in)) {
       ++read;
-      EXPECT_FALSE(molecule::hasTangledGeometry(m.get(), 0.4, 0.6)) << m->getName();
+      EXPECT_FALSE(conformer::search::hasTangledGeometry(m.get(), 0.4, 0.6)) << m->getName();
       ASSERT_EQ(m->getData("energy").size(), 1u) << m->getName();
     }
     EXPECT_EQ(read, r.expected);
