@@ -32,12 +32,6 @@ std::array<double, 3> toArray(const TVector3& v) {
   return {v.x, v.y, v.z};
 }
 
-// |p / q| <= 1e-10, written so that q = 0 (a ratio the cell's own test divides by) fails
-// rather than dividing.
-bool negligible(double p, double q) {
-  return std::fabs(p) <= 1e-10 * std::fabs(q) && q != 0.0;
-}
-
 }  // namespace
 
 TVector3 CellA() {
@@ -112,10 +106,7 @@ void TMD::MakeCell() {
 
 // The form LAMMPS takes: a along x and b in the xy plane.
 bool TMD::IsTiltCell() {
-  const TVector3 a = CellA(), b = CellB(), c = CellC();
-  if (a.Norm2() == 0.0 || b.Norm2() == 0.0 || c.Norm2() == 0.0) return false;
-  // Each off-axis part is judged against its vector's main one, so the test holds at any size.
-  return negligible(a.y, a.x) && negligible(a.z, a.x) && negligible(b.z, b.y);
+  return isTiltCell(CellA(), CellB(), CellC());
 }
 
 bool TMD::IsCuboidCell() {

@@ -41,4 +41,10 @@ bool isCuboidCell(const model::TVector3& a, const model::TVector3& b, const mode
          negligible(b.z, b.y) && negligible(c.x, c.z) && negligible(c.y, c.z);
 }
 
+bool isTiltCell(const model::TVector3& a, const model::TVector3& b, const model::TVector3& c) {
+  if (a.Norm2() == 0.0 || b.Norm2() == 0.0 || c.Norm2() == 0.0) return false;
+  // Each off-axis part is judged against its vector's main one, so the test holds at any size.
+  return negligible(a.y, a.x) && negligible(a.z, a.x) && negligible(b.z, b.y);
+}
+
 }  // namespace md

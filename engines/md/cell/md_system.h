@@ -49,5 +49,7 @@ void addDistinctLabel(std::vector<std::string>& list, const std::string& text);
 
 // The three vectors lie along x, y and z (none of them zero).
 bool isCuboidCell(const model::TVector3& a, const model::TVector3& b, const model::TVector3& c);
+// LAMMPS's restricted triclinic form: a along x, b in the xy plane (none of them zero).
+bool isTiltCell(const model::TVector3& a, const model::TVector3& b, const model::TVector3& c);
 
 }  // namespace md

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engines/md/lammps/forms/lammps_record.h"
-#include "engines/md/lammps/lammps_box.h"
+#include "engines/md/lammps/forms/lammps_box_window.h"
 #include "model/file_error.h"
 #include "model/messages.h"
 #include "model/paths.h"

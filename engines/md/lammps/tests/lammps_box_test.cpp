@@ -2,73 +2,81 @@
 
 #include <gtest/gtest.h>
 
-#include "engines/md/cell/tests/cell_fixture.h"
 #include "model/molecule_store.h"
-#include "model/view_frame.h"
 
 namespace lammps {
 namespace {
 
-class LammpsBoxTest : public md::testing::CellTest {
- protected:
-  void SetUp() override {
-    CellTest::SetUp();
-    model::ResetViewFrame();
-    model::addAtom("O", 8, 1, 2, 3);
-    model::addAtom("H", 1, 2, 2, 3);
-    model::addAtom("O", 8, -1, 0, 4);
-  }
-};
-
-TEST_F(LammpsBoxTest, ShowAutoAndApplyTheBox) {
-  EXPECT_EQ(CurrentBoxTexts(), BoxTexts{});
-  const BoxTexts automatic = AutoBoxTexts("1.5");
-  // In the cell's frame atom 1 lies on its anchor, the origin here.
-  EXPECT_EQ(automatic, (BoxTexts{"-3.5000", "-3.5000", "-1.5000", "2.5000", "1.5000", "2.5000",
-                                 "0.0000", "0.0000", "0.0000"}));
-  // Auto Generate only fills the edits.
-  EXPECT_FALSE(md::CellExists);
-  EXPECT_FALSE(ApplyBox(BoxTexts{}, {"p", "p", "p"}));
-  ASSERT_TRUE(ApplyBox(automatic, {"p", "f", "s"}));
-  EXPECT_TRUE(md::CellExists);
-  EXPECT_EQ(md::CellA().x, 6.0);
-  EXPECT_EQ(md::CellC().z, 4.0);
-  EXPECT_EQ(model::Store().AtomX[1], 1.0);
-  EXPECT_EQ(md::CellPeriodic, (std::array<std::string, 3>{"p", "f", "f"}));
-  EXPECT_EQ(model::Store().MoleculeChanged, 1);
-
-  setCell({10, 0, 0}, {1, 10, 0}, {2, 0, 10}, {1, 1, 1});
-  model::Store().MoleculeChanged = 0;
-  BoxTexts shown = CurrentBoxTexts();
-  EXPECT_EQ(shown, (BoxTexts{"1.0000", "1.0000", "1.0000", "11.0000", "11.0000", "11.0000",
-                             "1.0000", "2.0000", "0.0000"}));
-  EXPECT_FALSE(ApplyBox(shown, {"p", "p", "p"}));
-  EXPECT_EQ(model::Store().MoleculeChanged, 0);
-  shown[3] = "12.0000";
-  ASSERT_TRUE(ApplyBox(shown, {"p", "p", "p"}));
-  EXPECT_EQ(md::CellA().x, 11.0);
-  shown[8] = "abc";
-  EXPECT_FALSE(ApplyBox(shown, {"p", "p", "p"}));
+md::MdCell tiltCell(const model::TVector3& a, const model::TVector3& b, const model::TVector3& c,
+                    const model::TVector3& origin) {
+  md::MdCell cell;
+  cell.set = true;
+  cell.a = a;
+  cell.b = b;
+  cell.c = c;
+  cell.origin = origin;
+  return cell;
 }
 
-TEST_F(LammpsBoxTest, ChargeRows) {
-  model::MoleculeStore& s = model::Store();
-  EXPECT_EQ(ChargeListRows(), (ChargeRows{{"O", ""}, {"H", ""}}));
-  s.UserChargeCount = 3;
-  s.UserCharge[1] = -0.8;
-  s.UserCharge[2] = 0.4;
-  s.UserCharge[3] = -0.7;
-  // The two oxygens differ, so O shows nothing and Apply waits for a number.
-  const ChargeRows rows = ChargeListRows();
+// The box is read from and made into a cell value; the store stays empty throughout.
+TEST(LammpsBoxValues, TextsAutoBoxAndEditedCell) {
+  ASSERT_EQ(model::Store().AtomCount, 0);
+  EXPECT_EQ(boxTexts(md::MdCell{}), BoxTexts{});
+  // A cell that is not LAMMPS's restricted triclinic (a off the x axis) has no box to show.
+  EXPECT_EQ(boxTexts(tiltCell({5, 1, 0}, {0, 5, 0}, {0, 0, 5}, {})), BoxTexts{});
+
+  const BoxTexts automatic = autoBoxTexts({{0, 0, 0}, {1, 0, 0}, {-2, -2, 1}}, "1.5");
+  EXPECT_EQ(automatic, (BoxTexts{"-3.5000", "-3.5000", "-1.5000", "2.5000", "1.5000", "2.5000",
+                                 "0.0000", "0.0000", "0.0000"}));
+  // A margin that does not read gives the tight box.
+  EXPECT_EQ(autoBoxTexts({{1, 2, 3}}, "abc")[3], "1.0000");
+
+  EXPECT_FALSE(editedBox(BoxTexts{}, {"p", "p", "p"}, md::MdCell{}));
+  const std::optional<md::MdCell> made = editedBox(automatic, {"p", "f", "s"}, md::MdCell{});
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->set);
+  EXPECT_EQ(made->a.x, 6.0);
+  EXPECT_EQ(made->b.y, 5.0);
+  EXPECT_EQ(made->c.z, 4.0);
+  EXPECT_EQ(made->origin.z, -1.5);
+  EXPECT_EQ(made->periodic, (std::array<std::string, 3>{"p", "f", "f"}));
+
+  const md::MdCell current = tiltCell({10, 0, 0}, {1, 10, 0}, {2, 0, 10}, {1, 1, 1});
+  BoxTexts shown = boxTexts(current);
+  EXPECT_EQ(shown, (BoxTexts{"1.0000", "1.0000", "1.0000", "11.0000", "11.0000", "11.0000",
+                             "1.0000", "2.0000", "0.0000"}));
+  // The texts shown unchanged are no edit.
+  EXPECT_FALSE(editedBox(shown, {"p", "p", "p"}, current));
+  shown[3] = "12.0000";
+  const std::optional<md::MdCell> widened = editedBox(shown, {"p", "p", "p"}, current);
+  ASSERT_TRUE(widened);
+  EXPECT_EQ(widened->a.x, 11.0);
+  EXPECT_EQ(widened->b.x, 1.0);
+  EXPECT_EQ(widened->c.x, 2.0);
+  shown[8] = "abc";
+  EXPECT_FALSE(editedBox(shown, {"p", "p", "p"}, current));
+  EXPECT_EQ(model::Store().AtomCount, 0);
+}
+
+TEST(LammpsBoxValues, ChargeRowsAndEditedCharges) {
+  ChargeAtoms atoms{{"O", "H", "o"}, {}, 0};
+  // Labels are one type whatever their case.
+  EXPECT_EQ(chargeRows(atoms), (ChargeRows{{"O", ""}, {"H", ""}}));
+  atoms.userCharges = {-0.8, 0.4, -0.7};
+  atoms.userChargeCount = 3;
+  // The two oxygens differ, so O shows nothing and the rows wait for a number.
+  const ChargeRows rows = chargeRows(atoms);
   EXPECT_EQ(rows, (ChargeRows{{"O", ""}, {"H", "0.4000"}}));
-  EXPECT_FALSE(ApplyCharges(rows));
-  EXPECT_EQ(s.UserCharge[3], -0.7);
-  ASSERT_TRUE(ApplyCharges({{"O", "-0.8"}, {"H", "0.4"}}));
-  EXPECT_EQ(s.UserCharge[3], -0.8);
-  EXPECT_EQ(s.MoleculeChanged, 1);
-  s.MoleculeChanged = 0;
-  EXPECT_FALSE(ApplyCharges(ChargeListRows()));
-  EXPECT_EQ(s.MoleculeChanged, 0);
+  EXPECT_FALSE(editedCharges(rows, atoms));
+  const auto charges = editedCharges({{"O", "-0.8"}, {"H", "0.4"}}, atoms);
+  ASSERT_TRUE(charges);
+  EXPECT_EQ(*charges, (std::vector<double>{-0.8, 0.4, -0.8}));
+  atoms.userCharges = *charges;
+  EXPECT_FALSE(editedCharges(chargeRows(atoms), atoms));
+  // A label without a row gets no charge; charges on only some atoms are always an edit.
+  const ChargeAtoms partly{{"O", "N"}, {0.5}, 1};
+  EXPECT_EQ(chargeRows(partly), (ChargeRows{{"O", "0.5000"}, {"N", ""}}));
+  EXPECT_EQ(editedCharges({{"O", "0.5"}}, partly), (std::vector<double>{0.5, 0.0}));
 }
 
 }  // namespace

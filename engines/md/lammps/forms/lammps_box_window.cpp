@@ -1,0 +1,83 @@
+#include "engines/md/lammps/forms/lammps_box_window.h"
+
+#include <optional>
+#include <vector>
+
+#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/md_cell.h"
+#include "model/molecule_store.h"
+
+namespace lammps {
+
+namespace {
+
+// The cell as stored, in the frame the dialog shows it in (no cell frame taken).
+md::MdCell storedCell() {
+  md::MdCell cell;
+  cell.set = md::CellExists;
+  cell.origin = md::CellOrigin();
+  cell.a = md::CellA();
+  cell.b = md::CellB();
+  cell.c = md::CellC();
+  cell.periodic = md::CellPeriodic;
+  return cell;
+}
+
+ChargeAtoms storedChargeAtoms() {
+  const model::MoleculeStore& s = model::Store();
+  ChargeAtoms atoms;
+  atoms.userChargeCount = s.UserChargeCount;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    atoms.symbols.push_back(s.AtomSymbol[i]);
+    if (i <= s.UserChargeCount) atoms.userCharges.push_back(s.UserCharge[i]);
+  }
+  return atoms;
+}
+
+}  // namespace
+
+BoxTexts CurrentBoxTexts() {
+  return boxTexts(storedCell());
+}
+
+BoxTexts AutoBoxTexts(const std::string& distance) {
+  std::vector<model::TVector3> positions;
+  {
+    const md::CellFrame frame;
+    const model::MoleculeStore& s = model::Store();
+    const int n = model::moleculeAtomCount();
+    for (int i = 1; i <= n; ++i) positions.push_back({s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
+  }
+  return autoBoxTexts(positions, distance);
+}
+
+bool ApplyBox(const BoxTexts& texts, const std::array<std::string, 3>& boundaries) {
+  const std::optional<md::MdCell> cell = editedBox(texts, boundaries, storedCell());
+  if (!cell) return false;
+  const md::CellFrame frame;
+  md::CellExists = true;
+  md::SetCellOrigin(cell->origin);
+  md::SetCellA(cell->a);
+  md::SetCellB(cell->b);
+  md::SetCellC(cell->c);
+  md::CellPeriodic = cell->periodic;
+  md::TMD::MakeCell();
+  model::Store().MoleculeChanged = 1;
+  return true;
+}
+
+ChargeRows ChargeListRows() {
+  return chargeRows(storedChargeAtoms());
+}
+
+bool ApplyCharges(const ChargeRows& rows) {
+  const std::optional<std::vector<double>> charges = editedCharges(rows, storedChargeAtoms());
+  if (!charges) return false;
+  model::MoleculeStore& s = model::Store();
+  for (int i = 1; i <= s.AtomCount; ++i) s.UserCharge[i] = (*charges)[i - 1];
+  s.UserChargeCount = s.AtomCount;
+  s.MoleculeChanged = 1;
+  return true;
+}
+
+}  // namespace lammps
