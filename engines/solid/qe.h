@@ -89,8 +89,9 @@ class TQE {
   static bool CheckMainWindowHasPwinKeywords();
   // The Fermi energy (eV) a pw.x output prints: the highest occupied level of an insulator,
   // else the Fermi energy of a metal; the last one printed. 0 (with a warning to the note) when
-  // the file is missing or prints none.
-  static double GetFermiEnergyQE(const std::string& file, const QENote& note);
+  // the file is missing or prints none, worded in the language ("JP" or another).
+  static double GetFermiEnergyQE(const std::string& file, const QENote& note,
+                                 const std::string& language);
 
   // The post-processing of a finished run, each in the output folder the user picks
   // (qe_post.h's hooks): the electron density as a cube through pp.x, completed and opened;

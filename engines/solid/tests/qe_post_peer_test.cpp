@@ -41,7 +41,8 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
   // The Gamma-only run prints only the highest occupied level (7.0516 eV with pw.x 6.7).
   const std::size_t level = out.find("highest occupied level (ev):");
   ASSERT_NE(level, std::string::npos);
-  EXPECT_EQ(TQE::GetFermiEnergyQE(file("si.pwout"), note()), std::stod(out.substr(level + 29, 12)));
+  EXPECT_EQ(TQE::GetFermiEnergyQE(file("si.pwout"), note(), "EN"),
+            std::stod(out.substr(level + 29, 12)));
 
   const std::string dir = file("si_data");
   int folders = 0;
