@@ -41,9 +41,6 @@ struct QEPostHooks {
   std::function<std::string(const std::string& title, const std::string& initialDir,
                             const std::string& fileName, const std::string& filter)>
       chooseOpenFile;
-  // Turns on the main window's charge display with "Lowdin Charge" and redraws. Empty:
-  // nothing.
-  std::function<void()> showLowdinCharges;
   // Whether the file at `path`, which is there, may be overwritten, asked in the user's
   // language; true goes on. Empty: No.
   std::function<bool(const std::string& path)> confirmOverwrite;

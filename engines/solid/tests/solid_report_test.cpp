@@ -126,7 +126,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
          qePostHooks().chooseOpenFile = [&](const std::string&, const std::string&,
                                             const std::string&,
                                             const std::string&) { return missing; };
-         return thrownBy([&] { (void)TQE::LowdinCharge(current, note()); });
+         return thrownBy([&] { (void)TQE::LowdinCharge(current, [] { return 0; }, note()); });
        },
        "ERROR: failed to open " + missing},
       {"the run's input read back refused: pw.x still gets it",
