@@ -80,7 +80,7 @@ void BM_PlotBands(benchmark::State& state) {
   solid::GraceBox box;
   for (auto _ : state) {
     // The Grace file is the result; the box it sets is what a caller reads of it.
-    solid::PlotBands(in.string(), out.string(), "", box, {});
+    solid::PlotBands(in.string(), out.string(), "", box, {}, "EN");
     benchmark::DoNotOptimize(box);
   }
   state.counters["values"] = static_cast<double>(nks) * 400;

@@ -200,6 +200,7 @@ void installOrbitalPlots() {
     cubeHost.status = [plot](const std::string& text) { plot->LabelMsg->SetCaption(text); };
     TFormMain* main = mainForm();
     cubeHost.debugShown = main && main->debug->Visible();
+    cubeHost.appPath = model::AppPath;
     const std::string output = model::CurrentFile;
     // The window's commands follow the job into the output's folder, whatever became of it.
     const std::string folder = std::filesystem::path(output).parent_path().string();

@@ -2,6 +2,7 @@
 // output file and the results of finished runs.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engines/md/cell/run_utilities.h"
 #include "engines/qm/engine_inputs.h"
@@ -41,6 +42,18 @@ Window& resultWindow() {
   return ui::app().CreateForm<Window>();
 }
 
+// The charges of the main molecule's atoms into its Löwdin set, shown as labels at once:
+// labels on, "Lowdin Charge" chosen.
+void showLowdinCharges(TFormMain& main, const std::vector<double>& charges) {
+  model::MoleculeStore& store = model::Store();
+  if (store.LowdinCharge.size() <= store.AtomCount) store.LowdinCharge.resize(store.AtomCount + 1);
+  for (int i = 1; i <= store.AtomCount; ++i) store.LowdinCharge[i] = charges[i - 1];
+  store.LowdinCount = store.AtomCount;
+  main.Check1->SetChecked(true);
+  main.NumCombo->SetItemIndex(main.NumCombo->Items().IndexOf("Lowdin Charge"));
+  model::Redraw();
+}
+
 void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   solid::QEPostHooks& post = solid::qePostHooks();
   post.chooseFolder = [](const std::string& caption, const std::string& initialDir) {
@@ -59,18 +72,18 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     return model::askYesNo(ui::LangText("Are you sure you want to overwrite " + path + "?",
                                         path + "を上書きしますか ? "));
   };
-  post.showLowdinCharges = [&main] {
-    // The charges show as labels at once: labels on, "Lowdin Charge" chosen.
-    main.Check1->SetChecked(true);
-    main.NumCombo->SetItemIndex(main.NumCombo->Items().IndexOf("Lowdin Charge"));
-    model::Redraw();
-  };
   handlers["impQEElectronDensity"] = [] {
     runGuarded(
         [] { makeCurrent(solid::TQE::ElectronDensity(model::CurrentFile, ui::ShowMessage)); });
   };
-  handlers["impQELowdinCharge"] = [] {
-    runGuarded([] { makeCurrent(solid::TQE::LowdinCharge(model::CurrentFile, ui::ShowMessage)); });
+  handlers["impQELowdinCharge"] = [&main] {
+    runGuarded([&main] {
+      const std::optional<solid::QELowdinCharges> read = solid::TQE::LowdinCharge(
+          model::CurrentFile, [] { return model::Store().AtomCount; }, ui::ShowMessage);
+      if (!read) return;
+      if (!read->charges.empty()) showLowdinCharges(main, read->charges);
+      makeCurrent(read->file);
+    });
   };
   const std::pair<const char*, solid::TQEAnalysis> analyses[] = {
       {"impQEband", solid::QEAnalysisBand},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,15 @@ using Celldm = std::array<double, 6>;
 // Å per bohr and bohr per Å, the two constants the program converts lengths with.
 inline constexpr double kAngstromPerBohr = 0.5291772;
 inline constexpr double kBohrPerAngstrom = 1.8897261635610907;
+
+// What the Löwdin-charge post-processing leaves for the window: the output it opened in the
+// main window, which the window is to hold, and the charges of that molecule's atoms, one per
+// atom in order, for the window to put in the Löwdin set and show. No charges when they could
+// not be had; the reason went to the note.
+struct QELowdinCharges {
+  std::string file;
+  std::vector<double> charges;
+};
 
 // What a start leaves for the window.
 struct QEStart {
@@ -89,20 +99,23 @@ class TQE {
   static bool CheckMainWindowHasPwinKeywords();
   // The Fermi energy (eV) a pw.x output prints: the highest occupied level of an insulator,
   // else the Fermi energy of a metal; the last one printed. 0 (with a warning to the note) when
-  // the file is missing or prints none.
-  static double GetFermiEnergyQE(const std::string& file, const QENote& note);
+  // the file is missing or prints none, worded in the language ("JP" or another).
+  static double GetFermiEnergyQE(const std::string& file, const QENote& note,
+                                 const std::string& language);
 
   // The post-processing of a finished run, each in the output folder the user picks
   // (qe_post.h's hooks): the electron density as a cube through pp.x, completed and opened;
-  // the Löwdin charges of the output's structure through projwfc.x, into the store's Löwdin
-  // set. A failure before anything is opened throws std::runtime_error with its message (an
+  // the Löwdin charges of the output's structure through projwfc.x, for the `atomCount` atoms
+  // (asked once the output is the main molecule) that the window then commits. A failure before anything is opened throws std::runtime_error with its message (an
   // input that cannot be saved with the write's failure nested in it; a file that cannot be
   // opened, the reader's error); the folder checks' reasons, and a failure of the charges
   // once the output is open, go to the note as they arise. The folder is first offered for
   // path, the main window's file. Each returns the file it opened in the main window (the
   // cube, the output), which the window is to hold; none when it opened nothing.
   static std::optional<std::string> ElectronDensity(const std::string& path, const QENote& note);
-  static std::optional<std::string> LowdinCharge(const std::string& path, const QENote& note);
+  static std::optional<QELowdinCharges> LowdinCharge(const std::string& path,
+                                                     const std::function<int()>& atomCount,
+                                                     const QENote& note);
   // See CompleteCubeGridFile of qe_post.h.
   [[nodiscard]] static bool CompleteCubeGrid(const std::string& input, const std::string& output);
 

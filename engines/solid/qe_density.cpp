@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -18,7 +19,6 @@
 #include "model/file_error.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
@@ -355,10 +355,10 @@ std::optional<std::string> TQE::ElectronDensity(const std::string& path, const Q
 namespace {
 
 // The Löwdin charges projwfc.x gives for the run in dir, whose output file was read into the
-// main molecule, into the store's Löwdin set; empty, or the reason they could not be had.
-std::string storeLowdinCharges(const std::string& dir, const std::string& file,
-                               const QENote& note) {
-  const QEPostHooks& hooks = qePostHooks();
+// main molecule of atomCount atoms, into `charges`; empty, or the reason they could not be had.
+std::string readLowdinChargesOfRun(const std::string& dir, const std::string& file,
+                                   const std::function<int()>& atomCount,
+                                   std::vector<double>& charges, const QENote& note) {
   QEValences valences;
   try {
     valences = ReadValences(model::TFileReader(file).GetStringList());
@@ -383,23 +383,20 @@ std::string storeLowdinCharges(const std::string& dir, const std::string& file,
   if (std::string failure = runWithInput("projwfc.x", dir, input, log); !failure.empty())
     return failure;
   if (!model::FileExists(log)) return "ERROR: failed to create " + log;
-  model::MoleculeStore& store = model::Store();
-  std::vector<double> charges;
   try {
-    charges = ReadLowdinCharges(log, valences, store.AtomCount);
+    charges = ReadLowdinCharges(log, valences, atomCount());
   } catch (const std::exception& e) {
+    charges.clear();
     return e.what();
   }
-  if (store.LowdinCharge.size() <= store.AtomCount) store.LowdinCharge.resize(store.AtomCount + 1);
-  for (int i = 1; i <= store.AtomCount; ++i) store.LowdinCharge[i] = charges[i - 1];
-  store.LowdinCount = store.AtomCount;
-  if (hooks.showLowdinCharges) hooks.showLowdinCharges();
   return "";
 }
 
 }  // namespace
 
-std::optional<std::string> TQE::LowdinCharge(const std::string& path, const QENote& note) {
+std::optional<QELowdinCharges> TQE::LowdinCharge(const std::string& path,
+                                                 const std::function<int()>& atomCount,
+                                                 const QENote& note) {
   const std::string dir =
       chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO", path, note);
   if (dir.empty()) return std::nullopt;
@@ -415,9 +412,12 @@ std::optional<std::string> TQE::LowdinCharge(const std::string& path, const QENo
   if (!fileio::readMolecule(file)) return std::nullopt;
   // The output is the window's file from here, whether or not the charges follow: a reason
   // they do not is a note, not a failure of the open.
-  if (const std::string failure = storeLowdinCharges(dir, file, note); !failure.empty())
+  QELowdinCharges result{file, {}};
+  if (const std::string failure =
+          readLowdinChargesOfRun(dir, file, atomCount, result.charges, note);
+      !failure.empty())
     tell(note, failure);
-  return file;
+  return result;
 }
 
 }  // namespace solid

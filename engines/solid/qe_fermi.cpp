@@ -6,7 +6,6 @@
 #include "engines/solid/qe.h"
 #include "model/number_text.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/run_time_text.h"
 
 namespace solid {
@@ -19,7 +18,8 @@ double numberOr0(const std::string& text) {
 
 }  // namespace
 
-double TQE::GetFermiEnergyQE(const std::string& file, const QENote& note) {
+double TQE::GetFermiEnergyQE(const std::string& file, const QENote& note,
+                             const std::string& language) {
   if (!model::FileExists(file)) {
     tell(note, "WARNING: " + file + " was not found.");
     return 0;
@@ -65,7 +65,7 @@ double TQE::GetFermiEnergyQE(const std::string& file, const QENote& note) {
     }
   }
   if (!found) {
-    tell(note, model::Language == "JP"
+    tell(note, language == "JP"
                    ? "WARNING: pwoutファイルからFermiエネルギーを取得できませんでした。"
                      "プロットされるエネルギーの基準値はFermiエネルギーに設定されません。"
                    : "WARNING: failed to obtain the Fermi energy from " + file + ". " +

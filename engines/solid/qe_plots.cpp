@@ -33,9 +33,10 @@ std::string general(double v) { return model::FloatToStrDot(v); }
 std::string fixed(double v) { return model::FormatDot("%f", {v}); }
 std::string scientific(double v) { return model::FormatDot("%e", {v}); }
 
-double fermiOf(const std::string& pwout, const QENote& note) {
+double fermiOf(const std::string& pwout, const QENote& note, const std::string& language) {
   // Without the pw.x output the energies are drawn as written, from zero.
-  return !pwout.empty() && model::FileExists(pwout) ? TQE::GetFermiEnergyQE(pwout, note) : 0;
+  return !pwout.empty() && model::FileExists(pwout) ? TQE::GetFermiEnergyQE(pwout, note, language)
+                                                    : 0;
 }
 
 // The file's lines; throws std::runtime_error with the failure when it cannot be read.
@@ -177,8 +178,8 @@ std::vector<TQEBand> ReadBandsFile(const std::string& file) {
 }
 
 void PlotBands(const std::string& data, const std::string& grace, const std::string& pwout,
-               GraceBox& box, const QENote& note) {
-  const double ef = fermiOf(pwout, note);
+               GraceBox& box, const QENote& note, const std::string& language) {
+  const double ef = fermiOf(pwout, note, language);
   const std::vector<TQEBand> bands = ReadBandsFile(data);
   const std::size_t nbnd = bands.empty() ? 0 : bands[0].energy.size();
   std::vector<double> x(bands.size(), 0.0);
@@ -264,9 +265,9 @@ void PlotBands(const std::string& data, const std::string& grace, const std::str
 }
 
 void PlotDos(const std::string& data, const std::string& grace, const std::string& pwout,
-             GraceBox& box, const QENote& note) {
+             GraceBox& box, const QENote& note, const std::string& language) {
   const std::vector<std::string> input = load(data, "ERROR: failed to load dos file.");
-  const double ef = fermiOf(pwout, note);
+  const double ef = fermiOf(pwout, note, language);
   box = GraceBox{};
   std::vector<std::string> lines = GraceCurveHeader("DOS [states/spin/eV]");
   for (std::size_t i = 0; i < input.size(); ++i) {
@@ -314,8 +315,8 @@ void extend(GraceBox& box, double x, std::initializer_list<double> ys) {
 }  // namespace
 
 void PlotPotential(const std::string& data, const std::string& grace, const std::string& pwout,
-                   GraceBox& box, const QENote& note) {
-  const double ef = fermiOf(pwout, note);
+                   GraceBox& box, const QENote& note, const std::string& language) {
+  const double ef = fermiOf(pwout, note, language);
   const std::vector<std::string> input = load(data, "ERROR: failed to load potential file.");
   box = GraceBox{};
   std::vector<std::string> lines = profileHeader(
@@ -363,9 +364,9 @@ void PlotESM1(const std::string& data, const std::string& grace, GraceBox& box) 
 }
 
 std::string EstimateWorkFunction(const std::string& pwout, const std::string& potential,
-                                 const QENote& note) {
+                                 const QENote& note, const std::string& language) {
   if (!model::FileExists(potential)) return "N/A";
-  const double ef = fermiOf(pwout, note);
+  const double ef = fermiOf(pwout, note, language);
   std::vector<std::string> input;
   try {
     input = load(potential, "ERROR: failed to load " + potential + ".");

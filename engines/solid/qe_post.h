@@ -41,9 +41,6 @@ struct QEPostHooks {
   std::function<std::string(const std::string& title, const std::string& initialDir,
                             const std::string& fileName, const std::string& filter)>
       chooseOpenFile;
-  // Turns on the main window's charge display with "Lowdin Charge" and redraws. Empty:
-  // nothing.
-  std::function<void()> showLowdinCharges;
   // Whether the file at `path`, which is there, may be overwritten, asked in the user's
   // language; true goes on. Empty: No.
   std::function<bool(const std::string& path)> confirmOverwrite;
@@ -112,13 +109,13 @@ std::vector<TQEBand> ReadBandsFile(const std::string& file);
 // The Grace files of the four analyses, the world box set from the data. Data that cannot be
 // read throw std::runtime_error with the message, a damaged data file model::ParseError naming
 // its file and line; nothing is written then. A Grace file that cannot be saved throws as
-// model::WriteStringListLf. The Fermi energy's warnings go to the note.
+// model::WriteStringListLf. The Fermi energy's warnings go to the note, in the language.
 void PlotBands(const std::string& data, const std::string& grace, const std::string& pwout,
-               GraceBox& box, const QENote& note);
+               GraceBox& box, const QENote& note, const std::string& language);
 void PlotDos(const std::string& data, const std::string& grace, const std::string& pwout,
-             GraceBox& box, const QENote& note);
+             GraceBox& box, const QENote& note, const std::string& language);
 void PlotPotential(const std::string& data, const std::string& grace, const std::string& pwout,
-                   GraceBox& box, const QENote& note);
+                   GraceBox& box, const QENote& note, const std::string& language);
 void PlotESM1(const std::string& data, const std::string& grace, GraceBox& box);
 // The header of a one-curve Grace graph over energies (eV) with the y label, up to its set
 // line "@ s0" (the DOS and the XAFS spectrum).
@@ -126,7 +123,7 @@ std::vector<std::string> GraceCurveHeader(const std::string& yLabel);
 // The largest macroscopic average of potential.dat less the Fermi energy, "%7.2f" (eV);
 // "N/A" when the file is missing or damaged (the reason to the note then).
 std::string EstimateWorkFunction(const std::string& pwout, const std::string& potential,
-                                 const QENote& note);
+                                 const QENote& note, const std::string& language);
 
 bool IsHalfIntegerKPoint(const TVector3& k);
 std::string FractionLabel(double v);

@@ -13,7 +13,6 @@
 #include "model/debug_log.h"
 #include "model/hooks.h"
 #include "model/messages.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
@@ -155,10 +154,10 @@ std::vector<std::string> cubeBatchLines(const std::string& nwchemPath,
 }
 
 // A cube needs the run's vectors beside its output and an NWChem to run.
-bool NWChemCubeAvailable(const std::string& output) {
-  const fs::path log = model::Store().MoLogFile;
+bool NWChemCubeAvailable(const std::string& output, const std::string& moLogFile) {
+  const fs::path log = moLogFile;
   std::error_code ec;
-  return !model::Store().MoLogFile.empty() &&
+  return !moLogFile.empty() &&
          fs::exists(log.parent_path() / (fs::path(output).stem().string() + ".movecs"), ec) &&
          model::FileExists(model::NWChemPath);
 }
@@ -212,7 +211,7 @@ CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
     return {false, "nwCubeGen Error!"};
   }
   // The grid tool reads the cube by its bare name.
-  runInFolder("\"" + model::AppPath + "mirtolk.exe\"", 0);
+  runInFolder("\"" + host.appPath + "mirtolk.exe\"", 0);
   // The cube is made even when the kept copy could not be written; that is said beside it.
   std::string keptFailure;
   if (settings.keep) {

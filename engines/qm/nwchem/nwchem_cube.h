@@ -23,6 +23,7 @@ struct CubeSettings {
 struct CubeHost {
   std::function<void(const std::string& text)> status;  // LabelMsg
   bool debugShown = false;  // the main window's debug memo: keep the job's input and batch
+  std::string appPath;      // the suite's program folder, separator included: mirtolk's
 };
 
 // The job's input: the atoms (dummies "X" and "Z" left out), the basis of the run (pure when
@@ -44,8 +45,9 @@ struct CubeJob {
 };
 
 // True when the MO plot's buttons take the cube job on the NWChem output `output`: the folder
-// of MoLogFile holds its base name + ".movecs" and the NWChem program exists.
-bool NWChemCubeAvailable(const std::string& output);
+// of `moLogFile` (the orbitals' file read last) holds its base name + ".movecs" and the NWChem
+// program exists.
+bool NWChemCubeAvailable(const std::string& output, const std::string& moLogFile);
 
 // Runs the job on `output`, the NWChem output read last (the current file): its last coordinate
 // block (the engine's frame, which its vectors belong to, however the view is turned) gives the

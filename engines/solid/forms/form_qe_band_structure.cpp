@@ -146,13 +146,13 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
   try {
     switch (QEAnalysis) {
       case QEAnalysisBand:
-        PlotBands(data, grace, pwout, box, ui::ShowMessage);
+        PlotBands(data, grace, pwout, box, ui::ShowMessage, model::Language);
         break;
       case QEAnalysisDOS:
-        PlotDos(data, grace, pwout, box, ui::ShowMessage);
+        PlotDos(data, grace, pwout, box, ui::ShowMessage, model::Language);
         break;
       case QEAnalysisPotential:
-        PlotPotential(data, grace, pwout, box, ui::ShowMessage);
+        PlotPotential(data, grace, pwout, box, ui::ShowMessage, model::Language);
         break;
       case QEAnalysisESM1:
         PlotESM1(data, grace, box);
@@ -179,7 +179,8 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
   if (potential) {
     LabelBandGap->SetCaption("Estimated Work Function [eV]\r\n (Emax-Efermi)");
     EditBandGap->SetText(
-        EstimateWorkFunction(pwout, joined(dir, "potential.dat"), ui::ShowMessage));
+        EstimateWorkFunction(pwout, joined(dir, "potential.dat"), ui::ShowMessage,
+                             model::Language));
   }
   try {
     ImageGraph->SetPicture(ui::Bitmap::LoadFromFile(png));

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (kind == "pwout") {
       (void)solid::readPwoutFile(input);
     } else if (kind == "fermi") {
-      (void)solid::TQE::GetFermiEnergyQE(input, {});
+      (void)solid::TQE::GetFermiEnergyQE(input, {}, "EN");
     } else if (kind == "lowdin") {
       solid::QEValences valences;
       valences.speciesCount = 1;
@@ -64,15 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                kind == "conv") {
       solid::GraceBox box;
       const std::string grace = scratch("xvg");
-      if (kind == "bands") (void)solid::PlotBands(input, grace, "", box, {});
-      if (kind == "dos") (void)solid::PlotDos(input, grace, "", box, {});
+      if (kind == "bands") (void)solid::PlotBands(input, grace, "", box, {}, "EN");
+      if (kind == "dos") (void)solid::PlotDos(input, grace, "", box, {}, "EN");
       if (kind == "esm1") (void)solid::PlotESM1(input, grace, box);
       if (kind == "conv") (void)solid::WriteXafsGraph(input, grace, box);
       if (kind == "potential") {
         const std::string potential = scratch("potential.dat");
         solid::MakePotentialFile(input, input, potential);
-        (void)solid::PlotPotential(potential, grace, "", box, {});
-        (void)solid::EstimateWorkFunction("", potential, {});
+        (void)solid::PlotPotential(potential, grace, "", box, {}, "EN");
+        (void)solid::EstimateWorkFunction("", potential, {}, "EN");
       }
     } else if (kind == "bav") {
       (void)solid::ReadFermiEnergy(input, {});

@@ -34,20 +34,25 @@ TEST_F(QEFermiTest, TakesTheLastLevelOfTheFirstKindPrinted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     writeFile(m_dir / "run.pwout", c.text);
-    EXPECT_DOUBLE_EQ(TQE::GetFermiEnergyQE((m_dir / "run.pwout").string(), note()), c.eV);
+    EXPECT_DOUBLE_EQ(TQE::GetFermiEnergyQE((m_dir / "run.pwout").string(), note(), "EN"), c.eV);
   }
   EXPECT_TRUE(m_notes.empty());
 }
 
 TEST_F(QEFermiTest, WarnsAndGivesZeroWithoutOne) {
   const std::string missing = (m_dir / "none.pwout").string();
-  EXPECT_EQ(TQE::GetFermiEnergyQE(missing, note()), 0);
+  EXPECT_EQ(TQE::GetFermiEnergyQE(missing, note(), "EN"), 0);
   EXPECT_EQ(m_notes.back(), "WARNING: " + missing + " was not found.");
   writeFile(m_dir / "cut.pwout", "     Program PWSCF v.6.7MaX starts on 17Dec2026\n");
   const std::string cut = (m_dir / "cut.pwout").string();
-  EXPECT_EQ(TQE::GetFermiEnergyQE(cut, note()), 0);
+  EXPECT_EQ(TQE::GetFermiEnergyQE(cut, note(), "EN"), 0);
   EXPECT_EQ(m_notes.back(), "WARNING: failed to obtain the Fermi energy from " + cut +
                                 ". Energy would not be shifted to the Fermi energy.");
+  // The wording follows the language the caller passes, not the window's setting.
+  EXPECT_EQ(TQE::GetFermiEnergyQE(cut, note(), "JP"), 0);
+  EXPECT_EQ(m_notes.back(),
+            "WARNING: pwoutファイルからFermiエネルギーを取得できませんでした。"
+            "プロットされるエネルギーの基準値はFermiエネルギーに設定されません。");
 }
 
 }  // namespace

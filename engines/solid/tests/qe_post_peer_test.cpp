@@ -41,7 +41,8 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
   // The Gamma-only run prints only the highest occupied level (7.0516 eV with pw.x 6.7).
   const std::size_t level = out.find("highest occupied level (ev):");
   ASSERT_NE(level, std::string::npos);
-  EXPECT_EQ(TQE::GetFermiEnergyQE(file("si.pwout"), note()), std::stod(out.substr(level + 29, 12)));
+  EXPECT_EQ(TQE::GetFermiEnergyQE(file("si.pwout"), note(), "EN"),
+            std::stod(out.substr(level + 29, 12)));
 
   const std::string dir = file("si_data");
   int folders = 0;
@@ -77,19 +78,21 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
   EXPECT_EQ(head[3].size(), 41u);
   EXPECT_EQ(head[8].size(), 6u * 13);
 
-  bool shown = false;
   qePostHooks().chooseOpenFile = [&](const std::string&, const std::string&,
                                      const std::string& name, const std::string& filter) {
     EXPECT_EQ(filter, "QE Output file (*.pwout)|*.pwout|all(*.*)|*.*");
     EXPECT_EQ(name, "si.pwout");
     return file("si.pwout");
   };
-  qePostHooks().showLowdinCharges = [&] { shown = true; };
   m_messages.clear();
-  EXPECT_EQ(TQE::LowdinCharge(file("si.pwin"), note()), file("si.pwout")) << "the output is opened";
+  // The atom count is asked once the output is the main molecule, and the charges are the
+  // window's to commit: the store's Löwdin set stays as it was.
+  const std::optional<QELowdinCharges> lowdin = TQE::LowdinCharge(
+      file("si.pwin"), [] { return model::Store().AtomCount; }, note());
+  ASSERT_TRUE(lowdin);
+  EXPECT_EQ(lowdin->file, file("si.pwout")) << "the output is opened";
   EXPECT_EQ(m_messages, std::vector<std::string>{});
   EXPECT_EQ(m_notes, std::vector<std::string>{});
-  EXPECT_TRUE(shown);
   // The charge is the valence 4.00 less the total charge projwfc.x prints for each atom.
   const std::string log = readFile(m_dir / "si_data" / "lowdin.log");
   const std::size_t total = log.find("Atom #   1: total charge =");
@@ -99,9 +102,10 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
   EXPECT_LT(electrons, 4.0);
   const model::MoleculeStore& store = model::Store();
   ASSERT_EQ(store.AtomCount, 2);
-  ASSERT_EQ(store.LowdinCount, 2);
-  EXPECT_NEAR(store.LowdinCharge[1], 4.0 - electrons, 1e-9);
-  EXPECT_NEAR(store.LowdinCharge[2], 4.0 - electrons, 1e-9);
+  EXPECT_EQ(store.LowdinCount, 0);
+  ASSERT_EQ(lowdin->charges.size(), 2u);
+  EXPECT_NEAR(lowdin->charges[0], 4.0 - electrons, 1e-9);
+  EXPECT_NEAR(lowdin->charges[1], 4.0 - electrons, 1e-9);
   // projwfc.x ran in the output folder: its projections lie there.
   EXPECT_TRUE(fs::exists(m_dir / "si_data" / "xj.pdos_tot"));
   EXPECT_FALSE(fs::exists(m_dir / "xj.pdos_tot"));

@@ -29,7 +29,7 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
             " &plot nbnd=   8, nks=    21 /");
   GraceBox box;
   ASSERT_NO_THROW(PlotBands(file("si_data/bands.dat"), file("si_data/bands.xvg"), file("si.pwout"),
-                            box, note()));
+                            box, note(), "EN"));
   const std::string grace = readFile(m_dir / "si_data" / "bands.xvg");
   EXPECT_NE(grace.find("@ xaxis ticklabel 1, \"\\f{Symbol}G\\f{}\" \n"), std::string::npos);
   EXPECT_NE(grace.find("@ xaxis ticklabel 0, \"(-1/2,1/2,1/2)\"\n"), std::string::npos) << grace;
@@ -42,11 +42,11 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   ASSERT_NO_THROW(RunDos(dir));
   const std::size_t at = dosOut.find("the Fermi energy is");
   ASSERT_NE(at, std::string::npos);
-  const double fermi = TQE::GetFermiEnergyQE(file("dos.pwout"), note());
+  const double fermi = TQE::GetFermiEnergyQE(file("dos.pwout"), note(), "EN");
   EXPECT_EQ(model::FormatDot("%f", {fermi}),
             model::FormatDot("%f", {std::stod(dosOut.substr(at + 19, 12))}));
-  ASSERT_NO_THROW(
-      PlotDos(file("si_data/dos.dat"), file("si_data/dos.xvg"), file("dos.pwout"), box, note()));
+  ASSERT_NO_THROW(PlotDos(file("si_data/dos.dat"), file("si_data/dos.xvg"), file("dos.pwout"), box,
+                          note(), "EN"));
   EXPECT_LT(box.xmin, -10);
   EXPECT_GT(box.ymax, 0);
   expectPicture(file("si_data/dos.xvg"), file("si_data/dos.png"), box);
@@ -61,11 +61,11 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   ASSERT_TRUE(RunAverage(dir));
   EXPECT_EQ(linesOf(readFile(m_dir / "si_data" / "potential.dat")).size(), 1440u);
   const std::string work =
-      EstimateWorkFunction(file("si.pwout"), file("si_data/potential.dat"), note());
+      EstimateWorkFunction(file("si.pwout"), file("si_data/potential.dat"), note(), "EN");
   EXPECT_EQ(work.size(), 7u);
   EXPECT_NE(work, "N/A");
   ASSERT_NO_THROW(PlotPotential(file("si_data/potential.dat"), file("si_data/potential.xvg"),
-                                file("si.pwout"), box, note()));
+                                file("si.pwout"), box, note(), "EN"));
   expectPicture(file("si_data/potential.xvg"), file("si_data/potential.png"), box);
 
   // Answering No to the overwrite question ends the analysis.

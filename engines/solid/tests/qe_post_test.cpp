@@ -211,7 +211,7 @@ const char* const kBands = R"( &plot nbnd=   2, nks=     4 /
 
 TEST_F(QEPostTest, BandGraphHeaderTicksSetsAndData) {
   GraceBox box;
-  ASSERT_NO_THROW(PlotBands(put("bands.dat", kBands), path("bands.xvg"), "", box, note()));
+  ASSERT_NO_THROW(PlotBands(put("bands.dat", kBands), path("bands.xvg"), "", box, note(), "EN"));
   const std::vector<std::string> out = lines("bands.xvg");
   // The fourth k-point is missing: it stays at (0,0,0), x 1.5 + 0, zero energies.
   const std::vector<std::string> head(out.begin(), out.begin() + 32);
@@ -266,7 +266,8 @@ TEST_F(QEPostTest, BandGraphHeaderTicksSetsAndData) {
 
   // The Fermi energy of the output shifts every energy.
   put("run.pwout", "     the Fermi energy is     1.0000 ev\n");
-  ASSERT_NO_THROW(PlotBands(path("bands.dat"), path("bands.xvg"), path("run.pwout"), box, note()));
+  ASSERT_NO_THROW(
+      PlotBands(path("bands.dat"), path("bands.xvg"), path("run.pwout"), box, note(), "EN"));
   EXPECT_EQ(lines("bands.xvg")[85], "0 0.0  -2.00 1.00");
   EXPECT_EQ(box.ymin, -4);
 }
@@ -288,8 +289,9 @@ TEST_F(QEPostTest, DamagedBandFilesDrawNothing) {
     SCOPED_TRACE(c.label);
     std::filesystem::remove(m_dir / "bands.xvg");
     GraceBox box;
-    const std::string thrown = thrownBy(
-        [&] { (void)PlotBands(put("bands.dat", c.text), path("bands.xvg"), "", box, note()); });
+    const std::string thrown = thrownBy([&] {
+      (void)PlotBands(put("bands.dat", c.text), path("bands.xvg"), "", box, note(), "EN");
+    });
     EXPECT_NE(thrown.find(c.message), std::string::npos) << thrown;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "bands.xvg"));
   }
@@ -302,7 +304,7 @@ TEST_F(QEPostTest, DosGraphBoxAndLines) {
                           "   2.000  2.0000E+00  0.3000E+00\n"
                           "  10.000  0.0000E+00  0.4000E+00\n";
   GraceBox box;
-  ASSERT_NO_THROW(PlotDos(put("dos.dat", dos), path("dos.xvg"), "", box, note()));
+  ASSERT_NO_THROW(PlotDos(put("dos.dat", dos), path("dos.xvg"), "", box, note(), "EN"));
   EXPECT_DOUBLE_EQ(box.xmin, -4 - 0.08 * 14) << "zero densities do not lower xmin";
   EXPECT_EQ(box.xmax, 10);
   EXPECT_EQ(box.ymin, 0);
@@ -317,7 +319,8 @@ TEST_F(QEPostTest, DosGraphBoxAndLines) {
             (std::vector<std::string>{"-5.00 0.00", "-4.00 0.50", "2.00 2.00", "10.00 0.00"}));
 
   // A density that is everywhere zero keeps xmin at 0.
-  ASSERT_NO_THROW(PlotDos(put("dos.dat", "# E\n 3.0 0.0\n"), path("dos.xvg"), "", box, note()));
+  ASSERT_NO_THROW(
+      PlotDos(put("dos.dat", "# E\n 3.0 0.0\n"), path("dos.xvg"), "", box, note(), "EN"));
   EXPECT_DOUBLE_EQ(box.xmin, -0.08 * 3);
 }
 
@@ -325,7 +328,7 @@ TEST_F(QEPostTest, PotentialAndEsmGraphs) {
   GraceBox box;
   ASSERT_NO_THROW(
       PlotPotential(put("potential.dat", "  0.0 -0.5 -0.2\n  1.8897261635610907 0.1 0.3\n"),
-                    path("potential.xvg"), "", box, note()));
+                    path("potential.xvg"), "", box, note(), "EN"));
   EXPECT_EQ(box.xmin, 0);
   EXPECT_DOUBLE_EQ(box.xmax, 1);
   const double lo = -0.5 * 13.60569, hi = 0.3 * 13.60569;
@@ -380,15 +383,16 @@ TEST_F(QEPostTest, PotentialFileAndWorkFunction) {
   EXPECT_EQ(lines("potential.dat").size(), 3u);
   EXPECT_EQ(lines("potential.dat")[0], "    0.000000000   -0.546356326   -0.224312578\r");
   put("run.pwout", "     the Fermi energy is     4.0000 ev\n");
-  EXPECT_EQ(EstimateWorkFunction(path("run.pwout"), path("potential.dat"), note()), "   2.80");
-  EXPECT_EQ(EstimateWorkFunction("", path("potential.dat"), note()), "   6.80");
-  EXPECT_EQ(EstimateWorkFunction("", path("none.dat"), note()), "N/A");
+  EXPECT_EQ(EstimateWorkFunction(path("run.pwout"), path("potential.dat"), note(), "EN"),
+            "   2.80");
+  EXPECT_EQ(EstimateWorkFunction("", path("potential.dat"), note(), "EN"), "   6.80");
+  EXPECT_EQ(EstimateWorkFunction("", path("none.dat"), note(), "EN"), "N/A");
   // A log with data lines wins over avg.dat.
   put("avepot.log", " 1.0 2.0 3.0\n text\n");
   MakePotentialFile(path("avepot.log"), path("avg.dat"), path("potential.dat"));
   EXPECT_EQ(readFile(m_dir / "potential.dat"), " 1.0 2.0 3.0\r\n");
   m_notes.clear();
-  EXPECT_EQ(EstimateWorkFunction("", put("bad.dat", "1 2 3\n1 2\n"), note()), "N/A");
+  EXPECT_EQ(EstimateWorkFunction("", put("bad.dat", "1 2 3\n1 2\n"), note(), "EN"), "N/A");
   EXPECT_EQ(m_notes, std::vector<std::string>{path("bad.dat") + ":2: expected 3 columns, found 2"});
 }
 

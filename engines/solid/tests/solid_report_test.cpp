@@ -49,7 +49,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
   } cases[] = {
       {"Fermi energy of a missing output",
        [&] {
-         EXPECT_EQ(TQE::GetFermiEnergyQE(missing, note()), 0);
+         EXPECT_EQ(TQE::GetFermiEnergyQE(missing, note(), "EN"), 0);
          return std::string();
        },
        "WARNING: " + missing + " was not found."},
@@ -65,14 +65,15 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"a missing DOS file",
        [&] {
          GraceBox box;
-         return thrownBy([&] { PlotDos(missing, file("dos.xvg"), "", box, note()); });
+         return thrownBy([&] { PlotDos(missing, file("dos.xvg"), "", box, note(), "EN"); });
        },
        "ERROR: failed to load dos file."},
       {"a damaged band file",
        [&] {
          writeFile(m_dir / "bands.dat", " &plot nbnd=   2, nks= x /\n");
          GraceBox box;
-         return thrownBy([&] { PlotBands(file("bands.dat"), file("bands.xvg"), "", box, note()); });
+         return thrownBy(
+             [&] { PlotBands(file("bands.dat"), file("bands.xvg"), "", box, note(), "EN"); });
        },
        file("bands.dat") + ":1: ERROR: failed to read nks."},
       {"a missing ESM file",
@@ -84,7 +85,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"a damaged potential file",
        [&] {
          writeFile(m_dir / "bad.dat", "1 2 3\n1 2\n");
-         return EstimateWorkFunction("", file("bad.dat"), note()) == "N/A" ? "" : "a number";
+         return EstimateWorkFunction("", file("bad.dat"), note(), "EN") == "N/A" ? "" : "a number";
        },
        file("bad.dat") + ":2: expected 3 columns, found 2"},
       {"bands.x not installed",
@@ -125,7 +126,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
          qePostHooks().chooseOpenFile = [&](const std::string&, const std::string&,
                                             const std::string&,
                                             const std::string&) { return missing; };
-         return thrownBy([&] { (void)TQE::LowdinCharge(current, note()); });
+         return thrownBy([&] { (void)TQE::LowdinCharge(current, [] { return 0; }, note()); });
        },
        "ERROR: failed to open " + missing},
       {"the run's input read back refused: pw.x still gets it",
@@ -159,7 +160,8 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
        [&] {
          writeFile(m_dir / "dos.dat", "# E dos\n 1.0 2.0\n");
          GraceBox box;
-         return thrownBy([&] { PlotDos(file("dos.dat"), file("gone/dos.xvg"), "", box, note()); });
+         return thrownBy(
+             [&] { PlotDos(file("dos.dat"), file("gone/dos.xvg"), "", box, note(), "EN"); });
        },
        "ERROR: failed to save " + file("gone/dos.xvg") + ".dos"},
       {"an XAFS Grace file that cannot be saved",

@@ -129,8 +129,8 @@ TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
     CubeSettings settings;
     settings.keep = true;
     settings.orbital = 4;
-    model::Store().MoLogFile = m_output;
-    EXPECT_TRUE(NWChemCubeAvailable(m_output));
+    host.appPath = model::AppPath;
+    EXPECT_TRUE(NWChemCubeAvailable(m_output, m_output));
     const CubeJob job = MakeNWChemCube(m_output, settings, host);
     EXPECT_EQ(job.made, c.made);
     EXPECT_EQ(fs::exists(m_dir.file("for017")), c.made);
@@ -146,6 +146,7 @@ TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
   // With the debug memo shown the job's files stay for a look.
   CubeHost debug;
   debug.debugShown = true;
+  debug.appPath = model::AppPath;
   CubeSettings density;
   density.kind = "Density";
   density.keep = true;

@@ -52,6 +52,13 @@ class NWChemPeerTest : public fileio::testing::FileioTest {
     FileioTest::TearDown();
   }
 
+  // The cube job's host: mirtolk is the copy in the test's program folder.
+  static CubeHost cubeHost() {
+    CubeHost host;
+    host.appPath = model::AppPath;
+    return host;
+  }
+
   // Writes the deck for the water molecule, queues the run and runs its batch file; returns
   // the output that the tee wrote.
   std::string run(const std::string& base, const std::string& deck) {
@@ -126,13 +133,12 @@ print(*d.atomcoords[-1].ravel(), *(-d.atomcharges['mulliken']), *d.moments[1], d
                 v[17 + static_cast<std::size_t>(m - 2)], 1e-3);
 
   // The orbital cube of the result: NWChem's DPLOT on the moved vectors, then mirtolk.
-  model::Store().MoLogFile = out;
   NWChemBasisLabel = ours.basisLabel;
-  ASSERT_TRUE(NWChemCubeAvailable(out));
+  ASSERT_TRUE(NWChemCubeAvailable(out, out));
   CubeSettings homo;
   homo.orbital = 5;
   homo.points = 21;
-  ASSERT_TRUE(MakeNWChemCube(out, homo, {}).made);
+  ASSERT_TRUE(MakeNWChemCube(out, homo, cubeHost()).made);
   EXPECT_GT(fs::file_size(m_dir.file("quorva_temp.cube")), 1000u);
   EXPECT_GT(fs::file_size(m_dir.file("for017")), 0u);
 }
@@ -158,13 +164,12 @@ TEST_F(NWChemPeerTest, TheCubeJobRebuildsAPureOrNamedBasis) {
     const NWChemOutput ours = readNWChemOutput(out);
     EXPECT_EQ(ours.basisLabel, c.label);
     EXPECT_EQ(ours.sphericalBasis, c.spherical);
-    model::Store().MoLogFile = out;
     NWChemBasisLabel = ours.basisLabel;
-    ASSERT_TRUE(NWChemCubeAvailable(out));
+    ASSERT_TRUE(NWChemCubeAvailable(out, out));
     CubeSettings homo;
     homo.orbital = 5;
     homo.points = 21;
-    const CubeJob job = MakeNWChemCube(out, homo, {});
+    const CubeJob job = MakeNWChemCube(out, homo, cubeHost());
     EXPECT_TRUE(job.made) << job.message;
     EXPECT_GT(fs::file_size(m_dir.file("quorva_temp.cube")), 1000u);
   }
