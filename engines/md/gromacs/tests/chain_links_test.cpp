@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs.h"
