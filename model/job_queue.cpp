@@ -15,13 +15,16 @@ namespace model {
 
 JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userText,
                                const std::string& jobFile) {
-  (void)userText;
-  // The queue line quotes the path in double quotes and has no escape for one inside it.
+  // The queue line quotes the user and the path in double quotes and has no escape for one
+  // inside them.
   if (jobFile.find('"') != std::string::npos)
     return {"ERROR: the job file path contains a double quote (\"). Failed to submit job.\r\n" +
             jobFile};
+  if (userText.find('"') != std::string::npos)
+    return {"ERROR: the user name contains a double quote (\"). Failed to submit job.\r\n" +
+            userText};
   const std::string line = std::to_string(priority) + " " + std::to_string(cores) + " \"" +
-                           UserName + "\" \"" + jobFile + "\"\r\n";
+                           userText + "\" \"" + jobFile + "\"\r\n";
   // The line goes into a file of our own first, so the job manager, which may look at the
   // queue at any moment, only ever sees a queue file whole: a link to it takes the first free
   // number (failing where one exists, so two instances never take the same number) and the

@@ -17,12 +17,12 @@ struct JobSubmission {
 };
 
 // Writes one line into the first of UserFile("dowmark_" + n + ".que") (n = 1 .. 99) that
-// does not exist: the priority, a blank, the core count, a blank, UserName in double quotes,
-// a blank and the job file's path in double quotes (the user-text argument is not used; every
-// caller passes UserName). Then starts the job manager (AppPath + "dowmark", window title
+// does not exist: the priority, a blank, the core count, a blank, userText (the user the job
+// runs for: every caller passes the user name) in double quotes, a blank and the job file's
+// path in double quotes. Then starts the job manager (AppPath + "dowmark", window title
 // "JM") without waiting. When all 99 exist the failure is "ERROR: Number of waiting jobs has
-// reached maximum (99). Failed to submit job." and nothing is queued; a job path holding a
-// double quote (which the job manager could not read back) is refused too, and a queue file
+// reached maximum (99). Failed to submit job." and nothing is queued; a path or a user holding
+// a double quote (which the job manager could not read back) is refused too, and a queue file
 // that cannot be written is removed again. A job manager that cannot be started leaves the
 // job queued and gives the start failure ("実行できません (…)").
 [[nodiscard]] JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userText,

@@ -45,8 +45,9 @@ TEST_F(JobQueueTest, WritesTheFirstFreeQueueFileAndStartsTheJobManager) {
   fs::permissions(manager, fs::perms::owner_all);
   m_dir.write("dowmark_1.que", "taken");
 
-  EXPECT_TRUE(SubmitJobToQueue(5, 2, "ignored text", "/work/benzene job.gjf.bat"));
-  EXPECT_EQ(TempDir::read(queueFile(2)), "5 2 \"山田 taro\" \"/work/benzene job.gjf.bat\"\r\n");
+  // The user is the one given, whoever the process globals name.
+  EXPECT_TRUE(SubmitJobToQueue(5, 2, "佐藤 hanako", "/work/benzene job.gjf.bat"));
+  EXPECT_EQ(TempDir::read(queueFile(2)), "5 2 \"佐藤 hanako\" \"/work/benzene job.gjf.bat\"\r\n");
   EXPECT_EQ(TempDir::read(queueFile(1)), "taken");
   EXPECT_EQ(TempDir::readOnce(record), std::string(kJobManagerStartWord) + "|");
   EXPECT_EQ(std::string(kJobManagerStartWord).size(), 11u);
@@ -67,6 +68,10 @@ TEST_F(JobQueueTest, RefusesAtNinetyNineAndPathsWithQuotes) {
   const JobSubmission quoted = SubmitJobToQueue(5, 1, "", "/work/a\"b.bat");
   EXPECT_FALSE(quoted);
   EXPECT_NE(quoted.failure.find("double quote"), std::string::npos) << quoted.failure;
+  EXPECT_FALSE(fs::exists(queueFile(7)));
+  const JobSubmission quotedUser = SubmitJobToQueue(5, 1, "a\"b", "/work/job.bat");
+  EXPECT_FALSE(quotedUser);
+  EXPECT_NE(quotedUser.failure.find("double quote"), std::string::npos) << quotedUser.failure;
   EXPECT_FALSE(fs::exists(queueFile(7)));
 
   // No job manager in the program folder: the job waits in its queue file, and the start's

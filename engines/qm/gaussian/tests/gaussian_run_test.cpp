@@ -207,13 +207,14 @@ TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
                       std::filesystem::canonical(m_dir.path() / "w.gjf_temp").string() + "\n");
 }
 
-TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCount) {
+// The queue line names the user the run was started for, not whoever the process globals say.
+TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCountAndTheRunsUser) {
   RunHost host;
   host.runWithJM = true;
+  host.userName = "佐藤 hanako";
   EXPECT_EQ(StartGaussian(m_input, host, {}).outcome, RunOutcome::Queued);
-  const std::string queued = TempDir::read(m_dir.file("dowmark_1.que"));
-  EXPECT_EQ(queued.rfind("5 3 ", 0), 0u) << queued;
-  EXPECT_NE(queued.find(m_dir.file("w.gjf.bat")), std::string::npos);
+  EXPECT_EQ(TempDir::read(m_dir.file("dowmark_1.que")),
+            "5 3 \"佐藤 hanako\" \"" + m_dir.file("w.gjf.bat") + "\"\r\n");
 }
 
 TEST_F(GaussianRunTest, TheInputTheKeywordDialogWroteIsTheOneThatRuns) {
