@@ -713,9 +713,13 @@ std::optional<double> plainRealField(std::string_view field) {
     const bool exponentNegative = i < t.size() && t[i] == '-';
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     std::size_t exponentDigits = 0;
-    for (; i < t.size() && isDigit(t[i]); ++i, ++exponentDigits)
+    // More than three exponent digits are the general reading's to judge; stopping at the
+    // fourth keeps a long run of them from overflowing the exponent.
+    for (; i < t.size() && isDigit(t[i]); ++i) {
+      if (++exponentDigits > 3) return std::nullopt;
       exponent = exponent * 10 + (t[i] - '0');
-    if (exponentDigits == 0 || exponentDigits > 3 || i != t.size()) return std::nullopt;
+    }
+    if (exponentDigits == 0 || i != t.size()) return std::nullopt;
     if (exponentNegative) exponent = -exponent;
   }
   double value = 0.0;

@@ -156,7 +156,9 @@ TEST(FortranFormatTest, ReadsFieldsByTheirColumns) {
   // Beyond the largest real, also when a negative exponent leaves the digits far above it.
   const std::string beyond = "1" + std::string(400, '0') + "E-50";
   for (const std::string& bad :
-       std::vector<std::string>{" M.O.SYMMETRY_", "1.2.3", "E5", "1.0E+x", "0.1E+999", beyond}) {
+       std::vector<std::string>{" M.O.SYMMETRY_", "1.2.3", "E5", "1.0E+x", "0.1E+999", beyond,
+                                // An exponent of many digits, past what an int holds.
+                                "0.5E+7142857143"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(parseRealField(bad, 8), FormatError);
   }
