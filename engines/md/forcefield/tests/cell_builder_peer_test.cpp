@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engines/md/forcefield/cell_builder.h"
+#include "engines/md/forcefield/forms/cell_build_commit.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
 #include "fileio/mol2_format.h"
@@ -61,7 +62,7 @@ TEST_F(CellBuilderPeerTest, SolvatesTheSoluteWithWater) {
   addChargedUrea();
   std::vector<std::string> notes;
   ASSERT_EQ(thrownTexts([&] {
-              notes = BuildMDCell(m_dir.file("urea.gro"),
+              notes = BuildMDCellInStore(m_dir.file("urea.gro"),
                                   {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("500")},
                                   cube("3"));
             }),
@@ -82,7 +83,7 @@ TEST_F(CellBuilderPeerTest, InsertsMol2SpeciesFromScratch) {
   urea.Nmol = "10";
   urea.bInsertRandom = true;
   std::vector<std::string> notes;
-  ASSERT_EQ(thrownTexts([&] { notes = BuildMDCell(m_dir.file("urea.gro"), {urea}, cube("3")); }),
+  ASSERT_EQ(thrownTexts([&] { notes = BuildMDCellInStore(m_dir.file("urea.gro"), {urea}, cube("3")); }),
             std::vector<std::string>{});
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(model::moleculeAtomCount(), 80);
@@ -104,7 +105,7 @@ TEST_F(CellBuilderPeerTest, ChargesOfAChargedMol2StayThroughTheBuild) {
       fileio::readMol2File(std::string(QV_TEST_DATA_DIR) + "/salt.mol2");
   ASSERT_EQ(salt.dCharge.GetCount(), 8);
   std::vector<std::string> notes;
-  ASSERT_EQ(thrownTexts([&] { notes = BuildMDCell(m_dir.file("urea.gro"), {salt}, cube("3")); }),
+  ASSERT_EQ(thrownTexts([&] { notes = BuildMDCellInStore(m_dir.file("urea.gro"), {salt}, cube("3")); }),
             std::vector<std::string>{});
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(model::moleculeAtomCount(), 24);
@@ -143,7 +144,7 @@ TEST_F(CellBuilderPeerTest, MoleculesAreThoseBuiltNotThoseDistancesSuggest) {
   fixed.bInsertRandom = false;
   std::vector<std::string> notes;
   ASSERT_EQ(thrownTexts([&] {
-              notes = BuildMDCell(m_dir.file("urea.gro"),
+              notes = BuildMDCellInStore(m_dir.file("urea.gro"),
                                   {soluteSpecies(fileio::moleculeFromStore()), fixed}, cube("3"));
             }),
             std::vector<std::string>{});
@@ -163,7 +164,7 @@ TEST_F(CellBuilderPeerTest, MoleculesAreThoseBuiltNotThoseDistancesSuggest) {
 TEST_F(CellBuilderPeerTest, TooDenseRequestKeepsTheMolecule) {
   addChargedUrea();
   const std::vector<std::string> shown = thrownTexts([&] {
-    (void)BuildMDCell(m_dir.file("urea.gro"),
+    (void)BuildMDCellInStore(m_dir.file("urea.gro"),
                       {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("2000")},
                       cube("3"));
   });

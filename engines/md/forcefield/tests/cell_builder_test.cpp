@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engines/md/forcefield/forms/cell_build_commit.h"
 #include "engines/md/forcefield/mol_ff_list.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/work_files.h"
@@ -285,7 +286,7 @@ TEST_F(CellBuilderTest, BuildRefusesSettingsItCannotMake) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(thrownTexts([&] { (void)BuildMDCell(m_dir.file("solute.gro"), c.mols, c.settings); }),
+    EXPECT_EQ(thrownTexts([&] { (void)StartMDCell(m_dir.file("solute.gro"), c.mols, c.settings, {}); }),
               std::vector<std::string>{c.message});
   }
   EXPECT_TRUE(messages.empty());
@@ -365,7 +366,7 @@ else cp "$in.lf" "$out"; fi
   cube.bBoxSize = true;
   cube.strBoxA = "2";
   const std::vector<std::string> shown = thrownTexts([&] {
-    (void)BuildMDCell(m_dir.file("water.gro"),
+    (void)BuildMDCellInStore(m_dir.file("water.gro"),
                       {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("1")}, cube);
   });
   ::setenv("HOME", savedHome.c_str(), 1);
