@@ -17,6 +17,7 @@
 #include "fileio/molecule_data.h"
 #include "model/file_error.h"
 #include "model/program_paths.h"
+#include "model/store_snapshot.h"
 
 namespace forcefield {
 namespace {
@@ -291,6 +292,39 @@ TEST_F(CellBuilderTest, BuildRefusesSettingsItCannotMake) {
     EXPECT_EQ(thrownTexts([&] { (void)StartMDCell(m_dir.file("solute.gro"), c.mols, c.settings, {}); }),
               std::vector<std::string>{c.message});
   }
+  EXPECT_TRUE(messages.empty());
+}
+
+// A build refused before the solute is taken leaves the main molecule as it was, its molecule
+// numbers too, which taking the solute finds and keeps.
+TEST_F(CellBuilderTest, RefusedBuildLeavesTheMainMoleculeAsItWas) {
+  addWater(0);
+  addWater(3.1);
+  anchorAtom1();
+  // Not yet split into its two molecules.
+  model::MoleculeStore& s = model::Store();
+  for (int i = 1; i <= s.AtomCount; ++i) s.AtomMolecule[i] = 1;
+  s.nmols = 1;
+  const auto snapshotText = [&](const char* name) {
+    model::WriteStoreSnapshot(model::TakeStoreSnapshot(), m_dir.file(name));
+    return m_dir.read(m_dir.file(name));
+  };
+  const std::string before = snapshotText("before.txt");
+  CellBuildSettings triclinic;
+  triclinic.strBoxType = "triclinic";
+  triclinic.bDistance = true;
+  triclinic.bDensity = false;
+  EXPECT_EQ(thrownTexts([&] {
+              (void)BuildMDCellInStore(m_dir.file("water.gro"),
+                                       {soluteSpecies(fileio::moleculeFromStore())}, triclinic);
+            }),
+            std::vector<std::string>{
+                "ERROR: Triclinic box can not be used with distance option. Set box size or "
+                "density."});
+  EXPECT_EQ(snapshotText("after.txt"), before);
+  // The snapshot leaves the molecule numbers out.
+  EXPECT_EQ(s.nmols, 1);
+  for (int i = 1; i <= s.AtomCount; ++i) EXPECT_EQ(s.AtomMolecule[i], 1) << "atom " << i;
   EXPECT_TRUE(messages.empty());
 }
 
