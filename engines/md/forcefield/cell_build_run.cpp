@@ -92,8 +92,7 @@ CellStart StartMDCell(const std::string& file, const std::vector<TMDMol>& mols,
   if (start.charges.GetCount() == 0) throw md::RunError("ERROR: failed to load charges");
   std::error_code ec;
   fs::create_directories(start.folder, ec);
-  if (ec)
-    throw md::RunError("ERROR: failed to create " + start.folder + " (" + ec.message() + ")");
+  if (ec) throw md::RunError("ERROR: failed to create " + start.folder + " (" + ec.message() + ")");
   return start;
 }
 

@@ -461,7 +461,8 @@ void TFormMDCellBuilder::buildClick() {
   }
   // The form stays open on a failed build, so the user can change the settings and try again.
   std::vector<std::string> notes;
-  if (!ui::ShowFailureOf([&] { notes = BuildMDCellInStore(m_currentFile, MDmol, settings); })) return;
+  if (!ui::ShowFailureOf([&] { notes = BuildMDCellInStore(m_currentFile, MDmol, settings); }))
+    return;
   for (const std::string& note : notes) ui::ShowMessage(note);
   SetModalResult(ui::mrOk);
 }

@@ -289,8 +289,9 @@ TEST_F(CellBuilderTest, BuildRefusesSettingsItCannotMake) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(thrownTexts([&] { (void)StartMDCell(m_dir.file("solute.gro"), c.mols, c.settings, {}); }),
-              std::vector<std::string>{c.message});
+    EXPECT_EQ(
+        thrownTexts([&] { (void)StartMDCell(m_dir.file("solute.gro"), c.mols, c.settings, {}); }),
+        std::vector<std::string>{c.message});
   }
   EXPECT_TRUE(messages.empty());
 }
@@ -382,14 +383,16 @@ class StandInGmx {
     fs::create_directories(dir.file("bin"));
     fs::create_directories(dir.file("home"));
     // Like GROMACS, it writes LF line ends whatever it read.
+    dir.write("bin/sites", addedSites);
     dir.write("bin/gmx", R"(#!/bin/bash
 out=""; in=""
 while [ $# -gt 0 ]; do case "$1" in -f|-cp) in="$2"; shift;; -o) out="$2"; shift;; esac; shift; done
 tr -d '\r' < "$in" > "$in.lf"
+sites=$(cat "$(dirname "$0")/sites")
 if [ "$in" = gmx_tmp_water.gro ]; then
   n=$(awk 'NR==2' "$in.lf")
-  { echo t; echo $((n + )" + std::to_string(countOf(addedSites)) + R"()); head -n -1 "$in.lf" | tail -n +3
-    for a in )" + addedSites + R"(; do printf "%5d%-5s%5s%5d%8.3f%8.3f%8.3f\n" 900 SOL $a 9999 1 1 1; done
+  { echo t; echo $((n + $(echo $sites | wc -w))); head -n -1 "$in.lf" | tail -n +3
+    for a in $sites; do printf "%5d%-5s%5s%5d%8.3f%8.3f%8.3f\n" 900 SOL $a 9999 1 1 1; done
     tail -n 1 "$in.lf"; } > "$out"
 else cp "$in.lf" "$out"; fi
 )");
@@ -404,11 +407,6 @@ else cp "$in.lf" "$out"; fi
   StandInGmx& operator=(const StandInGmx&) = delete;
 
  private:
-  static int countOf(const std::string& words) {
-    int n = 0;
-    for (std::size_t at = 0; at != std::string::npos; at = words.find(' ', at + 1)) ++n;
-    return n;
-  }
   std::string m_savedHome;
 };
 
