@@ -3,9 +3,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/md_system.h"
+#include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
 #include "model/group.h"
 
@@ -86,17 +89,39 @@ namespace forcefield {
 // the failure that kept the script from running.
 void RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mols,
                        const CellBuildSettings& settings, const std::string& output);
-// The whole "Build": checks, the work folder <file's base>_builder_tmp beside file, the main
-// window's file (an earlier one kept
-// under the next free number), main.gro of the solute when it is in the list, the script,
-// then the main molecule replaced by output.gro with the charges of GetChargeList as user
-// charges. The molecule is only replaced when output.gro holds exactly as many atoms as the
-// charge list ("ERROR: invalid charges" otherwise). Its bonds are those of the molecules put
-// in (the solute's, each MOL2's, water's O-H), never found by distance, so its molecules are
-// the builder's; atoms of different molecules closer than a bond are named in a warning,
-// which comes back (none: empty) once the molecule was replaced. Every failure throws
-// md::RunError with its messages and leaves the molecule as it was.
-std::vector<std::string> BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
-                                     const CellBuildSettings& settings);
+// The start of "Build", before the solute is taken: the checks, the work folder
+// <file's base>_builder_tmp beside file (an earlier one kept under the next free number) and
+// the cell's charges, each solute molecule's being `soluteCharges`. Throws md::RunError.
+struct CellStart {
+  std::string folder;             // with no trailing delimiter
+  model::TGroup<double> charges;  // every atom's of the cell, in the script's order
+};
+CellStart StartMDCell(const std::string& file, const std::vector<TMDMol>& mols,
+                      const CellBuildSettings& settings, const std::vector<double>& soluteCharges);
+
+// The main molecule as the cell takes it: main.gro is written from system, when there is one
+// (the window gives it when the solute heads the list); each solute molecule has atoms atoms
+// with the bonds among them (from 1, then the bond type).
+struct CellSolute {
+  std::optional<md::MdSystem> system;
+  int atoms = 0;
+  std::vector<std::array<int, 3>> bonds;
+};
+
+// The cell the builder made, not yet the main molecule: output.gro as read, its bonds (those
+// of the molecules put in: the solute's, each MOL2's, water's O-H, never found by distance),
+// each atom's molecule from 1 (entry 0 unused) and its charges in atom order.
+struct BuiltCell {
+  fileio::FormatReadResult cell;
+  std::vector<std::array<int, 3>> bonds;
+  std::vector<int> molecule;
+  model::TGroup<double> charges;
+};
+
+// The rest of "Build": main.gro of the solute, the script, then output.gro, which must hold
+// exactly as many atoms as start's charge list ("ERROR: invalid charges" otherwise). Throws
+// md::RunError with its messages; the window puts the cell in place only when this returns.
+BuiltCell BuildMDCell(const CellStart& start, const std::vector<TMDMol>& mols,
+                      const CellBuildSettings& settings, const CellSolute& solute);
 
 }  // namespace forcefield

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/forcefield/forms/cell_build_commit.h"
 #include "fileio/central_io.h"
 #include "fileio/molecule_data.h"
 #include "model/field_checks.h"
@@ -460,7 +461,8 @@ void TFormMDCellBuilder::buildClick() {
   }
   // The form stays open on a failed build, so the user can change the settings and try again.
   std::vector<std::string> notes;
-  if (!ui::ShowFailureOf([&] { notes = BuildMDCell(m_currentFile, MDmol, settings); })) return;
+  if (!ui::ShowFailureOf([&] { notes = BuildMDCellInStore(m_currentFile, MDmol, settings); }))
+    return;
   for (const std::string& note : notes) ui::ShowMessage(note);
   SetModalResult(ui::mrOk);
 }

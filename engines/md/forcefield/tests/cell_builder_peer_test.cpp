@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engines/md/forcefield/cell_builder.h"
+#include "engines/md/forcefield/forms/cell_build_commit.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
 #include "fileio/mol2_format.h"
@@ -61,9 +62,9 @@ TEST_F(CellBuilderPeerTest, SolvatesTheSoluteWithWater) {
   addChargedUrea();
   std::vector<std::string> notes;
   ASSERT_EQ(thrownTexts([&] {
-              notes = BuildMDCell(m_dir.file("urea.gro"),
-                                  {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("500")},
-                                  cube("3"));
+              notes = BuildMDCellInStore(
+                  m_dir.file("urea.gro"),
+                  {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("500")}, cube("3"));
             }),
             std::vector<std::string>{});
   const model::MoleculeStore& s = model::Store();
@@ -82,8 +83,9 @@ TEST_F(CellBuilderPeerTest, InsertsMol2SpeciesFromScratch) {
   urea.Nmol = "10";
   urea.bInsertRandom = true;
   std::vector<std::string> notes;
-  ASSERT_EQ(thrownTexts([&] { notes = BuildMDCell(m_dir.file("urea.gro"), {urea}, cube("3")); }),
-            std::vector<std::string>{});
+  ASSERT_EQ(
+      thrownTexts([&] { notes = BuildMDCellInStore(m_dir.file("urea.gro"), {urea}, cube("3")); }),
+      std::vector<std::string>{});
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(model::moleculeAtomCount(), 80);
   EXPECT_EQ(s.UserChargeCount, 80);
@@ -104,8 +106,9 @@ TEST_F(CellBuilderPeerTest, ChargesOfAChargedMol2StayThroughTheBuild) {
       fileio::readMol2File(std::string(QV_TEST_DATA_DIR) + "/salt.mol2");
   ASSERT_EQ(salt.dCharge.GetCount(), 8);
   std::vector<std::string> notes;
-  ASSERT_EQ(thrownTexts([&] { notes = BuildMDCell(m_dir.file("urea.gro"), {salt}, cube("3")); }),
-            std::vector<std::string>{});
+  ASSERT_EQ(
+      thrownTexts([&] { notes = BuildMDCellInStore(m_dir.file("urea.gro"), {salt}, cube("3")); }),
+      std::vector<std::string>{});
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(model::moleculeAtomCount(), 24);
   ASSERT_EQ(s.UserChargeCount, 24);
@@ -143,8 +146,9 @@ TEST_F(CellBuilderPeerTest, MoleculesAreThoseBuiltNotThoseDistancesSuggest) {
   fixed.bInsertRandom = false;
   std::vector<std::string> notes;
   ASSERT_EQ(thrownTexts([&] {
-              notes = BuildMDCell(m_dir.file("urea.gro"),
-                                  {soluteSpecies(fileio::moleculeFromStore()), fixed}, cube("3"));
+              notes = BuildMDCellInStore(m_dir.file("urea.gro"),
+                                         {soluteSpecies(fileio::moleculeFromStore()), fixed},
+                                         cube("3"));
             }),
             std::vector<std::string>{});
   ASSERT_EQ(model::moleculeAtomCount(), 8);
@@ -163,9 +167,9 @@ TEST_F(CellBuilderPeerTest, MoleculesAreThoseBuiltNotThoseDistancesSuggest) {
 TEST_F(CellBuilderPeerTest, TooDenseRequestKeepsTheMolecule) {
   addChargedUrea();
   const std::vector<std::string> shown = thrownTexts([&] {
-    (void)BuildMDCell(m_dir.file("urea.gro"),
-                      {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("2000")},
-                      cube("3"));
+    (void)BuildMDCellInStore(m_dir.file("urea.gro"),
+                             {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("2000")},
+                             cube("3"));
   });
   EXPECT_EQ(model::moleculeAtomCount(), 8);
   EXPECT_EQ(model::Store().UserChargeCount, 8);

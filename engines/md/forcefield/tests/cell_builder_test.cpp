@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "engines/md/forcefield/forms/cell_build_commit.h"
 #include "engines/md/forcefield/mol_ff_list.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/work_files.h"
@@ -14,6 +17,7 @@
 #include "fileio/molecule_data.h"
 #include "model/file_error.h"
 #include "model/program_paths.h"
+#include "model/store_snapshot.h"
 
 namespace forcefield {
 namespace {
@@ -285,9 +289,43 @@ TEST_F(CellBuilderTest, BuildRefusesSettingsItCannotMake) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(thrownTexts([&] { (void)BuildMDCell(m_dir.file("solute.gro"), c.mols, c.settings); }),
-              std::vector<std::string>{c.message});
+    EXPECT_EQ(
+        thrownTexts([&] { (void)StartMDCell(m_dir.file("solute.gro"), c.mols, c.settings, {}); }),
+        std::vector<std::string>{c.message});
   }
+  EXPECT_TRUE(messages.empty());
+}
+
+// A build refused before the solute is taken leaves the main molecule as it was, its molecule
+// numbers too, which taking the solute finds and keeps.
+TEST_F(CellBuilderTest, RefusedBuildLeavesTheMainMoleculeAsItWas) {
+  addWater(0);
+  addWater(3.1);
+  anchorAtom1();
+  // Not yet split into its two molecules.
+  model::MoleculeStore& s = model::Store();
+  for (int i = 1; i <= s.AtomCount; ++i) s.AtomMolecule[i] = 1;
+  s.nmols = 1;
+  const auto snapshotText = [&](const char* name) {
+    model::WriteStoreSnapshot(model::TakeStoreSnapshot(), m_dir.file(name));
+    return m_dir.read(m_dir.file(name));
+  };
+  const std::string before = snapshotText("before.txt");
+  CellBuildSettings triclinic;
+  triclinic.strBoxType = "triclinic";
+  triclinic.bDistance = true;
+  triclinic.bDensity = false;
+  EXPECT_EQ(thrownTexts([&] {
+              (void)BuildMDCellInStore(m_dir.file("water.gro"),
+                                       {soluteSpecies(fileio::moleculeFromStore())}, triclinic);
+            }),
+            std::vector<std::string>{
+                "ERROR: Triclinic box can not be used with distance option. Set box size or "
+                "density."});
+  EXPECT_EQ(snapshotText("after.txt"), before);
+  // The snapshot leaves the molecule numbers out.
+  EXPECT_EQ(s.nmols, 1);
+  for (int i = 1; i <= s.AtomCount; ++i) EXPECT_EQ(s.AtomMolecule[i], 1) << "atom " << i;
   EXPECT_TRUE(messages.empty());
 }
 
@@ -335,44 +373,120 @@ TEST_F(CellBuilderTest, FailuresComeBackWithTheirTextsAndShowNoBox) {
   EXPECT_TRUE(messages.empty());
 }
 
-// A stand-in gmx on bash's PATH whose solvate adds one atom more than the water it claims,
-// so the cell it leaves does not fit the charge list.
-TEST_F(CellBuilderTest, CellThatDoesNotFitItsChargesKeepsTheMolecule) {
-  namespace fs = std::filesystem;
-  fs::create_directories(m_dir.file("bin"));
-  fs::create_directories(m_dir.file("home"));
-  // Like GROMACS, it writes LF line ends whatever it read.
-  m_dir.write("bin/gmx", R"(#!/bin/bash
+// A stand-in gmx on bash's PATH whose solvate adds the given water sites to the box it is
+// given, whatever water it was asked for, and copies any other input; HOME points at it while
+// the object lives.
+class StandInGmx {
+ public:
+  StandInGmx(const model::testing::TempDir& dir, const std::string& addedSites) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("bin"));
+    fs::create_directories(dir.file("home"));
+    // Like GROMACS, it writes LF line ends whatever it read.
+    dir.write("bin/sites", addedSites);
+    dir.write("bin/gmx", R"(#!/bin/bash
 out=""; in=""
 while [ $# -gt 0 ]; do case "$1" in -f|-cp) in="$2"; shift;; -o) out="$2"; shift;; esac; shift; done
 tr -d '\r' < "$in" > "$in.lf"
+sites=$(cat "$(dirname "$0")/sites")
 if [ "$in" = gmx_tmp_water.gro ]; then
   n=$(awk 'NR==2' "$in.lf")
-  { echo t; echo $((n + 4)); head -n -1 "$in.lf" | tail -n +3
-    for a in OW HW1 HW2 MW; do printf "%5d%-5s%5s%5d%8.3f%8.3f%8.3f\n" 900 SOL $a 9999 1 1 1; done
+  { echo t; echo $((n + $(echo $sites | wc -w))); head -n -1 "$in.lf" | tail -n +3
+    for a in $sites; do printf "%5d%-5s%5s%5d%8.3f%8.3f%8.3f\n" 900 SOL $a 9999 1 1 1; done
     tail -n 1 "$in.lf"; } > "$out"
 else cp "$in.lf" "$out"; fi
 )");
-  fs::permissions(m_dir.file("bin/gmx"), fs::perms::owner_all);
-  m_dir.write("home/.bash_profile", "export PATH=" + m_dir.file("bin") + ":$PATH\n");
-  const char* home = std::getenv("HOME");
-  const std::string savedHome = home ? home : "";
-  ::setenv("HOME", m_dir.file("home").c_str(), 1);
-  addWater(0);
-  anchorAtom1();
+    fs::permissions(dir.file("bin/gmx"), fs::perms::owner_all);
+    dir.write("home/.bash_profile", "export PATH=" + dir.file("bin") + ":$PATH\n");
+    const char* home = std::getenv("HOME");
+    m_savedHome = home ? home : "";
+    ::setenv("HOME", dir.file("home").c_str(), 1);
+  }
+  ~StandInGmx() { ::setenv("HOME", m_savedHome.c_str(), 1); }
+  StandInGmx(const StandInGmx&) = delete;
+  StandInGmx& operator=(const StandInGmx&) = delete;
+
+ private:
+  std::string m_savedHome;
+};
+
+CellBuildSettings twoNanometreCube() {
   CellBuildSettings cube;
   cube.bDensity = false;
   cube.bBoxSize = true;
   cube.strBoxA = "2";
-  const std::vector<std::string> shown = thrownTexts([&] {
-    (void)BuildMDCell(m_dir.file("water.gro"),
-                      {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("1")}, cube);
-  });
-  ::setenv("HOME", savedHome.c_str(), 1);
+  return cube;
+}
+
+// One site more than the water claims, so the cell does not fit the charge list.
+TEST_F(CellBuilderTest, CellThatDoesNotFitItsChargesKeepsTheMolecule) {
+  namespace fs = std::filesystem;
+  addWater(0);
+  anchorAtom1();
+  std::vector<std::string> shown;
+  {
+    const StandInGmx gmx(m_dir, "OW HW1 HW2 MW");
+    shown = thrownTexts([&] {
+      (void)BuildMDCellInStore(m_dir.file("water.gro"),
+                               {soluteSpecies(fileio::moleculeFromStore()), waterSpecies("1")},
+                               twoNanometreCube());
+    });
+  }
   EXPECT_EQ(shown, std::vector<std::string>{"ERROR: invalid charges"})
       << m_dir.read(m_dir.file("water_builder_tmp/generate.log"));
   EXPECT_TRUE(fs::exists(m_dir.file("water_builder_tmp/output.gro")));
   EXPECT_EQ(model::moleculeAtomCount(), 3);
+}
+
+// The cell is made from a solute handed over as values, with nothing in the main molecule,
+// and comes back with the builder's bonds, molecules and charges; the store stays empty.
+TEST_F(CellBuilderTest, CellIsBuiltFromTheSoluteGivenWithTheStoreEmpty) {
+  ASSERT_EQ(model::moleculeAtomCount(), 0);
+  md::MdSystem water;
+  const double charges[] = {-0.8476, 0.4238, 0.4238};
+  const char* names[] = {"O", "H", "H"};
+  for (int i = 0; i < 3; ++i) {
+    md::MdAtom a;
+    a.symbol = names[i];
+    a.element = i == 0 ? 8 : 1;
+    a.pos = {i == 1 ? 0.76 : i == 2 ? -0.76 : 0.0, i == 0 ? 0.0 : 0.59, 0.0};
+    a.charge = charges[i];
+    a.residueNumber = "1";
+    a.residueName = "SOL";
+    a.atomName = names[i];
+    water.atoms.push_back(a);
+  }
+  water.bonds = {{1, 2}, {1, 3}};
+  TMDMol solute;
+  solute.Name = "[SOLUTE]";
+  solute.Nmol = "1";
+  solute.Nsite = "3";
+  const std::vector<TMDMol> mols{solute, waterSpecies("1")};
+  const CellBuildSettings cube = twoNanometreCube();
+  BuiltCell built;
+  {
+    const StandInGmx gmx(m_dir, "OW HW1 HW2");
+    const CellStart start =
+        StartMDCell(m_dir.file("water.gro"), mols, cube, {charges[0], charges[1], charges[2]});
+    CellSolute given;
+    given.system = water;
+    given.atoms = 3;
+    given.bonds = {{1, 2, 1}, {1, 3, 1}};
+    built = BuildMDCell(start, mols, cube, given);
+  }
+  EXPECT_EQ(built.cell.molecule.atoms.size(), 6u)
+      << m_dir.read(m_dir.file("water_builder_tmp/generate.log"));
+  EXPECT_EQ(built.molecule, (std::vector<int>{0, 1, 1, 1, 2, 2, 2}));
+  EXPECT_EQ(built.bonds,
+            (std::vector<std::array<int, 3>>{{1, 2, 1}, {1, 3, 1}, {4, 5, 1}, {4, 6, 1}}));
+  ASSERT_EQ(built.charges.GetCount(), 6);
+  EXPECT_DOUBLE_EQ(built.charges.Item(0), charges[0]);
+  const std::string mainGro = m_dir.read(m_dir.file("water_builder_tmp/main.gro"));
+  EXPECT_EQ(std::count(mainGro.begin(), mainGro.end(), '\n'), 6) << mainGro;
+  EXPECT_EQ(model::moleculeAtomCount(), 0);
+  EXPECT_EQ(model::Store().BondCount, 0);
+  EXPECT_EQ(model::Store().UserChargeCount, 0);
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace
