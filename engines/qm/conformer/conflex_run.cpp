@@ -27,9 +27,9 @@ ConflexInput conflexInputFor(const std::string& path) {
   // A molecule read from another format is saved as CONFLEX input beside it before the run.
   std::string folder, name;
   model::SplitDirName(path, folder, name);
-  return {folder + "/" + model::GetBaseName(path) + "." +
-              fileio::Engines().row("conflex").runExtension,
-          true};
+  return {
+      folder + "/" + model::GetBaseName(path) + "." + fileio::Engines().row("conflex").runExtension,
+      true};
 }
 
 ConflexStart StartConflex(const std::string& input, const ConflexSettings& settings,
@@ -38,7 +38,7 @@ ConflexStart StartConflex(const std::string& input, const ConflexSettings& setti
   model::SplitDirName(input, folder, name);
   const std::string base = model::GetBaseName(input);
   if (const std::string refusal =
-          SaveConflexIni(folder + "/" + base + ".ini", settings.keywordLine);
+          SaveConflexIni(folder + "/" + base + ".ini", settings.keywordLine, settings.appPath);
       !refusal.empty() && warn)
     warn(refusal);
   if (settings.deleteFxf) {

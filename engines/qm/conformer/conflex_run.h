@@ -34,6 +34,7 @@ struct ConflexSettings {
   std::string keywordLine;  // the line saved into base.ini
   bool deleteFxf = false;   // base.fxf is removed first
   std::string conflexPath;  // the graphical interface's path; the engine lies in its "bin"
+  std::string appPath;      // the program folder, whose server profiles no keyword file takes
   bool runWithJM = false;   // handed to the job manager's queue
   std::string userName;     // the user the queue files the job under
 };

@@ -31,6 +31,7 @@ ConflexStart SubmitConflex(const std::string& path, const std::string& keywordLi
                       {.keywordLine = keywordLine,
                        .deleteFxf = deleteFxf,
                        .conflexPath = model::ConflexPath,
+                       .appPath = model::AppPath,
                        .runWithJM = host.runWithJM,
                        .userName = model::UserName},
                       host.warn);

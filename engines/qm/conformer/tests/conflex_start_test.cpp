@@ -47,6 +47,7 @@ TEST_F(ConflexStartTest, StartsFromTheGivenFileAndSettingsWithTheStoreEmpty) {
   const ConflexSettings settings{.keywordLine = "CONFLEX EMM2",
                                  .deleteFxf = true,
                                  .conflexPath = m_dir.write("conflex/CONFLEX.exe", ""),
+                                 .appPath = model::AppPath,
                                  .runWithJM = true,
                                  .userName = "given user"};
   std::vector<std::string> warnings;
