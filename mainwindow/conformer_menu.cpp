@@ -9,6 +9,7 @@
 #include "engines/qm/hooks.h"
 #include "engines/qm/nmr/forms/form_nmr.h"
 #include "engines/qm/nmr/nmr_reference.h"
+#include "engines/qm/run_pattern.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "mainwindow/animation/forms/form_animation.h"
@@ -42,6 +43,7 @@ namespace cf = qm::conformer;
 cf::VorluneHost TFormMain::conformerHost() {
   TFormMain& main = *this;
   cf::VorluneHost host;
+  host.appPath = runEnvironment().appPath;
   host.superimposeLocked = [&main] { return main.IsSuperimposeLocked(); };
   host.saveChangedMolecule = [&main](const std::string& proposed) {
     return main.saveBeforeRun(proposed);

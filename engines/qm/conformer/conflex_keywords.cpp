@@ -6,9 +6,8 @@
 #include "model/messages.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
-#include "model/settings_location.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
 
@@ -143,12 +142,12 @@ std::string readConflexIni(const std::string& path) {
   return conflexIniLine(model::ReadFileBytes(path), path);
 }
 
-bool isReservedConflexName(const std::string& path) {
+bool isReservedConflexName(const std::string& path, const std::string& appPath) {
   std::error_code ec;
   const fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
   // The server presets live in the program folder and the user's profiles in the user's
   // folder; an input of such a name there would overwrite one with its keywords.
-  for (const std::string& folder : {model::AppPath, model::UserFolder()})
+  for (const std::string& folder : {appPath, model::UserFolder()})
     for (const char* name : {"quorva_server.ini", "default_server.ini", "obr1_server.ini"}) {
       std::error_code ec2;
       const fs::path reserved = fs::weakly_canonical(fs::absolute(folder + name, ec2), ec2);
@@ -161,8 +160,9 @@ bool isReservedConflexName(const std::string& path) {
   return false;
 }
 
-std::string SaveConflexIni(const std::string& path, const std::string& line) {
-  if (isReservedConflexName(path)) return path + "\r\nis reserved name. Please rename.";
+std::string SaveConflexIni(const std::string& path, const std::string& line,
+                           const std::string& appPath) {
+  if (isReservedConflexName(path, appPath)) return path + "\r\nis reserved name. Please rename.";
   model::WriteFileReplacing(path, line + "\r\n\r\n");
   return {};
 }

@@ -34,16 +34,18 @@ std::string conflexIniLine(std::string_view text, const std::string& path);
 std::string readConflexIni(const std::string& path);
 
 // True when the path names one of the three server-profile files ("quorva_server.ini",
-// "default_server.ini", "obr1_server.ini") of the program folder or the user's folder
+// "default_server.ini", "obr1_server.ini") of the program folder `appPath` or the user's folder
 // (model::UserFolder()), compared after resolving ".", ".." and links, so no spelling of the
 // path gets past.
-bool isReservedConflexName(const std::string& path);
+bool isReservedConflexName(const std::string& path, const std::string& appPath);
 
 // The keyword file <folder>/<base>.ini: the line and an empty line, through a temporary
 // file. Empty when saved; a reserved name writes nothing and gives what the window shows: the
-// path, CR LF and "is reserved name. Please rename.". A write failure throws
+// path, CR LF and "is reserved name. Please rename." (the names of isReservedConflexName in the
+// program folder `appPath` and the user's folder). A write failure throws
 // model::FileError.
-[[nodiscard]] std::string SaveConflexIni(const std::string& path, const std::string& line);
+[[nodiscard]] std::string SaveConflexIni(const std::string& path, const std::string& line,
+                                         const std::string& appPath);
 
 // Where CONFLEX lies, from the configured program: for "CONFLEX.exe" (the graphical
 // interface, any case) its folder is the root and the engine is root/bin/flex7b3_win_x64.exe;

@@ -1,27 +1,11 @@
-// The CONFLEX run on the current molecule: the save step, the keyword file, the one-line
-// batch file and its start, directly or through the job manager's queue.
+// The CONFLEX run on a saved input: the keyword file, the one-line batch file and its start,
+// directly or through the job manager's queue.
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace qm::conformer {
-
-// What the windows above give the run.
-struct ConflexRunHost {
-  // The superimpose lock: true stops the run (the lock shows its own message).
-  std::function<bool()> superimposeLocked;
-  // The save prompt (Yes and No) and Save As, proposing `proposed` (the input as a .mol): the
-  // path saved, which the window makes current; nothing when it was not saved.
-  std::function<std::optional<std::string>(const std::string& proposed)> saveChangedMolecule;
-  // The main window's Undo item is disabled after the save.
-  std::function<void()> disableUndo;
-  // Told what the run survives and goes on after (a reserved keyword-file name), before it
-  // goes on.
-  std::function<void(const std::string& text)> warn;
-  bool runWithJM = false;
-};
 
 enum class ConflexOutcome { Started, Queued, Stopped };
 
@@ -36,13 +20,31 @@ struct ConflexStart {
   std::string refusal;
 };
 
-// Runs CONFLEX (model::ConflexPath) on the structure at `path` (saved as a .mol first when it
-// is another file or changed) with the keyword line; deleteFxf removes base.fxf first. A
-// molecule of fewer than 5 atoms, the lock, a No to the save prompt, a missing engine or a
-// name that cannot stand in the batch line (both with the refusal to show) stop it with
-// nothing started. A reserved keyword-file name is shown and the run goes on.
-ConflexStart SubmitConflex(const std::string& path, const std::string& keywordLine, bool deleteFxf,
-                           const ConflexRunHost& host);
+// The file CONFLEX reads for the structure at `path`: the path itself when it is a CONFLEX
+// input already, else the same base under CONFLEX's extension beside it (`otherFormat`), which
+// must be saved before the run.
+struct ConflexInput {
+  std::string path;
+  bool otherFormat = false;
+};
+ConflexInput conflexInputFor(const std::string& path);
+
+// What a start is given besides its input.
+struct ConflexSettings {
+  std::string keywordLine;  // the line saved into base.ini
+  bool deleteFxf = false;   // base.fxf is removed first
+  std::string conflexPath;  // the graphical interface's path; the engine lies in its "bin"
+  std::string appPath;      // the program folder, whose server profiles no keyword file takes
+  bool runWithJM = false;   // handed to the job manager's queue
+  std::string userName;     // the user the queue files the job under
+};
+
+// Starts CONFLEX on the saved input `input`: the keyword file beside it, the one-line batch
+// file and its start, directly or through the queue. A missing engine or a name that cannot
+// stand in the batch line stop it with the refusal and nothing started. A reserved
+// keyword-file name is handed to `warn` and the run goes on.
+ConflexStart StartConflex(const std::string& input, const ConflexSettings& settings,
+                          const std::function<void(const std::string& text)>& warn);
 
 // The batch file's path in the input's folder `folder`.
 std::string conflexBatchPath(const std::string& folder);

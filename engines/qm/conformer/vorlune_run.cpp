@@ -5,18 +5,13 @@
 #include <optional>
 
 #include "engines/qm/conformer/energy_selection.h"
-#include "fileio/central_io.h"
 #include "fileio/engine_table.h"
-#include "model/hooks.h"
 #include "model/line_ends.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
 #include "model/settings_location.h"
-#include "model/store_bonds.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
@@ -57,19 +52,19 @@ void openInEditor(const VorluneHost& host, const std::string& path) {
 }
 
 // With lommerin beside the program the generator's messages are kept in a log as well.
-bool withLog() {
-  return platform::findProgram("lommerin.exe", model::AppPath, std::string_view()).has_value();
+bool withLog(const std::string& appPath) {
+  return platform::findProgram("lommerin.exe", appPath, std::string_view()).has_value();
 }
 
 // Writes "quorva_conf.bat" into `folder` with the line and waits for it; the refusal when a
 // name cannot stand in the line, empty when the generator ran.
-std::string runGenerator(const std::string& folder, const std::string& options,
-                         const std::string& input, const std::string& output,
-                         const std::vector<std::string>& removeFirst) {
+std::string runGenerator(const std::string& appPath, const std::string& folder,
+                         const std::string& options, const std::string& input,
+                         const std::string& output, const std::vector<std::string>& removeFirst) {
   std::string line;
   try {
-    line = vorluneBatchLine(model::AppPath, options, input, output,
-                            inFolder(folder, "quorva_conf.txt"), withLog());
+    line = vorluneBatchLine(appPath, options, input, output, inFolder(folder, "quorva_conf.txt"),
+                            withLog(appPath));
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
@@ -86,54 +81,6 @@ std::string runGenerator(const std::string& folder, const std::string& options,
 void showLogWhenMissing(const VorluneHost& host, const std::string& output) {
   const std::string log = inFolder(folderOf(output), "quorva_conf.txt");
   if (!model::FileExists(output) && model::FileExists(log)) openInEditor(host, log);
-}
-
-// Reads a result into the molecule; the window makes it the current file. Throws the reader's
-// error.
-bool readResult(const std::string& path, const VorluneHost& host) {
-  if (!fileio::readMolecule(path)) return false;
-  if (host.makeCurrent) host.makeCurrent(path);
-  return true;
-}
-
-// The same for a run, which goes on to its end (the window enters its folder, the generator's
-// file is removed) and hands the reader's error to the window as its failure.
-void readRunResult(const std::string& path, const VorluneHost& host, VorluneRun& run) {
-  try {
-    run.read = readResult(path, host);
-  } catch (const std::exception& e) {
-    run.failure = e.what();
-  }
-}
-
-// The search's extension switch and save prompt: the input the search starts from, nothing
-// when the user stopped it.
-std::optional<std::string> saveForSearch(const std::string& path, const VorluneHost& host) {
-  model::MoleculeStore& s = model::Store();
-  std::string input = path;
-  // A molecule that is not in the generator's format yet must be saved as one first.
-  if (!fileio::HasRunExtension("vorlune", path)) {
-    input = inFolder(folderOf(path), model::GetBaseName(path) + "." +
-                                         fileio::Engines().row("vorlune").runExtension);
-    s.MoleculeChanged = 1;
-  }
-  if (model::HasAromaticBonds()) model::bond44to21();
-  if (s.MoleculeChanged == 0) return input;
-  const std::optional<std::string> saved =
-      host.saveChangedMolecule ? host.saveChangedMolecule(input) : std::nullopt;
-  if (!saved) return std::nullopt;
-  s.MoleculeChanged = 0;
-  s.UndoCount = 0;
-  if (host.disableUndo) host.disableUndo();
-  return saved;
-}
-
-// Convert and Open: Yes saves and stops, Cancel stops, No goes on.
-bool changedMoleculeLetsGo(const VorluneHost& host) {
-  if (model::Store().MoleculeChanged <= 0) return true;
-  const SaveAnswer answer = host.askSave ? host.askSave() : SaveAnswer::Cancel;
-  if (answer == SaveAnswer::Yes && host.saveAs) (void)host.saveAs();
-  return answer == SaveAnswer::No;
 }
 
 }  // namespace
@@ -207,33 +154,26 @@ void writeFirstRecordAsMol(const std::string& source, const std::string& target)
   model::WriteFileReplacing(target, text);
 }
 
-std::string vorluneMissing() {
-  if (platform::findProgram("vorlune", model::AppPath, std::string_view()).has_value()) return {};
-  return "vorlune is not in the program folder " + model::AppPath;
+std::string vorluneMissing(const std::string& appPath) {
+  if (platform::findProgram("vorlune", appPath, std::string_view()).has_value()) return {};
+  return "vorlune is not in the program folder " + appPath;
 }
 
 std::string RunVorlunePass(int pass, const std::string& input, const std::string& output,
                            const VorluneOptions& options, const VorluneHost& host) {
   if (host.closeAnimation) host.closeAnimation();
   const std::string& text = pass == 1 ? options.paramText : vorluneParamPresets()[1];
-  return runGenerator(folderOf(output), text, input, output, {output});
+  return runGenerator(host.appPath, folderOf(output), text, input, output, {output});
 }
 
-VorluneRun SearchConformers(const std::string& path, const VorluneOptions& options,
-                            const VorluneHost& host) {
+VorluneRun SearchFromInput(const std::string& input, const VorluneOptions& options,
+                           const VorluneHost& host) {
   VorluneRun run;
-  // A locked superposition keeps its molecule, and fewer than five atoms leave nothing to search.
-  if ((host.superimposeLocked && host.superimposeLocked()) || model::Store().AtomCount < 5)
-    return run;
-  run.failure = vorluneMissing();
-  if (!run.failure.empty()) return run;
-  const std::optional<std::string> input = saveForSearch(path, host);
-  if (!input) return run;
   int passes = model::StrToInt(options.iterationText);
   // Every name is fixed before the first wait: the events that run meanwhile may change the
   // current file.
-  const std::string folder = folderOf(*input);
-  const std::string base = model::GetBaseName(*input);
+  const std::string folder = folderOf(input);
+  const std::string base = model::GetBaseName(input);
   const std::string temp1 = inFolder(folder, "xj_temp1.sdf");
   const std::string temp2sdf = inFolder(folder, "xj_temp2.sdf");
   const std::string temp2mol = inFolder(folder, "xj_temp2.mol");
@@ -245,10 +185,11 @@ VorluneRun SearchConformers(const std::string& path, const VorluneOptions& optio
     outputs.push_back(inFolder(folder, base + "_c" + std::to_string(i) + ".sdf"));
     kept.push_back(inFolder(folder, base + "_cs" + std::to_string(i) + ".sdf"));
   }
-  std::string source = *input;
+  std::string source = input;
   // A pre-optimisation first; its lowest conformer seeds the passes.
   if (passes != 0) {
-    run.failure = runGenerator(folder, kPreOptimisationOptions, *input, temp1, {temp1, log});
+    run.failure =
+        runGenerator(host.appPath, folder, kPreOptimisationOptions, input, temp1, {temp1, log});
     if (!run.failure.empty()) return run;
     run.workFolder = folder;
     showLogWhenMissing(host, temp1);
@@ -278,16 +219,14 @@ VorluneRun SearchConformers(const std::string& path, const VorluneOptions& optio
     if (!debug) removeFile(outputs[k]);
   }
   // An empty result is no result: the molecule stays as it was.
-  if (model::GetFileSizeByName(result) <= 0) return run;
-  readRunResult(result, host, run);
+  if (model::GetFileSizeByName(result) > 0) run.result = result;
   return run;
 }
 
-VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
-                         const VorluneHost& host) {
+VorluneRun ConvertSmilesToFile(const std::string& path, const std::string& smiles,
+                               const VorluneHost& host) {
   VorluneRun run;
-  if (!changedMoleculeLetsGo(host)) return run;
-  run.failure = vorluneMissing();
+  run.failure = vorluneMissing(host.appPath);
   if (!run.failure.empty()) return run;
   const std::string text = model::Trim(smiles);
   for (unsigned char c : text)
@@ -311,7 +250,7 @@ VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
   // The generator reads the SMILES from a file: a batch line would turn its "\" bonds into
   // "/" and cannot carry the "%" of two-digit ring closures.
   model::WriteFileReplacing(input, text + "\n");
-  run.failure = runGenerator(folder, kSmilesOptions, input, sdf,
+  run.failure = runGenerator(host.appPath, folder, kSmilesOptions, input, sdf,
                              {sdf, mol, inFolder(folder, "quorva_conf.txt")});
   if (!run.failure.empty()) return run;
   run.workFolder = folder;
@@ -321,19 +260,19 @@ VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
   }
   // Of the conformers generated, the one of lowest energy is opened.
   (void)SelectLowestEnergyRecords(1, sdf, mol);
-  readRunResult(mol, host, run);
+  run.result = mol;
   if (!debugOn(host)) removeFile(sdf);
   return run;
 }
 
 std::string ShowVorluneHelp(const VorluneHost& host) {
-  if (std::string missing = vorluneMissing(); !missing.empty()) return missing;
+  if (std::string missing = vorluneMissing(host.appPath); !missing.empty()) return missing;
   // The help text goes to a file beside the program, which the editor then opens.
   const std::string batch = model::UserFile("quorva_vorlune.bat");
   const std::string help = model::UserFile("vorlune_help.txt");
   std::string line;
   try {
-    line = "\"" + batchName(model::AppPath, BatchQuoting::Quoted) + "vorlune\" -h > \"" +
+    line = "\"" + batchName(host.appPath, BatchQuoting::Quoted) + "vorlune\" -h > \"" +
            batchName(help, BatchQuoting::Quoted) + "\"";
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
@@ -342,28 +281,6 @@ std::string ShowVorluneHelp(const VorluneHost& host) {
   model::ExecAndWait("\"" + batch + "\"", 0, 0);
   openInEditor(host, help);
   return {};
-}
-
-void OpenForSearch(const std::string& path, const VorluneHost& host) {
-  OpenStructureFile(path, host, "mol,sdf(*.sdf,mol|*.sdf;*mol|All(*.*)|*.*");
-}
-
-void OpenStructureFile(const std::string& path, const VorluneHost& host,
-                       const std::string& filter) {
-  if (!changedMoleculeLetsGo(host)) return;
-  const model::Hooks& hooks = model::hooks();
-  if (!hooks.chooseOpenFile) return;
-  const std::string file =
-      hooks.chooseOpenFile(folderOf(path), model::GetBaseName(path) + ".sdf", filter);
-  if (file.empty()) return;
-  // A file that is no MOL or SDF opens in the editor to be looked at, not as the molecule.
-  if (!fileio::HasFormatExtension("mdl-mol", file)) {
-    openInEditor(host, file);
-    return;
-  }
-  // The .ini of the same name holds the search settings saved with the structure.
-  if (readResult(file, host) && host.loadConflexIni)
-    host.loadConflexIni(inFolder(folderOf(file), model::GetBaseName(file) + ".ini"));
 }
 
 }  // namespace qm::conformer

@@ -1,6 +1,5 @@
-// The conformer generator's runs on the current molecule: the one-line batch file with the
-// log pipe, the search in passes that keep the lowest-energy conformers, SMILES to 3D, the
-// help text and the Open button.
+// The conformer generator's runs on a saved input: the one-line batch file with the log pipe,
+// the search in passes that keep the lowest-energy conformers, SMILES to 3D and the help text.
 #pragma once
 
 #include <functional>
@@ -53,6 +52,8 @@ struct VorluneHost {
   std::function<std::string()> currentFile;
   // A file a run or Open has read into the molecule: the window makes it the current file.
   std::function<void(const std::string& path)> makeCurrent;
+  // The program folder, with its closing separator, where the generator and lommerin lie.
+  std::string appPath;
 };
 
 // The option texts of a search.
@@ -61,8 +62,9 @@ struct VorluneOptions {
   std::string iterationText;  // Iteration: the number of passes
 };
 
-// Empty when the generator is in the program folder; otherwise the words that say it is not.
-[[nodiscard]] std::string vorluneMissing();
+// Empty when the generator is in the program folder `appPath`; otherwise the words that say it
+// is not.
+[[nodiscard]] std::string vorluneMissing(const std::string& appPath);
 
 // One generator run of pass p (RunVorlunePass): options from the combo for pass 1, else preset
 // item 1; the batch file in the output's folder; the output deleted first; waits for the end.
@@ -75,6 +77,8 @@ struct VorluneOptions {
 // What a search or conversion came to.
 struct VorluneRun {
   bool read = false;  // a result was read (and handed to host.makeCurrent)
+  // The generator's result, for the window to read into the molecule; empty when none came.
+  std::string result;
   // The folder the generator ran in, once it ran: the window's later commands work there.
   std::string workFolder;
   // Why it stopped, for the window to show (the generator missing, a SMILES it cannot take, a
@@ -83,27 +87,18 @@ struct VorluneRun {
   std::string failure;
 };
 
-// The conformation search (SearchClick) on the structure at `path` (saved as a .mol first when
-// it is another file or changed). A bad Iteration text throws model::ConvertError after the save
-// step; a selection whose input is missing or bad throws model::FileError or model::ParseError;
-// a batch that cannot be started throws platform::StartError.
-VorluneRun SearchConformers(const std::string& path, const VorluneOptions& options,
-                            const VorluneHost& host);
+// The search's passes (SearchClick) on the saved input `input`. Its `result` is the file of the
+// lowest-energy conformers, empty when the search left none. A bad Iteration text throws
+// model::ConvertError; a selection whose input is missing or bad throws model::FileError or
+// model::ParseError; a batch that cannot be started throws platform::StartError.
+VorluneRun SearchFromInput(const std::string& input, const VorluneOptions& options,
+                           const VorluneHost& host);
 // SMILES to 3D (convertClick): the SMILES goes through "xjsmiles.smi" in the folder of `path`
-// (the working folder when it has none), never through the batch line. Read when
-// "xjsmiles.mol" was read.
-VorluneRun ConvertSmiles(const std::string& path, const std::string& smiles,
-                         const VorluneHost& host);
+// (the working folder when it has none), never through the batch line. Its `result` is
+// "xjsmiles.mol", the lowest-energy conformer, when the generator made one.
+VorluneRun ConvertSmilesToFile(const std::string& path, const std::string& smiles,
+                               const VorluneHost& host);
 // The generator's help text into UserFile("vorlune_help.txt"), then opened in the editor.
 // Returns why it could not be made (as VorluneRun's failure); empty when it was.
 [[nodiscard]] std::string ShowVorluneHelp(const VorluneHost& host);
-// The Open buttons of both front ends: after the save prompt (Yes saves and stops, Cancel
-// stops) the open dialog in the folder of `path` (the current file) with its base + ".sdf"
-// and the filter; an ".sdf" or ".mol" file is read (and handed to host.makeCurrent) and its
-// ".ini" loaded (host.loadConflexIni), any other file goes to the editor. A file that cannot
-// be read throws the reader's error.
-void OpenStructureFile(const std::string& path, const VorluneHost& host, const std::string& filter);
-// The generator front end's Open.
-void OpenForSearch(const std::string& path, const VorluneHost& host);
-
 }  // namespace qm::conformer

@@ -169,14 +169,15 @@ void TFormConflex::importClick() {
   const std::string file = hooks.chooseOpenFile(folder, model::GetBaseName(currentFile()) + ".ini",
                                                 "CONFLEX(*.ini)|*.ini|All(*.*)|*.*");
   // The program's own server profiles are .ini files too, and are not keyword files.
-  if (file.empty() || isReservedConflexName(file)) return;
+  if (file.empty() || isReservedConflexName(file, model::AppPath)) return;
   LoadConflexIni(file);
 }
 
 void TFormConflex::iniSaveClick() {
   try {
     // The line is saved as shown, beside the structure under its name.
-    if (const std::string refusal = SaveConflexIni(keywordFile(), iniCB->Text()); !refusal.empty())
+    if (const std::string refusal = SaveConflexIni(keywordFile(), iniCB->Text(), model::AppPath);
+        !refusal.empty())
       ui::ShowMessage(refusal);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engines/qm/conformer/conflex_keywords.h"
-#include "engines/qm/conformer/conflex_run.h"
-#include "engines/qm/conformer/vorlune_run.h"
+#include "engines/qm/conformer/forms/conflex_store_run.h"
+#include "engines/qm/conformer/forms/vorlune_store_run.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engines/qm/conformer/vorlune_run.h"
+#include "engines/qm/conformer/forms/vorlune_store_run.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engines/qm/conformer/forms/vorlune_store_run.h"
 #include "engines/qm/conformer/tests/vorlune_fixture.h"
 #include "model/molecule_store.h"
 #include "platform/run_captured.h"
@@ -19,6 +20,7 @@ class VorlunePeerTest : public testing::VorluneTest {
     VorluneTest::SetUp();
     // The generator reads its force field from beside itself: the build's program folder.
     model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
+    host.appPath = model::AppPath;
     host.debugMode = [] { return true; };  // keeps the intermediate files for RDKit
   }
   // RDKit's reading of the files; the printed "<file> <records>" lines.

@@ -57,6 +57,7 @@ class ConformerFormTest : public ui::testing::FormFixture {
   // The main window's current file, as the forms see and change it.
   void connectCurrentFile(VorluneHost& host) {
     host.currentFile = [this] { return current; };
+    host.appPath = model::AppPath;
     host.makeCurrent = [this](const std::string& path) { current = path; };
   }
   void chooseFile(const std::string& file) {

@@ -1,6 +1,6 @@
 // The CONFLEX run on a stand-in engine that notes its arguments and folder: the batch line
 // run through qvbatch, started directly and handed to the job queue.
-#include "engines/qm/conformer/conflex_run.h"
+#include "engines/qm/conformer/forms/conflex_store_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The front end's runs through qvbatch on a stand-in generator that honours -c and writes SD
 // records with energies.
-#include "engines/qm/conformer/vorlune_run.h"
+#include "engines/qm/conformer/forms/vorlune_store_run.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ class VorluneRunTest : public testing::VorluneTest {
     installStandIn();
   }
   void installStandIn() {
-    fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/vorlune_stand_in.sh", m_prog / "vorlune");
+    fs::copy_file(std::string(QV_STAND_IN_DIR) + "/vorlune_stand_in.sh", m_prog / "vorlune");
     fs::permissions(m_prog / "vorlune", fs::perms::owner_all);
   }
   // The generator's calls: the argument lines, without the input notes.

@@ -1,0 +1,40 @@
+#include "engines/qm/conformer/forms/conflex_store_run.h"
+
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "model/store_bonds.h"
+
+namespace qm::conformer {
+
+ConflexStart SubmitConflex(const std::string& path, const std::string& keywordLine, bool deleteFxf,
+                           const ConflexRunHost& host) {
+  model::MoleculeStore& s = model::Store();
+  if ((host.superimposeLocked && host.superimposeLocked()) || s.AtomCount < 5)
+    return {ConflexOutcome::Stopped, {}, {}};
+  const ConflexInput proposed = conflexInputFor(path);
+  std::string input = proposed.path;
+  // Another format is a file still to be written, as an edited molecule is.
+  if (proposed.otherFormat) s.MoleculeChanged = 1;
+  // The input CONFLEX reads has no aromatic bond order; rings go in as single and double bonds.
+  if (model::HasAromaticBonds()) model::bond44to21();
+  if (s.MoleculeChanged > 0) {
+    const std::optional<std::string> saved =
+        host.saveChangedMolecule ? host.saveChangedMolecule(input) : std::nullopt;
+    if (!saved) return {ConflexOutcome::Stopped, {}, {}};
+    input = *saved;
+    s.MoleculeChanged = 0;
+    s.UndoCount = 0;
+    if (host.disableUndo) host.disableUndo();
+  }
+  return StartConflex(input,
+                      {.keywordLine = keywordLine,
+                       .deleteFxf = deleteFxf,
+                       .conflexPath = model::ConflexPath,
+                       .appPath = model::AppPath,
+                       .runWithJM = host.runWithJM,
+                       .userName = model::UserName},
+                      host.warn);
+}
+
+}  // namespace qm::conformer
