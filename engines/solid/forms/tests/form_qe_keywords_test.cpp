@@ -15,6 +15,7 @@
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/qe_run.h"
+#include "engines/solid/tests/qe_run_fixture.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "model/molecule_store.h"
@@ -410,13 +411,7 @@ TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
   useFile((m_dir / "si.pwin").string());
   qeStartHooks().runWithJM = [] { return true; };
   // As the main window tells a start: the molecule the Set below marks edited is seen so.
-  qeStartHooks().environment = [] {
-    qm::RunHost host;
-    host.appPath = model::AppPath;
-    host.userName = model::UserName;
-    host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
-    return host;
-  };
+  qeStartHooks().environment = testing::qeTestEnvironment;
   app->headlessLoop().onModal([this](ui::Form&) { form->ButtonSet->userClick(); });
   // The main window holds no pw.x keywords yet: the start opens the dialog first.
   qeStartHooks().setupAndStart = [this] { form->SetupAndStartQE(); };
