@@ -8,7 +8,7 @@
 #include "mdtools/forms/form_kestrovans.h"
 #include "mdtools/forms/form_polymer_cell_builder.h"
 #include "mdtools/forms/form_polymer_setting.h"
-#include "mdtools/monomer_registration.h"
+#include "mdtools/forms/register_monomer.h"
 #include "model/number_text.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"

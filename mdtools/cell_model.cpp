@@ -4,28 +4,14 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engines/md/cell/md_cell.h"
-#include "fileio/central_io.h"
-#include "model/md_cell.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
-#include "model/store_geometry.h"
-#include "model/view_frame.h"
 
 namespace mdtools {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-TVector3 fromArray(const std::array<double, 3>& v) {
-  return {v[0], v[1], v[2]};
-}
-
-std::array<double, 3> toArray(const TVector3& v) {
-  return {v.x, v.y, v.z};
-}
 
 double dot(const TVector3& a, const TVector3& b) {
   return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -126,53 +112,6 @@ void TCellModel::resize(int atoms, int bonds) {
   bond_type.resize(m);
 }
 
-bool TCellModel::ReadFromFile(const std::string& filename) {
-  if (!fileio::readMolecule(filename)) return false;
-  FromStore();
-  return true;
-}
-
-void TCellModel::FromStore() {
-  const model::MoleculeStore& s = model::Store();
-  Init();
-  cell_exist = model::MDCellSet;
-  if (cell_exist) {
-    v_org = fromArray(model::MDCellOrigin);
-    v_a = fromArray(model::MDCellVectors[0]);
-    v_b = fromArray(model::MDCellVectors[1]);
-    v_c = fromArray(model::MDCellVectors[2]);
-    cell_bc = model::MDCellPeriodic;
-  }
-  nAtom = s.AtomCount;
-  nBond = s.BondCount;
-  resize(nAtom, nBond);
-  for (int i = 1; i <= nAtom; ++i) {
-    atom_name[static_cast<std::size_t>(i)] = s.AtomSymbol[i];
-    v_xyz[static_cast<std::size_t>(i)] = {s.AtomCoord[1][i], s.AtomCoord[2][i], s.AtomCoord[3][i]};
-  }
-  // The last charge set present wins.
-  // charge_type: 1 Mulliken, 2 ESP, 3 Löwdin, 4 user charges.
-  const struct {
-    int count;
-    const model::StoreArray<double>* values;
-    int type;
-  } sets[] = {{s.MullikenCount, &s.MullikenCharge, 1},
-              {s.EspCount, &s.EspCharge, 2},
-              {s.LowdinCount, &s.LowdinCharge, 3},
-              {s.UserChargeCount, &s.UserCharge, 4}};
-  for (const auto& set : sets) {
-    if (set.count <= 0) continue;
-    charge_type = set.type;
-    for (int i = 1; i <= nAtom && i <= set.count; ++i)
-      charge[static_cast<std::size_t>(i)] = (*set.values)[i];
-  }
-  for (int j = 1; j <= nBond; ++j) {
-    bond1[static_cast<std::size_t>(j)] = s.BondAtom1[j];
-    bond2[static_cast<std::size_t>(j)] = s.BondAtom2[j];
-    bond_type[static_cast<std::size_t>(j)] = s.BondType[j];
-  }
-}
-
 void TCellModel::MoveAtom(const TVector3& v) {
   for (int i = 1; i <= nAtom; ++i) v_xyz[static_cast<std::size_t>(i)] += v;
 }
@@ -202,49 +141,6 @@ void TCellModel::Join(const TCellModel& cell, const TVector3& voffset) {
   nBond = m0 + cell.nBond;
   // Mixed charge kinds can no longer be told apart, so they are kept as user charges.
   if (charge_type != cell.charge_type) charge_type = 4;
-}
-
-void TCellModel::SetBack() const {
-  model::ResetViewFrame();
-  // Clear first so a charge set of the old molecule cannot survive beside the new atoms.
-  model::ClearCharges();
-  model::EnsureAtomCapacity(nAtom);
-  model::MDCellSet = cell_exist;
-  if (cell_exist) {
-    model::MDCellOrigin = toArray(v_org);
-    model::MDCellVectors = {toArray(v_a), toArray(v_b), toArray(v_c)};
-    model::MDCellPeriodic = cell_bc;
-    md::TMD::MakeCell();
-  }
-  model::MoleculeStore& s = model::Store();
-  s.AtomCount = nAtom;
-  for (int i = 1; i <= nAtom; ++i) {
-    const TVector3& p = v_xyz[static_cast<std::size_t>(i)];
-    s.AtomSymbol[i] = atom_name[static_cast<std::size_t>(i)];
-    // Both the stored and the shown positions, so that the saved cell holds the new ones.
-    s.AtomCoord[1][i] = s.AtomX[i] = p.x;
-    s.AtomCoord[2][i] = s.AtomY[i] = p.y;
-    s.AtomCoord[3][i] = s.AtomZ[i] = p.z;
-  }
-  model::CenterMolecule(0);
-  model::SaveAtom1Anchor();
-  const auto setCharges = [&](int& count, model::StoreArray<double>& values) {
-    count = nAtom;
-    for (int i = 1; i <= nAtom; ++i) values[i] = charge[static_cast<std::size_t>(i)];
-  };
-  if (charge_type == 1) setCharges(s.MullikenCount, s.MullikenCharge);
-  if (charge_type == 2) setCharges(s.EspCount, s.EspCharge);
-  if (charge_type == 3) setCharges(s.LowdinCount, s.LowdinCharge);
-  if (charge_type == 4) setCharges(s.UserChargeCount, s.UserCharge);
-  s.BondCount = nBond;
-  model::EnsureBondCapacity(nBond);
-  for (int j = 1; j <= nBond; ++j) {
-    s.BondAtom1[j] = bond1[static_cast<std::size_t>(j)];
-    s.BondAtom2[j] = bond2[static_cast<std::size_t>(j)];
-    s.BondType[j] = static_cast<std::int8_t>(bond_type[static_cast<std::size_t>(j)]);
-  }
-  // A backbone recorded for the old molecule would name atoms that are gone.
-  model::MonomerBackbone.clear();
 }
 
 void TCellModel::RepeatCell(int na, int nb, int nc) {

@@ -1,6 +1,6 @@
-// TCellModel: a periodic cell with its atoms and bonds as the interface builder moves it
-// between the main molecule, the MD cell and the stacked result; and the builder's stacking,
-// checks and preview over plain values.
+// TCellModel: a periodic cell with its atoms and bonds as the interface builder stacks it,
+// and the builder's stacking, checks and preview over plain values. Taking it from the main
+// molecule and putting the result back is the window's (forms/cell_model_store.h).
 #pragma once
 
 #include <array>
@@ -27,22 +27,12 @@ struct TCellModel {
   std::vector<int> bond1{0}, bond2{0}, bond_type{0};
 
   void Init();
-  // The file through the central reader into the main molecule; then the main molecule, its
-  // MD cell and the last charge set present. A file the reader refuses throws its error
-  // (model::ParseError naming file and line, …) with the store as it was; false when the
-  // reading was stopped.
-  bool ReadFromFile(const std::string& filename);
-  // Copies the main molecule (no reading).
-  void FromStore();
   void MoveAtom(const TVector3& v);
   // The atoms and the origin.
   void Move(const TVector3& v);
   // Appends the other cell's atoms shifted by voffset and its bonds; differing charge kinds
   // become user charges. The cell stays this one's.
   void Join(const TCellModel& cell, const TVector3& voffset);
-  // Into the main molecule: the MD cell, the atoms (stored and shown positions), the charges
-  // and the bonds; the backbone list is emptied. Element indices are left to the caller.
-  void SetBack() const;
   // na x nb x nc copies; a bond that crosses the cell boundary joins the nearest image within
   // the repeated cell, wrapping round. Counts below 1 are refused (std::invalid_argument).
   void RepeatCell(int na, int nb, int nc);

@@ -1,38 +1,26 @@
-// Registering the main molecule as a monomer file with its backbone, and marking the
-// backbone in the view.
+// What makes a molecule a monomer: its backbone from head to tail over its bonds, and the
+// checks its ends must pass, over the bonds and counts given.
 #pragma once
 
-#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mdtools {
 
-// What registration asks of the main window.
-struct MonomerHost {
-  // The atom fields no_z (head) and no (tail); 0 when empty or not a number.
-  std::function<int()> headAtom, tailAtom;
-  // The name dialog with head and tail shown; empty when cancelled.
-  std::function<std::string(int head, int tail)> askName;
-  // Selects the atom in the atom list and keeps the reference fields in step.
-  std::function<void(int atom)> selectAtom;
-  std::function<void()> redraw;
-};
+// Bonds as atom-number pairs (from 1), in the molecule's bond order.
+using MonomerBonds = std::vector<std::pair<int, int>>;
 
 // The atoms of the shortest bond path from head to tail, head first: breadth first from the
 // tail over the bond list, the first bond in list order that reaches an atom fixing its
-// predecessor. Empty when the head cannot be reached.
-std::vector<int> BackbonePath(int head, int tail);
+// predecessor. Bonds naming an atom outside 1..atomCount are passed over. Empty when the head
+// cannot be reached.
+std::vector<int> BackbonePath(const MonomerBonds& bonds, int atomCount, int head, int tail);
 
-// Checks the molecule, sets MonomerBackbone, marks it, asks for the name and saves
-// MonomerFolder/<name>.xjo through the central writer; the window's file and the changed flag
-// are those of before. Returns the text for the window to show: the refusal, the failed
-// save's ("Save Type Error", or "Failed to Save" and the writer's reason on the next line), or
-// "<file> saved successfully."; empty when the user stopped it.
-[[nodiscard]] std::string RegisterMonomer(const MonomerHost& host);
-// Marks the backbone atoms (clearing the other marks) and selects head, then tail.
-void MarkMonomerBackbone(const MonomerHost& host);
-// The main window's side, set when the program starts (tests set it too).
-MonomerHost& monomerHost();
+// Why head and tail cannot end a monomer of `molecules` molecules and `atoms` atoms (the
+// dipole arrow's left out), in the order the window asks: one molecule, both ends atoms of it,
+// neither bonded twice. Empty when they can.
+std::string MonomerEndsRefusal(const MonomerBonds& bonds, int molecules, int atoms, int head,
+                               int tail);
 
 }  // namespace mdtools

@@ -9,6 +9,7 @@
 #include "bench/bench_clock.h"
 #include "fileio/mol2_format.h"
 #include "mdtools/cell_model.h"
+#include "mdtools/forms/cell_model_store.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
   const Clock::time_point start = Clock::now();
   const mdtools::TCellModel built = mdtools::StackCells(cell, cell, 2, {3, 3, 2}, {3, 3, 2}, 3, false);
   const double stacked = secondsSince(start);
-  built.SetBack();
+  mdtools::SetBackCellModel(built);
   const double setBack = secondsSince(start) - stacked;
   model::MoleculeStore& s = model::Store();
   for (int i = 1; i <= s.AtomCount; ++i) s.AtomElement[i] = s.AtomSymbol[i] == "O" ? 8 : 1;

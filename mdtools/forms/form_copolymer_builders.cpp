@@ -5,7 +5,7 @@
 
 #include "fileio/settings_file.h"
 #include "mdtools/forms/polymer_form_common.h"
-#include "mdtools/monomer_registration.h"
+#include "mdtools/forms/register_monomer.h"
 #include "mdtools/polymer_jobs.h"
 #include "model/field_checks.h"
 #include "model/number_text.h"

@@ -7,6 +7,7 @@
 #include "crystal/builder/cif_molecule.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
+#include "mdtools/forms/cell_model_store.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -297,7 +298,7 @@ void TFormInterfaceBuilder::browse(int c) {
   TCellModel cell;
   cell.Init();
   bool read = false;
-  (void)ui::ShowFailureOf([&] { read = cell.ReadFromFile(file); });
+  (void)ui::ShowFailureOf([&] { read = ReadCellModelFromFile(file, cell); });
   // The cell read is the main window's molecule now, so the window takes its name.
   if (read) windowFile.adopt(file);
   const auto cc = static_cast<std::size_t>(c);
@@ -353,7 +354,7 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
     TCellModel* const into = cell;
     const std::string path = EditFile[c]->Text();
     bool read = false;
-    if (!ui::ShowFailureOf([&] { read = into->ReadFromFile(path); }) || !read) return;
+    if (!ui::ShowFailureOf([&] { read = ReadCellModelFromFile(path, *into); }) || !read) return;
     windowFile.adopt(EditFile[c]->Text());
   }
   if (!first.cell_exist || !second.cell_exist) return;
@@ -366,9 +367,9 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
     ui::ShowMessage(e.what());
     return;
   }
-  // The stacked cell becomes the main molecule, which the writers below save; SetBack leaves
-  // the element indices to this loop.
-  result.SetBack();
+  // The stacked cell becomes the main molecule, which the writers below save; the element
+  // indices are left to this loop.
+  SetBackCellModel(result);
   model::MoleculeStore& s = model::Store();
   // The stacked atoms carry type names or symbols; each is matched to its element, and a type name
   // gives way to the element's symbol.

@@ -11,7 +11,7 @@
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/polymer_form_common.h"
-#include "mdtools/monomer_registration.h"
+#include "mdtools/forms/register_monomer.h"
 #include "mdtools/polymer_jobs.h"
 #include "model/file_error.h"
 #include "model/md_cell.h"

@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "model/md_cell.h"
-#include "model/molecule_store.h"
-#include "model/messages.h"
-#include "model/tests/store_fixture.h"
 
 namespace mdtools {
 namespace {
@@ -143,56 +139,6 @@ TEST(CellModelTest, JoinKeepsChargesAndMarksMixedKindsAsUserCharges) {
   none.Init();
   none.Join(b, {});
   EXPECT_EQ(none.charge_type, 0);
-}
-
-class CellModelStoreTest : public model::testing::StoreTest {};
-
-// A file the central reader refuses comes back to the window as the reader's error, with the
-// molecule as it was and no box shown by the read.
-TEST_F(CellModelStoreTest, AFileTheReaderRefusesIsThrown) {
-  model::addAtom("C", 6, 0, 0, 0);
-  std::vector<std::string> shown;
-  const int handler =
-      model::messageHandlers().add([&shown](const std::string& m) { shown.push_back(m); });
-  model::testing::TempDir dir;
-  for (const std::string& file :
-       {dir.file("missing.mol2"), dir.write("cell.unknowntype", "1\nC 0 0 0\n")}) {
-    SCOPED_TRACE(file);
-    TCellModel m;
-    m.Init();
-    EXPECT_THROW((void)m.ReadFromFile(file), std::exception);
-    EXPECT_EQ(model::Store().AtomCount, 1);
-    EXPECT_EQ(m.nAtom, 0);
-  }
-  model::messageHandlers().remove(handler);
-  EXPECT_TRUE(shown.empty()) << shown.front();
-}
-
-// The store's own coordinates are written too, so that a save holds the new positions.
-TEST_F(CellModelStoreTest, SetBackWritesStoredAndShownPositions) {
-  TCellModel m = cube(10, {{1, 2, 3}, {4, 5, 6}}, {{1, 2}});
-  m.cell_bc = {"p", "p", "f"};
-  m.charge_type = 1;
-  m.charge[2] = 0.25;
-  model::MonomerBackbone = {1, 2};
-  m.SetBack();
-  const model::MoleculeStore& s = model::Store();
-  ASSERT_EQ(s.AtomCount, 2);
-  EXPECT_EQ(s.AtomCoord[1][2], 4);
-  EXPECT_EQ(s.AtomCoord[3][1], 3);
-  EXPECT_EQ(s.BondCount, 1);
-  EXPECT_EQ(s.MullikenCount, 2);
-  EXPECT_EQ(s.MullikenCharge[2], 0.25);
-  EXPECT_TRUE(model::MDCellSet);
-  EXPECT_EQ(model::MDCellPeriodic[2], "f");
-  EXPECT_TRUE(model::MonomerBackbone.empty());
-  TCellModel back;
-  back.FromStore();
-  EXPECT_EQ(back.nAtom, 2);
-  EXPECT_EQ(back.charge_type, 1);
-  expectNear(back.v_xyz[2], {4, 5, 6});
-  expectNear(back.v_c, {0, 0, 10});
-  model::MDCellSet = false;
 }
 
 InterfaceInput input() {

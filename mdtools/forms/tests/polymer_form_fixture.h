@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fileio/settings_file.h"
-#include "mdtools/monomer_registration.h"
+#include "mdtools/forms/register_monomer.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
 #include "model/messages.h"

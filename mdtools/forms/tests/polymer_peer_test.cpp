@@ -16,7 +16,7 @@
 #include "mdtools/forms/form_kestrovans.h"
 #include "mdtools/forms/form_polymer_cell_builder.h"
 #include "mdtools/forms/tests/polymer_form_fixture.h"
-#include "mdtools/monomer_registration.h"
+#include "mdtools/forms/register_monomer.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "platform/run_captured.h"

@@ -1,0 +1,22 @@
+// The interface builder's cells taken from the main molecule and the stacked result put back
+// into it: the window's side of TCellModel.
+#pragma once
+
+#include <string>
+
+#include "mdtools/cell_model.h"
+
+namespace mdtools {
+
+// The main molecule as a cell: the MD cell when one is set, the atoms at their stored
+// positions, the last charge set present (Mulliken, ESP, Löwdin, user), the bonds.
+TCellModel CellModelFromStore();
+// The file through the central reader into the main molecule, then CellModelFromStore into
+// `into`. A file the reader refuses throws its error (model::ParseError naming file and line,
+// …) with the store and `into` as they were; false when the reading was stopped.
+bool ReadCellModelFromFile(const std::string& filename, TCellModel& into);
+// Into the main molecule: the MD cell, the atoms (stored and shown positions), the charges
+// and the bonds; the backbone list is emptied. Element indices are left to the caller.
+void SetBackCellModel(const TCellModel& cell);
+
+}  // namespace mdtools
