@@ -267,8 +267,10 @@ fileio::FormatRegistry formatTable() {
                   {"cfg", "frg"},
                   kReadWrite,
                   ferrunel::ferrunelCfgReadResult,
-                  ferrunel::saveFerrunelCfg,
-                  {"Ferrunel cfg(*.cfg*,*.frg*)", "*.cfg*;*.frg*"}});
+                  {},
+                  {"Ferrunel cfg(*.cfg*,*.frg*)", "*.cfg*;*.frg*"},
+                  "",
+                  ferrunel::saveFerrunelCfg});
   // "out", "log" and "pun" stand for every extension they begin: ".out2", ".log1".
   rows.push_back({"engine-output",
                   "engine output",

@@ -17,6 +17,7 @@
 #include "fileio/molecule_data.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/edit_host.h"
+#include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_snapshot.h"
@@ -184,6 +185,11 @@ TEST_F(ReadRecordsTest, RowsWithAValueWriterWriteTheMoleculeGivenAsTheMainMolecu
     water.atoms.push_back(a);
   }
   water.bonds = {{1, 2, 1}, {1, 3, 1}};
+  // Ferrunel's files name their species by the element table's type labels, so the water's
+  // elements get theirs, as a table that labels them has.
+  const model::ElementTexts labels = model::ElementTypeName;
+  model::ElementTypeName[1] = "H";
+  model::ElementTypeName[8] = "O";
   int rows = 0;
   for (const fileio::FormatRow& row : fileio::Formats().rows()) {
     if (!row.writeMolecule) continue;
@@ -204,6 +210,7 @@ TEST_F(ReadRecordsTest, RowsWithAValueWriterWriteTheMoleculeGivenAsTheMainMolecu
     for (std::size_t i = 0; i < back.atoms.size(); ++i)
       EXPECT_EQ(back.atoms[i].element, water.atoms[i].element);
   }
+  model::ElementTypeName = labels;
   EXPECT_GE(rows, 3);
 }
 

@@ -361,32 +361,18 @@ fileio::FormatReadResult ferrunelCfgReadResult(const std::string& path) {
     m.atoms.push_back(std::move(a));
   }
   for (const auto& [a, b] : s.bonds) m.bonds.push_back({a, b, 1});
-  const int atoms = static_cast<int>(m.atoms.size());
+  // The corner atoms' coordinate marks are set as every read atom's are, when the read is
+  // stored.
   if (s.cellCount > 0) addCorners(m, s.cell);
-  result.commit = [s, elements, atoms] {
+  result.commit = [s, elements] {
     elements.apply();
     FerrunelSpecies = {};
     for (std::size_t k = 0; k < s.species.size(); ++k) FerrunelSpecies[k + 1] = s.species[k];
     FerrunelSpeciesCount = static_cast<int>(s.species.size());
     FerrunelCell = s.cell;
     FerrunelCellCount = s.cellCount;
-    model::MoleculeStore& store = model::Store();
-    for (int i = atoms + 1; i <= store.AtomCount; ++i)
-      for (int row = 1; row <= 3; ++row) store.AtomFlagText[row][i] = "1";
   };
   return result;
-}
-
-void AddFerrunelCellCorners() {
-  model::MoleculeStore& s = model::Store();
-  const TVector3 &a = FerrunelCell[0], &b = FerrunelCell[1], &c = FerrunelCell[2];
-  const TVector3 corners[8] = {TVector3{}, a, b, c, a + b, b + c, c + a, a + b + c};
-  const int e = model::nelatoms - 1;
-  model::EnsureAtomCapacity(s.AtomCount + 8);
-  for (const TVector3& p : corners) {
-    const int i = model::addAtom(e >= 0 ? model::ElementSymbol[e] : "", e, p.x, p.y, p.z);
-    for (int row = 1; row <= 3; ++row) s.AtomFlagText[row][i] = "1";
-  }
 }
 
 namespace {
@@ -398,11 +384,10 @@ struct WrittenSpecies {
   std::vector<int> atomSpecies;
 };
 
-WrittenSpecies writtenSpecies(int n) {
-  const model::MoleculeStore& s = model::Store();
+WrittenSpecies writtenSpecies(const fileio::MoleculeData& m, int n) {
   WrittenSpecies w;
-  for (int i = 1; i <= n; ++i) {
-    const std::string& symbol = s.AtomSymbol[i];
+  for (int i = 0; i < n; ++i) {
+    const std::string& symbol = m.atoms[static_cast<std::size_t>(i)].symbol;
     auto it = std::find(w.symbols.begin(), w.symbols.end(), symbol);
     if (it == w.symbols.end()) {
       w.symbols.push_back(symbol);
@@ -421,8 +406,8 @@ WrittenSpecies writtenSpecies(int n) {
   return w;
 }
 
-int writtenAtoms() {
-  const int n = model::Store().AtomCount;
+int writtenAtoms(const fileio::MoleculeData& m) {
+  const int n = static_cast<int>(m.atoms.size());
   // With a cell read, the last eight atoms are its corner markers, which are not written.
   return FerrunelCellCount >= 1 && n >= 8 ? n - 8 : n;
 }
@@ -446,10 +431,9 @@ void lines(std::string& out, std::size_t count, std::size_t perLine, F item) {
 
 }  // namespace
 
-std::string WriteFerrunelCfgText() {
-  const model::MoleculeStore& s = model::Store();
-  const int n = writtenAtoms();
-  const WrittenSpecies w = writtenSpecies(n);
+std::string WriteFerrunelCfgText(const fileio::MoleculeData& m) {
+  const int n = writtenAtoms(m);
+  const WrittenSpecies w = writtenSpecies(m, n);
   // Five names of 10 columns, twenty species indices of 3, five bonds or one atom a line.
   std::string out = "$ATOM-SYMBOLS  " + std::to_string(w.names.size()) + "\r\n";
   lines(out, w.names.size(), 5, [&](std::size_t k) { return leftAligned(w.names[k], 10); });
@@ -457,48 +441,45 @@ std::string WriteFerrunelCfgText() {
   lines(out, w.atomSpecies.size(), 20,
         [&](std::size_t k) { return rightAligned(std::to_string(w.atomSpecies[k]), 3); });
   // The count is of atom numbers, two for each bond.
-  out += "$CONNECTIVITY  " + std::to_string(2 * s.BondCount) + "\r\n";
-  lines(out, static_cast<std::size_t>(s.BondCount), 5, [&](std::size_t k) {
-    const int b = static_cast<int>(k) + 1;
-    return " " + rightAligned(std::to_string(s.BondAtom1[b]), 7) +
-           rightAligned(std::to_string(s.BondAtom2[b]), 7);
+  out += "$CONNECTIVITY  " + std::to_string(2 * m.bonds.size()) + "\r\n";
+  lines(out, m.bonds.size(), 5, [&](std::size_t k) {
+    return " " + rightAligned(std::to_string(m.bonds[k].atom1), 7) +
+           rightAligned(std::to_string(m.bonds[k].atom2), 7);
   });
   out += "$COORDINATES  " + std::to_string(3 * n) + "\r\n";
   const auto e = [](double v) {
     return rightAligned(model::FormatFloatDot("0.000000E+00", v), 17);
   };
-  for (int i = 1; i <= n; ++i)
-    out += e(s.AtomX[i]) + " " + e(s.AtomY[i]) + " " + e(s.AtomZ[i]) + "\r\n";
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
+    out += e(m.atoms[i].x) + " " + e(m.atoms[i].y) + " " + e(m.atoms[i].z) + "\r\n";
   return out;
 }
 
-std::string WriteFerrunelCfgPlainText() {
-  const model::MoleculeStore& s = model::Store();
-  const int n = writtenAtoms();
-  const WrittenSpecies w = writtenSpecies(n);
+std::string WriteFerrunelCfgPlainText(const fileio::MoleculeData& m) {
+  const int n = writtenAtoms(m);
+  const WrittenSpecies w = writtenSpecies(m, n);
   std::string out = std::to_string(w.names.size()) + " " + std::to_string(n) + " " +
-                    std::to_string(s.BondCount) + "\r\n";
+                    std::to_string(m.bonds.size()) + "\r\n";
   // Sixteen names, 25 indices, eight bonds or eight coordinates a line, in the fixed widths
   // the plain reader cuts by.
   lines(out, w.names.size(), 16, [&](std::size_t k) { return leftAligned(w.names[k], 5); });
   lines(out, w.atomSpecies.size(), 25,
         [&](std::size_t k) { return rightAligned(std::to_string(w.atomSpecies[k]), 3); });
-  lines(out, static_cast<std::size_t>(s.BondCount), 8, [&](std::size_t k) {
-    const int b = static_cast<int>(k) + 1;
-    return rightAligned(std::to_string(s.BondAtom1[b]), 5) +
-           rightAligned(std::to_string(s.BondAtom2[b]), 5);
+  lines(out, m.bonds.size(), 8, [&](std::size_t k) {
+    return rightAligned(std::to_string(m.bonds[k].atom1), 5) +
+           rightAligned(std::to_string(m.bonds[k].atom2), 5);
   });
   lines(out, 3 * static_cast<std::size_t>(n), 8, [&](std::size_t k) {
-    const int i = static_cast<int>(k / 3) + 1;
-    const double v = k % 3 == 0 ? s.AtomX[i] : k % 3 == 1 ? s.AtomY[i] : s.AtomZ[i];
+    const fileio::MoleculeAtom& a = m.atoms[k / 3];
+    const double v = k % 3 == 0 ? a.x : k % 3 == 1 ? a.y : a.z;
     return rightAligned(model::FormatFloatDot("###0.00000", v), 10);
   });
   return out;
 }
 
-void saveFerrunelCfg(const std::string& path) {
+void saveFerrunelCfg(const fileio::MoleculeData& m, const std::string& path) {
   model::WriteFileReplacing(path,
-                            SavePlainCfg ? WriteFerrunelCfgPlainText() : WriteFerrunelCfgText());
+                            SavePlainCfg ? WriteFerrunelCfgPlainText(m) : WriteFerrunelCfgText(m));
 }
 
 }  // namespace ferrunel

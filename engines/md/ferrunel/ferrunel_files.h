@@ -60,11 +60,12 @@ FerrunelStructure readFerrunelCfgText(std::string_view text, const std::string& 
 // The registry's reader for .cfg and .frg: the atoms, their bonds and, with a cell, the eight
 // corner atoms; the commit sets the species state and the spare entries' labels.
 fileio::FormatReadResult ferrunelCfgReadResult(const std::string& path);
-// The main molecule as a sectioned (or, with SavePlainCfg, plain) file; the corner atoms of a
-// cell are left out. Throws model::FileError.
-void saveFerrunelCfg(const std::string& path);
-std::string WriteFerrunelCfgText();
-std::string WriteFerrunelCfgPlainText();
+// A molecule as a sectioned (or, with SavePlainCfg, plain) file: its atoms' symbols and
+// positions and every bond; with a cell read (FerrunelCellCount), its last eight atoms are the
+// corner atoms, which are left out. Throws model::FileError.
+void saveFerrunelCfg(const fileio::MoleculeData& m, const std::string& path);
+std::string WriteFerrunelCfgText(const fileio::MoleculeData& m);
+std::string WriteFerrunelCfgPlainText(const fileio::MoleculeData& m);
 
 // The converter's text frames (quorva_tmp.cfg_an): the header sections, then per frame a line
 // beginning "*FRAME*", a $COORDINATES section, an optional $CELL-VECTORS section and
@@ -82,10 +83,6 @@ bool isFerrunelFrameLine(std::string_view line);
 // file) into s.positions, s.cell and s.cellCount; one position per header atom. False when no
 // $COORDINATES section came before the end.
 bool ReadFerrunelFrame(fileio::LineSource& in, FerrunelStructure& s);
-
-// Appends the eight cell-corner atoms of FerrunelCell behind the last atom (the arrays grow
-// first): the origin, a, b, c, a + b, b + c, c + a and a + b + c.
-void AddFerrunelCellCorners();
 
 // The binary trajectory: the header once, then one frame after the other.
 struct FerrunelBinaryHeader {

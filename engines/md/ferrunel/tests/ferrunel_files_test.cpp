@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
+#include "fileio/molecule_data.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
@@ -58,7 +61,7 @@ TEST_F(FerrunelFilesTest, SectionedFileRoundTrips) {
   EXPECT_EQ(s.BondCount, 2);
   EXPECT_EQ(FerrunelSpeciesCount, 2);
   EXPECT_EQ(FerrunelSpecies[2], "O");
-  const std::string written = WriteFerrunelCfgText();
+  const std::string written = WriteFerrunelCfgText(fileio::moleculeFromStore());
   EXPECT_EQ(written.rfind(
                 "$ATOM-SYMBOLS  2\r\nSi        O         \r\n$ATOM-TYPES  3\r\n  1  2  2\r\n", 0),
             0u)
@@ -74,7 +77,7 @@ TEST_F(FerrunelFilesTest, SectionedFileRoundTrips) {
 
 TEST_F(FerrunelFilesTest, PlainFileRoundTrips) {
   ASSERT_TRUE(open("sio2.cfg", kSectioned));
-  const std::string plain = WriteFerrunelCfgPlainText();
+  const std::string plain = WriteFerrunelCfgPlainText(fileio::moleculeFromStore());
   EXPECT_EQ(plain.rfind("2 3 2\r\nSi   O    \r\n  1  2  2\r\n    1    2    1    3\r\n", 0), 0u)
       << plain;
   ASSERT_TRUE(open("plain.cfg", plain));
@@ -95,8 +98,65 @@ TEST_F(FerrunelFilesTest, CellAddsCornersThatAreNotWrittenBack) {
   EXPECT_EQ(s.AtomFlagText[1][4], "1");
   EXPECT_EQ((TVector3{s.AtomX[5], s.AtomY[5], s.AtomZ[5]}), (TVector3{5, 0, 0}));
   EXPECT_EQ((TVector3{s.AtomX[11], s.AtomY[11], s.AtomZ[11]}), (TVector3{5, 6, 7}));
-  const FerrunelStructure again = readFerrunelCfgText(WriteFerrunelCfgText(), "w.cfg");
+  const FerrunelStructure again =
+      readFerrunelCfgText(WriteFerrunelCfgText(fileio::moleculeFromStore()), "w.cfg");
   EXPECT_EQ(again.atomSpecies.size(), 3u);
+}
+
+// A molecule built here, the store empty: both layouts write it, without the corner atoms of
+// a read cell, and read back as the same species, bonds and positions.
+TEST_F(FerrunelFilesTest, BothLayoutsWriteTheMoleculeGivenWithoutTheCellsCorners) {
+  fileio::MoleculeData sio2;
+  for (const auto& [symbol, element, x] :
+       {std::tuple{"Si", 14, 0.0}, {"O", 8, 1.6}, {"O", 8, -1.6}}) {
+    fileio::MoleculeAtom a;
+    a.symbol = symbol;
+    a.element = element;
+    a.x = x;
+    a.y = 0.25;
+    a.z = -0.5;
+    sio2.atoms.push_back(a);
+  }
+  sio2.bonds = {{1, 2, 1}, {1, 3, 1}};
+  fileio::MoleculeData withCorners = sio2;
+  for (int k = 0; k < 8; ++k) {
+    fileio::MoleculeAtom corner;
+    corner.symbol = "Mt";
+    corner.element = 109;
+    corner.x = k;
+    withCorners.atoms.push_back(corner);
+  }
+  const struct {
+    const char* label;
+    bool plain;
+    int cellCount;
+    const fileio::MoleculeData* molecule;
+  } cases[] = {{"sectioned", false, 0, &sio2},
+               {"plain", true, 0, &sio2},
+               {"sectioned, a cell read", false, 3, &withCorners},
+               {"plain, a cell read", true, 3, &withCorners}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    FerrunelCellCount = c.cellCount;
+    SavePlainCfg = c.plain;
+    const std::string path = m_files.file("written.cfg");
+    saveFerrunelCfg(*c.molecule, path);
+    EXPECT_EQ(model::Store().AtomCount, 0);
+    const std::string text = model::testing::TempDir::read(path);
+    EXPECT_EQ(text, c.plain ? WriteFerrunelCfgPlainText(*c.molecule)
+                            : WriteFerrunelCfgText(*c.molecule));
+    const FerrunelStructure back = readFerrunelCfgText(text, path);
+    EXPECT_EQ(back.plain, c.plain);
+    EXPECT_EQ(back.species, (std::vector<std::string>{"Si", "O"}));
+    EXPECT_EQ(back.atomSpecies, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(back.bonds, (std::vector<std::pair<int, int>>{{1, 2}, {1, 3}}));
+    ASSERT_EQ(back.positions.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(back.positions[i].x, sio2.atoms[i].x, 1e-5);
+      EXPECT_NEAR(back.positions[i].y, 0.25, 1e-5);
+      EXPECT_NEAR(back.positions[i].z, -0.5, 1e-5);
+    }
+  }
 }
 
 TEST_F(FerrunelFilesTest, UnknownSpeciesBySizeOfTheTable) {
