@@ -16,6 +16,7 @@
 #include "crystal/pointgroup/forms/form_point_group.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/ferrunel/ferrunel_run.h"
+#include "engines/md/ferrunel/forms/ferrunel_frames.h"
 #include "engines/md/ferrunel/forms/form_nano_anime.h"
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"

@@ -1,12 +1,16 @@
-// A Ferrunel run's trajectory in the main window: its first frame, the converter an2txt that
-// counts frames and extracts the property table, and the frames the animation player lists.
+// A Ferrunel run's trajectory: its first frame as the engine table's read, the converter
+// an2txt that counts frames and extracts the property table, and the frames the animation
+// player lists (the player's loaders, which show frames, are forms/ferrunel_frames.h).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fileio/format_registry.h"
+#include "model/vector3.h"
 
 namespace ferrunel {
 
@@ -17,10 +21,10 @@ std::string nanoControlText(int mode, const std::string& start, const std::strin
 // read it; throws model::FileError when it cannot.
 void writeNanoControl(const std::string& trajectory, int mode, const std::string& start,
                       const std::string& end, const std::string& step);
-// Runs AppPath/ferrunel/an2txt in the trajectory's folder and waits; throws
+// Runs <programFolder>ferrunel/an2txt in the trajectory's folder and waits; throws
 // std::runtime_error(its path + " Nothing", and why on a second line) when it is missing or
 // cannot start.
-void runAn2txt(const std::string& trajectory);
+void runAn2txt(const std::string& trajectory, const std::string& programFolder);
 
 // The frames of start .. end that the player lists, counted in steps from frame 1:
 // "*FRAME00001*      3     12" ... for frame f and the atom count. A step below 1 or numbers
@@ -47,27 +51,16 @@ FerrunelHooks& ferrunelHooks();
 // The counted frames of quorva_tmp.frame in the trajectory's folder, -1 when there is none.
 int readFrameCount(const std::string& trajectory);
 
-// The "Ferrunel_bin" frame loader: list entry k of the animation source names frame f in its
-// second token; frame f of LabelFile replaces the atom positions (and the corner atoms).
-// Throws model::ParseError for a damaged file, leaving the molecule as it was.
-void loadFerrunelBinaryFrame(int k);
+// A frame as a molecule: the header's atoms (their elements) at the frame's positions with
+// the header's bonds (single), then, with a cell (cellCount 3), its eight corners as atoms of
+// the last element: the origin, a, b, c, a + b, b + c, c + a and a + b + c.
+fileio::MoleculeData ferrunelFrameMolecule(const std::vector<int>& elements,
+                                           const std::vector<std::pair<int, int>>& bonds,
+                                           const std::vector<model::TVector3>& positions,
+                                           const std::array<model::TVector3, 3>& cell,
+                                           int cellCount);
 
-// The text route: the converter's frames in quorva_tmp.cfg_an beside the trajectory.
-// Opens them as the animation source's reader and remembers their header; returns the
-// frame lines the player lists. Throws model::FileError when the file is missing and
-// model::ParseError for a damaged header.
-std::vector<std::string> openFerrunelTextFrames(const std::string& trajectory);
-// The "Ferrunel" frame loader: the frame whose line starts with the same 14 characters as list
-// entry k, read on from where the reader stands (from the start when going back); the
-// positions, the corner atoms of a cell, and the molecule centred with its scale kept.
-void loadFerrunelTextFrame(int k);
-// The text route's 3D view: every frame of quorva_tmp.cfg_an into the scene file
-// quorva_temp.gld beside the trajectory ("@com", then "@frame <line>", the frame, "@end"), each
-// frame line passed to progress; the molecule is left at the last frame. Returns the scene's
-// path; throws as openFerrunelTextFrames and model::FileError when the scene cannot be
-// written.
-std::string writeFerrunelTextScene(const std::string& trajectory,
-                                   const std::function<void(const std::string&)>& progress);
+// The converter's text frames beside the trajectory: quorva_tmp.cfg_an.
 std::string ferrunelTextFramesPath(const std::string& trajectory);
 
 // Under a decimal-comma locale the comma-separated table is rewritten with ";" after each field

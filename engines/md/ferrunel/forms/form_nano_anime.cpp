@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engines/md/ferrunel/ferrunel_run.h"
+#include "engines/md/ferrunel/forms/ferrunel_frames.h"
 #include "fileio/animation_source.h"
 #include "fileio/settings_file.h"
 #include "model/file_error.h"
@@ -99,7 +100,7 @@ void TFormNanoAnime::okText() {
   // Mode 1 has the converter write the chosen frames as text (quorva_tmp.cfg_an).
   if (!ran([this] {
         writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text());
-        runAn2txt(m_trajectory);
+        runAn2txt(m_trajectory, model::AppPath);
       }))
     return;
   std::vector<std::string> lines;
@@ -163,7 +164,7 @@ void TFormNanoAnime::ExcelClick() {
   const std::string csv = beside(m_trajectory, "ferrunel_tmp.csv");
   // An older table must not pass for this run's.
   fs::remove(csv, ec);
-  if (!ran([this] { runAn2txt(m_trajectory); })) return;
+  if (!ran([this] { runAn2txt(m_trajectory, model::AppPath); })) return;
   if (!model::FileExists(csv)) {
     ui::ShowMessage(csv + " was not written by the converter.");
     return;
@@ -204,7 +205,7 @@ void TFormNanoAnime::View3Dtext() {
     return;
   }
   Memo1->Lines().Add(fs::path(m_trajectory).filename().string() + " converting");
-  if (!ran([this] { runAn2txt(m_trajectory); })) return;
+  if (!ran([this] { runAn2txt(m_trajectory, model::AppPath); })) return;
   std::string scene;
   try {
     scene = writeFerrunelTextScene(m_trajectory, [this](const std::string& line) {
