@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engines/md/amber/amber_import.h"
+#include "engines/md/amber/forms/amber_import.h"
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/amber_settings.h"
 #include "engines/md/amber/forms/amber_record.h"
@@ -61,9 +61,14 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   const auto warn = [](const std::string& text) { ui::ShowMessage(text); };
   handlers["LeapRun"] = [this, makeCurrent, warn] {
     runGuarded([&] {
-      makeCurrent(amber::TAmber::StartLeap(model::CurrentFile, amber::amberKeywords(),
-                                           md::runContextFromWindow(item("RunWithJM").Checked()),
-                                           warn));
+      amber::AmberKeywords& k = amber::amberKeywords();
+      const std::optional<std::string> crd = amber::TAmber::StartLeap(
+          model::CurrentFile, k, md::runContextFromWindow(item("RunWithJM").Checked()));
+      if (!crd) return;
+      // The pair tLEaP built is shown as the Amber import shows one; a pair that cannot be
+      // shown throws its error for the window to show.
+      amber::TAmberImport::LoadAmberStructure(*crd, k.EditTopology, warn);
+      makeCurrent(crd);
     });
   };
   handlers["SanderRun"] = [this] {

@@ -14,6 +14,7 @@
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/dpd/dpd_cell.h"
 #include "engines/md/forcefield/forms/form_md_cell_builder.h"
+#include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
@@ -312,14 +313,14 @@ void TFormMain::buildMenu() {
   handlers["ImportGRO"] = [] {
     runGuarded([] {
       const std::string structure = model::CurrentFile;
-      if (!gromacs::TGromacs::ImportGRO(structure).empty())
+      if (!gromacs::ImportGRO(structure).empty())
         ui::EnterWorkingFolder(model::ExtractFilePath(structure));
     });
   };
   handlers["ImportTRR"] = [] {
     runGuarded([] {
       const std::string structure = model::CurrentFile;
-      const gromacs::TrrImport imported = gromacs::TGromacs::ImportTRR(structure);
+      const gromacs::TrrImport imported = gromacs::ImportTRR(structure);
       if (!imported.failure.empty()) ui::ShowMessage(imported.failure);
       if (!imported.gro.empty()) ui::EnterWorkingFolder(model::ExtractFilePath(structure));
     });

@@ -6,6 +6,7 @@
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/lammps/forms/form_lammps_keywords.h"
 #include "engines/md/lammps/forms/lammps_record.h"
+#include "engines/md/lammps/forms/lammps_trajectory.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "mainwindow/animation/frame_loaders.h"
@@ -60,7 +61,7 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
   };
   handlers["ImportLammpsTrajectory"] = [] {
     const lammps::DumpImport imported =
-        lammps::TLammps::ImportDump(model::CurrentFile, ui::ShowMessage);
+        lammps::ImportDump(model::CurrentFile, ui::ShowMessage);
     // Shown while the import is under way, before the structure becomes the window's file.
     for (const std::string& message : imported.messages) ui::ShowMessage(message);
     if (imported.structure) setCurrentFile(*imported.structure);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "fileio/animation_source.h"
 #include "mainwindow/animation/gamess_frames.h"
@@ -194,7 +195,7 @@ void LoadMdFrame(int frame) {
   }
   // A label past the trajectory's end shows nothing.
   if (stored < 0 || stored >= md::TrajFrameCount()) return;
-  md::TMD::LoadTrajectoryXYZ(stored);
+  md::LoadTrajectoryXYZ(stored);
   model::Store().MoleculeChanged = 1;
 }
 

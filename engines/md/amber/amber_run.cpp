@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engines/md/amber/amber_import.h"
 #include "engines/md/amber/amber_settings.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
@@ -231,9 +230,8 @@ void TAmber::StartAmber(const std::string& file, const AmberKeywords& k,
     throw std::runtime_error("Failed to run SANDER.");
 }
 
-std::optional<std::string> TAmber::StartLeap(
-    const std::string& file, AmberKeywords& k, const md::RunContext& context,
-    const std::function<void(const std::string&)>& warnings) {
+std::optional<std::string> TAmber::StartLeap(const std::string& file, AmberKeywords& k,
+                                             const md::RunContext& context) {
   k.bLeapFirstTime = false;
   superimposeGuard(context);
   networkPathGuard(file);
@@ -279,10 +277,9 @@ std::optional<std::string> TAmber::StartLeap(
     return std::nullopt;
   copyResult(inFolder(work, "prmtop"), top);
   copyResult(inFolder(work, "inpcrd"), crd);
-  // The sander setup and run then start from the topology just built.
+  // The sander setup and run then start from the topology just built, and the window shows
+  // the pair.
   k.EditTopology = top;
-  // A pair that cannot be shown throws its error for the window to show.
-  TAmberImport::LoadAmberStructure(crd, top, warnings);
   return crd;
 }
 

@@ -68,12 +68,11 @@ struct TAmber {
                          const md::RunContext& context,
                          const std::function<void(const std::string&)>& warnings = {});
   // tLEaP alone on the PDB file; its topology and coordinates are copied to files the user
-  // chooses and loaded. The coordinate file once it is the main molecule, for the window to
-  // make current; none when the user cancelled or a check of the cell library refused. What
-  // the loaded structure tells and goes past goes to warnings.
-  static std::optional<std::string> StartLeap(
-      const std::string& file, AmberKeywords& k, const md::RunContext& context,
-      const std::function<void(const std::string&)>& warnings = {});
+  // chooses, and the topology becomes k's EditTopology. The coordinate file, for the window to
+  // show with that topology (TAmberImport::LoadAmberStructure) and make current; none when the
+  // user cancelled or a check of the cell library refused.
+  static std::optional<std::string> StartLeap(const std::string& file, AmberKeywords& k,
+                                              const md::RunContext& context);
   // sander alone on file (coordinates) and the dialog's topology, in GetAmberWorkDir(file); an
   // existing work folder is copied aside first.
   static void StartSander(const std::string& file, const AmberKeywords& k,

@@ -51,9 +51,6 @@ class DegenerateCellError : public std::runtime_error {
 
 // The operations on the cell; a class with no state of its own.
 struct TMD {
-  // Frame ifrm of trj_xyz into the molecule (atoms labelled "X" or "Z" stay) and the cell,
-  // then centred and turned into the view. ifrm must name a stored frame.
-  static void LoadTrajectoryXYZ(int ifrm);
   // CellCorner from CellOrigin and the three vectors.
   static void MakeCell();
   // The cell can be written as a LAMMPS box with tilt factors.

@@ -21,12 +21,6 @@ class LammpsKeywords;
 // model::ParseError naming the file and line, model::FileError when it cannot be read.
 fileio::FormatReadResult lammpsDataReadResult(const std::string& path);
 
-// What the dump import read and what went wrong on the way, in the order the window shows it.
-struct DumpImport {
-  std::optional<std::string> structure;  // read, so the window's file; none when nothing was
-  std::vector<std::string> messages;
-};
-
 // A run or data file that stopped before it was made, with the text the window shows.
 class RunStopped : public std::runtime_error {
  public:
@@ -65,21 +59,7 @@ struct TLammps {
   // warnings "ERROR: failed to save <script>".
   static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData,
                                   const std::function<void(const std::string&)>& warnings = {});
-  // Asks for the structure file (beside path, the main window's file, which a changed
-  // molecule may first be saved to) and its text dump, reads both and hands the frames to the
-  // animation player; a failure leaves the frame store empty. The structure file once it was
-  // read, for the window to make current, and what went wrong for the window to show. A base
-  // name that fits both a .mol2 and a .cif tells warnings so before the name is asked again.
-  static DumpImport ImportDump(const std::string& path,
-                               const std::function<void(const std::string&)>& warnings = {});
 };
-
-// The dump's frames into the trajectory store and the animation player as "LAMMPS" frames
-// (frame 0 loaded); what went wrong, for the window to show, as ImportDumpFrames gives it:
-// nothing when the frames are shown.
-[[nodiscard]] std::vector<std::string> ShowDumpTrajectory(const std::string& dumpPath);
-// Closes the main window's superimpose window before an import. Empty: nothing.
-std::function<void()>& closeSuperimposeHook();
 
 }  // namespace lammps
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cmake/memory_limit.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/solid/forms/qe_animation_import.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/animation_source.h"
@@ -273,7 +274,7 @@ TEST_F(PwOutputReaderTest, RelaxAnimationFillsTheSource) {
   EXPECT_EQ(s.Result, "bfgs converged in   3 scf cycles and   2 bfgs steps");
   EXPECT_NEAR(model::Store().AtomX[2], md::TrajCoord[0][2].x, 1e-12);
   // The last frame loads with its own geometry (the load centres the molecule).
-  md::TMD::LoadTrajectoryXYZ(2);
+  md::LoadTrajectoryXYZ(2);
   const model::MoleculeStore& store = model::Store();
   const TVector3 d{store.AtomCoord[1][2] - store.AtomCoord[1][1],
                    store.AtomCoord[2][2] - store.AtomCoord[2][1],

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/qm/gamess_animation.h"
 #include "engines/qm/mopac/mopac_scan.h"
@@ -686,7 +687,7 @@ void TFormAnimation::WriteMdTrajectoryScene() {
   for (std::size_t i = 0; i < labels.size(); ++i) {
     // The labels can outnumber the frames the trajectory holds.
     if (static_cast<int>(i) >= md::TrajFrameCount()) break;
-    md::TMD::LoadTrajectoryXYZ(static_cast<int>(i));
+    md::LoadTrajectoryXYZ(static_cast<int>(i));
     const view::ShownCell cell = view::CurrentShownCell();
     if (cell.CellShown) {
       out << "@mdcell\n";

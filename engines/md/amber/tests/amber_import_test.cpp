@@ -10,6 +10,7 @@
 
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/amber_settings.h"
+#include "engines/md/amber/forms/amber_import.h"
 #include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/tests/amber_fixtures.h"
 #include "engines/md/cell/tests/cell_fixture.h"
@@ -120,7 +121,7 @@ TEST_F(AmberImportTest, CancelledTopologyKeepsTheMoleculeAndItsFile) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(AmberImportTest, CoordinatesAndTopologyMustAgree) {
+TEST_F(AmberImportTest, CoordinatesAndTopologyMustAgreeReadAloneOrShown) {
   const std::string two = "two\n2\n" + numbers({0, 0, 0, 0.96, 0, 0});
   const std::string box = numbers({10, 11, 12, 90, 90, 90});
   const struct {
@@ -152,12 +153,29 @@ TEST_F(AmberImportTest, CoordinatesAndTopologyMustAgree) {
     }
     return "";
   };
+  // The headless reading refuses alike, and a pair it takes is a molecule with the residues
+  // and the box, the store untouched.
+  const auto headlessRefusal = [&](const std::string& crd) -> std::string {
+    try {
+      const fileio::MoleculeData m = amberCrdMolecule(crd, amberKeywords().EditTopology);
+      EXPECT_EQ(m.atoms.size(), 2u);
+      EXPECT_TRUE(m.hasResidues);
+      EXPECT_EQ(m.atoms.back().residueName, "WAT");
+      EXPECT_TRUE(m.cell.set);
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "";
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     model::ResetStore();
     model::addAtom("C", 6, 0, 0, 0);
     const std::string crd = m_dir.write("c.crd", c.crd);
     amberKeywords().EditTopology = m_dir.write("c.prmtop", c.top);
+    const std::string headless = headlessRefusal(crd);
+    EXPECT_EQ(headless.substr(0, c.message.size()), c.message);
+    EXPECT_EQ(model::Store().AtomCount, 1);
     const std::string said = refusal(crd);
     if (c.message.empty()) {
       EXPECT_EQ(said, "");

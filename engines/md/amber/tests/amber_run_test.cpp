@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engines/md/amber/amber_settings.h"
+#include "engines/md/amber/forms/amber_import.h"
 #include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/tests/amber_fixtures.h"
 #include "engines/md/cell/forms/cell_window.h"
@@ -223,7 +224,7 @@ TEST_F(AmberRunTest, StartSanderCopiesTheFolderAsideAndQueuesTheScript) {
   EXPECT_EQ(GetSanderLogPath(crd), m_dir.file("x_amb_tmp/sander.log"));
 }
 
-TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndLoadsTheResult) {
+TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndHandsThePairToTheWindow) {
   m_dir.write("out.crd", "keep me");
   saveAnswers = {m_dir.file("out")};
   answer = false;
@@ -237,14 +238,18 @@ TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndLoadsTheResult) {
 
   answer = true;
   saveAnswers = {m_dir.file("out"), m_dir.file("out.prmtop")};
-  EXPECT_EQ(TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow(false)),
-            m_dir.file("out.crd"))
-      << "the result is the file";
+  const int shown = model::Store().AtomCount;
+  const std::optional<std::string> crd =
+      TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow(false));
+  EXPECT_EQ(crd, m_dir.file("out.crd")) << "the result is the file";
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(saveDialogs.back(), "out|Amber Topology File (*.prmtop)|*.prmtop");
   EXPECT_EQ(text("dip_leap_tmp/leapin"), GetSettingLEaP({}, m_dir.file("dip.pdb")));
   EXPECT_EQ(text("out.crd"), m_dir.read(data("dipeptide.rst7")));
   EXPECT_EQ(amberKeywords().EditTopology, m_dir.file("out.prmtop"));
+  // The run leaves the shown molecule to the window, which shows the pair as the menu does.
+  EXPECT_EQ(model::Store().AtomCount, shown);
+  TAmberImport::LoadAmberStructure(*crd, amberKeywords().EditTopology);
   EXPECT_EQ(model::Store().AtomCount, 38);
 }
 

@@ -6,6 +6,8 @@
 #include "engines/md/cell/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/store_geometry.h"
+#include "model/view_frame.h"
 
 namespace md {
 
@@ -35,6 +37,33 @@ void PackPBC() {
     s.AtomDrawY[i] = p.y;
     s.AtomDrawZ[i] = p.z;
   }
+}
+
+void LoadTrajectoryXYZ(int ifrm) {
+  model::MoleculeStore& s = model::Store();
+  const auto f = static_cast<std::size_t>(ifrm);
+  model::CalcViewAngles();
+  const std::vector<TVector3>& frame = TrajCoord.at(f);
+  // A frame shorter than the model moves only the atoms it has.
+  for (int i = 1; i <= s.AtomCount && i < static_cast<int>(frame.size()); ++i) {
+    // Dummy atoms are not in the engines' files, so they keep their place.
+    if (s.AtomSymbol[i] == "X" || s.AtomSymbol[i] == "Z") continue;
+    const TVector3& r = frame[static_cast<std::size_t>(i)];
+    s.AtomCoord[1][i] = s.AtomX[i] = r.x;
+    s.AtomCoord[2][i] = s.AtomY[i] = r.y;
+    s.AtomCoord[3][i] = s.AtomZ[i] = r.z;
+  }
+  // Each frame has its own cell, so a box that changes in an NPT run is shown frame by frame.
+  CellExists = true;
+  SetCellA(TrajCell.at(f)[0]);
+  SetCellB(TrajCell.at(f)[1]);
+  SetCellC(TrajCell.at(f)[2]);
+  SetCellOrigin(TrajOrigin.at(f));
+  CellPeriodic = TrajPeriodic.at(f);
+  TMD::MakeCell();
+  model::CenterMolecule(0);
+  model::SaveAtom1Anchor();
+  model::RotateMoleculeToView(1);
 }
 
 }  // namespace md

@@ -1,5 +1,6 @@
 // The window's side of the MD front ends: the run context taken from the main molecule and the
-// process's settings where the user started a run, and the view's fold of the main molecule.
+// process's settings where the user started a run, the view's fold of the main molecule, and
+// a stored trajectory's frame shown as the main molecule.
 #pragma once
 
 #include "engines/md/cell/run_context.h"
@@ -14,5 +15,10 @@ RunContext runContextFromWindow(bool runWithJM);
 // The store's drawn positions (AtomDrawX..Z) are its atoms' (AtomX..Z) wrapped into the shown
 // cell as packMode asks (TMD::PackedPositions), every atom of the store included.
 void PackPBC();
+
+// Frame ifrm of the stored trajectory (TrajCoord, TrajCell, …) into the main molecule (atoms
+// labelled "X" or "Z" stay) and the MD cell, then centred and turned into the view. ifrm must
+// name a stored frame.
+void LoadTrajectoryXYZ(int ifrm);
 
 }  // namespace md

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cell_fixture.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "model/molecule_store.h"
 #include "model/store_geometry.h"
 #include "model/view_frame.h"
@@ -157,7 +158,7 @@ TEST_F(MDCellTest, TrajectoryFrameLoadsAllButDummyAtoms) {
   TrajCell[1] = {TVector3{5, 0, 0}, TVector3{0, 6, 0}, TVector3{0, 0, 7}};
   TrajOrigin[1] = {1, 1, 1};
   TrajPeriodic[1] = {"p", "f", "p"};
-  TMD::LoadTrajectoryXYZ(1);
+  LoadTrajectoryXYZ(1);
   EXPECT_TRUE(CellExists);
   EXPECT_EQ(CellPeriodic[1], "f");
   expectNear({s.AtomX[1], s.AtomY[1], s.AtomZ[1]}, {1, 2, 3});

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engines/md/cell/tests/cell_fixture.h"
+#include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "fileio/animation_source.h"
 #include "model/hooks.h"
@@ -55,7 +56,7 @@ class GromacsImportTest : public md::testing::CellTest {
 
 TEST_F(GromacsImportTest, ImportGROOpensTheRunsStructureAndKeepsTheFile) {
   answers = {gro};
-  EXPECT_EQ(TGromacs::ImportGRO(structure), gro);
+  EXPECT_EQ(ImportGRO(structure), gro);
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].folder, m_dir.file("mol_gmx_tmp"));
   EXPECT_EQ(dialogs[0].fileName, "gmx_tmp_mdrun.gro");
@@ -69,11 +70,11 @@ TEST_F(GromacsImportTest, ImportGROOpensTheRunsStructureAndKeepsTheFile) {
 
 TEST_F(GromacsImportTest, ImportGROStopsOnCancel) {
   model::addAtom("C", 6, 0, 0, 0);
-  EXPECT_EQ(TGromacs::ImportGRO(structure), "");  // cancelled
+  EXPECT_EQ(ImportGRO(structure), "");  // cancelled
   importHooks().askSaveChanges = [] { return ImportHooks::Answer::Cancel; };
   model::Store().MoleculeChanged = 1;
   answers = {gro};
-  EXPECT_EQ(TGromacs::ImportGRO(structure), "");
+  EXPECT_EQ(ImportGRO(structure), "");
   EXPECT_EQ(dialogs.size(), 1u);
   importHooks().askSaveChanges = nullptr;
   EXPECT_TRUE(messages.empty());
@@ -102,7 +103,7 @@ TEST_F(GromacsImportTest, ImportGROFailuresAreThrownWithTheirText) {
     model::Store().MoleculeChanged = c.saveFirst ? 1 : 0;
     importHooks().askSaveChanges = [] { return ImportHooks::Answer::Yes; };
     try {
-      (void)TGromacs::ImportGRO(c.structure);
+      (void)ImportGRO(c.structure);
       ADD_FAILURE() << "not reported";
     } catch (const std::exception& e) {
       EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
@@ -121,7 +122,7 @@ TEST_F(GromacsImportTest, ImportTRRReadsTheRunsTrajectory) {
   trr.frame(2, f);
   const std::string path = m_dir.write("mol_gmx_tmp/gmx_tmp_mdrun.trr", trr.bytes);
   answers = {gro, path};
-  EXPECT_EQ(TGromacs::ImportTRR(structure).failure, "");
+  EXPECT_EQ(ImportTRR(structure).failure, "");
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_EQ(dialogs[1].folder, m_dir.file("mol_gmx_tmp") + "/");
   EXPECT_EQ(dialogs[1].fileName, "gmx_tmp_mdrun.trr");
@@ -131,7 +132,7 @@ TEST_F(GromacsImportTest, ImportTRRReadsTheRunsTrajectory) {
   EXPECT_TRUE(messages.empty());
 
   answers = {gro, m_dir.file("none.trr")};
-  const TrrImport missing = TGromacs::ImportTRR(structure);
+  const TrrImport missing = ImportTRR(structure);
   EXPECT_EQ(missing.gro, gro);
   EXPECT_EQ(missing.failure, "Trajectory file \"" + m_dir.file("none.trr") + "\" not found.");
   EXPECT_TRUE(messages.empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/md/cell/tests/cell_fixture.h"
+#include "engines/md/lammps/forms/lammps_trajectory.h"
 #include "engines/md/lammps/lammps.h"
 #include "fileio/animation_source.h"
 #include "model/molecule_store.h"

@@ -1,3 +1,5 @@
+#include "engines/md/lammps/forms/lammps_trajectory.h"
+
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -7,6 +9,7 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
+#include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "engines/md/lammps/lammps.h"
@@ -78,7 +81,7 @@ std::vector<std::string> ShowDumpTrajectory(const std::string& dumpPath) {
   return {};
 }
 
-DumpImport TLammps::ImportDump(const std::string& path,
+DumpImport ImportDump(const std::string& path,
                                const std::function<void(const std::string&)>& warnings) {
   if (gromacs::startHooks().superimposeOn && gromacs::startHooks().superimposeOn() &&
       closeSuperimposeHook())

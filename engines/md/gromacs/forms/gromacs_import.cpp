@@ -1,6 +1,9 @@
+#include "engines/md/gromacs/forms/gromacs_import.h"
+
 #include <filesystem>
 #include <stdexcept>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -47,7 +50,7 @@ void showTrajectory(const std::string& path, const std::vector<std::string>& tit
   s.AnimFrameCount = 0;
   fileio::animationImportHandlers().call();
   // The store opens on the first frame.
-  if (!titles.empty()) md::TMD::LoadTrajectoryXYZ(0);
+  if (!titles.empty()) md::LoadTrajectoryXYZ(0);
   // Opening a trajectory is no change to the molecule.
   s.MoleculeChanged = 0;
   s.UndoCount = 0;
@@ -88,7 +91,7 @@ Outcome importTrajectory(const std::string& path) {
   return {};
 }
 
-std::string TGromacs::ImportGRO(const std::string& path) {
+std::string ImportGRO(const std::string& path) {
   if (importHooks().orbitalPlotShown && importHooks().orbitalPlotShown()) return "";
   if (model::Store().MoleculeChanged != 0 && importHooks().askSaveChanges) {
     const ImportHooks::Answer answer = importHooks().askSaveChanges();
@@ -109,7 +112,7 @@ std::string TGromacs::ImportGRO(const std::string& path) {
   return chosen;
 }
 
-TrrImport TGromacs::ImportTRR(const std::string& path) {
+TrrImport ImportTRR(const std::string& path) {
   TrrImport imported{ImportGRO(path), ""};
   const std::string& gro = imported.gro;
   if (gro.empty() || !model::hooks().chooseOpenFile) return imported;
