@@ -7,6 +7,7 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/molecule_data.h"
+#include "model/dipole_arrow.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
@@ -156,6 +157,28 @@ TEST_F(FerrunelFilesTest, BothLayoutsWriteTheMoleculeGivenWithoutTheCellsCorners
       EXPECT_NEAR(back.positions[i].y, 0.25, 1e-5);
       EXPECT_NEAR(back.positions[i].z, -0.5, 1e-5);
     }
+  }
+}
+
+// Save As writes the molecule without the atoms only the view has: the dipole arrow's two
+// atoms, and with a read cell also its corners.
+TEST_F(FerrunelFilesTest, SaveAsLeavesOutTheDipoleArrow) {
+  for (const std::string& cell :
+       {std::string(), std::string("$CELL-VECTORS 9\n5 0 0\n0 6 0\n0 0 7\n*END-FRAME*\n")}) {
+    SCOPED_TRACE(cell.empty() ? "no cell" : "a cell");
+    ASSERT_TRUE(open("arrow.cfg", kSectioned + cell));
+    model::MoleculeStore& s = model::Store();
+    s.DipoleArrowShown = 1;
+    s.DipoleRef[2] = 1;
+    model::UpdateDipoleArrow();
+    ASSERT_EQ(s.AtomCount, (cell.empty() ? 3 : 11) + 2);
+    const std::string saved = m_files.file("saved.cfg");
+    fileio::saveMolecule(saved);
+    const FerrunelStructure back = readFerrunelCfgText(m_files.read(saved), saved);
+    EXPECT_EQ(back.species, (std::vector<std::string>{"Si", "O"}));
+    EXPECT_EQ(back.atomSpecies, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(back.bonds.size(), 2u);
+    s.DipoleArrowShown = 0;
   }
 }
 
