@@ -1,15 +1,16 @@
+#include "engines/md/gromacs/forms/gromacs_import.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "engines/md/cell/tests/cell_fixture.h"
-#include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"
+#include "engines/md/gromacs/tests/trr_builder.h"
 #include "fileio/animation_source.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "registry/registry.h"
-#include "trr_builder.h"
 
 namespace gromacs {
 namespace {
