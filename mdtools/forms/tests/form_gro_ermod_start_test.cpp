@@ -391,6 +391,7 @@ TEST_F(ErmodStartTest, QueuedRunWritesTheBatchFile) {
   form->host.runWithJM = [] { return true; };
   form->host.submitJob = [&](int priority, int cores, const std::string&, const std::string& job) {
     queued.push_back(std::to_string(priority) + " " + std::to_string(cores) + " " + job);
+    return model::JobSubmission{};
   };
   form->Options.NMPI = 3;
   const fs::path dest = work.path() / "queued";
