@@ -401,6 +401,16 @@ TEST_F(ErmodStartTest, QueuedRunWritesTheBatchFile) {
   EXPECT_NE(batch.find("bash "), std::string::npos);
   EXPECT_EQ(batch.substr(batch.size() - 2), "\r\n");
   EXPECT_TRUE(started.empty());
+  // A queue that refuses the job says why.
+  const std::string refusal =
+      "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.";
+  form->host.submitJob = [&](int, int, const std::string&, const std::string&) {
+    return model::JobSubmission{refusal};
+  };
+  const std::size_t before = dialogs.messages().size();
+  start(work.path() / "refused", 1);
+  EXPECT_EQ(since(before), std::vector<std::string>{refusal});
+  EXPECT_TRUE(started.empty());
 }
 
 TEST_F(ErmodStartTest, RemoteStagingRefusesAnyFolderItCannotOwn) {
