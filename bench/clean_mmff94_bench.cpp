@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
     // The clean saves its undo state; in the current folder, two runs at once would take each
     // other's.
     model::StackPath = folder.string();
+    model::Store().UndoFolder = model::StackPath;
     // The element table the store and the clean look symbols and radii up in.
     fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
     const std::string parameters = std::string(QV_MMFF94_FILE);

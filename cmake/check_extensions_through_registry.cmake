@@ -50,7 +50,7 @@ set(kept
     "remote/job_fetch.cpp:log" "remote/job_fetch.cpp:out" "mainwindow/gaussian_menu.cpp:log"
     # The paired-orbital fragments are read as Gaussian inputs when named .com, else as
     # MOPAC inputs (a .gjf fragment too): left as it is until that rule is settled.
-    "analysis/paired_orbitals/pio_writers.cpp:com")
+    "analysis/paired_orbitals/forms/pio_store.cpp:com")
 
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
 set(bad "")

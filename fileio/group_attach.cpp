@@ -251,7 +251,7 @@ bool ReplaceWithPartsFile() {
   if (host.groupComboText == "_FERRUNEL") {
     const model::Hooks& hooks = model::hooks();
     if (hooks.chooseOpenFile)
-      file = hooks.chooseOpenFile(model::fragmentFolder(), "*.xjy",
+      file = hooks.chooseOpenFile(model::fragmentFolder(model::AppPath), "*.xjy",
                                   "Parts(*.xjy)|*.xjy*|All(*.*)|*.*");
     if (file.empty()) return false;
   } else {

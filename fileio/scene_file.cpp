@@ -1,5 +1,6 @@
 #include "fileio/scene_file.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "fileio/atomic_file.h"
@@ -18,28 +19,38 @@ std::string coordinate(double value) {
 
 }  // namespace
 
-void WriteGldFrame(std::ostream& out, const std::string& name) {
-  const model::MoleculeStore& s = model::Store();
+void WriteGldFrame(std::ostream& out, const std::vector<SceneAtom>& atoms,
+                   const std::vector<SceneBond>& bonds, const std::string& name) {
   std::string title = name.empty() ? std::string("quorvalen") : name;
   // A quote would end the title early: the viewer reads it between quotes.
   for (char& c : title)
     if (c == '"') c = '\'';
   out << '"' << title << "\"\n";
-  out << s.AtomCount << "\n";
-  for (int i = 1; i <= s.AtomCount; ++i)
-    out << coordinate(s.AtomX[i]) << coordinate(s.AtomY[i]) << coordinate(s.AtomZ[i]) << ' '
-        << s.AtomElement[i] << "\n";
+  out << atoms.size() << "\n";
+  for (const SceneAtom& a : atoms)
+    out << coordinate(a.x) << coordinate(a.y) << coordinate(a.z) << ' ' << a.element << "\n";
   // The viewer rejects a frame whose bond names a missing atom.
-  const auto valid = [&s](int b) {
-    return s.BondAtom1[b] >= 1 && s.BondAtom2[b] >= 1 && s.BondAtom1[b] <= s.AtomCount &&
-           s.BondAtom2[b] <= s.AtomCount;
+  const int count = static_cast<int>(atoms.size());
+  const auto valid = [count](const SceneBond& b) {
+    return b.atom1 >= 1 && b.atom2 >= 1 && b.atom1 <= count && b.atom2 <= count;
   };
-  int bonds = 0;
-  for (int b = 1; b <= s.BondCount; ++b) bonds += valid(b) ? 1 : 0;
-  out << bonds << "\n";
+  const auto shown = std::count_if(bonds.begin(), bonds.end(), valid);
+  out << shown << "\n";
+  for (const SceneBond& b : bonds)
+    if (valid(b)) out << b.atom1 << ' ' << b.atom2 << ' ' << b.type << "\n";
+}
+
+void WriteGldFrame(std::ostream& out, const std::string& name) {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<SceneAtom> atoms;
+  atoms.reserve(static_cast<std::size_t>(std::max(s.AtomCount, 0)));
+  for (int i = 1; i <= s.AtomCount; ++i)
+    atoms.push_back({s.AtomX[i], s.AtomY[i], s.AtomZ[i], s.AtomElement[i]});
+  std::vector<SceneBond> bonds;
+  bonds.reserve(static_cast<std::size_t>(std::max(s.BondCount, 0)));
   for (int b = 1; b <= s.BondCount; ++b)
-    if (valid(b))
-      out << s.BondAtom1[b] << ' ' << s.BondAtom2[b] << ' ' << int{s.BondType[b]} << "\n";
+    bonds.push_back({s.BondAtom1[b], s.BondAtom2[b], int{s.BondType[b]}});
+  WriteGldFrame(out, atoms, bonds, name);
 }
 
 void SaveMLD(const std::string& path, const std::string& title) {

@@ -389,8 +389,8 @@ void TFormMain::FormCreate() {
   debug->Lines().Clear();
   item("test1").SetVisible(false);
   model::MolMultiplicity = 1;
-  model::UndoEnabled = true;
-  model::UndoDepth = 50;
+  model::Store().UndoEnabled = true;
+  model::Store().UndoDepth = 50;
   model::GamessNCpus = 1;
   qm::gaussian::GaussianChkFile.clear();
   model::SuspendUpdates = 0;

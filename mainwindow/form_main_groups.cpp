@@ -135,7 +135,7 @@ void TFormMain::DeleteParts1Click() {
   if (fragments) {
     const model::Hooks& hooks = model::hooks();
     if (hooks.chooseOpenFile)
-      file = hooks.chooseOpenFile(model::fragmentFolder(), "*.xjy",
+      file = hooks.chooseOpenFile(model::fragmentFolder(model::AppPath), "*.xjy",
                                   "Parts(*.xjy)|*.xjy*|All(*.*)|*.*");
     if (file.empty()) return;
   } else {

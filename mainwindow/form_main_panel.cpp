@@ -344,7 +344,7 @@ void TFormMain::FillElementCombo() {
 void TFormMain::Combo1DropDown() {
   const std::string kept = Combo1->Text();
   std::vector<std::string> names;
-  (void)model::ListPartsFiles(names, model::AppPath + "*.xjy");
+  (void)model::ListPartsFiles(names, model::AppPath);
   Combo1->Items().Assign(names);
   Combo1->SetItemIndex(Combo1->Items().IndexOf(kept));
   model::editHost().groupComboText = Combo1->Text();
@@ -353,7 +353,7 @@ void TFormMain::Combo1DropDown() {
 void TFormMain::FillGroupCombo() {
   const int kept = Combo1->ItemIndex();
   std::vector<std::string> names;
-  (void)model::ListPartsFiles(names, model::AppPath + "*.xjy");
+  (void)model::ListPartsFiles(names, model::AppPath);
   std::sort(names.begin(), names.end());
   Combo1->Items().Assign(names);
   if (kept >= 0 && kept < Combo1->Items().Count()) Combo1->SetItemIndex(kept);

@@ -31,6 +31,7 @@
 #include "model/recent_files.h"
 #include "model/redraw.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
 #include "platform/process.h"
@@ -163,6 +164,7 @@ qm::RunHost TFormMain::runEnvironment() {
   host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
   host.userName = model::UserName;
   host.appPath = model::AppPath;
+  host.queueFolder = model::UserFolder();
   host.computerName = model::ComputerName;
   host.platformId = model::PlatformId;
   // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for callers

@@ -14,6 +14,7 @@
 #include "fileio/settings_file.h"
 #include "model/element_table.h"
 #include "model/line_ends.h"
+#include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -164,6 +165,8 @@ int TakeScratchFolder(const std::string& root) {
     if (fs::create_directory(path, ec)) {
       std::ofstream(fs::path(path) / kOwnerFile) << pid << ' ' << processStartTime(pid) << '\n';
       model::StackPath = path;
+      // The store keeps its undo history in this instance's scratch folder.
+      model::Store().UndoFolder = model::StackPath;
       mainwindow::windowState().StackPathNo = n;
       return n;
     }

@@ -6,15 +6,16 @@
 #include <cerrno>
 #include <cstring>
 
-#include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/settings_location.h"
 #include "platform/process.h"
 
 namespace model {
 
 JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userText,
-                               const std::string& jobFile) {
+                               const std::string& jobFile, const JobQueuePlace& place) {
+  // Without a folder the queue files would land in whatever folder is current.
+  if (place.queueFolder.empty())
+    return {"ERROR: no job queue folder was given. Failed to submit job."};
   // The queue line quotes the user and the path in double quotes and has no escape for one
   // inside them.
   if (jobFile.find('"') != std::string::npos)
@@ -30,8 +31,8 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
   // number (failing where one exists, so two instances never take the same number) and the
   // private name goes.
   static std::atomic<int> submissions{0};
-  const std::string temporary = UserFile(".dowmark_" + std::to_string(::getpid()) + "_" +
-                                         std::to_string(++submissions) + ".tmp");
+  const std::string temporary = place.queueFolder + ".dowmark_" + std::to_string(::getpid()) +
+                                "_" + std::to_string(++submissions) + ".tmp";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0)
     return {"ERROR: failed to write " + temporary + " (" + std::strerror(errno) +
@@ -43,7 +44,7 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
     return {"ERROR: failed to write " + temporary + ". Failed to submit job."};
   }
   for (int n = 1; n <= kMaxQueuedJobs; ++n) {
-    const std::string path = UserFile("dowmark_" + std::to_string(n) + ".que");
+    const std::string path = place.queueFolder + "dowmark_" + std::to_string(n) + ".que";
     if (::link(temporary.c_str(), path.c_str()) != 0) {
       if (errno == EEXIST) continue;
       const int code = errno;
@@ -55,7 +56,7 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
     // Started every time: a second job manager only brings the running one to the front and ends,
     // and the running one takes the queue file in at its next tick.
     try {
-      ExecNoWait("JM", "\"" + AppPath + "dowmark\" " + kJobManagerStartWord, 0);
+      ExecNoWait("JM", "\"" + place.appPath + "dowmark\" " + kJobManagerStartWord, 0);
     } catch (const platform::StartError& e) {
       return {e.what()};
     }

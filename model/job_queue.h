@@ -1,4 +1,4 @@
-// The job queue of the job manager: one queue file per waiting job in the program folder.
+// The job queue of the job manager: one queue file per waiting job in the user's folder.
 #pragma once
 
 #include <string>
@@ -16,16 +16,26 @@ struct JobSubmission {
   explicit operator bool() const { return failure.empty(); }
 };
 
-// Writes one line into the first of UserFile("dowmark_" + n + ".que") (n = 1 .. 99) that
+// Where a job is queued: the folder of the queue files (the user's folder, model::UserFolder()
+// in the window) and the program folder whose job manager serves it, each with its trailing
+// separator.
+struct JobQueuePlace {
+  std::string queueFolder;
+  std::string appPath;
+};
+
+// Writes one line into the first of queueFolder + "dowmark_" + n + ".que" (n = 1 .. 99) that
 // does not exist: the priority, a blank, the core count, a blank, userText (the user the job
 // runs for: every caller passes the user name) in double quotes, a blank and the job file's
-// path in double quotes. Then starts the job manager (AppPath + "dowmark", window title
+// path in double quotes. Then starts the job manager (appPath + "dowmark", window title
 // "JM") without waiting. When all 99 exist the failure is "ERROR: Number of waiting jobs has
 // reached maximum (99). Failed to submit job." and nothing is queued; a path or a user holding
-// a double quote (which the job manager could not read back) is refused too, and a queue file
-// that cannot be written is removed again. A job manager that cannot be started leaves the
-// job queued and gives the start failure ("実行できません (…)").
+// a double quote (which the job manager could not read back) is refused too, and so is a place
+// without a queue folder; a queue file that cannot be written is removed again. A job manager
+// that cannot be started leaves the job queued and gives the start failure ("実行できません
+// (…)").
 [[nodiscard]] JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userText,
-                                             const std::string& jobFile);
+                                             const std::string& jobFile,
+                                             const JobQueuePlace& place);
 
 }  // namespace model

@@ -169,6 +169,13 @@ class MoleculeStore : public StoreData {
   int& MoOpenShell = betaflag;
   // The plane-wave windows' name of TranslationVectorCount for the appended cell corners.
   int& CellMode = TranslationVectorCount;
+
+  // The undo and redo history's settings (model/store_undo.h), which a new molecule keeps:
+  // the folder of its files (the window's scratch folder, empty until the window sets it),
+  // the states kept on each side, and whether edits record states.
+  std::string UndoFolder;
+  int UndoDepth = 50;
+  bool UndoEnabled = true;
 };
 
 // The store.

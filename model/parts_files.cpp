@@ -3,19 +3,18 @@
 #include <cctype>
 
 #include "model/paths.h"
-#include "model/process_globals.h"
 
 namespace model {
 
-std::string fragmentFolder() {
-  return AppPath + "ferrunel/fragments";
+std::string fragmentFolder(const std::string& appPath) {
+  return appPath + "ferrunel/fragments";
 }
 
-int ListPartsFiles(std::vector<std::string>& list, const std::string& mask) {
+int ListPartsFiles(std::vector<std::string>& list, const std::string& appPath) {
   std::vector<std::string> files;
-  ListFiles(files, mask);
+  ListFiles(files, appPath + "*.xjy");
   list.clear();
-  if (DirectoryExists(fragmentFolder())) list.emplace_back("_FERRUNEL");
+  if (DirectoryExists(fragmentFolder(appPath))) list.emplace_back("_FERRUNEL");
   for (const std::string& file : files) {
     std::string name = GetBaseName(file);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

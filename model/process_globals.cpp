@@ -4,8 +4,6 @@ namespace model {
 
 std::string AppPath;
 std::string StackPath;
-int UndoDepth = 50;
-bool UndoEnabled = true;
 int MolMultiplicity = 1;
 int GamessNCpus = 1;
 std::string GamessNodes;

@@ -11,8 +11,6 @@ namespace model {
 extern std::string AppPath;
 // This instance's scratch folder AppPath + "xj_stack_" + n.
 extern std::string StackPath;
-extern int UndoDepth;        // 50
-extern bool UndoEnabled;     // true
 extern int MolMultiplicity;  // 1
 extern int GamessNCpus;      // 1
 extern std::string GamessNodes;

@@ -203,16 +203,16 @@ bool CleanMolecule() {
 bool CleanMoleculeTilted() {
   // The undo state is the molecule as the user sees it, not the tilted one.
   PushUndo(0);
-  const bool recording = UndoEnabled;
+  const bool recording = Store().UndoEnabled;
   // Off for the inner clean, whose own undo step would come after the tilt.
-  UndoEnabled = false;
+  Store().UndoEnabled = false;
   // Tilted off the drawing's plane for the clean-up, then turned back in reverse order.
   RotateAtoms(10, 10, 10);
   const bool cleaned = CleanMolecule();
   RotateAtoms(0, 0, -10);
   RotateAtoms(0, -10, 0);
   RotateAtoms(-10, 0, 0);
-  UndoEnabled = recording;
+  Store().UndoEnabled = recording;
   return cleaned;
 }
 

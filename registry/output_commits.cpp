@@ -1,4 +1,4 @@
-#include "analysis/orbitals/fchk_molecule.h"
+#include "analysis/orbitals/forms/fchk_commit.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/gamess_animation.h"
 #include "engines/qm/gaussian/gaussian_import.h"

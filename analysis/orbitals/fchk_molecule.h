@@ -20,10 +20,4 @@ struct FchkFile {
 // multiplicity, and the summary the output. Throws as readFchk.
 fileio::FormatReadResult fchkReadResult(const std::string& path);
 
-// The commit of an FchkFile once its molecule is stored: the Mulliken charges, the dipole
-// (with its arrow's reference) and the orbital counts and energies (MoHomo, homob, nbasis,
-// betaflag, MoEnergy and MoEnergyBeta from orbital 1), and the file as MoLogFile. The file's
-// "Total Energy" goes to the debug log.
-void storeFchk(const FchkFile& file);
-
 }  // namespace orbitals

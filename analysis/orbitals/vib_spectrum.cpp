@@ -5,7 +5,6 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/scene_file.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/text_routines.h"
 #include "model/text_tokens.h"
@@ -92,40 +91,6 @@ double scaleFactorOf(const std::string& text, std::string* token) {
   return model::StrToFloatDot(first);
 }
 
-const model::StoreArray<double>& vibIntensities(VibKind kind) {
-  const model::MoleculeStore& s = model::Store();
-  switch (kind) {
-    case VibKind::IR:
-      return s.VibIR;
-    case VibKind::Raman:
-      return s.VibRaman;
-    case VibKind::DepolP:
-      return s.VibDepolP;
-    case VibKind::DepolU:
-      return s.VibDepolU;
-    case VibKind::VCD:
-      break;
-  }
-  return s.VibVCD;
-}
-
-int vibIntensityCount(VibKind kind) {
-  const model::MoleculeStore& s = model::Store();
-  switch (kind) {
-    case VibKind::IR:
-      return s.VibIRCount;
-    case VibKind::Raman:
-      return s.VibRamanCount;
-    case VibKind::DepolP:
-      return s.VibDepolPCount;
-    case VibKind::DepolU:
-      return s.VibDepolUCount;
-    case VibKind::VCD:
-      break;
-  }
-  return s.VibVCDCount;
-}
-
 double vibGridPoint(double xmin, double xmax, int k) {
   return xmin + k * (xmax - xmin) / kVibGridLast;
 }
@@ -178,20 +143,17 @@ std::string vibFrequencyText(double nu, const std::string& unit) {
   return model::FormatFloat("###0.0", nu);
 }
 
-std::string vibCsvText(double scale, const VibCurve& grid, const VibCurve& ir,
-                       const VibCurve* second) {
-  const model::MoleculeStore& s = model::Store();
+std::string vibCsvText(const std::vector<VibModeRow>& modes, double scale, const VibCurve& grid,
+                       const VibCurve& ir, const VibCurve* second) {
   // A decimal comma needs another field separator, as spreadsheets of such locales expect.
   const std::string sep = model::IsDecimalComma() ? ";" : ",";
   std::string out;
-  for (int i = 1; i <= s.VibCount; ++i) {
-    out += std::to_string(i) + sep + localeNumber(value(s.VibFreq, i)) + sep +
-           localeNumber(value(s.VibIR, i));
-    for (VibKind kind : {VibKind::Raman, VibKind::DepolP, VibKind::DepolU, VibKind::VCD})
-      // A column only for the kinds the output carries, so the table has no empty columns.
-      if (vibIntensityCount(kind) > 0) out += sep + localeNumber(value(vibIntensities(kind), i));
+  int i = 0;
+  for (const VibModeRow& mode : modes) {
+    out += std::to_string(++i) + sep + localeNumber(mode.frequency);
+    for (double intensity : mode.intensities) out += sep + localeNumber(intensity);
     // Last, the scaled frequency, the one the mode list and the curve use.
-    out += sep + localeNumber(scale * value(s.VibFreq, i)) + "\r\n";
+    out += sep + localeNumber(scale * mode.frequency) + "\r\n";
   }
   for (int k = 1; k <= kVibGridLast; ++k) {
     const auto at = static_cast<std::size_t>(k);
@@ -202,11 +164,9 @@ std::string vibCsvText(double scale, const VibCurve& grid, const VibCurve& ir,
   return out;
 }
 
-int nextVibSceneSlot() {
-  int& slot = model::Store().VibSceneSlot;
+int nextVibSceneSlot(int slot) {
   // Seven window slots, reused in turn, so new viewer windows cascade instead of stacking.
-  slot = slot >= 7 ? 1 : slot + 1;
-  return slot;
+  return slot >= 7 ? 1 : slot + 1;
 }
 
 std::string vibPositionLine(int slot) {
@@ -216,52 +176,55 @@ std::string vibPositionLine(int slot) {
 
 namespace {
 
-std::string commentLine(int mode) {
-  return "@com Normal Mode #" + std::to_string(mode) + " " +
-         model::FormatFloatDot("###0.0", value(model::Store().VibFreq, mode)) + "(1/cm)\n";
+std::string commentLine(const VibSceneMode& mode) {
+  return "@com Normal Mode #" + std::to_string(mode.number) + " " +
+         model::FormatFloatDot("###0.0", mode.frequency) + "(1/cm)\n";
 }
 
 std::string displacement(double v) {
   return dotted(model::FormatFloat("###0.00000", v));
 }
 
-double vector(const model::StoreArray<model::StoreArray<double>>& v, int atom, int mode) {
+std::array<double, 3> displacementOf(const VibSceneMode& mode, std::size_t atom) {
   // An atom past the vectors read has no displacement.
-  return atom < v.size() ? value(v[atom], mode) : 0.0;
+  return atom < mode.displacement.size() ? mode.displacement[atom] : std::array<double, 3>{};
 }
 
 }  // namespace
 
-std::string vibVectorScene(int mode, double d, const std::string& title) {
-  const model::MoleculeStore& s = model::Store();
+std::string vibVectorScene(const VibSceneMolecule& molecule, const VibSceneMode& mode, double d,
+                           int slot, const std::string& title) {
   std::ostringstream out;
-  out << commentLine(mode) << "@bs 0.15 0.2\n@size 400 430\n"
-      << vibPositionLine(nextVibSceneSlot()) << "\n";
-  fileio::WriteGldFrame(out, title);
+  out << commentLine(mode) << "@bs 0.15 0.2\n@size 400 430\n" << vibPositionLine(slot) << "\n";
+  fileio::WriteGldFrame(out, molecule.atoms, molecule.bonds, title);
   out << "@vibration vectors\n";
-  for (int i = 1; i <= s.AtomCount; ++i)
-    out << displacement(d * vector(s.VibVecX, i, mode)) << ' '
-        << displacement(d * vector(s.VibVecY, i, mode)) << ' '
-        << displacement(d * vector(s.VibVecZ, i, mode)) << "\n";
+  for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
+    const std::array<double, 3> v = displacementOf(mode, i);
+    out << displacement(d * v[0]) << ' ' << displacement(d * v[1]) << ' '
+        << displacement(d * v[2]) << "\n";
+  }
   return out.str();
 }
 
-std::string vibAnimationScene(int mode, double d, const std::string& title) {
-  model::MoleculeStore& s = model::Store();
+std::string vibAnimationScene(const VibSceneMolecule& molecule, const VibSceneMode& mode,
+                              double d, int slot, const std::string& title) {
   std::ostringstream out;
   out << commentLine(mode) << "@round\n@speed 455\n@nopanel\n@size 400 430\n"
-      << vibPositionLine(nextVibSceneSlot()) << "\n@start\n";
+      << vibPositionLine(slot) << "\n@start\n";
+  std::vector<fileio::SceneAtom> frame = molecule.atoms;
   // Nine frames from +d through 0 to -d: one swing of the mode.
   for (int n = 4; n >= -4; --n) {
     out << "@frame\n";
-    for (int i = 1; i <= s.AtomCount; ++i) {
-      const double f = d * n / 4;
-      // Only the shown positions move; AtomCoord keeps the equilibrium geometry.
-      s.AtomX[i] = s.AtomCoord[1][i] + f * vector(s.VibVecX, i, mode);
-      s.AtomY[i] = s.AtomCoord[2][i] + f * vector(s.VibVecY, i, mode);
-      s.AtomZ[i] = s.AtomCoord[3][i] + f * vector(s.VibVecZ, i, mode);
+    const double f = d * n / 4;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      const std::array<double, 3> v = displacementOf(mode, i);
+      const std::array<double, 3> at =
+          i < molecule.equilibrium.size() ? molecule.equilibrium[i] : std::array<double, 3>{};
+      frame[i].x = at[0] + f * v[0];
+      frame[i].y = at[1] + f * v[1];
+      frame[i].z = at[2] + f * v[2];
     }
-    fileio::WriteGldFrame(out, title);
+    fileio::WriteGldFrame(out, frame, molecule.bonds, title);
     // The viewer takes the next frame only after the "@end" that closes this one.
     out << "@end\n";
   }

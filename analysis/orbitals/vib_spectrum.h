@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/scene_file.h"
 #include "model/store_array.h"
 
 namespace orbitals {
@@ -26,11 +27,8 @@ void writeDefaultIrScaleTable(const std::string& path);
 // token. Throws model::ConvertError on a token that is no number.
 double scaleFactorOf(const std::string& text, std::string* token = nullptr);
 
-// The five intensities of the store, in the order of the curves.
+// The five intensities an output may give, in the order of the curves.
 enum class VibKind { IR, Raman, DepolP, DepolU, VCD };
-// The store's intensity array and its count for a kind.
-const model::StoreArray<double>& vibIntensities(VibKind kind);
-int vibIntensityCount(VibKind kind);
 
 // x_k = xmin + k (xmax - xmin) / 1000.
 double vibGridPoint(double xmin, double xmax, int k);
@@ -57,19 +55,43 @@ std::string vibModeLine(double scaledFrequency, double ir, const double* raman);
 // The `intensity` text of a scaled frequency in "1/cm", "eV" or "nm" ("" for nm of 0).
 std::string vibFrequencyText(double scaledFrequency, const std::string& unit);
 
+// The modes as the CSV lists them: each mode's unscaled frequency (1/cm) and its intensities,
+// IR first and then those of the other kinds the output gives, in VibKind order.
+struct VibModeRow {
+  double frequency = 0;
+  std::vector<double> intensities;
+};
+
 // The CSV text: the modes, then grid points 1 .. 1000 with the IR curve and, when
 // `second` is given, the second curve. Separator ";" under a decimal comma, else ",".
-std::string vibCsvText(double scale, const VibCurve& grid, const VibCurve& ir,
-                       const VibCurve* second);
+std::string vibCsvText(const std::vector<VibModeRow>& modes, double scale, const VibCurve& grid,
+                       const VibCurve& ir, const VibCurve* second);
 
-// The next viewer position slot (1 .. 7, then 1 again) and its "@position" line.
-int nextVibSceneSlot();
+// The viewer position slot after `slot` (1 .. 7, then 1 again) and a slot's "@position" line.
+int nextVibSceneSlot(int slot);
 std::string vibPositionLine(int slot);
-// The scene files of mode `mode` (1-based) with displacement factor d; the molecule is the
-// store's. The animation's nine frames each end with "@end"; it displaces the atoms in AtomX/Y/Z
-// from AtomCoord for each frame and leaves the last frame's coordinates there (the caller restores
-// them). The frames are titled `title` (the name of the molecule's file).
-std::string vibVectorScene(int mode, double d, const std::string& title);
-std::string vibAnimationScene(int mode, double d, const std::string& title);
+
+// The molecule the scene files show: each atom's shown position and element, its equilibrium
+// position (from which the animation swings it), and the bonds.
+struct VibSceneMolecule {
+  std::vector<fileio::SceneAtom> atoms;
+  std::vector<std::array<double, 3>> equilibrium;
+  std::vector<fileio::SceneBond> bonds;
+};
+// One normal mode: its number (1-based), unscaled frequency (1/cm) and each atom's
+// displacement, in the atoms' order (an atom past the list does not move).
+struct VibSceneMode {
+  int number = 0;
+  double frequency = 0;
+  std::vector<std::array<double, 3>> displacement;
+};
+// The scene files of a mode with displacement factor d, placed at viewer slot `slot`. The
+// vectors are drawn from the shown positions; the animation's nine frames swing the atoms
+// from their equilibrium positions and each ends with "@end". The frames are titled `title`
+// (the name of the molecule's file).
+std::string vibVectorScene(const VibSceneMolecule& molecule, const VibSceneMode& mode, double d,
+                           int slot, const std::string& title);
+std::string vibAnimationScene(const VibSceneMolecule& molecule, const VibSceneMode& mode,
+                              double d, int slot, const std::string& title);
 
 }  // namespace orbitals

@@ -4,16 +4,10 @@
 #include <cctype>
 #include <filesystem>
 
-#include "engines/qm/engine_frames.h"
-#include "engines/qm/engine_inputs.h"
-#include "model/debug_log.h"
 #include "model/line_ends.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/run_time_text.h"
-#include "model/store_bonds.h"
-#include "model/store_symbols.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
 
@@ -108,23 +102,19 @@ std::string GamessAtomLine(const std::string& symbol, int element, double x, dou
   return line;
 }
 
-void WritePIOInputs(Engine engine, const std::string& folder, const std::string& header) {
-  const model::MoleculeStore& s = model::Store();
+void WritePIOInputs(Engine engine, const std::string& folder, const std::string& header,
+                    const std::vector<PioAtom>& atoms) {
   const bool gaussian = engine == Engine::Gaussian;
   const std::string ext = gaussian ? ".com" : ".inp";
   const std::vector<std::string> head = TextLines(header);
-  int last = s.AtomCount;
-  // The two arrow atoms the dipole display appended are no part of the molecule.
-  if (s.DipoleArrowShown == 1 && s.dipoleArrowAppended) last -= 2;
   std::vector<std::string> ab = head, part[2] = {head, head};
   for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 1; i <= last; ++i) {
-      // Pass 0 takes the unmarked atoms, pass 1 the marked: the whole lists A's atoms before B's.
-      if ((s.AtomWork[i] != 0) != (pass == 1)) continue;
+    for (const PioAtom& atom : atoms) {
+      // Pass 0 takes A's atoms, pass 1 B's: the whole lists A's atoms before B's.
+      if (atom.inB != (pass == 1)) continue;
       const std::string line =
-          gaussian ? GaussianAtomLine(s.AtomSymbol[i], s.AtomX[i], s.AtomY[i], s.AtomZ[i])
-                   : GamessAtomLine(s.AtomSymbol[i], s.AtomElement[i], s.AtomX[i], s.AtomY[i],
-                                    s.AtomZ[i]);
+          gaussian ? GaussianAtomLine(atom.symbol, atom.x, atom.y, atom.z)
+                   : GamessAtomLine(atom.symbol, atom.element, atom.x, atom.y, atom.z);
       ab.push_back(line);
       part[pass].push_back(line);
     }
@@ -402,17 +392,17 @@ std::string FragmentAtomLine(const std::string& symbol, double x, double y, doub
          rightIn(model::FormatFloatDot("###0.000", z), 8);
 }
 
-std::vector<std::string> FragmentConnectionLines() {
-  const model::MoleculeStore& s = model::Store();
+std::vector<std::string> FragmentConnectionLines(const PioFragment& fragment) {
   std::vector<std::string> lines;
-  for (int i = 1; i <= s.AtomCount; ++i) {
+  const int atoms = static_cast<int>(fragment.atoms.size());
+  for (int i = 1; i <= atoms; ++i) {
     std::string line = std::to_string(i);
     int partners = 0;
     // Each pair once (from the lower atom), at most 30 partners a line.
-    for (int b = 1; b <= s.BondCount && partners < 30; ++b) {
+    for (auto b = fragment.bonds.begin(); b != fragment.bonds.end() && partners < 30; ++b) {
       int j = 0;
-      if (s.BondAtom1[b] == i) j = s.BondAtom2[b];
-      else if (s.BondAtom2[b] == i) j = s.BondAtom1[b];
+      if (b->atom1 == i) j = b->atom2;
+      else if (b->atom2 == i) j = b->atom1;
       // Lower-numbered partners were listed on their own line.
       if (j < i) continue;
       line += " " + std::to_string(j);
@@ -425,58 +415,28 @@ std::vector<std::string> FragmentConnectionLines() {
 
 namespace {
 
-// Reads one fragment input into the store; returns its charge text.
-std::string readFragment(const std::string& path, const std::string& extension) {
-  std::string charge;
-  if (extension == "com") {
-    qm::ReadGaussianInput(path);
-    charge = std::to_string(model::Store().MolCharge);
-  } else {
-    qm::readMOPFrame(extension, path, 1);
-    const std::string& keywords = qm::KeywordText;
-    // A GAMESS input gives the charge as ICHARG=n in $CONTRL; ten characters hold "icharg=-2".
-    const std::size_t at = model::LowerCase(keywords).find("icharg");
-    if (at != std::string::npos) {
-      std::string text = keywords.substr(at, 10), head;
-      model::CutTokenBy(text, head, "=");
-      model::CutToken(text, charge);
-    }
-    model::WriteDebugLog(charge);
-  }
-  model::NormalizeAtomSymbols();
-  // The connection lines need bonds, which a fragment input does not carry.
-  model::MakeBonds(0, 1);
-  return charge;
-}
-
-void addFragment(std::vector<std::string>& lines, const char* name, const std::string& charge) {
-  const model::MoleculeStore& s = model::Store();
+void addFragment(std::vector<std::string>& lines, const char* name, const PioFragment& f) {
   lines.insert(lines.end(), {std::string("//molecule ") + name, std::string("///title ") + name,
-                             "///charge " + charge, "///coordinate"});
-  for (int i = 1; i <= s.AtomCount; ++i)
-    lines.push_back(FragmentAtomLine(s.AtomSymbol[i], s.AtomCoord[1][i], s.AtomCoord[2][i],
-                                     s.AtomCoord[3][i]));
+                             "///charge " + f.charge, "///coordinate"});
+  for (const PioFragment::Atom& atom : f.atoms)
+    lines.push_back(FragmentAtomLine(atom.symbol, atom.x, atom.y, atom.z));
   lines.push_back("///connection");
-  const std::vector<std::string> connections = FragmentConnectionLines();
+  const std::vector<std::string> connections = FragmentConnectionLines(f);
   lines.insert(lines.end(), connections.begin(), connections.end());
 }
 
 }  // namespace
 
-bool WritePIOFragmentFile(const std::string& folder, const std::string& extension) {
-  const std::string a = folder + "/a." + extension;
-  if (!model::FileExists(a)) return false;
-  const std::string chargeA = readFragment(a, extension);
-  std::vector<std::string> lines = {"//title", model::Store().MolTitle};
-  addFragment(lines, "A", chargeA);
-  const std::string chargeB = readFragment(folder + "/b." + extension, extension);
-  addFragment(lines, "B", chargeB);
+void WritePIOFragmentFile(const std::string& folder, const std::string& title,
+                          const PioFragment& a, const PioFragment& b) {
+  std::vector<std::string> lines = {"//title", title};
+  addFragment(lines, "A", a);
+  addFragment(lines, "B", b);
   lines.insert(lines.end(),
                {"//option weighted Hij", "//parameter",
                 "Ti 4 4 1.075 -8.970 4 0.675 -5.440 3 4.553 -10.81 0.42061 1.400 0.78391",
                 "Cl 7 3 2.033 -30.00 3 2.033 -15.00"});
   WriteLines(folder + "/dorrick.pio", lines);
-  return true;
 }
 
 std::vector<std::string> ReversedLines(const std::vector<std::string>& source,

@@ -27,11 +27,20 @@ std::vector<std::string> ReadLines(const std::string& path);
 std::string GaussianAtomLine(const std::string& symbol, double x, double y, double z);
 std::string GamessAtomLine(const std::string& symbol, int element, double x, double y, double z);
 
-// Writes ab.*, a.* and b.* ("com" or "inp") into the folder from the store's display
-// coordinates: the header lines, the atoms of fragment A (AtomWork 0) and then of B, each
-// in atom order, the dipole arrow's two atoms left out; a Gaussian input ends with an empty
+// An atom of the molecule split into fragments: its symbol, element, position (Å) and
+// whether it belongs to fragment B (else A).
+struct PioAtom {
+  std::string symbol;
+  int element = 0;
+  double x = 0, y = 0, z = 0;
+  bool inB = false;
+};
+
+// Writes ab.*, a.* and b.* ("com" or "inp") into the folder: the header lines, the atoms of
+// fragment A and then of B, each in the order given; a Gaussian input ends with an empty
 // line, a GAMESS one with " $END".
-void WritePIOInputs(Engine engine, const std::string& folder, const std::string& header);
+void WritePIOInputs(Engine engine, const std::string& folder, const std::string& header,
+                    const std::vector<PioAtom>& atoms);
 
 // The Gaussian program of GaussianProgramPath: its folder without trailing separator and its
 // file name without extension ("c:\g03w\g03.exe" gives "c:\g03w" and "g03").
@@ -87,12 +96,28 @@ std::vector<std::string> GamessComLines(const std::string& appPath, const Gamess
 // second when the first is "Start". An entry beginning "(1)" selects the first program path.
 std::string GamessProgramEntry(const std::string& caption);
 
-// Writes dorrick.pio from a.{ext} and b.{ext} ("com" or "inp") read into the store in turn;
-// nothing when a.{ext} is missing. Returns whether the file was written.
-bool WritePIOFragmentFile(const std::string& folder, const std::string& extension);
-// The atom line and connection lines of dorrick.pio for the store's molecule.
+// One fragment as dorrick.pio lists it: its atoms' symbols and positions (Å), its bonds
+// (1-based atoms) and its charge as its input gave it ("" when the input gives none).
+struct PioFragment {
+  struct Atom {
+    std::string symbol;
+    double x = 0, y = 0, z = 0;
+  };
+  struct Bond {
+    int atom1 = 0, atom2 = 0;
+  };
+  std::vector<Atom> atoms;
+  std::vector<Bond> bonds;
+  std::string charge;
+};
+// Writes dorrick.pio into the folder: the title (fragment A's input's), fragments A and B, the
+// option and the parameter lines.
+void WritePIOFragmentFile(const std::string& folder, const std::string& title,
+                          const PioFragment& a, const PioFragment& b);
+// The atom line and connection lines of dorrick.pio: for each atom with a bonded partner of a
+// higher number, the atom and those partners (at most 30, in bond order).
 std::string FragmentAtomLine(const std::string& symbol, double x, double y, double z);
-std::vector<std::string> FragmentConnectionLines();
+std::vector<std::string> FragmentConnectionLines(const PioFragment& fragment);
 
 // The sign-reversed copy of a fragment-orbital file: lines up to the first empty one, every
 // number negated and written "####0.0000000000" right-aligned in 16. Throws

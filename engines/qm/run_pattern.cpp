@@ -144,7 +144,8 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   if (host.runWithJM) {
     // The job manager reserves the cores the engine will use.
     const model::JobSubmission queued = model::SubmitJobToQueue(
-        5, engine.cores ? engine.cores() : 1, host.userName, batch.batchFile);
+        5, engine.cores ? engine.cores() : 1, host.userName, batch.batchFile,
+        {host.queueFolder, host.appPath});
     return {RunOutcome::Queued, runFolder, queued.failure};
   }
   try {

@@ -79,6 +79,8 @@ struct RunHost {
   // The program folder, with its closing separator: the engines shipped with the suite are
   // looked for there.
   std::string appPath;
+  // The job queue's folder (the user's folder), with its closing separator.
+  std::string queueFolder;
   // The computer's name, which batch lines hand to engines that ask for their host.
   std::string computerName;
   // The platform the batch lines are written for (model's PlatformId numbering).

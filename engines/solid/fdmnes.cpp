@@ -255,7 +255,8 @@ std::string startRun(const std::string& file, FDMNESKeywords& k, const QENote& n
     return "Error: Failed to save batch file for FDMNES.";
   }
   if (hooks.runWithJM && hooks.runWithJM()) {
-    if (const auto queued = model::SubmitJobToQueue(5, 1, env.userName, batch); !queued)
+    if (const auto queued = model::SubmitJobToQueue(5, 1, env.userName, batch,
+                                                        {env.queueFolder, env.appPath}); !queued)
       return queued.failure;
     return "";
   }

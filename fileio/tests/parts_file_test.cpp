@@ -15,6 +15,7 @@
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/hooks.h"
+#include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
@@ -34,8 +35,9 @@ class PartsFileTest : public testing::FileioTest {
     m_savedStack = model::StackPath;
     model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
     model::StackPath = m_dir.file("stack");
+    model::Store().UndoFolder = model::StackPath;
     std::filesystem::create_directory(model::StackPath);
-    model::UndoEnabled = true;
+    model::Store().UndoEnabled = true;
     model::ClearUndoRedo();
     model::editHost() = model::EditHost{};
     model::hooks() = model::Hooks{};
@@ -46,6 +48,7 @@ class PartsFileTest : public testing::FileioTest {
     model::hooks() = model::Hooks{};
     model::AppPath = m_savedAppPath;
     model::StackPath = m_savedStack;
+    model::Store().UndoFolder = model::StackPath;
     model::Language = "EN";
     FileioTest::TearDown();
   }

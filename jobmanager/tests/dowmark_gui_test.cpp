@@ -104,8 +104,8 @@ TEST_F(DowmarkTest, RunsQueuedJobsInOrderAndStaysTheOnlyInstance) {
   const std::string two =
       m_dir.write("jobs/two.bat", "@echo off\r\necho two>> \"" + order + "\"\r\n");
   // Each submission also starts the job manager, which finds this one running and ends.
-  ASSERT_TRUE(model::SubmitJobToQueue(5, 1, "", one));
-  ASSERT_TRUE(model::SubmitJobToQueue(5, 1, "", two));
+  ASSERT_TRUE(model::SubmitJobToQueue(5, 1, "", one, {model::UserFolder(), model::AppPath}));
+  ASSERT_TRUE(model::SubmitJobToQueue(5, 1, "", two, {model::UserFolder(), model::AppPath}));
   EXPECT_TRUE(m_messages.empty());
 
   JobList list;

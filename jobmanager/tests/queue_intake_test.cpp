@@ -202,7 +202,7 @@ TEST_F(QueueIntakeTest, TakesEveryJobWholeWhileTheyAreSubmitted) {
   for (int i = 0; i < kJobs; ++i) {
     const std::string file = "/work/job " + std::to_string(i) + ".bat";
     expected.insert(file);
-    EXPECT_TRUE(model::SubmitJobToQueue(5, 1, "", file));
+    EXPECT_TRUE(model::SubmitJobToQueue(5, 1, "", file, {model::UserFolder(), model::AppPath}));
   }
   submitted = true;
   intake.join();

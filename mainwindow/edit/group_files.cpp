@@ -33,7 +33,7 @@ bool IsDeletableGroupFile(const std::string& file) {
   if (extension.empty() || !fileio::HasFormatExtension("parts", extension)) return false;
   const fs::path folder = realFolder(path.parent_path());
   // Only the program's folder and the fragment folder hold group files a list may delete.
-  for (const std::string& allowed : {model::AppPath, model::fragmentFolder()}) {
+  for (const std::string& allowed : {model::AppPath, model::fragmentFolder(model::AppPath)}) {
     const fs::path real = realFolder(allowed);
     if (!real.empty() && real == folder) return true;
   }

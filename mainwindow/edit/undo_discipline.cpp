@@ -12,7 +12,7 @@ void BeginEditCommand() {
   model::Store().MoleculeChanged = 1;
 }
 
-UndoRecordingPause::UndoRecordingPause() : m_wasEnabled(model::UndoEnabled) {
+UndoRecordingPause::UndoRecordingPause() : m_wasEnabled(model::Store().UndoEnabled) {
   model::DisableUndo();
 }
 

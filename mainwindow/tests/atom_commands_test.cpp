@@ -219,6 +219,7 @@ TEST_F(AtomCommandsTest, ARefusedExchangeIsShownAndChangesNothing) {
 TEST_F(AtomCommandsTest, AnUndoStateThatCannotBeSavedIsShownAndChangesNothing) {
   TFormMain& form = start(kEthane);
   model::StackPath = (std::filesystem::path(model::StackPath) / "gone" / "deeper").string();
+  model::Store().UndoFolder = model::StackPath;
   for (const char* command : {"addBond", "excAtom", "addX", "Clean", "addHAll", "delHydro",
                               "adjustH", "invCoord", "enantiomer", "Resetinit", "MenuDeleteAtom"}) {
     SCOPED_TRACE(command);

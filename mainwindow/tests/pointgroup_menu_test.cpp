@@ -32,6 +32,7 @@ class PointGroupMenuTest : public testing::ShellFixture {
     m_savedStack = model::StackPath;
     model::AppPath = program.path().string() + "/";
     model::StackPath = program.file("xj_stack_9");
+    model::Store().UndoFolder = model::StackPath;
     fs::create_directory(model::StackPath);
     // A stand-in dastrel: water with its two-fold axis along y.
     const std::string tool = program.write(
@@ -44,6 +45,7 @@ class PointGroupMenuTest : public testing::ShellFixture {
   void TearDown() override {
     model::AppPath = m_savedApp;
     model::StackPath = m_savedStack;
+    model::Store().UndoFolder = model::StackPath;
   }
   TFormMain* main = nullptr;
   crystal::pointgroup::TFormPointGroup* window = nullptr;

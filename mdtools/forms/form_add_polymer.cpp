@@ -98,7 +98,7 @@ TFormAddPolymer::TFormAddPolymer() : ui::Form("FormAddPolymer", "Polymer") {
     // Read at each drop-down, so parts saved in the meantime are offered.
     ui::OnDropDown(combo, [&combo] {
       std::vector<std::string> names;
-      model::ListPartsFiles(names, model::AppPath + "*.xjy");
+      model::ListPartsFiles(names, model::AppPath);
       combo.Items().Assign(names);
     });
     ui::OnClick(*this, kAdds[n], [this, n] { addC(n + 1); });

@@ -16,6 +16,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/settings_location.h"
 #include "remote/shell_text.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -116,7 +117,9 @@ TFormGroERmodStart::TFormGroERmodStart()
   SetClientSize(496, 414);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   // The real services; a test puts its own in their place.
-  host.submitJob = model::SubmitJobToQueue;
+  host.submitJob = [](int priority, int cores, const std::string& user, const std::string& job) {
+    return model::SubmitJobToQueue(priority, cores, user, job, {model::UserFolder(), model::AppPath});
+  };
   host.start = model::ExecNoWait;
   host.runScript = [](const std::string& folder, const std::string& script,
                       const std::string& log) {
@@ -547,7 +550,12 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
       // process count as its cores.
       const std::string batch = in(strDirnameDest, "ermod.bat");
       fileio::writeFileAtomically(batch, command + "\r\n");
-      host.submitJob(5, Options.NMPI, model::UserName, batch);
+      // A refused job (a full queue, a quote in its path) is not running: the user is told.
+      if (const model::JobSubmission queued = host.submitJob(5, Options.NMPI, model::UserName, batch);
+          !queued) {
+        ui::ShowMessage(queued.failure);
+        return;
+      }
     } else {
       // Mode 1: ermod gets a terminal of its own, so its progress can be watched.
       host.start("ERmod Run", command, 1);

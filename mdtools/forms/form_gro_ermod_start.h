@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+
+#include "model/job_queue.h"
 #include <vector>
 
 #include "mdtools/ermod_setup.h"
@@ -17,7 +19,9 @@ namespace mdtools {
 // What the dialog needs of the program around it; the defaults are the real services.
 struct ErmodStartHost {
   std::function<bool()> runWithJM;  // the main window's "Run with JM"; empty: false
-  std::function<void(int priority, int cores, const std::string& user, const std::string& job)>
+  // Queues a job (model::SubmitJobToQueue in the window's queue folder); its refusal comes back.
+  std::function<model::JobSubmission(int priority, int cores, const std::string& user,
+                                     const std::string& job)>
       submitJob;
   // Starts the command line without waiting (model::ExecNoWait).
   std::function<void(const std::string& title, const std::string& command, int mode)> start;

@@ -8,6 +8,7 @@
 #include "model/job_queue.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/settings_location.h"
 #include "platform/batch_name.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -50,7 +51,9 @@ TFormRDock::TFormRDock() : ui::Form("FormRDock", "rDock") {
   // Run with JM is off until the program wires the main window's switch in.
   host.runWithJM = [] { return false; };
   // The real queue and start; the calls stay in host so a test can see what would be run.
-  host.submitJob = model::SubmitJobToQueue;
+  host.submitJob = [](int priority, int cores, const std::string& user, const std::string& job) {
+    return model::SubmitJobToQueue(priority, cores, user, job, {model::UserFolder(), model::AppPath});
+  };
   host.start = model::ExecNoWait;
   ui::OnClick(*this, "ButtonRefPrm", [this] { ButtonRefPrmClick(); });
   ui::OnClick(*this, "ButtonRefLigand", [this] { ButtonRefLigandClick(); });
@@ -118,7 +121,9 @@ void TFormRDock::ButtonRunClick() {
       return;
     }
     // The job manager runs batch files: one job of one core at priority 5.
-    host.submitJob(5, 1, model::UserName, batch);
+    // A refused job (a full queue, a quote in its path) is not running: the user is told.
+    if (const model::JobSubmission queued = host.submitJob(5, 1, model::UserName, batch); !queued)
+      ui::ShowMessage(queued.failure);
     return;
   }
   // Mode 1: rDock gets a terminal of its own, so its progress stays in sight.

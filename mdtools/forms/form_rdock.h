@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "model/job_queue.h"
+
 #include "mdtools/forms/window_file.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
@@ -13,7 +15,9 @@ namespace mdtools {
 
 struct RDockHost {
   std::function<bool()> runWithJM;  // the main window's "Run with JM"
-  std::function<void(int priority, int cores, const std::string& user, const std::string& job)>
+  // Queues a job (model::SubmitJobToQueue in the window's queue folder); its refusal comes back.
+  std::function<model::JobSubmission(int priority, int cores, const std::string& user,
+                                     const std::string& job)>
       submitJob;
   std::function<void(const std::string& title, const std::string& command, int mode)> start;
 };

@@ -18,7 +18,7 @@ int main() {
   ElementCovRadius[6] = 0.76;
   ElementMass[1] = 1.008;
   ElementMass[6] = 12.011;
-  UndoEnabled = false;
+  Store().UndoEnabled = false;
   AllocAtomArrays();
   AllocBondArrays();
   // C1000H2002 as a flat zigzag of 1.4 Å bonds, completed with its hydrogens.

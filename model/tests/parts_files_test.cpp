@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "model/process_globals.h"
 #include "temp_dir.h"
 
 namespace model {
@@ -17,15 +16,16 @@ TEST(PartsFilesTest, ListedUpperCased) {
   dir.write("-cyclohexyl(eq).xjy", "");
   dir.write("ph.xjy", "");
   dir.write("notes.txt", "");
-  const std::string saved = AppPath;
-  AppPath = dir.path().string() + "/";
+  const std::string folder = dir.path().string() + "/";
   std::vector<std::string> list{"stale"};
-  EXPECT_EQ(ListPartsFiles(list, AppPath + "*.xjy"), 2);
+  EXPECT_EQ(ListPartsFiles(list, folder), 2);
   EXPECT_EQ(list, (std::vector<std::string>{"-CYCLOHEXYL(EQ)", "PH"}));
   std::filesystem::create_directories(dir.path() / "ferrunel" / "fragments");
-  EXPECT_EQ(ListPartsFiles(list, AppPath + "*.xjy"), 3);
+  EXPECT_EQ(fragmentFolder(folder), folder + "ferrunel/fragments");
+  EXPECT_EQ(ListPartsFiles(list, folder), 3);
   EXPECT_EQ(list.front(), "_FERRUNEL");
-  AppPath = saved;
+  // The folder given is the one listed, whatever the process's program folder.
+  EXPECT_EQ(ListPartsFiles(list, dir.path().string() + "/ferrunel/"), 0);
 }
 
 }  // namespace

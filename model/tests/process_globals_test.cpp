@@ -11,8 +11,6 @@ namespace model {
 namespace {
 
 TEST(ProcessGlobalsTest, StartValuesAndSystemFacts) {
-  EXPECT_EQ(UndoDepth, 50);
-  EXPECT_TRUE(UndoEnabled);
   EXPECT_EQ(MolMultiplicity, 1);
   EXPECT_EQ(GamessNCpus, 1);
   EXPECT_DOUBLE_EQ(BondFactor, 1.15);

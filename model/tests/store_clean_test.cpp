@@ -381,11 +381,11 @@ TEST_F(StoreCleanTest, FailuresLeaveTheMoleculeAsItWas) {
   addBond(1, 2, 2);
   const std::vector<double> before = coordinates();
   // The undo state cannot be written: no scratch folder.
-  StackPath = m_dir.file("gone");
+  Store().UndoFolder = m_dir.file("gone");
   EXPECT_THROW((void)CleanMolecule(), UndoError);
   EXPECT_EQ(coordinates(), before);
   EXPECT_EQ(Store().MoleculeChanged, 0);
-  StackPath = m_dir.file("xj_stack_1");
+  Store().UndoFolder = m_dir.file("xj_stack_1");
   // A coordinate that is not a number gives no usable energy.
   Store().AtomX[2] = std::numeric_limits<double>::quiet_NaN();
   EXPECT_FALSE(CleanMolecule());

@@ -50,20 +50,23 @@ class StoreWithUndoTest : public StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     m_savedStack = StackPath;
+    m_savedUndoFolder = Store().UndoFolder;
     StackPath = m_dir.file("xj_stack_1");
+    Store().UndoFolder = StackPath;
     std::filesystem::create_directory(StackPath);
-    UndoEnabled = true;
-    UndoDepth = 50;
+    Store().UndoEnabled = true;
+    Store().UndoDepth = 50;
     ClearUndoRedo();
   }
   void TearDown() override {
     StackPath = m_savedStack;
-    UndoEnabled = true;
-    UndoDepth = 50;
+    Store().UndoFolder = m_savedUndoFolder;
+    Store().UndoEnabled = true;
+    Store().UndoDepth = 50;
     StoreTest::TearDown();
   }
   TempDir m_dir;
-  std::string m_savedStack;
+  std::string m_savedStack, m_savedUndoFolder;
 };
 
 }  // namespace model::testing

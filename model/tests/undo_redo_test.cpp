@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "model/messages.h"
+#include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "model/process_globals.h"
 #include "model/recent_files.h"
 #include "model/store_clean.h"
 #include "model/store_editing.h"
@@ -50,8 +52,8 @@ TEST_F(UndoRedoTest, UndoAndRedoRestoreEveryStep) {
   PushUndo(0);
   s.AtomX[2] = 5.0;
   EXPECT_EQ(s.UndoCount, 2);
-  EXPECT_TRUE(fs::exists(StackPath + "/undo_stack1.xjx"));
-  EXPECT_TRUE(fs::exists(StackPath + "/undo_stack2.xjx"));
+  EXPECT_TRUE(fs::exists(Store().UndoFolder + "/undo_stack1.xjx"));
+  EXPECT_TRUE(fs::exists(Store().UndoFolder + "/undo_stack2.xjx"));
 
   ASSERT_TRUE(UndoOrRedo(0));
   EXPECT_EQ(s.AtomCount, 2);
@@ -77,18 +79,40 @@ TEST_F(UndoRedoTest, UndoAndRedoRestoreEveryStep) {
   EXPECT_EQ(s.RedoCount, 1);
   PushUndo(0);
   EXPECT_EQ(s.RedoCount, 0);
-  EXPECT_FALSE(fs::exists(StackPath + "/redo_stack1.xjx"));
+  EXPECT_FALSE(fs::exists(Store().UndoFolder + "/redo_stack1.xjx"));
+}
+
+TEST_F(UndoRedoTest, TheHistoryKeepsItsSettingsAcrossANewMoleculeAndNeedsNoGlobal) {
+  EXPECT_EQ(Store().UndoDepth, 50);
+  EXPECT_TRUE(UndoRecording());
+  // The history's folder is the store's own: the process's scratch folder is not read.
+  const std::string stack = StackPath;
+  StackPath = m_dir.file("elsewhere");
+  addAtom("C", 6, 0, 0, 0);
+  PushUndo(0);
+  EXPECT_TRUE(fs::exists(Store().UndoFolder + "/undo_stack1.xjx"));
+  EXPECT_FALSE(fs::exists(StackPath));
+  StackPath = stack;
+  const std::string folder = Store().UndoFolder;
+  Store().UndoDepth = 7;
+  DisableUndo();
+  ResetStore();
+  EXPECT_EQ(Store().UndoFolder, folder);
+  EXPECT_EQ(Store().UndoDepth, 7);
+  EXPECT_FALSE(UndoRecording());
+  EnableUndo();
+  Store().UndoDepth = 50;
 }
 
 TEST_F(UndoRedoTest, DepthDisableAndFailures) {
   MoleculeStore& s = Store();
-  UndoDepth = 3;
+  Store().UndoDepth = 3;
   for (int i = 0; i < 5; ++i) {
     addAtom("C", 6, i, 0, 0);
     PushUndo(0);
   }
   EXPECT_EQ(s.UndoCount, 3);
-  EXPECT_FALSE(fs::exists(StackPath + "/undo_stack4.xjx"));
+  EXPECT_FALSE(fs::exists(Store().UndoFolder + "/undo_stack4.xjx"));
   DisableUndo();
   PushUndo(0);
   EXPECT_EQ(s.UndoCount, 3);
@@ -98,8 +122,8 @@ TEST_F(UndoRedoTest, DepthDisableAndFailures) {
   const int id = undoStateHandlers().add([&] { ++notified; });
   std::vector<std::string> shown;
   const int mid = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
-  const std::string goodStack = StackPath;
-  StackPath = m_dir.file("missing_folder");
+  const std::string goodStack = Store().UndoFolder;
+  Store().UndoFolder = m_dir.file("missing_folder");
   try {
     PushUndo(0);
     ADD_FAILURE() << "a state that cannot be written must be reported";
@@ -108,8 +132,8 @@ TEST_F(UndoRedoTest, DepthDisableAndFailures) {
         << e.what();
   }
   EXPECT_EQ(s.UndoCount, 3);
-  StackPath = goodStack;
-  fs::remove(StackPath + "/undo_stack1.xjx");
+  Store().UndoFolder = goodStack;
+  fs::remove(Store().UndoFolder + "/undo_stack1.xjx");
   const int atoms = s.AtomCount;
   // The state file is gone: molecule and counts kept, and the failure comes back to be shown.
   const UndoStep step = UndoOrRedo(0);
@@ -123,7 +147,7 @@ TEST_F(UndoRedoTest, DepthDisableAndFailures) {
 
   ClearUndoRedo();
   EXPECT_EQ(s.UndoCount, 0);
-  EXPECT_TRUE(fs::is_empty(StackPath));
+  EXPECT_TRUE(fs::is_empty(Store().UndoFolder));
   EXPECT_GE(notified, 1);
   undoStateHandlers().remove(id);
 }
@@ -158,7 +182,7 @@ TEST_F(UndoRedoTest, EditsStopWithTheUndoFailure) {
   Store().CurAtomIndex = 0;
   std::vector<std::string> shown;
   const int mid = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
-  StackPath = m_dir.file("missing_folder");
+  Store().UndoFolder = m_dir.file("missing_folder");
   const StoreSnapshot before = TakeStoreSnapshot();
   for (const auto& e : edits) {
     EXPECT_THROW(e.edit(), UndoError) << e.name;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/orbitals/energy_levels.h"
+#include "analysis/orbitals/forms/vib_from_store.h"
 #include "fileio/atomic_file.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
@@ -558,7 +559,8 @@ void TFormIR::VectorClick() {
     model::UnrotateMolecule();
     model::ResetViewFrame();
     if (redrawMainView) redrawMainView();
-    writeScene(vibVectorScene(mode, d, model::ExtractFileName(file())));
+    writeScene(vibVectorScene(vibSceneMoleculeFromStore(), vibSceneModeFromStore(mode), d,
+                              takeVibSceneSlot(), model::ExtractFileName(file())));
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -581,18 +583,17 @@ void TFormIR::AnimClick() {
   model::UnrotateMolecule();
   model::ResetViewFrame();
   if (redrawMainView) redrawMainView();
-  // The animation moves the atoms frame by frame; the copy puts them back.
+  // The animation swings the atoms about their shown positions, which the copy records as
+  // the molecule's Cartesian coordinates.
   model::StoreCartesianCopy();
   std::string text;
   try {
-    text = vibAnimationScene(mode, d, model::ExtractFileName(file()));
+    text = vibAnimationScene(vibSceneMoleculeFromStore(), vibSceneModeFromStore(mode), d,
+                             takeVibSceneSlot(), model::ExtractFileName(file()));
   } catch (const std::exception& e) {
-    model::LoadCartesianCopy();
     ui::ShowMessage(e.what());
     return;
   }
-  // The frames moved the atoms: the molecule is back in place whatever the write does.
-  model::LoadCartesianCopy();
   try {
     writeScene(text);
   } catch (const std::exception& e) {
@@ -606,7 +607,7 @@ void TFormIR::ExcelClick() {
     VibKind second = VibKind::IR;
     const bool hasSecond = secondKind(second);
     const std::string text =
-        vibCsvText(scaleFactor(), m_grid, curve(VibKind::IR), hasSecond ? &curve(second) : nullptr);
+        vibCsvText(vibModeRowsFromStore(), scaleFactor(), m_grid, curve(VibKind::IR), hasSecond ? &curve(second) : nullptr);
     const std::string path = writeEnergyCsv(model::ExtractFilePath(file()), text);
     platform::shellOpen(path);
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "analysis/paired_orbitals/forms/form_pio_summary.h"
+#include "analysis/paired_orbitals/forms/pio_store.h"
 #include "analysis/paired_orbitals/pio_summary.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
@@ -326,7 +327,7 @@ void TFormPIO::SaveClick() {
   model::UnrotateMolecule();
   model::AddRecentFile(ab);
   try {
-    WritePIOInputs(m_engine, folder(), Param->Text());
+    WritePIOInputs(m_engine, folder(), Param->Text(), pioAtomsFromStore());
   } catch (const std::exception& e) {
     model::RotateMoleculeToView(1);
     ui::ShowMessage(e.what());

@@ -4,10 +4,8 @@
 
 #include <filesystem>
 
-#include "engines/qm/engine_inputs.h"
-#include "fileio/tests/fileio_fixture.h"
+#include "model/tests/temp_dir.h"
 #include "model/line_ends.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "platform/batch_name.h"
 
@@ -51,47 +49,38 @@ TEST(PioAtomLineTest, FixedColumnsCutAndPadded) {
   model::DecimalSeparator = '.';
 }
 
-class PioInputTest : public fileio::testing::FileioTest {};
-
-TEST_F(PioInputTest, AAtomsFirstArrowLeftOutEachFileEnded) {
-  // B, A, B, A in atom order, then the dipole arrow's two pseudo atoms.
-  model::addAtom("O", 8, 0, 0, 0);
-  model::addAtom("H", 1, 1.5, 0, 0);
-  model::addAtom("N", 7, -12.345678, 1, 2);
-  model::addAtom("H", 1, 0, 1.5, 0);
-  model::addAtom("X", 0, 0, 0, 1);
-  model::addAtom("X", 0, 0, 0, 2);
-  auto& s = model::Store();
-  s.AtomWork[1] = 1;
-  s.AtomWork[2] = 0;
-  s.AtomWork[3] = 2;
-  s.AtomWork[4] = 0;
-  s.DipoleArrowShown = 1;
-  s.dipoleArrowAppended = true;
-  const std::string folder = m_dir.path().string();
+TEST(PioInputTest, AAtomsFirstEachFileEnded) {
+  // B, A, B, A in the order given.
+  std::vector<PioAtom> atoms = {{"O", 8, 0, 0, 0, true},
+                                {"H", 1, 1.5, 0, 0, false},
+                                {"N", 7, -12.345678, 1, 2, true},
+                                {"H", 1, 0, 1.5, 0, false}};
+  TempDir dir;
+  const std::string folder = dir.path().string();
   const std::string header = "%chk=ab\r\n#p rhf/sto-3g\r\n\r\nPIO\r\n\r\n0 1\r\n";
-  WritePIOInputs(Engine::Gaussian, folder, header);
+  WritePIOInputs(Engine::Gaussian, folder, header, atoms);
   const Lines head = {"%chk=ab", "#p rhf/sto-3g", "", "PIO", "", "0 1"};
   const std::string h2 = "H  1.500000  0.000000  0.000000 ", h4 = "H  0.000000  1.500000  0.000000 ",
                     o1 = "O  0.000000  0.000000  0.000000 ", n3 = "N  -12.34567 1.000000  2.000000 ";
-  auto with = [&](Lines atoms, const std::string& end) {
+  auto with = [&](Lines lines, const std::string& end) {
     Lines l = head;
-    l.insert(l.end(), atoms.begin(), atoms.end());
+    l.insert(l.end(), lines.begin(), lines.end());
     l.push_back(end);
     return crlf(l);
   };
-  EXPECT_EQ(TempDir::read(m_dir.file("ab.com")), with({h2, h4, o1, n3}, ""));
-  EXPECT_EQ(TempDir::read(m_dir.file("a.com")), with({h2, h4}, ""));
-  EXPECT_EQ(TempDir::read(m_dir.file("b.com")), with({o1, n3}, ""));
-  WritePIOInputs(Engine::Gamess, folder, " $CONTRL ICHARG=0 $END\r\n $DATA\r\nQuorvalen\r\nC1");
-  EXPECT_EQ(TempDir::read(m_dir.file("a.inp")),
+  EXPECT_EQ(TempDir::read(dir.file("ab.com")), with({h2, h4, o1, n3}, ""));
+  EXPECT_EQ(TempDir::read(dir.file("a.com")), with({h2, h4}, ""));
+  EXPECT_EQ(TempDir::read(dir.file("b.com")), with({o1, n3}, ""));
+  WritePIOInputs(Engine::Gamess, folder, " $CONTRL ICHARG=0 $END\r\n $DATA\r\nQuorvalen\r\nC1",
+                 atoms);
+  EXPECT_EQ(TempDir::read(dir.file("a.inp")),
             crlf({" $CONTRL ICHARG=0 $END", " $DATA", "Quorvalen", "C1",
                   "H    1.0    1.500000    0.000000    0.000000",
                   "H    1.0    0.000000    1.500000    0.000000", " $END"}));
   // Every atom in B: a.com holds the header and the empty line alone.
-  s.AtomWork[2] = s.AtomWork[4] = 1;
-  WritePIOInputs(Engine::Gaussian, folder, header);
-  EXPECT_EQ(TempDir::read(m_dir.file("a.com")), with({}, ""));
+  atoms[1].inB = atoms[3].inB = true;
+  WritePIOInputs(Engine::Gaussian, folder, header, atoms);
+  EXPECT_EQ(TempDir::read(dir.file("a.com")), with({}, ""));
 }
 
 TEST(PioBatchTest, GaussianChainBatches) {
@@ -258,18 +247,15 @@ TEST(PioReverseTest, SignsReversedInSixteenColumnsUpToTheFirstEmptyLine) {
   EXPECT_EQ(TempDir::read(dir.file("pio.fraga")), "   -0.1000000000    0.2000000000\r\n");
 }
 
-class PioFragmentFileTest : public fileio::testing::FileioTest {};
-
-TEST_F(PioFragmentFileTest, DorrickFileFromTheTwoGaussianInputs) {
-  const std::string folder = m_dir.path().string();
-  EXPECT_FALSE(WritePIOFragmentFile(folder, "com"));
-  EXPECT_FALSE(std::filesystem::exists(m_dir.file("dorrick.pio")));
-  m_dir.write("a.com",
-              "#p rhf/sto-3g\r\n\r\nwater dimer\r\n\r\n-1 1\r\nO  0.000000  0.000000 0.000000 \r\n"
-              "H  0.957200  0.000000 0.000000 \r\nH  -0.24000 0.926600  0.000000 \r\n\r\n");
-  m_dir.write("b.com", "#p rhf/sto-3g\r\n\r\nB\r\n\r\n0 1\r\nNa 5.000000  0.000000 0.000000 \r\n\r\n");
-  ASSERT_TRUE(WritePIOFragmentFile(folder, "com"));
-  EXPECT_EQ(TempDir::read(m_dir.file("dorrick.pio")),
+TEST(PioFragmentFileTest, DorrickFileListsBothFragmentsWithTheirConnections) {
+  // Water with its bonds given twice over and out of order, and a sodium ion alone.
+  const PioFragment a{{{"O", 0, 0, 0}, {"H", 0.9572, 0, 0}, {"H", -0.24, 0.9266, 0}},
+                      {{3, 1}, {1, 2}},
+                      "-1"};
+  const PioFragment b{{{"Na", 5, 0, 0}}, {}, "0"};
+  TempDir dir;
+  WritePIOFragmentFile(dir.path().string(), "water dimer", a, b);
+  EXPECT_EQ(TempDir::read(dir.file("dorrick.pio")),
             crlf({"//title", "water dimer", "//molecule A", "///title A", "///charge -1",
                   "///coordinate", "O    0.000    0.000    0.000", "H    0.957    0.000    0.000",
                   "H   -0.240    0.927    0.000", "///connection", "1 3 2", "//molecule B",
@@ -279,22 +265,20 @@ TEST_F(PioFragmentFileTest, DorrickFileFromTheTwoGaussianInputs) {
                   "Cl 7 3 2.033 -30.00 3 2.033 -15.00"}));
 }
 
-TEST_F(PioFragmentFileTest, GamessInputsTakeTheChargeFromTheirControlGroup) {
-  const std::string folder = m_dir.path().string();
-  m_dir.write("a.inp", " $CONTRL ICHARG=1 MULT=1 $END\r\n $DATA\r\nAmmonium\r\nC1\r\n"
-                       "N    7.0    0.000000    0.000000    0.000000\r\n"
-                       "H    1.0    1.020000    0.000000    0.000000\r\n $END\r\n");
-  m_dir.write("b.inp", " $CONTRL MULT=1 $END\r\n $DATA\r\nB\r\nC1\r\n"
-                       "He   2.0    4.000000    0.000000    0.000000\r\n $END\r\n");
-  ASSERT_TRUE(WritePIOFragmentFile(folder, "inp"));
-  const Lines lines = TextLines(TempDir::read(m_dir.file("dorrick.pio")));
-  ASSERT_GE(lines.size(), 16u);
-  EXPECT_EQ(lines[1], "Ammonium");
-  EXPECT_EQ(lines[4], "///charge 1");
-  EXPECT_EQ(lines[8], "///connection");
-  EXPECT_EQ(lines[9], "1 2");
-  // No ICHARG: the charge text stays empty.
-  EXPECT_EQ(lines[12], "///charge ");
+TEST(PioFragmentFileTest, ConnectionLinesListEachPairOnceAtMostThirtyALine) {
+  PioFragment star;
+  star.atoms.resize(33);
+  // Atom 1 bonded to 2 .. 33: its line stops at 30 partners; the others have no higher partner.
+  for (int j = 2; j <= 33; ++j) star.bonds.push_back({1, j});
+  // Atom 3's partner 1 is lower: listed on 1's line alone.
+  star.bonds.push_back({4, 3});
+  const Lines lines = FragmentConnectionLines(star);
+  ASSERT_EQ(lines.size(), 2u);
+  std::string first = "1";
+  for (int j = 2; j <= 31; ++j) first += " " + std::to_string(j);
+  EXPECT_EQ(lines[0], first);
+  EXPECT_EQ(lines[1], "3 4");
+  EXPECT_TRUE(FragmentConnectionLines(PioFragment{}).empty());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <exception>
 #include <filesystem>
 
-#include "crystal/builder/bridge.h"
 #include "crystal/builder/forms/form_cif_check.h"
 #include "crystal/builder/forms/form_crystal_repeat.h"
 #include "crystal/builder/forms/form_crystal_view_setting.h"
@@ -16,6 +15,7 @@
 #include "crystal/views/forms/frame_view_control.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
+#include "model/process_globals.h"
 #include "model/settings_location.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -126,7 +126,7 @@ void TFormCrystalBuilder::FormCreate() {
   m_bDebug = false;
   // A CIF dropped on the window replaces the crystal, as Open does.
   SetAcceptFiles(true);
-  if (GetLanguage() == "JP") {
+  if (model::Language == "JP") {
     MenuFile->SetCaption("ファイル");
     MenuEdit->SetCaption("編集");
     MenuView->SetCaption("表示");
@@ -155,7 +155,7 @@ void TFormCrystalBuilder::FormCreate() {
 void TFormCrystalBuilder::readElementTable() {
   // The table the main program already reads: a local edition beside it wins when it holds
   // the full table. Nothing is copied into the program folder, which may not be writable.
-  const std::string app = GetAppPath();
+  const std::string app = model::AppPath;
   const std::string local = model::workingSettingsFile();
   const std::string shipped = app + "atoms.xjx";
   try {

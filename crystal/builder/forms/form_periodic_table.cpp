@@ -3,10 +3,10 @@
 #include <cctype>
 #include <fstream>
 
-#include "crystal/builder/bridge.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/number_text.h"
+#include "model/process_globals.h"
 #include "model/settings_location.h"
 #include "ui/events.h"
 #include "ui/std_controls.h"
@@ -57,7 +57,7 @@ void TFormPeriodicTable::FormCreate() {
   for (int i = 0; i < m_nCountsColCell; ++i)
     m_iPixCol.push_back(m_iPixColOffset + i * m_nCellHeight);
   ReadAtoms(model::workingSettingsFile());
-  if (m_nCount == 0) ReadAtoms(GetAppPath() + "atoms.xjx");
+  if (m_nCount == 0) ReadAtoms(model::AppPath + "atoms.xjx");
   // The table's first line is element 0 (the dummy), so element n is at index n; buttons stop at
   // lawrencium, 103, the last of the actinide row.
   for (int n = 1; n <= 103 && n <= m_nCount - 1; ++n) {

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "crystal/builder/bridge.h"
 #include "crystal/builder/lattice_rules.h"
 #include "crystal/crystal_file.h"
 #include "crystal/crystal_model.h"
 #include "crystal/views/forms/crystal_view_controller.h"
 #include "model/file_error.h"
+#include "model/process_globals.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/list_controls.h"
@@ -75,7 +75,7 @@ void TFrameSave::ShowSaveFile() {
   if (std::filesystem::path(path).extension().empty()) path += xyz ? ".xyz" : ".cif";
   const std::string name = std::filesystem::path(path).filename().string();
   if (std::filesystem::exists(path)) {
-    const std::string question = GetLanguage() == "JP" ? name + "は既に存在します。上書きしますか？"
+    const std::string question = model::Language == "JP" ? name + "は既に存在します。上書きしますか？"
                                                        : name + " already exists. Overwrite?";
     if (ui::MessageDlg(question, ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) return;
   }
@@ -85,7 +85,7 @@ void TFrameSave::ShowSaveFile() {
   if (symmetric &&
       (crystal.m_nA != 1 || crystal.m_nB != 1 || crystal.m_nC != 1 || crystal.m_iCoordType != 0)) {
     ui::MessageDlg(
-        GetLanguage() == "JP"
+        model::Language == "JP"
             ? "空間群は1つのセルを表します。繰り返し数を1にするか、P1で保存してください。"
             : "The space group describes one cell: set the repeats to 1, or save as P1.",
         ui::TMsgDlgType::Error, ui::mbOK);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "crystal/pointgroup/tests/test_molecules.h"
-#include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/tests/store_fixture.h"
@@ -14,6 +13,7 @@
 namespace crystal::builder {
 namespace {
 
+// The store fixture for the element table; the bridge leaves the store as it is.
 class BridgeTest : public model::testing::StoreTest {
  protected:
   void SetUp() override {
@@ -38,58 +38,39 @@ TEST_F(BridgeTest, FormatVector3CutsEachFieldToItsWidth) {
   model::DecimalSeparator = '.';
 }
 
-TEST_F(BridgeTest, AtomsToMainMoleculeWritesPositionsAndBonds) {
-  AtomsToMainMolecule(Water(), false, m_param);
-  auto& s = model::Store();
-  ASSERT_EQ(s.AtomCount, 3);
-  EXPECT_EQ(s.AtomElement[1], 8);
-  EXPECT_EQ(s.AtomSymbol[2], "H");
-  EXPECT_DOUBLE_EQ(s.AtomY[2], 0.7572);
-  EXPECT_DOUBLE_EQ(s.AtomZ[3], -0.4692);
-  ASSERT_EQ(s.BondCount, 2);
-  EXPECT_EQ(s.BondAtom1[1], 1);
-  EXPECT_EQ(s.BondAtom2[1], 2);
-  EXPECT_EQ(s.BondAtom2[2], 3);
-  EXPECT_EQ(s.BondType[1], 1);  // single bond, numbered from 1 in the store
-
-  model::TGroup<model::TAtom> back;
-  back.Add(model::TAtom::Create(6, 9, 9, 9));
-  MainMoleculeToAtoms(back);
-  ASSERT_EQ(back.GetCount(), 3);
-  EXPECT_EQ(back.Item(1).m_number, 1);
-  EXPECT_DOUBLE_EQ(back.Item(1).m_position.y, 0.7572);
+TEST_F(BridgeTest, GroupToMoleculeGivesPositionsAndBondsLeavingTheStore) {
+  const GroupMolecule g = GroupToMolecule(Water(), false, m_param, {0, 0, 0});
+  const fileio::MoleculeData& m = g.molecule;
+  ASSERT_EQ(m.atoms.size(), 3u);
+  EXPECT_EQ(m.atoms[0].element, 8);
+  EXPECT_EQ(m.atoms[1].symbol, "H");
+  EXPECT_DOUBLE_EQ(m.atoms[1].y, 0.7572);
+  EXPECT_DOUBLE_EQ(m.atoms[2].z, -0.4692);
+  ASSERT_EQ(m.bonds.size(), 2u);
+  EXPECT_EQ(m.bonds[0].atom1, 1);
+  EXPECT_EQ(m.bonds[0].atom2, 2);
+  EXPECT_EQ(m.bonds[1].atom2, 3);
+  EXPECT_EQ(m.bonds[0].type, 1);  // single bond, numbered from 1 as the store numbers it
+  EXPECT_DOUBLE_EQ(g.centre.z, 0);
+  // An element outside the table gets no symbol.
+  model::TGroup<model::TAtom> odd;
+  odd.Add(model::TAtom::Create(999, 0, 0, 0));
+  EXPECT_EQ(GroupToMolecule(odd, false, m_param, {0, 0, 0}).molecule.atoms[0].symbol, "");
+  EXPECT_EQ(model::Store().AtomCount, 0);
 }
 
 TEST_F(BridgeTest, RecentreMovesToCentreOfMassAndTurnsByViewAngles) {
-  auto& s = model::Store();
-  s.ViewAngleX = 0;
-  s.ViewAngleY = 0;
-  s.ViewAngleZ = 90;
   model::TGroup<model::TAtom> atoms;
   atoms.Add(model::TAtom::Create(6, 1, 0, 0));
   atoms.Add(model::TAtom::Create(6, 3, 0, 0));
-  std::string log;
-  const auto id = model::debugLogHandlers().add([&](const std::string& t) { log += t; });
-  AtomsToMainMolecule(atoms, true, m_param);
-  model::debugLogHandlers().remove(id);
-  EXPECT_DOUBLE_EQ(s.CentreX, 2);
+  const GroupMolecule g = GroupToMolecule(atoms, true, m_param, {0, 0, 90});
+  EXPECT_DOUBLE_EQ(g.centre.x, 2);
   // (-1, 0, 0) turned by 90 degrees about z
-  EXPECT_NEAR(s.AtomX[1], 0, 1e-12);
-  EXPECT_NEAR(std::abs(s.AtomY[1]), 1, 1e-12);
-  EXPECT_EQ(log, "C -1.00000 0.000000 0.000000\r\nC 1.000000 0.000000 0.000000\r\n");
-}
-
-TEST_F(BridgeTest, LargeGroupsGrowTheStore) {
-  model::TGroup<model::TAtom> chain;
-  for (int i = 0; i < 3000; ++i) chain.Add(model::TAtom::Create(6, 1.5 * i, 0, 0));
-  AtomsToMainMolecule(chain, false, m_param);
-  auto& s = model::Store();
-  EXPECT_EQ(s.AtomCount, 3000);
-  EXPECT_EQ(s.BondCount, 2999);
-  EXPECT_DOUBLE_EQ(s.AtomX[3000], 1.5 * 2999);
-  AtomsToMainMolecule({}, false, m_param);
-  EXPECT_EQ(s.AtomCount, 0);
-  EXPECT_EQ(s.BondCount, 0);
+  EXPECT_NEAR(g.molecule.atoms[0].x, 0, 1e-12);
+  EXPECT_NEAR(std::abs(g.molecule.atoms[0].y), 1, 1e-12);
+  // The log keeps the unturned positions about the centre.
+  EXPECT_EQ(g.log, "C -1.00000 0.000000 0.000000\r\nC 1.000000 0.000000 0.000000\r\n");
+  EXPECT_TRUE(GroupToMolecule({}, true, m_param, {0, 0, 90}).molecule.atoms.empty());
 }
 
 TEST_F(BridgeTest, GroupCentreOfMass) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "crystal/builder/bridge.h"
+#include "crystal/pointgroup/forms/main_molecule_atoms.h"
 #include "crystal/pointgroup/forms/symmetry_drawing.h"
 #include "crystal/pointgroup/pointgroup_files.h"
 #include "crystal/pointgroup/sym_oper2.h"
@@ -179,11 +180,11 @@ void TFormPointGroup::ButtonStartClick() {
   // The message pump runs while dastrel does, so a second click could arrive meanwhile.
   if (m_bExecution) return;
   // The molecule as sent, to tell afterwards whether it changed while dastrel ran.
-  builder::MainMoleculeToAtoms(m_OriginalAtoms);
-  m_OVAve = builder::GetMoleculeCentre();
+  MainMoleculeToAtoms(m_OriginalAtoms);
+  m_OVAve = GetMoleculeCentre();
   m_Atoms.Assign(m_OriginalAtoms);
 
-  const std::string appPath = builder::GetAppPath();
+  const std::string appPath = model::AppPath;
   // In this instance's scratch folder, so two running instances never share them.
   ExchangeFiles files{fs::path(model::StackPath) / "pgain.txt",
                       fs::path(model::StackPath) / "pgaout.txt"};
@@ -207,7 +208,7 @@ void TFormPointGroup::ButtonStartClick() {
     m_bExecution = true;
     // Main-window edits are refused while dastrel runs: its result replaces the molecule.
     ui::BusyScope busy("Point Group Analysis");
-    run = builder::RunPointGroupTool(files.in.string(), files.out.string());
+    run = builder::RunPointGroupTool(appPath, files.in.string(), files.out.string());
     m_bExecution = false;
   }
   if (!run.started) {
@@ -216,7 +217,7 @@ void TFormPointGroup::ButtonStartClick() {
     ui::ShowMessage(appPath + "dastrel ended with exit code " + std::to_string(run.exitCode));
   } else {
     model::TGroup<model::TAtom> now;
-    builder::MainMoleculeToAtoms(now);
+    MainMoleculeToAtoms(now);
     // Compared exactly: an untouched molecule gives back the very same numbers.
     bool same = now.GetCount() == m_OriginalAtoms.GetCount();
     for (int i = 0; same && i < now.GetCount(); ++i) {
@@ -267,7 +268,7 @@ bool TFormPointGroup::AnalyzeFile(const std::string& fileName) {
   }
   m_Symmetry = r.symmetry;
   m_Atoms = r.atoms;
-  const std::string appPath = builder::GetAppPath();
+  const std::string appPath = model::AppPath;
   try {
     // Radii and colours from this instance's settings, else the program's own table.
     m_AtomParam.ReadParam(model::workingSettingsFile(), 0);
@@ -275,7 +276,7 @@ bool TFormPointGroup::AnalyzeFile(const std::string& fileName) {
   } catch (const model::ParseError& e) {
     ui::ShowMessage(e.what());
   }
-  builder::AtomsToMainMolecule(m_Atoms, true, m_AtomParam);
+  AtomsToMainMolecule(m_Atoms, true, m_AtomParam);
   return true;
 }
 

@@ -337,7 +337,8 @@ void TAmber::StartSander(const std::string& file, const AmberKeywords& k,
     model::WriteFileReplacing(batch, command + "\r\n");
     model::JobSubmission queued;
     try {
-      queued = model::SubmitJobToQueue(5, 1, context.userName, batch);
+      queued = model::SubmitJobToQueue(5, 1, context.userName, batch,
+                                        {context.queueFolder, context.appPath});
     } catch (const std::exception&) {
       throw std::runtime_error("Failed to exec sander");
     }

@@ -19,6 +19,8 @@ struct RunContext {
   std::string userName;
   // The program folder, with its trailing "/".
   std::string appPath;
+  // The job queue's folder (the user's folder), with its trailing "/".
+  std::string queueFolder;
   // The job manager's one switch (the main window's "Run with JM"), whatever engine it runs.
   bool jobManager = false;
   // Puts the main molecule's changed mark back to `mark`. A run's copy of the molecule is

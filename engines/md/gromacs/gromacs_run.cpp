@@ -187,7 +187,8 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
     int cores = 1;
     // A thread count that is no number asks the queue for one core.
     if (!model::TryStrToInt(model::Trim(k.GetThreads()), cores)) cores = 1;
-    if (const auto queued = model::SubmitJobToQueue(5, cores, context.userName, batch); !queued)
+    if (const auto queued = model::SubmitJobToQueue(5, cores, context.userName, batch,
+                                                        {context.queueFolder, context.appPath}); !queued)
       throw md::RunError(queued.failure);
     return;
   }

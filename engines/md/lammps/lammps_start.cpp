@@ -287,7 +287,8 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
   for (const std::string& line : lines) text += line + "\r\n";
   fileio::writeFileAtomically(batch, text);
   if (hooks().runWithJM && hooks().runWithJM()) {
-    if (const auto queued = model::SubmitJobToQueue(5, 1, context.userName, batch); !queued)
+    if (const auto queued = model::SubmitJobToQueue(5, 1, context.userName, batch,
+                                                        {context.queueFolder, context.appPath}); !queued)
       throw RunStopped(queued.failure);
     return;
   }

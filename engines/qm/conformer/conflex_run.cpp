@@ -59,7 +59,9 @@ ConflexStart StartConflex(const std::string& input, const ConflexSettings& setti
   model::WriteFileReplacing(batch, line + "\r\n");
   if (settings.runWithJM) {
     return {ConflexOutcome::Queued, folder,
-            model::SubmitJobToQueue(5, 1, settings.userName, batch).failure};
+            model::SubmitJobToQueue(5, 1, settings.userName, batch,
+                                    {settings.queueFolder, settings.appPath})
+                .failure};
   }
   try {
     model::execNoWaitIn(folder, "CONFLEX", "\"" + batch + "\"", 1);

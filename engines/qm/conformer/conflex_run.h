@@ -37,6 +37,7 @@ struct ConflexSettings {
   std::string appPath;      // the program folder, whose server profiles no keyword file takes
   bool runWithJM = false;   // handed to the job manager's queue
   std::string userName;     // the user the queue files the job under
+  std::string queueFolder;  // the job queue's folder (the user's folder), with its separator
 };
 
 // Starts CONFLEX on the saved input `input`: the keyword file beside it, the one-line batch

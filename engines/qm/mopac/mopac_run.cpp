@@ -83,7 +83,9 @@ std::string WriteMopacJobBatch(const std::string& executable, const std::string&
     return e.what();
   }
   fileio::writeFileAtomically(names.batchFile, text);
-  return model::SubmitJobToQueue(5, 1, run.userName, names.batchFile).failure;
+  return model::SubmitJobToQueue(5, 1, run.userName, names.batchFile,
+                                 {run.queueFolder, run.appPath})
+      .failure;
 }
 
 // The direct run's copy-back, every name absolute: the wait ran the event loop, and another

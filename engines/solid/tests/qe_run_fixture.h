@@ -14,6 +14,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 
 namespace solid::testing {
 
@@ -23,6 +24,7 @@ inline qm::RunHost qeTestEnvironment() {
   qm::RunHost host;
   host.japanese = model::Language == "JP";
   host.appPath = model::AppPath;
+  host.queueFolder = model::UserFolder();
   host.userName = model::UserName;
   host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
   return host;

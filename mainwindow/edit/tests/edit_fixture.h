@@ -32,7 +32,7 @@ inline void buildMolecule(const std::vector<ZmatAtom>& atoms) {
   model::ResetStore();
   model::AllocAtomArrays();
   model::AllocBondArrays();
-  model::UndoEnabled = true;
+  model::Store().UndoEnabled = true;
   model::MoleculeStore& s = model::Store();
   for (const ZmatAtom& a : atoms) {
     const int i = model::addAtom(a.symbol, 0, 0, 0, 0);

@@ -29,7 +29,8 @@ class OrientationCommandsTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_stack = pattern;
     model::StackPath = pattern;
-    model::UndoDepth = 50;
+    model::Store().UndoFolder = model::StackPath;
+    model::Store().UndoDepth = 50;
     buildMolecule(kChain);
     model::addBond(1, 2, 1);
     model::addBond(2, 3, 2);

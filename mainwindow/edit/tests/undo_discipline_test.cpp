@@ -19,7 +19,8 @@ TEST(UndoDisciplineTest, OneStateForTheCommandAndNoneForTheRoutinesItCalls) {
   std::string folder = (fs::temp_directory_path() / "qv_undo_XXXXXX").string();
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
   model::StackPath = folder;
-  model::UndoDepth = 50;
+  model::Store().UndoFolder = model::StackPath;
+  model::Store().UndoDepth = 50;
   edit::testing::buildMolecule(edit::testing::kChain);
   edit::BeginEditCommand();
   EXPECT_EQ(model::Store().UndoCount, 1);
@@ -28,12 +29,13 @@ TEST(UndoDisciplineTest, OneStateForTheCommandAndNoneForTheRoutinesItCalls) {
     const edit::UndoRecordingPause pause;
     model::PushUndo(0);
     { const edit::UndoRecordingPause nested; }
-    EXPECT_FALSE(model::UndoEnabled);  // an inner pause leaves the outer one in force
+    EXPECT_FALSE(model::Store().UndoEnabled);  // an inner pause leaves the outer one in force
   }
-  EXPECT_TRUE(model::UndoEnabled);
+  EXPECT_TRUE(model::Store().UndoEnabled);
   EXPECT_EQ(model::Store().UndoCount, 1);
   // A state that cannot be written stops the command.
   model::StackPath = (fs::path(folder) / "gone" / "deeper").string();
+  model::Store().UndoFolder = model::StackPath;
   EXPECT_THROW(edit::BeginEditCommand(), model::UndoError);
   EXPECT_EQ(model::Store().UndoCount, 1);
   fs::remove_all(folder);

@@ -25,6 +25,7 @@ class PdbEditorTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_saved = model::StackPath;
     model::StackPath = pattern;
+    model::Store().UndoFolder = model::StackPath;
     model::ResetStore();
     model::AllocAtomArrays();
     model::AllocBondArrays();
@@ -45,6 +46,7 @@ class PdbEditorTest : public ::testing::Test {
   void TearDown() override {
     fs::remove_all(model::StackPath);
     model::StackPath = m_saved;
+    model::Store().UndoFolder = model::StackPath;
   }
   static void setField(int atom, const char* field) {
     model::Store().AtomFlagText[2][atom] = field;

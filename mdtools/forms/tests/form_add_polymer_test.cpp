@@ -23,6 +23,7 @@ class AddPolymerTest : public testing::PolymerFormTest {
     PolymerFormTest::SetUp();
     m_stack = model::StackPath;
     model::StackPath = work.file("stack");
+    model::Store().UndoFolder = model::StackPath;
     std::filesystem::create_directories(model::StackPath);
     model::ClearUndoRedo();
     model::EnableUndo();
@@ -42,6 +43,7 @@ class AddPolymerTest : public testing::PolymerFormTest {
   void TearDown() override {
     model::ClearUndoRedo();
     model::StackPath = m_stack;
+    model::Store().UndoFolder = model::StackPath;
     model::editHost() = {};
     PolymerFormTest::TearDown();
   }
@@ -86,7 +88,7 @@ TEST_F(AddPolymerTest, GrowsTenUnitsAsOneUndoStep) {
   EXPECT_EQ(form->stendLabel->Caption(), "End");
   EXPECT_EQ(form->nend->Text(), "25");
   EXPECT_EQ(model::SuspendUpdates, 0);
-  EXPECT_TRUE(model::UndoEnabled);
+  EXPECT_TRUE(model::Store().UndoEnabled);
   EXPECT_TRUE(model::editHost().polymerDialogShown);
   ASSERT_TRUE(model::UndoOrRedo(0));
   EXPECT_EQ(s.AtomCount, 5);
@@ -119,7 +121,7 @@ TEST_F(AddPolymerTest, ADegreeThatIsNoNumberChangesNothing) {
     EXPECT_EQ(model::Store().AtomCount, 5);
     EXPECT_EQ(model::Store().UndoCount, 0);
     EXPECT_EQ(model::SuspendUpdates, 0);
-    EXPECT_TRUE(model::UndoEnabled);
+    EXPECT_TRUE(model::Store().UndoEnabled);
   }
   // The main window's clicks reach the chain-end field.
   model::editHost().nend = "3";

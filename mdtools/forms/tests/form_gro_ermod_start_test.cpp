@@ -391,6 +391,7 @@ TEST_F(ErmodStartTest, QueuedRunWritesTheBatchFile) {
   form->host.runWithJM = [] { return true; };
   form->host.submitJob = [&](int priority, int cores, const std::string&, const std::string& job) {
     queued.push_back(std::to_string(priority) + " " + std::to_string(cores) + " " + job);
+    return model::JobSubmission{};
   };
   form->Options.NMPI = 3;
   const fs::path dest = work.path() / "queued";
@@ -399,6 +400,16 @@ TEST_F(ErmodStartTest, QueuedRunWritesTheBatchFile) {
   const std::string batch = slurp((dest / "ermod.bat").string());
   EXPECT_NE(batch.find("bash "), std::string::npos);
   EXPECT_EQ(batch.substr(batch.size() - 2), "\r\n");
+  EXPECT_TRUE(started.empty());
+  // A queue that refuses the job says why.
+  const std::string refusal =
+      "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.";
+  form->host.submitJob = [&](int, int, const std::string&, const std::string&) {
+    return model::JobSubmission{refusal};
+  };
+  const std::size_t before = dialogs.messages().size();
+  start(work.path() / "refused", 1);
+  EXPECT_EQ(since(before), std::vector<std::string>{refusal});
   EXPECT_TRUE(started.empty());
 }
 

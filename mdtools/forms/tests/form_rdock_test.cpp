@@ -24,6 +24,7 @@ class RDockFormTest : public ui::testing::FormFixture {
     form->host.submitJob = [this](int priority, int cores, const std::string&,
                                   const std::string& job) {
       submitted.push_back(std::to_string(priority) + " " + std::to_string(cores) + " " + job);
+      return model::JobSubmission{refusal};
     };
     form->host.start = [this](const std::string& title, const std::string& command, int mode) {
       started.push_back(title + "|" + command + "|" + std::to_string(mode));
@@ -34,6 +35,7 @@ class RDockFormTest : public ui::testing::FormFixture {
   TFormRDock* form = nullptr;
   bool withJM = false;
   std::vector<std::string> submitted, started;
+  std::string refusal;  // what the queue answers; empty: queued
   std::string m_savedCygwin;
 };
 
@@ -62,6 +64,12 @@ TEST_F(RDockFormTest, RunWritesTheScriptAndStartsOrQueuesIt) {
   EXPECT_EQ(submitted[0], "5 1 " + work.file("site.bat"));
   EXPECT_EQ(work.read("site.bat"),
             "\"/bin/bash\" --login -c \"cd " + work.path().string() + ";bash site.sh\"\r\n");
+  // A queue that refuses the job says why, and nothing is started in its place.
+  refusal = "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.";
+  dialogs.answerMessage(ui::mrOk);
+  ASSERT_TRUE(form->ButtonRun->userClick());
+  EXPECT_EQ(dialogs.asked().back().message.text, refusal);
+  EXPECT_EQ(started.size(), 1u);
 }
 
 TEST_F(RDockFormTest, AScriptThatCannotBeWrittenIsReportedByName) {

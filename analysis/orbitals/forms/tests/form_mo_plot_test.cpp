@@ -323,6 +323,7 @@ TEST_F(MoPlotFormTest, JmolButtonFillsTheScriptWindow) {
   EXPECT_EQ(j.Memo1->Lines()[2], "mo 4");
   // No Jmol: the script is written all the same.
   model::StackPath = work.path().string();
+  model::Store().UndoFolder = model::StackPath;
   model::JmolProgramPath = work.file("nojmol");
   dialogs.answerMessage(ui::mrOk);
   ASSERT_TRUE(j.find<ui::Button>("jmolStart").userClick());

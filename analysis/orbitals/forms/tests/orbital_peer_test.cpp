@@ -159,6 +159,7 @@ TEST_F(OrbitalPeerTest, JmolRunsTheScriptOnAMopacGraphicsFile) {
   plot->Show();
   plot->Jmolscript("Jmol Script");
   model::StackPath = work.path().string();
+  model::Store().UndoFolder = model::StackPath;
   model::JmolProgramPath = work.file("no-jmol-here");
   dialogs.answerMessage(ui::mrOk);
   ASSERT_TRUE(plot->FormJmolScript->find<ui::Button>("jmolStart").userClick());

@@ -36,9 +36,10 @@ class PointGroupFormTest : public ui::testing::FormFixture {
     model::AppPath = program.path().string() + "/";
     fs::copy_file(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", program.file("atoms.xjx"));
     model::StackPath = program.file("xj_stack_1");
+    model::Store().UndoFolder = model::StackPath;
     fs::create_directory(model::StackPath);
-    model::UndoEnabled = true;
-    model::UndoDepth = 50;
+    model::Store().UndoEnabled = true;
+    model::Store().UndoDepth = 50;
     model::ClearUndoRedo();
     form = &app->CreateForm<TFormPointGroup>();
     form->host.RedrawMainView = [this] { ++redraws; };
@@ -52,6 +53,7 @@ class PointGroupFormTest : public ui::testing::FormFixture {
     model::ClearUndoRedo();
     model::AppPath = m_savedApp;
     model::StackPath = m_savedStack;
+    model::Store().UndoFolder = model::StackPath;
   }
   void installDastrel() {
     fs::copy_file(std::string(QV_PROGRAM_DIR) + "/dastrel", program.file("dastrel"));

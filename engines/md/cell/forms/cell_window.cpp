@@ -6,6 +6,7 @@
 #include "engines/md/cell/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "model/store_geometry.h"
 #include "model/view_frame.h"
 
@@ -17,6 +18,7 @@ RunContext runContextFromWindow(bool runWithJM) {
   context.language = model::Language;
   context.userName = model::UserName;
   context.appPath = model::AppPath;
+  context.queueFolder = model::UserFolder();
   context.jobManager = runWithJM;
   context.setMoleculeChanged = [](int mark) { model::Store().MoleculeChanged = mark; };
   return context;

@@ -13,6 +13,7 @@
 #include "cell_fixture.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 
 namespace md {
 namespace {
@@ -243,6 +244,8 @@ TEST_F(BashRunTest, QueueingNeedsACommandAndTheJobManager) {
   // The job manager's switch comes with the context the window hands over, not from a global.
   RunContext context;
   context.jobManager = true;
+  context.appPath = model::AppPath;
+  context.queueFolder = model::UserFolder();
   // The check fails (no such folder): its message only, no batch file, no job.
   EXPECT_EQ(thrown([&] { SubmitBashScriptJob(script, m_dir.file("gone"), "title", 1, context); }),
             "ERROR: " + m_dir.file("gone") + " was not found.");

@@ -17,6 +17,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 #include "model/store_symbols.h"
 #include "registry/registry.h"
 
@@ -106,6 +107,8 @@ TEST_F(GromacsRunTest, TakesTheMarkAndTheLanguageFromItsContext) {
   md::RunContext context;
   context.language = "JP";
   context.moleculeChanged = 1;
+  context.appPath = model::AppPath;
+  context.queueFolder = model::UserFolder();
   std::vector<int> marks;
   context.setMoleculeChanged = [&marks](int mark) { marks.push_back(mark); };
   model::Store().MoleculeChanged = 0;

@@ -8,6 +8,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 
 namespace qm::cndos {
 namespace {
@@ -23,6 +24,7 @@ class CndosRunTest : public fileio::testing::FileioTest {
     // The program folder is the host's, not the process's: the store and globals stay as
     // they are.
     m_host.run.appPath = m_dir.path().string() + "/prog/";
+    m_host.run.queueFolder = model::UserFolder();
     fs::create_directories(m_dir.path() / "prog");
     m_dir.write("t.cnd",
                 " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1\r\n"

@@ -3,6 +3,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 #include "model/store_bonds.h"
 
 namespace qm::conformer {
@@ -33,7 +34,8 @@ ConflexStart SubmitConflex(const std::string& path, const std::string& keywordLi
                        .conflexPath = model::ConflexPath,
                        .appPath = model::AppPath,
                        .runWithJM = host.runWithJM,
-                       .userName = model::UserName},
+                       .userName = model::UserName,
+                       .queueFolder = model::UserFolder()},
                       host.warn);
 }
 

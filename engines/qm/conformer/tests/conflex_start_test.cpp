@@ -8,6 +8,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 
 namespace qm::conformer {
 namespace {
@@ -49,7 +50,8 @@ TEST_F(ConflexStartTest, StartsFromTheGivenFileAndSettingsWithTheStoreEmpty) {
                                  .conflexPath = m_dir.write("conflex/CONFLEX.exe", ""),
                                  .appPath = model::AppPath,
                                  .runWithJM = true,
-                                 .userName = "given user"};
+                                 .userName = "given user",
+                                 .queueFolder = model::UserFolder()};
   std::vector<std::string> warnings;
   const ConflexStart start =
       StartConflex(input, settings, [&](const std::string& text) { warnings.push_back(text); });

@@ -10,6 +10,7 @@
 #include "engines/qm/gamess/gamess_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 
 namespace qm::gamess {
 namespace {
@@ -39,6 +40,7 @@ TEST_F(GamessQueueTest, TheJobManagerRunsTheQueuedGamessBatch) {
   RunHost host;
   host.runWithJM = true;
   host.appPath = model::AppPath;
+  host.queueFolder = model::UserFolder();
   ASSERT_EQ(StartGamess(m_dir.file("jobs/w.inp"), exe, {}, host, {}).outcome, RunOutcome::Queued);
   const std::string punch = m_dir.file("jobs/w.pun");
   bool done = false;

@@ -10,6 +10,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
 
@@ -49,6 +50,7 @@ class GamessBatchTest : public ::testing::Test {
   // The lines are made from the values given: the process's globals are not read.
   void SetUp() override {
     m_host.appPath = "C:\\qv\\";
+    m_host.queueFolder = model::UserFolder();
     m_host.computerName = "LABPC";
     m_host.platformId = 2;
   }
@@ -308,6 +310,7 @@ class GamessRunTest : public fileio::testing::FileioTest {
   static RunHost runHost() {
     RunHost host;
     host.appPath = model::AppPath;
+    host.queueFolder = model::UserFolder();
     return host;
   }
   std::string m_savedApp;

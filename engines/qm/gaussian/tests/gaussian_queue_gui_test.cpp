@@ -10,6 +10,7 @@
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 
 namespace qm::gaussian {
 namespace {
@@ -48,6 +49,8 @@ TEST_F(GaussianQueueTest, TheJobManagerRunsTheQueuedBatch) {
   KeywordText = "%nproc=2\r\n# hf\r\n\r\nw\r\n\r\n0 1";
   RunHost host;
   host.runWithJM = true;
+  host.appPath = model::AppPath;
+  host.queueFolder = model::UserFolder();
   ASSERT_EQ(StartGaussian(m_dir.file("jobs/w.gjf"), host, {}).outcome, RunOutcome::Queued);
   const fs::path ran = m_dir.path() / "jobs" / "w.gjf_temp" / "ran.txt";
   for (int i = 0; i < 2400 && !fs::exists(ran); ++i) std::this_thread::sleep_for(50ms);

@@ -15,6 +15,7 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/read_progress.h"
+#include "model/settings_location.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
 
@@ -211,6 +212,8 @@ TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
 TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCountAndTheRunsUser) {
   RunHost host;
   host.runWithJM = true;
+  host.appPath = model::AppPath;
+  host.queueFolder = model::UserFolder();
   host.userName = "佐藤 hanako";
   EXPECT_EQ(StartGaussian(m_input, host, {}).outcome, RunOutcome::Queued);
   EXPECT_EQ(TempDir::read(m_dir.file("dowmark_1.que")),
@@ -224,6 +227,8 @@ TEST_F(GaussianRunTest, TheInputTheKeywordDialogWroteIsTheOneThatRuns) {
   int prompts = 0;
   RunHost host;
   host.runWithJM = true;
+  host.appPath = model::AppPath;
+  host.queueFolder = model::UserFolder();
   host.saveChangedMolecule = [&](const std::string&) {
     ++prompts;
     return std::optional<std::string>();

@@ -18,6 +18,7 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "platform/run_captured.h"
 
 namespace qm::mopac {
@@ -43,6 +44,7 @@ class MopacPeerTest : public fileio::testing::FileioTest {
     m_savedApp = model::AppPath;
     model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
     m_host.run.appPath = model::AppPath;
+    m_host.run.queueFolder = model::UserFolder();
     m_savedHooks = hooks();
     hooks().showMOPlot = [](const std::string&, int) {};
     model::Store().MoleculeChanged = 0;
@@ -195,6 +197,7 @@ print(*d.vibfreqs)
 TEST_F(MopacPeerTest, TheQueuedBatchRunsMopacThroughTheInterpreter) {
   model::AppPath = m_dir.path().string() + "/";  // the queue file lands here
   m_host.run.appPath = model::AppPath;
+  m_host.run.queueFolder = model::UserFolder();
   fs::create_directories(m_dir.path() / "my jobs");
   const std::string input = m_dir.write(
       "my jobs/h2co.dat", std::string("PM6 1SCF GRAPHF\r\nh2co\r\n\r\n") + kFormaldehyde);

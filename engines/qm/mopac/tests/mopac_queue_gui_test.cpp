@@ -10,6 +10,7 @@
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/mopac/mopac_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
+#include "model/settings_location.h"
 
 namespace qm::mopac {
 namespace {
@@ -34,6 +35,7 @@ TEST_F(MopacQueueTest, TheJobManagerRunsTheQueuedMopacBatch) {
   MopacRunHost host;
   host.run.runWithJM = true;
   host.run.appPath = model::AppPath;
+  host.run.queueFolder = model::UserFolder();
   ASSERT_EQ(StartMopac(m_dir.file("jobs/w.dat"), holdEngine("/usr/bin/mopac"), host).outcome,
             RunOutcome::Queued);
   // MOPAC takes one core in the queue line; the job stays in the list until it is let go.

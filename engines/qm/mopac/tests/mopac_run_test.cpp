@@ -10,6 +10,7 @@
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "platform/batch_name.h"
 
 namespace qm::mopac {
@@ -67,6 +68,7 @@ class MopacDirectRunTest : public fileio::testing::FileioTest {
     m_savedApp = model::AppPath;
     model::AppPath = m_dir.path().string() + "/";
     m_host.run.appPath = model::AppPath;
+    m_host.run.queueFolder = model::UserFolder();
     fs::create_directories(m_dir.path() / "my dir");
     m_dir.write("my dir/w.dat", "AM1\r\nw\r\n\r\n O 0 1 0 1 0 1\r\n\r\n");
     m_input = m_dir.file("my dir/w.dat");

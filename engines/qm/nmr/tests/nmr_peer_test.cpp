@@ -18,6 +18,7 @@
 #include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 #include "model/tests/thrown_by.h"
 #include "model/text_tokens.h"
 #include "platform/process.h"
@@ -66,6 +67,7 @@ TEST_F(NmrPeerTest, WaterShieldingsArePlottedAndExported) {
   RunHost host;
   host.runWithJM = true;
   host.appPath = model::AppPath;
+  host.queueFolder = model::UserFolder();
   ASSERT_EQ(nwchem::StartNWChem(input, host, {}).outcome, RunOutcome::Queued);
   const platform::CapturedRun ran = platform::runCaptured(std::string(QV_PROGRAM_DIR) + "/qvbatch",
                                                           {input + ".bat"}, {}, m_dir.path());

@@ -20,6 +20,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 #include "platform/process.h"
 #include "platform/run_captured.h"
 
@@ -69,6 +70,7 @@ class NWChemPeerTest : public fileio::testing::FileioTest {
     RunHost host;
     host.runWithJM = true;
     host.appPath = model::AppPath;
+    host.queueFolder = model::UserFolder();
     EXPECT_EQ(StartNWChem(input, host, {}).outcome, RunOutcome::Queued);
     const platform::CapturedRun ran = platform::runCaptured(
         std::string(QV_PROGRAM_DIR) + "/qvbatch", {input + ".bat"}, {}, m_dir.path());

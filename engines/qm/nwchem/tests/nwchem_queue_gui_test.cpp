@@ -15,6 +15,7 @@
 #include "engines/qm/store_inputs.h"
 #include "engines/qm/tests/job_manager_fixture.h"
 #include "model/program_paths.h"
+#include "model/settings_location.h"
 
 namespace qm::nwchem {
 namespace {
@@ -43,6 +44,7 @@ TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
   RunHost host;
   host.runWithJM = true;
   host.appPath = model::AppPath;
+  host.queueFolder = model::UserFolder();
   ASSERT_EQ(StartNWChem(input, host, {}).outcome, RunOutcome::Queued);
   // NWChem takes one core in the queue line; the job stays in the list until it is let go.
   const std::string list = waitForListLine(listFile, " 5 1 ");

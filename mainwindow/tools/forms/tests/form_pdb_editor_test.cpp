@@ -17,6 +17,7 @@ class FormPdbEditorTest : public ui::testing::FormFixture {};
 TEST_F(FormPdbEditorTest, ListsTheResidueOfTheSelectionAndDeletesTheListedAtoms) {
   const std::string stack = model::StackPath;
   model::StackPath = work.path().string();
+  model::Store().UndoFolder = model::StackPath;
   model::ResetStore();
   model::AllocAtomArrays();
   model::AllocBondArrays();
@@ -54,6 +55,7 @@ TEST_F(FormPdbEditorTest, ListsTheResidueOfTheSelectionAndDeletesTheListedAtoms)
   EXPECT_TRUE(form.find<ui::Button>("Quit").userClick());
   EXPECT_FALSE(editChecked);
   model::StackPath = stack;
+  model::Store().UndoFolder = model::StackPath;
 }
 
 }  // namespace

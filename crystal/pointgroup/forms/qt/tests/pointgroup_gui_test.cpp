@@ -40,6 +40,7 @@ TEST(PointGroupGui, WaterShowsC2vAndItsAxis) {
                   fs::copy_options::overwrite_existing);
   model::AppPath = folder.string() + "/";
   model::StackPath = (folder / "xj_stack_1").string();
+  model::Store().UndoFolder = model::StackPath;
   fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
   model::ResetStore();
   model::AllocAtomArrays();

@@ -1,4 +1,4 @@
-#include "model/undo_redo.h"
+#include "model/store_undo.h"
 
 #include <filesystem>
 #include <optional>
@@ -9,7 +9,6 @@
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/store_snapshot.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +19,7 @@ namespace {
 
 std::string stackFile(bool redo, int i) {
   // States count from 1, newest first; state 0 is the one being written.
-  return IncludeTrailingPathDelimiter(StackPath) + (redo ? "redo_stack" : "undo_stack") +
+  return IncludeTrailingPathDelimiter(Store().UndoFolder) + (redo ? "redo_stack" : "undo_stack") +
          std::to_string(i) + ".xjx";
 }
 
@@ -30,11 +29,12 @@ void notify() {
 
 // Moves states 1 .. count up by one, dropping the one that would pass the depth.
 void shiftUp(bool redo, int count) {
+  const int depth = Store().UndoDepth;
   std::error_code ec;
   // The oldest state goes first, and the rest move from the top down, so no rename lands on a state
   // not yet moved.
-  fs::remove(stackFile(redo, UndoDepth), ec);
-  for (int i = std::min(count, UndoDepth - 1); i >= 1; --i)
+  fs::remove(stackFile(redo, depth), ec);
+  for (int i = std::min(count, depth - 1); i >= 1; --i)
     fs::rename(stackFile(redo, i), stackFile(redo, i + 1), ec);
 }
 
@@ -47,7 +47,7 @@ void shiftDown(bool redo, int count) {
 
 void deleteStack(bool redo) {
   std::error_code ec;
-  for (int i = 1; i <= UndoDepth + 1; ++i) fs::remove(stackFile(redo, i), ec);
+  for (int i = 1; i <= Store().UndoDepth + 1; ++i) fs::remove(stackFile(redo, i), ec);
 }
 
 // Writes the molecule as the newest state of a stack; the old states move only once the
@@ -65,7 +65,7 @@ std::optional<std::string> pushState(bool redo, int& count) {
   fs::rename(temp, stackFile(redo, 1), ec);
   if (ec) return "ERROR: failed to save the undo state (" + ec.message() + ")";
   // The count stops at the depth: shiftUp has already dropped the oldest state.
-  count = std::min(count + 1, UndoDepth);
+  count = std::min(count + 1, Store().UndoDepth);
   return std::nullopt;
 }
 
@@ -85,7 +85,7 @@ void RemoveDipoleArrow() {
 }
 
 void PushUndo(int fromRedo) {
-  if (!UndoEnabled) return;
+  if (!Store().UndoEnabled) return;
   // The dipole arrow's two display atoms are no part of the molecule and must not be saved with it.
   RemoveDipoleArrow();
   MoleculeStore& s = Store();
@@ -132,10 +132,13 @@ void ClearUndoRedo() {
 }
 
 void DisableUndo() {
-  UndoEnabled = false;
+  Store().UndoEnabled = false;
 }
 void EnableUndo() {
-  UndoEnabled = true;
+  Store().UndoEnabled = true;
+}
+bool UndoRecording() {
+  return Store().UndoEnabled;
 }
 
 }  // namespace model
