@@ -5,8 +5,8 @@
 #include "fileio/atomic_file.h"
 #include "fileio/hooks.h"
 #include "fileio/text_fields.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/store_main_molecule.h"
 
 namespace fileio {
 
@@ -18,28 +18,29 @@ std::string coordinate(double value) {
 
 }  // namespace
 
-void WriteGldFrame(std::ostream& out, const std::string& name) {
-  const model::MoleculeStore& s = model::Store();
+void WriteGldFrame(std::ostream& out, const std::string& name, const MoleculeData& shown) {
   std::string title = name.empty() ? std::string("quorvalen") : name;
   // A quote would end the title early: the viewer reads it between quotes.
   for (char& c : title)
     if (c == '"') c = '\'';
   out << '"' << title << "\"\n";
-  out << s.AtomCount << "\n";
-  for (int i = 1; i <= s.AtomCount; ++i)
-    out << coordinate(s.AtomX[i]) << coordinate(s.AtomY[i]) << coordinate(s.AtomZ[i]) << ' '
-        << s.AtomElement[i] << "\n";
+  out << shown.atoms.size() << "\n";
+  for (const MoleculeAtom& a : shown.atoms)
+    out << coordinate(a.x) << coordinate(a.y) << coordinate(a.z) << ' ' << a.element << "\n";
   // The viewer rejects a frame whose bond names a missing atom.
-  const auto valid = [&s](int b) {
-    return s.BondAtom1[b] >= 1 && s.BondAtom2[b] >= 1 && s.BondAtom1[b] <= s.AtomCount &&
-           s.BondAtom2[b] <= s.AtomCount;
+  const auto valid = [n = shown.atoms.size()](const MoleculeBond& b) {
+    return b.atom1 >= 1 && b.atom2 >= 1 && static_cast<std::size_t>(b.atom1) <= n &&
+           static_cast<std::size_t>(b.atom2) <= n;
   };
   int bonds = 0;
-  for (int b = 1; b <= s.BondCount; ++b) bonds += valid(b) ? 1 : 0;
+  for (const MoleculeBond& b : shown.bonds) bonds += valid(b) ? 1 : 0;
   out << bonds << "\n";
-  for (int b = 1; b <= s.BondCount; ++b)
-    if (valid(b))
-      out << s.BondAtom1[b] << ' ' << s.BondAtom2[b] << ' ' << int{s.BondType[b]} << "\n";
+  for (const MoleculeBond& b : shown.bonds)
+    if (valid(b)) out << b.atom1 << ' ' << b.atom2 << ' ' << b.type << "\n";
+}
+
+void WriteGldFrame(std::ostream& out, const std::string& title) {
+  WriteGldFrame(out, title, model::shownMoleculeFromStore());
 }
 
 void SaveMLD(const std::string& path, const std::string& title) {

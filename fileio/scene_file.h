@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "fileio/molecule_data.h"
+
 namespace fileio {
 
 // One frame of the main molecule: the title (the name of the file the molecule came from, in
@@ -11,6 +13,9 @@ namespace fileio {
 // bond count and "atom1 atom2 type" per bond. The appended cell-corner atoms and their edges
 // are written with the molecule.
 void WriteGldFrame(std::ostream& out, const std::string& title);
+// The same frame of the atoms and bonds of `shown` (model::shownMoleculeFromStore gives the
+// main molecule's); a bond naming an atom beyond them is left out.
+void WriteGldFrame(std::ostream& out, const std::string& title, const MoleculeData& shown);
 // Writes the main molecule as a scene file of one frame (atomically), titled as above.
 void SaveMLD(const std::string& path, const std::string& title);
 
