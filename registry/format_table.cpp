@@ -396,7 +396,6 @@ fileio::FormatRegistry formatTable() {
 void installRegistry() {
   fileio::Formats() = formatTable();
   fileio::Engines() = engineTable();
-  installOutputCommits();
   fileio::mdlV3000Codec() = {readMdlV3000Record, mdlV3000RecordText};
 }
 

@@ -1,3 +1,4 @@
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 
 #include <gtest/gtest.h>

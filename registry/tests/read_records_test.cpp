@@ -14,6 +14,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/edit_host.h"

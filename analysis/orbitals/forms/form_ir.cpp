@@ -8,6 +8,7 @@
 
 #include "analysis/orbitals/energy_levels.h"
 #include "fileio/atomic_file.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"

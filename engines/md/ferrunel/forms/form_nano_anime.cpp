@@ -7,6 +7,7 @@
 
 #include "engines/md/ferrunel/ferrunel_run.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
