@@ -11,6 +11,7 @@
 
 #include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "model/debug_log.h"

@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "bench/rdkit_timer.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/molecule_data.h"
 #include "fileio/sdf_format.h"
 #include "fileio/settings_file.h"

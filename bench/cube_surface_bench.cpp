@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "analysis/orbitals/mo_plot_files.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "platform/run_captured.h"
 

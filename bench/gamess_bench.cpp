@@ -10,6 +10,7 @@
 
 #include "bench/bench_clock.h"
 #include "engines/qm/gamess/gamess_listing.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/number_text.h"
 #include "platform/run_captured.h"

@@ -14,6 +14,7 @@
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/plot_files.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/messages.h"

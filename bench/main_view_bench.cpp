@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/view/main_view.h"
 #include "mainwindow/view/tests/golden_molecules.h"

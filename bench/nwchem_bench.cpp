@@ -17,6 +17,7 @@
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/messages.h"

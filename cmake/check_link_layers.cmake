@@ -2,10 +2,12 @@
 # below it, the crystal library up into the views that draw it, one quantum-chemistry engine's
 # headless library into another's, the remote-job library into an engine, or the path of an
 # output file (fileio, which tells its engine, and the quantum-chemistry readers) into an MD
-# engine, or the conformer generator's libraries into the store (or fileio, which sits on it). What a lower
+# engine, or the conformer generator's libraries into the store (or fileio, which sits on it), or
+# headless code into a window library. What a lower
 # library needs lies in it or below; a caller above passes the rest.
 # GRAPH is the file written at configure time (cmake/link_graph.cmake), one library a line.
 cmake_policy(SET CMP0007 NEW)
+cmake_policy(SET CMP0057 NEW)
 file(STRINGS "${GRAPH}" lines)
 set(libraries "")
 foreach(line IN LISTS lines)
@@ -43,6 +45,29 @@ forbid("^qv_(fileio|engines_qm|engines_qm_(cndos|gamess|gaussian|mopac|nwchem))$
        "an output file is told and read without the MD engines")
 forbid("^qv_conformer_" "^qv_" "^qv_(conformer_.*|number_text|element_symbols|space_math|minimizer)$"
        "the conformer generator links no store, so it keeps readers of its own")
+
+# Headless libraries link no window library (a forms/ library). The two named here still read
+# or save the main molecule through the window's central reader (fileio/forms/main_molecule_io.h)
+# in imports and runs that are to take their molecule as a value; the list only shrinks, and a
+# library on it that no longer links a window library is to come off it.
+set(headless_reaching_window "qv_engines_qm;qv_md_cell")
+foreach(lib IN LISTS libraries)
+  if(lib MATCHES "_forms$|_window$|^qv_(mainwindow|ui)")
+    continue()
+  endif()
+  set(reaches "")
+  foreach(dep IN LISTS "deps_${lib}")
+    if(dep MATCHES "_forms$")
+      set(reaches "${dep}")
+      if(NOT lib IN_LIST headless_reaching_window)
+        list(APPEND bad "${lib} -> ${dep}: headless code links no window library")
+      endif()
+    endif()
+  endforeach()
+  if(lib IN_LIST headless_reaching_window AND reaches STREQUAL "")
+    list(APPEND bad "${lib}: links no window library any more, so it comes off the list")
+  endif()
+endforeach()
 
 if(bad)
   list(JOIN bad "\n  " list)

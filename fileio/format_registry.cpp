@@ -3,13 +3,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "fileio/hooks.h"
-#include "fileio/spin_state.h"
-#include "model/edit_host.h"
-#include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "model/run_time_text.h"
-#include "model/store_editing.h"
 
 namespace fileio {
 
@@ -83,54 +77,6 @@ std::string FormatRegistry::saveFilter() const {
     filter += (filter.empty() ? "" : "|") + r.displayName + "(" + shown + ")|" + masks;
   }
   return filter;
-}
-
-namespace {
-
-std::map<std::type_index, OutputCommit>& outputCommits() {
-  static std::map<std::type_index, OutputCommit> commits;
-  return commits;
-}
-
-void storeSettings(const FileSettings& settings) {
-  model::MoleculeStore& s = model::Store();
-  if (settings.sdfRecordHeader) s.SdfRecordHeader = *settings.sdfRecordHeader;
-  if (settings.partsContinuation) model::editHost().no_temp = std::to_string(*settings.partsContinuation);
-}
-
-}  // namespace
-
-void setOutputCommit(std::type_index type, OutputCommit commit) {
-  outputCommits()[type] = std::move(commit);
-}
-
-void storeReadResult(const FormatReadResult& result) {
-  if (result.checkShown) result.checkShown(model::Store().AtomCount);
-  const OutputCommit* outputCommit = nullptr;
-  if (result.output.has_value()) {
-    const auto found = outputCommits().find(std::type_index(result.output.type()));
-    if (found == outputCommits().end())
-      throw std::logic_error(std::string("no commit is installed for the output record ") +
-                             result.output.type().name());
-    outputCommit = &found->second;
-  }
-  const FileSettings& settings = result.settings;
-  // A file of results alone leaves the molecule on show in place, stored again as a file read
-  // stores one.
-  MoleculeData m = settings.keepsShownMolecule ? moleculeFromStore() : result.molecule;
-  if (settings.keepsShownTitle) m.title = model::Store().MolTitle;
-  storeMolecule(m);
-  // An opened file says the multiplicity or leaves the lowest for its electrons: the one of
-  // the molecule before it has nothing to do with this one.
-  if (m.multiplicity == 0) model::MolMultiplicity = lowestMultiplicity(electronCount(m, m.charge));
-  storeSettings(settings);
-  if (result.commit) result.commit();
-  if (outputCommit) (*outputCommit)(result.output);
-  // The cube window reads the file itself once the molecule is in place.
-  if (settings.cubeToShow && hooks().openCube) hooks().openCube(*settings.cubeToShow);
-  // The edit commands place atoms through the Z-matrix: a molecule read in Cartesian
-  // coordinates has none until it is made here, and deleting or adding an atom would fail.
-  model::RegenerateZmatrix();
 }
 
 FormatRegistry& Formats() {

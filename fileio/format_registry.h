@@ -8,7 +8,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "fileio/molecule_data.h"
@@ -47,31 +46,13 @@ struct FormatReadResult {
   std::function<void()> commit = {};
   FileSettings settings = {};
   // The results of an engine output (qm::gaussian::GaussianOutput, …), stored last by the
-  // commit installed for the record's type (setOutputCommit). Empty for a structure file.
+  // commit the window installs for the record's type (fileio/forms/main_molecule_io.h).
+  // Empty for a structure file.
   std::any output = {};
   // A results file of the molecule on show that tells only with its atom count whether it
   // fits it: given that count before anything is stored, it throws to refuse the file.
   std::function<void(int shownAtomCount)> checkShown = {};
 };
-// Replaces the main molecule with the result's (storeMolecule), sets MolMultiplicity to the
-// lowest for its electrons when the file gives none, stores the settings, runs its commit and
-// its output's, and makes the Z-matrix from the coordinates (RegenerateZmatrix). Throws what
-// the result's checkShown throws, and std::logic_error for an output no commit is installed
-// for, both before the store is touched.
-void storeReadResult(const FormatReadResult& result);
-
-// What puts an engine output's record in the store (its results, the windows it opens).
-using OutputCommit = std::function<void(const std::any& record)>;
-// Installs the commit of the record type `type` (the program's install function does).
-void setOutputCommit(std::type_index type, OutputCommit commit);
-template <class Record>
-void setOutputCommit(std::function<void(const Record&)> commit) {
-  setOutputCommit(std::type_index(typeid(Record)),
-                  [commit = std::move(commit)](const std::any& record) {
-                    commit(std::any_cast<const Record&>(record));
-                  });
-}
-
 // One line of the Open dialog's filter: the text shown and the masks ("*.sdf*;*.mol").
 struct FilterEntry {
   std::string shown;

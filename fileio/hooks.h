@@ -6,12 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "fileio/forms/main_molecule_io.h"
+
 namespace fileio {
 
 struct Hooks {
   // Runs MOPAC on the opened file `path` with the program path of the batch word; a run that
-  // gave no listing or no archive (MOPAC's reason shown) sets BatchExitCode (central_io.h) to
-  // a non-zero code, the mode's exit code.
+  // gave no listing or no archive (MOPAC's reason shown) sets BatchExitCode
+  // (fileio/forms/main_molecule_io.h) to a non-zero code, the mode's exit code.
   // Empty: "The MOPAC run is not available in this version" and exit code 1.
   std::function<void(const std::string& mopacPath, const std::string& path)> StartMopac;
   // Runs CNDO/S on the opened file `path`. Empty: as StartMopac, for CNDO/S.

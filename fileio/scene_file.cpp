@@ -6,8 +6,8 @@
 #include "fileio/atomic_file.h"
 #include "fileio/hooks.h"
 #include "fileio/text_fields.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/store_main_molecule.h"
 
 namespace fileio {
 
@@ -40,17 +40,18 @@ void WriteGldFrame(std::ostream& out, const std::vector<SceneAtom>& atoms,
     if (valid(b)) out << b.atom1 << ' ' << b.atom2 << ' ' << b.type << "\n";
 }
 
-void WriteGldFrame(std::ostream& out, const std::string& name) {
-  const model::MoleculeStore& s = model::Store();
+void WriteGldFrame(std::ostream& out, const std::string& title, const MoleculeData& shown) {
   std::vector<SceneAtom> atoms;
-  atoms.reserve(static_cast<std::size_t>(std::max(s.AtomCount, 0)));
-  for (int i = 1; i <= s.AtomCount; ++i)
-    atoms.push_back({s.AtomX[i], s.AtomY[i], s.AtomZ[i], s.AtomElement[i]});
+  atoms.reserve(shown.atoms.size());
+  for (const MoleculeAtom& a : shown.atoms) atoms.push_back({a.x, a.y, a.z, a.element});
   std::vector<SceneBond> bonds;
-  bonds.reserve(static_cast<std::size_t>(std::max(s.BondCount, 0)));
-  for (int b = 1; b <= s.BondCount; ++b)
-    bonds.push_back({s.BondAtom1[b], s.BondAtom2[b], int{s.BondType[b]}});
-  WriteGldFrame(out, atoms, bonds, name);
+  bonds.reserve(shown.bonds.size());
+  for (const MoleculeBond& b : shown.bonds) bonds.push_back({b.atom1, b.atom2, int{b.type}});
+  WriteGldFrame(out, atoms, bonds, title);
+}
+
+void WriteGldFrame(std::ostream& out, const std::string& title) {
+  WriteGldFrame(out, title, model::shownMoleculeFromStore());
 }
 
 void SaveMLD(const std::string& path, const std::string& title) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fileio/molecule_data.h"
+
 namespace fileio {
 
 // An atom of a frame as the viewer draws it: its shown position (Å) and element index.
@@ -27,6 +29,9 @@ void WriteGldFrame(std::ostream& out, const std::vector<SceneAtom>& atoms,
 // bond count and "atom1 atom2 type" per bond. The appended cell-corner atoms and their edges
 // are written with the molecule.
 void WriteGldFrame(std::ostream& out, const std::string& title);
+// The same frame of the atoms and bonds of `shown` (model::shownMoleculeFromStore gives the
+// main molecule's); a bond naming an atom beyond them is left out.
+void WriteGldFrame(std::ostream& out, const std::string& title, const MoleculeData& shown);
 // Writes the main molecule as a scene file of one frame (atomically), titled as above.
 void SaveMLD(const std::string& path, const std::string& title);
 

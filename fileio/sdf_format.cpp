@@ -5,10 +5,8 @@
 
 #include "fileio/atomic_file.h"
 #include "model/element_table.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
-#include "model/store_bonds.h"
 #include "model/read_input.h"
 
 namespace fileio {
@@ -211,28 +209,11 @@ std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
 
 bool SaveMolWithKekuleBonds = false;
 
-namespace {
-
-// The main molecule with its aromatic bonds as alternating single and double ones. The store's
-// bond types are put back afterwards, so saving never changes the molecule on screen (nor
-// loses its aromatic bonds, which no undo step holds).
-MoleculeData kekuleMoleculeFromStore() {
-  model::MoleculeStore& s = model::Store();
-  struct RestoreTypes {
-    model::MoleculeStore& store;
-    const decltype(model::MoleculeStore::BondType) kept;
-    ~RestoreTypes() { store.BondType = kept; }
-  } restore{s, s.BondType};
-  model::bond44to21();
-  return moleculeFromStore();
-}
-
-}  // namespace
-
 void SaveMDLMol(const std::string& path) {
   // Aromatic bonds go out as alternating single and double ones, for readers that want a Kekulé
   // form.
-  const MoleculeData m = SaveMolWithKekuleBonds ? kekuleMoleculeFromStore() : moleculeFromStore();
+  const MoleculeData m =
+      SaveMolWithKekuleBonds ? model::kekuleMoleculeFromStore() : moleculeFromStore();
   writeFileAtomically(path, sdfRecordText(m, false));
 }
 

@@ -1,9 +1,5 @@
 #include "fileio/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -23,7 +19,6 @@
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
 #include "model/settings_location.h"
@@ -64,105 +59,6 @@ namespace {
 
 constexpr int kMaxElementCount = 200;
 constexpr int kOldFileElementCount = 101;
-
-struct ElementLine {
-  std::string symbol, type;
-  double radius = 0, mass = 0, covalentRadius = 0;
-  model::TRGB colour;
-  friend bool operator==(const ElementLine&, const ElementLine&) = default;
-};
-
-// Everything the file holds, read completely before any global changes.
-struct Settings {
-  int atomCapacity = 0;
-  std::array<int, kDisplayCheckCount> checks{};
-  std::vector<ElementLine> elements;
-  model::TRGB back, back3D, bond, text;
-  std::vector<std::string> paths;  // ProgramPathTable order
-  int gamessCpus = 1;
-  std::string gamessNodes;
-  std::string monomerFolder, polymerFolder;
-  std::vector<std::string> recent;
-  std::uint64_t archiveMiB = kDefaultArchiveLimitMiB;
-  std::uint64_t archiveEntries = kDefaultArchiveEntryLimit;
-  std::optional<int> language;
-};
-
-Settings currentSettings() {
-  Settings s;
-  s.atomCapacity = SettingsAtomCapacity;
-  s.checks = DisplayCheckStates;
-  s.archiveMiB = ArchiveLimitMiB;
-  s.archiveEntries = ArchiveEntryLimit;
-  s.language = languageChoice();
-  for (int i = 0; i < model::nelatoms && i <= model::kLastElementIndex; ++i) {
-    ElementLine e;
-    e.symbol = model::ElementSymbol[i];
-    e.type = model::ElementTypeName[i];
-    e.radius = model::ElementRadius[i];
-    e.mass = model::ElementMass[i];
-    e.covalentRadius = model::ElementCovRadius[i];
-    // ElementRGB's rows are 1 red, 2 green, 3 blue; row 0 is unused.
-    e.colour = model::TRGB{static_cast<std::uint8_t>(model::ElementRGB[1][i]),
-                           static_cast<std::uint8_t>(model::ElementRGB[2][i]),
-                           static_cast<std::uint8_t>(model::ElementRGB[3][i])};
-    s.elements.push_back(e);
-  }
-  s.back = BackColor;
-  s.back3D = Back3DColor;
-  s.bond = BondColor;
-  s.text = TextColor;
-  for (const auto& entry : model::ProgramPathTable()) s.paths.push_back(*entry.value);
-  s.gamessCpus = model::GamessNCpus;
-  s.gamessNodes = model::GamessNodes;
-  s.monomerFolder = MonomerFolder;
-  s.polymerFolder = PolymerFolder;
-  // RecentFiles is 1-based; empty slots are not saved.
-  for (int i = 1; i <= model::kRecentFileCount; ++i)
-    if (!model::RecentFiles[i].empty()) s.recent.push_back(model::RecentFiles[i]);
-  return s;
-}
-
-void applySettings(const Settings& s, int part) {
-  SettingsAtomCapacity = s.atomCapacity;
-  DisplayCheckStates = s.checks;
-  const int count = static_cast<int>(s.elements.size());
-  for (int i = 0; i < count; ++i) {
-    const ElementLine& e = s.elements[static_cast<std::size_t>(i)];
-    model::ElementSymbol[i] = e.symbol;
-    model::ElementTypeName[i] = e.type;
-    model::ElementRadius[i] = e.radius;
-    model::ElementMass[i] = e.mass;
-    model::ElementCovRadius[i] = e.covalentRadius;
-    model::ElementRGB[1][i] = e.colour.r;
-    model::ElementRGB[2][i] = e.colour.g;
-    model::ElementRGB[3][i] = e.colour.b;
-  }
-  model::nelatoms = count;
-  // nel only grows here: entries in use beyond a shorter file's table stay in use.
-  if (model::nel < count) model::nel = count;
-  if (part == LoadElementTable) return;
-  // An element table loaded on its own (a colour set) leaves the user's limits alone.
-  ArchiveLimitMiB = s.archiveMiB;
-  ArchiveEntryLimit = s.archiveEntries;
-  languageChoice() = s.language;
-  BackColor = s.back;
-  Back3DColor = s.back3D;
-  BondColor = s.bond;
-  TextColor = s.text;
-  const auto& table = model::ProgramPathTable();
-  for (std::size_t i = 0; i < table.size(); ++i) *table[i].value = s.paths[i];
-  model::GamessNCpus = s.gamessCpus;
-  model::GamessNodes = s.gamessNodes;
-  MonomerFolder = s.monomerFolder;
-  PolymerFolder = s.polymerFolder;
-  if (part == LoadAllButRecentFiles) return;
-  model::ClearRecentFiles();
-  // Slot 0 of RecentFiles is unused.
-  for (std::size_t i = 0;
-       i < s.recent.size() && i < static_cast<std::size_t>(model::kRecentFileCount); ++i)
-    model::RecentFiles[static_cast<int>(i) + 1] = s.recent[i];
-}
 
 std::string inQuotes(const std::string& text) {
   return "\"" + text + "\"";
@@ -249,17 +145,21 @@ std::optional<char> lastByte(const std::string& fileName) {
 // a missing file. An empty file or one cut short (as a full disk or a crash during a save
 // leaves it, which the writer's line ends tell) is damaged: read as it stands it would put
 // empty program paths in place of the user's.
-std::optional<Settings> readSettings(const std::string& fileName, int part) {
+}  // namespace
+
+std::optional<Settings> readSettingsFile(const std::string& fileName, int part,
+                                         const Settings& current,
+                                         const std::string& programFolder) {
   if (!model::FileExists(fileName)) return std::nullopt;
   const std::optional<char> last = lastByte(fileName);
   if (!last)
     throw model::ParseError::expected(fileName, 1, "the atom capacity and the element count",
                                       "an empty file");
   model::TFileReader reader(fileName);
-  Settings s = currentSettings();
+  Settings s = current;
   // What the file leaves out falls back to these defaults, not to what was loaded before.
-  s.monomerFolder = model::AppPath + "xjo";
-  s.polymerFolder = model::AppPath + "zpq";
+  s.monomerFolder = programFolder + "xjo";
+  s.polymerFolder = programFolder + "zpq";
   s.back = model::TRGB{200, 255, 255};
   s.back3D = model::TRGB{0, 26, 64};
   s.bond = model::TRGB{200, 200, 200};
@@ -383,6 +283,8 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   return s;
 }
 
+namespace {
+
 template <typename T>
 void pick(T& merged, const T& mine, const T& base, const T& theirs) {
   // Three-way: a value this instance left alone takes the file's, so another instance's change
@@ -415,6 +317,8 @@ std::vector<std::string> mergeRecent(const std::vector<std::string>& mine,
   return out;
 }
 
+}  // namespace
+
 Settings mergeSettings(const Settings& mine, const Settings& base, const Settings& theirs) {
   Settings m;
   pick(m.atomCapacity, mine.atomCapacity, base.atomCapacity, theirs.atomCapacity);
@@ -438,73 +342,7 @@ Settings mergeSettings(const Settings& mine, const Settings& base, const Setting
   return m;
 }
 
-std::optional<Settings>& settingsBase() {
-  static std::optional<Settings> base;
-  return base;
-}
-
-// An exclusive lock of a file beside the settings for the time of one read and write; the
-// settings file itself is replaced by the write, so it cannot carry the lock.
-class SettingsLock {
- public:
-  explicit SettingsLock(const std::string& path)
-      : m_fd(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (m_fd < 0) throw model::FileError::fromErrno(path + ".lock", "cannot lock");
-    // flock is released by the kernel if the program dies, so a crash leaves no stale lock.
-    while (::flock(m_fd, LOCK_EX) != 0)
-      if (errno != EINTR) {
-        ::close(m_fd);
-        throw model::FileError::fromErrno(path + ".lock", "cannot lock");
-      }
-  }
-  ~SettingsLock() { ::close(m_fd); }
-  SettingsLock(const SettingsLock&) = delete;
-  SettingsLock& operator=(const SettingsLock&) = delete;
-
- private:
-  int m_fd;
-};
-
-}  // namespace
-
-void loadParam(const std::string& fileName, int part) {
-  if (const std::optional<Settings> s = readSettings(fileName, part)) applySettings(*s, part);
-}
-
-void noteSettingsBase() {
-  settingsBase() = currentSettings();
-}
-
-void saveWorkingSettings() {
-  const std::string path = model::workingSettingsFile();
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  // The settings folder may not exist yet on the first run.
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  const SettingsLock lock(path);
-  Settings mine = currentSettings();
-  // Without a base nothing was read at start, so there is nothing to merge against.
-  if (const std::optional<Settings>& base = settingsBase()) {
-    std::optional<Settings> theirs;
-    try {
-      theirs = readSettings(path, LoadAll);
-    } catch (const model::ParseError&) {
-      // A damaged file holds nothing to keep; this instance's settings replace it.
-    }
-    if (theirs) {
-      mine = mergeSettings(mine, *base, *theirs);
-      // The merged values become this instance's own, so it shows what the others changed.
-      applySettings(mine, LoadAll);
-    }
-  }
-  // Built from the globals, which now hold the merged values.
-  writeFileAtomically(path, settingsFileText());
-  // What was written is the base for the next save's merge.
-  settingsBase() = std::move(mine);
-}
-
-std::string settingsFileText() {
-  const Settings s = currentSettings();
+std::string settingsText(const Settings& s, const std::string& programFolder) {
   std::string out;
   const auto put = [&out](const std::string& line) {
     out += line;
@@ -531,16 +369,12 @@ std::string settingsFileText() {
     if (i != gamess) put(s.paths[i]);
   // The default folders are stored as empty lines, so that the file stays right when the
   // program folder moves.
-  put(s.monomerFolder == model::AppPath + "xjo" ? std::string() : s.monomerFolder);
-  put(s.polymerFolder == model::AppPath + "zpq" ? std::string() : s.polymerFolder);
+  put(s.monomerFolder == programFolder + "xjo" ? std::string() : s.monomerFolder);
+  put(s.polymerFolder == programFolder + "zpq" ? std::string() : s.polymerFolder);
   // A name holding a line break would read back as two entries.
   for (const std::string& path : s.recent)
     if (path.find_first_of("\r\n") == std::string::npos) put(path);
   return out;
-}
-
-void saveParam(const std::string& fileName) {
-  writeFileAtomically(fileName, settingsFileText());
 }
 
 }  // namespace fileio

@@ -1,12 +1,14 @@
 // The element and settings file ("atoms.xjx", "atoms1.xjx", "atoms_new.xjx", the profile
-// "quorva_myprof.xjx", the copy "atoms1.vrm"): its reader loadParam, its writer saveParam and
-// the settings it holds beside the element table and the program paths.
+// "quorva_myprof.xjx", the copy "atoms1.vrm"): the settings it holds beside the element table
+// and the program paths, read into a record and written from one. The program's own settings
+// are loaded from it and saved to it by fileio/forms/program_settings.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/rgb.h"
 
@@ -51,35 +53,46 @@ enum LoadParamPart : int {
   LoadAllButRecentFiles = 2,
 };
 
-// Reads the element and settings file; a missing file changes nothing. The settings line
-// gives the element count (above 200 taken as 101) and the display check states; the element
-// lines fill ElementSymbol, ElementRadius, ElementRGB, ElementMass, ElementCovRadius and
-// ElementTypeName, and set nelatoms (and nel) to the number of entries read. Then come the
-// colour lines, the GAMESS line ("GamessPath1,GamessNCpus,GamessNodes"), the other program
-// paths, the two folder lines and the recent files; a line the file ends before keeps its
-// default. A malformed line throws model::ParseError naming the file and line, and then
-// nothing has been changed.
-void loadParam(const std::string& fileName, int part);
+// One entry of the element table as the file holds it.
+struct ElementLine {
+  std::string symbol, type;
+  double radius = 0, mass = 0, covalentRadius = 0;
+  model::TRGB colour;
+  friend bool operator==(const ElementLine&, const ElementLine&) = default;
+};
 
-// Writes everything loadParam reads, atomically (see writeFileAtomically); a relative name
-// lands in the current folder. Throws model::FileError when it cannot be written.
-void saveParam(const std::string& fileName);
+// Everything the file holds, read completely before any global of the program changes (the
+// window's fileio/forms/program_settings.h takes it from the globals and puts it in them).
+struct Settings {
+  int atomCapacity = 0;
+  std::array<int, kDisplayCheckCount> checks{};
+  std::vector<ElementLine> elements;
+  model::TRGB back, back3D, bond, text;
+  std::vector<std::string> paths;  // ProgramPathTable order
+  int gamessCpus = 1;
+  std::string gamessNodes;
+  std::string monomerFolder, polymerFolder;
+  std::vector<std::string> recent;
+  std::uint64_t archiveMiB = kDefaultArchiveLimitMiB;
+  std::uint64_t archiveEntries = kDefaultArchiveEntryLimit;
+  std::optional<int> language;
+};
 
-// Remembers the settings as they are now as the state this instance last read or wrote: the
-// next saveWorkingSettings keeps what other instances changed since in the values this one
-// has left alone. Called after the working file was loaded.
-void noteSettingsBase();
-
-// Writes the settings into model::workingSettingsFile() (its folder made when missing), under
-// an exclusive lock of that name + ".lock" that other running instances take too. Once
-// noteSettingsBase was called, they are first merged with the file as another instance may
-// have left it: each value this instance changed since its base is its own, every other
-// value the file's; the recent files this instance opened come first, then the others'. The
-// merged settings become this instance's and its new base. A file that does not read is
-// replaced. Throws model::FileError when it cannot be locked or written.
-void saveWorkingSettings();
-
-// The text saveParam writes (CR LF line ends).
-std::string settingsFileText();
+// The settings of the file, with what it leaves out taken from `current` and the monomer and
+// polymer folders from the program folder `programFolder` (ending in "/"); nothing for a
+// missing file. An empty file or one cut short (as a full disk or a crash during a save leaves
+// it, which the writer's line ends tell) is damaged: read as it stands it would put empty
+// program paths in place of the user's. A malformed line throws model::ParseError naming the
+// file and line. The lines read are loadParam's (fileio/forms/program_settings.h).
+std::optional<Settings> readSettingsFile(const std::string& fileName, int part,
+                                         const Settings& current,
+                                         const std::string& programFolder);
+// The file's text of `s` (CR LF line ends); the folders that are the program folder's defaults
+// are written as empty lines, so that the file stays right when the program folder moves.
+std::string settingsText(const Settings& s, const std::string& programFolder);
+// The three-way merge of saveWorkingSettings: each value `mine` changed since `base` is mine,
+// every other value the file's (`theirs`); the recent files opened here come first, then the
+// others'.
+Settings mergeSettings(const Settings& mine, const Settings& base, const Settings& theirs);
 
 }  // namespace fileio

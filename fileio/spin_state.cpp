@@ -6,10 +6,9 @@
 
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
-#include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/store_main_molecule.h"
 
 namespace fileio {
 
@@ -28,31 +27,6 @@ std::optional<std::string> chargeKeyword(const std::string& keywords) {
 }
 
 }  // namespace
-
-int electronCount(const MoleculeData& m, int charge) {
-  long long electrons = 0;
-  for (const MoleculeAtom& a : m.atoms) {
-    // A coarse-grained bead has no electrons to count: -1 makes the checks stand aside.
-    if (a.element >= model::kFirstBeadElement) return -1;
-    // The table's element entries are indexed by atomic number up to its dummy entries.
-    if (a.element > 0 && a.element < model::kFirstDummyElement) electrons += a.element;
-  }
-  electrons -= charge;
-  return electrons < 0 ? 0 : static_cast<int>(electrons);
-}
-
-int lowestMultiplicity(int electrons) {
-  // An odd count leaves one electron unpaired.
-  return electrons > 0 && electrons % 2 == 1 ? 2 : 1;
-}
-
-bool spinStatePossible(int electrons, int multiplicity) {
-  if (multiplicity < 1) return false;
-  if (electrons < 0) return true;
-  // The unpaired electrons can be no more than all of them and share their parity.
-  const int unpaired = multiplicity - 1;
-  return unpaired <= electrons && unpaired % 2 == electrons % 2;
-}
 
 void requirePossibleSpinState(const MoleculeData& m, int charge, int multiplicity) {
   const int electrons = electronCount(m, charge);
@@ -105,11 +79,7 @@ void storeOutputMolecule(const MoleculeData& m, const SpinState& spin) {
 }
 
 void storeOutputSpinState(const SpinState& spin) {
-  model::Store().MolCharge = spin.charge;
-  // The atoms a stated multiplicity is for may come only with the next frame read.
-  model::MolMultiplicity =
-      spin.multiplicity > 0 ? spin.multiplicity
-                            : lowestMultiplicity(electronCount(moleculeFromStore(), spin.charge));
+  model::storeChargeAndMultiplicity(spin.charge, spin.multiplicity);
 }
 
 }  // namespace fileio

@@ -8,15 +8,10 @@
 
 namespace fileio {
 
-// The electrons of the atoms less `charge`; -1 when an atom is a coarse-grained bead, whose
-// electrons nobody knows. Dummy and unknown atoms hold none.
-int electronCount(const MoleculeData& m, int charge);
-// 1 for an even count, 2 for an odd one (also for -1: nothing to go by).
-int lowestMultiplicity(int electrons);
-// True when `multiplicity` unpaired-spin states fit `electrons`: 1 or more, one more than an
-// even or odd count of unpaired electrons as the count is even or odd, and no more unpaired
-// electrons than there are. Always true for an unknown count (-1).
-bool spinStatePossible(int electrons, int multiplicity);
+// The electron counts of model/molecule_data.h, which the store's commit shares.
+using model::electronCount;
+using model::lowestMultiplicity;
+using model::spinStatePossible;
 // Throws std::runtime_error naming charge, multiplicity and electron count when the atoms of
 // `m` cannot carry them together, e.g. "charge 0 and multiplicity 1 are impossible together:
 // the molecule has 23 electrons".

@@ -12,6 +12,7 @@
 #include "engines/qm/run_pattern.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/edit/edit_window_hooks.h"

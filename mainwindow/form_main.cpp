@@ -1,4 +1,6 @@
 #include "mainwindow/form_main.h"
+#include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "mainwindow/ermod_menu.h"
 #include "mainwindow/polymer_menu.h"

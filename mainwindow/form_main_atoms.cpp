@@ -3,7 +3,7 @@
 #include <exception>
 #include <cmath>
 
-#include "fileio/group_attach.h"
+#include "fileio/forms/group_attach.h"
 #include "mainwindow/edit/atom_bond_commands.h"
 #include "mainwindow/edit/undo_discipline.h"
 #include "mainwindow/form_main.h"

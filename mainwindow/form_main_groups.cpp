@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "fileio/group_attach.h"
+#include "fileio/forms/group_attach.h"
 #include "mainwindow/edit/group_files.h"
 #include "mainwindow/edit/ring_commands.h"
 #include "mainwindow/edit/undo_discipline.h"

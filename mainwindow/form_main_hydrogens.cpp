@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engines/md/cell/md_cell.h"
-#include "fileio/group_attach.h"
+#include "fileio/forms/group_attach.h"
 #include "mainwindow/edit/hydrogen_commands.h"
 #include "mainwindow/edit/undo_discipline.h"
 #include "mainwindow/form_main.h"

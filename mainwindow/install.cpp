@@ -19,6 +19,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_clean.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -62,6 +63,8 @@ view::ShownCell storeCell() {
 
 void installQuorvalen() {
   registry::installRegistry();
+  // What File > Open reads, the window stores: the engine outputs' records go in through these.
+  registry::installOutputCommits();
   installOrbitalPlots();
 
   // The parameter file is installed beside the programs.

@@ -11,6 +11,7 @@
 #include "engines/qm/mopac/mopac_run.h"
 #include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/hooks.h"
 #include "mainwindow/current_file.h"

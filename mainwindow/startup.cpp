@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/element_table.h"
 #include "model/line_ends.h"

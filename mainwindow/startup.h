@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/forms/program_settings.h"
 #include "platform/desktop.h"
 
 namespace mainwindow {

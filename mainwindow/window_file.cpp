@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "mainwindow/current_file.h"
 #include "model/messages.h"

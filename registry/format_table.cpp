@@ -398,7 +398,6 @@ fileio::FormatRegistry formatTable() {
 void installRegistry() {
   fileio::Formats() = formatTable();
   fileio::Engines() = engineTable();
-  installOutputCommits();
   fileio::mdlV3000Codec() = {readMdlV3000Record, mdlV3000RecordText};
 }
 

@@ -1,9 +1,11 @@
 // The records of the results files that bring no molecule of their own: the format table's
 // readers give them, and their commits hand the file to the engine's import or window once
-// the read is committed.
+// the read is committed (registry/forms/output_commits.h).
 #pragma once
 
 #include <string>
+
+#include "fileio/forms/main_molecule_io.h"
 
 namespace registry {
 
@@ -23,8 +25,5 @@ struct MosfOutputFile {
 struct GamessOutputFile {
   std::string path;
 };
-
-// Installs the commit of every engine output's record (fileio::setOutputCommit).
-void installOutputCommits();
 
 }  // namespace registry

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/install.h"

@@ -14,6 +14,8 @@
 #include "engines/qm/mopac/mopac_scan.h"
 #include "engines/qm/store_inputs.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/sdf_format.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/view/main_view.h"
@@ -22,6 +24,7 @@
 #include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "ui/bitmap.h"
 
@@ -120,6 +123,8 @@ int main(int argc, char** argv) {
     model::messageHandlers().add(
         [](const std::string& text) { std::fprintf(stderr, "qvreport: %s\n", text.c_str()); });
     registry::installRegistry();
+    // The files it reports on reach the store as the window's File > Open puts them there.
+    registry::installOutputCommits();
     model::ResetStore();
     if (args.size() == 5 && args[0] == "mopac-input")
       return mopacInput(args[1], args[2], args[3], args[4]);

@@ -7,6 +7,7 @@
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/hooks.h"
 #include "fileio/atomic_file.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/input_type.h"
 #include "fileio/mopac_geometry.h"
 #include "fileio/parts_file.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/mopac_geometry.h"
 #include "fileio/spin_state.h"
 #include "model/element_table.h"

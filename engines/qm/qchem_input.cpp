@@ -1,6 +1,7 @@
 #include "engines/qm/qchem_input.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
 #include "model/molecule_store.h"

@@ -10,6 +10,7 @@
 #include "engines/solid/qe_run.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/debug_log.h"
 #include "model/job_queue.h"
 #include "model/md_cell.h"

@@ -8,6 +8,7 @@
 
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"

@@ -15,6 +15,7 @@
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/debug_log.h"
 #include "model/file_error.h"
 #include "model/file_reader.h"

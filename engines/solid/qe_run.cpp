@@ -11,6 +11,7 @@
 #include "engines/solid/qe_keywords.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/molecule_store.h"

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"

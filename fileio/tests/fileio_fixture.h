@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/molecule_data.h"
 #include "fileio/settings_file.h"
 #include "model/md_cell.h"
@@ -15,6 +16,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/tests/temp_dir.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 
 namespace fileio::testing {
@@ -24,6 +26,8 @@ class FileioTest : public ::testing::Test {
   void SetUp() override {
     m_workDir = std::filesystem::current_path();
     registry::installRegistry();
+    // The files these tests open go into the store as File > Open puts them there.
+    registry::installOutputCommits();
     loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", LoadElementTable);
     model::ResetStore();
     model::AllocAtomArrays();

@@ -1,3 +1,4 @@
+#include "fileio/forms/group_attach.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/parts_file.h"
 
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "fileio/central_io.h"
-#include "fileio/group_attach.h"
 #include "fileio_fixture.h"
 #include "model/edit_host.h"
 #include "model/element_table.h"

@@ -1,3 +1,4 @@
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,32 @@ TEST_F(SettingsFileTest, ShippedFileHoldsTheElementTableAndRoundTrips) {
   const std::string copy = m_dir.file("atoms1.xjx");
   saveParam(copy);
   EXPECT_EQ(TempDir::read(copy), TempDir::read(kShipped));
+}
+
+// The file as a record: read and written with the program folder given, the program's tables,
+// paths and folders untouched, and the text the same bytes as the program's own save.
+TEST_F(SettingsFileTest, TheFileReadsIntoARecordAndWritesFromOneWithoutTheProgram) {
+  loadParam(kShipped, LoadAll);
+  const std::string programText = settingsFileText();
+  const std::string symbol = model::ElementSymbol[6];
+  const std::string monomers = MonomerFolder, mopac = model::MopacPath1;
+  const std::string elsewhere = "/opt/elsewhere/";
+  Settings base = currentSettings();
+  base.elements.clear();
+  const std::optional<Settings> read = readSettingsFile(kShipped, LoadAll, base, elsewhere);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->elements.size(), 113u);
+  EXPECT_EQ(read->elements[6].symbol, "C");
+  // The defaults of the folders the file leaves empty are the given program folder's.
+  EXPECT_EQ(read->monomerFolder, elsewhere + "xjo");
+  EXPECT_EQ(read->polymerFolder, elsewhere + "zpq");
+  EXPECT_EQ(model::ElementSymbol[6], symbol);
+  EXPECT_EQ(MonomerFolder, monomers);
+  EXPECT_EQ(model::MopacPath1, mopac);
+  // Those defaults go out as empty lines again: the record's text is the program's save.
+  EXPECT_EQ(settingsText(*read, elsewhere), programText);
+  EXPECT_EQ(settingsFileText(), programText);
+  EXPECT_FALSE(readSettingsFile(m_dir.file("missing.xjx"), LoadAll, base, elsewhere));
 }
 
 TEST_F(SettingsFileTest, EveryLineRoundTripsByteForByte) {

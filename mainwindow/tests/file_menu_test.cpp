@@ -12,6 +12,7 @@
 
 #include "engines/solid/forms/form_qe_keywords.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/sdf_format.h"
 #include "mainwindow/file_commands.h"
 #include "mainwindow/form_main.h"

@@ -1,3 +1,4 @@
+#include "fileio/forms/main_molecule_io.h"
 #include "mainwindow/form_list.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"

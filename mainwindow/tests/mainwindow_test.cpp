@@ -19,6 +19,7 @@
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/hooks.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"

@@ -8,6 +8,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/process_globals.h"

@@ -11,6 +11,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/mopac_run.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/file_error.h"

@@ -4,6 +4,7 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/store_geometry.h"

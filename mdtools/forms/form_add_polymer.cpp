@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
-#include "fileio/group_attach.h"
+#include "fileio/forms/group_attach.h"
 #include "model/edit_host.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"

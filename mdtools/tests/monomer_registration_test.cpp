@@ -1,3 +1,4 @@
+#include "fileio/forms/program_settings.h"
 #include "mdtools/monomer_registration.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "fileio/forms/program_settings.h"
 #include "mdtools/polymer_jobs.h"
 
 #include <gtest/gtest.h>

@@ -38,14 +38,17 @@ void run(const registry::fuzz::Input& input) {
       break;
     }
     case 2: {
-      fileio::storeReadResult(qm::nwchem::nwchemInputResult(input.text()));
+      // The deck is built from the keywords the input's record carries; its molecule stays a
+      // record, as a reader gives it.
+      const fileio::FormatReadResult read = qm::nwchem::nwchemInputResult(input.text());
+      if (read.commit) read.commit();
       qm::nwchem::NWChemSetup d;
       qm::nwchem::Setup(qm::KeywordText, d);
       (void)qm::nwchem::buildNWChemDeck(d);
       break;
     }
     default:
-      fileio::storeReadResult(qm::qchemInputResult(input.text()));
+      (void)qm::qchemInputResult(input.text());
       break;
   }
 }

@@ -14,6 +14,8 @@
 
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/messages.h"

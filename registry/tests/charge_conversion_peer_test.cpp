@@ -12,6 +12,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/tests/temp_dir.h"
 #include "platform/run_captured.h"

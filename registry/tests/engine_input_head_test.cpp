@@ -13,6 +13,7 @@
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/process_globals.h"
 #include "model/tests/thrown_by.h"

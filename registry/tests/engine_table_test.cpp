@@ -8,7 +8,9 @@
 #include "fileio/animation_source.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/tests/temp_dir.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 
 namespace registry {
@@ -240,6 +242,7 @@ TEST(EngineTableTest, RemoteProgramBoxAndKinds) {
 
 TEST(EngineTableTest, GamessOutputGoesToTheAnimationWindow) {
   installRegistry();
+  installOutputCommits();
   model::testing::TempDir dir;
   const std::string path = dir.write(
       "run.log", std::string(kHeads[1].head) +

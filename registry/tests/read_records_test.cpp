@@ -1,6 +1,7 @@
 // The format table's readers give records and touch nothing: every file of the corpus read
 // through its row leaves the store, the keyword texts and the file's folder as they were; the
-// one commit (storeReadResult) puts a record in the store.
+// one commit (storeReadResult) puts a record in the store, and the molecule it stores is the
+// record's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gaussian/gaussian_import.h"
+#include "fileio/central_io.h"
 #include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/edit_host.h"
@@ -58,6 +61,23 @@ fileio::MoleculeData hydrogenMolecule() {
   }
   m.bonds = {{1, 2, 1}};
   return m;
+}
+
+// Water, its two O-H bonds, titled "water".
+fileio::MoleculeData waterMolecule() {
+  fileio::MoleculeData water;
+  water.title = "water";
+  for (const auto& [symbol, element, x, y] :
+       {std::tuple{"O", 8, 0.0, 0.0}, {"H", 1, 0.9572, 0.0}, {"H", 1, -0.24, 0.9266}}) {
+    fileio::MoleculeAtom a;
+    a.symbol = symbol;
+    a.element = element;
+    a.x = x;
+    a.y = y;
+    water.atoms.push_back(a);
+  }
+  water.bonds = {{1, 2, 1}, {1, 3, 1}};
+  return water;
 }
 
 std::vector<std::string> filesIn(const fs::path& folder) {
@@ -173,18 +193,7 @@ TEST_F(ReadRecordsTest, AGaussianOutputIsReadIntoItsRecordAndStoredByTheCommit) 
 }
 
 TEST_F(ReadRecordsTest, RowsWithAValueWriterWriteTheMoleculeGivenAsTheMainMoleculeWouldBe) {
-  fileio::MoleculeData water;
-  water.title = "water";
-  for (const auto& [symbol, element, x, y] :
-       {std::tuple{"O", 8, 0.0, 0.0}, {"H", 1, 0.9572, 0.0}, {"H", 1, -0.24, 0.9266}}) {
-    fileio::MoleculeAtom a;
-    a.symbol = symbol;
-    a.element = element;
-    a.x = x;
-    a.y = y;
-    water.atoms.push_back(a);
-  }
-  water.bonds = {{1, 2, 1}, {1, 3, 1}};
+  const fileio::MoleculeData water = waterMolecule();
   // Ferrunel's files name their species by the element table's type labels, so the water's
   // elements get theirs, as a table that labels them has.
   const model::ElementTexts labels = model::ElementTypeName;
@@ -212,6 +221,119 @@ TEST_F(ReadRecordsTest, RowsWithAValueWriterWriteTheMoleculeGivenAsTheMainMolecu
   }
   model::ElementTypeName = labels;
   EXPECT_GE(rows, 3);
+}
+
+// The files of a row the corpus has none for: the one its own writer makes of water as the
+// main molecule, else a seed of the tree's fuzzers or tests.
+std::vector<fs::path> samplesOf(const fileio::FormatRow& row, const fs::path& folder) {
+  fs::create_directories(folder);
+  std::vector<fs::path> samples;
+  if (row.write) {
+    fileio::storeMolecule(waterMolecule());
+    // A head the keyword text keeps from a file read before is no head of this row's.
+    qm::KeywordText.clear();
+    qm::TailText.clear();
+    const fs::path written = folder / ("water." + row.extensions.front());
+    try {
+      row.write(written.string());
+      samples.push_back(written);
+    } catch (const std::exception&) {
+      // A writer that needs more than the molecule (an engine's keywords) writes nothing here.
+    }
+    model::ResetStore();
+  }
+  for (const char* seed :
+       {"registry/fuzz/seeds/mopac/methyl.cnd", "mainwindow/qt/tests/data/pept_three_residues.p2n",
+        "mainwindow/qt/tests/data/water.trj", "fileio/data/parts/-ch3.xjy",
+        "engines/solid/tests/data/si_relax.pwin", "engines/solid/tests/data/si_relax.pwout"}) {
+    const fs::path path = qvSourcePath(seed);
+    const fileio::FormatRow* of = fileio::Formats().find(path.extension().string().substr(1));
+    if (of == &row) samples.push_back(path);
+  }
+  return samples;
+}
+
+// Every row that reads a molecule, each with the files it reads: a row without one fails here,
+// so a new reader comes with a file of its own.
+TEST_F(ReadRecordsTest, EveryReadingRowGivesTheMoleculeFileOpenStoresWithoutTheStore) {
+  const std::vector<test_corpus::CorpusFile> files = test_corpus::corpus(fileio::Formats());
+  std::vector<std::string> rowsRead;
+  for (const fileio::FormatRow& row : fileio::Formats().rows()) {
+    if (!row.read) continue;
+    std::vector<fs::path> ofRow;
+    for (const test_corpus::CorpusFile& f : files)
+      if (f.row == &row) ofRow.push_back(f.path);
+    // The windows' own readers (a cube plot, MOPAC graphics, a listing of the molecule shown)
+    // bring no molecule: the corpus leaves them out.
+    if (ofRow.empty() && (row.id == "cube" || row.id == "mopac-graphics" ||
+                          row.id == "mosf-output" || row.id == "cndos-listing"))
+      continue;
+    SCOPED_TRACE(row.id);
+    if (ofRow.empty()) ofRow = samplesOf(row, fs::path(m_dir.path()) / "samples");
+    EXPECT_FALSE(ofRow.empty()) << "no file of the corpus or of the tree is read by this row, "
+                                   "and it writes none";
+    rowsRead.push_back(row.id);
+    // The first few of each row that read: enough for every kind, not the whole corpus again.
+    int compared = 0, tried = 0;
+    for (const fs::path& original : ofRow) {
+      if (compared == 3) break;
+      SCOPED_TRACE(original.string());
+      const fs::path folder = fs::path(m_dir.path()) / (row.id + std::to_string(++tried));
+      fs::create_directories(folder);
+      const fs::path path = folder / original.filename();
+      fs::copy_file(original, path);
+      // The store empty, as a console program has it: the record alone gives the molecule.
+      model::ResetStore();
+      const model::StoreSnapshot empty = model::TakeStoreSnapshot();
+      fileio::FormatReadResult record;
+      try {
+        record = fileio::readFileResult(path.string());
+      } catch (const std::exception&) {
+        continue;  // a refused file; ReadRecordsTest's corpus sweep checks refusals
+      }
+      ASSERT_TRUE(model::TakeStoreSnapshot() == empty);
+      const fileio::MoleculeData& m = record.molecule;
+      if (const fileio::TextRead* fromMemory = fileio::Formats().textRead(row.id)) {
+        const fileio::MoleculeData again =
+            (*fromMemory)(model::ReadInput::ofText(path.string(), model::testing::TempDir::read(
+                                                                      path.string())))
+                .molecule;
+        EXPECT_EQ(again.atoms.size(), m.atoms.size()) << "read from memory";
+        EXPECT_EQ(again.bonds.size(), m.bonds.size()) << "read from memory";
+        ASSERT_TRUE(model::TakeStoreSnapshot() == empty);
+      }
+      // File > Open stores that same molecule.
+      fs::current_path(folder);
+      ASSERT_TRUE(fileio::readMolecule(path.string()));
+      fs::current_path(m_dir.path());
+      ++compared;
+      const fileio::MoleculeData stored = fileio::moleculeFromStore();
+      ASSERT_EQ(stored.atoms.size(), m.atoms.size());
+      for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+        SCOPED_TRACE("atom " + std::to_string(i + 1));
+        EXPECT_EQ(stored.atoms[i].symbol, m.atoms[i].symbol);
+        EXPECT_EQ(stored.atoms[i].element, m.atoms[i].element);
+        EXPECT_EQ(stored.atoms[i].x, m.atoms[i].x);
+        EXPECT_EQ(stored.atoms[i].y, m.atoms[i].y);
+        EXPECT_EQ(stored.atoms[i].z, m.atoms[i].z);
+      }
+      // The rest is the record's alone where no step of its own follows: bonds a distance
+      // search adds, a title or charge an engine output's window reads with its frames.
+      if (!record.commit && !record.output.has_value()) {
+        if (!row.capabilities.buildsBonds) {
+          EXPECT_EQ(stored.bonds.size(), m.bonds.size());
+        }
+        if (!record.settings.keepsShownTitle) {
+          EXPECT_EQ(stored.title, m.title);
+        }
+        EXPECT_EQ(stored.charge, m.charge);
+      }
+    }
+    if (!ofRow.empty()) {
+      EXPECT_GT(compared, 0) << "every file of this row was refused";
+    }
+  }
+  EXPECT_GE(rowsRead.size(), 10u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "cmake/memory_limit.h"
 #include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"

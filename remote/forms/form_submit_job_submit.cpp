@@ -5,6 +5,7 @@
 
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "model/debug_log.h"
 #include "model/file_reader.h"

@@ -9,6 +9,7 @@
 #include "analysis/orbitals/energy_levels.h"
 #include "analysis/orbitals/forms/vib_from_store.h"
 #include "fileio/atomic_file.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"

@@ -25,6 +25,7 @@
 #include "engines/qm/plot_files.h"
 #include "fileio/atomic_file.h"
 #include "fileio/engine_table.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"

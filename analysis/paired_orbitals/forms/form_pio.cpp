@@ -10,6 +10,7 @@
 #include "analysis/paired_orbitals/pio_summary.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

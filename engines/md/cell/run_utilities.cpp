@@ -6,6 +6,7 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"

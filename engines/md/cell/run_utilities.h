@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engines/md/cell/run_context.h"
+#include "fileio/forms/main_molecule_io.h"
 
 namespace md {
 

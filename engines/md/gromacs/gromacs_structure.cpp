@@ -4,6 +4,7 @@
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "fileio/atomic_file.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/pdb_atom_tag.h"
 #include "model/store_editing.h"
 

@@ -1,5 +1,6 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_data.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/element_table.h"
 #include "model/line_ends.h"
 

@@ -10,6 +10,7 @@
 #include "engines/qm/hooks.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/text_fields.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"

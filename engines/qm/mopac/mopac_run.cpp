@@ -10,6 +10,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/input_type.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"

@@ -10,6 +10,7 @@
 #include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/animation_source.h"
 #include "fileio/atomic_file.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/scene_file.h"
 #include "fileio/sdf_format.h"
 #include "fileio/settings_file.h"

@@ -15,6 +15,7 @@
 #include "engines/qm/gamess_animation.h"
 #include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/animation/gamess_frames.h"

@@ -35,6 +35,7 @@
 #include "engines/qm/hooks.h"
 #include "fileio/central_io.h"
 #include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"

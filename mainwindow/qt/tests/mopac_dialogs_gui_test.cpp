@@ -16,6 +16,7 @@
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "engines/qm/mopac/mopac_setup.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/settings_file.h"

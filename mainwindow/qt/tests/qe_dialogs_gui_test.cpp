@@ -16,6 +16,7 @@
 #include "engines/solid/forms/form_kpath.h"
 #include "engines/solid/forms/form_qe_keywords.h"
 #include "engines/solid/qe.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/qt/tests/shot_folder.h"
 #include "model/md_cell.h"

@@ -5,6 +5,7 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"

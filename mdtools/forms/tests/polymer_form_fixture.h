@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/register_monomer.h"
 #include "model/hooks.h"

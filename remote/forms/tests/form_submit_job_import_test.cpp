@@ -4,6 +4,7 @@
 
 #include "engines/qm/hooks.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"

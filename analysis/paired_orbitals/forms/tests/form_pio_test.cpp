@@ -17,6 +17,7 @@
 #include "analysis/paired_orbitals/forms/form_pio_summary.h"
 #include "analysis/paired_orbitals/pio_summary.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "model/messages.h"
@@ -25,6 +26,7 @@
 #include "model/program_paths.h"
 #include "model/view_frame.h"
 #include "platform/process.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "ui/list_controls.h"
 #include "ui/std_controls.h"
@@ -69,6 +71,7 @@ class PioDialogTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
     registry::installRegistry();
+    registry::installOutputCommits();
     fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
     model::ResetStore();
     model::AllocAtomArrays();

@@ -7,6 +7,7 @@
 
 #include "crystal/pointgroup/forms/symmetry_drawing.h"
 #include "crystal/pointgroup/tests/test_molecules.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"

@@ -12,6 +12,7 @@
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/molecule_data.h"
 #include "model/element_table.h"
 #include "model/file_error.h"

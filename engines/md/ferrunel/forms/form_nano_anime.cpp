@@ -8,6 +8,7 @@
 #include "engines/md/ferrunel/ferrunel_run.h"
 #include "engines/md/ferrunel/forms/ferrunel_frames.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/molecule_data.h"
 #include "model/dipole_arrow.h"

@@ -6,6 +6,7 @@
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/gromacs.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/molecule_data.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

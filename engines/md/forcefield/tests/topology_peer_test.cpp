@@ -13,6 +13,7 @@
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/molecule_store.h"
 #include "model/store_bonds.h"
 #include "model/view_frame.h"

@@ -8,6 +8,7 @@
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/gro_file.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/pdb_format.h"
 #include "fileio/settings_file.h"
 #include "model/molecule_store.h"

@@ -10,6 +10,7 @@
 #include "engines/md/gromacs/trr_file.h"
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/file_error.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"

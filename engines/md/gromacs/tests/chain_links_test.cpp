@@ -12,6 +12,7 @@
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "engines/md/gromacs/tests/keyword_samples.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "model/parse_error.h"

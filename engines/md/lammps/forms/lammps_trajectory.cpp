@@ -15,6 +15,7 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_dump.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"

@@ -5,6 +5,7 @@
 
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"

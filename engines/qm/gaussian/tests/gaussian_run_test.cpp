@@ -8,6 +8,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/number_text.h"

@@ -9,6 +9,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"

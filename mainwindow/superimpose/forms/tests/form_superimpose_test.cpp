@@ -1,3 +1,4 @@
+#include "fileio/forms/program_settings.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "analysis/sterimol/forms/form_sterimol_param.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/molecule_store.h"
 #include "ui/application.h"

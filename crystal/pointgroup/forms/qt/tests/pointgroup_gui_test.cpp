@@ -15,6 +15,7 @@
 #include <string>
 
 #include "crystal/pointgroup/forms/form_point_group.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"

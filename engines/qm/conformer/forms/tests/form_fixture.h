@@ -9,6 +9,7 @@
 
 #include "engines/qm/conformer/vorlune_run.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "model/hooks.h"

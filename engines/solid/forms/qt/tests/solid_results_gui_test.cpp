@@ -22,6 +22,7 @@
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_post.h"
 #include "engines/solid/tests/si_models.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"

@@ -1,3 +1,5 @@
+#include "registry/forms/output_commits.h"
+
 #include "analysis/orbitals/forms/fchk_commit.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/gamess_animation.h"
@@ -8,7 +10,7 @@
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/output_import.h"
 #include "fileio/central_io.h"
-#include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "registry/output_records.h"
 
 namespace registry {

@@ -1,4 +1,4 @@
-#include "fileio/group_attach.h"
+#include "fileio/forms/group_attach.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,51 @@
+// The settings of the running program and the element and settings file: the file read into the
+// process's element table, colours, program paths and recent files, and those written to it.
+// The file's record and text are fileio/settings_file.h's; what is taken from the process and
+// put into it is here, on the window's side.
+#pragma once
+
+#include <string>
+
+#include "fileio/settings_file.h"
+
+namespace fileio {
+
+// The program's settings as they are now, as the file would hold them.
+Settings currentSettings();
+// Puts `s` into the program: the element table always; with `part` other than
+// LoadElementTable also the limits, the language, the colours, the program paths, the GAMESS
+// line's values and the folders, and with LoadAll the recent files.
+void applySettings(const Settings& s, int part);
+
+// Reads the element and settings file; a missing file changes nothing. The settings line
+// gives the element count (above 200 taken as 101) and the display check states; the element
+// lines fill ElementSymbol, ElementRadius, ElementRGB, ElementMass, ElementCovRadius and
+// ElementTypeName, and set nelatoms (and nel) to the number of entries read. Then come the
+// colour lines, the GAMESS line ("GamessPath1,GamessNCpus,GamessNodes"), the other program
+// paths, the two folder lines and the recent files; a line the file ends before keeps its
+// default. A malformed line throws model::ParseError naming the file and line, and then
+// nothing has been changed.
+void loadParam(const std::string& fileName, int part);
+
+// Writes everything loadParam reads, atomically (see writeFileAtomically); a relative name
+// lands in the current folder. Throws model::FileError when it cannot be written.
+void saveParam(const std::string& fileName);
+
+// Remembers the settings as they are now as the state this instance last read or wrote: the
+// next saveWorkingSettings keeps what other instances changed since in the values this one
+// has left alone. Called after the working file was loaded.
+void noteSettingsBase();
+
+// Writes the settings into model::workingSettingsFile() (its folder made when missing), under
+// an exclusive lock of that name + ".lock" that other running instances take too. Once
+// noteSettingsBase was called, they are first merged with the file as another instance may
+// have left it: each value this instance changed since its base is its own, every other
+// value the file's; the recent files this instance opened come first, then the others'. The
+// merged settings become this instance's and its new base. A file that does not read is
+// replaced. Throws model::FileError when it cannot be locked or written.
+void saveWorkingSettings();
+
+// The text saveParam writes (CR LF line ends).
+std::string settingsFileText();
+
+}  // namespace fileio

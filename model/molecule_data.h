@@ -1,0 +1,66 @@
+// MoleculeData: a molecule as a value, as a file holds it or as a writer takes it, with the
+// counts of its electrons that decide which multiplicities it can have. The store takes one in
+// and gives one out (model/store_main_molecule.h); readers and writers use it without the store.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace model {
+
+struct MoleculeAtom {
+  std::string symbol;          // as shown (element symbol, possibly with a suffix)
+  int element = 0;             // index into the element table
+  double x = 0, y = 0, z = 0;  // Å
+  double charge = 0;           // partial charge, e
+  int formalCharge = 0;        // e
+  // PDB fields: atom name, residue name, residue number, chain; HETATM rather than ATOM.
+  std::string atomName, residueName, residueNumber, chain;
+  bool hetero = false;
+  // The residue insertion code and alternate location as written ("" for none), and whether
+  // the file said ATOM or HETATM (else a writer decides by the residue).
+  std::string insertion, altLoc;
+  bool recordGiven = false;
+  // Occupancy and temperature factor as written ("" for none) and the segment identifier.
+  std::string occupancy, bFactor, segment;
+};
+
+struct MoleculeBond {
+  int atom1 = 0, atom2 = 0;  // 1-based
+  int type = 1;              // 1 single, 2 double, 3 triple, 4 aromatic, 5 ignored
+};
+
+struct MoleculeCell {
+  bool set = false;
+  std::array<double, 3> origin{};
+  std::array<std::array<double, 3>, 3> vectors{};
+  std::array<std::string, 3> periodic{"p", "p", "p"};
+};
+
+struct MoleculeData {
+  std::string title;
+  int charge = 0;
+  int multiplicity = 0;  // 0: the file does not say
+  std::vector<MoleculeAtom> atoms;
+  std::vector<MoleculeBond> bonds;
+  // Partial charges were read (or taken from the store); formal charges are always kept.
+  bool hasCharges = false;
+  // Residue fields were read (PDB).
+  bool hasResidues = false;
+  MoleculeCell cell;
+  bool hasBackbone = false;
+  std::vector<int> backbone;
+};
+
+// The electrons of the atoms less `charge`; -1 when an atom is a coarse-grained bead, whose
+// electrons nobody knows. Dummy and unknown atoms hold none.
+int electronCount(const MoleculeData& m, int charge);
+// 1 for an even count, 2 for an odd one (also for -1: nothing to go by).
+int lowestMultiplicity(int electrons);
+// True when `multiplicity` unpaired-spin states fit `electrons`: 1 or more, one more than an
+// even or odd count of unpaired electrons as the count is even or odd, and no more unpaired
+// electrons than there are. Always true for an unknown count (-1).
+bool spinStatePossible(int electrons, int multiplicity);
+
+}  // namespace model

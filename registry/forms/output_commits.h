@@ -1,0 +1,12 @@
+// The commits of the engine outputs' records, for the window: what a results file read by the
+// format table puts in the store and which window it opens once its molecule is in place.
+#pragma once
+
+namespace registry {
+
+// Installs the commit of every engine output's record (fileio::setOutputCommit). The window's
+// start calls it beside registry::installRegistry; a console program that only reads records
+// needs neither it nor the store.
+void installOutputCommits();
+
+}  // namespace registry
