@@ -1,5 +1,7 @@
 # Writes the libraries' direct links (qv_* to qv_*), one library a line ("name: dep dep"),
-# into `out`, for the layering check to read without a second copy of the tree's CMake.
+# into `out`, for the layering check to read without a second copy of the tree's CMake. A last
+# line "window-side: lib lib" names the libraries built from a forms/ folder, the windows' side,
+# whatever their names.
 function(_qv_collect_libraries dir result)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
@@ -21,7 +23,13 @@ function(qv_write_link_graph out)
   _qv_collect_libraries("${CMAKE_SOURCE_DIR}" libraries)
   list(SORT libraries)
   set(text "")
+  set(window "")
   foreach(lib IN LISTS libraries)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    file(RELATIVE_PATH dir "${CMAKE_SOURCE_DIR}" "${dir}")
+    if(dir MATCHES "(^|/)forms(/|$)")
+      list(APPEND window ${lib})
+    endif()
     get_target_property(links ${lib} LINK_LIBRARIES)
     set(deps "")
     foreach(l IN LISTS links)
@@ -33,5 +41,7 @@ function(qv_write_link_graph out)
     list(JOIN deps " " joined)
     string(APPEND text "${lib}: ${joined}\n")
   endforeach()
+  list(JOIN window " " joined)
+  string(APPEND text "window-side: ${joined}\n")
   file(WRITE "${out}" "${text}")
 endfunction()
