@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/cndos/cndos_run.h"
+#include "engines/qm/cndos/forms/cndos_listing_import.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"

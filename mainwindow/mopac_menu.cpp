@@ -6,10 +6,10 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
-#include "engines/qm/mopac/mopac_mgf.h"
-#include "engines/qm/mopac/mopac_output.h"
+#include "engines/qm/mopac/forms/mopac_graphics_import.h"
+#include "engines/qm/mopac/forms/mopac_listing_import.h"
+#include "engines/qm/mopac/forms/mopac_scan_import.h"
 #include "engines/qm/mopac/mopac_run.h"
-#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/hooks.h"

@@ -1,5 +1,7 @@
 #include "engines/qm/cndos/cndos_listing.h"
 
+#include "engines/qm/cndos/forms/cndos_listing_import.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -110,7 +112,7 @@ TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {
   std::size_t peaks = 0;
   hooks().ShowFormUVVIS = [&](const std::string& caption) {
     shown.push_back(caption);
-    peaks = ReadCNDOSSpectrum("").size();
+    peaks = ReadCNDOSSpectrum(s.MoLogFile).size();
   };
   hooks().showMOPlot = [&](const std::string& caption, int status) {
     shown.push_back(caption + " " + std::to_string(status));
