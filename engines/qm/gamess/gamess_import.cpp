@@ -13,6 +13,23 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* kCrLf = "\r\n";
 
+// Every group whose heading holds `group`, in file order, each through its $END; a line
+// holding `stop` ends the reading.
+std::string groupsOf(const model::ReadInput& input, const std::string& group,
+                     const char* stop = nullptr) {
+  model::TFileReader in(input);
+  std::string text, line;
+  bool inGroup = false;
+  while (in.line_input(line)) {
+    if (stop != nullptr && line.find(stop) != std::string::npos) break;
+    if (!inGroup && line.find(group) != std::string::npos) inGroup = true;
+    if (!inGroup) continue;
+    text += line + kCrLf;
+    if (line.find("$END") != std::string::npos) inGroup = false;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string gamessListingFolder(const std::string& listing) {
@@ -42,35 +59,13 @@ fileio::MoleculeData gamessListingMolecule(const GamessListing& g, const std::st
   return m;
 }
 
-// The $HESS groups of the punch beside a listing, up to the approximate Hessian of an
-// optimisation, which a later run must not start from.
 std::string punchHessianGroups(const model::ReadInput& punch) {
-  model::TFileReader in(punch);
-  std::string text, line;
-  bool inGroup = false;
-  while (in.line_input(line)) {
-    if (line.find("CAUTION, APPROXIMATE HESSIAN") != std::string::npos) break;
-    if (!inGroup && line.find("$HESS") != std::string::npos) inGroup = true;
-    if (inGroup) {
-      text += line + kCrLf;
-      if (line.find("$END") != std::string::npos) inGroup = false;
-    }
-  }
-  return text;
+  // An optimisation's approximate Hessian is no start for a later run.
+  return groupsOf(punch, "$HESS", "CAUTION, APPROXIMATE HESSIAN");
 }
 
-// Every group whose heading holds `group`, in file order, each through its $END.
 std::string collectPunchGroups(const model::ReadInput& input, const std::string& group) {
-  model::TFileReader in(input);
-  std::string text, line;
-  bool inGroup = false;
-  while (in.line_input(line)) {
-    if (!inGroup && line.find(group) != std::string::npos) inGroup = true;
-    if (!inGroup) continue;
-    text += line + kCrLf;
-    if (line.find("$END") != std::string::npos) inGroup = false;
-  }
-  return text;
+  return groupsOf(input, group);
 }
 
 }  // namespace qm::gamess
