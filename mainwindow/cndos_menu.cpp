@@ -120,11 +120,9 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
                                         "logfile(*.lst)|*.lst*|All(*.*)|*.*");
     if (file.empty()) return;
     try {
-      // The plot files go beside the listing, where the MO plot window then looks for them.
-      const std::filesystem::path listing = std::filesystem::absolute(file);
-      ui::EnterWorkingFolder(listing.parent_path().string());
-      (void)c::ImportCNDOSSpectrum(listing.string(),
-                                   [](const std::string& note) { ui::ShowMessage(note); });
+      // The import makes the listing's folder the current one: its plot files go there, where
+      // the MO plot window then looks for them.
+      (void)c::ImportCNDOSSpectrum(file, [](const std::string& note) { ui::ShowMessage(note); });
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }

@@ -1,6 +1,7 @@
 #include "engines/qm/cndos/forms/cndos_listing_import.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
@@ -16,6 +17,7 @@
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
 #include "model/zmatrix.h"
+#include "ui/working_folder.h"
 
 namespace qm::cndos {
 
@@ -112,15 +114,28 @@ int cndos_PrePlot0(const Note& note) {
   return applied.status;
 }
 
+namespace {
+
+// The listing's folder becomes the current one, where its plot files are written and the MO
+// plot window reads them: whichever door the listing came by. Returns the listing's path,
+// made absolute before the folder changes.
+std::string enterListingFolder(const std::string& listing) {
+  const std::filesystem::path path = std::filesystem::absolute(listing);
+  ui::EnterWorkingFolder(path.parent_path().string());
+  return path.string();
+}
+
+}  // namespace
+
 void openCndosListing(const std::string& path) {
-  model::Store().MoLogFile = path;
+  model::Store().MoLogFile = enterListingFolder(path);
   (void)cndos_PrePlot0();
 }
 
 int ImportCNDOSSpectrum(const std::string& file, const Note& note) {
   model::MoleculeStore& s = model::Store();
   const std::string logBefore = s.MoLogFile;
-  s.MoLogFile = file;
+  s.MoLogFile = enterListingFolder(file);
   CndosApplied applied;
   try {
     applied = applyCndosListing(note);

@@ -22,16 +22,18 @@ using Note = std::function<void(const std::string& text)>;
 // rest is stored and the plot files written.
 int cndos_PrePlot0(const Note& note = fileio::noteOfRead);
 
-// The central reader's commit of a listing opened as a file: MoLogFile := path, then the read of
-// cndos_PrePlot0 (its notes to the read's progress).
+// The central reader's commit of a listing opened as a file (and so of a run's listing read
+// back): its folder becomes the current one, MoLogFile := its absolute path, then the read of
+// cndos_PrePlot0 (its notes to the read's progress), whose plot files so lie beside it.
 void openCndosListing(const std::string& path);
 
-// The "UV-Vis Spectra" import of a listing: MoLogFile := file, the read of cndos_PrePlot0, then
-// the UV-Vis window (hooks().ShowFormUVVIS, "CNDO/S ") and, when orbitals were read, the MO
-// plot window ("CNDO/S MO Plot"); a window not there throws windowNotAvailable. A listing
+// The "UV-Vis Spectra" import of a listing: its folder becomes the current one, MoLogFile := its
+// absolute path, the read of cndos_PrePlot0, then the UV-Vis window (hooks().ShowFormUVVIS,
+// "CNDO/S ") and, when orbitals were read, the MO plot window ("CNDO/S MO Plot"); a window
+// not there throws windowNotAvailable. A listing
 // without a geometry throws coordinateNotFound after the windows are shown. Returns
 // cndos_PrePlot0's status. Throws as readCndosListing, MoLogFile and the molecule left as they
-// were. The plot files go into the working folder, which the window makes the listing's first.
+// were (the listing's folder stays the current one).
 int ImportCNDOSSpectrum(const std::string& file, const Note& note = fileio::noteOfRead);
 
 }  // namespace qm::cndos

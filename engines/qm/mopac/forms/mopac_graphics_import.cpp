@@ -1,5 +1,6 @@
 #include "engines/qm/mopac/forms/mopac_graphics_import.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
@@ -18,6 +19,7 @@
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
+#include "ui/working_folder.h"
 
 namespace qm::mopac {
 
@@ -97,7 +99,16 @@ void storeMopacGraphics(const MopacGraphics& g) {
 
 int impMopacMOC(const std::string& file) {
   model::WriteDebugLog("impMopacMOC " + file);
-  storeMopacGraphics(prepareMopacGraphics(file, model::AppPath));
+  // The MO plot window and its later commands work in the current folder, where the plot
+  // files lie beside the orbitals, also after a tool failed: whichever door the file came by.
+  const std::string folder = std::filesystem::absolute(file).parent_path().string();
+  try {
+    storeMopacGraphics(prepareMopacGraphics(file, model::AppPath));
+  } catch (...) {
+    ui::EnterWorkingFolder(folder);
+    throw;
+  }
+  ui::EnterWorkingFolder(folder);
   const Hooks& installed = hooks();
   // The molecule and the orbital files stay for a program that has no window to show them.
   if (!installed.showMOPlot) throw windowNotAvailable("MO plot");

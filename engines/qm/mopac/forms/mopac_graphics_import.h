@@ -16,8 +16,8 @@ void storeMopacGraphics(const MopacGraphics& graphics);
 // the MO plot window (hooks().showMOPlot with "Mopac MO Plot"). Returns 1 when imported.
 // Throws as prepareMopacGraphics with the store untouched. Without the MO plot window it
 // throws windowNotAvailable once the molecule is imported.
-// Past the two refusals the work lies in the file's folder, where the window's later
-// commands work too.
+// The work lies in the file's folder, which becomes the current one also when the import
+// throws, so that the window's later commands work there too.
 int impMopacMOC(const std::string& file);
 
 }  // namespace qm::mopac
