@@ -57,11 +57,6 @@ void placeGridPoint(fileio::LineSource& in, const std::string& point, MopacGrid&
 
 }  // namespace
 
-MopacGrid& mopacGrid() {
-  static MopacGrid grid;
-  return grid;
-}
-
 MopacScan scanMopacArchive(const std::string& path) {
   fileio::LineSource in(path);
   MopacScan scan;

@@ -19,8 +19,6 @@ struct MopacGrid {
   std::vector<std::array<double, kMaxGridPoints + 1>> GridValue =
       std::vector<std::array<double, kMaxGridPoints + 1>>(kMaxGridPoints + 1);
 };
-// The table of the last GRID import.
-MopacGrid& mopacGrid();
 
 struct MopacScan {
   std::vector<std::string> labels;  // one per frame

@@ -6,7 +6,7 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/qm/gamess_animation.h"
-#include "engines/qm/mopac/mopac_scan.h"
+#include "engines/qm/mopac/forms/mopac_scan_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/atomic_file.h"
 #include "fileio/scene_file.h"

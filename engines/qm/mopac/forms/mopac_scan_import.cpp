@@ -87,6 +87,11 @@ void fillSource(const std::string& file, MopacScan&& scan) {
 
 }  // namespace
 
+MopacGrid& mopacGrid() {
+  static MopacGrid grid;
+  return grid;
+}
+
 void impMopacAnimeC(const std::string& file) {
   fillSource(file, scanMopacArchive(file));
 }

@@ -8,6 +8,9 @@
 
 namespace qm::mopac {
 
+// The table of the last GRID import, which the animation window plots and exports.
+MopacGrid& mopacGrid();
+
 // The imports of the "Animation(arc)" and "IRC,STEP(out)" items: the scan into the animation
 // window's source, frame 0 read. Throw as the scans, with the source as it was.
 void impMopacAnimeC(const std::string& file);
