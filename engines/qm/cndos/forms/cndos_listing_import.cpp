@@ -16,6 +16,7 @@
 #include "model/store_geometry.h"
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
+#include "model/view_frame.h"
 #include "model/zmatrix.h"
 #include "ui/working_folder.h"
 
@@ -88,6 +89,9 @@ CndosApplied applyCndosListing(const Note& note) {
   if (r.geometryRead) {
     model::MakeBonds(0, 1);
     model::CenterMolecule(0);
+    // Atom 1's place in the listing, which a view turned back returns the molecule to, as the
+    // other engines' imports keep it.
+    model::SaveAtom1Anchor();
     model::RegenerateZmatrix();
     noteMoleculeReadFrom(path);
     KeywordText = r.echo;

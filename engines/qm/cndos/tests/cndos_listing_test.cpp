@@ -127,7 +127,13 @@ TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {
     shown.push_back(caption + " " + std::to_string(status));
   };
   const std::string listing = copiedListing("thiophene.lst", "listing");
+  // The anchor of the molecule before must not stay with the listing's.
+  s.Atom1AnchorX = s.Atom1AnchorY = s.Atom1AnchorZ = 99;
   EXPECT_EQ(ImportCNDOSSpectrum(listing), 1);
+  const CndosListing read = readCndosListing(listing, 0);
+  EXPECT_DOUBLE_EQ(s.Atom1AnchorX, read.atoms[0].x);
+  EXPECT_DOUBLE_EQ(s.Atom1AnchorY, read.atoms[0].y);
+  EXPECT_DOUBLE_EQ(s.Atom1AnchorZ, read.atoms[0].z);
   hooks().ShowFormUVVIS = nullptr;
   hooks().showMOPlot = nullptr;
   EXPECT_EQ(shown, (std::vector<std::string>{"CNDO/S ", "CNDO/S MO Plot 1"}));
