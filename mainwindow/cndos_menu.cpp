@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/cndos/cndos_run.h"
+#include "engines/qm/cndos/forms/cndos_listing_import.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
@@ -121,11 +121,9 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
                                         "logfile(*.lst)|*.lst*|All(*.*)|*.*");
     if (file.empty()) return;
     try {
-      // The plot files go beside the listing, where the MO plot window then looks for them.
-      const std::filesystem::path listing = std::filesystem::absolute(file);
-      ui::EnterWorkingFolder(listing.parent_path().string());
-      (void)c::ImportCNDOSSpectrum(listing.string(),
-                                   [](const std::string& note) { ui::ShowMessage(note); });
+      // The import makes the listing's folder the current one: its plot files go there, where
+      // the MO plot window then looks for them.
+      (void)c::ImportCNDOSSpectrum(file, [](const std::string& note) { ui::ShowMessage(note); });
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }

@@ -5,7 +5,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
-#include "engines/qm/gamess/gamess_import.h"
+#include "engines/qm/gamess/forms/gamess_listing_import.h"
 #include "engines/qm/gamess/gamess_resp.h"
 #include "engines/qm/gamess/gamess_run.h"
 #include "engines/qm/gamess/gamess_setup.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
-#include "engines/qm/gamess/gamess_import.h"
+#include "engines/qm/gamess/forms/gamess_listing_import.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/gaussian/forms/gaussian_animation_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"

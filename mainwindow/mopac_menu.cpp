@@ -1,15 +1,14 @@
 // The MOPAC items of the main menu: keyword import, the three runs and their batch modes, the
 // listing and archive in the editor, the output imports and the program paths.
 #include <exception>
-#include <filesystem>
 #include <optional>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
-#include "engines/qm/mopac/mopac_mgf.h"
-#include "engines/qm/mopac/mopac_output.h"
+#include "engines/qm/mopac/forms/mopac_graphics_import.h"
+#include "engines/qm/mopac/forms/mopac_listing_import.h"
+#include "engines/qm/mopac/forms/mopac_scan_import.h"
 #include "engines/qm/mopac/mopac_run.h"
-#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
@@ -102,17 +101,8 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   const auto orbitals = [this, chooseFile] {
     const std::string file = chooseFile(".mgf", "MGF(*.mgf*)|*.mgf*|All(*.*)|*.*", false);
     if (!file.empty())
-      runGuarded([&] {
-        // The plot files the window writes next lie beside the orbitals, also after a tool
-        // failed.
-        const std::string folder = std::filesystem::absolute(file).parent_path().string();
-        try {
-          if (m::impMopacMOC(file) == 1) ui::EnterWorkingFolder(folder);
-        } catch (...) {
-          ui::EnterWorkingFolder(folder);
-          throw;
-        }
-      });
+      // The import makes the file's folder the current one, where the plot files lie.
+      runGuarded([&] { (void)m::impMopacMOC(file); });
     showKeywordTexts();
   };
   const auto charges = [chooseFile] {

@@ -1,5 +1,6 @@
 // libFuzzer targets of the GAMESS front end, chosen by QV_FUZZ_KIND: 0 the listing reader with
-// the FMO tables and its plot-file input, 1 the punch-group collection and its net charge,
+// the FMO tables, its plot-file input and its molecule, 1 the punch-group collection (the
+// Hessian groups a listing's import takes among them) and its net charge,
 // 2 the RESP MOL2 rewrite, 3 the keyword import with the dialog's parse and build. Any
 // outcome but a crash or a sanitizer report is fine.
 
@@ -21,12 +22,16 @@ namespace {
 
 void run(const registry::fuzz::Input& input) {
   switch (QV_FUZZ_KIND) {
-    case 0:
-      (void)qm::gamess::plotFilesOf(qm::gamess::readGamessListing(input.text()));
+    case 0: {
+      const qm::gamess::GamessListing listing = qm::gamess::readGamessListing(input.text());
+      (void)qm::gamess::plotFilesOf(listing);
+      (void)qm::gamess::gamessListingMolecule(listing, "");
       break;
+    }
     case 1:
       (void)qm::gamess::collectPunchGroups(input.text(), "$VEC");
       (void)qm::gamess::collectPunchGroups(input.text(), "$HESS");
+      (void)qm::gamess::punchHessianGroups(input.text());
       (void)qm::gamess::punchNetCharge(input.text());
       break;
     case 2: {

@@ -1,6 +1,5 @@
 // libFuzzer targets of the MOPAC and CNDO/S front ends, chosen by QV_FUZZ_KIND: 0 the charge
-// and dipole reader, 1 the FORCE import, 2 the archive and IRC/STEP/GRID scans with frames
-// read, 3 the parameter import and the keyword dialog's parse and build, 4 the graphics
+// and dipole reader, 1 the FORCE reader, 2 the archive and IRC/STEP/GRID scans, 3 the parameter import and the keyword dialog's parse and build, 4 the graphics
 // file's d-exponent clearing and structure reader, 5 the .cnd reader and head parse, 6 the
 // .lst reader. Any outcome but a crash or a sanitizer report is fine.
 
@@ -16,22 +15,10 @@
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/mopac/mopac_scan.h"
 #include "engines/qm/mopac/mopac_setup.h"
-#include "fileio/animation_source.h"
 #include "fileio/settings_file.h"
-#include "model/molecule_store.h"
 #include "registry/fuzz/fuzz_setup.h"
 
 namespace {
-
-void scan(const qm::mopac::MopacScan& s, void (*import)(const std::string&),
-          const std::string& path) {
-  if (s.labels.empty()) return;
-  import(path);
-  fileio::AnimationSource& source = fileio::animationSource();
-  const int frames = static_cast<int>(source.List1.size());
-  for (int k : {0, frames - 1, 0})
-    if (k >= 0 && source.readFrame) source.readFrame(k);
-}
 
 void run(const registry::fuzz::Input& input) {
   namespace m = qm::mopac;
@@ -43,8 +30,10 @@ void run(const registry::fuzz::Input& input) {
       (void)m::readMopacForce(input.text());
       break;
     case 2:
-      scan(m::scanMopacArchive(input.file()), m::impMopacAnimeC, input.file());
-      scan(m::scanMopacIrc(input.file()), m::impMopacIRCC, input.file());
+      // The frames' geometry is the animation window's to read (its own fuzzer's).
+      for (const std::string& label : m::scanMopacArchive(input.file()).labels)
+        (void)m::mopacArchiveFrameText(label);
+      (void)m::scanMopacIrc(input.file());
       break;
     case 3: {
       const m::MopacParameters p = m::readMopacParameters(input.text());

@@ -25,7 +25,7 @@
 #include "engines/qm/gamess/gamess_listing.h"
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/hooks.h"
-#include "engines/qm/mopac/mopac_mgf.h"
+#include "engines/qm/mopac/forms/mopac_graphics_import.h"
 #include "fileio/atomic_file.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/process_globals.h"

@@ -1,14 +1,14 @@
 // The CNDO/S listing (.lst): the input echo, excitation energies and oscillator strengths
 // for the UV-Vis window, Mulliken charges, dipole, the number of occupied orbitals and the
-// geometry.
+// geometry, and its plot files. The window side (forms/cndos_listing_import.h) puts a listing
+// into the main molecule.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engines/qm/plot_files.h"
-#include "fileio/central_io.h"
+#include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
 #include "model/read_input.h"
 
@@ -66,32 +66,11 @@ void writeCndosPlotFiles(const std::string& folder, const CndosListing& listing)
 // number or a table cut short.
 CndosListing readCndosListing(const model::ReadInput& input, int atomCount);
 
-// The excitation table of a listing for the UV-Vis window; an empty path reads MoLogFile.
-// Throws as readCndosListing.
+// The excitation table of a listing for the UV-Vis window. Throws as readCndosListing.
 std::vector<CndosExcitation> ReadCNDOSSpectrum(const std::string& path);
 
-// What a read tells and goes past.
-using Note = std::function<void(const std::string& text)>;
-
-// Reads MoLogFile into the main molecule: geometry (when the listing has one), charges, dipole,
-// excitations, orbital energies, the echo into the keyword text and the " %" lines into the
-// tail text, then writes the plot files into the current folder (a molecule with elements
-// above 17 gets a note to `note` instead; the read goes on). Returns 1 when the occupied count
-// was read, 0 when not, -1 when no orbital coefficients were read. Throws as readCndosListing
-// with the store untouched; a listing without a geometry throws coordinateNotFound once the
-// rest is stored and the plot files written.
-int cndos_PrePlot0(const Note& note = fileio::noteOfRead);
-
-// The central reader's commit of a listing opened as a file: MoLogFile := path, then the read of
-// cndos_PrePlot0 (its notes to the read's progress).
-void openCndosListing(const std::string& path);
-
-// The "UV-Vis Spectra" import of a listing: MoLogFile := file, the read of cndos_PrePlot0, then
-// the UV-Vis window (hooks().ShowFormUVVIS, "CNDO/S ") and, when orbitals were read, the MO
-// plot window ("CNDO/S MO Plot"); a window not there throws windowNotAvailable. A listing
-// without a geometry throws coordinateNotFound after the windows are shown. Returns
-// cndos_PrePlot0's status. Throws as readCndosListing, MoLogFile and the molecule left as they
-// were. The plot files go into the working folder, which the window makes the listing's first.
-int ImportCNDOSSpectrum(const std::string& file, const Note& note = fileio::noteOfRead);
+// The molecule of a listing read with its geometry: the last geometry block's atoms (an
+// unknown element keeps the listing's symbol) under `title`, which the listing does not give.
+fileio::MoleculeData cndosListingMolecule(const CndosListing& listing, const std::string& title);
 
 }  // namespace qm::cndos

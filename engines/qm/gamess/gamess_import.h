@@ -1,53 +1,34 @@
-// The GAMESS listing and punch imports into the main molecule: the orbital import of the "MO,
-// UV,Charge,Dipole,NMR" commands, the frequency import, and the $VEC and $HESS groups of a
-// punch file.
+// What the GAMESS imports take from a listing and its punch file without the main molecule:
+// the listing's molecule, the files beside it, and the $VEC and $HESS groups of a punch file.
+// The window side (forms/gamess_listing_import.h) puts a listing into the main molecule.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "fileio/molecule_data.h"
 #include "model/read_input.h"
 
 namespace qm::gamess {
 
 struct GamessListing;
 
-// What the windows above give the imports. Empty slots behave as written beside them.
-struct GamessImportHooks {
-  // The open dialog "corresponding GAMESS input file" for an FMO listing without coordinates
-  // whose input is not beside it: the chosen path, empty when cancelled (the window tells a
-  // chosen file that is not there and gives none). Empty: cancelled.
-  std::function<std::string(const std::string& proposed)> chooseFmoInput;
-  // The FMO window closed and shown again on the new tables. Empty: nothing.
-  std::function<void()> showFMO;
-};
-GamessImportHooks& gamessImportHooks();
+// The molecule of a listing's last coordinate block, named by the echoed title, else
+// `shownTitle` (the listing then does not say).
+fileio::MoleculeData gamessListingMolecule(const GamessListing& listing,
+                                           const std::string& shownTitle);
 
-// Reads MoLogFile and applies it to the main molecule, the FMO window's data and the
-// orbital-plot files beside it. Returns the read's status (-1 without orbitals, 1 with a
-// basis-function count, else 0). Throws as readGamessListing, before anything is changed.
-int gamess_PrePlot0();
+// The folder a listing lies in ("." for a bare file name), and the file of its name with
+// another extension there ("<folder>/<stem><extension>": the input, the punch).
+std::string gamessListingFolder(const std::string& listing);
+std::string gamessBeside(const std::string& listing, const std::string& extension);
 
-// The results of a read applied; `path` is the listing. A listing without coordinates or FMO
-// fragments throws coordinateNotFound once its results and plot files are stored; an FMO
-// listing's input that cannot be read throws the reader's error, and one chosen that is not
-// there "<path> not found".
-void applyGamessListing(const GamessListing& listing, const std::string& path);
-
-// "MO,UV,Charge,Dipole,NMR": the listing read as the current output, then the orbital-plot
-// window (hooks().showMOPlot with "GAMESS MO Plot"). Returns the status. Throws as
-// applyGamessListing, and windowNotAvailable without the window.
-int importGamessOrbitals(const std::string& file);
-
-// "Hessian,Raman" and the remote-job client: the listing read with the vibration counts
-// reset, then the vibration window when modes were read (else it is closed). Returns
-// VibCount.
-int ImportGamessFrequencies(const std::string& file);
+// The $HESS groups of the punch beside a listing, CR LF after each line, up to the
+// approximate Hessian of an optimisation, which a later run must not start from. Throws
+// model::FileError.
+std::string punchHessianGroups(const model::ReadInput& punch);
 
 // The groups ("$VEC" or "$HESS") of a punch file: every line holding the name through the
 // next line holding "$END", CR LF after each. Throws model::FileError.
 std::string collectPunchGroups(const model::ReadInput& input, const std::string& group);
-// The same appended to TailText; returns whether anything was found.
-bool ImportPunchGroups(const std::string& path, const std::string& group);
 
 }  // namespace qm::gamess

@@ -4,38 +4,21 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engines/qm/engine_inputs.h"
-#include "engines/qm/hooks.h"
-#include "engines/qm/output_import.h"
 #include "fileio/atomic_file.h"
-#include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
-#include "model/hooks.h"
-#include "model/molecule_store.h"
 #include "model/parse_error.h"
-#include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/read_input.h"
-#include "model/recent_files.h"
-#include "model/redraw.h"
 #include "model/run_time_text.h"
-#include "model/store_bonds.h"
-#include "model/store_editing.h"
-#include "model/store_geometry.h"
-#include "model/store_residues.h"
-#include "model/undo_redo.h"
-#include "model/view_frame.h"
 
 namespace qm::mopac {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr double kHartreeInEv = 27.2114;
 
 bool has(const std::string& line, const char* text) {
   return line.find(text) != std::string::npos;
@@ -53,9 +36,9 @@ void copyOver(const fs::path& from, const fs::path& to) {
 }
 
 // The converters read and write their files by bare names in the folder they start in.
-void runTool(const std::string& name, const fs::path& folder) {
+void runTool(const std::string& programFolder, const std::string& name, const fs::path& folder) {
   model::WriteDebugLog(name);
-  model::execAndWaitIn(folder.string(), "\"" + model::AppPath + name + "\"", 0, 0);
+  model::execAndWaitIn(folder.string(), "\"" + programFolder + name + "\"", 0, 0);
 }
 
 }  // namespace
@@ -128,8 +111,7 @@ std::string mopacOrbitalLabel(const Preplot& preplot) {
          " NORBS=" + std::to_string(preplot.orbitalCount);
 }
 
-int impMopacMOC(const std::string& file) {
-  model::WriteDebugLog("impMopacMOC " + file);
+MopacGraphics prepareMopacGraphics(const std::string& file, const std::string& programFolder) {
   if (!fs::exists(file)) throw std::runtime_error(file + " not found");
   if (model::LowerCase(fs::path(file).extension().string()) == ".gpt")
     throw std::runtime_error("gpt file is no longer supported.\r\nUse mgf file.");
@@ -154,95 +136,30 @@ int impMopacMOC(const std::string& file) {
   // jorumbek writes the file in its old layout as quorva_old.mgf, which welvish then takes as
   // input_tmp.mgf and for013; one of an earlier run would pass for this run's.
   removeQuietly(folder / "quorva_old.mgf");
-  runTool("jorumbek.exe", folder);
+  runTool(programFolder, "jorumbek.exe", folder);
   copyOver(folder / "quorva_old.mgf", folder / "input_tmp.mgf");
   copyOver(folder / "quorva_old.mgf", folder / "for013");
   removeQuietly(folder / "quorva_new.mgf");
   removeQuietly(folder / "quorva_old.mgf");
-  const MgfStructure structure = readMgfStructure((folder / "input_tmp.mgf").string());
-  runTool("welvish.exe", folder);
+  MopacGraphics g;
+  g.path = path.string();
+  g.structure = readMgfStructure((folder / "input_tmp.mgf").string());
+  runTool(programFolder, "welvish.exe", folder);
   // Without the orbital list welvish failed, and nothing of the molecule has been touched yet.
   if (!fs::exists(folder / "mo_preplot1.txt"))
     throw model::FileError((folder / "mo_preplot1.txt").string(), "read",
                            "welvish wrote no orbital list");
-  const Preplot preplot = readPreplot(folder.string());
-  const int n = preplot.orbitalCount;
-  if (preplot.firstOrbital == 0 || (preplot.betaSum > 0 && preplot.firstBetaOrbital == 0))
+  g.preplot = readPreplot(folder.string());
+  if (g.preplot.firstOrbital == 0 || (g.preplot.betaSum > 0 && g.preplot.firstBetaOrbital == 0))
     throw model::ParseError::expected((folder / "mo_preplot1.txt").string(), 1, "orbital energies",
                                       "none");
-
-  model::MoleculeStore& s = model::Store();
-  model::AddRecentFile(path.string());
-  s.MoLogFile = path.string();
-  // Results of the molecule before go, so none mixes with the orbitals'.
-  s.TranslationVectorCount = 0;
-  model::ClearCharges();
-  model::RemoveDipoleArrow();
-  model::ClearBackboneMarks();
-  fileio::MoleculeData m;
-  m.title = s.MolTitle;
-  m.charge = s.MolCharge;
-  for (const MgfAtom& a : structure.atoms) {
-    fileio::MoleculeAtom atom;
-    atom.element = a.atom.element;
-    atom.symbol = model::ElementSymbol[a.atom.element];
-    atom.x = a.atom.x;
-    atom.y = a.atom.y;
-    atom.z = a.atom.z;
-    m.atoms.push_back(atom);
-  }
-  fileio::storeMolecule(m);
-  const int count = s.AtomCount;
-  // The MGF atom lines carry each atom's charge.
-  if (s.MullikenCharge.size() < count + 1) s.MullikenCharge.resize(count + 1);
-  s.MullikenCount = count;
-  for (int i = 1; i <= count; ++i)
-    s.MullikenCharge[i] = structure.atoms[static_cast<std::size_t>(i - 1)].charge;
-  undotextStack();
-  // The keywords become the head, with an empty first title line and the title on the second.
-  if (structure.keywordsFound) KeywordText = structure.keywords + "\r\n\r\n" + s.MolTitle;
-
-  // The levels are the orbitals the file holds, by their own numbers: a file of the orbitals
-  // around the frontier gives those, not copies of its last one up to the basis size.
-  s.betaflag = 0;
-  s.neigen1 = preplot.firstOrbital;
-  s.neigen2 = preplot.lastOrbital;
-  s.neigenb1 = s.neigenb2 = 0;
-  s.homob = preplot.betaSum;
-  s.MoEnergy.resize(n + 1);
-  s.MoEnergyBeta.resize(n + 1);
-  // welvish lists eV; the store keeps hartree, as for the other engines.
-  const auto energies = [n](const std::vector<double>& from, auto& to) {
-    for (int i = 1; i <= n && i < static_cast<int>(from.size()); ++i)
-      to[i] = from[static_cast<std::size_t>(i)] / kHartreeInEv;
-  };
-  energies(preplot.alphaEnergies, s.MoEnergy);
-  if (s.homob > 0) {
-    s.neigenb1 = preplot.firstBetaOrbital;
-    s.neigenb2 = preplot.lastBetaOrbital;
-    energies(preplot.betaEnergies, s.MoEnergyBeta);
-  }
   // welvish writes for008beta for an unrestricted result only; the alpha orbitals are then
   // kept as for008alpha beside it.
   if (fs::exists(folder / "for008beta")) {
-    s.betaflag = 1;
+    g.unrestricted = true;
     copyOver(folder / "for008", folder / "for008alpha");
   }
-  // The molecule is as the file holds it; closing asks nothing yet.
-  s.MoleculeChanged = 0;
-  model::ClearUndoRedo();
-  model::MakeBonds(0, 1);
-  model::CenterMolecule(0);
-  model::RegenerateZmatrix();
-  noteMoleculeReadFrom(path.string());
-  model::ResetViewFrame();
-  model::SaveAtom1Anchor();
-  model::Redraw();
-  const Hooks& installed = hooks();
-  // The molecule and the orbital files stay for a program that has no window to show them.
-  if (!installed.showMOPlot) throw windowNotAvailable("MO plot");
-  installed.showMOPlot("Mopac MO Plot", 1);
-  return 1;
+  return g;
 }
 
 }  // namespace qm::mopac

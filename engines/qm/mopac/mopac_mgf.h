@@ -1,5 +1,6 @@
 // MOPAC's orbital graphics file (.mgf): the d exponents older versions wrote that the grid
-// tools cannot use, and the orbital import through jorumbek and welvish.
+// tools cannot use, and the file work of the orbital import through jorumbek and welvish
+// (forms/mopac_graphics_import.h puts the result into the main molecule).
 #pragma once
 
 #include <string>
@@ -32,19 +33,21 @@ struct MgfStructure {
 // atom line or an atomic number outside the element table.
 MgfStructure readMgfStructure(const model::ReadInput& input);
 
-// Imports the orbitals of a graphics file in its own folder, which becomes the current one:
-// stale plot files there are removed first, an old file's d exponents are cleared in place,
-// jorumbek and welvish ("jorumbek.exe" and "welvish.exe" of the program folder) make the
-// plot inputs, and the atoms, charges, keyword line and orbital energies go into the main
-// molecule. Then the MO plot window is shown (hooks().showMOPlot with "Mopac MO Plot").
-// Returns 1 when imported. Throws with the store untouched: std::runtime_error when the file
-// is missing ("<file> not found") or a ".gpt" file (that it is no longer supported),
-// model::FileError or model::ParseError when a tool's output is missing or malformed, and
-// platform::StartError when a tool cannot be started. Without the MO plot window it throws
-// windowNotAvailable once the molecule is imported.
-// Past the two refusals the work lies in the file's folder, where the window's later
-// commands work too.
-int impMopacMOC(const std::string& file);
+// What the grid tools made of a graphics file: its atoms and keywords and the orbital list.
+struct MopacGraphics {
+  std::string path;  // the graphics file, absolute
+  MgfStructure structure;
+  Preplot preplot;
+  bool unrestricted = false;  // welvish wrote beta orbitals (for008beta)
+};
+// The file work of the orbital import, in the graphics file's folder: stale plot files there
+// are removed first, an old file's d exponents are cleared in place, jorumbek and welvish
+// ("jorumbek.exe" and "welvish.exe" of `programFolder`, which ends in a separator) make the
+// plot inputs, and an unrestricted result's alpha orbitals are kept as for008alpha. Throws
+// std::runtime_error when the file is missing ("<file> not found") or a ".gpt" file (that it
+// is no longer supported), model::FileError or model::ParseError when a tool's output is
+// missing or malformed, and platform::StartError when a tool cannot be started.
+MopacGraphics prepareMopacGraphics(const std::string& file, const std::string& programFolder);
 
 // What the MO plot window shows under the file name of an unrestricted import: "Alpha=" the
 // alpha electrons, " Beta=" the beta ones, " NORBS=" the orbital count.

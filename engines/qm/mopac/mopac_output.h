@@ -1,13 +1,14 @@
 // The MOPAC listing and input read back: ESP and Mulliken charges and the dipole, the
 // normal modes of a FORCE run, and the head and parameter lines of another input. Each
-// reader gives a result; the importers apply it to the main molecule only after the whole
-// read succeeded.
+// reader gives a result, which the importers of the window side (forms/mopac_listing_import.h)
+// apply to the main molecule only after the whole read succeeded.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "fileio/format_registry.h"
+#include "fileio/molecule_data.h"
 #include "model/read_input.h"
 
 namespace qm::mopac {
@@ -25,11 +26,6 @@ struct MopacCharges {
 // model::FileError, or model::ParseError (file and line) on a table cut short or a value
 // that is no number.
 MopacCharges readMopacCharges(const model::ReadInput& input, const std::vector<std::string>& symbols);
-// The same on the main molecule's atoms, applied to the store (charges and dipole; the
-// dipole arrow stays hidden).
-void readMopOut(const std::string& file);
-// Puts a read's charges and dipole into the store, whose atoms are those the read was for.
-void applyMopacCharges(const MopacCharges& charges);
 // The charges and dipole of the listing beside an archive, as the central reader hands them to
 // its commit.
 struct MopacListingCharges {
@@ -39,9 +35,6 @@ struct MopacListingCharges {
 // listing's charges and dipole as the output. Both files are read before the store changes.
 // Throws as readMopacInputFile and readMopacCharges.
 fileio::FormatReadResult mopacArchiveResult(const std::string& path);
-// The commit of an archive's listing charges once its molecule is stored: the charges and the
-// dipole, its arrow shown when the listing gave one.
-void storeMopacListingCharges(const MopacListingCharges& listing);
 
 struct ForceAtom {
   std::string symbol;          // the element table's symbol when the listing gave an atomic number
@@ -62,6 +55,9 @@ struct MopacForce {
 // cut. No atoms gives an empty result. Throws model::FileError, or model::ParseError (file
 // and line) on a value that is no number or a mode table cut short.
 MopacForce readMopacForce(const model::ReadInput& input);
+// The molecule of a FORCE listing: its orientation's atoms (elements by their symbols) under
+// `title`, which the listing does not give.
+fileio::MoleculeData mopacForceMolecule(const MopacForce& force, const std::string& title);
 // The charge and multiplicity a listing's keyword box names ("CHARGE ON SYSTEM = -1",
 // "TRIPLET    - SPIN STATE DEFINED AS A TRIPLET"): 0 and 0 (the lowest) when it names none.
 struct MopacSpinState {
@@ -70,11 +66,6 @@ struct MopacSpinState {
 };
 // Throws model::FileError.
 MopacSpinState readMopacSpinState(const std::string& path);
-// The frequency import: the listing read whole, then its atoms and modes into the main
-// molecule. Returns VibCount. A listing without an orientation throws std::runtime_error
-// ("IR data not found.") after the IR window closes; bad numbers throw as readMopacForce. The
-// store is untouched either way.
-int ImportMopacFrequencies(const std::string& file);
 
 struct MopacParameters {
   std::string head;   // comment lines, keyword line and title lines; the last without CR LF
@@ -83,8 +74,5 @@ struct MopacParameters {
 };
 // The head and the parameter block of a MOPAC input. Throws model::FileError.
 MopacParameters readMopacParameters(const model::ReadInput& input);
-// Sets MolTitle and TailText from the input and returns its head for the keyword text. Giving
-// the current file MOPAC's extension is the caller's.
-std::string ImportMopacParameters(const std::string& file);
 
 }  // namespace qm::mopac

@@ -1,6 +1,7 @@
 // MOPAC archives and listings as frames of the animation window: the heats of formation of
 // an archive, and the points of IRC, STEP and two-variable GRID runs with the grid table the
-// window plots and exports.
+// window plots and exports. The window side (forms/mopac_scan_import.h) fills the window's
+// source from a scan.
 #pragma once
 
 #include <array>
@@ -18,8 +19,6 @@ struct MopacGrid {
   std::vector<std::array<double, kMaxGridPoints + 1>> GridValue =
       std::vector<std::array<double, kMaxGridPoints + 1>>(kMaxGridPoints + 1);
 };
-// The table of the last GRID import.
-MopacGrid& mopacGrid();
 
 struct MopacScan {
   std::vector<std::string> labels;  // one per frame
@@ -36,9 +35,8 @@ MopacScan scanMopacArchive(const std::string& path);
 // and line) on a grid point that is no number or lies past 100 rows or columns.
 MopacScan scanMopacIrc(const std::string& path);
 
-// The imports of the "Animation(arc)" and "IRC,STEP(out)" items: the scan into the animation
-// window's source, frame 0 read. Throw as the scans, with the source as it was.
-void impMopacAnimeC(const std::string& file);
-void impMopacIRCC(const std::string& file);
+// The text an archive frame is found by: its label without the coordinate before it (the
+// heat of formation and its unit).
+std::string mopacArchiveFrameText(const std::string& label);
 
 }  // namespace qm::mopac

@@ -7,7 +7,7 @@
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/qm/gamess_animation.h"
-#include "engines/qm/mopac/mopac_scan.h"
+#include "engines/qm/mopac/forms/mopac_scan_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/atomic_file.h"
 #include "fileio/forms/program_settings.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engines/qm/gamess_animation.h"
-#include "engines/qm/mopac/mopac_scan.h"
+#include "engines/qm/mopac/forms/mopac_scan_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"

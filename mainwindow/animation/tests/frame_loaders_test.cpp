@@ -5,7 +5,7 @@
 #include <map>
 
 #include "engines/md/cell/md_cell.h"
-#include "engines/qm/mopac/mopac_scan.h"
+#include "engines/qm/mopac/forms/mopac_scan_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/debug_log.h"

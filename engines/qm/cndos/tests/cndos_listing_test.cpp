@@ -1,5 +1,7 @@
 #include "engines/qm/cndos/cndos_listing.h"
 
+#include "engines/qm/cndos/forms/cndos_listing_import.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
@@ -23,6 +26,14 @@ class CndosListingTest : public fileio::testing::FileioTest {
     KeywordText.clear();
     TailText.clear();
     FileioTest::TearDown();
+  }
+  // A listing of the test data copied into `folder` of the test's own: an import writes its
+  // plot files beside it.
+  std::string copiedListing(const char* name, const char* folder) {
+    const std::filesystem::path to = m_dir.path() / folder;
+    std::filesystem::create_directories(to);
+    std::filesystem::copy_file(std::string(QV_TEST_DATA_DIR) + "/" + name, to / name);
+    return (to / name).string();
   }
 };
 
@@ -110,12 +121,19 @@ TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {
   std::size_t peaks = 0;
   hooks().ShowFormUVVIS = [&](const std::string& caption) {
     shown.push_back(caption);
-    peaks = ReadCNDOSSpectrum("").size();
+    peaks = ReadCNDOSSpectrum(s.MoLogFile).size();
   };
   hooks().showMOPlot = [&](const std::string& caption, int status) {
     shown.push_back(caption + " " + std::to_string(status));
   };
-  EXPECT_EQ(ImportCNDOSSpectrum(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst"), 1);
+  const std::string listing = copiedListing("thiophene.lst", "listing");
+  // The anchor of the molecule before must not stay with the listing's.
+  s.Atom1AnchorX = s.Atom1AnchorY = s.Atom1AnchorZ = 99;
+  EXPECT_EQ(ImportCNDOSSpectrum(listing), 1);
+  const CndosListing read = readCndosListing(listing, 0);
+  EXPECT_DOUBLE_EQ(s.Atom1AnchorX, read.atoms[0].x);
+  EXPECT_DOUBLE_EQ(s.Atom1AnchorY, read.atoms[0].y);
+  EXPECT_DOUBLE_EQ(s.Atom1AnchorZ, read.atoms[0].z);
   hooks().ShowFormUVVIS = nullptr;
   hooks().showMOPlot = nullptr;
   EXPECT_EQ(shown, (std::vector<std::string>{"CNDO/S ", "CNDO/S MO Plot 1"}));
@@ -124,7 +142,7 @@ TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {
 
   // Without the UV-Vis window the listing stays read and the caller is told.
   try {
-    (void)ImportCNDOSSpectrum(std::string(QV_TEST_DATA_DIR) + "/thiophene.lst");
+    (void)ImportCNDOSSpectrum(listing);
     ADD_FAILURE() << "no window, no failure";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "The UV-Vis window is not available in this version");
@@ -136,7 +154,7 @@ TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {
   const std::string bad = m_dir.path().string() + "/bad.lst";
   std::ofstream(bad) << " Mulliken atomic charges:\n\n 1 S -0.2x\n";
   EXPECT_THROW((void)ImportCNDOSSpectrum(bad), model::ParseError);
-  EXPECT_EQ(s.MoLogFile, std::string(QV_TEST_DATA_DIR) + "/thiophene.lst");
+  EXPECT_EQ(s.MoLogFile, listing);
 }
 
 std::string slurp(const std::string& path) {
@@ -211,8 +229,11 @@ TEST_F(CndosListingTest, PrePlotWritesThePlotFilesIntoTheCurrentFolder) {
   }
 }
 
-// The orbital importer takes the CNDO/S kind to the listing's import.
+// The orbital importer takes the CNDO/S kind to the listing's import, which writes the plot
+// files beside the listing and makes its folder the current one, where the MO plot window
+// reads them.
 TEST_F(CndosListingTest, OrbitalImporterReadsTheListingForItsKind) {
+  const std::string listing = copiedListing("thiophene.lst", "listing");
   std::filesystem::current_path(m_dir.path());
   std::vector<std::string> shown;
   hooks().ShowFormUVVIS = [&](const std::string& caption) { shown.push_back(caption); };
@@ -220,14 +241,33 @@ TEST_F(CndosListingTest, OrbitalImporterReadsTheListingForItsKind) {
     shown.push_back(caption + " " + std::to_string(status));
   };
   const int status = importOrbitalListing(
-      [](const std::string& file) { return ImportCNDOSSpectrum(file); },
-      std::string(QV_TEST_DATA_DIR) + "/thiophene.lst");
+      [](const std::string& file) { return ImportCNDOSSpectrum(file); }, listing);
   hooks().ShowFormUVVIS = nullptr;
   hooks().showMOPlot = nullptr;
   EXPECT_EQ(status, 1);
   EXPECT_EQ(shown, (std::vector<std::string>{"CNDO/S ", "CNDO/S MO Plot 1"}));
   EXPECT_EQ(model::Store().neigen2, 10);
-  EXPECT_TRUE(std::filesystem::exists(m_dir.path() / "input_tmp.mgf"));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.path() / "listing" / "input_tmp.mgf"));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "input_tmp.mgf"));
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), m_dir.path() / "listing"));
+}
+
+// File > Open of a listing, as the run's reading of its result does too, stores it as the
+// import does: the plot files beside the listing, its folder the current one, whatever folder
+// was current before.
+TEST_F(CndosListingTest, OpeningAListingWritesItsPlotFilesBesideIt) {
+  const std::string listing = copiedListing("thiophene.lst", "run");
+  std::filesystem::current_path(m_dir.path());
+  ASSERT_TRUE(fileio::readFile(std::filesystem::relative(listing, m_dir.path()).string()))
+      << lastMessage();
+  const model::MoleculeStore& s = model::Store();
+  EXPECT_EQ(s.AtomCount, 5);
+  EXPECT_EQ(s.MoLogFile, listing);
+  for (const char* name : {"mo_preplot1.txt", "for008", "for010", "input_tmp.mgf"}) {
+    EXPECT_TRUE(std::filesystem::exists(m_dir.path() / "run" / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.path() / name)) << name;
+  }
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), m_dir.path() / "run"));
 }
 
 // Small listings with one occupied orbital: room for three rows and three orbitals.

@@ -1,5 +1,7 @@
 #include "engines/qm/gamess/gamess_import.h"
 
+#include "engines/qm/gamess/forms/gamess_listing_import.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "engines/qm/mopac/mopac_mgf.h"
 
+#include "engines/qm/mopac/forms/mopac_graphics_import.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
+#include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
@@ -128,6 +131,24 @@ TEST_F(MopacMgfTest, ImportsOrbitalsThroughTheGridTools) {
     for (const char* name : {"for008", "for009", "for010", "input_tmp.mgf", "for013"})
       EXPECT_TRUE(fs::exists(folder / name)) << name;
     EXPECT_FALSE(fs::exists(folder / "quorva_new.mgf"));
+  }
+}
+
+// File > Open of a graphics file imports it as the menu does, and its folder, where the grid
+// tools left the plot files, becomes the current one, whatever folder was current before:
+// the MO plot window reads them there.
+TEST_F(MopacMgfTest, OpeningAGraphicsFileMakesItsFolderCurrent) {
+  const fs::path folder = m_dir.path() / "orbitals";
+  fs::create_directories(folder);
+  fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/water_v22.mgf", folder / "water_v22.mgf");
+  fs::current_path(m_dir.path());
+  ASSERT_TRUE(fileio::readFile("orbitals/water_v22.mgf")) << lastMessage();
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(m_shown, "Mopac MO Plot 1");
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), folder));
+  for (const char* name : {"mo_preplot1.txt", "for008", "for010"}) {
+    EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_FALSE(fs::exists(m_dir.path() / name)) << name;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "engines/qm/mopac/mopac_output.h"
 
+#include "engines/qm/mopac/forms/mopac_listing_import.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -7,6 +7,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/mopac/forms/mopac_graphics_import.h"
 #include "engines/qm/mopac/mopac_mgf.h"
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/mopac/mopac_run.h"

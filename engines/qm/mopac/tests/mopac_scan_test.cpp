@@ -1,5 +1,7 @@
 #include "engines/qm/mopac/mopac_scan.h"
 
+#include "engines/qm/mopac/forms/mopac_scan_import.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
