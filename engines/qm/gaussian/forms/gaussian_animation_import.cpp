@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gaussian/forms/gaussian_output_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
-#include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/output_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/molecule_data.h"
@@ -29,7 +29,9 @@ void readgausslog(fileio::LineSource& reader) {
   const bool found = seekGaussianOrientation(reader);
   if (reader.line() != before) s.AnimFrameCount = reader.line();
   if (!found) return;
-  const fileio::MoleculeData m = readGaussianOrientation(reader, s.MolCharge);
+  fileio::MoleculeData m = readGaussianOrientation(reader, s.MolCharge);
+  // A listing names no title: the frame keeps the one shown.
+  m.title = s.MolTitle;
   s.AnimFrameCount = reader.line();
   fileio::storeMolecule(m);
 }
