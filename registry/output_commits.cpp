@@ -1,6 +1,6 @@
 #include "analysis/orbitals/fchk_molecule.h"
 #include "engines/qm/cndos/cndos_listing.h"
-#include "engines/qm/gamess_animation.h"
+#include "engines/qm/forms/gamess_animation_import.h"
 #include "engines/qm/gaussian/forms/gaussian_output_import.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/mopac/mopac_mgf.h"

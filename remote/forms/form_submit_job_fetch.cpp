@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "engines/qm/conformer/forms/form_conflex.h"
+#include "engines/qm/forms/gamess_animation_import.h"
 #include "engines/qm/gamess/gamess_import.h"
-#include "engines/qm/gamess_animation.h"
 #include "engines/qm/gaussian/forms/gaussian_animation_import.h"
 #include "engines/qm/gaussian/forms/gaussian_output_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"

@@ -40,10 +40,10 @@ std::string storedResults() {
   for (int m = 1; m <= s.VibCount; ++m) out << ' ' << s.VibFreq[m];
   out << "\nexcitations " << s.ExcCount << "\nshieldings " << s.NmrCount;
   for (int i = 1; i <= s.NmrCount; ++i) out << ' ' << s.NmrShield[i];
-  out << "\norbitals " << s.MoHomo << ' ' << s.homob << ' ' << s.nbasis << ' ' << s.betaflag
-      << ' ' << s.MoEnergy.size() << ' ' << s.MoEnergyBeta.size() << "\narchive "
-      << s.ZmatTextValueCount << "\nkeywords " << KeywordText << "\ntail " << TailText
-      << "\nlog " << s.MoLogFile << "\nchanged " << s.MoleculeChanged << '\n';
+  out << "\norbitals " << s.MoHomo << ' ' << s.homob << ' ' << s.nbasis << ' ' << s.betaflag << ' '
+      << s.MoEnergy.size() << ' ' << s.MoEnergyBeta.size() << "\narchive " << s.ZmatTextValueCount
+      << "\nkeywords " << KeywordText << "\ntail " << TailText << "\nlog " << s.MoLogFile
+      << "\nchanged " << s.MoleculeChanged << '\n';
   return out.str();
 }
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engines/md/cell/md_cell.h"
-#include "engines/qm/gamess_animation.h"
+#include "engines/qm/forms/gamess_animation_import.h"
 #include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/animation_source.h"
 #include "fileio/atomic_file.h"

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engines/qm/gamess_animation.h"
+#include "engines/qm/forms/gamess_animation_import.h"
 #include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/animation_source.h"
 #include "fileio/settings_file.h"
