@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engines/qm/mopac/mopac_scan.h"
-#include "fileio/animation_source.h"
+#include "fileio/forms/animation_frames.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "model/debug_log.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "fileio/animation_source.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/animation_frames.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
@@ -47,7 +47,7 @@ void readFrames() {
     if (k < 0) continue;
     std::string last;
     try {
-      if (!source.seekFrame(k, !sdf, last)) continue;
+      if (!fileio::seekAnimationFrame(source, k, !sdf, last)) continue;
       if (sdf) {
         model::Store().SdfRecordHeader = last + "\r\n";
         fileio::ReadSDFRecord();

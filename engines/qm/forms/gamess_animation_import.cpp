@@ -5,7 +5,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess_animation.h"
 #include "engines/qm/output_import.h"
-#include "fileio/animation_source.h"
+#include "fileio/forms/animation_frames.h"
 #include "fileio/spin_state.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
@@ -19,26 +19,22 @@ void impGamessAnimeC(const std::string& file) {
   GamessAnimationScan scan = scanGamessAnimation(file);
   auto reader = std::make_unique<fileio::LineSource>(file);
   prepareOutputImport(file);
-  model::MoleculeStore& s = model::Store();
-  fileio::AnimationSource& source = fileio::animationSource();
-  source.LabelFile = file;
-  source.LabelProg = scan.kind;
-  source.nplot = scan.nplot;
-  // Reload reads the listing anew, for a run that is still writing it.
-  source.reloadEnabled = true;
-  source.List1 = std::move(scan.labels);
-  source.Result = scan.result;
-  source.fr_read = std::move(reader);
-  source.nSerch_z = 0;
-  // No reader of its own: the frames are found through the line indexes below.
-  source.readFrame = nullptr;
-  source.reload = [] { impGamessAnimeC(fileio::animationSource().LabelFile); };
   // By frame from 1, each the 0-based line of the frame's heading.
-  for (std::size_t k = 0; k < scan.frameLines.size(); ++k) {
-    s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
+  for (std::size_t k = 0; k < scan.frameLines.size(); ++k)
     model::WriteDebugLog(std::to_string(k + 1) + " " + std::to_string(scan.frameLines[k]));
-  }
-  s.AnimFrameCount = 0;
+  // Reload reads the listing anew, for a run that is still writing it. No reader of its own:
+  // the window finds the frames through the line indexes.
+  fileio::fillAnimationSource(
+      {.file = file,
+       .kind = scan.kind,
+       .plotColumn = scan.nplot,
+       .reloadEnabled = true,
+       .labels = std::move(scan.labels),
+       .frameLines = std::move(scan.frameLines),
+       .result = scan.result,
+       .reader = std::move(reader),
+       .reload = [] { impGamessAnimeC(fileio::animationSource().LabelFile); }});
+  model::MoleculeStore& s = model::Store();
   KeywordText = scan.keywordText;
   TailText = scan.tail;
   // The frames the window reads keep the run's charge and multiplicity.

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
-#include "fileio/animation_source.h"
+#include "fileio/forms/animation_frames.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/animation/frame_loaders.h"
