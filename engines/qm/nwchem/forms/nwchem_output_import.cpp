@@ -25,32 +25,22 @@ fileio::MoleculeData moleculeOf(const NWChemOutput& out) {
   return m;
 }
 
-void storeVibrations(const NWChemOutput& out) {
-  model::MoleculeStore& s = model::Store();
-  s.VibCount = 0;
-  // From 0, so the growth below sizes the mode rows of every atom of the new molecule; an output
-  // without modes leaves the arrays empty.
-  s.VibCapacity = 0;
-  model::EnsureVibrationCapacity(std::max(20, out.vibCount));
-  if (!out.vibrationsRead) return;
-  s.VibCount = out.vibCount;
-  s.VibIRCount = out.irCount;
-  s.VibRamanCount = out.ramanCount;
-  // The output's vectors are 1-based like the store's; an output of more atoms than stored
-  // fills only the stored ones.
-  const int atoms = std::min<int>(s.AtomCount, static_cast<int>(out.vecX.size()) - 1);
-  for (int m = 1; m <= out.vibCount; ++m) {
-    const auto k = static_cast<std::size_t>(m);
-    s.VibFreq[m] = out.freq[k];
-    s.VibIR[m] = out.ir[k];
-    s.VibRaman[m] = out.raman[k];
-    for (int a = 1; a <= atoms; ++a) {
-      const auto i = static_cast<std::size_t>(a);
-      s.VibVecX[a][m] = out.vecX[i][k];
-      s.VibVecY[a][m] = out.vecY[i][k];
-      s.VibVecZ[a][m] = out.vecZ[i][k];
-    }
+// As every engine's listing stores them: an output without modes leaves none of an earlier
+// file's counts (its Raman depolarisations, VCD) behind.
+void storeVibrationsOf(const NWChemOutput& out) {
+  if (!out.vibrationsRead) {
+    storeVibrations({});
+    return;
   }
+  storeVibrations({.count = out.vibCount,
+                   .irCount = out.irCount,
+                   .ramanCount = out.ramanCount,
+                   .freq = &out.freq,
+                   .ir = &out.ir,
+                   .raman = &out.raman,
+                   .vecX = &out.vecX,
+                   .vecY = &out.vecY,
+                   .vecZ = &out.vecZ});
 }
 
 void storeResults(const NWChemOutput& out) {
@@ -75,7 +65,7 @@ void storeResults(const NWChemOutput& out) {
     for (int i = 1; i <= s.NmrCount; ++i)
       s.NmrShield[i] = out.nmrShield[static_cast<std::size_t>(i - 1)];
   }
-  storeVibrations(out);
+  storeVibrationsOf(out);
   s.MoHomo = out.homo;
   s.homob = out.homob;
   s.nbasis = out.nbasis;
