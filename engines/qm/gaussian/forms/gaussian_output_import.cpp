@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/orbital_import.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
@@ -17,7 +18,6 @@
 #include "model/store_geometry.h"
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
-#include "model/view_frame.h"
 #include "model/zmatrix.h"
 
 namespace qm::gaussian {
@@ -204,17 +204,8 @@ int importListing(const std::string& kind, const std::string& file) {
   s.MoLogFile = file;
   int status = kNoOrbitals;
   try {
-    status = readAndApply(0,
-                          [&s] {
-                            // What the molecule before showed and a Gaussian listing may lack.
-                            s.TranslationVectorCount = 0;
-                            s.DipoleSet = 0;
-                            s.TransDipoleCount = 0;
-                            s.NmrCount = 0;
-                            model::ClearAtomZmatTail();
-                            model::ResetViewFrame();
-                          },
-                          {});
+    // What the molecule before showed and a Gaussian listing may lack.
+    status = readAndApply(0, resetForOrbitalImport, {});
   } catch (...) {
     s.MoLogFile = logBefore;
     throw;

@@ -1,6 +1,7 @@
 #include "engines/qm/nwchem/forms/nwchem_output_import.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/orbital_import.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
@@ -134,13 +135,7 @@ int importListing(const std::string& file) {
   model::MoleculeStore& s = model::Store();
   // Read first: a bad file throws before the molecule shown loses anything.
   const NWChemOutput out = readNWChemOutput(file);
-  s.TranslationVectorCount = 0;
-  s.DipoleSet = 0;
-  s.TransDipoleCount = 0;
-  s.NmrCount = 0;
-  s.ZmatTextValueCount = 0;
-  model::ClearAtomZmatTail();
-  model::ResetViewFrame();
+  resetForOrbitalImport();
   s.MoLogFile = file;
   model::WriteDebugLog("nwchem_PrePlot0 " + file);
   const int status = applyNWChemOutput(out, file);
