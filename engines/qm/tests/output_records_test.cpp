@@ -1,7 +1,7 @@
 // The Gaussian and NWChem outputs of the corpus, every file of its listing that the engine table
 // gives to either engine: the record the headless reader returns is what the window's halves
-// put in the store, by the Import menu's route and by File > Open's commit alike; an output the
-// reader refuses leaves the molecule on show as it was by either route.
+// put in the store, by the Import menu's orbital and frequency imports and by File > Open's
+// commit alike; an output the reader refuses leaves the molecule on show as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +100,8 @@ class OutputRecordsTest : public fileio::testing::FileioTest {
   void SetUp() override {
     FileioTest::SetUp();
     hooks().showMOPlot = [](const std::string&, int) {};
+    hooks().ShowFormIR = [] {};
+    hooks().closeFormIR = [] {};
   }
   void TearDown() override {
     hooks() = Hooks{};
@@ -119,6 +121,13 @@ class OutputRecordsTest : public fileio::testing::FileioTest {
       (void)gaussian::impLogMOC("Gaussian MO Plot", path);
     else
       (void)nwchem::importNWChemMO(path);
+  }
+  // The menu's frequency import.
+  static void importFrequencies(const std::string& engine, const std::string& path) {
+    if (engine == "gaussian")
+      (void)gaussian::ImportGaussianFrequencies(path);
+    else
+      (void)nwchem::ImportNWChemFrequencies(path);
   }
 };
 
@@ -175,6 +184,12 @@ TEST_F(OutputRecordsTest, EveryGaussianAndNWChemOutputIsStoredAsItsRecordSays) {
     // File > Open's commit stores the same record as the menu's import did.
     freshStore();
     fileio::storeReadResult(*record);
+    EXPECT_EQ(model::TakeStoreSnapshot(), imported);
+    EXPECT_EQ(storedResults(), importedResults);
+
+    // And so does the frequency import, which the vibration window shows.
+    freshStore();
+    importFrequencies(engine->id, path);
     EXPECT_EQ(model::TakeStoreSnapshot(), imported);
     EXPECT_EQ(storedResults(), importedResults);
   }
