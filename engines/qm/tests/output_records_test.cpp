@@ -38,7 +38,8 @@ std::string storedResults() {
   for (int i = 1; i <= s.MullikenCount; ++i) out << ' ' << s.MullikenCharge[i];
   out << "\ndipole " << s.DipoleSet << ' ' << s.DipoleTotal << "\nvibrations " << s.VibCount;
   for (int m = 1; m <= s.VibCount; ++m) out << ' ' << s.VibFreq[m];
-  out << "\nexcitations " << s.ExcCount << "\nshieldings " << s.NmrCount;
+  out << "\nexcitations " << s.ExcCount << ' ' << s.TransDipoleCount << "\nshieldings "
+      << s.NmrCount;
   for (int i = 1; i <= s.NmrCount; ++i) out << ' ' << s.NmrShield[i];
   out << "\norbitals " << s.MoHomo << ' ' << s.homob << ' ' << s.nbasis << ' ' << s.betaflag << ' '
       << s.MoEnergy.size() << ' ' << s.MoEnergyBeta.size() << "\narchive " << s.ZmatTextValueCount
@@ -115,6 +116,16 @@ class OutputRecordsTest : public fileio::testing::FileioTest {
     KeywordText.clear();
     TailText.clear();
   }
+  // Results a molecule read before may hold that a listing need not have.
+  static void leaveResultsOfAnotherMolecule() {
+    model::MoleculeStore& s = model::Store();
+    s.TranslationVectorCount = 3;
+    s.DipoleSet = 1;
+    s.TransDipoleCount = 2;
+    s.ExcCount = 2;
+    s.NmrCount = 2;
+    s.NmrShield[1] = s.NmrShield[2] = 31.5;
+  }
   // The menu's orbital import of the engine's output.
   static void importThroughTheMenuRoute(const std::string& engine, const std::string& path) {
     if (engine == "gaussian")
@@ -155,7 +166,9 @@ TEST_F(OutputRecordsTest, EveryGaussianAndNWChemOutputIsStoredAsItsRecordSays) {
     EXPECT_EQ(model::Store().AtomCount, 0);
     EXPECT_TRUE(KeywordText.empty());
 
+    // The menu's import over a molecule with results of its own.
     freshStore();
+    leaveResultsOfAnotherMolecule();
     bool importFailed = false;
     try {
       importThroughTheMenuRoute(engine->id, path);
@@ -181,13 +194,14 @@ TEST_F(OutputRecordsTest, EveryGaussianAndNWChemOutputIsStoredAsItsRecordSays) {
     const model::StoreSnapshot imported = model::TakeStoreSnapshot();
     const std::string importedResults = storedResults();
 
-    // File > Open's commit stores the same record as the menu's import did.
+    // File > Open's commit stores the same.
     freshStore();
+    leaveResultsOfAnotherMolecule();
     fileio::storeReadResult(*record);
     EXPECT_EQ(model::TakeStoreSnapshot(), imported);
     EXPECT_EQ(storedResults(), importedResults);
 
-    // And so does the frequency import, which the vibration window shows.
+    // And so does the frequency import into an empty window, which the vibration window shows.
     freshStore();
     importFrequencies(engine->id, path);
     EXPECT_EQ(model::TakeStoreSnapshot(), imported);
