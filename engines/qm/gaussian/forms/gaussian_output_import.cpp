@@ -139,12 +139,6 @@ void finishRead(const GaussianLog& log, const std::string& path) {
 
 }  // namespace
 
-fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge) {
-  fileio::MoleculeData m = moleculeOfPlotAtoms(atoms, charge);
-  m.title = model::Store().MolTitle;
-  return m;
-}
-
 void applyGaussianLog(const GaussianLog& log, const std::string& path) {
   resetForRead(log);
   if (log.orientationFound) storeAtoms(log);

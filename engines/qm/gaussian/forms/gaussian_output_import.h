@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engines/qm/gaussian/gaussian_import.h"
 
@@ -19,9 +18,6 @@ namespace qm::gaussian {
 // stays as it was and, once the results and plot files are stored, coordinateNotFound is
 // thrown.
 int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings = {});
-
-// moleculeOfPlotAtoms with the store's title.
-fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge);
 
 // Applies a mode-0 read to the store (no files written); without an orientation block the
 // molecule stays as it was.
