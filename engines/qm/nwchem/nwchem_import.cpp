@@ -9,8 +9,6 @@
 
 namespace qm::nwchem {
 
-std::string NWChemBasisLabel;
-
 namespace {
 
 // A bare file name lies in the current folder.

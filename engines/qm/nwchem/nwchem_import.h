@@ -11,9 +11,6 @@
 
 namespace qm::nwchem {
 
-// The basis label of the last read, for the cube job.
-extern std::string NWChemBasisLabel;
-
 // The molecule of the last coordinate block, untitled (an output names no title), with the
 // output's charge and multiplicity.
 fileio::MoleculeData moleculeOfNWChemOutput(const NWChemOutput& out);

@@ -18,6 +18,8 @@
 
 namespace qm::nwchem {
 
+std::string NWChemBasisLabel;
+
 namespace {
 
 fileio::MoleculeData moleculeOf(const NWChemOutput& out) {

@@ -8,6 +8,9 @@
 
 namespace qm::nwchem {
 
+// The basis label of the last read, which the cube job is given (CubeHost::basisLabel).
+extern std::string NWChemBasisLabel;
+
 // Applies a read to the store (keyword text, atoms of the last coordinate block with bonds and
 // centring, charges, dipole, excitations, shieldings, vibrations, orbital energies) and writes
 // the orbital-plot files into the output's folder. Without a coordinate block the molecule
