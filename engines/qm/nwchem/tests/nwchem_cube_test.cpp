@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fileio/tests/fileio_fixture.h"
+#include "fileio/text_fields.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
