@@ -27,10 +27,9 @@ void applyGaussianLog(const GaussianLog& log, const std::string& path);
 // Archive"; file is the output. Returns the read's status; then shows the MO plot window
 // (hooks().showMOPlot), or throws windowNotAvailable. A "Gaussian Archive" without an entry
 // leaves the atoms as the read set them, shows the MO plot window and throws "no Archives"
-// (std::runtime_error). Throws as
-// gauss_PrePlot0. Shieldings read (NmrCount above 0) show the NMR window
-// (importOrbitalListing, as the other engines' orbital imports do). Any other kind throws
-// std::invalid_argument.
+// (std::runtime_error). Throws as gauss_PrePlot0. Shieldings read (NmrCount above 0) show the
+// NMR window (importOrbitalListing, as the other engines' orbital imports do). Any other kind
+// throws std::invalid_argument.
 int impLogMOC(const std::string& kind, const std::string& file);
 
 // The frequency import: the output read whole, the vibrations for the vibration window.
