@@ -10,7 +10,9 @@
 #include <string>
 
 #include "engines/qm/mopac/forms/mopac_scan_import.h"
+#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/animation_frames.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/animation/frame_loaders.h"

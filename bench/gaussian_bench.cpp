@@ -9,8 +9,8 @@
 
 #include "bench/bench_clock.h"
 #include "engines/qm/gaussian/forms/gaussian_animation_import.h"
+#include "engines/qm/gaussian/forms/gaussian_output_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
-#include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/plot_files.h"
 #include "fileio/animation_source.h"

@@ -14,8 +14,8 @@
 
 #include "bench/bench_clock.h"
 #include "engines/qm/nwchem/forms/nwchem_animation_import.h"
+#include "engines/qm/nwchem/forms/nwchem_output_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
-#include "engines/qm/nwchem/nwchem_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"

@@ -1,7 +1,7 @@
-// The frame source of the animation window as this library's multi-structure importers fill
-// it: SD files (impSDF) and multi-record MOL2 files. Only line positions are kept; a frame
-// is read on demand into the main molecule, so a file of any size is stepped through with
-// one frame in memory.
+// The frame source of the animation window, and the scans of this library's multi-structure
+// files (SD, multi-record MOL2) that fill it. Only line positions are kept; a frame is read on
+// demand into the main molecule, so a file of any size is stepped through with one frame in
+// memory. The window side (forms/animation_frames.h) fills the source and reads the frames.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 #include "model/callback_list.h"
 
@@ -34,13 +35,6 @@ struct AnimationSource {
   // importer that filled the source; empty for "SDF" and "MOL2".
   std::function<void(int frame)> readFrame;
   std::function<void()> reload;
-
-  // The sequential seek for frame k (0-based): false when frame k is the frame last read
-  // (k > 0), so nothing need be read again. Otherwise the reader rewinds when k is not past
-  // the last frame read, then reads on until it has read line AnimFrameIndex[k + 1] (SDF:
-  // that record's first line, which it returns in `last`), or, with stopBefore (MOL2),
-  // until that line is the next to be read. AnimFrameCount follows every line read.
-  [[nodiscard]] bool seekFrame(int k, bool stopBefore, std::string& last);
 };
 
 AnimationSource& animationSource();
@@ -52,25 +46,31 @@ model::CallbackList<>& animationImportHandlers();
 // left out with a message.
 inline constexpr int kMaxAnimationFrames = 20000;
 
-// Imports a multi-record SD file as the source of kind "SDF": a label per record (its
-// number, name line, comment line and each data item as "<tag>;value"), AnimFrameIndex[k] =
-// the line number of record k's first line, nplot "4", or "6" when the first record's third
-// line holds " ,E = "; reload enabled. Throws model::FileError when the file cannot be
-// opened and model::ParseError when it holds no record; the previous source stays then.
-// Returns the note for the window when records past kMaxAnimationFrames were left out
-// ("<file>: <n> structures; only the first 20000 are shown"), else empty.
-[[nodiscard]] std::string impSDF(const std::string& file);
-// Imports a multi-record MOL2 file as the source of kind "MOL2": a label per molecule (its
-// number and name), AnimFrameIndex[k] = the line number of its "@<TRIPOS>MOLECULE" line,
-// nplot "2". Throws and returns its note as impSDF.
-[[nodiscard]] std::string importMol2Animation(const std::string& file);
+// The frames of a multi-structure file: a label and the line number of the first line of each
+// frame up to kMaxAnimationFrames, the label column of the energy plot, and how many there were.
+struct AnimationFrameScan {
+  std::vector<std::string> labels;
+  std::vector<int> firstLines;
+  std::string plotColumn;
+  int total = 0;
+};
 
-// Reads the record at the reader's position into the main molecule, the record's first
-// line being SdfRecordHeader; coordinates are multiplied by `factor` (1 when it is no
-// number). Throws model::ParseError on a malformed record, leaving the molecule as it was.
-void ReadSDFRecord();
-// Reads the molecule at the reader's position into the main molecule; throws as
-// ReadSDFRecord.
-void readMOL2();
+// A multi-record SD file: a label per record (its number, name line, comment line and each
+// data item as "<tag>;value"), each record's first line, plot column "4", or "6" when the
+// first record's third line holds " ,E = ". Throws model::FileError when the file cannot be
+// opened and model::ParseError when it holds no record.
+AnimationFrameScan scanSdfAnimation(const std::string& file);
+// A multi-record MOL2 file: a label per molecule (its number and name), the line of each
+// "@<TRIPOS>MOLECULE", plot column "2". Throws as scanSdfAnimation.
+AnimationFrameScan scanMol2Animation(const std::string& file);
+// "<file>: <n> structures; only the first 20000 are shown" when the scan counted frames past
+// kMaxAnimationFrames, else empty.
+std::string leftOutNote(const std::string& file, const AnimationFrameScan& scan);
+
+// The SD record at the reader's position, its first line being `header`, with its coordinates
+// multiplied by `factor` (1 when it is no number or not finite). Throws model::ParseError on a
+// malformed record.
+MoleculeData readSdfAnimationFrame(LineSource& in, const std::string& header,
+                                   const std::string& factor);
 
 }  // namespace fileio

@@ -4,12 +4,12 @@
 #include <exception>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/gamess_animation_import.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
 #include "engines/qm/gamess/forms/gamess_listing_import.h"
 #include "engines/qm/gamess/gamess_resp.h"
 #include "engines/qm/gamess/gamess_run.h"
 #include "engines/qm/gamess/gamess_setup.h"
-#include "engines/qm/gamess_animation.h"
 #include "fileio/central_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/engine_setup.h"

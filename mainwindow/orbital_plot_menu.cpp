@@ -11,6 +11,7 @@
 #include "analysis/orbitals/forms/orbital_imports.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/nwchem/forms/nwchem_output_import.h"
 #include "engines/qm/nwchem/nwchem_cube.h"
 #include "fileio/central_io.h"
 #include "fileio/hooks.h"
@@ -201,6 +202,7 @@ void installOrbitalPlots() {
     TFormMain* main = mainForm();
     cubeHost.debugShown = main && main->debug->Visible();
     cubeHost.appPath = model::AppPath;
+    cubeHost.basisLabel = qm::nwchem::NWChemBasisLabel;
     const std::string output = model::CurrentFile;
     // The window's commands follow the job into the output's folder, whatever became of it.
     const std::string folder = std::filesystem::path(output).parent_path().string();

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "fileio/molecule_data.h"
+#include "fileio/text_fields.h"
+
 namespace qm {
 
 // One MOPAC (kind "dat", "mop", "arc") or GAMESS geometry into the main molecule; the kind is
@@ -14,5 +17,11 @@ namespace qm {
 // line) and pathOrLabel goes to the debug log. Throws model::ParseError on a malformed
 // geometry, leaving the molecule as it was.
 void readMOPFrame(const std::string& kind, const std::string& pathOrLabel, int first);
+
+// The geometry at the reader's position as readMOPFrame reads a frame (a GAMESS input's when
+// the registry reads the extension `kind` as one, else a MOPAC head and its atoms up to a blank
+// line), with the keywords it gives. Throws model::ParseError on a malformed geometry.
+fileio::MoleculeData readInputFrame(const std::string& kind, fileio::LineSource& in,
+                                    std::string& keywords);
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 // A GAMESS output as frames of the animation window: optimisation steps, IRC points,
-// surface-scan points or the single final energy, with the input echo as keyword text.
+// surface-scan points or the single final energy, with the input echo as keyword text. The
+// window side (forms/gamess_animation_import.h) fills the window's source with it.
 #pragma once
 
 #include <string>
@@ -27,11 +28,5 @@ bool readGamessSpinStateLine(const std::string& line, fileio::SpinState& spin);
 // Scans the output. Throws model::FileError, and model::ParseError naming the file and line
 // past 20000 frames.
 GamessAnimationScan scanGamessAnimation(const std::string& path);
-
-// Imports the output into the animation window's source (kind "XYZ" or "GAMSURF", reload
-// enabled), the echo's groups into KeywordText and TailText, its title into MolTitle, and
-// the output into the recent files. Reading the frames is the window's. Throws as
-// scanGamessAnimation with the source as it was.
-void impGamessAnimeC(const std::string& file);
 
 }  // namespace qm

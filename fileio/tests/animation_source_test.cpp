@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/forms/animation_frames.h"
 #include "fileio/mol2_format.h"
 #include "fileio/sdf_format.h"
 #include "fileio_fixture.h"
@@ -55,14 +56,14 @@ class AnimationSourceTest : public testing::FileioTest {
   // Frame k into the main molecule the way the window's frame readers do it.
   void showSdf(int k) {
     std::string last;
-    if (animationSource().seekFrame(k, false, last)) {
+    if (fileio::seekAnimationFrame(animationSource(), k, false, last)) {
       model::Store().SdfRecordHeader = last + "\r\n";
       ReadSDFRecord();
     }
   }
   void showMol2(int k) {
     std::string last;
-    if (animationSource().seekFrame(k, true, last)) readMOL2();
+    if (fileio::seekAnimationFrame(animationSource(), k, true, last)) readMOL2();
   }
   int m_imports = 0, m_resets = 0, m_import = 0, m_log = 0;
 };

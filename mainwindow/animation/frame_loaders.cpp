@@ -4,7 +4,7 @@
 
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
-#include "fileio/animation_source.h"
+#include "fileio/forms/animation_frames.h"
 #include "mainwindow/animation/gamess_frames.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
@@ -71,7 +71,7 @@ void loadSdfFrame(int frame) {
   model::CalcViewAngles();
   noteSeek(frame);
   std::string last;
-  if (source().seekFrame(frame, false, last)) {
+  if (fileio::seekAnimationFrame(source(), frame, false, last)) {
     // The seek has read the record's first line, its name; the record reader takes it from here.
     model::Store().SdfRecordHeader = last + "\r\n";
     fileio::ReadSDFRecord();
@@ -89,7 +89,7 @@ void loadMol2Frame(int frame) {
   noteSeek(frame);
   std::string last;
   // The MOL2 reader reads its record's first line itself, so the seek stops before it.
-  if (source().seekFrame(frame, true, last)) {
+  if (fileio::seekAnimationFrame(source(), frame, true, last)) {
     fileio::readMOL2();
     model::NormalizeAtomSymbols();
   }
@@ -111,7 +111,7 @@ void loadMol2Frame(int frame) {
 void loadGamessGeometry(int frame) {
   model::CalcViewAngles();
   std::string last;
-  const bool reread = source().seekFrame(frame, false, last);
+  const bool reread = fileio::seekAnimationFrame(source(), frame, false, last);
   model::WriteDebugLog(std::to_string(frame) + " " +
                        std::to_string(model::Store().AnimFrameIndex[frame + 1]));
   // At the end of the file the molecule stays as it was, unfinished.
@@ -129,7 +129,7 @@ void loadGamessSurface(int frame) {
   model::CalcViewAngles();
   noteSeek(frame);
   std::string last;
-  if (source().seekFrame(frame, false, last)) {
+  if (fileio::seekAnimationFrame(source(), frame, false, last)) {
     ReadGamessSurfaceFrame(*source().fr_read);
     model::NormalizeAtomSymbols();
   }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/nmr/forms/form_nmr.h"
 #include "fileio/animation_source.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
@@ -62,6 +63,23 @@ TEST_F(NWChemMenuTest, ImportsReadTheChosenOutput) {
   dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(form.item("importNWchemMO").userClick());
   EXPECT_EQ(dialogs.messages().back(), work.file("gone.out") + " not found");
+}
+
+// Shieldings read by the menu's orbital import open the NMR window, as they do when the remote
+// job's result is imported and as the other engines' orbital imports do.
+TEST_F(NWChemMenuTest, OrbitalImportWithShieldingsShowsTheNmrWindow) {
+  auto& form = start();
+  auto* nmr = app->form<qm::nmr::TFormNMR>();
+  ASSERT_NE(nmr, nullptr);
+  EXPECT_FALSE(nmr->Visible());
+  std::ifstream optimisation(kNWChemData / "water_opt.out");
+  std::ifstream shieldings(kNWChemData / "water_nmr.out");
+  dialogs.answerFile(work.write("water_nmr.out",
+                                std::string(std::istreambuf_iterator<char>(optimisation), {}) +
+                                    std::string(std::istreambuf_iterator<char>(shieldings), {})));
+  EXPECT_TRUE(form.item("importNWchemMO").userClick());
+  EXPECT_EQ(model::Store().NmrCount, 3);
+  EXPECT_TRUE(nmr->Visible());
 }
 
 TEST_F(NWChemMenuTest, KeywordImportAndSetupFillTheKeywordText) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "fileio/animation_source.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/animation_frames.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
@@ -49,7 +49,7 @@ void readFrames() {
     if (k < 0) continue;
     std::string last;
     try {
-      if (!source.seekFrame(k, !sdf, last)) continue;
+      if (!fileio::seekAnimationFrame(source, k, !sdf, last)) continue;
       if (sdf) {
         model::Store().SdfRecordHeader = last + "\r\n";
         fileio::ReadSDFRecord();

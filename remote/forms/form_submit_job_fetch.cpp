@@ -5,14 +5,16 @@
 #include <stdexcept>
 
 #include "engines/qm/conformer/forms/form_conflex.h"
+#include "engines/qm/forms/gamess_animation_import.h"
 #include "engines/qm/gamess/forms/gamess_listing_import.h"
+#include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/gamess_animation.h"
 #include "engines/qm/gaussian/forms/gaussian_animation_import.h"
+#include "engines/qm/gaussian/forms/gaussian_output_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
-#include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/nwchem/forms/nwchem_animation_import.h"
+#include "engines/qm/nwchem/forms/nwchem_output_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
-#include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/output_import.h"
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
@@ -294,7 +296,7 @@ void TFormSubmitJob::ImportResult() {
         if (entry <= 0 || !present(file)) return;
         if (entry == 1) openInEditor(file);
         if (entry == 2) qm::nwchem::ImportNWChemAnimation(file);
-        if (entry == 3) (void)qm::importOrbitalListing(qm::nwchem::importNWChemMO, file);
+        if (entry == 3) (void)qm::nwchem::importNWChemMO(file);
         if (entry == 4) (void)qm::nwchem::ImportNWChemFrequencies(file);
         return;
       }

@@ -131,7 +131,7 @@ fileio::MoleculeData readGaussianOrientation(fileio::LineSource& reader, int cha
   std::vector<PlotAtom> atoms;
   while ((line = reader.require("an atom line or the closing rule")).rfind(" -", 0) != 0)
     atoms.push_back(readOrientationAtom(reader, line));
-  return moleculeOfAtoms(atoms, charge);
+  return moleculeOfPlotAtoms(atoms, charge);
 }
 
 }  // namespace qm::gaussian

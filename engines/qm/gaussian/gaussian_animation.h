@@ -26,8 +26,8 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode);
 // Reads on to the next orientation heading ("Input orientation:", "Standard orientation:", a
 // Z-matrix orientation); false when the file ends first.
 bool seekGaussianOrientation(fileio::LineSource& reader);
-// The molecule (of this charge) of the orientation block after its heading, the reader left
-// after the block's closing rule. Throws model::ParseError on a malformed or unfinished block.
+// The molecule (of this charge, untitled) of the orientation block after its heading, the
+// reader left after the block's closing rule. Throws model::ParseError on a malformed or unfinished block.
 fileio::MoleculeData readGaussianOrientation(fileio::LineSource& reader, int charge);
 
 }  // namespace qm::gaussian

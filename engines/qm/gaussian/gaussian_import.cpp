@@ -2,27 +2,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 
-#include "engines/qm/engine_inputs.h"
-#include "engines/qm/hooks.h"
-#include "engines/qm/output_import.h"
+#include "engines/qm/plot_files.h"
 #include "fileio/molecule_data.h"
-#include "fileio/spin_state.h"
-#include "model/debug_log.h"
 #include "model/element_table.h"
-#include "model/molecule_store.h"
-#include "model/number_text.h"
 #include "model/parse_error.h"
-#include "model/process_globals.h"
-#include "model/redraw.h"
-#include "model/store_bonds.h"
-#include "model/store_editing.h"
-#include "model/store_geometry.h"
-#include "model/store_residues.h"
-#include "model/undo_redo.h"
-#include "model/view_frame.h"
-#include "model/zmatrix.h"
 
 namespace qm::gaussian {
 
@@ -34,134 +18,7 @@ std::string folderOf(const std::string& path) {
   return parent.empty() ? std::string(".") : parent.string();
 }
 
-fileio::SpinState spinStateOf(const GaussianLog& log) {
-  return log.chargeRead ? fileio::SpinState{log.charge, log.multiplicity} : fileio::SpinState{};
-}
-
-fileio::MoleculeData moleculeOf(const GaussianLog& log) {
-  // The charge line of the listing's input; a listing without one is of a neutral molecule in
-  // its lowest spin state, whatever the molecule before it was.
-  return fileio::withSpinState(moleculeOfAtoms(log.atoms, 0), spinStateOf(log));
-}
-
-void storeAtoms(const GaussianLog& log) {
-  fileio::storeMolecule(moleculeOf(log));
-}
-
-void storeResults(const GaussianLog& log) {
-  model::MoleculeStore& s = model::Store();
-  const int n = s.AtomCount;
-  // The store's arrays are 1-based by atom; a listing of more atoms than stored writes none past
-  // them.
-  const auto charges = [n](const std::vector<double>& from, model::StoreArray<double>& to,
-                           int& count) {
-    if (to.size() < n + 1) to.resize(n + 1);
-    count = std::min<int>(n, static_cast<int>(from.size()));
-    for (int i = 1; i <= count; ++i) to[i] = from[static_cast<std::size_t>(i - 1)];
-  };
-  if (log.mullikenRead) charges(log.mulliken, s.MullikenCharge, s.MullikenCount);
-  // A closed-shell listing's charges must not stand beside an earlier open-shell one's spins.
-  if (log.mullikenRead && !log.spinRead) s.SpinCount = 0;
-  if (log.spinRead) charges(log.spin, s.SpinDensity, s.SpinCount);
-  if (log.espRead) charges(log.esp, s.EspCharge, s.EspCount);
-  if (log.dipoleRead) storeDipole(log.dipole);
-  s.ExcCount = log.excCount;
-  for (int i = 0; i < static_cast<int>(log.states.size()); ++i) {
-    s.ExcTransition[i] = log.states[static_cast<std::size_t>(i)].wavelength;
-    s.ExcStrength[i] = log.states[static_cast<std::size_t>(i)].strength;
-  }
-  if (log.transDipoleCount > 0) {
-    s.TransDipoleCount = log.transDipoleCount;
-    for (int k = 1; k <= log.transDipoleCount; ++k)
-      for (int c = 0; c < 4; ++c)
-        s.TransDipole[c][k] =
-            log.transDipoles[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)];
-  }
-  if (log.nmrRead) {
-    s.NmrLabel = log.nmrLabel;
-    s.NmrCount = static_cast<int>(log.nmrShield.size());
-    for (int i = 1; i <= s.NmrCount; ++i)
-      s.NmrShield[i] = log.nmrShield[static_cast<std::size_t>(i - 1)];
-  }
-  if (log.vibrationsRead)
-    storeVibrations({.count = log.vibCount,
-                     .irCount = log.irCount,
-                     .ramanCount = log.ramanCount,
-                     .depolPCount = log.depolPCount,
-                     .depolUCount = log.depolUCount,
-                     .vcdCount = log.vcdCount,
-                     .freq = &log.freq,
-                     .ir = &log.ir,
-                     .raman = &log.raman,
-                     .depolP = &log.depolP,
-                     .depolU = &log.depolU,
-                     .vcd = &log.vcd,
-                     .vecX = &log.vecX,
-                     .vecY = &log.vecY,
-                     .vecZ = &log.vecZ});
-  storeOrbitals(orbitalResultsOf(log));
-  // The archive entry's coordinates are kept as text, as they stand, for the "Gaussian
-  // Archive" import; the buffers are 1-based by atom.
-  s.ZmatTextValueCount = log.archiveCount;
-  for (auto* buffer : {&s.ZmatTextValue1, &s.ZmatTextValue2, &s.ZmatTextValue3})
-    if (buffer->size() < log.archiveCount + 1) buffer->resize(log.archiveCount + 1);
-  for (int i = 1; i <= log.archiveCount; ++i) {
-    const auto& xyz = log.archive[static_cast<std::size_t>(i)];
-    s.ZmatTextValue1[i] = xyz[0];
-    s.ZmatTextValue2[i] = xyz[1];
-    s.ZmatTextValue3[i] = xyz[2];
-  }
-}
-
-void resetForRead(const GaussianLog& log) {
-  model::MoleculeStore& s = model::Store();
-  // Results of the molecule before go before anything of the listing is stored, so none mixes in.
-  model::ClearCharges();
-  model::RemoveDipoleArrow();
-  model::ClearBackboneMarks();
-  s.ExcCount = 0;
-  s.ZmatTextValueCount = 0;
-  // The charge and multiplicity line of the listing's input wins over the stored ones.
-  if (log.chargeRead) {
-    s.MolCharge = log.charge;
-    model::MolMultiplicity = log.multiplicity;
-  }
-}
-
-// After the atoms are in place: bonds, results, the keyword text.
-void finishRead(const GaussianLog& log, const std::string& path) {
-  model::MoleculeStore& s = model::Store();
-  if (log.orientationFound) {
-    // A listing holds no bonds: they are found from the distances, and the molecule centred as a
-    // file read does.
-    model::MakeBonds(0, 1);
-    model::CenterMolecule(0);
-  }
-  storeResults(log);
-  for (const std::string& line : log.debugLines) model::WriteDebugLog(line);
-  // Without an orientation the molecule shown stays; the caller says so once the plot files
-  // are written.
-  if (!log.orientationFound) return;
-  model::RegenerateZmatrix();
-  noteMoleculeReadFrom(path);
-  undotextStack();
-  KeywordText = log.keywordText;
-  // A Gaussian input has no tail; one left by another engine's input would be written after this
-  // molecule.
-  TailText.clear();
-  // The molecule is as the file holds it; closing asks nothing yet.
-  s.MoleculeChanged = 0;
-  model::ClearUndoRedo();
-  model::Redraw();
-}
-
 }  // namespace
-
-fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge) {
-  fileio::MoleculeData m = moleculeOfPlotAtoms(atoms, charge);
-  m.title = model::Store().MolTitle;
-  return m;
-}
 
 fileio::MoleculeData moleculeOfPlotAtoms(const std::vector<PlotAtom>& atoms, int charge) {
   fileio::MoleculeData m;
@@ -178,128 +35,18 @@ fileio::MoleculeData moleculeOfPlotAtoms(const std::vector<PlotAtom>& atoms, int
   return m;
 }
 
-void applyGaussianLog(const GaussianLog& log, const std::string& path) {
-  resetForRead(log);
-  if (log.orientationFound) storeAtoms(log);
-  finishRead(log, path);
+fileio::SpinState gaussianSpinState(const GaussianLog& log) {
+  return log.chargeRead ? fileio::SpinState{log.charge, log.multiplicity} : fileio::SpinState{};
 }
 
-namespace {
+fileio::MoleculeData moleculeOfGaussianLog(const GaussianLog& log) {
+  // The charge line of the listing's input; a listing without one is of a neutral molecule in
+  // its lowest spin state, whatever the molecule before it was.
+  return fileio::withSpinState(moleculeOfPlotAtoms(log.atoms, 0), gaussianSpinState(log));
+}
 
-// The read first; the caller's resets and the apply only once it succeeded.
-int readAndApply(int mode, const std::function<void()>& beforeApply,
-                 const std::function<void(const std::string&)>& warnings) {
-  const std::string path = model::Store().MoLogFile;
-  model::WriteDebugLog("gauss_PrePlot0 " + path);
-  const GaussianLog log = readGaussianLog(path, mode, warnings);
-  // A file that ends inside its header gives nothing to use.
-  if (!log.headerRead) return kNoOrbitals;
-  if (beforeApply) beforeApply();
-  // Mode 1 read the header only: the keywords, and the charge line the frames read next keep.
-  if (mode == 1) {
-    undotextStack();
-    KeywordText = log.keywordText;
-    fileio::storeOutputSpinState(spinStateOf(log));
-    return kNoOrbitals;
-  }
-  applyGaussianLog(log, path);
-  // The plot files go beside the output only once the whole read is applied.
+void writeGaussianPlotFiles(const GaussianLog& log, const std::string& path) {
   writePlotFiles(folderOf(path), plotFilesOf(log));
-  if (!log.orientationFound) throw coordinateNotFound(path);
-  return log.status;
-}
-
-}  // namespace
-
-int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings) {
-  return readAndApply(mode, {}, warnings);
-}
-
-namespace {
-
-int importListing(const std::string& kind, const std::string& file);
-
-}  // namespace
-
-int impLogMOC(const std::string& kind, const std::string& file) {
-  return importOrbitalListing(
-      [&kind](const std::string& path) { return importListing(kind, path); }, file);
-}
-
-namespace {
-
-int importListing(const std::string& kind, const std::string& file) {
-  if (kind != "Gaussian MO Plot" && kind != "Gaussian Archive")
-    throw std::invalid_argument("no orbital importer for \"" + kind + "\"");
-  model::MoleculeStore& s = model::Store();
-  // The store names the file being read, and takes its old name back when the read fails.
-  const std::string logBefore = s.MoLogFile;
-  s.MoLogFile = file;
-  int status = kNoOrbitals;
-  try {
-    status = readAndApply(0,
-                          [&s] {
-                            // What the molecule before showed and a Gaussian listing may lack.
-                            s.TranslationVectorCount = 0;
-                            s.DipoleSet = 0;
-                            s.TransDipoleCount = 0;
-                            s.NmrCount = 0;
-                            model::ClearAtomZmatTail();
-                            model::ResetViewFrame();
-                          },
-                          {});
-  } catch (...) {
-    s.MoLogFile = logBefore;
-    throw;
-  }
-  if (kind == "Gaussian Archive") {
-    // The archive import shows the entry's geometry alone, without the listing's excitations,
-    // shieldings or dipole.
-    s.ExcCount = 0;
-    s.NmrCount = 0;
-    s.DipoleSet = 0;
-    if (s.ZmatTextValueCount == 0) {
-      // Told once the orbitals of the last orientation are on show.
-      showMOPlotWindow(kind, status);
-      throw std::runtime_error("no Archives");
-    } else {
-      // The entry's coordinates replace those of the last orientation, atom for atom.
-      s.AtomCount = s.ZmatTextValueCount;
-      for (int i = 1; i <= s.AtomCount; ++i) {
-        // The archive writes its numbers with a dot, whatever the user's locale.
-        s.AtomX[i] = model::StrToFloatDot(s.ZmatTextValue1[i]);
-        s.AtomY[i] = model::StrToFloatDot(s.ZmatTextValue2[i]);
-        s.AtomZ[i] = model::StrToFloatDot(s.ZmatTextValue3[i]);
-      }
-      model::Redraw();
-    }
-  }
-  showMOPlotWindow(kind, status);
-  return status;
-}
-
-}  // namespace
-
-int ImportGaussianFrequencies(const std::string& file) {
-  model::MoleculeStore& s = model::Store();
-  const std::string logBefore = s.MoLogFile;
-  s.MoLogFile = file;
-  model::WriteDebugLog(file);
-  try {
-    (void)readAndApply(0,
-                       [&s, file] {
-                         s.VibCount = 0;
-                         s.VibIRCount = s.VibRamanCount = s.VibDepolPCount = s.VibDepolUCount =
-                             s.VibVCDCount = 0;
-                         prepareOutputImport(file);
-                       },
-                       {});
-  } catch (...) {
-    s.MoLogFile = logBefore;
-    throw;
-  }
-  showVibrationWindow();
-  return s.VibCount;
 }
 
 fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
@@ -313,17 +60,9 @@ fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
     throw model::ParseError::expected(path, 1, "a Gaussian output with an orientation table",
                                       "none");
   // A listing names no title the molecule could take.
-  return {.molecule = fileio::withSpinState(moleculeOfPlotAtoms(log->atoms, 0), spinStateOf(*log)),
+  return {.molecule = moleculeOfGaussianLog(*log),
           .settings = {.keepsShownTitle = true},
           .output = GaussianOutput{log, path}};
-}
-
-void storeGaussianOutput(const GaussianOutput& output) {
-  const GaussianLog& log = *output.log;
-  resetForRead(log);
-  finishRead(log, output.path);
-  writePlotFiles(folderOf(output.path), plotFilesOf(log));
-  showMOPlotWindowOrNote("Gaussian MO Plot", log.status);
 }
 
 }  // namespace qm::gaussian

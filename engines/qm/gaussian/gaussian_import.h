@@ -1,51 +1,32 @@
-// The Gaussian output into the main molecule: the reader's result applied to the store, the
-// orbital-plot files beside the output, and the importers the menus and the remote-job
-// client call.
+// A Gaussian output as the suite takes it in, without the window: the molecule of its last
+// orientation, the orbital-plot files beside the output, and the record the central reader
+// hands to its commit. The window side (forms/gaussian_output_import.h) stores it.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "fileio/format_registry.h"
+#include "fileio/spin_state.h"
 
 namespace qm::gaussian {
-
-// Reads the store's MoLogFile (mode 0 everything, 1 the keyword text only) and, only when the
-// read succeeded, applies it: KeywordText (and TailText emptied), charge and multiplicity,
-// the atoms of the last orientation with bonds and centring, charges, dipole, excitations,
-// NMR, vibrations, orbital energies and the archive buffers; then writes the orbital-plot
-// files into the output's folder. Returns the status (-1, -2 or 1). Throws model::FileError
-// or model::ParseError with the store untouched. Without an orientation block the molecule
-// stays as it was and, once the results and plot files are stored, coordinateNotFound is
-// thrown.
-int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings = {});
 
 // The atoms as the main molecule takes them (symbols from the element table, "X" past it),
 // untitled, with the given charge.
 fileio::MoleculeData moleculeOfPlotAtoms(const std::vector<PlotAtom>& atoms, int charge);
-// moleculeOfPlotAtoms with the store's title.
-fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge);
 
-// Applies a mode-0 read to the store (no files written); without an orientation block the
-// molecule stays as it was.
-void applyGaussianLog(const GaussianLog& log, const std::string& path);
+// The charge and multiplicity of the listing's input; unstated (neutral, lowest spin) when the
+// listing printed none.
+fileio::SpinState gaussianSpinState(const GaussianLog& log);
+// The molecule of the last orientation, untitled (a listing names no title), with the
+// listing's charge and multiplicity.
+fileio::MoleculeData moleculeOfGaussianLog(const GaussianLog& log);
 
-// The orbital importer of the engine outputs for the kinds "Gaussian MO Plot" and "Gaussian
-// Archive"; file is the output. Returns the read's status; then shows the MO plot window
-// (hooks().showMOPlot), or throws windowNotAvailable. A "Gaussian Archive" without an entry
-// leaves the atoms as the read set them, shows the MO plot window and throws "no Archives"
-// (std::runtime_error). Throws as
-// gauss_PrePlot0. Shieldings read (NmrCount above 0) show the NMR window
-// (importOrbitalListing, as the other engines' orbital imports do). Any other kind throws
-// std::invalid_argument.
-int impLogMOC(const std::string& kind, const std::string& file);
-
-// The frequency import: the output read whole, the vibrations for the vibration window.
-// Returns VibCount. Throws as gauss_PrePlot0. Shows the vibration window (hooks().ShowFormIR)
-// when modes were read, else closes it.
-int ImportGaussianFrequencies(const std::string& file);
+// Writes the orbital-plot files of a mode-0 read into the folder of the output at `path` (the
+// current folder for a bare name).
+void writeGaussianPlotFiles(const GaussianLog& log, const std::string& path);
 
 // A Gaussian output read whole, as the central reader hands it to its commit.
 struct GaussianOutput {
@@ -58,10 +39,5 @@ struct GaussianOutput {
 // as the result's output. Throws as readGaussianLog, and model::ParseError for a file that ends
 // in its header or has no orientation table.
 fileio::FormatReadResult gaussianOutputResult(const std::string& path);
-
-// The commit of a GaussianOutput, once its molecule is stored: the results applied as the MO
-// plot import applies them, the plot files beside the output and the MO plot window (without
-// it, a note of the read: showMOPlotWindowOrNote).
-void storeGaussianOutput(const GaussianOutput& output);
 
 }  // namespace qm::gaussian

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/run_pattern.h"
@@ -179,7 +178,7 @@ CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
   std::string input;
   try {
     const RunFrame frame = lastFrame(output);
-    input = cubeInput(frame.atoms, settings, NWChemBasisLabel, base, frame.spherical);
+    input = cubeInput(frame.atoms, settings, host.basisLabel, base, frame.spherical);
     lines = cubeBatchLines(model::NWChemPath, base);
   } catch (...) {
     // The status line is cleared before the error goes on.

@@ -24,6 +24,7 @@ struct CubeHost {
   std::function<void(const std::string& text)> status;  // LabelMsg
   bool debugShown = false;  // the main window's debug memo: keep the job's input and batch
   std::string appPath;      // the suite's program folder, separator included: mirtolk's
+  std::string basisLabel;   // the basis of the output, as its import read it
 };
 
 // The job's input: the atoms (dummies "X" and "Z" left out), the basis of the run (pure when

@@ -3,25 +3,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "engines/qm/engine_inputs.h"
-#include "engines/qm/hooks.h"
-#include "engines/qm/output_import.h"
+#include "engines/qm/plot_files.h"
 #include "fileio/spin_state.h"
-#include "model/debug_log.h"
-#include "model/molecule_store.h"
 #include "model/parse_error.h"
-#include "model/redraw.h"
-#include "model/store_bonds.h"
-#include "model/store_editing.h"
-#include "model/store_geometry.h"
-#include "model/store_residues.h"
-#include "model/undo_redo.h"
-#include "model/view_frame.h"
-#include "model/zmatrix.h"
 
 namespace qm::nwchem {
-
-std::string NWChemBasisLabel;
 
 namespace {
 
@@ -31,162 +17,16 @@ std::string folderOf(const std::string& path) {
   return parent.empty() ? std::string(".") : parent.string();
 }
 
-// Untitled: an output names no title the molecule could take.
-fileio::MoleculeData moleculeOfOutput(const NWChemOutput& out) {
+}  // namespace
+
+fileio::MoleculeData moleculeOfNWChemOutput(const NWChemOutput& out) {
   fileio::MoleculeData m;
   m.atoms = out.atoms;
   return fileio::withSpinState(m, {out.charge, out.multiplicity});
 }
 
-fileio::MoleculeData moleculeOf(const NWChemOutput& out) {
-  fileio::MoleculeData m = moleculeOfOutput(out);
-  m.title = model::Store().MolTitle;
-  return m;
-}
-
-void storeVibrations(const NWChemOutput& out) {
-  model::MoleculeStore& s = model::Store();
-  s.VibCount = 0;
-  // From 0, so the growth below sizes the mode rows of every atom of the new molecule; an output
-  // without modes leaves the arrays empty.
-  s.VibCapacity = 0;
-  model::EnsureVibrationCapacity(std::max(20, out.vibCount));
-  if (!out.vibrationsRead) return;
-  s.VibCount = out.vibCount;
-  s.VibIRCount = out.irCount;
-  s.VibRamanCount = out.ramanCount;
-  // The output's vectors are 1-based like the store's; an output of more atoms than stored
-  // fills only the stored ones.
-  const int atoms = std::min<int>(s.AtomCount, static_cast<int>(out.vecX.size()) - 1);
-  for (int m = 1; m <= out.vibCount; ++m) {
-    const auto k = static_cast<std::size_t>(m);
-    s.VibFreq[m] = out.freq[k];
-    s.VibIR[m] = out.ir[k];
-    s.VibRaman[m] = out.raman[k];
-    for (int a = 1; a <= atoms; ++a) {
-      const auto i = static_cast<std::size_t>(a);
-      s.VibVecX[a][m] = out.vecX[i][k];
-      s.VibVecY[a][m] = out.vecY[i][k];
-      s.VibVecZ[a][m] = out.vecZ[i][k];
-    }
-  }
-}
-
-void storeResults(const NWChemOutput& out) {
-  model::MoleculeStore& s = model::Store();
-  if (out.mullikenRead) {
-    const int n = std::min<int>(s.AtomCount, static_cast<int>(out.mulliken.size()));
-    if (s.MullikenCharge.size() < n + 1) s.MullikenCharge.resize(n + 1);
-    s.MullikenCount = n;
-    for (int i = 1; i <= n; ++i)
-      s.MullikenCharge[i] = out.mulliken[static_cast<std::size_t>(i - 1)];
-  }
-  if (out.dipoleRead) storeDipole(out.dipole);
-  s.ExcCount = out.excCount;
-  // The excitations are indexed by root number, from 1.
-  for (int r = 1; r < static_cast<int>(out.excWavelength.size()); ++r) {
-    s.ExcTransition[r] = out.excWavelength[static_cast<std::size_t>(r)];
-    s.ExcStrength[r] = out.excStrength[static_cast<std::size_t>(r)];
-  }
-  if (out.nmrRead) {
-    s.NmrLabel = out.nmrLabel;
-    s.NmrCount = static_cast<int>(out.nmrShield.size());
-    for (int i = 1; i <= s.NmrCount; ++i)
-      s.NmrShield[i] = out.nmrShield[static_cast<std::size_t>(i - 1)];
-  }
-  storeVibrations(out);
-  s.MoHomo = out.homo;
-  s.homob = out.homob;
-  s.nbasis = out.nbasis;
-  s.betaflag = out.betaflag ? 1 : 0;
-  // The orbital tables are sized for the whole basis, so they start at orbital 1 whichever
-  // orbitals NWChem printed.
-  s.neigen1 = out.alphaRows > 0 ? 1 : 0;
-  s.neigen2 = out.alphaLast;
-  s.neigenb1 = out.betaRows > 0 ? 1 : 0;
-  s.neigenb2 = out.betaLast;
-  const auto copy = [](const std::vector<double>& from, model::StoreArray<double>& to) {
-    to.resize(static_cast<int>(from.size()));
-    for (int i = 0; i < static_cast<int>(from.size()); ++i)
-      to[i] = from[static_cast<std::size_t>(i)];
-  };
-  copy(out.moEnergy, s.MoEnergy);
-  copy(out.moEnergyBeta, s.MoEnergyBeta);
-}
-
-}  // namespace
-
-int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
-  model::MoleculeStore& s = model::Store();
-  // Charges, dipole and backbone of an earlier file must not stay beside this one's results.
-  model::ClearCharges();
-  model::RemoveDipoleArrow();
-  model::ClearBackboneMarks();
-  s.ExcCount = 0;
-  // The echoed deck becomes the keywords of the next run, without its atoms.
-  if (out.deckRead) KeywordText = out.keywordText;
-  const bool found = out.geometryCount > 0;
-  if (found) {
-    fileio::storeMolecule(moleculeOf(out));
-    // An output holds no bonds: they are found from the distances.
-    model::MakeBonds(0, 1);
-    model::CenterMolecule(0);
-    model::SaveAtom1Anchor();
-  }
-  storeResults(out);
-  // Replacing the molecule forgot the listing; the MO plot looks for the vectors beside it.
-  s.MoLogFile = path;
-  NWChemBasisLabel = out.basisLabel;
+void writeNWChemPlotFiles(const NWChemOutput& out, const std::string& path) {
   writePlotFiles(folderOf(path), plotFilesOf(out));
-  if (!found) throw coordinateNotFound(path);
-  model::RegenerateZmatrix();
-  noteMoleculeReadFrom(path);
-  // An NWChem deck holds everything in its keywords; no text follows the molecule.
-  TailText.clear();
-  // The molecule is as the file holds it; closing asks nothing yet.
-  s.MoleculeChanged = 0;
-  model::ClearUndoRedo();
-  model::Redraw();
-  return out.status;
-}
-
-int nwchem_PrePlot0() {
-  const std::string path = model::Store().MoLogFile;
-  model::WriteDebugLog("nwchem_PrePlot0 " + path);
-  const NWChemOutput out = readNWChemOutput(path);
-  return applyNWChemOutput(out, path);
-}
-
-int importNWChemMO(const std::string& file) {
-  model::MoleculeStore& s = model::Store();
-  // Read first: a bad file throws before the molecule shown loses anything.
-  const NWChemOutput out = readNWChemOutput(file);
-  s.TranslationVectorCount = 0;
-  s.DipoleSet = 0;
-  s.TransDipoleCount = 0;
-  s.NmrCount = 0;
-  s.ZmatTextValueCount = 0;
-  model::ClearAtomZmatTail();
-  model::ResetViewFrame();
-  s.MoLogFile = file;
-  model::WriteDebugLog("nwchem_PrePlot0 " + file);
-  const int status = applyNWChemOutput(out, file);
-  showMOPlotWindow("NWChem MO Plot", status);
-  return status;
-}
-
-int ImportNWChemFrequencies(const std::string& file) {
-  model::MoleculeStore& s = model::Store();
-  model::WriteDebugLog(file);
-  // Read first: a bad file throws before the modes shown are cleared.
-  const NWChemOutput out = readNWChemOutput(file);
-  s.VibCount = 0;
-  s.VibIRCount = s.VibRamanCount = 0;
-  prepareOutputImport(file);
-  (void)applyNWChemOutput(out, file);
-  model::SaveAtom1Anchor();
-  showVibrationWindow();
-  return s.VibCount;
 }
 
 fileio::FormatReadResult nwchemOutputResult(const std::string& path) {
@@ -195,15 +35,9 @@ fileio::FormatReadResult nwchemOutputResult(const std::string& path) {
     throw model::ParseError::expected(path, 1, "an NWChem output with \"Output coordinates\"",
                                       "none");
   // The parsed output travels to the commit, so the file is read once.
-  return {.molecule = moleculeOfOutput(*out),
+  return {.molecule = moleculeOfNWChemOutput(*out),
           .settings = {.keepsShownTitle = true},
           .output = NWChemOutputFile{out, path}};
-}
-
-void storeNWChemOutput(const NWChemOutputFile& output) {
-  model::Store().MoLogFile = output.path;
-  const int status = applyNWChemOutput(*output.output, output.path);
-  showMOPlotWindowOrNote("NWChem MO Plot", status);
 }
 
 }  // namespace qm::nwchem

@@ -59,6 +59,19 @@ TEST_F(EngineFramesTest, MopacGeometryReadFromTheWindowsReader) {
   EXPECT_EQ(model::Store().AtomCount, 3);
 }
 
+// A frame is read as a value with the store left empty, the reader left after its blank line.
+TEST_F(EngineFramesTest, MopacFrameIsReadAsAValue) {
+  LineSource in(m_dir.write("frame.arc", "PM7\nwater\n\n O   0.0 1 0.0 1 0.0 1\n"
+                                         " H   0.96 1 0.0 1 0.0 1\n\nafter the geometry\n"));
+  std::string keywords;
+  const fileio::MoleculeData m = readInputFrame("dat", in, keywords);
+  ASSERT_EQ(m.atoms.size(), 2u);
+  EXPECT_EQ(m.title, "water");
+  EXPECT_DOUBLE_EQ(m.atoms[1].x, 0.96);
+  EXPECT_EQ(in.line(), 6);
+  EXPECT_EQ(model::Store().AtomCount, 0);
+}
+
 // Both of GAMESS's input extensions are read as GAMESS inputs, not as MOPAC geometries.
 TEST_F(EngineFramesTest, GamessInputsOfEitherExtensionReadWhole) {
   const char* const input =

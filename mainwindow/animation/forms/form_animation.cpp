@@ -6,10 +6,13 @@
 
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
+#include "engines/qm/forms/gamess_animation_import.h"
 #include "engines/qm/gamess_animation.h"
 #include "engines/qm/mopac/forms/mopac_scan_import.h"
+#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/animation_source.h"
 #include "fileio/atomic_file.h"
+#include "fileio/forms/animation_frames.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/scene_file.h"
 #include "fileio/sdf_format.h"

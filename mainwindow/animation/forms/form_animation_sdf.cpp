@@ -6,9 +6,9 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/store_inputs.h"
-#include "fileio/animation_source.h"
 #include "fileio/atomic_file.h"
 #include "fileio/engine_table.h"
+#include "fileio/forms/animation_frames.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/animation/sdf_batch.h"

@@ -12,8 +12,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engines/qm/forms/gamess_animation_import.h"
 #include "engines/qm/gamess_animation.h"
 #include "engines/qm/mopac/forms/mopac_scan_import.h"
+#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/animation_source.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"

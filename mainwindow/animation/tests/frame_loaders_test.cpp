@@ -6,7 +6,9 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/qm/mopac/forms/mopac_scan_import.h"
+#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/animation_frames.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/debug_log.h"
 #include "model/store_geometry.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fileio/animation_source.h"
+#include "fileio/forms/animation_frames.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/animation/forms/form_animation.h"

@@ -13,7 +13,7 @@
 #include "analysis/orbitals/forms/tests/plot_folder.h"
 #include "analysis/spectra/uvvis_spectrum.h"
 #include "engines/qm/hooks.h"
-#include "engines/qm/nwchem/nwchem_import.h"
+#include "engines/qm/nwchem/forms/nwchem_output_import.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"

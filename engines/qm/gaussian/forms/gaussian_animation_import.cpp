@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gaussian/forms/gaussian_output_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
-#include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/output_import.h"
-#include "fileio/animation_source.h"
+#include "fileio/forms/animation_frames.h"
 #include "fileio/molecule_data.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
@@ -29,7 +29,9 @@ void readgausslog(fileio::LineSource& reader) {
   const bool found = seekGaussianOrientation(reader);
   if (reader.line() != before) s.AnimFrameCount = reader.line();
   if (!found) return;
-  const fileio::MoleculeData m = readGaussianOrientation(reader, s.MolCharge);
+  fileio::MoleculeData m = readGaussianOrientation(reader, s.MolCharge);
+  // A listing names no title: the frame keeps the one shown.
+  m.title = s.MolTitle;
   s.AnimFrameCount = reader.line();
   fileio::storeMolecule(m);
 }
@@ -45,25 +47,19 @@ void impGaussAnimeC(int mode, const std::string& file) {
   model::WriteDebugLog(file);
   // The listing's keywords become the next run's, as for a single structure read.
   (void)gauss_PrePlot0(1);
-  fileio::AnimationSource& source = fileio::animationSource();
-  source.LabelFile = file;
-  source.LabelProg = mode == 1 ? "Gaussian Opt" : "Gaussian Animation";
-  source.nplot = mode == 1 ? "5" : "4";
-  source.reloadEnabled = true;
-  source.List1 = std::move(scan.labels);
-  source.Result = scan.result;
-  source.fr_read = std::move(reader);
-  source.nSerch_z = 0;
+  fileio::fillAnimationSource(
+      {.file = file,
+       .kind = mode == 1 ? "Gaussian Opt" : "Gaussian Animation",
+       .plotColumn = mode == 1 ? "5" : "4",
+       .reloadEnabled = true,
+       .labels = std::move(scan.labels),
+       .frameLines = std::move(scan.frameLines),
+       .result = scan.result,
+       .reader = std::move(reader),
+       .readFrame = fileio::sequentialFrameReader(readgausslog),
+       .reload = [mode] { impGaussAnimeC(mode, fileio::animationSource().LabelFile); }});
+  const fileio::AnimationSource& source = fileio::animationSource();
   model::MoleculeStore& s = model::Store();
-  for (std::size_t k = 0; k < scan.frameLines.size(); ++k)
-    s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
-  s.AnimFrameCount = 0;
-  source.readFrame = [](int frame) {
-    fileio::AnimationSource& src = fileio::animationSource();
-    std::string last;
-    if (src.seekFrame(frame, false, last)) readgausslog(*src.fr_read);
-  };
-  source.reload = [mode] { impGaussAnimeC(mode, fileio::animationSource().LabelFile); };
   model::ClearCharges();
   model::RemoveDipoleArrow();
   model::ClearBackboneMarks();

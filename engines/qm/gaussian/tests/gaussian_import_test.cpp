@@ -1,4 +1,4 @@
-#include "engines/qm/gaussian/gaussian_import.h"
+#include "engines/qm/gaussian/forms/gaussian_output_import.h"
 
 #include <gtest/gtest.h>
 

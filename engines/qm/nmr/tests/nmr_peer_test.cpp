@@ -8,7 +8,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/nmr/nmr_plot.h"
-#include "engines/qm/nwchem/nwchem_import.h"
+#include "engines/qm/nwchem/forms/nwchem_output_import.h"
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/store_inputs.h"

@@ -5,7 +5,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "engines/qm/output_import.h"
-#include "fileio/animation_source.h"
+#include "fileio/forms/animation_frames.h"
 #include "fileio/molecule_data.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
@@ -41,28 +41,22 @@ void ImportNWChemAnimation(const std::string& file) {
   auto reader = std::make_unique<fileio::LineSource>(file);
   prepareOutputImport(file);
   if (scan.deckRead) KeywordText = scan.keywordText;
-  fileio::AnimationSource& source = fileio::animationSource();
-  source.LabelFile = file;
-  source.LabelProg = "NWChem Animation";
-  source.nplot = "4";
-  source.reloadEnabled = true;
-  source.List1 = std::move(scan.labels);
-  source.Result = scan.result;
-  source.fr_read = std::move(reader);
-  source.nSerch_z = 0;
-  model::MoleculeStore& s = model::Store();
-  for (std::size_t k = 0; k < scan.frameLines.size(); ++k) {
-    // AnimFrameIndex is 1-based; frame k reads up to entry k + 1.
-    s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
+  // AnimFrameIndex is 1-based; frame k reads up to entry k + 1.
+  for (std::size_t k = 0; k < scan.frameLines.size(); ++k)
     model::WriteDebugLog(std::to_string(k + 1) + " " + std::to_string(scan.frameLines[k]));
-  }
-  s.AnimFrameCount = 0;
-  source.readFrame = [](int frame) {
-    fileio::AnimationSource& src = fileio::animationSource();
-    std::string last;
-    if (src.seekFrame(frame, false, last)) ReadNWChemFrame(*src.fr_read);
-  };
-  source.reload = [] { ImportNWChemAnimation(fileio::animationSource().LabelFile); };
+  fileio::fillAnimationSource(
+      {.file = file,
+       .kind = "NWChem Animation",
+       .plotColumn = "4",
+       .reloadEnabled = true,
+       .labels = std::move(scan.labels),
+       .frameLines = std::move(scan.frameLines),
+       .result = scan.result,
+       .reader = std::move(reader),
+       .readFrame = fileio::sequentialFrameReader(ReadNWChemFrame),
+       .reload = [] { ImportNWChemAnimation(fileio::animationSource().LabelFile); }});
+  const fileio::AnimationSource& source = fileio::animationSource();
+  model::MoleculeStore& s = model::Store();
   TailText.clear();
   // The frames keep the run's charge and multiplicity.
   fileio::storeOutputSpinState(scan.spin);

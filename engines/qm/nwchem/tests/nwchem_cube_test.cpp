@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "engines/qm/nwchem/nwchem_import.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "fileio/text_fields.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -92,7 +92,6 @@ class NWChemCubeTest : public fileio::testing::FileioTest {
                            " Output coordinates in angstroms\n\n head\n ---\n"
                            "    1 O 8.0 0.0 0.0 0.1173\n    2 H 1.0 0.0 0.7572 -0.4692\n\n");
     m_dir.write("water.movecs", "vectors");
-    NWChemBasisLabel = "STO-3G";
   }
   void TearDown() override {
     platform::setBatchInterpreter({});
@@ -130,6 +129,7 @@ TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
     settings.keep = true;
     settings.orbital = 4;
     host.appPath = model::AppPath;
+    host.basisLabel = "STO-3G";
     EXPECT_TRUE(NWChemCubeAvailable(m_output, m_output));
     const CubeJob job = MakeNWChemCube(m_output, settings, host);
     EXPECT_EQ(job.made, c.made);
@@ -147,6 +147,7 @@ TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
   CubeHost debug;
   debug.debugShown = true;
   debug.appPath = model::AppPath;
+  debug.basisLabel = "STO-3G";
   CubeSettings density;
   density.kind = "Density";
   density.keep = true;

@@ -1,4 +1,4 @@
-#include "engines/qm/nwchem/nwchem_import.h"
+#include "engines/qm/nwchem/forms/nwchem_output_import.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class NWChemImportTest : public fileio::testing::FileioTest {
 
 TEST_F(NWChemImportTest, OrbitalImportFillsTheStoreAndWritesThePlotFiles) {
   const std::string out = copy("water_opt.out");
-  EXPECT_EQ(importOrbitalListing(importNWChemMO, out), 1);
+  EXPECT_EQ(importNWChemMO(out), 1);
   const model::MoleculeStore& s = model::Store();
   EXPECT_EQ(s.AtomCount, 3);
   EXPECT_GT(s.BondCount, 0);

@@ -53,10 +53,12 @@ class NWChemPeerTest : public fileio::testing::FileioTest {
     FileioTest::TearDown();
   }
 
-  // The cube job's host: mirtolk is the copy in the test's program folder.
-  static CubeHost cubeHost() {
+  // The cube job's host: mirtolk is the copy in the test's program folder; the basis is the
+  // one the output's import read.
+  static CubeHost cubeHost(const std::string& basisLabel) {
     CubeHost host;
     host.appPath = model::AppPath;
+    host.basisLabel = basisLabel;
     return host;
   }
 
@@ -135,12 +137,11 @@ print(*d.atomcoords[-1].ravel(), *(-d.atomcharges['mulliken']), *d.moments[1], d
                 v[17 + static_cast<std::size_t>(m - 2)], 1e-3);
 
   // The orbital cube of the result: NWChem's DPLOT on the moved vectors, then mirtolk.
-  NWChemBasisLabel = ours.basisLabel;
   ASSERT_TRUE(NWChemCubeAvailable(out, out));
   CubeSettings homo;
   homo.orbital = 5;
   homo.points = 21;
-  ASSERT_TRUE(MakeNWChemCube(out, homo, cubeHost()).made);
+  ASSERT_TRUE(MakeNWChemCube(out, homo, cubeHost(ours.basisLabel)).made);
   EXPECT_GT(fs::file_size(m_dir.file("quorva_temp.cube")), 1000u);
   EXPECT_GT(fs::file_size(m_dir.file("for017")), 0u);
 }
@@ -166,12 +167,11 @@ TEST_F(NWChemPeerTest, TheCubeJobRebuildsAPureOrNamedBasis) {
     const NWChemOutput ours = readNWChemOutput(out);
     EXPECT_EQ(ours.basisLabel, c.label);
     EXPECT_EQ(ours.sphericalBasis, c.spherical);
-    NWChemBasisLabel = ours.basisLabel;
     ASSERT_TRUE(NWChemCubeAvailable(out, out));
     CubeSettings homo;
     homo.orbital = 5;
     homo.points = 21;
-    const CubeJob job = MakeNWChemCube(out, homo, cubeHost());
+    const CubeJob job = MakeNWChemCube(out, homo, cubeHost(ours.basisLabel));
     EXPECT_TRUE(job.made) << job.message;
     EXPECT_GT(fs::file_size(m_dir.file("quorva_temp.cube")), 1000u);
   }
