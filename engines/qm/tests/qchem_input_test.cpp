@@ -33,14 +33,13 @@ TEST_F(QChemInputTest, ReadsTheInputsParts) {
        "\r\n$rem\r\n  method hf\r\n$end", "benzene", 0, 1, 3},
       {"$MOLECULE in upper case, Z-matrix, cation doublet",
        "$rem\n  basis sto-3g\n$end\n$MOLECULE\n1 2\nO\nH 1 0.96\nH 1 0.96 2 104.5\n$end\n",
-       "$rem\r\n  basis sto-3g\r\n$end\r\n$MOLECULE\r\n1 2", "", "kept", 1, 2, 3},
+       "$rem\r\n  basis sto-3g\r\n$end\r\n$MOLECULE\r\n1 2", "", "", 1, 2, 3},
       {"a $comment line with a leading blank is no comment header",
        " $comment\nnot a title\n$molecule\n0 1\nHe 0 0 0\n$end\n",
-       " $comment\r\nnot a title\r\n$molecule\r\n0 1", "", "kept", 0, 1, 1},
+       " $comment\r\nnot a title\r\n$molecule\r\n0 1", "", "", 0, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    model::Store().MolTitle = "kept";
     const QChemInput q = readQChemInputFile(m_dir.write("q.in", c.text));
     EXPECT_EQ(q.keywords, c.keywords);
     EXPECT_EQ(q.tail, c.tail);
