@@ -13,15 +13,12 @@
 #include "model/debug_log.h"
 #include "model/job_queue.h"
 #include "model/md_cell.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
-#include "model/view_frame.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
 
@@ -41,22 +38,6 @@ bool readNumber(const std::string& text, double& value) {
     return false;
   }
 }
-
-// The model in its own frame, atom 1 at its anchor, while it lives.
-class OwnFrame {
- public:
-  OwnFrame() {
-    model::CalcViewAngles();
-    model::UnrotateMolecule();
-    model::ShiftToAtom1Anchor(1);
-  }
-  ~OwnFrame() {
-    model::ShiftToAtom1Anchor(2);
-    model::RotateMoleculeToView(1);
-  }
-  OwnFrame(const OwnFrame&) = delete;
-  OwnFrame& operator=(const OwnFrame&) = delete;
-};
 
 std::string general(double v) { return model::FloatToStrDot(v); }
 
@@ -97,7 +78,8 @@ std::string FDMNESRangeLine(const TFDMNESParam& p) {
   return p.RangeLow + " 0.5 " + p.RangeHigh;
 }
 
-std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::string& base) {
+std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::string& base,
+                                          const FDMNESCrystal& crystal) {
   // Absorber names the absorbing atom by its place, Filout the base name of the results.
   std::vector<std::string> lines = {"Absorber", std::to_string(p.TargetAtom), "Filout", base,
                                     "Range",    FDMNESRangeLine(p)};
@@ -120,25 +102,14 @@ std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::stri
       lines.push_back(text);
     }
   } else {
-    // The cell is written in the model's own frame, not as the view has turned it.
-    const OwnFrame frame;
-    const char* const axes = "xyz";
-    for (int k = 0; k < 3; ++k)
-      model::WriteDebugLog(std::string("cellorg") + axes[k] + " " + general(model::MDCellOrigin[k]));
-    for (int v = 0; v < 3; ++v)
-      for (int k = 0; k < 3; ++k)
-        model::WriteDebugLog("cellvec" + std::to_string(v + 1) + axes[k] + " " +
-                             general(model::MDCellVectors[v][k]));
-    double a, b, c, alpha, beta, gamma;
-    (void)md::TMD::GetLengthAngles(a, b, c, alpha, beta, gamma);
-    lines.push_back(general(a) + " " + general(b) + " " + general(c) + " " + general(alpha) +
-                    " " + general(beta) + " " + general(gamma));
-    const model::MoleculeStore& s = model::Store();
-    for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
+    if (!crystal.failure.empty()) throw std::runtime_error(crystal.failure);
+    lines.push_back(general(crystal.a) + " " + general(crystal.b) + " " + general(crystal.c) + " " +
+                    general(crystal.alpha) + " " + general(crystal.beta) + " " +
+                    general(crystal.gamma));
+    for (const FDMNESCrystal::Site& site : crystal.sites) {
       // FDMNES wants the atomic number and fractional coordinates.
-      const TVector3 f = md::TMD::GetFractionalCoordinate({s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
-      lines.push_back(std::to_string(s.AtomElement[i]) + " " + general(f.x) + " " +
-                      general(f.y) + " " + general(f.z));
+      lines.push_back(std::to_string(site.element) + " " + general(site.x) + " " + general(site.y) +
+                      " " + general(site.z));
     }
   }
   // The broadened spectrum, which FDMNES writes as _conv.txt.
@@ -147,14 +118,15 @@ std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::stri
   return lines;
 }
 
-std::string MakeInputFile(FDMNESKeywords& keywords, const std::string& path) {
+std::string MakeInputFile(FDMNESKeywords& keywords, const FDMNESCrystal& crystal,
+                          const std::string& path) {
   if (keywords.bFirstTime) {
     keywords.bFirstTime = false;
     SetDefaultParams(keywords.ParamSave);
   }
   std::vector<std::string> lines;
   try {
-    lines = FDMNESInputLines(keywords.ParamSave, model::GetBaseName(path));
+    lines = FDMNESInputLines(keywords.ParamSave, model::GetBaseName(path), crystal);
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -201,7 +173,8 @@ bool askOverwrite(const QEStartHooks& hooks, bool jp, const std::string& name) {
 }
 
 // Empty, or why the run did not start.
-std::string startRun(const std::string& file, FDMNESKeywords& k, const QENote& note) {
+std::string startRun(const std::string& file, FDMNESKeywords& k, const FDMNESCrystal& crystal,
+                     const std::string& program, const QENote& note) {
   const QEStartHooks& hooks = qeStartHooks();
   const qm::RunHost env = hooks.environment ? hooks.environment() : qm::RunHost{};
   const bool jp = env.japanese;
@@ -225,7 +198,7 @@ std::string startRun(const std::string& file, FDMNESKeywords& k, const QENote& n
   // The names are checked before anything is asked or written.
   std::vector<std::string> batchLines;
   try {
-    batchLines = FDMNESBatchLines(folder, model::FDMNESPath, env.appPath, log);
+    batchLines = FDMNESBatchLines(folder, program, env.appPath, log);
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
@@ -238,7 +211,8 @@ std::string startRun(const std::string& file, FDMNESKeywords& k, const QENote& n
   // Removed first, so the existence check below proves that this run wrote it.
   fs::remove(input, ec);
   // Its reason comes first; the check below then names the file it did not write.
-  if (const std::string failure = MakeInputFile(k, input); !failure.empty()) tell(note, failure);
+  if (const std::string failure = MakeInputFile(k, crystal, input); !failure.empty())
+    tell(note, failure);
   if (!md::CheckFileExistence(input, false)) return "";
   const std::string list = joined(folder, "fdmfile.txt");
   try {
@@ -269,9 +243,10 @@ std::string startRun(const std::string& file, FDMNESKeywords& k, const QENote& n
 
 }  // namespace
 
-std::string StartFDMNES(const std::string& path, FDMNESKeywords& k, const QENote& note) {
+std::string StartFDMNES(const std::string& path, FDMNESKeywords& k, const FDMNESCrystal& crystal,
+                        const std::string& program, const QENote& note) {
   try {
-    return startRun(path, k, note);
+    return startRun(path, k, crystal, program, note);
   } catch (const md::RunError&) {
     throw;  // a check's own report, for the window to show
   } catch (const std::exception&) {
