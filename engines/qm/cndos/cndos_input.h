@@ -44,7 +44,7 @@ struct SetupField {
 // Every field once, in the order of the head.
 std::span<const SetupField> SetupFields();
 
-// The head made last by PrepareCNDOSSetup; the writer's head in batch mode.
+// The head the setup window opened on last, or a batch run wrote its input with.
 extern std::string CndosText;
 
 // The default head for the title and atom count, with the charge and the multiplicity (TRIPLET
@@ -62,9 +62,6 @@ struct CndosPrepared {
 };
 CndosPrepared prepareCndosSetup(const std::string& keywordText, const std::string& title,
                                 int atomCount, int charge, int multiplicity);
-// prepareCndosSetup for the main molecule and KeywordText: makes CndosText the head, MolTitle
-// its title, and returns the record.
-CndosSetup PrepareCNDOSSetup();
 // The record read from a head.
 CndosSetup parseCndosHead(const std::string& head);
 // The head "Set" writes: the title, the keyword line, the parameter line and the count line.
@@ -98,8 +95,8 @@ struct CndosInput {
   fileio::MoleculeData molecule;
 };
 CndosInput readCndosInput(const model::ReadInput& input);
-// The central reader's row: the atoms, and on commit the head into the keyword text and the
-// title into MolTitle.
+// The central reader's row: the atoms titled by the head's first line, and on commit the head
+// into the keyword text.
 fileio::FormatReadResult cndosInputResult(const model::ReadInput& input);
 
 }  // namespace qm::cndos
