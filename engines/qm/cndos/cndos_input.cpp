@@ -12,6 +12,7 @@
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
+#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/read_input.h"
@@ -214,8 +215,9 @@ void WriteCNDOSInput(const std::string& path) {
                                         m.charge, m.multiplicity);
     CndosText = p.head;
     s.head = std::move(p.head);
-    // The input is titled by its head's first line, as the setup window would title it.
+    // The molecule is titled by its head's first line, as the setup window titles it.
     m.title = std::move(p.title);
+    model::Store().MolTitle = m.title;
   } else {
     // Taken after the setup window, whose Set may have renamed the molecule.
     s.head = engineHead("cndos");

@@ -83,8 +83,9 @@ void writeCndosInput(const fileio::MoleculeData& m, const CndosInputSettings& s,
                      const std::string& path);
 // The main molecule's .cnd file under engineHead("cndos") (Text1, or what the CNDO/S setup
 // window sets when Text1 is no CNDO/S head; in batch mode CndosText, the default head made for
-// the molecule's charge and multiplicity when Text1 is none). Throws engineHead's
-// std::runtime_error when no head is at hand, else as writeCndosInput.
+// the molecule's charge and multiplicity when Text1 is none, whose title line names the
+// molecule). Throws engineHead's std::runtime_error when no head is at hand, else as
+// writeCndosInput.
 void WriteCNDOSInput(const std::string& path);
 
 // A .cnd file read whole: the head (four lines joined by CR LF) and the atoms. Throws

@@ -14,6 +14,7 @@
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
+#include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
 
@@ -116,11 +117,12 @@ void WriteGamessInput(const std::string& path) {
   const bool batch = !model::BatchMode.empty();
   fileio::MoleculeData m = fileio::moleculeFromStore();
   if (fileio::DetectInputType(KeywordText) != "gamess") {
-    // A batch run writes the defaults (an untitled molecule is written under the defaults'
-    // title); otherwise the head is the one every GAMESS input gets, and the molecule is taken
-    // again after its setup window.
+    // A batch run writes the defaults, and an untitled molecule takes their title so that
+    // later saves agree; otherwise the head is the one every GAMESS input gets, and the
+    // molecule is taken again after its setup window.
     if (batch) {
       (void)chooseGamessKeywords(m.title, m.charge, m.multiplicity);
+      model::Store().MolTitle = m.title;
     } else {
       (void)engineHead("gamess");
       m = fileio::moleculeFromStore();
