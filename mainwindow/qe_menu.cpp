@@ -108,8 +108,8 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     runGuarded([] {
       (void)md::CheckFileExistence(model::FDMNESPath, false);
       if (const std::string failure =
-              solid::StartFDMNES(model::CurrentFile, solid::fdmnesKeywords(),
-                                 solid::fdmnesCrystalOfModel(), model::FDMNESPath, ui::ShowMessage);
+              solid::StartFDMNES(model::CurrentFile, solid::fdmnesKeywords(), model::FDMNESPath,
+                                 ui::ShowMessage);
           !failure.empty())
         ui::ShowMessage(failure);
     });

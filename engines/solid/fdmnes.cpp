@@ -172,86 +172,114 @@ bool askOverwrite(const QEStartHooks& hooks, bool jp, const std::string& name) {
   return hooks.askYesNo && hooks.askYesNo(text);
 }
 
-// Empty, or why the run did not start.
-std::string startRun(const std::string& file, FDMNESKeywords& k, const FDMNESCrystal& crystal,
-                     const std::string& program, const QENote& note) {
+FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::string& program,
+                         const QENote& note) {
+  FDMNESStart start;
   const QEStartHooks& hooks = qeStartHooks();
   const qm::RunHost env = hooks.environment ? hooks.environment() : qm::RunHost{};
   const bool jp = env.japanese;
+  start.userName = env.userName;
+  const auto refused = [&start](std::string failure) {
+    start.failure = std::move(failure);
+    return start;
+  };
   if (hooks.superimposeOn && hooks.superimposeOn())
-    return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
-  if (!md::CellExists) return "ERROR: simulation cell is not set.";
+    return refused(jp ? "重ね合わせ中は計算できません" : "Cannot calculate");
+  if (!md::CellExists) return refused("ERROR: simulation cell is not set.");
   if (k.ParamSave.Debug) tell(note, "WARNING: Run with debug mode.");
   if (env.moleculeEdited && env.moleculeEdited()) {
-    if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt())) return "";
+    if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt()))
+      return refused("");
     try {
       fileio::saveMolecule(file);
     } catch (const std::exception& e) {
-      return e.what();
+      return refused(e.what());
     }
   }
-  std::string folder, name;
-  model::SplitDirName(file, folder, name);
-  const std::string base = model::GetBaseName(file);
-  const std::string input = joined(folder, base + ".fdmnes"), batch = joined(folder, base + ".bat"),
-                    log = joined(folder, base + ".fdmnes.log");
+  std::string name;
+  model::SplitDirName(file, start.folder, name);
+  start.base = model::GetBaseName(file);
+  start.input = joined(start.folder, start.base + ".fdmnes");
+  start.batch = joined(start.folder, start.base + ".bat");
+  const std::string log = joined(start.folder, start.base + ".fdmnes.log");
   // The names are checked before anything is asked or written.
-  std::vector<std::string> batchLines;
   try {
-    batchLines = FDMNESBatchLines(folder, program, env.appPath, log);
+    start.batchLines = FDMNESBatchLines(start.folder, program, env.appPath, log);
   } catch (const platform::UnsafeBatchNameError& e) {
-    return e.what();
+    return refused(e.what());
   }
-  if (model::FileExists(input) && !askOverwrite(hooks, jp, base + ".fdmnes")) return "";
-  if (model::FileExists(joined(folder, base + "_conv.txt")) &&
-      !askOverwrite(hooks, jp, base + "_conv.txt")) {
-    return "";
+  if (model::FileExists(start.input) && !askOverwrite(hooks, jp, start.base + ".fdmnes"))
+    return refused("");
+  if (model::FileExists(joined(start.folder, start.base + "_conv.txt")) &&
+      !askOverwrite(hooks, jp, start.base + "_conv.txt")) {
+    return refused("");
   }
+  start.ready = true;
+  return start;
+}
+
+std::string finishStart(const FDMNESStart& start, FDMNESKeywords& k,
+                        const FDMNESCrystal& crystal, const QENote& note) {
+  const QEStartHooks& hooks = qeStartHooks();
   std::error_code ec;
   // Removed first, so the existence check below proves that this run wrote it.
-  fs::remove(input, ec);
+  fs::remove(start.input, ec);
   // Its reason comes first; the check below then names the file it did not write.
-  if (const std::string failure = MakeInputFile(k, crystal, input); !failure.empty())
+  if (const std::string failure = MakeInputFile(k, crystal, start.input); !failure.empty())
     tell(note, failure);
-  if (!md::CheckFileExistence(input, false)) return "";
-  const std::string list = joined(folder, "fdmfile.txt");
+  if (!md::CheckFileExistence(start.input, false)) return "";
+  const std::string list = joined(start.folder, "fdmfile.txt");
   try {
     // FDMNES reads the number of jobs and their input names from fdmfile.txt.
-    saveLines({" 1", base + ".fdmnes"}, list);
+    saveLines({" 1", start.base + ".fdmnes"}, list);
   } catch (const std::exception&) {
     tell(note, "ERROR: failed to generate fdmfile.txt.");
   }
   if (!md::CheckFileExistence(list, false)) return "";
   try {
-    saveLines(batchLines, batch);
+    saveLines(start.batchLines, start.batch);
   } catch (const std::exception&) {
     // A batch left from an earlier run would start with other names.
     return "Error: Failed to save batch file for FDMNES.";
   }
   if (hooks.runWithJM && hooks.runWithJM()) {
-    if (const auto queued = model::SubmitJobToQueue(5, 1, env.userName, batch); !queued)
+    if (const auto queued = model::SubmitJobToQueue(5, 1, start.userName, start.batch); !queued)
       return queued.failure;
     return "";
   }
   try {
-    model::ExecNoWait("", "\"" + batch + "\"", 1);
+    model::ExecNoWait("", "\"" + start.batch + "\"", 1);
   } catch (const platform::StartError& e) {
     return e.what();
   }
   return "";
 }
 
+// A check's own report goes to the window; anything else unforeseen is the start's failure.
+template <class Step>
+auto guarded(Step step, decltype(step()) failed) {
+  try {
+    return step();
+  } catch (const md::RunError&) {
+    throw;
+  } catch (const std::exception&) {
+    return failed;
+  }
+}
+
 }  // namespace
 
-std::string StartFDMNES(const std::string& path, FDMNESKeywords& k, const FDMNESCrystal& crystal,
-                        const std::string& program, const QENote& note) {
-  try {
-    return startRun(path, k, crystal, program, note);
-  } catch (const md::RunError&) {
-    throw;  // a check's own report, for the window to show
-  } catch (const std::exception&) {
-    return "ERROR: failed to start FDMNES.";
-  }
+FDMNESStart PrepareFDMNESStart(const std::string& path, FDMNESKeywords& k,
+                               const std::string& program, const QENote& note) {
+  FDMNESStart failed;
+  failed.failure = "ERROR: failed to start FDMNES.";
+  return guarded([&] { return prepareStart(path, k, program, note); }, failed);
+}
+
+std::string FinishFDMNESStart(const FDMNESStart& start, FDMNESKeywords& k,
+                              const FDMNESCrystal& crystal, const QENote& note) {
+  return guarded([&] { return finishStart(start, k, crystal, note); },
+                 std::string("ERROR: failed to start FDMNES."));
 }
 
 }  // namespace solid

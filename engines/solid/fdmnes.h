@@ -65,15 +65,28 @@ std::vector<std::string> FDMNESInputLines(const TFDMNESParam& param, const std::
 // cannot stand in a batch line.
 std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::string& program,
                                           const std::string& appPath, const std::string& log);
-// Prepares and starts a run of the crystal under the keywords `k` (the record the keyword
-// window edits) with the FDMNES program `program`, beside path, the main window's file (saved
-// there first when changed and the user agrees), directly or through the job manager (the
-// windows' answers through qeStartHooks()). Empty, or the refusal's message when it starts
-// nothing (a save that failed: "Failed to Save" with the writer's reason on the next line, or
-// "Save Type Error"); warnings and the reasons of a file not written go to the note as they arise.
-[[nodiscard]] std::string StartFDMNES(const std::string& path, FDMNESKeywords& k,
-                                      const FDMNESCrystal& crystal, const std::string& program,
-                                      const QENote& note);
+// A run's start beside path, the main window's file, in two steps, so that the model is taken
+// only for an input that is written. The first makes the checks and asks the windows
+// (qeStartHooks()): the cell, the superimposition, saving a changed model there first when
+// the user agrees, the batch names, overwriting an earlier input or spectrum. It gives the
+// names and batch lines of the run, or `ready` false with the refusal's message (empty when
+// the user declined; a save that failed: "Failed to Save" with the writer's reason on the next
+// line, or "Save Type Error").
+struct FDMNESStart {
+  bool ready = false;
+  std::string failure = {};
+  std::string folder = {}, base = {}, input = {}, batch = {};
+  std::vector<std::string> batchLines = {};
+  std::string userName = {};  // the queue's user
+};
+[[nodiscard]] FDMNESStart PrepareFDMNESStart(const std::string& path, FDMNESKeywords& k,
+                                             const std::string& program, const QENote& note);
+// The second writes the input of the crystal under the keywords `k` (the record the keyword
+// window edits), the list file and the batch, and starts the run directly or through the job
+// manager. Empty, or the refusal's message; warnings and the reasons of a file not written go
+// to the note as they arise.
+[[nodiscard]] std::string FinishFDMNESStart(const FDMNESStart& start, FDMNESKeywords& k,
+                                            const FDMNESCrystal& crystal, const QENote& note);
 
 // The XAFS window's readers: the last "Efermi = … eV" / "E_edge = … eV" of FDMNES's _bav.txt
 // (0 when none; a file that cannot be read tells the note "ERROR: unable to load " + path).

@@ -41,4 +41,15 @@ FDMNESCrystal fdmnesCrystalOfModel() {
   return crystal;
 }
 
+FDMNESCrystal fdmnesCrystalFor(const FDMNESKeywords& k) {
+  return k.ParamSave.Debug ? FDMNESCrystal{} : fdmnesCrystalOfModel();
+}
+
+std::string StartFDMNES(const std::string& path, FDMNESKeywords& k, const std::string& program,
+                        const QENote& note) {
+  const FDMNESStart start = PrepareFDMNESStart(path, k, program, note);
+  if (!start.ready) return start.failure;
+  return FinishFDMNESStart(start, k, fdmnesCrystalFor(k), note);
+}
+
 }  // namespace solid

@@ -133,7 +133,7 @@ void TFormFDMNESKeywords::Setup() {
 void TFormFDMNESKeywords::MakeInputFile(const std::string& path) {
   if (ComboBoxEdge->Items().Count() == 0) FillEdgeItems();
   if (const std::string failure =
-          solid::MakeInputFile(fdmnesKeywords(), fdmnesCrystalOfModel(), path);
+          solid::MakeInputFile(fdmnesKeywords(), fdmnesCrystalFor(fdmnesKeywords()), path);
       !failure.empty())
     ui::ShowMessage(failure);
 }

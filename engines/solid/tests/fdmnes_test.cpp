@@ -13,6 +13,7 @@
 #include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/store_geometry.h"
 #include "platform/batch_name.h"
 
 namespace solid {
@@ -161,8 +162,7 @@ TEST_F(FDMNESTest, SetRefusesWhatTheInputCannotHold) {
 }
 
 TEST_F(FDMNESTest, StartWritesInputListAndBatchAndQueuesTheRun) {
-  EXPECT_EQ(StartFDMNES(current, m_keywords, fdmnesCrystalOfModel(), model::FDMNESPath, note()),
-            "");
+  EXPECT_EQ(StartFDMNES(current, m_keywords, model::FDMNESPath, note()), "");
   EXPECT_EQ(m_notes, std::vector<std::string>{});
   EXPECT_EQ(m_messages, std::vector<std::string>{});
   const std::string folder = m_dir.string(), programs = file("fdmnes");
@@ -222,10 +222,16 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
        {"Error: Failed to save batch file for FDMNES."},
        true},
   };
+  // A view turned off the model's own frame, which turning back to it could move in the last
+  // digits: a start that writes no input leaves the model exactly as it was.
+  model::RotateAtoms(17, 23, 31);
+  const model::MoleculeStore& s = model::Store();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     m_messages.clear();
     m_notes.clear();
+    const std::vector<double> before = {s.AtomX[1], s.AtomY[1], s.AtomZ[1],
+                                        s.AtomX[2], s.AtomY[2], s.AtomZ[2]};
     for (const char* name : {"cu.fdmnes", "cu.bat", "fdmfile.txt", "dowmark_1.que"})
       fs::remove_all(m_dir / name);
     testing::setCell({5, 0, 0}, {0, 5, 0}, {0, 0, 5});
@@ -234,8 +240,7 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
     current = file("cu.xyz");
     c.prepare();
     std::vector<std::string> reports = m_notes;
-    if (const std::string failure =
-            StartFDMNES(current, m_keywords, fdmnesCrystalOfModel(), model::FDMNESPath, note());
+    if (const std::string failure = StartFDMNES(current, m_keywords, model::FDMNESPath, note());
         !failure.empty())
       reports.push_back(failure);
     EXPECT_EQ(m_messages, std::vector<std::string>{}) << "no box of its own";
@@ -245,6 +250,11 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
     EXPECT_EQ(fs::exists(m_dir / "cu.fdmnes") && readFile(m_dir / "cu.fdmnes") != "old",
               c.inputWritten);
     EXPECT_FALSE(fs::exists(m_dir / "dowmark_1.que"));
+    if (!c.inputWritten) {
+      EXPECT_EQ((std::vector<double>{s.AtomX[1], s.AtomY[1], s.AtomZ[1], s.AtomX[2], s.AtomY[2],
+                                     s.AtomZ[2]}),
+                before);
+    }
   }
 }
 

@@ -175,8 +175,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"FDMNES on a changed model that cannot be saved",
        [&] {
          model::Store().MoleculeChanged = 1;
-         return StartFDMNES(file("gone/si.pwin"), m_keywords, fdmnesCrystalOfModel(),
-                            model::FDMNESPath, note());
+         return StartFDMNES(file("gone/si.pwin"), m_keywords, model::FDMNESPath, note());
        },
        "Failed to Save\n" + file("gone/si.pwin")},
       {"pw.x not installed",
@@ -188,7 +187,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"FDMNES without a cell",
        [&] {
          model::MDCellSet = false;
-         return StartFDMNES(current, m_keywords, fdmnesCrystalOfModel(), model::FDMNESPath, note());
+         return StartFDMNES(current, m_keywords, model::FDMNESPath, note());
        },
        "ERROR: simulation cell is not set."},
   };
