@@ -4,9 +4,12 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/store_inputs.h"
+#include "fileio/central_io.h"
+#include "fileio/format_registry.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
 
 namespace qm {
@@ -74,6 +77,37 @@ TEST_F(QChemInputTest, BadInputNamesTheLineAndChangesNothing) {
     }
     EXPECT_EQ(model::Store().AtomCount, 3);
     EXPECT_EQ(KeywordText, "before");
+  }
+}
+
+// The readers give the title the file names, or none: a file without one keeps the title of
+// the molecule shown before it, which the read takes from the store only when it commits.
+TEST_F(QChemInputTest, InputsWithoutATitleKeepTheShownOne) {
+  const struct {
+    const char* label;
+    const char* file;
+    const char* text;
+    const char* title;
+  } cases[] = {
+      {"Q-Chem with a $comment title", "t.in",
+       "$comment\nbenzene run\n$end\n$molecule\n0 1\nHe 0 0 0\n$end\n", "benzene"},
+      {"Q-Chem without one", "t.in", "$molecule\n0 1\nHe 0 0 0\n$end\n", "shown"},
+      {"NWChem, whose title line is the deck's own", "t.nw",
+       "title \"helium\"\ngeometry\n He 0 0 0\nend\ntask scf\n", "shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    model::ResetStore();
+    storeWater();
+    model::Store().MolTitle = "shown";
+    const std::string path = m_dir.write(c.file, c.text);
+    const fileio::FormatReadResult read =
+        fileio::Formats().find(model::GetExtension(path))->read(path);
+    EXPECT_EQ(read.molecule.title, std::string(c.title) == "shown" ? "" : c.title);
+    EXPECT_EQ(model::Store().AtomCount, 3) << "the reader leaves the store alone";
+    ASSERT_TRUE(fileio::readMolecule(path));
+    EXPECT_EQ(model::Store().MolTitle, c.title);
+    EXPECT_EQ(model::Store().AtomCount, 1);
   }
 }
 
