@@ -7,6 +7,7 @@
 #include "engines/md/cell/run_utilities.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/solid/fdmnes.h"
+#include "engines/solid/forms/fdmnes_model.h"
 #include "engines/solid/forms/form_fdmnes_keywords.h"
 #include "engines/solid/forms/form_fdmnes_xafs.h"
 #include "engines/solid/forms/form_kpath.h"
@@ -107,7 +108,8 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     runGuarded([] {
       (void)md::CheckFileExistence(model::FDMNESPath, false);
       if (const std::string failure =
-              solid::StartFDMNES(model::CurrentFile, solid::fdmnesKeywords(), ui::ShowMessage);
+              solid::StartFDMNES(model::CurrentFile, solid::fdmnesKeywords(), model::FDMNESPath,
+                                 ui::ShowMessage);
           !failure.empty())
         ui::ShowMessage(failure);
     });

@@ -4,17 +4,14 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
-#include "model/molecule_store.h"
-#include "model/process_globals.h"
-#include "model/run_time_text.h"
 #include "model/read_input.h"
+#include "model/run_time_text.h"
 
 namespace qm {
 
 QChemInput readQChemInputFile(const model::ReadInput& input) {
   fileio::LineSource in(input);
   QChemInput q;
-  q.molecule.title = model::Store().MolTitle;
   std::string line;
   bool found = false;
   while (in.next(line)) {
@@ -55,11 +52,14 @@ QChemInput readQChemInputFile(const model::ReadInput& input) {
 fileio::FormatReadResult qchemInputResult(const model::ReadInput& input) {
   QChemInput q = readQChemInputFile(input);
   fileio::MoleculeData m = q.molecule;
-  return {std::move(m), [q = std::move(q)] {
-            KeywordText = q.keywords;
-            TailText = q.tail;
-            model::MolMultiplicity = q.molecule.multiplicity;
-          }};
+  // The charge line always names the multiplicity, which the molecule carries into the store.
+  return {.molecule = std::move(m),
+          .commit =
+              [keywords = std::move(q.keywords), tail = std::move(q.tail)] {
+                KeywordText = keywords;
+                TailText = tail;
+              },
+          .settings = {.keepsShownTitle = !q.titleRead}};
 }
 
 void ReadQChemInput(const std::string& path) {

@@ -13,16 +13,17 @@ namespace qm {
 struct QChemInput {
   // Every line up to the "$molecule" line (CR LF after each) and the charge line without one.
   std::string keywords;
-  std::string tail;               // the lines after the geometry's "$end", joined with CR LF
-  fileio::MoleculeData molecule;  // the "$comment" title's first word, charge, multiplicity
+  std::string tail;  // the lines after the geometry's "$end", joined with CR LF
+  // The "$comment" title's first word (empty without one), charge, multiplicity.
+  fileio::MoleculeData molecule;
   bool titleRead = false;
 };
 
 // Throws model::FileError, and model::ParseError (file and line) for a file without a
 // "$molecule" line, a charge or multiplicity that is no integer, or a malformed geometry.
 QChemInput readQChemInputFile(const model::ReadInput& input);
-// The input read whole; the commit sets KeywordText, TailText, MolMultiplicity (and MolTitle
-// only when a "$comment" group named one).
+// The input read whole; the commit sets KeywordText and TailText. Without a "$comment" title
+// the molecule keeps the one shown.
 fileio::FormatReadResult qchemInputResult(const model::ReadInput& input);
 // The same into the main molecule.
 void ReadQChemInput(const std::string& path);

@@ -14,15 +14,12 @@
 #include "model/debug_log.h"
 #include "model/job_queue.h"
 #include "model/md_cell.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
-#include "model/view_frame.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
 
@@ -42,22 +39,6 @@ bool readNumber(const std::string& text, double& value) {
     return false;
   }
 }
-
-// The model in its own frame, atom 1 at its anchor, while it lives.
-class OwnFrame {
- public:
-  OwnFrame() {
-    model::CalcViewAngles();
-    model::UnrotateMolecule();
-    model::ShiftToAtom1Anchor(1);
-  }
-  ~OwnFrame() {
-    model::ShiftToAtom1Anchor(2);
-    model::RotateMoleculeToView(1);
-  }
-  OwnFrame(const OwnFrame&) = delete;
-  OwnFrame& operator=(const OwnFrame&) = delete;
-};
 
 std::string general(double v) { return model::FloatToStrDot(v); }
 
@@ -98,7 +79,8 @@ std::string FDMNESRangeLine(const TFDMNESParam& p) {
   return p.RangeLow + " 0.5 " + p.RangeHigh;
 }
 
-std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::string& base) {
+std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::string& base,
+                                          const FDMNESCrystal& crystal) {
   // Absorber names the absorbing atom by its place, Filout the base name of the results.
   std::vector<std::string> lines = {"Absorber", std::to_string(p.TargetAtom), "Filout", base,
                                     "Range",    FDMNESRangeLine(p)};
@@ -121,25 +103,14 @@ std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::stri
       lines.push_back(text);
     }
   } else {
-    // The cell is written in the model's own frame, not as the view has turned it.
-    const OwnFrame frame;
-    const char* const axes = "xyz";
-    for (int k = 0; k < 3; ++k)
-      model::WriteDebugLog(std::string("cellorg") + axes[k] + " " + general(model::MDCellOrigin[k]));
-    for (int v = 0; v < 3; ++v)
-      for (int k = 0; k < 3; ++k)
-        model::WriteDebugLog("cellvec" + std::to_string(v + 1) + axes[k] + " " +
-                             general(model::MDCellVectors[v][k]));
-    double a, b, c, alpha, beta, gamma;
-    (void)md::TMD::GetLengthAngles(a, b, c, alpha, beta, gamma);
-    lines.push_back(general(a) + " " + general(b) + " " + general(c) + " " + general(alpha) +
-                    " " + general(beta) + " " + general(gamma));
-    const model::MoleculeStore& s = model::Store();
-    for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
+    if (!crystal.failure.empty()) throw std::runtime_error(crystal.failure);
+    lines.push_back(general(crystal.a) + " " + general(crystal.b) + " " + general(crystal.c) + " " +
+                    general(crystal.alpha) + " " + general(crystal.beta) + " " +
+                    general(crystal.gamma));
+    for (const FDMNESCrystal::Site& site : crystal.sites) {
       // FDMNES wants the atomic number and fractional coordinates.
-      const TVector3 f = md::TMD::GetFractionalCoordinate({s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
-      lines.push_back(std::to_string(s.AtomElement[i]) + " " + general(f.x) + " " +
-                      general(f.y) + " " + general(f.z));
+      lines.push_back(std::to_string(site.element) + " " + general(site.x) + " " + general(site.y) +
+                      " " + general(site.z));
     }
   }
   // The broadened spectrum, which FDMNES writes as _conv.txt.
@@ -148,14 +119,15 @@ std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::stri
   return lines;
 }
 
-std::string MakeInputFile(FDMNESKeywords& keywords, const std::string& path) {
+std::string MakeInputFile(FDMNESKeywords& keywords, const FDMNESCrystal& crystal,
+                          const std::string& path) {
   if (keywords.bFirstTime) {
     keywords.bFirstTime = false;
     SetDefaultParams(keywords.ParamSave);
   }
   std::vector<std::string> lines;
   try {
-    lines = FDMNESInputLines(keywords.ParamSave, model::GetBaseName(path));
+    lines = FDMNESInputLines(keywords.ParamSave, model::GetBaseName(path), crystal);
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -201,84 +173,116 @@ bool askOverwrite(const QEStartHooks& hooks, bool jp, const std::string& name) {
   return hooks.askYesNo && hooks.askYesNo(text);
 }
 
-// Empty, or why the run did not start.
-std::string startRun(const std::string& file, FDMNESKeywords& k, const QENote& note) {
+FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::string& program,
+                         const QENote& note) {
+  FDMNESStart start;
   const QEStartHooks& hooks = qeStartHooks();
   const qm::RunHost env = hooks.environment ? hooks.environment() : qm::RunHost{};
   const bool jp = env.japanese;
+  start.userName = env.userName;
+  start.queue = {env.queueFolder, env.appPath};
+  const auto refused = [&start](std::string failure) {
+    start.failure = std::move(failure);
+    return start;
+  };
   if (hooks.superimposeOn && hooks.superimposeOn())
-    return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
-  if (!md::CellExists) return "ERROR: simulation cell is not set.";
+    return refused(jp ? "重ね合わせ中は計算できません" : "Cannot calculate");
+  if (!md::CellExists) return refused("ERROR: simulation cell is not set.");
   if (k.ParamSave.Debug) tell(note, "WARNING: Run with debug mode.");
   if (env.moleculeEdited && env.moleculeEdited()) {
-    if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt())) return "";
+    if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt()))
+      return refused("");
     try {
       fileio::saveMolecule(file);
     } catch (const std::exception& e) {
-      return e.what();
+      return refused(e.what());
     }
   }
-  std::string folder, name;
-  model::SplitDirName(file, folder, name);
-  const std::string base = model::GetBaseName(file);
-  const std::string input = joined(folder, base + ".fdmnes"), batch = joined(folder, base + ".bat"),
-                    log = joined(folder, base + ".fdmnes.log");
+  std::string name;
+  model::SplitDirName(file, start.folder, name);
+  start.base = model::GetBaseName(file);
+  start.input = joined(start.folder, start.base + ".fdmnes");
+  start.batch = joined(start.folder, start.base + ".bat");
+  const std::string log = joined(start.folder, start.base + ".fdmnes.log");
   // The names are checked before anything is asked or written.
-  std::vector<std::string> batchLines;
   try {
-    batchLines = FDMNESBatchLines(folder, model::FDMNESPath, env.appPath, log);
+    start.batchLines = FDMNESBatchLines(start.folder, program, env.appPath, log);
   } catch (const platform::UnsafeBatchNameError& e) {
-    return e.what();
+    return refused(e.what());
   }
-  if (model::FileExists(input) && !askOverwrite(hooks, jp, base + ".fdmnes")) return "";
-  if (model::FileExists(joined(folder, base + "_conv.txt")) &&
-      !askOverwrite(hooks, jp, base + "_conv.txt")) {
-    return "";
+  if (model::FileExists(start.input) && !askOverwrite(hooks, jp, start.base + ".fdmnes"))
+    return refused("");
+  if (model::FileExists(joined(start.folder, start.base + "_conv.txt")) &&
+      !askOverwrite(hooks, jp, start.base + "_conv.txt")) {
+    return refused("");
   }
+  start.ready = true;
+  return start;
+}
+
+std::string finishStart(const FDMNESStart& start, FDMNESKeywords& k,
+                        const FDMNESCrystal& crystal, const QENote& note) {
+  const QEStartHooks& hooks = qeStartHooks();
   std::error_code ec;
   // Removed first, so the existence check below proves that this run wrote it.
-  fs::remove(input, ec);
+  fs::remove(start.input, ec);
   // Its reason comes first; the check below then names the file it did not write.
-  if (const std::string failure = MakeInputFile(k, input); !failure.empty()) tell(note, failure);
-  if (!md::CheckFileExistence(input, false)) return "";
-  const std::string list = joined(folder, "fdmfile.txt");
+  if (const std::string failure = MakeInputFile(k, crystal, start.input); !failure.empty())
+    tell(note, failure);
+  if (!md::CheckFileExistence(start.input, false)) return "";
+  const std::string list = joined(start.folder, "fdmfile.txt");
   try {
     // FDMNES reads the number of jobs and their input names from fdmfile.txt.
-    saveLines({" 1", base + ".fdmnes"}, list);
+    saveLines({" 1", start.base + ".fdmnes"}, list);
   } catch (const std::exception&) {
     tell(note, "ERROR: failed to generate fdmfile.txt.");
   }
   if (!md::CheckFileExistence(list, false)) return "";
   try {
-    saveLines(batchLines, batch);
+    saveLines(start.batchLines, start.batch);
   } catch (const std::exception&) {
     // A batch left from an earlier run would start with other names.
     return "Error: Failed to save batch file for FDMNES.";
   }
   if (hooks.runWithJM && hooks.runWithJM()) {
-    if (const auto queued = model::SubmitJobToQueue(5, 1, env.userName, batch,
-                                                        {env.queueFolder, env.appPath}); !queued)
+    if (const auto queued = model::SubmitJobToQueue(5, 1, start.userName, start.batch, start.queue);
+        !queued)
       return queued.failure;
     return "";
   }
   try {
-    model::ExecNoWait("", "\"" + batch + "\"", 1);
+    model::ExecNoWait("", "\"" + start.batch + "\"", 1);
   } catch (const platform::StartError& e) {
     return e.what();
   }
   return "";
 }
 
+// A check's own report goes to the window; anything else unforeseen is the start's failure.
+template <class Step>
+auto guarded(Step step, decltype(step()) failed) {
+  try {
+    return step();
+  } catch (const md::RunError&) {
+    throw;
+  } catch (const std::exception&) {
+    return failed;
+  }
+}
+
 }  // namespace
 
-std::string StartFDMNES(const std::string& path, FDMNESKeywords& k, const QENote& note) {
-  try {
-    return startRun(path, k, note);
-  } catch (const md::RunError&) {
-    throw;  // a check's own report, for the window to show
-  } catch (const std::exception&) {
-    return "ERROR: failed to start FDMNES.";
-  }
+FDMNESStart PrepareFDMNESStart(const std::string& path, FDMNESKeywords& k,
+                               const std::string& program, const QENote& note) {
+  FDMNESStart failed;
+  failed.failure = "ERROR: failed to start FDMNES.";
+  return guarded([&] { return prepareStart(path, k, program, note); }, failed);
+}
+
+std::string FinishFDMNESStart(const FDMNESStart& start, FDMNESKeywords& k,
+                              const FDMNESCrystal& crystal, const QENote& note) {
+  return guarded([&] { return finishStart(start, k, crystal, note); },
+                 std::string("ERROR: failed to start FDMNES."));
 }
 
 }  // namespace solid

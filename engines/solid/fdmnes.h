@@ -7,6 +7,7 @@
 
 #include "engines/solid/qe_note.h"
 #include "engines/solid/qe_post.h"
+#include "model/job_queue.h"
 
 namespace solid {
 
@@ -39,26 +40,55 @@ std::vector<std::string> FDMNESParamErrors(const TFDMNESParam& param, int atomCo
 // The range line: steps of 0.2 eV up to 0, 0.5 eV up to 10 and 1 eV beyond for a range from
 // below 0 to above 10, else one step of 0.5 eV.
 std::string FDMNESRangeLine(const TFDMNESParam& param);
-// The input's lines for the settings and the model in its own frame (the view is put back
-// afterwards). Throws std::runtime_error with the message for a bound that is no number or
-// a cell without volume; the model is as before then.
-std::vector<std::string> FDMNESInputLines(const TFDMNESParam& param, const std::string& base);
+// The model as FDMNES reads it, in the model's own frame (not as the view has turned it): the
+// cell's lengths (Å) and angles (degrees), and each atom's atomic number and fractional
+// coordinates; or, in `failure`, why the cell gives none (a cell without volume).
+struct FDMNESCrystal {
+  double a = 0, b = 0, c = 0, alpha = 0, beta = 0, gamma = 0;
+  struct Site {
+    int element = 0;
+    double x = 0, y = 0, z = 0;
+  };
+  std::vector<Site> sites = {};
+  std::string failure = {};
+};
+// The input's lines for the settings and the crystal (unused in debug mode, which writes its
+// own copper cell). Throws std::runtime_error with the message for a bound that is no number
+// or a crystal's failure.
+std::vector<std::string> FDMNESInputLines(const TFDMNESParam& param, const std::string& base,
+                                          const FDMNESCrystal& crystal);
 // Writes the input of the saved settings of `k` (the defaults the first time, noted in `k`) and
-// the model to path, the outputs named by its base name (the structure's); empty, or the
+// the crystal to path, the outputs named by its base name (the structure's); empty, or the
 // reason nothing was written ("ERROR: failed to generate " + path, …).
-[[nodiscard]] std::string MakeInputFile(FDMNESKeywords& k, const std::string& path);
+[[nodiscard]] std::string MakeInputFile(FDMNESKeywords& k, const FDMNESCrystal& crystal,
+                                        const std::string& path);
 // The batch lines of a run in `folder`. Throws platform::UnsafeBatchNameError for a name that
 // cannot stand in a batch line.
 std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::string& program,
                                           const std::string& appPath, const std::string& log);
-// Prepares and starts a run of the current model under the keywords `k` (the record the keyword
-// window edits) beside path, the main window's file (saved
-// there first when changed and the user agrees), directly or through the job manager (the
-// windows' answers through qeStartHooks()). Empty, or the refusal's message when it starts
-// nothing (a save that failed: "Failed to Save" with the writer's reason on the next line, or
-// "Save Type Error"); warnings and the reasons of a file not written go to the note as they arise.
-[[nodiscard]] std::string StartFDMNES(const std::string& path, FDMNESKeywords& k,
-                                      const QENote& note);
+// A run's start beside path, the main window's file, in two steps, so that the model is taken
+// only for an input that is written. The first makes the checks and asks the windows
+// (qeStartHooks()): the cell, the superimposition, saving a changed model there first when
+// the user agrees, the batch names, overwriting an earlier input or spectrum. It gives the
+// names and batch lines of the run, or `ready` false with the refusal's message (empty when
+// the user declined; a save that failed: "Failed to Save" with the writer's reason on the next
+// line, or "Save Type Error").
+struct FDMNESStart {
+  bool ready = false;
+  std::string failure = {};
+  std::string folder = {}, base = {}, input = {}, batch = {};
+  std::vector<std::string> batchLines = {};
+  std::string userName = {};  // the queue's user
+  model::JobQueuePlace queue = {};  // where the job manager's queue and program are
+};
+[[nodiscard]] FDMNESStart PrepareFDMNESStart(const std::string& path, FDMNESKeywords& k,
+                                             const std::string& program, const QENote& note);
+// The second writes the input of the crystal under the keywords `k` (the record the keyword
+// window edits), the list file and the batch, and starts the run directly or through the job
+// manager. Empty, or the refusal's message; warnings and the reasons of a file not written go
+// to the note as they arise.
+[[nodiscard]] std::string FinishFDMNESStart(const FDMNESStart& start, FDMNESKeywords& k,
+                                            const FDMNESCrystal& crystal, const QENote& note);
 
 // The XAFS window's readers: the last "Efermi = … eV" / "E_edge = … eV" of FDMNES's _bav.txt
 // (0 when none; a file that cannot be read tells the note "ERROR: unable to load " + path).

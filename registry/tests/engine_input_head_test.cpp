@@ -17,6 +17,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/process_globals.h"
 #include "model/tests/thrown_by.h"
+#include "registry/engine_input_writers.h"
 
 namespace registry {
 namespace {
@@ -64,6 +65,61 @@ class EngineInputHeadTest : public fileio::testing::FileioTest {
     return rows;
   }
 };
+
+// Water built here as the value an engine input is written from: no store is involved.
+fileio::MoleculeData builtWater() {
+  fileio::MoleculeData m;
+  m.title = "water";
+  m.multiplicity = 1;
+  const auto atom = [](const char* symbol, int element, double x, double y) {
+    fileio::MoleculeAtom a;
+    a.symbol = symbol;
+    a.element = element;
+    a.x = x;
+    a.y = y;
+    return a;
+  };
+  m.atoms = {atom("O", 8, 0, 0), atom("H", 1, 0.9572, 0), atom("H", 1, -0.24, 0.9266)};
+  return m;
+}
+
+// Every engine input of the table is written from a molecule and settings given as values,
+// leaving the store and the keyword text alone; its own reader reads the atoms back, and the
+// row's Save As of the same molecule under the same head writes the same bytes.
+TEST_F(EngineInputHeadTest, EveryEngineInputIsWrittenFromAValueAsItsSaveAsWritesIt) {
+  const fileio::MoleculeData water = builtWater();
+  for (const fileio::FormatRow* row : engineRows()) {
+    SCOPED_TRACE(row->id);
+    const EngineInputWriter* write = engineInputWriter(row->id);
+    if (row->engine == "quantumespresso") {
+      // Its writer takes the species tables of the main molecule: a value writer for it must
+      // be covered here like the others.
+      EXPECT_EQ(write, nullptr);
+      continue;
+    }
+    ASSERT_NE(write, nullptr) << "an engine input without a writer of values";
+    const std::string head =
+        kEngineHeads.count(row->engine) ? kEngineHeads.at(row->engine) : "MOSF keywords\r\n";
+    model::ResetStore();
+    qm::KeywordText = "the window's keyword text";
+    qm::TailText.clear();
+    const std::string value = m_dir.file("value." + row->extensions.front());
+    (*write)({.molecule = water,
+              .settings = {.head = head, .tail = "", .cartesian = true, .zmatrix = {}}},
+             value);
+    EXPECT_EQ(model::Store().AtomCount, 0);
+    EXPECT_EQ(qm::KeywordText, "the window's keyword text");
+    EXPECT_EQ(row->read(value).molecule.atoms.size(), water.atoms.size());
+
+    fileio::storeMolecule(water);
+    qm::KeywordText = head;
+    qm::SaveAsXyz = true;
+    const std::string door = m_dir.file("door." + row->extensions.front());
+    fileio::saveMolecule(door);
+    EXPECT_EQ(model::testing::TempDir::read(door), model::testing::TempDir::read(value));
+  }
+  qm::SaveAsXyz = false;
+}
 
 // After an SD file is opened the keyword text is empty: every engine input saved then opens its
 // engine's setup window once, and is written with the head Set gave.

@@ -1,8 +1,8 @@
 #include "engines/qm/cndos/cndos_input.h"
 
 #include <algorithm>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/head_text.h"
@@ -155,15 +155,6 @@ CndosPrepared prepareCndosSetup(const std::string& keywordText, const std::strin
   return p;
 }
 
-CndosSetup PrepareCNDOSSetup() {
-  model::MoleculeStore& s = model::Store();
-  CndosPrepared p =
-      prepareCndosSetup(KeywordText, s.MolTitle, s.AtomCount, s.MolCharge, model::MolMultiplicity);
-  CndosText = std::move(p.head);
-  s.MolTitle = std::move(p.title);
-  return p.setup;
-}
-
 std::string cndosHeadOf(const CndosSetup& d, const std::string& title, int atomCount) {
   // The three choices keep their places even when empty.
   std::string keywords;
@@ -217,13 +208,22 @@ void WriteCNDOSInput(const std::string& path) {
   // A batch run, with nobody to answer the setup window, writes the default head made for the
   // molecule (CndosText); otherwise the head is the one every CNDO/S input gets.
   CndosInputSettings s;
+  fileio::MoleculeData m;
   if (!model::BatchMode.empty()) {
-    (void)PrepareCNDOSSetup();
-    s.head = CndosText;
+    m = fileio::moleculeFromStore();
+    CndosPrepared p = prepareCndosSetup(KeywordText, m.title, static_cast<int>(m.atoms.size()),
+                                        m.charge, m.multiplicity);
+    CndosText = p.head;
+    s.head = std::move(p.head);
+    // The molecule is titled by its head's first line, as the setup window titles it.
+    m.title = std::move(p.title);
+    model::Store().MolTitle = m.title;
   } else {
+    // Taken after the setup window, whose Set may have renamed the molecule.
     s.head = engineHead("cndos");
+    m = fileio::moleculeFromStore();
   }
-  writeCndosInput(fileio::moleculeFromStore(), s, path);
+  writeCndosInput(m, s, path);
 }
 
 CndosInput readCndosInput(const model::ReadInput& input) {
@@ -263,12 +263,9 @@ CndosInput readCndosInput(const model::ReadInput& input) {
 
 fileio::FormatReadResult cndosInputResult(const model::ReadInput& input) {
   CndosInput r = readCndosInput(input);
-  const std::string head = r.head, title = r.title;
-  // The head becomes the keywords only once the molecule is committed.
-  return {std::move(r.molecule), [head, title] {
-            KeywordText = head;
-            model::Store().MolTitle = title;
-          }};
+  const std::string head = r.head;
+  // The head becomes the keywords only once the molecule, titled by it, is committed.
+  return {std::move(r.molecule), [head] { KeywordText = head; }};
 }
 
 }  // namespace qm::cndos

@@ -44,7 +44,7 @@ struct SetupField {
 // Every field once, in the order of the head.
 std::span<const SetupField> SetupFields();
 
-// The head made last by PrepareCNDOSSetup; the writer's head in batch mode.
+// The head the setup window opened on last, or a batch run wrote its input with.
 extern std::string CndosText;
 
 // The default head for the title and atom count, with the charge and the multiplicity (TRIPLET
@@ -62,9 +62,6 @@ struct CndosPrepared {
 };
 CndosPrepared prepareCndosSetup(const std::string& keywordText, const std::string& title,
                                 int atomCount, int charge, int multiplicity);
-// prepareCndosSetup for the main molecule and KeywordText: makes CndosText the head, MolTitle
-// its title, and returns the record.
-CndosSetup PrepareCNDOSSetup();
 // The record read from a head.
 CndosSetup parseCndosHead(const std::string& head);
 // The head "Set" writes: the title, the keyword line, the parameter line and the count line.
@@ -86,8 +83,9 @@ void writeCndosInput(const fileio::MoleculeData& m, const CndosInputSettings& s,
                      const std::string& path);
 // The main molecule's .cnd file under engineHead("cndos") (Text1, or what the CNDO/S setup
 // window sets when Text1 is no CNDO/S head; in batch mode CndosText, the default head made for
-// the molecule's charge and multiplicity when Text1 is none). Throws engineHead's
-// std::runtime_error when no head is at hand, else as writeCndosInput.
+// the molecule's charge and multiplicity when Text1 is none, whose title line names the
+// molecule). Throws engineHead's std::runtime_error when no head is at hand, else as
+// writeCndosInput.
 void WriteCNDOSInput(const std::string& path);
 
 // A .cnd file read whole: the head (four lines joined by CR LF) and the atoms. Throws
@@ -98,8 +96,8 @@ struct CndosInput {
   fileio::MoleculeData molecule;
 };
 CndosInput readCndosInput(const model::ReadInput& input);
-// The central reader's row: the atoms, and on commit the head into the keyword text and the
-// title into MolTitle.
+// The central reader's row: the atoms titled by the head's first line, and on commit the head
+// into the keyword text.
 fileio::FormatReadResult cndosInputResult(const model::ReadInput& input);
 
 }  // namespace qm::cndos

@@ -84,12 +84,10 @@ std::string gamessDefaultsForMolecule(const std::string& text, int charge, int m
   return out.replace(contrl, stop - contrl, group);
 }
 
-std::string chooseGamessKeywords() {
-  GamessKeywords =
-      fileio::DetectInputType(KeywordText) == "gamess"
-          ? KeywordText
-          : gamessDefaultsForMolecule(LoadGamessDefaults(model::Store().MolTitle),
-                                      model::Store().MolCharge, model::MolMultiplicity);
+std::string chooseGamessKeywords(std::string& title, int charge, int multiplicity) {
+  GamessKeywords = fileio::DetectInputType(KeywordText) == "gamess"
+                       ? KeywordText
+                       : gamessDefaultsForMolecule(LoadGamessDefaults(title), charge, multiplicity);
   return GamessKeywords;
 }
 
@@ -117,14 +115,19 @@ void writeGamessInput(const fileio::MoleculeData& m, const GamessInputSettings& 
 
 void WriteGamessInput(const std::string& path) {
   const bool batch = !model::BatchMode.empty();
+  fileio::MoleculeData m = fileio::moleculeFromStore();
   if (fileio::DetectInputType(KeywordText) != "gamess") {
-    // A batch run writes the defaults; otherwise the head is the one every GAMESS input gets.
-    if (batch)
-      (void)chooseGamessKeywords();
-    else
+    // A batch run writes the defaults, and an untitled molecule takes their title so that
+    // later saves agree; otherwise the head is the one every GAMESS input gets, and the
+    // molecule is taken again after its setup window.
+    if (batch) {
+      (void)chooseGamessKeywords(m.title, m.charge, m.multiplicity);
+      model::Store().MolTitle = m.title;
+    } else {
       (void)engineHead("gamess");
+      m = fileio::moleculeFromStore();
+    }
   }
-  const fileio::MoleculeData m = fileio::moleculeFromStore();
   const GamessInputSettings s{batch ? GamessKeywords : KeywordText, TailText, WriteAllAtoms};
   // Refused before the keyword text is switched below.
   requirePossibleGamessSpinState(s.head, m);

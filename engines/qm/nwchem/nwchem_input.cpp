@@ -4,7 +4,6 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "model/read_input.h"
@@ -69,7 +68,6 @@ void readGeometry(fileio::LineSource& in, fileio::MoleculeData& m) {
 fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
   fileio::LineSource in(input);
   fileio::MoleculeData m;
-  m.title = model::Store().MolTitle;
   std::string text, line;
   bool geometry = false;
   while (in.next(line)) {
@@ -98,10 +96,14 @@ fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
   // At most one blank line between blocks, as the keyword setup writes them.
   for (std::size_t at; (at = text.find("\r\n\r\n\r\n")) != std::string::npos;) text.erase(at, 2);
   fileio::MoleculeData molecule = m;
-  return {std::move(molecule), [text] {
-            KeywordText = text;
-            TailText.clear();
-          }};
+  // The input names no title the molecule could take: it keeps the one shown.
+  return {.molecule = std::move(molecule),
+          .commit =
+              [text] {
+                KeywordText = text;
+                TailText.clear();
+              },
+          .settings = {.keepsShownTitle = true}};
 }
 
 void ReadNWChemInput(const std::string& path) {

@@ -1000,8 +1000,12 @@ TEST_F(EngineOutputsPeerTest, SaveAsAfterOpeningAnOutputWritesItsChargeAndMultip
       // this.
       hooks().keywordSetup = [](const std::string& engine) {
         if (engine != "cndos") return false;
-        const model::MoleculeStore& s = model::Store();
-        KeywordText = cndos::cndosHeadOf(cndos::PrepareCNDOSSetup(), s.MolTitle, s.AtomCount);
+        model::MoleculeStore& s = model::Store();
+        const cndos::CndosPrepared p = cndos::prepareCndosSetup(
+            KeywordText, s.MolTitle, s.AtomCount, s.MolCharge, model::MolMultiplicity);
+        // The window names the molecule by the head it opened on.
+        s.MolTitle = p.title;
+        KeywordText = cndos::cndosHeadOf(p.setup, p.title, s.AtomCount);
         return true;
       };
       // CNDO/S runs closed shells and triplets only: another multiplicity is refused.

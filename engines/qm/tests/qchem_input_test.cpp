@@ -4,9 +4,13 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/store_inputs.h"
+#include "fileio/central_io.h"
+#include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
 
 namespace qm {
@@ -33,14 +37,13 @@ TEST_F(QChemInputTest, ReadsTheInputsParts) {
        "\r\n$rem\r\n  method hf\r\n$end", "benzene", 0, 1, 3},
       {"$MOLECULE in upper case, Z-matrix, cation doublet",
        "$rem\n  basis sto-3g\n$end\n$MOLECULE\n1 2\nO\nH 1 0.96\nH 1 0.96 2 104.5\n$end\n",
-       "$rem\r\n  basis sto-3g\r\n$end\r\n$MOLECULE\r\n1 2", "", "kept", 1, 2, 3},
+       "$rem\r\n  basis sto-3g\r\n$end\r\n$MOLECULE\r\n1 2", "", "", 1, 2, 3},
       {"a $comment line with a leading blank is no comment header",
        " $comment\nnot a title\n$molecule\n0 1\nHe 0 0 0\n$end\n",
-       " $comment\r\nnot a title\r\n$molecule\r\n0 1", "", "kept", 0, 1, 1},
+       " $comment\r\nnot a title\r\n$molecule\r\n0 1", "", "", 0, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    model::Store().MolTitle = "kept";
     const QChemInput q = readQChemInputFile(m_dir.write("q.in", c.text));
     EXPECT_EQ(q.keywords, c.keywords);
     EXPECT_EQ(q.tail, c.tail);
@@ -75,6 +78,37 @@ TEST_F(QChemInputTest, BadInputNamesTheLineAndChangesNothing) {
     }
     EXPECT_EQ(model::Store().AtomCount, 3);
     EXPECT_EQ(KeywordText, "before");
+  }
+}
+
+// The readers give the title the file names, or none: a file without one keeps the title of
+// the molecule shown before it, which the read takes from the store only when it commits.
+TEST_F(QChemInputTest, InputsWithoutATitleKeepTheShownOne) {
+  const struct {
+    const char* label;
+    const char* file;
+    const char* text;
+    const char* title;
+  } cases[] = {
+      {"Q-Chem with a $comment title", "t.in",
+       "$comment\nbenzene run\n$end\n$molecule\n0 1\nHe 0 0 0\n$end\n", "benzene"},
+      {"Q-Chem without one", "t.in", "$molecule\n0 1\nHe 0 0 0\n$end\n", "shown"},
+      {"NWChem, whose title line is the deck's own", "t.nw",
+       "title \"helium\"\ngeometry\n He 0 0 0\nend\ntask scf\n", "shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    model::ResetStore();
+    storeWater();
+    model::Store().MolTitle = "shown";
+    const std::string path = m_dir.write(c.file, c.text);
+    const fileio::FormatReadResult read =
+        fileio::Formats().find(model::GetExtension(path))->read(path);
+    EXPECT_EQ(read.molecule.title, std::string(c.title) == "shown" ? "" : c.title);
+    EXPECT_EQ(model::Store().AtomCount, 3) << "the reader leaves the store alone";
+    ASSERT_TRUE(fileio::readMolecule(path));
+    EXPECT_EQ(model::Store().MolTitle, c.title);
+    EXPECT_EQ(model::Store().AtomCount, 1);
   }
 }
 

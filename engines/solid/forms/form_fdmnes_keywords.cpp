@@ -1,5 +1,7 @@
 #include "engines/solid/forms/form_fdmnes_keywords.h"
 
+#include "engines/solid/forms/fdmnes_model.h"
+
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -130,7 +132,9 @@ void TFormFDMNESKeywords::Setup() {
 
 void TFormFDMNESKeywords::MakeInputFile(const std::string& path) {
   if (ComboBoxEdge->Items().Count() == 0) FillEdgeItems();
-  if (const std::string failure = solid::MakeInputFile(fdmnesKeywords(), path); !failure.empty())
+  if (const std::string failure =
+          solid::MakeInputFile(fdmnesKeywords(), fdmnesCrystalFor(fdmnesKeywords()), path);
+      !failure.empty())
     ui::ShowMessage(failure);
 }
 

@@ -7,10 +7,13 @@
 #include <functional>
 
 #include "engines/solid/fdmnes.h"
+#include "engines/solid/forms/fdmnes_model.h"
 #include "engines/solid/tests/qe_run_fixture.h"
 #include "model/molecule_store.h"
+#include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/store_geometry.h"
 #include "platform/batch_name.h"
 
 namespace solid {
@@ -94,13 +97,33 @@ TEST_F(FDMNESTest, InputOfTheSettingsAndTheModel) {
     SCOPED_TRACE(c.label);
     TFDMNESParam p;
     c.change(p);
-    EXPECT_EQ(FDMNESInputLines(p, "cu"), c.expected);
+    EXPECT_EQ(FDMNESInputLines(p, "cu", fdmnesCrystalOfModel()), c.expected);
   }
   EXPECT_EQ(model::Store().AtomX[2], 2.5) << "the model is back in its view";
 
   TFDMNESParam bad;
   bad.RangeHigh = "4O";
-  EXPECT_THROW((void)FDMNESInputLines(bad, "cu"), std::runtime_error);
+  EXPECT_THROW((void)FDMNESInputLines(bad, "cu", fdmnesCrystalOfModel()), std::runtime_error);
+}
+
+// The writer takes the crystal it is given: a cell and sites built here, with no model at all.
+TEST(FDMNESInput, WritesTheCrystalItIsGiven) {
+  FDMNESCrystal crystal{.a = 4.05, .b = 4.05, .c = 6.5, .alpha = 90, .beta = 90, .gamma = 120};
+  crystal.sites = {{13, 0, 0, 0}, {8, 1.0 / 3, 2.0 / 3, 0.25}};
+  TFDMNESParam p;
+  p.TargetAtom = 2;
+  std::vector<std::string> expected = inputOf(
+      {"-10.0 0.2 0.0 0.5 10. 1. 40.0", "Edge", "K", "Radius", "3.0", "Green"},
+      {"4.05 4.05 6.5 90 90 120", "13 0 0 0",
+       "8 " + model::FloatToStrDot(1.0 / 3) + " " + model::FloatToStrDot(2.0 / 3) + " 0.25"});
+  expected[1] = "2";
+  expected[3] = "alo";
+  EXPECT_EQ(FDMNESInputLines(p, "alo", crystal), expected);
+  // A crystal that could not be taken refuses the input with its reason; debug mode needs none.
+  crystal.failure = "ERROR: the cell has no volume";
+  EXPECT_EQ(thrownBy([&] { (void)FDMNESInputLines(p, "alo", crystal); }), crystal.failure);
+  p.Debug = true;
+  EXPECT_NO_THROW((void)FDMNESInputLines(p, "alo", crystal));
 }
 
 TEST_F(FDMNESTest, SetRefusesWhatTheInputCannotHold) {
@@ -139,7 +162,7 @@ TEST_F(FDMNESTest, SetRefusesWhatTheInputCannotHold) {
 }
 
 TEST_F(FDMNESTest, StartWritesInputListAndBatchAndQueuesTheRun) {
-  EXPECT_EQ(StartFDMNES(current, m_keywords, note()), "");
+  EXPECT_EQ(StartFDMNES(current, m_keywords, model::FDMNESPath, note()), "");
   EXPECT_EQ(m_notes, std::vector<std::string>{});
   EXPECT_EQ(m_messages, std::vector<std::string>{});
   const std::string folder = m_dir.string(), programs = file("fdmnes");
@@ -199,10 +222,16 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
        {"Error: Failed to save batch file for FDMNES."},
        true},
   };
+  // A view turned off the model's own frame, which turning back to it could move in the last
+  // digits: a start that writes no input leaves the model exactly as it was.
+  model::RotateAtoms(17, 23, 31);
+  const model::MoleculeStore& s = model::Store();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     m_messages.clear();
     m_notes.clear();
+    const std::vector<double> before = {s.AtomX[1], s.AtomY[1], s.AtomZ[1],
+                                        s.AtomX[2], s.AtomY[2], s.AtomZ[2]};
     for (const char* name : {"cu.fdmnes", "cu.bat", "fdmfile.txt", "dowmark_1.que"})
       fs::remove_all(m_dir / name);
     testing::setCell({5, 0, 0}, {0, 5, 0}, {0, 0, 5});
@@ -211,7 +240,8 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
     current = file("cu.xyz");
     c.prepare();
     std::vector<std::string> reports = m_notes;
-    if (const std::string failure = StartFDMNES(current, m_keywords, note()); !failure.empty())
+    if (const std::string failure = StartFDMNES(current, m_keywords, model::FDMNESPath, note());
+        !failure.empty())
       reports.push_back(failure);
     EXPECT_EQ(m_messages, std::vector<std::string>{}) << "no box of its own";
     ASSERT_EQ(reports.size(), c.reports.size()) << (reports.empty() ? "" : reports[0]);
@@ -220,6 +250,11 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
     EXPECT_EQ(fs::exists(m_dir / "cu.fdmnes") && readFile(m_dir / "cu.fdmnes") != "old",
               c.inputWritten);
     EXPECT_FALSE(fs::exists(m_dir / "dowmark_1.que"));
+    if (!c.inputWritten) {
+      EXPECT_EQ((std::vector<double>{s.AtomX[1], s.AtomY[1], s.AtomZ[1], s.AtomX[2], s.AtomY[2],
+                                     s.AtomZ[2]}),
+                before);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engines/solid/fdmnes.h"
+#include "engines/solid/forms/fdmnes_model.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_post.h"
@@ -174,7 +175,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"FDMNES on a changed model that cannot be saved",
        [&] {
          model::Store().MoleculeChanged = 1;
-         return StartFDMNES(file("gone/si.pwin"), m_keywords, note());
+         return StartFDMNES(file("gone/si.pwin"), m_keywords, model::FDMNESPath, note());
        },
        "Failed to Save\n" + file("gone/si.pwin")},
       {"pw.x not installed",
@@ -186,7 +187,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"FDMNES without a cell",
        [&] {
          model::MDCellSet = false;
-         return StartFDMNES(current, m_keywords, note());
+         return StartFDMNES(current, m_keywords, model::FDMNESPath, note());
        },
        "ERROR: simulation cell is not set."},
   };

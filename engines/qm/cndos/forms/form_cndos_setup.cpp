@@ -100,8 +100,14 @@ void TFormCNDOSSetup::setupClick() {
 void ShowCNDOSSetup(TFormCNDOSSetup& dialog, const std::string& path) {
   dialog.inputPath = path;
   dialog.writtenInput.clear();
-  // Before the batch check: it also makes the head a batch run writes.
-  const CndosSetup d = PrepareCNDOSSetup();
+  // Before the batch check: it also makes the head a batch run writes. A head loaded from a
+  // file names the molecule.
+  model::MoleculeStore& s = model::Store();
+  CndosPrepared p =
+      prepareCndosSetup(KeywordText, s.MolTitle, s.AtomCount, s.MolCharge, model::MolMultiplicity);
+  CndosText = std::move(p.head);
+  s.MolTitle = std::move(p.title);
+  const CndosSetup& d = p.setup;
   if (!model::BatchMode.empty()) return;
   dialog.showValues(d);
   (void)dialog.ShowModal();

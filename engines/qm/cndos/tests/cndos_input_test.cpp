@@ -40,11 +40,9 @@ class CndosInputTest : public fileio::testing::FileioTest {
 };
 
 TEST_F(CndosInputTest, MopacTextOpensOnTheDefaultHead) {
-  storeAtoms(12);
-  model::Store().MolTitle.clear();
-  KeywordText = "AM1 EF\r\nw\r\n";
-  const CndosSetup d = PrepareCNDOSSetup();
-  EXPECT_EQ(model::Store().MolTitle, "Quorvalen");
+  const CndosPrepared p = prepareCndosSetup("AM1 EF\r\nw\r\n", "", 12, 0, 1);
+  const CndosSetup& d = p.setup;
+  EXPECT_EQ(p.title, "Quorvalen");
   EXPECT_EQ(d.METHOD, "CNDO");
   EXPECT_EQ(d.MULT, "SINGLET");
   EXPECT_EQ(d.BASIS, "SP");
@@ -66,11 +64,10 @@ TEST_F(CndosInputTest, DefaultHeadAndReaderKeepTheChargeAndMultiplicity) {
   storeAtoms(3);  // C H C: 14 electrons as the anion
   model::Store().MolCharge = -1;
   model::MolMultiplicity = 3;
-  KeywordText = "AM1 EF\r\nw\r\n";
-  const CndosSetup d = PrepareCNDOSSetup();
-  EXPECT_EQ(d.CHARGE, "-1");
-  EXPECT_EQ(d.MULT, "TRIPLET");
-  KeywordText = CndosText;
+  const CndosPrepared p = prepareCndosSetup("AM1 EF\r\nw\r\n", "", 3, -1, 3);
+  EXPECT_EQ(p.setup.CHARGE, "-1");
+  EXPECT_EQ(p.setup.MULT, "TRIPLET");
+  KeywordText = p.head;
   const std::string path = m_dir.path().string() + "/ion.cnd";
   WriteCNDOSInput(path);
   const CndosInput r = readCndosInput(path);

@@ -332,7 +332,8 @@ void gamessParam_C(TFormGamessSetup& dialog, const std::string& path) {
   model::WriteDebugLog("gamessParam_C");
   // The model's keyword text when it is a GAMESS head, else the saved defaults fitted to
   // this molecule.
-  (void)chooseGamessKeywords();
+  model::MoleculeStore& s = model::Store();
+  (void)chooseGamessKeywords(s.MolTitle, s.MolCharge, model::MolMultiplicity);
   // A batch run shows no dialog: the chosen keywords are used as they are.
   if (model::BatchMode.empty()) {
     dialog.ParseGamessKeywords(GamessKeywords);

@@ -1,0 +1,55 @@
+#include "engines/solid/forms/fdmnes_model.h"
+
+#include <exception>
+#include <string>
+
+#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/md_cell.h"
+#include "model/debug_log.h"
+#include "model/md_cell.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/store_symbols.h"
+
+namespace solid {
+
+FDMNESCrystal fdmnesCrystalOfModel() {
+  FDMNESCrystal crystal;
+  try {
+    // The cell is stored in the model's own frame, not as the view has turned it.
+    const md::CellFrame frame;
+    const char* const axes = "xyz";
+    for (int k = 0; k < 3; ++k)
+      model::WriteDebugLog(std::string("cellorg") + axes[k] + " " +
+                           model::FloatToStrDot(model::MDCellOrigin[k]));
+    for (int v = 0; v < 3; ++v)
+      for (int k = 0; k < 3; ++k)
+        model::WriteDebugLog("cellvec" + std::to_string(v + 1) + axes[k] + " " +
+                             model::FloatToStrDot(model::MDCellVectors[v][k]));
+    (void)md::TMD::GetLengthAngles(crystal.a, crystal.b, crystal.c, crystal.alpha, crystal.beta,
+                                   crystal.gamma);
+    const model::MoleculeStore& s = model::Store();
+    for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
+      const model::TVector3 f =
+          md::TMD::GetFractionalCoordinate({s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
+      crystal.sites.push_back({s.AtomElement[i], f.x, f.y, f.z});
+    }
+  } catch (const std::exception& e) {
+    crystal.sites.clear();
+    crystal.failure = e.what();
+  }
+  return crystal;
+}
+
+FDMNESCrystal fdmnesCrystalFor(const FDMNESKeywords& k) {
+  return k.ParamSave.Debug ? FDMNESCrystal{} : fdmnesCrystalOfModel();
+}
+
+std::string StartFDMNES(const std::string& path, FDMNESKeywords& k, const std::string& program,
+                        const QENote& note) {
+  const FDMNESStart start = PrepareFDMNESStart(path, k, program, note);
+  if (!start.ready) return start.failure;
+  return FinishFDMNESStart(start, k, fdmnesCrystalFor(k), note);
+}
+
+}  // namespace solid
