@@ -143,6 +143,45 @@ double GeometricOutOfPlaneMonitor::getWilsonAngle(const Coordinate* pi, const Co
   return measure(*pi, *pj, *pk, *pl);
 }
 
+void GeometricOutOfPlaneMonitor::getWilsonAngles(const Coordinate* pi, const Coordinate* pj,
+                                                 const Coordinate* pk, const Coordinate* pl,
+                                                 double (&chi)[3]) {
+  // The unit bonds to i, k and l: every one of the three measurements makes these very ones.
+  Coordinate unit[3] = {*pi - *pj, *pk - *pj, *pl - *pj};
+  double length[3];
+  for (int n = 0; n < 3; ++n) {
+    length[n] = unit[n].length();
+    if (length[n] > 0.0) unit[n] /= length[n];
+  }
+  Coordinate normal;
+  double normalLength = 0.0;
+  // measure's steps from its unit bonds on: the plane of bonds a and b against bond c.
+  const auto wilson = [&](int a, int b, int c) {
+    normal = cross(unit[a], unit[b]);
+    normalLength = normal.length();
+    if (normalLength > 0.0) normal /= normalLength;
+    double s = dot(normal, unit[c]);
+    if (s > 1.0) s = 1.0;
+    if (s < -1.0) s = -1.0;
+    return arcSine(s);
+  };
+  chi[0] = wilson(0, 1, 2);
+  chi[1] = wilson(0, 2, 1);
+  chi[2] = wilson(2, 1, 0);
+  // What measure(l, j, k, i) leaves.
+  m_measuredAt = {*pl, *pj, *pk, *pi};
+  m_measured = true;
+  m_ei = unit[2];
+  m_ek = unit[1];
+  m_el = unit[0];
+  m_lengthI = length[2];
+  m_lengthK = length[1];
+  m_lengthL = length[0];
+  m_normal = normal;
+  m_normalLength = normalLength;
+  m_wilsonAngle = chi[2];
+}
+
 void GeometricOutOfPlaneMonitor::addWilsonAngleGradient(const Coordinate* pi, const Coordinate* pj,
                                                         const Coordinate* pk, const Coordinate* pl,
                                                         Coordinate& gi, Coordinate& gj,

@@ -371,10 +371,9 @@ double MMFF94::getOutOfPlaneEnergy(EnergyObserverList& observers, bool) {
       if (!t || !t->type || t->type->values.at(0) == 0.0) continue;
       const Coordinate *pi = &t->atom1->getCoordinate(), *pj = &t->centre->getCoordinate();
       const Coordinate *pk = &t->atom2->getCoordinate(), *pl = &t->atom3->getCoordinate();
-      const double chi1 = t->monitor->getWilsonAngle(pi, pj, pk, pl);
-      const double chi2 = t->monitor->getWilsonAngle(pi, pj, pl, pk);
-      const double chi3 = t->monitor->getWilsonAngle(pl, pj, pk, pi);
-      t->energy = t->type->values[0] * (chi1 * chi1 + chi2 * chi2 + chi3 * chi3);
+      double chi[3];
+      t->monitor->getWilsonAngles(pi, pj, pk, pl, chi);
+      t->energy = t->type->values[0] * (chi[0] * chi[0] + chi[1] * chi[1] + chi[2] * chi[2]);
       if (std::isfinite(t->energy)) own += t->energy;
     }
     total += own;

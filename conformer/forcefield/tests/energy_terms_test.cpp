@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -165,6 +166,55 @@ TEST(EnergyTermsTest, WilsonAngleGradientAfterAMeasurementIsAFreshOnes) {
     f.outOfPlane()->addWilsonAngleGradient(&moved, pj, pk, pl, fresh[0], fresh[1], fresh[2],
                                            fresh[3]);
     EXPECT_EQ(bits(after), bits(fresh));
+  }
+}
+
+// A centre's three Wilson angles at once are the three measured one by one, to the bit, and
+// leave the monitor as the last of those: its gradient there is a fresh monitor's. Random
+// centres, and ones with coincident atoms, a planar and a straight one, a NaN position.
+TEST(EnergyTermsTest, ThreeWilsonAnglesAtOnceAreTheThreeOneByOne) {
+  std::mt19937 random(47);
+  Fixture f;
+  const auto together = f.outOfPlane();
+  const auto oneByOne = f.outOfPlane();
+  const auto angleBits = [](const double (&chi)[3]) {
+    return std::vector<std::uint64_t>{std::bit_cast<std::uint64_t>(chi[0]),
+                                      std::bit_cast<std::uint64_t>(chi[1]),
+                                      std::bit_cast<std::uint64_t>(chi[2])};
+  };
+  const auto gradientBits = [](const std::vector<Coordinate>& g) {
+    std::vector<std::uint64_t> out;
+    for (const Coordinate& v : g)
+      for (const double x : {v.x, v.y, v.z}) out.push_back(std::bit_cast<std::uint64_t>(x));
+    return out;
+  };
+  std::vector<std::vector<Coordinate>> centres;
+  for (int trial = 0; trial < 30; ++trial) centres.push_back(randomPoints(random, 4));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Centre first, then i, k, l.
+  centres.push_back({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0.2}});
+  centres.push_back({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0.2}});
+  centres.push_back({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, -1, 0}});
+  centres.push_back({{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}});
+  centres.push_back({{0, 0, 0}, {1, nan, 0}, {0, 1, 0}, {0, 0, 1}});
+  for (std::size_t c = 0; c < centres.size(); ++c) {
+    SCOPED_TRACE("centre " + std::to_string(c));
+    f.place(centres[c], 4);
+    const Coordinate *pj = &f.position(4), *pi = &f.position(5), *pk = &f.position(6),
+                     *pl = &f.position(7);
+    double chi[3], expected[3];
+    together->getWilsonAngles(pi, pj, pk, pl, chi);
+    expected[0] = oneByOne->getWilsonAngle(pi, pj, pk, pl);
+    expected[1] = oneByOne->getWilsonAngle(pi, pj, pl, pk);
+    expected[2] = oneByOne->getWilsonAngle(pl, pj, pk, pi);
+    EXPECT_EQ(angleBits(chi), angleBits(expected));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(together->getLastWilsonAngle()),
+              std::bit_cast<std::uint64_t>(expected[2]));
+    std::vector<Coordinate> after(4), fresh(4);
+    together->addWilsonAngleGradient(pl, pj, pk, pi, after[0], after[1], after[2], after[3]);
+    f.outOfPlane()->addWilsonAngleGradient(pl, pj, pk, pi, fresh[0], fresh[1], fresh[2],
+                                           fresh[3]);
+    EXPECT_EQ(gradientBits(after), gradientBits(fresh));
   }
 }
 
