@@ -228,9 +228,10 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
   }
 }
 
-// The terms of the flat pairs k to k + width - 1 (the last pair again for lanes at or past
-// `end`, which no sum takes up), whose first atoms are at `own` or, without it, each pair's own:
-// distances, energies and their slopes by r, switched with `Switched`.
+// The terms of the flat pairs k to k + width - 1, whose first atoms are at `own` or, without
+// it, each pair's own: distances, energies and their slopes by r, switched with `Switched`.
+// Lanes past an atom's pairs take the next atom's, and lanes past the last pair (`end`) the
+// last pair again; no sum takes either up.
 template <bool Switched, class L>
 [[gnu::always_inline]] inline void flatPairTerms(const MMFF94& ff,
                                                  const MMFF94PairList::FlatPairs& pairs,
@@ -295,7 +296,8 @@ template <bool Gradient, bool Switched, class L>
   if constexpr (Gradient) {
     gradients.resize(n);
     for (std::size_t i = 0; i < n; ++i) gradients[i] = records[i].gradient;
-    coulombSlopes.resize(count);
+    // Lanes past an atom's pairs leave slopes where the next atom's go, written over in turn.
+    coulombSlopes.resize(count + W);
   }
   // Spare entries for the lanes that pad a count short of the width.
   for (auto* values : {&vdwEnergies, &vdwSlopes, &coulombEnergies}) values->resize(n + W);
@@ -317,14 +319,14 @@ template <bool Gradient, bool Switched, class L>
       const Coordinate pa = positions[a];
       for (std::size_t k = first; k < last; k += W) {
         L r, e, de, c, dc;
-        flatPairTerms<Switched>(ff, pairs, positions.data(), k, last, &pa, r, e, de, c, dc);
+        flatPairTerms<Switched>(ff, pairs, positions.data(), k, count, &pa, r, e, de, c, dc);
         const L vdwSlope = de / r, coulombSlope = dc / r;
         const std::size_t j = k - first;
         for (std::size_t lane = 0; lane < W; ++lane) {
           vdwEnergies[j + lane] = e[lane];
           coulombEnergies[j + lane] = c[lane];
           vdwSlopes[j + lane] = vdwSlope[lane];
-          if (k + lane < last) coulombSlopes[k + lane] = r[lane] > 0.0 ? coulombSlope[lane] : 0.0;
+          coulombSlopes[k + lane] = r[lane] > 0.0 ? coulombSlope[lane] : 0.0;
         }
       }
       for (std::size_t j = 0; j < last - first; ++j) {

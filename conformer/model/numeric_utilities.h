@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -166,6 +167,13 @@ inline double arcSineTail(double z) {
   return (q0 + q1 * z4) + (q2 + c[12] * z4) * z8;
 }
 
+// yes when `condition`, otherwise no, chosen by a bit mask rather than a branch.
+inline double pickBits(bool condition, double yes, double no) {
+  const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(condition);
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(yes) & mask) |
+                               (std::bit_cast<std::uint64_t>(no) & ~mask));
+}
+
 inline constexpr double kHalfPiHigh = 1.5707963267948966;
 inline constexpr double kHalfPiLow = 6.123233995736766e-17;
 
@@ -181,17 +189,21 @@ inline double arcSineOfHalfComplement(double a) {
 // acos and asin within a unit or two in the last place of libm's, about twice as fast: the
 // angles of the force fields' bends and of distance geometry's angle penalties take them
 // tens of millions of times per molecule. Outside [-1, 1] and for NaN they give NaN.
+// Without branches: a bend of about 120 degrees has its cosine at the intervals' boundary,
+// where a branch goes either way from one evaluation to the next. Both intervals' forms come
+// from one polynomial on the lane's own argument, and bits pick the one that applies.
 inline double arcCosine(double x) {
   using namespace arc_detail;
   const double a = std::fabs(x);
-  if (a <= 0.5) {
-    const double z = x * x;
-    return kHalfPiHigh - (x + (x * z * arcSineTail(z) - kHalfPiLow));
-  }
-  const double r = arcSineOfHalfComplement(a);
-  if (x > 0.0) return 2.0 * r;
-  // Also the way a NaN goes, through the square root.
-  return 2.0 * kHalfPiHigh - (2.0 * r - 2.0 * kHalfPiLow);
+  const bool inner = a <= 0.5;
+  const double z = pickBits(inner, x * x, 0.5 * (1.0 - a));
+  const double tail = arcSineTail(z);
+  const double nearZero = kHalfPiHigh - (x + (x * z * tail - kHalfPiLow));
+  // The outer intervals' asin(sqrt((1 - |x|) / 2)); a NaN goes this way, through the root.
+  const double s = std::sqrt(z);
+  const double r = s + s * z * tail;
+  const double outer = pickBits(x > 0.0, 2.0 * r, 2.0 * kHalfPiHigh - (2.0 * r - 2.0 * kHalfPiLow));
+  return pickBits(inner, nearZero, outer);
 }
 
 inline double arcSine(double x) {
