@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
@@ -228,6 +229,25 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
   }
 }
 
+// Flat pair j's distance, its first atom at `own` or, without it, the pair's own.
+[[gnu::always_inline]] inline double flatPairDistance(const MMFF94PairList::FlatPairs& pairs,
+                                                      const Coordinate* positions, std::size_t j,
+                                                      const Coordinate* own) {
+  const Coordinate v = positions[pairs.b[j]] - (own ? *own : positions[pairs.a[j]]);
+  return std::sqrt(v.squaredLength());
+}
+
+// The distances of the pairs `index` side by side, put together in registers: lanes written
+// one by one through memory and read back whole would wait for every store.
+template <class L, std::size_t... I>
+[[gnu::always_inline]] inline void flatPairDistances(const MMFF94PairList::FlatPairs& pairs,
+                                                     const Coordinate* positions,
+                                                     const std::size_t (&index)[sizeof...(I)],
+                                                     const Coordinate* own,
+                                                     std::index_sequence<I...>, L& r) {
+  r = L{flatPairDistance(pairs, positions, index[I], own)...};
+}
+
 // The terms of the flat pairs k to k + width - 1, whose first atoms are at `own` or, without
 // it, each pair's own: distances, energies and their slopes by r, switched with `Switched`.
 // Lanes past an atom's pairs take the next atom's, and lanes past the last pair (`end`) the
@@ -241,6 +261,8 @@ template <bool Switched, class L>
   constexpr std::size_t W = pair_lanes::kWidth<L>;
   VdWConstants<L> constants;
   L well, scale;
+  std::size_t index[W];
+  for (std::size_t i = 0; i < W; ++i) index[i] = k + i < end ? k + i : end - 1;
   if (k + W <= end) {
     std::memcpy(&constants.shift, &pairs.shift[k], sizeof(L));
     std::memcpy(&constants.scaled, &pairs.scaled[k], sizeof(L));
@@ -248,23 +270,18 @@ template <bool Switched, class L>
     std::memcpy(&constants.attractionScale, &pairs.attractionScale[k], sizeof(L));
     std::memcpy(&well, &pairs.well[k], sizeof(L));
     std::memcpy(&scale, &pairs.scale[k], sizeof(L));
-    for (std::size_t i = 0; i < W; ++i) {
-      const Coordinate v = positions[pairs.b[k + i]] - (own ? *own : positions[pairs.a[k + i]]);
-      r[i] = std::sqrt(v.squaredLength());
-    }
   } else {
     for (std::size_t i = 0; i < W; ++i) {
-      const std::size_t j = k + i < end ? k + i : end - 1;
+      const std::size_t j = index[i];
       constants.shift[i] = pairs.shift[j];
       constants.scaled[i] = pairs.scaled[j];
       constants.shortRange[i] = pairs.shortRange[j];
       constants.attractionScale[i] = pairs.attractionScale[j];
       well[i] = pairs.well[j];
       scale[i] = pairs.scale[j];
-      const Coordinate v = positions[pairs.b[j]] - (own ? *own : positions[pairs.a[j]]);
-      r[i] = std::sqrt(v.squaredLength());
     }
   }
+  flatPairDistances(pairs, positions, index, own, std::make_index_sequence<W>{}, r);
   pair_lanes::pairTermsOf<Switched>(constants, well, scale, r, ff.electrostaticBuffer,
                                     ff.distanceDependentDielectric, ff.getVdWSwitching(),
                                     ff.getElectrostaticSwitching(), e, de, c, dc);
@@ -320,14 +337,16 @@ template <bool Gradient, bool Switched, class L>
       for (std::size_t k = first; k < last; k += W) {
         L r, e, de, c, dc;
         flatPairTerms<Switched>(ff, pairs, positions.data(), k, count, &pa, r, e, de, c, dc);
-        const L vdwSlope = de / r, coulombSlope = dc / r;
+        const L vdwSlope = de / r;
+        // A pair on one spot has no direction: its Coulomb slope is kept as 0.
+        L zero, coulombSlope;
+        pair_lanes::splat(0.0, zero);
+        pair_lanes::select(r > zero, dc / r, zero, coulombSlope);
         const std::size_t j = k - first;
-        for (std::size_t lane = 0; lane < W; ++lane) {
-          vdwEnergies[j + lane] = e[lane];
-          coulombEnergies[j + lane] = c[lane];
-          vdwSlopes[j + lane] = vdwSlope[lane];
-          coulombSlopes[k + lane] = r[lane] > 0.0 ? coulombSlope[lane] : 0.0;
-        }
+        std::memcpy(&vdwEnergies[j], &e, sizeof(L));
+        std::memcpy(&coulombEnergies[j], &c, sizeof(L));
+        std::memcpy(&vdwSlopes[j], &vdwSlope, sizeof(L));
+        std::memcpy(&coulombSlopes[k], &coulombSlope, sizeof(L));
       }
       for (std::size_t j = 0; j < last - first; ++j) {
         vdw += vdwEnergies[j];
