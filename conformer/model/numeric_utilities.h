@@ -153,18 +153,27 @@ int rangePermutationParity(Iterator first, Iterator last) {
 namespace arc_detail {
 
 // (asin(y) - y) / y^3 as a polynomial in z = y^2 on [0, 1/4]: the arc sine's series,
-// economised to degree 12 (truncation below 1e-17), in Estrin's order.
+// economised to degree 12 (truncation below 1e-17), in Estrin's order. T is double or a vector
+// type whose lanes take the same operations (by reference: the vector forms are inlined into
+// code built for wider registers than the default).
+inline constexpr double kArcSineTail[] = {
+    0.16666666666666669,  0.0749999999999834,   0.04464285714653523,  0.03038194412500875,
+    0.022372173467043486, 0.017352380709839098, 0.01397138708310213,  0.011477517005507167,
+    0.01033337215296726,  0.005413184483715509, 0.01751883397953867,  -0.015032162599250314,
+    0.028878362746452394};
+template <class T>
+[[gnu::always_inline]] inline void arcSineTailOf(const T& z, T& tail) {
+  const double* c = kArcSineTail;
+  const T z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+  const T q0 = (c[0] + c[1] * z) + (c[2] + c[3] * z) * z2;
+  const T q1 = (c[4] + c[5] * z) + (c[6] + c[7] * z) * z2;
+  const T q2 = (c[8] + c[9] * z) + (c[10] + c[11] * z) * z2;
+  tail = (q0 + q1 * z4) + (q2 + c[12] * z4) * z8;
+}
 inline double arcSineTail(double z) {
-  constexpr double c[] = {0.16666666666666669,  0.0749999999999834,   0.04464285714653523,
-                          0.03038194412500875,  0.022372173467043486, 0.017352380709839098,
-                          0.01397138708310213,  0.011477517005507167, 0.01033337215296726,
-                          0.005413184483715509, 0.01751883397953867,  -0.015032162599250314,
-                          0.028878362746452394};
-  const double z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-  const double q0 = (c[0] + c[1] * z) + (c[2] + c[3] * z) * z2;
-  const double q1 = (c[4] + c[5] * z) + (c[6] + c[7] * z) * z2;
-  const double q2 = (c[8] + c[9] * z) + (c[10] + c[11] * z) * z2;
-  return (q0 + q1 * z4) + (q2 + c[12] * z4) * z8;
+  double tail;
+  arcSineTailOf(z, tail);
+  return tail;
 }
 
 // yes when `condition`, otherwise no, chosen by a bit mask rather than a branch.
