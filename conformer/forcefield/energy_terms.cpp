@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "conformer/forcefield/geometric_monitors.h"
+#include "conformer/model/arc_lanes.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/numeric_utilities.h"
@@ -133,6 +134,77 @@ void AngleTerm::computeGeometry() {
   if (distance2 > 0.0) unit2 /= distance2;
   cosine = clampCosine(dot(unit1, unit2));
   angle = arcCosine(cosine);
+}
+
+#if defined(QV_ARC_COSINE_WIDE)
+namespace {
+
+// computeGeometry's steps for the four terms at `terms`, lane by lane.
+[[gnu::target("avx")]] void angleGeometriesWide(AngleTerm* const* terms) {
+  using namespace conformer::model::lanes;
+  Coordinate first[4], second[4];
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    const AngleTerm& t = *terms[lane];
+    const Coordinate& pc = t.centre->getCoordinate();
+    first[lane] = t.atom1->getCoordinate() - pc;
+    second[lane] = t.atom2->getCoordinate() - pc;
+  }
+  __m256d x[2], y[2], z[2], length[2];
+  for (int bond = 0; bond < 2; ++bond) {
+    const Coordinate(&v)[4] = bond == 0 ? first : second;
+    x[bond] = _mm256_set_pd(v[3].x, v[2].x, v[1].x, v[0].x);
+    y[bond] = _mm256_set_pd(v[3].y, v[2].y, v[1].y, v[0].y);
+    z[bond] = _mm256_set_pd(v[3].z, v[2].z, v[1].z, v[0].z);
+    length[bond] = _mm256_sqrt_pd(_mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(x[bond], x[bond]), _mm256_mul_pd(y[bond], y[bond])),
+        _mm256_mul_pd(z[bond], z[bond])));
+    // A bond of length 0 (or NaN) keeps its vector undivided.
+    const __m256d positive = _mm256_cmp_pd(length[bond], _mm256_setzero_pd(), _CMP_GT_OQ);
+    x[bond] = selectWide(positive, _mm256_div_pd(x[bond], length[bond]), x[bond]);
+    y[bond] = selectWide(positive, _mm256_div_pd(y[bond], length[bond]), y[bond]);
+    z[bond] = selectWide(positive, _mm256_div_pd(z[bond], length[bond]), z[bond]);
+  }
+  const __m256d dot = _mm256_add_pd(
+      _mm256_add_pd(_mm256_mul_pd(x[0], x[1]), _mm256_mul_pd(y[0], y[1])),
+      _mm256_mul_pd(z[0], z[1]));
+  const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
+  // As clampCosine: past 1 is 1, below -1 is -1, a NaN stays.
+  const __m256d cosine =
+      selectWide(_mm256_cmp_pd(dot, one, _CMP_GT_OQ), one,
+                 selectWide(_mm256_cmp_pd(dot, minusOne, _CMP_LT_OQ), minusOne, dot));
+  double out[10][4];
+  _mm256_storeu_pd(out[0], x[0]);
+  _mm256_storeu_pd(out[1], y[0]);
+  _mm256_storeu_pd(out[2], z[0]);
+  _mm256_storeu_pd(out[3], x[1]);
+  _mm256_storeu_pd(out[4], y[1]);
+  _mm256_storeu_pd(out[5], z[1]);
+  _mm256_storeu_pd(out[6], length[0]);
+  _mm256_storeu_pd(out[7], length[1]);
+  _mm256_storeu_pd(out[8], cosine);
+  _mm256_storeu_pd(out[9], arcCosineWide(cosine));
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    AngleTerm& t = *terms[lane];
+    t.unit1 = {out[0][lane], out[1][lane], out[2][lane]};
+    t.unit2 = {out[3][lane], out[4][lane], out[5][lane]};
+    t.distance1 = out[6][lane];
+    t.distance2 = out[7][lane];
+    t.cosine = out[8][lane];
+    t.angle = out[9][lane];
+  }
+}
+
+}  // namespace
+#endif
+
+void AngleTerm::computeGeometries(AngleTerm* const* terms, std::size_t count) {
+  std::size_t k = 0;
+#if defined(QV_ARC_COSINE_WIDE)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    for (; k + 4 <= count; k += 4) angleGeometriesWide(terms + k);
+#endif
+  for (; k < count; ++k) terms[k]->computeGeometry();
 }
 
 double AngleTerm::computeAngle(bool cached) {

@@ -3,6 +3,7 @@
 // forms and parameter values belong to the force field. Angles in radians, lengths in Å.
 #pragma once
 
+#include <cstddef>
 #include <limits>
 #include <memory>
 
@@ -62,6 +63,9 @@ struct AngleTerm {
   // Recomputes the geometry and d(angle)/d(position) of the three atoms; zero where the
   // derivative is not finite (collinear or coincident atoms).
   void computeDerivatives();
+  // The geometry of each of `count` terms as computeAngle(false) leaves it, four side by side
+  // where the processor has AVX (the same bits).
+  static void computeGeometries(AngleTerm* const* terms, std::size_t count);
 
   std::shared_ptr<AngleMonitor> monitor;
   std::shared_ptr<AngleType> type;

@@ -1,5 +1,6 @@
 // MMFF94's energy expression and its analytic gradient.
 #include <cmath>
+#include <vector>
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/energy_terms.h"
@@ -266,8 +267,14 @@ double MMFF94::getAngleEnergy(EnergyObserverList& observers, bool cached) {
   double total = 0.0;
   forEachObserver(observers, [&](EnergyObserver& o) {
     double& own = o.getEnergies().angle = 0.0;
-    for (const auto& t : o.getAngleTerms()) {
-      if (!t || !t->type || !std::isfinite(t->computeAngle(cached))) continue;
+    // The terms' geometry in one pass, several side by side; a cached call keeps the angles.
+    thread_local std::vector<AngleTerm*> usable;
+    usable.clear();
+    for (const auto& t : o.getAngleTerms())
+      if (t && t->type) usable.push_back(t.get());
+    if (!cached) AngleTerm::computeGeometries(usable.data(), usable.size());
+    for (AngleTerm* t : usable) {
+      if (!std::isfinite(t->angle)) continue;
       double slope = 0.0;
       bend(*t, t->energy, slope);
       own += t->energy;

@@ -218,6 +218,48 @@ TEST(EnergyTermsTest, ThreeWilsonAnglesAtOnceAreTheThreeOneByOne) {
   }
 }
 
+// Angle terms' geometry made several at a time equals each term's own, to the bit: random
+// bends, coincident atoms, straight and folded ones (cosines at and past 1 before the clamp),
+// bonds too long or too short for their squares, and a NaN position; seven terms, so that some
+// go side by side and the rest one by one.
+TEST(EnergyTermsTest, AngleGeometriesTogetherAreEachTermsOwn) {
+  std::mt19937 random(53);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::vector<Coordinate>> edges = {
+      {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}},           {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 0, 0}, {-1, 0, 0}},          {{1, 0, 0}, {0, 0, 0}, {3, 0, 0}},
+      {{1e200, 0, 0}, {0, 0, 0}, {0, 1e200, 1}},   {{1e-200, 0, 0}, {0, 0, 0}, {0, 1e-200, 0}},
+      {{1, nan, 0}, {0, 0, 0}, {0, 1, 0}},         {{0.3, 1e-9, 0}, {0, 0, 0}, {-0.6, -2e-9, 0}}};
+  std::vector<Fixture> fixtures(7);
+  std::vector<AngleTermPtr> together, alone;
+  for (const Fixture& f : fixtures) {
+    together.push_back(f.angle());
+    alone.push_back(f.angle());
+  }
+  std::vector<AngleTerm*> terms;
+  for (const auto& t : together) terms.push_back(t.get());
+  const auto geometry = [](const AngleTerm& t) {
+    std::vector<std::uint64_t> out;
+    for (const double v : {t.unit1.x, t.unit1.y, t.unit1.z, t.unit2.x, t.unit2.y, t.unit2.z,
+                           t.distance1, t.distance2, t.cosine, t.angle})
+      out.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+  };
+  for (std::size_t trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      const std::size_t edge = trial * fixtures.size() + i;
+      fixtures[i].place(edge % 3 == 0 && edge / 3 < edges.size() ? edges[edge / 3]
+                                                                  : randomPoints(random, 3));
+    }
+    AngleTerm::computeGeometries(terms.data(), terms.size());
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      static_cast<void>(alone[i]->computeAngle(false));
+      EXPECT_EQ(geometry(*together[i]), geometry(*alone[i])) << "term " << i;
+    }
+  }
+}
+
 TEST(EnergyTermsTest, DihedralSignIsOppositeToIupac) {
   struct Case {
     const char* label;
