@@ -8,6 +8,13 @@
 #include <stdexcept>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/forcefield/mmff94_pair_lanes.h"
@@ -229,23 +236,40 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
   }
 }
 
-// Flat pair j's distance, its first atom at `own` or, without it, the pair's own.
-[[gnu::always_inline]] inline double flatPairDistance(const MMFF94PairList::FlatPairs& pairs,
-                                                      const Coordinate* positions, std::size_t j,
-                                                      const Coordinate* own) {
-  const Coordinate v = positions[pairs.b[j]] - (own ? *own : positions[pairs.a[j]]);
-  return std::sqrt(v.squaredLength());
+// Flat pair j's vector from its first atom, at `own` or, without it, the pair's own.
+[[gnu::always_inline]] inline Coordinate flatPairVector(const MMFF94PairList::FlatPairs& pairs,
+                                                        const Coordinate* positions,
+                                                        std::size_t j, const Coordinate* own) {
+  return positions[pairs.b[j]] - (own ? *own : positions[pairs.a[j]]);
 }
 
-// The distances of the pairs `index` side by side, put together in registers: lanes written
-// one by one through memory and read back whole would wait for every store.
+// Square roots lane by lane (correctly rounded, as std::sqrt).
+inline void squareRoots(const pair_lanes::Two& x, pair_lanes::Two& root) {
+#if defined(__SSE2__)
+  root = _mm_sqrt_pd(x);
+#else
+  root = pair_lanes::Two{std::sqrt(x[0]), std::sqrt(x[1])};
+#endif
+}
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target("avx")]] inline void squareRoots(const pair_lanes::Four& x,
+                                               pair_lanes::Four& root) {
+  root = _mm256_sqrt_pd(x);
+}
+#endif
+
+// The distances of the pairs `index` side by side: each lane's vector as Coordinate's
+// difference and squared length take it, put together in registers (lanes written one by one
+// through memory and read back whole would wait for every store).
 template <class L, std::size_t... I>
 [[gnu::always_inline]] inline void flatPairDistances(const MMFF94PairList::FlatPairs& pairs,
                                                      const Coordinate* positions,
                                                      const std::size_t (&index)[sizeof...(I)],
                                                      const Coordinate* own,
                                                      std::index_sequence<I...>, L& r) {
-  r = L{flatPairDistance(pairs, positions, index[I], own)...};
+  const Coordinate v[] = {flatPairVector(pairs, positions, index[I], own)...};
+  const L x{v[I].x...}, y{v[I].y...}, z{v[I].z...};
+  squareRoots(x * x + y * y + z * z, r);
 }
 
 // The terms of the flat pairs k to k + width - 1, whose first atoms are at `own` or, without
