@@ -306,6 +306,74 @@ double TorsionTerm::computeCosine() {
   return clampCosine(dot(m, n));
 }
 
+#if defined(QV_ARC_COSINE_WIDE)
+namespace {
+
+// computeCosine's steps for the four terms at `terms`, lane by lane.
+[[gnu::target("avx")]] void torsionCosinesWide(TorsionTerm* const* terms, double* cosines) {
+  using namespace conformer::model::lanes;
+  Coordinate b1[4], b2[4], b3[4];
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    TorsionTerm& t = *terms[lane];
+    loadBondVectors(t);
+    b1[lane] = t.bondVector1;
+    b2[lane] = t.bondVector2;
+    b3[lane] = t.bondVector3;
+  }
+  struct Wide {
+    __m256d x, y, z;
+  };
+  Wide u, v, w;
+  u = {_mm256_set_pd(b1[3].x, b1[2].x, b1[1].x, b1[0].x),
+       _mm256_set_pd(b1[3].y, b1[2].y, b1[1].y, b1[0].y),
+       _mm256_set_pd(b1[3].z, b1[2].z, b1[1].z, b1[0].z)};
+  v = {_mm256_set_pd(b2[3].x, b2[2].x, b2[1].x, b2[0].x),
+       _mm256_set_pd(b2[3].y, b2[2].y, b2[1].y, b2[0].y),
+       _mm256_set_pd(b2[3].z, b2[2].z, b2[1].z, b2[0].z)};
+  w = {_mm256_set_pd(b3[3].x, b3[2].x, b3[1].x, b3[0].x),
+       _mm256_set_pd(b3[3].y, b3[2].y, b3[1].y, b3[0].y),
+       _mm256_set_pd(b3[3].z, b3[2].z, b3[1].z, b3[0].z)};
+  // cross(a, b) as Coordinate's, then normalize(): a zero (or NaN) length leaves it undivided.
+  Wide normals[2];
+  const Wide* firsts[2] = {&u, &w};
+  for (int k = 0; k < 2; ++k) {
+    const Wide& a = *firsts[k];
+    Wide& n = normals[k];
+    n.x = _mm256_sub_pd(_mm256_mul_pd(a.y, v.z), _mm256_mul_pd(a.z, v.y));
+    n.y = _mm256_sub_pd(_mm256_mul_pd(a.z, v.x), _mm256_mul_pd(a.x, v.z));
+    n.z = _mm256_sub_pd(_mm256_mul_pd(a.x, v.y), _mm256_mul_pd(a.y, v.x));
+    const __m256d length = _mm256_sqrt_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(n.x, n.x), _mm256_mul_pd(n.y, n.y)),
+                      _mm256_mul_pd(n.z, n.z)));
+    const __m256d positive = _mm256_cmp_pd(length, _mm256_setzero_pd(), _CMP_GT_OQ);
+    n.x = selectWide(positive, _mm256_div_pd(n.x, length), n.x);
+    n.y = selectWide(positive, _mm256_div_pd(n.y, length), n.y);
+    n.z = selectWide(positive, _mm256_div_pd(n.z, length), n.z);
+  }
+  const __m256d dot = _mm256_add_pd(
+      _mm256_add_pd(_mm256_mul_pd(normals[0].x, normals[1].x),
+                    _mm256_mul_pd(normals[0].y, normals[1].y)),
+      _mm256_mul_pd(normals[0].z, normals[1].z));
+  const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
+  // As clampCosine: past 1 is 1, below -1 is -1, a NaN stays.
+  _mm256_storeu_pd(cosines,
+                   selectWide(_mm256_cmp_pd(dot, one, _CMP_GT_OQ), one,
+                              selectWide(_mm256_cmp_pd(dot, minusOne, _CMP_LT_OQ), minusOne, dot)));
+}
+
+}  // namespace
+#endif
+
+void TorsionTerm::computeCosines(TorsionTerm* const* terms, std::size_t count, double* cosines) {
+  std::size_t k = 0;
+#if defined(QV_ARC_COSINE_WIDE)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    for (; k + 4 <= count; k += 4) torsionCosinesWide(terms + k, cosines + k);
+#endif
+  for (; k < count; ++k) cosines[k] = terms[k]->computeCosine();
+}
+
 void TorsionTerm::computeDerivatives() {
   loadBondVectors(*this);
   length1 = bondVector1.length();

@@ -133,6 +133,9 @@ struct TorsionTerm {
   // The cosine of computeAngle's dihedral, the very value it takes the arc cosine of, for the
   // terms that are polynomials in it; the angle field is left as it was.
   double computeCosine();
+  // computeCosine of each of `count` terms into `cosines`, four side by side where the
+  // processor has AVX (the same bits, and the same bond vectors left in each term).
+  static void computeCosines(TorsionTerm* const* terms, std::size_t count, double* cosines);
   // computeAngle's dihedral, returned, and then computeDerivatives' in one: the bond vectors
   // and normals measured once, and one arc cosine for both where their cosines agree. With
   // `cosine`, computeCosine's value goes there too.

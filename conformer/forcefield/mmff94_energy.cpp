@@ -342,13 +342,23 @@ double MMFF94::getTorsionEnergy(EnergyObserverList& observers, bool cached) {
   double total = 0.0;
   forEachObserver(observers, [&](EnergyObserver& o) {
     double& own = o.getEnergies().torsion = 0.0;
-    for (const auto& t : o.getTorsionTerms()) {
-      if (!t || !usableTorsion(*t)) continue;
-      // A cached call has the angle of the last gradient, not its cosine.
-      const double c = cached ? std::cos(t->angle) : t->computeCosine();
+    thread_local std::vector<TorsionTerm*> usable;
+    thread_local std::vector<double> cosines;
+    usable.clear();
+    for (const auto& t : o.getTorsionTerms())
+      if (t && usableTorsion(*t)) usable.push_back(t.get());
+    cosines.resize(usable.size());
+    // A cached call has the angle of the last gradient, not its cosine.
+    if (cached)
+      for (std::size_t k = 0; k < usable.size(); ++k) cosines[k] = std::cos(usable[k]->angle);
+    else
+      TorsionTerm::computeCosines(usable.data(), usable.size(), cosines.data());
+    for (std::size_t k = 0; k < usable.size(); ++k) {
+      const double c = cosines[k];
       if (!std::isfinite(c)) continue;
-      t->energy = torsionEnergy(*t, c);
-      own += t->energy;
+      TorsionTerm& t = *usable[k];
+      t.energy = torsionEnergy(t, c);
+      own += t.energy;
     }
     total += own;
   });

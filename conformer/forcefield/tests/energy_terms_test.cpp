@@ -260,6 +260,53 @@ TEST(EnergyTermsTest, AngleGeometriesTogetherAreEachTermsOwn) {
   }
 }
 
+// Dihedral cosines made several at a time equal each term's own computeCosine, to the bit, and
+// leave the same bond vectors: random dihedrals, collinear triples (a zero normal), B on C,
+// planar ones, long and short bonds, a NaN position; seven terms, some side by side.
+TEST(EnergyTermsTest, TorsionCosinesTogetherAreEachTermsOwn) {
+  std::mt19937 random(59);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::vector<Coordinate>> edges = {
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}},  {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 1, 0}},
+      {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}},  {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, -1, 0}},
+      {{0, 1e160, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1e160}},
+      {{0, 1e-170, 0}, {0, 0, 0}, {1e-170, 0, 0}, {1e-170, 0, 1e-170}},
+      {{0, nan, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}}};
+  std::vector<Fixture> fixtures(7);
+  std::vector<TorsionTermPtr> together, alone;
+  for (const Fixture& f : fixtures) {
+    together.push_back(f.torsion());
+    alone.push_back(f.torsion());
+  }
+  std::vector<TorsionTerm*> terms;
+  for (const auto& t : together) terms.push_back(t.get());
+  const auto bits = [](const std::vector<double>& values) {
+    std::vector<std::uint64_t> out;
+    for (const double v : values) out.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+  };
+  const auto vectors = [](const TorsionTerm& t) {
+    std::vector<double> out;
+    for (const Coordinate& v : {t.bondVector1, t.bondVector2, t.bondVector3})
+      out.insert(out.end(), {v.x, v.y, v.z});
+    return out;
+  };
+  for (std::size_t trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      const std::size_t edge = trial * fixtures.size() + i;
+      fixtures[i].place(edge % 3 == 0 && edge / 3 < edges.size() ? edges[edge / 3]
+                                                                  : randomPoints(random, 4));
+    }
+    std::vector<double> cosines(terms.size());
+    TorsionTerm::computeCosines(terms.data(), terms.size(), cosines.data());
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      EXPECT_EQ(bits({cosines[i]}), bits({alone[i]->computeCosine()})) << "term " << i;
+      EXPECT_EQ(bits(vectors(*together[i])), bits(vectors(*alone[i]))) << "term " << i;
+    }
+  }
+}
+
 TEST(EnergyTermsTest, DihedralSignIsOppositeToIupac) {
   struct Case {
     const char* label;
