@@ -139,39 +139,71 @@ void AngleTerm::computeGeometry() {
 #if defined(QV_ARC_COSINE_WIDE)
 namespace {
 
+// Four vectors side by side, a component to a register.
+struct WideVectors {
+  __m256d x, y, z;
+};
+
+[[gnu::target("avx")]] inline void loadWide(const Coordinate* const (&v)[4], WideVectors& w) {
+  w.x = _mm256_set_pd(v[3]->x, v[2]->x, v[1]->x, v[0]->x);
+  w.y = _mm256_set_pd(v[3]->y, v[2]->y, v[1]->y, v[0]->y);
+  w.z = _mm256_set_pd(v[3]->z, v[2]->z, v[1]->z, v[0]->z);
+}
+
+// a - b, lane by lane, as Coordinate's difference.
+[[gnu::target("avx")]] inline void differenceWide(const WideVectors& a, const WideVectors& b,
+                                                  WideVectors& d) {
+  d.x = _mm256_sub_pd(a.x, b.x);
+  d.y = _mm256_sub_pd(a.y, b.y);
+  d.z = _mm256_sub_pd(a.z, b.z);
+}
+
+// Coordinate's length, and its division by it where the length is above 0 (zero or NaN leave
+// the vector as it is), lane by lane.
+[[gnu::target("avx")]] inline void normalizeWide(WideVectors& w, __m256d& length) {
+  using namespace conformer::model::lanes;
+  length = _mm256_sqrt_pd(_mm256_add_pd(
+      _mm256_add_pd(_mm256_mul_pd(w.x, w.x), _mm256_mul_pd(w.y, w.y)), _mm256_mul_pd(w.z, w.z)));
+  const __m256d positive = _mm256_cmp_pd(length, _mm256_setzero_pd(), _CMP_GT_OQ);
+  w.x = selectWide(positive, _mm256_div_pd(w.x, length), w.x);
+  w.y = selectWide(positive, _mm256_div_pd(w.y, length), w.y);
+  w.z = selectWide(positive, _mm256_div_pd(w.z, length), w.z);
+}
+
+// dot(a, b) clamped as clampCosine clamps it (past 1 is 1, below -1 is -1, a NaN stays).
+[[gnu::target("avx")]] inline __m256d clampedDotWide(const WideVectors& a, const WideVectors& b) {
+  using namespace conformer::model::lanes;
+  const __m256d dot = _mm256_add_pd(
+      _mm256_add_pd(_mm256_mul_pd(a.x, b.x), _mm256_mul_pd(a.y, b.y)), _mm256_mul_pd(a.z, b.z));
+  const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
+  return selectWide(_mm256_cmp_pd(dot, one, _CMP_GT_OQ), one,
+                    selectWide(_mm256_cmp_pd(dot, minusOne, _CMP_LT_OQ), minusOne, dot));
+}
+
 // computeGeometry's steps for the four terms at `terms`, lane by lane.
 [[gnu::target("avx")]] void angleGeometriesWide(AngleTerm* const* terms) {
   using namespace conformer::model::lanes;
-  Coordinate first[4], second[4];
-  for (std::size_t lane = 0; lane < 4; ++lane) {
-    const AngleTerm& t = *terms[lane];
-    const Coordinate& pc = t.centre->getCoordinate();
-    first[lane] = t.atom1->getCoordinate() - pc;
-    second[lane] = t.atom2->getCoordinate() - pc;
-  }
-  __m256d x[2], y[2], z[2], length[2];
-  for (int bond = 0; bond < 2; ++bond) {
-    const Coordinate(&v)[4] = bond == 0 ? first : second;
-    x[bond] = _mm256_set_pd(v[3].x, v[2].x, v[1].x, v[0].x);
-    y[bond] = _mm256_set_pd(v[3].y, v[2].y, v[1].y, v[0].y);
-    z[bond] = _mm256_set_pd(v[3].z, v[2].z, v[1].z, v[0].z);
-    length[bond] = _mm256_sqrt_pd(_mm256_add_pd(
-        _mm256_add_pd(_mm256_mul_pd(x[bond], x[bond]), _mm256_mul_pd(y[bond], y[bond])),
-        _mm256_mul_pd(z[bond], z[bond])));
-    // A bond of length 0 (or NaN) keeps its vector undivided.
-    const __m256d positive = _mm256_cmp_pd(length[bond], _mm256_setzero_pd(), _CMP_GT_OQ);
-    x[bond] = selectWide(positive, _mm256_div_pd(x[bond], length[bond]), x[bond]);
-    y[bond] = selectWide(positive, _mm256_div_pd(y[bond], length[bond]), y[bond]);
-    z[bond] = selectWide(positive, _mm256_div_pd(z[bond], length[bond]), z[bond]);
-  }
-  const __m256d dot = _mm256_add_pd(
-      _mm256_add_pd(_mm256_mul_pd(x[0], x[1]), _mm256_mul_pd(y[0], y[1])),
-      _mm256_mul_pd(z[0], z[1]));
-  const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
-  // As clampCosine: past 1 is 1, below -1 is -1, a NaN stays.
-  const __m256d cosine =
-      selectWide(_mm256_cmp_pd(dot, one, _CMP_GT_OQ), one,
-                 selectWide(_mm256_cmp_pd(dot, minusOne, _CMP_LT_OQ), minusOne, dot));
+  const auto at = [terms](std::size_t lane, AtomRecord* AngleTerm::*record) {
+    return &((*terms[lane]).*record)->getCoordinate();
+  };
+  const Coordinate* const ones[4] = {at(0, &AngleTerm::atom1), at(1, &AngleTerm::atom1),
+                                     at(2, &AngleTerm::atom1), at(3, &AngleTerm::atom1)};
+  const Coordinate* const centres[4] = {at(0, &AngleTerm::centre), at(1, &AngleTerm::centre),
+                                        at(2, &AngleTerm::centre), at(3, &AngleTerm::centre)};
+  const Coordinate* const twos[4] = {at(0, &AngleTerm::atom2), at(1, &AngleTerm::atom2),
+                                     at(2, &AngleTerm::atom2), at(3, &AngleTerm::atom2)};
+  WideVectors p1, pc, p2, u, v;
+  loadWide(ones, p1);
+  loadWide(centres, pc);
+  loadWide(twos, p2);
+  // From the centre towards atom1 and atom2.
+  differenceWide(p1, pc, u);
+  differenceWide(p2, pc, v);
+  __m256d length[2];
+  normalizeWide(u, length[0]);
+  normalizeWide(v, length[1]);
+  const __m256d x[2] = {u.x, v.x}, y[2] = {u.y, v.y}, z[2] = {u.z, v.z};
+  const __m256d cosine = clampedDotWide(u, v);
   double out[10][4];
   _mm256_storeu_pd(out[0], x[0]);
   _mm256_storeu_pd(out[1], y[0]);
@@ -309,56 +341,36 @@ double TorsionTerm::computeCosine() {
 #if defined(QV_ARC_COSINE_WIDE)
 namespace {
 
+// cross(a, b) as Coordinate's cross takes it, lane by lane.
+[[gnu::target("avx")]] inline void crossOfWide(const WideVectors& a, const WideVectors& b,
+                                               WideVectors& n) {
+  n.x = _mm256_sub_pd(_mm256_mul_pd(a.y, b.z), _mm256_mul_pd(a.z, b.y));
+  n.y = _mm256_sub_pd(_mm256_mul_pd(a.z, b.x), _mm256_mul_pd(a.x, b.z));
+  n.z = _mm256_sub_pd(_mm256_mul_pd(a.x, b.y), _mm256_mul_pd(a.y, b.x));
+}
+
 // computeCosine's steps for the four terms at `terms`, lane by lane.
 [[gnu::target("avx")]] void torsionCosinesWide(TorsionTerm* const* terms, double* cosines) {
   using namespace conformer::model::lanes;
-  Coordinate b1[4], b2[4], b3[4];
-  for (std::size_t lane = 0; lane < 4; ++lane) {
-    TorsionTerm& t = *terms[lane];
-    loadBondVectors(t);
-    b1[lane] = t.bondVector1;
-    b2[lane] = t.bondVector2;
-    b3[lane] = t.bondVector3;
-  }
-  struct Wide {
-    __m256d x, y, z;
-  };
-  Wide u, v, w;
-  u = {_mm256_set_pd(b1[3].x, b1[2].x, b1[1].x, b1[0].x),
-       _mm256_set_pd(b1[3].y, b1[2].y, b1[1].y, b1[0].y),
-       _mm256_set_pd(b1[3].z, b1[2].z, b1[1].z, b1[0].z)};
-  v = {_mm256_set_pd(b2[3].x, b2[2].x, b2[1].x, b2[0].x),
-       _mm256_set_pd(b2[3].y, b2[2].y, b2[1].y, b2[0].y),
-       _mm256_set_pd(b2[3].z, b2[2].z, b2[1].z, b2[0].z)};
-  w = {_mm256_set_pd(b3[3].x, b3[2].x, b3[1].x, b3[0].x),
-       _mm256_set_pd(b3[3].y, b3[2].y, b3[1].y, b3[0].y),
-       _mm256_set_pd(b3[3].z, b3[2].z, b3[1].z, b3[0].z)};
-  // cross(a, b) as Coordinate's, then normalize(): a zero (or NaN) length leaves it undivided.
-  Wide normals[2];
-  const Wide* firsts[2] = {&u, &w};
-  for (int k = 0; k < 2; ++k) {
-    const Wide& a = *firsts[k];
-    Wide& n = normals[k];
-    n.x = _mm256_sub_pd(_mm256_mul_pd(a.y, v.z), _mm256_mul_pd(a.z, v.y));
-    n.y = _mm256_sub_pd(_mm256_mul_pd(a.z, v.x), _mm256_mul_pd(a.x, v.z));
-    n.z = _mm256_sub_pd(_mm256_mul_pd(a.x, v.y), _mm256_mul_pd(a.y, v.x));
-    const __m256d length = _mm256_sqrt_pd(
-        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(n.x, n.x), _mm256_mul_pd(n.y, n.y)),
-                      _mm256_mul_pd(n.z, n.z)));
-    const __m256d positive = _mm256_cmp_pd(length, _mm256_setzero_pd(), _CMP_GT_OQ);
-    n.x = selectWide(positive, _mm256_div_pd(n.x, length), n.x);
-    n.y = selectWide(positive, _mm256_div_pd(n.y, length), n.y);
-    n.z = selectWide(positive, _mm256_div_pd(n.z, length), n.z);
-  }
-  const __m256d dot = _mm256_add_pd(
-      _mm256_add_pd(_mm256_mul_pd(normals[0].x, normals[1].x),
-                    _mm256_mul_pd(normals[0].y, normals[1].y)),
-      _mm256_mul_pd(normals[0].z, normals[1].z));
-  const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
-  // As clampCosine: past 1 is 1, below -1 is -1, a NaN stays.
-  _mm256_storeu_pd(cosines,
-                   selectWide(_mm256_cmp_pd(dot, one, _CMP_GT_OQ), one,
-                              selectWide(_mm256_cmp_pd(dot, minusOne, _CMP_LT_OQ), minusOne, dot)));
+  for (std::size_t lane = 0; lane < 4; ++lane) loadBondVectors(*terms[lane]);
+  const Coordinate* const b1[4] = {&terms[0]->bondVector1, &terms[1]->bondVector1,
+                                   &terms[2]->bondVector1, &terms[3]->bondVector1};
+  const Coordinate* const b2[4] = {&terms[0]->bondVector2, &terms[1]->bondVector2,
+                                   &terms[2]->bondVector2, &terms[3]->bondVector2};
+  const Coordinate* const b3[4] = {&terms[0]->bondVector3, &terms[1]->bondVector3,
+                                   &terms[2]->bondVector3, &terms[3]->bondVector3};
+  WideVectors u, v, w;
+  loadWide(b1, u);
+  loadWide(b2, v);
+  loadWide(b3, w);
+  // cross(u, v) and cross(w, v), then normalize().
+  WideVectors m, n;
+  crossOfWide(u, v, m);
+  crossOfWide(w, v, n);
+  __m256d length;
+  normalizeWide(m, length);
+  normalizeWide(n, length);
+  _mm256_storeu_pd(cosines, clampedDotWide(m, n));
 }
 
 }  // namespace
