@@ -244,8 +244,17 @@ double AngleTerm::computeAngle(bool cached) {
   return angle;
 }
 
+void AngleTerm::computeDerivativesOf(AngleTerm* const* terms, std::size_t count) {
+  computeGeometries(terms, count);
+  for (std::size_t k = 0; k < count; ++k) terms[k]->derivativesFromGeometry();
+}
+
 void AngleTerm::computeDerivatives() {
   computeGeometry();
+  derivativesFromGeometry();
+}
+
+void AngleTerm::derivativesFromGeometry() {
   // d(angle)/d(cosine). Near-straight angles make it huge; only the infinite case is caught.
   const double inverseSine = -1.0 / std::sin(angle);
   if (distance1 > 0.0 && distance2 > 0.0 && std::isfinite(inverseSine)) {

@@ -66,6 +66,8 @@ struct AngleTerm {
   // The geometry of each of `count` terms as computeAngle(false) leaves it, four side by side
   // where the processor has AVX (the same bits).
   static void computeGeometries(AngleTerm* const* terms, std::size_t count);
+  // computeDerivatives of each of `count` terms, their geometry made as computeGeometries makes it.
+  static void computeDerivativesOf(AngleTerm* const* terms, std::size_t count);
 
   std::shared_ptr<AngleMonitor> monitor;
   std::shared_ptr<AngleType> type;
@@ -87,6 +89,8 @@ struct AngleTerm {
 
  private:
   void computeGeometry();
+  // computeDerivatives' part after the geometry.
+  void derivativesFromGeometry();
 };
 
 using AngleTermPtr = std::shared_ptr<AngleTerm>;

@@ -78,6 +78,17 @@ bool usableTorsion(const TorsionTerm& t) {
   return t.type && t.atomA != t.atomD;
 }
 
+// The observer's angle terms that have a type, each with its geometry and derivatives made
+// (the geometry several side by side), in the terms' order.
+const std::vector<AngleTerm*>& anglesWithDerivatives(EnergyObserver& o) {
+  thread_local std::vector<AngleTerm*> usable;
+  usable.clear();
+  for (const auto& t : o.getAngleTerms())
+    if (t && t->type) usable.push_back(t.get());
+  AngleTerm::computeDerivativesOf(usable.data(), usable.size());
+  return usable;
+}
+
 template <class Visit>
 void forEachObserver(EnergyObserverList& observers, Visit visit) {
   for (const auto& o : observers)
@@ -146,9 +157,7 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
   // The angle terms keep their geometry and derivatives for the stretch-bend terms, which are
   // made from the same terms.
   e += sumShares(observers, &TermEnergies::angle, [](EnergyObserver& o, double& own) {
-    for (const auto& t : o.getAngleTerms()) {
-      if (!t || !t->type) continue;
-      t->computeDerivatives();
+    for (AngleTerm* t : anglesWithDerivatives(o)) {
       if (!std::isfinite(t->angle)) continue;
       double slope = 0.0;
       bend(*t, t->energy, slope);
@@ -286,9 +295,7 @@ double MMFF94::getAngleEnergy(EnergyObserverList& observers, bool cached) {
 
 void MMFF94::addAngleGradient(EnergyObserverList& observers, bool) {
   forEachObserver(observers, [](EnergyObserver& o) {
-    for (const auto& t : o.getAngleTerms()) {
-      if (!t || !t->type) continue;
-      t->computeDerivatives();
+    for (AngleTerm* t : anglesWithDerivatives(o)) {
       if (!std::isfinite(t->angle)) continue;
       double energy = 0.0, slope = 0.0;
       bend(*t, energy, slope);
@@ -320,10 +327,18 @@ double MMFF94::getStretchBendEnergy(EnergyObserverList& observers, bool cached) 
 
 void MMFF94::addStretchBendGradient(EnergyObserverList& observers, bool) {
   forEachObserver(observers, [](EnergyObserver& o) {
-    for (const auto& t : o.getStretchBendTerms()) {
-      if (!t || !usableStretchBend(*t)) continue;
+    thread_local std::vector<StretchBendTerm*> usable;
+    thread_local std::vector<AngleTerm*> angles;
+    usable.clear();
+    angles.clear();
+    for (const auto& t : o.getStretchBendTerms())
+      if (t && usableStretchBend(*t)) {
+        usable.push_back(t.get());
+        angles.push_back(t->angleTerm.get());
+      }
+    AngleTerm::computeDerivativesOf(angles.data(), angles.size());
+    for (StretchBendTerm* t : usable) {
       AngleTerm& a = *t->angleTerm;
-      a.computeDerivatives();
       if (!std::isfinite(a.angle)) continue;
       const auto& k = t->type->values;
       const double s = k.at(0) * (a.distance1 - a.bond1->type->values.at(0)) +

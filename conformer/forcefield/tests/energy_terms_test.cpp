@@ -218,10 +218,10 @@ TEST(EnergyTermsTest, ThreeWilsonAnglesAtOnceAreTheThreeOneByOne) {
   }
 }
 
-// Angle terms' geometry made several at a time equals each term's own, to the bit: random
-// bends, coincident atoms, straight and folded ones (cosines at and past 1 before the clamp),
-// bonds too long or too short for their squares, and a NaN position; seven terms, so that some
-// go side by side and the rest one by one.
+// Angle terms' geometry (and derivatives) made several at a time equal each term's own, to the
+// bit: random bends, coincident atoms, straight and folded ones (cosines at and past 1 before
+// the clamp), bonds too long or too short for their squares, and a NaN position; seven terms,
+// so that some go side by side and the rest one by one.
 TEST(EnergyTermsTest, AngleGeometriesTogetherAreEachTermsOwn) {
   std::mt19937 random(53);
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -245,6 +245,12 @@ TEST(EnergyTermsTest, AngleGeometriesTogetherAreEachTermsOwn) {
       out.push_back(std::bit_cast<std::uint64_t>(v));
     return out;
   };
+  const auto derivatives = [](const AngleTerm& t) {
+    std::vector<std::uint64_t> out;
+    for (const Coordinate& g : {t.gradient1, t.gradientCentre, t.gradient2})
+      for (const double v : {g.x, g.y, g.z}) out.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+  };
   for (std::size_t trial = 0; trial < 40; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
@@ -256,6 +262,13 @@ TEST(EnergyTermsTest, AngleGeometriesTogetherAreEachTermsOwn) {
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
       static_cast<void>(alone[i]->computeAngle(false));
       EXPECT_EQ(geometry(*together[i]), geometry(*alone[i])) << "term " << i;
+    }
+    // And with the derivatives.
+    AngleTerm::computeDerivativesOf(terms.data(), terms.size());
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      alone[i]->computeDerivatives();
+      EXPECT_EQ(geometry(*together[i]), geometry(*alone[i])) << "term " << i;
+      EXPECT_EQ(derivatives(*together[i]), derivatives(*alone[i])) << "term " << i;
     }
   }
 }
