@@ -1,9 +1,12 @@
 // MMFF94's energy expression and its analytic gradient.
+#include <array>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/energy_terms.h"
+#include "conformer/forcefield/geometric_monitors.h"
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/charger.h"
@@ -399,14 +402,42 @@ double MMFF94::getOutOfPlaneEnergy(EnergyObserverList& observers, bool) {
   double total = 0.0;
   forEachObserver(observers, [&](EnergyObserver& o) {
     double& own = o.getEnergies().outOfPlane = 0.0;
+    // The centres' angles first, several side by side when every monitor is the geometric one,
+    // then the energies in the terms' order.
+    thread_local std::vector<OutOfPlaneTerm*> usable;
+    thread_local std::vector<GeometricOutOfPlaneMonitor*> monitors;
+    thread_local std::vector<std::array<const Coordinate*, 4>> points;
+    thread_local std::vector<double> chi;
+    usable.clear();
+    monitors.clear();
+    points.clear();
+    bool geometric = true;
     for (const auto& t : o.getOutOfPlaneTerms()) {
       if (!t || !t->type || t->type->values.at(0) == 0.0) continue;
-      const Coordinate *pi = &t->atom1->getCoordinate(), *pj = &t->centre->getCoordinate();
-      const Coordinate *pk = &t->atom2->getCoordinate(), *pl = &t->atom3->getCoordinate();
-      double chi[3];
-      t->monitor->getWilsonAngles(pi, pj, pk, pl, chi);
-      t->energy = t->type->values[0] * (chi[0] * chi[0] + chi[1] * chi[1] + chi[2] * chi[2]);
-      if (std::isfinite(t->energy)) own += t->energy;
+      usable.push_back(t.get());
+      points.push_back({&t->atom1->getCoordinate(), &t->centre->getCoordinate(),
+                        &t->atom2->getCoordinate(), &t->atom3->getCoordinate()});
+      OutOfPlaneMonitor* m = t->monitor.get();
+      geometric = geometric && m && typeid(*m) == typeid(GeometricOutOfPlaneMonitor);
+      if (geometric) monitors.push_back(static_cast<GeometricOutOfPlaneMonitor*>(m));
+    }
+    chi.resize(3 * usable.size());
+    if (geometric) {
+      GeometricOutOfPlaneMonitor::getWilsonAnglesOf(monitors.data(), points.data(), chi.data(),
+                                                    usable.size());
+    } else {
+      for (std::size_t k = 0; k < usable.size(); ++k) {
+        double three[3];
+        usable[k]->monitor->getWilsonAngles(points[k][0], points[k][1], points[k][2],
+                                            points[k][3], three);
+        for (int c = 0; c < 3; ++c) chi[3 * k + c] = three[c];
+      }
+    }
+    for (std::size_t k = 0; k < usable.size(); ++k) {
+      OutOfPlaneTerm& t = *usable[k];
+      const double* x = &chi[3 * k];
+      t.energy = t.type->values[0] * (x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+      if (std::isfinite(t.energy)) own += t.energy;
     }
     total += own;
   });

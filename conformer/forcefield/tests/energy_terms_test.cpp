@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -171,7 +172,8 @@ TEST(EnergyTermsTest, WilsonAngleGradientAfterAMeasurementIsAFreshOnes) {
 
 // A centre's three Wilson angles at once are the three measured one by one, to the bit, and
 // leave the monitor as the last of those: its gradient there is a fresh monitor's. Random
-// centres, and ones with coincident atoms, a planar and a straight one, a NaN position.
+// centres, and ones with coincident atoms, a planar and a straight one, a NaN position; alone
+// and several centres together.
 TEST(EnergyTermsTest, ThreeWilsonAnglesAtOnceAreTheThreeOneByOne) {
   std::mt19937 random(47);
   Fixture f;
@@ -214,6 +216,38 @@ TEST(EnergyTermsTest, ThreeWilsonAnglesAtOnceAreTheThreeOneByOne) {
     together->addWilsonAngleGradient(pl, pj, pk, pi, after[0], after[1], after[2], after[3]);
     f.outOfPlane()->addWilsonAngleGradient(pl, pj, pk, pi, fresh[0], fresh[1], fresh[2],
                                            fresh[3]);
+    EXPECT_EQ(gradientBits(after), gradientBits(fresh));
+  }
+  // Several centres at once (four side by side where the processor has AVX, the rest one by
+  // one): each centre's angles and the state its monitor is left in, as above.
+  std::vector<Fixture> fixtures(7);
+  std::vector<std::shared_ptr<GeometricOutOfPlaneMonitor>> owned;
+  std::vector<GeometricOutOfPlaneMonitor*> monitors;
+  std::vector<std::array<const Coordinate*, 4>> points;
+  for (std::size_t c = 0; c < fixtures.size(); ++c) {
+    Fixture& g = fixtures[c];
+    g.place(centres[(5 * c) % centres.size()], 4);
+    owned.push_back(g.outOfPlane());
+    monitors.push_back(owned.back().get());
+    points.push_back({&g.position(5), &g.position(4), &g.position(6), &g.position(7)});
+  }
+  // The NaN centre and a coincident one among the lanes.
+  fixtures[1].place(centres[centres.size() - 1], 4);
+  fixtures[2].place(centres[centres.size() - 5], 4);
+  std::vector<double> chi(3 * fixtures.size());
+  GeometricOutOfPlaneMonitor::getWilsonAnglesOf(monitors.data(), points.data(), chi.data(),
+                                                fixtures.size());
+  for (std::size_t c = 0; c < fixtures.size(); ++c) {
+    SCOPED_TRACE("centre of several " + std::to_string(c));
+    const auto& p = points[c];
+    double expected[3], actual[3] = {chi[3 * c], chi[3 * c + 1], chi[3 * c + 2]};
+    fixtures[c].outOfPlane()->getWilsonAngles(p[0], p[1], p[2], p[3], expected);
+    EXPECT_EQ(angleBits(actual), angleBits(expected));
+    std::vector<Coordinate> after(4), fresh(4);
+    monitors[c]->addWilsonAngleGradient(p[3], p[1], p[2], p[0], after[0], after[1], after[2],
+                                        after[3]);
+    fixtures[c].outOfPlane()->addWilsonAngleGradient(p[3], p[1], p[2], p[0], fresh[0], fresh[1],
+                                                     fresh[2], fresh[3]);
     EXPECT_EQ(gradientBits(after), gradientBits(fresh));
   }
 }
