@@ -334,6 +334,63 @@ namespace {
   _mm256_storeu_pd(cosines, clampedDotWide(m, n));
 }
 
+// What computeAngleAndDerivatives measures of four terms, lane by lane.
+struct TorsionLanes {
+  double m[3][4], n[3][4];
+  double unitCosine[4], unitTurn[4], axisSquared[4], length1[4], length2[4], length3[4];
+  double mSquared[4], nSquared[4], c[4], turn[4], unitArc[4], arc[4];
+};
+
+[[gnu::target("avx")]] void torsionMeasuresWide(TorsionTerm* const* terms, TorsionLanes& out) {
+  using namespace conformer::model::lanes;
+  for (std::size_t lane = 0; lane < 4; ++lane) loadBondVectors(*terms[lane]);
+  const Coordinate* const b1[4] = {&terms[0]->bondVector1, &terms[1]->bondVector1,
+                                   &terms[2]->bondVector1, &terms[3]->bondVector1};
+  const Coordinate* const b2[4] = {&terms[0]->bondVector2, &terms[1]->bondVector2,
+                                   &terms[2]->bondVector2, &terms[3]->bondVector2};
+  const Coordinate* const b3[4] = {&terms[0]->bondVector3, &terms[1]->bondVector3,
+                                   &terms[2]->bondVector3, &terms[3]->bondVector3};
+  WideVectors u, v, w, m, n;
+  loadWide(b1, u);
+  loadWide(b2, v);
+  loadWide(b3, w);
+  crossOfWide(u, v, m);
+  crossOfWide(w, v, n);
+  WideVectors mUnit = m, nUnit = n, turnAxis, normalsCross;
+  __m256d length;
+  normalizeWide(mUnit, length);
+  normalizeWide(nUnit, length);
+  const __m256d unitCosine = clampedDotWide(mUnit, nUnit);
+  crossOfWide(mUnit, nUnit, turnAxis);
+  const __m256d mSquared = dotWide(m, m), nSquared = dotWide(n, n);
+  const __m256d c = _mm256_div_pd(
+      dotWide(m, n), _mm256_mul_pd(_mm256_sqrt_pd(nSquared), _mm256_sqrt_pd(mSquared)));
+  crossOfWide(m, n, normalsCross);
+  const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
+  const __m256d clamped =
+      selectWide(_mm256_cmp_pd(c, one, _CMP_GT_OQ), one,
+                 selectWide(_mm256_cmp_pd(c, minusOne, _CMP_LT_OQ), minusOne, c));
+  const __m256d axisSquared = dotWide(v, v);
+  _mm256_storeu_pd(out.m[0], m.x);
+  _mm256_storeu_pd(out.m[1], m.y);
+  _mm256_storeu_pd(out.m[2], m.z);
+  _mm256_storeu_pd(out.n[0], n.x);
+  _mm256_storeu_pd(out.n[1], n.y);
+  _mm256_storeu_pd(out.n[2], n.z);
+  _mm256_storeu_pd(out.unitCosine, unitCosine);
+  _mm256_storeu_pd(out.unitTurn, dotWide(v, turnAxis));
+  _mm256_storeu_pd(out.axisSquared, axisSquared);
+  _mm256_storeu_pd(out.length1, _mm256_sqrt_pd(dotWide(u, u)));
+  _mm256_storeu_pd(out.length2, _mm256_sqrt_pd(axisSquared));
+  _mm256_storeu_pd(out.length3, _mm256_sqrt_pd(dotWide(w, w)));
+  _mm256_storeu_pd(out.mSquared, mSquared);
+  _mm256_storeu_pd(out.nSquared, nSquared);
+  _mm256_storeu_pd(out.c, c);
+  _mm256_storeu_pd(out.turn, dotWide(normalsCross, v));
+  _mm256_storeu_pd(out.unitArc, arcCosineWide(unitCosine));
+  _mm256_storeu_pd(out.arc, arcCosineWide(clamped));
+}
+
 }  // namespace
 #endif
 
@@ -345,6 +402,50 @@ void TorsionTerm::computeCosines(TorsionTerm* const* terms, std::size_t count, d
     for (; k + 4 <= count; k += 4) torsionCosinesWide(terms + k, cosines + k);
 #endif
   for (; k < count; ++k) cosines[k] = terms[k]->computeCosine();
+}
+
+void TorsionTerm::computeAnglesAndDerivatives(TorsionTerm* const* terms, std::size_t count,
+                                              double* cosines) {
+  std::size_t k = 0;
+#if defined(QV_ARC_COSINE_WIDE)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    for (; k + 4 <= count; k += 4) {
+      TorsionLanes lanes;
+      torsionMeasuresWide(terms + k, lanes);
+      for (std::size_t lane = 0; lane < 4; ++lane) {
+        TorsionTerm& t = *terms[k + lane];
+        // computeAngleAndDerivatives' choices on the lane's measurements.
+        const double unitCosine = lanes.unitCosine[lane], unitTurn = lanes.unitTurn[lane];
+        const double unitArc = lanes.unitArc[lane];
+        cosines[k + lane] = unitCosine;
+        t.length1 = lanes.length1[lane];
+        const double axisSquared = lanes.axisSquared[lane];
+        if (axisSquared == 0.0) {
+          t.gradientA = t.gradientB = t.gradientC = t.gradientD = Coordinate();
+          t.angle = unitTurn < 0.0 ? -unitArc : unitArc;
+          continue;
+        }
+        t.length2 = lanes.length2[lane];
+        t.length3 = lanes.length3[lane];
+        const double c = lanes.c[lane], turn = lanes.turn[lane];
+        if (std::isnan(c))
+          t.angle = c;
+        else if (clampCosine(c) == unitCosine)
+          t.angle = turn < 0.0 ? -unitArc : unitArc;
+        else
+          t.angle = turn < 0.0 ? -lanes.arc[lane] : lanes.arc[lane];
+        if (!std::isfinite(t.angle)) {
+          t.gradientA = t.gradientB = t.gradientC = t.gradientD = Coordinate();
+          continue;
+        }
+        const Coordinate m{lanes.m[0][lane], lanes.m[1][lane], lanes.m[2][lane]};
+        const Coordinate n{lanes.n[0][lane], lanes.n[1][lane], lanes.n[2][lane]};
+        setDerivatives(t, m, n, lanes.mSquared[lane], lanes.nSquared[lane], axisSquared);
+      }
+    }
+#endif
+  for (; k < count; ++k) static_cast<void>(terms[k]->computeAngleAndDerivatives(&cosines[k]));
 }
 
 void TorsionTerm::computeDerivatives() {

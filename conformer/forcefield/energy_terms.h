@@ -144,6 +144,10 @@ struct TorsionTerm {
   // and normals measured once, and one arc cosine for both where their cosines agree. With
   // `cosine`, computeCosine's value goes there too.
   double computeAngleAndDerivatives(double* cosine = nullptr);
+  // computeAngleAndDerivatives of each of `count` terms, their cosines into `cosines`: the
+  // measurements four side by side where the processor has AVX (the same bits).
+  static void computeAnglesAndDerivatives(TorsionTerm* const* terms, std::size_t count,
+                                          double* cosines);
 
   std::shared_ptr<TorsionMonitor> monitor;
   std::shared_ptr<TorsionType> type;

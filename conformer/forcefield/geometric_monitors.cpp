@@ -213,8 +213,7 @@ struct WilsonLanes {
 [[gnu::target("avx")]] void wilsonAnglesWide(const std::array<const Coordinate*, 4>* points,
                                              WilsonLanes& out) {
   const auto at = [points](std::size_t n) {
-    return std::array<const Coordinate*, 4>{points[0][n], points[1][n], points[2][n],
-                                            points[3][n]};
+    return std::array<const Coordinate*, 4>{points[0][n], points[1][n], points[2][n], points[3][n]};
   };
   const std::array<const Coordinate*, 4> pi = at(0), pj = at(1), pk = at(2), pl = at(3);
   const Coordinate* const i4[4] = {pi[0], pi[1], pi[2], pi[3]};

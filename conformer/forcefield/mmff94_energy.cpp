@@ -191,12 +191,18 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
     }
   });
   e += sumShares(observers, &TermEnergies::torsion, [](EnergyObserver& o, double& own) {
-    for (const auto& t : o.getTorsionTerms()) {
-      if (!t || !usableTorsion(*t)) continue;
-      // The energy takes the cosine of the unit normals' dihedral, as getTorsionEnergy does,
-      // the gradient the angle of computeDerivatives, as addTorsionGradient does.
-      double cosine = 0.0;
-      (void)t->computeAngleAndDerivatives(&cosine);
+    thread_local std::vector<TorsionTerm*> usable;
+    thread_local std::vector<double> cosines;
+    usable.clear();
+    for (const auto& t : o.getTorsionTerms())
+      if (t && usableTorsion(*t)) usable.push_back(t.get());
+    // The energy takes the cosine of the unit normals' dihedral, as getTorsionEnergy does,
+    // the gradient the angle of computeDerivatives, as addTorsionGradient does.
+    cosines.resize(usable.size());
+    TorsionTerm::computeAnglesAndDerivatives(usable.data(), usable.size(), cosines.data());
+    for (std::size_t k = 0; k < usable.size(); ++k) {
+      TorsionTerm* t = usable[k];
+      const double cosine = cosines[k];
       if (std::isfinite(cosine)) {
         t->energy = torsionEnergy(*t, cosine);
         own += t->energy;
@@ -428,8 +434,8 @@ double MMFF94::getOutOfPlaneEnergy(EnergyObserverList& observers, bool) {
     } else {
       for (std::size_t k = 0; k < usable.size(); ++k) {
         double three[3];
-        usable[k]->monitor->getWilsonAngles(points[k][0], points[k][1], points[k][2],
-                                            points[k][3], three);
+        usable[k]->monitor->getWilsonAngles(points[k][0], points[k][1], points[k][2], points[k][3],
+                                            three);
         for (int c = 0; c < 3; ++c) chi[3 * k + c] = three[c];
       }
     }

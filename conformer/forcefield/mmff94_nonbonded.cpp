@@ -238,8 +238,8 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
 
 // Flat pair j's vector from its first atom, at `own` or, without it, the pair's own.
 [[gnu::always_inline]] inline Coordinate flatPairVector(const MMFF94PairList::FlatPairs& pairs,
-                                                        const Coordinate* positions,
-                                                        std::size_t j, const Coordinate* own) {
+                                                        const Coordinate* positions, std::size_t j,
+                                                        const Coordinate* own) {
   return positions[pairs.b[j]] - (own ? *own : positions[pairs.a[j]]);
 }
 
@@ -252,8 +252,7 @@ inline void squareRoots(const pair_lanes::Two& x, pair_lanes::Two& root) {
 #endif
 }
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-[[gnu::target("avx")]] inline void squareRoots(const pair_lanes::Four& x,
-                                               pair_lanes::Four& root) {
+[[gnu::target("avx")]] inline void squareRoots(const pair_lanes::Four& x, pair_lanes::Four& root) {
   root = _mm256_sqrt_pd(x);
 }
 #endif
@@ -280,8 +279,8 @@ template <bool Switched, class L>
 [[gnu::always_inline]] inline void flatPairTerms(const MMFF94& ff,
                                                  const MMFF94PairList::FlatPairs& pairs,
                                                  const Coordinate* positions, std::size_t k,
-                                                 std::size_t end, const Coordinate* own, L& r,
-                                                 L& e, L& de, L& c, L& dc) {
+                                                 std::size_t end, const Coordinate* own, L& r, L& e,
+                                                 L& de, L& c, L& dc) {
   constexpr std::size_t W = pair_lanes::kWidth<L>;
   VdWConstants<L> constants;
   L well, scale;
@@ -410,8 +409,7 @@ template <bool Gradient, bool Switched, class L>
 }
 
 template <bool Gradient, bool Switched>
-void walkFlatPairsTwo(const MMFF94& ff, EnergyObserver& o, double& vdwTotal,
-                      double& coulombTotal) {
+void walkFlatPairsTwo(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double& coulombTotal) {
   walkFlatPairsIn<Gradient, Switched, pair_lanes::Two>(ff, o, vdwTotal, coulombTotal);
 }
 
@@ -419,8 +417,8 @@ void walkFlatPairsTwo(const MMFF94& ff, EnergyObserver& o, double& vdwTotal,
 #define QV_FLAT_PAIRS_AVX 1
 // AVX alone: no fused multiply-add, whose single rounding would change the bits.
 template <bool Gradient, bool Switched>
-[[gnu::target("avx")]] void walkFlatPairsFour(const MMFF94& ff, EnergyObserver& o,
-                                              double& vdwTotal, double& coulombTotal) {
+[[gnu::target("avx")]] void walkFlatPairsFour(const MMFF94& ff, EnergyObserver& o, double& vdwTotal,
+                                              double& coulombTotal) {
   walkFlatPairsIn<Gradient, Switched, pair_lanes::Four>(ff, o, vdwTotal, coulombTotal);
 }
 #endif
@@ -815,8 +813,8 @@ template <class L>
   }
 }
 
-void termsInTwoLanes(const std::vector<PairCase>& pairs, std::vector<PairTerms>& out,
-                     double buffer, bool squared, const ForceField::Switching* vdw,
+void termsInTwoLanes(const std::vector<PairCase>& pairs, std::vector<PairTerms>& out, double buffer,
+                     bool squared, const ForceField::Switching* vdw,
                      const ForceField::Switching* coulomb) {
   termsInLanes<Two>(pairs, out, buffer, squared, vdw, coulomb);
 }

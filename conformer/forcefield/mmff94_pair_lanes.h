@@ -70,8 +70,8 @@ template <bool Switched, class L>
                                                const L& scale, const L& r, double buffer,
                                                bool squared,
                                                const ForceField::Switching& vdwSwitching,
-                                               const ForceField::Switching& coulombSwitching,
-                                               L& e, L& de, L& c, L& dc) {
+                                               const ForceField::Switching& coulombSwitching, L& e,
+                                               L& de, L& c, L& dc) {
   bufferedVdWOf(constants, well, r, e, de);
   bufferedCoulombOf(scale, r + buffer, squared, c, dc);
   if constexpr (Switched) {

@@ -44,11 +44,17 @@ struct WideVectors {
   w.z = selectWide(positive, _mm256_div_pd(w.z, length), w.z);
 }
 
+// dot(a, b), lane by lane.
+[[gnu::target("avx")]] inline __m256d dotWide(const WideVectors& a, const WideVectors& b) {
+  return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a.x, b.x), _mm256_mul_pd(a.y, b.y)),
+                       _mm256_mul_pd(a.z, b.z));
+}
+
 // dot(a, b) clamped as clampCosine clamps it (past 1 is 1, below -1 is -1, a NaN stays).
 [[gnu::target("avx")]] inline __m256d clampedDotWide(const WideVectors& a, const WideVectors& b) {
   using namespace conformer::model::lanes;
-  const __m256d dot = _mm256_add_pd(
-      _mm256_add_pd(_mm256_mul_pd(a.x, b.x), _mm256_mul_pd(a.y, b.y)), _mm256_mul_pd(a.z, b.z));
+  const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a.x, b.x), _mm256_mul_pd(a.y, b.y)),
+                                    _mm256_mul_pd(a.z, b.z));
   const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
   return selectWide(_mm256_cmp_pd(dot, one, _CMP_GT_OQ), one,
                     selectWide(_mm256_cmp_pd(dot, minusOne, _CMP_LT_OQ), minusOne, dot));

@@ -29,17 +29,17 @@ namespace conformer::model::lanes {
   arcSineTailOf(z, tail);
   const __m256d nearZero = _mm256_sub_pd(
       _mm256_set1_pd(kHalfPiHigh),
-      _mm256_add_pd(x, _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(x, z), tail),
-                                     _mm256_set1_pd(kHalfPiLow))));
+      _mm256_add_pd(
+          x, _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(x, z), tail), _mm256_set1_pd(kHalfPiLow))));
   const __m256d s = _mm256_sqrt_pd(z);
   const __m256d r = _mm256_add_pd(s, _mm256_mul_pd(_mm256_mul_pd(s, z), tail));
   const __m256d positive = _mm256_mul_pd(two, r);
   const __m256d negative =
       _mm256_sub_pd(_mm256_set1_pd(2.0 * kHalfPiHigh),
                     _mm256_sub_pd(_mm256_mul_pd(two, r), _mm256_set1_pd(2.0 * kHalfPiLow)));
-  return selectWide(inner, nearZero,
-                    selectWide(_mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_GT_OQ), positive,
-                               negative));
+  return selectWide(
+      inner, nearZero,
+      selectWide(_mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_GT_OQ), positive, negative));
 }
 
 // arcSine of four values: both of its intervals' forms from one polynomial on each lane's own

@@ -176,8 +176,7 @@ using conformer::model::lanes::selectWide;
 
 // The lanes of two two-lane packs side by side.
 [[gnu::target("avx")]] inline __m256d wide(const double (&first)[2], const double (&second)[2]) {
-  return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(first)), _mm_loadu_pd(second),
-                              1);
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(first)), _mm_loadu_pd(second), 1);
 }
 
 // q[0] + t (q[1] + t q[2]) of the four angles.
@@ -204,17 +203,16 @@ template <class Two>
   const __m256d ratio =
       _mm256_div_pd(quadraticWide(first.uv, second.uv, tt), _mm256_sqrt_pd(_mm256_mul_pd(uu, vv)));
   // As minOf(maxOf(ratio, -1), 1): _mm256_min_pd(y, x) is std::min(x, y).
-  const __m256d cosine = _mm256_and_pd(
-      bonds, _mm256_min_pd(one, _mm256_max_pd(_mm256_set1_pd(-1.0), ratio)));
+  const __m256d cosine =
+      _mm256_and_pd(bonds, _mm256_min_pd(one, _mm256_max_pd(_mm256_set1_pd(-1.0), ratio)));
   const __m256d k = wide(first.k, second.k);
   const __m256d straight =
       _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), k), _mm256_add_pd(cosine, one));
-  const __m256d deviation =
-      _mm256_sub_pd(arcCosineWide(cosine), wide(first.target, second.target));
+  const __m256d deviation = _mm256_sub_pd(arcCosineWide(cosine), wide(first.target, second.target));
   const __m256d bent = _mm256_mul_pd(_mm256_mul_pd(k, deviation), deviation);
-  _mm256_storeu_pd(terms, selectWide(_mm256_cmp_pd(wide(first.linear, second.linear), zero,
-                                                   _CMP_GT_OQ),
-                                     straight, bent));
+  _mm256_storeu_pd(terms,
+                   selectWide(_mm256_cmp_pd(wide(first.linear, second.linear), zero, _CMP_GT_OQ),
+                              straight, bent));
 }
 #endif
 

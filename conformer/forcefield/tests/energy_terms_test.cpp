@@ -179,7 +179,7 @@ TEST(EnergyTermsTest, ThreeWilsonAnglesAtOnceAreTheThreeOneByOne) {
   Fixture f;
   const auto together = f.outOfPlane();
   const auto oneByOne = f.outOfPlane();
-  const auto angleBits = [](const double (&chi)[3]) {
+  const auto angleBits = [](const double(&chi)[3]) {
     return std::vector<std::uint64_t>{std::bit_cast<std::uint64_t>(chi[0]),
                                       std::bit_cast<std::uint64_t>(chi[1]),
                                       std::bit_cast<std::uint64_t>(chi[2])};
@@ -214,8 +214,7 @@ TEST(EnergyTermsTest, ThreeWilsonAnglesAtOnceAreTheThreeOneByOne) {
               std::bit_cast<std::uint64_t>(expected[2]));
     std::vector<Coordinate> after(4), fresh(4);
     together->addWilsonAngleGradient(pl, pj, pk, pi, after[0], after[1], after[2], after[3]);
-    f.outOfPlane()->addWilsonAngleGradient(pl, pj, pk, pi, fresh[0], fresh[1], fresh[2],
-                                           fresh[3]);
+    f.outOfPlane()->addWilsonAngleGradient(pl, pj, pk, pi, fresh[0], fresh[1], fresh[2], fresh[3]);
     EXPECT_EQ(gradientBits(after), gradientBits(fresh));
   }
   // Several centres at once (four side by side where the processor has AVX, the rest one by
@@ -260,10 +259,10 @@ TEST(EnergyTermsTest, AngleGeometriesTogetherAreEachTermsOwn) {
   std::mt19937 random(53);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<std::vector<Coordinate>> edges = {
-      {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}},           {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
-      {{1, 0, 0}, {0, 0, 0}, {-1, 0, 0}},          {{1, 0, 0}, {0, 0, 0}, {3, 0, 0}},
-      {{1e200, 0, 0}, {0, 0, 0}, {0, 1e200, 1}},   {{1e-200, 0, 0}, {0, 0, 0}, {0, 1e-200, 0}},
-      {{1, nan, 0}, {0, 0, 0}, {0, 1, 0}},         {{0.3, 1e-9, 0}, {0, 0, 0}, {-0.6, -2e-9, 0}}};
+      {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}},         {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 0, 0}, {-1, 0, 0}},        {{1, 0, 0}, {0, 0, 0}, {3, 0, 0}},
+      {{1e200, 0, 0}, {0, 0, 0}, {0, 1e200, 1}}, {{1e-200, 0, 0}, {0, 0, 0}, {0, 1e-200, 0}},
+      {{1, nan, 0}, {0, 0, 0}, {0, 1, 0}},       {{0.3, 1e-9, 0}, {0, 0, 0}, {-0.6, -2e-9, 0}}};
   std::vector<Fixture> fixtures(7);
   std::vector<AngleTermPtr> together, alone;
   for (const Fixture& f : fixtures) {
@@ -290,7 +289,7 @@ TEST(EnergyTermsTest, AngleGeometriesTogetherAreEachTermsOwn) {
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
       const std::size_t edge = trial * fixtures.size() + i;
       fixtures[i].place(edge % 3 == 0 && edge / 3 < edges.size() ? edges[edge / 3]
-                                                                  : randomPoints(random, 3));
+                                                                 : randomPoints(random, 3));
     }
     AngleTerm::computeGeometries(terms.data(), terms.size());
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
@@ -307,15 +306,18 @@ TEST(EnergyTermsTest, AngleGeometriesTogetherAreEachTermsOwn) {
   }
 }
 
-// Dihedral cosines made several at a time equal each term's own computeCosine, to the bit, and
-// leave the same bond vectors: random dihedrals, collinear triples (a zero normal), B on C,
-// planar ones, long and short bonds, a NaN position; seven terms, some side by side.
+// Dihedral cosines (and angles with derivatives) made several at a time equal each term's own,
+// to the bit, and leave the same bond vectors: random dihedrals, collinear triples (a zero
+// normal), B on C, planar ones, long and short bonds, a NaN position; seven terms, some side by
+// side.
 TEST(EnergyTermsTest, TorsionCosinesTogetherAreEachTermsOwn) {
   std::mt19937 random(59);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<std::vector<Coordinate>> edges = {
-      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}},  {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 1, 0}},
-      {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}},  {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, -1, 0}},
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}},
+      {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 1, 0}},
+      {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
+      {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, -1, 0}},
       {{0, 1e160, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1e160}},
       {{0, 1e-170, 0}, {0, 0, 0}, {1e-170, 0, 0}, {1e-170, 0, 1e-170}},
       {{0, nan, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}}};
@@ -338,18 +340,33 @@ TEST(EnergyTermsTest, TorsionCosinesTogetherAreEachTermsOwn) {
       out.insert(out.end(), {v.x, v.y, v.z});
     return out;
   };
+  const auto measured = [&vectors](const TorsionTerm& t) {
+    std::vector<double> out = vectors(t);
+    out.insert(out.end(), {t.angle, t.length1, t.length2, t.length3});
+    for (const Coordinate& g : {t.gradientA, t.gradientB, t.gradientC, t.gradientD})
+      out.insert(out.end(), {g.x, g.y, g.z});
+    return out;
+  };
   for (std::size_t trial = 0; trial < 40; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
       const std::size_t edge = trial * fixtures.size() + i;
       fixtures[i].place(edge % 3 == 0 && edge / 3 < edges.size() ? edges[edge / 3]
-                                                                  : randomPoints(random, 4));
+                                                                 : randomPoints(random, 4));
     }
     std::vector<double> cosines(terms.size());
     TorsionTerm::computeCosines(terms.data(), terms.size(), cosines.data());
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
       EXPECT_EQ(bits({cosines[i]}), bits({alone[i]->computeCosine()})) << "term " << i;
       EXPECT_EQ(bits(vectors(*together[i])), bits(vectors(*alone[i]))) << "term " << i;
+    }
+    // With the angles and derivatives: every field computeAngleAndDerivatives sets.
+    TorsionTerm::computeAnglesAndDerivatives(terms.data(), terms.size(), cosines.data());
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      double cosine = 0.0;
+      static_cast<void>(alone[i]->computeAngleAndDerivatives(&cosine));
+      EXPECT_EQ(bits({cosines[i]}), bits({cosine})) << "term " << i;
+      EXPECT_EQ(bits(measured(*together[i])), bits(measured(*alone[i]))) << "term " << i;
     }
   }
 }

@@ -296,9 +296,8 @@ std::uint64_t laneBits(double v) {
 TEST(MMFF94NonbondedTest, PairTermLanesEqualTheOnePairForms) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-  const double distances[] = {0.0,    -0.0,  1e-300, 5e-324, 0.3,    1.2,   3.9999,
-                              4.0,    4.25,  4.9999, 5.0,    5.0001, 7.5,   1e150,
-                              1e300, kInf,  kNaN};
+  const double distances[] = {0.0,    -0.0, 1e-300, 5e-324, 0.3,   1.2,   3.9999, 4.0, 4.25,
+                              4.9999, 5.0,  5.0001, 7.5,    1e150, 1e300, kInf,   kNaN};
   const double rStars[] = {0.0, 1.5, 3.94, 1e-60};
   const double wells[] = {0.0, 0.0583, 1e12};
   const double scales[] = {0.0, -0.0, 83.7, -254.1, 1e-200, -1e250};
@@ -308,8 +307,7 @@ TEST(MMFF94NonbondedTest, PairTermLanesEqualTheOnePairForms) {
       for (const double well : wells)
         for (const double scale : scales) {
           const VdWConstants<double> c = vdwConstantsOf(rStar);
-          cases.push_back(
-              {r, c.shift, c.scaled, c.shortRange, c.attractionScale, well, scale});
+          cases.push_back({r, c.shift, c.scaled, c.shortRange, c.attractionScale, well, scale});
         }
   ForceField::Switching vdw, coulomb;
   vdw.enabled = coulomb.enabled = true;
@@ -347,8 +345,7 @@ TEST(MMFF94NonbondedTest, PairTermLanesEqualTheOnePairForms) {
           const std::vector<pair_lanes::PairCase> some(cases.begin(),
                                                        cases.begin() + static_cast<long>(count));
           const std::vector<pair_lanes::PairTerms> actual = pair_lanes::pairTermsInLanes(
-              width, some, 0.05, squared, switched ? &vdw : nullptr,
-              switched ? &coulomb : nullptr);
+              width, some, 0.05, squared, switched ? &vdw : nullptr, switched ? &coulomb : nullptr);
           ASSERT_EQ(actual.size(), count);
           for (std::size_t k = 0; k < count; ++k) {
             SCOPED_TRACE("r " + std::to_string(cases[k].r) + " scale " +
