@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "conformer/forcefield/geometric_monitors.h"
+#include "conformer/forcefield/vector_lanes.h"
+#include "conformer/model/arc_lanes.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/numeric_utilities.h"
@@ -135,13 +137,84 @@ void AngleTerm::computeGeometry() {
   angle = arcCosine(cosine);
 }
 
+#if defined(QV_ARC_COSINE_WIDE)
+namespace {
+
+// computeGeometry's steps for the four terms at `terms`, lane by lane.
+[[gnu::target("avx")]] void angleGeometriesWide(AngleTerm* const* terms) {
+  using namespace conformer::model::lanes;
+  const auto at = [terms](std::size_t lane, AtomRecord* AngleTerm::*record) {
+    return &((*terms[lane]).*record)->getCoordinate();
+  };
+  const Coordinate* const ones[4] = {at(0, &AngleTerm::atom1), at(1, &AngleTerm::atom1),
+                                     at(2, &AngleTerm::atom1), at(3, &AngleTerm::atom1)};
+  const Coordinate* const centres[4] = {at(0, &AngleTerm::centre), at(1, &AngleTerm::centre),
+                                        at(2, &AngleTerm::centre), at(3, &AngleTerm::centre)};
+  const Coordinate* const twos[4] = {at(0, &AngleTerm::atom2), at(1, &AngleTerm::atom2),
+                                     at(2, &AngleTerm::atom2), at(3, &AngleTerm::atom2)};
+  WideVectors p1, pc, p2, u, v;
+  loadWide(ones, p1);
+  loadWide(centres, pc);
+  loadWide(twos, p2);
+  // From the centre towards atom1 and atom2.
+  differenceWide(p1, pc, u);
+  differenceWide(p2, pc, v);
+  __m256d length[2];
+  normalizeWide(u, length[0]);
+  normalizeWide(v, length[1]);
+  const __m256d x[2] = {u.x, v.x}, y[2] = {u.y, v.y}, z[2] = {u.z, v.z};
+  const __m256d cosine = clampedDotWide(u, v);
+  double out[10][4];
+  _mm256_storeu_pd(out[0], x[0]);
+  _mm256_storeu_pd(out[1], y[0]);
+  _mm256_storeu_pd(out[2], z[0]);
+  _mm256_storeu_pd(out[3], x[1]);
+  _mm256_storeu_pd(out[4], y[1]);
+  _mm256_storeu_pd(out[5], z[1]);
+  _mm256_storeu_pd(out[6], length[0]);
+  _mm256_storeu_pd(out[7], length[1]);
+  _mm256_storeu_pd(out[8], cosine);
+  _mm256_storeu_pd(out[9], arcCosineWide(cosine));
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    AngleTerm& t = *terms[lane];
+    t.unit1 = {out[0][lane], out[1][lane], out[2][lane]};
+    t.unit2 = {out[3][lane], out[4][lane], out[5][lane]};
+    t.distance1 = out[6][lane];
+    t.distance2 = out[7][lane];
+    t.cosine = out[8][lane];
+    t.angle = out[9][lane];
+  }
+}
+
+}  // namespace
+#endif
+
+void AngleTerm::computeGeometries(AngleTerm* const* terms, std::size_t count) {
+  std::size_t k = 0;
+#if defined(QV_ARC_COSINE_WIDE)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    for (; k + 4 <= count; k += 4) angleGeometriesWide(terms + k);
+#endif
+  for (; k < count; ++k) terms[k]->computeGeometry();
+}
+
 double AngleTerm::computeAngle(bool cached) {
   if (!cached) computeGeometry();
   return angle;
 }
 
+void AngleTerm::computeDerivativesOf(AngleTerm* const* terms, std::size_t count) {
+  computeGeometries(terms, count);
+  for (std::size_t k = 0; k < count; ++k) terms[k]->derivativesFromGeometry();
+}
+
 void AngleTerm::computeDerivatives() {
   computeGeometry();
+  derivativesFromGeometry();
+}
+
+void AngleTerm::derivativesFromGeometry() {
   // d(angle)/d(cosine). Near-straight angles make it huge; only the infinite case is caught.
   const double inverseSine = -1.0 / std::sin(angle);
   if (distance1 > 0.0 && distance2 > 0.0 && std::isfinite(inverseSine)) {
@@ -232,6 +305,147 @@ double TorsionTerm::computeCosine() {
   m.normalize();
   n.normalize();
   return clampCosine(dot(m, n));
+}
+
+#if defined(QV_ARC_COSINE_WIDE)
+namespace {
+
+// computeCosine's steps for the four terms at `terms`, lane by lane.
+[[gnu::target("avx")]] void torsionCosinesWide(TorsionTerm* const* terms, double* cosines) {
+  using namespace conformer::model::lanes;
+  for (std::size_t lane = 0; lane < 4; ++lane) loadBondVectors(*terms[lane]);
+  const Coordinate* const b1[4] = {&terms[0]->bondVector1, &terms[1]->bondVector1,
+                                   &terms[2]->bondVector1, &terms[3]->bondVector1};
+  const Coordinate* const b2[4] = {&terms[0]->bondVector2, &terms[1]->bondVector2,
+                                   &terms[2]->bondVector2, &terms[3]->bondVector2};
+  const Coordinate* const b3[4] = {&terms[0]->bondVector3, &terms[1]->bondVector3,
+                                   &terms[2]->bondVector3, &terms[3]->bondVector3};
+  WideVectors u, v, w;
+  loadWide(b1, u);
+  loadWide(b2, v);
+  loadWide(b3, w);
+  // cross(u, v) and cross(w, v), then normalize().
+  WideVectors m, n;
+  crossOfWide(u, v, m);
+  crossOfWide(w, v, n);
+  __m256d length;
+  normalizeWide(m, length);
+  normalizeWide(n, length);
+  _mm256_storeu_pd(cosines, clampedDotWide(m, n));
+}
+
+// What computeAngleAndDerivatives measures of four terms, lane by lane.
+struct TorsionLanes {
+  double m[3][4], n[3][4];
+  double unitCosine[4], unitTurn[4], axisSquared[4], length1[4], length2[4], length3[4];
+  double mSquared[4], nSquared[4], c[4], turn[4], unitArc[4], arc[4];
+};
+
+[[gnu::target("avx")]] void torsionMeasuresWide(TorsionTerm* const* terms, TorsionLanes& out) {
+  using namespace conformer::model::lanes;
+  for (std::size_t lane = 0; lane < 4; ++lane) loadBondVectors(*terms[lane]);
+  const Coordinate* const b1[4] = {&terms[0]->bondVector1, &terms[1]->bondVector1,
+                                   &terms[2]->bondVector1, &terms[3]->bondVector1};
+  const Coordinate* const b2[4] = {&terms[0]->bondVector2, &terms[1]->bondVector2,
+                                   &terms[2]->bondVector2, &terms[3]->bondVector2};
+  const Coordinate* const b3[4] = {&terms[0]->bondVector3, &terms[1]->bondVector3,
+                                   &terms[2]->bondVector3, &terms[3]->bondVector3};
+  WideVectors u, v, w, m, n;
+  loadWide(b1, u);
+  loadWide(b2, v);
+  loadWide(b3, w);
+  crossOfWide(u, v, m);
+  crossOfWide(w, v, n);
+  WideVectors mUnit = m, nUnit = n, turnAxis, normalsCross;
+  __m256d length;
+  normalizeWide(mUnit, length);
+  normalizeWide(nUnit, length);
+  const __m256d unitCosine = clampedDotWide(mUnit, nUnit);
+  crossOfWide(mUnit, nUnit, turnAxis);
+  const __m256d mSquared = dotWide(m, m), nSquared = dotWide(n, n);
+  const __m256d c = _mm256_div_pd(
+      dotWide(m, n), _mm256_mul_pd(_mm256_sqrt_pd(nSquared), _mm256_sqrt_pd(mSquared)));
+  crossOfWide(m, n, normalsCross);
+  const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
+  const __m256d clamped =
+      selectWide(_mm256_cmp_pd(c, one, _CMP_GT_OQ), one,
+                 selectWide(_mm256_cmp_pd(c, minusOne, _CMP_LT_OQ), minusOne, c));
+  const __m256d axisSquared = dotWide(v, v);
+  _mm256_storeu_pd(out.m[0], m.x);
+  _mm256_storeu_pd(out.m[1], m.y);
+  _mm256_storeu_pd(out.m[2], m.z);
+  _mm256_storeu_pd(out.n[0], n.x);
+  _mm256_storeu_pd(out.n[1], n.y);
+  _mm256_storeu_pd(out.n[2], n.z);
+  _mm256_storeu_pd(out.unitCosine, unitCosine);
+  _mm256_storeu_pd(out.unitTurn, dotWide(v, turnAxis));
+  _mm256_storeu_pd(out.axisSquared, axisSquared);
+  _mm256_storeu_pd(out.length1, _mm256_sqrt_pd(dotWide(u, u)));
+  _mm256_storeu_pd(out.length2, _mm256_sqrt_pd(axisSquared));
+  _mm256_storeu_pd(out.length3, _mm256_sqrt_pd(dotWide(w, w)));
+  _mm256_storeu_pd(out.mSquared, mSquared);
+  _mm256_storeu_pd(out.nSquared, nSquared);
+  _mm256_storeu_pd(out.c, c);
+  _mm256_storeu_pd(out.turn, dotWide(normalsCross, v));
+  _mm256_storeu_pd(out.unitArc, arcCosineWide(unitCosine));
+  _mm256_storeu_pd(out.arc, arcCosineWide(clamped));
+}
+
+}  // namespace
+#endif
+
+void TorsionTerm::computeCosines(TorsionTerm* const* terms, std::size_t count, double* cosines) {
+  std::size_t k = 0;
+#if defined(QV_ARC_COSINE_WIDE)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    for (; k + 4 <= count; k += 4) torsionCosinesWide(terms + k, cosines + k);
+#endif
+  for (; k < count; ++k) cosines[k] = terms[k]->computeCosine();
+}
+
+void TorsionTerm::computeAnglesAndDerivatives(TorsionTerm* const* terms, std::size_t count,
+                                              double* cosines) {
+  std::size_t k = 0;
+#if defined(QV_ARC_COSINE_WIDE)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    for (; k + 4 <= count; k += 4) {
+      TorsionLanes lanes;
+      torsionMeasuresWide(terms + k, lanes);
+      for (std::size_t lane = 0; lane < 4; ++lane) {
+        TorsionTerm& t = *terms[k + lane];
+        // computeAngleAndDerivatives' choices on the lane's measurements.
+        const double unitCosine = lanes.unitCosine[lane], unitTurn = lanes.unitTurn[lane];
+        const double unitArc = lanes.unitArc[lane];
+        cosines[k + lane] = unitCosine;
+        t.length1 = lanes.length1[lane];
+        const double axisSquared = lanes.axisSquared[lane];
+        if (axisSquared == 0.0) {
+          t.gradientA = t.gradientB = t.gradientC = t.gradientD = Coordinate();
+          t.angle = unitTurn < 0.0 ? -unitArc : unitArc;
+          continue;
+        }
+        t.length2 = lanes.length2[lane];
+        t.length3 = lanes.length3[lane];
+        const double c = lanes.c[lane], turn = lanes.turn[lane];
+        if (std::isnan(c))
+          t.angle = c;
+        else if (clampCosine(c) == unitCosine)
+          t.angle = turn < 0.0 ? -unitArc : unitArc;
+        else
+          t.angle = turn < 0.0 ? -lanes.arc[lane] : lanes.arc[lane];
+        if (!std::isfinite(t.angle)) {
+          t.gradientA = t.gradientB = t.gradientC = t.gradientD = Coordinate();
+          continue;
+        }
+        const Coordinate m{lanes.m[0][lane], lanes.m[1][lane], lanes.m[2][lane]};
+        const Coordinate n{lanes.n[0][lane], lanes.n[1][lane], lanes.n[2][lane]};
+        setDerivatives(t, m, n, lanes.mSquared[lane], lanes.nSquared[lane], axisSquared);
+      }
+    }
+#endif
+  for (; k < count; ++k) static_cast<void>(terms[k]->computeAngleAndDerivatives(&cosines[k]));
 }
 
 void TorsionTerm::computeDerivatives() {

@@ -3,6 +3,7 @@
 // forms and parameter values belong to the force field. Angles in radians, lengths in Å.
 #pragma once
 
+#include <cstddef>
 #include <limits>
 #include <memory>
 
@@ -62,6 +63,11 @@ struct AngleTerm {
   // Recomputes the geometry and d(angle)/d(position) of the three atoms; zero where the
   // derivative is not finite (collinear or coincident atoms).
   void computeDerivatives();
+  // The geometry of each of `count` terms as computeAngle(false) leaves it, four side by side
+  // where the processor has AVX (the same bits).
+  static void computeGeometries(AngleTerm* const* terms, std::size_t count);
+  // computeDerivatives of each of `count` terms, their geometry made as computeGeometries makes it.
+  static void computeDerivativesOf(AngleTerm* const* terms, std::size_t count);
 
   std::shared_ptr<AngleMonitor> monitor;
   std::shared_ptr<AngleType> type;
@@ -83,6 +89,8 @@ struct AngleTerm {
 
  private:
   void computeGeometry();
+  // computeDerivatives' part after the geometry.
+  void derivativesFromGeometry();
 };
 
 using AngleTermPtr = std::shared_ptr<AngleTerm>;
@@ -129,10 +137,17 @@ struct TorsionTerm {
   // The cosine of computeAngle's dihedral, the very value it takes the arc cosine of, for the
   // terms that are polynomials in it; the angle field is left as it was.
   double computeCosine();
+  // computeCosine of each of `count` terms into `cosines`, four side by side where the
+  // processor has AVX (the same bits, and the same bond vectors left in each term).
+  static void computeCosines(TorsionTerm* const* terms, std::size_t count, double* cosines);
   // computeAngle's dihedral, returned, and then computeDerivatives' in one: the bond vectors
   // and normals measured once, and one arc cosine for both where their cosines agree. With
   // `cosine`, computeCosine's value goes there too.
   double computeAngleAndDerivatives(double* cosine = nullptr);
+  // computeAngleAndDerivatives of each of `count` terms, their cosines into `cosines`: the
+  // measurements four side by side where the processor has AVX (the same bits).
+  static void computeAnglesAndDerivatives(TorsionTerm* const* terms, std::size_t count,
+                                          double* cosines);
 
   std::shared_ptr<TorsionMonitor> monitor;
   std::shared_ptr<TorsionType> type;

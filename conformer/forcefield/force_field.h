@@ -102,7 +102,7 @@ void bufferedCoulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sa
 // Its last step from k qa qb (scaled) and the buffered distance rho: T is double or a vector
 // type whose lanes take the same operations.
 template <class T>
-inline void bufferedCoulombOf(T scale, T rho, bool squared, T& e, T& de) {
+inline void bufferedCoulombOf(const T& scale, const T& rho, bool squared, T& e, T& de) {
   if (squared) {
     e = scale / (rho * rho);
     de = -2.0 * e / rho;

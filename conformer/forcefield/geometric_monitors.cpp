@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "conformer/forcefield/vector_lanes.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/chemical_predicates.h"
@@ -141,6 +142,147 @@ double GeometricOutOfPlaneMonitor::measure(const Coordinate& pi, const Coordinat
 double GeometricOutOfPlaneMonitor::getWilsonAngle(const Coordinate* pi, const Coordinate* pj,
                                                   const Coordinate* pk, const Coordinate* pl) {
   return measure(*pi, *pj, *pk, *pl);
+}
+
+void GeometricOutOfPlaneMonitor::getWilsonAngles(const Coordinate* pi, const Coordinate* pj,
+                                                 const Coordinate* pk, const Coordinate* pl,
+                                                 double (&chi)[3]) {
+  // The unit bonds to i, k and l: every one of the three measurements makes these very ones.
+  Coordinate unit[3] = {*pi - *pj, *pk - *pj, *pl - *pj};
+  double length[3];
+  for (int n = 0; n < 3; ++n) {
+    length[n] = unit[n].length();
+    if (length[n] > 0.0) unit[n] /= length[n];
+  }
+  Coordinate normal;
+  double normalLength = 0.0;
+  // measure's steps from its unit bonds on: the plane of bonds a and b against bond c.
+  const auto wilson = [&](int a, int b, int c) {
+    normal = cross(unit[a], unit[b]);
+    normalLength = normal.length();
+    if (normalLength > 0.0) normal /= normalLength;
+    double s = dot(normal, unit[c]);
+    if (s > 1.0) s = 1.0;
+    if (s < -1.0) s = -1.0;
+    return arcSine(s);
+  };
+  chi[0] = wilson(0, 1, 2);
+  chi[1] = wilson(0, 2, 1);
+  chi[2] = wilson(2, 1, 0);
+  // What measure(l, j, k, i) leaves.
+  m_measuredAt = {*pl, *pj, *pk, *pi};
+  m_measured = true;
+  m_ei = unit[2];
+  m_ek = unit[1];
+  m_el = unit[0];
+  m_lengthI = length[2];
+  m_lengthK = length[1];
+  m_lengthL = length[0];
+  m_normal = normal;
+  m_normalLength = normalLength;
+  m_wilsonAngle = chi[2];
+}
+
+#if defined(QV_ARC_COSINE_WIDE)
+namespace {
+
+// What getWilsonAngles makes of four centres, lane by lane.
+struct WilsonLanes {
+  double unit[3][3][4];  // the unit bonds to i, k and l; x, y, z
+  double length[3][4];
+  double normal[3][4];  // the last plane's
+  double normalLength[4];
+  double chi[3][4];
+};
+
+[[gnu::target("avx")]] inline void storeWide(const WideVectors& v, double (&out)[3][4]) {
+  _mm256_storeu_pd(out[0], v.x);
+  _mm256_storeu_pd(out[1], v.y);
+  _mm256_storeu_pd(out[2], v.z);
+}
+
+// getWilsonAngles' steps from its unit bonds on: the plane of bonds a and b against bond c.
+[[gnu::target("avx")]] inline __m256d wilsonWide(const WideVectors& a, const WideVectors& b,
+                                                 const WideVectors& c, WideVectors& normal,
+                                                 __m256d& normalLength) {
+  crossOfWide(a, b, normal);
+  normalizeWide(normal, normalLength);
+  return conformer::model::lanes::arcSineWide(clampedDotWide(normal, c));
+}
+
+[[gnu::target("avx")]] void wilsonAnglesWide(const std::array<const Coordinate*, 4>* points,
+                                             WilsonLanes& out) {
+  const auto at = [points](std::size_t n) {
+    return std::array<const Coordinate*, 4>{points[0][n], points[1][n], points[2][n], points[3][n]};
+  };
+  const std::array<const Coordinate*, 4> pi = at(0), pj = at(1), pk = at(2), pl = at(3);
+  const Coordinate* const i4[4] = {pi[0], pi[1], pi[2], pi[3]};
+  const Coordinate* const j4[4] = {pj[0], pj[1], pj[2], pj[3]};
+  const Coordinate* const k4[4] = {pk[0], pk[1], pk[2], pk[3]};
+  const Coordinate* const l4[4] = {pl[0], pl[1], pl[2], pl[3]};
+  WideVectors vi, vj, vk, vl, unit[3];
+  loadWide(i4, vi);
+  loadWide(j4, vj);
+  loadWide(k4, vk);
+  loadWide(l4, vl);
+  differenceWide(vi, vj, unit[0]);
+  differenceWide(vk, vj, unit[1]);
+  differenceWide(vl, vj, unit[2]);
+  __m256d length[3];
+  for (int n = 0; n < 3; ++n) normalizeWide(unit[n], length[n]);
+  WideVectors normal;
+  __m256d normalLength;
+  _mm256_storeu_pd(out.chi[0], wilsonWide(unit[0], unit[1], unit[2], normal, normalLength));
+  _mm256_storeu_pd(out.chi[1], wilsonWide(unit[0], unit[2], unit[1], normal, normalLength));
+  _mm256_storeu_pd(out.chi[2], wilsonWide(unit[2], unit[1], unit[0], normal, normalLength));
+  for (int n = 0; n < 3; ++n) {
+    storeWide(unit[n], out.unit[n]);
+    _mm256_storeu_pd(out.length[n], length[n]);
+  }
+  storeWide(normal, out.normal);
+  _mm256_storeu_pd(out.normalLength, normalLength);
+}
+
+}  // namespace
+#endif
+
+void GeometricOutOfPlaneMonitor::getWilsonAnglesOf(GeometricOutOfPlaneMonitor* const* monitors,
+                                                   const std::array<const Coordinate*, 4>* points,
+                                                   double* chi, std::size_t count) {
+  std::size_t k = 0;
+#if defined(QV_ARC_COSINE_WIDE)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx)
+    for (; k + 4 <= count; k += 4) {
+      WilsonLanes lanes;
+      wilsonAnglesWide(points + k, lanes);
+      for (std::size_t lane = 0; lane < 4; ++lane) {
+        GeometricOutOfPlaneMonitor& m = *monitors[k + lane];
+        const auto& p = points[k + lane];
+        const auto unit = [&](int n) {
+          return Coordinate{lanes.unit[n][0][lane], lanes.unit[n][1][lane], lanes.unit[n][2][lane]};
+        };
+        for (int c = 0; c < 3; ++c) chi[3 * (k + lane) + c] = lanes.chi[c][lane];
+        // What measure(l, j, k, i) leaves, as getWilsonAngles leaves it.
+        m.m_measuredAt = {*p[3], *p[1], *p[2], *p[0]};
+        m.m_measured = true;
+        m.m_ei = unit(2);
+        m.m_ek = unit(1);
+        m.m_el = unit(0);
+        m.m_lengthI = lanes.length[2][lane];
+        m.m_lengthK = lanes.length[1][lane];
+        m.m_lengthL = lanes.length[0][lane];
+        m.m_normal = {lanes.normal[0][lane], lanes.normal[1][lane], lanes.normal[2][lane]};
+        m.m_normalLength = lanes.normalLength[lane];
+        m.m_wilsonAngle = lanes.chi[2][lane];
+      }
+    }
+#endif
+  for (; k < count; ++k) {
+    double three[3];
+    monitors[k]->getWilsonAngles(points[k][0], points[k][1], points[k][2], points[k][3], three);
+    for (int c = 0; c < 3; ++c) chi[3 * k + c] = three[c];
+  }
 }
 
 void GeometricOutOfPlaneMonitor::addWilsonAngleGradient(const Coordinate* pi, const Coordinate* pj,

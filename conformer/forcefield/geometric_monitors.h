@@ -85,6 +85,16 @@ class GeometricOutOfPlaneMonitor : public OutOfPlaneMonitor {
   // asin of the unit normal of (i - j) x (k - j) against the unit bond j-l, clamped.
   double getWilsonAngle(const Coordinate* pi, const Coordinate* pj, const Coordinate* pk,
                         const Coordinate* pl) override;
+  // The three share their unit bonds from the centre, so those are made once; the monitor is
+  // left as the last of the three separate measurements leaves it.
+  void getWilsonAngles(const Coordinate* pi, const Coordinate* pj, const Coordinate* pk,
+                       const Coordinate* pl, double (&chi)[3]) override;
+  // getWilsonAngles of `count` centres, monitors[k] at points[k] (i, j, k, l) into chi[3 k] to
+  // chi[3 k + 2]: four centres side by side where the processor has AVX (the same bits, and
+  // each monitor left as getWilsonAngles leaves it).
+  static void getWilsonAnglesOf(GeometricOutOfPlaneMonitor* const* monitors,
+                                const std::array<const Coordinate*, 4>* points, double* chi,
+                                std::size_t count);
   // Adds nothing when a bond or the plane normal has zero length, or when the bond j-l is
   // so near perpendicular to the plane that the derivative by cos(angle) is not finite.
   void addWilsonAngleGradient(const Coordinate* pi, const Coordinate* pj, const Coordinate* pk,

@@ -1,8 +1,12 @@
 // MMFF94's energy expression and its analytic gradient.
+#include <array>
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/energy_terms.h"
+#include "conformer/forcefield/geometric_monitors.h"
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/charger.h"
@@ -77,6 +81,17 @@ bool usableTorsion(const TorsionTerm& t) {
   return t.type && t.atomA != t.atomD;
 }
 
+// The observer's angle terms that have a type, each with its geometry and derivatives made
+// (the geometry several side by side), in the terms' order.
+const std::vector<AngleTerm*>& anglesWithDerivatives(EnergyObserver& o) {
+  thread_local std::vector<AngleTerm*> usable;
+  usable.clear();
+  for (const auto& t : o.getAngleTerms())
+    if (t && t->type) usable.push_back(t.get());
+  AngleTerm::computeDerivativesOf(usable.data(), usable.size());
+  return usable;
+}
+
 template <class Visit>
 void forEachObserver(EnergyObserverList& observers, Visit visit) {
   for (const auto& o : observers)
@@ -145,9 +160,7 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
   // The angle terms keep their geometry and derivatives for the stretch-bend terms, which are
   // made from the same terms.
   e += sumShares(observers, &TermEnergies::angle, [](EnergyObserver& o, double& own) {
-    for (const auto& t : o.getAngleTerms()) {
-      if (!t || !t->type) continue;
-      t->computeDerivatives();
+    for (AngleTerm* t : anglesWithDerivatives(o)) {
       if (!std::isfinite(t->angle)) continue;
       double slope = 0.0;
       bend(*t, t->energy, slope);
@@ -178,12 +191,18 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
     }
   });
   e += sumShares(observers, &TermEnergies::torsion, [](EnergyObserver& o, double& own) {
-    for (const auto& t : o.getTorsionTerms()) {
-      if (!t || !usableTorsion(*t)) continue;
-      // The energy takes the cosine of the unit normals' dihedral, as getTorsionEnergy does,
-      // the gradient the angle of computeDerivatives, as addTorsionGradient does.
-      double cosine = 0.0;
-      (void)t->computeAngleAndDerivatives(&cosine);
+    thread_local std::vector<TorsionTerm*> usable;
+    thread_local std::vector<double> cosines;
+    usable.clear();
+    for (const auto& t : o.getTorsionTerms())
+      if (t && usableTorsion(*t)) usable.push_back(t.get());
+    // The energy takes the cosine of the unit normals' dihedral, as getTorsionEnergy does,
+    // the gradient the angle of computeDerivatives, as addTorsionGradient does.
+    cosines.resize(usable.size());
+    TorsionTerm::computeAnglesAndDerivatives(usable.data(), usable.size(), cosines.data());
+    for (std::size_t k = 0; k < usable.size(); ++k) {
+      TorsionTerm* t = usable[k];
+      const double cosine = cosines[k];
       if (std::isfinite(cosine)) {
         t->energy = torsionEnergy(*t, cosine);
         own += t->energy;
@@ -266,8 +285,14 @@ double MMFF94::getAngleEnergy(EnergyObserverList& observers, bool cached) {
   double total = 0.0;
   forEachObserver(observers, [&](EnergyObserver& o) {
     double& own = o.getEnergies().angle = 0.0;
-    for (const auto& t : o.getAngleTerms()) {
-      if (!t || !t->type || !std::isfinite(t->computeAngle(cached))) continue;
+    // The terms' geometry in one pass, several side by side; a cached call keeps the angles.
+    thread_local std::vector<AngleTerm*> usable;
+    usable.clear();
+    for (const auto& t : o.getAngleTerms())
+      if (t && t->type) usable.push_back(t.get());
+    if (!cached) AngleTerm::computeGeometries(usable.data(), usable.size());
+    for (AngleTerm* t : usable) {
+      if (!std::isfinite(t->angle)) continue;
       double slope = 0.0;
       bend(*t, t->energy, slope);
       own += t->energy;
@@ -279,9 +304,7 @@ double MMFF94::getAngleEnergy(EnergyObserverList& observers, bool cached) {
 
 void MMFF94::addAngleGradient(EnergyObserverList& observers, bool) {
   forEachObserver(observers, [](EnergyObserver& o) {
-    for (const auto& t : o.getAngleTerms()) {
-      if (!t || !t->type) continue;
-      t->computeDerivatives();
+    for (AngleTerm* t : anglesWithDerivatives(o)) {
       if (!std::isfinite(t->angle)) continue;
       double energy = 0.0, slope = 0.0;
       bend(*t, energy, slope);
@@ -313,10 +336,18 @@ double MMFF94::getStretchBendEnergy(EnergyObserverList& observers, bool cached) 
 
 void MMFF94::addStretchBendGradient(EnergyObserverList& observers, bool) {
   forEachObserver(observers, [](EnergyObserver& o) {
-    for (const auto& t : o.getStretchBendTerms()) {
-      if (!t || !usableStretchBend(*t)) continue;
+    thread_local std::vector<StretchBendTerm*> usable;
+    thread_local std::vector<AngleTerm*> angles;
+    usable.clear();
+    angles.clear();
+    for (const auto& t : o.getStretchBendTerms())
+      if (t && usableStretchBend(*t)) {
+        usable.push_back(t.get());
+        angles.push_back(t->angleTerm.get());
+      }
+    AngleTerm::computeDerivativesOf(angles.data(), angles.size());
+    for (StretchBendTerm* t : usable) {
       AngleTerm& a = *t->angleTerm;
-      a.computeDerivatives();
       if (!std::isfinite(a.angle)) continue;
       const auto& k = t->type->values;
       const double s = k.at(0) * (a.distance1 - a.bond1->type->values.at(0)) +
@@ -335,13 +366,23 @@ double MMFF94::getTorsionEnergy(EnergyObserverList& observers, bool cached) {
   double total = 0.0;
   forEachObserver(observers, [&](EnergyObserver& o) {
     double& own = o.getEnergies().torsion = 0.0;
-    for (const auto& t : o.getTorsionTerms()) {
-      if (!t || !usableTorsion(*t)) continue;
-      // A cached call has the angle of the last gradient, not its cosine.
-      const double c = cached ? std::cos(t->angle) : t->computeCosine();
+    thread_local std::vector<TorsionTerm*> usable;
+    thread_local std::vector<double> cosines;
+    usable.clear();
+    for (const auto& t : o.getTorsionTerms())
+      if (t && usableTorsion(*t)) usable.push_back(t.get());
+    cosines.resize(usable.size());
+    // A cached call has the angle of the last gradient, not its cosine.
+    if (cached)
+      for (std::size_t k = 0; k < usable.size(); ++k) cosines[k] = std::cos(usable[k]->angle);
+    else
+      TorsionTerm::computeCosines(usable.data(), usable.size(), cosines.data());
+    for (std::size_t k = 0; k < usable.size(); ++k) {
+      const double c = cosines[k];
       if (!std::isfinite(c)) continue;
-      t->energy = torsionEnergy(*t, c);
-      own += t->energy;
+      TorsionTerm& t = *usable[k];
+      t.energy = torsionEnergy(t, c);
+      own += t.energy;
     }
     total += own;
   });
@@ -367,15 +408,42 @@ double MMFF94::getOutOfPlaneEnergy(EnergyObserverList& observers, bool) {
   double total = 0.0;
   forEachObserver(observers, [&](EnergyObserver& o) {
     double& own = o.getEnergies().outOfPlane = 0.0;
+    // The centres' angles first, several side by side when every monitor is the geometric one,
+    // then the energies in the terms' order.
+    thread_local std::vector<OutOfPlaneTerm*> usable;
+    thread_local std::vector<GeometricOutOfPlaneMonitor*> monitors;
+    thread_local std::vector<std::array<const Coordinate*, 4>> points;
+    thread_local std::vector<double> chi;
+    usable.clear();
+    monitors.clear();
+    points.clear();
+    bool geometric = true;
     for (const auto& t : o.getOutOfPlaneTerms()) {
       if (!t || !t->type || t->type->values.at(0) == 0.0) continue;
-      const Coordinate *pi = &t->atom1->getCoordinate(), *pj = &t->centre->getCoordinate();
-      const Coordinate *pk = &t->atom2->getCoordinate(), *pl = &t->atom3->getCoordinate();
-      const double chi1 = t->monitor->getWilsonAngle(pi, pj, pk, pl);
-      const double chi2 = t->monitor->getWilsonAngle(pi, pj, pl, pk);
-      const double chi3 = t->monitor->getWilsonAngle(pl, pj, pk, pi);
-      t->energy = t->type->values[0] * (chi1 * chi1 + chi2 * chi2 + chi3 * chi3);
-      if (std::isfinite(t->energy)) own += t->energy;
+      usable.push_back(t.get());
+      points.push_back({&t->atom1->getCoordinate(), &t->centre->getCoordinate(),
+                        &t->atom2->getCoordinate(), &t->atom3->getCoordinate()});
+      OutOfPlaneMonitor* m = t->monitor.get();
+      geometric = geometric && m && typeid(*m) == typeid(GeometricOutOfPlaneMonitor);
+      if (geometric) monitors.push_back(static_cast<GeometricOutOfPlaneMonitor*>(m));
+    }
+    chi.resize(3 * usable.size());
+    if (geometric) {
+      GeometricOutOfPlaneMonitor::getWilsonAnglesOf(monitors.data(), points.data(), chi.data(),
+                                                    usable.size());
+    } else {
+      for (std::size_t k = 0; k < usable.size(); ++k) {
+        double three[3];
+        usable[k]->monitor->getWilsonAngles(points[k][0], points[k][1], points[k][2], points[k][3],
+                                            three);
+        for (int c = 0; c < 3; ++c) chi[3 * k + c] = three[c];
+      }
+    }
+    for (std::size_t k = 0; k < usable.size(); ++k) {
+      OutOfPlaneTerm& t = *usable[k];
+      const double* x = &chi[3 * k];
+      t.energy = t.type->values[0] * (x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+      if (std::isfinite(t.energy)) own += t.energy;
     }
     total += own;
   });

@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
+#include "conformer/forcefield/mmff94_pair_lanes.h"
 #include "conformer/forcefield/mmff94_pair_list.h"
 #include "conformer/forcefield/nonbonded_sum.h"
 #include "conformer/model/atom.h"
@@ -225,20 +236,94 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
   }
 }
 
+// Flat pair j's vector from its first atom, at `own` or, without it, the pair's own.
+[[gnu::always_inline]] inline Coordinate flatPairVector(const MMFF94PairList::FlatPairs& pairs,
+                                                        const Coordinate* positions, std::size_t j,
+                                                        const Coordinate* own) {
+  return positions[pairs.b[j]] - (own ? *own : positions[pairs.a[j]]);
+}
+
+// Square roots lane by lane (correctly rounded, as std::sqrt).
+inline void squareRoots(const pair_lanes::Two& x, pair_lanes::Two& root) {
+#if defined(__SSE2__)
+  root = _mm_sqrt_pd(x);
+#else
+  root = pair_lanes::Two{std::sqrt(x[0]), std::sqrt(x[1])};
+#endif
+}
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target("avx")]] inline void squareRoots(const pair_lanes::Four& x, pair_lanes::Four& root) {
+  root = _mm256_sqrt_pd(x);
+}
+#endif
+
+// The distances of the pairs `index` side by side: each lane's vector as Coordinate's
+// difference and squared length take it, put together in registers (lanes written one by one
+// through memory and read back whole would wait for every store).
+template <class L, std::size_t... I>
+[[gnu::always_inline]] inline void flatPairDistances(const MMFF94PairList::FlatPairs& pairs,
+                                                     const Coordinate* positions,
+                                                     const std::size_t (&index)[sizeof...(I)],
+                                                     const Coordinate* own,
+                                                     std::index_sequence<I...>, L& r) {
+  const Coordinate v[] = {flatPairVector(pairs, positions, index[I], own)...};
+  const L x{v[I].x...}, y{v[I].y...}, z{v[I].z...};
+  squareRoots(x * x + y * y + z * z, r);
+}
+
+// The terms of the flat pairs k to k + width - 1, whose first atoms are at `own` or, without
+// it, each pair's own: distances, energies and their slopes by r, switched with `Switched`.
+// Lanes past an atom's pairs take the next atom's, and lanes past the last pair (`end`) the
+// last pair again; no sum takes either up.
+template <bool Switched, class L>
+[[gnu::always_inline]] inline void flatPairTerms(const MMFF94& ff,
+                                                 const MMFF94PairList::FlatPairs& pairs,
+                                                 const Coordinate* positions, std::size_t k,
+                                                 std::size_t end, const Coordinate* own, L& r, L& e,
+                                                 L& de, L& c, L& dc) {
+  constexpr std::size_t W = pair_lanes::kWidth<L>;
+  VdWConstants<L> constants;
+  L well, scale;
+  std::size_t index[W];
+  for (std::size_t i = 0; i < W; ++i) index[i] = k + i < end ? k + i : end - 1;
+  if (k + W <= end) {
+    std::memcpy(&constants.shift, &pairs.shift[k], sizeof(L));
+    std::memcpy(&constants.scaled, &pairs.scaled[k], sizeof(L));
+    std::memcpy(&constants.shortRange, &pairs.shortRange[k], sizeof(L));
+    std::memcpy(&constants.attractionScale, &pairs.attractionScale[k], sizeof(L));
+    std::memcpy(&well, &pairs.well[k], sizeof(L));
+    std::memcpy(&scale, &pairs.scale[k], sizeof(L));
+  } else {
+    for (std::size_t i = 0; i < W; ++i) {
+      const std::size_t j = index[i];
+      constants.shift[i] = pairs.shift[j];
+      constants.scaled[i] = pairs.scaled[j];
+      constants.shortRange[i] = pairs.shortRange[j];
+      constants.attractionScale[i] = pairs.attractionScale[j];
+      well[i] = pairs.well[j];
+      scale[i] = pairs.scale[j];
+    }
+  }
+  flatPairDistances(pairs, positions, index, own, std::make_index_sequence<W>{}, r);
+  pair_lanes::pairTermsOf<Switched>(constants, well, scale, r, ff.electrostaticBuffer,
+                                    ff.distanceDependentDielectric, ff.getVdWSwitching(),
+                                    ff.getElectrostaticSwitching(), e, de, c, dc);
+}
+
 // Both kinds over every pair of one molecule without cut-offs, from the pair list's flat pairs:
 // the very operations of walkPairs on the same pairs in the same order, each van der Waals
 // gradient before the first Coulomb one, so the sums and gradients are its own to the bit.
-// With the gradient, atom by atom: the terms of its pairs with the later atoms two at a time,
-// then their sums, with the atom's own gradient held in a register while the pairs' shares go
-// into it; for the energies alone, every pair in one run.
+// With the gradient, atom by atom: the terms of its pairs with the later atoms as many at a
+// time as L has lanes, then their sums, with the atom's own gradient held in a register while
+// the pairs' shares go into it; for the energies alone, every pair in one run.
 // With `Switched`, each term is multiplied by its cut-off's switching factor (0 beyond the
 // off distance), which gives the cut-off sums over every pair without a neighbour list: for
 // a small molecule the lists' upkeep costs more than the few pairs they would leave out.
-template <bool Gradient, bool Switched>
-void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double& coulombTotal) {
+template <bool Gradient, bool Switched, class L>
+[[gnu::always_inline]] inline void walkFlatPairsIn(const MMFF94& ff, EnergyObserver& o,
+                                                   double& vdwTotal, double& coulombTotal) {
+  constexpr std::size_t W = pair_lanes::kWidth<L>;
   const double constant = 332.0716 / ff.dielectricConstant;
-  const double buffer = ff.electrostaticBuffer;
-  const bool squared = ff.distanceDependentDielectric;
   std::vector<AtomRecord>& records = o.getRecords();
   const MMFF94PairList::FlatPairs& pairs = MMFF94PairList::of(ff, o).flatPairs(records, constant);
   const std::size_t n = records.size(), count = pairs.b.size();
@@ -251,70 +336,40 @@ void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double
   if constexpr (Gradient) {
     gradients.resize(n);
     for (std::size_t i = 0; i < n; ++i) gradients[i] = records[i].gradient;
-    coulombSlopes.resize(count);
+    // Lanes past an atom's pairs leave slopes where the next atom's go, written over in turn.
+    coulombSlopes.resize(count + W);
   }
-  // One spare entry for the lane that pads an odd count.
-  for (auto* values : {&vdwEnergies, &vdwSlopes, &coulombEnergies}) values->resize(n + 1);
-  // The terms of pairs k and next (k again for a spare lane), whose first atoms are at pk and
-  // pn: distances, energies and their slopes by r, switched.
-  const auto twoPairs = [&](std::size_t k, std::size_t next, const Coordinate& pk,
-                            const Coordinate& pn, Lanes& r, Lanes& e, Lanes& de, Lanes& c,
-                            Lanes& dc) {
-    const Coordinate v0 = positions[pairs.b[k]] - pk, v1 = positions[pairs.b[next]] - pn;
-    r = Lanes{std::sqrt(v0.squaredLength()), std::sqrt(v1.squaredLength())};
-    const auto two = [k, next](const std::vector<double>& values) {
-      return Lanes{values[k], values[next]};
-    };
-    bufferedVdWOf(VdWConstants<Lanes>{two(pairs.shift), two(pairs.scaled), two(pairs.shortRange),
-                                      two(pairs.attractionScale)},
-                  two(pairs.well), r, e, de);
-    bufferedCoulombOf(two(pairs.scale), r + buffer, squared, c, dc);
-    if constexpr (Switched) {
-      const ForceField::Switching& vdwSwitching = ff.getVdWSwitching();
-      const ForceField::Switching& coulombSwitching = ff.getElectrostaticSwitching();
-      // The switched term's slope: product rule on the term times the switching factor.
-      const Lanes s{vdwSwitching.factor(r[0]), vdwSwitching.factor(r[1])};
-      const Lanes ds{vdwSwitching.derivative(r[0]), vdwSwitching.derivative(r[1])};
-      de = s * de + ds * e;
-      e = e * s;
-      const Lanes t{coulombSwitching.factor(r[0]), coulombSwitching.factor(r[1])};
-      const Lanes dt{coulombSwitching.derivative(r[0]), coulombSwitching.derivative(r[1])};
-      dc = t * dc + dt * c;
-      c = c * t;
-    }
-  };
+  // Spare entries for the lanes that pad a count short of the width.
+  for (auto* values : {&vdwEnergies, &vdwSlopes, &coulombEnergies}) values->resize(n + W);
   double vdw = 0.0, coulomb = 0.0;
   if constexpr (!Gradient) {
-    // Energies alone: every pair in one run, two at a time across the atoms' bounds (a lane is
-    // its own pair's), and summed in the pairs' order, as the walk atom by atom sums them.
-    for (std::size_t k = 0; k < count; k += 2) {
-      const std::size_t next = k + 1 < count ? k + 1 : k;
-      Lanes r, e, de, c, dc;
-      twoPairs(k, next, positions[pairs.a[k]], positions[pairs.a[next]], r, e, de, c, dc);
-      vdw += e[0];
-      coulomb += c[0];
-      if (next != k) {
-        vdw += e[1];
-        coulomb += c[1];
+    // Energies alone: every pair in one run, across the atoms' bounds (a lane is its own
+    // pair's), and summed in the pairs' order, as the walk atom by atom sums them.
+    for (std::size_t k = 0; k < count; k += W) {
+      L r, e, de, c, dc;
+      flatPairTerms<Switched>(ff, pairs, positions.data(), k, count, nullptr, r, e, de, c, dc);
+      for (std::size_t lane = 0; lane < W && k + lane < count; ++lane) {
+        vdw += e[lane];
+        coulomb += c[lane];
       }
     }
   } else {
     for (std::size_t a = 0; a < n; ++a) {
       const std::size_t first = pairs.first[a], last = pairs.first[a + 1];
       const Coordinate pa = positions[a];
-      for (std::size_t k = first; k < last; k += 2) {
-        // An odd count's spare lane repeats the last pair and is not taken up.
-        const std::size_t next = k + 1 < last ? k + 1 : k;
-        Lanes r, e, de, c, dc;
-        twoPairs(k, next, pa, pa, r, e, de, c, dc);
-        const Lanes vdwSlope = de / r, coulombSlope = dc / r;
+      for (std::size_t k = first; k < last; k += W) {
+        L r, e, de, c, dc;
+        flatPairTerms<Switched>(ff, pairs, positions.data(), k, count, &pa, r, e, de, c, dc);
+        const L vdwSlope = de / r;
+        // A pair on one spot has no direction: its Coulomb slope is kept as 0.
+        L zero, coulombSlope;
+        pair_lanes::splat(0.0, zero);
+        pair_lanes::select(r > zero, dc / r, zero, coulombSlope);
         const std::size_t j = k - first;
-        for (std::size_t lane = 0; lane < 2; ++lane) {
-          vdwEnergies[j + lane] = e[lane];
-          coulombEnergies[j + lane] = c[lane];
-          vdwSlopes[j + lane] = vdwSlope[lane];
-          if (k + lane < last) coulombSlopes[k + lane] = r[lane] > 0.0 ? coulombSlope[lane] : 0.0;
-        }
+        std::memcpy(&vdwEnergies[j], &e, sizeof(L));
+        std::memcpy(&coulombEnergies[j], &c, sizeof(L));
+        std::memcpy(&vdwSlopes[j], &vdwSlope, sizeof(L));
+        std::memcpy(&coulombSlopes[k], &coulombSlope, sizeof(L));
       }
       for (std::size_t j = 0; j < last - first; ++j) {
         vdw += vdwEnergies[j];
@@ -351,6 +406,32 @@ void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double
   TermEnergies& energies = o.getEnergies();
   energies.vdwWithin = vdwTotal = vdw;
   energies.electrostaticWithin = coulombTotal = coulomb;
+}
+
+template <bool Gradient, bool Switched>
+void walkFlatPairsTwo(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double& coulombTotal) {
+  walkFlatPairsIn<Gradient, Switched, pair_lanes::Two>(ff, o, vdwTotal, coulombTotal);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QV_FLAT_PAIRS_AVX 1
+// AVX alone: no fused multiply-add, whose single rounding would change the bits.
+template <bool Gradient, bool Switched>
+[[gnu::target("avx")]] void walkFlatPairsFour(const MMFF94& ff, EnergyObserver& o, double& vdwTotal,
+                                              double& coulombTotal) {
+  walkFlatPairsIn<Gradient, Switched, pair_lanes::Four>(ff, o, vdwTotal, coulombTotal);
+}
+#endif
+
+template <bool Gradient, bool Switched>
+void walkFlatPairs(const MMFF94& ff, EnergyObserver& o, double& vdwTotal, double& coulombTotal) {
+#if defined(QV_FLAT_PAIRS_AVX)
+  if (pair_lanes::hasFourLanes()) {
+    walkFlatPairsFour<Gradient, Switched>(ff, o, vdwTotal, coulombTotal);
+    return;
+  }
+#endif
+  walkFlatPairsTwo<Gradient, Switched>(ff, o, vdwTotal, coulombTotal);
 }
 
 // The Coulomb pairs whose de/r a Keep walk over the neighbour pairs has kept, as indices into
@@ -687,5 +768,85 @@ double MMFF94::getNonbondedPairEnergy(NeighbourGrid& grid) {
     }
   return total;
 }
+
+namespace pair_lanes {
+
+bool hasFourLanes() {
+#if defined(QV_FLAT_PAIRS_AVX)
+  static const bool avx = __builtin_cpu_supports("avx");
+  return avx;
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+template <class L>
+[[gnu::always_inline]] inline void termsInLanes(const std::vector<PairCase>& pairs,
+                                                std::vector<PairTerms>& out, double buffer,
+                                                bool squared, const ForceField::Switching* vdw,
+                                                const ForceField::Switching* coulomb) {
+  constexpr std::size_t W = kWidth<L>;
+  const ForceField::Switching none;
+  for (std::size_t k = 0; k < pairs.size(); k += W) {
+    VdWConstants<L> constants;
+    L well, scale, r;
+    for (std::size_t i = 0; i < W; ++i) {
+      const PairCase& p = pairs[std::min(k + i, pairs.size() - 1)];
+      constants.shift[i] = p.shift;
+      constants.scaled[i] = p.scaled;
+      constants.shortRange[i] = p.shortRange;
+      constants.attractionScale[i] = p.attractionScale;
+      well[i] = p.well;
+      scale[i] = p.scale;
+      r[i] = p.r;
+    }
+    L e, de, c, dc;
+    if (vdw && coulomb)
+      pairTermsOf<true>(constants, well, scale, r, buffer, squared, *vdw, *coulomb, e, de, c, dc);
+    else
+      pairTermsOf<false>(constants, well, scale, r, buffer, squared, none, none, e, de, c, dc);
+    const L vdwSlope = de / r, coulombSlope = dc / r;
+    for (std::size_t i = 0; i < W && k + i < pairs.size(); ++i)
+      out.push_back({e[i], vdwSlope[i], c[i], coulombSlope[i]});
+  }
+}
+
+void termsInTwoLanes(const std::vector<PairCase>& pairs, std::vector<PairTerms>& out, double buffer,
+                     bool squared, const ForceField::Switching* vdw,
+                     const ForceField::Switching* coulomb) {
+  termsInLanes<Two>(pairs, out, buffer, squared, vdw, coulomb);
+}
+
+#if defined(QV_FLAT_PAIRS_AVX)
+[[gnu::target("avx")]] void termsInFourLanes(const std::vector<PairCase>& pairs,
+                                             std::vector<PairTerms>& out, double buffer,
+                                             bool squared, const ForceField::Switching* vdw,
+                                             const ForceField::Switching* coulomb) {
+  termsInLanes<Four>(pairs, out, buffer, squared, vdw, coulomb);
+}
+#endif
+
+}  // namespace
+
+std::vector<PairTerms> pairTermsInLanes(std::size_t width, const std::vector<PairCase>& pairs,
+                                        double buffer, bool squared,
+                                        const ForceField::Switching* vdwSwitching,
+                                        const ForceField::Switching* coulombSwitching) {
+  std::vector<PairTerms> out;
+  out.reserve(pairs.size());
+#if defined(QV_FLAT_PAIRS_AVX)
+  if (width == 4 && hasFourLanes()) {
+    termsInFourLanes(pairs, out, buffer, squared, vdwSwitching, coulombSwitching);
+    return out;
+  }
+#endif
+  if (width != 2) throw std::invalid_argument("no such lane width on this processor");
+  termsInTwoLanes(pairs, out, buffer, squared, vdwSwitching, coulombSwitching);
+  return out;
+}
+
+}  // namespace pair_lanes
 
 }  // namespace conformer::forcefield

@@ -49,7 +49,7 @@ inline VdWConstants<T> vdwConstantsOf(T rStar) {
 // T is double for one pair or a vector type for several side by side, which take exactly the
 // same operations lane by lane. Inline, as the pair walks call it once per pair.
 template <class T>
-inline void bufferedVdWOf(const VdWConstants<T>& c, T eps, T r, T& e, T& de) {
+inline void bufferedVdWOf(const VdWConstants<T>& c, const T& eps, const T& r, T& e, T& de) {
   // Powers by products: this runs once per pair and evaluation.
   const T r6 = (r * r) * (r * r) * (r * r);
   const T r7 = r6 * r;

@@ -79,6 +79,14 @@ class OutOfPlaneMonitor {
   // choice of the out-of-plane neighbour.
   virtual double getWilsonAngle(const Coordinate* pi, const Coordinate* pj, const Coordinate* pk,
                                 const Coordinate* pl) = 0;
+  // The three Wilson angles of a centre, each outer atom's against the plane of the other two:
+  // (i, j, k; l), (i, j, l; k) and (l, j, k; i), measured in that order.
+  virtual void getWilsonAngles(const Coordinate* pi, const Coordinate* pj, const Coordinate* pk,
+                               const Coordinate* pl, double (&chi)[3]) {
+    chi[0] = getWilsonAngle(pi, pj, pk, pl);
+    chi[1] = getWilsonAngle(pi, pj, pl, pk);
+    chi[2] = getWilsonAngle(pl, pj, pk, pi);
+  }
   // Adds the angle's derivatives by the four positions to the four accumulators.
   virtual void addWilsonAngleGradient(const Coordinate* pi, const Coordinate* pj,
                                       const Coordinate* pk, const Coordinate* pl, Coordinate& gi,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -152,18 +153,34 @@ int rangePermutationParity(Iterator first, Iterator last) {
 namespace arc_detail {
 
 // (asin(y) - y) / y^3 as a polynomial in z = y^2 on [0, 1/4]: the arc sine's series,
-// economised to degree 12 (truncation below 1e-17), in Estrin's order.
+// economised to degree 12 (truncation below 1e-17), in Estrin's order. T is double or a vector
+// type whose lanes take the same operations (by reference: the vector forms are inlined into
+// code built for wider registers than the default).
+inline constexpr double kArcSineTail[] = {
+    0.16666666666666669,  0.0749999999999834,   0.04464285714653523, 0.03038194412500875,
+    0.022372173467043486, 0.017352380709839098, 0.01397138708310213, 0.011477517005507167,
+    0.01033337215296726,  0.005413184483715509, 0.01751883397953867, -0.015032162599250314,
+    0.028878362746452394};
+template <class T>
+[[gnu::always_inline]] inline void arcSineTailOf(const T& z, T& tail) {
+  const double* c = kArcSineTail;
+  const T z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+  const T q0 = (c[0] + c[1] * z) + (c[2] + c[3] * z) * z2;
+  const T q1 = (c[4] + c[5] * z) + (c[6] + c[7] * z) * z2;
+  const T q2 = (c[8] + c[9] * z) + (c[10] + c[11] * z) * z2;
+  tail = (q0 + q1 * z4) + (q2 + c[12] * z4) * z8;
+}
 inline double arcSineTail(double z) {
-  constexpr double c[] = {0.16666666666666669,  0.0749999999999834,   0.04464285714653523,
-                          0.03038194412500875,  0.022372173467043486, 0.017352380709839098,
-                          0.01397138708310213,  0.011477517005507167, 0.01033337215296726,
-                          0.005413184483715509, 0.01751883397953867,  -0.015032162599250314,
-                          0.028878362746452394};
-  const double z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-  const double q0 = (c[0] + c[1] * z) + (c[2] + c[3] * z) * z2;
-  const double q1 = (c[4] + c[5] * z) + (c[6] + c[7] * z) * z2;
-  const double q2 = (c[8] + c[9] * z) + (c[10] + c[11] * z) * z2;
-  return (q0 + q1 * z4) + (q2 + c[12] * z4) * z8;
+  double tail;
+  arcSineTailOf(z, tail);
+  return tail;
+}
+
+// yes when `condition`, otherwise no, chosen by a bit mask rather than a branch.
+inline double pickBits(bool condition, double yes, double no) {
+  const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(condition);
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(yes) & mask) |
+                               (std::bit_cast<std::uint64_t>(no) & ~mask));
 }
 
 inline constexpr double kHalfPiHigh = 1.5707963267948966;
@@ -181,17 +198,21 @@ inline double arcSineOfHalfComplement(double a) {
 // acos and asin within a unit or two in the last place of libm's, about twice as fast: the
 // angles of the force fields' bends and of distance geometry's angle penalties take them
 // tens of millions of times per molecule. Outside [-1, 1] and for NaN they give NaN.
+// Without branches: a bend of about 120 degrees has its cosine at the intervals' boundary,
+// where a branch goes either way from one evaluation to the next. Both intervals' forms come
+// from one polynomial on the lane's own argument, and bits pick the one that applies.
 inline double arcCosine(double x) {
   using namespace arc_detail;
   const double a = std::fabs(x);
-  if (a <= 0.5) {
-    const double z = x * x;
-    return kHalfPiHigh - (x + (x * z * arcSineTail(z) - kHalfPiLow));
-  }
-  const double r = arcSineOfHalfComplement(a);
-  if (x > 0.0) return 2.0 * r;
-  // Also the way a NaN goes, through the square root.
-  return 2.0 * kHalfPiHigh - (2.0 * r - 2.0 * kHalfPiLow);
+  const bool inner = a <= 0.5;
+  const double z = pickBits(inner, x * x, 0.5 * (1.0 - a));
+  const double tail = arcSineTail(z);
+  const double nearZero = kHalfPiHigh - (x + (x * z * tail - kHalfPiLow));
+  // The outer intervals' asin(sqrt((1 - |x|) / 2)); a NaN goes this way, through the root.
+  const double s = std::sqrt(z);
+  const double r = s + s * z * tail;
+  const double outer = pickBits(x > 0.0, 2.0 * r, 2.0 * kHalfPiHigh - (2.0 * r - 2.0 * kHalfPiLow));
+  return pickBits(inner, nearZero, outer);
 }
 
 inline double arcSine(double x) {

@@ -15,6 +15,7 @@
 #include <immintrin.h>
 #endif
 
+#include "conformer/model/arc_lanes.h"
 #include "conformer/model/numeric_utilities.h"
 
 namespace conformer::search {
@@ -164,6 +165,54 @@ template <class Two>
   const __m128d deviation = _mm_sub_pd(arcCosine(cosine), _mm_loadu_pd(two.target));
   const __m128d bent = _mm_mul_pd(_mm_mul_pd(k, deviation), deviation);
   return select(_mm_cmpgt_pd(_mm_loadu_pd(two.linear), zero), straight, bent);
+}
+#endif
+
+#if defined(QV_PAIR_SUMS_AVX)
+namespace lanes {
+
+using conformer::model::lanes::arcCosineWide;
+using conformer::model::lanes::selectWide;
+
+// The lanes of two two-lane packs side by side.
+[[gnu::target("avx")]] inline __m256d wide(const double (&first)[2], const double (&second)[2]) {
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(first)), _mm_loadu_pd(second), 1);
+}
+
+// q[0] + t (q[1] + t q[2]) of the four angles.
+[[gnu::target("avx")]] inline __m256d quadraticWide(const double (&first)[3][2],
+                                                    const double (&second)[3][2], __m256d tt) {
+  return _mm256_add_pd(
+      wide(first[0], second[0]),
+      _mm256_mul_pd(tt, _mm256_add_pd(wide(first[1], second[1]),
+                                      _mm256_mul_pd(tt, wide(first[2], second[2])))));
+}
+
+}  // namespace lanes
+
+// angleTermsAlong of the four angles of two packs, into terms (AVX alone: no fused multiply-add).
+template <class Two>
+[[gnu::target("avx")]] inline void angleTermsAlongWide(const Two& first, const Two& second,
+                                                       double t, double terms[4]) {
+  using namespace lanes;
+  const __m256d tt = _mm256_set1_pd(t), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  const __m256d uu = quadraticWide(first.uu, second.uu, tt);
+  const __m256d vv = quadraticWide(first.vv, second.vv, tt);
+  const __m256d bonds =
+      _mm256_and_pd(_mm256_cmp_pd(uu, zero, _CMP_GT_OQ), _mm256_cmp_pd(vv, zero, _CMP_GT_OQ));
+  const __m256d ratio =
+      _mm256_div_pd(quadraticWide(first.uv, second.uv, tt), _mm256_sqrt_pd(_mm256_mul_pd(uu, vv)));
+  // As minOf(maxOf(ratio, -1), 1): _mm256_min_pd(y, x) is std::min(x, y).
+  const __m256d cosine =
+      _mm256_and_pd(bonds, _mm256_min_pd(one, _mm256_max_pd(_mm256_set1_pd(-1.0), ratio)));
+  const __m256d k = wide(first.k, second.k);
+  const __m256d straight =
+      _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), k), _mm256_add_pd(cosine, one));
+  const __m256d deviation = _mm256_sub_pd(arcCosineWide(cosine), wide(first.target, second.target));
+  const __m256d bent = _mm256_mul_pd(_mm256_mul_pd(k, deviation), deviation);
+  _mm256_storeu_pd(terms,
+                   selectWide(_mm256_cmp_pd(wide(first.linear, second.linear), zero, _CMP_GT_OQ),
+                              straight, bent));
 }
 #endif
 

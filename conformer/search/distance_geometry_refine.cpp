@@ -299,10 +299,19 @@ double DistanceGeometry::valueAlong(double t) {
   if (d >= 3) {
     std::size_t next = 0;
 #if defined(__SSE2__)
-    // Two angles at a time, then added one by one in the angles' order.
-    for (const LineAnglePair& two : m_lineAnglePairs) {
+    // Four or two angles at a time, then added one by one in the angles' order.
+    std::size_t p = 0;
+#if defined(QV_PAIR_SUMS_AVX)
+    if (avx)
+      for (; p + 1 < m_lineAnglePairs.size(); p += 2) {
+        double terms[4];
+        angleTermsAlongWide(m_lineAnglePairs[p], m_lineAnglePairs[p + 1], t, terms);
+        for (const double term : terms) sum += term;
+      }
+#endif
+    for (; p < m_lineAnglePairs.size(); ++p) {
       double terms[2];
-      _mm_storeu_pd(terms, angleTermsAlong(two, t));
+      _mm_storeu_pd(terms, angleTermsAlong(m_lineAnglePairs[p], t));
       sum += terms[0];
       sum += terms[1];
     }

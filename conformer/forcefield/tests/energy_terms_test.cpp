@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -165,6 +167,207 @@ TEST(EnergyTermsTest, WilsonAngleGradientAfterAMeasurementIsAFreshOnes) {
     f.outOfPlane()->addWilsonAngleGradient(&moved, pj, pk, pl, fresh[0], fresh[1], fresh[2],
                                            fresh[3]);
     EXPECT_EQ(bits(after), bits(fresh));
+  }
+}
+
+// A centre's three Wilson angles at once are the three measured one by one, to the bit, and
+// leave the monitor as the last of those: its gradient there is a fresh monitor's. Random
+// centres, and ones with coincident atoms, a planar and a straight one, a NaN position; alone
+// and several centres together.
+TEST(EnergyTermsTest, ThreeWilsonAnglesAtOnceAreTheThreeOneByOne) {
+  std::mt19937 random(47);
+  Fixture f;
+  const auto together = f.outOfPlane();
+  const auto oneByOne = f.outOfPlane();
+  const auto angleBits = [](const double(&chi)[3]) {
+    return std::vector<std::uint64_t>{std::bit_cast<std::uint64_t>(chi[0]),
+                                      std::bit_cast<std::uint64_t>(chi[1]),
+                                      std::bit_cast<std::uint64_t>(chi[2])};
+  };
+  const auto gradientBits = [](const std::vector<Coordinate>& g) {
+    std::vector<std::uint64_t> out;
+    for (const Coordinate& v : g)
+      for (const double x : {v.x, v.y, v.z}) out.push_back(std::bit_cast<std::uint64_t>(x));
+    return out;
+  };
+  std::vector<std::vector<Coordinate>> centres;
+  for (int trial = 0; trial < 30; ++trial) centres.push_back(randomPoints(random, 4));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Centre first, then i, k, l.
+  centres.push_back({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0.2}});
+  centres.push_back({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0.2}});
+  centres.push_back({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, -1, 0}});
+  centres.push_back({{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}});
+  centres.push_back({{0, 0, 0}, {1, nan, 0}, {0, 1, 0}, {0, 0, 1}});
+  for (std::size_t c = 0; c < centres.size(); ++c) {
+    SCOPED_TRACE("centre " + std::to_string(c));
+    f.place(centres[c], 4);
+    const Coordinate *pj = &f.position(4), *pi = &f.position(5), *pk = &f.position(6),
+                     *pl = &f.position(7);
+    double chi[3], expected[3];
+    together->getWilsonAngles(pi, pj, pk, pl, chi);
+    expected[0] = oneByOne->getWilsonAngle(pi, pj, pk, pl);
+    expected[1] = oneByOne->getWilsonAngle(pi, pj, pl, pk);
+    expected[2] = oneByOne->getWilsonAngle(pl, pj, pk, pi);
+    EXPECT_EQ(angleBits(chi), angleBits(expected));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(together->getLastWilsonAngle()),
+              std::bit_cast<std::uint64_t>(expected[2]));
+    std::vector<Coordinate> after(4), fresh(4);
+    together->addWilsonAngleGradient(pl, pj, pk, pi, after[0], after[1], after[2], after[3]);
+    f.outOfPlane()->addWilsonAngleGradient(pl, pj, pk, pi, fresh[0], fresh[1], fresh[2], fresh[3]);
+    EXPECT_EQ(gradientBits(after), gradientBits(fresh));
+  }
+  // Several centres at once (four side by side where the processor has AVX, the rest one by
+  // one): each centre's angles and the state its monitor is left in, as above.
+  std::vector<Fixture> fixtures(7);
+  std::vector<std::shared_ptr<GeometricOutOfPlaneMonitor>> owned;
+  std::vector<GeometricOutOfPlaneMonitor*> monitors;
+  std::vector<std::array<const Coordinate*, 4>> points;
+  for (std::size_t c = 0; c < fixtures.size(); ++c) {
+    Fixture& g = fixtures[c];
+    g.place(centres[(5 * c) % centres.size()], 4);
+    owned.push_back(g.outOfPlane());
+    monitors.push_back(owned.back().get());
+    points.push_back({&g.position(5), &g.position(4), &g.position(6), &g.position(7)});
+  }
+  // The NaN centre and a coincident one among the lanes.
+  fixtures[1].place(centres[centres.size() - 1], 4);
+  fixtures[2].place(centres[centres.size() - 5], 4);
+  std::vector<double> chi(3 * fixtures.size());
+  GeometricOutOfPlaneMonitor::getWilsonAnglesOf(monitors.data(), points.data(), chi.data(),
+                                                fixtures.size());
+  for (std::size_t c = 0; c < fixtures.size(); ++c) {
+    SCOPED_TRACE("centre of several " + std::to_string(c));
+    const auto& p = points[c];
+    double expected[3], actual[3] = {chi[3 * c], chi[3 * c + 1], chi[3 * c + 2]};
+    fixtures[c].outOfPlane()->getWilsonAngles(p[0], p[1], p[2], p[3], expected);
+    EXPECT_EQ(angleBits(actual), angleBits(expected));
+    std::vector<Coordinate> after(4), fresh(4);
+    monitors[c]->addWilsonAngleGradient(p[3], p[1], p[2], p[0], after[0], after[1], after[2],
+                                        after[3]);
+    fixtures[c].outOfPlane()->addWilsonAngleGradient(p[3], p[1], p[2], p[0], fresh[0], fresh[1],
+                                                     fresh[2], fresh[3]);
+    EXPECT_EQ(gradientBits(after), gradientBits(fresh));
+  }
+}
+
+// Angle terms' geometry (and derivatives) made several at a time equal each term's own, to the
+// bit: random bends, coincident atoms, straight and folded ones (cosines at and past 1 before
+// the clamp), bonds too long or too short for their squares, and a NaN position; seven terms,
+// so that some go side by side and the rest one by one.
+TEST(EnergyTermsTest, AngleGeometriesTogetherAreEachTermsOwn) {
+  std::mt19937 random(53);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::vector<Coordinate>> edges = {
+      {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}},         {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 0, 0}, {-1, 0, 0}},        {{1, 0, 0}, {0, 0, 0}, {3, 0, 0}},
+      {{1e200, 0, 0}, {0, 0, 0}, {0, 1e200, 1}}, {{1e-200, 0, 0}, {0, 0, 0}, {0, 1e-200, 0}},
+      {{1, nan, 0}, {0, 0, 0}, {0, 1, 0}},       {{0.3, 1e-9, 0}, {0, 0, 0}, {-0.6, -2e-9, 0}}};
+  std::vector<Fixture> fixtures(7);
+  std::vector<AngleTermPtr> together, alone;
+  for (const Fixture& f : fixtures) {
+    together.push_back(f.angle());
+    alone.push_back(f.angle());
+  }
+  std::vector<AngleTerm*> terms;
+  for (const auto& t : together) terms.push_back(t.get());
+  const auto geometry = [](const AngleTerm& t) {
+    std::vector<std::uint64_t> out;
+    for (const double v : {t.unit1.x, t.unit1.y, t.unit1.z, t.unit2.x, t.unit2.y, t.unit2.z,
+                           t.distance1, t.distance2, t.cosine, t.angle})
+      out.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+  };
+  const auto derivatives = [](const AngleTerm& t) {
+    std::vector<std::uint64_t> out;
+    for (const Coordinate& g : {t.gradient1, t.gradientCentre, t.gradient2})
+      for (const double v : {g.x, g.y, g.z}) out.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+  };
+  for (std::size_t trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      const std::size_t edge = trial * fixtures.size() + i;
+      fixtures[i].place(edge % 3 == 0 && edge / 3 < edges.size() ? edges[edge / 3]
+                                                                 : randomPoints(random, 3));
+    }
+    AngleTerm::computeGeometries(terms.data(), terms.size());
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      static_cast<void>(alone[i]->computeAngle(false));
+      EXPECT_EQ(geometry(*together[i]), geometry(*alone[i])) << "term " << i;
+    }
+    // And with the derivatives.
+    AngleTerm::computeDerivativesOf(terms.data(), terms.size());
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      alone[i]->computeDerivatives();
+      EXPECT_EQ(geometry(*together[i]), geometry(*alone[i])) << "term " << i;
+      EXPECT_EQ(derivatives(*together[i]), derivatives(*alone[i])) << "term " << i;
+    }
+  }
+}
+
+// Dihedral cosines (and angles with derivatives) made several at a time equal each term's own,
+// to the bit, and leave the same bond vectors: random dihedrals, collinear triples (a zero
+// normal), B on C, planar ones, long and short bonds, a NaN position; seven terms, some side by
+// side.
+TEST(EnergyTermsTest, TorsionCosinesTogetherAreEachTermsOwn) {
+  std::mt19937 random(59);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::vector<Coordinate>> edges = {
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}},
+      {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 1, 0}},
+      {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
+      {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, -1, 0}},
+      {{0, 1e160, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1e160}},
+      {{0, 1e-170, 0}, {0, 0, 0}, {1e-170, 0, 0}, {1e-170, 0, 1e-170}},
+      {{0, nan, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}}};
+  std::vector<Fixture> fixtures(7);
+  std::vector<TorsionTermPtr> together, alone;
+  for (const Fixture& f : fixtures) {
+    together.push_back(f.torsion());
+    alone.push_back(f.torsion());
+  }
+  std::vector<TorsionTerm*> terms;
+  for (const auto& t : together) terms.push_back(t.get());
+  const auto bits = [](const std::vector<double>& values) {
+    std::vector<std::uint64_t> out;
+    for (const double v : values) out.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+  };
+  const auto vectors = [](const TorsionTerm& t) {
+    std::vector<double> out;
+    for (const Coordinate& v : {t.bondVector1, t.bondVector2, t.bondVector3})
+      out.insert(out.end(), {v.x, v.y, v.z});
+    return out;
+  };
+  const auto measured = [&vectors](const TorsionTerm& t) {
+    std::vector<double> out = vectors(t);
+    out.insert(out.end(), {t.angle, t.length1, t.length2, t.length3});
+    for (const Coordinate& g : {t.gradientA, t.gradientB, t.gradientC, t.gradientD})
+      out.insert(out.end(), {g.x, g.y, g.z});
+    return out;
+  };
+  for (std::size_t trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      const std::size_t edge = trial * fixtures.size() + i;
+      fixtures[i].place(edge % 3 == 0 && edge / 3 < edges.size() ? edges[edge / 3]
+                                                                 : randomPoints(random, 4));
+    }
+    std::vector<double> cosines(terms.size());
+    TorsionTerm::computeCosines(terms.data(), terms.size(), cosines.data());
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      EXPECT_EQ(bits({cosines[i]}), bits({alone[i]->computeCosine()})) << "term " << i;
+      EXPECT_EQ(bits(vectors(*together[i])), bits(vectors(*alone[i]))) << "term " << i;
+    }
+    // With the angles and derivatives: every field computeAngleAndDerivatives sets.
+    TorsionTerm::computeAnglesAndDerivatives(terms.data(), terms.size(), cosines.data());
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+      double cosine = 0.0;
+      static_cast<void>(alone[i]->computeAngleAndDerivatives(&cosine));
+      EXPECT_EQ(bits({cosines[i]}), bits({cosine})) << "term " << i;
+      EXPECT_EQ(bits(measured(*together[i])), bits(measured(*alone[i]))) << "term " << i;
+    }
   }
 }
 

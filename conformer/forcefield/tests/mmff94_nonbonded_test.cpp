@@ -9,6 +9,7 @@
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
+#include "conformer/forcefield/mmff94_pair_lanes.h"
 #include "conformer/forcefield/tests/finite_difference.h"
 #include "conformer/forcefield/tests/mmff94_fixture.h"
 
@@ -276,4 +277,87 @@ TEST(MMFF94NonbondedTest, KeptNeighbourListsAfterSmallMovesEqualFreshOnes) {
 }
 
 }  // namespace
+}  // namespace conformer::forcefield
+
+namespace conformer::forcefield {
+
+namespace {
+
+std::uint64_t laneBits(double v) {
+  return std::bit_cast<std::uint64_t>(v);
+}
+
+}  // namespace
+
+// The terms of pairs two and four at a time equal the one-pair forms to the bit, sign of
+// zero and NaN included: distances at zero, within a switching width, at its ends and beyond,
+// tiny, huge, infinite and NaN, charge products of either sign from tiny to huge, R* of zero,
+// with and without the switching and both dielectric models.
+TEST(MMFF94NonbondedTest, PairTermLanesEqualTheOnePairForms) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double distances[] = {0.0,    -0.0, 1e-300, 5e-324, 0.3,   1.2,   3.9999, 4.0, 4.25,
+                              4.9999, 5.0,  5.0001, 7.5,    1e150, 1e300, kInf,   kNaN};
+  const double rStars[] = {0.0, 1.5, 3.94, 1e-60};
+  const double wells[] = {0.0, 0.0583, 1e12};
+  const double scales[] = {0.0, -0.0, 83.7, -254.1, 1e-200, -1e250};
+  std::vector<pair_lanes::PairCase> cases;
+  for (const double r : distances)
+    for (const double rStar : rStars)
+      for (const double well : wells)
+        for (const double scale : scales) {
+          const VdWConstants<double> c = vdwConstantsOf(rStar);
+          cases.push_back({r, c.shift, c.scaled, c.shortRange, c.attractionScale, well, scale});
+        }
+  ForceField::Switching vdw, coulomb;
+  vdw.enabled = coulomb.enabled = true;
+  vdw.onDistance = 4.0;
+  vdw.offDistance = 5.0;
+  vdw.inverseWidth = 1.0;
+  coulomb.onDistance = 4.25;
+  coulomb.offDistance = 7.5;
+  coulomb.inverseWidth = 1.0 / 3.25;
+  std::vector<std::size_t> widths = {2};
+  if (pair_lanes::hasFourLanes()) widths.push_back(4);
+  for (const bool switched : {false, true})
+    for (const bool squared : {false, true}) {
+      SCOPED_TRACE(std::string(switched ? "switched" : "plain") +
+                   (squared ? ", distance-dependent" : ", constant dielectric"));
+      // One pair at a time, as the sums over neighbour lists take them.
+      std::vector<pair_lanes::PairTerms> expected;
+      for (const pair_lanes::PairCase& p : cases) {
+        double e = 0.0, de = 0.0, c = 0.0, dc = 0.0;
+        bufferedVdWOf(VdWConstants<double>{p.shift, p.scaled, p.shortRange, p.attractionScale},
+                      p.well, p.r, e, de);
+        bufferedCoulombOf(p.scale, p.r + 0.05, squared, c, dc);
+        if (switched) {
+          de = vdw.factor(p.r) * de + vdw.derivative(p.r) * e;
+          e *= vdw.factor(p.r);
+          dc = coulomb.factor(p.r) * dc + coulomb.derivative(p.r) * c;
+          c *= coulomb.factor(p.r);
+        }
+        expected.push_back({e, de / p.r, c, dc / p.r});
+      }
+      for (const std::size_t width : widths) {
+        SCOPED_TRACE(std::to_string(width) + " lanes");
+        // An odd count leaves spare lanes in the last step.
+        for (const std::size_t count : {cases.size(), cases.size() - 1, std::size_t{3}}) {
+          const std::vector<pair_lanes::PairCase> some(cases.begin(),
+                                                       cases.begin() + static_cast<long>(count));
+          const std::vector<pair_lanes::PairTerms> actual = pair_lanes::pairTermsInLanes(
+              width, some, 0.05, squared, switched ? &vdw : nullptr, switched ? &coulomb : nullptr);
+          ASSERT_EQ(actual.size(), count);
+          for (std::size_t k = 0; k < count; ++k) {
+            SCOPED_TRACE("r " + std::to_string(cases[k].r) + " scale " +
+                         std::to_string(cases[k].scale) + " case " + std::to_string(k));
+            EXPECT_EQ(laneBits(actual[k].vdw), laneBits(expected[k].vdw));
+            EXPECT_EQ(laneBits(actual[k].vdwSlope), laneBits(expected[k].vdwSlope));
+            EXPECT_EQ(laneBits(actual[k].coulomb), laneBits(expected[k].coulomb));
+            EXPECT_EQ(laneBits(actual[k].coulombSlope), laneBits(expected[k].coulombSlope));
+          }
+        }
+      }
+    }
+}
+
 }  // namespace conformer::forcefield

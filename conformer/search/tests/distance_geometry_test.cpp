@@ -615,17 +615,24 @@ std::uint64_t bitsOf(double x) {
   return bits;
 }
 
+#if defined(QV_PAIR_SUMS_AVX)
+[[gnu::target("avx")]] void wideArcCosines(const double* x, double out[4]) {
+  _mm256_storeu_pd(out, lanes::arcCosineWide(_mm256_loadu_pd(x)));
+}
+#endif
+
 std::array<double, 2> lanesOf(__m128d x) {
   std::array<double, 2> out;
   _mm_storeu_pd(out.data(), x);
   return out;
 }
 
-// Each two-lane term gives its one-term form's bits in both lanes: the arc cosine on a fine
-// grid over [-1, 1] (both intervals and their edge at 1/2), past it and on NaN; the pair term
-// on pairs inside, above and below their bounds, crossed bounds and non-finite steps; the angle
-// term on bent and linear targets, bonds of length 0 and cosines past 1 before the clamp.
-TEST_F(DistanceGeometryTest, TwoLaneTermsKeepTheOneTermBits) {
+// Each two-lane term (and four-lane one, where the processor has AVX) gives its one-term form's
+// bits in every lane: the arc cosine on a fine grid over [-1, 1] (both intervals and their edge
+// at 1/2), past it and on NaN; the pair term on pairs inside, above and below their bounds,
+// crossed bounds and non-finite steps; the angle term on bent and linear targets, bonds of
+// length 0 and cosines past 1 before the clamp.
+TEST_F(DistanceGeometryTest, LaneTermsKeepTheOneTermBits) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   std::vector<double> xs = {0.0,
@@ -649,6 +656,16 @@ TEST_F(DistanceGeometryTest, TwoLaneTermsKeepTheOneTermBits) {
     ASSERT_EQ(bitsOf(two[0]), bitsOf(arcCosine(xs[k]))) << xs[k];
     ASSERT_EQ(bitsOf(two[1]), bitsOf(arcCosine(xs[k + 1]))) << xs[k + 1];
   }
+#if defined(QV_PAIR_SUMS_AVX)
+  // The four-lane form where the processor has AVX.
+  if (__builtin_cpu_supports("avx"))
+    for (std::size_t k = 0; k + 3 < xs.size(); ++k) {
+      double four[4];
+      wideArcCosines(&xs[k], four);
+      for (std::size_t lane = 0; lane < 4; ++lane)
+        ASSERT_EQ(bitsOf(four[lane]), bitsOf(arcCosine(xs[k + lane]))) << xs[k + lane];
+    }
+#endif
 
   std::mt19937 random(23);
   std::uniform_real_distribution<double> uniform(-3.0, 3.0);
@@ -703,6 +720,7 @@ TEST_F(DistanceGeometryTest, TwoLaneTermsKeepTheOneTermBits) {
   lines[0].uu[0] = lines[0].uu[1] = 0.0;
   lines[1].uv[0] = 1e3;
   lines[2].uv[0] = -1e3;
+  std::vector<Two> packs;
   for (const double t : {0.0, 0.05, -0.8, 2.5})
     for (std::size_t k = 0; k + 1 < lines.size(); k += 2) {
       Two two{};
@@ -721,7 +739,20 @@ TEST_F(DistanceGeometryTest, TwoLaneTermsKeepTheOneTermBits) {
       for (std::size_t lane = 0; lane < 2; ++lane)
         ASSERT_EQ(bitsOf(terms[lane]), bitsOf(angleTermAlong(lines[k + lane], t)))
             << k + lane << " at " << t;
+      if (t == 0.0) packs.push_back(two);
     }
+#if defined(QV_PAIR_SUMS_AVX)
+  // Four at a time from two packs, where the processor has AVX.
+  if (__builtin_cpu_supports("avx"))
+    for (const double t : {0.0, 0.05, -0.8, 2.5})
+      for (std::size_t p = 0; p + 1 < packs.size(); ++p) {
+        double four[4];
+        angleTermsAlongWide(packs[p], packs[p + 1], t, four);
+        for (std::size_t lane = 0; lane < 4; ++lane)
+          ASSERT_EQ(bitsOf(four[lane]), bitsOf(angleTermAlong(lines[2 * p + lane], t)))
+              << 2 * p + lane << " at " << t;
+      }
+#endif
 }
 #endif
 
