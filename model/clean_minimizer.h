@@ -1,5 +1,6 @@
-// The minimiser of the structure clean: limited-memory BFGS with a backtracking line search,
-// on any energy function of a coordinate array.
+// The minimiser of the structure clean, on any energy function of a coordinate array: BFGS with
+// the whole inverse Hessian and RDKit's line search (the clean's with MMFF94), or
+// limited-memory BFGS with a backtracking line search (the small clean force field's).
 #pragma once
 
 #include <cstddef>

@@ -145,9 +145,9 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     options.scaledGradientTest = true;
     options.gradientTolerance = 1e-4;
     options.maxIterations = 20000;
-    // RDKit's minimiser for molecules of the size users draw; past them the matrix would
-    // take more memory and time than the steps it saves.
-    options.denseAtoms = 200;
+    // RDKit's minimiser at every size the force field takes (999 atoms, 72 MB of matrix):
+    // a floppy molecule has many minima, and only RDKit's path from a start reaches RDKit's.
+    options.denseAtoms = 999;
   }
   std::optional<CleanForceField> small;
   if (!energy) {

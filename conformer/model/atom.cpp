@@ -136,7 +136,21 @@ int Atom::countMissingHydrogens() const {
   if (m_element <= 2) return 0;
   if (getMetalTable().at(m_element) != 0) return 0;
   const int ve = getValenceElectrons();
-  const int v = getValence(false, true);
+  int v = getValence(false, true);
+  // An aromatic-typed bond counts one and a half for the pi electron each ring atom shares.
+  // An atom left with fewer than four valence electrons by its charge (a ring's carbocation,
+  // a boron) shares none: each such bond is single to it, as the kekulization makes it, and
+  // tropylium's CH+ keeps its hydrogen.
+  if (ve - m_formalCharge < 4 &&
+      std::any_of(m_bonds.begin(), m_bonds.end(),
+                  [](const Bond* bond) { return bond->getType() == AROMBOND; })) {
+    v = 0;
+    for (const Bond* bond : m_bonds) {
+      const Atom* other = bond->getOtherAtom(this);
+      if (!other || other->m_element == 0) continue;
+      v += bond->getType() == DOUBLEBOND ? 2 : bond->getType() == TRIPLEBOND ? 3 : 1;
+    }
+  }
   // The first term is the electrons left to share (the boron side), the second the room left
   // in the octet (the halogen side); the smaller limits.
   // The charge enters both terms: a cation of group 13 or 14 has one electron fewer to

@@ -13,14 +13,20 @@ namespace conformer::model {
 
 namespace {
 
-// Twice the electrons the atom lacks for its octet (duet for H and He), counting every
-// aromatic-typed bond as a single one; negative for an over-bonded atom.
+// Twice the electrons the atom lacks for a closed shell, counting every aromatic-typed bond
+// as a single one; negative for an over-bonded atom. The shell is the duet for H and He and the
+// octet for an atom left with four valence electrons or more by its charge. One left with
+// fewer (B, a carbocation) has no electrons to pair beyond one bond per electron, as the
+// hydrogen count has it ([CH3+], BH3): measured against the octet, tropylium's CH+ would lack
+// a pair and draw the double bond a neutral ring carbon needs, which would then take a hydrogen.
 int electronDeficit(const Atom* atom) {
-  const int octet = atom->getElement() <= 2 ? 2 : 8;
-  int shell = getValenceElectrons(atom->getElement()) - atom->getFormalCharge();
+  const int own = getValenceElectrons(atom->getElement()) - atom->getFormalCharge();
+  int shared = 0;
   for (const Bond* bond : atom->getBonds())
-    shell += bond->getType() == DOUBLEBOND ? 2 : bond->getType() == TRIPLEBOND ? 3 : 1;
-  return 2 * (octet - shell);
+    shared += bond->getType() == DOUBLEBOND ? 2 : bond->getType() == TRIPLEBOND ? 3 : 1;
+  if (atom->getElement() <= 2) return 2 * (2 - own - shared);
+  if (own < 4) return 2 * (own - shared);
+  return 2 * (8 - own - shared);
 }
 
 }  // namespace

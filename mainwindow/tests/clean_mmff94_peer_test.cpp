@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "mainwindow/tests/peer_script.h"
 #include "model/clean_minimizer.h"
 #include "model/molecule_store.h"
+#include "model/store_geometry.h"
 #include "ui/scripted_dialogs.h"
 
 namespace {
@@ -120,6 +122,47 @@ TEST_F(CleanMMFF94PeerTest, FromAStrainedStartReachesRDKitsMinimum) {
     writeStoreCoordinates(stem + "_rdkit.sdf", ours);
     EXPECT_LE(mmff94Energy(ours), mmff94Energy(stem + "_rdkit.sdf") + 0.01)
         << "a higher minimum than RDKit's";
+  }
+  EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Above 200 atoms too the clean takes RDKit's path and ends in RDKit's minimum: a
+// limited-memory minimiser ended 2.4 kcal/mol above it from seed 11's start and in another
+// minimum from seed 7's. The menu's Clean turns the molecule by 10 degrees about each axis
+// first, which moves RDKit's own minimum on a floppy chain (from seed 7's start as the file
+// has it RDKit ends 3.3 kcal/mol lower than from the turned one), so RDKit minimises the
+// turned coordinates, to the last digit, as the clean does.
+TEST_F(CleanMMFF94PeerTest, AboveTwoHundredAtomsReachesRDKitsMinimumFromTheSameStart) {
+  ASSERT_EQ(mainwindow::testing::peerScriptOutput("clean_large_starts.py", work.path().string()),
+            "ok");
+  for (const char* name : {"peg32_7", "peg32_11"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path folder = work.path() / name;
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(work.file(std::string(name) + ".sdf"), folder / "start.sdf");
+    TFormMain& form = start();
+    dialogs.answerFile((folder / "start.sdf").string());
+    form.item("Openfile").Click();
+    ASSERT_GT(model::Store().AtomCount, 200);
+    {
+      model::RotateAtoms(10, 10, 10);
+      const model::MoleculeStore& s = model::Store();
+      std::ofstream turned(folder / "start.txt");
+      turned.precision(17);
+      for (int i = 1; i <= s.AtomCount; ++i)
+        turned << s.AtomX[i] << ' ' << s.AtomY[i] << ' ' << s.AtomZ[i] << '\n';
+    }
+    std::istringstream minima(
+        mainwindow::testing::peerScriptOutput("rdkit_mmff94_minima.py", folder.string()));
+    double fromFile = 0.0, fromTurned = 0.0;
+    ASSERT_TRUE(minima >> fromFile >> fromTurned);
+    openAndClean(form, (folder / "start.sdf").string());
+    EXPECT_EQ(model::Store().MoleculeChanged, 1);
+    const std::string ours = (folder / "ours.sdf").string();
+    writeStoreCoordinates((folder / "start.sdf").string(), ours);
+    // Another minimum, even a lower one, is another path than RDKit's.
+    EXPECT_NEAR(mmff94Energy(ours), fromTurned, 0.01)
+        << "not RDKit's minimum from the same start (from the file: " << fromFile << ")";
   }
   EXPECT_TRUE(dialogs.messages().empty());
 }

@@ -82,6 +82,23 @@ TEST(AtomTest, ValenceCountsAromaticBonds) {
   EXPECT_TRUE(kekule->getAtom(0)->isAromatic());
   EXPECT_EQ(kekule->getAtom(0)->getValence(false, false), 4);
   EXPECT_EQ(kekule->getAtom(0)->getHybridization(), kSp2);
+
+  // Ring atoms with aromatic-typed bonds and no hydrogens yet, as a heavy-atom record gives
+  // them: a neutral carbon and a pyridinium-like N+ share a pi electron, a carbocation (the
+  // CH+ of tropylium) and a boron have none to share, and each lacks one hydrogen; the
+  // pyrylium O+ lacks none.
+  const struct {
+    const char* label;
+    int element, charge, missing;
+  } ringAtoms[] = {{"c", 6, 0, 1}, {"c+", 6, 1, 1}, {"n+", 7, 1, 1}, {"b", 5, 0, 1},
+                   {"o+", 8, 1, 0}};
+  for (const auto& r : ringAtoms) {
+    SCOPED_TRACE(r.label);
+    auto seven = ring(7, 6, AROMBOND);
+    seven->getAtom(0)->setElement(r.element);
+    seven->getAtom(0)->setFormalCharge(r.charge);
+    EXPECT_EQ(seven->getAtom(0)->countMissingHydrogens(), r.missing);
+  }
 }
 
 TEST(AtomTest, SpinStatePairs) {

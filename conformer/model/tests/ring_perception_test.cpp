@@ -147,21 +147,29 @@ int countType(const std::vector<int>& types, int type) {
 }  // namespace
 
 TEST(KekulizationTest, AssignsAlternatingDoubleBonds) {
-  // Rings of aromatic-typed bonds with their hydrogens; element 7 at ring position 0 where
-  // given, pyrrole with its N-H.
+  // Rings of aromatic-typed bonds with their hydrogens; the element and charge at ring
+  // position 0 as given, pyrrole with its N-H. A carbocation's empty orbital takes no double
+  // bond: tropylium's go to the six neutral carbons, or one of them would be left to take a
+  // hydrogen. The three-ring has too few atoms for the model's aromaticity.
   struct Case {
     const char* label;
-    int size, firstElement, firstHydrogens, doubles;
+    int size, firstElement, firstHydrogens, firstCharge, doubles;
     bool doubleAtFirst;
+    std::size_t aromaticRings;
   } cases[] = {
-      {"benzene", 6, 6, 1, 3, true},
-      {"pyridine", 6, 7, 0, 3, true},
-      {"pyrrole", 5, 7, 1, 2, false},
+      {"benzene", 6, 6, 1, 0, 3, true, 1},
+      {"pyridine", 6, 7, 0, 0, 3, true, 1},
+      {"pyrrole", 5, 7, 1, 0, 2, false, 1},
+      {"pyrylium", 6, 8, 0, 1, 3, true, 1},
+      {"tropylium", 7, 6, 1, 1, 3, false, 1},
+      {"cyclopentadienide", 5, 6, 1, -1, 2, false, 1},
+      {"cyclopropenylium", 3, 6, 1, 1, 1, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     auto m = ring(c.size, 6, AROMBOND);
     m->getAtom(0)->setElement(c.firstElement);
+    m->getAtom(0)->setFormalCharge(c.firstCharge);
     addHydrogens(*m, 0, c.firstHydrogens);
     for (int i = 1; i < c.size; ++i) addHydrogens(*m, i, 1);
     m->kekulize();
@@ -176,7 +184,7 @@ TEST(KekulizationTest, AssignsAlternatingDoubleBonds) {
     }
     const bool atFirst = types[0] == DOUBLEBOND || types[c.size - 1] == DOUBLEBOND;
     EXPECT_EQ(atFirst, c.doubleAtFirst);
-    EXPECT_EQ(m->getChain(0)->getNumberOfAromaticRings(), 1u);
+    EXPECT_EQ(m->getChain(0)->getNumberOfAromaticRings(), c.aromaticRings);
   }
   // Two carbons with two hydrogens each joined by one aromatic bond: a double bond.
   auto pair = build({{6}, {6}}, {{0, 1, AROMBOND}});
