@@ -54,7 +54,7 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
     }
     runGuarded([this] {
       lammps::TLammps::Start(model::CurrentFile, lammps::lammpsKeywords(),
-                             gromacs::GetGroExeSuffix(),
+                             gromacs::GetGroExeSuffix(), md::moleculeAtomTypes(),
                              md::runContextFromWindow(item("RunWithJM").Checked()),
                              ui::ShowMessage);
     });

@@ -258,13 +258,15 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
     ui::ShowMessage("Generate input file with LAMMPS Keywords before the run.");
     return false;
   }
+  // The data file's types, which the input's many-body potential lists in the same order.
+  const std::vector<std::string> atomTypes = md::moleculeAtomTypes();
   std::string data;
   if (keywords.IsSpecifyData()) {
     data = keywords.GetDataFile();
   } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
     try {
       // Writing the data file queues nothing, so the job manager's switch plays no part.
-      data = lammps::TLammps::WriteDataFile(keywords, file().path,
+      data = lammps::TLammps::WriteDataFile(keywords, file().path, atomTypes,
                                             md::runContextFromWindow(false), ui::ShowMessage);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
@@ -289,7 +291,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   std::error_code ec;
   fs::remove(input, ec);
   try {
-    lammps::TLammps::WriteInFile(keywords, input, data);
+    lammps::TLammps::WriteInFile(keywords, input, data, atomTypes);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     ui::ShowMessage("Failed to make the input file.");

@@ -151,14 +151,6 @@ double TMD::GetAtomMass(const std::string& atomtype,
   return -1.0;
 }
 
-std::vector<std::string> TMD::GetAtomTypeList() {
-  const model::MoleculeStore& s = model::Store();
-  std::vector<std::string> list;
-  // Each label once, without regard to case, in the order of its first atom.
-  for (int i = 1; i <= s.AtomCount; ++i) addDistinctLabel(list, s.AtomSymbol[i]);
-  return list;
-}
-
 std::vector<std::string> TMD::GetAtomTypeList_Elem() {
   const model::MoleculeStore& s = model::Store();
   std::vector<std::string> list;

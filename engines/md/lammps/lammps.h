@@ -35,9 +35,12 @@ struct TLammps {
   // DPD potential of the keywords `k` (own writer for "metal" and
   // "lj", Corvenal for "real", which first has a file other than .mol2 saved as one), after
   // saving a changed molecule when the user agrees (the context says whether it changed, and
-  // in which language to ask). Its path, or "" when the user declined; a failure throws
-  // RunStopped. The DPD potential's warnings go to warnings.
+  // in which language to ask). atomTypes are the distinct labels of the molecule's own atoms
+  // (md::atomTypeList), the data file's types: a label without a mass refuses the write before
+  // the molecule is numbered or turned. Its path, or "" when the user declined; a failure
+  // throws RunStopped. The DPD potential's warnings go to warnings.
   static std::string WriteDataFile(LammpsKeywords& k, const std::string& structure,
+                                   const std::vector<std::string>& atomTypes,
                                    const md::RunContext& context,
                                    const std::function<void(const std::string&)>& warnings = {});
   // Writes the run files for the main window's file (path) under the keywords `k` (the record
@@ -46,15 +49,17 @@ struct TLammps {
   // the batch (or queues it). Every failure ends the run before it starts and throws
   // RunStopped with its text ("Error: Failed to excecute LAMMPS." for one the run did not
   // foresee); a declined question ends it quietly. gromacsSuffix ("_d" for double precision)
-  // names the GROMACS programs of the index script an xtc dump asks for; the context is the
-  // window's where the run was started.
+  // names the GROMACS programs of the index script an xtc dump asks for; atomTypes are the
+  // molecule's (as WriteDataFile and WriteInFile take them); the context is the window's where
+  // the run was started.
   static void Start(const std::string& path, LammpsKeywords& k, const std::string& gromacsSuffix,
-                    const md::RunContext& context,
+                    const std::vector<std::string>& atomTypes, const md::RunContext& context,
                     const std::function<void(const std::string&)>& warnings = {});
-  // The input script from the template of the keywords `k`; throws model::FileError when it was not
+  // The input script from the template of the keywords `k`, a many-body potential's types
+  // being atomTypes (the data file's, in its order); throws model::FileError when it was not
   // written. datafile is not used: the script names <infile base>.data.
   static void WriteInFile(const LammpsKeywords& k, const std::string& infile,
-                          const std::string& datafile);
+                          const std::string& datafile, const std::vector<std::string>& atomTypes);
   // The clean-up script of the final data file, LF line ends; one that cannot be saved tells
   // warnings "ERROR: failed to save <script>".
   static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData,

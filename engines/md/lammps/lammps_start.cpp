@@ -145,7 +145,7 @@ std::string mpiexecProgram() {
 }
 
 void startRun(const std::string& file, LammpsKeywords& k, const std::string& gromacsSuffix,
-              const md::RunContext& context,
+              const std::vector<std::string>& atomTypes, const md::RunContext& context,
               const std::function<void(const std::string&)>& warnings) {
   if (hooks().superimposeOn && hooks().superimposeOn())
     throw RunStopped(context.japanese() ? "重ね合わせ中は計算できません" : "Cannot calculate");
@@ -183,7 +183,7 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
     // LAMMPS takes the restricted triclinic form only: a along x, b in the xy plane.
     if (!md::TMD::IsTiltCell())
       throw RunStopped("The simulation box is not available for LAMMPS." + second);
-    dataFile = TLammps::WriteDataFile(k, file, context, warnings);
+    dataFile = TLammps::WriteDataFile(k, file, atomTypes, context, warnings);
     if (dataFile.empty()) return;
   }
   const std::string D = fs::path(dataFile).parent_path().string();
@@ -228,7 +228,7 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
   // Old outputs would be taken for this run's.
   for (const std::string& stale : {in, batch, log}) removeIfPresent(stale);
   try {
-    TLammps::WriteInFile(k, in, dataFile);
+    TLammps::WriteInFile(k, in, dataFile, atomTypes);
   } catch (const model::FileError& e) {
     // Why, then what: the file's own error comes first.
     if (warnings) warnings(e.what());
@@ -301,6 +301,7 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
 }  // namespace
 
 std::string TLammps::WriteDataFile(LammpsKeywords& k, const std::string& structure,
+                                   const std::vector<std::string>& atomTypes,
                                    const md::RunContext& context,
                                    const std::function<void(const std::string&)>& warnings) {
   const std::string units = k.GetUnits();
@@ -316,8 +317,7 @@ std::string TLammps::WriteDataFile(LammpsKeywords& k, const std::string& structu
         units == "lj" ? &k.dpdPotential(context.appPath, warnings) : nullptr;
     // A label without a mass stops the write before the molecule is turned into the cell's
     // frame or its molecules are numbered, so a refused write leaves the store as it was.
-    const DataFileTypes types = dataFileTypes(
-        md::atomTypeList(md::mdSystemFromStore({})), units, potential, warnings);
+    const DataFileTypes types = dataFileTypes(atomTypes, units, potential, warnings);
     const md::MdSystem system = md::mdSystemFromStore(dataFileSystem(k.GetAtomStyle()));
     return writeOwnDataFile(system, types, file, units, k.GetAtomStyle(), potential, warnings);
   } catch (const UnknownAtomError& e) {
@@ -328,11 +328,12 @@ std::string TLammps::WriteDataFile(LammpsKeywords& k, const std::string& structu
 }
 
 void TLammps::WriteInFile(const LammpsKeywords& k, const std::string& infile,
-                          const std::string& /*datafile*/) {
+                          const std::string& /*datafile*/,
+                          const std::vector<std::string>& atomTypes) {
   // The template names the data file by the input's stem, which the input and the data file
   // share, so the data file's own path is not needed here.
   const std::string text = InFileText(k.GetInString(), fs::path(infile).stem().string(),
-                                      k.GetUnits(), md::TMD::GetAtomTypeList());
+                                      k.GetUnits(), atomTypes);
   fileio::writeFileAtomically(infile, text);
 }
 
@@ -353,10 +354,10 @@ void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string&
 }
 
 void TLammps::Start(const std::string& path, LammpsKeywords& k, const std::string& gromacsSuffix,
-                    const md::RunContext& context,
+                    const std::vector<std::string>& atomTypes, const md::RunContext& context,
                     const std::function<void(const std::string&)>& warnings) {
   try {
-    startRun(path, k, gromacsSuffix, context, warnings);
+    startRun(path, k, gromacsSuffix, atomTypes, context, warnings);
   } catch (const RunStopped&) {
     throw;
   } catch (const md::RunError&) {

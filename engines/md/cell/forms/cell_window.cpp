@@ -66,4 +66,20 @@ void LoadTrajectoryXYZ(int ifrm) {
   model::RotateMoleculeToView(1);
 }
 
+std::vector<std::string> GetAtomTypeList() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<std::string> list;
+  // Each label once, without regard to case, in the order of its first atom.
+  for (int i = 1; i <= s.AtomCount; ++i) addDistinctLabel(list, s.AtomSymbol[i]);
+  return list;
+}
+
+std::vector<std::string> moleculeAtomTypes() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<std::string> list;
+  const int n = model::moleculeAtomCount();
+  for (int i = 1; i <= n; ++i) addDistinctLabel(list, s.AtomSymbol[i]);
+  return list;
+}
+
 }  // namespace md

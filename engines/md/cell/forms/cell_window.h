@@ -3,6 +3,9 @@
 // a stored trajectory's frame shown as the main molecule.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engines/md/cell/run_context.h"
 
 namespace md {
@@ -20,5 +23,11 @@ void PackPBC();
 // labelled "X" or "Z" stay) and the MD cell, then centred and turned into the view. ifrm must
 // name a stored frame.
 void LoadTrajectoryXYZ(int ifrm);
+
+// The distinct atom labels of every atom the store holds in atom order, case ignored.
+std::vector<std::string> GetAtomTypeList();
+// The same of the main molecule's own atoms, without the appended cell-corner and dipole-arrow
+// atoms: the atom types an MD engine's files are given.
+std::vector<std::string> moleculeAtomTypes();
 
 }  // namespace md

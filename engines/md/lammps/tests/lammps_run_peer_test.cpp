@@ -80,7 +80,8 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     LammpsSettings s;
     s.strTimeStepNum = "100";
     use(s);
-    TLammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "", md::runContextFromWindow(false));
+    TLammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "", md::moleculeAtomTypes(),
+                 md::runContextFromWindow(false));
     ASSERT_TRUE(messages.empty()) << messages.front();
     ASSERT_TRUE(fs::exists(m_dir.file(base + ".data"))) << read(base + "_corvenal.log");
   }
@@ -118,9 +119,10 @@ TEST_F(LammpsRunPeerTest, CopperCellRunsTheFilledTemplate) {
   s.strTimeStepNum = "100";
   use(s);
   ASSERT_EQ(
-      TLammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz"), md::runContextFromWindow(false)),
+      TLammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz"), md::moleculeAtomTypes(),
+                             md::runContextFromWindow(false)),
       m_dir.file("cu.data"));
-  TLammps::WriteInFile(lammpsKeywords(), m_dir.file("cu.in"), "");
+  TLammps::WriteInFile(lammpsKeywords(), m_dir.file("cu.in"), "", md::moleculeAtomTypes());
   ::setenv("LAMMPS_POTENTIALS", LammpsPotentialsFolder().c_str(), 1);
   const auto run =
       platform::runCaptured("/usr/bin/lmp", {"-in", "cu.in", "-log", "none"}, {}, m_dir.path());

@@ -193,7 +193,8 @@ class LammpsStartTest : public md::testing::CellTest {
 
 TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  TLammps::Start(current, lammpsKeywords(), "", md::moleculeAtomTypes(),
+                 md::runContextFromWindow(false));
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_TRUE(questions.empty());
   EXPECT_NE(read("cu.data").find("         2 atoms    "), std::string::npos);
@@ -213,7 +214,8 @@ TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
   answer = false;
   m_dir.write("cu.log", "earlier");
   const std::string in = read("cu.in");
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  TLammps::Start(current, lammpsKeywords(), "", md::moleculeAtomTypes(),
+                 md::runContextFromWindow(false));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], m_dir.file("cu.log") + " already exists. Re-run LAMMPS ?");
   EXPECT_EQ(read("cu.log"), "earlier");
@@ -279,7 +281,8 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
     SCOPED_TRACE(c.label);
     c.set(current);
     try {
-      TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+      TLammps::Start(current, lammpsKeywords(), "", md::moleculeAtomTypes(),
+                 md::runContextFromWindow(false));
       ADD_FAILURE() << "not refused";
     } catch (const RunStopped& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
@@ -302,7 +305,8 @@ TEST_F(LammpsStartTest, WarningsLetTheRunGoOn) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
   fs::create_directories(m_dir.file("cu.restart.sh/in the way"));
   std::vector<std::string> warnings;
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false),
+  TLammps::Start(current, lammpsKeywords(), "", md::moleculeAtomTypes(),
+                 md::runContextFromWindow(false),
                  [&warnings](const std::string& text) { warnings.push_back(text); });
   // Why the list was not written, the failed save, then the check that finds no script to
   // run; none is among the boxes.
@@ -327,7 +331,8 @@ TEST_F(LammpsStartTest, RealUnitsOfferTheMol2NameForSaveAs) {
     proposed.push_back(file);
     return std::optional<std::string>();
   };
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  TLammps::Start(current, lammpsKeywords(), "", md::moleculeAtomTypes(),
+                 md::runContextFromWindow(false));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "Save as mol2 before LAMMPS run.");
   EXPECT_EQ(proposed, std::vector<std::string>{m_dir.file("cu.mol2")});
@@ -341,18 +346,21 @@ TEST_F(LammpsStartTest, LoadedTemplateWithShellLinesIsConfirmedOnce) {
   lammpsKeywords().settings.strsInContests.push_back("shell touch x");
   lammpsKeywords().templateFromFile = true;
   answer = false;
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  TLammps::Start(current, lammpsKeywords(), "", md::moleculeAtomTypes(),
+                 md::runContextFromWindow(false));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0],
             "The input loaded from a settings file runs commands outside LAMMPS:\r\n  shell touch "
             "x\r\nRun it anyway?");
   EXPECT_FALSE(exists("cu.bat"));
   answer = true;
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  TLammps::Start(current, lammpsKeywords(), "", md::moleculeAtomTypes(),
+                 md::runContextFromWindow(false));
   EXPECT_TRUE(exists("cu.bat"));
   questions.clear();
   fs::remove(m_dir.file("cu.log"));
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  TLammps::Start(current, lammpsKeywords(), "", md::moleculeAtomTypes(),
+                 md::runContextFromWindow(false));
   EXPECT_TRUE(questions.empty()) << "asked once";
 }
 
