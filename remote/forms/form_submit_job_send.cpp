@@ -9,6 +9,7 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "engines/md/lammps/forms/lammps_record.h"
+#include "engines/md/lammps/forms/lammps_start_window.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "engines/qm/gaussian/gaussian_run.h"
@@ -266,8 +267,8 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
     try {
       // Writing the data file queues nothing, so the job manager's switch plays no part.
-      data = lammps::TLammps::WriteDataFile(keywords, file().path, atomTypes,
-                                            md::runContextFromWindow(false), ui::ShowMessage);
+      data = lammps::WriteDataFile(keywords, file().path, md::runContextFromWindow(false),
+                                   ui::ShowMessage);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
       return false;
