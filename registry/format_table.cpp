@@ -6,6 +6,7 @@
 
 #include "analysis/orbitals/fchk_molecule.h"
 #include "crystal/builder/cif_molecule.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/lammps/lammps.h"

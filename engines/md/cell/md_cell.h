@@ -120,9 +120,4 @@ struct MdSystemRequest {
   bool storedFrame = false;
 };
 
-// The main molecule's own atoms (without the appended cell-corner and dipole-arrow atoms),
-// its bonds among them, the charges GetAtomCharge gives, the residue texts (the PDB file's in
-// PDB mode) and the MD cell as stored.
-MdSystem mdSystemFromStore(const MdSystemRequest& request);
-
 }  // namespace md
