@@ -52,6 +52,16 @@ void FormatRegistry::setTextRead(const std::string& id, TextRead read) {
   m_textReads[id] = std::move(read);
 }
 
+void FormatRegistry::setWrite(const std::string& id,
+                              std::function<void(const std::string& path)> write) {
+  for (FormatRow& r : m_rows)
+    if (r.id == id) {
+      r.write = std::move(write);
+      return;
+    }
+  throw std::out_of_range("no format row has the id \"" + id + "\"");
+}
+
 const TextRead* FormatRegistry::textRead(const std::string& id) const {
   const auto found = m_textReads.find(id);
   return found == m_textReads.end() ? nullptr : &found->second;

@@ -103,6 +103,10 @@ class FormatRegistry {
   const std::vector<FormatRow>& rows() const { return m_rows; }
   // Gives the row `id` a read from memory; throws std::out_of_range for an id no row has.
   void setTextRead(const std::string& id, TextRead read);
+  // Gives the row `id` the writer of the main molecule that the window side installs, for a
+  // format whose writer needs the window's own steps on the store (the molecules numbered, the
+  // cell's frame); throws std::out_of_range for an id no row has.
+  void setWrite(const std::string& id, std::function<void(const std::string& path)> write);
   // The row's read from memory; nullptr for a format whose reader needs the file itself (it
   // looks beside it for other files, or hands its path on).
   const TextRead* textRead(const std::string& id) const;

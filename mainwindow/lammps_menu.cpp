@@ -6,6 +6,7 @@
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/lammps/forms/form_lammps_keywords.h"
 #include "engines/md/lammps/forms/lammps_record.h"
+#include "engines/md/lammps/forms/lammps_start_window.h"
 #include "engines/md/lammps/forms/lammps_trajectory.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
@@ -53,10 +54,8 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
       return;
     }
     runGuarded([this] {
-      lammps::TLammps::Start(model::CurrentFile, lammps::lammpsKeywords(),
-                             gromacs::GetGroExeSuffix(),
-                             md::runContextFromWindow(item("RunWithJM").Checked()),
-                             ui::ShowMessage);
+      lammps::Start(model::CurrentFile, lammps::lammpsKeywords(), gromacs::GetGroExeSuffix(),
+                    md::runContextFromWindow(item("RunWithJM").Checked()), ui::ShowMessage);
     });
   };
   handlers["ImportLammpsTrajectory"] = [] {

@@ -229,9 +229,9 @@ fileio::FormatRegistry formatTable() {
                   {"gro"},
                   kReadWrite,
                   gromacs::groReadResult,
-                  [](const std::string& path) {
-                    gromacs::writeGroFile(md::mdSystemFromStore(gromacs::kGroSystem), path);
-                  },
+                  // The window's writer (registry/forms): it numbers the molecules in the store
+                  // and takes the positions in the cell's frame before it writes.
+                  {},
                   {"gro(*.gro)", "*.gro"}});
   rows.push_back({"xyz",
                   "XYZ",

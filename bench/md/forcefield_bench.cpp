@@ -6,8 +6,10 @@
 #include <string>
 
 #include "bench/bench_clock.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/mol_ff_list.h"
+#include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/topology_writer.h"
 #include "model/element_table.h"
 #include "model/messages.h"

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engines/md/cell/run_utilities.h"
+#include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/topology_writer.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/atomic_file.h"
@@ -83,7 +84,7 @@ TFormKestrovans::TFormKestrovans() : ui::Form("FormKestrovans", "Map Monomers") 
 }
 
 void TFormKestrovans::Setup() {
-  const std::vector<std::string> labels = md::TMD::GetAtomTypeList();
+  const std::vector<std::string> labels = md::GetAtomTypeList();
   StringGridMonomer->SetColWidths(0, 60);
   // The monomer column takes the rest of the width, less the grid's frame.
   StringGridMonomer->SetColWidths(1, StringGridMonomer->Width() - 60 - 4);

@@ -2,6 +2,8 @@
 
 #include "analysis/orbitals/fchk_molecule.h"
 #include "analysis/orbitals/forms/fchk_commit.h"
+#include "engines/md/cell/forms/cell_window.h"
+#include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/cndos/forms/cndos_listing_import.h"
 #include "engines/qm/forms/gamess_animation_import.h"
@@ -41,6 +43,11 @@ void installOutputCommits() {
       [](const MosfOutputFile& f) { qm::hooks().showMosfOutput(f.path); });
   fileio::setOutputCommit<GamessOutputFile>(
       [](const GamessOutputFile& f) { qm::impGamessAnimeC(f.path); });
+  // Save As of a GROMACS structure numbers the molecules in the store and takes the positions
+  // in the cell's frame, which the window's side does.
+  fileio::Formats().setWrite("gromacs", [](const std::string& path) {
+    gromacs::writeGroFile(md::mdSystemFromStore(gromacs::kGroSystem), path);
+  });
 }
 
 }  // namespace registry

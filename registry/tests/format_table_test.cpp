@@ -4,6 +4,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "fileio/format_registry.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 
 namespace registry {
@@ -34,7 +36,8 @@ const ExtensionCase kExtensions[] = {
     {"log", "engine-output", true, false},
     {"pun", "engine-output", true, false},
     {"fch", "gaussian-fchk", true, false},
-    {"gro", "gromacs", true, true},
+    // Its writer is the window's (registry::installOutputCommits), checked below.
+    {"gro", "gromacs", true, false},
     {"data", "lammps-data", true, false},
     {"cfg", "ferrunel", true, true},
     {"frg", "ferrunel", true, true},
@@ -87,6 +90,19 @@ TEST(FormatTableTest, EveryExtensionResolvesToItsOneRow) {
   // Formats nothing in the suite describes are not offered at all.
   for (const char* other : {"bmp", "jpg", "xjx", "vrm", "txt", "car", "bgf", "txy"})
     EXPECT_EQ(table.find(other), nullptr);
+}
+
+// The rows whose writer the window's side installs write once the window has installed it, as
+// Save As finds them.
+TEST(FormatTableTest, TheWindowsWritersAreInstalledWithItsCommits) {
+  registry::installRegistry();
+  registry::installOutputCommits();
+  for (const char* id : {"gromacs"}) {
+    SCOPED_TRACE(id);
+    const fileio::FormatRow& row = fileio::Formats().row(id);
+    EXPECT_TRUE(row.capabilities.write);
+    EXPECT_TRUE(static_cast<bool>(row.write));
+  }
 }
 
 TEST(FormatTableTest, RejectsDoubledRowsAndUnknownIds) {

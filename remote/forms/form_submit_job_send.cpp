@@ -9,6 +9,7 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "engines/md/lammps/forms/lammps_record.h"
+#include "engines/md/lammps/forms/lammps_start_window.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "engines/qm/gaussian/gaussian_run.h"
@@ -259,14 +260,16 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
     ui::ShowMessage("Generate input file with LAMMPS Keywords before the run.");
     return false;
   }
+  // The data file's types, which the input's many-body potential lists in the same order.
+  const std::vector<std::string> atomTypes = md::moleculeAtomTypes();
   std::string data;
   if (keywords.IsSpecifyData()) {
     data = keywords.GetDataFile();
   } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
     try {
       // Writing the data file queues nothing, so the job manager's switch plays no part.
-      data = lammps::TLammps::WriteDataFile(keywords, file().path,
-                                            md::runContextFromWindow(false), ui::ShowMessage);
+      data = lammps::WriteDataFile(keywords, file().path, md::runContextFromWindow(false),
+                                   ui::ShowMessage);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
       return false;
@@ -290,7 +293,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   std::error_code ec;
   fs::remove(input, ec);
   try {
-    lammps::TLammps::WriteInFile(keywords, input, data);
+    lammps::TLammps::WriteInFile(keywords, input, data, atomTypes);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     ui::ShowMessage("Failed to make the input file.");

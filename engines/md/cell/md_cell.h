@@ -80,8 +80,7 @@ struct TMD {
   // stops its work).
   static double GetAtomMass(const std::string& atomtype,
                             const std::function<void(const std::string&)>& notes = {});
-  // The distinct atom labels (element symbols) of the molecule in atom order, case ignored.
-  static std::vector<std::string> GetAtomTypeList();
+  // The distinct elements of the molecule's atom labels in atom order.
   static std::vector<std::string> GetAtomTypeList_Elem();
   // Fractional coordinates of a point given in the molecule's frame as read. Throws
   // DegenerateCellError for a cell without volume.
@@ -120,10 +119,5 @@ struct MdSystemRequest {
   // topology writers' files (before cellFrame, which it overrides).
   bool storedFrame = false;
 };
-
-// The main molecule's own atoms (without the appended cell-corner and dipole-arrow atoms),
-// its bonds among them, the charges GetAtomCharge gives, the residue texts (the PDB file's in
-// PDB mode) and the MD cell as stored.
-MdSystem mdSystemFromStore(const MdSystemRequest& request);
 
 }  // namespace md

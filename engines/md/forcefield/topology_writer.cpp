@@ -5,9 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
-#include <optional>
 
-#include "engines/md/cell/cell_frame.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/forcefield/work_files.h"
@@ -123,21 +121,29 @@ class AtomTypes {
   bool m_used = false;
 };
 
+// The work folder <folder>/<name>_top_temp beside the .top.
+std::string topWorkFolder(const std::string& top) {
+  return model::IncludeTrailingPathDelimiter(model::ExtractFilePath(top)) +
+         model::ChangeFileExt(model::ExtractFileName(top), "") + "_top_temp";
+}
+
 }  // namespace
 
-bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
-  const std::string work = model::IncludeTrailingPathDelimiter(model::ExtractFilePath(top)) +
-                           model::ChangeFileExt(model::ExtractFileName(top), "") + "_top_temp";
+bool PrepareTopWorkFolder(const std::string& top, int atomCount) {
+  const std::string work = topWorkFolder(top);
   moveAsideWorkFolder(work,
                       "ERROR: Failed to backup previous output directory. Some files might be in "
                       "use.",
                       "ERROR: Failed to clean ", ". Some files might be in use.");
   gMolFF = {};
-  if (model::moleculeAtomCount() < 1) return false;
+  if (atomCount < 1) return false;
   makeWorkFolder(work);
-  // The molecules are found once the folder is there, so a folder that cannot be made leaves
-  // the molecule's numbering as it was.
-  const md::MdSystem found = md::mdSystemFromStore({md::MdSystemRequest::Numbers::Found});
+  return true;
+}
+
+bool WriteTopFile(const std::string& top, const TRFFSetting& setting, const md::MdSystem& found,
+                  const md::MdSystem& stored, const fileio::MoleculeData& molecule) {
+  const std::string work = topWorkFolder(top);
   gMolFF = MakeMolFFList(found);
   if (gMolFF.GetCount() == 0) return false;
   // pdb2gmx gets each protein molecule as a .gro of its own, which knows no chains: a link
@@ -152,7 +158,7 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
     } catch (const model::ParseError& e) {
       throw md::RunError(e.what());
     }
-    const gromacs::ChainLinks links = gromacs::FindChainLinks(fileio::moleculeFromStore(), special);
+    const gromacs::ChainLinks links = gromacs::FindChainLinks(molecule, special);
     if (links.merge())
       throw md::RunError("ERROR: " + links.links.front() +
                          " links two chains, which the force-field frame gives pdb2gmx one by "
@@ -165,24 +171,16 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
   AtomTypes atomTypes;
   int generals = 0, proteins = 0;
   bool ionIncluded = false, waterIncluded = false;
-  // The molecules' files are written in their stored orientation, taken once the first entry
-  // needs them.
-  std::optional<md::MdSystem> stored;
   for (int e = 0; e < gMolFF.GetCount(); ++e) {
     const TRMolFF& entry = gMolFF.Item(e);
     const std::string name = entryName(entry, generals, proteins);
     const std::string itp = work + "/" + name + ".itp";
     if (entry.MolFFType == MolFFTypeGeneral || entry.MolFFType == MolFFTypeProtein) {
       const bool general = entry.MolFFType == MolFFTypeGeneral;
-      if (!stored) {
-        md::MdSystemRequest request;
-        request.storedFrame = true;
-        stored = md::mdSystemFromStore(request);
-      }
       if (general)
-        GenerateItpAcpype(entry, *stored, itp, setting);
+        GenerateItpAcpype(entry, stored, itp, setting);
       else
-        GenerateItpPdb2gmx(entry, *stored, itp, setting);
+        GenerateItpPdb2gmx(entry, stored, itp, setting);
       const gromacs::TGroTop itpTop = gromacs::TGroTop::Create(itp);
       if (!itpTop.bLoaded) throw md::RunError(itpTop.failure);
       if (itpTop.GroTopMol.empty()) throw md::RunError("ERROR: no [ moleculetype ] in " + itp);
@@ -233,10 +231,34 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
   return true;
 }
 
-bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std::string& top) {
-  const int atoms = model::moleculeAtomCount();
+md::MdCell GroCell(const md::MdSystem& system, const TRFFSetting& setting) {
+  if (system.cell.set) return system.cell;
+  // The margin (Å) left around the molecule on every side.
+  const double margin = model::StrToFloatDotDef(setting.sGenerateCell, 0.0);
+  model::TVector3 low{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                      std::numeric_limits<double>::max()};
+  model::TVector3 high{-low.x, -low.y, -low.z};
+  for (const md::MdAtom& a : system.atoms) {
+    low = {std::min(low.x, a.pos.x), std::min(low.y, a.pos.y), std::min(low.z, a.pos.z)};
+    high = {std::max(high.x, a.pos.x), std::max(high.y, a.pos.y), std::max(high.z, a.pos.z)};
+  }
+  low = {low.x - margin, low.y - margin, low.z - margin};
+  high = {high.x + margin, high.y + margin, high.z + margin};
+  md::MdCell cell;
+  cell.set = true;
+  cell.origin = low;
+  cell.a = {high.x - low.x, 0, 0};
+  cell.b = {0, high.y - low.y, 0};
+  cell.c = {0, 0, high.z - low.z};
+  cell.periodic = {"p", "p", "p"};
+  return cell;
+}
+
+bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std::string& top,
+                  const md::MdSystem& system) {
+  const int atoms = static_cast<int>(system.atoms.size());
   if (atoms < 1) return false;
-  if (!md::CellExists && !setting.bGenerateCell)
+  if (!system.cell.set && !setting.bGenerateCell)
     throw md::RunError(
         "ERROR: Set the simulation cell before creating a gro file. Select \"MD>Solvate/Build MD "
         "Cell\", or check \"Generate Simulation Cell\" in \"Force Field\" tab on the keyword "
@@ -249,33 +271,10 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
   // The list must account for every atom, entry by entry, or the .top is another molecule's.
   if (listed != atoms || groTop.iNspecies < gMolFF.GetCount())
     throw md::RunError("ERROR: " + top + " does not belong to the molecule in the main window.");
-  // The cell a molecule without one gets is made in the frame the file is written in, and its
-  // corners turn back into the view with the molecule.
-  const md::StoredFrame frame;
-  const md::MdSystem system = md::mdSystemFromStore({});
   const auto at = [&system](int i) -> const md::MdAtom& {
     return system.atoms[static_cast<std::size_t>(i - 1)];
   };
-  if (!md::CellExists) {
-    // The margin (Å) left around the molecule on every side.
-    const double margin = model::StrToFloatDotDef(setting.sGenerateCell, 0.0);
-    model::TVector3 low{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                        std::numeric_limits<double>::max()};
-    model::TVector3 high{-low.x, -low.y, -low.z};
-    for (const md::MdAtom& a : system.atoms) {
-      low = {std::min(low.x, a.pos.x), std::min(low.y, a.pos.y), std::min(low.z, a.pos.z)};
-      high = {std::max(high.x, a.pos.x), std::max(high.y, a.pos.y), std::max(high.z, a.pos.z)};
-    }
-    low = {low.x - margin, low.y - margin, low.z - margin};
-    high = {high.x + margin, high.y + margin, high.z + margin};
-    md::CellExists = true;
-    md::SetCellOrigin(low);
-    md::SetCellA({high.x - low.x, 0, 0});
-    md::SetCellB({0, high.y - low.y, 0});
-    md::SetCellC({0, 0, high.z - low.z});
-    md::CellPeriodic = {"p", "p", "p"};
-    md::TMD::MakeCell();
-  }
+  const md::MdCell cell = GroCell(system, setting);
   gromacs::TGro out = gromacs::TGro::Create(true);
   out.GroAtom.resize(static_cast<std::size_t>(atoms));
   // The site names of GROMACS's water models, in their order.
@@ -299,7 +298,7 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
         gromacs::TGroAtom& a = out.GroAtom[static_cast<std::size_t>(k - 1)];
         a.AtomNum = k;
         // The engines' cells start at 0, so positions are taken from the cell's origin.
-        const model::TVector3 origin = md::CellOrigin();
+        const model::TVector3& origin = cell.origin;
         a.Pos = {at(k).pos.x - origin.x, at(k).pos.y - origin.y, at(k).pos.z - origin.z};
         switch (entry.MolFFType) {
           case MolFFTypeProtein: {
@@ -337,17 +336,9 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
       ++r;
     }
   }
-  out.Cell = {md::CellA(), md::CellB(), md::CellC()};
+  out.Cell = {cell.a, cell.b, cell.c};
   if (const gromacs::Outcome saved = out.Save(gro); !saved) throw md::RunError(saved.failure);
   return true;
-}
-
-bool SaveTopAndGroTemporary(const std::string& sFnameTop, const std::string& sFnameGro) {
-  TRFFSetting setting;
-  setting.bAssignCharge = false;
-  setting.bAutomatic = true;
-  setting.bGenerateCell = false;
-  return WriteTopFile(sFnameTop, setting) && WriteGroFile(sFnameGro, setting, sFnameTop);
 }
 
 }  // namespace forcefield

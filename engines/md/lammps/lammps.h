@@ -31,30 +31,32 @@ class RunStopped : public std::runtime_error {
 struct TLammps {
   // Loads the data file at path into the main molecule and the MD cell.
   static void ReadDataFile(const std::string& path);
-  // The data file of the main molecule beside its structure file, in the units, atom style and
-  // DPD potential of the keywords `k` (own writer for "metal" and
-  // "lj", Corvenal for "real", which first has a file other than .mol2 saved as one), after
-  // saving a changed molecule when the user agrees (the context says whether it changed, and
-  // in which language to ask). Its path, or "" when the user declined; a failure throws
-  // RunStopped. The DPD potential's warnings go to warnings.
-  static std::string WriteDataFile(LammpsKeywords& k, const std::string& structure,
-                                   const md::RunContext& context,
-                                   const std::function<void(const std::string&)>& warnings = {});
-  // Writes the run files for the main window's file (path) under the keywords `k` (the record
-  // the keyword dialog edits; a template read from a file is taken once) beside the data
-  // file and starts
-  // the batch (or queues it). Every failure ends the run before it starts and throws
-  // RunStopped with its text ("Error: Failed to excecute LAMMPS." for one the run did not
-  // foresee); a declined question ends it quietly. gromacsSuffix ("_d" for double precision)
-  // names the GROMACS programs of the index script an xtc dump asks for; the context is the
+  // A run of the main window's file (path) under the keywords `k` (the record the keyword
+  // dialog edits; a template read from a file is taken once) goes in three steps, which the
+  // window's lammps::Start takes: CheckStart, the data file (lammps::WriteDataFile, unless
+  // the keywords name one) and StartWithData. Every failure ends the run before it starts
+  // and throws RunStopped with its text ("Error: Failed to excecute LAMMPS." for one the run
+  // did not foresee); a declined question ends it quietly.
+  // The checks before the data file: not while superimposing, a file on a local disk, the
+  // styles the program has, a loaded template's lines outside LAMMPS confirmed, and a box
+  // LAMMPS takes unless the keywords name a data file. The data file the keywords name (""
+  // when they name none), nothing when the user declined.
+  static std::optional<std::string> CheckStart(const std::string& path, LammpsKeywords& k,
+                                               const md::RunContext& context);
+  // Writes the run files beside dataFile and starts the batch (or queues it). gromacsSuffix
+  // ("_d" for double precision) names the GROMACS programs of the index script an xtc dump
+  // asks for; atomTypes are the molecule's (as WriteInFile takes them); the context is the
   // window's where the run was started.
-  static void Start(const std::string& path, LammpsKeywords& k, const std::string& gromacsSuffix,
-                    const md::RunContext& context,
-                    const std::function<void(const std::string&)>& warnings = {});
-  // The input script from the template of the keywords `k`; throws model::FileError when it was not
+  static void StartWithData(const std::string& dataFile, LammpsKeywords& k,
+                            const std::string& gromacsSuffix,
+                            const std::vector<std::string>& atomTypes,
+                            const md::RunContext& context,
+                            const std::function<void(const std::string&)>& warnings = {});
+  // The input script from the template of the keywords `k`, a many-body potential's types
+  // being atomTypes (the data file's, in its order); throws model::FileError when it was not
   // written. datafile is not used: the script names <infile base>.data.
   static void WriteInFile(const LammpsKeywords& k, const std::string& infile,
-                          const std::string& datafile);
+                          const std::string& datafile, const std::vector<std::string>& atomTypes);
   // The clean-up script of the final data file, LF line ends; one that cannot be saved tells
   // warnings "ERROR: failed to save <script>".
   static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData,
@@ -101,6 +103,36 @@ std::string writeOwnDataFile(const md::MdSystem& system, const DataFileTypes& ty
                              const std::string& atomStyle,
                              const dpd::DPDPotentialHolder* dpdPotential,
                              const std::function<void(const std::string&)>& warnings = {});
+// The first half of the main molecule's data file beside its structure file, in the units,
+// atom style and DPD potential of the keywords: for "real" units Corvenal's file (a file
+// other than .mol2 first saved as one), else the own writer's path and types, after saving a
+// changed molecule when the user agrees (the context says whether it changed, and in which
+// language to ask). atomTypes are the distinct labels of the molecule's own atoms
+// (md::atomTypeList): a label without a mass refuses the write here, before the molecule is
+// taken, so the caller numbers its molecules or turns it only for a file that will be written.
+struct DataFilePlan {
+  // "" when the user declined.
+  std::string path;
+  // The own writer writes the molecule next (writePlannedDataFile); Corvenal's file is made.
+  bool ownWriter = false;
+  std::string units, atomStyle;
+  DataFileTypes types;
+  // The keywords' DPD potential in lj units.
+  const dpd::DPDPotentialHolder* potential = nullptr;
+};
+// Failures throw RunStopped; the DPD potential's warnings go to warnings.
+DataFilePlan planDataFile(LammpsKeywords& k, const std::string& structure,
+                          const std::vector<std::string>& atomTypes,
+                          const md::RunContext& context,
+                          const std::function<void(const std::string&)>& warnings = {});
+// The second half: the own writer's file of system as planned (Corvenal's as it was made).
+// Its path, or "" when the user declined; a file that cannot be written throws RunStopped.
+std::string writePlannedDataFile(const DataFilePlan& plan, const md::MdSystem& system,
+                                 const std::function<void(const std::string&)>& warnings = {});
+// Inside a catch: the exception as a run's start reports it (RunStopped and md::RunError as
+// they are, any other std::exception as "Error: Failed to excecute LAMMPS.").
+[[noreturn]] void rethrowAsRunStopped();
+
 // How the main molecule is taken for writeOwnDataFile: positions in the cell's frame, and for
 // the bond style (which numbers the molecules) its molecules found first.
 inline md::MdSystemRequest dataFileSystem(const std::string& atomStyle) {

@@ -121,6 +121,18 @@ std::string corvenalRoute(std::string file, bool rigid, const md::RunContext& co
   return data;
 }
 
+// A step of the data file's writing, its failures as the window shows them.
+template <class Step>
+auto dataFileStep(const std::string& file, Step step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (const UnknownAtomError& e) {
+    throw RunStopped(e.what());
+  } catch (const model::FileError& e) {
+    throw RunStopped(std::string("ERROR: failed to save ") + file + "\r\n" + e.what());
+  }
+}
+
 // The program's help, read once per program path.
 const std::string& programHelp(const std::string& program) {
   static std::string helpOf, help;
@@ -144,9 +156,8 @@ std::string mpiexecProgram() {
   return "";
 }
 
-void startRun(const std::string& file, LammpsKeywords& k, const std::string& gromacsSuffix,
-              const md::RunContext& context,
-              const std::function<void(const std::string&)>& warnings) {
+std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k,
+                                     const md::RunContext& context) {
   if (hooks().superimposeOn && hooks().superimposeOn())
     throw RunStopped(context.japanese() ? "重ね合わせ中は計算できません" : "Cannot calculate");
   // A batch file cannot make a network (UNC) path its working folder.
@@ -169,23 +180,26 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
     if (!outside.empty()) {
       std::string text = "The input loaded from a settings file runs commands outside LAMMPS:";
       for (const std::string& line : outside) text += "\r\n  " + line;
-      if (!ask(text + "\r\nRun it anyway?")) return;
+      if (!ask(text + "\r\nRun it anyway?")) return std::nullopt;
     }
     // Asked once per loaded file, not before every run.
     k.templateFromFile = false;
   }
-  std::string dataFile;
-  if (k.IsSpecifyData()) {
-    dataFile = k.GetDataFile();
-  } else {
-    const std::string second = "\r\nSet the simulation box in LAMMPS Keyword Setup before run.";
-    if (!md::CellExists) throw RunStopped("No available simulation box found." + second);
-    // LAMMPS takes the restricted triclinic form only: a along x, b in the xy plane.
-    if (!md::TMD::IsTiltCell())
-      throw RunStopped("The simulation box is not available for LAMMPS." + second);
-    dataFile = TLammps::WriteDataFile(k, file, context, warnings);
-    if (dataFile.empty()) return;
-  }
+  if (k.IsSpecifyData()) return k.GetDataFile();
+  const std::string second = "\r\nSet the simulation box in LAMMPS Keyword Setup before run.";
+  if (!md::CellExists) throw RunStopped("No available simulation box found." + second);
+  // LAMMPS takes the restricted triclinic form only: a along x, b in the xy plane.
+  if (!md::TMD::IsTiltCell())
+    throw RunStopped("The simulation box is not available for LAMMPS." + second);
+  return std::string();
+}
+
+void startWithData(const std::string& dataFile, LammpsKeywords& k,
+                   const std::string& gromacsSuffix, const std::vector<std::string>& atomTypes,
+                   const md::RunContext& context,
+                   const std::function<void(const std::string&)>& warnings) {
+  const std::string program = LammpsProgram();
+  const std::string& help = programHelp(program);
   const std::string D = fs::path(dataFile).parent_path().string();
   const std::string B = fs::path(dataFile).stem().string();
   const std::string log = path(D, B + ".log");
@@ -228,7 +242,7 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
   // Old outputs would be taken for this run's.
   for (const std::string& stale : {in, batch, log}) removeIfPresent(stale);
   try {
-    TLammps::WriteInFile(k, in, dataFile);
+    TLammps::WriteInFile(k, in, dataFile, atomTypes);
   } catch (const model::FileError& e) {
     // Why, then what: the file's own error comes first.
     if (warnings) warnings(e.what());
@@ -301,39 +315,50 @@ void startRun(const std::string& file, LammpsKeywords& k, const std::string& gro
 
 }  // namespace
 
-std::string TLammps::WriteDataFile(LammpsKeywords& k, const std::string& structure,
-                                   const md::RunContext& context,
-                                   const std::function<void(const std::string&)>& warnings) {
+DataFilePlan planDataFile(LammpsKeywords& k, const std::string& structure,
+                          const std::vector<std::string>& atomTypes,
+                          const md::RunContext& context,
+                          const std::function<void(const std::string&)>& warnings) {
+  DataFilePlan plan;
   const std::string units = k.GetUnits();
   // Real units need force-field types, which Corvenal assigns from a .mol2.
-  if (units != "metal" && units != "lj") return corvenalRoute(structure, k.IsRigid(), context);
-  if (!saveChangedFirst(structure, context)) return "";
+  if (units != "metal" && units != "lj") {
+    plan.path = corvenalRoute(structure, k.IsRigid(), context);
+    return plan;
+  }
+  if (!saveChangedFirst(structure, context)) return plan;
   std::string folder, name;
   model::SplitDirName(structure, folder, name);
-  const std::string file = path(folder, model::GetBaseName(structure) + ".data");
-  try {
+  plan.path = path(folder, model::GetBaseName(structure) + ".data");
+  plan.ownWriter = true;
+  plan.units = units;
+  plan.atomStyle = k.GetAtomStyle();
+  dataFileStep(plan.path, [&] {
     // In lj units the bead masses and pair coefficients come from the chosen DPD potential.
-    const dpd::DPDPotentialHolder* potential =
-        units == "lj" ? &k.dpdPotential(context.appPath, warnings) : nullptr;
-    // A label without a mass stops the write before the molecule is turned into the cell's
-    // frame or its molecules are numbered, so a refused write leaves the store as it was.
-    const DataFileTypes types = dataFileTypes(
-        md::atomTypeList(md::mdSystemFromStore({})), units, potential, warnings);
-    const md::MdSystem system = md::mdSystemFromStore(dataFileSystem(k.GetAtomStyle()));
-    return writeOwnDataFile(system, types, file, units, k.GetAtomStyle(), potential, warnings);
-  } catch (const UnknownAtomError& e) {
-    throw RunStopped(e.what());
-  } catch (const model::FileError& e) {
-    throw RunStopped(std::string("ERROR: failed to save ") + file + "\r\n" + e.what());
-  }
+    plan.potential = units == "lj" ? &k.dpdPotential(context.appPath, warnings) : nullptr;
+    // A label without a mass stops the write here, before the caller numbers the molecules or
+    // turns them into the cell's frame, so a refused write leaves the molecule as it was.
+    plan.types = dataFileTypes(atomTypes, units, plan.potential, warnings);
+  });
+  return plan;
+}
+
+std::string writePlannedDataFile(const DataFilePlan& plan, const md::MdSystem& system,
+                                 const std::function<void(const std::string&)>& warnings) {
+  if (!plan.ownWriter) return plan.path;
+  return dataFileStep(plan.path, [&] {
+    return writeOwnDataFile(system, plan.types, plan.path, plan.units, plan.atomStyle,
+                            plan.potential, warnings);
+  });
 }
 
 void TLammps::WriteInFile(const LammpsKeywords& k, const std::string& infile,
-                          const std::string& /*datafile*/) {
+                          const std::string& /*datafile*/,
+                          const std::vector<std::string>& atomTypes) {
   // The template names the data file by the input's stem, which the input and the data file
   // share, so the data file's own path is not needed here.
   const std::string text = InFileText(k.GetInString(), fs::path(infile).stem().string(),
-                                      k.GetUnits(), md::TMD::GetAtomTypeList());
+                                      k.GetUnits(), atomTypes);
   fileio::writeFileAtomically(infile, text);
 }
 
@@ -353,11 +378,30 @@ void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string&
   }
 }
 
-void TLammps::Start(const std::string& path, LammpsKeywords& k, const std::string& gromacsSuffix,
-                    const md::RunContext& context,
-                    const std::function<void(const std::string&)>& warnings) {
+std::optional<std::string> TLammps::CheckStart(const std::string& path, LammpsKeywords& k,
+                                               const md::RunContext& context) {
   try {
-    startRun(path, k, gromacsSuffix, context, warnings);
+    return checkStart(path, k, context);
+  } catch (...) {
+    rethrowAsRunStopped();
+  }
+}
+
+void TLammps::StartWithData(const std::string& dataFile, LammpsKeywords& k,
+                            const std::string& gromacsSuffix,
+                            const std::vector<std::string>& atomTypes,
+                            const md::RunContext& context,
+                            const std::function<void(const std::string&)>& warnings) {
+  try {
+    startWithData(dataFile, k, gromacsSuffix, atomTypes, context, warnings);
+  } catch (...) {
+    rethrowAsRunStopped();
+  }
+}
+
+void rethrowAsRunStopped() {
+  try {
+    throw;
   } catch (const RunStopped&) {
     throw;
   } catch (const md::RunError&) {

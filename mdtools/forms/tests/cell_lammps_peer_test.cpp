@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/lammps/lammps.h"
 #include "mdtools/forms/form_create_expand_box.h"
 #include "model/element_table.h"

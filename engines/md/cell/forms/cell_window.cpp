@@ -1,13 +1,16 @@
 #include "engines/md/cell/forms/cell_window.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "engines/md/cell/cell_frame.h"
 #include "engines/md/cell/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/settings_location.h"
 #include "model/store_geometry.h"
+#include "model/store_molecules.h"
 #include "model/view_frame.h"
 
 namespace md {
@@ -66,6 +69,64 @@ void LoadTrajectoryXYZ(int ifrm) {
   model::CenterMolecule(0);
   model::SaveAtom1Anchor();
   model::RotateMoleculeToView(1);
+}
+
+std::vector<std::string> GetAtomTypeList() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<std::string> list;
+  // Each label once, without regard to case, in the order of its first atom.
+  for (int i = 1; i <= s.AtomCount; ++i) addDistinctLabel(list, s.AtomSymbol[i]);
+  return list;
+}
+
+std::vector<std::string> moleculeAtomTypes() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<std::string> list;
+  const int n = model::moleculeAtomCount();
+  for (int i = 1; i <= n; ++i) addDistinctLabel(list, s.AtomSymbol[i]);
+  return list;
+}
+
+MdSystem mdSystemFromStore(const MdSystemRequest& request) {
+  const model::MoleculeStore& s = model::Store();
+  using N = MdSystemRequest::Numbers;
+  // Found before the frame turns, as the writers always did.
+  if (request.numbers == N::Found || (request.numbers == N::FoundOutsidePdb && !s.PdbMode))
+    model::SplitIntoMolecules();
+  std::optional<StoredFrame> stored;
+  std::optional<CellFrame> frame;
+  if (request.storedFrame)
+    stored.emplace();
+  else if (request.cellFrame)
+    frame.emplace();
+  MdSystem system;
+  system.pdbMode = s.PdbMode;
+  const int n = model::moleculeAtomCount();
+  system.atoms.reserve(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    MdAtom a;
+    a.symbol = s.AtomSymbol[i];
+    a.element = s.AtomElement[i];
+    a.pos = {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+    a.charge = model::GetAtomCharge(i);
+    a.molecule = s.AtomMolecule[i];
+    a.residueNumber = s.AtomFlagText[1][i];
+    a.residueName = s.AtomFlagText[2][i];
+    a.atomName = s.AtomFlagText[3][i];
+    system.atoms.push_back(std::move(a));
+  }
+  for (int k = 1; k <= s.BondCount; ++k)
+    if (s.BondAtom1[k] <= n && s.BondAtom2[k] <= n) {
+      system.bonds.emplace_back(s.BondAtom1[k], s.BondAtom2[k]);
+      system.bondTypes.push_back(s.BondType[k]);
+    }
+  system.cell.set = CellExists;
+  system.cell.a = CellA();
+  system.cell.b = CellB();
+  system.cell.c = CellC();
+  system.cell.origin = CellOrigin();
+  system.cell.periodic = CellPeriodic;
+  return system;
 }
 
 }  // namespace md

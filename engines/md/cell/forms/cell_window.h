@@ -3,6 +3,11 @@
 // a stored trajectory's frame shown as the main molecule.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/md_system.h"
 #include "engines/md/cell/run_context.h"
 
 namespace md {
@@ -20,5 +25,17 @@ void PackPBC();
 // labelled "X" or "Z" stay) and the MD cell, then centred and turned into the view. ifrm must
 // name a stored frame.
 void LoadTrajectoryXYZ(int ifrm);
+
+// The main molecule's own atoms (without the appended cell-corner and dipole-arrow atoms),
+// its bonds among them, the charges GetAtomCharge gives, the residue texts (the PDB file's in
+// PDB mode) and the MD cell as stored. Molecule numbers found are kept in the store; the
+// molecule turned into another frame for the request is turned back before it returns.
+MdSystem mdSystemFromStore(const MdSystemRequest& request);
+
+// The distinct atom labels of every atom the store holds in atom order, case ignored.
+std::vector<std::string> GetAtomTypeList();
+// The same of the main molecule's own atoms, without the appended cell-corner and dipole-arrow
+// atoms: the atom types an MD engine's files are given.
+std::vector<std::string> moleculeAtomTypes();
 
 }  // namespace md

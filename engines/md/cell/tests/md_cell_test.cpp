@@ -113,7 +113,7 @@ TEST_F(MDCellTest, AtomMassByElementSymbolInAnyCase) {
 
 TEST_F(MDCellTest, DistinctLabelsAndElements) {
   for (const char* label : {"C1", "H", "c1", "Cl", "H2", "C2"}) model::addAtom(label, 6, 0, 0, 0);
-  EXPECT_EQ(TMD::GetAtomTypeList(), (std::vector<std::string>{"C1", "H", "Cl", "H2", "C2"}));
+  EXPECT_EQ(GetAtomTypeList(), (std::vector<std::string>{"C1", "H", "Cl", "H2", "C2"}));
   EXPECT_EQ(TMD::GetAtomTypeList_Elem(), (std::vector<std::string>{"C", "H", "Cl"}));
 }
 

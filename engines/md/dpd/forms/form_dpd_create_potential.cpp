@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/dpd/dpd_potential.h"
 #include "fileio/atomic_file.h"
@@ -277,7 +278,7 @@ void TFormDPDCreatePotential::CreatePotential(const std::string& name) {
   const std::string file = name + ".dpdpot";
   slPotFile.push_back(file);
   // One bead species per atom type of the molecule shown, with the default values.
-  holder.potential = defaultPotential(md::TMD::GetAtomTypeList());
+  holder.potential = defaultPotential(md::GetAtomTypeList());
   const fs::path dir = folder();
   std::error_code ec;
   // A name deleted earlier in this session is made anew, so its deletion mark goes.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/gromacs.h"

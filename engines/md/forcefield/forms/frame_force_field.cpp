@@ -1,6 +1,7 @@
 #include "engines/md/forcefield/forms/frame_force_field.h"
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/topology_writer.h"
 #include "fileio/central_io.h"
 #include "model/molecule_store.h"

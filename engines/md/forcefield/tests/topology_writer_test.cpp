@@ -1,4 +1,5 @@
 #include "engines/md/forcefield/topology_writer.h"
+#include "engines/md/forcefield/forms/topology_window.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "fileio/forms/program_settings.h"
+#include "fileio/molecule_data.h"
 #include "fileio/pdb_format.h"
 #include "fileio/settings_file.h"
 #include "model/molecule_store.h"
@@ -134,6 +136,43 @@ TEST_F(TopologyWriterTest, GeneratesCellWithMarginAroundTheMolecule) {
     EXPECT_EQ(md::CellA().y, 0.0);
     EXPECT_EQ(md::CellPeriodic, (std::array<std::string, 3>{"p", "p", "p"}));
   }
+}
+
+// The writers take a system built here, with nothing in the store: the files are its own, and
+// the store's molecule and cell stay empty, the cell made around it being the file's alone.
+TEST_F(TopologyWriterTest, WritesASystemGivenAsAValueWithoutTheStore) {
+  md::MdSystem system;
+  const auto add = [&system](const char* symbol, int element, model::TVector3 pos, int molecule) {
+    md::MdAtom a;
+    a.symbol = symbol;
+    a.element = element;
+    a.pos = pos;
+    a.molecule = molecule;
+    system.atoms.push_back(a);
+    return static_cast<int>(system.atoms.size());
+  };
+  for (int w = 0; w < 2; ++w) {
+    const double x = 3.1 * w;
+    const int o = add("O", 8, {x, 0, 0}, w + 1);
+    system.bonds.emplace_back(o, add("H", 1, {x + 0.76, 0.59, 0}, w + 1));
+    system.bonds.emplace_back(o, add("H", 1, {x - 0.76, 0.59, 0}, w + 1));
+  }
+  add("Cl", 17, {8, 0, 0}, 3);
+  TRFFSetting setting;
+  setting.bGenerateCell = true;
+  setting.sGenerateCell = "5";
+  ASSERT_TRUE(PrepareTopWorkFolder(top(), static_cast<int>(system.atoms.size())));
+  ASSERT_TRUE(WriteTopFile(top(), setting, system, system, fileio::MoleculeData{}));
+  EXPECT_NE(m_dir.read(top()).find("[ molecules ]\r\nSOL 2\r\nCL 1\r\n"), std::string::npos);
+  ASSERT_TRUE(WriteGroFile(gro(), setting, top(), system));
+  const gromacs::TGro read = gromacs::readGroFile(gro());
+  ASSERT_EQ(read.GetNatom(), 7);
+  EXPECT_EQ(read.GroAtom[6].AtomName, "CL");
+  // Positions from the made cell's origin, 5 Å outside the lowest atom (x -0.76, y 0, z 0).
+  EXPECT_NEAR(read.GroAtom[0].Pos.x, 5.76, 1e-6);
+  EXPECT_NEAR(read.Cell[0].x, 8 + 0.76 + 10, 1e-6);
+  EXPECT_EQ(model::Store().AtomCount, 0);
+  EXPECT_FALSE(md::CellExists);
 }
 
 TEST_F(TopologyWriterTest, NamesWaterAndIonAtomsInTheGroFile) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gro_top.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"

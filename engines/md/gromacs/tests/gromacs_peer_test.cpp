@@ -2,6 +2,7 @@
 // read what they write as they read it.
 #include <gtest/gtest.h>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gro_top.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"

@@ -13,6 +13,7 @@
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "engines/md/lammps/forms/lammps_record.h"
+#include "engines/md/lammps/forms/lammps_start_window.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/central_io.h"
@@ -81,7 +82,7 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     LammpsSettings s;
     s.strTimeStepNum = "100";
     use(s);
-    TLammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "", md::runContextFromWindow(false));
+    lammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "", md::runContextFromWindow(false));
     ASSERT_TRUE(messages.empty()) << messages.front();
     ASSERT_TRUE(fs::exists(m_dir.file(base + ".data"))) << read(base + "_corvenal.log");
   }
@@ -119,9 +120,9 @@ TEST_F(LammpsRunPeerTest, CopperCellRunsTheFilledTemplate) {
   s.strTimeStepNum = "100";
   use(s);
   ASSERT_EQ(
-      TLammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz"), md::runContextFromWindow(false)),
+      lammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz"), md::runContextFromWindow(false)),
       m_dir.file("cu.data"));
-  TLammps::WriteInFile(lammpsKeywords(), m_dir.file("cu.in"), "");
+  TLammps::WriteInFile(lammpsKeywords(), m_dir.file("cu.in"), "", md::moleculeAtomTypes());
   ::setenv("LAMMPS_POTENTIALS", LammpsPotentialsFolder().c_str(), 1);
   const auto run =
       platform::runCaptured("/usr/bin/lmp", {"-in", "cu.in", "-log", "none"}, {}, m_dir.path());

@@ -1,10 +1,12 @@
 #include "engines/md/lammps/forms/lammps_record.h"
+#include "engines/md/lammps/forms/lammps_start_window.h"
 #include "engines/md/lammps/lammps_run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "engines/md/cell/forms/cell_window.h"
@@ -15,6 +17,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/store_geometry.h"
 #include "model/view_frame.h"
 #include "registry/registry.h"
 
@@ -193,7 +196,7 @@ class LammpsStartTest : public md::testing::CellTest {
 
 TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_TRUE(questions.empty());
   EXPECT_NE(read("cu.data").find("         2 atoms    "), std::string::npos);
@@ -213,7 +216,7 @@ TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
   answer = false;
   m_dir.write("cu.log", "earlier");
   const std::string in = read("cu.in");
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], m_dir.file("cu.log") + " already exists. Re-run LAMMPS ?");
   EXPECT_EQ(read("cu.log"), "earlier");
@@ -279,7 +282,7 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
     SCOPED_TRACE(c.label);
     c.set(current);
     try {
-      TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+      lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
       ADD_FAILURE() << "not refused";
     } catch (const RunStopped& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
@@ -298,11 +301,54 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
 }
 
 // A restart clean-up script that cannot be saved is a warning: the run still goes.
+// A data file refused for a label without a mass leaves the molecule as it was through each
+// door that writes one: its molecules not numbered, its atoms not turned into the cell's frame.
+TEST_F(LammpsStartTest, ARefusedDataFileLeavesTheStoreAsItWas) {
+  setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
+  model::MoleculeStore& s = model::Store();
+  model::addAtom("Qq", 0, 0.9, 0.9, 1.0);
+  model::addBond(1, 3, 1);
+  // The bond style numbers the molecules from the bonds, which would make these 1 1 2 1.
+  lammpsKeywords().settings.strAtomStyle = "bond";
+  for (int i = 1; i <= s.AtomCount; ++i) s.AtomMolecule[i] = 7;
+  s.nmols = 7;
+  model::RotateAtoms(25, -40, 110);
+  const auto state = [&s] {
+    std::vector<double> v{static_cast<double>(s.nmols), s.UndoAngleX, s.UndoAngleY, s.UndoAngleZ};
+    for (int i = 1; i <= s.AtomCount; ++i)
+      v.insert(v.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i], static_cast<double>(s.AtomMolecule[i])});
+    return v;
+  };
+  const std::vector<double> before = state();
+  const struct {
+    const char* door;
+    std::function<void()> write;
+  } doors[] = {
+      {"the run",
+       [this] { lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false)); }},
+      {"the data file alone, as the remote send window writes it",
+       [this] {
+         (void)lammps::WriteDataFile(lammpsKeywords(), current, md::runContextFromWindow(false));
+       }},
+  };
+  for (const auto& d : doors) {
+    SCOPED_TRACE(d.door);
+    try {
+      d.write();
+      ADD_FAILURE() << "not refused";
+    } catch (const RunStopped& e) {
+      EXPECT_STREQ(e.what(), "Failed to write data file. Unknown atom Qq");
+    }
+    EXPECT_EQ(state(), before);
+    EXPECT_FALSE(exists("cu.data"));
+  }
+}
+
 TEST_F(LammpsStartTest, WarningsLetTheRunGoOn) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
   fs::create_directories(m_dir.file("cu.restart.sh/in the way"));
   std::vector<std::string> warnings;
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false),
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false),
                  [&warnings](const std::string& text) { warnings.push_back(text); });
   // Why the list was not written, the failed save, then the check that finds no script to
   // run; none is among the boxes.
@@ -327,7 +373,7 @@ TEST_F(LammpsStartTest, RealUnitsOfferTheMol2NameForSaveAs) {
     proposed.push_back(file);
     return std::optional<std::string>();
   };
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "Save as mol2 before LAMMPS run.");
   EXPECT_EQ(proposed, std::vector<std::string>{m_dir.file("cu.mol2")});
@@ -341,18 +387,18 @@ TEST_F(LammpsStartTest, LoadedTemplateWithShellLinesIsConfirmedOnce) {
   lammpsKeywords().settings.strsInContests.push_back("shell touch x");
   lammpsKeywords().templateFromFile = true;
   answer = false;
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0],
             "The input loaded from a settings file runs commands outside LAMMPS:\r\n  shell touch "
             "x\r\nRun it anyway?");
   EXPECT_FALSE(exists("cu.bat"));
   answer = true;
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
   EXPECT_TRUE(exists("cu.bat"));
   questions.clear();
   fs::remove(m_dir.file("cu.log"));
-  TLammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
   EXPECT_TRUE(questions.empty()) << "asked once";
 }
 

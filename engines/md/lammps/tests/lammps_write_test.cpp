@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/dpd/dpd_potential.h"
 #include "engines/md/lammps/lammps.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
+#include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/topology_writer.h"
 #include "registry/registry.h"
 #include "ui/application.h"

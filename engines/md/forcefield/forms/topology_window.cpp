@@ -1,0 +1,59 @@
+#include "engines/md/forcefield/forms/topology_window.h"
+
+#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/forms/cell_window.h"
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/forcefield/topology_writer.h"
+#include "fileio/molecule_data.h"
+#include "model/molecule_store.h"
+
+namespace forcefield {
+
+namespace {
+
+md::MdSystem storedFrameSystem() {
+  md::MdSystemRequest request;
+  request.storedFrame = true;
+  return md::mdSystemFromStore(request);
+}
+
+}  // namespace
+
+bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
+  // The molecules are found once the folder is there, so a folder that cannot be made leaves
+  // the molecule's numbering as it was.
+  if (!PrepareTopWorkFolder(top, model::moleculeAtomCount())) return false;
+  const md::MdSystem found = md::mdSystemFromStore({md::MdSystemRequest::Numbers::Found});
+  return WriteTopFile(top, setting, found, storedFrameSystem(),
+                      found.pdbMode ? fileio::moleculeFromStore() : fileio::MoleculeData{});
+}
+
+bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std::string& top) {
+  if (model::moleculeAtomCount() < 1) return false;
+  const md::MdSystem system = storedFrameSystem();
+  if (!WriteGroFile(gro, setting, top, system)) return false;
+  if (!system.cell.set) {
+    // The cell made around the molecule is made in the frame the file is written in, and its
+    // corners turn back into the view with the molecule.
+    const md::MdCell cell = GroCell(system, setting);
+    const md::StoredFrame frame;
+    md::CellExists = true;
+    md::SetCellOrigin(cell.origin);
+    md::SetCellA(cell.a);
+    md::SetCellB(cell.b);
+    md::SetCellC(cell.c);
+    md::CellPeriodic = cell.periodic;
+    md::TMD::MakeCell();
+  }
+  return true;
+}
+
+bool SaveTopAndGroTemporary(const std::string& sFnameTop, const std::string& sFnameGro) {
+  TRFFSetting setting;
+  setting.bAssignCharge = false;
+  setting.bAutomatic = true;
+  setting.bGenerateCell = false;
+  return WriteTopFile(sFnameTop, setting) && WriteGroFile(sFnameGro, setting, sFnameTop);
+}
+
+}  // namespace forcefield
