@@ -26,7 +26,6 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
-#include "model/settings_location.h"
 #include "model/text_tokens.h"
 
 namespace fileio {
@@ -56,8 +55,8 @@ void chooseLanguage(std::optional<int> langNo) {
   languageChoice() = langNo;
 }
 
-std::string archiveLimitsPlace() {
-  return "fields 12 and 13 of line 1 of " + model::workingSettingsFile();
+std::string archiveLimitsPlace(const std::string& settingsFile) {
+  return "fields 12 and 13 of line 1 of " + settingsFile;
 }
 
 namespace {
@@ -475,8 +474,7 @@ void noteSettingsBase() {
   settingsBase() = currentSettings();
 }
 
-void saveWorkingSettings() {
-  const std::string path = model::workingSettingsFile();
+void saveWorkingSettings(const std::string& path) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   // The settings folder may not exist yet on the first run.

@@ -35,8 +35,9 @@ inline constexpr std::uint64_t kDefaultArchiveLimitMiB = 4096;
 inline constexpr std::uint64_t kDefaultArchiveEntryLimit = 100000;
 extern std::uint64_t ArchiveLimitMiB;
 extern std::uint64_t ArchiveEntryLimit;
-// Where a user sets those limits, as a refusal names it.
-std::string archiveLimitsPlace();
+// Where a user sets those limits in the working settings file `settingsFile`, as a refusal
+// names it.
+std::string archiveLimitsPlace(const std::string& settingsFile);
 // Field 14 of the settings line: the Language items' choice (0 by the user's locale,
 // 1 Japanese, 2 English), which decides the language at the next start. Nothing while no
 // file read gave one and none was chosen; the line then ends after field 13, as files of
@@ -70,14 +71,14 @@ void saveParam(const std::string& fileName);
 // has left alone. Called after the working file was loaded.
 void noteSettingsBase();
 
-// Writes the settings into model::workingSettingsFile() (its folder made when missing), under
+// Writes the settings into the working settings file `path` (its folder made when missing), under
 // an exclusive lock of that name + ".lock" that other running instances take too. Once
 // noteSettingsBase was called, they are first merged with the file as another instance may
 // have left it: each value this instance changed since its base is its own, every other
 // value the file's; the recent files this instance opened come first, then the others'. The
 // merged settings become this instance's and its new base. A file that does not read is
 // replaced. Throws model::FileError when it cannot be locked or written.
-void saveWorkingSettings();
+void saveWorkingSettings(const std::string& path);
 
 // The text saveParam writes (CR LF line ends).
 std::string settingsFileText();

@@ -1,4 +1,5 @@
 #include "model/settings_location.h"
+#include "mainwindow/user_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

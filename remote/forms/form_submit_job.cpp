@@ -6,6 +6,7 @@
 
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
+#include "mainwindow/user_folder.h"
 #include "model/debug_log.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
@@ -13,7 +14,6 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
-#include "model/settings_location.h"
 #include "model/text_tokens.h"
 #include "platform/process.h"
 #include "platform/user_copy.h"

@@ -84,11 +84,11 @@ std::string gamessDefaultsForMolecule(const std::string& text, int charge, int m
   return out.replace(contrl, stop - contrl, group);
 }
 
-std::string chooseGamessKeywords() {
+std::string chooseGamessKeywords(const std::string& userFolder) {
   GamessKeywords =
       fileio::DetectInputType(KeywordText) == "gamess"
           ? KeywordText
-          : gamessDefaultsForMolecule(LoadGamessDefaults(model::Store().MolTitle),
+          : gamessDefaultsForMolecule(LoadGamessDefaults(model::Store().MolTitle, userFolder),
                                       model::Store().MolCharge, model::MolMultiplicity);
   return GamessKeywords;
 }
@@ -120,7 +120,7 @@ void WriteGamessInput(const std::string& path) {
   if (fileio::DetectInputType(KeywordText) != "gamess") {
     // A batch run writes the defaults; otherwise the head is the one every GAMESS input gets.
     if (batch)
-      (void)chooseGamessKeywords();
+      (void)chooseGamessKeywords(model::UserPath.empty() ? model::AppPath : model::UserPath);
     else
       (void)engineHead("gamess");
   }

@@ -18,8 +18,9 @@ extern bool WriteAllAtoms;
 // open shell under SCFTYP=RHF.
 std::string gamessDefaultsForMolecule(const std::string& text, int charge, int multiplicity);
 // KeywordText when it is a GAMESS one, else the defaults (LoadGamessDefaults) made for the
-// molecule, into GamessKeywords; returns it.
-std::string chooseGamessKeywords();
+// molecule, into GamessKeywords; returns it. userFolder (with its trailing "/") holds the
+// user's saved defaults.
+std::string chooseGamessKeywords(const std::string& userFolder);
 
 // What a Cartesian GAMESS input is written with besides the molecule: the head, the text
 // written after " $END", and whether dummy atoms are written too.

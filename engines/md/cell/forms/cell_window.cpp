@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engines/md/cell/md_cell.h"
+#include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/settings_location.h"
 #include "model/store_geometry.h"
 #include "model/view_frame.h"
 
