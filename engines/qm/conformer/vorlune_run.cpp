@@ -266,7 +266,8 @@ VorluneRun ConvertSmilesToFile(const std::string& path, const std::string& smile
 
 std::string ShowVorluneHelp(const VorluneHost& host) {
   if (std::string missing = vorluneMissing(host.appPath); !missing.empty()) return missing;
-  // The help text goes to a file beside the program, which the editor then opens.
+  // The help text goes to a file in the user's folder, as the program folder may be read-only;
+  // the editor then opens it.
   const std::string batch = host.userFolder + "quorva_vorlune.bat";
   const std::string help = host.userFolder + "vorlune_help.txt";
   std::string line;
