@@ -21,7 +21,6 @@
 #include "model/paths.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
-#include "model/settings_location.h"
 #include "model/text_tokens.h"
 
 namespace fileio {
@@ -51,8 +50,8 @@ void chooseLanguage(std::optional<int> langNo) {
   languageChoice() = langNo;
 }
 
-std::string archiveLimitsPlace() {
-  return "fields 12 and 13 of line 1 of " + model::workingSettingsFile();
+std::string archiveLimitsPlace(const std::string& settingsFile) {
+  return "fields 12 and 13 of line 1 of " + settingsFile;
 }
 
 namespace {

@@ -37,8 +37,9 @@ inline constexpr std::uint64_t kDefaultArchiveLimitMiB = 4096;
 inline constexpr std::uint64_t kDefaultArchiveEntryLimit = 100000;
 extern std::uint64_t ArchiveLimitMiB;
 extern std::uint64_t ArchiveEntryLimit;
-// Where a user sets those limits, as a refusal names it.
-std::string archiveLimitsPlace();
+// Where a user sets those limits in the working settings file `settingsFile`, as a refusal
+// names it.
+std::string archiveLimitsPlace(const std::string& settingsFile);
 // Field 14 of the settings line: the Language items' choice (0 by the user's locale,
 // 1 Japanese, 2 English), which decides the language at the next start. Nothing while no
 // file read gave one and none was chosen; the line then ends after field 13, as files of

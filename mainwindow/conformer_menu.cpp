@@ -17,6 +17,7 @@
 #include "mainwindow/current_file.h"
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/user_folder.h"
 #include "mainwindow/window_file.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
@@ -45,6 +46,7 @@ cf::VorluneHost TFormMain::conformerHost() {
   TFormMain& main = *this;
   cf::VorluneHost host;
   host.appPath = runEnvironment().appPath;
+  host.userFolder = model::UserFolder();
   host.superimposeLocked = [&main] { return main.IsSuperimposeLocked(); };
   host.saveChangedMolecule = [&main](const std::string& proposed) {
     return main.saveBeforeRun(proposed);

@@ -20,8 +20,9 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/read_progress.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
-#include "mainwindow/view/md_cell_seam.h"
 #include "mainwindow/superimpose/superimpose_set.h"
+#include "mainwindow/user_folder.h"
+#include "mainwindow/view/md_cell_seam.h"
 #include "model/debug_log.h"
 #include "model/job_queue.h"
 #include "model/molecule_arrival.h"
@@ -407,7 +408,7 @@ void TFormMain::N3DviewClick() {
   }
   model::SplitCurrentFile();
   const std::string scene = model::CurrentFolder + "/quorva_temp.gld";
-  fileio::saveWorkingSettings();
+  fileio::saveWorkingSettings(model::workingSettingsFile());
   // A cell is written in the molecule's own frame: the view's turn is undone first and the
   // picture drawn again after.
   const bool cell = model::Store().TranslationVectorCount > 0;

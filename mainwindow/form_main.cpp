@@ -4,6 +4,7 @@
 #include "fileio/forms/shown_file_io.h"
 #include "mainwindow/ermod_menu.h"
 #include "mainwindow/polymer_menu.h"
+#include "mainwindow/user_folder.h"
 #include "mainwindow/window_file.h"
 
 #include <unistd.h>
@@ -674,7 +675,7 @@ bool TFormMain::FormCloseQuery() {
     try {
       // Locked and merged like every other save: another instance closing at the same time
       // keeps its recent files and program paths.
-      fileio::saveWorkingSettings();
+      fileio::saveWorkingSettings(model::workingSettingsFile());
     } catch (const std::exception& e) {
       // The settings are lost: the program's status says so. A batch mode has nobody to
       // close a message box, so its message goes where its other messages go (standard
@@ -809,7 +810,7 @@ void TFormMain::saveMyprofClick() {
 void TFormMain::loadMyprofClick() {
   try {
     fileio::loadParam(profileFile(), fileio::LoadAll);
-    fileio::saveWorkingSettings();
+    fileio::saveWorkingSettings(model::workingSettingsFile());
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -820,7 +821,7 @@ void TFormMain::initMyprofClick() {
   try {
     // Back to the shipped settings, but the recent-file list is the user's and is kept.
     fileio::loadParam(shippedElementFile(), fileio::LoadAllButRecentFiles);
-    fileio::saveWorkingSettings();
+    fileio::saveWorkingSettings(model::workingSettingsFile());
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

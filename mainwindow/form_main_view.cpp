@@ -10,6 +10,7 @@
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/user_folder.h"
 #include "mainwindow/view/view_hooks.h"
 #include "mainwindow/view/view_services.h"
 #include "model/debug_log.h"
@@ -607,7 +608,7 @@ void TFormMain::loadColorSet(const std::string& setFile) {
   try {
     fs::copy_file(appPath + setFile, appPath + "atoms.xjx", fs::copy_options::overwrite_existing);
     fileio::loadParam(appPath + "atoms.xjx", fileio::LoadElementTable);
-    fileio::saveWorkingSettings();
+    fileio::saveWorkingSettings(model::workingSettingsFile());
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     return;
@@ -630,7 +631,7 @@ void TFormMain::PatentClick() {
   item("Gradient").SetChecked(false);
   item("MultiBonds").SetChecked(false);
   try {
-    fileio::saveWorkingSettings();
+    fileio::saveWorkingSettings(model::workingSettingsFile());
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

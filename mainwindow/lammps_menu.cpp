@@ -14,6 +14,7 @@
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "mainwindow/user_folder.h"
 #include "mainwindow/window_file.h"
 #include "model/process_globals.h"
 #include "ui/ui.h"
@@ -34,7 +35,7 @@ Form& window() {
 void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
   // A settings file that cannot be read is said, and the defaults stand.
   try {
-    lammps::LoadDefaultSettings(lammps::lammpsKeywords(), model::AppPath);
+    lammps::LoadDefaultSettings(lammps::lammpsKeywords(), model::AppPath, model::UserFolder());
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

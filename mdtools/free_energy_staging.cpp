@@ -1,7 +1,6 @@
 #include "mdtools/free_energy_staging.h"
 
 #include "model/process_globals.h"
-#include "model/settings_location.h"
 #include "remote/shell_text.h"
 
 namespace mdtools {
@@ -25,9 +24,9 @@ bool refusedName(const std::string& name) {
 
 }  // namespace
 
-std::string stagingFolder(const std::string& dirname) {
+std::string stagingFolder(const std::string& dirname, const std::string& userFolder) {
   if (refusedName(dirname)) throw StagingNameError("ERROR: Invalid job folder name: " + dirname);
-  return model::UserFile(dirname);
+  return userFolder + dirname;
 }
 
 std::string psftpLine(const std::string& command, std::initializer_list<std::string> paths) {

@@ -15,10 +15,10 @@ class StagingNameError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// the user's folder (model::UserFile) + dirname. The name must stay below the program folder: an empty name, an
-// absolute one ("/x", "\x", "C:…") or one with a ".." part throws StagingNameError with
-// "ERROR: Invalid job folder name: <dirname>".
-std::string stagingFolder(const std::string& dirname);
+// The user's folder `userFolder` (with its trailing "/") + dirname. The name must stay below
+// that folder: an empty name, an absolute one ("/x", "\x", "C:…") or one with a ".." part
+// throws StagingNameError with "ERROR: Invalid job folder name: <dirname>".
+std::string stagingFolder(const std::string& dirname, const std::string& userFolder);
 
 // A psftp batch line: the command and each path in psftp's double quotes ("put", {a, b}
 // gives: put "a" "b"). Throws remote::RefusedValue for a path holding a line end.

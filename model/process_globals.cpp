@@ -3,6 +3,7 @@
 namespace model {
 
 std::string AppPath;
+std::string UserPath;
 std::string StackPath;
 int MolMultiplicity = 1;
 int GamessNCpus = 1;

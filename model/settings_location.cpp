@@ -2,19 +2,11 @@
 
 #include <cstdlib>
 
-#include "model/process_globals.h"
 #include "platform/runtime_folder.h"
 
 namespace model {
 
-std::string UserPath;
-
 namespace {
-
-std::string& workingFile() {
-  static std::string path;
-  return path;
-}
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -53,25 +45,9 @@ std::vector<std::string> userScratchRoots() {
   return roots;
 }
 
-std::string UserFile(const std::string& name) {
-  return (UserPath.empty() ? AppPath : UserPath) + name;
-}
-
-std::string UserFolder() {
-  return UserFile("");
-}
-
 std::string userSettingsFile() {
   const std::string folder = userConfigFolder();
   return folder.empty() ? "" : folder + "/atoms1.xjx";
-}
-
-std::string workingSettingsFile() {
-  return workingFile().empty() ? AppPath + "atoms1.xjx" : workingFile();
-}
-
-void setWorkingSettingsFile(const std::string& path) {
-  workingFile() = path;
 }
 
 }  // namespace model

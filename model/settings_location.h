@@ -1,4 +1,5 @@
-// Where the user's working settings file (element table, program paths, recent files) lives.
+// Where the user's settings and own files live by the base directory rules: the folders a start
+// points the user folder and the working settings file into (mainwindow/user_folder.h).
 #pragma once
 
 #include <string>
@@ -21,24 +22,7 @@ std::string userScratchRoot();
 // Every folder a scratch folder may go to, best first: userScratchRoot() and then the cache
 // folder, should the first not be made (another user's folder of that name, a full disk).
 std::vector<std::string> userScratchRoots();
-// The folder of the user's own files with a trailing "/": job queues, server profiles, host
-// keys, libraries, saved defaults and job staging folders. The program folder until start-up
-// points it into userDataFolder(), as the program folder may be read-only and serves every
-// user.
-extern std::string UserPath;
-// UserPath + name; AppPath + name while UserPath is unset. Every file the user's work writes
-// beside the program goes through here.
-std::string UserFile(const std::string& name);
-// UserFile(""): the user's folder with its trailing "/".
-std::string UserFolder();
-
 // userConfigFolder() + "/atoms1.xjx", or empty with it.
 std::string userSettingsFile();
-
-// The working settings file every window reads and writes: the one given to
-// setWorkingSettingsFile, else AppPath + "atoms1.xjx". The main program points it into the
-// user's folder at start, as the program folder may be read-only and is shared by all users.
-std::string workingSettingsFile();
-void setWorkingSettingsFile(const std::string& path);
 
 }  // namespace model

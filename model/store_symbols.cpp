@@ -9,7 +9,6 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
-#include "model/settings_location.h"
 
 namespace model {
 
@@ -38,9 +37,9 @@ std::string GetMoleculeChangedPrompt() {
   return "The molecule has changed.\r\nDo you want to save the changes?";
 }
 
-std::string ReadInitDatHeader() {
+std::string ReadInitDatHeader(const std::string& userFolder) {
   try {
-    TFileReader reader(UserFile("initdat.xjx"));
+    TFileReader reader(userFolder + "initdat.xjx");
     std::string header, line;
     for (int i = 0; i < 2 && reader.line_input(line); ++i) header += line + "\r\n";
     return header;
@@ -49,7 +48,8 @@ std::string ReadInitDatHeader() {
   }
 }
 
-std::optional<std::string> WriteInitDat(const std::string& keywords) {
+std::optional<std::string> WriteInitDat(const std::string& keywords,
+                                        const std::string& userFolder) {
   std::vector<std::string> lines;
   std::string line;
   for (std::size_t start = 0; start <= keywords.size();) {
@@ -70,7 +70,7 @@ std::optional<std::string> WriteInitDat(const std::string& keywords) {
   for (const std::string& l : lines) text += l + "\n";
   text += " C    0.000000 0    0.000000 0    0.000000 0    0  0  0\n";
   text += " H    1.100000 1    0.000000 0    0.000000 0    1  0  0\n";
-  const std::string path = UserFile("initdat.xjx");
+  const std::string path = userFolder + "initdat.xjx";
   try {
     WriteFileReplacing(path, text);
   } catch (const FileError& e) {

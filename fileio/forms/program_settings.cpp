@@ -139,8 +139,7 @@ void noteSettingsBase() {
   settingsBase() = currentSettings();
 }
 
-void saveWorkingSettings() {
-  const std::string path = model::workingSettingsFile();
+void saveWorkingSettings(const std::string& path) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   // The settings folder may not exist yet on the first run.

@@ -36,14 +36,14 @@ void saveParam(const std::string& fileName);
 // has left alone. Called after the working file was loaded.
 void noteSettingsBase();
 
-// Writes the settings into model::workingSettingsFile() (its folder made when missing), under
+// Writes the settings into the working settings file `path` (its folder made when missing), under
 // an exclusive lock of that name + ".lock" that other running instances take too. Once
 // noteSettingsBase was called, they are first merged with the file as another instance may
 // have left it: each value this instance changed since its base is its own, every other
 // value the file's; the recent files this instance opened come first, then the others'. The
 // merged settings become this instance's and its new base. A file that does not read is
 // replaced. Throws model::FileError when it cannot be locked or written.
-void saveWorkingSettings();
+void saveWorkingSettings(const std::string& path);
 
 // The text saveParam writes (CR LF line ends).
 std::string settingsFileText();

@@ -18,7 +18,6 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
-#include "model/settings_location.h"
 #include "model/tests/temp_dir.h"
 
 namespace fileio {
@@ -38,7 +37,6 @@ class SettingsFileTest : public ::testing::Test {
     // Puts the table and paths back for the other tests of the process.
     const std::string p = m_dir.write("restore.xjx", m_saved);
     loadParam(p, LoadAll);
-    model::setWorkingSettingsFile("");
   }
   std::vector<std::string> recentFiles() const {
     std::vector<std::string> names;
@@ -195,12 +193,11 @@ TEST_F(SettingsFileTest, TheLanguageChoiceIsKeptAndAFileWithoutItLeavesIt) {
   }
   // Chosen in this instance, it wins over the file another instance left since.
   const std::string path = m_dir.file("config/quorvalen/atoms1.xjx");
-  model::setWorkingSettingsFile(path);
   chooseLanguage(std::nullopt);
-  saveWorkingSettings();
+  saveWorkingSettings(path);
   noteSettingsBase();
   chooseLanguage(2);
-  saveWorkingSettings();
+  saveWorkingSettings(path);
   chooseLanguage(std::nullopt);
   loadParam(path, LoadAll);
   EXPECT_EQ(savedLanguage(), 2);
@@ -252,10 +249,9 @@ TEST_F(SettingsFileTest, MalformedLinesNameFileAndLineAndChangeNothing) {
 TEST_F(SettingsFileTest, SavingKeepsWhatAnotherInstanceChangedMeanwhile) {
   loadParam(kShipped, LoadAll);
   const std::string path = m_dir.file("config/quorvalen/atoms1.xjx");
-  model::setWorkingSettingsFile(path);
   model::ClearRecentFiles();
   model::AddRecentFile("/data/old.xyz");
-  saveWorkingSettings();  // makes the folder
+  saveWorkingSettings(path);  // makes the folder
   noteSettingsBase();
   const std::string ours = m_dir.write("ours.xjx", settingsFileText());
   // Another instance opens a file and sets its MOPAC program, then saves.
@@ -266,7 +262,7 @@ TEST_F(SettingsFileTest, SavingKeepsWhatAnotherInstanceChangedMeanwhile) {
   loadParam(ours, LoadAll);
   model::AddRecentFile("/a/ours.xyz");
   model::GaussianPath = "/opt/a/g16";
-  saveWorkingSettings();
+  saveWorkingSettings(path);
   // The merge is this instance's now, and it is what the file holds.
   for (const char* where : {"memory", "file"}) {
     SCOPED_TRACE(where);
@@ -284,8 +280,7 @@ TEST_F(SettingsFileTest, TwoInstancesSavingAtOnceLoseNoRecentFile) {
   loadParam(kShipped, LoadAll);
   model::ClearRecentFiles();
   const std::string path = m_dir.file("atoms1.xjx");
-  model::setWorkingSettingsFile(path);
-  saveWorkingSettings();
+  saveWorkingSettings(path);
   std::vector<pid_t> children;
   for (const std::string who : {"a", "b"}) {
     const pid_t pid = ::fork();
@@ -295,7 +290,7 @@ TEST_F(SettingsFileTest, TwoInstancesSavingAtOnceLoseNoRecentFile) {
         noteSettingsBase();
         for (int k = 0; k < 7; ++k) {
           model::AddRecentFile("/" + who + std::to_string(k) + ".xyz");
-          saveWorkingSettings();
+          saveWorkingSettings(path);
         }
       } catch (const std::exception&) {
         ::_exit(1);

@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "jobmanager/job_list_file.h"
+#include "mainwindow/user_folder.h"
 #include "model/job_queue.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
-#include "model/settings_location.h"
 #include "platform/file_times.h"
 #include "platform/process.h"
 #include "platform/spawn.h"

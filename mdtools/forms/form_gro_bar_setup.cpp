@@ -7,6 +7,7 @@
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
+#include "mainwindow/user_folder.h"
 #include "mdtools/free_energy_staging.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
@@ -450,7 +451,7 @@ bool TFormGroBARSetup::SetupRemote(const std::string& dirname) {
   if (!IsReadyForBAR()) return false;
   std::string folder;
   try {
-    folder = stagingFolder(dirname);
+    folder = stagingFolder(dirname, model::UserFolder());
   } catch (const StagingNameError& refused) {
     ui::ShowMessage(refused.what());
     return false;

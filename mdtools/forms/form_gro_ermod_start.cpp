@@ -8,6 +8,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
+#include "mainwindow/user_folder.h"
 #include "mdtools/ermod_staging.h"
 #include "mdtools/forms/form_gro_ermod_start_option.h"
 #include "mdtools/free_energy_staging.h"
@@ -16,7 +17,6 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/settings_location.h"
 #include "remote/shell_text.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -569,7 +569,7 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
 
 bool TFormGroERmodStart::SetupRemote(const std::string& shname, const std::string& dirname) {
   try {
-    strDirnameDest = stagingFolder(dirname);
+    strDirnameDest = stagingFolder(dirname, model::UserFolder());
   } catch (const StagingNameError& e) {
     ui::ShowMessage(e.what());
     return false;

@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "fileio/atomic_file.h"
+#include "mainwindow/user_folder.h"
 #include "mdtools/rdock.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/settings_location.h"
 #include "platform/batch_name.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"

@@ -21,14 +21,14 @@ class StagingTest : public ::testing::Test {
 };
 
 TEST_F(StagingTest, StagingFolderStaysBelowTheProgramFolder) {
-  EXPECT_EQ(stagingFolder("job1"), "/opt/qv/job1");
-  EXPECT_EQ(stagingFolder("work/job 2"), "/opt/qv/work/job 2");
-  EXPECT_EQ(stagingFolder("a..b"), "/opt/qv/a..b");
+  EXPECT_EQ(stagingFolder("job1", model::AppPath), "/opt/qv/job1");
+  EXPECT_EQ(stagingFolder("work/job 2", model::AppPath), "/opt/qv/work/job 2");
+  EXPECT_EQ(stagingFolder("a..b", model::AppPath), "/opt/qv/a..b");
   for (const char* refused :
        {"", "..", "../x", "a/../../x", "a\\..\\x", "/tmp/x", "\\x", "C:x", "x/.."}) {
     SCOPED_TRACE(refused);
     try {
-      (void)stagingFolder(refused);
+      (void)stagingFolder(refused, model::AppPath);
       ADD_FAILURE() << "accepted";
     } catch (const StagingNameError& e) {
       EXPECT_EQ(e.what(), std::string("ERROR: Invalid job folder name: ") + refused);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "model/process_globals.h"
 #include "model/tests/temp_dir.h"
 
 namespace model {
@@ -106,28 +105,6 @@ TEST(SettingsLocationTest, DataAndScratchFoldersFollowTheBaseDirectoryRules) {
     if (c.scratchRoot == own + "/quorvalen") roots.push_back("/c/quorvalen");
     EXPECT_EQ(userScratchRoots(), roots);
   }
-}
-
-TEST(SettingsLocationTest, UserFilesAreTheProgramFoldersUntilAUserFolderIsSet) {
-  const std::string savedApp = AppPath;
-  const std::string savedUser = UserPath;
-  AppPath = "/opt/quorvalen/";
-  UserPath.clear();
-  EXPECT_EQ(UserFile("dowmark_1.que"), "/opt/quorvalen/dowmark_1.que");
-  UserPath = "/home/u/.local/share/quorvalen/";
-  EXPECT_EQ(UserFile("dowmark_1.que"), "/home/u/.local/share/quorvalen/dowmark_1.que");
-  AppPath = savedApp;
-  UserPath = savedUser;
-}
-
-TEST(SettingsLocationTest, TheWorkingFileIsTheProgramFoldersUntilOneIsSet) {
-  const std::string savedApp = AppPath;
-  AppPath = "/opt/quorvalen/";
-  EXPECT_EQ(workingSettingsFile(), "/opt/quorvalen/atoms1.xjx");
-  setWorkingSettingsFile("/home/u/.config/quorvalen/atoms1.xjx");
-  EXPECT_EQ(workingSettingsFile(), "/home/u/.config/quorvalen/atoms1.xjx");
-  setWorkingSettingsFile("");
-  AppPath = savedApp;
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ TEST_F(StoreSymbolsTest, PromptAndInitDat) {
   testing::TempDir dir;
   const std::string saved = AppPath;
   AppPath = dir.path().string() + "/";
-  EXPECT_EQ(ReadInitDatHeader(), "");
+  EXPECT_EQ(ReadInitDatHeader(AppPath), "");
   dir.write("initdat.xjx", "PM7 XYZ\nwater\n\nO\n");
-  EXPECT_EQ(ReadInitDatHeader(), "PM7 XYZ\r\nwater\r\n");
+  EXPECT_EQ(ReadInitDatHeader(AppPath), "PM7 XYZ\r\nwater\r\n");
   AppPath = saved;
 }
 
@@ -60,18 +60,18 @@ TEST_F(StoreSymbolsTest, WriteInitDatKeepsTheHeadAfterComments) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ASSERT_EQ(WriteInitDat(c.keywords), std::nullopt);
+    ASSERT_EQ(WriteInitDat(c.keywords, AppPath), std::nullopt);
     const std::string text = testing::TempDir::read(dir.file("initdat.xjx"));
     EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
     // Two Z-matrix atoms follow the three head lines.
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
   }
-  EXPECT_EQ(ReadInitDatHeader(), "PM6\r\n* not a comment here\r\n");
+  EXPECT_EQ(ReadInitDatHeader(AppPath), "PM6\r\n* not a comment here\r\n");
 
   std::vector<std::string> shown;
   const int id = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
   AppPath = dir.file("missing") + "/";
-  const auto failure = WriteInitDat("PM7\n");
+  const auto failure = WriteInitDat("PM7\n", AppPath);
   messageHandlers().remove(id);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->rfind("ERROR: failed to save " + AppPath + "initdat.xjx", 0), 0u) << *failure;

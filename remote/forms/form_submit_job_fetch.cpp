@@ -20,6 +20,7 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/user_folder.h"
 #include "model/debug_log.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
@@ -28,7 +29,6 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
-#include "model/settings_location.h"
 #include "model/undo_redo.h"
 #include "remote/fetch_run.h"
 #include "remote/forms/form_submit_job.h"
@@ -179,7 +179,7 @@ void TFormSubmitJob::FetchResultsSftp() {
     // The user's limits for a result archive, from the settings file.
     in.archiveLimits.bytes = fileio::ArchiveLimitMiB << 20;
     in.archiveLimits.files = fileio::ArchiveEntryLimit;
-    in.archiveLimits.setIn = fileio::archiveLimitsPlace();
+    in.archiveLimits.setIn = fileio::archiveLimitsPlace(model::workingSettingsFile());
     const bool freeEnergy = in.kind == FetchKind::Ermod || in.kind == FetchKind::GromacsBar;
     if (freeEnergy && model::Trim(exedir->Text()).empty()) {
       ui::ShowMessage("ERROR: You must enter RemoteDir.");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "mainwindow/user_folder.h"
 #include "model/debug_log.h"
 #include "model/field_checks.h"
 #include "model/file_reader.h"
@@ -11,7 +12,6 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
-#include "model/settings_location.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
 #include "remote/forms/form_submit_job.h"

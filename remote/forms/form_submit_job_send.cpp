@@ -20,6 +20,7 @@
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
+#include "mainwindow/user_folder.h"
 #include "model/debug_log.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
@@ -28,7 +29,6 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
-#include "model/settings_location.h"
 #include "model/store_bonds.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
@@ -364,7 +364,7 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
     const auto& keywords = gromacs::gromacsKeywords();
     gromacs::TGromacs::MakeScript(fileio::moleculeFromStore(), keywords,
                                   (fs::path(m_workDir) / "quorva_script.txt").string(), job.in,
-                                  ScriptNameForQueue(job.queue).mode);
+                                  ScriptNameForQueue(job.queue).mode, model::UserFolder());
     // A solvent other than water needs its residue's topologies and coordinates from the program's
     // solvent library on the server as well.
     for (int slot = 1; slot <= 4; ++slot) {

@@ -11,13 +11,13 @@
 #include "fileio/atomic_file.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/user_folder.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/settings_location.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
 #include "platform/desktop.h"
@@ -538,7 +538,7 @@ void TFormIR::writeScene(const std::string& text) {
   // Beside the output file; sentrel reads the element and settings file, so this instance's
   // settings are saved before it starts.
   fileio::writeFileAtomically(scene, text);
-  fileio::saveWorkingSettings();
+  fileio::saveWorkingSettings(model::workingSettingsFile());
   try {
     platform::startDetached(platform::ProcessSpec(model::AppPath + "sentrel", {scene}));
   } catch (const platform::StartError& e) {

@@ -27,6 +27,7 @@
 #include "fileio/engine_table.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/user_folder.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/field_checks.h"
@@ -973,7 +974,7 @@ void TFormMOPlot::button3DClick() {
   }
   try {
     // sentrel reads the element and settings file, so this instance's settings go out first.
-    fileio::saveWorkingSettings();
+    fileio::saveWorkingSettings(model::workingSettingsFile());
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

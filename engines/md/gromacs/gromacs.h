@@ -33,12 +33,14 @@ struct TGromacs {
   static void Start(const std::string& path, const GromacsKeywords& k,
                     const md::RunContext& context);
   // Writes the run script for the input structure of the molecule `m` under the keywords `k`
-  // with CR LF line ends; mode 0 local, 1 PBS, 2 LSF, 3 SGE; pdb2gmx merges the chains `m`
+  // with CR LF line ends; mode 0 local, 1 PBS, 2 LSF, 3 SGE; userFolder (with its trailing "/")
+  // is the user's folder the script's steps may name; pdb2gmx merges the chains `m`
   // links (a disulfide between chains). Throws model::FileError, UnsafeSettingError for a
   // setting that cannot stand in a command, or md::RunError for a link between chains pdb2gmx
   // cannot make.
   static void MakeScript(const fileio::MoleculeData& m, const GromacsKeywords& k,
-                         const std::string& shfile, const std::string& inputfile, int mode);
+                         const std::string& shfile, const std::string& inputfile, int mode,
+                         const std::string& userFolder);
   static std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads);
   // True when the work folder is absent, or its gmx_tmp_mdrun.gro is not older than its .tpr.
   static bool IsGromacsRunFinished(const std::string& folder);

@@ -20,7 +20,6 @@
 #include "model/paths.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
-#include "model/settings_location.h"
 #include "model/store_symbols.h"
 #include "platform/process.h"
 
@@ -171,7 +170,7 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
   }
   const std::string script = (fs::path(folder) / (base + ".sh")).string();
   try {
-    TGromacs::MakeScript(fileio::moleculeFromStore(), k, script, input, 0);
+    TGromacs::MakeScript(fileio::moleculeFromStore(), k, script, input, 0, context.queueFolder);
   } catch (const UnsafeSettingError& e) {
     throw md::RunError(e.what());
   }
@@ -214,11 +213,12 @@ void TGromacs::Start(const std::string& path, const GromacsKeywords& k,
 }
 
 void TGromacs::MakeScript(const fileio::MoleculeData& m, const GromacsKeywords& k,
-                          const std::string& shfile, const std::string& inputfile, int mode) {
+                          const std::string& shfile, const std::string& inputfile, int mode,
+                          const std::string& userFolder) {
   // Every script (a local run, a remote job) merges the chains the molecule links.
   const bool merge = pdb2gmxChainLinks(m, k, {}).merge();
   std::string text;
-  for (const std::string& line : MakeScriptLines(k, inputfile, mode, model::UserFolder(), merge))
+  for (const std::string& line : MakeScriptLines(k, inputfile, mode, userFolder, merge))
     // CR LF here; a local run converts the script to LF before bash reads it.
     text += line + "\r\n";
   fileio::writeFileAtomically(shfile, text);

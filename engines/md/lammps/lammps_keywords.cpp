@@ -6,7 +6,6 @@
 #include "model/file_error.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
-#include "model/settings_location.h"
 #include "platform/process.h"
 
 namespace lammps {
@@ -32,20 +31,22 @@ dpd::DPDPotentialHolder& LammpsKeywords::dpdPotential(
   return holder;
 }
 
-std::string DefaultSettingFile() {
-  return model::UserFile("lammps_default.lmp_set");
+std::string DefaultSettingFile(const std::string& userFolder) {
+  return userFolder + "lammps_default.lmp_set";
 }
 
-void LoadDefaultSettings(LammpsKeywords& k, const std::string& appPath) {
+void LoadDefaultSettings(LammpsKeywords& k, const std::string& appPath,
+                         const std::string& userFolder) {
   k.settings = LammpsSettings{};
   k.settings.strsInContests = GenerateInContents(k.settings);
   k.templateFromFile = false;
   std::error_code ec;
-  if (!fs::exists(DefaultSettingFile(), ec)) return;
+  if (!fs::exists(DefaultSettingFile(userFolder), ec)) return;
   // Read into a copy, so a file that fails leaves the defaults in place.
   LammpsSettings loaded = k.settings;
   k.templateFromFile =
-      LoadSettingFile(DefaultSettingFile(), loaded, InstalledPotentials(appPath)).hadTemplate;
+      LoadSettingFile(DefaultSettingFile(userFolder), loaded, InstalledPotentials(appPath))
+          .hadTemplate;
   k.settings = loaded;
   k.controls.rigid = loaded.bRigid;
   k.controls.dumpFormat = loaded.strDumpFormat;

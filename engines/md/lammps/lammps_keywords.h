@@ -47,11 +47,13 @@ class LammpsKeywords {
 };
 
 // The record at start-up: the defaults with their template, then
-// UserFile("lammps_default.lmp_set") when it exists. A file that cannot be read leaves the
+// DefaultSettingFile(userFolder) when it exists. A file that cannot be read leaves the
 // defaults and throws its model::FileError. appPath is the program folder, whose DPD potentials
 // a file's potential choice may name.
-void LoadDefaultSettings(LammpsKeywords& k, const std::string& appPath);
-std::string DefaultSettingFile();
+void LoadDefaultSettings(LammpsKeywords& k, const std::string& appPath,
+                         const std::string& userFolder);
+// "lammps_default.lmp_set" in the user's folder `userFolder` (with its trailing "/").
+std::string DefaultSettingFile(const std::string& userFolder);
 
 // The installation folder with a trailing "/": the folder above the program's folder, the
 // program being LammpsProgramPath when that file exists, else the first "lmp" on PATH; "" when

@@ -7,7 +7,6 @@
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/run_time_text.h"
-#include "model/settings_location.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
 
@@ -142,12 +141,13 @@ std::string readConflexIni(const std::string& path) {
   return conflexIniLine(model::ReadFileBytes(path), path);
 }
 
-bool isReservedConflexName(const std::string& path, const std::string& appPath) {
+bool isReservedConflexName(const std::string& path, const std::string& appPath,
+                           const std::string& userFolder) {
   std::error_code ec;
   const fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
   // The server presets live in the program folder and the user's profiles in the user's
   // folder; an input of such a name there would overwrite one with its keywords.
-  for (const std::string& folder : {appPath, model::UserFolder()})
+  for (const std::string& folder : {appPath, userFolder})
     for (const char* name : {"quorva_server.ini", "default_server.ini", "obr1_server.ini"}) {
       std::error_code ec2;
       const fs::path reserved = fs::weakly_canonical(fs::absolute(folder + name, ec2), ec2);
@@ -161,8 +161,9 @@ bool isReservedConflexName(const std::string& path, const std::string& appPath) 
 }
 
 std::string SaveConflexIni(const std::string& path, const std::string& line,
-                           const std::string& appPath) {
-  if (isReservedConflexName(path, appPath)) return path + "\r\nis reserved name. Please rename.";
+                           const std::string& appPath, const std::string& userFolder) {
+  if (isReservedConflexName(path, appPath, userFolder))
+    return path + "\r\nis reserved name. Please rename.";
   model::WriteFileReplacing(path, line + "\r\n\r\n");
   return {};
 }

@@ -35,17 +35,18 @@ std::string readConflexIni(const std::string& path);
 
 // True when the path names one of the three server-profile files ("quorva_server.ini",
 // "default_server.ini", "obr1_server.ini") of the program folder `appPath` or the user's folder
-// (model::UserFolder()), compared after resolving ".", ".." and links, so no spelling of the
-// path gets past.
-bool isReservedConflexName(const std::string& path, const std::string& appPath);
+// `userFolder` (each with its trailing "/"), compared after resolving ".", ".." and links, so no
+// spelling of the path gets past.
+bool isReservedConflexName(const std::string& path, const std::string& appPath,
+                           const std::string& userFolder);
 
 // The keyword file <folder>/<base>.ini: the line and an empty line, through a temporary
 // file. Empty when saved; a reserved name writes nothing and gives what the window shows: the
 // path, CR LF and "is reserved name. Please rename." (the names of isReservedConflexName in the
-// program folder `appPath` and the user's folder). A write failure throws
+// program folder `appPath` and the user's folder `userFolder`). A write failure throws
 // model::FileError.
 [[nodiscard]] std::string SaveConflexIni(const std::string& path, const std::string& line,
-                                         const std::string& appPath);
+                                         const std::string& appPath, const std::string& userFolder);
 
 // Where CONFLEX lies, from the configured program: for "CONFLEX.exe" (the graphical
 // interface, any case) its folder is the root and the engine is root/bin/flex7b3_win_x64.exe;

@@ -37,8 +37,8 @@ ConflexStart StartConflex(const std::string& input, const ConflexSettings& setti
   std::string folder, name;
   model::SplitDirName(input, folder, name);
   const std::string base = model::GetBaseName(input);
-  if (const std::string refusal =
-          SaveConflexIni(folder + "/" + base + ".ini", settings.keywordLine, settings.appPath);
+  if (const std::string refusal = SaveConflexIni(folder + "/" + base + ".ini", settings.keywordLine,
+                                                 settings.appPath, settings.queueFolder);
       !refusal.empty() && warn)
     warn(refusal);
   if (settings.deleteFxf) {

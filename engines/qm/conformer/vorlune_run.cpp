@@ -11,7 +11,6 @@
 #include "model/paths.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
-#include "model/settings_location.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
@@ -267,9 +266,10 @@ VorluneRun ConvertSmilesToFile(const std::string& path, const std::string& smile
 
 std::string ShowVorluneHelp(const VorluneHost& host) {
   if (std::string missing = vorluneMissing(host.appPath); !missing.empty()) return missing;
-  // The help text goes to a file beside the program, which the editor then opens.
-  const std::string batch = model::UserFile("quorva_vorlune.bat");
-  const std::string help = model::UserFile("vorlune_help.txt");
+  // The help text goes to a file in the user's folder, as the program folder may be read-only;
+  // the editor then opens it.
+  const std::string batch = host.userFolder + "quorva_vorlune.bat";
+  const std::string help = host.userFolder + "vorlune_help.txt";
   std::string line;
   try {
     line = "\"" + batchName(host.appPath, BatchQuoting::Quoted) + "vorlune\" -h > \"" +

@@ -54,6 +54,8 @@ struct VorluneHost {
   std::function<void(const std::string& path)> makeCurrent;
   // The program folder, with its closing separator, where the generator and lommerin lie.
   std::string appPath;
+  // The user's folder, with its closing separator, where the help text is written.
+  std::string userFolder;
 };
 
 // The option texts of a search.
@@ -98,7 +100,8 @@ VorluneRun SearchFromInput(const std::string& input, const VorluneOptions& optio
 // "xjsmiles.mol", the lowest-energy conformer, when the generator made one.
 VorluneRun ConvertSmilesToFile(const std::string& path, const std::string& smiles,
                                const VorluneHost& host);
-// The generator's help text into UserFile("vorlune_help.txt"), then opened in the editor.
+// The generator's help text into the user's folder's "vorlune_help.txt", then opened in the
+// editor.
 // Returns why it could not be made (as VorluneRun's failure); empty when it was.
 [[nodiscard]] std::string ShowVorluneHelp(const VorluneHost& host);
 }  // namespace qm::conformer

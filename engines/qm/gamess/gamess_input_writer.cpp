@@ -84,10 +84,12 @@ std::string gamessDefaultsForMolecule(const std::string& text, int charge, int m
   return out.replace(contrl, stop - contrl, group);
 }
 
-std::string chooseGamessKeywords(std::string& title, int charge, int multiplicity) {
-  GamessKeywords = fileio::DetectInputType(KeywordText) == "gamess"
-                       ? KeywordText
-                       : gamessDefaultsForMolecule(LoadGamessDefaults(title), charge, multiplicity);
+std::string chooseGamessKeywords(std::string& title, int charge, int multiplicity,
+                                 const std::string& userFolder) {
+  GamessKeywords =
+      fileio::DetectInputType(KeywordText) == "gamess"
+          ? KeywordText
+          : gamessDefaultsForMolecule(LoadGamessDefaults(title, userFolder), charge, multiplicity);
   return GamessKeywords;
 }
 
@@ -121,7 +123,8 @@ void WriteGamessInput(const std::string& path) {
     // later saves agree; otherwise the head is the one every GAMESS input gets, and the
     // molecule is taken again after its setup window.
     if (batch) {
-      (void)chooseGamessKeywords(m.title, m.charge, m.multiplicity);
+      (void)chooseGamessKeywords(m.title, m.charge, m.multiplicity,
+                                 model::UserPath.empty() ? model::AppPath : model::UserPath);
       model::Store().MolTitle = m.title;
     } else {
       (void)engineHead("gamess");

@@ -17,10 +17,12 @@ extern bool WriteAllAtoms;
 // ICHARG= and MULT= (replacing the group's, added when not 0 and 1), and SCFTYP=UHF for an
 // open shell under SCFTYP=RHF.
 std::string gamessDefaultsForMolecule(const std::string& text, int charge, int multiplicity);
-// KeywordText when it is a GAMESS one, else the defaults (LoadGamessDefaults) made for a
-// molecule of this title, charge and multiplicity, into GamessKeywords; returns it. The
-// defaults name an untitled molecule "Quorvalen", and `title` takes that name.
-std::string chooseGamessKeywords(std::string& title, int charge, int multiplicity);
+// KeywordText when it is a GAMESS one, else the defaults (LoadGamessDefaults, the user's saved
+// ones in userFolder, with its trailing "/") made for a molecule of this title, charge and
+// multiplicity, into GamessKeywords; returns it. The defaults name an untitled molecule
+// "Quorvalen", and `title` takes that name.
+std::string chooseGamessKeywords(std::string& title, int charge, int multiplicity,
+                                 const std::string& userFolder);
 
 // What a Cartesian GAMESS input is written with besides the molecule: the head, the text
 // written after " $END", and whether dummy atoms are written too.

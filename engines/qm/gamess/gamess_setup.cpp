@@ -11,7 +11,6 @@
 #include "model/paths.h"
 #include "model/read_input.h"
 #include "model/run_time_text.h"
-#include "model/settings_location.h"
 #include "model/text_tokens.h"
 
 namespace qm::gamess {
@@ -151,9 +150,9 @@ std::vector<std::string> words(const std::string& text) {
   return out;
 }
 
-// The user's saved defaults, in the program's folder; with no file the built-in text is used.
-std::filesystem::path defaultsPath() {
-  return std::filesystem::path(model::UserFile("gamess_default.xjx"));
+// The user's saved defaults, in the user's folder; with no file the built-in text is used.
+std::filesystem::path defaultsPath(const std::string& userFolder) {
+  return std::filesystem::path(userFolder + "gamess_default.xjx");
 }
 
 // A polarisation count left blank means none, as 0 does.
@@ -284,21 +283,21 @@ std::string DefaultGamessKeywords(std::string& title) {
          kCrLf + " $DATA" + kCrLf + title + kCrLf + "C1";
 }
 
-std::string LoadGamessDefaults(std::string& title) {
-  if (!std::filesystem::exists(defaultsPath())) return DefaultGamessKeywords(title);
-  model::TFileReader in(defaultsPath().string());
+std::string LoadGamessDefaults(std::string& title, const std::string& userFolder) {
+  if (!std::filesystem::exists(defaultsPath(userFolder))) return DefaultGamessKeywords(title);
+  model::TFileReader in(defaultsPath(userFolder).string());
   std::string text, line;
   while (in.line_input(line)) text += line + kCrLf;
   return text;
 }
 
-void SaveGamessDefaults(const std::string& text) {
-  fileio::writeFileAtomically(defaultsPath().string(), text);
+void SaveGamessDefaults(const std::string& text, const std::string& userFolder) {
+  fileio::writeFileAtomically(defaultsPath(userFolder).string(), text);
 }
 
-void ResetGamessDefaults() {
+void ResetGamessDefaults(const std::string& userFolder) {
   std::error_code ignored;  // no file is the usual case
-  std::filesystem::remove(defaultsPath(), ignored);
+  std::filesystem::remove(defaultsPath(userFolder), ignored);
 }
 
 std::string wrapGroup(const std::vector<std::string>& groupWords) {

@@ -71,12 +71,13 @@ std::span<const SetupField> SetupFields();
 // The built-in keyword text, its $DATA title the molecule's `title`; an empty title becomes
 // "Quorvalen" first (the caller passes the molecule's own, so that later saves agree).
 std::string DefaultGamessKeywords(std::string& title);
-// UserFile("gamess_default.xjx") with CR LF after each line, or the built-in text.
-std::string LoadGamessDefaults(std::string& title);
-// Writes the text as UserFile("gamess_default.xjx"). Throws model::FileError.
-void SaveGamessDefaults(const std::string& text);
-// Removes the defaults file when there is one.
-void ResetGamessDefaults();
+// "gamess_default.xjx" of the user's folder `userFolder` (with its trailing "/") with CR LF
+// after each line, or the built-in text.
+std::string LoadGamessDefaults(std::string& title, const std::string& userFolder);
+// Writes the text as that file. Throws model::FileError.
+void SaveGamessDefaults(const std::string& text, const std::string& userFolder);
+// Removes that file when there is one.
+void ResetGamessDefaults(const std::string& userFolder);
 
 // Fills the record from a keyword text (the Basis box and the molecule's atoms are left alone).
 // Groups of any length are read whole.

@@ -10,7 +10,6 @@
 #include "model/file_reader.h"
 #include "model/read_input.h"
 #include "model/run_time_text.h"
-#include "model/settings_location.h"
 #include "model/text_tokens.h"
 
 namespace qm::gaussian {
@@ -112,9 +111,9 @@ void splitJobType(const std::string& text, std::string& keyword, std::string& op
   if (!options.empty() && options.back() == ')') options.pop_back();
 }
 
-// The user's saved defaults, in the program's folder.
-std::string defaultPath() {
-  return model::UserFile("gauss_default.xjx");
+// The user's saved defaults, in the user's folder.
+std::string defaultPath(const std::string& userFolder) {
+  return userFolder + "gauss_default.xjx";
 }
 
 // The maxcyc option leaves the job type for its own control.
@@ -321,9 +320,9 @@ std::string DefaultGaussianKeywords() {
          "# HF/STO-3G OPT POP=FULL GFPRINT" + kCrLf + kCrLf + "Quorvalen" + kCrLf + kCrLf + " 0 1";
 }
 
-std::string LoadGaussianDefault() {
-  if (!std::filesystem::exists(defaultPath())) return DefaultGaussianKeywords();
-  model::TFileReader in(defaultPath());
+std::string LoadGaussianDefault(const std::string& userFolder) {
+  if (!std::filesystem::exists(defaultPath(userFolder))) return DefaultGaussianKeywords();
+  model::TFileReader in(defaultPath(userFolder));
   std::string text, line;
   while (in.line_input(line)) text += line + kCrLf;
   return text;
@@ -353,13 +352,13 @@ std::string withMoleculeChargeLine(const std::string& text, int charge, int mult
   return out;
 }
 
-void SaveGaussianDefault(const std::string& text) {
-  fileio::writeFileAtomically(defaultPath(), text);
+void SaveGaussianDefault(const std::string& text, const std::string& userFolder) {
+  fileio::writeFileAtomically(defaultPath(userFolder), text);
 }
 
-void ResetGaussianDefault() {
+void ResetGaussianDefault(const std::string& userFolder) {
   std::error_code ignored;  // no file is the usual case
-  std::filesystem::remove(defaultPath(), ignored);
+  std::filesystem::remove(defaultPath(userFolder), ignored);
 }
 
 void LoadGaussianSetup(const std::string& text, const std::string& tail, GaussianSetup& d,

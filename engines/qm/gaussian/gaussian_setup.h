@@ -50,16 +50,17 @@ std::span<const SetupField> SetupFields();
 
 // The built-in keyword text (title "Quorvalen").
 std::string DefaultGaussianKeywords();
-// UserFile("gauss_default.xjx") with CR LF after each line, or the built-in text without it.
-std::string LoadGaussianDefault();
+// "gauss_default.xjx" of the user's folder `userFolder` (with its trailing "/") with CR LF after
+// each line, or the built-in text without it.
+std::string LoadGaussianDefault(const std::string& userFolder);
 // The keyword text with the charge and multiplicity of its charge line (the first two fields;
 // ONIOM layers' pairs after them stay) replaced by the molecule's: a default is written for no
 // molecule in particular. A text without a charge line comes back as it is.
 std::string withMoleculeChargeLine(const std::string& text, int charge, int multiplicity);
-// Writes the text as UserFile("gauss_default.xjx"). Throws model::FileError.
-void SaveGaussianDefault(const std::string& text);
-// Removes the user default file when there is one.
-void ResetGaussianDefault();
+// Writes the text as that file. Throws model::FileError.
+void SaveGaussianDefault(const std::string& text, const std::string& userFolder);
+// Removes that file when there is one.
+void ResetGaussianDefault(const std::string& userFolder);
 
 // Parses a keyword text into the record; `tail` becomes Text2. Route words past the 30th are
 // dropped, each dropped word named in one "WARNING: " to `warnings`.

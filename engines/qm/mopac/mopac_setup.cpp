@@ -197,7 +197,8 @@ MopacHead splitMopacHead(const std::string& text) {
   return out;
 }
 
-MopacHead prepareMopacSetup(const std::string& keywordText, const fileio::MoleculeData& m) {
+MopacHead prepareMopacSetup(const std::string& keywordText, const fileio::MoleculeData& m,
+                            const std::string& userFolder) {
   // An empty text falls to MOPAC too, but holds no head to edit: the defaults fill the dialog.
   if (fileio::DetectInputType(keywordText) == "mopac" && !model::Trim(keywordText).empty())
     return splitMopacHead(keywordText);
@@ -205,7 +206,7 @@ MopacHead prepareMopacSetup(const std::string& keywordText, const fileio::Molecu
   if (molecule.title.empty()) molecule.title = "Quorvalen";
   const std::string& title = molecule.title;
   // The head the user stored, when there is one.
-  std::string stored = model::ReadInitDatHeader();
+  std::string stored = model::ReadInitDatHeader(userFolder);
   // Without a stored default the title would be taken for the keyword line.
   if (stored.empty()) {
     std::string builtIn = DefaultMopacHead();

@@ -64,9 +64,11 @@ std::string DefaultMopacHead();
 // takes the next line as its second keyword line and one title line follows.
 MopacHead splitMopacHead(const std::string& text);
 // What the dialog opens on: the split keyword text when it is a MOPAC one, else the stored
-// default's first two lines and the molecule's title (an empty title becomes "Quorvalen", the
-// molecule's title from then on), with its charge and multiplicity (mopacHeadForMolecule).
-MopacHead prepareMopacSetup(const std::string& keywordText, const fileio::MoleculeData& m);
+// default's first two lines (model::ReadInitDatHeader of the user's folder `userFolder`) and
+// the molecule's title (an empty title becomes "Quorvalen", the molecule's title from then on),
+// with its charge and multiplicity (mopacHeadForMolecule).
+MopacHead prepareMopacSetup(const std::string& keywordText, const fileio::MoleculeData& m,
+                            const std::string& userFolder);
 
 // Sets every field from a head; a comment of "-" keeps the record's comment. Keywords past
 // the 30th are dropped, each named in one "WARNING: " to `warnings`.

@@ -11,7 +11,6 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
-#include "model/settings_location.h"
 
 namespace qm::nwchem {
 
@@ -137,14 +136,14 @@ std::string builtInNWChemDeck(const std::string& title) {
   return deck;
 }
 
-bool hasOwnNWChemDefault() {
-  return model::FileExists(model::UserFile("nwchem_default.xjx"));
+bool hasOwnNWChemDefault(const std::string& userFolder) {
+  return model::FileExists(userFolder + "nwchem_default.xjx");
 }
 
-std::string LoadNWChemDefault(const std::string& title) {
-  // A default deck of the user's own in the program folder wins over the built-in one.
-  if (!hasOwnNWChemDefault()) return builtInNWChemDeck(title);
-  const std::string path = model::UserFile("nwchem_default.xjx");
+std::string LoadNWChemDefault(const std::string& title, const std::string& userFolder) {
+  // A default deck of the user's own in the user's folder wins over the built-in one.
+  if (!hasOwnNWChemDefault(userFolder)) return builtInNWChemDeck(title);
+  const std::string path = userFolder + "nwchem_default.xjx";
   model::TFileReader in(path);
   std::string deck, line;
   while (in.line_input(line)) deck += line + kCrLf;

@@ -40,11 +40,12 @@ inline constexpr std::string_view kUntitledNWChemTitle = "Quorvalen";
 // The built-in deck, titled `title` (kUntitledNWChemTitle when empty): CR LF between lines,
 // none after the last.
 std::string builtInNWChemDeck(const std::string& title);
-// Whether the user keeps a default deck of their own, UserFile("nwchem_default.xjx").
-bool hasOwnNWChemDefault();
+// Whether the user keeps a default deck of their own, "nwchem_default.xjx" in the user's folder
+// `userFolder` (with its trailing "/").
+bool hasOwnNWChemDefault(const std::string& userFolder);
 // That file with CR LF after each line when it exists, else the built-in deck titled `title`.
 // The file is only read.
-std::string LoadNWChemDefault(const std::string& title);
+std::string LoadNWChemDefault(const std::string& title, const std::string& userFolder);
 
 // A default deck made for a molecule of this charge and multiplicity: its CHARGE line gets the
 // charge, the multiplicity word of its SCF block and the MULT line of its DFT block the

@@ -17,7 +17,6 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/job_queue.h"
 #include "model/process_globals.h"
-#include "model/settings_location.h"
 #include "platform/file_times.h"
 #include "platform/process.h"
 #include "platform/spawn.h"

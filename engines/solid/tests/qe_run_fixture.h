@@ -11,10 +11,10 @@
 #include "engines/solid/qe_run.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
+#include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
-#include "model/settings_location.h"
 
 namespace solid::testing {
 

@@ -21,6 +21,7 @@
 #include "mainwindow/animation/energy_plot.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/animation/structure_repairs.h"
+#include "mainwindow/user_folder.h"
 #include "mainwindow/view/md_cell_seam.h"
 #include "mainwindow/view/view_services.h"
 #include "mainwindow/window_file.h"
@@ -650,7 +651,7 @@ void TFormAnimation::startViewer(const std::string& argument) {
 void TFormAnimation::v3dClick() {
   try {
     // The viewer starts with our settings, so they are written for it first.
-    fileio::saveWorkingSettings();
+    fileio::saveWorkingSettings(model::workingSettingsFile());
   } catch (const model::FileError& e) {
     ui::ShowMessage(e.what());
     return;

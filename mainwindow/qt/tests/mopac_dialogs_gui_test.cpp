@@ -20,6 +20,7 @@
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "registry/registry.h"
 #include "ui/qt/offscreen_app.h"
@@ -90,8 +91,8 @@ TEST(MopacDialogsGui, SetupOpensOnTheMoleculesCharge) {
     ui::Application app;
     ui::qt::QtBinding binding(app);
     auto& setup = app.CreateForm<qm::mopac::TFormMopacSetup>();
-    const qm::mopac::MopacHead head =
-        qm::mopac::prepareMopacSetup(qm::KeywordText, fileio::moleculeFromStore());
+    const qm::mopac::MopacHead head = qm::mopac::prepareMopacSetup(
+        qm::KeywordText, fileio::moleculeFromStore(), model::UserFolder());
     setup.ParseMopacKeywords(head.head, head.comment);
     setup.Show();
     expectShown(binding.windowOf(setup), "MOPAC Setup", "-1", 2, shots / "mopac_setup_anion.png");

@@ -5,11 +5,11 @@
 
 #include "fileio/animation_source.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
-#include "model/settings_location.h"
 #include "model/tests/temp_dir.h"
-#include "remote/zip_archive.h"
 #include "remote/forms/tests/form_fetch_fixture.h"
+#include "remote/zip_archive.h"
 
 namespace fs = std::filesystem;
 

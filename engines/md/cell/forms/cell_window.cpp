@@ -6,9 +6,9 @@
 
 #include "engines/md/cell/cell_frame.h"
 #include "engines/md/cell/md_cell.h"
+#include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/settings_location.h"
 #include "model/store_geometry.h"
 #include "model/store_molecules.h"
 #include "model/view_frame.h"

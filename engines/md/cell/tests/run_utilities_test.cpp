@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "cell_fixture.h"
+#include "mainwindow/user_folder.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
-#include "model/settings_location.h"
 
 namespace md {
 namespace {

@@ -10,6 +10,7 @@
 #include "fileio/animation_source.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/user_folder.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
@@ -188,7 +189,7 @@ void TFormNanoAnime::View3DClick() {
     return;
   try {
     // The viewer starts from the saved settings, so they are written first.
-    fileio::saveWorkingSettings();
+    fileio::saveWorkingSettings(model::workingSettingsFile());
     // The viewer reads the trajectory itself; its path is an argument, never a command text.
     platform::startDetached(platform::ProcessSpec(model::AppPath + "sentrel", {m_trajectory}));
   } catch (const std::exception& e) {
@@ -200,7 +201,7 @@ void TFormNanoAnime::View3Dtext() {
   if (!ran([this] { writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text()); }))
     return;
   try {
-    fileio::saveWorkingSettings();
+    fileio::saveWorkingSettings(model::workingSettingsFile());
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     return;

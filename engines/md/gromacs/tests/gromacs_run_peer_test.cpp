@@ -335,7 +335,8 @@ TEST_F(GromacsRunPeerTest, ChainsJoinedByADisulfideKeepTheirSulfurBond) {
       runCopy(std::string(QV_TEST_DATA_DIR) + "/disulfide_chains.pdb", "ss.pdb");
   GromacsKeywords k = proteinInWater();
   k.settings.strMaxwarn = "0";
-  TGromacs::MakeScript(fileio::moleculeFromStore(), k, m_dir.file("ss.sh"), m_dir.file(input), 0);
+  TGromacs::MakeScript(fileio::moleculeFromStore(), k, m_dir.file("ss.sh"), m_dir.file(input), 0,
+                       model::AppPath);
   const std::string script = m_dir.read(m_dir.file("ss.sh"));
   EXPECT_NE(script.find(" -merge all"), std::string::npos);
   std::string lf;

@@ -2,8 +2,9 @@
 
 #include <filesystem>
 
-#include "engines/md/lammps/forms/lammps_record.h"
 #include "engines/md/lammps/forms/lammps_box_window.h"
+#include "engines/md/lammps/forms/lammps_record.h"
+#include "mainwindow/user_folder.h"
 #include "model/file_error.h"
 #include "model/messages.h"
 #include "model/paths.h"
@@ -134,7 +135,8 @@ TFormLammpsKeywords::TFormLammpsKeywords()
   ui::OnClick(*this, "ButtonLoadSetting", [this] { loadClick(); });
   ui::OnClick(*this, "ButtonSaveSetting", [this] { saveClick(); });
   // The defaults file is the one start-up loads, so these become the next session's settings.
-  ui::OnClick(*this, "ButtonSaveDefault", [this] { (void)SaveSettingFile(DefaultSettingFile()); });
+  ui::OnClick(*this, "ButtonSaveDefault",
+              [this] { (void)SaveSettingFile(DefaultSettingFile(model::UserFolder())); });
   ui::OnClick(*this, "ButtonApply", [this] { applyClick(); });
   ui::OnClick(*this, "ButtonOK", [this] {
     applyClick();

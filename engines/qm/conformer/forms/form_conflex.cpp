@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "fileio/central_io.h"
+#include "mainwindow/user_folder.h"
 #include "model/hooks.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -169,14 +170,15 @@ void TFormConflex::importClick() {
   const std::string file = hooks.chooseOpenFile(folder, model::GetBaseName(currentFile()) + ".ini",
                                                 "CONFLEX(*.ini)|*.ini|All(*.*)|*.*");
   // The program's own server profiles are .ini files too, and are not keyword files.
-  if (file.empty() || isReservedConflexName(file, model::AppPath)) return;
+  if (file.empty() || isReservedConflexName(file, model::AppPath, model::UserFolder())) return;
   LoadConflexIni(file);
 }
 
 void TFormConflex::iniSaveClick() {
   try {
     // The line is saved as shown, beside the structure under its name.
-    if (const std::string refusal = SaveConflexIni(keywordFile(), iniCB->Text(), model::AppPath);
+    if (const std::string refusal =
+            SaveConflexIni(keywordFile(), iniCB->Text(), model::AppPath, model::UserFolder());
         !refusal.empty())
       ui::ShowMessage(refusal);
   } catch (const std::exception& e) {

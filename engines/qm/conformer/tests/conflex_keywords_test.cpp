@@ -130,8 +130,8 @@ TEST_F(ConflexFilesTest, ReservedNamesAreRefusedHoweverSpelled) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(isReservedConflexName(c.path, model::AppPath), c.reserved);
-    EXPECT_EQ(SaveConflexIni(c.path, "EMM2", model::AppPath),
+    EXPECT_EQ(isReservedConflexName(c.path, model::AppPath, model::AppPath), c.reserved);
+    EXPECT_EQ(SaveConflexIni(c.path, "EMM2", model::AppPath, model::AppPath),
               c.reserved ? c.path + "\r\nis reserved name. Please rename." : "");
   }
   EXPECT_EQ(m_dir.read(profile), "secret profile\r\n");

@@ -6,9 +6,9 @@
 
 #include "engines/qm/conformer/conflex_run.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/settings_location.h"
 
 namespace qm::conformer {
 namespace {

@@ -29,6 +29,7 @@ class VorluneTest : public fileio::testing::FileioTest {
     fs::create_directories(m_work);
     model::AppPath = m_prog.string() + "/";
     host.appPath = model::AppPath;
+    host.userFolder = model::AppPath;
     fs::copy_file(fs::path(QV_PROGRAM_DIR) / "lommerin", m_prog / "lommerin");
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
     storeEthanol();

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engines/qm/conformer/vorlune_run.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
+#include "model/process_globals.h"
 #include "platform/process.h"
 
 namespace qm::conformer {
@@ -59,6 +62,24 @@ TEST_F(VorluneStartTest, GeneratorIsLookedForInTheGivenProgramFolder) {
   host.appPath = elsewhere;
   EXPECT_EQ(ConvertSmilesToFile(m_dir.file("work/a.mol"), "CCO", host).failure,
             "vorlune is not in the program folder " + elsewhere);
+}
+
+TEST_F(VorluneStartTest, HelpGoesToTheGivenUserFolderOnly) {
+  fs::create_directories(m_dir.path() / "user");
+  host.userFolder = m_dir.file("user") + "/";
+  std::vector<std::string> opened;
+  host.openInEditor = [&opened](const std::string& path) { opened.push_back(path); };
+  ASSERT_EQ(ShowVorluneHelp(host), "");
+  EXPECT_NE(m_dir.read(m_dir.file("user/vorlune_help.txt")).find("usage vorlune"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(m_dir.file("user/quorva_vorlune.bat")));
+  EXPECT_EQ(opened, std::vector<std::string>{m_dir.file("user/vorlune_help.txt")});
+  // Neither the program folder, the process's own program folder nor the current folder gets
+  // either file.
+  for (const std::string& folder :
+       {host.appPath, model::AppPath, fs::current_path().string() + "/"})
+    for (const char* name : {"vorlune_help.txt", "quorva_vorlune.bat"})
+      EXPECT_FALSE(fs::exists(folder + name)) << folder + name;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
+#include "mainwindow/user_folder.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -285,7 +286,7 @@ void TFormGamessSetup::SetupClick() {
 }
 
 void TFormGamessSetup::SaveClick() {
-  SaveGamessDefaults(setup_C(values()));
+  SaveGamessDefaults(setup_C(values()), model::UserFolder());
   // The file Load reads, and the keywords a model without GAMESS ones starts from.
   ui::ShowMessage("gamess_default.xjx was saved.");
 }
@@ -294,7 +295,8 @@ void TFormGamessSetup::LoadClick() {
   GamessSetup d = values();
   // Loaded keywords may name another basis family: the basis name and the boxes that apply
   // follow it.
-  qm::gamess::ParseGamessKeywords(LoadGamessDefaults(model::Store().MolTitle), d);
+  qm::gamess::ParseGamessKeywords(LoadGamessDefaults(model::Store().MolTitle, model::UserFolder()),
+                                  d);
   (void)GamessBasisName(d);
   UpdateBasisControls(d, d.GBASIS);
   showValues(d);
@@ -302,7 +304,7 @@ void TFormGamessSetup::LoadClick() {
 
 void TFormGamessSetup::ResetClick() {
   // Removing the saved defaults makes the built-in ones hold from now on.
-  ResetGamessDefaults();
+  ResetGamessDefaults(model::UserFolder());
   GamessSetup d = values();
   qm::gamess::ParseGamessKeywords(DefaultGamessKeywords(model::Store().MolTitle), d);
   (void)GamessBasisName(d);
@@ -333,7 +335,7 @@ void gamessParam_C(TFormGamessSetup& dialog, const std::string& path) {
   // The model's keyword text when it is a GAMESS head, else the saved defaults fitted to
   // this molecule.
   model::MoleculeStore& s = model::Store();
-  (void)chooseGamessKeywords(s.MolTitle, s.MolCharge, model::MolMultiplicity);
+  (void)chooseGamessKeywords(s.MolTitle, s.MolCharge, model::MolMultiplicity, model::UserFolder());
   // A batch run shows no dialog: the chosen keywords are used as they are.
   if (model::BatchMode.empty()) {
     dialog.ParseGamessKeywords(GamessKeywords);

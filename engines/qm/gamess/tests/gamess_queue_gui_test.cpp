@@ -9,8 +9,8 @@
 
 #include "engines/qm/gamess/gamess_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
+#include "mainwindow/user_folder.h"
 #include "model/process_globals.h"
-#include "model/settings_location.h"
 
 namespace qm::gamess {
 namespace {

@@ -312,11 +312,12 @@ TEST_F(GamessSetupTest, PresetsForGamessAndFirefly) {
 
 TEST_F(GamessSetupTest, DefaultsFileSavesLoadsAndResets) {
   std::string title = "water";
-  EXPECT_EQ(LoadGamessDefaults(title), DefaultGamessKeywords(title));
-  SaveGamessDefaults(" $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nmine\r\nC1");
-  EXPECT_EQ(LoadGamessDefaults(title), " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nmine\r\nC1\r\n");
-  ResetGamessDefaults();
-  EXPECT_EQ(LoadGamessDefaults(title), DefaultGamessKeywords(title));
+  EXPECT_EQ(LoadGamessDefaults(title, model::AppPath), DefaultGamessKeywords(title));
+  SaveGamessDefaults(" $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nmine\r\nC1", model::AppPath);
+  EXPECT_EQ(LoadGamessDefaults(title, model::AppPath),
+            " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nmine\r\nC1\r\n");
+  ResetGamessDefaults(model::AppPath);
+  EXPECT_EQ(LoadGamessDefaults(title, model::AppPath), DefaultGamessKeywords(title));
   EXPECT_EQ(title, "water");
 }
 

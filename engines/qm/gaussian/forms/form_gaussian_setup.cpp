@@ -6,6 +6,7 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/input_type.h"
+#include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -181,18 +182,18 @@ void TFormGaussianSetup::SetupClick() {
 
 void TFormGaussianSetup::SaveClick() {
   // Saved as the keyword text the dialog would write, so loading it fills the same boxes.
-  SaveGaussianDefault(setup_C(values()));
+  SaveGaussianDefault(setup_C(values()), model::UserFolder());
   ui::ShowMessage("gauss_default.xjx was saved.");
 }
 
 void TFormGaussianSetup::LoadClick() {
-  LoadGaussianSetup(LoadGaussianDefault());
+  LoadGaussianSetup(LoadGaussianDefault(model::UserFolder()));
 }
 
 void TFormGaussianSetup::ResetClick() {
   // The file goes first, so the load below takes the built-in text.
-  ResetGaussianDefault();
-  LoadGaussianSetup(LoadGaussianDefault());
+  ResetGaussianDefault(model::UserFolder());
+  LoadGaussianSetup(LoadGaussianDefault(model::UserFolder()));
   // The defaults hold no text after the geometry.
   Text2->SetText("");
 }
@@ -218,8 +219,8 @@ void ShowGaussianSetup(TFormGaussianSetup& dialog, const std::string& path) {
   const std::string text =
       fileio::DetectInputType(KeywordText) == "gaussian"
           ? KeywordText
-          : withMoleculeChargeLine(LoadGaussianDefault(), model::Store().MolCharge,
-                                   model::MolMultiplicity);
+          : withMoleculeChargeLine(LoadGaussianDefault(model::UserFolder()),
+                                   model::Store().MolCharge, model::MolMultiplicity);
   // A batch run takes these keywords as they are, with no dialog.
   GaussianKeywordText = text;
   if (!model::BatchMode.empty()) return;

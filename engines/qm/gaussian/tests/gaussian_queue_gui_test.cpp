@@ -9,8 +9,8 @@
 
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
+#include "mainwindow/user_folder.h"
 #include "model/program_paths.h"
-#include "model/settings_location.h"
 
 namespace qm::gaussian {
 namespace {

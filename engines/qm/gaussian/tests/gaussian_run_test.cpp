@@ -11,12 +11,12 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "mainwindow/user_folder.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/read_progress.h"
-#include "model/settings_location.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
 

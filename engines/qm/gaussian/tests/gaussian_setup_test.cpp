@@ -210,11 +210,11 @@ class GaussianDefaultTest : public fileio::testing::FileioTest {
 };
 
 TEST_F(GaussianDefaultTest, UserDefaultFileAndKeywordImport) {
-  EXPECT_EQ(LoadGaussianDefault(), DefaultGaussianKeywords());
-  SaveGaussianDefault("# b3lyp/6-31g*\r\n\r\nmine\r\n\r\n0 1");
-  EXPECT_EQ(LoadGaussianDefault(), "# b3lyp/6-31g*\r\n\r\nmine\r\n\r\n0 1\r\n");
-  ResetGaussianDefault();
-  EXPECT_EQ(LoadGaussianDefault(), DefaultGaussianKeywords());
+  EXPECT_EQ(LoadGaussianDefault(model::AppPath), DefaultGaussianKeywords());
+  SaveGaussianDefault("# b3lyp/6-31g*\r\n\r\nmine\r\n\r\n0 1", model::AppPath);
+  EXPECT_EQ(LoadGaussianDefault(model::AppPath), "# b3lyp/6-31g*\r\n\r\nmine\r\n\r\n0 1\r\n");
+  ResetGaussianDefault(model::AppPath);
+  EXPECT_EQ(LoadGaussianDefault(model::AppPath), DefaultGaussianKeywords());
   // The keyword part of an input; the molecule is passed over.
   const std::string path =
       m_dir.write("k.gjf",

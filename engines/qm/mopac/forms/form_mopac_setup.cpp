@@ -4,6 +4,7 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/molecule_data.h"
+#include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/redraw.h"
@@ -166,13 +167,14 @@ void TFormMopacSetup::setupClick() {
 
 void TFormMopacSetup::SaveClick() {
   // The default keywords live in initdat.xjx in the program folder; a failed write says so.
-  if (const auto failure = model::WriteInitDat(setup_C())) ui::ShowMessage(*failure);
+  if (const auto failure = model::WriteInitDat(setup_C(), model::UserFolder()))
+    ui::ShowMessage(*failure);
 }
 
 void TFormMopacSetup::LoadClick() {
   // The file holds the two keyword lines; the molecule's title makes the third line of a MOPAC
   // head. "-" keeps the comment shown.
-  std::string stored = model::ReadInitDatHeader();
+  std::string stored = model::ReadInitDatHeader(model::UserFolder());
   ParseMopacKeywords(stored + model::Store().MolTitle, "-");
 }
 
@@ -185,7 +187,8 @@ void ShowMopacSetup(TFormMopacSetup& dialog, const std::string& path) {
   dialog.inputPath = path;
   dialog.writtenInput.clear();
   // The model's own head when it is a MOPAC one, else the default fitted to this molecule.
-  const MopacHead h = prepareMopacSetup(KeywordText, fileio::moleculeFromStore());
+  const MopacHead h =
+      prepareMopacSetup(KeywordText, fileio::moleculeFromStore(), model::UserFolder());
   // An untitled molecule takes the title its MOPAC head is given.
   if (!h.title.empty()) model::Store().MolTitle = h.title;
   dialog.ParseMopacKeywords(h.head, h.comment);

@@ -7,10 +7,10 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/input_type.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "mainwindow/user_folder.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/settings_location.h"
 #include "platform/batch_name.h"
 
 namespace qm::mopac {

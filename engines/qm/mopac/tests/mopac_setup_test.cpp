@@ -158,13 +158,13 @@ class MopacDefaultTest : public fileio::testing::FileioTest {
 TEST_F(MopacDefaultTest, OtherEnginesTextOpensOnTheStoredDefault) {
   fileio::MoleculeData m;
   // Without a stored default the built-in head is shown.
-  MopacHead h = prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1", m);
+  MopacHead h = prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1", m, model::AppPath);
   EXPECT_EQ(h.head, DefaultMopacHead());
   EXPECT_EQ(h.comment, "");
   EXPECT_EQ(h.title, "Quorvalen");
   std::ofstream(model::AppPath + "initdat.xjx") << "PM6 XYZ\r\nline two\r\nthird\r\n";
   m.title = "benzene";
-  h = prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1", m);
+  h = prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1", m, model::AppPath);
   EXPECT_EQ(h.head, "PM6 XYZ\r\nline two\r\nbenzene");
   EXPECT_EQ(h.title, "benzene");
   // "Reset" keeps the comment lines.
@@ -201,11 +201,11 @@ TEST_F(MopacDefaultTest, DefaultKeywordsTakeTheMoleculesChargeAndMultiplicity) {
     SCOPED_TRACE(c.label);
     m.charge = c.charge;
     m.multiplicity = c.multiplicity;
-    EXPECT_EQ(prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1", m).head,
+    EXPECT_EQ(prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1", m, model::AppPath).head,
               std::string(c.keywords) + "\r\n\r\ndioxygen");
   }
   // A MOPAC text of the user's own is shown as it stands, and leaves the title alone.
-  const MopacHead own = prepareMopacSetup("PM7 1SCF\r\nt\r\n", m);
+  const MopacHead own = prepareMopacSetup("PM7 1SCF\r\nt\r\n", m, model::AppPath);
   EXPECT_EQ(own.head, " PM7 1SCF \r\nt\r\n");
   EXPECT_EQ(own.title, "");
 }

@@ -6,6 +6,7 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/input_type.h"
+#include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -153,8 +154,10 @@ std::string setupDeck() {
   if (fileio::DetectInputType(KeywordText) == "nwchem") return KeywordText;
   model::MoleculeStore& s = model::Store();
   // The built-in deck names an untitled molecule, and the molecule keeps that name.
-  if (s.MolTitle.empty() && !hasOwnNWChemDefault()) s.MolTitle = kUntitledNWChemTitle;
-  return nwchemDeckForMolecule(LoadNWChemDefault(s.MolTitle), s.MolCharge, model::MolMultiplicity);
+  if (s.MolTitle.empty() && !hasOwnNWChemDefault(model::UserFolder()))
+    s.MolTitle = kUntitledNWChemTitle;
+  return nwchemDeckForMolecule(LoadNWChemDefault(s.MolTitle, model::UserFolder()), s.MolCharge,
+                               model::MolMultiplicity);
 }
 
 bool ShowNWChemSetup(TFormNwChemKeywords& dialog, const std::string& path) {

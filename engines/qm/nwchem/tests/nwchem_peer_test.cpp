@@ -17,10 +17,10 @@
 #include "engines/qm/qchem_input.h"
 #include "engines/qm/store_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
-#include "model/settings_location.h"
 #include "platform/process.h"
 #include "platform/run_captured.h"
 

@@ -14,8 +14,8 @@
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/store_inputs.h"
 #include "engines/qm/tests/job_manager_fixture.h"
+#include "mainwindow/user_folder.h"
 #include "model/program_paths.h"
-#include "model/settings_location.h"
 
 namespace qm::nwchem {
 namespace {

@@ -30,16 +30,17 @@ class NWChemSetupTest : public ::testing::Test {
 };
 
 TEST_F(NWChemSetupTest, BuiltInDeckTakesTheMoleculeTitle) {
-  EXPECT_EQ(LoadNWChemDefault(""),
+  EXPECT_EQ(LoadNWChemDefault("", model::AppPath),
             lf("ECHO\n\nSTART\n\nTITLE \"Quorvalen\"\n\nBASIS\n  * library STO-3G\nEND\n\n"
                "CHARGE 0\n\nSCF\n  SINGLET\n  RHF\nEND\n\nPROPERTY\n  MULLIKEN\n  DIPOLE\nEND\n\n"
                "GEOMETRY\nEND\n\nTASK scf optimize\n\nTASK scf property"));
-  EXPECT_NE(LoadNWChemDefault("water").find("TITLE \"water\"\r\n"), std::string::npos);
-  EXPECT_FALSE(hasOwnNWChemDefault());
+  EXPECT_NE(LoadNWChemDefault("water", model::AppPath).find("TITLE \"water\"\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(hasOwnNWChemDefault(model::AppPath));
   // The user's default file, line ends made CR LF.
   m_dir.write("nwchem_default.xjx", "start\ntask scf energy");
-  EXPECT_TRUE(hasOwnNWChemDefault());
-  EXPECT_EQ(LoadNWChemDefault("water"), "start\r\ntask scf energy\r\n");
+  EXPECT_TRUE(hasOwnNWChemDefault(model::AppPath));
+  EXPECT_EQ(LoadNWChemDefault("water", model::AppPath), "start\r\ntask scf energy\r\n");
 }
 
 TEST_F(NWChemSetupTest, BuiltInDeckRoundTrips) {
@@ -191,10 +192,10 @@ TEST_F(NWChemSetupTest, KeywordImportLeavesTheGeometryOut) {
 }
 
 TEST_F(NWChemSetupTest, DefaultDeckTakesTheMoleculesChargeAndMultiplicity) {
-  const std::string anion = nwchemDeckForMolecule(LoadNWChemDefault(""), -1, 1);
+  const std::string anion = nwchemDeckForMolecule(LoadNWChemDefault("", model::AppPath), -1, 1);
   EXPECT_NE(anion.find(lf("\nCHARGE -1\n\nSCF\n  SINGLET\n  RHF\nEND\n")), std::string::npos)
       << anion;
-  const std::string radical = nwchemDeckForMolecule(LoadNWChemDefault(""), 0, 2);
+  const std::string radical = nwchemDeckForMolecule(LoadNWChemDefault("", model::AppPath), 0, 2);
   EXPECT_NE(radical.find(lf("\nCHARGE 0\n\nSCF\n  DOUBLET\n  ROHF\nEND\n")), std::string::npos)
       << radical;
   EXPECT_EQ(nwchemDeckForMolecule(lf("DFT\n  XC b3lyp\n  MULT 1\nEND\nTASK dft"), 0, 2),

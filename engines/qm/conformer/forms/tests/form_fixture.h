@@ -59,6 +59,7 @@ class ConformerFormTest : public ui::testing::FormFixture {
   void connectCurrentFile(VorluneHost& host) {
     host.currentFile = [this] { return current; };
     host.appPath = model::AppPath;
+    host.userFolder = model::AppPath;
     host.makeCurrent = [this](const std::string& path) { current = path; };
   }
   void chooseFile(const std::string& file) {
