@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/output_store.h"
 #include "engines/qm/gamess/forms/gamess_listing_import.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/gaussian/forms/gaussian_animation_import.h"
@@ -14,7 +15,6 @@
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/gaussian/gaussian_setup.h"
-#include "engines/qm/output_import.h"
 #include "fileio/central_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/engine_setup.h"

@@ -1,4 +1,6 @@
-// What every importer of an engine output does before it reads.
+// What the importers of engine outputs share without the store: the errors and windows an
+// output can lead to, and the records of vibrations and orbitals a listing gives (the window
+// stores them: forms/output_store.h).
 #pragma once
 
 #include <functional>
@@ -7,14 +9,6 @@
 #include <vector>
 
 namespace qm {
-
-// Clears the translation vectors, charges, dipole arrow, archive buffers, backbone marks and
-// Z-matrix tails, resets the view frame, and makes the output MoLogFile and (through
-// noteMoleculeReadFrom) the current file. Called once the output was read.
-void prepareOutputImport(const std::string& file);
-
-// Sets the store's dipole (x, y, z, total in Debye) and its reference copy; DipoleSet 1.
-void storeDipole(const double dipole[4]);
 
 // "<file>\r\nCoordinate not found": an output that holds no molecule, thrown once what it does
 // hold (charges, orbitals, the plot files) is stored. The molecule shown stays.
@@ -38,14 +32,6 @@ void showMOPlotWindow(const std::string& caption, int status);
 // The same at the end of a file opened through the format table: a program without the window
 // gets its words as a note of the read (fileio::noteOfRead), which stored the molecule.
 void showMOPlotWindowOrNote(const std::string& caption, int status);
-// An engine's orbital import of `file` (its status): shieldings it read (NmrCount above 0)
-// then open the NMR window (hooks().ShowFormNMR), whichever engine's listing gave them.
-// Throws what the import throws.
-int importOrbitalListing(const std::function<int(const std::string& file)>& import,
-                         const std::string& file);
-// After a frequency import: the vibration window when VibCount is above 0, else its closing.
-// Throws as showEngineWindow.
-void showVibrationWindow();
 // The vibrations of a listing: by mode from index 1, displacements [atom][mode]. Absent
 // tables (nullptr) are stored as 0.
 struct VibrationResults {
@@ -54,8 +40,6 @@ struct VibrationResults {
         *depolU = nullptr, *vcd = nullptr;
   const std::vector<std::vector<double>>*vecX = nullptr, *vecY = nullptr, *vecZ = nullptr;
 };
-// Into the store's Vib* fields, the displacements for its atoms.
-void storeVibrations(const VibrationResults& v);
 
 // The orbital counts and energies of a listing (hartree, by orbital from 1).
 struct OrbitalResults {
@@ -84,8 +68,6 @@ OrbitalResults orbitalResultsOf(const Listing& g) {
           .moEnergy = &g.moEnergy,
           .moEnergyBeta = &g.moEnergyBeta};
 }
-// Into MoHomo, homob, nbasis, betaflag, neigen*, MoEnergy and MoEnergyBeta.
-void storeOrbitals(const OrbitalResults& o);
 // The debug-log lines of the counts ("nbasis,betaflag ...", "ni,nj,homo ...", ...).
 std::vector<std::string> orbitalCountLines(const OrbitalResults& o);
 

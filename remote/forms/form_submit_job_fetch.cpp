@@ -6,6 +6,7 @@
 
 #include "engines/qm/conformer/forms/form_conflex.h"
 #include "engines/qm/forms/gamess_animation_import.h"
+#include "engines/qm/forms/output_store.h"
 #include "engines/qm/gamess/forms/gamess_listing_import.h"
 #include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/gamess_animation.h"
@@ -15,7 +16,6 @@
 #include "engines/qm/nwchem/forms/nwchem_animation_import.h"
 #include "engines/qm/nwchem/forms/nwchem_output_import.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
-#include "engines/qm/output_import.h"
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"

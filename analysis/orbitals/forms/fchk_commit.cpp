@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engines/qm/forms/output_store.h"
 #include "engines/qm/hooks.h"
-#include "engines/qm/output_import.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

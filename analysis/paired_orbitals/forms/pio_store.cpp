@@ -1,7 +1,7 @@
 #include "analysis/paired_orbitals/forms/pio_store.h"
 
-#include "engines/qm/engine_frames.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/engine_frame_import.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"

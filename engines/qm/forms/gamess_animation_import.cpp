@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/output_store.h"
 #include "engines/qm/gamess_animation.h"
-#include "engines/qm/output_import.h"
 #include "fileio/forms/animation_frames.h"
 #include "fileio/spin_state.h"
 #include "model/debug_log.h"

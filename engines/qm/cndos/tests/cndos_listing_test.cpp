@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/output_store.h"
 #include "engines/qm/hooks.h"
-#include "engines/qm/output_import.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/output_store.h"
 #include "engines/qm/hooks.h"
-#include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
 #include "model/dipole_arrow.h"

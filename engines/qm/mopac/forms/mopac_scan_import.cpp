@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engines/qm/engine_frames.h"
-#include "engines/qm/output_import.h"
+#include "engines/qm/forms/engine_frame_import.h"
+#include "engines/qm/forms/output_store.h"
 #include "fileio/animation_source.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"

@@ -2,6 +2,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/orbital_import.h"
+#include "engines/qm/forms/output_store.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
