@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
