@@ -52,9 +52,6 @@ struct QEKeywords {
                                const std::string& datfile, const std::string& prefix);
 };
 
-// The process's one dialog state.
-QEKeywords& qeKeywords();
-
 // Raises cut-offs below the largest minimum the chosen pseudopotential files name to half as
 // much again (to the next 5 Ry), the charge density's to 4 times the wave functions' at least;
 // cut-offs at or above it stay as typed.
@@ -62,6 +59,12 @@ void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attri
 
 // The element of each atom of the main molecule, spelt as the species tables spell it.
 std::vector<std::string> ModelAtomElements();
+
+// The species of a molecule as the tables name them: the distinct elements of its atom labels
+// in atom order.
+std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule);
+// MoleculeSpecies of the main molecule.
+std::vector<std::string> ModelSpecies();
 
 // Why a cell cannot have fixed occupations: "Al is a metal", "the cell has an odd number of
 // electrons (13)"; empty when it can. elements: the element of each atom written; charge: the total
