@@ -150,7 +150,8 @@ double TMD::GetAtomMass(const std::string& atomtype,
 std::vector<std::string> TMD::GetAtomTypeList_Elem(const std::vector<std::string>& labels) {
   std::vector<std::string> list;
   // By element: the letters of a label ("Fe1", "FE") in the table's spelling.
-  for (const std::string& label : labels) addDistinctLabel(list, model::NormalizeElementSymbol(label));
+  for (const std::string& label : labels)
+    addDistinctLabel(list, model::NormalizeElementSymbol(label));
   return list;
 }
 

@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/forms/form_kpath.h"
-#include "engines/md/cell/forms/cell_window.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"

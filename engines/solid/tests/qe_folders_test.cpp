@@ -357,7 +357,8 @@ TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   TQEAttribute::MassType = "Default";
   model::addAtom("Qq", 0, 1, 1, 0);
   std::vector<std::string> notes;
-  m_tables.UpdateAttributes(ModelSpecies(), [&notes](const std::string& text) { notes.push_back(text); });
+  m_tables.UpdateAttributes(ModelSpecies(),
+                            [&notes](const std::string& text) { notes.push_back(text); });
   EXPECT_EQ(TQEAttribute::Masses.back(), model::FloatToStrDot(-1.0));
   EXPECT_EQ(notes, std::vector<std::string>(2, "ERROR: Failed to set mass. Unknown atom type Qq"));
   EXPECT_TRUE(m_messages.empty()) << m_messages.front();

@@ -105,8 +105,8 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
     };
     const std::string given = (m_dir / "given.pwin").string();
     own.MakeInputFilePW(crystal, lines(own.Saved.GetInputFileHeader()),
-                        lines(own.Saved.GetInputFileFooter()), given,
-                        (m_dir / "w").string(), note());
+                        lines(own.Saved.GetInputFileFooter()), given, (m_dir / "w").string(),
+                        note());
     const std::string text = readFile(given);
     EXPECT_NE(text.find(c.species + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find(c.positions), std::string::npos) << text;
@@ -119,7 +119,8 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
     qeKeywords() = QEKeywords{};
     setCell({c.cell[0][0], c.cell[0][1], c.cell[0][2]}, {c.cell[1][0], c.cell[1][1], c.cell[1][2]},
             {c.cell[2][0], c.cell[2][1], c.cell[2][2]});
-    for (const Site& site : c.sites) model::addAtom(site.label, site.element, site.x, site.y, site.z);
+    for (const Site& site : c.sites)
+      model::addAtom(site.label, site.element, site.x, site.y, site.z);
     qeKeywords().WriteKeywordsToMainWindow();
     const std::string stored = (m_dir / "stored.pwin").string();
     qeKeywords().MakeInputFilePW(stored, (m_dir / "w").string(), note());
