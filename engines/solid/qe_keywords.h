@@ -90,11 +90,11 @@ std::string PwInputOccupationsRefusal(const std::string& path, const QEAttribute
 // and width) for a cell that needs it. Car-Parrinello keeps its fixed occupations.
 void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes);
 
-// The format table's writer of "pwin": the current file's default work folder
-// (<folder>/<base>_qe_data) and MakeInputFilePW. Without pw.x keywords in the main window
-// the saved parameters' texts are put there first. `keywords` is the record the keyword
-// dialog edits (its species tables are built on the first save). The writer's notes go to
-// `note` as they arise (standard error when it is empty).
+// Save As of a .pwin, the writer the window gives the format table: the current file's
+// default work folder (<folder>/<base>_qe_data) and MakeInputFilePW. Without pw.x keywords in
+// the main window the saved parameters' texts are put there first. `keywords` is the record the
+// keyword dialog edits (its species tables are built on the first save). The writer's notes go
+// to `note` as they arise (standard error when it is empty).
 void SavePwin(const std::string& path, QEKeywords& keywords, const QENote& note = {});
 
 }  // namespace solid
