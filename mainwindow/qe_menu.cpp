@@ -13,6 +13,7 @@
 #include "engines/solid/forms/form_kpath.h"
 #include "engines/solid/forms/form_qe_band_structure.h"
 #include "engines/solid/forms/form_qe_keywords.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
 #include "engines/solid/qe_run.h"

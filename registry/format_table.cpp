@@ -24,7 +24,6 @@
 #include "engines/qm/store_inputs.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
-#include "engines/solid/qe_keywords.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/hooks.h"
@@ -332,12 +331,9 @@ fileio::FormatRegistry formatTable() {
                   {"pwin"},
                   kEngineInput,
                   solid::pwinReadResult,
-                  // The keyword window shows the writer's notes; without it they go to
-                  // standard error.
-                  [](const std::string& path) {
-                    solid::QEKeywords& keywords = solid::qeKeywords();
-                    solid::SavePwin(path, keywords, keywords.saveNote);
-                  },
+                  // Written with the keyword dialog's record, which the window's side
+                  // installs (registry::installOutputCommits).
+                  {},
                   {"QE input(*.pwin)", "*.pwin"},
                   "quantumespresso"});
   rows.push_back({"qe-output",

@@ -297,13 +297,12 @@ void QEAttributeTables::FindCommonPseudoTypes() {
   }
 }
 
-bool QEAttributeTables::CoversModelSpecies() const {
-  return !TQEAttribute::Elements.empty() &&
-         TQEAttribute::Elements == md::TMD::GetAtomTypeList_Elem();
+bool QEAttributeTables::CoversModelSpecies(const std::vector<std::string>& species) const {
+  return !TQEAttribute::Elements.empty() && TQEAttribute::Elements == species;
 }
 
-void QEAttributeTables::UpdateAttributes(const std::function<void(const std::string&)>& notes) {
-  const std::vector<std::string> species = md::TMD::GetAtomTypeList_Elem();
+void QEAttributeTables::UpdateAttributes(const std::vector<std::string>& species,
+                                         const std::function<void(const std::string&)>& notes) {
   // The same species as before: the user's choices stay.
   if (!PseudoList.empty() && PseudoList.size() == species.size() &&
       TQEAttribute::Elements == species) {
@@ -461,10 +460,11 @@ std::string QEAttributeTables::SpeciesWithoutPseudo() const {
   return list;
 }
 
-void QEAttributeTables::ReloadAttributes(const std::function<void(const std::string&)>& notes) {
+void QEAttributeTables::ReloadAttributes(const std::vector<std::string>& species,
+                                         const std::function<void(const std::string&)>& notes) {
   // Emptied, so UpdateAttributes takes the species as new and searches the folder again.
   PseudoList.clear();
-  UpdateAttributes(notes);
+  UpdateAttributes(species, notes);
 }
 
 void QEAttributeTables::ApplyAttributeTypes(

@@ -73,11 +73,14 @@ struct QEAttributeTables {
   // ignored), in name order, then "(Undefined)".
   static std::vector<std::string> GetPseudoCandidates(const std::string& element);
   void FindCommonPseudoTypes();
-  // Rebuilds the tables when the model's species differ from those they were built for. A
-  // species without an element's mass keeps -1 as its default mass and tells notes why.
-  void UpdateAttributes(const std::function<void(const std::string&)>& notes = {});
+  // Rebuilds the tables when the model's species (the distinct elements of its atom labels,
+  // md::TMD::GetAtomTypeList_Elem) differ from those they were built for. A species without an
+  // element's mass keeps -1 as its default mass and tells notes why.
+  void UpdateAttributes(const std::vector<std::string>& species,
+                        const std::function<void(const std::string&)>& notes = {});
   // Discards the candidate lists and rebuilds (the page's "Reload pseudo Files").
-  void ReloadAttributes(const std::function<void(const std::string&)>& notes = {});
+  void ReloadAttributes(const std::vector<std::string>& species,
+                        const std::function<void(const std::string&)>& notes = {});
   void ApplyAttributeTypes(const std::function<void(const std::string&)>& notes = {});
   bool HasMissingPseudo() const;
   // Pseudopotential folder + "/" + file, per species.
@@ -86,7 +89,7 @@ struct QEAttributeTables {
   // `japanese` asks for it), or empty.
   std::string PseudoWarning(bool japanese) const;
   // True when the tables were built for exactly the model's species.
-  bool CoversModelSpecies() const;
+  bool CoversModelSpecies(const std::vector<std::string>& species) const;
   // The refusal of chosen files made for different functionals, naming each file and its
   // functional; empty when they agree (files whose functional cannot be read are left out).
   std::string MixedFunctionalRefusal() const;

@@ -8,6 +8,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "engines/md/cell/md_cell.h"
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
 #include "fileio/atomic_file.h"
@@ -179,11 +180,6 @@ std::string linesOccupationsRefusal(const std::vector<std::string>& lines,
 
 }  // namespace
 
-QEKeywords& qeKeywords() {
-  static QEKeywords keywords;
-  return keywords;
-}
-
 void QEKeywords::WriteKeywordsToMainWindow() const {
   keywordMemos().SetText1(joinCrLf(Saved.GetInputFileHeader()));
   keywordMemos().SetText2(joinCrLf(Saved.GetInputFileFooter()));
@@ -218,12 +214,13 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   if (!molecule.cell.set) throw std::runtime_error("ERROR: Set a simulation cell.");
   // The tables are built when the dialog is shown; a save before that takes the defaults,
   // and tables left from another model would write its species.
+  const std::vector<std::string> species = MoleculeSpecies(molecule);
   if (!attributesBuilt) {
     // A species without an element's mass is told as the window's tables would tell it.
-    Attributes.UpdateAttributes([&](const std::string& text) { tellOrPrint(note, text); });
+    Attributes.UpdateAttributes(species, [&](const std::string& text) { tellOrPrint(note, text); });
     attributesBuilt = true;
   }
-  if (!Attributes.CoversModelSpecies()) throw std::runtime_error("ERROR: Set attributes.");
+  if (!Attributes.CoversModelSpecies(species)) throw std::runtime_error("ERROR: Set attributes.");
   // pw.x would stop on the missing file only once the run is queued.
   if (const std::string missing = Attributes.SpeciesWithoutPseudo(); !missing.empty())
     throw std::runtime_error("ERROR: No pseudopotential file is set for " + missing + ".");
@@ -426,6 +423,16 @@ std::vector<std::string> ModelAtomElements() {
   return elements;
 }
 
+std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule) {
+  std::vector<std::string> labels;
+  for (const fileio::MoleculeAtom& atom : molecule.atoms) labels.push_back(atom.symbol);
+  return md::TMD::GetAtomTypeList_Elem(labels);
+}
+
+std::vector<std::string> ModelSpecies() {
+  return MoleculeSpecies(fileio::moleculeFromStore());
+}
+
 std::string SmearingNeed(const QEAttributeTables& attributes,
                          const std::vector<std::string>& elements, double charge,
                          bool countElectrons) {
@@ -479,7 +486,7 @@ std::string PwInputOccupationsRefusal(const std::string& path, const QEAttribute
   }
   // Tables of other species would count another cell's electrons.
   return linesOccupationsRefusal(lines, attributes, ModelAtomElements(),
-                                 attributes.CoversModelSpecies());
+                                 attributes.CoversModelSpecies(ModelSpecies()));
 }
 
 void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes) {
@@ -497,7 +504,7 @@ void SavePwin(const std::string& path, QEKeywords& keywords, const QENote& note)
   if (!TQE::CheckMainWindowHasPwinKeywords()) {
     if (!keywords.attributesBuilt) {
       keywords.Attributes.UpdateAttributes(
-          [&](const std::string& text) { tellOrPrint(note, text); });
+          ModelSpecies(), [&](const std::string& text) { tellOrPrint(note, text); });
       keywords.attributesBuilt = true;
     }
     FitParamsToSpecies(keywords.Saved, keywords.Attributes);

@@ -52,9 +52,6 @@ struct QEKeywords {
                                const std::string& datfile, const std::string& prefix);
 };
 
-// The process's one dialog state.
-QEKeywords& qeKeywords();
-
 // Raises cut-offs below the largest minimum the chosen pseudopotential files name to half as
 // much again (to the next 5 Ry), the charge density's to 4 times the wave functions' at least;
 // cut-offs at or above it stay as typed.
@@ -62,6 +59,12 @@ void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attri
 
 // The element of each atom of the main molecule, spelt as the species tables spell it.
 std::vector<std::string> ModelAtomElements();
+
+// The species of a molecule as the tables name them: the distinct elements of its atom labels
+// in atom order.
+std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule);
+// MoleculeSpecies of the main molecule.
+std::vector<std::string> ModelSpecies();
 
 // Why a cell cannot have fixed occupations: "Al is a metal", "the cell has an odd number of
 // electrons (13)"; empty when it can. elements: the element of each atom written; charge: the total
@@ -87,11 +90,11 @@ std::string PwInputOccupationsRefusal(const std::string& path, const QEAttribute
 // and width) for a cell that needs it. Car-Parrinello keeps its fixed occupations.
 void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes);
 
-// The format table's writer of "pwin": the current file's default work folder
-// (<folder>/<base>_qe_data) and MakeInputFilePW. Without pw.x keywords in the main window
-// the saved parameters' texts are put there first. `keywords` is the record the keyword
-// dialog edits (its species tables are built on the first save). The writer's notes go to
-// `note` as they arise (standard error when it is empty).
+// Save As of a .pwin, the writer the window gives the format table: the current file's
+// default work folder (<folder>/<base>_qe_data) and MakeInputFilePW. Without pw.x keywords in
+// the main window the saved parameters' texts are put there first. `keywords` is the record the
+// keyword dialog edits (its species tables are built on the first save). The writer's notes go
+// to `note` as they arise (standard error when it is empty).
 void SavePwin(const std::string& path, QEKeywords& keywords, const QENote& note = {});
 
 }  // namespace solid

@@ -76,7 +76,7 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
     return "ERROR: Non-SCF calculation requires previously-created output directory. Select "
            "\"Continue\" or \"Select...\" for output directory.";
   }
-  if (!attributes.CoversModelSpecies() ||
+  if (!attributes.CoversModelSpecies(ModelSpecies()) ||
       TQEAttribute::PseudoFiles.size() != TQEAttribute::Elements.size()) {
     return "ERROR: Set attributes.";
   }

@@ -5,6 +5,7 @@
 #include "engines/solid/forms/form_fdmnes_keywords.h"
 #include "engines/solid/forms/form_kpath.h"
 #include "engines/solid/forms/form_qe_keywords.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_run.h"
 #include "mainwindow/current_file.h"

@@ -18,6 +18,7 @@
 #include "engines/qm/nwchem/forms/nwchem_output_import.h"
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/output_import.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "registry/output_records.h"
@@ -47,6 +48,12 @@ void installOutputCommits() {
   // in the cell's frame, which the window's side does.
   fileio::Formats().setWrite("gromacs", [](const std::string& path) {
     gromacs::writeGroFile(md::mdSystemFromStore(gromacs::kGroSystem), path);
+  });
+  // Save As of a .pwin writes with what the keyword dialog saved; the dialog shows the
+  // writer's notes while it is open, standard error takes them otherwise.
+  fileio::Formats().setWrite("qe-input", [](const std::string& path) {
+    solid::QEKeywords& keywords = solid::qeKeywords();
+    solid::SavePwin(path, keywords, keywords.saveNote);
   });
 }
 

@@ -50,7 +50,7 @@ const ExtensionCase kExtensions[] = {
     {"zpq", "mol2", true, true},
     {"cif", "cif", true, false},
     {"xyz", "xyz", true, true},
-    {"pwin", "qe-input", true, true},
+    {"pwin", "qe-input", true, false},
     {"pwout", "qe-output", true, false},
     {"cub", "cube", true, false},
     {"xjy", "parts", true, false},
@@ -97,7 +97,7 @@ TEST(FormatTableTest, EveryExtensionResolvesToItsOneRow) {
 TEST(FormatTableTest, TheWindowsWritersAreInstalledWithItsCommits) {
   registry::installRegistry();
   registry::installOutputCommits();
-  for (const char* id : {"gromacs"}) {
+  for (const char* id : {"gromacs", "qe-input"}) {
     SCOPED_TRACE(id);
     const fileio::FormatRow& row = fileio::Formats().row(id);
     EXPECT_TRUE(row.capabilities.write);

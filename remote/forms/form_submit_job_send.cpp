@@ -13,6 +13,7 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "engines/qm/gaussian/gaussian_run.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
 #include "fileio/central_io.h"

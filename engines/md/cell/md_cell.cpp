@@ -147,12 +147,11 @@ double TMD::GetAtomMass(const std::string& atomtype,
   return -1.0;
 }
 
-std::vector<std::string> TMD::GetAtomTypeList_Elem() {
-  const model::MoleculeStore& s = model::Store();
+std::vector<std::string> TMD::GetAtomTypeList_Elem(const std::vector<std::string>& labels) {
   std::vector<std::string> list;
-  for (int i = 1; i <= s.AtomCount; ++i)
-    // By element: the letters of a label ("Fe1", "FE") in the table's spelling.
-    addDistinctLabel(list, model::NormalizeElementSymbol(s.AtomSymbol[i]));
+  // By element: the letters of a label ("Fe1", "FE") in the table's spelling.
+  for (const std::string& label : labels)
+    addDistinctLabel(list, model::NormalizeElementSymbol(label));
   return list;
 }
 

@@ -80,8 +80,8 @@ struct TMD {
   // stops its work).
   static double GetAtomMass(const std::string& atomtype,
                             const std::function<void(const std::string&)>& notes = {});
-  // The distinct elements of the molecule's atom labels in atom order.
-  static std::vector<std::string> GetAtomTypeList_Elem();
+  // The distinct elements of the atom labels in atom order.
+  static std::vector<std::string> GetAtomTypeList_Elem(const std::vector<std::string>& labels);
   // Fractional coordinates of a point given in the molecule's frame as read. Throws
   // DegenerateCellError for a cell without volume.
   static TVector3 GetFractionalCoordinate(const TVector3& lab_coor);

@@ -5,8 +5,10 @@
 #include <type_traits>
 #include <variant>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/forms/form_kpath.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
@@ -150,7 +152,7 @@ TFormQEKeywords::TFormQEKeywords()
   });
   // Files put into the pseudopotential folder while the dialog is open become choices here.
   ui::OnClick(*this, "ButtonUpdatePseudo", [this] {
-    Attributes.ReloadAttributes(ui::ShowMessage);
+    Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
     ApplyAttributeTypes();
     FitParamsToSpecies(QEParamsTemp, Attributes);
     UpdateControls();
@@ -166,7 +168,7 @@ TFormQEKeywords::TFormQEKeywords()
       ui::ShowMessage(e.what());
       return;
     }
-    Attributes.ReloadAttributes(ui::ShowMessage);
+    Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
     ApplyAttributeTypes();
     FitParamsToSpecies(QEParamsTemp, Attributes);
     UpdateControls();
@@ -231,7 +233,7 @@ void TFormQEKeywords::FormShow() {
     QECtrlSave = TQECtrl{};
     TQEAttribute::Create();
     Attributes = QEAttributeTables{};
-    Attributes.UpdateAttributes(ui::ShowMessage);
+    Attributes.UpdateAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
     // Saves made from now on use these tables rather than building their own.
     qeKeywords().attributesBuilt = true;
   }
@@ -247,7 +249,7 @@ void TFormQEKeywords::FormShow() {
 }
 
 void TFormQEKeywords::UpdateAttributes() {
-  Attributes.UpdateAttributes(ui::ShowMessage);
+  Attributes.UpdateAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
 }
 
 void TFormQEKeywords::ApplyAttributeTypes() {

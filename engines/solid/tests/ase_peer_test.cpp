@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe_keywords.h"

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engines/solid/forms/qe_animation_import.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe_attribute.h"

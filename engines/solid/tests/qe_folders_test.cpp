@@ -161,7 +161,7 @@ TEST_F(QEAttributeTest, CommonFamiliesOfSilica) {
     const std::string folder = fakePseudoFolder(c.files);
     TQEAttribute::Create();
     m_tables = QEAttributeTables{};
-    m_tables.UpdateAttributes();
+    m_tables.UpdateAttributes(ModelSpecies());
     EXPECT_EQ(TQEAttribute::Elements, (std::vector<std::string>{"Si", "O"}));
     EXPECT_EQ(m_tables.PseudoCommon, c.common);
     EXPECT_EQ(TQEAttribute::PseudoType, c.type);
@@ -224,7 +224,7 @@ TEST_F(QEAttributeTest, EveryElementOfTheInstalledFolderGetsAFileOfItsKindAndAFl
     model::addAtom(element, model::SymbolToAtomicNumber(element), 0, 0, 0);
     TQEAttribute::Create();
     m_tables = QEAttributeTables{};
-    m_tables.UpdateAttributes();
+    m_tables.UpdateAttributes(ModelSpecies());
     const std::vector<std::string> files(m_tables.PseudoList[0].begin(),
                                          m_tables.PseudoList[0].end() - 1);
     ASSERT_FALSE(files.empty());
@@ -272,7 +272,7 @@ TEST_F(QEAttributeTest, EveryElementOfTheInstalledFolderGetsAFileOfItsKindAndAFl
   model::addAtom("Fe", 26, 0, 0, 0);
   TQEAttribute::Create();
   m_tables = QEAttributeTables{};
-  m_tables.UpdateAttributes();
+  m_tables.UpdateAttributes(ModelSpecies());
   EXPECT_EQ(TQEAttribute::PseudoFiles, std::vector<std::string>{"Fe.pbe-nd-rrkjus.UPF"});
 }
 
@@ -315,7 +315,7 @@ TEST_F(QEAttributeTest, DefaultFilesShareOneFunctional) {
         std::pair{"O.pbe-rrkjus.UPF", "<PP_HEADER functional=\"PBE\"/>"},
         std::pair{"O.pz-rrkjus.UPF", kOldLdaHeader}})
     writeFile(std::filesystem::path(folder) / file, header);
-  m_tables.UpdateAttributes();
+  m_tables.UpdateAttributes(ModelSpecies());
   EXPECT_EQ(TQEAttribute::PseudoType, "(Manual)");
   EXPECT_EQ(TQEAttribute::PseudoFiles,
             (std::vector<std::string>{"Mg.pz-n-vbc.UPF", "O.pz-rrkjus.UPF"}));
@@ -331,11 +331,11 @@ TEST_F(QEAttributeTest, DefaultFilesShareOneFunctional) {
 TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   storeSilica();
   fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF"});
-  m_tables.UpdateAttributes();
+  m_tables.UpdateAttributes(ModelSpecies());
   EXPECT_EQ(TQEAttribute::Masses, (std::vector<std::string>{"28.085", "15.999"}));
   TQEAttribute::MassType = "Manual";
   TQEAttribute::Masses[0] = "30";
-  m_tables.UpdateAttributes();  // the same species: typed masses stay
+  m_tables.UpdateAttributes(ModelSpecies());  // the same species: typed masses stay
   EXPECT_EQ(TQEAttribute::Masses[0], "30");
   TQEAttribute::MassType = "Default";
   m_tables.ApplyAttributeTypes();
@@ -346,7 +346,7 @@ TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   m_tables.ApplyAttributeTypes();
   EXPECT_EQ(TQEAttribute::Masses, (std::vector<std::string>{"1.0", "1.0"}));
   model::addAtom("H", 1, 0, 1, 0);
-  m_tables.UpdateAttributes();
+  m_tables.UpdateAttributes(ModelSpecies());
   EXPECT_EQ(TQEAttribute::Elements, (std::vector<std::string>{"Si", "O", "H"}));
   EXPECT_EQ(TQEAttribute::PseudoFiles[2], "(Undefined)");
   EXPECT_EQ(
@@ -357,7 +357,8 @@ TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   TQEAttribute::MassType = "Default";
   model::addAtom("Qq", 0, 1, 1, 0);
   std::vector<std::string> notes;
-  m_tables.UpdateAttributes([&notes](const std::string& text) { notes.push_back(text); });
+  m_tables.UpdateAttributes(ModelSpecies(),
+                            [&notes](const std::string& text) { notes.push_back(text); });
   EXPECT_EQ(TQEAttribute::Masses.back(), model::FloatToStrDot(-1.0));
   EXPECT_EQ(notes, std::vector<std::string>(2, "ERROR: Failed to set mass. Unknown atom type Qq"));
   EXPECT_TRUE(m_messages.empty()) << m_messages.front();
@@ -368,7 +369,7 @@ TEST_F(QEAttributeTest, NoProgramNoPseudopotentials) {
   model::QEProgramPath = (m_dir / "nowhere" / "pw.x").string();
   const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", m_dir.c_str(), 1);
-  m_tables.UpdateAttributes();
+  m_tables.UpdateAttributes(ModelSpecies());
   const std::string warning = m_tables.PseudoWarning(false);
   setenv("PATH", savedPath.c_str(), 1);
   EXPECT_EQ(TQEAttribute::PseudoFiles, (std::vector<std::string>{"(Undefined)", "(Undefined)"}));

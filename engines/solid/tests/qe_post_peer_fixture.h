@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_post.h"
 #include "engines/solid/tests/si_models.h"

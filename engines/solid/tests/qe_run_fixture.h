@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe_run.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"

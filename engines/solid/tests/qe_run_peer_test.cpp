@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engines/qm/tests/job_manager_fixture.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/tests/qe_run_fixture.h"
 #include "platform/process.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/tests/qe_run_fixture.h"
 #include "model/process_globals.h"

@@ -20,7 +20,7 @@ class QEStartChecksTest : public SolidTest {
     SolidTest::SetUp();
     fakePseudoFolder({"Si.pz-vbc.UPF"});
     testing::storePrimitiveSilicon();
-    m_tables.UpdateAttributes();
+    m_tables.UpdateAttributes(ModelSpecies());
   }
   QEAttributeTables m_tables;
 };

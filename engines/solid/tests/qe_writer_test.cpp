@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_start_checks.h"
 #include "engines/solid/tests/si_models.h"
@@ -45,6 +47,88 @@ TEST_F(QEWriterTest, PrimitiveSiliconInCrystalMode) {
       << text;
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_EQ(text.find("CELL_PARAMETERS"), std::string::npos);
+}
+
+// The writer takes the crystal, its keyword lines and a record of its own: nothing of the
+// main molecule or the dialog's record is read or changed, and the file is the one Save As
+// writes of the same crystal in the main window.
+TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
+  fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF", "Fe.pz-nd-rrkjus.UPF"});
+  struct Site {
+    const char* label;
+    int element;
+    double x, y, z;
+  };
+  struct Case {
+    const char* name;
+    std::array<std::array<double, 3>, 3> cell;
+    std::vector<Site> sites;
+    std::string species;  // the ATOMIC_SPECIES card
+    std::string positions;
+  };
+  const double h = testing::kSiLattice / 2, q = testing::kSiLattice / 4;
+  const std::string fe = model::FloatToStrDot(md::TMD::GetAtomMass("Fe"));
+  const std::string o = model::FloatToStrDot(md::TMD::GetAtomMass("O"));
+  const Case cases[] = {
+      {"silicon",
+       {{{-h, 0, h}, {0, h, h}, {-h, h, 0}}},
+       {{"Si", 14, 0, 0, 0}, {"Si", 14, q, q, q}},
+       "ATOMIC_SPECIES\nSi 28.085 Si.pz-vbc.UPF\n",
+       "Si   0.750000000   0.750000000   0.750000000\n"},
+      // Labels of one element with a number after them are one species.
+      {"iron oxide",
+       {{{2.9, 0, 0}, {0, 2.9, 0}, {0, 0, 2.9}}},
+       {{"Fe1", 26, 0, 0, 0}, {"O1", 8, 1.45, 1.45, 1.45}, {"fe2", 26, 1.45, 1.45, 0}},
+       "ATOMIC_SPECIES\nFe " + fe + " Fe.pz-nd-rrkjus.UPF\nO " + o + " O.pz-vbc.UPF\n",
+       "Fe   0.500000000   0.500000000   0.000000000\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fileio::MoleculeData crystal;
+    crystal.cell.set = true;
+    crystal.cell.vectors = c.cell;
+    for (const Site& site : c.sites) {
+      fileio::MoleculeAtom& atom = crystal.atoms.emplace_back();
+      atom.symbol = site.label;
+      atom.element = site.element;
+      atom.x = site.x;
+      atom.y = site.y;
+      atom.z = site.z;
+    }
+    TQEAttribute::Create();
+    qeKeywords() = QEKeywords{};
+    QEKeywords own;
+    const auto lines = [](const std::vector<std::string>& text) {
+      std::string joined;
+      for (const std::string& line : text) joined += line + "\r\n";
+      return joined;
+    };
+    const std::string given = (m_dir / "given.pwin").string();
+    own.MakeInputFilePW(crystal, lines(own.Saved.GetInputFileHeader()),
+                        lines(own.Saved.GetInputFileFooter()), given, (m_dir / "w").string(),
+                        note());
+    const std::string text = readFile(given);
+    EXPECT_NE(text.find(c.species + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.positions), std::string::npos) << text;
+    EXPECT_TRUE(own.attributesBuilt);
+    EXPECT_FALSE(qeKeywords().attributesBuilt);
+    EXPECT_EQ(model::Store().AtomCount, 0);
+
+    // The same crystal in the main window, through the dialog's record and the memos.
+    TQEAttribute::Create();
+    qeKeywords() = QEKeywords{};
+    setCell({c.cell[0][0], c.cell[0][1], c.cell[0][2]}, {c.cell[1][0], c.cell[1][1], c.cell[1][2]},
+            {c.cell[2][0], c.cell[2][1], c.cell[2][2]});
+    for (const Site& site : c.sites)
+      model::addAtom(site.label, site.element, site.x, site.y, site.z);
+    qeKeywords().WriteKeywordsToMainWindow();
+    const std::string stored = (m_dir / "stored.pwin").string();
+    qeKeywords().MakeInputFilePW(stored, (m_dir / "w").string(), note());
+    EXPECT_EQ(readFile(stored), text);
+    model::ResetStore();
+    model::AllocAtomArrays();
+    model::MDCellSet = false;
+  }
 }
 
 TEST_F(QEWriterTest, ConventionalSiliconReducesToThePrimitiveCell) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
@@ -40,8 +41,8 @@ using model::testing::thrownBy;
 inline void chooseSiliconLda() {
   QEKeywords& k = qeKeywords();
   // Built for the model's species first, as a save would build them.
-  if (!k.attributesBuilt || !k.Attributes.CoversModelSpecies()) {
-    k.Attributes.UpdateAttributes();
+  if (!k.attributesBuilt || !k.Attributes.CoversModelSpecies(ModelSpecies())) {
+    k.Attributes.UpdateAttributes(ModelSpecies());
     k.attributesBuilt = true;
   }
   if (TQEAttribute::Elements != std::vector<std::string>{"Si"}) return;

@@ -9,6 +9,7 @@
 
 #include "engines/solid/fdmnes.h"
 #include "engines/solid/forms/fdmnes_model.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_post.h"

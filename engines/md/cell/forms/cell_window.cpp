@@ -79,6 +79,13 @@ std::vector<std::string> GetAtomTypeList() {
   return list;
 }
 
+std::vector<std::string> GetAtomTypeList_Elem() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<std::string> labels;
+  for (int i = 1; i <= s.AtomCount; ++i) labels.push_back(s.AtomSymbol[i]);
+  return TMD::GetAtomTypeList_Elem(labels);
+}
+
 std::vector<std::string> moleculeAtomTypes() {
   const model::MoleculeStore& s = model::Store();
   std::vector<std::string> list;

@@ -34,6 +34,9 @@ MdSystem mdSystemFromStore(const MdSystemRequest& request);
 
 // The distinct atom labels of every atom the store holds in atom order, case ignored.
 std::vector<std::string> GetAtomTypeList();
+// The distinct elements of those labels (TMD::GetAtomTypeList_Elem): the species the Quantum
+// ESPRESSO tables are built for.
+std::vector<std::string> GetAtomTypeList_Elem();
 // The same of the main molecule's own atoms, without the appended cell-corner and dipole-arrow
 // atoms: the atom types an MD engine's files are given.
 std::vector<std::string> moleculeAtomTypes();

@@ -114,7 +114,11 @@ TEST_F(MDCellTest, AtomMassByElementSymbolInAnyCase) {
 TEST_F(MDCellTest, DistinctLabelsAndElements) {
   for (const char* label : {"C1", "H", "c1", "Cl", "H2", "C2"}) model::addAtom(label, 6, 0, 0, 0);
   EXPECT_EQ(GetAtomTypeList(), (std::vector<std::string>{"C1", "H", "Cl", "H2", "C2"}));
-  EXPECT_EQ(TMD::GetAtomTypeList_Elem(), (std::vector<std::string>{"C", "H", "Cl"}));
+  EXPECT_EQ(GetAtomTypeList_Elem(), (std::vector<std::string>{"C", "H", "Cl"}));
+  // The labels alone, no store: a case of a label or a digit after it is the same element.
+  EXPECT_EQ(TMD::GetAtomTypeList_Elem({"Fe1", "O", "fe", "FE2", "o3"}),
+            (std::vector<std::string>{"Fe", "O"}));
+  EXPECT_TRUE(TMD::GetAtomTypeList_Elem({}).empty());
 }
 
 TEST_F(MDCellTest, BackupSuffixIsTheFirstFreeNumber) {

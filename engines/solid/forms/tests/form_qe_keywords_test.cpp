@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/qe_run.h"

@@ -19,6 +19,7 @@
 #include "engines/solid/forms/form_fdmnes_keywords.h"
 #include "engines/solid/forms/form_fdmnes_xafs.h"
 #include "engines/solid/forms/form_qe_band_structure.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_post.h"
 #include "engines/solid/tests/si_models.h"
