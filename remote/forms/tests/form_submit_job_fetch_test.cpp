@@ -100,15 +100,18 @@ TEST_F(FormFetchSshd, FreeEnergyFetchChecksRemoteDirAndTheStagingNote) {
 }
 
 TEST_F(FormFetchSshd, QuantumEspressoOutdirOutsideTheWorkFolderIsRefused) {
-  work.write("si.pwin", "&control\n  outdir = '../x'\n/\n&system\n/\n");
+  // A name no other run can have made: an outdir that exists as a folder is taken as it
+  // resolves, and the refusal then names that path.
+  const std::string outside = work.path().filename().string() + "_outdir";
+  work.write("si.pwin", "&control\n  outdir = '../" + outside + "'\n/\n&system\n/\n");
   start("quantumespresso", "si.pwin");
   EXPECT_FALSE(form->impBox->Visible() && form->impBox->Items().Count() > 3);
   dialogs.answerMessage(ui::mrOk);
   click("get");
-  EXPECT_NE(dialogs.messages().back().find("\"../x\""), std::string::npos)
+  EXPECT_NE(dialogs.messages().back().find("\"../" + outside + "\""), std::string::npos)
       << dialogs.messages().back();
   EXPECT_FALSE(work.exists("quorva_ftp.txt"));
-  EXPECT_FALSE(fs::exists(work.path().parent_path() / "x_after.zip"));
+  EXPECT_FALSE(fs::exists(work.path().parent_path() / (outside + "_after.zip")));
 }
 
 // The user's limit from the settings file holds a result archive: 2 MiB of zeros pack into a
