@@ -5,6 +5,7 @@
 
 #include "conformer/formats/ring_closure_numbers.h"
 #include "conformer/model/atom.h"
+#include "conformer/model/atom_ranking.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/canonical_smiles.h"
 #include "conformer/model/chain.h"
@@ -70,12 +71,15 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   const bool reaction = molecule->hasReactionRoles();
   // Ties are broken in atom index order, so that one input gives one text in every run.
   // Each written atom's invariant with its stereo marks, by its place in `ranked`.
+  // What the text shows of an atom beyond its invariant splits the cells the refinement leaves
+  // tied, so that no two atoms written differently are told apart by their order.
   std::vector<Atom*> ranked;
-  std::vector<std::int64_t> invariant;
+  std::vector<std::int64_t> invariant, tieKeys;
   for (const auto& atom : molecule->getAtoms())
     if (!isImpliedHydrogen(atom.get(), reaction)) {
       ranked.push_back(atom.get());
       invariant.push_back(atom->getInvariant(classes, false, true));
+      tieKeys.push_back(atomTieKey(*atom, true));
     }
   const std::size_t n = ranked.size();
   // The ranked atoms by their place in `ranked`, each with its ranked neighbours' places
@@ -103,6 +107,7 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   input.first = &firstNeighbour;
   input.neighbours = &neighbours;
   input.breakTies = true;
+  input.tieKeys = &tieKeys;
   input.ranks.assign(n, 0);
   {
     std::vector<std::pair<std::int64_t, std::uint32_t>> start;

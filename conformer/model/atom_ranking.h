@@ -23,6 +23,12 @@ int rankAtoms(const AtomValueMap& values, AtomValueMap& ranks, bool ascending);
 // rank map empties `refined` and gives 0.
 int refineAtomRanks(const AtomValueMap& ranks, const AtomValueMap& products, AtomValueMap& refined);
 
+// What tells an atom apart that its invariant leaves out: formal charge, isotope as given,
+// hydrogen count and aromaticity; with `asWritten` also the radical electrons and the atom map
+// number, which a SMILES text shows but which change no symmetry class. The key for
+// RankRefinementInput::tieKeys.
+std::int64_t atomTieKey(const Atom& atom, bool asWritten);
+
 // Whether two atoms, possibly of different molecules, have equal symmetry classes in their
 // molecules; false for null, true for one atom twice.
 bool haveSameSymmetryClass(Atom* a, Atom* b);

@@ -36,6 +36,30 @@ std::uint64_t mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// Splits every cell of the dense ranks by the keys, in ascending key order, and numbers the
+// pieces densely again; false when no cell splits (the ranks are then untouched).
+bool splitCellsByKeys(std::vector<std::int64_t>& ranks, const std::vector<std::int64_t>& keys) {
+  const std::size_t n = ranks.size();
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return ranks[a] != ranks[b] ? ranks[a] < ranks[b] : keys[a] < keys[b];
+  });
+  bool split = false;
+  for (std::size_t k = 1; k < n && !split; ++k)
+    split = ranks[order[k]] == ranks[order[k - 1]] && keys[order[k]] != keys[order[k - 1]];
+  if (!split) return false;
+  std::vector<std::int64_t> renumbered(n);
+  std::int64_t rank = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t a = order[k];
+    if (k == 0 || ranks[a] != ranks[order[k - 1]] || keys[a] != keys[order[k - 1]]) ++rank;
+    renumbered[a] = rank;
+  }
+  ranks.swap(renumbered);
+  return true;
+}
+
 class PrimeTable {
  public:
   explicit PrimeTable(std::size_t n) : m_primes(n + 2) {
@@ -405,6 +429,15 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
       rank.swap(refined);
       count = next;
     }
+    if (input.tieKeys && static_cast<std::size_t>(count) < n) {
+      const bool keysSplit = splitCellsByKeys(rank, *input.tieKeys);
+      input.tieKeys = nullptr;
+      if (keysSplit) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+        continue;
+      }
+    }
     if (!input.breakTies || static_cast<std::size_t>(count) >= n) break;
     std::size_t from = 0;
     while (from + 1 < n && rank[order[from]] != rank[order[from + 1]]) ++from;
@@ -430,11 +463,23 @@ RankRefinementResult refineRanks(RankRefinementInput input) {
 RankRefinementResult refineRanksIncrementally(RankRefinementInput input) {
   if (input.ranks.empty()) return {};
   {
-    Refiner refiner(input);
-    bool whole = refiner.refine();
+    std::optional<Refiner> refiner(std::in_place, input);
+    bool whole = refiner->refine();
+    if (whole && input.tieKeys) {
+      RankRefinementResult stable = refiner->result();
+      // The keys' pieces start a refinement of their own: its numbers are those the full
+      // rounds give from the same split ranks.
+      if (static_cast<std::size_t>(stable.count) < stable.ranks.size() &&
+          splitCellsByKeys(stable.ranks, *input.tieKeys)) {
+        RankRefinementInput split = input;
+        split.ranks = std::move(stable.ranks);
+        refiner.emplace(split);
+        whole = refiner->refine();
+      }
+    }
     if (input.breakTies)
-      while (whole && refiner.individualise()) whole = refiner.refine();
-    if (whole) return refiner.result();
+      while (whole && refiner->individualise()) whole = refiner->refine();
+    if (whole) return refiner->result();
   }
   RankRefinementResult out = refineRanksByFullRounds(std::move(input));
   out.byFullRounds = true;

@@ -20,6 +20,12 @@ struct RankRefinementInput {
   // Ties left by the refinement broken one at a time until every rank is distinct: the first
   // atom (by index) of the lowest tied rank keeps it, every atom ranked from there on moves up one.
   bool breakTies = false;
+  // Per atom, what the starting ranks leave out but still tells atoms apart (a charge, an
+  // isotope, a hydrogen count). Once the refinement splits nothing more, every cell is split
+  // by these keys in ascending order and the refinement goes on, before any tie is broken: so
+  // cells that differ only in them are never left to the atoms' order. Atoms with different
+  // starting ranks keep their order, so the result changes only where a tie was left.
+  const std::vector<std::int64_t>* tieKeys = nullptr;
 };
 
 struct RankRefinementResult {
