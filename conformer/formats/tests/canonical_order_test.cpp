@@ -19,19 +19,21 @@ namespace {
 
 constexpr unsigned kRenumberings = 8;
 
-// One line per renumbering that changed the text (or per text that reads back to another),
-// empty when the molecule is written alike in every order.
+// A line naming the molecule when a renumbering changed its text (and one when the text reads
+// back to another), empty when it is written alike in every order.
 std::string orderDependence(Molecule& m, const std::string& label) {
   const std::string text = MolToSmiles(&m);
   if (text.empty()) return label + ": no text\n";
   std::string found;
+  unsigned changed = 0;
   for (unsigned seed = 1; seed <= kRenumberings; ++seed) {
     m.shuffleAtoms(seed);
     const std::string again = MolToSmiles(&m);
-    if (again != text)
-      found += label + ": " + text + " but " + again + " after renumbering " +
-               std::to_string(seed) + "\n";
+    if (again != text && changed++ == 0)
+      found = label + ": " + text + " but " + again + " after renumbering " + std::to_string(seed);
   }
+  if (changed > 0)
+    found += " (" + std::to_string(changed) + " of " + std::to_string(kRenumberings) + ")\n";
   SmilesParser parser;
   if (auto read = parser.parseMolecule(text)) {
     const std::string reread = MolToSmiles(read.get());
