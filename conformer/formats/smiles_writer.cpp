@@ -88,14 +88,22 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   for (std::size_t i = 0; i < n; ++i) place[ranked[i]->getIndex()] = static_cast<int>(i);
   std::vector<std::size_t> firstNeighbour(n + 1, 0);
   std::vector<std::uint32_t> neighbours;
+  // The bond to each neighbour as the text writes it: single, double, triple or aromatic.
+  std::vector<std::uint8_t> bondKinds;
   for (std::size_t i = 0; i < n; ++i) {
     for (const Bond* bond : ranked[i]->getBonds()) {
       const Atom* other = bond->getOtherAtom(ranked[i]);
       const int k = static_cast<std::size_t>(other->getIndex()) < place.size()
                         ? place[other->getIndex()]
                         : -1;
-      if (k >= 0 && molecule->getAtom(other->getIndex()) == other)
+      if (k >= 0 && molecule->getAtom(other->getIndex()) == other) {
         neighbours.push_back(static_cast<std::uint32_t>(k));
+        const int type = bond->getType();
+        bondKinds.push_back(bond->isAromatic()   ? 4
+                            : type == DOUBLEBOND ? 2
+                            : type == TRIPLEBOND ? 3
+                                                 : 1);
+      }
     }
     firstNeighbour[i + 1] = neighbours.size();
   }
@@ -108,6 +116,7 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   input.neighbours = &neighbours;
   input.breakTies = true;
   input.tieKeys = &tieKeys;
+  input.bondKinds = &bondKinds;
   input.ranks.assign(n, 0);
   {
     std::vector<std::pair<std::int64_t, std::uint32_t>> start;

@@ -60,6 +60,17 @@ bool splitCellsByKeys(std::vector<std::int64_t>& ranks, const std::vector<std::i
   return true;
 }
 
+// An atom's neighbours by their dense ranks and the kinds of the bonds to them, as one number
+// that does not depend on the order of the bonds.
+std::uint64_t bondSignature(std::uint32_t atom, const std::vector<std::size_t>& first,
+                            const std::vector<std::uint32_t>& neighbours,
+                            const std::vector<std::uint8_t>& kinds, auto&& rankOf) {
+  std::uint64_t sum = 0;
+  for (std::size_t k = first[atom]; k < first[atom + 1]; ++k)
+    sum += mix(static_cast<std::uint64_t>(rankOf(neighbours[k])) * 16 + kinds[k]);
+  return sum;
+}
+
 class PrimeTable {
  public:
   explicit PrimeTable(std::size_t n) : m_primes(n + 2) {
@@ -105,6 +116,7 @@ class Refiner {
         m_place(m_n),
         m_cellOf(m_n),
         m_stamp(m_n, 0) {
+    m_kinds = in.bondKinds;
     for (std::size_t i = 0; i < m_n; ++i) m_order[i] = static_cast<std::uint32_t>(i);
     std::stable_sort(m_order.begin(), m_order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return in.ranks[a] < in.ranks[b]; });
@@ -140,6 +152,7 @@ class Refiner {
     }
     if (m_scan >= m_n) return false;
     const std::uint32_t cell = m_cellOf[m_order[m_scan]];
+    if (m_kinds && splitByBonds(cell)) return true;
     const std::size_t b = m_begin[cell];
     const auto first = m_order.begin() + static_cast<std::ptrdiff_t>(b);
     const auto last = m_order.begin() + static_cast<std::ptrdiff_t>(m_end[cell]);
@@ -154,6 +167,35 @@ class Refiner {
     m_begin[cell] = b + 1;
     m_starts.add(b + 1, 1);
     m_changed.assign(1, single);
+    return true;
+  }
+
+  // Splits the cell by its members' bond signatures, the pieces in ascending order, each
+  // visited next round; false when all members have one signature.
+  bool splitByBonds(std::uint32_t cell) {
+    const std::size_t b = m_begin[cell], e = m_end[cell];
+    m_signed.clear();
+    for (std::size_t k = b; k < e; ++k)
+      m_signed.emplace_back(
+          bondSignature(m_order[k], m_first, m_neighbours, *m_kinds,
+                        [&](std::uint32_t a) { return m_starts.upTo(m_begin[m_cellOf[a]]); }),
+          m_order[k]);
+    std::sort(m_signed.begin(), m_signed.end());
+    if (m_signed.front().first == m_signed.back().first) return false;
+    m_changed.clear();
+    for (std::size_t k = 0; k < m_signed.size(); ++k) {
+      const std::uint32_t a = m_signed[k].second;
+      place(a, b + k);
+      if (k > 0 && m_signed[k].first != m_signed[k - 1].first) {
+        m_end[m_changed.empty() ? cell : m_changed.back()] = b + k;
+        if (m_changed.empty()) m_changed.push_back(cell);
+        m_changed.push_back(static_cast<std::uint32_t>(m_begin.size()));
+        m_begin.push_back(b + k);
+        m_end.push_back(e);
+        m_starts.add(b + k, 1);
+      }
+      if (!m_changed.empty()) m_cellOf[a] = m_changed.back();
+    }
     return true;
   }
 
@@ -378,6 +420,8 @@ class Refiner {
   std::vector<std::uint32_t> m_scratch;
   std::vector<std::pair<std::uint32_t, std::size_t>> m_pieceIds;
   std::size_t m_scan = 0;
+  const std::vector<std::uint8_t>* m_kinds = nullptr;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> m_signed;
 };
 
 }  // namespace
@@ -443,6 +487,26 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
     while (from + 1 < n && rank[order[from]] != rank[order[from + 1]]) ++from;
     std::size_t to = from + 1;
     while (to < n && rank[order[to]] == rank[order[from]]) ++to;
+    if (input.bondKinds) {
+      // The cell split by its members' bond signatures, if they differ, before any is chosen.
+      std::vector<std::pair<std::uint64_t, std::uint32_t>> bySignature;
+      for (std::size_t k = from; k < to; ++k)
+        bySignature.emplace_back(bondSignature(order[k], first, neighbours, *input.bondKinds,
+                                               [&](std::uint32_t a) { return rank[a]; }),
+                                 order[k]);
+      std::sort(bySignature.begin(), bySignature.end());
+      if (bySignature.front().first != bySignature.back().first) {
+        std::int64_t extra = 0;
+        for (std::size_t k = 0; k < bySignature.size(); ++k) {
+          if (k > 0 && bySignature[k].first != bySignature[k - 1].first) ++extra;
+          order[from + k] = bySignature[k].second;
+          rank[bySignature[k].second] += extra;
+        }
+        for (std::size_t k = to; k < n; ++k) rank[order[k]] += extra;
+        count += extra;
+        continue;
+      }
+    }
     const auto favoured = std::min_element(order.begin() + static_cast<std::ptrdiff_t>(from),
                                            order.begin() + static_cast<std::ptrdiff_t>(to));
     std::rotate(order.begin() + static_cast<std::ptrdiff_t>(from), favoured, favoured + 1);

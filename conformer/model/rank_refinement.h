@@ -26,6 +26,12 @@ struct RankRefinementInput {
   // cells that differ only in them are never left to the atoms' order. Atoms with different
   // starting ranks keep their order, so the result changes only where a tie was left.
   const std::vector<std::int64_t>* tieKeys = nullptr;
+  // With breakTies: the kind of each bond, by entry of `neighbours`. The products count a
+  // neighbour's rank but not the bond to it, so before a cell is broken by atom order its
+  // members are split by the ranks of their neighbours through each kind of bond: the two
+  // neighbours of a cyclooctatetraene carbon, one across the double bond and one across the
+  // single, are never left to their order.
+  const std::vector<std::uint8_t>* bondKinds = nullptr;
 };
 
 struct RankRefinementResult {

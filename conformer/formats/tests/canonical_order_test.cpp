@@ -45,7 +45,8 @@ std::string orderDependence(Molecule& m, const std::string& label) {
 }
 
 // Atoms told apart only by what the text shows beyond the element and the bonds (charge,
-// isotope, radicals, map numbers), each molecule in two input orders.
+// isotope, radicals, map numbers) or by the bonds to their neighbours, each molecule in two
+// input orders.
 const std::pair<const char*, const char*> kTwinOrders[] = {
     {"[cH-]1cccc1", "c1ccc[cH-]1"},
     {"c1c[cH-]cc1", "[cH-]1cccc1"},
@@ -55,6 +56,9 @@ const std::pair<const char*, const char*> kTwinOrders[] = {
     {"[CH3:1][CH3:2]", "[CH3:2][CH3:1]"},
     {"[CH2-]CC[CH2]", "[CH2]CC[CH2-]"},
     {"[13CH3]CC", "CC[13CH3]"},
+    // Neighbours told apart only by the bonds to them.
+    {"C1=CC=CC=CC=C1", "C=1C=CC=CC=CC1"},
+    {"C1=CC=CC=CC=CC=CC=C1", "C=1C=CC=CC=CC=CC=CC1"},
 };
 
 std::vector<std::pair<std::string, std::string>> smilesCorpus() {

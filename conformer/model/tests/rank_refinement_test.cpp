@@ -148,6 +148,12 @@ TEST(RankRefinementTest, EqualsFullRoundsOnEveryGraph) {
           input.foldProduct = fold;
           input.breakTies = breakTies;
           if (withKeys) input.tieKeys = &keys;
+          // Bond kinds alike from either end, told by the two atoms' numbers.
+          std::vector<std::uint8_t> kinds(g.neighbours.size());
+          for (std::uint32_t a = 0; a + 1 < g.first.size(); ++a)
+            for (std::size_t k = g.first[a]; k < g.first[a + 1]; ++k)
+              kinds[k] = static_cast<std::uint8_t>((a + g.neighbours[k]) % 3);
+          if (withKeys && breakTies) input.bondKinds = &kinds;
           const RankRefinementResult expected = refineRanksByFullRounds(input);
           const RankRefinementResult got = refineRanksIncrementally(input);
           SCOPED_TRACE(g.name + " of " + std::to_string(g.ranks.size()) + (fold ? " folded" : "") +
