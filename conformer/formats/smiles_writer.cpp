@@ -74,12 +74,11 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   // What the text shows of an atom beyond its invariant splits the cells the refinement leaves
   // tied, so that no two atoms written differently are told apart by their order.
   std::vector<Atom*> ranked;
-  std::vector<std::int64_t> invariant, tieKeys;
+  std::vector<std::int64_t> invariant;
   for (const auto& atom : molecule->getAtoms())
     if (!isImpliedHydrogen(atom.get(), reaction)) {
       ranked.push_back(atom.get());
       invariant.push_back(atom->getInvariant(classes, false, true));
-      tieKeys.push_back(atomTieKey(*atom, true));
     }
   const std::size_t n = ranked.size();
   // The ranked atoms by their place in `ranked`, each with its ranked neighbours' places
@@ -88,8 +87,8 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   for (std::size_t i = 0; i < n; ++i) place[ranked[i]->getIndex()] = static_cast<int>(i);
   std::vector<std::size_t> firstNeighbour(n + 1, 0);
   std::vector<std::uint32_t> neighbours;
-  // The bond to each neighbour as the text writes it: single, double, triple or aromatic.
-  std::vector<std::uint8_t> bondKinds;
+  // The bond to each neighbour, asked for its kind only where a tie is left.
+  std::vector<const Bond*> bonds;
   for (std::size_t i = 0; i < n; ++i) {
     for (const Bond* bond : ranked[i]->getBonds()) {
       const Atom* other = bond->getOtherAtom(ranked[i]);
@@ -98,11 +97,7 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
                         : -1;
       if (k >= 0 && molecule->getAtom(other->getIndex()) == other) {
         neighbours.push_back(static_cast<std::uint32_t>(k));
-        const int type = bond->getType();
-        bondKinds.push_back(bond->isAromatic()   ? 4
-                            : type == DOUBLEBOND ? 2
-                            : type == TRIPLEBOND ? 3
-                                                 : 1);
+        bonds.push_back(bond);
       }
     }
     firstNeighbour[i + 1] = neighbours.size();
@@ -115,8 +110,14 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   input.first = &firstNeighbour;
   input.neighbours = &neighbours;
   input.breakTies = true;
-  input.tieKeys = &tieKeys;
-  input.bondKinds = &bondKinds;
+  input.tieKey = [&](std::uint32_t i) { return atomTieKey(*ranked[i], true); };
+  // The bond as the text writes it: single, double, triple or aromatic.
+  input.bondKind = [&](std::size_t entry) -> std::uint8_t {
+    const Bond* bond = bonds[entry];
+    if (bond->isAromatic()) return 4;
+    if (bond->getType() == DOUBLEBOND) return 2;
+    return bond->getType() == TRIPLEBOND ? 3 : 1;
+  };
   input.ranks.assign(n, 0);
   {
     std::vector<std::pair<std::int64_t, std::uint32_t>> start;

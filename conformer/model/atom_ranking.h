@@ -26,7 +26,7 @@ int refineAtomRanks(const AtomValueMap& ranks, const AtomValueMap& products, Ato
 // What tells an atom apart that its invariant leaves out: formal charge, isotope as given,
 // hydrogen count and aromaticity; with `asWritten` also the radical electrons and the atom map
 // number, which a SMILES text shows but which change no symmetry class. The key for
-// RankRefinementInput::tieKeys.
+// RankRefinementInput::tieKey.
 std::int64_t atomTieKey(const Atom& atom, bool asWritten);
 
 // Whether two atoms, possibly of different molecules, have equal symmetry classes in their

@@ -14,6 +14,7 @@
 #include "conformer/model/rank_refinement.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -37,19 +38,32 @@ std::uint64_t mix(std::uint64_t x) {
 }
 
 // Splits every cell of the dense ranks by the keys, in ascending key order, and numbers the
-// pieces densely again; false when no cell splits (the ranks are then untouched).
-bool splitCellsByKeys(std::vector<std::int64_t>& ranks, const std::vector<std::int64_t>& keys) {
+// pieces densely again; false when no cell splits (the ranks are then untouched). Only the
+// members of cells of more than one atom are keyed.
+bool splitCellsByKeys(std::vector<std::int64_t>& ranks,
+                      const std::function<std::int64_t(std::uint32_t)>& keyOf) {
   const std::size_t n = ranks.size();
   std::vector<std::uint32_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return ranks[a] != ranks[b] ? ranks[a] < ranks[b] : keys[a] < keys[b];
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return ranks[a] < ranks[b]; });
+  std::vector<std::int64_t> keys(n, 0);
   bool split = false;
-  for (std::size_t k = 1; k < n && !split; ++k)
-    split = ranks[order[k]] == ranks[order[k - 1]] && keys[order[k]] != keys[order[k - 1]];
+  for (std::size_t from = 0; from < n;) {
+    std::size_t to = from + 1;
+    while (to < n && ranks[order[to]] == ranks[order[from]]) ++to;
+    if (to - from > 1) {
+      for (std::size_t k = from; k < to; ++k) keys[order[k]] = keyOf(order[k]);
+      for (std::size_t k = from + 1; k < to && !split; ++k)
+        split = keys[order[k]] != keys[order[from]];
+    }
+    from = to;
+  }
   if (!split) return false;
   std::vector<std::int64_t> renumbered(n);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return ranks[a] != ranks[b] ? ranks[a] < ranks[b] : keys[a] < keys[b];
+  });
   std::int64_t rank = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t a = order[k];
@@ -64,10 +78,10 @@ bool splitCellsByKeys(std::vector<std::int64_t>& ranks, const std::vector<std::i
 // that does not depend on the order of the bonds.
 std::uint64_t bondSignature(std::uint32_t atom, const std::vector<std::size_t>& first,
                             const std::vector<std::uint32_t>& neighbours,
-                            const std::vector<std::uint8_t>& kinds, auto&& rankOf) {
+                            const std::function<std::uint8_t(std::size_t)>& kindOf, auto&& rankOf) {
   std::uint64_t sum = 0;
   for (std::size_t k = first[atom]; k < first[atom + 1]; ++k)
-    sum += mix(static_cast<std::uint64_t>(rankOf(neighbours[k])) * 16 + kinds[k]);
+    sum += mix(static_cast<std::uint64_t>(rankOf(neighbours[k])) * 16 + kindOf(k));
   return sum;
 }
 
@@ -116,7 +130,7 @@ class Refiner {
         m_place(m_n),
         m_cellOf(m_n),
         m_stamp(m_n, 0) {
-    m_kinds = in.bondKinds;
+    m_kind = in.bondKind;
     for (std::size_t i = 0; i < m_n; ++i) m_order[i] = static_cast<std::uint32_t>(i);
     std::stable_sort(m_order.begin(), m_order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return in.ranks[a] < in.ranks[b]; });
@@ -152,7 +166,7 @@ class Refiner {
     }
     if (m_scan >= m_n) return false;
     const std::uint32_t cell = m_cellOf[m_order[m_scan]];
-    if (m_kinds && splitByBonds(cell)) return true;
+    if (m_kind && splitByBonds(cell)) return true;
     const std::size_t b = m_begin[cell];
     const auto first = m_order.begin() + static_cast<std::ptrdiff_t>(b);
     const auto last = m_order.begin() + static_cast<std::ptrdiff_t>(m_end[cell]);
@@ -177,7 +191,7 @@ class Refiner {
     m_signed.clear();
     for (std::size_t k = b; k < e; ++k)
       m_signed.emplace_back(
-          bondSignature(m_order[k], m_first, m_neighbours, *m_kinds,
+          bondSignature(m_order[k], m_first, m_neighbours, m_kind,
                         [&](std::uint32_t a) { return m_starts.upTo(m_begin[m_cellOf[a]]); }),
           m_order[k]);
     std::sort(m_signed.begin(), m_signed.end());
@@ -420,7 +434,7 @@ class Refiner {
   std::vector<std::uint32_t> m_scratch;
   std::vector<std::pair<std::uint32_t, std::size_t>> m_pieceIds;
   std::size_t m_scan = 0;
-  const std::vector<std::uint8_t>* m_kinds = nullptr;
+  std::function<std::uint8_t(std::size_t)> m_kind;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> m_signed;
 };
 
@@ -440,6 +454,7 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
   std::stable_sort(order.begin(), order.end(),
                    [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
   std::int64_t count = 0;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> bySignature;
   for (;;) {
     bool split = true;
     while (split) {
@@ -473,9 +488,9 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
       rank.swap(refined);
       count = next;
     }
-    if (input.tieKeys && static_cast<std::size_t>(count) < n) {
-      const bool keysSplit = splitCellsByKeys(rank, *input.tieKeys);
-      input.tieKeys = nullptr;
+    if (input.tieKey && static_cast<std::size_t>(count) < n) {
+      const bool keysSplit = splitCellsByKeys(rank, input.tieKey);
+      input.tieKey = nullptr;
       if (keysSplit) {
         std::stable_sort(order.begin(), order.end(),
                          [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
@@ -487,11 +502,11 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
     while (from + 1 < n && rank[order[from]] != rank[order[from + 1]]) ++from;
     std::size_t to = from + 1;
     while (to < n && rank[order[to]] == rank[order[from]]) ++to;
-    if (input.bondKinds) {
+    if (input.bondKind) {
       // The cell split by its members' bond signatures, if they differ, before any is chosen.
-      std::vector<std::pair<std::uint64_t, std::uint32_t>> bySignature;
+      bySignature.clear();
       for (std::size_t k = from; k < to; ++k)
-        bySignature.emplace_back(bondSignature(order[k], first, neighbours, *input.bondKinds,
+        bySignature.emplace_back(bondSignature(order[k], first, neighbours, input.bondKind,
                                                [&](std::uint32_t a) { return rank[a]; }),
                                  order[k]);
       std::sort(bySignature.begin(), bySignature.end());
@@ -529,12 +544,12 @@ RankRefinementResult refineRanksIncrementally(RankRefinementInput input) {
   {
     std::optional<Refiner> refiner(std::in_place, input);
     bool whole = refiner->refine();
-    if (whole && input.tieKeys) {
+    if (whole && input.tieKey) {
       RankRefinementResult stable = refiner->result();
       // The keys' pieces start a refinement of their own: its numbers are those the full
       // rounds give from the same split ranks.
       if (static_cast<std::size_t>(stable.count) < stable.ranks.size() &&
-          splitCellsByKeys(stable.ranks, *input.tieKeys)) {
+          splitCellsByKeys(stable.ranks, input.tieKey)) {
         RankRefinementInput split = input;
         split.ranks = std::move(stable.ranks);
         refiner.emplace(split);

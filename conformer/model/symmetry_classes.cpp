@@ -58,9 +58,7 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
   input.neighbours = &neighbours;
   // Atoms that differ only in what the invariant leaves out (the charged carbon of a
   // cyclopentadienide) are no more equivalent than any others.
-  std::vector<std::int64_t> keys(n);
-  for (std::size_t i = 0; i < n; ++i) keys[i] = atomTieKey(*m_atoms[i], false);
-  input.tieKeys = &keys;
+  input.tieKey = [this](std::uint32_t i) { return atomTieKey(*m_atoms[i], false); };
   // The products wrap modulo 2^64 on purpose and fold back past 2^63: the class numbers, and
   // with them the canonical order and the stereo perception, depend on this exact arithmetic.
   input.foldProduct = true;

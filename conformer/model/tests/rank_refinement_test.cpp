@@ -147,13 +147,13 @@ TEST(RankRefinementTest, EqualsFullRoundsOnEveryGraph) {
           input.ranks = g.ranks;
           input.foldProduct = fold;
           input.breakTies = breakTies;
-          if (withKeys) input.tieKeys = &keys;
+          if (withKeys) input.tieKey = [&](std::uint32_t a) { return keys[a]; };
           // Bond kinds alike from either end, told by the two atoms' numbers.
           std::vector<std::uint8_t> kinds(g.neighbours.size());
           for (std::uint32_t a = 0; a + 1 < g.first.size(); ++a)
             for (std::size_t k = g.first[a]; k < g.first[a + 1]; ++k)
               kinds[k] = static_cast<std::uint8_t>((a + g.neighbours[k]) % 3);
-          if (withKeys && breakTies) input.bondKinds = &kinds;
+          if (withKeys && breakTies) input.bondKind = [&](std::size_t k) { return kinds[k]; };
           const RankRefinementResult expected = refineRanksByFullRounds(input);
           const RankRefinementResult got = refineRanksIncrementally(input);
           SCOPED_TRACE(g.name + " of " + std::to_string(g.ranks.size()) + (fold ? " folded" : "") +
@@ -179,7 +179,7 @@ TEST(RankRefinementTest, TieKeysOnlySplitTies) {
     input.neighbours = &g.neighbours;
     input.ranks = g.ranks;
     const RankRefinementResult plain = refineRanks(input);
-    input.tieKeys = &keys;
+    input.tieKey = [&](std::uint32_t a) { return keys[a]; };
     const RankRefinementResult keyed = refineRanks(input);
     SCOPED_TRACE(g.name + " of " + std::to_string(g.ranks.size()));
     EXPECT_GE(keyed.count, plain.count);
