@@ -455,6 +455,10 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
                    [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
   std::int64_t count = 0;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> bySignature;
+  std::vector<std::pair<std::int64_t, std::uint32_t>> keyed;
+  // The key of each member of a cell that split by its keys; 0 elsewhere, which only ever
+  // compares atoms of one cell.
+  std::vector<std::int64_t> cellKey;
   for (;;) {
     bool split = true;
     while (split) {
@@ -489,11 +493,39 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
       count = next;
     }
     if (input.tieKey && static_cast<std::size_t>(count) < n) {
-      const bool keysSplit = splitCellsByKeys(rank, input.tieKey);
+      // `order` runs by rank: each tied cell is keyed and, when its keys differ, sorted by them
+      // in place; the ranks are numbered again only when some cell split.
+      bool keysSplit = false;
+      for (std::size_t from = 0; from < n;) {
+        std::size_t to = from + 1;
+        while (to < n && rank[order[to]] == rank[order[from]]) ++to;
+        if (to - from > 1) {
+          keyed.clear();
+          for (std::size_t k = from; k < to; ++k)
+            keyed.emplace_back(input.tieKey(order[k]), order[k]);
+          if (std::any_of(keyed.begin() + 1, keyed.end(),
+                          [&](const auto& x) { return x.first != keyed.front().first; })) {
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            if (cellKey.empty()) cellKey.assign(n, 0);
+            for (std::size_t k = from; k < to; ++k) {
+              order[k] = keyed[k - from].second;
+              cellKey[order[k]] = keyed[k - from].first;
+            }
+            keysSplit = true;
+          }
+        }
+        from = to;
+      }
       input.tieKey = nullptr;
       if (keysSplit) {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+        std::int64_t next = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+          const std::uint32_t a = order[k], before = k > 0 ? order[k - 1] : a;
+          if (k == 0 || rank[a] != rank[before] || cellKey[a] != cellKey[before]) ++next;
+          refined[a] = next;
+        }
+        rank.swap(refined);
         continue;
       }
     }
