@@ -110,14 +110,26 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   input.first = &firstNeighbour;
   input.neighbours = &neighbours;
   input.breakTies = true;
-  input.tieKey = [&](std::uint32_t i) { return atomTieKey(*ranked[i], true); };
-  // The bond as the text writes it: single, double, triple or aromatic.
-  input.bondKind = [&](std::size_t entry) -> std::uint8_t {
-    const Bond* bond = bonds[entry];
-    if (bond->isAromatic()) return 4;
-    if (bond->getType() == DOUBLEBOND) return 2;
-    return bond->getType() == TRIPLEBOND ? 3 : 1;
-  };
+  input.tieKey = [&ranked](std::uint32_t i) { return atomTieKey(*ranked[i], true); };
+  // The bond as the text writes it: single, double, triple or aromatic, each entry's found once
+  // (the aromaticity lookup is the dear part, and later ties ask again).
+  struct BondKinds {
+    const std::vector<const Bond*>& bonds;
+    std::vector<std::uint8_t> kinds;
+    std::uint8_t operator()(std::size_t entry) {
+      if (kinds.empty()) kinds.assign(bonds.size(), 0);
+      std::uint8_t& kind = kinds[entry];
+      if (kind == 0) {
+        const Bond* bond = bonds[entry];
+        kind = bond->isAromatic()              ? 4
+               : bond->getType() == DOUBLEBOND ? 2
+               : bond->getType() == TRIPLEBOND ? 3
+                                               : 1;
+      }
+      return kind;
+    }
+  } bondKinds{bonds, {}};
+  input.bondKind = [&bondKinds](std::size_t entry) { return bondKinds(entry); };
   input.ranks.assign(n, 0);
   {
     std::vector<std::pair<std::int64_t, std::uint32_t>> start;

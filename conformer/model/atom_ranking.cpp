@@ -55,9 +55,10 @@ std::int64_t atomTieKey(const Atom& atom, bool asWritten) {
   };
   std::int64_t key = field(atom.getFormalCharge(), 128, 8);
   key |= field(atom.getIsotope(), 1, 12) << 8;
-  key |= field(atom.countHydrogenNeighbours() + atom.countMissingHydrogens(), 0, 6) << 20;
-  key |= std::int64_t{atom.isAromatic() ? 1 : 0} << 26;
+  // The hydrogens written are already the invariant's: an explicit one weighs 1 among the
+  // neighbours and counts as a bond, an implied one counts in the hydrogen term.
   if (asWritten) {
+    key |= std::int64_t{atom.isAromatic() ? 1 : 0} << 26;
     key |= field(atom.getRadicalElectrons(), 0, 4) << 27;
     key |= field(atom.getAtomMapNumber(), 1, 31) << 31;
   }

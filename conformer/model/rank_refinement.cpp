@@ -37,43 +37,6 @@ std::uint64_t mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-// Splits every cell of the dense ranks by the keys, in ascending key order, and numbers the
-// pieces densely again; false when no cell splits (the ranks are then untouched). Only the
-// members of cells of more than one atom are keyed.
-bool splitCellsByKeys(std::vector<std::int64_t>& ranks,
-                      const std::function<std::int64_t(std::uint32_t)>& keyOf) {
-  const std::size_t n = ranks.size();
-  std::vector<std::uint32_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return ranks[a] < ranks[b]; });
-  std::vector<std::int64_t> keys(n, 0);
-  bool split = false;
-  for (std::size_t from = 0; from < n;) {
-    std::size_t to = from + 1;
-    while (to < n && ranks[order[to]] == ranks[order[from]]) ++to;
-    if (to - from > 1) {
-      for (std::size_t k = from; k < to; ++k) keys[order[k]] = keyOf(order[k]);
-      for (std::size_t k = from + 1; k < to && !split; ++k)
-        split = keys[order[k]] != keys[order[from]];
-    }
-    from = to;
-  }
-  if (!split) return false;
-  std::vector<std::int64_t> renumbered(n);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return ranks[a] != ranks[b] ? ranks[a] < ranks[b] : keys[a] < keys[b];
-  });
-  std::int64_t rank = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t a = order[k];
-    if (k == 0 || ranks[a] != ranks[order[k - 1]] || keys[a] != keys[order[k - 1]]) ++rank;
-    renumbered[a] = rank;
-  }
-  ranks.swap(renumbered);
-  return true;
-}
-
 // An atom's neighbours by their dense ranks and the kinds of the bonds to them, as one number
 // that does not depend on the order of the bonds.
 std::uint64_t bondSignature(std::uint32_t atom, const std::vector<std::size_t>& first,
@@ -83,6 +46,19 @@ std::uint64_t bondSignature(std::uint32_t atom, const std::vector<std::size_t>& 
   for (std::size_t k = first[atom]; k < first[atom + 1]; ++k)
     sum += mix(static_cast<std::uint64_t>(rankOf(neighbours[k])) * 16 + kindOf(k));
   return sum;
+}
+
+// Whether the atom's bonds are of more than one kind. Atoms of one cell have one invariant, and
+// the invariant weighs each neighbour by its bond, so when one member's bonds are all of one
+// kind every member's are and their signatures cannot differ: the signatures are only taken
+// where the lowest-numbered member has bonds of two kinds.
+bool hasMixedBonds(std::uint32_t atom, const std::vector<std::size_t>& first,
+                   const std::function<std::uint8_t(std::size_t)>& kindOf) {
+  if (first[atom + 1] - first[atom] < 2) return false;
+  const std::uint8_t kind = kindOf(first[atom]);
+  for (std::size_t k = first[atom] + 1; k < first[atom + 1]; ++k)
+    if (kindOf(k) != kind) return true;
+  return false;
 }
 
 class PrimeTable {
@@ -166,11 +142,11 @@ class Refiner {
     }
     if (m_scan >= m_n) return false;
     const std::uint32_t cell = m_cellOf[m_order[m_scan]];
-    if (m_kind && splitByBonds(cell)) return true;
     const std::size_t b = m_begin[cell];
     const auto first = m_order.begin() + static_cast<std::ptrdiff_t>(b);
     const auto last = m_order.begin() + static_cast<std::ptrdiff_t>(m_end[cell]);
     const auto favoured = std::min_element(first, last);
+    if (m_kind && hasMixedBonds(*favoured, m_first, m_kind) && splitByBonds(cell)) return true;
     std::iter_swap(first, favoured);
     m_place[*first] = static_cast<std::uint32_t>(b);
     m_place[*favoured] = static_cast<std::uint32_t>(favoured - m_order.begin());
@@ -187,28 +163,55 @@ class Refiner {
   // Splits the cell by its members' bond signatures, the pieces in ascending order, each
   // visited next round; false when all members have one signature.
   bool splitByBonds(std::uint32_t cell) {
+    m_changed.clear();
+    return splitCell(cell, [&](std::uint32_t atom) {
+      return bondSignature(atom, m_first, m_neighbours, m_kind,
+                           [&](std::uint32_t a) { return m_starts.upTo(m_begin[m_cellOf[a]]); });
+    });
+  }
+
+  // Every cell of more than one atom split by the keys, as the full rounds split them; false
+  // when none splits.
+  bool splitByKeys(const std::function<std::int64_t(std::uint32_t)>& keyOf) {
+    m_changed.clear();
+    bool split = false;
+    // The key's sign bit flipped, so that unsigned order is the keys' signed order.
+    auto ordered = [&](std::uint32_t atom) {
+      return static_cast<std::uint64_t>(keyOf(atom)) ^ (std::uint64_t{1} << 63);
+    };
+    for (std::size_t k = 0; k < m_n;) {
+      const std::uint32_t cell = m_cellOf[m_order[k]];
+      k = m_end[cell];
+      if (k - m_begin[cell] > 1) split = splitCell(cell, ordered) || split;
+    }
+    return split;
+  }
+
+  // The cell's members sorted by `keyOf` (ties in their current order), each run of one key a
+  // cell, the first keeping the cell's id; every piece joins m_changed. False when all members
+  // have one key.
+  template <class KeyOf>
+  bool splitCell(std::uint32_t cell, KeyOf&& keyOf) {
     const std::size_t b = m_begin[cell], e = m_end[cell];
     m_signed.clear();
-    for (std::size_t k = b; k < e; ++k)
-      m_signed.emplace_back(
-          bondSignature(m_order[k], m_first, m_neighbours, m_kind,
-                        [&](std::uint32_t a) { return m_starts.upTo(m_begin[m_cellOf[a]]); }),
-          m_order[k]);
-    std::sort(m_signed.begin(), m_signed.end());
+    for (std::size_t k = b; k < e; ++k) m_signed.emplace_back(keyOf(m_order[k]), m_order[k]);
+    std::stable_sort(m_signed.begin(), m_signed.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
     if (m_signed.front().first == m_signed.back().first) return false;
-    m_changed.clear();
+    std::uint32_t current = cell;
+    m_changed.push_back(cell);
     for (std::size_t k = 0; k < m_signed.size(); ++k) {
       const std::uint32_t a = m_signed[k].second;
       place(a, b + k);
       if (k > 0 && m_signed[k].first != m_signed[k - 1].first) {
-        m_end[m_changed.empty() ? cell : m_changed.back()] = b + k;
-        if (m_changed.empty()) m_changed.push_back(cell);
-        m_changed.push_back(static_cast<std::uint32_t>(m_begin.size()));
+        m_end[current] = b + k;
+        current = static_cast<std::uint32_t>(m_begin.size());
+        m_changed.push_back(current);
         m_begin.push_back(b + k);
         m_end.push_back(e);
         m_starts.add(b + k, 1);
       }
-      if (!m_changed.empty()) m_cellOf[a] = m_changed.back();
+      m_cellOf[a] = current;
     }
     return true;
   }
@@ -500,6 +503,7 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
         std::size_t to = from + 1;
         while (to < n && rank[order[to]] == rank[order[from]]) ++to;
         if (to - from > 1) {
+          if (keyed.capacity() == 0) keyed.reserve(n);
           keyed.clear();
           for (std::size_t k = from; k < to; ++k)
             keyed.emplace_back(input.tieKey(order[k]), order[k]);
@@ -534,8 +538,11 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
     while (from + 1 < n && rank[order[from]] != rank[order[from + 1]]) ++from;
     std::size_t to = from + 1;
     while (to < n && rank[order[to]] == rank[order[from]]) ++to;
-    if (input.bondKind) {
+    const auto favoured = std::min_element(order.begin() + static_cast<std::ptrdiff_t>(from),
+                                           order.begin() + static_cast<std::ptrdiff_t>(to));
+    if (input.bondKind && hasMixedBonds(*favoured, first, input.bondKind)) {
       // The cell split by its members' bond signatures, if they differ, before any is chosen.
+      if (bySignature.capacity() == 0) bySignature.reserve(n);
       bySignature.clear();
       for (std::size_t k = from; k < to; ++k)
         bySignature.emplace_back(bondSignature(order[k], first, neighbours, input.bondKind,
@@ -554,8 +561,6 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
         continue;
       }
     }
-    const auto favoured = std::min_element(order.begin() + static_cast<std::ptrdiff_t>(from),
-                                           order.begin() + static_cast<std::ptrdiff_t>(to));
     std::rotate(order.begin() + static_cast<std::ptrdiff_t>(from), favoured, favoured + 1);
     for (std::size_t k = from + 1; k < n; ++k) ++rank[order[k]];
   }
@@ -574,23 +579,12 @@ RankRefinementResult refineRanks(RankRefinementInput input) {
 RankRefinementResult refineRanksIncrementally(RankRefinementInput input) {
   if (input.ranks.empty()) return {};
   {
-    std::optional<Refiner> refiner(std::in_place, input);
-    bool whole = refiner->refine();
-    if (whole && input.tieKey) {
-      RankRefinementResult stable = refiner->result();
-      // The keys' pieces start a refinement of their own: its numbers are those the full
-      // rounds give from the same split ranks.
-      if (static_cast<std::size_t>(stable.count) < stable.ranks.size() &&
-          splitCellsByKeys(stable.ranks, input.tieKey)) {
-        RankRefinementInput split = input;
-        split.ranks = std::move(stable.ranks);
-        refiner.emplace(split);
-        whole = refiner->refine();
-      }
-    }
+    Refiner refiner(input);
+    bool whole = refiner.refine();
+    if (whole && input.tieKey && refiner.splitByKeys(input.tieKey)) whole = refiner.refine();
     if (input.breakTies)
-      while (whole && refiner->individualise()) whole = refiner->refine();
-    if (whole) return refiner->result();
+      while (whole && refiner.individualise()) whole = refiner.refine();
+    if (whole) return refiner.result();
   }
   RankRefinementResult out = refineRanksByFullRounds(std::move(input));
   out.byFullRounds = true;

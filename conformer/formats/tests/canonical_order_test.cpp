@@ -59,6 +59,8 @@ const std::pair<const char*, const char*> kTwinOrders[] = {
     // Neighbours told apart only by the bonds to them.
     {"C1=CC=CC=CC=C1", "C=1C=CC=CC=CC1"},
     {"C1=CC=CC=CC=CC=CC=C1", "C=1C=CC=CC=CC=CC=CC1"},
+    // An aromatic and an alternating ring whose carbons weigh alike.
+    {"c1ccccc1.C1=CC=CC=CC=C1", "C1=CC=CC=CC=C1.c1ccccc1"},
 };
 
 std::vector<std::pair<std::string, std::string>> smilesCorpus() {
