@@ -75,6 +75,8 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   // tied, so that no two atoms written differently are told apart by their order.
   std::vector<Atom*> ranked;
   std::vector<std::int64_t> invariant;
+  ranked.reserve(molecule->getNumberOfAtoms());
+  invariant.reserve(molecule->getNumberOfAtoms());
   for (const auto& atom : molecule->getAtoms())
     if (!isImpliedHydrogen(atom.get(), reaction)) {
       ranked.push_back(atom.get());
@@ -89,6 +91,9 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   std::vector<std::uint32_t> neighbours;
   // The bond to each neighbour, asked for its kind only where a tie is left.
   std::vector<const Bond*> bonds;
+  // Each bond gives at most two entries: one allocation each, not one per doubling.
+  neighbours.reserve(2 * molecule->getNumberOfBonds());
+  bonds.reserve(2 * molecule->getNumberOfBonds());
   for (std::size_t i = 0; i < n; ++i) {
     for (const Bond* bond : ranked[i]->getBonds()) {
       const Atom* other = bond->getOtherAtom(ranked[i]);
