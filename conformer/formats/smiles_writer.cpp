@@ -5,6 +5,7 @@
 
 #include "conformer/formats/ring_closure_numbers.h"
 #include "conformer/model/atom.h"
+#include "conformer/model/atom_ranking.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/canonical_smiles.h"
 #include "conformer/model/chain.h"
@@ -70,8 +71,12 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   const bool reaction = molecule->hasReactionRoles();
   // Ties are broken in atom index order, so that one input gives one text in every run.
   // Each written atom's invariant with its stereo marks, by its place in `ranked`.
+  // What the text shows of an atom beyond its invariant splits the cells the refinement leaves
+  // tied, so that no two atoms written differently are told apart by their order.
   std::vector<Atom*> ranked;
   std::vector<std::int64_t> invariant;
+  ranked.reserve(molecule->getNumberOfAtoms());
+  invariant.reserve(molecule->getNumberOfAtoms());
   for (const auto& atom : molecule->getAtoms())
     if (!isImpliedHydrogen(atom.get(), reaction)) {
       ranked.push_back(atom.get());
@@ -84,14 +89,21 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   for (std::size_t i = 0; i < n; ++i) place[ranked[i]->getIndex()] = static_cast<int>(i);
   std::vector<std::size_t> firstNeighbour(n + 1, 0);
   std::vector<std::uint32_t> neighbours;
+  // The bond to each neighbour, asked for its kind only where a tie is left.
+  std::vector<const Bond*> bonds;
+  // Each bond gives at most two entries: one allocation each, not one per doubling.
+  neighbours.reserve(2 * molecule->getNumberOfBonds());
+  bonds.reserve(2 * molecule->getNumberOfBonds());
   for (std::size_t i = 0; i < n; ++i) {
     for (const Bond* bond : ranked[i]->getBonds()) {
       const Atom* other = bond->getOtherAtom(ranked[i]);
       const int k = static_cast<std::size_t>(other->getIndex()) < place.size()
                         ? place[other->getIndex()]
                         : -1;
-      if (k >= 0 && molecule->getAtom(other->getIndex()) == other)
+      if (k >= 0 && molecule->getAtom(other->getIndex()) == other) {
         neighbours.push_back(static_cast<std::uint32_t>(k));
+        bonds.push_back(bond);
+      }
     }
     firstNeighbour[i + 1] = neighbours.size();
   }
@@ -103,6 +115,26 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   input.first = &firstNeighbour;
   input.neighbours = &neighbours;
   input.breakTies = true;
+  input.tieKey = [&ranked](std::uint32_t i) { return atomTieKey(*ranked[i], true); };
+  // The bond as the text writes it: single, double, triple or aromatic, each entry's found once
+  // (the aromaticity lookup is the dear part, and later ties ask again).
+  struct BondKinds {
+    const std::vector<const Bond*>& bonds;
+    std::vector<std::uint8_t> kinds;
+    std::uint8_t operator()(std::size_t entry) {
+      if (kinds.empty()) kinds.assign(bonds.size(), 0);
+      std::uint8_t& kind = kinds[entry];
+      if (kind == 0) {
+        const Bond* bond = bonds[entry];
+        kind = bond->isAromatic()              ? 4
+               : bond->getType() == DOUBLEBOND ? 2
+               : bond->getType() == TRIPLEBOND ? 3
+                                               : 1;
+      }
+      return kind;
+    }
+  } bondKinds{bonds, {}};
+  input.bondKind = [&bondKinds](std::size_t entry) { return bondKinds(entry); };
   input.ranks.assign(n, 0);
   {
     std::vector<std::pair<std::int64_t, std::uint32_t>> start;

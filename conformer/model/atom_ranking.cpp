@@ -46,6 +46,25 @@ int refineAtomRanks(const AtomValueMap& ranks, const AtomValueMap& products,
   return static_cast<int>(next);
 }
 
+std::int64_t atomTieKey(const Atom& atom, bool asWritten) {
+  // Fields packed low to high; each is clamped to its width, so that out-of-range values only
+  // merge with their neighbours and never with another field.
+  auto field = [](std::int64_t value, std::int64_t offset, int bits) {
+    const std::int64_t top = (std::int64_t{1} << bits) - 1;
+    return std::clamp<std::int64_t>(value + offset, 0, top);
+  };
+  std::int64_t key = field(atom.getFormalCharge(), 128, 8);
+  key |= field(atom.getIsotope(), 1, 12) << 8;
+  // The hydrogens written are already the invariant's: an explicit one weighs 1 among the
+  // neighbours and counts as a bond, an implied one counts in the hydrogen term.
+  if (asWritten) {
+    key |= std::int64_t{atom.isAromatic() ? 1 : 0} << 26;
+    key |= field(atom.getRadicalElectrons(), 0, 4) << 27;
+    key |= field(atom.getAtomMapNumber(), 1, 31) << 31;
+  }
+  return key;
+}
+
 bool haveSameSymmetryClass(Atom* a, Atom* b) {
   if (!a || !b) return false;
   if (a == b) return true;

@@ -23,6 +23,12 @@ int rankAtoms(const AtomValueMap& values, AtomValueMap& ranks, bool ascending);
 // rank map empties `refined` and gives 0.
 int refineAtomRanks(const AtomValueMap& ranks, const AtomValueMap& products, AtomValueMap& refined);
 
+// What tells an atom apart that its invariant leaves out: the formal charge and the isotope as
+// given (the invariant counts natural and mass 1 alike); with `asWritten` also what a SMILES
+// text shows of the atom beyond those: its aromaticity, radical electrons and atom map number.
+// The key for RankRefinementInput::tieKey.
+std::int64_t atomTieKey(const Atom& atom, bool asWritten);
+
 // Whether two atoms, possibly of different molecules, have equal symmetry classes in their
 // molecules; false for null, true for one atom twice.
 bool haveSameSymmetryClass(Atom* a, Atom* b);

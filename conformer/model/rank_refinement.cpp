@@ -14,6 +14,7 @@
 #include "conformer/model/rank_refinement.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -34,6 +35,30 @@ std::uint64_t mix(std::uint64_t x) {
   x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
   x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
   return x ^ (x >> 31);
+}
+
+// An atom's neighbours by their dense ranks and the kinds of the bonds to them, as one number
+// that does not depend on the order of the bonds.
+std::uint64_t bondSignature(std::uint32_t atom, const std::vector<std::size_t>& first,
+                            const std::vector<std::uint32_t>& neighbours,
+                            const std::function<std::uint8_t(std::size_t)>& kindOf, auto&& rankOf) {
+  std::uint64_t sum = 0;
+  for (std::size_t k = first[atom]; k < first[atom + 1]; ++k)
+    sum += mix(static_cast<std::uint64_t>(rankOf(neighbours[k])) * 16 + kindOf(k));
+  return sum;
+}
+
+// Whether the atom's bonds are of more than one kind. Atoms of one cell have one invariant, and
+// the invariant weighs each neighbour by its bond, so when one member's bonds are all of one
+// kind every member's are and their signatures cannot differ: the signatures are only taken
+// where the lowest-numbered member has bonds of two kinds.
+bool hasMixedBonds(std::uint32_t atom, const std::vector<std::size_t>& first,
+                   const std::function<std::uint8_t(std::size_t)>& kindOf) {
+  if (first[atom + 1] - first[atom] < 2) return false;
+  const std::uint8_t kind = kindOf(first[atom]);
+  for (std::size_t k = first[atom] + 1; k < first[atom + 1]; ++k)
+    if (kindOf(k) != kind) return true;
+  return false;
 }
 
 class PrimeTable {
@@ -81,6 +106,7 @@ class Refiner {
         m_place(m_n),
         m_cellOf(m_n),
         m_stamp(m_n, 0) {
+    m_kind = in.bondKind;
     for (std::size_t i = 0; i < m_n; ++i) m_order[i] = static_cast<std::uint32_t>(i);
     std::stable_sort(m_order.begin(), m_order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return in.ranks[a] < in.ranks[b]; });
@@ -120,6 +146,7 @@ class Refiner {
     const auto first = m_order.begin() + static_cast<std::ptrdiff_t>(b);
     const auto last = m_order.begin() + static_cast<std::ptrdiff_t>(m_end[cell]);
     const auto favoured = std::min_element(first, last);
+    if (m_kind && hasMixedBonds(*favoured, m_first, m_kind) && splitByBonds(cell)) return true;
     std::iter_swap(first, favoured);
     m_place[*first] = static_cast<std::uint32_t>(b);
     m_place[*favoured] = static_cast<std::uint32_t>(favoured - m_order.begin());
@@ -130,6 +157,62 @@ class Refiner {
     m_begin[cell] = b + 1;
     m_starts.add(b + 1, 1);
     m_changed.assign(1, single);
+    return true;
+  }
+
+  // Splits the cell by its members' bond signatures, the pieces in ascending order, each
+  // visited next round; false when all members have one signature.
+  bool splitByBonds(std::uint32_t cell) {
+    m_changed.clear();
+    return splitCell(cell, [&](std::uint32_t atom) {
+      return bondSignature(atom, m_first, m_neighbours, m_kind,
+                           [&](std::uint32_t a) { return m_starts.upTo(m_begin[m_cellOf[a]]); });
+    });
+  }
+
+  // Every cell of more than one atom split by the keys, as the full rounds split them; false
+  // when none splits.
+  bool splitByKeys(const std::function<std::int64_t(std::uint32_t)>& keyOf) {
+    m_changed.clear();
+    bool split = false;
+    // The key's sign bit flipped, so that unsigned order is the keys' signed order.
+    auto ordered = [&](std::uint32_t atom) {
+      return static_cast<std::uint64_t>(keyOf(atom)) ^ (std::uint64_t{1} << 63);
+    };
+    for (std::size_t k = 0; k < m_n;) {
+      const std::uint32_t cell = m_cellOf[m_order[k]];
+      k = m_end[cell];
+      if (k - m_begin[cell] > 1) split = splitCell(cell, ordered) || split;
+    }
+    return split;
+  }
+
+  // The cell's members sorted by `keyOf` (ties in their current order), each run of one key a
+  // cell, the first keeping the cell's id; every piece joins m_changed. False when all members
+  // have one key.
+  template <class KeyOf>
+  bool splitCell(std::uint32_t cell, KeyOf&& keyOf) {
+    const std::size_t b = m_begin[cell], e = m_end[cell];
+    m_signed.clear();
+    for (std::size_t k = b; k < e; ++k) m_signed.emplace_back(keyOf(m_order[k]), m_order[k]);
+    std::stable_sort(m_signed.begin(), m_signed.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    if (m_signed.front().first == m_signed.back().first) return false;
+    std::uint32_t current = cell;
+    m_changed.push_back(cell);
+    for (std::size_t k = 0; k < m_signed.size(); ++k) {
+      const std::uint32_t a = m_signed[k].second;
+      place(a, b + k);
+      if (k > 0 && m_signed[k].first != m_signed[k - 1].first) {
+        m_end[current] = b + k;
+        current = static_cast<std::uint32_t>(m_begin.size());
+        m_changed.push_back(current);
+        m_begin.push_back(b + k);
+        m_end.push_back(e);
+        m_starts.add(b + k, 1);
+      }
+      m_cellOf[a] = current;
+    }
     return true;
   }
 
@@ -354,6 +437,8 @@ class Refiner {
   std::vector<std::uint32_t> m_scratch;
   std::vector<std::pair<std::uint32_t, std::size_t>> m_pieceIds;
   std::size_t m_scan = 0;
+  std::function<std::uint8_t(std::size_t)> m_kind;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> m_signed;
 };
 
 }  // namespace
@@ -372,6 +457,11 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
   std::stable_sort(order.begin(), order.end(),
                    [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
   std::int64_t count = 0;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> bySignature;
+  std::vector<std::pair<std::int64_t, std::uint32_t>> keyed;
+  // The key of each member of a cell that split by its keys; 0 elsewhere, which only ever
+  // compares atoms of one cell.
+  std::vector<std::int64_t> cellKey;
   for (;;) {
     bool split = true;
     while (split) {
@@ -405,6 +495,44 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
       rank.swap(refined);
       count = next;
     }
+    if (input.tieKey && static_cast<std::size_t>(count) < n) {
+      // `order` runs by rank: each tied cell is keyed and, when its keys differ, sorted by them
+      // in place; the ranks are numbered again only when some cell split.
+      bool keysSplit = false;
+      for (std::size_t from = 0; from < n;) {
+        std::size_t to = from + 1;
+        while (to < n && rank[order[to]] == rank[order[from]]) ++to;
+        if (to - from > 1) {
+          if (keyed.capacity() == 0) keyed.reserve(n);
+          keyed.clear();
+          for (std::size_t k = from; k < to; ++k)
+            keyed.emplace_back(input.tieKey(order[k]), order[k]);
+          if (std::any_of(keyed.begin() + 1, keyed.end(),
+                          [&](const auto& x) { return x.first != keyed.front().first; })) {
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            if (cellKey.empty()) cellKey.assign(n, 0);
+            for (std::size_t k = from; k < to; ++k) {
+              order[k] = keyed[k - from].second;
+              cellKey[order[k]] = keyed[k - from].first;
+            }
+            keysSplit = true;
+          }
+        }
+        from = to;
+      }
+      input.tieKey = nullptr;
+      if (keysSplit) {
+        std::int64_t next = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+          const std::uint32_t a = order[k], before = k > 0 ? order[k - 1] : a;
+          if (k == 0 || rank[a] != rank[before] || cellKey[a] != cellKey[before]) ++next;
+          refined[a] = next;
+        }
+        rank.swap(refined);
+        continue;
+      }
+    }
     if (!input.breakTies || static_cast<std::size_t>(count) >= n) break;
     std::size_t from = 0;
     while (from + 1 < n && rank[order[from]] != rank[order[from + 1]]) ++from;
@@ -412,6 +540,27 @@ RankRefinementResult refineRanksByFullRounds(RankRefinementInput input) {
     while (to < n && rank[order[to]] == rank[order[from]]) ++to;
     const auto favoured = std::min_element(order.begin() + static_cast<std::ptrdiff_t>(from),
                                            order.begin() + static_cast<std::ptrdiff_t>(to));
+    if (input.bondKind && hasMixedBonds(*favoured, first, input.bondKind)) {
+      // The cell split by its members' bond signatures, if they differ, before any is chosen.
+      if (bySignature.capacity() == 0) bySignature.reserve(n);
+      bySignature.clear();
+      for (std::size_t k = from; k < to; ++k)
+        bySignature.emplace_back(bondSignature(order[k], first, neighbours, input.bondKind,
+                                               [&](std::uint32_t a) { return rank[a]; }),
+                                 order[k]);
+      std::sort(bySignature.begin(), bySignature.end());
+      if (bySignature.front().first != bySignature.back().first) {
+        std::int64_t extra = 0;
+        for (std::size_t k = 0; k < bySignature.size(); ++k) {
+          if (k > 0 && bySignature[k].first != bySignature[k - 1].first) ++extra;
+          order[from + k] = bySignature[k].second;
+          rank[bySignature[k].second] += extra;
+        }
+        for (std::size_t k = to; k < n; ++k) rank[order[k]] += extra;
+        count += extra;
+        continue;
+      }
+    }
     std::rotate(order.begin() + static_cast<std::ptrdiff_t>(from), favoured, favoured + 1);
     for (std::size_t k = from + 1; k < n; ++k) ++rank[order[k]];
   }
@@ -432,6 +581,7 @@ RankRefinementResult refineRanksIncrementally(RankRefinementInput input) {
   {
     Refiner refiner(input);
     bool whole = refiner.refine();
+    if (whole && input.tieKey && refiner.splitByKeys(input.tieKey)) whole = refiner.refine();
     if (input.breakTies)
       while (whole && refiner.individualise()) whole = refiner.refine();
     if (whole) return refiner.result();

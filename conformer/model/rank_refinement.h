@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace conformer::model {
@@ -20,6 +21,19 @@ struct RankRefinementInput {
   // Ties left by the refinement broken one at a time until every rank is distinct: the first
   // atom (by index) of the lowest tied rank keeps it, every atom ranked from there on moves up one.
   bool breakTies = false;
+  // Of an atom, what the starting ranks leave out but still tells atoms apart (a charge, an
+  // isotope, a hydrogen count). Once the refinement splits nothing more, every cell is split
+  // by these keys in ascending order and the refinement goes on, before any tie is broken: so
+  // cells that differ only in them are never left to the atoms' order. Atoms with different
+  // starting ranks keep their order, so the result changes only where a tie was left. Asked
+  // only of atoms in tied cells.
+  std::function<std::int64_t(std::uint32_t atom)> tieKey;
+  // With breakTies: the kind of each bond, by entry of `neighbours`. The products count a
+  // neighbour's rank but not the bond to it, so before a cell is broken by atom order its
+  // members are split by the ranks of their neighbours through each kind of bond: the two
+  // neighbours of a cyclooctatetraene carbon, one across the double bond and one across the
+  // single, are never left to their order.
+  std::function<std::uint8_t(std::size_t entry)> bondKind;
 };
 
 struct RankRefinementResult {

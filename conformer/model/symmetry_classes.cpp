@@ -28,13 +28,16 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
   const std::size_t n = m_atoms.size();
   RankRefinementInput input;
   input.ranks.assign(n, 0);
+  bool labelled = false;
   {
     // The dense ranks of the invariants, from 1 upwards, start the refinement; ranked by
     // index rather than through maps keyed by atom.
     static const RankMap none;
     std::vector<std::pair<std::int64_t, std::size_t>> entries(n);
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
       entries[i] = {m_atoms[i]->getInvariant(none, false, false), i};
+      labelled = labelled || m_atoms[i]->getFormalCharge() != 0 || m_atoms[i]->getIsotope() != -1;
+    }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     // As rankAtoms: the walk starts from the value -1, which would rank 0.
@@ -56,6 +59,10 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
   }
   input.first = &firstNeighbour;
   input.neighbours = &neighbours;
+  // Atoms that differ only in what the invariant leaves out (the charged carbon of a
+  // cyclopentadienide) are no more equivalent than any others; without a charge or an isotope
+  // in the molecule there is nothing to ask.
+  if (labelled) input.tieKey = [this](std::uint32_t i) { return atomTieKey(*m_atoms[i], false); };
   // The products wrap modulo 2^64 on purpose and fold back past 2^63: the class numbers, and
   // with them the canonical order and the stereo perception, depend on this exact arithmetic.
   input.foldProduct = true;

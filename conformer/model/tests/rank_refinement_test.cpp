@@ -136,23 +136,62 @@ std::vector<RankGraph> refinementCorpus() {
 TEST(RankRefinementTest, EqualsFullRoundsOnEveryGraph) {
   for (const RankGraph& g : refinementCorpus())
     for (bool fold : {false, true})
-      for (bool breakTies : {false, true}) {
-        RankRefinementInput input;
-        input.first = &g.first;
-        input.neighbours = &g.neighbours;
-        input.ranks = g.ranks;
-        input.foldProduct = fold;
-        input.breakTies = breakTies;
-        const RankRefinementResult expected = refineRanksByFullRounds(input);
-        const RankRefinementResult got = refineRanksIncrementally(input);
-        SCOPED_TRACE(g.name + " of " + std::to_string(g.ranks.size()) + (fold ? " folded" : "") +
-                     (breakTies ? " ties broken" : ""));
-        EXPECT_EQ(got.count, expected.count);
-        EXPECT_EQ(got.ranks, expected.ranks);
-        EXPECT_FALSE(got.byFullRounds);
-        EXPECT_EQ(refineRanks(input).ranks, expected.ranks);
-        if (breakTies) {
-          EXPECT_EQ(static_cast<std::size_t>(got.count), g.ranks.size());
+      for (bool breakTies : {false, true})
+        for (bool withKeys : {false, true}) {
+          // Keys that split the cells left tied, in an order of their own.
+          std::vector<std::int64_t> keys(g.ranks.size());
+          for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<std::int64_t>(i % 3);
+          RankRefinementInput input;
+          input.first = &g.first;
+          input.neighbours = &g.neighbours;
+          input.ranks = g.ranks;
+          input.foldProduct = fold;
+          input.breakTies = breakTies;
+          if (withKeys) input.tieKey = [&](std::uint32_t a) { return keys[a]; };
+          // Bond kinds alike from either end, told by the two atoms' numbers.
+          std::vector<std::uint8_t> kinds(g.neighbours.size());
+          for (std::uint32_t a = 0; a + 1 < g.first.size(); ++a)
+            for (std::size_t k = g.first[a]; k < g.first[a + 1]; ++k)
+              kinds[k] = static_cast<std::uint8_t>((a + g.neighbours[k]) % 3);
+          if (withKeys && breakTies) input.bondKind = [&](std::size_t k) { return kinds[k]; };
+          const RankRefinementResult expected = refineRanksByFullRounds(input);
+          const RankRefinementResult got = refineRanksIncrementally(input);
+          SCOPED_TRACE(g.name + " of " + std::to_string(g.ranks.size()) + (fold ? " folded" : "") +
+                       (breakTies ? " ties broken" : "") + (withKeys ? " with keys" : ""));
+          EXPECT_EQ(got.count, expected.count);
+          EXPECT_EQ(got.ranks, expected.ranks);
+          EXPECT_FALSE(got.byFullRounds);
+          EXPECT_EQ(refineRanks(input).ranks, expected.ranks);
+          if (breakTies) {
+            EXPECT_EQ(static_cast<std::size_t>(got.count), g.ranks.size());
+          }
         }
-      }
+}
+
+// The keys only split what the refinement leaves tied: atoms ranked apart without them keep
+// their order, so a graph the refinement resolves is ranked as it was.
+TEST(RankRefinementTest, TieKeysOnlySplitTies) {
+  for (const RankGraph& g : refinementCorpus()) {
+    std::vector<std::int64_t> keys(g.ranks.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<std::int64_t>(i % 2);
+    RankRefinementInput input;
+    input.first = &g.first;
+    input.neighbours = &g.neighbours;
+    input.ranks = g.ranks;
+    const RankRefinementResult plain = refineRanks(input);
+    input.tieKey = [&](std::uint32_t a) { return keys[a]; };
+    const RankRefinementResult keyed = refineRanks(input);
+    SCOPED_TRACE(g.name + " of " + std::to_string(g.ranks.size()));
+    EXPECT_GE(keyed.count, plain.count);
+    if (static_cast<std::size_t>(plain.count) == g.ranks.size()) {
+      EXPECT_EQ(keyed.ranks, plain.ranks);
+    }
+    std::size_t misordered = 0;
+    for (std::size_t a = 0; a < g.ranks.size(); ++a)
+      for (std::size_t b = a + 1; b < g.ranks.size() && b < a + 64; ++b)
+        if ((plain.ranks[a] < plain.ranks[b]) != (keyed.ranks[a] < keyed.ranks[b]) &&
+            plain.ranks[a] != plain.ranks[b])
+          ++misordered;
+    EXPECT_EQ(misordered, 0u);
+  }
 }
