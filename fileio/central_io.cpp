@@ -57,6 +57,7 @@ const FormatRow& rowToRead(const model::ReadInput& input) {
 FormatReadResult readFileResult(const model::ReadInput& input) {
   const FormatRow& row = rowToRead(input);
   if (input.inMemory()) return (*Formats().textRead(row.id))(input);
+  if (row.readInput) return row.readInput(input);
   return row.read(input.name());
 }
 

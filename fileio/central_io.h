@@ -22,7 +22,8 @@ namespace fileio {
 // looked at. Bad input throws the reader's error, which names the file and line
 // (model::ParseError, model::FileError, or std::runtime_error with the reason: an extension no
 // format has, a format not available yet, text in memory for a format read only from a file);
-// model::ReadCancelled when the read's progress asked to stop.
+// model::ReadCancelled when the read's progress asked to stop. A reader that runs a helper
+// installed with the program (the Ferrunel converter) finds it in `input`'s program folder.
 FormatReadResult readFileResult(const model::ReadInput& input);
 // The row readFileResult reads `input` with; throws its std::runtime_error when there is none.
 const FormatRow& rowToRead(const model::ReadInput& input);

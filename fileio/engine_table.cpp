@@ -204,7 +204,8 @@ const EngineRow* outputEngineOf(const std::string& path) {
   return Engines().outputEngine(head);
 }
 
-FormatReadResult readEngineOutput(const std::string& path) {
+FormatReadResult readEngineOutput(const model::ReadInput& input) {
+  const std::string& path = input.name();
   const EngineRow* engine = outputEngineOf(path);
   if (!engine)
     throw std::runtime_error(path + ": the output of no known engine (its first " +
@@ -213,7 +214,7 @@ FormatReadResult readEngineOutput(const std::string& path) {
     throw std::runtime_error(path + ": " + engine->displayName +
                              " output files cannot be opened yet: that format is not "
                              "available in this version");
-  return engine->readOutput(path);
+  return engine->readOutput(input);
 }
 
 }  // namespace fileio

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fileio/format_registry.h"
+#include "model/read_input.h"
 
 namespace fileio {
 
@@ -78,8 +79,10 @@ struct EngineRow {
   // Texts of which one stands on one of the first lines of the engine's output (compared
   // as written).
   std::vector<std::string> outputMarkers;
-  // The reader of the engine's output; empty while it is not built.
-  std::function<FormatReadResult(const std::string& path)> readOutput;
+  // The reader of the engine's output, given the path and what else the caller gave (the
+  // program folder, for an engine whose output a converter installed there reads); empty
+  // while it is not built.
+  std::function<FormatReadResult(const model::ReadInput& input)> readOutput;
   std::vector<BatchWord> batchWords;
   std::vector<StartMenuItem> startItems;
   std::vector<RemoteEntry> remoteEntries = {};
@@ -152,9 +155,9 @@ bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordT
 // nullptr for an output of no known engine. Only the table's data is asked, so telling a
 // file's engine runs no engine's code.
 const EngineRow* outputEngineOf(const std::string& path);
-// Hands the output at `path` to the reader of the engine that wrote it (outputEngineOf).
-// Throws std::runtime_error naming the file for an output of no known engine and for an
-// engine whose output reader is not available yet.
-FormatReadResult readEngineOutput(const std::string& path);
+// Hands the output at `input`'s path, with what else the caller gave, to the reader of the
+// engine that wrote it (outputEngineOf). Throws std::runtime_error naming the file for an
+// output of no known engine and for an engine whose output reader is not available yet.
+FormatReadResult readEngineOutput(const model::ReadInput& input);
 
 }  // namespace fileio

@@ -82,6 +82,10 @@ struct FormatRow {
   // program or a test writes a molecule of its own with it. A row that has it and no `write`
   // gets a `write` of the main molecule through it.
   std::function<void(const MoleculeData& m, const std::string& path)> writeMolecule = {};
+  // The read of a row that needs more of what its caller gave than the path (the program
+  // folder, where an engine's converter is installed). The central reader calls it in place
+  // of `read`, which stays for the callers that have the path alone.
+  std::function<FormatReadResult(const model::ReadInput& input)> readInput = {};
 };
 
 // A row's read over text in memory (model::ReadInput::ofText), throwing as its `read`.

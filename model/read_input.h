@@ -26,11 +26,22 @@ class ReadInput {
   const std::string& name() const { return m_name; }
   bool inMemory() const { return m_inMemory; }
   std::string_view text() const { return m_text; }
+  // The same input with the folder the program is installed in: where the readers that run a
+  // helper installed with the program (the converter of a binary trajectory) find it. The caller
+  // that reads knows it: the window its own folder, a console program the one it was installed in.
+  ReadInput inProgramFolder(std::string folder) const {
+    ReadInput input(*this);
+    input.m_programFolder = std::move(folder);
+    return input;
+  }
+  // Empty when the caller gave none: such readers then refuse the file.
+  const std::string& programFolder() const { return m_programFolder; }
 
  private:
   std::string m_name;
   std::string_view m_text;
   bool m_inMemory = false;
+  std::string m_programFolder;
 };
 
 }  // namespace model

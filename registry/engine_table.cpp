@@ -10,6 +10,7 @@
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "fileio/hooks.h"
 #include "fileio/molecule_data.h"
+#include "model/read_input.h"
 #include "registry/output_records.h"
 #include "registry/registry.h"
 
@@ -68,10 +69,10 @@ fileio::EngineTable engineTable() {
                   {"GAMESS VERSION", "GAMESS execution script", "Firefly (PC GAMESS) version"},
                   // An output opened as a file goes to the animation window; the molecule
                   // stays until the window reads a frame.
-                  [](const std::string& path) -> fileio::FormatReadResult {
-                    (void)qm::scanGamessAnimation(path);
+                  [](const model::ReadInput& input) -> fileio::FormatReadResult {
+                    (void)qm::scanGamessAnimation(input.name());
                     return {.settings = {.keepsShownMolecule = true},
-                            .output = GamessOutputFile{path}};
+                            .output = GamessOutputFile{input.name()}};
                   },
                   {},
                   {{.itemName = "gamessRun1", .programPathKey = "GamessPath1", .number = "(1)"},
@@ -114,7 +115,7 @@ fileio::EngineTable engineTable() {
        },
        {"Northwest Computational Chemistry Package"},
        // An NWChem output opened as a file is read as the MO plot import reads it.
-       qm::nwchem::nwchemOutputResult,
+       [](const model::ReadInput& input) { return qm::nwchem::nwchemOutputResult(input.name()); },
        {},
        {{.itemName = "NWChemRun", .programPathKey = "NWChemPath", .needsExecutable = true}},
        {{"nwchem", 18}, {"nwchem.txt", 19}},
@@ -128,7 +129,9 @@ fileio::EngineTable engineTable() {
        },
        {"Entering Gaussian System", "Gaussian, Inc."},
        // A Gaussian output opened as a file is read as the MO plot import reads it.
-       qm::gaussian::gaussianOutputResult,
+       [](const model::ReadInput& input) {
+         return qm::gaussian::gaussianOutputResult(input.name());
+       },
        {},
        {{.itemName = "gaussRun", .programPathKey = "GaussianPath", .alsoEnabled = {"formChk"}}},
        // The remote entries stand on the lines of the Program box given; the Linda and x86

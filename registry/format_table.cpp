@@ -278,7 +278,11 @@ fileio::FormatRegistry formatTable() {
                   // The engine table tells whose output it is, from its first bytes alone.
                   fileio::readEngineOutput,
                   {},
-                  {"out(*.out*)", "*.out*"}});
+                  {"out(*.out*)", "*.out*"},
+                  "",
+                  {},
+                  // The program folder goes on with the path, for Ferrunel's converter.
+                  fileio::readEngineOutput});
   // A formatted checkpoint names no engine in its head: it is told by its extension (".fch",
   // ".fchk"), which the Open dialog's engine-output entry does not list.
   rows.push_back({"gaussian-fchk",

@@ -23,6 +23,7 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
+#include "model/read_input.h"
 #include "model/run_time_text.h"
 #include "registry/forms/output_commits.h"
 #include "registry/registry.h"
@@ -46,7 +47,10 @@ int usage() {
 // program with the reader's words, the file and line.
 void openStructure(const fs::path& programFolder, const fs::path& file) {
   fileio::loadParam((programFolder / "atoms.xjx").string(), fileio::LoadAll);
-  if (!fileio::readMolecule(fs::absolute(file).string()))
+  // The readers look for what is installed with the program (Ferrunel's converter) in the
+  // folder given, not in this process's own.
+  const std::string folder = (fs::absolute(programFolder) / "").string();
+  if (!fileio::readMolecule(model::ReadInput(fs::absolute(file).string()).inProgramFolder(folder)))
     throw std::runtime_error("cannot read " + file.string());
 }
 

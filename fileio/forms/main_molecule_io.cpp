@@ -89,8 +89,12 @@ bool readMoleculeStoppable(const model::ReadInput& input) {
   const std::string& path = input.name();
   beforeReadHandlers().call(path);
   const FormatRow& row = rowToRead(input);
+  // The window's readers find what is installed with the program in its own folder, unless
+  // the caller named another.
+  const model::ReadInput read =
+      input.programFolder().empty() ? input.inProgramFolder(model::AppPath) : input;
   try {
-    storeReadResult(readFileResult(input));
+    storeReadResult(readFileResult(read));
   } catch (const model::ReadCancelled&) {
     // The user asked to stop: nothing went wrong that a message could explain.
     return false;

@@ -48,7 +48,8 @@ void setOutputCommit(std::function<void(const Record&)> commit) {
 // std::runtime_error with the reason: an extension no format has, a format not available
 // yet, text in memory for a format read only from a file); nothing is shown. The process's
 // working directory stays as it was. False when an outer read's progress asked to stop (a
-// read inside a read); the store is then as it was.
+// read inside a read); the store is then as it was. Readers that run a helper installed with
+// the program look in `input`'s program folder, model::AppPath when it names none.
 [[nodiscard]] bool readMolecule(const model::ReadInput& input);
 // The same, telling `progress` how far the read got; when it asks to stop before the
 // molecule replaced the store's, the read returns false and the store is left as it was.

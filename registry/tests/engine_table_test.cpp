@@ -9,6 +9,7 @@
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "model/read_input.h"
 #include "model/tests/temp_dir.h"
 #include "registry/forms/output_commits.h"
 #include "registry/registry.h"
@@ -114,14 +115,16 @@ TEST(EngineTableTest, EngineOutputRowNamesTheEngineWhoseReaderIsMissing) {
 // never as a binary run file.
 TEST(EngineTableTest, OutputsAreToldByTheTableAndReachOnlyTheirEngine) {
   installRegistry();
-  using Reader = fileio::FormatReadResult (*)(const std::string&);
+  using Reader = fileio::FormatReadResult (*)(const model::ReadInput&);
   for (const char* ext : {"out", "log", "pun", "out2", "log-ab"}) {
     SCOPED_TRACE(ext);
     const fileio::FormatRow* row = fileio::Formats().find(ext);
     ASSERT_NE(row, nullptr);
-    const Reader* reader = row->read.target<Reader>();
-    ASSERT_NE(reader, nullptr) << "the row reads through a function of its own";
-    EXPECT_EQ(*reader, &fileio::readEngineOutput);
+    // Given the path alone or the caller's whole input, it is the one dispatcher.
+    for (const Reader* reader : {row->read.target<Reader>(), row->readInput.target<Reader>()}) {
+      ASSERT_NE(reader, nullptr) << "the row reads through a function of its own";
+      EXPECT_EQ(*reader, &fileio::readEngineOutput);
+    }
   }
   const char* env = std::getenv("QV_ENGINE_OUTPUTS");
   std::filesystem::path corpus = env ? env : qvSourcePath("../shared/engine-outputs");

@@ -19,8 +19,8 @@
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/read_input.h"
 #include "model/run_time_text.h"
 #include "model/store_geometry.h"
 #include "platform/process.h"
@@ -184,11 +184,14 @@ fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path) {
   return result;
 }
 
-fileio::FormatReadResult importFerrunelOutput(const std::string& path) {
-  // A reader is given the path alone: the program folder, where Ferrunel and its converter
-  // are installed, is the process's.
-  const std::string program = model::AppPath;
-  if (!model::FileExists(program + "ferrunel/atoms.nano"))
+fileio::FormatReadResult importFerrunelOutput(const model::ReadInput& input) {
+  const std::string& path = input.name();
+  const std::string& folder = input.programFolder();
+  // The folder is taken with or without its last separator.
+  const std::string program = folder.empty() ? "" : (fs::path(folder) / "").string();
+  // Without a program folder there is no converter to run: the file is refused as when
+  // Ferrunel is not installed there, rather than looked for beside the working folder.
+  if (program.empty() || !model::FileExists(program + "ferrunel/atoms.nano"))
     throw std::runtime_error("unable to read output(Ferrunel).");
   std::error_code ec;
   // Left over from an earlier file, they would be read as this one's.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fileio/format_registry.h"
+#include "model/read_input.h"
 #include "model/vector3.h"
 
 namespace ferrunel {
@@ -33,10 +34,12 @@ void runAn2txt(const std::string& trajectory, const std::string& programFolder);
 std::vector<std::string> FerrunelFrameList(const std::string& start, const std::string& end,
                                            const std::string& step, int atomCount);
 
-// The engine table's reader of a Ferrunel trajectory opened as an output: the converter counts
-// its frames, the first frame is the molecule, and the commit opens the Ferrunel window
-// through the hook.
-fileio::FormatReadResult importFerrunelOutput(const std::string& path);
+// The engine table's reader of a Ferrunel trajectory opened as an output: the converter
+// an2txt of the input's program folder (beside Ferrunel's atoms.nano) counts its frames, the
+// first frame is the molecule, and the commit opens the Ferrunel window through the hook.
+// Refused ("unable to read output(Ferrunel).") when the input names no program folder or
+// Ferrunel is not installed in it.
+fileio::FormatReadResult importFerrunelOutput(const model::ReadInput& input);
 // The first frame of a trajectory as a molecule, corner atoms included. Throws
 // model::ParseError.
 fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path);

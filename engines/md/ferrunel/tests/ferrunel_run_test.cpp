@@ -14,6 +14,7 @@
 #include "engines/md/ferrunel/tests/ferrunel_run_fixture.h"
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
@@ -22,8 +23,10 @@
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
+#include "model/read_input.h"
 #include "model/tests/store_fixture.h"
 #include "model/tests/temp_dir.h"
+#include "model/tests/thrown_by.h"
 #include "registry/registry.h"
 
 namespace ferrunel {
@@ -65,7 +68,11 @@ TEST_F(FerrunelRunTest, FailuresAreReportedNotShown) {
        converter + " Nothing"},
       // A reader gives one error: the step's reason, then what it meant for the file.
       {"opening a trajectory without the converter",
-       [this] { (void)importFerrunelOutput(trajectory()); }, converter + " Nothing\r\n"},
+       [this] {
+         (void)importFerrunelOutput(
+             model::ReadInput(trajectory()).inProgramFolder(m_files.file("prog") + "/"));
+       },
+       converter + " Nothing\r\n"},
       {"no folder for the job",
        [this] { writeNanoControl(m_files.file("none/md.out"), 1, "1", "5", "1"); }, ""},
   };
@@ -96,6 +103,51 @@ TEST_F(FerrunelRunTest, TextOutputsStillGoToTheEngineReaders) {
   fs::remove(m_files.file("prog/ferrunel/atoms.nano"));
   EXPECT_FALSE(fileio::readFile(trajectory()));
   EXPECT_EQ(messages.back(), "unable to read output(Ferrunel).");
+}
+
+// The reader runs the converter of the program folder its caller gives, never that of the
+// process: a second installation, the window's own, counts other frames. The window's reads
+// give their own folder when the caller names none; a headless read that names none is
+// refused.
+TEST_F(FerrunelRunTest, TheConverterIsTheOneOfTheProgramFolderGiven) {
+  const std::string given = model::AppPath;
+  std::filesystem::create_directories(m_files.file("window/ferrunel"));
+  m_files.write("window/ferrunel/atoms.nano", "");
+  const std::string other =
+      m_files.write("window/ferrunel/an2txt", "#!/bin/sh\necho 'nframe 7' > quorva_tmp.frame\n");
+  ::chmod(other.c_str(), 0755);
+  model::AppPath = m_files.file("window") + "/";
+  const std::string path = trajectory();
+  const struct {
+    const char* label;
+    std::function<void()> read;
+    int frames;
+  } cases[] = {
+      {"headless, the folder given",
+       [&] { fileio::readFileResult(model::ReadInput(path).inProgramFolder(given)).commit(); }, 3},
+      {"headless, the folder given without its separator",
+       [&] {
+         fileio::readFileResult(model::ReadInput(path).inProgramFolder(m_files.file("prog")))
+             .commit();
+       },
+       3},
+      {"the window, the folder given",
+       [&] { ASSERT_TRUE(fileio::readMolecule(model::ReadInput(path).inProgramFolder(given))); },
+       3},
+      {"the window, no folder given", [&] { ASSERT_TRUE(fileio::readMolecule(path)); }, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    openedFrames = -1;
+    c.read();
+    EXPECT_EQ(openedFrames, c.frames);
+    EXPECT_EQ(opened, path);
+  }
+  openedFrames = -1;
+  EXPECT_EQ(model::testing::thrownBy([&] { (void)fileio::readFileResult(path); }),
+            "unable to read output(Ferrunel).");
+  EXPECT_EQ(openedFrames, -1);
+  EXPECT_TRUE(messages.empty()) << messages[0];
 }
 
 // A frame built here, the store empty: its atoms, bonds and, with a cell, the corners after
