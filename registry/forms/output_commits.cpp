@@ -20,6 +20,7 @@
 #include "engines/qm/output_import.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "registry/forms/engine_input_doors.h"
 #include "registry/output_records.h"
 
 namespace registry {
@@ -48,6 +49,7 @@ void installOutputCommits() {
   fileio::Formats().setWrite("gromacs", [](const std::string& path) {
     gromacs::writeGroFile(md::mdSystemFromStore(gromacs::kGroSystem), path);
   });
+  installEngineInputDoors();
 }
 
 }  // namespace registry
