@@ -12,7 +12,6 @@
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
-#include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/hooks.h"
@@ -21,7 +20,6 @@
 #include "engines/qm/nwchem/nwchem_input.h"
 #include "engines/qm/output_import.h"
 #include "engines/qm/qchem_input.h"
-#include "engines/qm/store_inputs.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "fileio/central_io.h"
@@ -54,11 +52,6 @@ using fileio::MoleculeData;
 constexpr FormatCapabilities kReadWrite{.read = true, .write = true};
 // Engine inputs hold coordinates only.
 constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBonds = true};
-
-void saveMopacInput(const std::string& path) {
-  // 1 writes Cartesian lines (the Save as XYZ option), 0 the z-matrix.
-  qm::saveMopacLayoutInput(path, false, qm::SaveAsXyz ? 1 : 0);
-}
 
 // A "%nproc" value that is no number is a note to the caller of the read or save
 // (fileio::noteOfRead); the file stays read or written.
@@ -129,7 +122,10 @@ fileio::FormatRegistry formatTable() {
                   {"dat", "mop"},
                   kEngineInput,
                   qm::mopacInputResult,
-                  saveMopacInput,
+                  // The engine inputs' writers of the main molecule are the window's
+                  // (registry/forms/engine_input_doors.cpp): they take the store's molecule
+                  // and Z-matrix and may ask the engine's setup window for a head.
+                  {},
                   {"MOPAC(*.dat,*.mop)", "*.dat;*.mop"},
                   "mopac"});
   rows.push_back({"gamess-input",
@@ -137,7 +133,7 @@ fileio::FormatRegistry formatTable() {
                   {"inp", "gms"},
                   kEngineInput,
                   qm::gamessInputResult,
-                  qm::gamess::saveGamessFile,
+                  {},
                   {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"},
                   "gamess"});
   rows.push_back({"cndos-input",
@@ -145,7 +141,7 @@ fileio::FormatRegistry formatTable() {
                   {"cnd"},
                   kEngineInput,
                   qm::cndos::cndosInputResult,
-                  qm::cndos::WriteCNDOSInput,
+                  {},
                   {"CNDO/S(*.cnd)", "*.cnd"},
                   "cndos"});
   rows.push_back({"gaussian-input",
@@ -153,19 +149,15 @@ fileio::FormatRegistry formatTable() {
                   {"gjf", "com"},
                   kEngineInput,
                   readGaussianInput,
-                  [](const std::string& path) {
-                    qm::saveGaussianInput(path, qm::SaveAsXyz ? 1 : 0);
-                    scanGaussianLink0();
-                  },
+                  {},
                   {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"},
                   "gaussian"});
-  // These two are written in Cartesian coordinates.
   rows.push_back({"nwchem-input",
                   "NWChem input",
                   {"nw"},
                   kEngineInput,
                   qm::nwchem::nwchemInputResult,
-                  qm::saveNwchemInput,
+                  {},
                   {"NWChem(*.nw)", "*.nw"},
                   "nwchem"});
   rows.push_back({"qchem-input",
@@ -173,7 +165,7 @@ fileio::FormatRegistry formatTable() {
                   {"in"},
                   kEngineInput,
                   qm::qchemInputResult,
-                  qm::saveQchemInput,
+                  {},
                   {"Q-Chem(*.in)", "*.in"},
                   "q-chem"});
   // CONECT records are optional, and are often written for the hetero groups alone.
@@ -247,18 +239,16 @@ fileio::FormatRegistry formatTable() {
                   {"mos"},
                   kEngineInput,
                   qm::mopacInputResult,
-                  // Always Cartesian lines for MOSF.
-                  [](const std::string& path) { qm::saveMopacLayoutInput(path, true, 1); },
+                  {},
                   {"MOSF(*.mos)", "*.mos"},
                   "mosf"});
-  // An archive repeats the input with the optimised geometry, which the MOPAC reader takes;
-  // the Save tool button writes it as a MOPAC input.
+  // An archive repeats the input with the optimised geometry, which the MOPAC reader takes.
   rows.push_back({"mopac-archive",
                   "MOPAC archive",
                   {"arc"},
                   kEngineInput,
                   qm::mopac::mopacArchiveResult,
-                  saveMopacInput,
+                  {},
                   {"arc(*.arc)", "*.arc"},
                   "mopac"});
   rows.push_back({"ferrunel",

@@ -12,7 +12,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/mopac_scan.h"
-#include "engines/qm/store_inputs.h"
+#include "engines/qm/forms/store_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_settings.h"

@@ -21,6 +21,7 @@
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "registry/forms/engine_input_doors.h"
 #include "registry/output_records.h"
 
 namespace registry {
@@ -55,6 +56,7 @@ void installOutputCommits() {
     solid::QEKeywords& keywords = solid::qeKeywords();
     solid::SavePwin(path, keywords, keywords.saveNote);
   });
+  installEngineInputDoors();
 }
 
 }  // namespace registry

@@ -18,6 +18,8 @@
 #include "model/process_globals.h"
 #include "model/tests/thrown_by.h"
 #include "registry/engine_input_writers.h"
+#include "registry/forms/output_commits.h"
+#include "registry/registry.h"
 
 namespace registry {
 namespace {
@@ -199,6 +201,35 @@ TEST_F(EngineInputHeadTest, AMissingHeadWritesNothingAndNamesTheEngine) {
       EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
       EXPECT_FALSE(fs::exists(path));
     }
+  }
+}
+
+// An engine input's Save As takes the main molecule through the window's writer: a program
+// that installed the format table alone is refused as for a type without a writer, and writes
+// nothing, until the window's writers are installed.
+TEST_F(EngineInputHeadTest, AnEngineInputRowWithoutTheWindowsWriterIsRefused) {
+  registry::installRegistry();
+  int waiting = 0;
+  for (const fileio::FormatRow* row : engineRows()) {
+    // pw.x's input is written below the window.
+    if (row->write) continue;
+    ++waiting;
+    SCOPED_TRACE(row->id);
+    qm::KeywordText = kEngineHeads.count(row->engine) ? kEngineHeads.at(row->engine) : "";
+    const std::string path = m_dir.file("early." + row->extensions.front());
+    EXPECT_EQ(model::testing::thrownBy([&] { fileio::saveMolecule(path); }), "Save Type Error");
+    EXPECT_FALSE(fs::exists(path));
+  }
+  EXPECT_GT(waiting, 0);
+  registry::installOutputCommits();
+  for (const fileio::FormatRow* row : engineRows()) {
+    SCOPED_TRACE(row->id);
+    EXPECT_TRUE(static_cast<bool>(row->write));
+    if (!kEngineHeads.count(row->engine)) continue;
+    qm::KeywordText = kEngineHeads.at(row->engine);
+    const std::string path = m_dir.file("late." + row->extensions.front());
+    fileio::saveMolecule(path);
+    EXPECT_TRUE(fs::exists(path));
   }
 }
 

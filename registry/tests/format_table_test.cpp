@@ -12,7 +12,8 @@ namespace registry {
 namespace {
 
 // Every extension the central reader and writer take, with the row that must take it and
-// whether its routines are built today (reader, writer).
+// whether its routines are built today (reader, writer). The engine inputs' and the GROMACS
+// structure's writers are the window's (registry::installOutputCommits), checked below.
 struct ExtensionCase {
   const char* extension;
   const char* rowId;
@@ -20,23 +21,22 @@ struct ExtensionCase {
   bool writes;
 };
 const ExtensionCase kExtensions[] = {
-    {"arc", "mopac-archive", true, true},
-    {"dat", "mopac-input", true, true},
-    {"mop", "mopac-input", true, true},
+    {"arc", "mopac-archive", true, false},
+    {"dat", "mopac-input", true, false},
+    {"mop", "mopac-input", true, false},
     {"mgf", "mopac-graphics", true, false},
-    {"cnd", "cndos-input", true, true},
+    {"cnd", "cndos-input", true, false},
     {"lst", "cndos-listing", true, false},
-    {"in", "qchem-input", true, true},
-    {"nw", "nwchem-input", true, true},
-    {"gjf", "gaussian-input", true, true},
-    {"com", "gaussian-input", true, true},
-    {"inp", "gamess-input", true, true},
-    {"gms", "gamess-input", true, true},
+    {"in", "qchem-input", true, false},
+    {"nw", "nwchem-input", true, false},
+    {"gjf", "gaussian-input", true, false},
+    {"com", "gaussian-input", true, false},
+    {"inp", "gamess-input", true, false},
+    {"gms", "gamess-input", true, false},
     {"out", "engine-output", true, false},
     {"log", "engine-output", true, false},
     {"pun", "engine-output", true, false},
     {"fch", "gaussian-fchk", true, false},
-    // Its writer is the window's (registry::installOutputCommits), checked below.
     {"gro", "gromacs", true, false},
     {"data", "lammps-data", true, false},
     {"cfg", "ferrunel", true, true},
@@ -60,7 +60,7 @@ const ExtensionCase kExtensions[] = {
     {"gld", "scene", true, true},
     {"mld", "scene", true, true},
     {"p2n", "p2n", true, false},
-    {"mos", "mosf-input", true, true},
+    {"mos", "mosf-input", true, false},
     {"trj", "gamess-md", true, false},
     // Engine results by their first three characters, and the case of the name.
     {"log-ab", "engine-output", true, false},
@@ -93,15 +93,13 @@ TEST(FormatTableTest, EveryExtensionResolvesToItsOneRow) {
 }
 
 // The rows whose writer the window's side installs write once the window has installed it, as
-// Save As finds them.
+// Save As finds them: every row that can be written then has its writer.
 TEST(FormatTableTest, TheWindowsWritersAreInstalledWithItsCommits) {
   registry::installRegistry();
   registry::installOutputCommits();
-  for (const char* id : {"gromacs", "qe-input"}) {
-    SCOPED_TRACE(id);
-    const fileio::FormatRow& row = fileio::Formats().row(id);
-    EXPECT_TRUE(row.capabilities.write);
-    EXPECT_TRUE(static_cast<bool>(row.write));
+  for (const fileio::FormatRow& row : fileio::Formats().rows()) {
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(static_cast<bool>(row.write), row.capabilities.write);
   }
 }
 
@@ -139,7 +137,12 @@ TEST(FormatTableTest, BuildsTheDialogFiltersFromTheRows) {
   EXPECT_NE(open.find("|QE output(*.pwout)|*.pwout|All(*.*)|*.*"), std::string::npos);
   // The Open dialog's 25 lines: shown text and masks each.
   EXPECT_EQ(std::count(open.begin(), open.end(), '|'), 2 * 25 - 1);
-  const std::string save = table.saveFilter();
+  // The engine inputs are offered once the window has installed their writers of the main
+  // molecule, as the Save As dialog finds them.
+  EXPECT_EQ(table.saveFilter().find("MOPAC input"), std::string::npos);
+  registry::installRegistry();
+  registry::installOutputCommits();
+  const std::string save = fileio::Formats().saveFilter();
   EXPECT_EQ(save.rfind("MOPAC input(*.dat,*.mop)|*.dat;*.mop|", 0), 0u);
   EXPECT_NE(save.find("|MOL2(*.mol2,*.xjo,*.zpq)|*.mol2;*.xjo;*.zpq"), std::string::npos);
   // Formats without a writer are not offered.

@@ -6,15 +6,12 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/head_text.h"
-#include "engines/qm/store_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
-#include "model/process_globals.h"
 #include "model/read_input.h"
 #include "model/run_time_text.h"
 
@@ -202,28 +199,6 @@ void writeCndosInput(const fileio::MoleculeData& m, const CndosInputSettings& s,
   for (const fileio::MoleculeAtom& a : m.atoms)
     out += cndosAtomLine(++number, a.symbol, a.x, a.y, a.z) + kCrLf;
   fileio::writeFileAtomically(path, out);
-}
-
-void WriteCNDOSInput(const std::string& path) {
-  // A batch run, with nobody to answer the setup window, writes the default head made for the
-  // molecule (CndosText); otherwise the head is the one every CNDO/S input gets.
-  CndosInputSettings s;
-  fileio::MoleculeData m;
-  if (!model::BatchMode.empty()) {
-    m = fileio::moleculeFromStore();
-    CndosPrepared p = prepareCndosSetup(KeywordText, m.title, static_cast<int>(m.atoms.size()),
-                                        m.charge, m.multiplicity);
-    CndosText = p.head;
-    s.head = std::move(p.head);
-    // The molecule is titled by its head's first line, as the setup window titles it.
-    m.title = std::move(p.title);
-    model::Store().MolTitle = m.title;
-  } else {
-    // Taken after the setup window, whose Set may have renamed the molecule.
-    s.head = engineHead("cndos");
-    m = fileio::moleculeFromStore();
-  }
-  writeCndosInput(m, s, path);
 }
 
 CndosInput readCndosInput(const model::ReadInput& input) {

@@ -81,13 +81,6 @@ struct CndosInputSettings {
 // charge and multiplicity are impossible for the molecule's electrons; model::FileError.
 void writeCndosInput(const fileio::MoleculeData& m, const CndosInputSettings& s,
                      const std::string& path);
-// The main molecule's .cnd file under engineHead("cndos") (Text1, or what the CNDO/S setup
-// window sets when Text1 is no CNDO/S head; in batch mode CndosText, the default head made for
-// the molecule's charge and multiplicity when Text1 is none, whose title line names the
-// molecule). Throws engineHead's std::runtime_error when no head is at hand, else as
-// writeCndosInput.
-void WriteCNDOSInput(const std::string& path);
-
 // A .cnd file read whole: the head (four lines joined by CR LF) and the atoms. Throws
 // model::FileError, and model::ParseError (file and line) on a short head or a malformed atom
 // line.

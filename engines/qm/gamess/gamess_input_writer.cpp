@@ -7,15 +7,11 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_setup.h"
 #include "engines/qm/gamess_input.h"
-#include "engines/qm/store_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
-#include "model/debug_log.h"
 #include "model/element_table.h"
-#include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "model/run_time_text.h"
 
 namespace qm::gamess {
@@ -35,14 +31,6 @@ bool replaceFirst(std::string& text, const std::string& from, const std::string&
   return true;
 }
 
-// The head asks for the Cartesian atoms that follow it.
-void askForCartesian(std::string& text) {
-  if (replaceFirst(text, "COORD=ZMTMPC", "COORD=CART")) return;
-  if (replaceFirst(text, "COORD=ZMT ", "COORD=CART ")) return;
-  if (replaceFirst(text, "COORD=ZMT\r", "COORD=CART\r")) return;
-  (void)replaceFirst(text, "COORD=ZMT\n", "COORD=CART\n");
-}
-
 std::string ordinaryAtomLine(const fileio::MoleculeAtom& a, double scale) {
   const std::string symbol = model::Copy(model::Trim(a.symbol), 1, 2);
   return fileio::padRight(symbol, 2) + fileio::padLeft(std::to_string(a.element) + ".0", 6) +
@@ -51,6 +39,13 @@ std::string ordinaryAtomLine(const fileio::MoleculeAtom& a, double scale) {
 }
 
 }  // namespace
+
+void askForCartesian(std::string& text) {
+  if (replaceFirst(text, "COORD=ZMTMPC", "COORD=CART")) return;
+  if (replaceFirst(text, "COORD=ZMT ", "COORD=CART ")) return;
+  if (replaceFirst(text, "COORD=ZMT\r", "COORD=CART\r")) return;
+  (void)replaceFirst(text, "COORD=ZMT\n", "COORD=CART\n");
+}
 
 std::string gamessDefaultsForMolecule(const std::string& text, int charge, int multiplicity) {
   std::string out = text;
@@ -113,50 +108,6 @@ void writeGamessInput(const fileio::MoleculeData& m, const GamessInputSettings& 
   }
   out += std::string(" $END") + kCrLf + s.tail;
   fileio::writeFileAtomically(path, out);
-}
-
-void WriteGamessInput(const std::string& path) {
-  const bool batch = !model::BatchMode.empty();
-  fileio::MoleculeData m = fileio::moleculeFromStore();
-  if (fileio::DetectInputType(KeywordText) != "gamess") {
-    // A batch run writes the defaults, and an untitled molecule takes their title so that
-    // later saves agree; otherwise the head is the one every GAMESS input gets, and the
-    // molecule is taken again after its setup window.
-    if (batch) {
-      (void)chooseGamessKeywords(m.title, m.charge, m.multiplicity,
-                                 model::UserPath.empty() ? model::AppPath : model::UserPath);
-      model::Store().MolTitle = m.title;
-    } else {
-      (void)engineHead("gamess");
-      m = fileio::moleculeFromStore();
-    }
-  }
-  const GamessInputSettings s{batch ? GamessKeywords : KeywordText, TailText, WriteAllAtoms};
-  // Refused before the keyword text is switched below.
-  requirePossibleGamessSpinState(s.head, m);
-  const bool fragment = model::LowerCase(KeywordText).find("$fmoxyz") != std::string::npos;
-  model::WriteDebugLog(std::string("fmosave ifmo=") + (fragment ? "1" : "0"));
-  // The keyword text is switched with the file, so the next input keeps Cartesian atoms.
-  askForCartesian(KeywordText);
-  writeGamessInput(m, s, path);
-}
-
-void saveGamessFile(const std::string& path) {
-  const bool ownHead = fileio::DetectInputType(KeywordText) == "gamess";
-  // A batch run without a GAMESS head writes the defaults, in Cartesian atoms.
-  if (!model::BatchMode.empty() && !ownHead) {
-    WriteGamessInput(path);
-    return;
-  }
-  // The head is decided first: the form of the atoms follows it. Internal coordinates under a
-  // head that does not ask for them would be read as Cartesian ones, so the Z-matrix form is
-  // kept for COORD=ZMTMPC.
-  if (model::BatchMode.empty()) (void)engineHead("gamess");
-  const bool zmatrixHead = model::UpperCase(KeywordText).find("COORD=ZMTMPC") != std::string::npos;
-  if (SaveAsXyz || !zmatrixHead)
-    WriteGamessInput(path);
-  else
-    saveGamessZmatrixInput(path, 0);
 }
 
 }  // namespace qm::gamess

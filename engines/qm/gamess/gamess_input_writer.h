@@ -1,5 +1,6 @@
-// The GAMESS input in Cartesian coordinates, and the choice between it and the Z-matrix form
-// that .inp and .gms files are saved in.
+// The GAMESS input in Cartesian coordinates, written from the molecule and the head it is
+// given; the main molecule's input and its choice of form are the window's
+// (engines/qm/gamess/forms/gamess_input_door.h).
 #pragma once
 
 #include <string>
@@ -24,6 +25,10 @@ std::string gamessDefaultsForMolecule(const std::string& text, int charge, int m
 std::string chooseGamessKeywords(std::string& title, int charge, int multiplicity,
                                  const std::string& userFolder);
 
+// Switches a head's COORD=ZMTMPC or COORD=ZMT to COORD=CART, so that it asks for the Cartesian
+// atoms written after it.
+void askForCartesian(std::string& text);
+
 // What a Cartesian GAMESS input is written with besides the molecule: the head, the text
 // written after " $END", and whether dummy atoms are written too.
 struct GamessInputSettings {
@@ -37,16 +42,4 @@ struct GamessInputSettings {
 // anything is written; model::FileError when the file cannot be written.
 void writeGamessInput(const fileio::MoleculeData& m, const GamessInputSettings& s,
                       const std::string& path);
-// Writes the main molecule with Cartesian atom lines under the keyword text's head (which,
-// with the file, is switched to COORD=CART), " $END" and TailText. A keyword text of another
-// engine goes through engineHead("gamess") first (in batch mode the defaults are taken).
-// Throws std::runtime_error when no GAMESS head is at hand or its ICHARG= and MULT= are
-// impossible for the molecule (before anything is asked or written), model::FileError when
-// the file cannot be written.
-void WriteGamessInput(const std::string& path);
-
-// An .inp or .gms file as "Save As xyz" asks: WriteGamessInput when it is checked, else the
-// Z-matrix form for COORD=ZMTMPC (SaveMOP).
-void saveGamessFile(const std::string& path);
-
 }  // namespace qm::gamess

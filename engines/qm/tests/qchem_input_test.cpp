@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
-#include "engines/qm/store_inputs.h"
+#include "engines/qm/forms/store_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"

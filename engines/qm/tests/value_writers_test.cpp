@@ -7,9 +7,11 @@
 #include <functional>
 
 #include "engines/qm/cndos/cndos_input.h"
+#include "engines/qm/cndos/forms/cndos_input_door.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/forms/gamess_input_door.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
-#include "engines/qm/store_inputs.h"
+#include "engines/qm/forms/store_inputs.h"
 #include "fileio/format_registry.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
-#include "engines/qm/store_inputs.h"
+#include "engines/qm/forms/store_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/engine_table.h"
 #include "fileio/forms/animation_frames.h"

@@ -42,6 +42,7 @@
 #include "model/process_globals.h"
 #include "model/recent_files.h"
 #include "model/store_editing.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "ui/container_controls.h"
 #include "ui/qt/offscreen_app.h"
@@ -583,6 +584,8 @@ Cl1 Cl 0.5 0.5 0.5
 TEST(MainWindowGui, AMopWithAHugeTitleOpensAndSavesItWhole) {
   qtApp();
   registry::installRegistry();
+  // The .mop is saved through the writer of the main molecule that the window installs.
+  registry::installOutputCommits();
   const fs::path root = startFolder("qv_main_title_");
   const std::string title(10'000'000, 'T');
   const std::string keywords = "PM7 1SCF\r\n" + title + "\r\n\r\n";

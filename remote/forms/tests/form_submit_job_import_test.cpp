@@ -9,6 +9,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "remote/forms/form_submit_job.h"
 #include "remote/forms/tests/window_file_stub.h"
@@ -27,6 +28,7 @@ class FormSubmitJobImport : public ui::testing::FormFixture {
     m_file = work.file("water.gjf");
     // The importers read element symbols through the shipped element table.
     registry::installRegistry();
+    registry::installOutputCommits();
     fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
     model::ResetStore();
     model::AllocAtomArrays();

@@ -16,6 +16,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/tests/window_file_stub.h"
@@ -342,6 +343,7 @@ TEST_F(FormSubmitJobTest, GromacsTakesThePdbCopyOnlyOnceItIsWritten) {
   keywords.settings.bExtend = false;
   keywords.settings.bUseAcpype = false;
   registry::installRegistry();
+  registry::installOutputCommits();
   model::ResetStore();
   model::AllocAtomArrays();
   model::AllocBondArrays();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "engines/qm/cndos/forms/cndos_input_door.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/forms/gamess_input_door.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"

@@ -12,7 +12,7 @@
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/mopac/mopac_run.h"
 #include "engines/qm/mopac/mopac_scan.h"
-#include "engines/qm/store_inputs.h"
+#include "engines/qm/forms/store_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"

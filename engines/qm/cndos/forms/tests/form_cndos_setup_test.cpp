@@ -5,6 +5,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "ui/headless_event_loop.h"
 #include "ui/tests/form_fixture.h"
@@ -17,6 +18,8 @@ class CndosSetupFormTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
     registry::installRegistry();
+    // Set writes the input as Save As does, through the writers the window installs.
+    registry::installOutputCommits();
     model::ResetStore();
     model::BatchMode.clear();
     input = work.file("w.xyz");

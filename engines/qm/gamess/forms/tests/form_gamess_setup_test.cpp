@@ -9,6 +9,7 @@
 #include "model/dipole_arrow.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "ui/headless_event_loop.h"
 #include "ui/tests/form_fixture.h"
@@ -22,6 +23,8 @@ class GamessSetupFormTest : public ui::testing::FormFixture {
   void SetUp() override {
     m_savedApp = model::AppPath;
     registry::installRegistry();
+    // Set writes the input as Save As does, through the writers the window installs.
+    registry::installOutputCommits();
     model::AppPath = program.path().string() + "/";
     model::ResetStore();
     model::BatchMode.clear();

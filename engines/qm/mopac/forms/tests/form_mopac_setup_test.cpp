@@ -6,6 +6,7 @@
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "ui/headless_event_loop.h"
 #include "ui/tests/form_fixture.h"
@@ -19,6 +20,8 @@ class MopacSetupFormTest : public ui::testing::FormFixture {
   void SetUp() override {
     m_savedApp = model::AppPath;
     registry::installRegistry();
+    // Set writes the input as Save As does, through the writers the window installs.
+    registry::installOutputCommits();
     model::AppPath = program.path().string() + "/";
     model::ResetStore();
     model::BatchMode.clear();

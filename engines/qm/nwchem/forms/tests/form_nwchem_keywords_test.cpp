@@ -7,6 +7,7 @@
 #include "engines/qm/forms/tests/easy_setup_layout.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "ui/headless_event_loop.h"
 #include "ui/tests/form_fixture.h"
@@ -20,6 +21,8 @@ class NwChemKeywordsFormTest : public ui::testing::FormFixture {
   void SetUp() override {
     m_savedApp = model::AppPath;
     registry::installRegistry();
+    // Set writes the input as Save As does, through the writers the window installs.
+    registry::installOutputCommits();
     model::AppPath = program.path().string() + "/";
     model::ResetStore();
     model::BatchMode.clear();

@@ -1,4 +1,4 @@
-#include "engines/qm/store_inputs.h"
+#include "engines/qm/forms/store_inputs.h"
 
 #include <stdexcept>
 
