@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engines/qm/gamess/forms/gamess_resp_import.h"
 #include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/line_ends.h"
