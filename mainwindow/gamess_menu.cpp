@@ -7,7 +7,7 @@
 #include "engines/qm/forms/gamess_animation_import.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
 #include "engines/qm/gamess/forms/gamess_listing_import.h"
-#include "engines/qm/gamess/gamess_resp.h"
+#include "engines/qm/gamess/forms/gamess_resp_import.h"
 #include "engines/qm/gamess/gamess_run.h"
 #include "engines/qm/gamess/gamess_setup.h"
 #include "fileio/central_io.h"

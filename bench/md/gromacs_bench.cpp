@@ -14,6 +14,7 @@
 #include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/tests/trr_builder.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
   const auto result = gromacs::groReadResult(gro);
   std::cout << "  and making the molecule of it: " << secondsSince(start) << " s\n";
   start = Clock::now();
-  gromacs::TGromacs::ReadGRO(gro);
+  fileio::storeReadResult(gromacs::groReadResult(gro));
   const double read = secondsSince(start);
   const double editconf = gmxSeconds(folder, {"editconf", "-f", "million.gro", "-o", "copy.gro"});
   std::cout << "SaveGRO " << model::Store().AtomCount << " atoms: " << saved << " s\n";

@@ -10,11 +10,9 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/input_type.h"
 #include "fileio/mopac_geometry.h"
-#include "fileio/parts_file.h"
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
-#include "model/edit_host.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -315,7 +313,7 @@ std::string nwchemDeck(const std::vector<std::string>& given, const MoleculeData
 }
 
 // The Q-Chem input: the head up to its "$molecule" line, the charge line, the atoms and
-// "$end", so that ReadQChemInput gives back the same head.
+// "$end", so that reading it back gives the same head.
 std::string qchemInput(const std::vector<std::string>& head, const MoleculeData& m,
                        const std::string& chargeLine) {
   std::size_t molecule = 0;
@@ -468,10 +466,6 @@ fileio::FormatReadResult gaussianInputResult(const model::ReadInput& input) {
           }};
 }
 
-void ReadGaussianInput(const std::string& path) {
-  fileio::storeReadResult(gaussianInputResult(path));
-}
-
 namespace {
 
 std::string chargeLineOf(const MoleculeData& m) {
@@ -605,16 +599,6 @@ fileio::FormatReadResult mopacInputResult(const model::ReadInput& input) {
 
 void readMopacInput(const std::string& path) {
   fileio::storeReadResult(mopacInputResult(path));
-}
-
-void readMOP(const std::string& kind, const std::string& path) {
-  if (kind != "xjy") {
-    readMopacInput(path);
-    return;
-  }
-  const fileio::PartsGroup group = fileio::readPartsFile(path);
-  fileio::storeMolecule(group.molecule);
-  model::editHost().no_temp = std::to_string(group.continuation);
 }
 
 }  // namespace qm

@@ -50,9 +50,6 @@ GaussianInput readGaussianInputFile(const model::ReadInput& input);
 // The input read whole; its commit sets KeywordText (the keywords), TailText (the tail) and
 // MolMultiplicity. Throws as readGaussianInputFile.
 fileio::FormatReadResult gaussianInputResult(const model::ReadInput& input);
-// Into the main molecule: keywords into KeywordText, the tail into TailText, the title into
-// MolTitle, the charge into MolCharge and the multiplicity into MolMultiplicity.
-void ReadGaussianInput(const std::string& path);
 
 // Whether `text` is an input head of `engine` (the engine table's id): DetectInputType's
 // engine, and not empty (an empty text falls to MOPAC but is no one's head).
@@ -80,7 +77,7 @@ struct QmInputSettings {
 // (its title, charge and multiplicity) rather than a second copy of them. An NWChem deck gets
 // the atoms (Å) in its own GEOMETRY block, replacing what the block held (a deck without one
 // gets a block before its first TASK line), and a CHARGE line ahead of the block when it has
-// none. A Q-Chem head that ends with its "$molecule" line and charge line (as ReadQChemInput
+// none. A Q-Chem head that ends with its "$molecule" line and charge line (as the read of one
 // leaves it) gets the molecule's charge and multiplicity there and the atoms after them; one
 // without gets a "$molecule" group after its lines. The Z-matrix form is Gaussian's, MOPAC's,
 // MOSF's and GAMESS's (COORD=ZMTMPC lines, lengths in the unit $CONTRL names). A MOPAC head
@@ -129,9 +126,5 @@ std::string inputSpinStateRefusal(const std::string& path);
 fileio::FormatReadResult mopacInputResult(const model::ReadInput& input);
 // The same into the main molecule.
 void readMopacInput(const std::string& path);
-// Reads a MOPAC-style input into the main molecule. With the kind "xjy" the file is a parts
-// file, and the main window's hidden field no_temp gets its continuation atom ("0" for
-// none); any other kind is a MOPAC input (readMopacInput).
-void readMOP(const std::string& kind, const std::string& path);
 
 }  // namespace qm

@@ -1,7 +1,6 @@
 #include "engines/qm/qchem_input.h"
 
 #include "engines/qm/engine_inputs.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
 #include "model/read_input.h"
@@ -60,10 +59,6 @@ fileio::FormatReadResult qchemInputResult(const model::ReadInput& input) {
                 TailText = tail;
               },
           .settings = {.keepsShownTitle = !q.titleRead}};
-}
-
-void ReadQChemInput(const std::string& path) {
-  fileio::storeReadResult(qchemInputResult(path));
 }
 
 }  // namespace qm

@@ -25,7 +25,5 @@ QChemInput readQChemInputFile(const model::ReadInput& input);
 // The input read whole; the commit sets KeywordText and TailText. Without a "$comment" title
 // the molecule keeps the one shown.
 fileio::FormatReadResult qchemInputResult(const model::ReadInput& input);
-// The same into the main molecule.
-void ReadQChemInput(const std::string& path);
 
 }  // namespace qm

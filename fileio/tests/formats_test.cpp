@@ -642,7 +642,7 @@ TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
       if (ext == "sdf") (void)readMolecule(path);
       if (ext == "pdb") readpdb(path);
       if (ext == "xyz") storeMolecule(readXyzFile(path));
-      if (ext == "gjf") qm::ReadGaussianInput(path);
+      if (ext == "gjf") storeReadResult(qm::gaussianInputResult(path));
       if (ext == "mop") qm::readMopacInput(path);
       ADD_FAILURE() << "no error";
     } catch (const model::ParseError& e) {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/engine_input_import.h"
 #include "fileio/forms/group_attach.h"
 #include "model/edit_host.h"
 #include "model/field_checks.h"

@@ -2,6 +2,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/engine_frame_import.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -31,7 +32,7 @@ namespace {
 PioFragment readFragment(const std::string& path, const std::string& extension) {
   PioFragment f;
   if (extension == "com") {
-    qm::ReadGaussianInput(path);
+    fileio::storeReadResult(qm::gaussianInputResult(path));
     f.charge = std::to_string(model::Store().MolCharge);
   } else {
     qm::readMOPFrame(extension, path, 1);

@@ -17,8 +17,6 @@ namespace gromacs {
 class GromacsKeywords;
 
 struct TGromacs {
-  // The .gro at path into the main molecule and its cell; throws model::ParseError.
-  static void ReadGRO(const std::string& path);
   // "n : name" for each group of an index file, numbered from 0 in file order. A missing file
   // throws std::runtime_error ("<ndx> not found."), a bad one its GromacsParseError (shown as
   // its message()) or model::FileError.

@@ -4,7 +4,6 @@
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "fileio/atomic_file.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "model/pdb_atom_tag.h"
 #include "model/store_editing.h"
 
@@ -46,10 +45,6 @@ fileio::FormatReadResult groReadResult(const std::string& path) {
   // that a topology is written for, come from the distances.
   result.commit = [] { model::MakeBondsApartFromLoneResidues(); };
   return result;
-}
-
-void TGromacs::ReadGRO(const std::string& path) {
-  fileio::storeReadResult(groReadResult(path));
 }
 
 void writeGroFile(const md::MdSystem& system, const std::string& path) {

@@ -29,8 +29,6 @@ class RunStopped : public std::runtime_error {
 
 // Warnings let the work go on: each is told to `warnings` when it happens (empty: dropped).
 struct TLammps {
-  // Loads the data file at path into the main molecule and the MD cell.
-  static void ReadDataFile(const std::string& path);
   // A run of the main window's file (path) under the keywords `k` (the record the keyword
   // dialog edits; a template read from a file is taken once) goes in three steps, which the
   // window's lammps::Start takes: CheckStart, the data file (lammps::WriteDataFile, unless

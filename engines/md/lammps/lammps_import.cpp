@@ -1,6 +1,5 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_data.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "model/element_table.h"
 #include "model/line_ends.h"
 
@@ -41,10 +40,6 @@ fileio::FormatReadResult lammpsDataReadResult(const std::string& path) {
   fileio::FormatReadResult result;
   result.molecule = std::move(m);
   return result;
-}
-
-void TLammps::ReadDataFile(const std::string& path) {
-  fileio::storeReadResult(lammpsDataReadResult(path));
 }
 
 }  // namespace lammps

@@ -3,14 +3,13 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "engines/qm/gamess/listing_text.h"
-#include "engines/qm/hooks.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "fileio/text_fields.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
@@ -230,7 +229,7 @@ void writeScript(const std::vector<std::string>& lines, const fs::path& script,
 
 }  // namespace
 
-bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
+std::optional<std::string> makeRespMol2(const std::string& punchPath, const RespHost& host) {
   if (!fs::exists(punchPath))
     throw std::runtime_error("ERROR: file " + punchPath + " was not found.");
   const fs::path punch = fs::absolute(punchPath);
@@ -238,7 +237,7 @@ bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
   const std::string base = punch.stem().string();
   const std::string M = base + ".mol2";
   const fs::path mol2 = folder / M;
-  if (fs::exists(mol2) && host.confirmOverwrite && !host.confirmOverwrite(M)) return false;
+  if (fs::exists(mol2) && host.confirmOverwrite && !host.confirmOverwrite(M)) return std::nullopt;
   // antechamber is not told the multiplicity, and assumes a singlet.
   if (host.tell) host.tell("NOTE: Spin multiplicity is assumed to be 1.");
   // The sign of an anion's charge must reach antechamber: read here, passed as a number. A punch
@@ -262,10 +261,7 @@ bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
   const std::string rewritten = RewriteRespMol2(temporary.string(), mol2.string());
   if (!rewritten.empty()) throw std::runtime_error(rewritten);
   if (!fs::exists(mol2)) throw std::runtime_error("ERROR: failed to generate " + M);
-  if (!fileio::readMolecule(mol2.string())) return false;
-  noteMoleculeReadFrom(mol2.string());
-  if (host.showUserCharges) host.showUserCharges();
-  return true;
+  return mol2.string();
 }
 
 }  // namespace qm::gamess

@@ -1,9 +1,11 @@
 // RESP charges from the electrostatic potential of a GAMESS punch file: the converter script
 // (conv.sh) that turns the punch into the listing layout antechamber reads, the run script,
-// the rewrite of antechamber's MOL2 into one with user charges, and the whole route.
+// the rewrite of antechamber's MOL2 into one with user charges, and the route up to that MOL2
+// (forms/gamess_resp_import.h reads it into the main molecule).
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,19 +39,19 @@ struct RespHost {
   // Whether the MOL2 `name` (<base>.mol2) that is there may be overwritten, asked in the
   // user's language: true goes on. Empty: goes on.
   std::function<bool(const std::string& name)> confirmOverwrite;
-  // After the final MOL2 was read: the labels on and "User Charge" chosen. Empty: nothing.
+  // After the final MOL2 was read into the main molecule (ImportRespCharges): the labels on
+  // and "User Charge" chosen. Empty: nothing.
   std::function<void()> showUserCharges;
   // Told the note the route goes on past ("NOTE: Spin multiplicity is assumed to be 1."),
   // before antechamber runs. Empty: not told.
   std::function<void(const std::string& note)> tell;
 };
 
-// The route on a punch file the user chose: scripts, the run of bash in the punch folder,
-// the rewrite and the read of <base>.mol2, which the window makes current
-// (noteMoleculeReadFrom). A step that fails throws std::runtime_error with its words ("ERROR:
-// file <punch> was not found.", "ERROR: failed to generate …", a script's writer failure
-// nested in the latter), a MOL2 that cannot be read the reader's error; returns true when the
-// charges were loaded, false when the user kept the old MOL2.
-bool ImportRespCharges(const std::string& punchPath, const RespHost& host);
+// The route on a punch file the user chose up to the charges' MOL2: scripts, the run of bash
+// in the punch folder and the rewrite into <base>.mol2 beside the punch. A step that fails
+// throws std::runtime_error with its words ("ERROR: file <punch> was not found.", "ERROR:
+// failed to generate …", a script's writer failure nested in the latter); returns the MOL2's
+// path, nothing when the user kept the old MOL2.
+std::optional<std::string> makeRespMol2(const std::string& punchPath, const RespHost& host);
 
 }  // namespace qm::gamess

@@ -1,7 +1,6 @@
 #include "engines/qm/nwchem/nwchem_input.h"
 
 #include "engines/qm/engine_inputs.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
 #include "model/number_text.h"
@@ -104,10 +103,6 @@ fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
                 TailText.clear();
               },
           .settings = {.keepsShownTitle = true}};
-}
-
-void ReadNWChemInput(const std::string& path) {
-  fileio::storeReadResult(nwchemInputResult(path));
 }
 
 }  // namespace qm::nwchem

@@ -12,7 +12,5 @@ namespace qm::nwchem {
 // Throws model::FileError, and model::ParseError (file and line) for a deck without a geometry
 // block, a malformed geometry or a block without its END.
 fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input);
-// The same into the main molecule: KeywordText the deck, TailText emptied.
-void ReadNWChemInput(const std::string& path);
 
 }  // namespace qm::nwchem

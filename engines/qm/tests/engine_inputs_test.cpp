@@ -10,6 +10,7 @@
 
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/hooks.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/mopac_geometry.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/parse_error.h"
@@ -39,7 +40,7 @@ TEST_F(EngineInputsTest, GaussianInputWithVariablesGivesTheGeometry) {
                                        "O\r\nH1 1 r\r\nH2,1,r,2,a\r\nX 1 1.0 2 90.0 3 180.0\r\n"
                                        "\r\nvariables:\r\nr=0.96\r\na 104.5\r\n\r\n"
                                        "--Link1--\r\n");
-  ReadGaussianInput(path);
+  fileio::storeReadResult(gaussianInputResult(path));
   const MoleculeData m = moleculeFromStore();
   ASSERT_EQ(m.atoms.size(), 4u);
   EXPECT_NEAR(distance(m.atoms[0], m.atoms[1]), 0.96, 1e-9);

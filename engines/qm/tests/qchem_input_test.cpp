@@ -71,7 +71,7 @@ TEST_F(QChemInputTest, BadInputNamesTheLineAndChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     try {
-      ReadQChemInput(m_dir.write("q.in", c.text));
+      fileio::storeReadResult(qchemInputResult(m_dir.write("q.in", c.text)));
       ADD_FAILURE() << "no error";
     } catch (const model::ParseError& e) {
       EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
@@ -133,7 +133,7 @@ TEST_F(QChemInputTest, WhatSaveGJFWritesReadsBackEqual) {
     TailText = c.tail;
     const std::string path = m_dir.file("w.in");
     SaveGJF(path, 1);
-    ReadQChemInput(path);
+    fileio::storeReadResult(qchemInputResult(path));
     EXPECT_EQ(KeywordText, c.readBack);
     EXPECT_EQ(TailText, c.tail);
     EXPECT_EQ(model::Store().AtomCount, 3);

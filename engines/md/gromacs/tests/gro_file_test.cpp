@@ -11,6 +11,7 @@
 #include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/run_summary.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/store_molecules.h"
@@ -163,7 +164,7 @@ TEST_F(GroFileTest, NumbersWrapAndWideCoordinatesAreRefused) {
 TEST_F(GroFileTest, MainMoleculeRoundTripKeepsCellAndResidues) {
   model::MoleculeStore& s = model::Store();
   const std::string path = m_dir.write("water.gro", kWater);
-  TGromacs::ReadGRO(path);
+  fileio::storeReadResult(groReadResult(path));
   ASSERT_EQ(s.AtomCount, 6);
   EXPECT_TRUE(s.PdbMode);
   EXPECT_EQ(s.AtomSymbol[2], "H");
@@ -201,7 +202,7 @@ TEST_F(GroFileTest, MainMoleculeRoundTripKeepsCellAndResidues) {
   writeGroFile(md::mdSystemFromStore(kGroSystem), m_dir.file("saved.gro"));
   s.AtomCount = 0;
   md::CellExists = false;
-  TGromacs::ReadGRO(m_dir.file("saved.gro"));
+  fileio::storeReadResult(groReadResult(m_dir.file("saved.gro")));
   EXPECT_EQ(s.AtomCount, 6);
   EXPECT_EQ(s.AtomFlagText[1][6], "2");
   EXPECT_NEAR(md::CellB().x, 5.0, 1e-12);
@@ -220,7 +221,7 @@ TEST_F(GroFileTest, ReadingFindsTheMoleculesAndLeavesIonsApart) {
   text.replace(text.find("    6\n"), 6, "    7\n");
   text.insert(text.rfind("   1.86206   1.86206   1.86206"),
               "    3NA      NA    7   0.225   0.275   1.236\n");
-  TGromacs::ReadGRO(m_dir.write("ion.gro", text));
+  fileio::storeReadResult(groReadResult(m_dir.write("ion.gro", text)));
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(s.AtomCount, 7);
   EXPECT_EQ(s.BondCount, 4);

@@ -9,6 +9,7 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/run_summary.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/pdb_format.h"
 #include "gromacs_peer_fixture.h"
 #include "model/molecule_store.h"
@@ -22,7 +23,7 @@ using testing::GromacsPeerTest;
 TEST_F(GromacsPeerTest, EditconfAndGromppAcceptOurStructureFiles) {
   writeArgon();
   // The writer of the main molecule, with three and with nine box values.
-  TGromacs::ReadGRO(m_dir.file("ar.gro"));
+  fileio::storeReadResult(groReadResult(m_dir.file("ar.gro")));
   ASSERT_EQ(model::Store().AtomCount, 27);
   const struct {
     const char* label;
@@ -183,7 +184,7 @@ TEST_F(GromacsPeerTest, TrajectoriesOfMdrunInBothPrecisions) {
     gmx(program, {"grompp", "-f", "md.mdp", "-c", "ar.gro", "-p", "ar.top", "-o", "md.tpr"});
     gmx(program, {"mdrun", "-s", "md.tpr", "-deffnm", "run", "-nt", "1"}, {}, true);
     QV_SKIP_IF_MDRUN_REFUSED();
-    TGromacs::ReadGRO(m_dir.file("ar.gro"));
+    fileio::storeReadResult(groReadResult(m_dir.file("ar.gro")));
     model::ResetViewFrame();
     ASSERT_TRUE(importTrajectory(m_dir.file("run.trr")));
     const auto dumped = dumpedFrames(gmx(program, {"dump", "-f", "run.trr"}).out);
@@ -208,7 +209,7 @@ TEST_F(GromacsPeerTest, TrajectoriesOfMdrunInBothPrecisions) {
   TGro small = TGro::Create(m_dir.file("ar.gro"));
   small.GroAtom.pop_back();
   ASSERT_TRUE(small.Save(m_dir.file("ar26.gro")));
-  TGromacs::ReadGRO(m_dir.file("ar26.gro"));
+  fileio::storeReadResult(groReadResult(m_dir.file("ar26.gro")));
   const Outcome read = importTrajectory(m_dir.file("run.trr"));
   EXPECT_FALSE(read);
   EXPECT_EQ(read.failure.rfind("Invalid number of atoms\r\n", 0), 0u);

@@ -2,6 +2,7 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/lammps/lammps.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 
@@ -15,7 +16,7 @@ TEST_F(LammpsImportTest, DataFileBecomesTheMainMoleculeAndCell) {
               "3 atoms\n2 bonds\n2 atom types\n0 20 xlo xhi\n-5 5 ylo yhi\n0 10 zlo zhi\n\n"
               "Masses\n\n1 12.011\n2 15.999\n\nAtoms # charge\n\n1 1 0.25 1 1 1\n"
               "2 2 -0.5 2 1 1\n3 1 0.25 3 1 1\n\nBonds\n\n1 1 1 2\n2 1 2 3\n");
-  TLammps::ReadDataFile(m_dir.file("q.data"));
+  fileio::storeReadResult(lammpsDataReadResult(m_dir.file("q.data")));
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(s.AtomCount, 3);
   EXPECT_EQ(s.AtomSymbol[2], "O");

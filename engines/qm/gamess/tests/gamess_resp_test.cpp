@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engines/qm/gamess/forms/gamess_resp_import.h"
 #include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/line_ends.h"
@@ -184,7 +185,10 @@ TEST_F(GamessRespTest, RouteEndsWithTheUserChargesLoaded) {
     asked.push_back(q);
     return asked.size() == 1;
   };
-  ASSERT_TRUE(ImportRespCharges(m_dir.file("jobs/w.pun"), host));
+  // The headless half ends with the MOL2 written and leaves the main molecule alone.
+  model::ResetStore();
+  EXPECT_EQ(makeRespMol2(m_dir.file("jobs/w.pun"), host).value_or(""), m_dir.file("jobs/w.mol2"));
+  EXPECT_EQ(model::Store().AtomCount, 0);
   EXPECT_EQ(TempDir::read(m_dir.file("jobs/antechamber_nc.txt")), "-1\n");
   EXPECT_FALSE(ImportRespCharges(m_dir.file("jobs/w.pun"), host));
   EXPECT_EQ(asked, std::vector<std::string>(2, "w.mol2"));

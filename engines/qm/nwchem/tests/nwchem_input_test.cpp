@@ -9,6 +9,7 @@
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
@@ -49,7 +50,7 @@ TEST_F(NWChemInputTest, DeckOpensWithItsGeometryInTheMolecule) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ReadNWChemInput(m_dir.write("w.nw", c.deck));
+    fileio::storeReadResult(nwchemInputResult(m_dir.write("w.nw", c.deck)));
     EXPECT_EQ(KeywordText, c.keywords);
     ASSERT_EQ(model::Store().AtomCount, 3);
     EXPECT_NEAR(distance(1, 2), c.oh, 1e-6);
@@ -73,7 +74,7 @@ TEST_F(NWChemInputTest, BadDecksChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     try {
-      ReadNWChemInput(m_dir.write("w.nw", c.deck));
+      fileio::storeReadResult(nwchemInputResult(m_dir.write("w.nw", c.deck)));
       ADD_FAILURE() << "no error";
     } catch (const model::ParseError& e) {
       EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
@@ -89,7 +90,7 @@ TEST_F(NWChemInputTest, WhatSaveGJFWritesNWChemRunsAndReadsBack) {
   TailText.clear();
   const std::string path = m_dir.file("w.nw");
   SaveGJF(path, 1);
-  ReadNWChemInput(path);
+  fileio::storeReadResult(nwchemInputResult(path));
   // The deck named no charge: the molecule's is written beside its block.
   EXPECT_EQ(KeywordText, "START\r\n\r\ncharge 0\r\nGEOMETRY\r\nEND\r\n\r\nTASK scf energy\r\n");
   ASSERT_EQ(model::Store().AtomCount, 3);
