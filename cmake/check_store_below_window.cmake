@@ -1,4 +1,6 @@
-# Fails when code below the window takes the main molecule from the store (Store()), reads or
+# Fails when code below the window takes the main molecule from the store (Store(), or the
+# store's bridge to the molecule as a whole and the window's central reader and writer of it:
+# moleculeFromStore, storeMolecule, readMolecule, saveMolecule, storeReadResult, ...), reads or
 # sets a process global of model/process_globals.h, or reaches a keyword record through its
 # process-wide accessor (a header's "XKeywords& xKeywords();"). Headless code is handed the
 # molecule and its settings as values, so that a console program or a test can call it without
@@ -34,6 +36,30 @@ list(JOIN accessors "|" accessors)
 if(accessors STREQUAL "")
   set(accessors "qvNoKeywordRecordDeclared")
 endif()
+# The store's bridge to its main molecule as a whole (the molecule taken out as a value, a
+# value put in its place) and the window's central reader and writer of it: a call of one of
+# them is the store reached without naming it. Their names are taken from the two headers, so
+# a bridge added there is checked too.
+set(bridges "")
+foreach(h IN ITEMS model/store_main_molecule.h fileio/forms/main_molecule_io.h)
+  if(EXISTS "${SOURCE_DIR}/${h}")
+    file(STRINGS "${SOURCE_DIR}/${h}" declared
+         REGEX "^(\\[\\[nodiscard\\]\\] )?[A-Za-z][A-Za-z0-9_:<>&*, ]* [&*]?[A-Za-z_][A-Za-z0-9_]*\\(")
+    foreach(d IN LISTS declared)
+      string(REGEX REPLACE "^\\[\\[nodiscard\\]\\] " "" d "${d}")
+      if(d MATCHES "^(using|return|template|typedef) ")
+        continue()
+      endif()
+      string(REGEX REPLACE "^.*[ &*]([A-Za-z_][A-Za-z0-9_]*)\\(.*$" "\\1" bridge "${d}")
+      list(APPEND bridges "${bridge}")
+    endforeach()
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES bridges)
+list(JOIN bridges "|" bridges)
+if(bridges STREQUAL "")
+  set(bridges "qvNoBridgeDeclared")
+endif()
 set(window "^(mainwindow|ui|apps)/|(^|/)(forms|tests|fuzz|bench)/")
 # The store's own implementation is the store, not a use of it: the record with its arrays
 # (molecule_store) and the operations on its own fields that every user of the store calls,
@@ -47,6 +73,11 @@ set(globals "^model/process_globals\\.(h|cpp)$|^model/process_start\\.cpp$")
 # key is not the global.
 qv_code_lines_matching(lines "${window}|${store}|${globals}"
                        "(^|[^A-Za-z0-9_])Store\\(\\)|(^|[^A-Za-z0-9_.>:\"])(model::)?(${names})([^A-Za-z0-9_\"(]|$)|(^|[^A-Za-z0-9_.>])([a-z_]+::)?(${accessors})\\(\\)")
+# A second pass, as one pattern holds too few groups for all of them.
+qv_code_lines_matching(bridgeLines "${window}|${store}|${globals}"
+                       "(^|[^A-Za-z0-9_.>:])([a-z_]+::)?(${bridges})\\(")
+list(APPEND lines ${bridgeLines})
+list(SORT lines)
 file(STRINGS "${ALLOWED}" listed REGEX "^[^#]")
 set(used "")
 set(new "")

@@ -7,4 +7,6 @@ void write(const Molecule& m, const Settings& s) {
   if (MolMultiplicity() > 1) return;
   const auto& k = md::writerKeywords();
   if (k.count > 0 && s.writerKeywords() > 0) return;
+  const auto shown = fileio::moleculeFromStore();
+  if (parser.readMolecule(m) || Mol2Parser::readMolecule(m) || !readMolecule("x.mol2")) return;
 }
