@@ -283,14 +283,17 @@ namespace conformer::forcefield {
 
 namespace {
 
+// A NaN's sign and payload follow which operand an operation propagates, which the compilers
+// order differently (clang's build gives -NaN where GCC's gives NaN), and mean nothing to a sum:
+// every NaN counts as one value here. Every other value, zero's sign included, to the bit.
 std::uint64_t laneBits(double v) {
-  return std::bit_cast<std::uint64_t>(v);
+  return std::isnan(v) ? std::uint64_t{0x7ff8000000000000} : std::bit_cast<std::uint64_t>(v);
 }
 
 }  // namespace
 
 // The terms of pairs two and four at a time equal the one-pair forms to the bit, sign of
-// zero and NaN included: distances at zero, within a switching width, at its ends and beyond,
+// zero included, and are NaN where they are: distances at zero, within a switching width, at its ends and beyond,
 // tiny, huge, infinite and NaN, charge products of either sign from tiny to huge, R* of zero,
 // with and without the switching and both dielectric models.
 TEST(MMFF94NonbondedTest, PairTermLanesEqualTheOnePairForms) {
