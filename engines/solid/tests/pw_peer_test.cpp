@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/solid/forms/pwin_import.h"
 #include "engines/solid/forms/qe_animation_import.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/pw_input_reader.h"
@@ -135,7 +136,7 @@ TEST_F(PwPeerTest, RelaxDosAndBandsPresetsRun) {
 TEST_F(PwPeerTest, WrittenInputReadBackGivesTheSameEnergy) {
   testing::storePrimitiveSilicon();
   run("first", quickParams(), "first_data");
-  TQE::ReadPwin((m_dir / "first.pwin").string());
+  ReadPwin((m_dir / "first.pwin").string());
   qeKeywords().MakeInputFilePW((m_dir / "second.pwin").string(), (m_dir / "second_data").string());
   runFile("second");
   EXPECT_NEAR(energy("second"), energy("first"), 1e-6);
