@@ -160,9 +160,12 @@ TEST_F(PwPeerTest, MagnesiumOxideRunsWithTheDefaultPseudopotentials) {
   EXPECT_EQ(PseudoFunctional("/usr/share/espresso/pseudo/" + files[0]),
             PseudoFunctional("/usr/share/espresso/pseudo/" + files[1]));
   EXPECT_NE(out.find("convergence has been achieved"), std::string::npos) << out;
-  EXPECT_EQ(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, true, false), "");
+  EXPECT_EQ(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, fileio::moleculeFromStore(), true,
+                           false),
+            "");
   TQEAttribute::PseudoFiles[1] = "O.blyp-mt.UPF";
-  EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, true, false)
+  EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, fileio::moleculeFromStore(), true,
+                           false)
                 .find("O.blyp-mt.UPF (SLA LYP B88 BLYP)"),
             std::string::npos);
 }
