@@ -191,9 +191,9 @@ FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::
   if (env.moleculeEdited && env.moleculeEdited()) {
     if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt()))
       return refused("");
-    if (!hooks.saveMolecule) return refused("Failed to Save\n" + file);
+    if (!hooks.saveMainMolecule) return refused("Failed to Save\n" + file);
     try {
-      hooks.saveMolecule(file);
+      hooks.saveMainMolecule(file);
     } catch (const std::exception& e) {
       return refused(e.what());
     }

@@ -46,7 +46,7 @@ struct QEPostHooks {
   std::function<bool(const std::string& path)> confirmOverwrite;
   // Opens the file (the cube, the output) in the main window through the central reader: false
   // when nothing was read; throws the reader's error. Empty: nothing is opened.
-  std::function<bool(const std::string& path)> readMolecule;
+  std::function<bool(const std::string& path)> readIntoMainMolecule;
 };
 QEPostHooks& qePostHooks();
 

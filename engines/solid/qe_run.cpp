@@ -205,7 +205,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   // Read back, so the model shows the structure as the run gets it. pw.x reads the file
   // itself, so one our reader refuses still runs: the reason is a note.
   try {
-    if (hooks.readMolecule) (void)hooks.readMolecule(file);
+    if (hooks.readIntoMainMolecule) (void)hooks.readIntoMainMolecule(file);
   } catch (const std::exception& e) {
     tell(note, e.what());
   }

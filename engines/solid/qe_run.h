@@ -33,8 +33,8 @@ struct QEStartHooks {
   // (throwing the failure's box text) before an FDMNES run, and reading the .pwin back before
   // pw.x runs (false when nothing was read; throws the reader's error). Empty: a start that
   // must save first is refused with "Failed to Save", and nothing is read back.
-  std::function<void(const std::string& path)> saveMolecule;
-  std::function<bool(const std::string& path)> readMolecule;
+  std::function<void(const std::string& path)> saveMainMolecule;
+  std::function<bool(const std::string& path)> readIntoMainMolecule;
 };
 QEStartHooks& qeStartHooks();
 

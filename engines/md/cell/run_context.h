@@ -33,7 +33,7 @@ struct RunContext {
   std::function<void(int mark)> setMoleculeChanged;
   // Saves the main molecule as the path through the central writer (which picks the format by
   // the extension), throwing the failure's box text. Empty: a run that must save first fails.
-  std::function<void(const std::string& path)> saveMolecule;
+  std::function<void(const std::string& path)> saveMainMolecule;
 
   bool japanese() const { return language == "JP"; }
   void restoreChanged(int mark) const {

@@ -28,9 +28,9 @@ bool existence(bool exists, const std::string& path, bool mustNotExist) {
 }  // namespace
 
 void SaveMoleculeForRun(const RunContext& context, const std::string& path) {
-  if (!context.saveMolecule) throw RunError("Failed to Save\n" + path);
+  if (!context.saveMainMolecule) throw RunError("Failed to Save\n" + path);
   try {
-    context.saveMolecule(path);
+    context.saveMainMolecule(path);
   } catch (const std::exception& e) {
     throw RunError(e.what());
   }

@@ -60,10 +60,10 @@ void removeIfThere(const fs::path& path) {
 // Saves the molecule as `input` through the window's save; a save that fails is told ("Failed
 // to Save" with the writer's reason on the next line) and the run goes on without it.
 bool savedOrTold(const std::string& input, const MopacRunHost& host) {
-  if (!host.saveMolecule) return false;
+  if (!host.saveMainMolecule) return false;
   const Tell& tell = host.tell;
   try {
-    host.saveMolecule(input);
+    host.saveMainMolecule(input);
     return true;
   } catch (const std::exception& e) {
     if (tell) tell(e.what());

@@ -34,7 +34,7 @@ struct MopacRunHost {
   // Saves the main molecule as the path (the window's save), throwing the failure's text
   // ("Failed to Save" and the reason on the next line): a batch mode's "-y" before the run, and
   // the molecule edited during it. Unset: nothing is saved.
-  std::function<void(const std::string& path)> saveMolecule;
+  std::function<void(const std::string& path)> saveMainMolecule;
 };
 
 struct MopacRunResult {

@@ -32,9 +32,13 @@ class StringMemos : public KeywordMemos {
 // The window's central reader and writer of the main molecule, as the main window gives them
 // to the start and the post-processing.
 inline void setQETestReadAndSave() {
-  qeStartHooks().saveMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
-  qeStartHooks().readMolecule = [](const std::string& path) { return fileio::readMolecule(path); };
-  qePostHooks().readMolecule = [](const std::string& path) { return fileio::readMolecule(path); };
+  qeStartHooks().saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
+  qeStartHooks().readIntoMainMolecule = [](const std::string& path) {
+    return fileio::readMolecule(path);
+  };
+  qePostHooks().readIntoMainMolecule = [](const std::string& path) {
+    return fileio::readMolecule(path);
+  };
 }
 
 // A cell in Å with its origin at zero.

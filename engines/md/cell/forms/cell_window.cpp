@@ -28,7 +28,7 @@ RunContext runContextFromWindow(bool runWithJM) {
   context.queueFolder = model::UserFolder();
   context.jobManager = runWithJM;
   context.setMoleculeChanged = [](int mark) { model::Store().MoleculeChanged = mark; };
-  context.saveMolecule = [](const std::string& path) { SaveMoleculeForRun(path); };
+  context.saveMainMolecule = [](const std::string& path) { SaveMoleculeForRun(path); };
   return context;
 }
 

@@ -113,7 +113,7 @@ TEST_F(GromacsRunTest, TakesTheMarkAndTheLanguageFromItsContext) {
   std::vector<int> marks;
   context.setMoleculeChanged = [&marks](int mark) { marks.push_back(mark); };
   context.molecule = fileio::moleculeFromStore();
-  context.saveMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
+  context.saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
   model::Store().MoleculeChanged = 0;
   startHooks().superimposeOn = [] { return true; };
   std::string refusal;

@@ -82,7 +82,7 @@ class MopacDirectRunTest : public fileio::testing::FileioTest {
       return true;
     };
     m_host.openListing = [this](const std::string& f) { m_noted.push_back("open " + f); };
-    m_host.saveMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
+    m_host.saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
   }
   void TearDown() override {
     model::AppPath = m_savedApp;
