@@ -50,11 +50,16 @@ forbid("^qv_(fileio|engines_qm|engines_qm_(cndos|gamess|gaussian|mopac|nwchem))$
 forbid("^qv_conformer_" "^qv_" "^qv_(conformer_.*|number_text|element_symbols|space_math|minimizer)$"
        "the conformer generator links no store, so it keeps readers of its own")
 
-# Headless libraries link no window library (a forms/ library). The two named here still read
-# or save the main molecule through the window's central reader (fileio/forms/main_molecule_io.h)
-# in imports and runs that are to take their molecule as a value; the list only shrinks, and a
-# library on it that no longer links a window library is to come off it.
-set(headless_reaching_window "qv_engines_qm;qv_md_cell")
+# Headless libraries link no window library (a forms/ library). A library named here would still
+# read or save the main molecule through the window's central reader
+# (fileio/forms/main_molecule_io.h); the list is empty now and only shrinks, and a library on it
+# that no longer links a window library is to come off it. A sample graph names its own list
+# (-DHEADLESS_REACHING_WINDOW=...).
+if(DEFINED HEADLESS_REACHING_WINDOW)
+  set(headless_reaching_window "${HEADLESS_REACHING_WINDOW}")
+else()
+  set(headless_reaching_window "")
+endif()
 foreach(lib IN LISTS libraries)
   if(lib MATCHES "_forms$|_window$|^qv_(mainwindow|ui)" OR lib IN_LIST window_side)
     continue()

@@ -17,6 +17,7 @@
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
 #include "engines/solid/qe_run.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/window_file.h"
@@ -70,6 +71,7 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     main.OpenDialog1->SetFilterIndex(1);
     return main.OpenDialog1->Execute() ? main.OpenDialog1->FileName() : std::string();
   };
+  post.readIntoMainMolecule = [](const std::string& path) { return fileio::readMolecule(path); };
   post.confirmOverwrite = [](const std::string& path) {
     return model::askYesNo(ui::LangText("Are you sure you want to overwrite " + path + "?",
                                         path + "を上書きしますか ? "));
@@ -151,6 +153,8 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
     if (auto* form = dialog()) form->SetupAndStartQE();
   };
   hooks.superimposeOn = [this] { return item("superview").Checked(); };
+  hooks.saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
+  hooks.readIntoMainMolecule = [](const std::string& path) { return fileio::readMolecule(path); };
   hooks.askYesNo = [](const std::string& text) {
     return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes;
   };

@@ -7,7 +7,6 @@
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/hooks.h"
 #include "fileio/atomic_file.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "fileio/input_type.h"
 #include "fileio/mopac_geometry.h"
 #include "fileio/spin_state.h"
@@ -595,10 +594,6 @@ fileio::FormatReadResult mopacInputResult(const model::ReadInput& input) {
   std::string keywords;
   MoleculeData m = fileio::readMopacInputFile(input, keywords);
   return {std::move(m), [keywords] { KeywordText = keywords; }};
-}
-
-void readMopacInput(const std::string& path) {
-  fileio::storeReadResult(mopacInputResult(path));
 }
 
 }  // namespace qm

@@ -124,7 +124,5 @@ std::string inputSpinStateRefusal(const std::string& path);
 // A MOPAC input or archive read whole; its commit puts the head into KeywordText. Throws as
 // fileio::readMopacInputFile.
 fileio::FormatReadResult mopacInputResult(const model::ReadInput& input);
-// The same into the main molecule.
-void readMopacInput(const std::string& path);
 
 }  // namespace qm

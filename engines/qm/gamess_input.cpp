@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "fileio/mopac_geometry.h"
 #include "fileio/spin_state.h"
 #include "model/element_table.h"
@@ -218,10 +217,6 @@ fileio::FormatReadResult gamessInputResult(const model::ReadInput& input) {
             TailText = tail;
             SaveAsXyz = xyz;
           }};
-}
-
-void ReadGamessInput(const std::string& path) {
-  fileio::storeReadResult(gamessInputResult(path));
 }
 
 }  // namespace qm

@@ -46,7 +46,5 @@ inline constexpr double kBohrInAngstrom = 0.529177210903;
 // The input read whole; its commit puts the keyword part into KeywordText, the lines after the
 // molecule into TailText and sets SaveAsXyz unless the input is in internal coordinates.
 fileio::FormatReadResult gamessInputResult(const model::ReadInput& input);
-// Into the main molecule: the $ groups into KeywordText, the title into MolTitle.
-void ReadGamessInput(const std::string& path);
 
 }  // namespace qm

@@ -10,7 +10,6 @@
 #include "engines/solid/qe_run.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "model/debug_log.h"
 #include "model/job_queue.h"
 #include "model/md_cell.h"
@@ -192,8 +191,9 @@ FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::
   if (env.moleculeEdited && env.moleculeEdited()) {
     if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt()))
       return refused("");
+    if (!hooks.saveMainMolecule) return refused("Failed to Save\n" + file);
     try {
-      fileio::saveMolecule(file);
+      hooks.saveMainMolecule(file);
     } catch (const std::exception& e) {
       return refused(e.what());
     }

@@ -8,7 +8,6 @@
 
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
@@ -288,10 +287,6 @@ fileio::FormatReadResult pwinReadResult(const std::string& path) {
     keywordMemos().SetText2(text2);
   };
   return result;
-}
-
-void TQE::ReadPwin(const std::string& path) {
-  fileio::storeReadResult(pwinReadResult(path));
 }
 
 std::vector<int> speciesOrderTable(const std::vector<std::string>& species,

@@ -121,9 +121,6 @@ class TQE {
 
   // The number after the first "=" of the line; throws model::ConvertError when it is none.
   static double GetFloat(const std::string& line);
-  // Reads path as a pw.x input into the main molecule, the MD cell and the keyword memos;
-  // throws model::ParseError (file and line named) and changes nothing on bad input.
-  static void ReadPwin(const std::string& path);
   // IndexConvTable from QESpecies and the atom labels of the molecule; throws
   // std::runtime_error with the message when they do not match.
   static void SetIndexConvTable(const fileio::MoleculeData& m);

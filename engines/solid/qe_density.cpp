@@ -15,7 +15,6 @@
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
 #include "fileio/central_io.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "model/debug_log.h"
 #include "model/file_error.h"
 #include "model/file_reader.h"
@@ -349,7 +348,7 @@ std::optional<std::string> TQE::ElectronDensity(const std::string& path, const Q
   if (!CompleteCubeGrid(cube, completed) || !model::FileExists(completed))
     throw std::runtime_error("ERROR: failed to create " + completed);
   // The central reader hands a cube to the cube plot, which shows the density.
-  if (!fileio::readMolecule(completed)) return std::nullopt;
+  if (!hooks.readIntoMainMolecule || !hooks.readIntoMainMolecule(completed)) return std::nullopt;
   return completed;
 }
 
@@ -410,7 +409,7 @@ std::optional<QELowdinCharges> TQE::LowdinCharge(const std::string& path,
   if (file.empty()) return std::nullopt;
   if (!model::FileExists(file)) throw std::runtime_error("ERROR: failed to open " + file);
   // A failed read throws and keeps the model it had, whose atoms the charges would not fit.
-  if (!fileio::readMolecule(file)) return std::nullopt;
+  if (!hooks.readIntoMainMolecule || !hooks.readIntoMainMolecule(file)) return std::nullopt;
   // The output is the window's file from here, whether or not the charges follow: a reason
   // they do not is a note, not a failure of the open.
   QELowdinCharges result{file, {}};

@@ -416,11 +416,15 @@ void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attri
         ry(std::max(floor.chargeDensity > 0 ? above(floor.chargeDensity) : 0.0, 4 * wavefunction));
 }
 
-std::vector<std::string> ModelAtomElements() {
+std::vector<std::string> MoleculeAtomElements(const fileio::MoleculeData& molecule) {
   std::vector<std::string> elements;
-  for (const fileio::MoleculeAtom& atom : fileio::moleculeFromStore().atoms)
+  for (const fileio::MoleculeAtom& atom : molecule.atoms)
     elements.push_back(model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
   return elements;
+}
+
+std::vector<std::string> ModelAtomElements() {
+  return MoleculeAtomElements(fileio::moleculeFromStore());
 }
 
 std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule) {

@@ -57,7 +57,9 @@ struct QEKeywords {
 // cut-offs at or above it stay as typed.
 void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes);
 
-// The element of each atom of the main molecule, spelt as the species tables spell it.
+// The element of each atom of the molecule, spelt as the species tables spell it.
+std::vector<std::string> MoleculeAtomElements(const fileio::MoleculeData& molecule);
+// MoleculeAtomElements of the main molecule.
 std::vector<std::string> ModelAtomElements();
 
 // The species of a molecule as the tables name them: the distinct elements of its atom labels

@@ -44,6 +44,9 @@ struct QEPostHooks {
   // Whether the file at `path`, which is there, may be overwritten, asked in the user's
   // language; true goes on. Empty: No.
   std::function<bool(const std::string& path)> confirmOverwrite;
+  // Opens the file (the cube, the output) in the main window through the central reader: false
+  // when nothing was read; throws the reader's error. Empty: nothing is opened.
+  std::function<bool(const std::string& path)> readIntoMainMolecule;
 };
 QEPostHooks& qePostHooks();
 

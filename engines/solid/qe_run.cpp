@@ -11,7 +11,6 @@
 #include "engines/solid/qe_keywords.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/molecule_store.h"
@@ -206,7 +205,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   // Read back, so the model shows the structure as the run gets it. pw.x reads the file
   // itself, so one our reader refuses still runs: the reason is a note.
   try {
-    (void)fileio::readMolecule(file);
+    if (hooks.readIntoMainMolecule) (void)hooks.readIntoMainMolecule(file);
   } catch (const std::exception& e) {
     tell(note, e.what());
   }

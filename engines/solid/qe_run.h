@@ -29,6 +29,12 @@ struct QEStartHooks {
   // whether the molecule was edited), asked at each start. Empty: an English run with no
   // program folder, of a molecule not edited.
   std::function<qm::RunHost()> environment;
+  // The window's central writer and reader of the main molecule: saving it as the path
+  // (throwing the failure's box text) before an FDMNES run, and reading the .pwin back before
+  // pw.x runs (false when nothing was read; throws the reader's error). Empty: a start that
+  // must save first is refused with "Failed to Save", and nothing is read back.
+  std::function<void(const std::string& path)> saveMainMolecule;
+  std::function<bool(const std::string& path)> readIntoMainMolecule;
 };
 QEStartHooks& qeStartHooks();
 

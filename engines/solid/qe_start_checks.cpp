@@ -61,7 +61,8 @@ bool IsValidKpoints(const TQEParams& params) {
 }
 
 std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
-                           const QEAttributeTables& attributes, bool cellExists, bool jp) {
+                           const QEAttributeTables& attributes,
+                           const fileio::MoleculeData& molecule, bool cellExists, bool jp) {
   if (!cellExists) {
     return jp ? "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。"
               : "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"";
@@ -76,7 +77,7 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
     return "ERROR: Non-SCF calculation requires previously-created output directory. Select "
            "\"Continue\" or \"Select...\" for output directory.";
   }
-  if (!attributes.CoversModelSpecies(ModelSpecies()) ||
+  if (!attributes.CoversModelSpecies(MoleculeSpecies(molecule)) ||
       TQEAttribute::PseudoFiles.size() != TQEAttribute::Elements.size()) {
     return "ERROR: Set attributes.";
   }
@@ -86,7 +87,7 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
   }
   if (std::string mixed = attributes.MixedFunctionalRefusal(); !mixed.empty()) return mixed;
   if (!p.IsForCPMD()) {
-    const std::vector<std::string> elements = ModelAtomElements();
+    const std::vector<std::string> elements = MoleculeAtomElements(molecule);
     const std::string occupations = p.Occupations == "(default)" ? "" : p.Occupations;
     if (std::string refusal = OccupationsRefusal(
             occupations, SmearingNeed(attributes, elements, model::StrToFloatDotDef(p.Charge, 0)));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engines/solid/qe_params.h"
+#include "fileio/molecule_data.h"
 
 namespace solid {
 
@@ -16,10 +17,11 @@ struct QEAttributeTables;
 bool IsValidKpoints(const TQEParams& params);
 
 // The message of the first check that fails, in the dialog's order; empty when all pass.
-// cellExists: a simulation cell is set for the model; japanese: the messages that have a
-// Japanese text give it.
+// molecule: the model the run is for; cellExists: a simulation cell is set for it; japanese:
+// the messages that have a Japanese text give it.
 std::string QEStartRefusal(const TQEParams& params, const TQECtrl& ctrl,
-                           const QEAttributeTables& attributes, bool cellExists, bool japanese);
+                           const QEAttributeTables& attributes,
+                           const fileio::MoleculeData& molecule, bool cellExists, bool japanese);
 
 // The target Fermi energy (Ry) for a reference Fermi energy (eV) and a relative potential
 // (V), as the dialog's box receives it: ten characters, five decimals, right-aligned.

@@ -643,7 +643,7 @@ TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
       if (ext == "pdb") readpdb(path);
       if (ext == "xyz") storeMolecule(readXyzFile(path));
       if (ext == "gjf") storeReadResult(qm::gaussianInputResult(path));
-      if (ext == "mop") qm::readMopacInput(path);
+      if (ext == "mop") storeReadResult(qm::mopacInputResult(path));
       ADD_FAILURE() << "no error";
     } catch (const model::ParseError& e) {
       EXPECT_EQ(e.line(), c.line) << e.what();

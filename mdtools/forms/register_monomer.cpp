@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/run_utilities.h"
 #include "fileio/settings_file.h"
 #include "mdtools/monomer_registration.h"

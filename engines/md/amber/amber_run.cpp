@@ -54,7 +54,7 @@ bool ask(const std::string& text) {
 bool saveChangedMolecule(const std::string& file, const md::RunContext& context) {
   if (context.moleculeChanged <= 0) return true;
   if (!ask(model::GetMoleculeChangedPrompt())) return false;
-  md::SaveMoleculeForRun(file);
+  md::SaveMoleculeForRun(context, file);
   return true;
 }
 

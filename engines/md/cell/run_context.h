@@ -1,15 +1,19 @@
 // What an MD run's start takes from the window where the user started it, as a value: the
-// main molecule's changed mark, the messages' language, the job queue's user and the program
-// folder. The window builds it (md::runContextFromWindow); a test or a console program fills
+// main molecule and its changed mark, the window's save of it, the messages' language, the job
+// queue's user and the program folder. The window builds it (md::runContextFromWindow); a test or a console program fills
 // its own.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "fileio/molecule_data.h"
+
 namespace md {
 
 struct RunContext {
+  // The main molecule as the run starts.
+  fileio::MoleculeData molecule;
   // The main molecule's changed mark as the run starts: above 0 when changed since it was
   // last saved (1 for an edit).
   int moleculeChanged = 0;
@@ -27,6 +31,9 @@ struct RunContext {
   // written through the central writer, which marks the molecule saved, though the user's own
   // file still lacks the changes. Empty: the mark stays as the writer left it.
   std::function<void(int mark)> setMoleculeChanged;
+  // Saves the main molecule as the path through the central writer (which picks the format by
+  // the extension), throwing the failure's box text. Empty: a run that must save first fails.
+  std::function<void(const std::string& path)> saveMainMolecule;
 
   bool japanese() const { return language == "JP"; }
   void restoreChanged(int mark) const {

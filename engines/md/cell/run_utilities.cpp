@@ -6,7 +6,6 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
@@ -28,9 +27,10 @@ bool existence(bool exists, const std::string& path, bool mustNotExist) {
 
 }  // namespace
 
-void SaveMoleculeForRun(const std::string& path) {
+void SaveMoleculeForRun(const RunContext& context, const std::string& path) {
+  if (!context.saveMainMolecule) throw RunError("Failed to Save\n" + path);
   try {
-    fileio::saveMolecule(path);
+    context.saveMainMolecule(path);
   } catch (const std::exception& e) {
     throw RunError(e.what());
   }

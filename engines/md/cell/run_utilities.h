@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engines/md/cell/run_context.h"
-#include "fileio/forms/main_molecule_io.h"
 
 namespace md {
 
@@ -22,10 +21,11 @@ class RunError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Saves the main molecule to path (fileio::saveMolecule) for a run or an import that needs it
-// on disk first. A failure throws RunError with the one text the save has always shown in its
-// box: "Save Type Error", or "Failed to Save" with the writer's reason on the next line.
-void SaveMoleculeForRun(const std::string& path);
+// Saves the main molecule to path through the context's save, for a run that needs it on disk
+// first. A failure throws RunError with the one text the save has always shown in its box:
+// "Save Type Error", or "Failed to Save" with the writer's reason on the next line ("Failed to
+// Save" and the path when the context has no save).
+void SaveMoleculeForRun(const RunContext& context, const std::string& path);
 
 // Opens the log in the configured text editor; for the editor "notepad" a file with LF line
 // ends is first copied with CR LF to <file>.win.txt, which is opened instead. Failures throw

@@ -76,7 +76,7 @@ bool ask(const std::string& text) {
 // mark as it stands before the copy. A failed save throws its box's text (RunError), which
 // stops the run.
 void writeRunCopy(const std::string& path, const md::RunContext& context, int changed) {
-  md::SaveMoleculeForRun(path);
+  md::SaveMoleculeForRun(context, path);
   context.restoreChanged(changed);
   if (startHooks().redraw) startHooks().redraw();
 }
@@ -85,12 +85,12 @@ void writeRunCopy(const std::string& path, const md::RunContext& context, int ch
 // does a failed save, which throws its box's text. A .pdb is saved under a new name, which the
 // run then takes as its file. `changed` follows the molecule's mark: a save through the central
 // writer (the mol2 here, Save As for the PDB) marks it saved.
-bool saveChangedMolecule(std::string& file, int& changed) {
+bool saveChangedMolecule(std::string& file, int& changed, const md::RunContext& context) {
   if (changed <= 0) return true;
   const std::string extension = model::GetExtension(file);
   if (fileio::IsPrimaryExtension("mol2", extension)) {
     if (!ask(model::GetMoleculeChangedPrompt())) return false;
-    md::SaveMoleculeForRun(file);
+    md::SaveMoleculeForRun(context, file);
     changed = 0;
     return true;
   }
@@ -127,12 +127,12 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
   if (!k.DoExtend() && !k.UseFrameForceField()) {
     // A link pdb2gmx cannot make stops the run before anything is saved; the SSBOND records
     // of the user's PDB name the disulfides the structure is to have.
-    (void)pdb2gmxChainLinks(fileio::moleculeFromStore(), k,
+    (void)pdb2gmxChainLinks(context.molecule, k,
                             fileio::IsPrimaryExtension("pdb", model::GetExtension(file))
                                 ? ReadSsbondRecords(file)
                                 : std::vector<std::string>{});
     int changed = context.moleculeChanged;
-    if (!saveChangedMolecule(file, changed)) return;
+    if (!saveChangedMolecule(file, changed, context)) return;
     const std::string ff = k.GetForceField();
     if (const std::string missing = MissingForceFieldMessage(ff); !ff.empty() && !missing.empty())
       throw md::RunError(missing);
@@ -170,7 +170,7 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
   }
   const std::string script = (fs::path(folder) / (base + ".sh")).string();
   try {
-    TGromacs::MakeScript(fileio::moleculeFromStore(), k, script, input, 0, context.queueFolder);
+    TGromacs::MakeScript(context.molecule, k, script, input, 0, context.queueFolder);
   } catch (const UnsafeSettingError& e) {
     throw md::RunError(e.what());
   }

@@ -58,7 +58,7 @@ bool saveChangedFirst(const std::string& file, const md::RunContext& context) {
                                               : "Are you sure you want to overwrite " + name + "?";
   if (!ask(text)) return false;
   try {
-    md::SaveMoleculeForRun(file);
+    md::SaveMoleculeForRun(context, file);
   } catch (const md::RunError& e) {
     throw RunStopped(e.what());
   }
@@ -229,7 +229,7 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
       saved = static_cast<bool>(written);
     } else {
       try {
-        md::SaveMoleculeForRun(gro);
+        md::SaveMoleculeForRun(context, gro);
       } catch (const md::RunError&) {
         // The save's own box first, then the run's.
         std::throw_with_nested(RunStopped("ERROR: failed to save gro file."));

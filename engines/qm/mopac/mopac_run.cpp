@@ -10,7 +10,6 @@
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
-#include "fileio/forms/main_molecule_io.h"
 #include "fileio/input_type.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
@@ -58,11 +57,13 @@ void removeIfThere(const fs::path& path) {
   fs::remove(path, ignored);
 }
 
-// Saves the molecule as `input`; a save that fails is told ("Failed to Save" with the writer's
-// reason on the next line) and the run goes on without it.
-bool savedOrTold(const std::string& input, const Tell& tell) {
+// Saves the molecule as `input` through the window's save; a save that fails is told ("Failed
+// to Save" with the writer's reason on the next line) and the run goes on without it.
+bool savedOrTold(const std::string& input, const MopacRunHost& host) {
+  if (!host.saveMainMolecule) return false;
+  const Tell& tell = host.tell;
   try {
-    fileio::saveMolecule(input);
+    host.saveMainMolecule(input);
     return true;
   } catch (const std::exception& e) {
     if (tell) tell(e.what());
@@ -281,7 +282,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     input = model::ChangeFileExt(input, "." + fileio::Engines().row("mopac").runExtension);
     convert = true;
     // A batch mode's "-y" saves it under the run's extension first.
-    if (run.saveAsked && savedOrTold(input, host.tell)) {
+    if (run.saveAsked && savedOrTold(input, host)) {
       result.currentFile = input;
       convert = false;
     }
@@ -371,7 +372,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   if (fs::exists(archive)) {
     if (run.moleculeEdited && run.moleculeEdited() &&
         model::askYesNo(model::GetMoleculeChangedPrompt()))
-      (void)savedOrTold(input, host.tell);
+      (void)savedOrTold(input, host);
     // A batch mode reads nothing: the archive is current for what the mode does next.
     if (batch || (host.readArchive && host.readArchive(archive.string())))
       result.currentFile = archive.string();

@@ -31,6 +31,10 @@ struct MopacRunHost {
   // Save" and the reason on the next line) and an engine that did not start ("<program>
   // Nothing" when it is not there); the run goes on without them.
   Tell tell;
+  // Saves the main molecule as the path (the window's save), throwing the failure's text
+  // ("Failed to Save" and the reason on the next line): a batch mode's "-y" before the run, and
+  // the molecule edited during it. Unset: nothing is saved.
+  std::function<void(const std::string& path)> saveMainMolecule;
 };
 
 struct MopacRunResult {

@@ -263,7 +263,8 @@ bool TFormQEKeywords::IsValidKpoints() const {
 bool TFormQEKeywords::IsReadyForStart() {
   // Only the first refusal is shown; the user mends it and presses Set again.
   const std::string refusal =
-      QEStartRefusal(QEParamsTemp, QECtrlTemp, Attributes, md::CellExists, jp());
+      QEStartRefusal(QEParamsTemp, QECtrlTemp, Attributes, fileio::moleculeFromStore(),
+                     md::CellExists, jp());
   if (refusal.empty()) return true;
   ui::ShowMessage(refusal);
   return false;

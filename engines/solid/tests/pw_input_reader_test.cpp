@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/solid/forms/pwin_import.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "model/parse_error.h"
 
@@ -104,7 +105,7 @@ TEST_F(PwInputReaderTest, KeepsTheMemosAndTheSpecies) {
       std::string(kSpecies) +
       "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nK_POINTS {automatic}\n2 2 2 0 0 0\n";
   writeFile(m_dir / "m.pwin", text);
-  TQE::ReadPwin((m_dir / "m.pwin").string());
+  ReadPwin((m_dir / "m.pwin").string());
   EXPECT_EQ(m_memos.text1,
             "&control\r\n  outdir = './a,b',\r\n/\r\n&system\r\n  ibrav = 1, celldm(1) = 5,\r\n"
             "  nat = 1, ntyp = 1,\r\n/\r\n");
@@ -192,7 +193,7 @@ TEST_F(PwInputReaderTest, RefusesBrokenInputsNamingFileAndLine) {
     SCOPED_TRACE(c.label);
     writeFile(m_dir / "bad.pwin", c.text);
     try {
-      TQE::ReadPwin((m_dir / "bad.pwin").string());
+      ReadPwin((m_dir / "bad.pwin").string());
       FAIL() << "read";
     } catch (const model::ParseError& e) {
       EXPECT_EQ(std::string(e.what()).rfind((m_dir / "bad.pwin").string() + c.message, 0), 0u)

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/solid/forms/pwin_import.h"
 #include "engines/solid/forms/qe_animation_import.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/pw_input_reader.h"
@@ -135,7 +136,7 @@ TEST_F(PwPeerTest, RelaxDosAndBandsPresetsRun) {
 TEST_F(PwPeerTest, WrittenInputReadBackGivesTheSameEnergy) {
   testing::storePrimitiveSilicon();
   run("first", quickParams(), "first_data");
-  TQE::ReadPwin((m_dir / "first.pwin").string());
+  ReadPwin((m_dir / "first.pwin").string());
   qeKeywords().MakeInputFilePW((m_dir / "second.pwin").string(), (m_dir / "second_data").string());
   runFile("second");
   EXPECT_NEAR(energy("second"), energy("first"), 1e-6);
@@ -159,9 +160,12 @@ TEST_F(PwPeerTest, MagnesiumOxideRunsWithTheDefaultPseudopotentials) {
   EXPECT_EQ(PseudoFunctional("/usr/share/espresso/pseudo/" + files[0]),
             PseudoFunctional("/usr/share/espresso/pseudo/" + files[1]));
   EXPECT_NE(out.find("convergence has been achieved"), std::string::npos) << out;
-  EXPECT_EQ(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, true, false), "");
+  EXPECT_EQ(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, fileio::moleculeFromStore(), true,
+                           false),
+            "");
   TQEAttribute::PseudoFiles[1] = "O.blyp-mt.UPF";
-  EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, true, false)
+  EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, fileio::moleculeFromStore(), true,
+                           false)
                 .find("O.blyp-mt.UPF (SLA LYP B88 BLYP)"),
             std::string::npos);
 }

@@ -34,6 +34,7 @@ class QEPostPeerTest : public SolidTest {
     m_savedHooks = model::hooks();
     model::hooks().askYesNo = [](const std::string&) { return true; };
     qePostHooks() = QEPostHooks{};
+    setQETestReadAndSave();
     qePostHooks().confirmOverwrite = [](const std::string&) { return true; };
   }
   void TearDown() override {

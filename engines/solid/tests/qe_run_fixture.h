@@ -59,6 +59,7 @@ class QERunTest : public SolidTest {
     };
     qeStartHooks().runWithJM = [this] { return m_runWithJM; };
     qeStartHooks().environment = qeTestEnvironment;
+    setQETestReadAndSave();
   }
   void TearDown() override {
     qeStartHooks() = QEStartHooks{};

@@ -120,6 +120,7 @@ class QEQueuePeerTest : public qm::testing::JobManagerQueueTest {
     qeStartHooks() = QEStartHooks{};
     qeStartHooks().runWithJM = [] { return true; };
     qeStartHooks().environment = testing::qeTestEnvironment;
+    testing::setQETestReadAndSave();
     m_savedPath = model::QEProgramPath;
     model::QEProgramPath = holdEngine("/usr/bin/pw.x");
     fs::copy_file(fs::path(QV_PROGRAM_DIR) / "lommerin", m_dir.path() / "lommerin");

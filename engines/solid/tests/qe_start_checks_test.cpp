@@ -162,7 +162,8 @@ TEST_F(QEStartChecksTest, StopsAtTheFirstFailingCheckInOrder) {
     TQECtrl ctrl;
     bool cell = true;
     c.change(params, ctrl, cell);
-    EXPECT_EQ(QEStartRefusal(params, ctrl, m_tables, cell, false), c.message);
+    EXPECT_EQ(QEStartRefusal(params, ctrl, m_tables, fileio::moleculeFromStore(), cell, false),
+              c.message);
   }
 }
 
@@ -191,24 +192,30 @@ TEST_F(QEStartChecksTest, NumberFieldsRefusedInTheDialogsOrder) {
   TQEParams params;
   for (const auto& field : order) params.*field.member = "x";
   for (const auto& field : order) {
-    EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, true, false), field.message);
+    EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, fileio::moleculeFromStore(), true, false),
+              field.message);
     params.*field.member = TQEParams().*field.member;
   }
-  EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, true, false), "");
+  EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, fileio::moleculeFromStore(), true, false),
+            "");
 }
 
 TEST_F(QEStartChecksTest, TablesOfAnotherModelAreRefused) {
   model::addAtom("O", 8, 1, 1, 1);
-  EXPECT_EQ(QEStartRefusal({}, {}, m_tables, true, false), "ERROR: Set attributes.");
+  EXPECT_EQ(QEStartRefusal({}, {}, m_tables, fileio::moleculeFromStore(), true, false),
+            "ERROR: Set attributes.");
 }
 
 TEST_F(QEStartChecksTest, JapaneseTexts) {
   TQEParams bands;
   bands.Task = "Bands";
-  EXPECT_EQ(QEStartRefusal({}, {}, m_tables, false, true),
+  EXPECT_EQ(QEStartRefusal({}, {}, m_tables, fileio::moleculeFromStore(), false, true),
             "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。");
-  EXPECT_EQ(QEStartRefusal(bands, {}, m_tables, true, true).rfind("ERROR: Bands計算は", 0), 0u);
-  EXPECT_EQ(QEStartRefusal(bands, {}, m_tables, true, false).rfind("ERROR: Band calculation", 0),
+  EXPECT_EQ(QEStartRefusal(bands, {}, m_tables, fileio::moleculeFromStore(), true, true)
+                .rfind("ERROR: Bands計算は", 0),
+            0u);
+  EXPECT_EQ(QEStartRefusal(bands, {}, m_tables, fileio::moleculeFromStore(), true, false)
+                .rfind("ERROR: Band calculation", 0),
             0u);
 }
 

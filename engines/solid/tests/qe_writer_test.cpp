@@ -453,9 +453,13 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
     EXPECT_NO_THROW(qeKeywords().MakeInputFilePW(pwin, (m_dir / "w").string()));
     TQEParams fixed;
     fixed.Occupations = "Fixed";
-    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true, false), refusal);
+    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, fileio::moleculeFromStore(),
+                             true, false),
+              refusal);
     fixed.Occupations = "Smearing";
-    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, true, false), "");
+    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, fileio::moleculeFromStore(),
+                             true, false),
+              "");
   }
 }
 

@@ -10,6 +10,9 @@
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
+#include "engines/solid/qe_post.h"
+#include "engines/solid/qe_run.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/md_cell.h"
 #include "model/program_paths.h"
@@ -25,6 +28,18 @@ class StringMemos : public KeywordMemos {
   void SetText2(const std::string& text) override { text2 = text; }
   std::string text1, text2;
 };
+
+// The window's central reader and writer of the main molecule, as the main window gives them
+// to the start and the post-processing.
+inline void setQETestReadAndSave() {
+  qeStartHooks().saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
+  qeStartHooks().readIntoMainMolecule = [](const std::string& path) {
+    return fileio::readMolecule(path);
+  };
+  qePostHooks().readIntoMainMolecule = [](const std::string& path) {
+    return fileio::readMolecule(path);
+  };
+}
 
 // A cell in Å with its origin at zero.
 inline void setCell(const TVector3& a, const TVector3& b, const TVector3& c) {

@@ -1,11 +1,14 @@
 #include "engines/md/cell/forms/cell_window.h"
 
+#include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "engines/md/cell/cell_frame.h"
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/run_utilities.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -17,6 +20,7 @@ namespace md {
 
 RunContext runContextFromWindow(bool runWithJM) {
   RunContext context;
+  context.molecule = fileio::moleculeFromStore();
   context.moleculeChanged = model::Store().MoleculeChanged;
   context.language = model::Language;
   context.userName = model::UserName;
@@ -24,7 +28,16 @@ RunContext runContextFromWindow(bool runWithJM) {
   context.queueFolder = model::UserFolder();
   context.jobManager = runWithJM;
   context.setMoleculeChanged = [](int mark) { model::Store().MoleculeChanged = mark; };
+  context.saveMainMolecule = [](const std::string& path) { SaveMoleculeForRun(path); };
   return context;
+}
+
+void SaveMoleculeForRun(const std::string& path) {
+  try {
+    fileio::saveMolecule(path);
+  } catch (const std::exception& e) {
+    throw RunError(e.what());
+  }
 }
 
 void PackPBC() {

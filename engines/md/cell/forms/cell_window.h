@@ -17,6 +17,11 @@ namespace md {
 // putting the mark back sets the store's.
 RunContext runContextFromWindow(bool runWithJM);
 
+// Saves the main molecule to path (fileio::saveMolecule) for a run or an import that needs it
+// on disk first, a failure thrown as RunError with the save's box text ("Save Type Error", or
+// "Failed to Save" with the writer's reason on the next line). The run context's save.
+void SaveMoleculeForRun(const std::string& path);
+
 // The store's drawn positions (AtomDrawX..Z) are its atoms' (AtomX..Z) wrapped into the shown
 // cell as packMode asks (TMD::PackedPositions), every atom of the store included.
 void PackPBC();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "cell_fixture.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "mainwindow/user_folder.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -97,7 +98,11 @@ TEST_F(RunUtilitiesTest, FailuresAreThrownWithTheirTextAndShowNoBox) {
        },
        "ERROR: failed to start " + m_dir.file("cygwin") + "/bin/bash: No such file or directory"},
       {"molecule saved as a type without a writer",
-       [&] { SaveMoleculeForRun(m_dir.file("mol.zzz")); }, "Save Type Error"},
+       [&] { SaveMoleculeForRun(runContextFromWindow(false), m_dir.file("mol.zzz")); },
+       "Save Type Error"},
+      {"molecule saved with no save in the context",
+       [&] { SaveMoleculeForRun(RunContext{}, m_dir.file("mol.pdb")); },
+       "Failed to Save\n" + m_dir.file("mol.pdb")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

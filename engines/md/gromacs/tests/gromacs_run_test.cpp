@@ -112,6 +112,8 @@ TEST_F(GromacsRunTest, TakesTheMarkAndTheLanguageFromItsContext) {
   context.queueFolder = model::UserFolder();
   std::vector<int> marks;
   context.setMoleculeChanged = [&marks](int mark) { marks.push_back(mark); };
+  context.molecule = fileio::moleculeFromStore();
+  context.saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
   model::Store().MoleculeChanged = 0;
   startHooks().superimposeOn = [] { return true; };
   std::string refusal;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"

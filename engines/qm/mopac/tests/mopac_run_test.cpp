@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/input_type.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "mainwindow/user_folder.h"
@@ -81,6 +82,7 @@ class MopacDirectRunTest : public fileio::testing::FileioTest {
       return true;
     };
     m_host.openListing = [this](const std::string& f) { m_noted.push_back("open " + f); };
+    m_host.saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
   }
   void TearDown() override {
     model::AppPath = m_savedApp;

@@ -413,6 +413,7 @@ TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
   qeStartHooks().runWithJM = [] { return true; };
   // As the main window tells a start: the molecule the Set below marks edited is seen so.
   qeStartHooks().environment = testing::qeTestEnvironment;
+  testing::setQETestReadAndSave();
   app->headlessLoop().onModal([this](ui::Form&) { form->ButtonSet->userClick(); });
   // The main window holds no pw.x keywords yet: the start opens the dialog first.
   qeStartHooks().setupAndStart = [this] { form->SetupAndStartQE(); };
