@@ -35,7 +35,7 @@ class Mol2Parser {
     if (m_reader.next(line)) return true;
     return fail(std::string("the file ends inside the ") + section + " record");
   }
-  bool readMolecule();
+  bool readMoleculeRecord();
   bool readAtom(std::size_t index, const std::string& line);
   bool readBond(std::size_t index, const std::string& line);
   bool readComments();
@@ -50,7 +50,7 @@ class Mol2Parser {
   std::size_t m_bondCount = 0;
 };
 
-bool Mol2Parser::readMolecule() {
+bool Mol2Parser::readMoleculeRecord() {
   std::string line;
   // The record's lines: the name, the counts (atoms, bonds, then substructures and more that
   // are not needed), the molecule type and the charge type.
@@ -182,7 +182,7 @@ bool Mol2Parser::run() {
   bool atomsRead = false, bondsRead = false;
   while (m_reader.next(line)) {
     if (contains(line, "@<TRIPOS>MOLECULE")) {
-      if (!readMolecule()) return false;
+      if (!readMoleculeRecord()) return false;
       atomsRead = bondsRead = false;
     } else if (contains(line, "@<TRIPOS>ATOM") && m_atomCount > 0) {
       for (std::size_t i = 0; i < m_atomCount; ++i)
