@@ -65,6 +65,14 @@ void SaveMLD(const std::string& path, const std::string& title) {
   writeFileAtomically(path, out.str());
 }
 
+void storeOutputMolecule(const MoleculeData& m, const SpinState& spin) {
+  storeMolecule(withSpinState(m, spin));
+}
+
+void storeOutputSpinState(const SpinState& spin) {
+  model::storeChargeAndMultiplicity(spin.charge, spin.multiplicity);
+}
+
 void installMainMoleculeWrites() {
   FormatRegistry& formats = Formats();
   std::vector<std::pair<std::string, std::function<void(const std::string&)>>> writes;

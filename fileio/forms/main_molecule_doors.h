@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fileio/format_registry.h"
+#include "fileio/spin_state.h"
 
 namespace fileio {
 
@@ -34,6 +35,13 @@ void WriteGldFrame(std::ostream& out, const std::string& title);
 // Writes the main molecule as a scene file of one frame (atomically), titled as above; the
 // superimposed molecule, when there is one, is added for the write and taken away again.
 void SaveMLD(const std::string& path, const std::string& title);
+
+// An engine output's molecule stored with the output's charge and multiplicity (withSpinState,
+// storeMolecule). And MolCharge and MolMultiplicity set for an import whose atoms come later (an
+// animation whose window reads the frames): a stated multiplicity as stated, an unstated one
+// the lowest for the atoms stored now.
+void storeOutputMolecule(const MoleculeData& m, const SpinState& spin);
+void storeOutputSpinState(const SpinState& spin);
 
 // Gives the rows of Formats() their writers of the main molecule (`write`, which Save As
 // calls): the MDL mol and scene rows the ones above, and every row with a writeMolecule and no
