@@ -74,7 +74,7 @@ std::string FormatRegistry::openFilter() const {
 std::string FormatRegistry::saveFilter() const {
   std::string filter;
   for (const FormatRow& r : m_rows) {
-    if (!r.write) continue;
+    if (!r.write && !r.writeMolecule) continue;
     std::string shown, masks;
     for (const std::string& x : r.extensions) {
       shown += (shown.empty() ? "*." : ",*.") + x;

@@ -120,7 +120,8 @@ class FormatRegistry {
 
   // "*.*|*.*|MOPAC(*.dat,*.mop)|*.dat;*.mop|…|All(*.*)|*.*": the rows' lines in row order.
   std::string openFilter() const;
-  // "MOL2(*.mol2,*.xjo,*.zpq)|*.mol2;*.xjo;*.zpq|…": every row with a writer, in row order.
+  // "MOL2(*.mol2,*.xjo,*.zpq)|*.mol2;*.xjo;*.zpq|…": every row with a writer (of the main
+  // molecule, or of a molecule given, which Save As hands the main molecule), in row order.
   std::string saveFilter() const;
 
  private:
