@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bench/water_box.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/mol2_format.h"
 #include "fileio/pdb_format.h"

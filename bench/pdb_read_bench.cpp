@@ -18,6 +18,7 @@
 #include "bench/protein_like_pdb.h"
 #include "bench/scratch_folder.h"
 #include "bench/water_box.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/pdb_format.h"
 #include "fileio/settings_file.h"

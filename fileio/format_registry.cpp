@@ -18,10 +18,6 @@ std::string comparedExtension(const std::string& extension) {
 FormatRegistry::FormatRegistry(std::vector<FormatRow> rows) : m_rows(std::move(rows)) {
   std::set<std::string> ids, extensions;
   for (FormatRow& r : m_rows) {
-    if (r.writeMolecule && !r.write)
-      r.write = [writeMolecule = r.writeMolecule](const std::string& path) {
-        writeMolecule(moleculeFromStore(), path);
-      };
     if (r.id.empty() || r.extensions.empty())
       throw std::logic_error("format row \"" + r.displayName + "\" has no id or no extension");
     if (!ids.insert(r.id).second)
@@ -78,7 +74,7 @@ std::string FormatRegistry::openFilter() const {
 std::string FormatRegistry::saveFilter() const {
   std::string filter;
   for (const FormatRow& r : m_rows) {
-    if (!r.write) continue;
+    if (!r.write && !r.writeMolecule) continue;
     std::string shown, masks;
     for (const std::string& x : r.extensions) {
       shown += (shown.empty() ? "*." : ",*.") + x;

@@ -68,9 +68,10 @@ struct FormatRow {
   FormatCapabilities capabilities;
   // Empty while the format is not built: the central reader and writer then say that it is
   // not available yet. `read` throws (model::ParseError, model::FileError) on bad input and
-  // touches nothing of the process. `write` writes the main molecule (the writers of the rows
-  // without a writeMolecule need the store itself: the Z-matrix, the Kekulé form, the scene's
-  // cell corners) and throws model::FileError when it cannot.
+  // touches nothing of the process. `write` writes the main molecule, and the window side
+  // installs it (FormatRegistry::setWrite): it reads the store, and the writers of the rows
+  // without a writeMolecule need more of it (the Kekulé form, the scene's cell corners). It
+  // throws model::FileError when it cannot.
   std::function<FormatReadResult(const std::string& path)> read;
   std::function<void(const std::string& path)> write;
   // The row's line in the Open dialog; an empty `shown` lists it in no line of its own.
@@ -79,8 +80,9 @@ struct FormatRow {
   // structure files and the results. Its writer takes the head the engine's inputs all take.
   std::string engine = {};
   // The writer of a format that holds nothing but what a MoleculeData carries: a console
-  // program or a test writes a molecule of its own with it. A row that has it and no `write`
-  // gets a `write` of the main molecule through it.
+  // program or a test writes a molecule of its own with it. The window side gives a row that
+  // has it and no `write` a `write` of the main molecule through it
+  // (fileio/forms/main_molecule_doors.h).
   std::function<void(const MoleculeData& m, const std::string& path)> writeMolecule = {};
   // The read of a row that needs more of what its caller gave than the path (the program
   // folder, where an engine's converter is installed). The central reader calls it in place
@@ -118,7 +120,8 @@ class FormatRegistry {
 
   // "*.*|*.*|MOPAC(*.dat,*.mop)|*.dat;*.mop|…|All(*.*)|*.*": the rows' lines in row order.
   std::string openFilter() const;
-  // "MOL2(*.mol2,*.xjo,*.zpq)|*.mol2;*.xjo;*.zpq|…": every row with a writer, in row order.
+  // "MOL2(*.mol2,*.xjo,*.zpq)|*.mol2;*.xjo;*.zpq|…": every row with a writer (of the main
+  // molecule, or of a molecule given, which Save As hands the main molecule), in row order.
   std::string saveFilter() const;
 
  private:

@@ -371,12 +371,4 @@ void writeMol2File(const MoleculeData& m, const std::string& path) {
   writeFileAtomically(path, mol2Text(m));
 }
 
-void SaveMol2(const std::string& path) {
-  writeMol2File(moleculeFromStore(), path);
-}
-
-void readMOL2(const std::string& path) {
-  storeMolecule(readMol2File(path));
-}
-
 }  // namespace fileio

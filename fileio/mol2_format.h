@@ -26,9 +26,5 @@ int mol2BondType(const std::string& text);
 
 // Writes the molecule (atomically); throws model::FileError when it cannot.
 void writeMol2File(const MoleculeData& m, const std::string& path);
-// Writes the main molecule (atomically); throws model::FileError when it cannot.
-void SaveMol2(const std::string& path);
-// Replaces the main molecule with the file's (the store is unchanged when it throws).
-void readMOL2(const std::string& path);
 
 }  // namespace fileio

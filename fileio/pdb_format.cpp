@@ -492,12 +492,4 @@ void writePdbFile(const MoleculeData& m, const std::string& path) {
   writeFileAtomically(path, pdbText(m));
 }
 
-void savepdb(const std::string& path) {
-  writePdbFile(moleculeFromStore(), path);
-}
-
-void readpdb(const std::string& path) {
-  storeMolecule(readPdbFile(path));
-}
-
 }  // namespace fileio

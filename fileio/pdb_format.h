@@ -16,10 +16,5 @@ std::string pdbText(const MoleculeData& m);
 
 // Writes the molecule (atomically); throws model::FileError when it cannot.
 void writePdbFile(const MoleculeData& m, const std::string& path);
-// Writes the main molecule (atomically).
-void savepdb(const std::string& path);
-// Reads the PDB file at `path` into the main molecule: coordinates into AtomCoord, residue
-// number, residue name and atom name into the rows 1 .. 3 of AtomFlagText, PdbMode on.
-void readpdb(const std::string& path);
 
 }  // namespace fileio

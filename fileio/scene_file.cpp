@@ -1,13 +1,9 @@
 #include "fileio/scene_file.h"
 
 #include <algorithm>
-#include <sstream>
 
-#include "fileio/atomic_file.h"
-#include "fileio/hooks.h"
 #include "fileio/text_fields.h"
 #include "model/number_text.h"
-#include "model/store_main_molecule.h"
 
 namespace fileio {
 
@@ -48,19 +44,6 @@ void WriteGldFrame(std::ostream& out, const std::string& title, const MoleculeDa
   bonds.reserve(shown.bonds.size());
   for (const MoleculeBond& b : shown.bonds) bonds.push_back({b.atom1, b.atom2, int{b.type}});
   WriteGldFrame(out, atoms, bonds, title);
-}
-
-void WriteGldFrame(std::ostream& out, const std::string& title) {
-  WriteGldFrame(out, title, model::shownMoleculeFromStore());
-}
-
-void SaveMLD(const std::string& path, const std::string& title) {
-  const std::function<void(int)>& superimpose = hooks().SuperimposeAddMolecule;
-  if (superimpose) superimpose(0);
-  std::ostringstream out;
-  WriteGldFrame(out, title);
-  if (superimpose) superimpose(1);
-  writeFileAtomically(path, out.str());
 }
 
 }  // namespace fileio

@@ -24,15 +24,11 @@ struct SceneBond {
 void WriteGldFrame(std::ostream& out, const std::vector<SceneAtom>& atoms,
                    const std::vector<SceneBond>& bonds, const std::string& title);
 
-// One frame of the main molecule: the title (the name of the file the molecule came from, in
-// double quotes; "quorvalen" when empty), the atom count, "x y z element" per atom (Å), the
-// bond count and "atom1 atom2 type" per bond. The appended cell-corner atoms and their edges
-// are written with the molecule.
-void WriteGldFrame(std::ostream& out, const std::string& title);
-// The same frame of the atoms and bonds of `shown` (model::shownMoleculeFromStore gives the
-// main molecule's); a bond naming an atom beyond them is left out.
+// One frame of the atoms and bonds of `shown` (model::shownMoleculeFromStore gives the main
+// molecule's, with the appended cell-corner atoms and their edges): the title (the name of the
+// file the molecule came from, in double quotes; "quorvalen" when empty), the atom count,
+// "x y z element" per atom (Å), the bond count and "atom1 atom2 type" per bond; a bond naming
+// an atom beyond them is left out.
 void WriteGldFrame(std::ostream& out, const std::string& title, const MoleculeData& shown);
-// Writes the main molecule as a scene file of one frame (atomically), titled as above.
-void SaveMLD(const std::string& path, const std::string& title);
 
 }  // namespace fileio

@@ -207,20 +207,6 @@ std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
   return out;
 }
 
-bool SaveMolWithKekuleBonds = false;
-
-void SaveMDLMol(const std::string& path) {
-  // Aromatic bonds go out as alternating single and double ones, for readers that want a Kekulé
-  // form.
-  const MoleculeData m =
-      SaveMolWithKekuleBonds ? model::kekuleMoleculeFromStore() : moleculeFromStore();
-  writeFileAtomically(path, sdfRecordText(m, false));
-}
-
-void WriteSDFRecord(std::ostream& out) {
-  out << sdfRecordText(moleculeFromStore(), true);
-}
-
 MoleculeData readMdlMolFile(const model::ReadInput& input, std::string& header) {
   LineSource in(input);
   MoleculeData m;

@@ -38,13 +38,6 @@ std::vector<MoleculeData> readSdfFile(const std::string& path);
 // its columns) gets a V3000 table; without the codec that throws std::runtime_error.
 std::string sdfRecordText(const MoleculeData& m, bool sdRecord);
 
-// The View > Aromatic Ring > "1-2save(mol)" check: SaveMDLMol writes the aromatic bonds of the
-// main molecule as single and double bonds (bond44to21); the molecule keeps its aromatic bonds.
-extern bool SaveMolWithKekuleBonds;
-// Writes the main molecule, AtomCount atoms, as an MDL mol file (atomically).
-void SaveMDLMol(const std::string& path);
-// Writes the main molecule as one SD record into an open file.
-void WriteSDFRecord(std::ostream& out);
 // The first record of a mol or SD file; its first line becomes `header`. Throws as
 // readSdfRecord, and for a file without a record.
 MoleculeData readMdlMolFile(const model::ReadInput& input, std::string& header);

@@ -8,7 +8,6 @@
 #include "model/element_table.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
-#include "model/store_main_molecule.h"
 
 namespace fileio {
 
@@ -72,14 +71,6 @@ MoleculeData withSpinState(MoleculeData m, const SpinState& spin) {
                        ? spin.multiplicity
                        : lowestMultiplicity(electrons);
   return m;
-}
-
-void storeOutputMolecule(const MoleculeData& m, const SpinState& spin) {
-  storeMolecule(withSpinState(m, spin));
-}
-
-void storeOutputSpinState(const SpinState& spin) {
-  model::storeChargeAndMultiplicity(spin.charge, spin.multiplicity);
 }
 
 }  // namespace fileio

@@ -27,13 +27,9 @@ struct SpinState {
 // multiplicity, and what the output does not state is reset (charge 0, the lowest multiplicity
 // for the atoms' electrons), never carried over from the file read before. `withSpinState`
 // gives `m` so set, for a reader's result (a stated multiplicity the atoms cannot have gives
-// way to the lowest, as an unstated one); `storeOutputMolecule` stores it (storeMolecule);
-// `storeOutputSpinState` sets MolCharge and MolMultiplicity for an import whose atoms come
-// later (an animation whose window reads the frames): a stated multiplicity as stated, an
-// unstated one the lowest for the atoms stored now.
+// way to the lowest, as an unstated one); the window side stores it
+// (fileio/forms/main_molecule_doors.h).
 MoleculeData withSpinState(MoleculeData m, const SpinState& spin);
-void storeOutputMolecule(const MoleculeData& m, const SpinState& spin);
-void storeOutputSpinState(const SpinState& spin);
 
 // The multiplicity that the first of the words SINGLET (1) .. OCTET (8) among the
 // blank-separated words names (MOPAC keywords, NWChem's SCF block), 0 when none does; words

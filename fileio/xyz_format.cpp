@@ -71,8 +71,4 @@ void writeXyzFile(const MoleculeData& m, const std::string& path) {
   writeFileAtomically(path, xyzText(m));
 }
 
-void SaveXYZ(const std::string& path) {
-  writeXyzFile(moleculeFromStore(), path);
-}
-
 }  // namespace fileio

@@ -14,7 +14,5 @@ MoleculeData readXyzFile(const model::ReadInput& input);
 std::string xyzText(const MoleculeData& m);
 // Writes the molecule (atomically); throws model::FileError when it cannot.
 void writeXyzFile(const MoleculeData& m, const std::string& path);
-// Writes the main molecule (atomically).
-void SaveXYZ(const std::string& path);
 
 }  // namespace fileio

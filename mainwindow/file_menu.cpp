@@ -8,6 +8,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/input_type.h"

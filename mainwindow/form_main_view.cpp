@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engines/qm/gamess/gamess_input_writer.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/sdf_format.h"
 #include "fileio/settings_file.h"

@@ -186,7 +186,8 @@ fileio::FormatRegistry formatTable() {
                   {"mol", "sdf", "mdl"},
                   {.read = true, .write = true, .severalStructures = true},
                   readMdlMol,
-                  fileio::SaveMDLMol,
+                  // The window's (the Kekulé form of its check).
+                  {},
                   {"mol(*.mol,*.sdf,*.mdl)", "*.sdf*;*.mdl;*.mol"}});
   rows.push_back({"mol2",
                   "MOL2",
@@ -203,8 +204,8 @@ fileio::FormatRegistry formatTable() {
        {"mld", "gld"},
        {.read = true, .write = true},
        sceneFileReadResult,
-       // Saved under its own name, the scene is titled by it.
-       [](const std::string& path) { fileio::SaveMLD(path, model::ExtractFileName(path)); },
+       // The window's (the cell corners shown, the superimposed molecule).
+       {},
        {"MOLDA(*.mld,*.gld)", "*.mld;*.gld"}});
   rows.push_back({"cif",
                   "CIF",

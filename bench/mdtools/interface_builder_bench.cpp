@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/bench_clock.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/mol2_format.h"
 #include "mdtools/cell_model.h"
 #include "mdtools/forms/cell_model_store.h"

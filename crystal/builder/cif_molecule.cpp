@@ -101,8 +101,8 @@ std::string CIFMoleculeText(const fileio::MoleculeData& m, const std::string& pa
   return out;
 }
 
-void SaveCIFMolecule(const std::string& path) {
-  fileio::writeFileAtomically(path, CIFMoleculeText(fileio::moleculeFromStore(), path));
+void SaveCIFMolecule(const fileio::MoleculeData& m, const std::string& path) {
+  fileio::writeFileAtomically(path, CIFMoleculeText(m, path));
 }
 
 }  // namespace crystal::builder

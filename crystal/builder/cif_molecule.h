@@ -24,6 +24,7 @@ fileio::MoleculeData ReadCIFMolecule(const std::string& path,
 // fractional position (labels element + number). Without a cell, or with a flat one, throws
 // model::FileError naming the path; an existing file is replaced only by a complete one.
 std::string CIFMoleculeText(const fileio::MoleculeData& m, const std::string& path);
-void SaveCIFMolecule(const std::string& path);
+// Writes the text to `path` (atomically).
+void SaveCIFMolecule(const fileio::MoleculeData& m, const std::string& path);
 
 }  // namespace crystal::builder

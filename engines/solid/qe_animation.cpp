@@ -20,7 +20,8 @@ void TQE::ReadPwout(const std::string& file, TQEAnimInfo& info) {
   // A bad output throws before the store changes, and `info` stays as it was cleared.
   PwOutput output = readPwoutFile(file);
   // The store shows the last frame, the run's final structure.
-  fileio::storeOutputMolecule(frameMolecule(output, output.frames.size() - 1), output.spin);
+  fileio::storeMolecule(
+      fileio::withSpinState(frameMolecule(output, output.frames.size() - 1), output.spin));
   storeTrajectory(output.frames);
   md::TMD::MakeCell();
   info = std::move(output.info);

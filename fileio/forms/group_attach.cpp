@@ -10,6 +10,7 @@
 
 #include "fileio/central_io.h"
 #include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/mol2_format.h"
 #include "fileio/parts_file.h"
 #include "model/edit_host.h"

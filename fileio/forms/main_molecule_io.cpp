@@ -128,9 +128,13 @@ bool readMolecule(const model::ReadInput& input, const model::ReadProgress& prog
 
 void saveMolecule(const std::string& path) {
   const FormatRow* row = Formats().find(model::GetExtension(path));
-  if (!row || !row->write) throw std::runtime_error("Save Type Error");
+  if (!row || (!row->write && !row->writeMolecule)) throw std::runtime_error("Save Type Error");
   try {
-    row->write(path);
+    // A table the window's writers were not installed in still writes what a molecule holds.
+    if (row->write)
+      row->write(path);
+    else
+      row->writeMolecule(moleculeFromStore(), path);
   } catch (const std::exception& e) {
     // One text, as the one box has always shown it: the writer's reason on the next line.
     throw std::runtime_error(std::string("Failed to Save\n") + e.what());

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/hooks.h"

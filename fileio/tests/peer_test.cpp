@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/mol2_format.h"
 #include "fileio/pdb_format.h"

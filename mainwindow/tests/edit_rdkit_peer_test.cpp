@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/sdf_format.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/edit_form_fixture.h"

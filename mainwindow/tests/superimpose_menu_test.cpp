@@ -2,6 +2,7 @@
 // follows the view, and the scene writer laying the set out in entry order.
 #include <gtest/gtest.h>
 
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/scene_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"

@@ -14,6 +14,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/store_main_molecule.h"
 #include "model/store_symbols.h"
 #include "ui/application.h"
 #include "ui/bitmap.h"
@@ -392,7 +393,7 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   // The central writer has no CIF kind; the builder writes its P 1 cell itself.
   if (fileio::IsPrimaryExtension("cif", extensionOf(target))) {
     try {
-      crystal::builder::SaveCIFMolecule(target);
+      crystal::builder::SaveCIFMolecule(model::moleculeFromStore(), target);
     } catch (const std::runtime_error&) {
       // Reported below as a failed build.
     }

@@ -20,6 +20,7 @@
 #include "engines/qm/output_import.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "registry/forms/engine_input_doors.h"
 #include "registry/output_records.h"
@@ -57,6 +58,7 @@ void installOutputCommits() {
     solid::SavePwin(path, keywords, keywords.saveNote);
   });
   installEngineInputDoors();
+  fileio::installMainMoleculeWrites();
 }
 
 }  // namespace registry

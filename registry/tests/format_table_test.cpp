@@ -12,8 +12,9 @@ namespace registry {
 namespace {
 
 // Every extension the central reader and writer take, with the row that must take it and
-// whether its routines are built today (reader, writer). The engine inputs' and the GROMACS
-// structure's writers are the window's (registry::installOutputCommits), checked below.
+// whether its routines are built today (reader, writer: of the main molecule, or of a molecule
+// given). The engine inputs', the GROMACS structure's, the MDL mol and the scene files' writers
+// of the main molecule are the window's (registry::installOutputCommits), checked below.
 struct ExtensionCase {
   const char* extension;
   const char* rowId;
@@ -54,11 +55,11 @@ const ExtensionCase kExtensions[] = {
     {"pwout", "qe-output", true, false},
     {"cub", "cube", true, false},
     {"xjy", "parts", true, false},
-    {"mol", "mdl-mol", true, true},
-    {"sdf", "mdl-mol", true, true},
-    {"mdl", "mdl-mol", true, true},
-    {"gld", "scene", true, true},
-    {"mld", "scene", true, true},
+    {"mol", "mdl-mol", true, false},
+    {"sdf", "mdl-mol", true, false},
+    {"mdl", "mdl-mol", true, false},
+    {"gld", "scene", true, false},
+    {"mld", "scene", true, false},
     {"p2n", "p2n", true, false},
     {"mos", "mosf-input", true, false},
     {"trj", "gamess-md", true, false},
@@ -78,7 +79,7 @@ TEST(FormatTableTest, EveryExtensionResolvesToItsOneRow) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->id, c.rowId);
     EXPECT_EQ(static_cast<bool>(row->read), c.reads);
-    EXPECT_EQ(static_cast<bool>(row->write), c.writes);
+    EXPECT_EQ(row->write || row->writeMolecule, c.writes);
     // A built routine is one the format can have.
     EXPECT_TRUE(row->capabilities.read || !row->read);
     EXPECT_TRUE(row->capabilities.write || !row->write);

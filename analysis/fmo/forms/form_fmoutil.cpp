@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/pdb_format.h"

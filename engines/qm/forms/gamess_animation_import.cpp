@@ -6,6 +6,7 @@
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/gamess_animation.h"
 #include "fileio/forms/animation_frames.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/spin_state.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"

@@ -7,6 +7,7 @@
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/molecule_data.h"
 #include "model/molecule_store.h"
 

@@ -13,6 +13,7 @@
 #include "fileio/animation_source.h"
 #include "fileio/atomic_file.h"
 #include "fileio/forms/animation_frames.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/scene_file.h"
 #include "fileio/sdf_format.h"

@@ -474,7 +474,9 @@ TEST(MainWindowGui, ABadFileOpenedShowsTheReadersWordsAndKeepsTheMolecule) {
 
 TEST(MainWindowGui, RecentFilesNewAndSaveAsAsANewUserMeetsThem) {
   qtApp();
+  // As the window's start installs them: Save As offers the formats it has writers of.
   registry::installRegistry();
+  registry::installOutputCommits();
   const fs::path root = startFolder("qv_main_files_");
   for (const auto& part : fs::directory_iterator(fs::path(QV_SHIPPED_PARTS_DIR)))
     fs::copy_file(part.path(), root / "prog" / part.path().filename());

@@ -7,6 +7,7 @@
 
 #include "engines/md/dpd/forms/dpd_cell_commit.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/mol2_format.h"
 #include "model/file_error.h"

@@ -8,6 +8,7 @@
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/md/ferrunel/ferrunel_run.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/molecule_data.h"
 #include "fileio/scene_file.h"
 #include "model/field_views.h"

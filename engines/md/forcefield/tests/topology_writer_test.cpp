@@ -9,6 +9,7 @@
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/gro_file.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/molecule_data.h"
 #include "fileio/pdb_format.h"

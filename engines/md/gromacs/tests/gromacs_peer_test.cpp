@@ -9,6 +9,7 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/run_summary.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/pdb_format.h"
 #include "gromacs_peer_fixture.h"

@@ -10,6 +10,7 @@
 #include "engines/md/gromacs/gromacs_script.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
 #include "engines/md/gromacs/tests/keyword_samples.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/mol2_format.h"
 #include "fileio/pdb_format.h"

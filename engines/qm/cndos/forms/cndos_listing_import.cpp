@@ -8,6 +8,7 @@
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/molecule_data.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"

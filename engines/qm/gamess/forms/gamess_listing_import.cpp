@@ -11,6 +11,7 @@
 #include "engines/qm/output_import.h"
 #include "engines/qm/plot_files.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"

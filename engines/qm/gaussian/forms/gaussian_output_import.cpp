@@ -7,6 +7,7 @@
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
 #include "model/debug_log.h"

@@ -7,6 +7,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/hooks.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
 #include "model/dipole_arrow.h"

@@ -6,6 +6,7 @@
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "fileio/forms/animation_frames.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/molecule_data.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
