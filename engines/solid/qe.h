@@ -127,7 +127,8 @@ class TQE {
   // Reads a pw.x output into the stored trajectory, the info's labels and, from its last
   // frame, the main molecule and MD cell. Bad input throws the reader's error (model::ParseError,
   // model::FileError, naming the file and line) for the caller to show; the info's succeed
-  // stays false and nothing of the store changes.
+  // stays false and nothing of the store changes. The window's: defined beside the other reads
+  // into the main molecule (forms/pwin_import.cpp, library qv_engines_solid_forms).
   static void ReadPwout(const std::string& file, TQEAnimInfo& info);
 
   // Saves the model as a .pwin beside path (the main window's file) and runs pw.x (or cp.x) on

@@ -1,5 +1,6 @@
-// ReadPwout into the store, the frames of a cp.x or pw.x MD run, and the format table's reader of
-// pw.x outputs. The animation imports are the window's (forms/qe_animation_import.h).
+// The frames of a cp.x or pw.x MD run and the format table's reader of pw.x outputs. The
+// animation imports and ReadPwout into the main molecule are the window's
+// (forms/qe_animation_import.h, forms/pwin_import.cpp).
 #include <memory>
 #include <stdexcept>
 
@@ -14,18 +15,6 @@
 #include "model/parse_error.h"
 
 namespace solid {
-
-void TQE::ReadPwout(const std::string& file, TQEAnimInfo& info) {
-  info = TQEAnimInfo{};
-  // A bad output throws before the store changes, and `info` stays as it was cleared.
-  PwOutput output = readPwoutFile(file);
-  // The store shows the last frame, the run's final structure.
-  fileio::storeMolecule(
-      fileio::withSpinState(frameMolecule(output, output.frames.size() - 1), output.spin));
-  storeTrajectory(output.frames);
-  md::TMD::MakeCell();
-  info = std::move(output.info);
-}
 
 QEMDAnimation readQEMDAnimation(const std::string& pwin, const std::string& pos,
                                 const std::string& cel) {
