@@ -17,6 +17,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/process.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "ui/tests/form_fixture.h"
 
@@ -27,6 +28,8 @@ class ConformerFormTest : public ui::testing::FormFixture {
   void SetUp() override {
     m_workDir = std::filesystem::current_path();
     registry::installRegistry();
+    // Save As of the SD file below is the window's writer, installed as the window's start does.
+    registry::installOutputCommits();
     fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
     model::ResetStore();
     model::AllocAtomArrays();
