@@ -5,8 +5,8 @@
 # a new mark passes again.
 #   shared_data_check_sample.sh CHECK_SCRIPT SAMPLE_FOLDER
 set -euo pipefail
-check="$1"
-sample="$2"
+check="$(realpath "$1")"
+sample="$(realpath -m "$2")"
 rm -rf "$sample"
 data="$sample/shared"
 mkdir -p "$data/engine-outputs/Gaussian/basic" "$data/engine-outputs/NWChem/basic" \
@@ -15,7 +15,9 @@ echo "log" > "$data/engine-outputs/Gaussian/basic/dvb_sp.out"
 echo "out" > "$data/engine-outputs/NWChem/basic/dvb_sp_hf.out"
 echo "log" > "$data/engine-outputs/regression/Gaussian/water.log"
 echo "sdf" > "$data/mmff94-validation/MMFF94_dative.sdf"
-stamp="$sample/stamp"
+# The mark named relative to the current folder, as .ci/run names it.
+cd "$sample"
+stamp=stamp
 bash "$check" --start "$stamp" "$data"
 # Reading is no change.
 cat "$data"/engine-outputs/*/basic/* "$data/mmff94-validation/MMFF94_dative.sdf" > /dev/null

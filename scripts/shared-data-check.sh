@@ -15,6 +15,11 @@ if [ "${1:-}" = "--start" ]; then
   shift
 fi
 stamp="${1:?usage: shared-data-check.sh [--start] STAMP [SHARED]}"
+# The check looks from inside the data folder: a mark named relative to here must still be found.
+case "$stamp" in
+  /*) ;;
+  *) stamp="$PWD/$stamp" ;;
+esac
 shared="${2:-$(cd "$(dirname "$0")/../.." && pwd)/shared}"
 if [ ! -d "$shared" ]; then
   echo "shared-data-check: no data folder at $shared: nothing to watch"
