@@ -49,6 +49,13 @@ void showVibrationWindow() {
     installed.closeFormIR();
 }
 
+void storeShieldings(const std::string& label, const std::vector<double>& shield) {
+  model::MoleculeStore& s = model::Store();
+  s.NmrLabel = label;
+  s.NmrCount = static_cast<int>(shield.size());
+  for (int i = 1; i <= s.NmrCount; ++i) s.NmrShield[i] = shield[static_cast<std::size_t>(i - 1)];
+}
+
 void storeVibrations(const VibrationResults& v) {
   model::MoleculeStore& s = model::Store();
   const int n = s.AtomCount;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engines/qm/output_import.h"
 
@@ -17,6 +18,9 @@ void prepareOutputImport(const std::string& file);
 
 // Sets the store's dipole (x, y, z, total in Debye) and its reference copy; DipoleSet 1.
 void storeDipole(const double dipole[4]);
+
+// Into NmrLabel, NmrCount and NmrShield (1-based): the shieldings by nucleus from index 0.
+void storeShieldings(const std::string& label, const std::vector<double>& shield);
 
 // Into the store's Vib* fields, the displacements for its atoms.
 void storeVibrations(const VibrationResults& v);

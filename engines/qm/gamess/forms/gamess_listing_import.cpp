@@ -61,12 +61,7 @@ void storeResults(const GamessListing& g) {
     s.ExcTransition[i] = g.excTransition[static_cast<std::size_t>(i)];
     s.ExcStrength[i] = g.excStrength[static_cast<std::size_t>(i)];
   }
-  if (g.nmrRead) {
-    s.NmrLabel = g.nmrLabel;
-    s.NmrCount = static_cast<int>(g.nmrShield.size());
-    for (int i = 1; i <= s.NmrCount; ++i)
-      s.NmrShield[i] = g.nmrShield[static_cast<std::size_t>(i - 1)];
-  }
+  if (g.nmrRead) storeShieldings(g.nmrLabel, g.nmrShield);
   if (g.vibrationsRead)
     storeVibrations({.count = g.vibCount,
                      .irCount = g.irCount,

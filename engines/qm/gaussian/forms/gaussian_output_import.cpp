@@ -61,12 +61,7 @@ void storeResults(const GaussianLog& log) {
         s.TransDipole[c][k] =
             log.transDipoles[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)];
   }
-  if (log.nmrRead) {
-    s.NmrLabel = log.nmrLabel;
-    s.NmrCount = static_cast<int>(log.nmrShield.size());
-    for (int i = 1; i <= s.NmrCount; ++i)
-      s.NmrShield[i] = log.nmrShield[static_cast<std::size_t>(i - 1)];
-  }
+  if (log.nmrRead) storeShieldings(log.nmrLabel, log.nmrShield);
   if (log.vibrationsRead)
     storeVibrations({.count = log.vibCount,
                      .irCount = log.irCount,

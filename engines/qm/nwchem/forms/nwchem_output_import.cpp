@@ -63,12 +63,7 @@ void storeResults(const NWChemOutput& out) {
     s.ExcTransition[r] = out.excWavelength[static_cast<std::size_t>(r)];
     s.ExcStrength[r] = out.excStrength[static_cast<std::size_t>(r)];
   }
-  if (out.nmrRead) {
-    s.NmrLabel = out.nmrLabel;
-    s.NmrCount = static_cast<int>(out.nmrShield.size());
-    for (int i = 1; i <= s.NmrCount; ++i)
-      s.NmrShield[i] = out.nmrShield[static_cast<std::size_t>(i - 1)];
-  }
+  if (out.nmrRead) storeShieldings(out.nmrLabel, out.nmrShield);
   storeVibrationsOf(out);
   s.MoHomo = out.homo;
   s.homob = out.homob;
