@@ -1,8 +1,9 @@
 # Fails when code below the window takes the main molecule from the store (Store(), or the
 # store's bridge to the molecule as a whole and the window's central reader and writer of it:
 # moleculeFromStore, storeMolecule, readMolecule, saveMolecule, storeReadResult, ...), reads or
-# sets a process global of model/process_globals.h, or reaches a keyword record through its
-# process-wide accessor (a header's "XKeywords& xKeywords();"). Headless code is handed the
+# sets a process global (model/process_globals.h's or any other mutable global a header below
+# the window declares), or reaches a keyword record through its process-wide accessor (a
+# header's "XKeywords& xKeywords();"). Headless code is handed the
 # molecule and its settings as values, so that a console program or a test can call it without
 # the window's molecule or dialogs; the main window (mainwindow/), the windows (forms/), the
 # programs' mains, the benchmarks and the tests may reach them, and the store's and the
@@ -77,6 +78,45 @@ qv_code_lines_matching(lines "${window}|${store}|${globals}"
 qv_code_lines_matching(bridgeLines "${window}|${store}|${globals}"
                        "(^|[^A-Za-z0-9_.>:])([a-z_]+::)?(${bridges})\\(")
 list(APPEND lines ${bridgeLines})
+# Every other mutable global a header below the window declares ("extern T name;": the keyword
+# texts, the program paths, the settings, the cell, ...) is a process global as well: headless
+# code is handed what it holds. The header's declaration and its own .cpp's definition are not a
+# use; what the window's own headers declare the link check keeps from headless code.
+set(others "")
+set(owners "")
+foreach(h IN LISTS headers)
+  if(h MATCHES "^(build|\\.git|cmake)/|${window}|^model/process_globals\\.h$")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${h}" declared REGEX "^extern [^\"(]*;")
+  foreach(d IN LISTS declared)
+    if(d MATCHES "^extern (const |constexpr |template )")
+      continue()
+    endif()
+    string(REGEX REPLACE "^.*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)(\\[[^]]*\\])*;.*$" "\\1" name "${d}")
+    list(APPEND others "${name}")
+    string(REGEX REPLACE "\\.h$" "" stem "${h}")
+    list(APPEND owners "${stem}")
+  endforeach()
+endforeach()
+if(others)
+  list(REMOVE_DUPLICATES others)
+  list(REMOVE_DUPLICATES owners)
+  list(JOIN others "|" otherNames)
+  qv_code_lines_matching(globalLines "${window}|${store}|${globals}"
+                         "(^|[^A-Za-z0-9_.>:\"])([a-z_]+::)?(${otherNames})([^A-Za-z0-9_\"(]|$)")
+  foreach(line IN LISTS globalLines)
+    string(REGEX REPLACE ":[0-9]+: .*$" "" f "${line}")
+    string(REGEX REPLACE "^[^:]*:[0-9]+: " "" text "${line}")
+    string(REGEX REPLACE "\\.(h|cpp)$" "" stem "${f}")
+    # The owner's declaration or definition: a type, the name, maybe its first value (the
+    # lines come with their semicolons and brackets turned into spaces).
+    if(stem IN_LIST owners AND text MATCHES "^(extern )?[A-Za-z_][A-Za-z0-9_:<>, ]*[ &*](${otherNames})( *= .*| *{.*})? *(//.*)?$")
+      continue()
+    endif()
+    list(APPEND lines "${line}")
+  endforeach()
+endif()
 list(SORT lines)
 file(STRINGS "${ALLOWED}" listed REGEX "^[^#]")
 set(used "")

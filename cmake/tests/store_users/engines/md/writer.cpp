@@ -9,4 +9,5 @@ void write(const Molecule& m, const Settings& s) {
   if (k.count > 0 && s.writerKeywords() > 0) return;
   const auto shown = fileio::moleculeFromStore();
   if (parser.readMolecule(m) || Mol2Parser::readMolecule(m) || !readMolecule("x.mol2")) return;
+  if (qm::TailSample.size() > qm::kTailLimit || s.TailSample.empty()) return;
 }

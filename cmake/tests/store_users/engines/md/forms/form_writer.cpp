@@ -1,1 +1,2 @@
 void FormWriter::Set() { write(fileio::moleculeFromStore(model::Store()), md::writerKeywords()); }
+void FormWriter::Tail() { qm::TailSample = text(); }

@@ -1,0 +1,5 @@
+namespace qm {
+std::string TailSample = "";  // the owner's definition
+void reset() { TailSample.clear(); }
+const int kTailLimit = 8;
+}

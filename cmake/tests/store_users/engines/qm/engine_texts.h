@@ -1,0 +1,6 @@
+#pragma once
+namespace qm {
+extern std::string TailSample;  // the keyword tail the window shows
+extern const int kTailLimit;
+extern "C" int tail_hook(void);
+}
