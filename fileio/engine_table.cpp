@@ -23,14 +23,14 @@ EngineTable::EngineTable(std::vector<EngineRow> rows) : m_rows(std::move(rows)) 
       throw std::logic_error("two engine rows have the id \"" + r.id + "\"");
     if (!r.isInput) throw std::logic_error("the engine row \"" + r.id + "\" has no input test");
     // Unknown keys throw here, at start-up, rather than on the first menu refresh.
-    for (const std::string& key : r.programPathKeys) (void)programPathValue(key);
+    for (const std::string& key : r.programPathKeys) checkProgramPathKey(key);
     for (const BatchWord& w : r.batchWords) {
-      if (!w.programPathKey.empty()) (void)programPathValue(w.programPathKey);
+      if (!w.programPathKey.empty()) checkProgramPathKey(w.programPathKey);
       if (!words.insert(w.word).second)
         throw std::logic_error("the batch word \"" + w.word + "\" belongs to two engines");
     }
     for (const StartMenuItem& item : r.startItems) {
-      (void)programPathValue(item.programPathKey);
+      checkProgramPathKey(item.programPathKey);
       if (!items.insert(item.itemName).second)
         throw std::logic_error("the Start item \"" + item.itemName + "\" belongs to two engines");
     }
@@ -148,10 +148,9 @@ EngineTable& Engines() {
   return table;
 }
 
-std::string& programPathValue(const std::string& key) {
-  for (const model::ProgramPathEntry& entry : model::ProgramPathTable())
-    if (key == entry.name) return *entry.value;
-  throw std::out_of_range("the settings have no program path \"" + key + "\"");
+void checkProgramPathKey(const std::string& key) {
+  if (!model::FindProgramPathByName(key))
+    throw std::out_of_range("the settings have no program path \"" + key + "\"");
 }
 
 namespace {

@@ -137,9 +137,8 @@ class EngineTable {
 // The process's table: empty until the program's install function sets it at start-up.
 EngineTable& Engines();
 
-// The variable of model::ProgramPathTable named `key`; throws std::out_of_range for a name
-// the table does not have.
-std::string& programPathValue(const std::string& key);
+// Throws std::out_of_range when `key` is not a name of model::ProgramPathTable.
+void checkProgramPathKey(const std::string& key);
 
 // Whether `path` carries the engine's run, result or orbital extension (compared
 // lower-cased); false when the row has none. Throws std::out_of_range for an id no row has.

@@ -92,10 +92,9 @@ model::TRGB colourField(const std::string& text, const std::string& path, int li
 }
 
 // The GAMESS program path may hold blanks; the CPU count and node list follow after commas.
-void readGamessLine(const std::string& line, Settings& s, std::size_t pathIndex,
-                    const std::string& path, int lineNo) {
+void readGamessLine(const std::string& line, Settings& s, const std::string& path, int lineNo) {
   const std::size_t first = line.find(',');
-  s.paths[pathIndex] = line.substr(0, first);
+  s.paths.GamessPath1 = line.substr(0, first);
   s.gamessCpus = 1;
   s.gamessNodes.clear();
   if (first == std::string::npos) return;
@@ -106,12 +105,9 @@ void readGamessLine(const std::string& line, Settings& s, std::size_t pathIndex,
   if (second != std::string::npos) s.gamessNodes = line.substr(second + 1);
 }
 
-// The GAMESS path's row in the path table: its file line carries the CPU count and nodes too.
-std::size_t gamessIndex() {
-  const auto& table = model::ProgramPathTable();
-  for (std::size_t i = 0; i < table.size(); ++i)
-    if (table[i].value == &model::GamessPath1) return i;
-  return 0;
+// The GAMESS path's line carries the CPU count and nodes too, before the other paths' lines.
+bool isGamessEntry(const model::ProgramPathEntry& entry) {
+  return entry.field == &model::ProgramPaths::GamessPath1;
 }
 
 std::string number(double value) {
@@ -255,15 +251,15 @@ std::optional<Settings> readSettingsFile(const std::string& fileName, int part,
     *colour = colourField(line, fileName, reader.lineNumber());
     more = reader.line_input(line);
   }
-  const std::size_t gamess = gamessIndex();
   if (more) {
-    readGamessLine(line, s, gamess, fileName, reader.lineNumber());
+    readGamessLine(line, s, fileName, reader.lineNumber());
     more = reader.line_input(line);
   }
-  for (std::size_t i = 0; i < s.paths.size() && more; ++i) {
+  for (const model::ProgramPathEntry& entry : model::ProgramPathTable()) {
+    if (!more) break;
     // The GAMESS path had a line of its own, before the others.
-    if (i == gamess) continue;
-    s.paths[i] = line;
+    if (isGamessEntry(entry)) continue;
+    s.paths.*(entry.field) = line;
     more = reader.line_input(line);
   }
   for (std::string* folder : {&s.monomerFolder, &s.polymerFolder}) {
@@ -330,9 +326,9 @@ Settings mergeSettings(const Settings& mine, const Settings& base, const Setting
   pick(m.back3D, mine.back3D, base.back3D, theirs.back3D);
   pick(m.bond, mine.bond, base.bond, theirs.bond);
   pick(m.text, mine.text, base.text, theirs.text);
-  m.paths = theirs.paths;
-  for (std::size_t i = 0; i < m.paths.size(); ++i)
-    pick(m.paths[i], mine.paths[i], base.paths[i], theirs.paths[i]);
+  for (const model::ProgramPathEntry& entry : model::ProgramPathTable())
+    pick(m.paths.*(entry.field), mine.paths.*(entry.field), base.paths.*(entry.field),
+         theirs.paths.*(entry.field));
   pick(m.gamessCpus, mine.gamessCpus, base.gamessCpus, theirs.gamessCpus);
   pick(m.gamessNodes, mine.gamessNodes, base.gamessNodes, theirs.gamessNodes);
   pick(m.monomerFolder, mine.monomerFolder, base.monomerFolder, theirs.monomerFolder);
@@ -362,10 +358,9 @@ std::string settingsText(const Settings& s, const std::string& programFolder) {
   put(rgb9(s.back) + rgb9(s.back3D));
   put(rgb9(s.bond));
   put(rgb9(s.text));
-  const std::size_t gamess = gamessIndex();
-  put(s.paths[gamess] + "," + std::to_string(s.gamessCpus) + "," + s.gamessNodes);
-  for (std::size_t i = 0; i < s.paths.size(); ++i)
-    if (i != gamess) put(s.paths[i]);
+  put(s.paths.GamessPath1 + "," + std::to_string(s.gamessCpus) + "," + s.gamessNodes);
+  for (const model::ProgramPathEntry& entry : model::ProgramPathTable())
+    if (!isGamessEntry(entry)) put(s.paths.*(entry.field));
   // The default folders are stored as empty lines, so that the file stays right when the
   // program folder moves.
   put(s.monomerFolder == programFolder + "xjo" ? std::string() : s.monomerFolder);

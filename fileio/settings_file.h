@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/program_paths.h"
 #include "model/rgb.h"
 
 namespace fileio {
@@ -69,7 +70,7 @@ struct Settings {
   std::array<int, kDisplayCheckCount> checks{};
   std::vector<ElementLine> elements;
   model::TRGB back, back3D, bond, text;
-  std::vector<std::string> paths;  // ProgramPathTable order
+  model::ProgramPaths paths;
   int gamessCpus = 1;
   std::string gamessNodes;
   std::string monomerFolder, polymerFolder;

@@ -1,13 +1,13 @@
 #include "mainwindow/ermod_menu.h"
 
 #include "engines/md/lammps/lammps_keywords.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
 #include "mdtools/forms/form_gro_ermod_start_option.h"
 #include "mdtools/forms/form_gro_free_energy_er.h"
 #include "model/paths.h"
-#include "model/program_paths.h"
 #include "ui/application.h"
 #include "ui/menu.h"
 #include "ui/menu_rows.h"
@@ -38,7 +38,7 @@ void addErmodMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     if (auto* window = ermodStart()) window->Setup(md::MDSolverGromacs);
   };
   handlers["LammpsSetupER"] = [] {
-    if (lammps::LammpsProgram().empty()) {
+    if (lammps::LammpsProgram(model::LammpsPath).empty()) {
       ShowProgramNotFound("LAMMPS");
       return;
     }

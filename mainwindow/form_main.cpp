@@ -1,5 +1,6 @@
 #include "mainwindow/form_main.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "mainwindow/ermod_menu.h"
@@ -47,7 +48,6 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/process_start.h"
-#include "model/program_paths.h"
 #include "model/redraw.h"
 #include "model/run_time_text.h"
 #include "model/settings_location.h"
@@ -706,7 +706,7 @@ void TFormMain::UpdateStartMenuItems() {
   auto exists = [](const std::string& path) { return !path.empty() && model::FileExists(path); };
   for (const fileio::EngineRow& engine : fileio::Engines().rows()) {
     for (const fileio::StartMenuItem& start : engine.startItems) {
-      std::string& path = fileio::programPathValue(start.programPathKey);
+      std::string& path = fileio::programPathInUse(start.programPathKey);
       // A path that is gone falls back to the engine shipped in the program folder, if any.
       if (!start.defaultProgram.empty() && !exists(path))
         path = model::AppPath + start.defaultProgram;

@@ -6,6 +6,7 @@
 
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "fileio/forms/main_molecule_doors.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/sdf_format.h"
 #include "fileio/settings_file.h"
@@ -21,7 +22,6 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "model/redraw.h"
 #include "model/rgb.h"
 #include "model/run_time_text.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/form_program_path.h"
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/paths.h"
-#include "model/program_paths.h"
 #include "ui/events.h"
 #include "ui/rows.h"
 #include "ui/ui.h"
@@ -58,7 +58,7 @@ bool EditProgramPath(TFormProgramPath& dialog, const std::string& caption, const
   // The caption names the setting the dialog edits.
   const model::ProgramPathEntry* entry = model::FindProgramPathByCaption(caption);
   if (!entry) return false;
-  *entry->value = dialog.Edit1->Text();
+  fileio::programPathInUse(*entry) = dialog.Edit1->Text();
   if (!startsNoMenuItem(caption) && updateStartMenuItems) updateStartMenuItems();
   return true;
 }

@@ -2,12 +2,12 @@
 // GROMACS and Grace tools.
 #include "mainwindow/free_energy_bar_menu.h"
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_free_energy_bar.h"
 #include "model/paths.h"
-#include "model/program_paths.h"
 #include "ui/application.h"
 #include "ui/menu.h"
 #include "ui/menu_rows.h"

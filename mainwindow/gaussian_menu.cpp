@@ -16,6 +16,7 @@
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/gaussian/gaussian_setup.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/engine_setup.h"
 #include "mainwindow/form_main.h"
@@ -28,7 +29,6 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
 #include "model/recent_files.h"
 #include "model/redraw.h"
 #include "model/run_time_text.h"
@@ -167,6 +167,7 @@ qm::RunHost TFormMain::runEnvironment() {
   host.queueFolder = model::UserFolder();
   host.computerName = model::ComputerName;
   host.platformId = model::PlatformId;
+  host.programPaths = model::ProgramPathsInUse;
   // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for callers
   // that put "-y" there.
   host.saveAsked = model::UpperCase(model::BatchArgs[0]) == "-Y" ||

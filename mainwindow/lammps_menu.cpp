@@ -10,6 +10,7 @@
 #include "engines/md/lammps/forms/lammps_trajectory.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
@@ -35,7 +36,8 @@ Form& window() {
 void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
   // A settings file that cannot be read is said, and the defaults stand.
   try {
-    lammps::LoadDefaultSettings(lammps::lammpsKeywords(), model::AppPath, model::UserFolder());
+    lammps::LoadDefaultSettings(lammps::lammpsKeywords(), model::AppPath, model::UserFolder(),
+                                model::LammpsPath);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -50,7 +52,7 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
     dialog.Show();
   };
   handlers["LammpsRun"] = [this] {
-    if (lammps::LammpsProgram().empty()) {
+    if (lammps::LammpsProgram(model::LammpsPath).empty()) {
       ShowProgramNotFound("LAMMPS");
       return;
     }

@@ -2,6 +2,7 @@
 // its window only when bash is there to run the tools.
 #include "mainwindow/md_analysis_menu.h"
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/window_file_link.h"
@@ -10,7 +11,6 @@
 #include "mdtools/forms/form_md_energy_graph.h"
 #include "mdtools/forms/form_solubility_param.h"
 #include "model/paths.h"
-#include "model/program_paths.h"
 #include "model/redraw.h"
 #include "ui/application.h"
 #include "ui/menu.h"

@@ -2,6 +2,7 @@
 // Builder", and the command dialog's four items (export a structural formula or SMILES, add
 // hydrogens with pdb2gmx, generate ions).
 #include "mainwindow/form_main.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_create_expand_box.h"
 #include "mdtools/forms/form_interface_builder.h"
@@ -10,7 +11,6 @@
 #include "mdtools/forms/form_vuziveve_ro.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "ui/application.h"
 #include "ui/menu.h"
 #include "ui/menu_rows.h"

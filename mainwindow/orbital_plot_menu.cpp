@@ -14,6 +14,7 @@
 #include "engines/qm/nwchem/forms/nwchem_output_import.h"
 #include "engines/qm/nwchem/nwchem_cube.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/hooks.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/edit/edit_window_hooks.h"
@@ -203,6 +204,7 @@ void installOrbitalPlots() {
     cubeHost.debugShown = main && main->debug->Visible();
     cubeHost.appPath = model::AppPath;
     cubeHost.basisLabel = qm::nwchem::NWChemBasisLabel;
+    cubeHost.nwchemPath = model::NWChemPath;
     const std::string output = model::CurrentFile;
     // The window's commands follow the job into the output's folder, whatever became of it.
     const std::string folder = std::filesystem::path(output).parent_path().string();

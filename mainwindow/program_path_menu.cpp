@@ -1,8 +1,8 @@
 // The Others > Path items this window owns: each sets the dialog's Browse filter and edits one
 // entry of the program-path table.
 #include "mainwindow/form_main.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/form_program_path.h"
-#include "model/program_paths.h"
 #include "ui/application.h"
 #include "ui/menu_rows.h"
 #include "ui/std_controls.h"
@@ -47,7 +47,7 @@ void TFormMain::addProgramPathMenus(ui::MenuHandlers& handlers) {
       const model::ProgramPathEntry* entry = model::FindProgramPathByCaption(path.caption);
       if (!dialog || !entry) return;
       if (path.filter) dialog->Label1->SetCaption(path.filter);
-      (void)EditProgramPath(*dialog, path.caption, *entry->value,
+      (void)EditProgramPath(*dialog, path.caption, fileio::programPathInUse(*entry),
                             [this] { UpdateStartMenuItems(); });
     };
   }

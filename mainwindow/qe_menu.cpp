@@ -18,12 +18,12 @@
 #include "engines/solid/qe_post.h"
 #include "engines/solid/qe_run.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/window_file.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
-#include "model/program_paths.h"
 #include "model/redraw.h"
 #include "ui/ui.h"
 #include "ui/working_folder.h"
@@ -78,12 +78,16 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   };
   handlers["impQEElectronDensity"] = [] {
     runGuarded(
-        [] { makeCurrent(solid::TQE::ElectronDensity(model::CurrentFile, ui::ShowMessage)); });
+        [] {
+          makeCurrent(
+              solid::TQE::ElectronDensity(model::CurrentFile, ui::ShowMessage, model::QEPath));
+        });
   };
   handlers["impQELowdinCharge"] = [&main] {
     runGuarded([&main] {
       const std::optional<solid::QELowdinCharges> read = solid::TQE::LowdinCharge(
-          model::CurrentFile, [] { return model::Store().AtomCount; }, ui::ShowMessage);
+          model::CurrentFile, [] { return model::Store().AtomCount; }, ui::ShowMessage,
+          model::QEPath);
       if (!read) return;
       if (!read->charges.empty()) showLowdinCharges(main, read->charges);
       makeCurrent(read->file);

@@ -12,7 +12,7 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
+#include "model/program_paths_in_use.h"
 
 namespace mdtools {
 
@@ -110,7 +110,7 @@ bool solventCountsMatch(const std::string& solutionCounts, const std::string& so
 
 std::string ermodFolder() {
   // ERmod is installed under Cygwin's /usr/local.
-  return model::CygwinPath + "/usr/local/ermod";
+  return model::ProgramPathsInUse.CygwinPath + "/usr/local/ermod";
 }
 
 bool ErmodProgramsPresent() {
@@ -140,10 +140,10 @@ namespace {
 // prefix because Cygwin's bash is rooted there; the system's bash is rooted at "/", so the
 // whole path is kept and only escaped.
 std::string ermodFolderForBash() {
-  const std::string folder = ermodFolder(), root = model::CygwinPath;
-  model::CygwinPath.clear();
+  const std::string folder = ermodFolder(), root = model::ProgramPathsInUse.CygwinPath;
+  model::ProgramPathsInUse.CygwinPath.clear();
   const std::string path = bashPath(folder);
-  model::CygwinPath = root;
+  model::ProgramPathsInUse.CygwinPath = root;
   return path;
 }
 

@@ -4,7 +4,7 @@
 
 #include "engines/md/cell/run_utilities.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
+#include "model/program_paths_in_use.h"
 #include "platform/batch_name.h"
 
 namespace mdtools {
@@ -52,7 +52,7 @@ std::string rdockScript(const RDockRun& run) {
 
 std::string rdockCommandLine(const RDockRun& run) {
   // --login sets up Cygwin's PATH, where the rDock programs are found.
-  return "\"" + platform::batchName(model::CygwinPath, platform::BatchQuoting::Quoted) +
+  return "\"" + platform::batchName(model::ProgramPathsInUse.CygwinPath, platform::BatchQuoting::Quoted) +
          "/bin/bash\" --login -c \"cd " + md::batchBashPath(run.folder) + ";bash " +
          md::batchBashPath(fs::path(run.script).filename().string()) + "\"";
 }

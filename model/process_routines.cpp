@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/hooks.h"
-#include "model/program_paths.h"
+#include "model/program_paths_in_use.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
 
@@ -121,7 +121,7 @@ std::string WinPathToCygwin(const std::string& path) {
   if (isWindowsPath(p))
     for (char& c : p)
       if (c == '\\') c = '/';
-  std::string root = CygwinPath;
+  std::string root = ProgramPathsInUse.CygwinPath;
   if (isWindowsPath(root))
     for (char& c : root)
       if (c == '\\') c = '/';
@@ -149,7 +149,7 @@ std::string WinPathToCygwin(const std::string& path) {
 }
 
 bool RunInCygwin(const std::string& command, int show, int timeoutMilliseconds) {
-  std::string root = CygwinPath;
+  std::string root = ProgramPathsInUse.CygwinPath;
   while (!root.empty() && (root.back() == '/' || root.back() == '\\')) root.pop_back();
   // --login, so Cygwin's profile sets PATH the way an interactive shell has it.
   const platform::ProcessSpec spec(root + "/bin/bash", {"--login", "-c", command});
@@ -165,8 +165,9 @@ bool RunInCygwinDir(const std::string& folder, const std::string& command, int s
 void OpenInEditor(const std::string& file) {
   // The configured editor, if it is there. Older settings named vim, which started without a
   // terminal shows nothing: it counts as no choice.
-  if (!EditorPath.empty() && EditorPath != "/usr/bin/vim" && platform::findProgram(EditorPath)) {
-    platform::startDetached(platform::ProcessSpec(EditorPath, {file}));
+  const std::string& chosen = ProgramPathsInUse.EditorPath;
+  if (!chosen.empty() && chosen != "/usr/bin/vim" && platform::findProgram(chosen)) {
+    platform::startDetached(platform::ProcessSpec(chosen, {file}));
     return;
   }
   // The user's own editor is a terminal program by convention: it gets a terminal of its own.

@@ -1,5 +1,6 @@
-// The program-path table: the configured paths of the outside engines and tools, stored in
-// the settings file and set through the program-path dialog.
+// The program paths: the configured paths of the outside engines and tools, as the settings
+// file stores them and the program-path dialog sets them. A run is handed the paths it needs;
+// the running program's own set is the window's (fileio/forms/program_paths_in_use.h).
 #pragma once
 
 #include <string>
@@ -7,53 +8,46 @@
 
 namespace model {
 
-// The names are those of the settings file's readers and the engine front ends; the names
-// other windows use for the same entry follow as aliases (references to the one variable).
-extern std::string EditorPath;  // "notepad" until the settings say otherwise
-extern std::string MopacPath1;
-extern std::string MosfPath;
-extern std::string MopacPath2;
-extern std::string MopacPath3;
-extern std::string GamessPath1;
-extern std::string GamessPath2;
-extern std::string GaussianPath;
-extern std::string NWChemPath;
-extern std::string QEPath;
-extern std::string FDMNESPath;
-extern std::string ConflexPath;
-extern std::string MpiexecPath;
-extern std::string JmolPath;
-extern std::string PovRayPath;
-extern std::string MercuryPath;
-extern std::string AmberPath;
-// The Cygwin folder without trailing separator. On this platform bash is the system's:
-// an empty value stands for the root, so CygwinPath + "/bin/bash" is /bin/bash.
-extern std::string CygwinPath;
-extern std::string LammpsPath;
-extern std::string OpenSCADPath;
-
-inline std::string& MosfProgramPath = MosfPath;
-inline std::string& GamessProgramPath = GamessPath1;
-inline std::string& GamessProgramPath2 = GamessPath2;
-inline std::string& GaussianProgramPath = GaussianPath;
-inline std::string& NWChemProgramPath = NWChemPath;
-inline std::string& QEProgramPath = QEPath;
-inline std::string& MpiexecProgramPath = MpiexecPath;
-inline std::string& JmolProgramPath = JmolPath;
-inline std::string& AmberHome = AmberPath;
-inline std::string& CygwinRoot = CygwinPath;
-inline std::string& LammpsProgramPath = LammpsPath;
+// The field names are the settings file's names of the entries (the engine table's
+// programPathKey words).
+struct ProgramPaths {
+  std::string EditorPath = "notepad";  // until the settings say otherwise
+  std::string MopacPath1;
+  std::string MosfPath;
+  std::string MopacPath2;
+  std::string MopacPath3;
+  std::string GamessPath1;
+  std::string GamessPath2;
+  std::string GaussianPath;
+  std::string NWChemPath;
+  std::string QEPath;
+  std::string FDMNESPath;
+  std::string ConflexPath;
+  std::string MpiexecPath;
+  std::string JmolPath;
+  std::string PovRayPath;
+  std::string MercuryPath;
+  std::string AmberPath;
+  // The Cygwin folder without trailing separator. On this platform bash is the system's:
+  // an empty value stands for the root, so CygwinPath + "/bin/bash" is /bin/bash.
+  std::string CygwinPath;
+  std::string LammpsPath;
+  std::string OpenSCADPath;
+  friend bool operator==(const ProgramPaths&, const ProgramPaths&) = default;
+};
 
 // One entry of the table with the caption of its dialog.
 struct ProgramPathEntry {
-  const char* name;     // the variable's name, e.g. "GamessPath1"
+  const char* name;     // the field's name, e.g. "GamessPath1"
   const char* caption;  // the dialog caption, e.g. "GAMESS Program Path"
-  std::string* value;
+  std::string ProgramPaths::* field;
 };
 
 // All twenty entries in the order of the settings file.
 const std::vector<ProgramPathEntry>& ProgramPathTable();
 // The entry whose dialog caption is `caption`; nullptr when none.
 const ProgramPathEntry* FindProgramPathByCaption(const std::string& caption);
+// The entry named `name` ("GaussianPath"); nullptr when none.
+const ProgramPathEntry* FindProgramPathByName(const std::string& name);
 
 }  // namespace model

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "model/paths.h"
-#include "model/program_paths.h"
 
 namespace qm {
 
@@ -27,36 +26,38 @@ std::string findProgram(std::initializer_list<const char*> names) {
 
 }  // namespace
 
-void SetDefaultProgramPaths() {
+model::ProgramPaths DefaultProgramPaths() {
+  model::ProgramPaths p;
   // An editor chosen by the user comes first; VISUAL and EDITOR may carry arguments, and
   // the editor start splits them.
-  model::EditorPath = environment("VISUAL");
-  if (model::EditorPath.empty()) model::EditorPath = environment("EDITOR");
-  if (model::EditorPath.empty())
-    model::EditorPath = findProgram(
+  p.EditorPath = environment("VISUAL");
+  if (p.EditorPath.empty()) p.EditorPath = environment("EDITOR");
+  if (p.EditorPath.empty())
+    p.EditorPath = findProgram(
         {"gedit", "gnome-text-editor", "kate", "mousepad", "xed", "pluma", "nano", "vim", "vi"});
-  if (model::EditorPath.empty()) model::EditorPath = findProgram({"xdg-open"});
+  if (p.EditorPath.empty()) p.EditorPath = findProgram({"xdg-open"});
   const std::string mopac = findProgram({"mopac"});
-  model::MopacPath1 = mopac;
-  model::MopacPath2 = mopac;
-  model::MopacPath3 = mopac;
-  model::MosfPath.clear();
-  model::GamessPath1 = findProgram({"rungms", "gamess"});
-  model::GamessPath2.clear();
-  model::GaussianPath = findProgram({"g16", "g09"});
-  model::NWChemPath = findProgram({"nwchem"});
-  model::QEPath = findProgram({"pw.x"});
-  model::FDMNESPath = findProgram({"fdmnes"});
-  model::ConflexPath.clear();
-  model::MpiexecPath = findProgram({"mpiexec"});
-  model::JmolPath = findProgram({"jmol"});
-  model::PovRayPath = findProgram({"povray"});
-  model::MercuryPath = findProgram({"mercury"});
-  model::AmberPath = environment("AMBERHOME");
+  p.MopacPath1 = mopac;
+  p.MopacPath2 = mopac;
+  p.MopacPath3 = mopac;
+  p.MosfPath.clear();
+  p.GamessPath1 = findProgram({"rungms", "gamess"});
+  p.GamessPath2.clear();
+  p.GaussianPath = findProgram({"g16", "g09"});
+  p.NWChemPath = findProgram({"nwchem"});
+  p.QEPath = findProgram({"pw.x"});
+  p.FDMNESPath = findProgram({"fdmnes"});
+  p.ConflexPath.clear();
+  p.MpiexecPath = findProgram({"mpiexec"});
+  p.JmolPath = findProgram({"jmol"});
+  p.PovRayPath = findProgram({"povray"});
+  p.MercuryPath = findProgram({"mercury"});
+  p.AmberPath = environment("AMBERHOME");
   // The system's own bash is used: an empty Cygwin folder stands for the root.
-  model::CygwinPath.clear();
-  model::LammpsPath = findProgram({"lmp", "lmp_serial"});
-  model::OpenSCADPath = findProgram({"openscad"});
+  p.CygwinPath.clear();
+  p.LammpsPath = findProgram({"lmp", "lmp_serial"});
+  p.OpenSCADPath = findProgram({"openscad"});
+  return p;
 }
 
 }  // namespace qm

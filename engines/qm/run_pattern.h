@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/program_paths.h"
+
 namespace qm {
 
 // The names a batch file is written from, taken from the input's path when the run starts.
@@ -87,6 +89,8 @@ struct RunHost {
   int platformId = 0;
   // A batch mode's arguments ask to save an input of another extension before the run ("-y").
   bool saveAsked = false;
+  // The configured programs: each run takes its engine's path (and its launcher's) from here.
+  model::ProgramPaths programPaths;
 };
 
 enum class RunOutcome {

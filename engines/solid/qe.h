@@ -111,11 +111,14 @@ class TQE {
   // opened, the reader's error); the folder checks' reasons, and a failure of the charges
   // once the output is open, go to the note as they arise. The folder is first offered for
   // path, the main window's file. Each returns the file it opened in the main window (the
-  // cube, the output), which the window is to hold; none when it opened nothing.
-  static std::optional<std::string> ElectronDensity(const std::string& path, const QENote& note);
+  // cube, the output), which the window is to hold; none when it opened nothing. pp.x and
+  // projwfc.x are looked for beside the configured pw.x `qePath` first.
+  static std::optional<std::string> ElectronDensity(const std::string& path, const QENote& note,
+                                                    const std::string& qePath);
   static std::optional<QELowdinCharges> LowdinCharge(const std::string& path,
                                                      const std::function<int()>& atomCount,
-                                                     const QENote& note);
+                                                     const QENote& note,
+                                                     const std::string& qePath);
   // See CompleteCubeGridFile of qe_post.h.
   [[nodiscard]] static bool CompleteCubeGrid(const std::string& input, const std::string& output);
 

@@ -302,9 +302,9 @@ std::string joined(const std::string& dir, const std::string& name) {
 // Runs the program with "-in input" in the output folder, its report into the log; empty, or
 // "ERROR: failed to execute <name>" when it cannot.
 std::string runWithInput(const std::string& name, const std::string& dir, const std::string& input,
-                         const std::string& log) {
+                         const std::string& log, const std::string& qePath) {
   try {
-    (void)RunLogged(QEPostProgram(name), {"-in", input}, dir, "", log);
+    (void)RunLogged(QEPostProgram(name, qePath), {"-in", input}, dir, "", log);
     return "";
   } catch (const std::exception&) {
     return "ERROR: failed to execute " + name;
@@ -313,7 +313,8 @@ std::string runWithInput(const std::string& name, const std::string& dir, const 
 
 }  // namespace
 
-std::optional<std::string> TQE::ElectronDensity(const std::string& path, const QENote& note) {
+std::optional<std::string> TQE::ElectronDensity(const std::string& path, const QENote& note,
+                                                const std::string& qePath) {
   const std::string dir =
       chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO", path, note);
   if (dir.empty()) return std::nullopt;
@@ -342,7 +343,7 @@ std::optional<std::string> TQE::ElectronDensity(const std::string& path, const Q
                                           "/"};
   // A failed save must not leave pp.x an input of an earlier run.
   SaveProgramInput(lines, ppin);
-  if (const std::string failure = runWithInput("pp.x", dir, ppin, log); !failure.empty())
+  if (const std::string failure = runWithInput("pp.x", dir, ppin, log, qePath); !failure.empty())
     throw std::runtime_error(failure);
   if (!model::FileExists(cube)) throw std::runtime_error("ERROR: failed to create " + cube);
   if (!CompleteCubeGrid(cube, completed) || !model::FileExists(completed))
@@ -358,7 +359,8 @@ namespace {
 // main molecule of atomCount atoms, into `charges`; empty, or the reason they could not be had.
 std::string readLowdinChargesOfRun(const std::string& dir, const std::string& file,
                                    const std::function<int()>& atomCount,
-                                   std::vector<double>& charges, const QENote& note) {
+                                   std::vector<double>& charges, const QENote& note,
+                                   const std::string& qePath) {
   QEValences valences;
   try {
     valences = ReadValences(model::TFileReader(file).GetStringList());
@@ -380,7 +382,7 @@ std::string readLowdinChargesOfRun(const std::string& dir, const std::string& fi
     tell(note, e.what());
     return "ERROR: failed to save " + input;
   }
-  if (std::string failure = runWithInput("projwfc.x", dir, input, log); !failure.empty())
+  if (std::string failure = runWithInput("projwfc.x", dir, input, log, qePath); !failure.empty())
     return failure;
   if (!model::FileExists(log)) return "ERROR: failed to create " + log;
   try {
@@ -396,7 +398,7 @@ std::string readLowdinChargesOfRun(const std::string& dir, const std::string& fi
 
 std::optional<QELowdinCharges> TQE::LowdinCharge(const std::string& path,
                                                  const std::function<int()>& atomCount,
-                                                 const QENote& note) {
+                                                 const QENote& note, const std::string& qePath) {
   const std::string dir =
       chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO", path, note);
   if (dir.empty()) return std::nullopt;
@@ -414,7 +416,7 @@ std::optional<QELowdinCharges> TQE::LowdinCharge(const std::string& path,
   // they do not is a note, not a failure of the open.
   QELowdinCharges result{file, {}};
   if (const std::string failure =
-          readLowdinChargesOfRun(dir, file, atomCount, result.charges, note);
+          readLowdinChargesOfRun(dir, file, atomCount, result.charges, note, qePath);
       !failure.empty())
     tell(note, failure);
   return result;

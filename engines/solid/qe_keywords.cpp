@@ -19,7 +19,7 @@
 #include "model/md_cell.h"
 #include "model/number_text.h"
 #include "model/paths.h"
-#include "model/program_paths.h"
+#include "model/program_paths_in_use.h"
 #include "model/run_time_text.h"
 
 namespace solid {
@@ -195,8 +195,8 @@ std::string QEKeywords::GetOutDirName(const std::string& workdir_tmp) const {
 
 std::string QEKeywords::GetExecName() const {
   // cp.x is installed beside pw.x.
-  if (Saved.IsForCPMD()) return (fs::path(model::QEProgramPath).parent_path() / "cp.x").string();
-  return model::QEProgramPath;
+  if (Saved.IsForCPMD()) return (fs::path(model::ProgramPathsInUse.QEPath).parent_path() / "cp.x").string();
+  return model::ProgramPathsInUse.QEPath;
 }
 
 void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp,

@@ -10,7 +10,7 @@
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
 #include "model/paths.h"
-#include "model/program_paths.h"
+#include "model/program_paths_in_use.h"
 #include "model/settings_location.h"
 
 namespace solid {
@@ -95,7 +95,7 @@ std::string TQE::GetPseudoDir() {
   // The user's own choice first, while it is there.
   if (const std::string chosen = ChosenPseudoDir(); !chosen.empty() && isFolder(chosen))
     return chosen;
-  std::string pw = model::QEProgramPath;
+  std::string pw = model::ProgramPathsInUse.QEPath;
   if (pw.empty() || !model::FileExists(pw)) {
     const char* path = std::getenv("PATH");
     pw = model::FindFileInPathList(path ? path : "", "pw.x");

@@ -50,9 +50,10 @@ struct QEPostHooks {
 };
 QEPostHooks& qePostHooks();
 
-// The program `name` (pp.x, projwfc.x, …) in the folder of the configured pw.x; when that
-// folder has none, the one on PATH; else the name in that folder (so the start reports it).
-std::string QEPostProgram(const std::string& name);
+// The program `name` (pp.x, projwfc.x, …) in the folder of the configured pw.x `qePath`; when
+// that folder has none, the one on PATH; else the name in that folder (so the start reports
+// it).
+std::string QEPostProgram(const std::string& name, const std::string& qePath);
 
 // Runs the program with the argument vector in `workDir` while the main window keeps its
 // events going, its standard input from `inputFile` when one is given, its standard output
@@ -92,11 +93,11 @@ std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValenc
 // The four programs of the analyses, each run in `dir` with its input, log and data file
 // there. A failure throws std::runtime_error with its message ("ERROR: failed to execute
 // pp.x", "ERROR: failed to create …"); RunPP and RunAverage return false when the user keeps
-// the file they would overwrite.
-void RunBands(const std::string& dir);
-void RunDos(const std::string& dir);
-[[nodiscard]] bool RunPP(const std::string& dir, int outputFormat);
-[[nodiscard]] bool RunAverage(const std::string& dir);
+// the file they would overwrite. `qePath` is the configured pw.x (QEPostProgram).
+void RunBands(const std::string& dir, const std::string& qePath);
+void RunDos(const std::string& dir, const std::string& qePath);
+[[nodiscard]] bool RunPP(const std::string& dir, int outputFormat, const std::string& qePath);
+[[nodiscard]] bool RunAverage(const std::string& dir, const std::string& qePath);
 // potential.dat from average.x's log: its data lines, or when it has none those of avg.dat
 // (average.x 6 writes its averages there). Throws as the programs above.
 void MakePotentialFile(const std::string& log, const std::string& avg,

@@ -27,9 +27,9 @@ std::string joined(const std::string& dir, const std::string& name) {
 
 // Runs the program in dir; throws "ERROR: failed to execute <name>" when it cannot.
 void run(const std::string& name, const std::vector<std::string>& args, const std::string& dir,
-         const std::string& input, const std::string& log) {
+         const std::string& input, const std::string& log, const std::string& qePath) {
   try {
-    (void)RunLogged(QEPostProgram(name), args, dir, input, log);
+    (void)RunLogged(QEPostProgram(name, qePath), args, dir, input, log);
   } catch (const std::exception&) {
     throw std::runtime_error("ERROR: failed to execute " + name);
   }
@@ -46,7 +46,8 @@ void mustExist(const std::string& path) {
 }
 
 // bands.x and dos.x: the input through the keyword dialog's writer, the program, its data.
-void runBandsOrDos(const std::string& dir, const std::string& kind, const std::string& program) {
+void runBandsOrDos(const std::string& dir, const std::string& kind, const std::string& program,
+                   const std::string& qePath) {
   const std::string input = joined(dir, kind + ".in"), log = joined(dir, kind + ".log"),
                     data = joined(dir, kind + ".dat");
   // The folder was checked when it was chosen, so a second warning here would only repeat it.
@@ -58,7 +59,7 @@ void runBandsOrDos(const std::string& dir, const std::string& kind, const std::s
   // A data file left from an earlier run must not pass for this run's.
   std::error_code ec;
   fs::remove(data, ec);
-  run(program, {"-in", input}, dir, "", log);
+  run(program, {"-in", input}, dir, "", log, qePath);
   mustExist(data);
 }
 
@@ -72,15 +73,15 @@ void SaveProgramInput(const std::vector<std::string>& lines, const std::string& 
   }
 }
 
-void RunBands(const std::string& dir) {
-  runBandsOrDos(dir, "bands", "bands.x");
+void RunBands(const std::string& dir, const std::string& qePath) {
+  runBandsOrDos(dir, "bands", "bands.x", qePath);
 }
 
-void RunDos(const std::string& dir) {
-  runBandsOrDos(dir, "dos", "dos.x");
+void RunDos(const std::string& dir, const std::string& qePath) {
+  runBandsOrDos(dir, "dos", "dos.x", qePath);
 }
 
-bool RunPP(const std::string& dir, int outputFormat) {
+bool RunPP(const std::string& dir, int outputFormat, const std::string& qePath) {
   const std::string input = joined(dir, "3dpot.ppin"), log = joined(dir, "3dpot.log"),
                     plot = joined(dir, "3dpot.d"), cube = joined(dir, "3dpot.cube");
   if (!mayOverwrite(plot)) return false;
@@ -99,12 +100,12 @@ bool RunPP(const std::string& dir, int outputFormat) {
   if (outputFormat == 6) lines.push_back("  fileout= '" + cube + "',");
   lines.push_back("/");
   SaveProgramInput(lines, input);
-  run("pp.x", {"-in", input}, dir, "", log);
+  run("pp.x", {"-in", input}, dir, "", log, qePath);
   mustExist(plot);
   return true;
 }
 
-bool RunAverage(const std::string& dir) {
+bool RunAverage(const std::string& dir, const std::string& qePath) {
   const std::string input = joined(dir, "avepot.avein"), log = joined(dir, "avepot.log"),
                     potential = joined(dir, "potential.dat"), avg = joined(dir, "avg.dat");
   if (!mayOverwrite(potential)) return false;
@@ -115,7 +116,7 @@ bool RunAverage(const std::string& dir) {
   // pass for this run's.
   std::error_code ec;
   fs::remove(avg, ec);
-  run("average.x", {}, dir, input, log);
+  run("average.x", {}, dir, input, log, qePath);
   mustExist(log);
   MakePotentialFile(log, avg, potential);
   return true;

@@ -13,7 +13,6 @@
 #include "model/file_error.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
 #include "platform/descriptor.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
@@ -27,9 +26,9 @@ QEPostHooks& qePostHooks() {
   return hooks;
 }
 
-std::string QEPostProgram(const std::string& name) {
+std::string QEPostProgram(const std::string& name, const std::string& qePath) {
   // The post-processing programs come with pw.x, so its folder is looked in first.
-  const fs::path beside = fs::path(model::QEProgramPath).parent_path() / name;
+  const fs::path beside = fs::path(qePath).parent_path() / name;
   if (model::FileExists(beside.string())) return beside.string();
   const char* path = std::getenv("PATH");
   if (const auto found = platform::findProgram(name, fs::path(), path ? path : "")) {

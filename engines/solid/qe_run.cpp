@@ -64,9 +64,9 @@ std::vector<std::string> QEBatchLines(const QEBatchNames& n) {
           "ping -n 10 localhost > nul"};
 }
 
-std::string QEMpiexec() {
-  if (!model::MpiexecPath.empty() && model::FileExists(model::MpiexecPath)) {
-    return model::MpiexecPath;
+std::string QEMpiexec(const std::string& configured) {
+  if (!configured.empty() && model::FileExists(configured)) {
+    return configured;
   }
   const char* path = std::getenv("PATH");
   const auto found = platform::findProgram("mpiexec", fs::path(), path ? path : "");
@@ -169,7 +169,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     // The process count enters the command line: only a positive integer may.
     int processes = 0;
     if (!positiveInteger(ctrl.NMPI, processes)) return "ERROR: Invalid setting for MPI.";
-    mpiexec = QEMpiexec();
+    mpiexec = QEMpiexec(env.programPaths.MpiexecPath);
     if (mpiexec.empty()) return "mpiexec.exe not found.\r\nPlease set MPICH2 path.";
   }
   try {

@@ -53,8 +53,8 @@ struct QEBatchNames {
 // for a name that cannot stand in a batch line.
 std::vector<std::string> QEBatchLines(const QEBatchNames& names);
 
-// The mpiexec to run: the configured one when it exists, else the first on PATH; empty
-// when there is none.
-std::string QEMpiexec();
+// The mpiexec to run: the configured one `configured` when it exists, else the first on PATH;
+// empty when there is none.
+std::string QEMpiexec(const std::string& configured);
 
 }  // namespace solid

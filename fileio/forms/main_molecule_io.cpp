@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fileio/engine_table.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/hooks.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
@@ -12,7 +13,6 @@
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "model/read_progress.h"
 #include "model/recent_files.h"
 #include "model/store_bonds.h"
@@ -155,7 +155,7 @@ bool RunBatchMode(const std::string& path, const std::function<void(const std::s
   const EngineRow* engine = Engines().batchEngine(model::BatchMode, &word);
   if (!engine) return false;
   const std::string program =
-      word->programPathKey.empty() ? std::string() : programPathValue(word->programPathKey);
+      word->programPathKey.empty() ? std::string() : programPathInUse(word->programPathKey);
   int code = 0;
   // A run that ends without a listing says so here.
   BatchExitCode = 0;

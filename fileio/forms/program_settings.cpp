@@ -11,11 +11,11 @@
 #include <system_error>
 
 #include "fileio/atomic_file.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "model/recent_files.h"
 #include "model/settings_location.h"
 
@@ -45,7 +45,7 @@ Settings currentSettings() {
   s.back3D = Back3DColor;
   s.bond = BondColor;
   s.text = TextColor;
-  for (const auto& entry : model::ProgramPathTable()) s.paths.push_back(*entry.value);
+  s.paths = model::ProgramPathsInUse;
   s.gamessCpus = model::GamessNCpus;
   s.gamessNodes = model::GamessNodes;
   s.monomerFolder = MonomerFolder;
@@ -83,8 +83,7 @@ void applySettings(const Settings& s, int part) {
   Back3DColor = s.back3D;
   BondColor = s.bond;
   TextColor = s.text;
-  const auto& table = model::ProgramPathTable();
-  for (std::size_t i = 0; i < table.size(); ++i) *table[i].value = s.paths[i];
+  model::ProgramPathsInUse = s.paths;
   model::GamessNCpus = s.gamessCpus;
   model::GamessNodes = s.gamessNodes;
   MonomerFolder = s.monomerFolder;

@@ -18,6 +18,7 @@
 
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/hooks.h"
 #include "fileio/input_type.h"
@@ -28,7 +29,6 @@
 #include "fileio/xyz_format.h"
 #include "model/messages.h"
 #include "model/paths.h"
-#include "model/program_paths.h"
 #include "model/read_progress.h"
 #include "model/recent_files.h"
 

@@ -1,4 +1,5 @@
 #include "fileio/forms/program_settings.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/settings_file.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "model/recent_files.h"
 #include "model/tests/temp_dir.h"
 
@@ -62,8 +62,8 @@ TEST_F(SettingsFileTest, ShippedFileHoldsTheElementTableAndRoundTrips) {
   EXPECT_TRUE(model::EditorPath.empty()) << model::EditorPath;
   // The other programs are those of the computer the file was made on: full paths or empty.
   for (const auto& entry : model::ProgramPathTable()) {
-    if (!entry.value->empty()) {
-      EXPECT_EQ(entry.value->front(), '/') << entry.name << " " << *entry.value;
+    if (!fileio::programPathInUse(entry).empty()) {
+      EXPECT_EQ(fileio::programPathInUse(entry).front(), '/') << entry.name << " " << fileio::programPathInUse(entry);
     }
   }
   // Debian's engines, where its packages put them (scripts/install-deps.sh installs them).

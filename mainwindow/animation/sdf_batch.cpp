@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engines/qm/mopac/mopac_run.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
-#include "model/program_paths.h"
 #include "model/redraw.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"

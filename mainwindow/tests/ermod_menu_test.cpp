@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "engines/md/lammps/lammps_keywords.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
 #include "mdtools/forms/form_gro_free_energy_er.h"
-#include "model/program_paths.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"
 
@@ -55,7 +55,7 @@ TEST_F(ErmodMenuTest, ItemsOpenTheSetUpForTheirEngine) {
   EXPECT_EQ(start->ButtonSelectSln->Caption(), "Select Folder");
   start->Close();
 
-  if (lammps::LammpsProgram().empty()) {
+  if (lammps::LammpsProgram(model::LammpsPath).empty()) {
     dialogs.answerMessage(ui::mrOk);
     main->item("LammpsSetupER").Click();
     EXPECT_EQ(dialogs.messages().back().rfind("LAMMPS not found", 0), 0u);

@@ -13,6 +13,7 @@
 #include "engines/solid/forms/form_qe_keywords.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/sdf_format.h"
 #include "mainwindow/file_commands.h"
 #include "mainwindow/form_main.h"
@@ -21,7 +22,6 @@
 #include "mainwindow/tests/engine_menu_fixture.h"
 #include "mainwindow/window_file.h"
 #include "model/job_queue.h"
-#include "model/program_paths.h"
 #include "model/recent_files.h"
 #include "model/store_symbols.h"
 #include "ui/events.h"
@@ -353,7 +353,7 @@ TEST_F(FileMenuTest, PathItemsStoreTheirEntryAndUpdateTheStartItems) {
       {"edProg", "Editor Program Path", "*.exe|*.exe|All(*.*)|*.*"},
   };
   std::vector<std::string> kept;
-  for (const auto& entry : model::ProgramPathTable()) kept.push_back(*entry.value);
+  for (const auto& entry : model::ProgramPathTable()) kept.push_back(fileio::programPathInUse(entry));
   auto* dialog = app->form<TFormProgramPath>();
   ASSERT_NE(dialog, nullptr);
   for (const auto& c : cases) {
@@ -367,12 +367,12 @@ TEST_F(FileMenuTest, PathItemsStoreTheirEntryAndUpdateTheStartItems) {
       EXPECT_TRUE(f.find<ui::Button>("OK").userClick());
     });
     EXPECT_TRUE(form.item(c.item).userClick());
-    EXPECT_EQ(*model::FindProgramPathByCaption(c.caption)->value, chosen);
+    EXPECT_EQ(fileio::programPathInUse(*model::FindProgramPathByCaption(c.caption)), chosen);
   }
   // The Jmol and Mercury items follow their new paths.
   EXPECT_TRUE(form.item("jmol").Enabled());
   EXPECT_TRUE(form.item("Mercury").Enabled());
-  for (std::size_t i = 0; i < kept.size(); ++i) *model::ProgramPathTable()[i].value = kept[i];
+  for (std::size_t i = 0; i < kept.size(); ++i) fileio::programPathInUse(model::ProgramPathTable()[i]) = kept[i];
 }
 
 }  // namespace

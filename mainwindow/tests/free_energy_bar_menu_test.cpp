@@ -2,12 +2,12 @@
 // without bash.
 #include <gtest/gtest.h>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_free_energy_bar.h"
-#include "model/program_paths.h"
 #include "ui/bitmap.h"
 #include "ui/menu.h"
 

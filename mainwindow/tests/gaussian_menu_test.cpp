@@ -9,13 +9,13 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/tests/engine_menu_fixture.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
-#include "model/program_paths.h"
 #include "ui/headless_event_loop.h"
 #include "ui/ui.h"
 

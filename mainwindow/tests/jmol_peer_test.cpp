@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/engine_menu_fixture.h"
 #include "model/molecule_store.h"
-#include "model/program_paths.h"
 #include "platform/run_captured.h"
 
 namespace fs = std::filesystem;

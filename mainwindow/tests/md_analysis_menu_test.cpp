@@ -2,13 +2,13 @@
 // mode, and refused without bash.
 #include <gtest/gtest.h>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mdtools/forms/form_gro_analysis.h"
 #include "mdtools/forms/form_md_energy_graph.h"
 #include "mdtools/forms/form_solubility_param.h"
-#include "model/program_paths.h"
 #include "ui/menu.h"
 
 namespace mainwindow {

@@ -9,10 +9,10 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "ui/ui.h"
 
 namespace mainwindow {

@@ -150,7 +150,7 @@ TEST_F(GivenUserFolderTest, HeadlessCodeWritesAndReadsOnlyInTheFolderItIsGiven) 
          units.strUnits = "metal";
          lammps::SaveSettingFile(lammps::DefaultSettingFile(folder), units);
          lammps::LammpsKeywords k;
-         lammps::LoadDefaultSettings(k, AppPath, folder);
+         lammps::LoadDefaultSettings(k, AppPath, folder, "");
          EXPECT_EQ(k.GetUnits(), "metal");
        }},
       {"CONFLEX keyword file named like a server profile",

@@ -9,6 +9,7 @@
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/polymer_form_common.h"
@@ -193,7 +194,7 @@ void TFormKestrovans::ButtonBuildClick() {
     return;
   }
   // The last check before the save question, so nothing is saved for a run that cannot start.
-  if (!lammps::IsInstalled()) {
+  if (!lammps::IsInstalled(model::LammpsPath)) {
     ui::ShowMessage("LAMMPS(lmp_serial) not found.\r\nInstall LAMMPS.");
     return;
   }
@@ -216,7 +217,7 @@ void TFormKestrovans::ButtonBuildClick() {
   in.repositionFile = out;
   std::string batch;
   try {
-    in.lammpsCommand = lammpsCommandLine(lammps::LammpsProgram(), false, "", "");
+    in.lammpsCommand = lammpsCommandLine(lammps::LammpsProgram(model::LammpsPath), false, "", "");
     batch = monomerMappingBatch(model::AppPath, D, inp, log);
   } catch (const std::invalid_argument& e) {
     ui::ShowMessage(e.what());

@@ -7,6 +7,7 @@
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/polymer_form_common.h"
 #include "mdtools/polymer_jobs.h"
@@ -17,7 +18,6 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
@@ -264,7 +264,7 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
     ui::ShowMessage("Select Polymers.");
     return;
   }
-  if (!lammps::IsInstalled()) {
+  if (!lammps::IsInstalled(model::LammpsPath)) {
     ui::ShowMessage("LAMMPS(lmp_serial) not found.\r\nInstall LAMMPS.");
     return;
   }
@@ -309,7 +309,7 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
       }
     }
     in.lammpsCommand =
-        lammpsCommandLine(lammps::LammpsProgram(), CheckBoxMPI->Checked(), mpiexec, EditProcs->Text());
+        lammpsCommandLine(lammps::LammpsProgram(model::LammpsPath), CheckBoxMPI->Checked(), mpiexec, EditProcs->Text());
     batch = polymerCellBatch(model::AppPath, D, inp, log, mix);
   } catch (const std::invalid_argument& e) {
     ui::ShowMessage(e.what());

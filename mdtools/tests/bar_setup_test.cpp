@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mdtools/tests/golden.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
-#include "model/program_paths.h"
 
 namespace mdtools {
 namespace {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "golden.h"
 #include "model/callback_list.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "registry/registry.h"
 
 namespace mdtools {

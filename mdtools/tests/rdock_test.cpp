@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "model/program_paths.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "platform/run_captured.h"
 
 namespace mdtools {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/amino_acids.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
 #include "model/process_start.h"
-#include "model/program_paths.h"
 
 namespace model {
 namespace {
@@ -28,20 +28,28 @@ TEST(ProcessGlobalsTest, StartValuesAndSystemFacts) {
   EXPECT_EQ(UserNameAscii.find(' '), std::string::npos);
 }
 
-TEST(ProgramPathsTest, OneVariablePerEntryWithAliases) {
-  EXPECT_EQ(ProgramPathTable().size(), 20u);
-  EXPECT_EQ(EditorPath, "notepad");
-  GamessPath1 = "/opt/gamess/rungms";
-  EXPECT_EQ(GamessProgramPath, "/opt/gamess/rungms");
-  CygwinRoot = "/";
-  EXPECT_EQ(CygwinPath, "/");
-  CygwinPath.clear();
-  const ProgramPathEntry* e = FindProgramPathByCaption("GAMESS Program Path(2)");
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->value, &GamessPath2);
-  EXPECT_EQ(FindProgramPathByCaption("Amber Program Path (AMBERHOME)")->value, &AmberHome);
+TEST(ProgramPathsTest, EachEntryNamesItsOwnFieldByItsSettingsName) {
+  const ProgramPaths defaults;
+  EXPECT_EQ(defaults.EditorPath, "notepad");
+  ASSERT_EQ(ProgramPathTable().size(), 20u);
+  // Every entry reaches a field of its own: a value put through one entry shows in it alone.
+  for (const ProgramPathEntry& entry : ProgramPathTable()) {
+    SCOPED_TRACE(entry.name);
+    ProgramPaths p;
+    p.*(entry.field) = std::string("/opt/") + entry.name;
+    for (const ProgramPathEntry& other : ProgramPathTable()) {
+      if (&other != &entry) {
+        EXPECT_EQ(p.*(other.field), defaults.*(other.field)) << other.name;
+      }
+    }
+    EXPECT_EQ(FindProgramPathByName(entry.name), &entry);
+    EXPECT_EQ(FindProgramPathByCaption(entry.caption), &entry);
+  }
+  EXPECT_EQ(FindProgramPathByName("GamessPath2")->field, &ProgramPaths::GamessPath2);
+  EXPECT_EQ(FindProgramPathByCaption("Amber Program Path (AMBERHOME)")->field,
+            &ProgramPaths::AmberPath);
   EXPECT_EQ(FindProgramPathByCaption("No Such Path"), nullptr);
-  GamessPath1.clear();
+  EXPECT_EQ(FindProgramPathByName("GamessProgramPath"), nullptr);
 }
 
 TEST(DebugLogTest, LinesReachEveryHandlerAndNeverThrow) {

@@ -9,9 +9,9 @@
 #include <functional>
 #include <thread>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/hooks.h"
 #include "model/messages.h"
-#include "model/program_paths.h"
 #include "platform/process.h"
 #include "temp_dir.h"
 

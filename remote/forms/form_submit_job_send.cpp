@@ -20,6 +20,7 @@
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
 #include "mainwindow/user_folder.h"
 #include "model/debug_log.h"
@@ -304,7 +305,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   // Metal units go with a potential file from the potentials folder, sent along with the job.
   if (keywords.GetUnits() == "metal" && !keywords.GetPotentialFile().empty())
     files.potentialFile =
-        (fs::path(lammps::LammpsPotentialsFolder()) / keywords.GetPotentialFile()).string();
+        (fs::path(lammps::LammpsPotentialsFolder(model::LammpsPath)) / keywords.GetPotentialFile()).string();
   adoptFile(input);
   return true;
 }

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "analysis/orbitals/jmol_script.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "platform/desktop.h"
 #include "ui/application.h"
 #include "ui/clipboard.h"

@@ -18,7 +18,6 @@
 #include "model/line_ends.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
 #include "model/store_symbols.h"
 #include "platform/process.h"
 
@@ -85,8 +84,8 @@ void requireSafeInputs(const TAmberSanderSettings& s, const std::string& pdbfile
         "control characters.");
 }
 
-std::vector<std::string> teLeapArguments() {
-  const std::string leap = model::AmberHome + "/dat/leap/";
+std::vector<std::string> teLeapArguments(const std::string& amberHome) {
+  const std::string leap = amberHome + "/dat/leap/";
   // -s skips the default leaprc; -I names the standard folders the leapin's sources are in.
   return {"-s",         "-f", "leapin",      "-I", leap + "prep", "-I",
           leap + "lib", "-I", leap + "parm", "-I", leap + "cmd"};
@@ -112,8 +111,8 @@ std::string inFolder(const std::string& folder, const std::string& name) {
   return model::IncludeTrailingPathDelimiter(folder) + name;
 }
 
-void requireAmberHome() {
-  if (!model::DirectoryExists(model::AmberHome))
+void requireAmberHome(const std::string& amberHome) {
+  if (!model::DirectoryExists(amberHome))
     throw std::runtime_error("Set path to Amber (AMBERHOME) appropriately");
 }
 
@@ -134,9 +133,10 @@ bool IsSafeAmberWord(const std::string& text) {
   return true;
 }
 
-void runAmberProgram(const std::string& work, const std::string& program,
-                     const std::vector<std::string>& args, const std::string& input,
-                     const std::string& output, const std::string& errors) {
+void runAmberProgram(const std::string& amberHome, const std::string& work,
+                     const std::string& program, const std::vector<std::string>& args,
+                     const std::string& input, const std::string& output,
+                     const std::string& errors) {
   // Every outside text is a positional parameter of this fixed line, so no shell parses it.
   // "amber" stands as $0, so the three file names are $1 to $3 and the program follows.
   std::vector<std::string> words = {
@@ -148,7 +148,7 @@ void runAmberProgram(const std::string& work, const std::string& program,
       input.empty() ? "/dev/null" : input,
       output.empty() ? "/dev/null" : output,
       errors,
-      model::AmberHome + "/bin/" + program};
+      amberHome + "/bin/" + program};
   words.insert(words.end(), args.begin(), args.end());
   platform::WaitOptions wait;
   wait.onTick = model::ProcessMessages;
@@ -156,7 +156,7 @@ void runAmberProgram(const std::string& work, const std::string& program,
   platform::WaitResult result;
   try {
     result = platform::startAndWait(
-        platform::ProcessSpec("/bin/bash", words, work, {{"AMBERHOME", model::AmberHome}}), wait);
+        platform::ProcessSpec("/bin/bash", words, work, {{"AMBERHOME", amberHome}}), wait);
   } catch (const std::exception& e) {
     throw std::runtime_error("Failed to exec " + program + ": " + e.what());
   }
@@ -191,7 +191,7 @@ void TAmber::StartAmber(const std::string& file, const AmberKeywords& k,
   if (!model::FileExists(file)) throw std::runtime_error("Amber input file not found");
   if (!fileio::HasPrimaryExtension("pdb", file))
     throw std::runtime_error("Amber is supported only for PDB file");
-  requireAmberHome();
+  requireAmberHome(context.programPaths.AmberPath);
   requireSafeInputs(k.sander, file, true, true);
   // The sander folder of the same structure is set aside, not deleted: it may hold a run the
   // user still wants.
@@ -210,7 +210,8 @@ void TAmber::StartAmber(const std::string& file, const AmberKeywords& k,
   removeOutputs(work, {"prmtop", "inpcrd", "restrt", "amb_tmp_output.crd", "stdout", "mdinfo"});
   model::WriteFileReplacing(inFolder(work, "leapin"), leapInput(k, file, work));
   // No error file: tLEaP's errors go into teleap.log with its output, where the user reads both.
-  runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "");
+  runAmberProgram(context.programPaths.AmberPath, work, "teLeap",
+                  teLeapArguments(context.programPaths.AmberPath), "", "teleap.log", "");
   // No exit code comes back from runAmberProgram; the files leapin saves show whether tLEaP
   // worked.
   if (!model::FileExists(inFolder(work, "prmtop")))
@@ -220,7 +221,7 @@ void TAmber::StartAmber(const std::string& file, const AmberKeywords& k,
   model::WriteFileReplacing(inFolder(work, "mdin"), GetSettingMDIN(k.sander));
   // sander's files: -i input, -o output, -c start coordinates, -p topology, -r restart, -x
   // trajectory.
-  runAmberProgram(work, "sander",
+  runAmberProgram(context.programPaths.AmberPath, work, "sander",
                   // -O lets sander overwrite the outputs of the run before.
                   {"-O", "-i", "mdin", "-o", "stdout", "-c", "inpcrd", "-p", "prmtop", "-r",
                    "restrt", "-x", "amb_tmp_output.crd"},
@@ -239,7 +240,7 @@ std::optional<std::string> TAmber::StartLeap(const std::string& file, AmberKeywo
     throw std::runtime_error("ERROR: PDB file must be specified.");
   if (!saveChangedMolecule(file, context) || !md::CheckFileExistence(file, false))
     return std::nullopt;
-  requireAmberHome();
+  requireAmberHome(context.programPaths.AmberPath);
   requireSafeInputs(k.sander, file, true, false);
   const auto chooseTarget = [&context](const std::string& shown, const std::string& extension,
                                        const std::string& folder, const std::string& base) {
@@ -270,7 +271,8 @@ std::optional<std::string> TAmber::StartLeap(const std::string& file, AmberKeywo
   createFolder(work, "ERROR: Failed to create working directory.");
   removeOutputs(work, {"prmtop", "inpcrd"});
   model::WriteFileReplacing(inFolder(work, "leapin"), leapInput(k, file, work));
-  runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "");
+  runAmberProgram(context.programPaths.AmberPath, work, "teLeap",
+                  teLeapArguments(context.programPaths.AmberPath), "", "teleap.log", "");
   // Only this run's results reach the chosen files, so an old pair is never loaded as new.
   if (!md::CheckFileExistence(inFolder(work, "prmtop"), false) ||
       !md::CheckFileExistence(inFolder(work, "inpcrd"), false))
@@ -293,7 +295,7 @@ void TAmber::StartSander(const std::string& file, const AmberKeywords& k,
     throw std::runtime_error(
         "ERROR: Topology file was not properly specified. Select from \"MD>Amber>sander "
         "Keywords Setup\"");
-  requireAmberHome();
+  requireAmberHome(context.programPaths.AmberPath);
   requireSafeInputs(k.sander, "", false, true);
   const std::string work = GetAmberWorkDir(file);
   if (const std::string suffix = md::TMD::GetSuffixBackupWorkDir(work); !suffix.empty()) {
@@ -319,7 +321,7 @@ void TAmber::StartSander(const std::string& file, const AmberKeywords& k,
   // The queued job does not inherit our environment, so the script names Amber itself; the
   // folder is quoted for sh with every ' written as '\''.
   std::string home = "'";
-  for (const char c : model::AmberHome)
+  for (const char c : context.programPaths.AmberPath)
     home += c == '\'' ? std::string("'\\''") : std::string(1, c);
   home += "'";
   const std::string script = inFolder(work, "sander.sh");

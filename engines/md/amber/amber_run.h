@@ -19,21 +19,22 @@ std::string GetAmberWorkDir(const std::string& file);
 std::string GetSanderLogPath(const std::string& file);
 
 // Throws std::runtime_error("Set path to Amber (AMBERHOME) appropriately") unless the folder
-// AmberHome exists.
-void requireAmberHome();
+// amberHome exists.
+void requireAmberHome(const std::string& amberHome);
 // folder + "/" + name.
 std::string inFolder(const std::string& folder, const std::string& name);
 
-// Runs AmberHome/bin/<program> with args as its argument vector in folder work, AMBERHOME set
+// Runs amberHome/bin/<program> with args as its argument vector in folder work, AMBERHOME set
 // in the child's environment only. Standard input comes from the file input (empty: nothing),
 // standard output goes to the file output and standard error to errors (empty: discarded);
 // names are relative to work. Waits at most 600 s, keeping the main window's events going;
 // a program still running then throws std::runtime_error("<program> is still running after
 // 600 s: its output is not read."), and one that cannot be started "Failed to exec <program>:
 // <why>".
-void runAmberProgram(const std::string& work, const std::string& program,
-                     const std::vector<std::string>& args, const std::string& input,
-                     const std::string& output, const std::string& errors);
+void runAmberProgram(const std::string& amberHome, const std::string& work,
+                     const std::string& program, const std::vector<std::string>& args,
+                     const std::string& input, const std::string& output,
+                     const std::string& errors);
 
 // What the runs ask of the main window. Empty slots behave as written beside them.
 struct AmberHooks {

@@ -1,6 +1,6 @@
 // What an MD run's start takes from the window where the user started it, as a value: the
 // main molecule and its changed mark, the window's save of it, the messages' language, the job
-// queue's user and the program folder. The window builds it (md::runContextFromWindow); a test or a console program fills
+// queue's user, the program folder and the configured programs. The window builds it (md::runContextFromWindow); a test or a console program fills
 // its own.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fileio/molecule_data.h"
+#include "model/program_paths.h"
 
 namespace md {
 
@@ -27,6 +28,8 @@ struct RunContext {
   std::string queueFolder;
   // The job manager's one switch (the main window's "Run with JM"), whatever engine it runs.
   bool jobManager = false;
+  // The configured programs (Amber's folder, LAMMPS, mpiexec, the editor, the Cygwin folder).
+  model::ProgramPaths programPaths;
   // Puts the main molecule's changed mark back to `mark`. A run's copy of the molecule is
   // written through the central writer, which marks the molecule saved, though the user's own
   // file still lacks the changes. Empty: the mark stays as the writer left it.

@@ -12,7 +12,7 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
+#include "model/program_paths_in_use.h"
 #include "platform/batch_name.h"
 
 namespace md {
@@ -63,7 +63,7 @@ void OpenLogInEditor(const std::string& file) {
   std::string target = file;
   try {
     // Notepad shows a file with LF ends as one line, so it gets a CR LF copy.
-    if (model::EditorPath == "notepad" && model::GetLineEndKind(file) == 10) {
+    if (model::ProgramPathsInUse.EditorPath == "notepad" && model::GetLineEndKind(file) == 10) {
       target = file + ".win.txt";
       model::CopyFileCrlf(file, target);
     }
@@ -79,7 +79,7 @@ void OpenLogInEditor(const std::string& file) {
 
 std::string GetCygwinBashCommand(const std::string& folder, const std::string& script,
                                  const std::string& log) {
-  const std::string bash = model::CygwinPath + "/bin/bash";
+  const std::string bash = model::ProgramPathsInUse.CygwinPath + "/bin/bash";
   // Each check throws its own message; bash is looked at first, so a wrong Cygwin folder is
   // reported alone.
   (void)CheckFileExistence(bash, false);
@@ -88,7 +88,7 @@ std::string GetCygwinBashCommand(const std::string& folder, const std::string& s
   try {
     // --login has Cygwin's bash set up its PATH; tee keeps the log while the job's window shows
     // the output.
-    return "\"" + platform::batchName(model::CygwinPath, platform::BatchQuoting::Quoted) +
+    return "\"" + platform::batchName(model::ProgramPathsInUse.CygwinPath, platform::BatchQuoting::Quoted) +
            "/bin/bash\" --login -c \" cd " + batchBashPath(folder) + "; bash " +
            batchBashPath(script) + " 2>&1 | tee " + batchBashPath(log) + "\"";
   } catch (const platform::UnsafeBatchNameError& e) {

@@ -5,7 +5,6 @@
 
 #include "model/file_error.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "platform/process.h"
 
 namespace lammps {
@@ -36,7 +35,7 @@ std::string DefaultSettingFile(const std::string& userFolder) {
 }
 
 void LoadDefaultSettings(LammpsKeywords& k, const std::string& appPath,
-                         const std::string& userFolder) {
+                         const std::string& userFolder, const std::string& lammpsPath) {
   k.settings = LammpsSettings{};
   k.settings.strsInContests = GenerateInContents(k.settings);
   k.templateFromFile = false;
@@ -45,7 +44,8 @@ void LoadDefaultSettings(LammpsKeywords& k, const std::string& appPath,
   // Read into a copy, so a file that fails leaves the defaults in place.
   LammpsSettings loaded = k.settings;
   k.templateFromFile =
-      LoadSettingFile(DefaultSettingFile(userFolder), loaded, InstalledPotentials(appPath))
+      LoadSettingFile(DefaultSettingFile(userFolder), loaded,
+                      InstalledPotentials(appPath, lammpsPath))
           .hadTemplate;
   k.settings = loaded;
   k.controls.rigid = loaded.bRigid;
@@ -53,17 +53,16 @@ void LoadDefaultSettings(LammpsKeywords& k, const std::string& appPath,
   k.controls.potentialFile = loaded.strPotentialFile;
 }
 
-std::string LammpsProgram() {
+std::string LammpsProgram(const std::string& lammpsPath) {
   std::error_code ec;
-  if (!model::LammpsProgramPath.empty() && fs::is_regular_file(model::LammpsProgramPath, ec))
-    return model::LammpsProgramPath;
+  if (!lammpsPath.empty() && fs::is_regular_file(lammpsPath, ec)) return lammpsPath;
   // Debian installs the program as "lmp".
   if (auto found = platform::findProgram("lmp")) return found->string();
   return "";
 }
 
-std::string GetInstallPath() {
-  const std::string program = LammpsProgram();
+std::string GetInstallPath(const std::string& lammpsPath) {
+  const std::string program = LammpsProgram(lammpsPath);
   if (program.empty()) return "";
   // prefix/bin/lmp gives the prefix.
   std::string folder = fs::path(program).parent_path().parent_path().string();
@@ -71,14 +70,14 @@ std::string GetInstallPath() {
   return folder;
 }
 
-bool IsInstalled() {
-  return !GetInstallPath().empty();
+bool IsInstalled(const std::string& lammpsPath) {
+  return !GetInstallPath(lammpsPath).empty();
 }
 
-std::string LammpsPotentialsFolder() {
+std::string LammpsPotentialsFolder(const std::string& lammpsPath) {
   // LAMMPS's own variable for its potential folder wins.
   if (const char* env = std::getenv("LAMMPS_POTENTIALS"); env && *env) return env;
-  const std::string install = GetInstallPath();
+  const std::string install = GetInstallPath(lammpsPath);
   std::error_code ec;
   // Debian keeps the potentials in share/lammps/potentials; a build of one's own in
   // prefix/potentials.
@@ -87,10 +86,11 @@ std::string LammpsPotentialsFolder() {
   return install.empty() ? "" : install + "potentials";
 }
 
-PotentialLister InstalledPotentials(const std::string& appPath) {
-  return {[appPath](const std::string& units, const std::string& pairStyle) {
+PotentialLister InstalledPotentials(const std::string& appPath, const std::string& lammpsPath) {
+  return {[appPath, lammpsPath](const std::string& units, const std::string& pairStyle) {
     // The many-body potential files of LAMMPS are in metal units; lj units are DPD potentials.
-    return PotentialFileList(units, pairStyle, units == "metal" ? LammpsPotentialsFolder() : "",
+    return PotentialFileList(units, pairStyle,
+                             units == "metal" ? LammpsPotentialsFolder(lammpsPath) : "",
                              units == "lj" ? dpd::DPDPotentialFolder(appPath) : "");
   }};
 }

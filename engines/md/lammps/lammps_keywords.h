@@ -49,25 +49,26 @@ class LammpsKeywords {
 // The record at start-up: the defaults with their template, then
 // DefaultSettingFile(userFolder) when it exists. A file that cannot be read leaves the
 // defaults and throws its model::FileError. appPath is the program folder, whose DPD potentials
-// a file's potential choice may name.
+// a file's potential choice may name; lammpsPath the configured LAMMPS program, whose
+// installation's potentials it may name.
 void LoadDefaultSettings(LammpsKeywords& k, const std::string& appPath,
-                         const std::string& userFolder);
+                         const std::string& userFolder, const std::string& lammpsPath);
 // "lammps_default.lmp_set" in the user's folder `userFolder` (with its trailing "/").
 std::string DefaultSettingFile(const std::string& userFolder);
 
 // The installation folder with a trailing "/": the folder above the program's folder, the
-// program being LammpsProgramPath when that file exists, else the first "lmp" on PATH; "" when
-// there is neither.
-std::string GetInstallPath();
-bool IsInstalled();
-// The program a run starts: LammpsProgramPath when that file exists, else "lmp" on PATH
-// (full path), else "".
-std::string LammpsProgram();
+// program being the configured `lammpsPath` when that file exists, else the first "lmp" on
+// PATH; "" when there is neither.
+std::string GetInstallPath(const std::string& lammpsPath);
+bool IsInstalled(const std::string& lammpsPath);
+// The program a run starts: the configured `lammpsPath` when that file exists, else "lmp" on
+// PATH (full path), else "".
+std::string LammpsProgram(const std::string& lammpsPath);
 // Where the potential files lie: $LAMMPS_POTENTIALS, else <prefix>/share/lammps/potentials
-// (the Debian layout), else GetInstallPath() + "potentials".
-std::string LammpsPotentialsFolder();
-// The potential choices for units and pair style from the installation and the DPD folder of
-// the program folder appPath.
-PotentialLister InstalledPotentials(const std::string& appPath);
+// (the Debian layout), else GetInstallPath(lammpsPath) + "potentials".
+std::string LammpsPotentialsFolder(const std::string& lammpsPath);
+// The potential choices for units and pair style from the installation of `lammpsPath` and
+// the DPD folder of the program folder appPath.
+PotentialLister InstalledPotentials(const std::string& appPath, const std::string& lammpsPath);
 
 }  // namespace lammps

@@ -18,7 +18,6 @@
 #include "model/line_ends.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
@@ -150,8 +149,8 @@ const std::string& programHelp(const std::string& program) {
   return help;
 }
 
-std::string mpiexecProgram() {
-  if (model::FileExists(model::MpiexecProgramPath)) return model::MpiexecProgramPath;
+std::string mpiexecProgram(const std::string& configured) {
+  if (model::FileExists(configured)) return configured;
   if (auto found = platform::findProgram("mpiexec")) return found->string();
   return "";
 }
@@ -163,7 +162,7 @@ std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k
   // A batch file cannot make a network (UNC) path its working folder.
   if (file.rfind("\\\\", 0) == 0)
     throw RunStopped("The file must be in local disk. (" + file + ")");
-  const std::string program = LammpsProgram();
+  const std::string program = LammpsProgram(context.programPaths.LammpsPath);
   // What the template asks of the program is checked before anything is written.
   const std::string& help = programHelp(program);
   const std::vector<std::string> missing =
@@ -198,7 +197,7 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
                    const std::string& gromacsSuffix, const std::vector<std::string>& atomTypes,
                    const md::RunContext& context,
                    const std::function<void(const std::string&)>& warnings) {
-  const std::string program = LammpsProgram();
+  const std::string program = LammpsProgram(context.programPaths.LammpsPath);
   const std::string& help = programHelp(program);
   const std::string D = fs::path(dataFile).parent_path().string();
   const std::string B = fs::path(dataFile).stem().string();
@@ -252,14 +251,14 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
   run.folder = D;
   run.base = B;
   run.appPath = context.appPath;
-  run.potentials = LammpsPotentialsFolder();
+  run.potentials = LammpsPotentialsFolder(context.programPaths.LammpsPath);
   // Newer LAMMPS programs refuse "-restart"; the help says which option this one takes.
   run.restartOption = RestartConversionOption(help);
   run.xtc = xtc;
   try {
     std::string mpiexec;
     if (k.IsMPI()) {
-      mpiexec = mpiexecProgram();
+      mpiexec = mpiexecProgram(context.programPaths.MpiexecPath);
       if (mpiexec.empty()) throw RunStopped("mpiexec.exe not found.\r\nPlease set MPICH2 path.");
     }
     run.exe = ProgramPart(k.IsMPI(), k.GetProcs(), program, mpiexec);

@@ -9,7 +9,6 @@
 #include "model/messages.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"

@@ -4,7 +4,6 @@
 #include "model/debug_log.h"
 #include "model/number_text.h"
 #include "model/paths.h"
-#include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
 #include "platform/batch_name.h"
@@ -98,13 +97,13 @@ std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
   return lines;
 }
 
-EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog) {
+EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog, const std::string& gaussianPath) {
   EngineRun run;
   run.name = "Gaussian";
   run.inputType = "gaussian";
   run.extensions = {"gjf", "com"};
   run.inputMissing = "Gaussian File(*.gjf) not found";
-  run.programPath = model::GaussianPath;
+  run.programPath = gaussianPath;
   run.consoleTitle = "Shellcmd gaussian";
   // %nproc as the precheck's ReadGaussianLink0 last read it.
   run.cores = [] { return GaussianNProc; };
@@ -120,11 +119,11 @@ EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog) {
     }
     return {};
   };
-  run.batchLines = [](const RunNames& names, const RunHost&) {
+  run.batchLines = [gaussianPath](const RunNames& names, const RunHost&) {
     std::string folder, file, word, ext;
     // The program word is the executable's base name (g09, g16); its folder goes on PATH and
     // GAUSS_EXEDIR.
-    model::SplitDirName(model::GaussianPath, folder, file);
+    model::SplitDirName(gaussianPath, folder, file);
     model::SplitBaseExt(file, word, ext);
     std::string last, parent;
     model::SplitDirName(folder, parent, last);
@@ -136,7 +135,8 @@ EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog) {
 
 RunStart StartGaussian(const std::string& path, const RunHost& host,
                        const KeywordDialog& keywordDialog) {
-  return startEngineRun(path, gaussianEngineRun(keywordDialog), host);
+  return startEngineRun(path, gaussianEngineRun(keywordDialog, host.programPaths.GaussianPath),
+                        host);
 }
 
 }  // namespace qm::gaussian

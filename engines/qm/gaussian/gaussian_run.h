@@ -27,10 +27,12 @@ std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
                                             const std::string& programWord, const RunNames& names,
                                             const std::string& checkpoint);
 
-// The run pattern's Gaussian row, with GaussianPath, GaussianNProc and the keyword dialog.
-EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog);
+// The run pattern's Gaussian row, with the Gaussian program `gaussianPath`, GaussianNProc and
+// the keyword dialog.
+EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog, const std::string& gaussianPath);
 
-// Starts Gaussian on the input at `path` (the menu's "Start Gaussian").
+// Starts Gaussian on the input at `path` (the menu's "Start Gaussian"), the host's GaussianPath
+// as the program.
 RunStart StartGaussian(const std::string& path, const RunHost& host,
                        const KeywordDialog& keywordDialog);
 

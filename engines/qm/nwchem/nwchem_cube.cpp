@@ -17,7 +17,6 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "model/store_geometry.h"
 #include "platform/batch_name.h"
@@ -153,12 +152,13 @@ std::vector<std::string> cubeBatchLines(const std::string& nwchemPath,
 }
 
 // A cube needs the run's vectors beside its output and an NWChem to run.
-bool NWChemCubeAvailable(const std::string& output, const std::string& moLogFile) {
+bool NWChemCubeAvailable(const std::string& output, const std::string& moLogFile,
+                         const std::string& nwchemPath) {
   const fs::path log = moLogFile;
   std::error_code ec;
   return !moLogFile.empty() &&
          fs::exists(log.parent_path() / (fs::path(output).stem().string() + ".movecs"), ec) &&
-         model::FileExists(model::NWChemPath);
+         model::FileExists(nwchemPath);
 }
 
 CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
@@ -179,7 +179,7 @@ CubeJob MakeNWChemCube(const std::string& output, const CubeSettings& settings,
   try {
     const RunFrame frame = lastFrame(output);
     input = cubeInput(frame.atoms, settings, host.basisLabel, base, frame.spherical);
-    lines = cubeBatchLines(model::NWChemPath, base);
+    lines = cubeBatchLines(host.nwchemPath, base);
   } catch (...) {
     // The status line is cleared before the error goes on.
     status("");

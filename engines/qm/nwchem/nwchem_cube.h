@@ -25,6 +25,7 @@ struct CubeHost {
   bool debugShown = false;  // the main window's debug memo: keep the job's input and batch
   std::string appPath;      // the suite's program folder, separator included: mirtolk's
   std::string basisLabel;   // the basis of the output, as its import read it
+  std::string nwchemPath;   // the NWChem program the job runs
 };
 
 // The job's input: the atoms (dummies "X" and "Z" left out), the basis of the run (pure when
@@ -47,8 +48,9 @@ struct CubeJob {
 
 // True when the MO plot's buttons take the cube job on the NWChem output `output`: the folder
 // of `moLogFile` (the orbitals' file read last) holds its base name + ".movecs" and the NWChem
-// program exists.
-bool NWChemCubeAvailable(const std::string& output, const std::string& moLogFile);
+// program `nwchemPath` exists.
+bool NWChemCubeAvailable(const std::string& output, const std::string& moLogFile,
+                         const std::string& nwchemPath);
 
 // Runs the job on `output`, the NWChem output read last (the current file): its last coordinate
 // block (the engine's frame, which its vectors belong to, however the view is turned) gives the

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/paths.h"
-#include "model/program_paths.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
 
@@ -58,27 +57,27 @@ std::vector<std::string> nwchemBatchLines(const std::string& nwchemPath, const s
           "echo ********************"};
 }
 
-EngineRun nwchemEngineRun(const KeywordDialog& keywordDialog) {
+EngineRun nwchemEngineRun(const KeywordDialog& keywordDialog, const std::string& nwchemPath) {
   EngineRun run;
   run.name = "NWChem";
   run.inputType = "nwchem";
   run.extensions = {"nw"};
   run.inputMissing = "NWChem File(*.nw) not found";
-  run.programPath = model::NWChemPath;
+  run.programPath = nwchemPath;
   // NWChem runs as one process; no MPI launcher is started.
   run.cores = [] { return 1; };
   run.keywordDialog = keywordDialog;
-  run.batchLines = [](const RunNames& names, const RunHost& host) {
+  run.batchLines = [nwchemPath](const RunNames& names, const RunHost& host) {
     const bool tee =
         platform::findProgram("lommerin.exe", host.appPath, std::string_view()).has_value();
-    return nwchemBatchLines(model::NWChemPath, host.appPath, names, tee);
+    return nwchemBatchLines(nwchemPath, host.appPath, names, tee);
   };
   return run;
 }
 
 RunStart StartNWChem(const std::string& path, const RunHost& host,
                      const KeywordDialog& keywordDialog) {
-  return startEngineRun(path, nwchemEngineRun(keywordDialog), host);
+  return startEngineRun(path, nwchemEngineRun(keywordDialog, host.programPaths.NWChemPath), host);
 }
 
 }  // namespace qm::nwchem

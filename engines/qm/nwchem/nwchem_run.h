@@ -20,10 +20,11 @@ std::string basisLibraryFolder(const std::string& nwchemPath);
 std::vector<std::string> nwchemBatchLines(const std::string& nwchemPath, const std::string& appPath,
                                           const RunNames& names, bool tee);
 
-// The run pattern's NWChem row, with NWChemPath and the keyword dialog.
-EngineRun nwchemEngineRun(const KeywordDialog& keywordDialog);
+// The run pattern's NWChem row, with the NWChem program `nwchemPath` and the keyword dialog.
+EngineRun nwchemEngineRun(const KeywordDialog& keywordDialog, const std::string& nwchemPath);
 
-// Starts NWChem on the input at `path` (the menu's "Start NWChem").
+// Starts NWChem on the input at `path` (the menu's "Start NWChem"), the host's NWChemPath as
+// the program.
 RunStart StartNWChem(const std::string& path, const RunHost& host,
                      const KeywordDialog& keywordDialog);
 

@@ -4,6 +4,7 @@
 
 #include "engines/md/cell/run_utilities.h"
 #include "engines/solid/qe.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
@@ -114,15 +115,16 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
   try {
     switch (QEAnalysis) {
       case QEAnalysisBand:
-        RunBands(dir);
+        RunBands(dir, model::QEPath);
         break;
       case QEAnalysisDOS:
-        RunDos(dir);
+        RunDos(dir, model::QEPath);
         break;
       case QEAnalysisPotential:
         // pp.x once for the Gaussian cube (format 6) and once more in format 3; average.x then
         // reads the plot file they leave.
-        ran = RunPP(dir, 6) && RunPP(dir, 3) && RunAverage(dir);
+        ran = RunPP(dir, 6, model::QEPath) && RunPP(dir, 3, model::QEPath) &&
+              RunAverage(dir, model::QEPath);
         break;
       case QEAnalysisESM1:
         // Named as the data file of its kind, which the plot step below looks for.

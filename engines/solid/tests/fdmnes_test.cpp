@@ -9,10 +9,10 @@
 #include "engines/solid/fdmnes.h"
 #include "engines/solid/forms/fdmnes_model.h"
 #include "engines/solid/tests/qe_run_fixture.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "model/store_geometry.h"
 #include "platform/batch_name.h"
 

@@ -7,6 +7,7 @@
 
 #include "engines/solid/qe.h"
 #include "engines/solid/tests/qe_post_peer_fixture.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
@@ -54,7 +55,9 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
   // No cube reader yet: the completed cube opens nothing, and the window's file stays; the
   // read's failure, which names the completed file, is the caller's to show.
   const std::string failure =
-      testing::thrownBy([&] { (void)TQE::ElectronDensity(file("si.pwin"), note()); });
+      testing::thrownBy([&] {
+        (void)TQE::ElectronDensity(file("si.pwin"), note(), model::QEProgramPath);
+      });
   EXPECT_NE(failure.find("3drho_comp.cube"), std::string::npos) << failure;
   EXPECT_EQ(m_messages, std::vector<std::string>{});
   EXPECT_EQ(folders, 1);
@@ -88,7 +91,7 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
   // The atom count is asked once the output is the main molecule, and the charges are the
   // window's to commit: the store's Löwdin set stays as it was.
   const std::optional<QELowdinCharges> lowdin = TQE::LowdinCharge(
-      file("si.pwin"), [] { return model::Store().AtomCount; }, note());
+      file("si.pwin"), [] { return model::Store().AtomCount; }, note(), model::QEProgramPath);
   ASSERT_TRUE(lowdin);
   EXPECT_EQ(lowdin->file, file("si.pwout")) << "the output is opened";
   EXPECT_EQ(m_messages, std::vector<std::string>{});

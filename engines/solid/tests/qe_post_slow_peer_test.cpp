@@ -5,6 +5,7 @@
 
 #include "engines/solid/tests/qe_post_peer_fixture.h"
 #include "engines/solid/qe.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include <sstream>
@@ -24,7 +25,7 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   bands.ChangePreset("Bands");
   bands.Kpoints = {"0.5 0.5 0.5 10", "0.0 0.0 0.0 10", "0.5 0.0 0.5 1"};
   run("bands", bands, "si_data");
-  ASSERT_NO_THROW(RunBands(dir));
+  ASSERT_NO_THROW(RunBands(dir, model::QEProgramPath));
   EXPECT_EQ(linesOf(readFile(m_dir / "si_data" / "bands.dat"))[0],
             " &plot nbnd=   8, nks=    21 /");
   GraceBox box;
@@ -39,7 +40,7 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   dos.ChangePreset("DOS");
   dos.Kpoints = {"4 4 4 1 1 1"};
   const std::string dosOut = run("dos", dos, "si_data");
-  ASSERT_NO_THROW(RunDos(dir));
+  ASSERT_NO_THROW(RunDos(dir, model::QEProgramPath));
   const std::size_t at = dosOut.find("the Fermi energy is");
   ASSERT_NE(at, std::string::npos);
   const double fermi = TQE::GetFermiEnergyQE(file("dos.pwout"), note(), "EN");
@@ -55,10 +56,10 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
 
   int questions = 0;
   qePostHooks().confirmOverwrite = [&](const std::string&) { return ++questions > 0; };
-  ASSERT_TRUE(RunPP(dir, 6));
-  ASSERT_TRUE(RunPP(dir, 3));
+  ASSERT_TRUE(RunPP(dir, 6, model::QEProgramPath));
+  ASSERT_TRUE(RunPP(dir, 3, model::QEProgramPath));
   EXPECT_EQ(questions, 1) << "the second run asks before overwriting 3dpot.d";
-  ASSERT_TRUE(RunAverage(dir));
+  ASSERT_TRUE(RunAverage(dir, model::QEProgramPath));
   EXPECT_EQ(linesOf(readFile(m_dir / "si_data" / "potential.dat")).size(), 1440u);
   const std::string work =
       EstimateWorkFunction(file("si.pwout"), file("si_data/potential.dat"), note(), "EN");
@@ -70,7 +71,7 @@ TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
 
   // Answering No to the overwrite question ends the analysis.
   qePostHooks().confirmOverwrite = [](const std::string&) { return false; };
-  EXPECT_FALSE(RunPP(dir, 6));
+  EXPECT_FALSE(RunPP(dir, 6, model::QEProgramPath));
 }
 
 

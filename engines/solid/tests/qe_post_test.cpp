@@ -8,6 +8,7 @@
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
 #include "engines/solid/tests/solid_fixture.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/hooks.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -410,13 +411,13 @@ TEST_F(QEPostTest, DensityStopsBeforeWritingWhenRefusedOrDeclined) {
     return false;
   };
   folder = path("empty");
-  EXPECT_EQ(TQE::ElectronDensity(path("run.pwin"), note()), std::nullopt);
+  EXPECT_EQ(TQE::ElectronDensity(path("run.pwin"), note(), model::QEProgramPath), std::nullopt);
   ASSERT_EQ(m_notes.size(), 1u);
   EXPECT_NE(m_notes[0].find("data-file.xml was not found"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "empty" / "3drho.ppin"));
 
   folder = path("run");
-  EXPECT_EQ(TQE::ElectronDensity(path("run.pwin"), note()), std::nullopt);
+  EXPECT_EQ(TQE::ElectronDensity(path("run.pwin"), note(), model::QEProgramPath), std::nullopt);
   EXPECT_EQ(questions, std::vector<std::string>{path("run/3drho.cube")});
   EXPECT_FALSE(std::filesystem::exists(m_dir / "run" / "3drho.ppin"));
   EXPECT_EQ(readFile(m_dir / "run" / "3drho.cube"), "old");

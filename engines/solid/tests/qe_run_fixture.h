@@ -15,7 +15,6 @@
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 
 namespace solid::testing {
 
@@ -36,7 +35,6 @@ class QERunTest : public SolidTest {
   void SetUp() override {
     SolidTest::SetUp();
     m_savedApp = model::AppPath;
-    m_savedMpiexec = model::MpiexecPath;
     model::AppPath = m_dir.string() + "/";  // queue files and lommerin live here
     storePrimitiveSilicon();
     QEKeywords& k = qeKeywords();
@@ -58,13 +56,17 @@ class QERunTest : public SolidTest {
       return std::optional<std::string>(proposed);
     };
     qeStartHooks().runWithJM = [this] { return m_runWithJM; };
-    qeStartHooks().environment = qeTestEnvironment;
+    // The window hands the run its configured mpiexec; here the test's own.
+    qeStartHooks().environment = [this] {
+      qm::RunHost host = qeTestEnvironment();
+      host.programPaths.MpiexecPath = m_mpiexec;
+      return host;
+    };
     setQETestReadAndSave();
   }
   void TearDown() override {
     qeStartHooks() = QEStartHooks{};
     model::AppPath = m_savedApp;
-    model::MpiexecPath = m_savedMpiexec;
     SolidTest::TearDown();
   }
   // The model as si.pwin, written and current, the keyword texts in the memos.
@@ -93,7 +95,8 @@ class QERunTest : public SolidTest {
   }
 
   std::string current;  // the main window's file
-  std::string m_savedApp, m_savedMpiexec;
+  std::string m_savedApp;
+  std::string m_mpiexec;  // the configured mpiexec the window would hand the run
   std::vector<std::string> m_questions;
   bool m_answer = true;
   bool m_saveAccepted = true;  // Save As is confirmed (else cancelled)

@@ -58,7 +58,7 @@ TEST_F(QEStartTest, MpiRunsTakeTheirProcessCountInTheLineAndTheQueue) {
   saveSilicon();
   const std::string mpiexec = file("mpi/mpiexec");
   writeFile(mpiexec, "");
-  model::MpiexecPath = mpiexec;
+  m_mpiexec = mpiexec;
   qeKeywords().SavedCtrl.MPI = true;
   qeKeywords().SavedCtrl.NMPI = " 3";
   start();
@@ -143,7 +143,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
        "", ""},
       {"missing mpiexec",
        [this] {
-         model::MpiexecPath = file("nowhere/mpiexec");
+         m_mpiexec = file("nowhere/mpiexec");
          setenv("PATH", file("nowhere").c_str(), 1);
          qeKeywords().SavedCtrl.MPI = true;
        },

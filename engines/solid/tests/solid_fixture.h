@@ -13,9 +13,9 @@
 #include "engines/solid/qe_post.h"
 #include "engines/solid/qe_run.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/md_cell.h"
-#include "model/program_paths.h"
 #include "model/tests/thrown_by.h"
 
 namespace solid::testing {

@@ -14,7 +14,7 @@
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_post.h"
 #include "engines/solid/tests/qe_run_fixture.h"
-#include "model/program_paths.h"
+#include "fileio/forms/program_paths_in_use.h"
 
 namespace solid {
 namespace {
@@ -93,7 +93,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"bands.x not installed",
        [&] {
          setenv("PATH", file("nowhere").c_str(), 1);
-         return thrownBy([&] { RunBands(file("run")); });
+         return thrownBy([&] { RunBands(file("run"), model::QEProgramPath); });
        },
        "ERROR: failed to execute bands.x"},
       {"a post-processing input that cannot be saved",
@@ -128,7 +128,9 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
          qePostHooks().chooseOpenFile = [&](const std::string&, const std::string&,
                                             const std::string&,
                                             const std::string&) { return missing; };
-         return thrownBy([&] { (void)TQE::LowdinCharge(current, [] { return 0; }, note()); });
+         return thrownBy([&] {
+           (void)TQE::LowdinCharge(current, [] { return 0; }, note(), model::QEProgramPath);
+         });
        },
        "ERROR: failed to open " + missing},
       {"the run's input read back refused: pw.x still gets it",
@@ -145,7 +147,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
        },
        current + ":"},
       {"a pp.x input that cannot be saved",
-       [&] { return thrownBy([&] { (void)RunPP(file("gone"), 6); }); },
+       [&] { return thrownBy([&] { (void)RunPP(file("gone"), 6, model::QEProgramPath); }); },
        "ERROR: failed to save " + file("gone/3dpot.ppin")},
       {"a density input that cannot be saved, an older one beside it",
        [&] {
@@ -155,7 +157,8 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
          writeFile(m_dir / "run" / "3drho.ppin", "&inputpp\n/\n");
          // A folder where the list goes first keeps it from being written.
          writeFile(m_dir / "run" / "3drho.ppin.dos" / "x", "");
-         return thrownBy([&] { (void)TQE::ElectronDensity(current, note()); });
+         return thrownBy(
+             [&] { (void)TQE::ElectronDensity(current, note(), model::QEProgramPath); });
        },
        "ERROR: failed to save " + file("run/3drho.ppin")},
       {"a Grace file that cannot be saved",

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/program_paths.h"
 #include "platform/batch_name.h"
 
 namespace animation {

@@ -40,6 +40,7 @@
 #include "engines/qm/mopac/mopac_setup.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/engine_setup.h"
 #include "mainwindow/form_list.h"
@@ -54,7 +55,6 @@
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "ui/container_controls.h"
@@ -847,7 +847,7 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         if (realMopac && !fs::exists("/usr/bin/mopac")) continue;
         // The MOPAC run takes the queue by its own setting, not this item.
         if (realMopac && queued) continue;
-        std::string& program = fileio::programPathValue(start.programPathKey);
+        std::string& program = fileio::programPathInUse(start.programPathKey);
         program = realMopac ? "/usr/bin/mopac" : standIn.string();
         main->UpdateStartMenuItems();
         main->item("RunWithJM").SetChecked(queued);

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "fileio/atomic_file.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "platform/process.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "ui/bitmap.h"
 #include "ui/dialogs.h"
 #include "ui/tests/form_fixture.h"

@@ -7,10 +7,10 @@
 #include <fstream>
 
 #include "ermod_standins.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "registry/registry.h"
 #include "remote/tests/shared_bed.h"
 #include "ui/tests/form_fixture.h"

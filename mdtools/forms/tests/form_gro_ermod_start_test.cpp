@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "ermod_standins.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mdtools/forms/form_gro_ermod_start_option.h"
 #include "mdtools/forms/form_gro_free_energy_er.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
 #include "registry/registry.h"
 #include "ui/grid_controls.h"
 #include "ui/headless_event_loop.h"

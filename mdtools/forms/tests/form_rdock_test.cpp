@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/program_paths.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "ui/dialogs.h"
 #include "ui/std_controls.h"
 #include "ui/tests/form_fixture.h"

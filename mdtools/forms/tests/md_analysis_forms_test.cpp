@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mdtools/forms/form_gro_analysis.h"
 #include "mdtools/forms/form_gro_save_solvent.h"
 #include "mdtools/forms/form_md_energy_graph.h"
 #include "mdtools/forms/tool_wait.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "platform/run_captured.h"
 #include "registry/registry.h"
 #include "ui/application.h"

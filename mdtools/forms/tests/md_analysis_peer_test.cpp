@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mdtools/forms/form_gro_analysis.h"
 #include "mdtools/forms/form_gro_save_solvent.h"
 #include "mdtools/forms/form_md_energy_graph.h"
@@ -15,7 +16,6 @@
 #include "model/file_reader.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "registry/registry.h"
 #include "ui/bitmap.h"
 #include "ui/container_controls.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "remote/forms/form_submit_job.h"
 #include "remote/forms/tests/window_file_stub.h"
 #include "remote/host_keys.h"

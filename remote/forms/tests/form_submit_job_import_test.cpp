@@ -4,11 +4,11 @@
 
 #include "engines/qm/hooks.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "remote/forms/form_submit_job.h"

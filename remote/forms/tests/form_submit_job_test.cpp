@@ -1,6 +1,7 @@
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "remote/forms/form_submit_job.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "remote/forms/form_llsubmit_setup.h"

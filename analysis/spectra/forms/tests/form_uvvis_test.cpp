@@ -7,9 +7,9 @@
 
 #include "analysis/spectra/forms/mosf_run.h"
 #include "analysis/spectra/tests/mosf_table.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
-#include "model/program_paths.h"
 #include "registry/registry.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"

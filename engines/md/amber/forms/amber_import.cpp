@@ -13,6 +13,7 @@
 #include "engines/md/gromacs/forms/gromacs_import.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
@@ -22,7 +23,6 @@
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
-#include "model/program_paths.h"
 #include "model/redraw.h"
 #include "model/store_bonds.h"
 #include "model/store_editing.h"
@@ -124,12 +124,12 @@ std::string TAmberImport::ImportAmberRestart(
     throw std::runtime_error("No available restart file.");
   if (!model::FileExists(inFolder(work, "prmtop")))
     throw std::runtime_error("No available topology file.");
-  requireAmberHome();
+  requireAmberHome(model::AmberHome);
   const std::string pdb = inFolder(work, "restrt.pdb");
   std::error_code ec;
   // A stale PDB would pass the check below after a failed conversion.
   fs::remove(pdb, ec);
-  runAmberProgram(work, "ambpdb", {"-p", "prmtop"}, "restrt", "restrt.pdb", "ambpdb.log");
+  runAmberProgram(model::AmberHome, work, "ambpdb", {"-p", "prmtop"}, "restrt", "restrt.pdb", "ambpdb.log");
   if (!model::FileExists(pdb) || fs::file_size(pdb, ec) == 0)
     throw std::runtime_error("Failed to convert the restart file to PDB.");
   // The molecule stays attached to the structure the user opened, not to the run's output.
@@ -181,7 +181,7 @@ std::string TAmberImport::ImportAmberMdcrd(
   if (topology.empty()) return "";
   if (!model::FileExists(trajectory)) throw std::runtime_error("The trajectory file not found.");
   if (!model::FileExists(topology)) throw std::runtime_error("The topology file not found.");
-  requireAmberHome();
+  requireAmberHome(model::AmberHome);
   // cpptraj takes the rest of its input line as the file name; the run works in the
   // trajectory's folder, so the bare name is enough.
   if (!IsSafeAmberWord(name))
@@ -201,7 +201,7 @@ std::string TAmberImport::ImportAmberMdcrd(
   removeFrameFiles(folder);
   model::WriteFileReplacing(inFolder(folder, "ptrajin"),
                             "trajin " + name + "\ntrajout mdcrd.pdb pdb\n");
-  runAmberProgram(folder, "cpptraj", {topology}, "ptrajin", "ptraj.log", "");
+  runAmberProgram(model::AmberHome, folder, "cpptraj", {topology}, "ptrajin", "ptraj.log", "");
   // A single multi-model file takes the first per-frame name, so both cases go on from there.
   if (model::FileExists(output)) fs::rename(output, frames, ec);
   if (!model::FileExists(frames))

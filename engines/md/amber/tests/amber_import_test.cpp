@@ -15,11 +15,11 @@
 #include "engines/md/amber/tests/amber_fixtures.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/hooks.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
-#include "model/program_paths.h"
 #include "registry/registry.h"
 
 namespace amber {

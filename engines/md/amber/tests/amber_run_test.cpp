@@ -12,10 +12,10 @@
 #include "engines/md/amber/tests/amber_fixtures.h"
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/tests/cell_fixture.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "registry/registry.h"
 
 namespace amber {

@@ -12,6 +12,7 @@
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/program_paths_in_use.h"
 #include "model/store_geometry.h"
 #include "model/store_molecules.h"
 #include "model/view_frame.h"
@@ -27,6 +28,7 @@ RunContext runContextFromWindow(bool runWithJM) {
   context.appPath = model::AppPath;
   context.queueFolder = model::UserFolder();
   context.jobManager = runWithJM;
+  context.programPaths = model::ProgramPathsInUse;
   context.setMoleculeChanged = [](int mark) { model::Store().MoleculeChanged = mark; };
   context.saveMainMolecule = [](const std::string& path) { SaveMoleculeForRun(path); };
   return context;

@@ -12,9 +12,9 @@
 
 #include "cell_fixture.h"
 #include "engines/md/cell/forms/cell_window.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/user_folder.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 
 namespace md {
 namespace {

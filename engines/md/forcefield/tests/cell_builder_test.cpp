@@ -13,10 +13,10 @@
 #include "engines/md/forcefield/mol_ff_list.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/work_files.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/mol2_format.h"
 #include "fileio/molecule_data.h"
 #include "model/file_error.h"
-#include "model/program_paths.h"
 #include "model/store_snapshot.h"
 
 namespace forcefield {

@@ -14,11 +14,11 @@
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "model/store_symbols.h"
 #include "registry/registry.h"
 

@@ -4,6 +4,7 @@
 
 #include "engines/md/lammps/forms/lammps_box_window.h"
 #include "engines/md/lammps/forms/lammps_record.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/user_folder.h"
 #include "model/file_error.h"
 #include "model/messages.h"
@@ -188,7 +189,7 @@ void TFormLammpsKeywords::UpdatePairStyleList() {
 void TFormLammpsKeywords::UpdatePotentialFileList() {
   refill(
       *ComboBoxPotentialFile,
-      InstalledPotentials(model::AppPath).list(ComboBoxUnits->Text(), ComboBoxPairStyle->Text()));
+      InstalledPotentials(model::AppPath, model::LammpsPath).list(ComboBoxUnits->Text(), ComboBoxPairStyle->Text()));
   syncControls();
 }
 
@@ -200,7 +201,7 @@ void TFormLammpsKeywords::showSettings(const LammpsSettings& s) {
   ComboBoxAtomStyle->Items().Assign(AtomStyleList(s.strUnits));
   ComboBoxPairStyle->Items().Assign(PairStyleList(s.strUnits, s.strAtomStyle));
   ComboBoxPotentialFile->Items().Assign(
-      InstalledPotentials(model::AppPath).list(s.strUnits, s.strPairStyle));
+      InstalledPotentials(model::AppPath, model::LammpsPath).list(s.strUnits, s.strPairStyle));
   ui::Fields<S>(*this, fields()).show(s);
   MemoInContents->Lines().Assign(s.strsInContests);
   LabelTimeStep->SetCaption(TimeStepLabel(s.strUnits));
@@ -358,7 +359,7 @@ void TFormLammpsKeywords::LoadSettingFile(const std::string& path) {
   LammpsSettings s = controlSettings();
   SettingFileRead read;
   try {
-    read = lammps::LoadSettingFile(path, s, InstalledPotentials(model::AppPath));
+    read = lammps::LoadSettingFile(path, s, InstalledPotentials(model::AppPath, model::LammpsPath));
   } catch (const model::FileError& e) {
     model::ShowMessage(e.what());
     return;

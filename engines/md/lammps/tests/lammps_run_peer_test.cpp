@@ -17,13 +17,13 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "model/view_frame.h"
 #include "platform/process.h"
 #include "platform/run_captured.h"
@@ -123,7 +123,7 @@ TEST_F(LammpsRunPeerTest, CopperCellRunsTheFilledTemplate) {
       lammps::WriteDataFile(lammpsKeywords(), m_dir.file("cu.xyz"), md::runContextFromWindow(false)),
       m_dir.file("cu.data"));
   TLammps::WriteInFile(lammpsKeywords(), m_dir.file("cu.in"), "", md::moleculeAtomTypes());
-  ::setenv("LAMMPS_POTENTIALS", LammpsPotentialsFolder().c_str(), 1);
+  ::setenv("LAMMPS_POTENTIALS", LammpsPotentialsFolder("").c_str(), 1);
   const auto run =
       platform::runCaptured("/usr/bin/lmp", {"-in", "cu.in", "-log", "none"}, {}, m_dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;

@@ -1,9 +1,9 @@
 #include "engines/qm/conformer/forms/conflex_store_run.h"
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "model/store_bonds.h"
 
 namespace qm::conformer {

@@ -3,12 +3,12 @@
 #include <exception>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/user_folder.h"
 #include "model/hooks.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "platform/process.h"
 #include "ui/dialogs.h"

@@ -10,7 +10,6 @@
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
 #include "mainwindow/user_folder.h"
-#include "model/program_paths.h"
 
 namespace qm::gaussian {
 namespace {
@@ -23,20 +22,15 @@ class GaussianQueueTest : public qm::testing::JobManagerQueueTest {
  protected:
   void SetUp() override {
     JobManagerQueueTest::SetUp();
-    m_savedGaussian = model::GaussianPath;
     fs::create_directories(m_dir.path() / "g09dir");
     // The stand-in says where it runs; held, it stays running until the test has looked at
     // the queue.
     const std::string g09 = m_dir.write(
         "g09dir/g09", "#!/bin/sh\npwd > \"$PWD/ran.part\"\nmv \"$PWD/ran.part\" \"$PWD/ran.txt\"\n");
     fs::permissions(g09, fs::perms::owner_all);
-    model::GaussianPath = holdEngine(g09);
+    m_gaussian = holdEngine(g09);
   }
-  void TearDown() override {
-    model::GaussianPath = m_savedGaussian;
-    JobManagerQueueTest::TearDown();
-  }
-  std::string m_savedGaussian;
+  std::string m_gaussian;
 };
 
 TEST_F(GaussianQueueTest, TheJobManagerRunsTheQueuedBatch) {
@@ -51,6 +45,7 @@ TEST_F(GaussianQueueTest, TheJobManagerRunsTheQueuedBatch) {
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();
+  host.programPaths.GaussianPath = m_gaussian;
   ASSERT_EQ(StartGaussian(m_dir.file("jobs/w.gjf"), host, {}).outcome, RunOutcome::Queued);
   const fs::path ran = m_dir.path() / "jobs" / "w.gjf_temp" / "ran.txt";
   for (int i = 0; i < 2400 && !fs::exists(ran); ++i) std::this_thread::sleep_for(50ms);

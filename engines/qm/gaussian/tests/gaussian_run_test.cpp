@@ -15,7 +15,6 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "model/read_progress.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
@@ -158,15 +157,14 @@ class GaussianRunTest : public fileio::testing::FileioTest {
   void SetUp() override {
     FileioTest::SetUp();
     m_savedApp = model::AppPath;
-    m_savedGaussian = model::GaussianPath;
     model::AppPath = m_dir.path().string() + "/";
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
     // The stand-in for the program: notes its arguments and folder, writes a log.
     std::filesystem::create_directories(m_dir.path() / "g09dir");
-    model::GaussianPath = m_dir.write("g09dir/g09",
-                                      "#!/bin/sh\necho \"$@\" > \"$PWD/args.txt\"\npwd >> "
-                                      "\"$PWD/args.txt\"\necho ' Normal termination' > w.log\n");
-    std::filesystem::permissions(model::GaussianPath, std::filesystem::perms::owner_all);
+    m_gaussian = m_dir.write("g09dir/g09",
+                             "#!/bin/sh\necho \"$@\" > \"$PWD/args.txt\"\npwd >> "
+                             "\"$PWD/args.txt\"\necho ' Normal termination' > w.log\n");
+    std::filesystem::permissions(m_gaussian, std::filesystem::perms::owner_all);
     m_dir.write("w.gjf", "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
     m_input = m_dir.file("w.gjf");
     KeywordText = "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
@@ -175,7 +173,6 @@ class GaussianRunTest : public fileio::testing::FileioTest {
   void TearDown() override {
     platform::setBatchInterpreter({});
     model::AppPath = m_savedApp;
-    model::GaussianPath = m_savedGaussian;
     KeywordText.clear();
     FileioTest::TearDown();
   }
@@ -184,13 +181,19 @@ class GaussianRunTest : public fileio::testing::FileioTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return std::filesystem::exists(p);
   }
-  std::string m_savedApp, m_savedGaussian;
+  // The run is handed the stand-in as its Gaussian, as the window hands it the configured one.
+  RunHost gaussianHost() const {
+    RunHost host;
+    host.programPaths.GaussianPath = m_gaussian;
+    return host;
+  }
+  std::string m_savedApp, m_gaussian;
   std::string m_input;
 };
 
 TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
   std::vector<std::string> noted;
-  RunHost host;
+  RunHost host = gaussianHost();
   host.noteWorkFolder = [&](const std::string& f) { noted.push_back(f); };
   const RunStart start = StartGaussian(m_input, host, {});
   EXPECT_EQ(start.outcome, RunOutcome::Started);
@@ -211,7 +214,7 @@ TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
 
 // The queue line names the user the run was started for, not whoever the process globals say.
 TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCountAndTheRunsUser) {
-  RunHost host;
+  RunHost host = gaussianHost();
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();
@@ -226,7 +229,7 @@ TEST_F(GaussianRunTest, TheInputTheKeywordDialogWroteIsTheOneThatRuns) {
   // to save and the batch is the .gjf's.
   KeywordText = "PM7\r\nw\r\n";
   int prompts = 0;
-  RunHost host;
+  RunHost host = gaussianHost();
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();
@@ -265,17 +268,15 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     m_messages.clear();
-    const std::string program = model::GaussianPath;
-    if (!c.programThere) model::GaussianPath = m_dir.file("none/g09");
     KeywordText = c.keywords;
     GaussianChkFile = c.chk;
     std::vector<std::string> missing;
-    RunHost host;
+    RunHost host = gaussianHost();
+    if (!c.programThere) host.programPaths.GaussianPath = m_dir.file("none/g09");
     host.superimposeOn = [&] { return c.superimpose; };
     host.showProgramNotFound = [&](const std::string& e) { missing.push_back(e); };
     const RunStart start = StartGaussian(m_input, host, {});
     EXPECT_EQ(start.outcome, c.outcome);
-    model::GaussianPath = program;
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
     if (!c.programThere) {
       EXPECT_EQ(missing, std::vector<std::string>{"Gaussian"});
@@ -290,7 +291,7 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
   // The input on disk is what runs: a hydrogen atom cannot be a singlet.
   m_dir.write("w.gjf", "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
   KeywordText = "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
-  const RunStart impossible = StartGaussian(m_input, RunHost{}, {});
+  const RunStart impossible = StartGaussian(m_input, gaussianHost(), {});
   EXPECT_EQ(impossible.outcome, RunOutcome::Stopped);
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
   EXPECT_NE(impossible.failure.find("w.gjf: charge 0 and multiplicity 1 are impossible together: "
@@ -299,7 +300,7 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
       << impossible.failure;
   // Another extension switches to .gjf, which must be saved first.
   KeywordText = "# hf\r\n\r\nw\r\n\r\n0 1";
-  RunHost host;
+  RunHost host = gaussianHost();
   std::string proposed;
   host.saveChangedMolecule = [&](const std::string& p) {
     proposed = p;
@@ -341,7 +342,7 @@ TEST_F(GaussianRunTest, TheHostTellsTheEditTheBatchModeAndTheLanguage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     KeywordText = c.keywords;
-    RunHost host;
+    RunHost host = gaussianHost();
     host.moleculeEdited = [&c] { return c.edited; };
     host.batchMode = c.batch;
     host.japanese = c.japanese;

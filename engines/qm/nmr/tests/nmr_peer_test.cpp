@@ -18,7 +18,6 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "model/tests/thrown_by.h"
 #include "model/text_tokens.h"
 #include "platform/process.h"
@@ -39,14 +38,12 @@ class NmrPeerTest : public fileio::testing::FileioTest {
     model::AppPath = m_dir.path().string() + "/";
     for (const char* program : {"lommerin", "mirtolk"})
       fs::copy_file(fs::path(QV_PROGRAM_DIR) / program, m_dir.path() / program);
-    model::NWChemPath = "/usr/bin/nwchem";
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
     storeWater();
   }
   void TearDown() override {
     platform::setBatchInterpreter({});
     model::AppPath = m_savedApp;
-    model::NWChemPath.clear();
     KeywordText.clear();
     FileioTest::TearDown();
   }
@@ -68,6 +65,7 @@ TEST_F(NmrPeerTest, WaterShieldingsArePlottedAndExported) {
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();
+  host.programPaths.NWChemPath = "/usr/bin/nwchem";
   ASSERT_EQ(nwchem::StartNWChem(input, host, {}).outcome, RunOutcome::Queued);
   const platform::CapturedRun ran = platform::runCaptured(std::string(QV_PROGRAM_DIR) + "/qvbatch",
                                                           {input + ".bat"}, {}, m_dir.path());

@@ -8,7 +8,6 @@
 #include "fileio/text_fields.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
 
@@ -96,7 +95,6 @@ class NWChemCubeTest : public fileio::testing::FileioTest {
   void TearDown() override {
     platform::setBatchInterpreter({});
     model::AppPath = m_savedApp;
-    model::NWChemPath.clear();
     FileioTest::TearDown();
   }
   void script(const std::string& name, const std::string& body) {
@@ -121,16 +119,17 @@ TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
     SCOPED_TRACE(c.label);
     m_messages.clear();
     script("bin/nwchem", c.engine);
-    model::NWChemPath = m_dir.file("bin/nwchem");
     std::vector<std::string> status;
     CubeHost host;
+    host.nwchemPath = m_dir.file("bin/nwchem");
     host.status = [&](const std::string& text) { status.push_back(text); };
     CubeSettings settings;
     settings.keep = true;
     settings.orbital = 4;
     host.appPath = model::AppPath;
     host.basisLabel = "STO-3G";
-    EXPECT_TRUE(NWChemCubeAvailable(m_output, m_output));
+    EXPECT_TRUE(NWChemCubeAvailable(m_output, m_output, host.nwchemPath));
+    EXPECT_FALSE(NWChemCubeAvailable(m_output, m_output, m_dir.file("bin/none")));
     const CubeJob job = MakeNWChemCube(m_output, settings, host);
     EXPECT_EQ(job.made, c.made);
     EXPECT_EQ(fs::exists(m_dir.file("for017")), c.made);
@@ -148,6 +147,7 @@ TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
   debug.debugShown = true;
   debug.appPath = model::AppPath;
   debug.basisLabel = "STO-3G";
+  debug.nwchemPath = m_dir.file("bin/nwchem");
   CubeSettings density;
   density.kind = "Density";
   density.keep = true;

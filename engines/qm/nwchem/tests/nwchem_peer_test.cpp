@@ -20,7 +20,6 @@
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "platform/process.h"
 #include "platform/run_captured.h"
 
@@ -41,14 +40,12 @@ class NWChemPeerTest : public fileio::testing::FileioTest {
     model::AppPath = m_dir.path().string() + "/";  // the queue file and the tee live here
     for (const char* program : {"lommerin", "mirtolk"})
       fs::copy_file(fs::path(QV_PROGRAM_DIR) / program, m_dir.path() / program);
-    model::NWChemPath = "/usr/bin/nwchem";
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
     storeWater();
   }
   void TearDown() override {
     platform::setBatchInterpreter({});
     model::AppPath = m_savedApp;
-    model::NWChemPath.clear();
     KeywordText.clear();
     FileioTest::TearDown();
   }
@@ -59,6 +56,7 @@ class NWChemPeerTest : public fileio::testing::FileioTest {
     CubeHost host;
     host.appPath = model::AppPath;
     host.basisLabel = basisLabel;
+    host.nwchemPath = "/usr/bin/nwchem";
     return host;
   }
 
@@ -73,6 +71,7 @@ class NWChemPeerTest : public fileio::testing::FileioTest {
     host.runWithJM = true;
     host.appPath = model::AppPath;
     host.queueFolder = model::UserFolder();
+    host.programPaths.NWChemPath = "/usr/bin/nwchem";
     EXPECT_EQ(StartNWChem(input, host, {}).outcome, RunOutcome::Queued);
     const platform::CapturedRun ran = platform::runCaptured(
         std::string(QV_PROGRAM_DIR) + "/qvbatch", {input + ".bat"}, {}, m_dir.path());
@@ -137,7 +136,7 @@ print(*d.atomcoords[-1].ravel(), *(-d.atomcharges['mulliken']), *d.moments[1], d
                 v[17 + static_cast<std::size_t>(m - 2)], 1e-3);
 
   // The orbital cube of the result: NWChem's DPLOT on the moved vectors, then mirtolk.
-  ASSERT_TRUE(NWChemCubeAvailable(out, out));
+  ASSERT_TRUE(NWChemCubeAvailable(out, out, "/usr/bin/nwchem"));
   CubeSettings homo;
   homo.orbital = 5;
   homo.points = 21;
@@ -167,7 +166,7 @@ TEST_F(NWChemPeerTest, TheCubeJobRebuildsAPureOrNamedBasis) {
     const NWChemOutput ours = readNWChemOutput(out);
     EXPECT_EQ(ours.basisLabel, c.label);
     EXPECT_EQ(ours.sphericalBasis, c.spherical);
-    ASSERT_TRUE(NWChemCubeAvailable(out, out));
+    ASSERT_TRUE(NWChemCubeAvailable(out, out, "/usr/bin/nwchem"));
     CubeSettings homo;
     homo.orbital = 5;
     homo.points = 21;

@@ -15,7 +15,6 @@
 #include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/tests/job_manager_fixture.h"
 #include "mainwindow/user_folder.h"
-#include "model/program_paths.h"
 
 namespace qm::nwchem {
 namespace {
@@ -40,8 +39,8 @@ TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
   const std::string input = m_dir.file("jobs/w.nw");
   SaveGJF(input, 1);
   model::Store().MoleculeChanged = 0;
-  model::NWChemPath = holdEngine("/usr/bin/nwchem");
   RunHost host;
+  host.programPaths.NWChemPath = holdEngine("/usr/bin/nwchem");
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();
@@ -63,7 +62,6 @@ TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
   }
   EXPECT_EQ(out.atoms.size(), 3u);
   EXPECT_TRUE(out.dipoleRead);
-  model::NWChemPath.clear();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "model/program_paths.h"
 #include "platform/batch_name.h"
 
 namespace qm::nwchem {
@@ -72,12 +71,13 @@ TEST(NWChemBatchTest, NamesThatWouldChangeTheLineAreRefused) {
 }
 
 TEST(NWChemBatchTest, EngineRowOfTheRunPattern) {
-  model::NWChemPath = "/usr/bin/nwchem";
   int dialogs = 0;
-  const EngineRun run = nwchemEngineRun([&] {
-    ++dialogs;
-    return std::string();
-  });
+  const EngineRun run = nwchemEngineRun(
+      [&] {
+        ++dialogs;
+        return std::string();
+      },
+      "/usr/bin/nwchem");
   EXPECT_EQ(run.name, "NWChem");
   EXPECT_EQ(run.inputType, "nwchem");
   EXPECT_EQ(run.extensions, std::vector<std::string>{"nw"});
@@ -87,7 +87,6 @@ TEST(NWChemBatchTest, EngineRowOfTheRunPattern) {
   EXPECT_FALSE(run.precheck);
   EXPECT_EQ(run.keywordDialog(), "");
   EXPECT_EQ(dialogs, 1);
-  model::NWChemPath.clear();
 }
 
 }  // namespace

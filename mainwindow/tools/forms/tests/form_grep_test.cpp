@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/current_file.h"
-#include "model/program_paths.h"
 #include "ui/events.h"
 #include "ui/list_controls.h"
 #include "ui/std_controls.h"

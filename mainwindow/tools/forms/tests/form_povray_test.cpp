@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
-#include "model/program_paths.h"
 #include "ui/list_controls.h"
 #include "ui/std_controls.h"
 #include "ui/tests/form_fixture.h"

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_free_energy_bar.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/list_controls.h"

@@ -29,7 +29,7 @@ class FormLammpsKeywordsTest : public md::testing::CellTest {
     app->setDialogs(&dialogs);
     m_savedApp = model::AppPath;
     model::AppPath = (m_dir.path() / "").string();
-    LoadDefaultSettings(lammpsKeywords(), model::AppPath, model::AppPath);
+    LoadDefaultSettings(lammpsKeywords(), model::AppPath, model::AppPath, "");
   }
   void TearDown() override {
     form.reset();
@@ -170,7 +170,7 @@ TEST_F(FormLammpsKeywordsTest, DefaultFileIsLoadedAtStart) {
   s.strPairStyle = "eam";
   s.strsInContests = {"units metal", "shell rm -f x"};
   SaveSettingFile(m_dir.file("lammps_default.lmp_set"), s);
-  LoadDefaultSettings(lammpsKeywords(), model::AppPath, model::AppPath);
+  LoadDefaultSettings(lammpsKeywords(), model::AppPath, model::AppPath, "");
   make();
   EXPECT_EQ(lammpsKeywords().GetUnits(), "metal");
   EXPECT_EQ(lammpsKeywords().settings.strsInContests, s.strsInContests);
@@ -182,7 +182,7 @@ TEST_F(FormLammpsKeywordsTest, DefaultFileIsLoadedAtStart) {
 TEST_F(FormLammpsKeywordsTest, UnreadableDefaultFileThrowsAndKeepsTheDefaults) {
   std::filesystem::create_directories(m_dir.file("lammps_default.lmp_set"));
   lammpsKeywords().settings.strUnits = "metal";
-  EXPECT_THROW(LoadDefaultSettings(lammpsKeywords(), model::AppPath, model::AppPath),
+  EXPECT_THROW(LoadDefaultSettings(lammpsKeywords(), model::AppPath, model::AppPath, ""),
                model::FileError);
   EXPECT_EQ(lammpsKeywords().GetUnits(), LammpsSettings{}.strUnits);
   EXPECT_FALSE(lammpsKeywords().templateFromFile);

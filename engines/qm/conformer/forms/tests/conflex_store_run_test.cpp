@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "engines/qm/conformer/tests/vorlune_fixture.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
 #include "model/molecule_store.h"
-#include "model/program_paths.h"
 #include "platform/run_captured.h"
 
 namespace qm::conformer {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/conformer/forms/tests/form_fixture.h"
-#include "model/program_paths.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "ui/ui.h"
 
 namespace qm::conformer {
