@@ -10,6 +10,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/hooks.h"
 #include "fileio/text_fields.h"
@@ -132,7 +133,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
   handlers["editlst"] = [this] {
     const std::string file = chosenFile(*OpenDialog1, model::CurrentBaseName + ".lst",
                                         "CNDO/S OutFile(*.lst)|*.lst*|All(*.*)|*.*");
-    if (!file.empty()) model::OpenInEditor(file);
+    if (!file.empty()) model::OpenInEditor(file, model::EditorPath);
   };
   // The batch mode "-cndos"; a run that gave no listing ends it with an error.
   fileio::hooks().StartCNDOS = [host](const std::string& path) {

@@ -47,6 +47,7 @@ cf::VorluneHost TFormMain::conformerHost() {
   cf::VorluneHost host;
   host.appPath = runEnvironment().appPath;
   host.userFolder = model::UserFolder();
+  host.editorPath = model::EditorPath;
   host.superimposeLocked = [&main] { return main.IsSuperimposeLocked(); };
   host.saveChangedMolecule = [&main](const std::string& proposed) {
     return main.saveBeforeRun(proposed);

@@ -159,7 +159,7 @@ void TFormMain::addFileMenus(ui::MenuHandlers& handlers) {
     }
   };
   handlers["GEMS"] = [this] { toggle("GEMS"); };
-  handlers["editData"] = [] { runGuarded([] { model::OpenInEditor(model::CurrentFile); }); };
+  handlers["editData"] = [] { runGuarded([] { model::OpenInEditor(model::CurrentFile, model::EditorPath); }); };
   handlers["EditGroMdrunLog"] = [this] {
     model::SplitCurrentFile();
     const std::string file =
@@ -171,7 +171,7 @@ void TFormMain::addFileMenus(ui::MenuHandlers& handlers) {
       ui::ShowMessage("ERROR:" + file + " not found");
       return;
     }
-    runGuarded([&] { model::OpenInEditor(file); });
+    runGuarded([&] { model::OpenInEditor(file, model::EditorPath); });
   };
   handlers["EditGroOut"] = [this] {
     EditOutputFile(".out", "Gromacs Output File(*.out)|*.out|All(*.*)|*.*");
@@ -187,7 +187,7 @@ void TFormMain::addFileMenus(ui::MenuHandlers& handlers) {
     const std::string file =
         chooseFileToEdit(model::CurrentFolder, model::CurrentBaseName + ".oms",
                          "Mosf OutFile(*.oms,*.mut)|*.mut*;*.oms|All(*.*)|*.*");
-    if (!file.empty()) runGuarded([&] { model::OpenInEditor(file); });
+    if (!file.empty()) runGuarded([&] { model::OpenInEditor(file, model::EditorPath); });
   };
   handlers["N3Dview"] = [this] { runGuarded([this] { N3DviewClick(); }); };
   handlers["jmol"] = [this] { runGuarded([this] { jmolClick(); }); };

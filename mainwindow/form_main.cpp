@@ -740,7 +740,7 @@ void TFormMain::EditOutputFile(const std::string& suffix, const std::string& fil
   if (!OpenDialog1->Execute()) return;
   const std::string path = OpenDialog1->FileName();
   if (model::FileExists(path)) {
-    model::OpenInEditor(path);
+    model::OpenInEditor(path, model::EditorPath);
   } else {
     ui::ShowMessage("ERROR:" + path + " not found");
   }

@@ -279,11 +279,11 @@ void TFormMain::editLogFile(const std::string& proposedExtension) {
     if (model::EditorPath == "notepad" && model::GetLineEndKind(file) == 10) {
       const std::string copy = model::StackPath + model::PathDelim + "quorva_temp2.out";
       model::CopyFileCrlf(file, copy);
-      model::OpenInEditor(copy);
+      model::OpenInEditor(copy, model::EditorPath);
     } else {
       std::error_code ignored;  // there is usually none to remove
       std::filesystem::remove(model::CurrentFolder + model::PathDelim + "quorva_temp.out", ignored);
-      model::OpenInEditor(file);
+      model::OpenInEditor(file, model::EditorPath);
     }
   });
 }
@@ -320,7 +320,7 @@ void TFormMain::formChkClick() {
   model::CurrentFile = chk;
   model::SplitCurrentFile();
   // The formatted checkpoint is looked for as <name>.fch beside the checkpoint.
-  model::OpenInEditor(folder + model::PathDelim + base + ".fch");
+  model::OpenInEditor(folder + model::PathDelim + base + ".fch", model::EditorPath);
 }
 
 }  // namespace mainwindow

@@ -72,7 +72,7 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
   // Through the message layer, which a batch mode prints rather than shows.
   host.tell = [](const std::string& message) { model::ShowMessage(message); };
   host.saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
-  host.openListing = [](const std::string& path) { model::OpenInEditor(path); };
+  host.openListing = [](const std::string& path) { model::OpenInEditor(path, model::EditorPath); };
   host.closeKeywordDialog = [] {
     if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) dialog->Close();
   };

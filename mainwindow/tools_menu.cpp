@@ -4,6 +4,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
@@ -146,7 +147,7 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
           // Written beside the molecule, whole or not at all, and opened for the user to read.
           (std::filesystem::path(model::CurrentFolder) / "xj_radgyr.txt").string();
       fileio::writeFileAtomically(report, tools::RadiusOfGyrationReport());
-      model::OpenInEditor(report);
+      model::OpenInEditor(report, model::EditorPath);
     });
   };
 }

@@ -72,6 +72,7 @@ struct BarScriptOptions {
   std::string exeSuffix;      // "_d" for double precision mdrun
   std::string optMdrun;       // the mdrun options of the GROMACS settings
   std::string freeEnergyDir;  // the program's FreeEnergy folder (local scripts)
+  std::string cygwinRoot;     // the Cygwin folder the local paths are seen from (CygwinPath)
 };
 // The script of lambda state jobId (0-based): every reference run repeated in its own folder
 // <run>_<jobId> with the free-energy block merged into its parameters, structures chained

@@ -52,9 +52,10 @@ std::string CommandTemplate(TIssueCygwinCommandType kind) {
 }
 
 std::vector<std::string> ReplaceOutputName(const std::vector<std::string>& lines,
-                                           const std::string& output) {
+                                           const std::string& output,
+                                           const std::string& cygwinRoot) {
   // The command runs in Cygwin's shell, so the output name goes in as a Cygwin path.
-  const std::string word = model::WinPathToCygwin(output);
+  const std::string word = model::WinPathToCygwin(output, cygwinRoot);
   std::vector<std::string> out;
   for (std::string line : lines) {
     // The search goes on past the inserted name, in case the name holds the placeholder itself.

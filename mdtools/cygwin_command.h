@@ -22,9 +22,11 @@ std::string CommandCaption(TIssueCygwinCommandType kind);
 std::string CommandTemplate(TIssueCygwinCommandType kind);
 
 // Every %OUTPUTNAME% of every line becomes the output's bash form (each shell-special
-// character escaped), replaced as plain text.
+// character escaped; model::WinPathToCygwin with the Cygwin folder `cygwinRoot`), replaced as
+// plain text.
 std::vector<std::string> ReplaceOutputName(const std::vector<std::string>& lines,
-                                           const std::string& output);
+                                           const std::string& output,
+                                           const std::string& cygwinRoot);
 // The lines joined into one command, each followed by ";".
 std::string JoinCommandLines(const std::vector<std::string>& lines);
 

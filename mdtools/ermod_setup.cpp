@@ -12,7 +12,6 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
-#include "model/program_paths_in_use.h"
 
 namespace mdtools {
 
@@ -25,8 +24,8 @@ const char* const kErrorFlag = "[ERMOD INTERFACE ERROR FLAG]";
 // A fixed seed makes a debug run repeatable.
 constexpr int kDebugSeed = 67324816;
 
-std::string bashPath(const std::string& path) {
-  return model::WinPathToCygwin(path);
+std::string bashPath(const std::string& path, const std::string& cygwinRoot) {
+  return model::WinPathToCygwin(path, cygwinRoot);
 }
 
 std::string inFolder(const std::string& folder, const std::string& name) {
@@ -108,14 +107,14 @@ bool solventCountsMatch(const std::string& solutionCounts, const std::string& so
   return model::StrToIntDef(solution[1], 0) == model::StrToIntDef(solvent[0], 0);
 }
 
-std::string ermodFolder() {
+std::string ermodFolder(const std::string& cygwinRoot) {
   // ERmod is installed under Cygwin's /usr/local.
-  return model::ProgramPathsInUse.CygwinPath + "/usr/local/ermod";
+  return cygwinRoot + "/usr/local/ermod";
 }
 
-bool ErmodProgramsPresent() {
-  return model::FileExists(ermodFolder() + "/bin/ermod") &&
-         model::FileExists(ermodFolder() + "/bin/slvfe");
+bool ErmodProgramsPresent(const std::string& cygwinRoot) {
+  return model::FileExists(ermodFolder(cygwinRoot) + "/bin/ermod") &&
+         model::FileExists(ermodFolder(cygwinRoot) + "/bin/slvfe");
 }
 
 std::string freeEnergyFolder(const std::string& appPath) {
@@ -139,48 +138,45 @@ namespace {
 // ERmod's folder as bash on this machine sees it. WinPathToCygwin drops a CygwinPath
 // prefix because Cygwin's bash is rooted there; the system's bash is rooted at "/", so the
 // whole path is kept and only escaped.
-std::string ermodFolderForBash() {
-  const std::string folder = ermodFolder(), root = model::ProgramPathsInUse.CygwinPath;
-  model::ProgramPathsInUse.CygwinPath.clear();
-  const std::string path = bashPath(folder);
-  model::ProgramPathsInUse.CygwinPath = root;
-  return path;
+std::string ermodFolderForBash(const std::string& cygwinRoot) {
+  return bashPath(ermodFolder(cygwinRoot), "");
 }
 
 }  // namespace
 
-std::vector<std::string> ermodToolsScript(const ErmodSystems& s, const TERmodOption& options) {
+std::vector<std::string> ermodToolsScript(const ErmodSystems& s, const TERmodOption& options,
+                                          const std::string& cygwinRoot) {
   const bool lammps = s.solver == md::MDSolverLammps;
   const std::string tools =
       std::string("${DIR_ERMOD}/share/ermod/tools/") + (lammps ? "LAMMPS" : "gromacs");
   std::vector<std::string> lines = {"#!/bin/bash", ""};
   banner(lines, "      ERmod tools START          ");
-  lines.push_back("export DIR_ERMOD=" + ermodFolderForBash());
+  lines.push_back("export DIR_ERMOD=" + ermodFolderForBash(cygwinRoot));
   lines.push_back("ERR=0");
   if (lammps)
     lines.push_back(tools + "/gen_structure -v --data " +
-                    bashPath(lammpsRunFile(s.solution, ".data")) + " -s " +
-                    bashPath(options.soluteName) + " || ERR=1");
+                    bashPath(lammpsRunFile(s.solution, ".data"), cygwinRoot) + " -s " +
+                    bashPath(options.soluteName, cygwinRoot) + " || ERR=1");
   else
     lines.push_back(tools + "/gen_structure -v --top " +
-                    bashPath(inFolder(s.solution, "gmx_tmp.top")) + " -s gmx_tmp || ERR=1");
+                    bashPath(inFolder(s.solution, "gmx_tmp.top"), cygwinRoot) + " -s gmx_tmp || ERR=1");
   errorBlock(lines, "Failed to exec gen_structure");
   // The solution system works in soln, the pure solvent reference in refs, as ERmod expects.
   lines.push_back("cd soln");
   const auto log = [&](const std::string& system) {
     return lammps ? lammpsRunFile(system, ".log") : inFolder(system, "gmx_tmp_mdrun.log");
   };
-  std::string input = tools + "/gen_input -v --traj " + bashPath(systemTrajectory(s, s.solution)) +
-                      " --log " + bashPath(log(s.solution));
-  if (lammps) input += " --input " + bashPath(s.solution);
+  std::string input = tools + "/gen_input -v --traj " + bashPath(systemTrajectory(s, s.solution), cygwinRoot) +
+                      " --log " + bashPath(log(s.solution), cygwinRoot);
+  if (lammps) input += " --input " + bashPath(s.solution, cygwinRoot);
   lines.push_back(input + " || ERR=1");
   errorBlock(lines, "Failed to exec gen_input for solution system");
   lines.push_back("cd ../refs");
   // --rigid or --flexible tells gen_input how the solute is inserted into the reference.
-  input = tools + "/gen_input -v --traj " + bashPath(systemTrajectory(s, s.solvent)) + " --log " +
-          bashPath(log(s.solvent)) + " --" + GetSoluteType(s.solver, s.solute) + " " +
-          bashPath(s.solute);
-  if (lammps) input += " --input " + bashPath(s.solvent);
+  input = tools + "/gen_input -v --traj " + bashPath(systemTrajectory(s, s.solvent), cygwinRoot) + " --log " +
+          bashPath(log(s.solvent), cygwinRoot) + " --" + GetSoluteType(s.solver, s.solute) + " " +
+          bashPath(s.solute, cygwinRoot);
+  if (lammps) input += " --input " + bashPath(s.solvent, cygwinRoot);
   lines.push_back(input + " || ERR=1");
   errorBlock(lines, "Failed to exec gen_input for solvent system");
   banner(lines, "      ERmod tools END            ");
@@ -189,11 +185,12 @@ std::vector<std::string> ermodToolsScript(const ErmodSystems& s, const TERmodOpt
 }
 
 std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOption& options,
-                                        bool isRemote, const std::string& appPath) {
+                                        bool isRemote, const std::string& appPath,
+                                        const std::string& cygwinRoot) {
   const std::string bin = isRemote ? "" : "${DIR_ERMOD}/bin/";
   const std::string ermod = bin + "ermod", slvfe = bin + "slvfe";
   const std::string progress =
-      isRemote ? "progress_ermod.py" : bashPath(freeEnergyFolder(appPath)) + "/progress_ermod.py";
+      isRemote ? "progress_ermod.py" : bashPath(freeEnergyFolder(appPath), cygwinRoot) + "/progress_ermod.py";
   // A remote host runs ermod from its PATH under MPI; here it runs with OpenMP threads.
   const std::string prefix = isRemote ? "mpirun -np " + std::to_string(options.NMPI) + " " : "";
   std::vector<std::string> lines = {"#!/bin/bash", ""};
@@ -206,8 +203,8 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
                   "elif [ -n \"$SGE_O_WORKDIR\" ]; then", "  cd \"$SGE_O_WORKDIR\"", "fi"});
   lines.insert(lines.end(), {"pwd", "ls -sl *"});
   if (!isRemote) {
-    lines.push_back("export DIR_ERMOD=" + ermodFolderForBash());
-    lines.push_back("export PYTHONPATH=${PYTHONPATH}:" + bashPath(freeEnergyFolder(appPath)));
+    lines.push_back("export DIR_ERMOD=" + ermodFolderForBash(cygwinRoot));
+    lines.push_back("export PYTHONPATH=${PYTHONPATH}:" + bashPath(freeEnergyFolder(appPath), cygwinRoot));
   }
   lines.insert(lines.end(), {"ERR=0", "cd soln"});
   if (isRemote) {
@@ -231,7 +228,7 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
     waitFor(lines, "SltInfo");
     lines.insert(lines.end(), {"echo \"[ERMOD] done.\"",
                                // ERmod reads the solute's structure under the fixed name SltConf.
-                               "ln -s slt." + bashPath(GetFileSuffix(s.solute)) + " SltConf"});
+                               "ln -s slt." + bashPath(GetFileSuffix(s.solute), cygwinRoot) + " SltConf"});
   }
   lines.insert(lines.end(), {"date", "echo \"[Start(slv)] \" `date +\"%s\"`"});
   ermodRun(lines, prefix, ermod, progress);

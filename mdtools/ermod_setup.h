@@ -48,10 +48,11 @@ bool hasGromacsRunFiles(const std::string& folder);
 // equal the solvent's first (text that is no integer counts 0, a missing count fails).
 bool solventCountsMatch(const std::string& solutionCounts, const std::string& solventCounts);
 
-// ERmod's folder: CygwinPath + "/usr/local/ermod" (/usr/local/ermod here).
-std::string ermodFolder();
+// ERmod's folder: the Cygwin folder `cygwinRoot` (the settings' CygwinPath) +
+// "/usr/local/ermod" (/usr/local/ermod here).
+std::string ermodFolder(const std::string& cygwinRoot);
 // Both ermod and slvfe are in its bin folder.
-bool ErmodProgramsPresent();
+bool ErmodProgramsPresent(const std::string& cygwinRoot);
 // The installed support scripts of the program folder appPath (with its trailing "/"):
 // appPath + "FreeEnergy".
 std::string freeEnergyFolder(const std::string& appPath);
@@ -62,13 +63,16 @@ std::string lammpsRunFile(const std::string& input, const std::string& suffix);
 std::string systemTrajectory(const ErmodSystems& systems, const std::string& system);
 
 // ermodtools.sh: gen_structure in the work folder, gen_input in soln and in refs, each
-// followed by the error flag on failure. Every path is in its escaped bash form.
-std::vector<std::string> ermodToolsScript(const ErmodSystems& systems, const TERmodOption& options);
+// followed by the error flag on failure. Every path is in its escaped bash form
+// (model::WinPathToCygwin with the Cygwin folder `cygwinRoot`).
+std::vector<std::string> ermodToolsScript(const ErmodSystems& systems, const TERmodOption& options,
+                                          const std::string& cygwinRoot);
 // ermod.sh: ermod in soln and in refs, each beside the progress script, then slvfe into
 // stdout.slvfe. The remote form waits for the uploaded marker files and links the data; the
 // local one takes the progress script from the program folder appPath.
 std::vector<std::string> ermodRunScript(const ErmodSystems& systems, const TERmodOption& options,
-                                        bool isRemote, const std::string& appPath);
+                                        bool isRemote, const std::string& appPath,
+                                        const std::string& cygwinRoot);
 
 enum class ToolsLog { Clean, Flagged, Unreadable };
 // Flagged when a line equals "[ERMOD INTERFACE ERROR FLAG]" (a CR before the line end is

@@ -4,15 +4,16 @@
 
 #include "engines/md/cell/run_utilities.h"
 #include "model/process_routines.h"
-#include "model/program_paths_in_use.h"
 #include "platform/batch_name.h"
 
 namespace mdtools {
 
 namespace fs = std::filesystem;
 
-RDockRun rdockRun(const std::string& prmPath, const std::string& ligandPath) {
+RDockRun rdockRun(const std::string& prmPath, const std::string& ligandPath,
+                  const std::string& cygwinRoot) {
   RDockRun run;
+  run.cygwinRoot = cygwinRoot;
   const fs::path prm(prmPath);
   run.folder = prm.parent_path().string();
   run.prm = prm.filename().string();
@@ -26,9 +27,9 @@ RDockRun rdockRun(const std::string& prmPath, const std::string& ligandPath) {
 
 std::string rdockScript(const RDockRun& run) {
   // Names from the user's files go into bash lines: each becomes one escaped word.
-  const std::string prm = model::WinPathToCygwin(run.prm);
-  const std::string lig = model::WinPathToCygwin(run.ligand);
-  const std::string base = model::WinPathToCygwin(run.base);
+  const std::string prm = model::WinPathToCygwin(run.prm, run.cygwinRoot);
+  const std::string lig = model::WinPathToCygwin(run.ligand, run.cygwinRoot);
+  const std::string base = model::WinPathToCygwin(run.base, run.cygwinRoot);
   return "#!/bin/bash\n"
          "\n"
          "rbcavity -r " +
@@ -52,9 +53,10 @@ std::string rdockScript(const RDockRun& run) {
 
 std::string rdockCommandLine(const RDockRun& run) {
   // --login sets up Cygwin's PATH, where the rDock programs are found.
-  return "\"" + platform::batchName(model::ProgramPathsInUse.CygwinPath, platform::BatchQuoting::Quoted) +
-         "/bin/bash\" --login -c \"cd " + md::batchBashPath(run.folder) + ";bash " +
-         md::batchBashPath(fs::path(run.script).filename().string()) + "\"";
+  return "\"" + platform::batchName(run.cygwinRoot, platform::BatchQuoting::Quoted) +
+         "/bin/bash\" --login -c \"cd " + md::batchBashPath(run.folder, run.cygwinRoot) +
+         ";bash " + md::batchBashPath(fs::path(run.script).filename().string(), run.cygwinRoot) +
+         "\"";
 }
 
 }  // namespace mdtools

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "model/hooks.h"
-#include "model/program_paths_in_use.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
 
@@ -114,14 +113,14 @@ bool ExecAndWaitTimeout(const std::string& commandLine, int show, int limitMilli
   return waitWithLimit(spec, show, limitMilliseconds);
 }
 
-std::string WinPathToCygwin(const std::string& path) {
+std::string WinPathToCygwin(const std::string& path, const std::string& cygwinRoot) {
   std::string p = path;
   // Only in a Windows path is a backslash a folder separator. Here it is an ordinary
   // character of a name, and rewriting it would let a folder named bs\..\x stand for x.
   if (isWindowsPath(p))
     for (char& c : p)
       if (c == '\\') c = '/';
-  std::string root = ProgramPathsInUse.CygwinPath;
+  std::string root = cygwinRoot;
   if (isWindowsPath(root))
     for (char& c : root)
       if (c == '\\') c = '/';
@@ -148,8 +147,9 @@ std::string WinPathToCygwin(const std::string& path) {
   return out;
 }
 
-bool RunInCygwin(const std::string& command, int show, int timeoutMilliseconds) {
-  std::string root = ProgramPathsInUse.CygwinPath;
+bool RunInCygwin(const std::string& command, int show, int timeoutMilliseconds,
+                 const std::string& cygwinRoot) {
+  std::string root = cygwinRoot;
   while (!root.empty() && (root.back() == '/' || root.back() == '\\')) root.pop_back();
   // --login, so Cygwin's profile sets PATH the way an interactive shell has it.
   const platform::ProcessSpec spec(root + "/bin/bash", {"--login", "-c", command});
@@ -157,17 +157,17 @@ bool RunInCygwin(const std::string& command, int show, int timeoutMilliseconds) 
 }
 
 bool RunInCygwinDir(const std::string& folder, const std::string& command, int show,
-                    int timeoutMilliseconds) {
+                    int timeoutMilliseconds, const std::string& cygwinRoot) {
   // The folder is escaped; the command is the caller's own shell text.
-  return RunInCygwin("cd " + WinPathToCygwin(folder) + ";" + command, show, timeoutMilliseconds);
+  return RunInCygwin("cd " + WinPathToCygwin(folder, cygwinRoot) + ";" + command, show,
+                     timeoutMilliseconds, cygwinRoot);
 }
 
-void OpenInEditor(const std::string& file) {
+void OpenInEditor(const std::string& file, const std::string& editorPath) {
   // The configured editor, if it is there. Older settings named vim, which started without a
   // terminal shows nothing: it counts as no choice.
-  const std::string& chosen = ProgramPathsInUse.EditorPath;
-  if (!chosen.empty() && chosen != "/usr/bin/vim" && platform::findProgram(chosen)) {
-    platform::startDetached(platform::ProcessSpec(chosen, {file}));
+  if (!editorPath.empty() && editorPath != "/usr/bin/vim" && platform::findProgram(editorPath)) {
+    platform::startDetached(platform::ProcessSpec(editorPath, {file}));
     return;
   }
   // The user's own editor is a terminal program by convention: it gets a terminal of its own.

@@ -35,22 +35,23 @@ void execAndWaitIn(const std::string& folder, const std::string& commandLine, in
                                       int limitMilliseconds);
 
 // The bash form of a path: in a Windows path (a drive or a share) "\" becomes "/" (elsewhere
-// it is part of a name and stays, escaped), a drive "C:" becomes "/cygdrive/c", the
-// CygwinPath prefix is dropped, and every character the shell treats specially (blanks
-// included) is escaped with a backslash, so the result is one word for bash whatever the
-// name holds.
-std::string WinPathToCygwin(const std::string& path);
-// Runs the command through bash (CygwinPath + "/bin/bash --login -c", the command passed as
+// it is part of a name and stays, escaped), a drive "C:" becomes "/cygdrive/c", the prefix of
+// the Cygwin folder `cygwinRoot` (the settings' CygwinPath; empty for the system's bash) is
+// dropped, and every character the shell treats specially (blanks included) is escaped with
+// a backslash, so the result is one word for bash whatever the name holds.
+std::string WinPathToCygwin(const std::string& path, const std::string& cygwinRoot);
+// Runs the command through bash (cygwinRoot + "/bin/bash --login -c", the command passed as
 // one argument) and waits at most timeoutMilliseconds; true when the time ran out.
-[[nodiscard]] bool RunInCygwin(const std::string& command, int show, int timeoutMilliseconds);
-// "cd " + WinPathToCygwin(folder) + ";" + command through RunInCygwin.
+[[nodiscard]] bool RunInCygwin(const std::string& command, int show, int timeoutMilliseconds,
+                               const std::string& cygwinRoot);
+// "cd " + WinPathToCygwin(folder, cygwinRoot) + ";" + command through RunInCygwin.
 [[nodiscard]] bool RunInCygwinDir(const std::string& folder, const std::string& command, int show,
-                                  int timeoutMilliseconds);
+                                  int timeoutMilliseconds, const std::string& cygwinRoot);
 
-// Opens the file, without waiting, in the editor of EditorPath when that program exists,
-// else in the desktop's default application for it (xdg-open; the original fell back to
-// notepad). The file is passed as one argument. Throws platform::StartError when neither can
+// Opens the file, without waiting, in the editor `editorPath` (the settings' EditorPath) when
+// that program exists, else in the desktop's default application for it (xdg-open; the
+// original fell back to notepad). The file is passed as one argument. Throws platform::StartError when neither can
 // be started.
-void OpenInEditor(const std::string& file);
+void OpenInEditor(const std::string& file, const std::string& editorPath);
 
 }  // namespace model

@@ -177,7 +177,7 @@ TEST_F(GivenUserFolderTest, HeadlessCodeWritesAndReadsOnlyInTheFolderItIsGiven) 
          k.settings.strSolvent[0] = "DMSO";
          k.settings.strNmol[0] = "10";
          gromacs::TGromacs::MakeScript(fileio::MoleculeData{}, k, folder + "run.sh",
-                                       folder + "in.gro", 0, folder);
+                                       folder + "in.gro", 0, folder, "");
          const std::string script = testing::TempDir::read(folder + "run.sh");
          EXPECT_NE(script.find("cp -f " + folder + "gmx_solvent/DMSO.gro ."), std::string::npos)
              << script;

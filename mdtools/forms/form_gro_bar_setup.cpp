@@ -7,6 +7,7 @@
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/user_folder.h"
 #include "mdtools/free_energy_staging.h"
 #include "model/file_error.h"
@@ -109,7 +110,7 @@ TFormGroBARSetup::TFormGroBARSetup()
   // not start is shown, and the graph counts as not made.
   runInCygwin = [](const std::string& folder, const std::string& command) {
     return ui::ShowingFailure<platform::StartError>(
-        false, [&] { return !model::RunInCygwinDir(folder, command, 0, 60000); });
+        false, [&] { return !model::RunInCygwinDir(folder, command, 0, 60000, model::CygwinPath); });
   };
   ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnDropFiles(*this,
@@ -306,6 +307,7 @@ bool TFormGroBARSetup::SetupBarFiles(int job_id, const std::string& shfile, int 
   options.procs = intOr(k.GetProcs(), 1);
   options.threads = intOr(k.GetThreads(), 1);
   options.debug = CheckBoxDebug->Checked();
+  options.cygwinRoot = model::CygwinPath;
   options.exeSuffix = k.GetGroExeSuffix();
   options.optMdrun = k.GetOptMdrun();
   options.freeEnergyDir = freeEnergyDir();

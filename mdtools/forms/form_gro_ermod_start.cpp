@@ -7,6 +7,7 @@
 #include "engines/md/lammps/lammps_summary.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
 #include "mainwindow/user_folder.h"
 #include "mdtools/ermod_staging.h"
@@ -126,7 +127,7 @@ TFormGroERmodStart::TFormGroERmodStart()
     ui::BusyScope busy("ERmod tools");
     int status = -1;
     (void)ui::ShowFailureOf(
-        [&] { status = md::RunBashScript(folder, script, log, ui::messagePump()); });
+        [&] { status = md::RunBashScript(folder, script, log, model::CygwinPath, ui::messagePump()); });
     return status;
   };
   ui::OnCreate(*this, [this] { FormCreate(); });
@@ -169,7 +170,7 @@ void TFormGroERmodStart::ResetErmodSettings() {
 void TFormGroERmodStart::Setup(md::TMDsolver solver) {
   MDSolver = solver;
   // Without ermod and slvfe nothing here can run, so the form is not shown at all.
-  if (!ErmodProgramsPresent()) {
+  if (!ErmodProgramsPresent(model::CygwinPath)) {
     ui::ShowMessage(ui::LangText(
         "ERROR: ermod and/or slvfe was not found. Please update cygwin_xj to the latest version.",
         "ERROR: ermodおよびslvfeが見つかりません。最新のcygwin_xjをインストールしてください。"));
@@ -436,7 +437,7 @@ void TFormGroERmodStart::ButtonStartClick() {
   if (Options.DebugMode) {
     ui::ShowMessage(
         "WARNING: A limited part of trajectories is going to be used because of debug mode.");
-    ui::ShowMessage("Use " + ermodFolder());
+    ui::ShowMessage("Use " + ermodFolder(model::CygwinPath));
   }
   const auto chosen = ui::app().dialogs().folderDialog(
       ui::LangText("Select the folder where ERmod will work at.",
@@ -460,7 +461,7 @@ void TFormGroERmodStart::ButtonStartClick() {
 void TFormGroERmodStart::WriteErmodToolsScript() {
   // LF ends: bash would take a CR as part of each command. A failed save is shown here; the
   // caller finds no script.
-  const std::vector<std::string> lines = ermodToolsScript(systems(), Options);
+  const std::vector<std::string> lines = ermodToolsScript(systems(), Options, model::CygwinPath);
   (void)ui::ShowFailureOf(
       [&] { model::WriteStringListLf(lines, in(strDirnameDest, "ermodtools.sh")); });
 }
@@ -517,7 +518,7 @@ bool TFormGroERmodStart::MakeScriptERmodRemote(const std::string& shfile, bool i
   if (!allow_overwrite && !ui::ShowFailureOf([&] { (void)md::CheckFileExistence(shfile, true); }))
     return false;
   const std::vector<std::string> lines =
-      ermodRunScript(systems(), Options, isRemote, model::AppPath);
+      ermodRunScript(systems(), Options, isRemote, model::AppPath, model::CygwinPath);
   return ui::ShowFailureOf([&] { model::WriteStringListLf(lines, shfile); });
 }
 
@@ -540,7 +541,7 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
   // the reason is shown first.
   std::string command;
   if (!ui::ShowFailureOf(
-          [&] { command = md::GetCygwinBashCommand(strDirnameDest, script, log); })) {
+          [&] { command = md::GetCygwinBashCommand(strDirnameDest, script, log, model::CygwinPath); })) {
     ui::ShowMessage("Error: Failed to excecute ERmod.");
     return;
   }

@@ -6,6 +6,7 @@
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/md/gromacs/gromacs_settings.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mdtools/bar_setup.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "model/file_error.h"
@@ -77,7 +78,7 @@ TFormGroFreeEnergyBAR::TFormGroFreeEnergyBAR()
   // not start is shown, and the graph counts as not made.
   runInCygwin = [](const std::string& folder, const std::string& command) {
     return ui::ShowingFailure<platform::StartError>(
-        false, [&] { return !model::RunInCygwinDir(folder, command, 0, 60000); });
+        false, [&] { return !model::RunInCygwinDir(folder, command, 0, 60000, model::CygwinPath); });
   };
   ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnClick(*this, "RadioButtonKcal", [this] {
@@ -89,7 +90,7 @@ TFormGroFreeEnergyBAR::TFormGroFreeEnergyBAR()
     (void)ShowBarEnergy();
   });
   ui::OnClick(*this, "ButtonLog", [this] {
-    (void)ui::ShowFailureOf([this] { md::OpenLogInEditor(GetBarOutputPath()); });
+    (void)ui::ShowFailureOf([this] { md::OpenLogInEditor(GetBarOutputPath(), model::EditorPath); });
   });
   ui::OnClick(*this, "ButtonClose", [this] { Close(); });
 }
@@ -154,7 +155,7 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
     // The script runs under bash, which takes the folder in its own path form.
     // Line ends in LF only, as bash reads the script.
     const std::vector<std::string> lines =
-        gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork), gromacs::GetGroExeSuffix());
+        gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork, model::CygwinPath), gromacs::GetGroExeSuffix());
     if (!ui::ShowFailureOf([&] { model::WriteStringListLf(lines, script); }))
       return {};
     std::error_code ec;
@@ -163,7 +164,7 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
     std::string command;
     if (!ui::ShowFailureOf([&] {
           command = md::GetCygwinBashCommand(strDirnameWork, script,
-                                             (fs::path(strDirnameWork) / "gmxbar.log").string());
+                                             (fs::path(strDirnameWork) / "gmxbar.log").string(), model::CygwinPath);
         })) {
       ui::ShowMessage("Failed to exec gmx bar");
       return {};

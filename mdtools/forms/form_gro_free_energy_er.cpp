@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engines/md/cell/run_utilities.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
 #include "model/paths.h"
 #include "ui/application.h"
@@ -66,7 +67,7 @@ TFormGroFreeEnergyER::TFormGroFreeEnergyER()
   QV_BIND(RadioButtonKj);
   SetClientSize(474, 296);
   SetBorderStyle(ui::TBorderStyle::Dialog);
-  openLog = md::OpenLogInEditor;
+  openLog = [](const std::string& file) { md::OpenLogInEditor(file, model::EditorPath); };
   ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnClick(*this, "RadioButtonKcal", [this] {
     bUnitKj = false;

@@ -7,6 +7,7 @@
 #include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/topology_writer.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
 #include "model/line_ends.h"
 #include "model/md_cell.h"
@@ -153,11 +154,12 @@ bool TFormIssueCygwinCommand::ExportBabel() {
   // obabel ends normally also when it wrote nothing: only a new, non-empty file is a result.
   std::error_code ec;
   fs::remove(out, ec);
-  const std::string command = JoinCommandLines(ReplaceOutputName(memoLines(*MemoCommands), out));
+  const std::string command = JoinCommandLines(
+      ReplaceOutputName(memoLines(*MemoCommands), out, model::CygwinPath));
   bool timedOut = false;
   try {
     // RunInCygwinDir answers true when the minute ran out.
-    timedOut = model::RunInCygwinDir(model::AppPath, command, 0, 60000);
+    timedOut = model::RunInCygwinDir(model::AppPath, command, 0, 60000, model::CygwinPath);
   } catch (const platform::StartError& e) {
     // bash itself did not start: its reason, then what the run left, as below.
     ui::ShowMessage(e.what());
@@ -230,7 +232,7 @@ bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
     return false;
   }
   // LF line ends, as bash reads the script.
-  const std::vector<std::string> commands = ReplaceOutputName(memoLines(*MemoCommands), gro);
+  const std::vector<std::string> commands = ReplaceOutputName(memoLines(*MemoCommands), gro, model::CygwinPath);
   if (!ui::ShowFailureOf([&] { model::WriteStringListLf(commands, sh); })) {
     ui::ShowMessage("ERROR: failed to save " + sh);
     return false;
@@ -238,7 +240,7 @@ bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
   // Negative when bash cannot start or its log cannot be written; pdb2gmx's own exit code is
   // not relied on, the gro file tells whether it did its work.
   int started = -1;
-  (void)ui::ShowFailureOf([&] { started = md::RunBashScript(work, sh, log); });
+  (void)ui::ShowFailureOf([&] { started = md::RunBashScript(work, sh, log, model::CygwinPath); });
   if (started < 0) {
     ui::ShowMessage("ERROR: failed to execute pdb2gmx on cygwin.");
     return false;
@@ -282,8 +284,8 @@ bool TFormIssueCygwinCommand::GenerateIons() {
   // grompp comes first and writes the run input genion's line reads (%OUTPUTNAME%.tmp.tpr); the
   // user's lines follow.
   std::vector<std::string> lines = {"gmx grompp -f temp.mdp -c temp.gro -p temp.top -o " +
-                                    model::WinPathToCygwin(gro) + ".tmp.tpr" + " 2>&1"};
-  for (std::string& line : ReplaceOutputName(memoLines(*MemoCommands), gro))
+                                    model::WinPathToCygwin(gro, model::CygwinPath) + ".tmp.tpr" + " 2>&1"};
+  for (std::string& line : ReplaceOutputName(memoLines(*MemoCommands), gro, model::CygwinPath))
     lines.push_back(std::move(line));
   if (!ui::ShowFailureOf([&] { model::WriteStringListLf(lines, sh); })) {
     ui::ShowMessage("ERROR: failed to save " + sh);
@@ -291,7 +293,7 @@ bool TFormIssueCygwinCommand::GenerateIons() {
   }
   // temp.gro is the run's input too: only a run that ended well has replaced it.
   int status = -1;
-  (void)ui::ShowFailureOf([&] { status = md::RunBashScript(work, sh, log); });
+  (void)ui::ShowFailureOf([&] { status = md::RunBashScript(work, sh, log, model::CygwinPath); });
   if (status < 0) {
     ui::ShowMessage("ERROR: failed to execute grompp and genion on cygwin.");
     return false;

@@ -89,7 +89,7 @@ TFormMDEnergyGraph::TFormMDEnergyGraph() : ui::Form("FormMDEnergyGraph", "Energy
   // The cancel button stays hidden until a tool runs; while one does it stops it.
   runner = [this](const ToolRun& tool) { return runPumped(tool, *ButtonCancel); };
   openDocument = platform::shellOpen;
-  openInEditor = model::OpenInEditor;
+  openInEditor = [](const std::string& file) { model::OpenInEditor(file, model::EditorPath); };
   ui::OnClick(*this, "ButtonDraw", [this] { ButtonDrawClick(); });
   ui::OnClick(*this, "ButtonRedraw", [this] { ButtonRedrawClick(); });
   ui::OnClick(*this, "ButtonExcel", [this] { ButtonExcelClick(); });
@@ -272,7 +272,7 @@ bool TFormMDEnergyGraph::ReadAmberSummaries() {
   try {
     // The script runs under bash, so the log's path goes in the POSIX form.
     lines = {"#!/bin/bash",
-             "\"${AMBERHOME}/bin/process_mdout.perl\" " + model::WinPathToCygwin(path)};
+             "\"${AMBERHOME}/bin/process_mdout.perl\" " + model::WinPathToCygwin(path, model::CygwinPath)};
   } catch (const std::exception&) {
     ui::ShowMessage("ERROR: failed to save " + script);
     return false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "fileio/atomic_file.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/user_folder.h"
 #include "mdtools/rdock.h"
 #include "model/file_error.h"
@@ -97,7 +98,7 @@ void TFormRDock::ButtonRunClick() {
     ui::ShowMessage("Specify Ligand File.");
     return;
   }
-  const RDockRun run = rdockRun(EditFilePrm->Text(), EditFileLigand->Text());
+  const RDockRun run = rdockRun(EditFilePrm->Text(), EditFileLigand->Text(), model::CygwinPath);
   std::string command;
   try {
     // The command line is built first: an unsafe name stops here before any script is written.

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fileio/forms/program_paths_in_use.h"
 #include "golden.h"
 #include "model/callback_list.h"
 #include "model/messages.h"
@@ -35,9 +34,7 @@ class ErmodSetupTest : public ::testing::Test {
   void SetUp() override {
     registry::installRegistry();
     savedApp = model::AppPath;
-    savedCygwin = model::CygwinPath;
     model::AppPath = "/opt/quorvalen/";
-    model::CygwinPath = "";
     messages = model::messageHandlers().add([this](const std::string& m) { said.push_back(m); });
     std::string pattern = (fs::temp_directory_path() / "qv_ermod_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -46,7 +43,6 @@ class ErmodSetupTest : public ::testing::Test {
   void TearDown() override {
     model::messageHandlers().remove(messages);
     model::AppPath = savedApp;
-    model::CygwinPath = savedCygwin;
     std::error_code ec;
     fs::remove_all(work, ec);
   }
@@ -55,7 +51,7 @@ class ErmodSetupTest : public ::testing::Test {
     std::ofstream(work / name, std::ios::binary) << text;
   }
 
-  std::string savedApp, savedCygwin;
+  std::string savedApp;
   int messages = 0;
   std::vector<std::string> said;
   fs::path work;
@@ -78,10 +74,10 @@ TEST_F(ErmodSetupTest, ScriptsMatchTheirGoldens) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"ermod/ermodtools_gromacs.sh", ermodToolsScript(kGromacs, options)},
-      {"ermod/ermodtools_lammps.sh", ermodToolsScript(kLammps, options)},
-      {"ermod/ermod_local.sh", ermodRunScript(kGromacs, options, false, "/opt/quorvalen/")},
-      {"ermod/ermod_remote.sh", ermodRunScript(kGromacs, options, true, "/opt/quorvalen/")},
+      {"ermod/ermodtools_gromacs.sh", ermodToolsScript(kGromacs, options, "")},
+      {"ermod/ermodtools_lammps.sh", ermodToolsScript(kLammps, options, "")},
+      {"ermod/ermod_local.sh", ermodRunScript(kGromacs, options, false, "/opt/quorvalen/", "")},
+      {"ermod/ermod_remote.sh", ermodRunScript(kGromacs, options, true, "/opt/quorvalen/", "")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
@@ -90,14 +86,12 @@ TEST_F(ErmodSetupTest, ScriptsMatchTheirGoldens) {
 }
 
 TEST_F(ErmodSetupTest, ErmodFolderFollowsTheCygwinFolder) {
-  EXPECT_EQ(ermodFolder(), "/usr/local/ermod");
-  model::CygwinPath = "/scratch/my cyg";
-  EXPECT_EQ(ermodFolder(), "/scratch/my cyg/usr/local/ermod");
+  EXPECT_EQ(ermodFolder(""), "/usr/local/ermod");
+  EXPECT_EQ(ermodFolder("/scratch/my cyg"), "/scratch/my cyg/usr/local/ermod");
   // The system's bash is not rooted in the Cygwin folder: the script names the whole path.
-  const auto lines = ermodToolsScript(kGromacs, TERmodOption{});
+  const auto lines = ermodToolsScript(kGromacs, TERmodOption{}, "/scratch/my cyg");
   EXPECT_EQ(lines[5], "export DIR_ERMOD=/scratch/my\\ cyg/usr/local/ermod");
-  EXPECT_EQ(model::CygwinPath, "/scratch/my cyg");
-  EXPECT_FALSE(ErmodProgramsPresent());
+  EXPECT_FALSE(ErmodProgramsPresent("/scratch/my cyg"));
 }
 
 TEST_F(ErmodSetupTest, ToolsLogIsFlaggedOnlyByTheExactLine) {

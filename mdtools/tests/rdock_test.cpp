@@ -8,7 +8,6 @@
 #include <iterator>
 #include <string>
 
-#include "fileio/forms/program_paths_in_use.h"
 #include "platform/run_captured.h"
 
 namespace mdtools {
@@ -22,7 +21,7 @@ std::string read(const fs::path& p) {
 }
 
 TEST(RDockTest, TheScriptNamesALigandBesideTheParametersBareAndAnyOtherByItsPath) {
-  const RDockRun same = rdockRun("/data/dock/site.prm", "/data/dock/lig.sd");
+  const RDockRun same = rdockRun("/data/dock/site.prm", "/data/dock/lig.sd", "");
   EXPECT_EQ(same.folder, "/data/dock");
   EXPECT_EQ(same.script, "/data/dock/site.sh");
   EXPECT_EQ(rdockScript(same),
@@ -33,14 +32,20 @@ TEST(RDockTest, TheScriptNamesALigandBesideTheParametersBareAndAnyOtherByItsPath
             "sdsort -n -f'SCORE' site_docking_out.sd | tee site_docking_out_sorted.sd\n"
             "sdrmsd lig.sd site_docking_out_sorted.sd | tee site_sdrmdsd.log\n"
             "sleep 10\n");
-  const RDockRun other = rdockRun("/data/dock/site.prm", "/home/u/my ligands/x;1.sdf");
+  const RDockRun other = rdockRun("/data/dock/site.prm", "/home/u/my ligands/x;1.sdf", "");
   const std::string script = rdockScript(other);
   EXPECT_NE(script.find("-i /home/u/my\\ ligands/x\\;1.sdf -o"), std::string::npos);
   EXPECT_NE(script.find("sdrmsd /home/u/my\\ ligands/x\\;1.sdf site_"), std::string::npos);
-  const std::string saved = model::CygwinPath;
-  model::CygwinPath = "";
   EXPECT_EQ(rdockCommandLine(same), "\"/bin/bash\" --login -c \"cd /data/dock;bash site.sh\"");
-  model::CygwinPath = saved;
+}
+
+// The run is handed the Cygwin folder: its bash runs the script, and the folders inside it are
+// named as that bash sees them.
+TEST(RDockTest, TheCommandLineUsesTheBashOfTheCygwinFolderItIsHanded) {
+  const RDockRun run = rdockRun("/opt/cyg/data/dock/site.prm", "/opt/cyg/data/lig.sd", "/opt/cyg");
+  EXPECT_EQ(rdockCommandLine(run),
+            "\"/opt/cyg/bin/bash\" --login -c \"cd /data/dock;bash site.sh\"");
+  EXPECT_NE(rdockScript(run).find("-i /data/lig.sd -o"), std::string::npos) << rdockScript(run);
 }
 
 TEST(RDockTest, TheScriptRunsTheFourProgramsInItsFolder) {
@@ -56,7 +61,7 @@ TEST(RDockTest, TheScriptRunsTheFourProgramsInItsFolder) {
                               << (root / "calls.txt").string() << "'\n";
     fs::permissions(bin / name, fs::perms::owner_all);
   }
-  const RDockRun run = rdockRun((work / "site.prm").string(), (work / "lig.sd").string());
+  const RDockRun run = rdockRun((work / "site.prm").string(), (work / "lig.sd").string(), "");
   std::ofstream(run.script) << rdockScript(run);
   const auto result = platform::runCaptured(
       "/usr/bin/env", {"PATH=" + bin.string() + ":/usr/bin:/bin", "/bin/bash", run.script}, {},

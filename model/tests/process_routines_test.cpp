@@ -9,7 +9,6 @@
 #include <functional>
 #include <thread>
 
-#include "fileio/forms/program_paths_in_use.h"
 #include "model/hooks.h"
 #include "model/messages.h"
 #include "platform/process.h"
@@ -139,7 +138,6 @@ TEST_F(ProcessRoutinesTest, ExecNoWaitStartsAndReturns) {
 }
 
 TEST(WinPathToCygwinTest, PathsBecomeOneBashWord) {
-  const std::string savedRoot = CygwinPath;
   const struct {
     const char* root;
     const char* path;
@@ -155,41 +153,33 @@ TEST(WinPathToCygwinTest, PathsBecomeOneBashWord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    CygwinPath = c.root;
-    EXPECT_EQ(WinPathToCygwin(c.path), c.want);
+    EXPECT_EQ(WinPathToCygwin(c.path, c.root), c.want);
   }
-  CygwinPath = savedRoot;
 }
 
 TEST_F(ProcessRoutinesTest, RunInCygwinDirChangesIntoAnyFolder) {
   TempDir dir;
-  const std::string savedRoot = CygwinPath;
-  CygwinPath = "";
   const std::string folder = dir.file("odd name; $(touch pwned) 'q'");
   fs::create_directory(folder);
   // The login shell reads the profiles first, which took over a minute on a loaded machine.
   EXPECT_FALSE(
-      RunInCygwinDir(folder, "pwd > here.txt; echo \"quoted\" >> here.txt", 0, 600000));
+      RunInCygwinDir(folder, "pwd > here.txt; echo \"quoted\" >> here.txt", 0, 600000, ""));
   EXPECT_EQ(TempDir::read(folder + "/here.txt"), folder + "\nquoted\n");
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(dir.file("pwned")));
-  EXPECT_TRUE(RunInCygwinDir(folder, "sleep 3", 0, 200));
-  CygwinPath = savedRoot;
+  EXPECT_TRUE(RunInCygwinDir(folder, "sleep 3", 0, 200, ""));
 }
 
 TEST_F(ProcessRoutinesTest, RunInCygwinDirTakesABackslashAsPartOfTheName) {
   TempDir dir;
-  const std::string savedRoot = CygwinPath;
-  CygwinPath = "";
   // With a sibling bs/, the name read with "/" for "\\" would lead into target/.
   fs::create_directory(dir.file("bs"));
   fs::create_directory(dir.file("target"));
   const std::string folder = dir.file("bs\\..\\target");
   fs::create_directory(folder);
-  EXPECT_FALSE(RunInCygwinDir(folder, "pwd > here.txt", 0, 600000));
+  EXPECT_FALSE(RunInCygwinDir(folder, "pwd > here.txt", 0, 600000, ""));
   EXPECT_EQ(TempDir::read(folder + "/here.txt"), folder + "\n");
   EXPECT_FALSE(fs::exists(dir.file("target/here.txt")));
-  CygwinPath = savedRoot;
 }
 
 TEST(OpenInEditorTest, PassesTheFileAsOneArgument) {
@@ -198,10 +188,7 @@ TEST(OpenInEditorTest, PassesTheFileAsOneArgument) {
   const std::string editor =
       dir.write("editor.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + record + "'\n");
   fs::permissions(editor, fs::perms::owner_all);
-  const std::string saved = EditorPath;
-  EditorPath = editor;
-  OpenInEditor("/tmp/a file; with blanks.log");
-  EditorPath = saved;
+  OpenInEditor("/tmp/a file; with blanks.log", editor);
   EXPECT_EQ(TempDir::readOnce(record), "/tmp/a file; with blanks.log|");
 }
 
@@ -221,10 +208,7 @@ TEST(OpenInEditorTest, StartsTheUsersEditorInATerminal) {
   ::setenv("PATH", (fs::path(terminal).parent_path().string() + ":" + savedPath).c_str(), 1);
   ::unsetenv("VISUAL");
   ::setenv("EDITOR", "nano -w", 1);
-  const std::string saved = EditorPath;
-  EditorPath = "";
-  OpenInEditor("/tmp/a file.log");
-  EditorPath = saved;
+  OpenInEditor("/tmp/a file.log", "");
   ::setenv("PATH", savedPath.c_str(), 1);
   if (visual) ::setenv("VISUAL", savedVisual.c_str(), 1);
   if (editorVariable)

@@ -18,6 +18,7 @@
 #include "engines/qm/nwchem/nwchem_animation.h"
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/user_folder.h"
@@ -60,7 +61,7 @@ std::string siteName(const std::string& value, const char* what) {
 
 void openInEditor(const std::string& file) {
   try {
-    model::OpenInEditor(file);
+    model::OpenInEditor(file, model::EditorPath);
   } catch (const std::exception& e) {
     ui::ShowMessage(file + ": " + e.what());
   }

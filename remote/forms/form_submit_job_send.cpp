@@ -366,7 +366,8 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
     const auto& keywords = gromacs::gromacsKeywords();
     gromacs::TGromacs::MakeScript(fileio::moleculeFromStore(), keywords,
                                   (fs::path(m_workDir) / "quorva_script.txt").string(), job.in,
-                                  ScriptNameForQueue(job.queue).mode, model::UserFolder());
+                                  ScriptNameForQueue(job.queue).mode, model::UserFolder(),
+                                  model::CygwinPath);
     // A solvent other than water needs its residue's topologies and coordinates from the program's
     // solvent library on the server as well.
     for (int slot = 1; slot <= 4; ++slot) {
@@ -517,7 +518,7 @@ void TFormSubmitJob::sceditClick() {
       return;
     }
   }
-  model::OpenInEditor(file);
+  model::OpenInEditor(file, model::EditorPath);
 }
 
 }  // namespace remote

@@ -6,6 +6,7 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
 #include "fileio/pdb_format.h"
 #include "model/debug_log.h"
@@ -406,7 +407,7 @@ void TFormFMOUtil::runFmoutil(const std::string& folder, const std::vector<std::
     if (host.OpenInEditor)
       host.OpenInEditor(transcript);
     else
-      model::OpenInEditor(transcript);
+      model::OpenInEditor(transcript, model::EditorPath);
   } catch (const platform::StartError& e) {
     ui::ShowMessage(std::string("実行できません (") + e.what() + ")");
   }

@@ -9,6 +9,7 @@
 #include "analysis/orbitals/energy_levels.h"
 #include "analysis/orbitals/forms/vib_from_store.h"
 #include "fileio/atomic_file.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/user_folder.h"
@@ -170,7 +171,7 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
   ui::OnClick(*this, "copy", [this] { CopyClick(); });
   ui::OnClick(*this, "edit", [] {
     try {
-      model::OpenInEditor(scaleTablePath());
+      model::OpenInEditor(scaleTablePath(), model::EditorPath);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }

@@ -225,7 +225,7 @@ void TFormPIO::openInEditor(const std::string& name) {
     if (host.OpenInEditor)
       host.OpenInEditor(path);
     else
-      model::OpenInEditor(path);
+      model::OpenInEditor(path, model::EditorPath);
   } catch (const platform::StartError& e) {
     ui::ShowMessage(startFailure(e));
   }

@@ -332,7 +332,8 @@ void TAmber::StartSander(const std::string& file, const AmberKeywords& k,
        "\"$AMBERHOME/bin/sander\" -O -i mdin -o stdout -c amb_tmp.crd -p amb_tmp.prmtop -r "
        "restrt -x amb_tmp_output.crd -v mdvel -e mden -inf mdinfo"},
       script);
-  const std::string command = md::GetCygwinBashCommand(work, script, inFolder(work, "sander.log"));
+  const std::string command = md::GetCygwinBashCommand(work, script, inFolder(work, "sander.log"),
+                                                       context.programPaths.CygwinPath);
   if (command.empty()) return;
   if (amberHooks().runWithJM && amberHooks().runWithJM()) {
     const std::string batch = inFolder(work, "sander.bat");

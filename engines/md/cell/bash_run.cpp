@@ -9,19 +9,18 @@
 #include <vector>
 
 #include "engines/md/cell/run_utilities.h"
-#include "model/program_paths_in_use.h"
 #include "platform/descriptor.h"
 #include "platform/spawn.h"
 
 namespace md {
 
 int RunBashScript(const std::string& folder, const std::string& script, const std::string& log,
-                  const std::function<void()>& onTick) {
+                  const std::string& cygwinRoot, const std::function<void()>& onTick) {
   std::ofstream out(log, std::ios::binary | std::ios::trunc);
   if (!out) throw RunError("ERROR: failed to save " + log);
   // The paths are bash's positional parameters: no shell ever parses them, and a folder that
   // cannot be entered stops the line before the script runs.
-  const std::string bash = model::ProgramPathsInUse.CygwinPath + "/bin/bash";
+  const std::string bash = cygwinRoot + "/bin/bash";
   // "qv" stands as $0, so the folder and the script are $1 and $2.
   const std::vector<std::string> words = {"--login", "-c",   "cd -- \"$1\" && exec bash \"$2\"",
                                           "qv",      folder, script};

@@ -12,7 +12,6 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
-#include "model/program_paths_in_use.h"
 #include "platform/batch_name.h"
 
 namespace md {
@@ -36,8 +35,9 @@ void SaveMoleculeForRun(const RunContext& context, const std::string& path) {
   }
 }
 
-std::string batchBashPath(const std::string& path) {
-  return platform::batchName(model::WinPathToCygwin(path), platform::BatchQuoting::Quoted);
+std::string batchBashPath(const std::string& path, const std::string& cygwinRoot) {
+  return platform::batchName(model::WinPathToCygwin(path, cygwinRoot),
+                             platform::BatchQuoting::Quoted);
 }
 
 bool CheckFileExistence(const std::string& file, bool mustNotExist) {
@@ -59,11 +59,11 @@ bool DeleteFileChecked(const std::string& file) {
   return true;
 }
 
-void OpenLogInEditor(const std::string& file) {
+void OpenLogInEditor(const std::string& file, const std::string& editorPath) {
   std::string target = file;
   try {
     // Notepad shows a file with LF ends as one line, so it gets a CR LF copy.
-    if (model::ProgramPathsInUse.EditorPath == "notepad" && model::GetLineEndKind(file) == 10) {
+    if (editorPath == "notepad" && model::GetLineEndKind(file) == 10) {
       target = file + ".win.txt";
       model::CopyFileCrlf(file, target);
     }
@@ -71,15 +71,15 @@ void OpenLogInEditor(const std::string& file) {
     throw RunError("ERROR: failed to convert " + file);
   }
   try {
-    model::OpenInEditor(target);
+    model::OpenInEditor(target, editorPath);
   } catch (const std::runtime_error&) {
     throw RunError("ERROR: failed to open " + target);
   }
 }
 
 std::string GetCygwinBashCommand(const std::string& folder, const std::string& script,
-                                 const std::string& log) {
-  const std::string bash = model::ProgramPathsInUse.CygwinPath + "/bin/bash";
+                                 const std::string& log, const std::string& cygwinRoot) {
+  const std::string bash = cygwinRoot + "/bin/bash";
   // Each check throws its own message; bash is looked at first, so a wrong Cygwin folder is
   // reported alone.
   (void)CheckFileExistence(bash, false);
@@ -88,9 +88,10 @@ std::string GetCygwinBashCommand(const std::string& folder, const std::string& s
   try {
     // --login has Cygwin's bash set up its PATH; tee keeps the log while the job's window shows
     // the output.
-    return "\"" + platform::batchName(model::ProgramPathsInUse.CygwinPath, platform::BatchQuoting::Quoted) +
-           "/bin/bash\" --login -c \" cd " + batchBashPath(folder) + "; bash " +
-           batchBashPath(script) + " 2>&1 | tee " + batchBashPath(log) + "\"";
+    return "\"" + platform::batchName(cygwinRoot, platform::BatchQuoting::Quoted) +
+           "/bin/bash\" --login -c \" cd " + batchBashPath(folder, cygwinRoot) + "; bash " +
+           batchBashPath(script, cygwinRoot) + " 2>&1 | tee " + batchBashPath(log, cygwinRoot) +
+           "\"";
   } catch (const platform::UnsafeBatchNameError& e) {
     // The same text as the checks' refusals, which an engine's start passes on as they stand.
     throw RunError(e.what());
@@ -102,7 +103,8 @@ void SubmitBashScriptJob(const std::string& script, const std::string& folder,
   const std::string log = script + ".log", batch = script + ".bat";
   // A failed check throws before anything is written: a batch file without a command would
   // only queue a job that does nothing.
-  const std::string command = GetCygwinBashCommand(folder, script, log);
+  const std::string command =
+      GetCygwinBashCommand(folder, script, log, context.programPaths.CygwinPath);
   // The job manager's one switch, shared by every engine whatever its name says.
   if (!context.jobManager) throw RunError("ERROR: Please enable job manager.");
   try {

@@ -27,10 +27,10 @@ class RunError : public std::runtime_error {
 // Save" and the path when the context has no save).
 void SaveMoleculeForRun(const RunContext& context, const std::string& path);
 
-// Opens the log in the configured text editor; for the editor "notepad" a file with LF line
-// ends is first copied with CR LF to <file>.win.txt, which is opened instead. Failures throw
-// "ERROR: failed to convert <file>" or "ERROR: failed to open <path>".
-void OpenLogInEditor(const std::string& file);
+// Opens the log in the configured text editor `editorPath`; for the editor "notepad" a file
+// with LF line ends is first copied with CR LF to <file>.win.txt, which is opened instead.
+// Failures throw "ERROR: failed to convert <file>" or "ERROR: failed to open <path>".
+void OpenLogInEditor(const std::string& file, const std::string& editorPath);
 // Deletes the file; true when it existed, false when there was none. A failed deletion
 // throws "ERROR: failed to delete <file>".
 bool DeleteFileChecked(const std::string& file);
@@ -41,29 +41,32 @@ bool DeleteFileChecked(const std::string& file);
 bool CheckFileExistence(const std::string& file, bool mustNotExist);
 bool CheckDirectoryExistence(const std::string& folder, bool mustNotExist);
 
-// A path in its escaped bash form, as it may stand inside the quoted -c text of a batch line.
-// Throws platform::UnsafeBatchNameError for a name the batch interpreter would act on.
-std::string batchBashPath(const std::string& path);
+// A path in its escaped bash form (model::WinPathToCygwin with the Cygwin folder
+// `cygwinRoot`), as it may stand inside the quoted -c text of a batch line. Throws
+// platform::UnsafeBatchNameError for a name the batch interpreter would act on.
+std::string batchBashPath(const std::string& path, const std::string& cygwinRoot);
 
-// The one-line command of a batch file that runs the script in the folder through bash and
-// copies its output into the log:
-//   "<bash>" --login -c " cd <folder>; bash <script> 2>&1 | tee <log>"
+// The one-line command of a batch file that runs the script in the folder through the bash of
+// the Cygwin folder `cygwinRoot` (the system's for an empty one) and copies its output into
+// the log:
+//   "<cygwinRoot>/bin/bash" --login -c " cd <folder>; bash <script> 2>&1 | tee <log>"
 // with each path in its escaped bash form. Throws the existence check's message when bash, the
 // folder or the script is missing (bash looked at first), and the batch name's refusal when a
 // path holds a character that a batch line would act on.
 std::string GetCygwinBashCommand(const std::string& folder, const std::string& script,
-                                 const std::string& log);
+                                 const std::string& log, const std::string& cygwinRoot);
 
-// Runs bash on the script inside the folder and waits for it, writing everything it prints
+// Runs bash (cygwinRoot + "/bin/bash") on the script inside the folder and waits for it, writing everything it prints
 // into the log (created afresh) as it comes. The folder and script go to bash as positional
 // arguments, never through a command text, and a folder that cannot be entered runs nothing.
 // onTick runs about every 100 ms while waiting. Returns the script's exit code (128 + the
 // signal for a killed one, -1 for an end neither gives); throws "ERROR: failed to save <log>"
 // or "ERROR: failed to start <bash>: <reason>" when nothing could run.
 int RunBashScript(const std::string& folder, const std::string& script, const std::string& log,
-                  const std::function<void()>& onTick = {});
+                  const std::string& cygwinRoot, const std::function<void()>& onTick = {});
 
-// Queues the script to the job manager: <script>.bat holding GetCygwinBashCommand's line,
+// Queues the script to the job manager: <script>.bat holding GetCygwinBashCommand's line (the
+// context's CygwinPath),
 // log <script>.log, priority 5, the core count and the context's user. Throws, with nothing
 // written or queued, the command's failure or, without the context's job manager switch,
 // "ERROR: Please enable job manager."; then "ERROR: Failed to save <batch>" or "ERROR: Failed to

@@ -64,7 +64,8 @@ void RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mol
   const std::string failed = "Error: Failed to excecute Gromacs.";
   int status = 0;
   try {
-    status = md::RunBashScript(d, "generate.sh", d + "generate.log", model::ProcessMessages);
+    status = md::RunBashScript(d, "generate.sh", d + "generate.log", settings.cygwinRoot,
+                               model::ProcessMessages);
   } catch (const md::RunError&) {
     std::throw_with_nested(md::RunError(failed));
   }

@@ -36,6 +36,8 @@ struct CellBuildSettings {
   bool bDistance = false, bDensity = true, bBoxSize = false;
   std::string strDistance, strBoxA, strBoxB, strBoxC;
   std::string strAnglesBC = "90.0", strAnglesCA = "90.0", strAnglesAB = "90.0";
+  // The Cygwin folder whose bash runs the build script (the settings' CygwinPath).
+  std::string cygwinRoot;
 };
 
 const std::vector<std::string>& WaterModelStrArray();

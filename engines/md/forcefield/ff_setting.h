@@ -20,6 +20,8 @@ struct TRFFSetting {
   std::string sWater = "SPC/E";
   std::string sFFProtein = "AMBER03";
   std::string sGenerateCell = "15.";  // margin in Å, as typed
+  // The Cygwin folder whose bash runs the generators (the settings' CygwinPath).
+  std::string cygwinRoot;
 };
 
 // Shown text to GROMACS name, in the order the lists show them.

@@ -23,10 +23,10 @@ void appendFailureCheck(std::vector<std::string>& lines, const std::string& file
 
 // Open Babel's .gro carries its own residue names; the cell wants every atom in residue UNK.
 void appendMol2Conversion(std::vector<std::string>& lines, const TMDMol& mol,
-                          const std::string& i) {
+                          const std::string& i, const std::string& cygwinRoot) {
   const std::string m = "mol" + i;
   // Debian's obabel reads a second file name as another input, so the output is named by -O.
-  lines.push_back("obabel -imol2 " + model::WinPathToCygwin(mol.Filename) + " -ogro -O " + m +
+  lines.push_back("obabel -imol2 " + model::WinPathToCygwin(mol.Filename, cygwinRoot) + " -ogro -O " + m +
                   ".gro.ori");
   append(lines, {"set +v", "echo "});
   appendFailureCheck(lines, m + ".gro.ori", "Failed to execute openbabel.", "5");
@@ -98,7 +98,7 @@ std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
     if (mol.Name == "[SOLUTE]")
       lines.push_back("cp main.gro mol" + i + ".gro");
     else if (mol.Name != "WATER")
-      appendMol2Conversion(lines, mol, i);
+      appendMol2Conversion(lines, mol, i, settings.cygwinRoot);
     // Randomly inserted species are added once the box exists; the others join the starting
     // coordinates as they stand.
     if (mol.bInsertRandom) continue;
@@ -157,7 +157,7 @@ std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
     append(lines, {"mv -f gmx_tmp_water_tmp.gro gmx_tmp_water.gro",
                    "cp gmx_tmp_water.gro gmx_tmp_mdrun.gro"});
   }
-  append(lines, {"cp gmx_tmp_mdrun.gro " + model::WinPathToCygwin(output), "set +v",
+  append(lines, {"cp gmx_tmp_mdrun.gro " + model::WinPathToCygwin(output, settings.cygwinRoot), "set +v",
                  "echo \"***************************************\"",
                  "echo \"***       BUILDING CELL END         ***\"",
                  "echo \"***************************************\"", "exit 0"});

@@ -62,14 +62,16 @@ void saveEntryGro(const TRMolFF& entry, const md::MdSystem& system, const ItpNam
 
 // The script B.sh run in F through bash, its output in B.sh.log; throws unless itp exists
 // after.
-void runItpScript(const ItpNames& n, const std::string& itp, std::vector<std::string> lines) {
+void runItpScript(const ItpNames& n, const std::string& itp, std::vector<std::string> lines,
+                  const std::string& cygwinRoot) {
   const std::string script = n.folder + n.base + ".sh";
   saveLines(script, lines, "\n");
   const std::string failed = "ERROR: Failed to generate itp file. See " +
                              model::ExtractFileName(model::ExcludeTrailingPathDelimiter(n.folder)) +
                              "\\" + n.base + ".sh" + ".log for more detail.";
   try {
-    (void)md::RunBashScript(n.folder, n.base + ".sh", script + ".log", model::ProcessMessages);
+    (void)md::RunBashScript(n.folder, n.base + ".sh", script + ".log", cygwinRoot,
+                            model::ProcessMessages);
   } catch (const md::RunError&) {
     // The work folder is new, so no itp can be there from before.
     std::throw_with_nested(md::RunError(failed));
@@ -163,11 +165,11 @@ void GenerateItpAcpype(const TRMolFF& entry, const md::MdSystem& system, const s
   // Debian's obabel takes a second file name as another input and prints to standard output,
   // so the output file is named with -O.
   const std::string command = "set -v; obabel -ipdb " +
-                              model::WinPathToCygwin(n.folder + n.base + ".pdb") + " -omol2 -O " +
-                              model::WinPathToCygwin(mol2) + " --partialcharge mmff94";
+                              model::WinPathToCygwin(n.folder + n.base + ".pdb", setting.cygwinRoot) + " -omol2 -O " +
+                              model::WinPathToCygwin(mol2, setting.cygwinRoot) + " --partialcharge mmff94";
   bool timedOut = false;
   try {
-    timedOut = model::RunInCygwinDir(n.folder, command, 1, 60000);
+    timedOut = model::RunInCygwinDir(n.folder, command, 1, 60000, setting.cygwinRoot);
   } catch (const platform::StartError&) {
     // Why bash did not start, then what it leaves undone.
     std::throw_with_nested(md::RunError("ERROR: failed to execute editconf and/or openbabel."));
@@ -200,7 +202,7 @@ void GenerateItpAcpype(const TRMolFF& entry, const md::MdSystem& system, const s
                     b + ".acpype/" + b + "_GMX_OPLS.itp");
     lines.push_back("cp " + b + ".acpype/" + b + "_GMX_OPLS.itp " + n.file);
   }
-  runItpScript(n, itp, lines);
+  runItpScript(n, itp, lines, setting.cygwinRoot);
 }
 
 void GenerateItpPdb2gmx(const TRMolFF& entry, const md::MdSystem& system, const std::string& itp,
@@ -223,7 +225,7 @@ void GenerateItpPdb2gmx(const TRMolFF& entry, const md::MdSystem& system, const 
   // pdb2gmx writes the fixed names topol.top and posre.itp; both are kept under the itp's name.
   lines.push_back("cp topol.top " + n.file);
   lines.push_back("cp posre.itp posre_" + n.file);
-  runItpScript(n, itp, lines);
+  runItpScript(n, itp, lines, setting.cygwinRoot);
 }
 
 }  // namespace forcefield

@@ -35,10 +35,10 @@ struct TGromacs {
   // is the user's folder the script's steps may name; pdb2gmx merges the chains `m`
   // links (a disulfide between chains). Throws model::FileError, UnsafeSettingError for a
   // setting that cannot stand in a command, or md::RunError for a link between chains pdb2gmx
-  // cannot make.
+  // cannot make. The paths are named as the bash of the Cygwin folder `cygwinRoot` sees them.
   static void MakeScript(const fileio::MoleculeData& m, const GromacsKeywords& k,
                          const std::string& shfile, const std::string& inputfile, int mode,
-                         const std::string& userFolder);
+                         const std::string& userFolder, const std::string& cygwinRoot);
   static std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads);
   // True when the work folder is absent, or its gmx_tmp_mdrun.gro is not older than its .tpr.
   static bool IsGromacsRunFinished(const std::string& folder);

@@ -170,7 +170,8 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
   }
   const std::string script = (fs::path(folder) / (base + ".sh")).string();
   try {
-    TGromacs::MakeScript(context.molecule, k, script, input, 0, context.queueFolder);
+    TGromacs::MakeScript(context.molecule, k, script, input, 0, context.queueFolder,
+                         context.programPaths.CygwinPath);
   } catch (const UnsafeSettingError& e) {
     throw md::RunError(e.what());
   }
@@ -179,7 +180,8 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
   // The old log is kept the way GROMACS keeps a file it would overwrite.
   rotateLog(folder, base + ".out");
   const std::string command =
-      md::GetCygwinBashCommand(folder, script, (fs::path(folder) / (base + ".out")).string());
+      md::GetCygwinBashCommand(folder, script, (fs::path(folder) / (base + ".out")).string(),
+                               context.programPaths.CygwinPath);
   if (startHooks().runWithJM && startHooks().runWithJM()) {
     const std::string batch = (fs::path(folder) / (fileName + ".bat")).string();
     fileio::writeFileAtomically(batch, command + "\r\n");
@@ -214,11 +216,11 @@ void TGromacs::Start(const std::string& path, const GromacsKeywords& k,
 
 void TGromacs::MakeScript(const fileio::MoleculeData& m, const GromacsKeywords& k,
                           const std::string& shfile, const std::string& inputfile, int mode,
-                          const std::string& userFolder) {
+                          const std::string& userFolder, const std::string& cygwinRoot) {
   // Every script (a local run, a remote job) merges the chains the molecule links.
   const bool merge = pdb2gmxChainLinks(m, k, {}).merge();
   std::string text;
-  for (const std::string& line : MakeScriptLines(k, inputfile, mode, userFolder, merge))
+  for (const std::string& line : MakeScriptLines(k, inputfile, mode, userFolder, cygwinRoot, merge))
     // CR LF here; a local run converts the script to LF before bash reads it.
     text += line + "\r\n";
   fileio::writeFileAtomically(shfile, text);

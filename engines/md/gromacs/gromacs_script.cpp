@@ -54,8 +54,8 @@ void hereDocument(Lines& out, const std::string& target, const Lines& body) {
 }
 
 // One word for bash, whatever the name holds; ordinary names stay as they are.
-std::string word(const std::string& text) {
-  return model::WinPathToCygwin(text);
+std::string word(const std::string& text, const std::string& cygwinRoot) {
+  return model::WinPathToCygwin(text, cygwinRoot);
 }
 
 void failure(Lines& out, const std::string& message, int code, const std::string& indent = " ") {
@@ -95,6 +95,7 @@ void checkWords(const GromacsKeywords& k) {
 
 struct Names {
   std::string gmx, gmxMpi, base, threads, procs;
+  std::string cygwinRoot;  // the Cygwin folder the script's bash sees the paths from
 };
 
 void banner(Lines& out, const std::string& title) {
@@ -218,14 +219,14 @@ void ligandJoin(Lines& out, const Names& n) {
 void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
                   const std::string& inputfile, int mode, const std::string& appFolder,
                   bool mergeChains) {
-  const std::string work = word(n.base + "_gmx_tmp");
+  const std::string work = word(n.base + "_gmx_tmp", n.cygwinRoot);
   // A failed cd would run the clean-up below in the user's own folder.
   // An earlier run's files go first, GROMACS's #backup# copies among them.
   add(out, {"mkdir -p " + work, "cd       " + work + " || exit 1",
             "rm -rf gmx_tmp* posre.itp genion.log mdout.mdp \\#*"});
   if (k.DoAcpype() || k.DoPdb2gmx()) {
     const std::string f = k.DoPdb2gmx() ? "gmx_tmp.pdb" : "gmx_tmp.mol2";
-    add(out, {"cp ../" + word(model::ExtractFileName(inputfile)) + " " + f, "chmod 644 " + f,
+    add(out, {"cp ../" + word(model::ExtractFileName(inputfile), n.cygwinRoot) + " " + f, "chmod 644 " + f,
               "set +v", "if [ ! -f " + f + " ]; then"});
     failure(out, "Error : Failed copy input file.", 1);
     add(out, {"fi", "set -v"});
@@ -246,7 +247,7 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
     add(out, {"fi", "set -v", "cp -f gmx_tmp.acpype/gmx_tmp_GMX.gro " + gro,
               "sed -i -e \"s/gmx_tmp_GMX/gmx_tmp/g\" " + gro});
     if (k.DoUserItp()) {
-      out.push_back("cp -f " + word(k.GetUserItp()) + " " + itp);
+      out.push_back("cp -f " + word(k.GetUserItp(), n.cygwinRoot) + " " + itp);
     } else if (k.GetForceField() == "oplsaa") {
       add(out, {"cp -f gmx_tmp.acpype/gmx_tmp_GMX_OPLS.itp " + itp,
                 "sed -i -e \"s/gmx_tmp_GMX/gmx_tmp/g\" " + itp,
@@ -296,7 +297,7 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
   // The solute's include line: a solvent's includes are placed around it.
   const std::string anchor =
       k.DoNoSolute() ? R"(;include \"gmx_tmp.itp\")" : R"(#include \"gmx_tmp.itp\")";
-  const std::string app = word(model::IncludeTrailingPathDelimiter(appFolder));
+  const std::string app = word(model::IncludeTrailingPathDelimiter(appFolder), n.cygwinRoot);
   for (int i = 1; i <= 4; ++i) {
     const int kind = k.DoSolvateInsertMolecules(i);
     if (kind == 0) continue;
@@ -477,12 +478,12 @@ void rescaleBox(Lines& out) {
 }
 
 void continuationPath(Lines& out, const GromacsKeywords& k, const Names& n) {
-  const std::string work = word(n.base + "_gmx_tmp");
+  const std::string work = word(n.base + "_gmx_tmp", n.cygwinRoot);
   // A frame's own topology and structure, chosen in the window, start the run.
   if (!k.DoExtend() && k.UseFrameForceField())
-    add(out, {"mkdir -p " + work, "cp " + word(k.controls.frameTop) + " " + work + "/gmx_tmp.top",
-              "cp " + word(k.controls.frameGro) + " " + work + "/gmx_tmp_mdrun.gro",
-              "cp " + word(k.controls.frameGro) + " " + work + "/input.gro"});
+    add(out, {"mkdir -p " + work, "cp " + word(k.controls.frameTop, n.cygwinRoot) + " " + work + "/gmx_tmp.top",
+              "cp " + word(k.controls.frameGro, n.cygwinRoot) + " " + work + "/gmx_tmp_mdrun.gro",
+              "cp " + word(k.controls.frameGro, n.cygwinRoot) + " " + work + "/input.gro"});
   out.push_back("if [ ! -d " + work + " ]; then");
   failure(out, "Error : Failed to enter the working folder.", 11);
   add(out, {"fi", "set -v", "cd " + work + " || exit 11"});
@@ -538,9 +539,10 @@ std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads)
 
 std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::string& inputfile,
                                          int mode, const std::string& appFolder,
-                                         bool mergeChains) {
+                                         const std::string& cygwinRoot, bool mergeChains) {
   checkWords(k);
   Names n;
+  n.cygwinRoot = cygwinRoot;
   n.gmx = "gmx" + k.GetGroExeSuffix();
   n.gmxMpi = "gmx_mpi" + k.GetGroExeSuffix();
   n.base = model::GetBaseName(inputfile);
@@ -556,7 +558,7 @@ std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::st
   out.push_back("set -v");
   // The old folder is copied to the first free numbered name, up to 100.
   if (k.DoBackup())
-    add(out, {"dir=" + word(n.base + "_gmx_tmp"), "if [ -d \"$dir\" ];", "then",
+    add(out, {"dir=" + word(n.base + "_gmx_tmp", n.cygwinRoot), "if [ -d \"$dir\" ];", "then",
               "  for i in `seq 1 100`;", "  do", "    if [ ! -d \"$dir$i\" ];", "    then",
               "      set -v", "      cp -r \"$dir\" \"$dir$i\";", "      set +v", "      break",
               "    fi", "  done", "fi", ""});

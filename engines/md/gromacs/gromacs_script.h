@@ -24,8 +24,10 @@ std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads)
 // solvents copied from appFolder's gmx_solvent) or 1 to 3 (remote). Throws
 // UnsafeSettingError when a text that becomes a command word holds anything IsOptionWord
 // refuses. mergeChains: pdb2gmx merges the chains (FindChainLinks found links between them).
+// The paths are named as the bash of the Cygwin folder `cygwinRoot` sees them.
 std::vector<std::string> MakeScriptLines(const GromacsKeywords& keywords,
                                          const std::string& inputfile, int mode,
-                                         const std::string& appFolder, bool mergeChains = false);
+                                         const std::string& appFolder,
+                                         const std::string& cygwinRoot, bool mergeChains = false);
 
 }  // namespace gromacs

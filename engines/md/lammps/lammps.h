@@ -57,7 +57,9 @@ struct TLammps {
                           const std::string& datafile, const std::vector<std::string>& atomTypes);
   // The clean-up script of the final data file, LF line ends; one that cannot be saved tells
   // warnings "ERROR: failed to save <script>".
+  // The data file is named in its bash form for the Cygwin folder `cygwinRoot`.
   static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData,
+                                  const std::string& cygwinRoot,
                                   const std::function<void(const std::string&)>& warnings = {});
 };
 

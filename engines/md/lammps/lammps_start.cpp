@@ -267,10 +267,12 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
   }
   // The final data file loses the Coeffs sections LAMMPS would refuse on reading it back.
   const std::string restartScript = path(D, B + ".restart.sh");
-  TLammps::GenScriptModifyData(restartScript, path(D, B + "_final.data"), warnings);
+  TLammps::GenScriptModifyData(restartScript, path(D, B + "_final.data"),
+                               context.programPaths.CygwinPath, warnings);
   // Without the script the run still goes, without the clean-up step; the check says why.
   try {
-    run.restartScriptCommand = md::GetCygwinBashCommand(D, restartScript, restartScript + ".log");
+    run.restartScriptCommand = md::GetCygwinBashCommand(D, restartScript, restartScript + ".log",
+                                                        context.programPaths.CygwinPath);
   } catch (const md::RunError& e) {
     if (warnings) warnings(e.what());
   }
@@ -279,15 +281,17 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
     // The scripts run under bash, so their paths are given in its form.
     const std::string ndxScript = path(D, B + ".ndx.sh");
     const std::vector<std::string> script = {
-        "#!/bin/sh", NdxScriptLine(gromacsSuffix, model::WinPathToCygwin(gro),
-                                   model::WinPathToCygwin(ndx))};
+        "#!/bin/sh",
+        NdxScriptLine(gromacsSuffix, model::WinPathToCygwin(gro, context.programPaths.CygwinPath),
+                      model::WinPathToCygwin(ndx, context.programPaths.CygwinPath))};
     try {
       model::WriteStringListLf(script, ndxScript);
     } catch (const std::runtime_error&) {
       // Why the list was not written, then what the run misses.
       std::throw_with_nested(RunStopped("ERROR: failed to save " + ndxScript));
     }
-    run.ndxScriptCommand = md::GetCygwinBashCommand(D, ndxScript, ndxScript + ".log");
+    run.ndxScriptCommand = md::GetCygwinBashCommand(D, ndxScript, ndxScript + ".log",
+                                                    context.programPaths.CygwinPath);
   }
   std::vector<std::string> lines;
   try {
@@ -362,9 +366,10 @@ void TLammps::WriteInFile(const LammpsKeywords& k, const std::string& infile,
 }
 
 void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData,
+                                  const std::string& cygwinRoot,
                                   const std::function<void(const std::string&)>& warnings) {
   // The script runs under bash, so the data file is named in its form.
-  const std::string F = model::WinPathToCygwin(sFileData);
+  const std::string F = model::WinPathToCygwin(sFileData, cygwinRoot);
   // Without it the run still goes; only the final data file keeps its Coeffs sections.
   const std::vector<std::string> lines = ModifyDataScriptLines(F, F + ".bak");
   try {

@@ -47,7 +47,7 @@ void openInEditor(const VorluneHost& host, const std::string& path) {
     host.openInEditor(path);
     return;
   }
-  model::OpenInEditor(path);
+  model::OpenInEditor(path, host.editorPath);
 }
 
 // With lommerin beside the program the generator's messages are kept in a log as well.

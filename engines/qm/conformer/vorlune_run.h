@@ -56,6 +56,8 @@ struct VorluneHost {
   std::string appPath;
   // The user's folder, with its closing separator, where the help text is written.
   std::string userFolder;
+  // The configured editor, which opens a file when openInEditor is empty.
+  std::string editorPath;
 };
 
 // The option texts of a search.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/tools/output_search.h"
 #include "model/number_text.h"
@@ -108,7 +109,7 @@ void TFormGrep::BrowseClick() {
 
 void TFormGrep::OpenClick() {
   try {
-    model::OpenInEditor(EditFile->Text());
+    model::OpenInEditor(EditFile->Text(), model::EditorPath);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -129,7 +130,7 @@ void TFormGrep::searchClick() {
     if (csv)
       platform::shellOpen(output);
     else
-      model::OpenInEditor(output);
+      model::OpenInEditor(output, model::EditorPath);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

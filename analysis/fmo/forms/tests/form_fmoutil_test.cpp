@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"

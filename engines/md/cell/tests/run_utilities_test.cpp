@@ -12,7 +12,6 @@
 
 #include "cell_fixture.h"
 #include "engines/md/cell/forms/cell_window.h"
-#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/user_folder.h"
 #include "model/process_globals.h"
 
@@ -70,7 +69,6 @@ TEST_F(RunUtilitiesTest, ExistenceChecksAndDeletion) {
 // and none of them opens a box itself.
 TEST_F(RunUtilitiesTest, FailuresAreThrownWithTheirTextAndShowNoBox) {
   const std::string file = m_dir.write("present.txt", "x"), missing = m_dir.file("missing.txt");
-  const std::string savedEditor = model::EditorPath, savedCygwin = model::CygwinPath;
   const struct {
     const char* label;
     std::function<void()> call;
@@ -83,18 +81,15 @@ TEST_F(RunUtilitiesTest, FailuresAreThrownWithTheirTextAndShowNoBox) {
       {"a file is no folder", [&] { (void)CheckDirectoryExistence(file, false); },
        "ERROR: " + file + " was not found."},
       {"notepad copy of a missing log",
-       [&] {
-         model::EditorPath = "notepad";
-         OpenLogInEditor(missing);
-       },
+       [&] { OpenLogInEditor(missing, "notepad"); },
        "ERROR: failed to convert " + missing},
       {"log cannot be written",
-       [&] { (void)RunBashScript(m_dir.path().string(), "go.sh", m_dir.file("no/such.log")); },
+       [&] { (void)RunBashScript(m_dir.path().string(), "go.sh", m_dir.file("no/such.log"), ""); },
        "ERROR: failed to save " + m_dir.file("no/such.log")},
       {"bash missing",
        [&] {
-         model::CygwinPath = m_dir.file("cygwin");
-         (void)RunBashScript(m_dir.path().string(), "go.sh", m_dir.file("go.log"));
+         (void)RunBashScript(m_dir.path().string(), "go.sh", m_dir.file("go.log"),
+                             m_dir.file("cygwin"));
        },
        "ERROR: failed to start " + m_dir.file("cygwin") + "/bin/bash: No such file or directory"},
       {"molecule saved as a type without a writer",
@@ -107,8 +102,6 @@ TEST_F(RunUtilitiesTest, FailuresAreThrownWithTheirTextAndShowNoBox) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(thrown(c.call), c.text);
-    model::EditorPath = savedEditor;
-    model::CygwinPath = savedCygwin;
   }
   EXPECT_TRUE(messages.empty());
 }
@@ -136,7 +129,6 @@ TEST_F(RunUtilitiesTest, LogsOpenInTheEditorAsNotepadWantsThem) {
                                      record + ".tmp' '" + record + "'\n");
   std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
   const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  const std::string savedEditor = model::EditorPath;
   ::setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
   const std::string unix = m_dir.write("run log.txt", "line 1\nline 2\n");
   const std::string dos = m_dir.write("dos.txt", "line 1\r\nline 2\r\n");
@@ -151,29 +143,18 @@ TEST_F(RunUtilitiesTest, LogsOpenInTheEditorAsNotepadWantsThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     std::filesystem::remove(record);
-    model::EditorPath = c.editor;
-    OpenLogInEditor(c.file);
+    OpenLogInEditor(c.file, c.editor);
     for (int k = 0; k < 2400 && !std::filesystem::exists(record); ++k)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(model::testing::TempDir::read(record), c.opened);
   }
   EXPECT_EQ(model::testing::TempDir::read(unix + ".win.txt"), "line 1\r\nline 2\r\n");
   ::setenv("PATH", savedPath.c_str(), 1);
-  model::EditorPath = savedEditor;
   EXPECT_TRUE(messages.empty());
 }
 
 class BashRunTest : public testing::CellTest {
  protected:
-  void SetUp() override {
-    CellTest::SetUp();
-    m_savedCygwin = model::CygwinPath;
-    model::CygwinPath = "";
-  }
-  void TearDown() override {
-    model::CygwinPath = m_savedCygwin;
-    CellTest::TearDown();
-  }
   std::string makeFolder(const std::string& name) {
     const std::string folder = m_dir.file(name);
     std::filesystem::create_directory(folder);
@@ -184,31 +165,30 @@ class BashRunTest : public testing::CellTest {
       path.insert(at, "\\");
     return path;
   }
-  std::string m_savedCygwin;
 };
 
 TEST_F(BashRunTest, CommandLineForABatchFile) {
   const std::string folder = makeFolder("my run");
   const std::string script = m_dir.write("my run/go.sh", "echo hi\n");
   const std::string log = folder + "/go.sh.log";
-  EXPECT_EQ(GetCygwinBashCommand(folder, script, log),
+  EXPECT_EQ(GetCygwinBashCommand(folder, script, log, ""),
             "\"/bin/bash\" --login -c \" cd " + escapedBlanks(folder) + "; bash " +
                 escapedBlanks(script) + " 2>&1 | tee " + escapedBlanks(log) + "\"");
   EXPECT_TRUE(messages.empty());
 
   // A wrong bash folder is reported alone: the folder and script are not looked at.
-  model::CygwinPath = m_dir.file("cygwin");
-  EXPECT_EQ(
-      thrown([&] { (void)GetCygwinBashCommand(m_dir.file("none"), m_dir.file("none.sh"), log); }),
-      "ERROR: " + model::CygwinPath + "/bin/bash was not found.");
-  model::CygwinPath = "";
+  const std::string cygwin = m_dir.file("cygwin");
+  EXPECT_EQ(thrown([&] {
+              (void)GetCygwinBashCommand(m_dir.file("none"), m_dir.file("none.sh"), log, cygwin);
+            }),
+            "ERROR: " + cygwin + "/bin/bash was not found.");
 
   // A batch line expands % and $ even inside quotes: such a folder gets no command.
   for (const char* name : {"100%", "cost $5"}) {
     SCOPED_TRACE(name);
     const std::string odd = makeFolder(name);
     const std::string oddScript = m_dir.write(std::string(name) + "/go.sh", "echo hi\n");
-    EXPECT_NE(thrown([&] { (void)GetCygwinBashCommand(odd, oddScript, odd + "/go.log"); }), "");
+    EXPECT_NE(thrown([&] { (void)GetCygwinBashCommand(odd, oddScript, odd + "/go.log", ""); }), "");
   }
   EXPECT_TRUE(messages.empty());
 }
@@ -221,7 +201,7 @@ TEST_F(BashRunTest, ScriptRunsInAFolderWithShellCharactersAndNothingElseRuns) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(m_dir.path());
   int ticks = 0;
-  const int code = RunBashScript(folder, "go.sh", log, [&] { ++ticks; });
+  const int code = RunBashScript(folder, "go.sh", log, "", [&] { ++ticks; });
   std::filesystem::current_path(previous);
   EXPECT_EQ(code, 3);
   const std::string logText = model::testing::TempDir::read(log);
@@ -237,7 +217,7 @@ TEST_F(BashRunTest, ScriptRunsInAFolderWithShellCharactersAndNothingElseRuns) {
 TEST_F(BashRunTest, AFolderThatCannotBeEnteredRunsNothing) {
   const std::string marker = m_dir.file("ran");
   const std::string script = m_dir.write("go.sh", "touch '" + marker + "'\n");
-  EXPECT_NE(RunBashScript(m_dir.file("missing folder"), script, m_dir.file("go.log")), 0);
+  EXPECT_NE(RunBashScript(m_dir.file("missing folder"), script, m_dir.file("go.log"), ""), 0);
   EXPECT_FALSE(std::filesystem::exists(marker));
   EXPECT_NE(model::testing::TempDir::read(m_dir.file("go.log")).find("missing folder"),
             std::string::npos);

@@ -7,6 +7,7 @@
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/forms/cell_build_commit.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
 #include "mainwindow/user_folder.h"
 #include "model/field_checks.h"
@@ -227,6 +228,7 @@ void TFormMDCellBuilder::methodChanged() {
 
 CellBuildSettings TFormMDCellBuilder::boxSettings() const {
   CellBuildSettings s;
+  s.cygwinRoot = model::CygwinPath;
   s.strBoxType = ComboBoxBoxType->Text();
   s.strWaterModel = ComboBoxWaterModel->Text();
   s.bDistance = RadioButtonDistance->Checked();

@@ -4,6 +4,7 @@
 #include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/topology_writer.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
@@ -129,7 +130,7 @@ TFrameForceField::TFrameForceField(std::string name) : ui::Frame(std::move(name)
   ui::OnClick(*this, "ButtonOpen", [this] { (void)OpenTopDialog(); });
   ui::OnClick(*this, "ButtonEdit", [this] {
     try {
-      model::OpenInEditor(EditLoad->Text());
+      model::OpenInEditor(EditLoad->Text(), model::EditorPath);
     } catch (const std::exception& e) {
       ui::ShowMessage(std::string("ERROR: ") + e.what());
     }
@@ -176,6 +177,7 @@ void TFrameForceField::Setup() {
 
 TRFFSetting TFrameForceField::readControls() const {
   TRFFSetting s;
+  s.cygwinRoot = model::CygwinPath;
   s.bGenerate = RadioButtonGenerate->Checked();
   s.bAssignCharge = RadioButtonAssign->Checked();
   // The frame always names the water model; guessing it from the site count is for temporary

@@ -13,7 +13,6 @@
 #include "engines/md/forcefield/mol_ff_list.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/work_files.h"
-#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/mol2_format.h"
 #include "fileio/molecule_data.h"
 #include "model/file_error.h"
@@ -335,7 +334,6 @@ TEST_F(CellBuilderTest, FailuresComeBackWithTheirTextsAndShowNoBox) {
   namespace fs = std::filesystem;
   const std::string blocker = m_dir.write("not a folder", "x");
   const std::string bash = m_dir.file("no cygwin") + "/bin/bash";
-  const std::string savedCygwin = model::CygwinPath;
   const struct {
     const char* label;
     std::function<void()> call;
@@ -354,8 +352,9 @@ TEST_F(CellBuilderTest, FailuresComeBackWithTheirTextsAndShowNoBox) {
        {"ERROR: failed to create " + blocker + "/work ("}},
       {"bash that cannot be started, then the script's failure",
        [&] {
-         model::CygwinPath = m_dir.file("no cygwin");
-         RunGenerateScript(m_dir.path().string(), {waterSpecies("1")}, CellBuildSettings(),
+         CellBuildSettings settings;
+         settings.cygwinRoot = m_dir.file("no cygwin");
+         RunGenerateScript(m_dir.path().string(), {waterSpecies("1")}, settings,
                            m_dir.file("output.gro"));
        },
        {"ERROR: failed to start " + bash + ": No such file or directory",
@@ -364,7 +363,6 @@ TEST_F(CellBuilderTest, FailuresComeBackWithTheirTextsAndShowNoBox) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const std::vector<std::string> shown = thrownTexts(c.call);
-    model::CygwinPath = savedCygwin;
     ASSERT_EQ(shown.size(), c.starts.size()) << ::testing::PrintToString(shown);
     for (std::size_t k = 0; k < shown.size(); ++k)
       EXPECT_EQ(shown[k].rfind(c.starts[k], 0), 0u) << shown[k];

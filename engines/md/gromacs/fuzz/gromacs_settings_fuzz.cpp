@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)k.GetSettingMDP();
   (void)k.GetTopInclude();
   try {
-    (void)gromacs::MakeScriptLines(k, "/d/in.mol2", 0, "/a");
+    (void)gromacs::MakeScriptLines(k, "/d/in.mol2", 0, "/a", "");
   } catch (const gromacs::UnsafeSettingError&) {
   }
   return 0;

@@ -130,10 +130,10 @@ TEST_F(ChainLinksTest, TheScriptMergesTheChainsOfTheMoleculeItIsGiven) {
   model::ResetStore();
   const GromacsKeywords k = testing::pdb2gmxGenion();
   const std::string script = m_dir.file("given.sh");
-  TGromacs::MakeScript(m_molecule, k, script, m_dir.file("given.pdb"), 0, model::AppPath);
+  TGromacs::MakeScript(m_molecule, k, script, m_dir.file("given.pdb"), 0, model::AppPath, "");
   EXPECT_NE(m_dir.read(script).find(" -water tip3p -merge all\r\n"), std::string::npos);
   pullSulfursApart();
-  TGromacs::MakeScript(m_molecule, k, script, m_dir.file("given.pdb"), 0, model::AppPath);
+  TGromacs::MakeScript(m_molecule, k, script, m_dir.file("given.pdb"), 0, model::AppPath, "");
   EXPECT_NE(m_dir.read(script).find(" -water tip3p\r\n"), std::string::npos);
   EXPECT_EQ(m_dir.read(script).find("-merge"), std::string::npos);
   EXPECT_EQ(model::Store().AtomCount, 0);
@@ -146,7 +146,7 @@ TEST_F(ChainLinksTest, StartMergesLinkedChainsAndRefusesALinkPdb2gmxCannotMake) 
     GTEST_SKIP() << "GROMACS's topology folder is not installed: " << GromacsTopFolder();
   const GromacsKeywords k = testing::pdb2gmxGenion();
   TGromacs::MakeScript(fileio::moleculeFromStore(), k, m_dir.file("ss.sh"), m_dir.file("ss.pdb"), 0,
-                       model::AppPath);
+                       model::AppPath, "");
   EXPECT_NE(m_dir.read(m_dir.file("ss.sh")).find(" -water tip3p -merge all\r\n"),
             std::string::npos);
 

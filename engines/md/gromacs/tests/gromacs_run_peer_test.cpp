@@ -75,7 +75,7 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
     GromacsKeywords k = keywords;
     k.settings.strMaxwarn = "0";
     std::string text;
-    for (const std::string& line : MakeScriptLines(k, m_dir.file(input), 0, m_dir.file("prog")))
+    for (const std::string& line : MakeScriptLines(k, m_dir.file(input), 0, m_dir.file("prog"), ""))
       text += line + "\n";
     const std::string script = model::GetBaseName(input) + ".sh";
     m_dir.write(script, text);
@@ -337,7 +337,7 @@ TEST_F(GromacsRunPeerTest, ChainsJoinedByADisulfideKeepTheirSulfurBond) {
   GromacsKeywords k = proteinInWater();
   k.settings.strMaxwarn = "0";
   TGromacs::MakeScript(fileio::moleculeFromStore(), k, m_dir.file("ss.sh"), m_dir.file(input), 0,
-                       model::AppPath);
+                       model::AppPath, "");
   const std::string script = m_dir.read(m_dir.file("ss.sh"));
   EXPECT_NE(script.find(" -merge all"), std::string::npos);
   std::string lf;

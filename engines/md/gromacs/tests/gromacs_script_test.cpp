@@ -100,7 +100,7 @@ TEST(GromacsScriptTest, ModeZeroScriptsMatchTheirGoldens) {
   for (const Golden& g : kGoldens) {
     SCOPED_TRACE(g.name);
     const std::string path = std::string(QV_TEST_DATA_DIR) + "/script_" + g.name + ".sh";
-    const std::string script = joined(MakeScriptLines(g.keywords(), g.input, 0, "/opt/qv"));
+    const std::string script = joined(MakeScriptLines(g.keywords(), g.input, 0, "/opt/qv", ""));
     if (std::getenv("QV_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << script;
     EXPECT_EQ(script, readFile(path));
   }
@@ -112,7 +112,7 @@ TEST(GromacsScriptTest, EveryScriptParsesInBash) {
   for (const Golden& g : kGoldens) {
     for (int mode = 0; mode <= 3; ++mode) {
       SCOPED_TRACE(std::string(g.name) + " mode " + std::to_string(mode));
-      dir.write("run.sh", joined(MakeScriptLines(g.keywords(), g.input, mode, "/opt/qv")));
+      dir.write("run.sh", joined(MakeScriptLines(g.keywords(), g.input, mode, "/opt/qv", "")));
       const platform::CapturedRun run =
           platform::runCaptured("/bin/bash", {"-n", dir.file("run.sh")}, {}, dir.path());
       EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -139,7 +139,7 @@ TEST(GromacsScriptTest, RemoteHeaders) {
     SCOPED_TRACE(c.mode);
     EXPECT_EQ(GetRemoteScriptHeader(c.mode, c.procs, c.threads), c.lines);
   }
-  const std::vector<std::string> local = MakeScriptLines(noSoluteWater(), "/d/w.mol2", 0, "/a");
+  const std::vector<std::string> local = MakeScriptLines(noSoluteWater(), "/d/w.mol2", 0, "/a", "");
   EXPECT_EQ(local[1], "");
   EXPECT_EQ(local[2], "set -v");
 }
@@ -163,11 +163,11 @@ TEST(GromacsScriptTest, MdrunLinesOfEachMode) {
     k.settings.bMPI = c.mpi;
     k.settings.strProcs = "2";
     k.settings.strThreads = "4";
-    EXPECT_TRUE(hasLine(MakeScriptLines(k, "/d/w.mol2", c.mode, "/a"), c.line));
+    EXPECT_TRUE(hasLine(MakeScriptLines(k, "/d/w.mol2", c.mode, "/a", ""), c.line));
   }
   GromacsKeywords k = noSoluteWater();
   k.settings.bEnableDouble = true;
-  EXPECT_TRUE(hasLine(MakeScriptLines(k, "/d/w.mol2", 0, "/a"),
+  EXPECT_TRUE(hasLine(MakeScriptLines(k, "/d/w.mol2", 0, "/a", ""),
                       "gmx_d mdrun -deffnm gmx_tmp_mdrun -nt 1 -v"));
 }
 
@@ -175,7 +175,7 @@ TEST(GromacsScriptTest, SolventSlotsAndTheirIncludes) {
   GromacsKeywords k = noSoluteWater();
   k.settings.strSolvent = {"WATER", "URE", "SOL", "MET"};
   k.settings.strNmol = {"", "10", "3", "x"};
-  std::vector<std::string> lines = MakeScriptLines(k, "/d/w.mol2", 0, "/opt/my app");
+  std::vector<std::string> lines = MakeScriptLines(k, "/d/w.mol2", 0, "/opt/my app", "");
   EXPECT_TRUE(hasLine(lines, "cp -f /opt/my\\ app/gmx_solvent/URE.gro ."));
   EXPECT_TRUE(hasLine(lines, "if [ $nmol -lt 10 ]; then"));
   EXPECT_FALSE(hasLine(lines, "n2=`awk 'NR==2' SOL.gro`")) << "SOL counts no molecules";
@@ -186,13 +186,13 @@ TEST(GromacsScriptTest, SolventSlotsAndTheirIncludes) {
   EXPECT_TRUE(hasLine(
       lines,
       R"(sed -i -e "s:;include \"gmx_tmp.itp\":#include \"URE_1.itp\"\n;include \"gmx_tmp.itp\"\n#include \"URE_2.itp\":g" gmx_tmp.top)"));
-  lines = MakeScriptLines(k, "/d/w.mol2", 2, "/opt/qv");
+  lines = MakeScriptLines(k, "/d/w.mol2", 2, "/opt/qv", "");
   EXPECT_TRUE(hasLine(lines, "cp -f ../URE* ."));
 
   k.settings.bNoSolute = false;
   k.settings.bUseAcpype = true;
   k.settings.strForceField = "OPLS-AA/L";
-  lines = MakeScriptLines(k, "/d/w.mol2", 0, "/opt/qv");
+  lines = MakeScriptLines(k, "/d/w.mol2", 0, "/opt/qv", "");
   EXPECT_TRUE(hasLine(
       lines,
       R"(sed -i -e "s:#include \"gmx_tmp.itp\":#include \"gmx_tmp.itp\"\n#include \"URE_OPLS.itp\":g" gmx_tmp.top)"));
@@ -201,7 +201,7 @@ TEST(GromacsScriptTest, SolventSlotsAndTheirIncludes) {
 TEST(GromacsScriptTest, UserTextCannotBecomeCommands) {
   GromacsKeywords k = noSoluteWater();
   k.settings.strOtherSettings = "nstlog = $(touch pwned)\r\nEOF\r\n`touch pwned`\r\n";
-  const std::vector<std::string> lines = MakeScriptLines(k, "/d/w.mol2", 0, "/a");
+  const std::vector<std::string> lines = MakeScriptLines(k, "/d/w.mol2", 0, "/a", "");
   EXPECT_TRUE(hasLine(lines, "cat > gmx_tmp.mdp <<'EOF_1'"))
       << "a memo line equal to the delimiter gets another";
   EXPECT_TRUE(hasLine(lines, "cat > gmx_tmp.top <<'EOF'"));
@@ -221,7 +221,7 @@ TEST(GromacsScriptTest, UserTextCannotBecomeCommands) {
     SCOPED_TRACE(c.label);
     GromacsKeywords bad = noSoluteWater();
     c.set(bad);
-    EXPECT_THROW((void)MakeScriptLines(bad, "/d/w.mol2", 0, "/a"), UnsafeSettingError);
+    EXPECT_THROW((void)MakeScriptLines(bad, "/d/w.mol2", 0, "/a", ""), UnsafeSettingError);
   }
 }
 
@@ -249,7 +249,7 @@ class GromacsScriptRunTest : public ::testing::Test {
 TEST_F(GromacsScriptRunTest, FailedMdrunEndsWithItsCode) {
   GromacsKeywords k = continuation();
   k.settings.bConcat = false;
-  dir.write("w.sh", joined(MakeScriptLines(k, dir.file("w.mol2"), 0, "/a")));
+  dir.write("w.sh", joined(MakeScriptLines(k, dir.file("w.mol2"), 0, "/a", "")));
   const platform::CapturedRun run = platform::runCaptured(
       "/usr/bin/env", {"PATH=" + dir.file("bin") + ":/usr/bin:/bin", "bash", "w.sh"}, {},
       dir.path());

@@ -6,6 +6,7 @@
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -113,7 +114,7 @@ void OpenStructureFile(const std::string& path, const VorluneHost& host,
     if (host.openInEditor)
       host.openInEditor(file);
     else
-      model::OpenInEditor(file);
+      model::OpenInEditor(file, model::EditorPath);
     return;
   }
   // The .ini of the same name holds the search settings saved with the structure.

@@ -6,6 +6,7 @@
 
 #include "analysis/orbitals/energy_levels.h"
 #include "engines/qm/nmr/nmr_reference.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
@@ -340,7 +341,7 @@ void TFormNMR::PaintBox1MouseDown(int X, int Y) {
 
 void TFormNMR::editRefClick() {
   try {
-    model::OpenInEditor(referencePath());
+    model::OpenInEditor(referencePath(), model::EditorPath);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
