@@ -25,17 +25,6 @@
 
 namespace fileio {
 
-model::TRGB BackColor{200, 255, 255};
-model::TRGB Back3DColor{0, 26, 64};
-model::TRGB BondColor{200, 200, 200};
-model::TRGB TextColor{0, 0, 0};
-std::string MonomerFolder;
-std::string PolymerFolder;
-std::array<int, kDisplayCheckCount> DisplayCheckStates{1, 1, 0, 0, 25, 10, 100, 0, 1};
-int SettingsAtomCapacity = 5000;
-std::uint64_t ArchiveLimitMiB = kDefaultArchiveLimitMiB;
-std::uint64_t ArchiveEntryLimit = kDefaultArchiveEntryLimit;
-
 namespace {
 std::optional<int>& languageChoice() {
   static std::optional<int> choice;

@@ -15,29 +15,14 @@
 
 namespace fileio {
 
-// The colours of the main view. Defaults: background (200, 255, 255), 3D background
-// (0, 26, 64), bonds (200, 200, 200), text (0, 0, 0).
-extern model::TRGB BackColor;
-extern model::TRGB Back3DColor;
-extern model::TRGB BondColor;
-extern model::TRGB TextColor;
-// The folders of the monomer (".xjo") and polymer (".zpq") files; AppPath + "xjo" and
-// AppPath + "zpq" when the file has no such lines.
-extern std::string MonomerFolder;
-extern std::string PolymerFolder;
 // Fields 3 .. 11 of the settings line: the display check states, as the main window maps
 // them onto its menu checks (entry 0 is field 3).
 inline constexpr int kDisplayCheckCount = 9;
-extern std::array<int, kDisplayCheckCount> DisplayCheckStates;
-// Field 1 of the settings line, the atom capacity the viewers size their arrays by.
-extern int SettingsAtomCapacity;
 // Fields 12 and 13 of the settings line: what a fetched result archive may unpack to at most,
 // in MiB all files together and in entries, so that a small archive cannot fill the disk.
 // A file without them keeps these defaults; each must be a whole number above 0.
 inline constexpr std::uint64_t kDefaultArchiveLimitMiB = 4096;
 inline constexpr std::uint64_t kDefaultArchiveEntryLimit = 100000;
-extern std::uint64_t ArchiveLimitMiB;
-extern std::uint64_t ArchiveEntryLimit;
 // Where a user sets those limits in the working settings file `settingsFile`, as a refusal
 // names it.
 std::string archiveLimitsPlace(const std::string& settingsFile);

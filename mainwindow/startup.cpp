@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "fileio/forms/program_settings.h"
+#include "fileio/forms/recent_files.h"
 #include "fileio/settings_file.h"
 #include "model/element_table.h"
 #include "model/line_ends.h"
@@ -19,7 +20,6 @@
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/recent_files.h"
 #include "model/text_routines.h"
 #include "platform/termination.h"
 #include "platform/text_case.h"

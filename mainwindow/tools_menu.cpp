@@ -5,6 +5,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "fileio/atomic_file.h"
-#include "fileio/settings_file.h"
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
 #include "model/file_reader.h"
@@ -148,7 +147,7 @@ std::string ostrunParameterText(const IsosurfaceParameters& p) {
   return joined(lines);
 }
 
-std::string ostrunElementText() {
+std::string ostrunElementText(const model::TRGB& textColour, const model::TRGB& bond) {
   const auto colour = [](int r, int g, int b) {
     std::string text;
     for (int c : {r, g, b}) {
@@ -168,8 +167,7 @@ std::string ostrunElementText() {
         colour(model::ElementRGB[1][z], model::ElementRGB[2][z], model::ElementRGB[3][z]) +
         std::string(11, ' ') + rightField("0.0000", model::ElementCovRadius[z], 7));
   }
-  const model::TRGB& bond = fileio::BondColor;
-  lines.push_back(colour(fileio::TextColor.r, fileio::TextColor.g, fileio::TextColor.b));
+  lines.push_back(colour(textColour.r, textColour.g, textColour.b));
   lines.push_back(colour(bond.r, bond.g, bond.b));
   return joined(lines);
 }

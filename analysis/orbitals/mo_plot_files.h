@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/rgb.h"
+
 namespace orbitals {
 
 // The window's settings the contour job files take. Angles in degrees.
@@ -50,9 +52,9 @@ std::string ostrunParameterText(const IsosurfaceParameters& p);
 
 // atoms1.vrm for ostrun: the settings file's element table in the fixed columns ostrun reads
 // (radius in columns 9-14, red, green and blue in 17-25, covalent radius in 37-43), its
-// colour line and the bond colour after it. The settings file itself writes its element lines
-// with blanks between the fields, which ostrun cannot read.
-std::string ostrunElementText();
+// colour line (the text colour `textColour`) and the bond colour `bond` after it. The settings file
+// itself writes its element lines with blanks between the fields, which ostrun cannot read.
+std::string ostrunElementText(const model::TRGB& textColour, const model::TRGB& bond);
 
 // The head of a viewer scene: "@com", "@bs" (contour), "@moflag" (Mesh 1, Solid 2, Smooth
 // 3) and "@cubeedge", each a line.

@@ -6,6 +6,7 @@
 
 #include "fileio/engine_table.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "fileio/forms/recent_files.h"
 #include "fileio/hooks.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
@@ -14,7 +15,6 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/read_progress.h"
-#include "model/recent_files.h"
 #include "model/store_bonds.h"
 #include "model/store_editing.h"
 #include "model/store_residues.h"

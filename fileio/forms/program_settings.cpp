@@ -12,14 +12,25 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "fileio/forms/recent_files.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
-#include "model/recent_files.h"
 #include "model/settings_location.h"
 
 namespace fileio {
+
+model::TRGB BackColor{200, 255, 255};
+model::TRGB Back3DColor{0, 26, 64};
+model::TRGB BondColor{200, 200, 200};
+model::TRGB TextColor{0, 0, 0};
+std::string MonomerFolder;
+std::string PolymerFolder;
+std::array<int, kDisplayCheckCount> DisplayCheckStates{1, 1, 0, 0, 25, 10, 100, 0, 1};
+int SettingsAtomCapacity = 5000;
+std::uint64_t ArchiveLimitMiB = kDefaultArchiveLimitMiB;
+std::uint64_t ArchiveEntryLimit = kDefaultArchiveEntryLimit;
 
 Settings currentSettings() {
   Settings s;

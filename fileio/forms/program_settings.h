@@ -4,11 +4,32 @@
 // put into it is here, on the window's side.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "fileio/settings_file.h"
+#include "model/rgb.h"
 
 namespace fileio {
+
+// The colours of the main view. Defaults: background (200, 255, 255), 3D background
+// (0, 26, 64), bonds (200, 200, 200), text (0, 0, 0).
+extern model::TRGB BackColor;
+extern model::TRGB Back3DColor;
+extern model::TRGB BondColor;
+extern model::TRGB TextColor;
+// The folders of the monomer (".xjo") and polymer (".zpq") files; AppPath + "xjo" and
+// AppPath + "zpq" when the file has no such lines.
+extern std::string MonomerFolder;
+extern std::string PolymerFolder;
+// The display check states of the settings line (entry 0 is field 3).
+extern std::array<int, kDisplayCheckCount> DisplayCheckStates;
+// Field 1 of the settings line, the atom capacity the viewers size their arrays by.
+extern int SettingsAtomCapacity;
+// The result-archive limits of fields 12 and 13 (settings_file.h).
+extern std::uint64_t ArchiveLimitMiB;
+extern std::uint64_t ArchiveEntryLimit;
 
 // The program's settings as they are now, as the file would hold them.
 Settings currentSettings();

@@ -19,6 +19,7 @@
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "fileio/forms/recent_files.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/hooks.h"
 #include "fileio/input_type.h"
@@ -30,7 +31,6 @@
 #include "model/messages.h"
 #include "model/paths.h"
 #include "model/read_progress.h"
-#include "model/recent_files.h"
 
 namespace fileio {
 namespace {

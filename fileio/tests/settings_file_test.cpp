@@ -1,5 +1,6 @@
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "fileio/forms/recent_files.h"
 #include "fileio/settings_file.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/recent_files.h"
 #include "model/tests/temp_dir.h"
 
 namespace fileio {
@@ -338,6 +338,22 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     ++entries;
   EXPECT_EQ(entries, 1);
   EXPECT_EQ(TempDir::read(m_dir.file("atoms1.xjx/keep")), "x");
+}
+
+TEST(RecentFilesTest, NewestFirstWithoutDuplicates) {
+  model::ClearRecentFiles();
+  for (int i = 1; i <= 16; ++i) model::AddRecentFile("/m/" + std::to_string(i) + ".mol");
+  EXPECT_EQ(model::RecentFiles[1], "/m/16.mol");
+  EXPECT_EQ(model::RecentFiles[15], "/m/2.mol");
+  model::AddRecentFile("/m/10.mol");
+  EXPECT_EQ(model::RecentFiles[1], "/m/10.mol");
+  EXPECT_EQ(model::RecentFiles[2], "/m/16.mol");
+  EXPECT_EQ(model::RecentFiles[15], "/m/2.mol");
+  int count = 0;
+  for (int i = 1; i <= 15; ++i) count += model::RecentFiles[i] == "/m/10.mol";
+  EXPECT_EQ(count, 1);
+  model::ClearRecentFiles();
+  EXPECT_TRUE(model::RecentFiles[1].empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/view/view_hooks.h"
 #include "model/element_table.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/view/main_view.h"
 #include "model/element_table.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/view/main_view.h"

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/view/main_view.h"
 #include "model/molecule_store.h"

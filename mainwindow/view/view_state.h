@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/rgb.h"
 

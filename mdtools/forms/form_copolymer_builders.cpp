@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/polymer_form_common.h"
 #include "mdtools/forms/register_monomer.h"

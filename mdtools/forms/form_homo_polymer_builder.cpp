@@ -1,5 +1,6 @@
 #include "mdtools/forms/form_homo_polymer_builder.h"
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/polymer_form_common.h"
 #include "mdtools/forms/register_monomer.h"

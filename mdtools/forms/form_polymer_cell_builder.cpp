@@ -8,6 +8,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/polymer_form_common.h"
 #include "mdtools/polymer_jobs.h"

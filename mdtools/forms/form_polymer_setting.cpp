@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "model/run_time_text.h"
 #include "ui/application.h"

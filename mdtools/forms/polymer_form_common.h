@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/forms/program_settings.h"
 #include "mdtools/forms/window_file.h"
 
 namespace mdtools {

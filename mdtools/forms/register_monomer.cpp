@@ -5,6 +5,7 @@
 
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/run_utilities.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mdtools/monomer_registration.h"
 #include "model/hooks.h"

@@ -1,3 +1,4 @@
+#include "fileio/forms/program_settings.h"
 // Registering the main molecule as a monomer file with its backbone, and marking the
 // backbone in the view: the window's side of mdtools/monomer_registration.h.
 #pragma once

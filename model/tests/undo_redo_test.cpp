@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "model/recent_files.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
-#include "model/recent_files.h"
 #include "model/store_clean.h"
 #include "model/store_editing.h"
 #include "model/store_hydrogens.h"
@@ -192,23 +192,10 @@ TEST_F(UndoRedoTest, EditsStopWithTheUndoFailure) {
   EXPECT_TRUE(shown.empty());
 }
 
-TEST(RecentFilesTest, NewestFirstWithoutDuplicates) {
-  ClearRecentFiles();
-  for (int i = 1; i <= 16; ++i) AddRecentFile("/m/" + std::to_string(i) + ".mol");
-  EXPECT_EQ(RecentFiles[1], "/m/16.mol");
-  EXPECT_EQ(RecentFiles[15], "/m/2.mol");
-  AddRecentFile("/m/10.mol");
-  EXPECT_EQ(RecentFiles[1], "/m/10.mol");
-  EXPECT_EQ(RecentFiles[2], "/m/16.mol");
-  EXPECT_EQ(RecentFiles[15], "/m/2.mol");
-  int count = 0;
-  for (int i = 1; i <= 15; ++i) count += RecentFiles[i] == "/m/10.mol";
-  EXPECT_EQ(count, 1);
+TEST(RecentFilesTest, CaptionPrefixesNumberTheFirstTenForTheKeyboard) {
   EXPECT_EQ(RecentFileCaptionPrefix(1), "&1 ");
   EXPECT_EQ(RecentFileCaptionPrefix(10), "1&0 ");
   EXPECT_EQ(RecentFileCaptionPrefix(15), "15 ");
-  ClearRecentFiles();
-  EXPECT_TRUE(RecentFiles[1].empty());
 }
 
 }  // namespace

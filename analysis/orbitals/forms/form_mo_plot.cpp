@@ -723,7 +723,8 @@ void TFormMOPlot::WriteIsosurfaceInput() {
   p.minText = EditMin->Text();
   p.maxText = EditMax->Text();
   // ostrun takes the element radii and colours from atoms1.vrm, its settings from ostrun_prm.txt.
-  fileio::writeFileAtomically(inWork("atoms1.vrm"), ostrunElementText());
+  fileio::writeFileAtomically(inWork("atoms1.vrm"),
+                              ostrunElementText(fileio::TextColor, fileio::BondColor));
   fileio::writeFileAtomically(inWork("ostrun_prm.txt"), ostrunParameterText(p));
   LabelMsg->SetCaption("Calculating isosurface.");
   (void)runTool("ostrun");

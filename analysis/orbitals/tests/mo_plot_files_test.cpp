@@ -151,14 +151,14 @@ TEST(OstrunParametersTest, WritesTheElementColumnsOstrunReads) {
   model::ElementRGB[2][1] = 13;
   model::ElementRGB[3][1] = 0;
   model::ElementCovRadius[1] = 0.37;
-  fileio::BondColor = {200, 200, 200};
-  const auto l = lines(ostrunElementText());
+  const auto l = lines(ostrunElementText({0, 0, 0}, {200, 200, 200}));
   ASSERT_EQ(l.size(), 6u);
   EXPECT_EQ(l[0], "    0 3");
   EXPECT_EQ(l[2], "   1H    1.200  255013000            0.3700");
   EXPECT_EQ(l[2].substr(8, 6), " 1.200");
   EXPECT_EQ(l[2].substr(16, 9), "255013000");
   EXPECT_EQ(l[2].substr(36, 7), " 0.3700");
+  EXPECT_EQ(l[4], "000000000");
   EXPECT_EQ(l[5], "200200200");
 }
 

@@ -7,10 +7,10 @@
 #include "engines/qm/gamess_animation.h"
 #include "fileio/forms/animation_frames.h"
 #include "fileio/forms/main_molecule_doors.h"
+#include "fileio/forms/recent_files.h"
 #include "fileio/spin_state.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
-#include "model/recent_files.h"
 #include "model/redraw.h"
 
 namespace qm {

@@ -36,6 +36,7 @@
 #include "fileio/central_io.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/program_settings.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"

@@ -18,6 +18,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "fileio/forms/recent_files.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/install.h"
@@ -25,7 +26,6 @@
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/recent_files.h"
 #include "platform/instance_lock.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"

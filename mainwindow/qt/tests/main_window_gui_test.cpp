@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "crystal/builder/tests/large_cell.h"
+#include "fileio/forms/recent_files.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
@@ -40,7 +41,6 @@
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
-#include "model/recent_files.h"
 #include "model/store_editing.h"
 #include "registry/forms/output_commits.h"
 #include "registry/registry.h"

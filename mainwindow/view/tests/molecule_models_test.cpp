@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "fileio/forms/program_settings.h"
 #include "mainwindow/view/tests/view_fixture.h"
 
 namespace view::testing {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/forms/program_settings.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/view/tests/view_fixture.h"
 #include "model/store_geometry.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/view/main_view.h"
 #include "mainwindow/view/md_cell_seam.h"

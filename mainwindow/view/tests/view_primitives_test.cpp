@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fileio/forms/program_settings.h"
 #include "mainwindow/view/tests/view_fixture.h"
 
 namespace view::testing {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/form_copolymer_builders.h"
 #include "mdtools/forms/form_homo_polymer_builder.h"

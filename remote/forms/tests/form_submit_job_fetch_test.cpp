@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fileio/animation_source.h"
+#include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
