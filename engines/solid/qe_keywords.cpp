@@ -193,10 +193,10 @@ std::string QEKeywords::GetOutDirName(const std::string& workdir_tmp) const {
   return workdir_tmp;
 }
 
-std::string QEKeywords::GetExecName() const {
+std::string QEKeywords::GetExecName(const std::string& qePath) const {
   // cp.x is installed beside pw.x.
-  if (Saved.IsForCPMD()) return (fs::path(model::ProgramPathsInUse.QEPath).parent_path() / "cp.x").string();
-  return model::ProgramPathsInUse.QEPath;
+  if (Saved.IsForCPMD()) return (fs::path(qePath).parent_path() / "cp.x").string();
+  return qePath;
 }
 
 void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp,

@@ -29,8 +29,8 @@ struct QEKeywords {
   void WriteKeywordsToMainWindow() const;
   // The run's output folder by SavedCtrl.TypeOutDir; workdir_tmp is the default work folder.
   std::string GetOutDirName(const std::string& workdir_tmp) const;
-  // cp.x beside the configured pw.x for Car-Parrinello MD, else the configured pw.x.
-  std::string GetExecName() const;
+  // cp.x beside the configured pw.x `qePath` for Car-Parrinello MD, else `qePath`.
+  std::string GetExecName(const std::string& qePath) const;
   // Writes the pw.x input of the main molecule and its MD cell from the memos. Throws
   // std::runtime_error with the message ("ERROR: Set attributes." when the species tables
   // do not match the model, and so on) and writes nothing then; model::FileError when the

@@ -114,13 +114,13 @@ namespace {
 // The names of the run as they would be now, checked before anything is asked or saved, so
 // that a name the batch line cannot hold stops the run with every file as it was.
 void checkNames(const std::string& file, const std::string& mpiexec, const QEKeywords& keywords,
-                const std::string& appPath) {
+                const std::string& appPath, const std::string& qePath) {
   std::string folder, name;
   model::SplitDirName(file, folder, name);
   const std::string base = model::GetBaseName(file);
   QEBatchNames names;
   names.folder = folder;
-  names.exec = keywords.GetExecName();
+  names.exec = keywords.GetExecName(qePath);
   // The .pwin the save below will make; only its folder and name matter to the batch line.
   names.input = (fs::path(folder) / (base + ".pwin")).string();
   names.output = (fs::path(folder) / (base + ".pwout")).string();
@@ -158,7 +158,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   }
   // A blank or wrong path would give a batch that "ends" at once with an empty output, which
   // the job manager would list as done.
-  if (const std::string program = keywords.GetExecName();
+  if (const std::string program = keywords.GetExecName(env.programPaths.QEPath);
       program.empty() || !model::FileExists(program)) {
     return (program.empty() ? std::string("Quantum ESPRESSO (pw.x)") : program) +
            " not found\ninstall the program, and set the path by [Others]-[Path] menu";
@@ -173,7 +173,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     if (mpiexec.empty()) return "mpiexec.exe not found.\r\nPlease set MPICH2 path.";
   }
   try {
-    checkNames(file, mpiexec, keywords, env.appPath);
+    checkNames(file, mpiexec, keywords, env.appPath, env.programPaths.QEPath);
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
@@ -224,7 +224,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   }
   QEBatchNames names;
   names.folder = folder;
-  names.exec = keywords.GetExecName();
+  names.exec = keywords.GetExecName(env.programPaths.QEPath);
   // The file just saved or checked is the .pwin pw.x reads.
   names.input = file;
   names.output = (fs::path(folder) / (base + ".pwout")).string();

@@ -332,7 +332,7 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
   job.qeMpi = ctrl.MPI;
   // Anything but "Create" continues from an earlier output folder.
   job.qeContinue = ctrl.TypeOutDir != "Create";
-  job.qeExec = keywords.GetExecName();
+  job.qeExec = keywords.GetExecName(model::QEPath);
   const FileParts input = file();
   std::string outdir = model::Trim(solid::TQE::GetOutdirFromFile(input.path, ui::ShowMessage));
   // Trailing slashes off, so the folder's own name is what the server gets.

@@ -12,6 +12,7 @@
 #include "engines/solid/qe_run.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -27,6 +28,7 @@ inline qm::RunHost qeTestEnvironment() {
   host.queueFolder = model::UserFolder();
   host.userName = model::UserName;
   host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
+  host.programPaths = model::ProgramPathsInUse;
   return host;
 }
 
