@@ -239,5 +239,22 @@ TEST_F(QEStartTest, ContinueTakesTheInputsOutdir) {
             "output directory?");
 }
 
+// The mpiexec a run is handed comes first while it is there; else the one on PATH.
+TEST_F(QEStartTest, TheMpiexecHandedToTheRunComesBeforeTheOneOnPath) {
+  const std::string configured = file("mine/mpiexec"), onPath = file("bin/mpiexec");
+  writeFile(configured, "");
+  writeFile(onPath, "");
+  fs::permissions(onPath, fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  setenv("PATH", file("bin").c_str(), 1);
+  EXPECT_EQ(QEMpiexec(configured), configured);
+  EXPECT_EQ(QEMpiexec(file("gone/mpiexec")), onPath);
+  EXPECT_EQ(QEMpiexec(""), onPath);
+  setenv("PATH", file("nowhere").c_str(), 1);
+  EXPECT_EQ(QEMpiexec(file("gone/mpiexec")), "");
+  setenv("PATH", savedPath.c_str(), 1);
+}
+
 }  // namespace
 }  // namespace solid

@@ -97,6 +97,22 @@ TEST_F(AmberRunTest, ADisulfideReachesLeapAsCyxAndABond) {
   EXPECT_EQ(text("ss.pdb"), m_dir.read(source));
 }
 
+// The run takes Amber's folder from the context it is handed, not from the process's setting.
+TEST_F(AmberRunTest, TheRunUsesTheAmberFolderOfItsContext) {
+  md::RunContext context = md::runContextFromWindow(false);
+  context.programPaths.AmberPath = m_dir.file("amber");
+  model::AmberHome = m_dir.file("no amber");
+  TAmber::StartAmber(structure, amberKeywords(), context);
+  ASSERT_TRUE(messages.empty()) << messages[0];
+  const std::string leap = m_dir.file("amber") + "/dat/leap/";
+  EXPECT_EQ(text("amb_tmp/teLeap.argv").rfind("-s\n-f\nleapin\n-I\n" + leap + "prep\n", 0), 0u)
+      << text("amb_tmp/teLeap.argv");
+  EXPECT_EQ(text("amb_tmp/sander.env"), m_dir.file("amber") + "\n");
+  context.programPaths.AmberPath = m_dir.file("no amber");
+  model::AmberHome = m_dir.file("amber");
+  EXPECT_THROW(TAmber::StartAmber(structure, amberKeywords(), context), std::runtime_error);
+}
+
 TEST_F(AmberRunTest, StartAmberRunsLeapThenSanderAndSetsTheOldFolderAside) {
   fs::create_directories(m_dir.file("dip_amb_tmp"));
   m_dir.write("dip_amb_tmp/restrt", "an earlier run");

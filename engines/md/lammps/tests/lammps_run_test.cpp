@@ -18,6 +18,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_geometry.h"
+#include "model/tests/temp_dir.h"
 #include "model/view_frame.h"
 #include "registry/registry.h"
 
@@ -400,6 +401,19 @@ TEST_F(LammpsStartTest, LoadedTemplateWithShellLinesIsConfirmedOnce) {
   fs::remove(m_dir.file("cu.log"));
   lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
   EXPECT_TRUE(questions.empty()) << "asked once";
+}
+
+// The program a run is handed is taken while it is a file; its installation is the folder
+// above its bin folder.
+TEST(LammpsRunTest, TheProgramHandedToTheRunIsTakenWhileItIsThere) {
+  model::testing::TempDir dir;
+  std::filesystem::create_directories(dir.file("opt/lammps/bin"));
+  const std::string program = dir.write("opt/lammps/bin/lmp_custom", "");
+  EXPECT_EQ(LammpsProgram(program), program);
+  EXPECT_EQ(GetInstallPath(program), dir.file("opt/lammps") + "/");
+  EXPECT_TRUE(IsInstalled(program));
+  // A path that names no file falls back to what an empty one finds.
+  EXPECT_EQ(LammpsProgram(dir.file("gone/lmp")), LammpsProgram(""));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -87,6 +88,32 @@ TEST(GaussianBatchTest, LinesForEachProgramAndCheckpoint) {
     SCOPED_TRACE(u.label);
     EXPECT_THROW(gaussianBatchLines(u.folder, "g09", names(u.file), u.checkpoint),
                  platform::UnsafeBatchNameError);
+  }
+}
+
+// The run's row takes the program it is handed, whatever the process was configured with:
+// its folder goes on PATH and GAUSS_EXEDIR and its name is the command word.
+TEST(GaussianBatchTest, TheRowRunsTheProgramItIsHanded) {
+  const struct {
+    const char* program;
+    const char* folder;
+    const char* command;
+  } cases[] = {
+      {"/opt/g16/g16", "/opt/g16", "g16 ..\\w.gjf ..\\w.log"},
+      {"/usr/local/g09/g09", "/usr/local/g09", "g09 ..\\w.gjf ..\\w.log"},
+      {"/opt/g98/g98", "/opt/g98", "g98 w.gjf w.log"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const EngineRun run = gaussianEngineRun({}, c.program);
+    EXPECT_EQ(run.programPath, c.program);
+    const std::vector<std::string> lines = run.batchLines(names("w.gjf"), RunHost{});
+    EXPECT_EQ(lines, gaussianBatchLines(c.folder, model::GetBaseName(c.program), names("w.gjf"),
+                                        GaussianChkFile));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("set PATH=") + c.folder +
+                                                        ";%PATH%"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(c.command)), lines.end());
   }
 }
 

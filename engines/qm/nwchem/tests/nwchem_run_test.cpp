@@ -87,6 +87,17 @@ TEST(NWChemBatchTest, EngineRowOfTheRunPattern) {
   EXPECT_FALSE(run.precheck);
   EXPECT_EQ(run.keywordDialog(), "");
   EXPECT_EQ(dialogs, 1);
+  // The batch runs the program the row was handed.
+  RunNames n;
+  n.fileName = "w.nw";
+  n.baseName = "w";
+  n.workFolder = "w.nw_temp";
+  RunHost host;
+  host.appPath = "/opt/qv/";
+  const EngineRun other = nwchemEngineRun({}, "/opt/nwchem-7/bin/nwchem");
+  EXPECT_EQ(other.programPath, "/opt/nwchem-7/bin/nwchem");
+  EXPECT_EQ(other.batchLines(n, host),
+            nwchemBatchLines("/opt/nwchem-7/bin/nwchem", host.appPath, n, false));
 }
 
 }  // namespace
