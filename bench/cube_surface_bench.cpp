@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
       const fs::path folder = root / std::to_string(n);
       fs::create_directories(folder);
       writeCube(folder / "quorva_temp.cube", n);
-      std::ofstream(folder / "atoms1.vrm", std::ios::binary) << orbitals::ostrunElementText({0, 0, 0}, {200, 200, 200});
+      std::ofstream(folder / "atoms1.vrm", std::ios::binary)
+          << orbitals::ostrunElementText({0, 0, 0}, {200, 200, 200});
       orbitals::IsosurfaceParameters p;
       p.iso = kIsovalue;
       std::ofstream(folder / "ostrun_prm.txt", std::ios::binary)

@@ -159,7 +159,9 @@ void TFormMain::addFileMenus(ui::MenuHandlers& handlers) {
     }
   };
   handlers["GEMS"] = [this] { toggle("GEMS"); };
-  handlers["editData"] = [] { runGuarded([] { model::OpenInEditor(model::CurrentFile, model::EditorPath); }); };
+  handlers["editData"] = [] {
+    runGuarded([] { model::OpenInEditor(model::CurrentFile, model::EditorPath); });
+  };
   handlers["EditGroMdrunLog"] = [this] {
     model::SplitCurrentFile();
     const std::string file =

@@ -1,8 +1,8 @@
 // The cell and structure tools: Edit > "Create/Edit Cell...", MD > "rDock", "Interface
 // Builder", and the command dialog's four items (export a structural formula or SMILES, add
 // hydrogens with pdb2gmx, generate ions).
-#include "mainwindow/form_main.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "mainwindow/form_main.h"
 #include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_create_expand_box.h"
 #include "mdtools/forms/form_interface_builder.h"

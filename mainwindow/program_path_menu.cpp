@@ -1,7 +1,7 @@
 // The Others > Path items this window owns: each sets the dialog's Browse filter and edits one
 // entry of the program-path table.
-#include "mainwindow/form_main.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "ui/application.h"
 #include "ui/menu_rows.h"

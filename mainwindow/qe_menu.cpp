@@ -77,11 +77,9 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
                                         path + "を上書きしますか ? "));
   };
   handlers["impQEElectronDensity"] = [] {
-    runGuarded(
-        [] {
-          makeCurrent(
-              solid::TQE::ElectronDensity(model::CurrentFile, ui::ShowMessage, model::QEPath));
-        });
+    runGuarded([] {
+      makeCurrent(solid::TQE::ElectronDensity(model::CurrentFile, ui::ShowMessage, model::QEPath));
+    });
   };
   handlers["impQELowdinCharge"] = [&main] {
     runGuarded([&main] {

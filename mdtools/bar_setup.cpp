@@ -207,9 +207,9 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
         "dirs+=(" +
         model::WinPathToCygwin(options.mode != 0 ? lastElement(run) : run, options.cygwinRoot) +
         ")");
-  const std::string scripts = options.mode != 0
-                                  ? std::string("..")
-                                  : model::WinPathToCygwin(options.freeEnergyDir, options.cygwinRoot);
+  const std::string scripts =
+      options.mode != 0 ? std::string("..")
+                        : model::WinPathToCygwin(options.freeEnergyDir, options.cygwinRoot);
   // Every run after the first starts from the structure the previous run ended with.
   // couple-lambda0 = none and couple-lambda1 = vdw-q: state 0 is the decoupled molecule.
   // Each lambda state works in copies of the run folders named with its number, so the states can

@@ -159,23 +159,25 @@ std::vector<std::string> ermodToolsScript(const ErmodSystems& s, const TERmodOpt
                     bashPath(options.soluteName, cygwinRoot) + " || ERR=1");
   else
     lines.push_back(tools + "/gen_structure -v --top " +
-                    bashPath(inFolder(s.solution, "gmx_tmp.top"), cygwinRoot) + " -s gmx_tmp || ERR=1");
+                    bashPath(inFolder(s.solution, "gmx_tmp.top"), cygwinRoot) +
+                    " -s gmx_tmp || ERR=1");
   errorBlock(lines, "Failed to exec gen_structure");
   // The solution system works in soln, the pure solvent reference in refs, as ERmod expects.
   lines.push_back("cd soln");
   const auto log = [&](const std::string& system) {
     return lammps ? lammpsRunFile(system, ".log") : inFolder(system, "gmx_tmp_mdrun.log");
   };
-  std::string input = tools + "/gen_input -v --traj " + bashPath(systemTrajectory(s, s.solution), cygwinRoot) +
-                      " --log " + bashPath(log(s.solution), cygwinRoot);
+  std::string input = tools + "/gen_input -v --traj " +
+                      bashPath(systemTrajectory(s, s.solution), cygwinRoot) + " --log " +
+                      bashPath(log(s.solution), cygwinRoot);
   if (lammps) input += " --input " + bashPath(s.solution, cygwinRoot);
   lines.push_back(input + " || ERR=1");
   errorBlock(lines, "Failed to exec gen_input for solution system");
   lines.push_back("cd ../refs");
   // --rigid or --flexible tells gen_input how the solute is inserted into the reference.
-  input = tools + "/gen_input -v --traj " + bashPath(systemTrajectory(s, s.solvent), cygwinRoot) + " --log " +
-          bashPath(log(s.solvent), cygwinRoot) + " --" + GetSoluteType(s.solver, s.solute) + " " +
-          bashPath(s.solute, cygwinRoot);
+  input = tools + "/gen_input -v --traj " + bashPath(systemTrajectory(s, s.solvent), cygwinRoot) +
+          " --log " + bashPath(log(s.solvent), cygwinRoot) + " --" +
+          GetSoluteType(s.solver, s.solute) + " " + bashPath(s.solute, cygwinRoot);
   if (lammps) input += " --input " + bashPath(s.solvent, cygwinRoot);
   lines.push_back(input + " || ERR=1");
   errorBlock(lines, "Failed to exec gen_input for solvent system");
@@ -190,7 +192,8 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
   const std::string bin = isRemote ? "" : "${DIR_ERMOD}/bin/";
   const std::string ermod = bin + "ermod", slvfe = bin + "slvfe";
   const std::string progress =
-      isRemote ? "progress_ermod.py" : bashPath(freeEnergyFolder(appPath), cygwinRoot) + "/progress_ermod.py";
+      isRemote ? "progress_ermod.py"
+               : bashPath(freeEnergyFolder(appPath), cygwinRoot) + "/progress_ermod.py";
   // A remote host runs ermod from its PATH under MPI; here it runs with OpenMP threads.
   const std::string prefix = isRemote ? "mpirun -np " + std::to_string(options.NMPI) + " " : "";
   std::vector<std::string> lines = {"#!/bin/bash", ""};
@@ -204,7 +207,8 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
   lines.insert(lines.end(), {"pwd", "ls -sl *"});
   if (!isRemote) {
     lines.push_back("export DIR_ERMOD=" + ermodFolderForBash(cygwinRoot));
-    lines.push_back("export PYTHONPATH=${PYTHONPATH}:" + bashPath(freeEnergyFolder(appPath), cygwinRoot));
+    lines.push_back("export PYTHONPATH=${PYTHONPATH}:" +
+                    bashPath(freeEnergyFolder(appPath), cygwinRoot));
   }
   lines.insert(lines.end(), {"ERR=0", "cd soln"});
   if (isRemote) {
@@ -226,9 +230,10 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
     lines.insert(lines.end(), {"echo \"[ERMOD] done.\"", "ln -s slv.xtc HISTORY",
                                "echo \"[ERMOD] waiting for solute file...\""});
     waitFor(lines, "SltInfo");
-    lines.insert(lines.end(), {"echo \"[ERMOD] done.\"",
-                               // ERmod reads the solute's structure under the fixed name SltConf.
-                               "ln -s slt." + bashPath(GetFileSuffix(s.solute), cygwinRoot) + " SltConf"});
+    lines.insert(lines.end(),
+                 {"echo \"[ERMOD] done.\"",
+                  // ERmod reads the solute's structure under the fixed name SltConf.
+                  "ln -s slt." + bashPath(GetFileSuffix(s.solute), cygwinRoot) + " SltConf"});
   }
   lines.insert(lines.end(), {"date", "echo \"[Start(slv)] \" `date +\"%s\"`"});
   ermodRun(lines, prefix, ermod, progress);

@@ -54,9 +54,8 @@ std::string rdockScript(const RDockRun& run) {
 std::string rdockCommandLine(const RDockRun& run) {
   // --login sets up Cygwin's PATH, where the rDock programs are found.
   return "\"" + platform::batchName(run.cygwinRoot, platform::BatchQuoting::Quoted) +
-         "/bin/bash\" --login -c \"cd " + md::batchBashPath(run.folder, run.cygwinRoot) +
-         ";bash " + md::batchBashPath(fs::path(run.script).filename().string(), run.cygwinRoot) +
-         "\"";
+         "/bin/bash\" --login -c \"cd " + md::batchBashPath(run.folder, run.cygwinRoot) + ";bash " +
+         md::batchBashPath(fs::path(run.script).filename().string(), run.cygwinRoot) + "\"";
 }
 
 }  // namespace mdtools

@@ -50,8 +50,8 @@ std::string WinPathToCygwin(const std::string& path, const std::string& cygwinRo
 
 // Opens the file, without waiting, in the editor `editorPath` (the settings' EditorPath) when
 // that program exists, else in the desktop's default application for it (xdg-open; the
-// original fell back to notepad). The file is passed as one argument. Throws platform::StartError when neither can
-// be started.
+// original fell back to notepad). The file is passed as one argument. Throws platform::StartError
+// when neither can be started.
 void OpenInEditor(const std::string& file, const std::string& editorPath);
 
 }  // namespace model

@@ -40,7 +40,7 @@ struct ProgramPaths {
 struct ProgramPathEntry {
   const char* name;     // the field's name, e.g. "GamessPath1"
   const char* caption;  // the dialog caption, e.g. "GAMESS Program Path"
-  std::string ProgramPaths::* field;
+  std::string ProgramPaths::*field;
 };
 
 // All twenty entries in the order of the settings file.

@@ -106,19 +106,18 @@ class TQE {
   // The post-processing of a finished run, each in the output folder the user picks
   // (qe_post.h's hooks): the electron density as a cube through pp.x, completed and opened;
   // the Löwdin charges of the output's structure through projwfc.x, for the `atomCount` atoms
-  // (asked once the output is the main molecule) that the window then commits. A failure before anything is opened throws std::runtime_error with its message (an
-  // input that cannot be saved with the write's failure nested in it; a file that cannot be
-  // opened, the reader's error); the folder checks' reasons, and a failure of the charges
-  // once the output is open, go to the note as they arise. The folder is first offered for
-  // path, the main window's file. Each returns the file it opened in the main window (the
-  // cube, the output), which the window is to hold; none when it opened nothing. pp.x and
-  // projwfc.x are looked for beside the configured pw.x `qePath` first.
+  // (asked once the output is the main molecule) that the window then commits. A failure before
+  // anything is opened throws std::runtime_error with its message (an input that cannot be saved
+  // with the write's failure nested in it; a file that cannot be opened, the reader's error); the
+  // folder checks' reasons, and a failure of the charges once the output is open, go to the note as
+  // they arise. The folder is first offered for path, the main window's file. Each returns the file
+  // it opened in the main window (the cube, the output), which the window is to hold; none when it
+  // opened nothing. pp.x and projwfc.x are looked for beside the configured pw.x `qePath` first.
   static std::optional<std::string> ElectronDensity(const std::string& path, const QENote& note,
                                                     const std::string& qePath);
   static std::optional<QELowdinCharges> LowdinCharge(const std::string& path,
                                                      const std::function<int()>& atomCount,
-                                                     const QENote& note,
-                                                     const std::string& qePath);
+                                                     const QENote& note, const std::string& qePath);
   // See CompleteCubeGridFile of qe_post.h.
   [[nodiscard]] static bool CompleteCubeGrid(const std::string& input, const std::string& output);
 

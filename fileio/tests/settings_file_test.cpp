@@ -1,7 +1,7 @@
-#include "fileio/forms/program_settings.h"
-#include "fileio/forms/program_paths_in_use.h"
-#include "fileio/forms/recent_files.h"
 #include "fileio/settings_file.h"
+#include "fileio/forms/program_paths_in_use.h"
+#include "fileio/forms/program_settings.h"
+#include "fileio/forms/recent_files.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,8 @@ TEST_F(SettingsFileTest, ShippedFileHoldsTheElementTableAndRoundTrips) {
   // The other programs are those of the computer the file was made on: full paths or empty.
   for (const auto& entry : model::ProgramPathTable()) {
     if (!fileio::programPathInUse(entry).empty()) {
-      EXPECT_EQ(fileio::programPathInUse(entry).front(), '/') << entry.name << " " << fileio::programPathInUse(entry);
+      EXPECT_EQ(fileio::programPathInUse(entry).front(), '/')
+          << entry.name << " " << fileio::programPathInUse(entry);
     }
   }
   // Debian's engines, where its packages put them (scripts/install-deps.sh installs them).

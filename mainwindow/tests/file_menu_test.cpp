@@ -353,7 +353,8 @@ TEST_F(FileMenuTest, PathItemsStoreTheirEntryAndUpdateTheStartItems) {
       {"edProg", "Editor Program Path", "*.exe|*.exe|All(*.*)|*.*"},
   };
   std::vector<std::string> kept;
-  for (const auto& entry : model::ProgramPathTable()) kept.push_back(fileio::programPathInUse(entry));
+  for (const auto& entry : model::ProgramPathTable())
+    kept.push_back(fileio::programPathInUse(entry));
   auto* dialog = app->form<TFormProgramPath>();
   ASSERT_NE(dialog, nullptr);
   for (const auto& c : cases) {
@@ -372,7 +373,8 @@ TEST_F(FileMenuTest, PathItemsStoreTheirEntryAndUpdateTheStartItems) {
   // The Jmol and Mercury items follow their new paths.
   EXPECT_TRUE(form.item("jmol").Enabled());
   EXPECT_TRUE(form.item("Mercury").Enabled());
-  for (std::size_t i = 0; i < kept.size(); ++i) fileio::programPathInUse(model::ProgramPathTable()[i]) = kept[i];
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    fileio::programPathInUse(model::ProgramPathTable()[i]) = kept[i];
 }
 
 }  // namespace

@@ -109,8 +109,9 @@ TFormGroBARSetup::TFormGroBARSetup()
   // RunInCygwinDir answers true when the time ran out; the graph gets a minute. A bash that does
   // not start is shown, and the graph counts as not made.
   runInCygwin = [](const std::string& folder, const std::string& command) {
-    return ui::ShowingFailure<platform::StartError>(
-        false, [&] { return !model::RunInCygwinDir(folder, command, 0, 60000, model::CygwinPath); });
+    return ui::ShowingFailure<platform::StartError>(false, [&] {
+      return !model::RunInCygwinDir(folder, command, 0, 60000, model::CygwinPath);
+    });
   };
   ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnDropFiles(*this,

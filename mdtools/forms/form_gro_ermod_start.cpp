@@ -126,8 +126,9 @@ TFormGroERmodStart::TFormGroERmodStart()
                       const std::string& log) {
     ui::BusyScope busy("ERmod tools");
     int status = -1;
-    (void)ui::ShowFailureOf(
-        [&] { status = md::RunBashScript(folder, script, log, model::CygwinPath, ui::messagePump()); });
+    (void)ui::ShowFailureOf([&] {
+      status = md::RunBashScript(folder, script, log, model::CygwinPath, ui::messagePump());
+    });
     return status;
   };
   ui::OnCreate(*this, [this] { FormCreate(); });
@@ -540,8 +541,9 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
   // Refused when bash, the folder or the script is missing, or a path is unsafe on a batch line;
   // the reason is shown first.
   std::string command;
-  if (!ui::ShowFailureOf(
-          [&] { command = md::GetCygwinBashCommand(strDirnameDest, script, log, model::CygwinPath); })) {
+  if (!ui::ShowFailureOf([&] {
+        command = md::GetCygwinBashCommand(strDirnameDest, script, log, model::CygwinPath);
+      })) {
     ui::ShowMessage("Error: Failed to excecute ERmod.");
     return;
   }

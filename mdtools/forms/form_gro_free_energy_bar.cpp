@@ -77,8 +77,9 @@ TFormGroFreeEnergyBAR::TFormGroFreeEnergyBAR()
   // RunInCygwinDir answers true when the time ran out; gracebat gets a minute. A bash that does
   // not start is shown, and the graph counts as not made.
   runInCygwin = [](const std::string& folder, const std::string& command) {
-    return ui::ShowingFailure<platform::StartError>(
-        false, [&] { return !model::RunInCygwinDir(folder, command, 0, 60000, model::CygwinPath); });
+    return ui::ShowingFailure<platform::StartError>(false, [&] {
+      return !model::RunInCygwinDir(folder, command, 0, 60000, model::CygwinPath);
+    });
   };
   ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnClick(*this, "RadioButtonKcal", [this] {
@@ -154,8 +155,8 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
     const std::string script = (fs::path(strDirnameWork) / "gmxbar.sh").string();
     // The script runs under bash, which takes the folder in its own path form.
     // Line ends in LF only, as bash reads the script.
-    const std::vector<std::string> lines =
-        gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork, model::CygwinPath), gromacs::GetGroExeSuffix());
+    const std::vector<std::string> lines = gmxBarScriptLines(
+        model::WinPathToCygwin(strDirnameWork, model::CygwinPath), gromacs::GetGroExeSuffix());
     if (!ui::ShowFailureOf([&] { model::WriteStringListLf(lines, script); }))
       return {};
     std::error_code ec;
@@ -164,7 +165,8 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
     std::string command;
     if (!ui::ShowFailureOf([&] {
           command = md::GetCygwinBashCommand(strDirnameWork, script,
-                                             (fs::path(strDirnameWork) / "gmxbar.log").string(), model::CygwinPath);
+                                             (fs::path(strDirnameWork) / "gmxbar.log").string(),
+                                             model::CygwinPath);
         })) {
       ui::ShowMessage("Failed to exec gmx bar");
       return {};

@@ -138,9 +138,9 @@ bool TFormGroSaveSolvent::MakeSolvent(const std::string& options, const std::str
     model::Store().MoleculeChanged = changed;
     if (host.redraw) host.redraw();
     if (!ok) return false;
-    const std::vector<std::string> lines =
-        saveSolventScript(name, options, model::WinPathToCygwin(model::UserFolder(), model::CygwinPath),
-                          gromacs::GetGroExeSuffix());
+    const std::vector<std::string> lines = saveSolventScript(
+        name, options, model::WinPathToCygwin(model::UserFolder(), model::CygwinPath),
+        gromacs::GetGroExeSuffix());
     const std::string dos = (fs::path(folder) / (name + ".mol2_dos.sh")).string();
     const std::string script = (fs::path(folder) / (name + ".mol2.sh")).string();
     std::string text;
@@ -155,8 +155,8 @@ bool TFormGroSaveSolvent::MakeSolvent(const std::string& options, const std::str
     fs::remove(dos);
     // tee shows the run in the console and keeps it in <name>.out.
     const std::string command = "\"" + model::CygwinPath + "/bin/bash\" --login -c \"cd " +
-                                model::WinPathToCygwin(folder, model::CygwinPath) + ";bash " + name +
-                                ".mol2.sh 2>&1 | tee " + name + ".out\"";
+                                model::WinPathToCygwin(folder, model::CygwinPath) + ";bash " +
+                                name + ".mol2.sh 2>&1 | tee " + name + ".out\"";
     // Mode 1: the run gets a terminal of its own, where tee shows it.
     host.start("Make Solvent", command, 1);
   } catch (const std::exception&) {

@@ -154,8 +154,8 @@ bool TFormIssueCygwinCommand::ExportBabel() {
   // obabel ends normally also when it wrote nothing: only a new, non-empty file is a result.
   std::error_code ec;
   fs::remove(out, ec);
-  const std::string command = JoinCommandLines(
-      ReplaceOutputName(memoLines(*MemoCommands), out, model::CygwinPath));
+  const std::string command =
+      JoinCommandLines(ReplaceOutputName(memoLines(*MemoCommands), out, model::CygwinPath));
   bool timedOut = false;
   try {
     // RunInCygwinDir answers true when the minute ran out.
@@ -232,7 +232,8 @@ bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
     return false;
   }
   // LF line ends, as bash reads the script.
-  const std::vector<std::string> commands = ReplaceOutputName(memoLines(*MemoCommands), gro, model::CygwinPath);
+  const std::vector<std::string> commands =
+      ReplaceOutputName(memoLines(*MemoCommands), gro, model::CygwinPath);
   if (!ui::ShowFailureOf([&] { model::WriteStringListLf(commands, sh); })) {
     ui::ShowMessage("ERROR: failed to save " + sh);
     return false;
@@ -284,7 +285,8 @@ bool TFormIssueCygwinCommand::GenerateIons() {
   // grompp comes first and writes the run input genion's line reads (%OUTPUTNAME%.tmp.tpr); the
   // user's lines follow.
   std::vector<std::string> lines = {"gmx grompp -f temp.mdp -c temp.gro -p temp.top -o " +
-                                    model::WinPathToCygwin(gro, model::CygwinPath) + ".tmp.tpr" + " 2>&1"};
+                                    model::WinPathToCygwin(gro, model::CygwinPath) + ".tmp.tpr" +
+                                    " 2>&1"};
   for (std::string& line : ReplaceOutputName(memoLines(*MemoCommands), gro, model::CygwinPath))
     lines.push_back(std::move(line));
   if (!ui::ShowFailureOf([&] { model::WriteStringListLf(lines, sh); })) {

@@ -271,8 +271,8 @@ bool TFormMDEnergyGraph::ReadAmberSummaries() {
   std::vector<std::string> lines;
   try {
     // The script runs under bash, so the log's path goes in the POSIX form.
-    lines = {"#!/bin/bash",
-             "\"${AMBERHOME}/bin/process_mdout.perl\" " + model::WinPathToCygwin(path, model::CygwinPath)};
+    lines = {"#!/bin/bash", "\"${AMBERHOME}/bin/process_mdout.perl\" " +
+                                model::WinPathToCygwin(path, model::CygwinPath)};
   } catch (const std::exception&) {
     ui::ShowMessage("ERROR: failed to save " + script);
     return false;

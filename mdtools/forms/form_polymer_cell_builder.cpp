@@ -309,8 +309,8 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
         return;
       }
     }
-    in.lammpsCommand =
-        lammpsCommandLine(lammps::LammpsProgram(model::LammpsPath), CheckBoxMPI->Checked(), mpiexec, EditProcs->Text());
+    in.lammpsCommand = lammpsCommandLine(lammps::LammpsProgram(model::LammpsPath),
+                                         CheckBoxMPI->Checked(), mpiexec, EditProcs->Text());
     batch = polymerCellBatch(model::AppPath, D, inp, log, mix);
   } catch (const std::invalid_argument& e) {
     ui::ShowMessage(e.what());

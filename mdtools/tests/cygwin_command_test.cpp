@@ -36,7 +36,8 @@ TEST(CygwinCommandTest, ThePlaceholderIsReplacedAsPlainText) {
       {"%OUTPUTNAME%%OUTPUTNAME%", "/%OUTPUTNAME%", "/%OUTPUTNAME%/%OUTPUTNAME%"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ReplaceOutputName({c.line}, c.output, ""), std::vector<std::string>{c.want}) << c.line;
+    EXPECT_EQ(ReplaceOutputName({c.line}, c.output, ""), std::vector<std::string>{c.want})
+        << c.line;
   EXPECT_EQ(JoinCommandLines({"a", "b"}), "a;b;");
 }
 

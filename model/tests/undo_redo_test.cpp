@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "model/recent_files.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
+#include "model/recent_files.h"
 #include "model/store_clean.h"
 #include "model/store_editing.h"
 #include "model/store_hydrogens.h"

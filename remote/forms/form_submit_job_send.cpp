@@ -305,7 +305,8 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   // Metal units go with a potential file from the potentials folder, sent along with the job.
   if (keywords.GetUnits() == "metal" && !keywords.GetPotentialFile().empty())
     files.potentialFile =
-        (fs::path(lammps::LammpsPotentialsFolder(model::LammpsPath)) / keywords.GetPotentialFile()).string();
+        (fs::path(lammps::LammpsPotentialsFolder(model::LammpsPath)) / keywords.GetPotentialFile())
+            .string();
   adoptFile(input);
   return true;
 }
@@ -364,10 +365,9 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
   }
   if (RemoteJobOf(job.entry) == RemoteJob::Gromacs) {
     const auto& keywords = gromacs::gromacsKeywords();
-    gromacs::TGromacs::MakeScript(fileio::moleculeFromStore(), keywords,
-                                  (fs::path(m_workDir) / "quorva_script.txt").string(), job.in,
-                                  ScriptNameForQueue(job.queue).mode, model::UserFolder(),
-                                  model::CygwinPath);
+    gromacs::TGromacs::MakeScript(
+        fileio::moleculeFromStore(), keywords, (fs::path(m_workDir) / "quorva_script.txt").string(),
+        job.in, ScriptNameForQueue(job.queue).mode, model::UserFolder(), model::CygwinPath);
     // A solvent other than water needs its residue's topologies and coordinates from the program's
     // solvent library on the server as well.
     for (int slot = 1; slot <= 4; ++slot) {

@@ -1,7 +1,7 @@
 // What an MD run's start takes from the window where the user started it, as a value: the
 // main molecule and its changed mark, the window's save of it, the messages' language, the job
-// queue's user, the program folder and the configured programs. The window builds it (md::runContextFromWindow); a test or a console program fills
-// its own.
+// queue's user, the program folder and the configured programs. The window builds it
+// (md::runContextFromWindow); a test or a console program fills its own.
 #pragma once
 
 #include <functional>

@@ -56,10 +56,10 @@ std::string batchBashPath(const std::string& path, const std::string& cygwinRoot
 std::string GetCygwinBashCommand(const std::string& folder, const std::string& script,
                                  const std::string& log, const std::string& cygwinRoot);
 
-// Runs bash (cygwinRoot + "/bin/bash") on the script inside the folder and waits for it, writing everything it prints
-// into the log (created afresh) as it comes. The folder and script go to bash as positional
-// arguments, never through a command text, and a folder that cannot be entered runs nothing.
-// onTick runs about every 100 ms while waiting. Returns the script's exit code (128 + the
+// Runs bash (cygwinRoot + "/bin/bash") on the script inside the folder and waits for it, writing
+// everything it prints into the log (created afresh) as it comes. The folder and script go to bash
+// as positional arguments, never through a command text, and a folder that cannot be entered runs
+// nothing. onTick runs about every 100 ms while waiting. Returns the script's exit code (128 + the
 // signal for a killed one, -1 for an end neither gives); throws "ERROR: failed to save <log>"
 // or "ERROR: failed to start <bash>: <reason>" when nothing could run.
 int RunBashScript(const std::string& folder, const std::string& script, const std::string& log,

@@ -22,12 +22,12 @@ void appendFailureCheck(std::vector<std::string>& lines, const std::string& file
 }
 
 // Open Babel's .gro carries its own residue names; the cell wants every atom in residue UNK.
-void appendMol2Conversion(std::vector<std::string>& lines, const TMDMol& mol,
-                          const std::string& i, const std::string& cygwinRoot) {
+void appendMol2Conversion(std::vector<std::string>& lines, const TMDMol& mol, const std::string& i,
+                          const std::string& cygwinRoot) {
   const std::string m = "mol" + i;
   // Debian's obabel reads a second file name as another input, so the output is named by -O.
-  lines.push_back("obabel -imol2 " + model::WinPathToCygwin(mol.Filename, cygwinRoot) + " -ogro -O " + m +
-                  ".gro.ori");
+  lines.push_back("obabel -imol2 " + model::WinPathToCygwin(mol.Filename, cygwinRoot) +
+                  " -ogro -O " + m + ".gro.ori");
   append(lines, {"set +v", "echo "});
   appendFailureCheck(lines, m + ".gro.ori", "Failed to execute openbabel.", "5");
   // Title and count as they are; in each atom line the residue number (columns 1-5) and the last
@@ -157,8 +157,8 @@ std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
     append(lines, {"mv -f gmx_tmp_water_tmp.gro gmx_tmp_water.gro",
                    "cp gmx_tmp_water.gro gmx_tmp_mdrun.gro"});
   }
-  append(lines, {"cp gmx_tmp_mdrun.gro " + model::WinPathToCygwin(output, settings.cygwinRoot), "set +v",
-                 "echo \"***************************************\"",
+  append(lines, {"cp gmx_tmp_mdrun.gro " + model::WinPathToCygwin(output, settings.cygwinRoot),
+                 "set +v", "echo \"***************************************\"",
                  "echo \"***       BUILDING CELL END         ***\"",
                  "echo \"***************************************\"", "exit 0"});
   return lines;

@@ -164,9 +164,10 @@ void GenerateItpAcpype(const TRMolFF& entry, const md::MdSystem& system, const s
   const std::string mol2 = n.folder + n.base + ".mol2";
   // Debian's obabel takes a second file name as another input and prints to standard output,
   // so the output file is named with -O.
-  const std::string command = "set -v; obabel -ipdb " +
-                              model::WinPathToCygwin(n.folder + n.base + ".pdb", setting.cygwinRoot) + " -omol2 -O " +
-                              model::WinPathToCygwin(mol2, setting.cygwinRoot) + " --partialcharge mmff94";
+  const std::string command =
+      "set -v; obabel -ipdb " +
+      model::WinPathToCygwin(n.folder + n.base + ".pdb", setting.cygwinRoot) + " -omol2 -O " +
+      model::WinPathToCygwin(mol2, setting.cygwinRoot) + " --partialcharge mmff94";
   bool timedOut = false;
   try {
     timedOut = model::RunInCygwinDir(n.folder, command, 1, 60000, setting.cygwinRoot);

@@ -226,8 +226,8 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
             "rm -rf gmx_tmp* posre.itp genion.log mdout.mdp \\#*"});
   if (k.DoAcpype() || k.DoPdb2gmx()) {
     const std::string f = k.DoPdb2gmx() ? "gmx_tmp.pdb" : "gmx_tmp.mol2";
-    add(out, {"cp ../" + word(model::ExtractFileName(inputfile), n.cygwinRoot) + " " + f, "chmod 644 " + f,
-              "set +v", "if [ ! -f " + f + " ]; then"});
+    add(out, {"cp ../" + word(model::ExtractFileName(inputfile), n.cygwinRoot) + " " + f,
+              "chmod 644 " + f, "set +v", "if [ ! -f " + f + " ]; then"});
     failure(out, "Error : Failed copy input file.", 1);
     add(out, {"fi", "set -v"});
   }
@@ -481,7 +481,8 @@ void continuationPath(Lines& out, const GromacsKeywords& k, const Names& n) {
   const std::string work = word(n.base + "_gmx_tmp", n.cygwinRoot);
   // A frame's own topology and structure, chosen in the window, start the run.
   if (!k.DoExtend() && k.UseFrameForceField())
-    add(out, {"mkdir -p " + work, "cp " + word(k.controls.frameTop, n.cygwinRoot) + " " + work + "/gmx_tmp.top",
+    add(out, {"mkdir -p " + work,
+              "cp " + word(k.controls.frameTop, n.cygwinRoot) + " " + work + "/gmx_tmp.top",
               "cp " + word(k.controls.frameGro, n.cygwinRoot) + " " + work + "/gmx_tmp_mdrun.gro",
               "cp " + word(k.controls.frameGro, n.cygwinRoot) + " " + work + "/input.gro"});
   out.push_back("if [ ! -d " + work + " ]; then");

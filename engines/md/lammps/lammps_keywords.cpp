@@ -43,10 +43,9 @@ void LoadDefaultSettings(LammpsKeywords& k, const std::string& appPath,
   if (!fs::exists(DefaultSettingFile(userFolder), ec)) return;
   // Read into a copy, so a file that fails leaves the defaults in place.
   LammpsSettings loaded = k.settings;
-  k.templateFromFile =
-      LoadSettingFile(DefaultSettingFile(userFolder), loaded,
-                      InstalledPotentials(appPath, lammpsPath))
-          .hadTemplate;
+  k.templateFromFile = LoadSettingFile(DefaultSettingFile(userFolder), loaded,
+                                       InstalledPotentials(appPath, lammpsPath))
+                           .hadTemplate;
   k.settings = loaded;
   k.controls.rigid = loaded.bRigid;
   k.controls.dumpFormat = loaded.strDumpFormat;

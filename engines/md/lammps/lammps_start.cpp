@@ -290,8 +290,8 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
       // Why the list was not written, then what the run misses.
       std::throw_with_nested(RunStopped("ERROR: failed to save " + ndxScript));
     }
-    run.ndxScriptCommand = md::GetCygwinBashCommand(D, ndxScript, ndxScript + ".log",
-                                                    context.programPaths.CygwinPath);
+    run.ndxScriptCommand =
+        md::GetCygwinBashCommand(D, ndxScript, ndxScript + ".log", context.programPaths.CygwinPath);
   }
   std::vector<std::string> lines;
   try {

@@ -54,10 +54,8 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
   };
   // No cube reader yet: the completed cube opens nothing, and the window's file stays; the
   // read's failure, which names the completed file, is the caller's to show.
-  const std::string failure =
-      testing::thrownBy([&] {
-        (void)TQE::ElectronDensity(file("si.pwin"), note(), model::QEProgramPath);
-      });
+  const std::string failure = testing::thrownBy(
+      [&] { (void)TQE::ElectronDensity(file("si.pwin"), note(), model::QEProgramPath); });
   EXPECT_NE(failure.find("3drho_comp.cube"), std::string::npos) << failure;
   EXPECT_EQ(m_messages, std::vector<std::string>{});
   EXPECT_EQ(folders, 1);

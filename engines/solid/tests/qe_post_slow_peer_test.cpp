@@ -3,12 +3,12 @@
 // silicon slab (vacuum on both sides, then metal plates with a field), each drawn by Grace.
 #include <gtest/gtest.h>
 
-#include "engines/solid/tests/qe_post_peer_fixture.h"
+#include <sstream>
 #include "engines/solid/qe.h"
+#include "engines/solid/tests/qe_post_peer_fixture.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
-#include <sstream>
 
 namespace solid {
 namespace {

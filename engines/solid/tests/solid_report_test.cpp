@@ -129,7 +129,8 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
                                             const std::string&,
                                             const std::string&) { return missing; };
          return thrownBy([&] {
-           (void)TQE::LowdinCharge(current, [] { return 0; }, note(), model::QEProgramPath);
+           (void)TQE::LowdinCharge(
+               current, [] { return 0; }, note(), model::QEProgramPath);
          });
        },
        "ERROR: failed to open " + missing},

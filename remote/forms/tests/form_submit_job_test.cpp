@@ -1,8 +1,8 @@
+#include "remote/forms/form_submit_job.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_paths_in_use.h"
-#include "remote/forms/form_submit_job.h"
 
 #include <gtest/gtest.h>
 

@@ -129,7 +129,8 @@ std::string TAmberImport::ImportAmberRestart(
   std::error_code ec;
   // A stale PDB would pass the check below after a failed conversion.
   fs::remove(pdb, ec);
-  runAmberProgram(model::AmberHome, work, "ambpdb", {"-p", "prmtop"}, "restrt", "restrt.pdb", "ambpdb.log");
+  runAmberProgram(model::AmberHome, work, "ambpdb", {"-p", "prmtop"}, "restrt", "restrt.pdb",
+                  "ambpdb.log");
   if (!model::FileExists(pdb) || fs::file_size(pdb, ec) == 0)
     throw std::runtime_error("Failed to convert the restart file to PDB.");
   // The molecule stays attached to the structure the user opened, not to the run's output.

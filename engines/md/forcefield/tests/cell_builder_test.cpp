@@ -346,9 +346,7 @@ TEST_F(CellBuilderTest, FailuresComeBackWithTheirTextsAndShowNoBox) {
        [&] { (void)loadLines(m_dir.file("gone.itp")); },
        {"ERROR: failed to load " + m_dir.file("gone.itp") + "\n"}},
       {"a work folder that cannot be made",
-       [&] {
-         makeWorkFolder(blocker + "/work");
-       },
+       [&] { makeWorkFolder(blocker + "/work"); },
        {"ERROR: failed to create " + blocker + "/work ("}},
       {"bash that cannot be started, then the script's failure",
        [&] {

@@ -187,9 +187,8 @@ void TFormLammpsKeywords::UpdatePairStyleList() {
 }
 
 void TFormLammpsKeywords::UpdatePotentialFileList() {
-  refill(
-      *ComboBoxPotentialFile,
-      InstalledPotentials(model::AppPath, model::LammpsPath).list(ComboBoxUnits->Text(), ComboBoxPairStyle->Text()));
+  refill(*ComboBoxPotentialFile, InstalledPotentials(model::AppPath, model::LammpsPath)
+                                     .list(ComboBoxUnits->Text(), ComboBoxPairStyle->Text()));
   syncControls();
 }
 

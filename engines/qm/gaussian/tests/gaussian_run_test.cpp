@@ -110,9 +110,9 @@ TEST(GaussianBatchTest, TheRowRunsTheProgramItIsHanded) {
     const std::vector<std::string> lines = run.batchLines(names("w.gjf"), RunHost{});
     EXPECT_EQ(lines, gaussianBatchLines(c.folder, model::GetBaseName(c.program), names("w.gjf"),
                                         GaussianChkFile));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("set PATH=") + c.folder +
-                                                        ";%PATH%"),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), std::string("set PATH=") + c.folder + ";%PATH%"),
+        lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(c.command)), lines.end());
   }
 }

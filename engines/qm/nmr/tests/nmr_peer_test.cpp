@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/nmr/nmr_plot.h"
 #include "engines/qm/nwchem/forms/nwchem_output_import.h"
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
-#include "engines/qm/forms/store_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "mainwindow/user_folder.h"
 #include "model/line_ends.h"

@@ -9,13 +9,13 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/nwchem/nwchem_cube.h"
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/qchem_input.h"
-#include "engines/qm/forms/store_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "mainwindow/user_folder.h"
 #include "model/molecule_store.h"

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
-#include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/tests/job_manager_fixture.h"
 #include "mainwindow/user_folder.h"
 
