@@ -1,10 +1,6 @@
 #include "model/program_paths.h"
 
-#include "model/program_paths_in_use.h"
-
 namespace model {
-
-ProgramPaths ProgramPathsInUse;
 
 const std::vector<ProgramPathEntry>& ProgramPathTable() {
   static const std::vector<ProgramPathEntry> table{
