@@ -4,6 +4,7 @@
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/topology_writer.h"
+#include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
 #include "model/molecule_store.h"
 
@@ -53,6 +54,7 @@ bool SaveTopAndGroTemporary(const std::string& sFnameTop, const std::string& sFn
   setting.bAssignCharge = false;
   setting.bAutomatic = true;
   setting.bGenerateCell = false;
+  setting.cygwinRoot = model::CygwinPath;
   return WriteTopFile(sFnameTop, setting) && WriteGroFile(sFnameGro, setting, sFnameTop);
 }
 
