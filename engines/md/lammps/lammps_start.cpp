@@ -315,7 +315,8 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
 
 }  // namespace
 
-DataFilePlan planDataFile(LammpsKeywords& k, const std::string& structure,
+DataFilePlan planDataFile(LammpsKeywords& k, dpd::DPDPotentialHolder& potentials,
+                          const std::string& structure,
                           const std::vector<std::string>& atomTypes,
                           const md::RunContext& context,
                           const std::function<void(const std::string&)>& warnings) {
@@ -335,7 +336,7 @@ DataFilePlan planDataFile(LammpsKeywords& k, const std::string& structure,
   plan.atomStyle = k.GetAtomStyle();
   dataFileStep(plan.path, [&] {
     // In lj units the bead masses and pair coefficients come from the chosen DPD potential.
-    plan.potential = units == "lj" ? &k.dpdPotential(context.appPath, warnings) : nullptr;
+    plan.potential = units == "lj" ? &k.dpdPotential(potentials, context.appPath, warnings) : nullptr;
     // A label without a mass stops the write here, before the caller numbers the molecules or
     // turns them into the cell's frame, so a refused write leaves the molecule as it was.
     plan.types = dataFileTypes(atomTypes, units, plan.potential, warnings);

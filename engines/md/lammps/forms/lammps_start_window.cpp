@@ -5,6 +5,7 @@
 
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/dpd/forms/dpd_potential_record.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 
@@ -13,7 +14,7 @@ namespace lammps {
 std::string WriteDataFile(LammpsKeywords& k, const std::string& structure,
                           const md::RunContext& context,
                           const std::function<void(const std::string&)>& warnings) {
-  const DataFilePlan plan = planDataFile(k, structure, md::moleculeAtomTypes(), context, warnings);
+  const DataFilePlan plan = planDataFile(k, dpd::dpdPotentialHolder(), structure, md::moleculeAtomTypes(), context, warnings);
   if (!plan.ownWriter || plan.path.empty()) return plan.path;
   return writePlannedDataFile(plan, md::mdSystemFromStore(dataFileSystem(plan.atomStyle)),
                               warnings);
