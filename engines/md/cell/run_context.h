@@ -27,6 +27,8 @@ struct RunContext {
   std::string queueFolder;
   // The job manager's one switch (the main window's "Run with JM"), whatever engine it runs.
   bool jobManager = false;
+  // The main window's superimpose view is on: no run may start while it is.
+  bool superimposed = false;
   // Puts the main molecule's changed mark back to `mark`. A run's copy of the molecule is
   // written through the central writer, which marks the molecule saved, though the user's own
   // file still lacks the changes. Empty: the mark stays as the writer left it.

@@ -158,7 +158,7 @@ std::string mpiexecProgram() {
 
 std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k,
                                      const md::RunContext& context) {
-  if (hooks().superimposeOn && hooks().superimposeOn())
+  if (context.superimposed)
     throw RunStopped(context.japanese() ? "重ね合わせ中は計算できません" : "Cannot calculate");
   // A batch file cannot make a network (UNC) path its working folder.
   if (file.rfind("\\\\", 0) == 0)
@@ -300,7 +300,7 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
   // CR LF, as a batch file's lines end.
   for (const std::string& line : lines) text += line + "\r\n";
   fileio::writeFileAtomically(batch, text);
-  if (hooks().runWithJM && hooks().runWithJM()) {
+  if (context.jobManager) {
     if (const auto queued = model::SubmitJobToQueue(5, 1, context.userName, batch,
                                                         {context.queueFolder, context.appPath}); !queued)
       throw RunStopped(queued.failure);

@@ -18,7 +18,7 @@
 
 namespace md {
 
-RunContext runContextFromWindow(bool runWithJM) {
+RunContext runContextFromWindow(bool runWithJM, bool superimposed) {
   RunContext context;
   context.molecule = fileio::moleculeFromStore();
   context.moleculeChanged = model::Store().MoleculeChanged;
@@ -27,6 +27,7 @@ RunContext runContextFromWindow(bool runWithJM) {
   context.appPath = model::AppPath;
   context.queueFolder = model::UserFolder();
   context.jobManager = runWithJM;
+  context.superimposed = superimposed;
   context.setMoleculeChanged = [](int mark) { model::Store().MoleculeChanged = mark; };
   context.saveMainMolecule = [](const std::string& path) { SaveMoleculeForRun(path); };
   return context;

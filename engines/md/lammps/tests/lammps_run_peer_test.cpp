@@ -59,7 +59,6 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     m_savedHooks = h;
     h = gromacs::StartHooks{};
     h.askYesCancel = [](const std::string&) { return true; };
-    h.runWithJM = [] { return true; };
   }
   void TearDown() override {
     gromacs::startHooks() = m_savedHooks;
@@ -82,7 +81,7 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     LammpsSettings s;
     s.strTimeStepNum = "100";
     use(s);
-    lammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "", md::runContextFromWindow(false));
+    lammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "", md::runContextFromWindow(true));
     ASSERT_TRUE(messages.empty()) << messages.front();
     ASSERT_TRUE(fs::exists(m_dir.file(base + ".data"))) << read(base + "_corvenal.log");
   }

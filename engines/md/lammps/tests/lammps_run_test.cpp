@@ -173,7 +173,6 @@ class LammpsStartTest : public md::testing::CellTest {
       questions.push_back(text);
       return answer;
     };
-    h.runWithJM = [] { return true; };
   }
   void TearDown() override {
     gromacs::startHooks() = m_savedHooks;
@@ -196,7 +195,7 @@ class LammpsStartTest : public md::testing::CellTest {
 
 TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_TRUE(questions.empty());
   EXPECT_NE(read("cu.data").find("         2 atoms    "), std::string::npos);
@@ -216,7 +215,7 @@ TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
   answer = false;
   m_dir.write("cu.log", "earlier");
   const std::string in = read("cu.in");
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], m_dir.file("cu.log") + " already exists. Re-run LAMMPS ?");
   EXPECT_EQ(read("cu.log"), "earlier");
@@ -229,11 +228,11 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
     const char* label;
     void (*set)(std::string& current);
     const char* message;
+    // The main window's superimpose view, which the run's context carries.
+    bool superimposed = false;
   };
   const Case cases[] = {
-      {"superimposing",
-       [](std::string&) { gromacs::startHooks().superimposeOn = [] { return true; }; },
-       "Cannot calculate"},
+      {"superimposing", [](std::string&) {}, "Cannot calculate", true},
       {"a box LAMMPS cannot take",
        [](std::string&) {
          setCell({3.6, 0, 0}, {0, 0, 3.6}, {0, 3.6, 0});
@@ -282,7 +281,7 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
     SCOPED_TRACE(c.label);
     c.set(current);
     try {
-      lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+      lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true, c.superimposed));
       ADD_FAILURE() << "not refused";
     } catch (const RunStopped& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
@@ -290,7 +289,6 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
     EXPECT_FALSE(exists("cu.bat"));
     std::filesystem::remove(m_dir.file("cu.data"));
     current = m_dir.file("cu.mol2");
-    gromacs::startHooks().superimposeOn = nullptr;
     lammpsKeywords().settings = settings;
     lammpsKeywords().controls.dumpFormat = "dump";
     model::MpiexecProgramPath = mpiexec;
@@ -325,7 +323,7 @@ TEST_F(LammpsStartTest, ARefusedDataFileLeavesTheStoreAsItWas) {
     std::function<void()> write;
   } doors[] = {
       {"the run",
-       [this] { lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false)); }},
+       [this] { lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true)); }},
       {"the data file alone, as the remote send window writes it",
        [this] {
          (void)lammps::WriteDataFile(lammpsKeywords(), current, md::runContextFromWindow(false));
@@ -348,7 +346,7 @@ TEST_F(LammpsStartTest, WarningsLetTheRunGoOn) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
   fs::create_directories(m_dir.file("cu.restart.sh/in the way"));
   std::vector<std::string> warnings;
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false),
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true),
                  [&warnings](const std::string& text) { warnings.push_back(text); });
   // Why the list was not written, the failed save, then the check that finds no script to
   // run; none is among the boxes.
@@ -373,7 +371,7 @@ TEST_F(LammpsStartTest, RealUnitsOfferTheMol2NameForSaveAs) {
     proposed.push_back(file);
     return std::optional<std::string>();
   };
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "Save as mol2 before LAMMPS run.");
   EXPECT_EQ(proposed, std::vector<std::string>{m_dir.file("cu.mol2")});
@@ -387,18 +385,18 @@ TEST_F(LammpsStartTest, LoadedTemplateWithShellLinesIsConfirmedOnce) {
   lammpsKeywords().settings.strsInContests.push_back("shell touch x");
   lammpsKeywords().templateFromFile = true;
   answer = false;
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0],
             "The input loaded from a settings file runs commands outside LAMMPS:\r\n  shell touch "
             "x\r\nRun it anyway?");
   EXPECT_FALSE(exists("cu.bat"));
   answer = true;
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   EXPECT_TRUE(exists("cu.bat"));
   questions.clear();
   fs::remove(m_dir.file("cu.log"));
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   EXPECT_TRUE(questions.empty()) << "asked once";
 }
 
