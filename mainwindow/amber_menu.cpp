@@ -11,6 +11,7 @@
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"

@@ -48,8 +48,10 @@ std::string chosenFile(ui::OpenDialog& dialog, const std::string& name, const ch
   return file;
 }
 
-std::string showSetup() {
-  return showEngineSetup("cndos", model::CurrentFile);
+// The run goes on with the keyword text the dialog leaves.
+qm::KeywordDialogResult showSetup() {
+  std::string written = showEngineSetup("cndos", model::CurrentFile);
+  return {std::move(written), qm::KeywordText};
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include "mainwindow/form_main.h"
+#include "engines/qm/gamess/forms/gamess_input_door.h"
+#include "engines/qm/gaussian/forms/gaussian_link0_state.h"
+#include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"

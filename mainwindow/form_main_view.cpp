@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engines/qm/gamess/forms/gamess_input_door.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/program_settings.h"

@@ -36,8 +36,10 @@ namespace {
 
 namespace m = qm::mopac;
 
-std::string showSetup() {
-  return showEngineSetup("mopac", model::CurrentFile);
+// The run goes on with the keyword text the dialog leaves.
+qm::KeywordDialogResult showSetup() {
+  std::string written = showEngineSetup("mopac", model::CurrentFile);
+  return {std::move(written), qm::KeywordText};
 }
 
 }  // namespace

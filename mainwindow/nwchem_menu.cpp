@@ -27,8 +27,10 @@ namespace {
 
 namespace n = qm::nwchem;
 
-std::string showSetup() {
-  return showEngineSetup("nwchem", model::CurrentFile);
+// The run goes on with the keyword text the dialog leaves.
+qm::KeywordDialogResult showSetup() {
+  std::string written = showEngineSetup("nwchem", model::CurrentFile);
+  return {std::move(written), qm::KeywordText};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engines/md/cell/run_utilities.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/solid/fdmnes.h"
 #include "engines/solid/forms/fdmnes_model.h"
 #include "engines/solid/forms/form_fdmnes_keywords.h"

@@ -41,6 +41,11 @@ std::map<std::type_index, OutputCommit>& outputCommits() {
   return commits;
 }
 
+KeywordTextsCommit& keywordTextsCommit() {
+  static KeywordTextsCommit commit;
+  return commit;
+}
+
 void storeSettings(const FileSettings& settings) {
   model::MoleculeStore& s = model::Store();
   if (settings.sdfRecordHeader) s.SdfRecordHeader = *settings.sdfRecordHeader;
@@ -48,6 +53,10 @@ void storeSettings(const FileSettings& settings) {
 }
 
 }  // namespace
+
+void setKeywordTextsCommit(KeywordTextsCommit commit) {
+  keywordTextsCommit() = std::move(commit);
+}
 
 void setOutputCommit(std::type_index type, OutputCommit commit) {
   outputCommits()[type] = std::move(commit);
@@ -64,6 +73,8 @@ void storeReadResult(const FormatReadResult& result) {
     outputCommit = &found->second;
   }
   const FileSettings& settings = result.settings;
+  if (settings.keywordTexts && !keywordTextsCommit())
+    throw std::logic_error("no commit is installed for an engine input's keyword texts");
   // A file of results alone leaves the molecule on show in place, stored again as a file read
   // stores one.
   MoleculeData m = settings.keepsShownMolecule ? moleculeFromStore() : result.molecule;
@@ -73,6 +84,7 @@ void storeReadResult(const FormatReadResult& result) {
   // the molecule before it has nothing to do with this one.
   if (m.multiplicity == 0) model::MolMultiplicity = lowestMultiplicity(electronCount(m, m.charge));
   storeSettings(settings);
+  if (settings.keywordTexts) keywordTextsCommit()(*settings.keywordTexts);
   if (result.commit) result.commit();
   if (outputCommit) (*outputCommit)(result.output);
   // The cube window reads the file itself once the molecule is in place.

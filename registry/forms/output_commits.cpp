@@ -7,7 +7,9 @@
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/cndos/forms/cndos_listing_import.h"
 #include "engines/qm/forms/gamess_animation_import.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess_animation.h"
+#include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 #include "engines/qm/gaussian/forms/gaussian_output_import.h"
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/hooks.h"
@@ -22,12 +24,25 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "model/number_text.h"
 #include "registry/forms/engine_input_doors.h"
 #include "registry/output_records.h"
 
 namespace registry {
 
 void installOutputCommits() {
+  // An engine input's keyword texts. A Gaussian input's Link 0 lines give the next run its
+  // processor count and checkpoint; a "%nproc" value that is no number is a note to the caller
+  // of the read (fileio::noteOfRead), and the file stays read.
+  fileio::setKeywordTextsCommit([](const fileio::KeywordTexts& texts) {
+    qm::storeKeywordTexts(texts);
+    if (!texts.gaussianLink0) return;
+    try {
+      qm::gaussian::ReadGaussianLink0();
+    } catch (const model::ConvertError& e) {
+      fileio::noteOfRead(e.what());
+    }
+  });
   fileio::setOutputCommit<qm::gaussian::GaussianOutput>(qm::gaussian::storeGaussianOutput);
   fileio::setOutputCommit<qm::nwchem::NWChemOutputFile>(qm::nwchem::storeNWChemOutput);
   fileio::setOutputCommit<orbitals::FchkFile>(orbitals::storeFchk);

@@ -12,6 +12,7 @@
 #include "engines/md/lammps/forms/lammps_start_window.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
+#include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe.h"

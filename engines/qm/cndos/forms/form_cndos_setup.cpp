@@ -19,6 +19,9 @@
 #include "ui/table_fields.h"
 
 namespace qm::cndos {
+
+std::string CndosText;
+
 namespace {
 
 using ui::Kind;

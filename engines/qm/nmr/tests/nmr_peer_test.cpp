@@ -60,11 +60,13 @@ TEST_F(NmrPeerTest, WaterShieldingsArePlottedAndExported) {
   e.method = 4;  // NMR
   nwchem::easyNWChemChanged(e, "method", d);
   d.ComboBoxTaskOperation = "energy";
+  // The window's Save writes the deck of its keyword text; the run is handed the same text.
   KeywordText = nwchem::buildNWChemDeck(d);
   const std::string input = m_dir.file("water.nw");
   model::Store().MoleculeChanged = 0;
   SaveGJF(input, 1);
   RunHost host;
+  host.keywordText = KeywordText;
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();

@@ -36,12 +36,14 @@ TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
   NWChemSetup d;
   nwchem::Setup(builtInNWChemDeck(model::Store().MolTitle), d);
   d.ComboBoxTaskOperation = "energy";
+  // The window's Save writes the deck of its keyword text; the run is handed the same text.
   KeywordText = buildNWChemDeck(d);
   const std::string input = m_dir.file("jobs/w.nw");
   SaveGJF(input, 1);
   model::Store().MoleculeChanged = 0;
   model::NWChemPath = holdEngine("/usr/bin/nwchem");
   RunHost host;
+  host.keywordText = KeywordText;
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();

@@ -76,7 +76,7 @@ TEST(NWChemBatchTest, EngineRowOfTheRunPattern) {
   int dialogs = 0;
   const EngineRun run = nwchemEngineRun([&] {
     ++dialogs;
-    return std::string();
+    return KeywordDialogResult{"", "title w"};
   });
   EXPECT_EQ(run.name, "NWChem");
   EXPECT_EQ(run.inputType, "nwchem");
@@ -85,7 +85,7 @@ TEST(NWChemBatchTest, EngineRowOfTheRunPattern) {
   EXPECT_EQ(run.programPath, "/usr/bin/nwchem");
   EXPECT_EQ(run.cores(), 1);
   EXPECT_FALSE(run.precheck);
-  EXPECT_EQ(run.keywordDialog(), "");
+  EXPECT_EQ(run.keywordDialog().keywords, "title w");
   EXPECT_EQ(dialogs, 1);
   model::NWChemPath.clear();
 }
