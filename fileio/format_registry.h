@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fileio/molecule_data.h"
@@ -36,6 +37,9 @@ struct FileSettings {
   bool keepsShownTitle = false;
   // A cube file, for the cube plot window (fileio::hooks().openCube) to read and show.
   std::optional<std::string> cubeToShow = {};
+  // Type labels the file gives entries of the element table (Ferrunel's species names on its
+  // spare entries), as entry and label.
+  std::vector<std::pair<int, std::string>> elementTypeNames = {};
 };
 
 // A molecule read completely, and what else the file sets once the molecule has replaced the
