@@ -657,6 +657,20 @@ TEST_F(ShellTest, JapaneseLocaleSwitchesTheCaptions) {
   model::Language = "EN";
 }
 
+// The start reads the element file and then gives the bead pseudo-elements their entries, so
+// that a bead file opened at once reads back as beads in their colours.
+TEST_F(ShellTest, TheStartGivesTheBeadsTheirEntries) {
+  start();
+  EXPECT_EQ(model::ElementSymbol[201], "CGA");
+  EXPECT_EQ(model::ElementSymbol[206], "CGF");
+  EXPECT_EQ(model::ElementIndexOf("cgc"), 203);
+  EXPECT_EQ(model::ElementRGB[1][201], 255);
+  EXPECT_EQ(model::ElementRGB[2][201], 0);
+  EXPECT_EQ(model::ElementRGB[3][206], 0);
+  EXPECT_EQ(model::ElementRGB[2][206], 255);
+  EXPECT_EQ(model::ElementRadius[230], 1.4);
+}
+
 TEST_F(ShellTest, DuplicateElementSymbolsAreReported) {
   auto& form = start();
   const std::string keep = model::ElementSymbol[17];
