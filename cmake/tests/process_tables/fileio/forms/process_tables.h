@@ -1,0 +1,4 @@
+namespace model {
+extern ElementTableEntries ElementEntries;
+extern NumberFormat ProgramNumberFormat;
+}  // namespace model

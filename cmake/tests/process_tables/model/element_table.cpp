@@ -1,0 +1,2 @@
+ElementTableEntries ElementEntries;
+const ElementTexts& ElementSymbol = ElementEntries.symbol;
