@@ -1,5 +1,5 @@
 void beads(BeadRow& row) {
-  // Read from ElementEntries here would be flagged.
+  // A comment may name ElementEntries.
   model::ElementEntries.rgb[1][201] = 255;
   row.ElementEntries = 1;
   const char* key = "ProgramNumberFormat";
