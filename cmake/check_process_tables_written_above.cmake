@@ -1,4 +1,5 @@
-# Fails when code below the window names the writable element table or number format. Both are
+# Fails when code below the window names the writable element table or number format (or calls
+# the setter of the user's decimal separator). Both are
 # the process's configuration, read everywhere through read-only views (model/element_table.h,
 # model/number_text.h); their writable names, declared in fileio/forms/process_tables.h, are
 # defined beside those views, below the window, as the views must bind to them in every
@@ -11,6 +12,12 @@ file(STRINGS "${SOURCE_DIR}/fileio/forms/process_tables.h" declared REGEX "^exte
 set(names "")
 foreach(d IN LISTS declared)
   string(REGEX REPLACE "^.*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*);.*$" "\\1" name "${d}")
+  list(APPEND names "${name}")
+endforeach()
+# And the setters declared there beside them.
+file(STRINGS "${SOURCE_DIR}/fileio/forms/process_tables.h" setters REGEX "^void [A-Za-z_]+\\(")
+foreach(d IN LISTS setters)
+  string(REGEX REPLACE "^void ([A-Za-z_][A-Za-z0-9_]*)\\(.*$" "\\1" name "${d}")
   list(APPEND names "${name}")
 endforeach()
 if(NOT names)

@@ -147,9 +147,9 @@ QV_NUMBER_TYPES(QV_NUMBER_SCAN)
 #undef QV_NUMBER_SCAN
 
 // True when the user's locale writes numbers with a decimal comma (asked once from the
-// environment; setUserDecimalSeparator overrides it, for the UI layer and tests).
+// environment; the window side's setUserDecimalSeparator, fileio/forms/process_tables.h,
+// overrides it).
 bool IsDecimalComma();
-void setUserDecimalSeparator(char separator);
 // In a decimal-comma locale every "," becomes "."; otherwise the text is unchanged.
 std::string ToDotDecimal(std::string_view text);
 // In a decimal-comma locale, a decimal number's "." becomes ","; otherwise unchanged.

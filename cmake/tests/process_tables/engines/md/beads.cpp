@@ -4,4 +4,5 @@ void beads(BeadRow& row) {
   row.ElementEntries = 1;
   const char* key = "ProgramNumberFormat";
   ProgramNumberFormat.decimal = ',';
+  model::setUserDecimalSeparator(',');
 }
