@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fileio/molecule_data.h"
@@ -49,6 +50,9 @@ struct FileSettings {
   // An engine input's keyword texts, set by the commit the window installs
   // (fileio::setKeywordTextsCommit).
   std::optional<KeywordTexts> keywordTexts = {};
+  // Type labels the file gives entries of the element table (Ferrunel's species names on its
+  // spare entries), as entry and label.
+  std::vector<std::pair<int, std::string>> elementTypeNames = {};
 };
 
 // A molecule read completely, and what else the file sets once the molecule has replaced the

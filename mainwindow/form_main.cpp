@@ -19,6 +19,7 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/dpd/dpd_cell.h"
+#include "engines/md/dpd/forms/dpd_cell_commit.h"
 #include "engines/md/forcefield/forms/form_md_cell_builder.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -500,6 +501,7 @@ void TFormMain::FormCreate() {
   WriteNmrReferenceWhenMissing(model::UserFolder());
   // The bead pseudo-elements take their colours once the element table is read.
   dpd::InitDPDBeadElements();
+  dpd::applyBeadElements();
   applyDisplayCheckStates();
   // The choice of the Language items as the last close saved it; without one the language
   // follows what the start was given.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fileio/engine_table.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/hooks.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
@@ -50,6 +51,8 @@ void storeSettings(const FileSettings& settings) {
   model::MoleculeStore& s = model::Store();
   if (settings.sdfRecordHeader) s.SdfRecordHeader = *settings.sdfRecordHeader;
   if (settings.partsContinuation) model::editHost().no_temp = std::to_string(*settings.partsContinuation);
+  for (const auto& [entry, label] : settings.elementTypeNames)
+    model::ElementEntries.typeName[entry] = label;
 }
 
 }  // namespace

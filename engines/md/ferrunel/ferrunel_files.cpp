@@ -34,10 +34,6 @@ int SpeciesElements::element(const std::string& species) {
   return entry;
 }
 
-void SpeciesElements::apply() const {
-  for (const auto& [entry, label] : m_labels) model::ElementTypeName[entry] = label;
-}
-
 namespace {
 
 constexpr int kMaxTextSpecies = 50;
@@ -364,8 +360,8 @@ fileio::FormatReadResult ferrunelCfgReadResult(const std::string& path) {
   // The corner atoms' coordinate marks are set as every read atom's are, when the read is
   // stored.
   if (s.cellCount > 0) addCorners(m, s.cell);
-  result.commit = [s, elements] {
-    elements.apply();
+  result.settings.elementTypeNames = elements.labels();
+  result.commit = [s] {
     FerrunelSpecies = {};
     for (std::size_t k = 0; k < s.species.size(); ++k) FerrunelSpecies[k + 1] = s.species[k];
     FerrunelSpeciesCount = static_cast<int>(s.species.size());

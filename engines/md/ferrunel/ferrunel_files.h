@@ -29,12 +29,13 @@ extern bool SavePlainCfg;
 
 // Turns species names into element-table entries: an entry whose type label is the name;
 // else entry 1 while the table has fewer than `threshold` entries; else one of the 20 spare
-// entries at the table's end, which takes the name as its label (apply() sets the labels).
+// entries at the table's end, which takes the name as its label (labels() lists them, for the
+// window's commit to set).
 class SpeciesElements {
  public:
   explicit SpeciesElements(int threshold) : m_threshold(threshold) {}
   int element(const std::string& species);
-  void apply() const;
+  const std::vector<std::pair<int, std::string>>& labels() const { return m_labels; }
 
  private:
   int m_threshold;

@@ -172,8 +172,8 @@ fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path) {
   // The element labels and the Ferrunel globals change only once the whole read has worked, so
   // a bad file leaves the shown molecule and its species as they were. The corner atoms'
   // coordinate marks are set as every read atom's are, when the read is stored.
-  result.commit = [h, elements, cell, cellCount] {
-    elements.apply();
+  result.settings.elementTypeNames = elements.labels();
+  result.commit = [h, cell, cellCount] {
     FerrunelSpecies = {};
     // FerrunelSpecies counts from 1, as the species numbers do.
     for (std::size_t k = 0; k < h.species.size(); ++k) FerrunelSpecies[k + 1] = h.species[k];

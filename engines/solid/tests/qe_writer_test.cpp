@@ -10,6 +10,7 @@
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/shown_file_io.h"
 #include "model/number_text.h"
 

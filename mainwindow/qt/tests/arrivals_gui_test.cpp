@@ -46,6 +46,7 @@
 #include "mdtools/forms/form_create_expand_box.h"
 #include "mdtools/forms/form_homo_polymer_builder.h"
 #include "fileio/settings_file.h"
+#include "model/element_table.h"
 #include "model/md_cell.h"
 #include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
@@ -364,6 +365,21 @@ TEST_F(ArrivalsGui, ACellOpensWholeAndCentred) {
   ASSERT_TRUE(openThroughMenu(gro));
   ASSERT_TRUE(model::MDCellSet);
   expectShown("cell", "formaldehyde.gro");
+}
+
+// The start gives the bead pseudo-elements their entries once the element file is read: a file
+// of beads opened through File > Open reads them back as beads, drawn in their own colours.
+TEST_F(ArrivalsGui, ABeadFileOpensWithItsBeads) {
+  const fs::path xyz = root / "work" / "beads.xyz";
+  std::ofstream(xyz) << "2\nbeads\nCGA 0.0 0.0 0.0\nCGD 1.2 0.0 0.0\n";
+  ASSERT_TRUE(openThroughMenu(xyz));
+  ASSERT_EQ(model::Store().AtomCount, 2);
+  EXPECT_EQ(model::Store().AtomElement[1], 201);
+  EXPECT_EQ(model::Store().AtomElement[2], 204);
+  EXPECT_EQ(model::ElementRGB[1][204], 0);
+  EXPECT_EQ(model::ElementRGB[2][204], 255);
+  EXPECT_EQ(model::ElementRGB[3][204], 255);
+  expectShown("beads", "beads.xyz");
 }
 
 // Import > Gaussian > MO of an output, New, and the Direct Editor's Change of a typed XYZ

@@ -3,10 +3,22 @@
 #include <cstddef>
 
 #include "engines/md/cell/md_cell.h"
+#include "fileio/forms/process_tables.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 
 namespace dpd {
+
+void applyBeadElements() {
+  model::ElementTableEntries& table = model::ElementEntries;
+  for (const BeadElementEntry& bead : BeadElementEntries()) {
+    // ElementRGB's rows are 1 red, 2 green, 3 blue.
+    for (int row = 1; row <= 3; ++row)
+      table.rgb[row][bead.element] = bead.rgb[static_cast<std::size_t>(row - 1)];
+    table.radius[bead.element] = bead.radius;
+    if (!bead.symbol.empty()) table.symbol[bead.element] = bead.symbol;
+  }
+}
 
 void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
                   const std::function<double()>& uniform) {

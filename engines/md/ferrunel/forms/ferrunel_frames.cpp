@@ -9,6 +9,7 @@
 #include "engines/md/ferrunel/ferrunel_run.h"
 #include "fileio/animation_source.h"
 #include "fileio/forms/main_molecule_doors.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/molecule_data.h"
 #include "fileio/scene_file.h"
 #include "model/field_views.h"
@@ -94,7 +95,7 @@ TextFramesHeader readTextHeader(fileio::LineSource& in) {
   SpeciesElements species(134);
   for (const int k : h.structure.atomSpecies)
     h.elements.push_back(species.element(h.structure.species[static_cast<std::size_t>(k - 1)]));
-  species.apply();
+  for (const auto& [entry, label] : species.labels()) model::ElementEntries.typeName[entry] = label;
   FerrunelSpecies = {};
   for (std::size_t k = 0; k < h.structure.species.size(); ++k)
     FerrunelSpecies[k + 1] = h.structure.species[k];

@@ -6,6 +6,7 @@
 
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/molecule_data.h"
 #include "model/dipole_arrow.h"
@@ -27,17 +28,17 @@ class FerrunelFilesTest : public model::testing::StoreTest {
     registry::installRegistry();
     m_savedLabels = model::ElementTypeName;
     m_savedNelatoms = model::nelatoms;
-    model::nelatoms = 110;
-    model::ElementSymbol[109] = "Mt";
-    model::ElementSymbol[14] = "Si";
-    model::ElementTypeName[14] = "Si";
-    model::ElementTypeName[8] = "O";
+    model::ElementEntries.atomCount = 110;
+    model::ElementEntries.symbol[109] = "Mt";
+    model::ElementEntries.symbol[14] = "Si";
+    model::ElementEntries.typeName[14] = "Si";
+    model::ElementEntries.typeName[8] = "O";
     FerrunelCellCount = 0;
     SavePlainCfg = false;
   }
   void TearDown() override {
-    model::ElementTypeName = m_savedLabels;
-    model::nelatoms = m_savedNelatoms;
+    model::ElementEntries.typeName = m_savedLabels;
+    model::ElementEntries.atomCount = m_savedNelatoms;
     FerrunelCellCount = 0;
     SavePlainCfg = false;
     StoreTest::TearDown();
@@ -187,14 +188,19 @@ TEST_F(FerrunelFilesTest, UnknownSpeciesBySizeOfTheTable) {
   const std::string text =
       "$ATOM-SYMBOLS 2\nXq Si\n$ATOM-TYPES 3\n1 2 1\n$CONNECTIVITY 0\n"
       "$COORDINATES 9\n0 0 0 1 0 0 2 0 0\n";
-  model::nel = 150;
+  model::ElementEntries.count = 150;
   ASSERT_TRUE(open("x.cfg", text));
   EXPECT_EQ(model::Store().AtomElement[1], 130);
   EXPECT_EQ(model::Store().AtomElement[3], 130);
   EXPECT_EQ(model::Store().AtomElement[2], 14);
   EXPECT_EQ(model::ElementTypeName[130], "Xq");
-  model::ElementTypeName[130].clear();
-  model::nel = 120;
+  model::ElementEntries.typeName[130].clear();
+  // The read itself only names the label: the window's commit of it sets the table's entry.
+  const fileio::FormatReadResult read = ferrunelCfgReadResult(m_files.write("r.cfg", text));
+  EXPECT_EQ(read.settings.elementTypeNames,
+            (std::vector<std::pair<int, std::string>>{{130, "Xq"}}));
+  EXPECT_EQ(model::ElementTypeName[130], "");
+  model::ElementEntries.count = 120;
   ASSERT_TRUE(open("y.cfg", text));
   EXPECT_EQ(model::Store().AtomElement[1], 1);
   EXPECT_EQ(model::Store().AtomElement[3], 1);

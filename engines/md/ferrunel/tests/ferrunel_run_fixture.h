@@ -14,6 +14,7 @@
 #include "engines/md/ferrunel/ferrunel_run.h"
 #include "engines/md/ferrunel/tests/ferrunel_records.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/messages.h"
 #include "model/number_text.h"
@@ -41,10 +42,10 @@ class FerrunelRunFixture : public model::testing::StoreTest {
         "printf 'A, B\\n1.5, 2\\n' > ferrunel_tmp.csv\n");
     ::chmod(an2txt.c_str(), 0755);
     m_savedNelatoms = model::nelatoms;
-    model::nelatoms = 110;
-    model::ElementSymbol[14] = "Si";
-    model::ElementTypeName[14] = "Si";
-    model::ElementTypeName[8] = "O";
+    model::ElementEntries.atomCount = 110;
+    model::ElementEntries.symbol[14] = "Si";
+    model::ElementEntries.typeName[14] = "Si";
+    model::ElementEntries.typeName[8] = "O";
     m_handler =
         model::messageHandlers().add([this](const std::string& m) { messages.push_back(m); });
     ferrunelHooks().trajectoryOpened = [this](const std::string& path, int frames) {
@@ -55,9 +56,9 @@ class FerrunelRunFixture : public model::testing::StoreTest {
   void TearDown() override {
     model::messageHandlers().remove(m_handler);
     ferrunelHooks() = FerrunelHooks{};
-    model::ElementTypeName[14].clear();
-    model::ElementTypeName[8].clear();
-    model::nelatoms = m_savedNelatoms;
+    model::ElementEntries.typeName[14].clear();
+    model::ElementEntries.typeName[8].clear();
+    model::ElementEntries.atomCount = m_savedNelatoms;
     model::AppPath = m_savedApp;
     model::setUserDecimalSeparator('.');
     fileio::animationSource().List1.clear();

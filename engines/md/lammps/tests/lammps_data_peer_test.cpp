@@ -5,6 +5,7 @@
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/lammps/lammps_data.h"
 #include "engines/md/lammps/lammps_dump.h"
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/tests/temp_dir.h"
 #include "platform/run_captured.h"
@@ -16,8 +17,8 @@ class LammpsDataPeerTest : public md::testing::CellTest {
  protected:
   void SetUp() override {
     CellTest::SetUp();
-    model::ElementSymbol[29] = "Cu";
-    model::ElementMass[29] = 63.546;
+    model::ElementEntries.symbol[29] = "Cu";
+    model::ElementEntries.mass[29] = 63.546;
   }
   // Runs lmp on the input in the test's folder; accepted when it exits 0 after its summary.
   platform::CapturedRun lmp(const std::string& input) {

@@ -17,6 +17,7 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
@@ -40,8 +41,8 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     CellTest::SetUp();
     registry::installRegistry();
     model::ResetViewFrame();
-    model::ElementSymbol[29] = "Cu";
-    model::ElementMass[29] = 63.546;
+    model::ElementEntries.symbol[29] = "Cu";
+    model::ElementEntries.mass[29] = 63.546;
     ::setenv("OMP_NUM_THREADS", "1", 1);
     m_saved = {model::AppPath, model::CygwinPath, model::LammpsProgramPath};
     // The program folder: the built tools, and a job manager that only takes the job.

@@ -14,6 +14,7 @@
 #include "engines/md/gromacs/gromacs_run.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
+#include "fileio/forms/process_tables.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -143,8 +144,8 @@ class LammpsStartTest : public md::testing::CellTest {
     registry::installRegistry();
     CellTest::SetUp();
     model::ResetViewFrame();
-    model::ElementSymbol[29] = "Cu";
-    model::ElementMass[29] = 63.546;
+    model::ElementEntries.symbol[29] = "Cu";
+    model::ElementEntries.mass[29] = 63.546;
     m_saved = {model::AppPath, model::CygwinPath, model::LammpsProgramPath};
     fs::create_directories(m_dir.file("prog"));
     model::AppPath = m_dir.file("prog") + "/";

@@ -8,6 +8,7 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_data.h"
 #include "engines/md/lammps/lammps_keywords.h"
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/molecule_store.h"
@@ -20,8 +21,8 @@ class LammpsWriteTest : public md::testing::CellTest {
  protected:
   void SetUp() override {
     CellTest::SetUp();
-    model::ElementSymbol[29] = "Cu";
-    model::ElementMass[29] = 63.546;
+    model::ElementEntries.symbol[29] = "Cu";
+    model::ElementEntries.mass[29] = 63.546;
     model::ResetViewFrame();
   }
 };

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "fileio/animation_source.h"
+#include "fileio/forms/process_tables.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
