@@ -314,13 +314,14 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
     adoptFile(f.folder + "/" + model::GetBaseName(f.path) + ".pwin");
     model::Store().MoleculeChanged = 1;
   }
-  if (const auto dir =
-          solid::TQE::SetOutputDir(file().path, solid::qeKeywords().SavedCtrl, ui::ShowMessage);
-      !dir) {
+  auto& keywords = solid::qeKeywords();
+  const auto dir = solid::TQE::SetOutputDir(file().path, keywords.SavedCtrl, ui::ShowMessage);
+  // The save below writes into the folder "Continue" found.
+  if (dir.continueOutDir) keywords.ContinueOutDir = *dir.continueOutDir;
+  if (!dir) {
     if (!dir.failure.empty()) ui::ShowMessage(dir.failure);
     return false;
   }
-  auto& keywords = solid::qeKeywords();
   keywords.bSaveForRemote = true;
   const bool saved = ShowSaveFile_C && ShowSaveFile_C();
   keywords.bSaveForRemote = false;

@@ -8,8 +8,9 @@
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/forms/form_kpath.h"
+#include "engines/solid/forms/keyword_memos.h"
 #include "engines/solid/forms/qe_keywords_record.h"
-#include "engines/solid/keyword_memos.h"
+#include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/qe_start_checks.h"
@@ -135,7 +136,7 @@ TFormQEKeywords::TFormQEKeywords()
     if (m_updating) return;
     TQEAttribute::PseudoType = ComboBoxPseudoType->Text();
     ApplyAttributeTypes();
-    FitParamsToSpecies(QEParamsTemp, Attributes);
+    FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
     UpdateControls();
   });
   ui::OnChange(*this, {"ComboBoxPseudo"}, [this] { ComboBoxPseudoChange(); });
@@ -154,7 +155,7 @@ TFormQEKeywords::TFormQEKeywords()
   ui::OnClick(*this, "ButtonUpdatePseudo", [this] {
     Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
     ApplyAttributeTypes();
-    FitParamsToSpecies(QEParamsTemp, Attributes);
+    FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
     UpdateControls();
   });
   // The folder is chosen here: the attributes' pseudopotentials come from it from then on.
@@ -170,7 +171,7 @@ TFormQEKeywords::TFormQEKeywords()
     }
     Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
     ApplyAttributeTypes();
-    FitParamsToSpecies(QEParamsTemp, Attributes);
+    FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
     UpdateControls();
   });
   ui::OnClick(*this, "ButtonKPath", [this] {
@@ -241,7 +242,7 @@ void TFormQEKeywords::FormShow() {
   QEParamsTemp = QEParamsSave;
   QECtrlTemp = QECtrlSave;
   UpdateAttributes();
-  FitParamsToSpecies(QEParamsTemp, Attributes);
+  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
   if (const std::string warning = Attributes.PseudoWarning(jp()); !warning.empty()) {
     ui::ShowMessage(warning);
   }
@@ -398,12 +399,12 @@ void TFormQEKeywords::ComboBoxPresetChange() {
   const std::string preset = ComboBoxPreset->Text();
   QEParamsTemp.ChangePreset(preset);
   // A preset starts from the defaults, which the files and the cell may not allow.
-  FitParamsToSpecies(QEParamsTemp, Attributes);
+  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
   UpdateControls();
   // A refresh can edit the record itself (it clears DetectIbrav for MD, which marks the preset
   // "(custom)"), so the preset is applied again after the first refresh and shown once more.
   QEParamsTemp.ChangePreset(preset);
-  FitParamsToSpecies(QEParamsTemp, Attributes);
+  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
   UpdateControls();
 }
 
@@ -456,7 +457,7 @@ void TFormQEKeywords::ComboBoxPseudoChange() {
   TQEAttribute::PseudoFiles[k] = ComboBoxPseudo->Text();
   showComboBoxPseudo = true;
   ApplyAttributeTypes();
-  FitParamsToSpecies(QEParamsTemp, Attributes);
+  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
   UpdateControls();
 }
 
@@ -504,7 +505,7 @@ void TFormQEKeywords::ButtonSetClick() {
   if (beforeKeywordWrite) beforeKeywordWrite();
   // A change of the keyword text alone still makes the model need saving.
   const std::string headBefore = keywordMemos().Text1(), footBefore = keywordMemos().Text2();
-  qeKeywords().WriteKeywordsToMainWindow();
+  WriteKeywordsToMainWindow(qeKeywords());
   if (!fileio::HasFormatExtension("qe-input", m_currentFile)) {
     // The run looks for the file of that name: it must hold this structure and these keywords.
     if (const auto written = fileio::SaveEngineInput(m_currentFile, "pwin")) {

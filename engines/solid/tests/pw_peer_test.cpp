@@ -49,9 +49,9 @@ class PwPeerTest : public SolidTest {
                   bool mayStopEarly = false) {
     QEKeywords& k = qeKeywords();
     k.Saved = params;
-    k.WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(k);
     testing::chooseSiliconLda();
-    k.MakeInputFilePW((m_dir / (name + ".pwin")).string(), (m_dir / workdir).string());
+    testing::writeMainMolecule(k, (m_dir / (name + ".pwin")).string(), (m_dir / workdir).string());
     return runFile(name, mayStopEarly);
   }
   // pw.x exits 2 when the electrons did not converge; a run cut short on purpose allows it.
@@ -137,7 +137,8 @@ TEST_F(PwPeerTest, WrittenInputReadBackGivesTheSameEnergy) {
   testing::storePrimitiveSilicon();
   run("first", quickParams(), "first_data");
   ReadPwin((m_dir / "first.pwin").string());
-  qeKeywords().MakeInputFilePW((m_dir / "second.pwin").string(), (m_dir / "second_data").string());
+  testing::writeMainMolecule(qeKeywords(), (m_dir / "second.pwin").string(),
+                             (m_dir / "second_data").string());
   runFile("second");
   EXPECT_NEAR(energy("second"), energy("first"), 1e-6);
 }
@@ -268,7 +269,8 @@ TEST_F(PwPeerTest, DefaultsConvergeMetals) {
     if (c.spin) {
       std::string& memo = m_memos.text1;
       memo.insert(memo.find("  ecutwfc"), "  nspin = 2,\r\n  starting_magnetization(1) = 0.5,\r\n");
-      qeKeywords().MakeInputFilePW(input, (m_dir / (std::string(c.name) + "_data")).string());
+      testing::writeMainMolecule(qeKeywords(), input,
+                                 (m_dir / (std::string(c.name) + "_data")).string());
     }
     const std::string text = readFile(input);
     EXPECT_NE(text.find("  occupations = 'smearing',\n"), std::string::npos) << text;
@@ -374,9 +376,9 @@ TEST_F(PwPeerTest, CpRunOfOurHeaderGivesTrajectoriesWeRead) {
   p.DetectIbrav = false;
   QEKeywords& k = qeKeywords();
   k.Saved = p;
-  k.WriteKeywordsToMainWindow();
+  WriteKeywordsToMainWindow(k);
   const std::string input = (m_dir / "cp.pwin").string();
-  k.MakeInputFilePW(input, (m_dir / "cp_data").string());
+  testing::writeMainMolecule(k, input, (m_dir / "cp_data").string());
   const std::string command = "cd '" + m_dir.string() +
                               "' && OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
                               "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 cp.x -in cp.pwin > cp.pwout 2>&1";

@@ -96,10 +96,9 @@ TEST_F(QEFoldersTest, PseudoFolderBesideTheProgram) {
 }
 
 TEST_F(QEFoldersTest, KeywordMemosHoldPwKeywords) {
-  m_memos.text1 = "&control\r\n/\r\n&system\r\n/\r\n";
-  EXPECT_TRUE(TQE::CheckMainWindowHasPwinKeywords());
-  m_memos.text1 = "&CONTROL\r\n&system\r\n";
-  EXPECT_FALSE(TQE::CheckMainWindowHasPwinKeywords());
+  EXPECT_TRUE(TQE::CheckMainWindowHasPwinKeywords("&control\r\n/\r\n&system\r\n/\r\n"));
+  EXPECT_FALSE(TQE::CheckMainWindowHasPwinKeywords("&CONTROL\r\n&system\r\n"));
+  EXPECT_FALSE(TQE::CheckMainWindowHasPwinKeywords(""));
 }
 
 class QEAttributeTest : public SolidTest {

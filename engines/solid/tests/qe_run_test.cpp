@@ -94,7 +94,7 @@ TEST_F(QEStartTest, AModelOfAnotherTypeIsSavedAsPwinFirst) {
     fs::remove(m_dir / "si.pwin");
     fs::remove(m_dir / "si.bat");
     m_questions.clear();
-    qeKeywords().WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(qeKeywords());
     current = file("si.cif");
     model::Store().MoleculeChanged = edited ? 1 : 0;
     start();
@@ -220,10 +220,18 @@ TEST_F(QEStartTest, ContinueTakesTheInputsOutdir) {
   QEOutputDirCheck check = TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note());
   EXPECT_FALSE(check);
   EXPECT_EQ(check.failure.find("ERROR: Failed to obtain output directory."), 0u) << check.failure;
+  EXPECT_EQ(check.continueOutDir, std::optional<std::string>("")) << "a decision, none found";
   EXPECT_EQ(m_notes.back().find("ERROR: Invalid QE output directory."), 0u) << "told first";
   writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
-  EXPECT_TRUE(TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note()));
-  EXPECT_EQ(fs::path(QEContinueOutDir), m_dir / "si_qe_data");
+  check = TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note());
+  EXPECT_TRUE(check);
+  ASSERT_TRUE(check.continueOutDir);
+  EXPECT_EQ(fs::path(*check.continueOutDir), m_dir / "si_qe_data");
+  // The other choices decide nothing about it.
+  qeKeywords().SavedCtrl.TypeOutDir = "Create";
+  EXPECT_EQ(TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note()).continueOutDir,
+            std::nullopt);
+  qeKeywords().SavedCtrl.TypeOutDir = "Continue";
 
   // A file without outdir: the question whether to create a new folder decides.
   writeFile(m_dir / "bare.pwin", "&control\n/\n");
@@ -232,7 +240,7 @@ TEST_F(QEStartTest, ContinueTakesTheInputsOutdir) {
   check = TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note());
   EXPECT_FALSE(check);
   EXPECT_EQ(check.failure, "") << "the user's No is no failure";
-  EXPECT_TRUE(QEContinueOutDir.empty());
+  EXPECT_EQ(check.continueOutDir, std::optional<std::string>(""));
   ASSERT_FALSE(m_questions.empty());
   EXPECT_EQ(m_questions.back(),
             "WARNING: Failed to obtain output directory. Are you sure you want to create a new "

@@ -26,9 +26,9 @@ class QEWriterTest : public SolidTest {
     fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF", "Fe.pz-nd-rrkjus.UPF"});
     QEKeywords& k = qeKeywords();
     k.Saved = params;
-    k.WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(k);
     const std::string file = (m_dir / "si.pwin").string();
-    k.MakeInputFilePW(file, (m_dir / "si_qe_data").string());
+    testing::writeMainMolecule(k, file, (m_dir / "si_qe_data").string());
     return readFile(file);
   }
 };
@@ -121,9 +121,9 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
             {c.cell[2][0], c.cell[2][1], c.cell[2][2]});
     for (const Site& site : c.sites)
       model::addAtom(site.label, site.element, site.x, site.y, site.z);
-    qeKeywords().WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(qeKeywords());
     const std::string stored = (m_dir / "stored.pwin").string();
-    qeKeywords().MakeInputFilePW(stored, (m_dir / "w").string(), note());
+    testing::writeMainMolecule(qeKeywords(), stored, (m_dir / "w").string(), note());
     EXPECT_EQ(readFile(stored), text);
     model::ResetStore();
     model::AllocAtomArrays();
@@ -175,7 +175,7 @@ TEST_F(QEWriterTest, RefusesStaleSpeciesTables) {
   model::Store().AtomElement[2] = 8;
   const std::string file = (m_dir / "sio.pwin").string();
   try {
-    qeKeywords().MakeInputFilePW(file, (m_dir / "x").string());
+    testing::writeMainMolecule(qeKeywords(), file, (m_dir / "x").string());
     FAIL() << "written with the tables of another model";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "ERROR: Set attributes.");
@@ -188,11 +188,11 @@ TEST_F(QEWriterTest, RefusesQuotesInFolderNames) {
   write(TQEParams());
   for (const std::string& workdir : {std::string("/tmp/a'b"), std::string("/tmp/a\"b")}) {
     SCOPED_TRACE(workdir);
-    EXPECT_THROW(qeKeywords().MakeInputFilePW((m_dir / "q.pwin").string(), workdir),
+    EXPECT_THROW(testing::writeMainMolecule(qeKeywords(), (m_dir / "q.pwin").string(), workdir),
                  std::runtime_error);
   }
   m_memos.text1 = "&control\r\n  prefix = 'x'y',\r\n/\r\n";
-  EXPECT_THROW(qeKeywords().MakeInputFilePW((m_dir / "q.pwin").string(), "/tmp/w"),
+  EXPECT_THROW(testing::writeMainMolecule(qeKeywords(), (m_dir / "q.pwin").string(), "/tmp/w"),
                std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "q.pwin"));
 }
@@ -222,7 +222,7 @@ TEST_F(QEWriterTest, EditedIbravWritesNoCell) {
   std::string header = m_memos.text1;
   header.replace(header.find("ibrav = 0"), 9, "ibrav = 2");
   m_memos.text1 = header;
-  qeKeywords().MakeInputFilePW((m_dir / "e.pwin").string(), (m_dir / "w").string());
+  testing::writeMainMolecule(qeKeywords(), (m_dir / "e.pwin").string(), (m_dir / "w").string());
   EXPECT_EQ(readFile(m_dir / "e.pwin").find("CELL_PARAMETERS"), std::string::npos);
 }
 
@@ -243,8 +243,9 @@ TEST_F(QEWriterTest, ACellNoLatticeFitsIsToldAndWrittenWithIbrav0) {
   EXPECT_NE(text.find("CELL_PARAMETERS {bohr}"), std::string::npos) << text;
 
   std::vector<std::string> notes;
-  qeKeywords().MakeInputFilePW((m_dir / "n.pwin").string(), (m_dir / "si_qe_data").string(),
-                               [&](const std::string& t) { notes.push_back(t); });
+  testing::writeMainMolecule(qeKeywords(), (m_dir / "n.pwin").string(),
+                             (m_dir / "si_qe_data").string(),
+                             [&](const std::string& t) { notes.push_back(t); });
   EXPECT_EQ(notes, told);
   EXPECT_EQ(readFile(m_dir / "n.pwin"), text);
 
@@ -265,8 +266,9 @@ TEST_F(QEWriterTest, ASpeciesWithoutAMassIsToldByASaveBeforeTheWindow) {
   qeKeywords().attributesBuilt = false;
   std::vector<std::string> notes;
   try {
-    qeKeywords().MakeInputFilePW((m_dir / "q.pwin").string(), (m_dir / "q_qe_data").string(),
-                                 [&](const std::string& t) { notes.push_back(t); });
+    testing::writeMainMolecule(qeKeywords(), (m_dir / "q.pwin").string(),
+                               (m_dir / "q_qe_data").string(),
+                               [&](const std::string& t) { notes.push_back(t); });
   } catch (const std::runtime_error&) {
     // A species without a pseudopotential is refused afterwards; the note came first.
   }
@@ -352,7 +354,7 @@ TEST_F(QECutoffTest, DefaultsRiseToTheFilesMinimumAndLessIsRefused) {
   m_memos.text1.replace(memo.find("ecutwfc = 60.,"), 14, "ecutwfc = 20.,");
   std::filesystem::remove(file);
   try {
-    qeKeywords().MakeInputFilePW(file, (m_dir / "w").string());
+    testing::writeMainMolecule(qeKeywords(), file, (m_dir / "w").string());
     FAIL() << "written below the file's minimum";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(),
@@ -429,7 +431,7 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
     EXPECT_EQ(text.find("  smearing = 'gaussian',\n  degauss = 0.05,\n") != std::string::npos,
               smeared);
     TQEParams dialog;
-    FitParamsToSpecies(dialog, qeKeywords().Attributes);
+    FitParamsToSpecies(dialog, qeKeywords().Attributes, fileio::moleculeFromStore());
     EXPECT_EQ(dialog.Occupations, smeared ? "Smearing" : "(default)");
     EXPECT_EQ(dialog.Preset, "SCF") << "following the cell is no edit";
     if (!smeared) continue;
@@ -444,13 +446,14 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
       memo.erase(at, memo.find("\r\n", at) + 2 - at);
       if (*occupations) memo.insert(at, "  occupations = 'fixed',\r\n");
       std::filesystem::remove(pwin);
-      EXPECT_EQ(thrownBy([&] { qeKeywords().MakeInputFilePW(pwin, (m_dir / "w").string()); }),
-                refusal);
+      EXPECT_EQ(
+          thrownBy([&] { testing::writeMainMolecule(qeKeywords(), pwin, (m_dir / "w").string()); }),
+          refusal);
       EXPECT_FALSE(std::filesystem::exists(pwin));
     }
     // A fixed magnetisation makes fixed occupations well defined.
     m_memos.text1.insert(m_memos.text1.find("  nosym"), "  tot_magnetization = 1,\r\n");
-    EXPECT_NO_THROW(qeKeywords().MakeInputFilePW(pwin, (m_dir / "w").string()));
+    EXPECT_NO_THROW(testing::writeMainMolecule(qeKeywords(), pwin, (m_dir / "w").string()));
     TQEParams fixed;
     fixed.Occupations = "Fixed";
     EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, fileio::moleculeFromStore(),
@@ -528,11 +531,11 @@ TEST_F(QESaveTest, OutputFolderAndProgramOfTheRun) {
   QEKeywords& k = qeKeywords();
   EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/c/si_qe_data");
   k.SavedCtrl.TypeOutDir = "Continue";
-  QEContinueOutDir.clear();
+  k.ContinueOutDir.clear();
   EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/c/si_qe_data");
-  QEContinueOutDir = "/c/old";
+  k.ContinueOutDir = "/c/old";
   EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/c/old");
-  QEContinueOutDir.clear();
+  k.ContinueOutDir.clear();
   k.SavedCtrl.TypeOutDir = "Select...";
   k.SavedCtrl.OutDir = "/picked";
   EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/picked");
@@ -545,7 +548,8 @@ TEST_F(QESaveTest, OutputFolderAndProgramOfTheRun) {
 TEST_F(QESaveTest, NoCellNoInput) {
   model::addAtom("Si", 14, 0, 0, 0);
   model::MDCellSet = false;
-  EXPECT_THROW(qeKeywords().MakeInputFilePW((m_dir / "x.pwin").string(), "/w"), std::runtime_error);
+  EXPECT_THROW(testing::writeMainMolecule(qeKeywords(), (m_dir / "x.pwin").string(), "/w"),
+               std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "x.pwin"));
 }
 

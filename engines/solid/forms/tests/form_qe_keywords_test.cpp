@@ -347,7 +347,7 @@ TEST_F(FormQEKeywordsTest, SetKeepsAndWritesCancelKeepsTheSavedCopy) {
   EXPECT_FALSE(form->Visible());
   // The show raised the defaults to what the files ask; the typed cut-off stands.
   TQEParams expected;
-  FitParamsToSpecies(expected, qeKeywords().Attributes);
+  FitParamsToSpecies(expected, qeKeywords().Attributes, fileio::moleculeFromStore());
   expected.SetCutoffWaveFunc("30.");
   EXPECT_EQ(m_memos.text1, crLf(expected.GetInputFileHeader()));
   EXPECT_EQ(m_memos.text2, crLf(expected.GetInputFileFooter()));
@@ -429,8 +429,11 @@ TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
     SavePwin(proposed, qeKeywords());
     return std::optional<std::string>(proposed);
   };
-  form->startRun = [this] { (void)TQE::Start(current, qeKeywords(), note()); };
-  EXPECT_EQ(TQE::Start(current, qeKeywords(), note()).currentFile, std::nullopt)
+  form->startRun = [this] {
+    (void)TQE::Start(current, mainWindowStartModel(), qeKeywords(), note());
+  };
+  EXPECT_EQ(TQE::Start(current, mainWindowStartModel(), qeKeywords(), note()).currentFile,
+            std::nullopt)
       << "the second start ran, Save As was its own";
   EXPECT_FALSE(form->Visible());
   EXPECT_FALSE(form->bStartQE);
