@@ -63,11 +63,12 @@ struct QEOutputDirCheck {
   explicit operator bool() const { return goOn; }
 };
 
-// What a start is given of the main window as it stands: its molecule with its MD cell, and
-// its pw.x keyword namelists (the first keyword text).
+// What a start is given of the main window as it stands: its molecule with its MD cell, its
+// pw.x keyword namelists (the first keyword text) and the configured pw.x.
 struct QEStartModel {
   fileio::MoleculeData molecule;
   std::string keywordText;
+  std::string pwProgram;
 };
 
 struct TQEAnimInfo {

@@ -17,7 +17,6 @@
 #include "model/file_error.h"
 #include "model/number_text.h"
 #include "model/paths.h"
-#include "model/program_paths.h"
 #include "model/run_time_text.h"
 
 namespace solid {
@@ -190,10 +189,10 @@ std::string QEKeywords::GetOutDirName(const std::string& workdir_tmp) const {
   return workdir_tmp;
 }
 
-std::string QEKeywords::GetExecName() const {
+std::string QEKeywords::GetExecName(const std::string& pwProgram) const {
   // cp.x is installed beside pw.x.
-  if (Saved.IsForCPMD()) return (fs::path(model::QEProgramPath).parent_path() / "cp.x").string();
-  return model::QEProgramPath;
+  if (Saved.IsForCPMD()) return (fs::path(pwProgram).parent_path() / "cp.x").string();
+  return pwProgram;
 }
 
 void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,

@@ -41,8 +41,8 @@ struct QEKeywords {
   QEKeywordTexts MainWindowKeywords() const;
   // The run's output folder by SavedCtrl.TypeOutDir; workdir_tmp is the default work folder.
   std::string GetOutDirName(const std::string& workdir_tmp) const;
-  // cp.x beside the configured pw.x for Car-Parrinello MD, else the configured pw.x.
-  std::string GetExecName() const;
+  // cp.x beside pwProgram (the configured pw.x) for Car-Parrinello MD, else pwProgram.
+  std::string GetExecName(const std::string& pwProgram) const;
   // Writes the pw.x input of the molecule `m` in its cell (m.cell) under the keyword lines
   // `header` and `footer` (the main window's memos, CR LF between lines), with this record's
   // species and folders. Throws std::runtime_error with the message ("ERROR: Set a simulation

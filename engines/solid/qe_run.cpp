@@ -119,14 +119,14 @@ namespace {
 
 // The names of the run as they would be now, checked before anything is asked or saved, so
 // that a name the batch line cannot hold stops the run with every file as it was.
-void checkNames(const std::string& file, const std::string& mpiexec, const QEKeywords& keywords,
-                const std::string& appPath) {
+void checkNames(const std::string& file, const std::string& mpiexec, const std::string& exec,
+                const QEKeywords& keywords, const std::string& appPath) {
   std::string folder, name;
   model::SplitDirName(file, folder, name);
   const std::string base = model::GetBaseName(file);
   QEBatchNames names;
   names.folder = folder;
-  names.exec = keywords.GetExecName();
+  names.exec = exec;
   // The .pwin the save below will make; only its folder and name matter to the batch line.
   names.input = (fs::path(folder) / (base + ".pwin")).string();
   names.output = (fs::path(folder) / (base + ".pwout")).string();
@@ -164,8 +164,8 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   }
   // A blank or wrong path would give a batch that "ends" at once with an empty output, which
   // the job manager would list as done.
-  if (const std::string program = keywords.GetExecName();
-      program.empty() || !model::FileExists(program)) {
+  const std::string exec = keywords.GetExecName(window.pwProgram);
+  if (const std::string& program = exec; program.empty() || !model::FileExists(program)) {
     return (program.empty() ? std::string("Quantum ESPRESSO (pw.x)") : program) +
            " not found\ninstall the program, and set the path by [Others]-[Path] menu";
   }
@@ -179,7 +179,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     if (mpiexec.empty()) return "mpiexec.exe not found.\r\nPlease set MPICH2 path.";
   }
   try {
-    checkNames(file, mpiexec, keywords, env.appPath);
+    checkNames(file, mpiexec, exec, keywords, env.appPath);
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
@@ -237,7 +237,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   }
   QEBatchNames names;
   names.folder = folder;
-  names.exec = keywords.GetExecName();
+  names.exec = exec;
   // The file just saved or checked is the .pwin pw.x reads.
   names.input = file;
   names.output = (fs::path(folder) / (base + ".pwout")).string();

@@ -29,6 +29,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/store_symbols.h"
@@ -332,7 +333,7 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
   job.qeMpi = ctrl.MPI;
   // Anything but "Create" continues from an earlier output folder.
   job.qeContinue = ctrl.TypeOutDir != "Create";
-  job.qeExec = keywords.GetExecName();
+  job.qeExec = keywords.GetExecName(model::QEProgramPath);
   const FileParts input = file();
   std::string outdir = model::Trim(solid::TQE::GetOutdirFromFile(input.path, ui::ShowMessage));
   // Trailing slashes off, so the folder's own name is what the server gets.

@@ -5,6 +5,7 @@
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/forms/keyword_memos.h"
 #include "fileio/molecule_data.h"
+#include "model/program_paths.h"
 #include "model/store_main_molecule.h"
 
 namespace solid {
@@ -66,7 +67,7 @@ std::vector<std::string> ModelSpecies() {
 }
 
 QEStartModel mainWindowStartModel() {
-  return {fileio::moleculeFromStore(), keywordMemos().Text1()};
+  return {fileio::moleculeFromStore(), keywordMemos().Text1(), model::QEProgramPath};
 }
 
 void SavePwin(const std::string& path, QEKeywords& keywords, const QENote& note) {

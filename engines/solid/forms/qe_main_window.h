@@ -38,7 +38,8 @@ void WriteKeywordsToMainWindow(const QEKeywords& keywords);
 std::vector<std::string> ModelAtomElements();
 std::vector<std::string> ModelSpecies();
 
-// The main molecule and the first memo as a start takes them (TQE::Start).
+// The main molecule, the first memo and the configured pw.x as a start takes them
+// (TQE::Start).
 QEStartModel mainWindowStartModel();
 
 // Save As of a .pwin, the writer the window gives the format table: the main molecule with its

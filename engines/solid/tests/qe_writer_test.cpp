@@ -539,10 +539,9 @@ TEST_F(QESaveTest, OutputFolderAndProgramOfTheRun) {
   k.SavedCtrl.TypeOutDir = "Select...";
   k.SavedCtrl.OutDir = "/picked";
   EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/picked");
-  model::QEProgramPath = "/opt/qe/bin/pw.x";
-  EXPECT_EQ(k.GetExecName(), "/opt/qe/bin/pw.x");
+  EXPECT_EQ(k.GetExecName("/opt/qe/bin/pw.x"), "/opt/qe/bin/pw.x");
   k.Saved.Task = "MD";
-  EXPECT_EQ(k.GetExecName(), "/opt/qe/bin/cp.x");
+  EXPECT_EQ(k.GetExecName("/opt/qe/bin/pw.x"), "/opt/qe/bin/cp.x");
 }
 
 TEST_F(QESaveTest, NoCellNoInput) {
