@@ -18,6 +18,7 @@
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/animation_source.h"
+#include "model/store_snapshot.h"
 
 namespace solid {
 namespace {
@@ -102,6 +103,39 @@ TEST_F(PwPeerTest, SiliconModelsGiveOneEnergy) {
     energies.push_back(energy(c.name));
   }
   for (double e : energies) EXPECT_NEAR(e, energies.front(), 1e-4);
+}
+
+// Save As's writer as a console program calls it: the molecule, the keyword texts and the
+// record are the test's own, the main molecule and the window's memos stay as they were, and
+// pw.x runs the file into the work folder beside it.
+TEST_F(PwPeerTest, AMoleculeBuiltHereIsWrittenWithoutTheStoreAndRuns) {
+  const double h = testing::kSiLattice / 2, q = testing::kSiLattice / 4;
+  fileio::MoleculeData silicon;
+  silicon.cell.set = true;
+  silicon.cell.vectors = {{{-h, 0, h}, {0, h, h}, {-h, h, 0}}};
+  silicon.cell.periodic = {"p", "p", "p"};
+  for (const double at : {0.0, q}) {
+    fileio::MoleculeAtom& atom = silicon.atoms.emplace_back();
+    atom.symbol = "Si";
+    atom.element = 14;
+    atom.x = atom.y = atom.z = at;
+  }
+  QEKeywords own;
+  own.Saved = quickParams();
+  own.Attributes.UpdateAttributes(MoleculeSpecies(silicon));
+  own.attributesBuilt = true;
+  TQEAttribute::PseudoType = "pz-vbc.upf";
+  own.Attributes.ApplyAttributeTypes();
+  const model::StoreSnapshot before = model::TakeStoreSnapshot();
+
+  SavePwin((m_dir / "built.pwin").string(), silicon, own.MainWindowKeywords(), own, note());
+  EXPECT_TRUE(model::TakeStoreSnapshot() == before);
+  EXPECT_EQ(m_memos.text1, "");
+  EXPECT_EQ(m_memos.text2, "");
+  EXPECT_FALSE(qeKeywords().attributesBuilt);
+  const std::string out = runFile("built");
+  EXPECT_NE(out.find("convergence has been achieved"), std::string::npos);
+  EXPECT_TRUE(TQE::IsValidQEOutputDir((m_dir / "built_qe_data").string(), note()));
 }
 
 TEST_F(PwPeerTest, RelaxDosAndBandsPresetsRun) {

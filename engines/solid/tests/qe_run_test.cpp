@@ -110,6 +110,56 @@ TEST_F(QEStartTest, AModelOfAnotherTypeIsSavedAsPwinFirst) {
   }
 }
 
+// The start judges what the window hands it: the molecule and its cell, the keyword text and
+// pw.x as given, and the molecule the read-back returns, whatever the store and the program's
+// settings hold meanwhile.
+TEST_F(QEStartTest, TheStartJudgesTheModelItIsGivenNotTheStore) {
+  saveSilicon();
+  fileio::MoleculeData aluminium = fileio::moleculeFromStore();
+  for (fileio::MoleculeAtom& atom : aluminium.atoms) atom.symbol = "Al", atom.element = 13;
+  const struct {
+    const char* label;
+    std::function<void(QEStartModel&)> arrange;
+    std::string failure;
+    bool setupOpened = false;
+  } cases[] = {
+      {"a molecule without a cell", [](QEStartModel& given) { given.molecule.cell.set = false; },
+       "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\""},
+      {"a keyword text without pw.x keywords",
+       [](QEStartModel& given) { given.keywordText = "&control\r\n/\r\n"; }, "", true},
+      {"no pw.x given", [](QEStartModel& given) { given.pwProgram.clear(); },
+       "Quantum ESPRESSO (pw.x) not found\ninstall the program, and set the path by "
+       "[Others]-[Path] menu"},
+      // The file's fixed occupations suit silicon, not the metal the window read back.
+      {"a metal read back",
+       [&aluminium](QEStartModel&) {
+         qeStartHooks().readIntoMainMolecule = [&aluminium](const std::string&) {
+           return std::optional<fileio::MoleculeData>(aluminium);
+         };
+       },
+       "ERROR: Al is a metal: pw.x needs smearing. Set Occupations to \"Smearing\" "
+       "(occupations = 'smearing')."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::setQETestReadAndSave();
+    bool setupOpened = false;
+    qeStartHooks().setupAndStart = [&setupOpened] { setupOpened = true; };
+    fs::remove(m_dir / "si.bat");
+    QEStartModel given = mainWindowStartModel();
+    c.arrange(given);
+    ASSERT_TRUE(model::MDCellSet);
+    EXPECT_EQ(TQE::Start(current, given, qeKeywords(), note()).failure, c.failure);
+    EXPECT_EQ(setupOpened, c.setupOpened);
+    EXPECT_FALSE(fs::exists(m_dir / "si.bat"));
+  }
+  // As given, the same start is queued.
+  testing::setQETestReadAndSave();
+  (void)TQE::Start(current, mainWindowStartModel(), qeKeywords(), note());
+  EXPECT_TRUE(fs::exists(m_dir / "si.bat"));
+  EXPECT_TRUE(fs::exists(m_dir / "dowmark_1.que"));
+}
+
 TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
   const struct {
     const char* label;
