@@ -288,7 +288,7 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
     replaceAll(line, "%IBRAV%", std::to_string(ibrav));
     replaceAll(line, "%CELLDM%", cellDimensions);
     replaceAll(line, "%NAT%", atomCount);
-    replaceAll(line, "%NTYP%", std::to_string(TQEAttribute::Elements.size()));
+    replaceAll(line, "%NTYP%", std::to_string(Attributes.Elements.size()));
     replaceAll(line, "%RESTARTMODE%", restart);
     out.push_back(line);
   }
@@ -313,9 +313,9 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   }
 
   out.push_back("ATOMIC_SPECIES");
-  for (std::size_t i = 0; i < TQEAttribute::Elements.size(); ++i) {
-    out.push_back(TQEAttribute::Elements[i] + " " + TQEAttribute::Masses[i] + " " +
-                  TQEAttribute::PseudoFiles[i]);
+  for (std::size_t i = 0; i < Attributes.Elements.size(); ++i) {
+    out.push_back(Attributes.Elements[i] + " " + Attributes.Masses[i] + " " +
+                  Attributes.PseudoFiles[i]);
   }
   out.push_back("");
   if (crystalMode && ibrav != 0) {
@@ -423,10 +423,10 @@ std::string SmearingNeed(const QEAttributeTables& attributes,
                          bool countElectrons) {
   const std::vector<double> valence =
       countElectrons ? attributes.SpeciesValence() : std::vector<double>{};
-  const auto speciesOf = [](const std::string& element) {
-    for (std::size_t i = 0; i < TQEAttribute::Elements.size(); ++i)
-      if (model::LowerCase(TQEAttribute::Elements[i]) == model::LowerCase(element)) return i;
-    return TQEAttribute::Elements.size();
+  const auto speciesOf = [&attributes](const std::string& element) {
+    for (std::size_t i = 0; i < attributes.Elements.size(); ++i)
+      if (model::LowerCase(attributes.Elements[i]) == model::LowerCase(element)) return i;
+    return attributes.Elements.size();
   };
   std::vector<std::string> metals;
   bool allMetal = !elements.empty(), known = true;

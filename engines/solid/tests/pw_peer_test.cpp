@@ -124,7 +124,7 @@ TEST_F(PwPeerTest, AMoleculeBuiltHereIsWrittenWithoutTheStoreAndRuns) {
   own.Saved = quickParams();
   own.Attributes.UpdateAttributes(MoleculeSpecies(silicon));
   own.attributesBuilt = true;
-  TQEAttribute::PseudoType = "pz-vbc.upf";
+  own.Attributes.PseudoType = "pz-vbc.upf";
   own.Attributes.ApplyAttributeTypes();
   const model::StoreSnapshot before = model::TakeStoreSnapshot();
 
@@ -190,7 +190,7 @@ TEST_F(PwPeerTest, MagnesiumOxideRunsWithTheDefaultPseudopotentials) {
   p.CutoffWaveFunc = "38.";
   p.CutoffChargeDensity = "152.";
   const std::string out = run("mgo", p, "mgo_data");
-  const std::vector<std::string>& files = TQEAttribute::PseudoFiles;
+  const std::vector<std::string>& files = qeKeywords().Attributes.PseudoFiles;
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(PseudoFunctional("/usr/share/espresso/pseudo/" + files[0]),
             PseudoFunctional("/usr/share/espresso/pseudo/" + files[1]));
@@ -198,7 +198,7 @@ TEST_F(PwPeerTest, MagnesiumOxideRunsWithTheDefaultPseudopotentials) {
   EXPECT_EQ(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, fileio::moleculeFromStore(), true,
                            false),
             "");
-  TQEAttribute::PseudoFiles[1] = "O.blyp-mt.UPF";
+  qeKeywords().Attributes.PseudoFiles[1] = "O.blyp-mt.UPF";
   EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, fileio::moleculeFromStore(), true,
                            false)
                 .find("O.blyp-mt.UPF (SLA LYP B88 BLYP)"),
@@ -241,7 +241,6 @@ TEST_F(PwPeerTest, DefaultsConvergeAPerovskiteAndARockSalt) {
     model::ResetStore();
     model::AllocAtomArrays();
     qeKeywords() = QEKeywords{};
-    TQEAttribute::Create();
     m_memos.text1.clear();
     m_memos.text2.clear();
     c.build();
@@ -293,13 +292,12 @@ TEST_F(PwPeerTest, DefaultsConvergeMetals) {
     model::ResetStore();
     model::AllocAtomArrays();
     qeKeywords() = QEKeywords{};
-    TQEAttribute::Create();
     m_memos.text1.clear();
     m_memos.text2.clear();
     c.build();
     const std::string input = (m_dir / (std::string(c.name) + ".pwin")).string();
     SavePwin(input, qeKeywords());
-    EXPECT_EQ(TQEAttribute::PseudoFiles, std::vector<std::string>{c.file});
+    EXPECT_EQ(qeKeywords().Attributes.PseudoFiles, std::vector<std::string>{c.file});
     if (c.spin) {
       std::string& memo = m_memos.text1;
       memo.insert(memo.find("  ecutwfc"), "  nspin = 2,\r\n  starting_magnetization(1) = 0.5,\r\n");

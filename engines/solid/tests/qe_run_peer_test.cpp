@@ -116,7 +116,6 @@ class QEQueuePeerTest : public qm::testing::JobManagerQueueTest {
     allowSmallRuns();
     setKeywordMemos(&m_memos);
     qeKeywords() = QEKeywords{};
-    TQEAttribute::Create();
     qeStartHooks() = QEStartHooks{};
     qeStartHooks().runWithJM = [] { return true; };
     qeStartHooks().environment = testing::qeTestEnvironment;

@@ -95,7 +95,6 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
       atom.y = site.y;
       atom.z = site.z;
     }
-    TQEAttribute::Create();
     qeKeywords() = QEKeywords{};
     QEKeywords own;
     const auto lines = [](const std::vector<std::string>& text) {
@@ -115,7 +114,6 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
     EXPECT_EQ(model::Store().AtomCount, 0);
 
     // The same crystal in the main window, through the dialog's record and the memos.
-    TQEAttribute::Create();
     qeKeywords() = QEKeywords{};
     setCell({c.cell[0][0], c.cell[0][1], c.cell[0][2]}, {c.cell[1][0], c.cell[1][1], c.cell[1][2]},
             {c.cell[2][0], c.cell[2][1], c.cell[2][2]});
@@ -420,7 +418,6 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
     for (int i = 0; i < c.atoms; ++i)
       model::addAtom(c.element, c.number, i * c.edge / 2, i * c.edge / 2, i * c.edge / 2);
     qeKeywords() = QEKeywords{};
-    TQEAttribute::Create();
     m_memos.text1.clear();
     m_memos.text2.clear();
     const std::string pwin = (m_dir / "m.pwin").string();

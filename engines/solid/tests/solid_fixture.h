@@ -72,8 +72,8 @@ inline void chooseSiliconLda() {
     k.Attributes.UpdateAttributes(ModelSpecies());
     k.attributesBuilt = true;
   }
-  if (TQEAttribute::Elements != std::vector<std::string>{"Si"}) return;
-  TQEAttribute::PseudoType = "pz-vbc.upf";
+  if (k.Attributes.Elements != std::vector<std::string>{"Si"}) return;
+  k.Attributes.PseudoType = "pz-vbc.upf";
   k.Attributes.ApplyAttributeTypes();
 }
 
@@ -83,7 +83,6 @@ class SolidTest : public fileio::testing::FileioTest {
     FileioTest::SetUp();
     setKeywordMemos(&m_memos);
     qeKeywords() = QEKeywords{};
-    TQEAttribute::Create();
     QESpecies.clear();
     m_notes.clear();
     md::SizeTrajectory(0, 0);
