@@ -111,6 +111,8 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
     EXPECT_NE(text.find(c.positions), std::string::npos) << text;
     EXPECT_TRUE(own.attributesBuilt);
     EXPECT_FALSE(qeKeywords().attributesBuilt);
+    // The species tables are the record's own: the dialog's record has none yet.
+    EXPECT_TRUE(qeKeywords().Attributes.Elements.empty());
     EXPECT_EQ(model::Store().AtomCount, 0);
 
     // The same crystal in the main window, through the dialog's record and the memos.
