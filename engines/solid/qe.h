@@ -135,7 +135,7 @@ class TQE {
   static double GetFloat(const std::string& line);
   // The window's IndexConvTable from its QESpecies and the atom labels of the molecule; throws
   // std::runtime_error with the message when they do not match. The window's: defined beside
-  // those tables (forms/qe_species_tables.cpp, library qv_engines_solid_forms).
+  // those tables (forms/qe_main_window.cpp, library qv_engines_solid_record).
   static void SetIndexConvTable(const fileio::MoleculeData& m);
   // Reads a pw.x output into the stored trajectory, the info's labels and, from its last
   // frame, the main molecule and MD cell. Bad input throws the reader's error (model::ParseError,
@@ -144,13 +144,14 @@ class TQE {
   // into the main molecule (forms/pwin_import.cpp, library qv_engines_solid_forms).
   static void ReadPwout(const std::string& file, TQEAnimInfo& info);
 
-  // Saves the model as a .pwin beside path (the main window's file, `window` its molecule and
-  // keyword text at the start) and runs pw.x (or cp.x) on it through the batch interpreter,
-  // directly or through the job manager (qe_run.h). A refusal starts nothing and comes back as the
-  // start's failure; the folder checks' reasons go to the note as they arise, before the questions
-  // that follow them, and so does the reader's error when the input cannot be read back (pw.x still
-  // gets it). The run is set up by `keywords`, the record the keyword dialog edits (its program,
-  // run control and species tables; the output folder "Continue" finds is kept there).
+  // Saves the model as a .pwin beside path (the main window's file; `window` its molecule,
+  // first keyword text and pw.x at the start) and runs pw.x (or cp.x) on it through the batch
+  // interpreter, directly or through the job manager (qe_run.h). A refusal starts nothing and
+  // comes back as the start's failure; the folder checks' reasons go to the note as they
+  // arise, before the questions that follow them, and so does the reader's error when the
+  // input cannot be read back (pw.x still gets it). The run is set up by `keywords`, the
+  // record the keyword dialog edits (its program, run control and species tables; the output
+  // folder "Continue" finds is kept there).
   static QEStart Start(const std::string& path, const QEStartModel& window, QEKeywords& keywords,
                        const QENote& note);
   // Whether the run may go on with the output folder of the run control `ctrl` (the record's
