@@ -384,6 +384,8 @@ TEST_F(QECutoffTest, SavingWithASpeciesWithoutPseudopotentialIsRefused) {
     EXPECT_STREQ(e.what(), "ERROR: No pseudopotential file is set for Xe.");
   }
   EXPECT_FALSE(std::filesystem::exists(file));
+  // The memos took the saved texts before the write refused, as Save As leaves them.
+  EXPECT_NE(m_memos.text1.find("&system"), std::string::npos) << m_memos.text1;
 }
 
 // A metal, or a cell with an odd count of electrons (as the files' valences count them), is
@@ -500,6 +502,29 @@ namespace solid {
 namespace {
 
 class QESaveTest : public testing::SolidTest {};
+
+// A save fills the window's texts only when they hold no pw.x keywords: the saved parameters'
+// texts, fitted to the molecule it is given (a metal smeared), the tables built once for it.
+TEST_F(QESaveTest, KeywordsAreFilledOnlyForTextsWithoutPwKeywords) {
+  fakePseudoFolder({"Al.pz-vbc.UPF"});
+  fileio::MoleculeData aluminium;
+  aluminium.cell.set = true;
+  aluminium.cell.vectors = {{{4.05, 0, 0}, {0, 4.05, 0}, {0, 0, 4.05}}};
+  fileio::MoleculeAtom& atom = aluminium.atoms.emplace_back();
+  atom.symbol = "Al";
+  atom.element = 13;
+  QEKeywords own;
+  EXPECT_EQ(KeywordsToFillForSave(aluminium, "&control\r\n/\r\n&system\r\n/\r\n", own),
+            std::nullopt);
+  EXPECT_FALSE(own.attributesBuilt);
+  const std::optional<QEKeywordTexts> filled = KeywordsToFillForSave(aluminium, "", own);
+  ASSERT_TRUE(filled);
+  EXPECT_EQ(*filled, own.MainWindowKeywords());
+  EXPECT_NE(filled->header.find("occupations = 'smearing'"), std::string::npos) << filled->header;
+  EXPECT_EQ(own.Attributes.Elements, (std::vector<std::string>{"Al"}));
+  EXPECT_TRUE(own.attributesBuilt);
+  EXPECT_EQ(model::Store().AtomCount, 0);
+}
 
 TEST_F(QESaveTest, CentralWriterAndReaderRoundTrip) {
   testing::storePrimitiveSilicon();
