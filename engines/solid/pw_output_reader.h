@@ -22,10 +22,6 @@ struct TrajectoryFrame {
   std::array<std::string, 3> periodic{"p", "p", "p"};
 };
 
-// Frames 1 .. n (entries 1 .. n of the vector) into the MD cell's stored trajectory, where
-// they are frames 0 .. n - 1.
-void storeTrajectory(const std::vector<TrajectoryFrame>& frames);
-
 // The stress pw.x prints after a self-consistent step with tstress (every step of a
 // variable-cell run): the pressure and the Cartesian tensor, both in kbar.
 struct PwStress {
@@ -76,7 +72,13 @@ struct QEMDAnimation {
 QEMDAnimation readQEMDAnimation(const std::string& pwin, const std::string& pos,
                                 const std::string& cel);
 
-// The format table's reader: the last frame, and a commit that stores the trajectory.
+// The frames of a pw.x output (1 .. n in entries 1 .. n), the output record of its read: the
+// window's commit makes them the stored trajectory.
+struct PwoutFrames {
+  std::vector<TrajectoryFrame> frames;
+};
+
+// The format table's reader: the last frame, and the output's PwoutFrames.
 fileio::FormatReadResult pwoutReadResult(const std::string& path);
 
 // The molecule of frame k (1-based) with the output's atoms.

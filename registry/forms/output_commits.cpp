@@ -21,6 +21,7 @@
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/output_import.h"
 #include "engines/solid/forms/qe_keywords_record.h"
+#include "engines/solid/forms/qe_main_window.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
@@ -68,6 +69,8 @@ void installOutputCommits() {
   });
   // Save As of a .pwin writes with what the keyword dialog saved; the dialog shows the
   // writer's notes while it is open, standard error takes them otherwise.
+  fileio::setOutputCommit<solid::PwinKeywords>(solid::storePwinKeywords);
+  fileio::setOutputCommit<solid::PwoutFrames>(solid::storePwoutFrames);
   fileio::Formats().setWrite("qe-input", [](const std::string& path) {
     solid::QEKeywords& keywords = solid::qeKeywords();
     solid::SavePwin(path, keywords, keywords.saveNote);

@@ -30,6 +30,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/store_symbols.h"
@@ -315,13 +316,14 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
     adoptFile(f.folder + "/" + model::GetBaseName(f.path) + ".pwin");
     model::Store().MoleculeChanged = 1;
   }
-  if (const auto dir =
-          solid::TQE::SetOutputDir(file().path, solid::qeKeywords().SavedCtrl, ui::ShowMessage);
-      !dir) {
+  auto& keywords = solid::qeKeywords();
+  const auto dir = solid::TQE::SetOutputDir(file().path, keywords.SavedCtrl, ui::ShowMessage);
+  // The save below writes into the folder "Continue" found.
+  if (dir.continueOutDir) keywords.ContinueOutDir = *dir.continueOutDir;
+  if (!dir) {
     if (!dir.failure.empty()) ui::ShowMessage(dir.failure);
     return false;
   }
-  auto& keywords = solid::qeKeywords();
   keywords.bSaveForRemote = true;
   const bool saved = ShowSaveFile_C && ShowSaveFile_C();
   keywords.bSaveForRemote = false;
@@ -332,7 +334,7 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
   job.qeMpi = ctrl.MPI;
   // Anything but "Create" continues from an earlier output folder.
   job.qeContinue = ctrl.TypeOutDir != "Create";
-  job.qeExec = keywords.GetExecName();
+  job.qeExec = keywords.GetExecName(model::QEProgramPath);
   const FileParts input = file();
   std::string outdir = model::Trim(solid::TQE::GetOutdirFromFile(input.path, ui::ShowMessage));
   // Trailing slashes off, so the folder's own name is what the server gets.

@@ -47,7 +47,7 @@ FDMNESCrystal fdmnesCrystalFor(const FDMNESKeywords& k) {
 
 std::string StartFDMNES(const std::string& path, FDMNESKeywords& k, const std::string& program,
                         const QENote& note) {
-  const FDMNESStart start = PrepareFDMNESStart(path, k, program, note);
+  const FDMNESStart start = PrepareFDMNESStart(path, k, program, model::MDCellSet, note);
   if (!start.ready) return start.failure;
   return FinishFDMNESStart(start, k, fdmnesCrystalFor(k), note);
 }

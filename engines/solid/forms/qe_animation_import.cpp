@@ -5,6 +5,7 @@
 #include "engines/md/cell/md_cell.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
+#include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe.h"
 #include "fileio/animation_source.h"

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/solid/forms/keyword_memos.h"
 #include "engines/solid/forms/qe_keywords_record.h"
-#include "engines/solid/keyword_memos.h"
+#include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_post.h"
@@ -33,12 +34,23 @@ class StringMemos : public KeywordMemos {
 // to the start and the post-processing.
 inline void setQETestReadAndSave() {
   qeStartHooks().saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
-  qeStartHooks().readIntoMainMolecule = [](const std::string& path) {
-    return fileio::readMolecule(path);
+  qeStartHooks().readIntoMainMolecule =
+      [](const std::string& path) -> std::optional<fileio::MoleculeData> {
+    if (!fileio::readMolecule(path)) return std::nullopt;
+    return fileio::moleculeFromStore();
   };
   qePostHooks().readIntoMainMolecule = [](const std::string& path) {
     return fileio::readMolecule(path);
   };
+}
+
+// The pw.x input of the main molecule under the memos' texts, handed to the writer as the
+// window's doors hand them.
+inline void writeMainMolecule(QEKeywords& keywords, const std::string& file,
+                              const std::string& workdir, const QENote& note = {}) {
+  const QEKeywordTexts texts = mainWindowKeywordTexts();
+  keywords.MakeInputFilePW(fileio::moleculeFromStore(), texts.header, texts.footer, file, workdir,
+                           note);
 }
 
 // A cell in Å with its origin at zero.
@@ -60,8 +72,8 @@ inline void chooseSiliconLda() {
     k.Attributes.UpdateAttributes(ModelSpecies());
     k.attributesBuilt = true;
   }
-  if (TQEAttribute::Elements != std::vector<std::string>{"Si"}) return;
-  TQEAttribute::PseudoType = "pz-vbc.upf";
+  if (k.Attributes.Elements != std::vector<std::string>{"Si"}) return;
+  k.Attributes.PseudoType = "pz-vbc.upf";
   k.Attributes.ApplyAttributeTypes();
 }
 
@@ -71,7 +83,6 @@ class SolidTest : public fileio::testing::FileioTest {
     FileioTest::SetUp();
     setKeywordMemos(&m_memos);
     qeKeywords() = QEKeywords{};
-    TQEAttribute::Create();
     QESpecies.clear();
     m_notes.clear();
     md::SizeTrajectory(0, 0);

@@ -1,4 +1,4 @@
-#include "engines/solid/keyword_memos.h"
+#include "engines/solid/forms/keyword_memos.h"
 
 #include "engines/qm/engine_inputs.h"
 
