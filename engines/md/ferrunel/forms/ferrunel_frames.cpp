@@ -7,6 +7,7 @@
 
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/md/ferrunel/ferrunel_run.h"
+#include "engines/md/ferrunel/forms/ferrunel_state.h"
 #include "fileio/animation_source.h"
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/molecule_data.h"
@@ -95,10 +96,7 @@ TextFramesHeader readTextHeader(fileio::LineSource& in) {
   for (const int k : h.structure.atomSpecies)
     h.elements.push_back(species.element(h.structure.species[static_cast<std::size_t>(k - 1)]));
   species.apply();
-  FerrunelSpecies = {};
-  for (std::size_t k = 0; k < h.structure.species.size(); ++k)
-    FerrunelSpecies[k + 1] = h.structure.species[k];
-  FerrunelSpeciesCount = static_cast<int>(h.structure.species.size());
+  setFerrunelSpecies(h.structure.species);
   h.path = in.path();
   return h;
 }
