@@ -11,7 +11,8 @@
 
 namespace dpd {
 
-std::map<std::string, int> BeadElementIndex;
+const std::map<std::string, int> BeadElementIndex = {{"CGA", 201}, {"CGB", 202}, {"CGC", 203},
+                                                     {"CGD", 204}, {"CGE", 205}, {"CGF", 206}};
 
 void InitDPDBeadElements() {
   // Beads are pseudo-elements 201-230 past the real ones; the first six get their own colour as
@@ -25,13 +26,8 @@ void InitDPDBeadElements() {
           model::StrToInt(colour.substr(static_cast<std::size_t>(row - 1) * 3, 3));
     model::ElementRadius[e] = 1.4;
   }
-  BeadElementIndex.clear();
-  for (int k = 0; k < 6; ++k) {
-    const std::string symbol = std::string("CG") + static_cast<char>('A' + k);
-    BeadElementIndex[symbol] = 201 + k;
-    // The element table's own symbol, so that files written with beads read back as beads.
-    model::ElementSymbol[201 + k] = symbol;
-  }
+  // The element table's own symbols, so that files written with beads read back as beads.
+  for (const auto& [symbol, element] : BeadElementIndex) model::ElementSymbol[element] = symbol;
 }
 
 std::string beadString(const std::vector<TDPDMonomer>& monomers) {

@@ -25,9 +25,10 @@ struct TDPDPolymer {
   int Number = 0;
 };
 
-// "CGA" -> 201 .. "CGF" -> 206, filled by InitDPDBeadElements.
-extern std::map<std::string, int> BeadElementIndex;
-// Colours and display radius 1.4 of the bead elements 201 .. 230, and BeadElementIndex.
+// The six bead kinds' elements: "CGA" -> 201 .. "CGF" -> 206.
+extern const std::map<std::string, int> BeadElementIndex;
+// Colours and display radius 1.4 of the bead elements 201 .. 230, and the symbols of the six
+// bead kinds in the element table.
 void InitDPDBeadElements();
 
 // The bead string of a monomer list: "[" and "]" for the markers, each letter Number times.
