@@ -69,8 +69,7 @@ void loadFerrunelBinaryFrame(int k) {
   for (std::size_t i = 1; i <= positions.size(); ++i)
     elements.push_back(s.AtomElement[static_cast<int>(i)]);
   fileio::storeMolecule(ferrunelFrameMolecule(elements, h.bonds, positions, cell, cellCount));
-  FerrunelCell = cell;
-  FerrunelCellCount = cellCount;
+  storeFerrunelCell(cell, cellCount);
   markCorners(static_cast<int>(positions.size()) + 1);
   model::CenterMolecule(0);
 }
@@ -105,8 +104,7 @@ TextFramesHeader readTextHeader(fileio::LineSource& in) {
 void showTextFrame(const TextFramesHeader& h, const FerrunelStructure& frame) {
   fileio::storeMolecule(ferrunelFrameMolecule(h.elements, h.structure.bonds, frame.positions, frame.cell,
                                       frame.cellCount));
-  FerrunelCell = frame.cell;
-  FerrunelCellCount = frame.cellCount;
+  storeFerrunelCell(frame.cell, frame.cellCount);
   markCorners(static_cast<int>(frame.positions.size()) + 1);
   model::CenterMolecule(1);
 }

@@ -3,6 +3,7 @@
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "model/molecule_arrival.h"
 
 namespace ferrunel {
 
@@ -14,11 +15,11 @@ bool SavePlainCfg = false;
 
 namespace {
 
-// Counts the Ferrunel readings stored, so the read handlers can tell whether the file just
-// read was one.
-int& ferrunelReadings() {
-  static int readings = 0;
-  return readings;
+// The molecule replacement (model::MoleculeReplacements) whose molecule the cell's corners were
+// stored with.
+long long& cornersMolecule() {
+  static long long replacement = -1;
+  return replacement;
 }
 
 }  // namespace
@@ -31,16 +32,25 @@ void setFerrunelSpecies(const std::vector<std::string>& species) {
   FerrunelSpeciesCount = static_cast<int>(species.size());
 }
 
+void storeFerrunelCell(const std::array<TVector3, 3>& cell, int cellCount) {
+  FerrunelCell = cell;
+  FerrunelCellCount = cellCount;
+  cornersMolecule() = model::MoleculeReplacements();
+}
+
+bool mainMoleculeHasFerrunelCorners() {
+  return FerrunelCellCount >= 1 && cornersMolecule() == model::MoleculeReplacements();
+}
+
 void storeFerrunelState(const FerrunelFileState& state) {
   setFerrunelSpecies(state.species);
-  FerrunelCell = state.cell;
-  FerrunelCellCount = state.cellCount;
-  ++ferrunelReadings();
+  storeFerrunelCell(state.cell, state.cellCount);
 }
 
 void saveMainMoleculeCfg(const std::string& path) {
   const fileio::MoleculeData m = fileio::moleculeFromStore();
-  const bool corners = FerrunelCellCount >= 1;
+  // A cell read with an earlier molecule would have this one lose its last eight atoms.
+  const bool corners = mainMoleculeHasFerrunelCorners();
   saveFerrunelCfg(m, path, {SavePlainCfg, corners});
   setFerrunelSpecies(ferrunelWrittenSpecies(m, corners));
 }
@@ -48,17 +58,6 @@ void saveMainMoleculeCfg(const std::string& path) {
 void installFerrunelDoors() {
   fileio::setOutputCommit<FerrunelFileState>(storeFerrunelState);
   fileio::Formats().setWrite("ferrunel", saveMainMoleculeCfg);
-  static bool handlersAdded = false;
-  if (handlersAdded) return;
-  handlersAdded = true;
-  // Another file's molecule has no corner atoms: a cell kept from an earlier Ferrunel file
-  // would have the next .cfg lose its last eight atoms. A read that fails leaves both the
-  // molecule and the cell as they were.
-  static int before = 0;
-  fileio::beforeReadHandlers().add([](const std::string&) { before = ferrunelReadings(); });
-  fileio::afterReadHandlers().add([](const std::string&) {
-    if (ferrunelReadings() == before) FerrunelCellCount = 0;
-  });
 }
 
 }  // namespace ferrunel

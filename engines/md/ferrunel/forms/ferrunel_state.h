@@ -11,8 +11,8 @@
 namespace ferrunel {
 
 // The species of the file read (or written) last, entries 1 .. FerrunelSpeciesCount, and its
-// cell: three vectors a, b, c (Å) when FerrunelCellCount is 3, none when 0; while it is above
-// 0 the main molecule's last eight atoms are the cell's corners.
+// cell: three vectors a, b, c (Å) when FerrunelCellCount is 3, none when 0. Above 0, the
+// molecule read with it ends in the cell's eight corner atoms.
 extern std::array<std::string, 51> FerrunelSpecies;
 extern int FerrunelSpeciesCount;
 extern std::array<TVector3, 3> FerrunelCell;
@@ -22,6 +22,11 @@ extern bool SavePlainCfg;
 
 // The commit of a Ferrunel reading's record, once its molecule is the main molecule.
 void storeFerrunelState(const FerrunelFileState& state);
+// The cell of the molecule just stored with its corner atoms (a reading, a frame shown).
+void storeFerrunelCell(const std::array<TVector3, 3>& cell, int cellCount);
+// True while the main molecule is the one stored with a cell: it ends in the corner atoms.
+// Any other molecule that replaced it since (another file, a builder, New) has none.
+bool mainMoleculeHasFerrunelCorners();
 // The species entries from the list, entry 0 left empty.
 void setFerrunelSpecies(const std::vector<std::string>& species);
 
@@ -29,8 +34,7 @@ void setFerrunelSpecies(const std::vector<std::string>& species);
 // atoms of a read cell; the written species become FerrunelSpecies.
 void saveMainMoleculeCfg(const std::string& path);
 
-// Installs the commit of the readings' record, the .cfg row's writer of the main molecule,
-// and the reader's handlers that forget the cell when another file replaced the molecule.
+// Installs the commit of the readings' record and the .cfg row's writer of the main molecule.
 void installFerrunelDoors();
 
 }  // namespace ferrunel

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/molecule_data.h"
@@ -109,9 +110,9 @@ TEST_F(FerrunelFilesTest, CellAddsCornersThatAreNotWrittenBack) {
   EXPECT_EQ(again.atomSpecies.size(), 3u);
 }
 
-// The corners belong to the file whose cell they draw: once another file replaced the
-// molecule, Save As .cfg writes every atom of it; a file that fails to read keeps both the
-// molecule and its cell.
+// The corners belong to the molecule read with the cell they draw: once another molecule
+// replaced it (another file, a builder), Save As .cfg writes every atom of it; a file that
+// fails to read keeps both the molecule and its cell.
 TEST_F(FerrunelFilesTest, ACellReadEarlierCostsALaterMoleculeNoAtoms) {
   const std::string withCell =
       std::string(kSectioned) + "$CELL-VECTORS 9\n5 0 0\n0 6 0\n0 0 7\n*END-FRAME*\n";
@@ -126,6 +127,17 @@ TEST_F(FerrunelFilesTest, ACellReadEarlierCostsALaterMoleculeNoAtoms) {
   ASSERT_TRUE(open("ten.xyz", tenAtoms));
   ASSERT_EQ(model::Store().AtomCount, 10);
   EXPECT_EQ(savedAtoms(), 10u);
+  ASSERT_TRUE(open("cell.cfg", withCell));
+  fileio::MoleculeData built;
+  for (int i = 0; i < 9; ++i) {
+    fileio::MoleculeAtom a;
+    a.symbol = "C";
+    a.element = 6;
+    a.x = 1.5 * i;
+    built.atoms.push_back(a);
+  }
+  fileio::storeMolecule(built);
+  EXPECT_EQ(savedAtoms(), 9u);
   ASSERT_TRUE(open("cell.cfg", withCell));
   EXPECT_FALSE(open("bad.cfg", "$ATOM-SYMBOLS 2\nSi O\n"));
   ASSERT_EQ(model::Store().AtomCount, 11);
