@@ -1,7 +1,7 @@
 // A job the job manager's queue refuses, sent from the tool dialogs that queue their runs
-// (rDock, the ERmod start) through the real window on a fresh HOME: the paths typed, "Run with
-// JM" checked in its menu and the run clicked as the user does; the window says why the job was
-// refused and nothing is queued or started in its place.
+// (rDock, the ERmod and BAR starts) through the real window on a fresh HOME: the paths typed, "Run
+// with JM" checked in its menu and the run clicked as the user does; the window says why the job
+// was refused and nothing is queued or started in its place.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,15 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/qt/tests/fresh_home_window.h"
+#include "mainwindow/user_folder.h"
+#include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
 #include "mdtools/forms/form_rdock.h"
 #include "mdtools/forms/tests/ermod_standins.h"
 #include "model/job_queue.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
-#include "mainwindow/user_folder.h"
+#include "ui/bitmap.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/std_controls.h"
@@ -114,11 +117,10 @@ class QueueRefusalGui : public mainwindow::testing::FreshHomeWindow {
 TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
   const fs::path work = root / "work";
   const fs::path cyg = root / "cyg";
-  const fs::path ermod = mdtools::testing::makeErmodStandIns(
-      cyg, [] {
-        std::ifstream in(qvSourcePath("mdtools/tests/data/ermod/stdout.slvfe"), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-      }());
+  const fs::path ermod = mdtools::testing::makeErmodStandIns(cyg, [] {
+    std::ifstream in(qvSourcePath("mdtools/tests/data/ermod/stdout.slvfe"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }());
   model::CygwinPath = cyg.string();
   const struct {
     const char* dialog;
@@ -161,6 +163,42 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
          click(start->find<ui::Button>("ButtonStart"));
        },
        work / "er" / "ermod.bat"},
+      {"the BAR start",
+       [&] {
+         // Two GROMACS runs beside the main window's file, as the GROMACS front end leaves them.
+         for (const char* name : {"x_gmx_tmp1", "x_gmx_tmp"}) {
+           const fs::path run = work / name;
+           fs::create_directories(run);
+           std::ofstream(run / "gmx_tmp.top")
+               << "#include \"oplsaa.ff/forcefield.itp\"\n#include \"gmx_tmp.itp\"\n"
+                  "[ system ]\nx\n[ molecules ]\ngmx_tmp 1\nSOL 10\n";
+           std::ofstream(run / "mdout.mdp")
+               << "integrator = md\nnsteps = 5000\ndt = 0.002\ntcoupl = V-rescale\n"
+                  "ref-t = 300\npcoupl = C-rescale\nref-p = 1.0\nnstxout-compressed = 0\n";
+           std::ofstream(run / "gmx_tmp.itp") << "[ moleculetype ]\n";
+           std::ofstream(run / "gmx_tmp.mdp") << "integrator = md\n";
+           std::ofstream(run / "gmx_tmp_grompp.gro") << "x\n0\n 1 1 1\n";
+         }
+         model::CurrentFile = (work / "x.mol2").string();
+         auto* bar = app->form<mdtools::TFormGroBARSetup>();
+         ASSERT_NE(bar, nullptr);
+         // Grace is no Debian peer here: the path's picture is drawn by a stand-in.
+         bar->runInCygwin = [](const std::string& folder, const std::string& command) {
+           const auto at = command.find("-printfile ");
+           if (at == std::string::npos) return true;
+           const std::string png = command.substr(at + 11, command.find(' ', at + 11) - at - 11);
+           fs::create_directories((fs::path(folder) / png).parent_path());
+           ui::Bitmap(40, 30, ui::clBlue).SaveToPng(fs::path(folder) / png);
+           return true;
+         };
+         trigger("MenuGromacs", "SetupBAR");
+         ASSERT_TRUE(bar->Visible());
+         fs::create_directories(work / "bar");
+         dialogs.answerFolder((work / "bar").string());
+         dialogs.answerMessage(ui::mrOk);
+         click(bar->find<ui::Button>("ButtonStart"));
+       },
+       work / "bar" / "barsetup0.sh.bat"},
   };
   runWithJM();
   fillQueue();
