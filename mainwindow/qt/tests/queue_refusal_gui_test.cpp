@@ -1,5 +1,5 @@
 // A job the job manager's queue refuses, sent from the tool dialogs that queue their runs
-// (rDock, the ERmod and BAR starts) through the real window on a fresh HOME: the paths typed, "Run
+// (rDock, the ERmod and BAR starts, the GROMACS and LAMMPS starts) through the real window on a fresh HOME: the paths typed, "Run
 // with JM" checked in its menu and the run clicked as the user does; the window says why the job
 // was refused and nothing is queued or started in its place.
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include "model/job_queue.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
+#include "platform/process.h"
 #include "ui/bitmap.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
@@ -53,16 +54,21 @@ class QueueRefusalGui : public mainwindow::testing::FreshHomeWindow {
       std::ofstream(prog / "dowmark")
           << "#!/bin/sh\ntouch \"" << (prog.parent_path() / "jm_started").string() << "\"\n";
       fs::permissions(prog / "dowmark", fs::perms::owner_all);
+      // ERmod's and BAR's scripts, and the LAMMPS start's converter of a MOL2.
       fs::copy(fs::path(QV_PROGRAM_DIR) / "FreeEnergy", prog / "FreeEnergy",
                fs::copy_options::recursive);
+      fs::copy(fs::path(QV_PROGRAM_DIR) / "polymer", prog / "polymer", fs::copy_options::recursive);
     });
     main->Show();
     window = binding->windowOf(*main);
     QApplication::processEvents();
     m_savedCygwin = model::CygwinPath;
+    // The LAMMPS start converts its MOL2 through the program's batch interpreter.
+    platform::setBatchInterpreter(fs::path(QV_PROGRAM_DIR) / "qvbatch");
   }
   void TearDown() override {
     model::CygwinPath = m_savedCygwin;
+    platform::setBatchInterpreter({});
     FreshHomeWindow::TearDown();
   }
 
@@ -199,6 +205,27 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
          click(bar->find<ui::Button>("ButtonStart"));
        },
        work / "bar" / "barsetup0.sh.bat"},
+      {"the GROMACS start",
+       [&] {
+         std::ofstream(work / "water.gro")
+             << "water\n    3\n    1SOL     OW    1   0.126   0.639   0.322\n"
+                "    1SOL    HW1    2   0.187   0.713   0.339\n"
+                "    1SOL    HW2    3   0.145   0.567   0.384\n   1.86206   1.86206   1.86206\n";
+         dialogs.answerFile((work / "water.gro").string());
+         trigger("File0", "Openfile");
+         dialogs.answerMessage(ui::mrOk);
+         trigger("MenuGromacs", "GromacsRun");
+       },
+       work / "water.gro.bat"},
+      {"the LAMMPS start",
+       [&] {
+         // The water the GROMACS start opened, with its cell, saved as the MOL2 LAMMPS runs.
+         dialogs.answerFile((work / "box.mol2").string());
+         trigger("File0", "ShowSaveFile");
+         dialogs.answerMessage(ui::mrOk);
+         trigger("MenuLAMMPS", "LammpsRun");
+       },
+       work / "box.bat"},
   };
   runWithJM();
   fillQueue();
