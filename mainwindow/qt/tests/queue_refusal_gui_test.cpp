@@ -1,7 +1,8 @@
-// A job the job manager's queue refuses, sent from the tool dialogs that queue their runs
-// (rDock, the ERmod and BAR starts, the GROMACS and LAMMPS starts) through the real window on a fresh HOME: the paths typed, "Run
-// with JM" checked in its menu and the run clicked as the user does; the window says why the job
-// was refused and nothing is queued or started in its place.
+// A job the job manager's queue refuses, sent from the dialogs and starts that queue their
+// runs (rDock, the ERmod and BAR starts, the GROMACS and LAMMPS starts) through the real window
+// on a fresh HOME: the paths typed, "Run with JM" checked in its menu and the run clicked as
+// the user does; the window says why the job was refused and nothing is queued or started in
+// its place.
 #include <gtest/gtest.h>
 
 #include <QAction>
