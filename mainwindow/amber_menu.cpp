@@ -9,7 +9,7 @@
 #include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/cell/forms/cell_window.h"
-#include "engines/md/ferrunel/ferrunel_files.h"
+#include "engines/md/ferrunel/forms/ferrunel_state.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
 #include "mainwindow/animation/frame_loaders.h"

@@ -500,7 +500,6 @@ void TFormMain::FormCreate() {
   UpdateRecentFileMenu();
   WriteNmrReferenceWhenMissing(model::UserFolder());
   // The bead pseudo-elements take their colours once the element table is read.
-  dpd::InitDPDBeadElements();
   dpd::applyBeadElements();
   applyDisplayCheckStates();
   // The choice of the Language items as the last close saved it; without one the language

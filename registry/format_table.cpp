@@ -246,7 +246,10 @@ fileio::FormatRegistry formatTable() {
                   {},
                   {"Ferrunel cfg(*.cfg*,*.frg*)", "*.cfg*;*.frg*"},
                   "",
-                  ferrunel::saveFerrunelCfg});
+                  // Without the window's state: the sectioned layout, every atom written.
+                  [](const fileio::MoleculeData& m, const std::string& path) {
+                    ferrunel::saveFerrunelCfg(m, path);
+                  }});
   // "out", "log" and "pun" stand for every extension they begin: ".out2", ".log1".
   rows.push_back({"engine-output",
                   "engine output",

@@ -3,6 +3,7 @@
 #include "analysis/orbitals/fchk_molecule.h"
 #include "analysis/orbitals/forms/fchk_commit.h"
 #include "engines/md/cell/forms/cell_window.h"
+#include "engines/md/ferrunel/forms/ferrunel_state.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/cndos/forms/cndos_listing_import.h"
@@ -75,6 +76,9 @@ void installOutputCommits() {
     solid::QEKeywords& keywords = solid::qeKeywords();
     solid::SavePwin(path, keywords, keywords.saveNote);
   });
+  // A Ferrunel reading's species and cell, and Save As .cfg in the File menu's layout without
+  // a read cell's corners.
+  ferrunel::installFerrunelDoors();
   installEngineInputDoors();
   fileio::installMainMoleculeWrites();
 }

@@ -11,7 +11,8 @@
 
 namespace dpd {
 
-std::map<std::string, int> BeadElementIndex;
+const std::map<std::string, int> BeadElementIndex = {{"CGA", 201}, {"CGB", 202}, {"CGC", 203},
+                                                     {"CGD", 204}, {"CGE", 205}, {"CGF", 206}};
 
 std::vector<BeadElementEntry> BeadElementEntries() {
   // Beads are pseudo-elements 201-230 past the real ones; the first six get their own colour as
@@ -32,14 +33,6 @@ std::vector<BeadElementEntry> BeadElementEntries() {
     entries.push_back(std::move(entry));
   }
   return entries;
-}
-
-void InitDPDBeadElements() {
-  BeadElementIndex.clear();
-  for (int k = 0; k < 6; ++k) {
-    const std::string symbol = std::string("CG") + static_cast<char>('A' + k);
-    BeadElementIndex[symbol] = 201 + k;
-  }
 }
 
 std::string beadString(const std::vector<TDPDMonomer>& monomers) {

@@ -26,10 +26,8 @@ struct TDPDPolymer {
   int Number = 0;
 };
 
-// "CGA" -> 201 .. "CGF" -> 206, filled by InitDPDBeadElements.
-extern std::map<std::string, int> BeadElementIndex;
-// Fills BeadElementIndex.
-void InitDPDBeadElements();
+// The six bead kinds' elements: "CGA" -> 201 .. "CGF" -> 206.
+extern const std::map<std::string, int> BeadElementIndex;
 
 // A bead pseudo-element's entry of the element table.
 struct BeadElementEntry {

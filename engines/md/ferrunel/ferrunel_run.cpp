@@ -169,18 +169,11 @@ fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path) {
     atomElements.push_back(elements.element(h.species[static_cast<std::size_t>(s - 1)]));
   fileio::FormatReadResult result;
   result.molecule = ferrunelFrameMolecule(atomElements, h.bonds, positions, cell, cellCount);
-  // The element labels and the Ferrunel globals change only once the whole read has worked, so
-  // a bad file leaves the shown molecule and its species as they were. The corner atoms'
-  // coordinate marks are set as every read atom's are, when the read is stored.
+  // The element labels and the window's Ferrunel state change only once the whole read has
+  // worked, so a bad file leaves the shown molecule and its species as they were. The corner
+  // atoms' coordinate marks are set as every read atom's are, when the read is stored.
   result.settings.elementTypeNames = elements.labels();
-  result.commit = [h, cell, cellCount] {
-    FerrunelSpecies = {};
-    // FerrunelSpecies counts from 1, as the species numbers do.
-    for (std::size_t k = 0; k < h.species.size(); ++k) FerrunelSpecies[k + 1] = h.species[k];
-    FerrunelSpeciesCount = static_cast<int>(h.species.size());
-    FerrunelCell = cell;
-    FerrunelCellCount = cellCount;
-  };
+  result.output = FerrunelFileState{h.species, cell, cellCount};
   return result;
 }
 

@@ -20,10 +20,6 @@ namespace {
 
 class DPDCellTest : public md::testing::CellTest {
  protected:
-  void SetUp() override {
-    CellTest::SetUp();
-    InitDPDBeadElements();
-  }
   double bondLength(int k) const {
     const model::MoleculeStore& s = model::Store();
     const int a = s.BondAtom1[k], b = s.BondAtom2[k];

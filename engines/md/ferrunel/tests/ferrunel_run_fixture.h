@@ -21,6 +21,7 @@
 #include "model/process_globals.h"
 #include "model/tests/store_fixture.h"
 #include "model/tests/temp_dir.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 
 namespace ferrunel::testing {
@@ -32,6 +33,7 @@ class FerrunelRunFixture : public model::testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     registry::installRegistry();
+    registry::installOutputCommits();
     m_savedApp = model::AppPath;
     model::AppPath = m_files.file("prog") + "/";
     std::filesystem::create_directories(m_files.file("prog/ferrunel"));

@@ -300,8 +300,10 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
 }
 
 // A restart clean-up script that cannot be saved is a warning: the run still goes.
-// A data file refused for a label without a mass leaves the molecule as it was through each
-// door that writes one: its molecules not numbered, its atoms not turned into the cell's frame.
+// A refused data file leaves the molecule as it was through each door that writes one: refused
+// for a label before the atoms are taken, its molecules not numbered; refused for a data file
+// that cannot be saved after they were taken in the cell's frame, every coordinate to the bit
+// (the frame is taken on copies, not by turning the molecule and back).
 TEST_F(LammpsStartTest, ARefusedDataFileLeavesTheStoreAsItWas) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
   model::MoleculeStore& s = model::Store();
@@ -312,13 +314,16 @@ TEST_F(LammpsStartTest, ARefusedDataFileLeavesTheStoreAsItWas) {
   for (int i = 1; i <= s.AtomCount; ++i) s.AtomMolecule[i] = 7;
   s.nmols = 7;
   model::RotateAtoms(25, -40, 110);
-  const auto state = [&s] {
-    std::vector<double> v{static_cast<double>(s.nmols), s.UndoAngleX, s.UndoAngleY, s.UndoAngleZ};
-    for (int i = 1; i <= s.AtomCount; ++i)
-      v.insert(v.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i], static_cast<double>(s.AtomMolecule[i])});
+  const auto coordinates = [&s] {
+    std::vector<double> v{s.UndoAngleX, s.UndoAngleY, s.UndoAngleZ};
+    for (int i = 1; i <= s.AtomCount; ++i) v.insert(v.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
     return v;
   };
-  const std::vector<double> before = state();
+  const auto numbers = [&s] {
+    std::vector<int> v{s.nmols};
+    for (int i = 1; i <= s.AtomCount; ++i) v.push_back(s.AtomMolecule[i]);
+    return v;
+  };
   const struct {
     const char* door;
     std::function<void()> write;
@@ -330,16 +335,37 @@ TEST_F(LammpsStartTest, ARefusedDataFileLeavesTheStoreAsItWas) {
          (void)lammps::WriteDataFile(lammpsKeywords(), current, md::runContextFromWindow(false));
        }},
   };
-  for (const auto& d : doors) {
-    SCOPED_TRACE(d.door);
-    try {
-      d.write();
-      ADD_FAILURE() << "not refused";
-    } catch (const RunStopped& e) {
-      EXPECT_STREQ(e.what(), "Failed to write data file. Unknown atom Qq");
+  const struct {
+    const char* refusal;
+    const char* symbol;
+    int element;
+    bool dataNameTaken;  // a folder in the data file's place: it cannot be written
+    std::string message;
+  } refusals[] = {
+      {"a label without a mass", "Qq", 0, false, "Failed to write data file. Unknown atom Qq"},
+      {"a data file that cannot be saved", "C", 6, true,
+       "ERROR: failed to save " + m_dir.file("cu.data")},
+  };
+  for (const auto& r : refusals) {
+    s.AtomSymbol[3] = r.symbol;
+    s.AtomElement[3] = r.element;
+    if (r.dataNameTaken) std::filesystem::create_directories(m_dir.file("cu.data"));
+    const std::vector<double> before = coordinates();
+    const std::vector<int> numbered = numbers();
+    for (const auto& d : doors) {
+      SCOPED_TRACE(std::string(r.refusal) + ", " + d.door);
+      try {
+        d.write();
+        ADD_FAILURE() << "not refused";
+      } catch (const RunStopped& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(r.message, 0), 0u) << e.what();
+      }
+      EXPECT_EQ(coordinates(), before);
+      if (!r.dataNameTaken) {
+        EXPECT_EQ(numbers(), numbered);
+      }
+      EXPECT_EQ(exists("cu.data"), r.dataNameTaken);
     }
-    EXPECT_EQ(state(), before);
-    EXPECT_FALSE(exists("cu.data"));
   }
 }
 

@@ -46,7 +46,6 @@ class FormDPDCellBuilderTest : public md::testing::CellTest {
     CellTest::SetUp();
     registry::installRegistry();
     // As the window's start does: the beads read back from the cell's file by their symbols.
-    InitDPDBeadElements();
     applyBeadElements();
     app = std::make_unique<ui::Application>();
     app->setDialogs(&dialogs);
