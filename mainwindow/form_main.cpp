@@ -1,4 +1,5 @@
 #include "mainwindow/form_main.h"
+#include "engines/md/cell/forms/main_cell.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"

@@ -81,8 +81,10 @@ struct FDMNESStart {
   std::string userName = {};  // the queue's user
   model::JobQueuePlace queue = {};  // where the job manager's queue and program are
 };
+// `cellSet`: the main molecule has an MD cell.
 [[nodiscard]] FDMNESStart PrepareFDMNESStart(const std::string& path, FDMNESKeywords& k,
-                                             const std::string& program, const QENote& note);
+                                             const std::string& program, const QENote& note,
+                                             bool cellSet);
 // The second writes the input of the crystal under the keywords `k` (the record the keyword
 // window edits), the list file and the batch, and starts the run directly or through the job
 // manager. Empty, or the refusal's message; warnings and the reasons of a file not written go

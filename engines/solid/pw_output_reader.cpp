@@ -385,19 +385,6 @@ PwOutput readPwoutFile(const std::string& path) {
   return out;
 }
 
-void storeTrajectory(const std::vector<TrajectoryFrame>& frames) {
-  const std::size_t n = frames.empty() ? 0 : frames.size() - 1;
-  const std::size_t nat = n == 0 ? 0 : frames[1].position.size() - 1;
-  md::SizeTrajectory(static_cast<int>(n), static_cast<int>(nat));
-  for (std::size_t k = 1; k <= n; ++k) {
-    // The trajectory store counts frames from 0.
-    md::TrajCoord[k - 1] = frames[k].position;
-    md::TrajCell[k - 1] = frames[k].cell;
-    md::TrajOrigin[k - 1] = frames[k].origin;
-    md::TrajPeriodic[k - 1] = frames[k].periodic;
-  }
-}
-
 fileio::MoleculeData frameMolecule(const PwOutput& output, std::size_t k) {
   fileio::MoleculeData m;
   const TrajectoryFrame& f = output.frames.at(k);

@@ -16,11 +16,11 @@
 #include "model/element_symbols.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
-#include "model/md_cell.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
 #include "model/run_time_text.h"
+#include "model/store_cell.h"
 
 namespace solid {
 

@@ -20,6 +20,7 @@
 #include "model/process_routines.h"
 #include "model/program_paths.h"
 #include "model/run_time_text.h"
+#include "model/store_cell.h"
 #include "model/store_symbols.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
@@ -152,7 +153,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   const bool jp = env.japanese;
   if (hooks.superimposeOn && hooks.superimposeOn())
     return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
-  if (!md::CellExists) {
+  if (!model::MDCellSet) {
     return jp ? "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。"
               : "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"";
   }

@@ -5,8 +5,8 @@
 #include "engines/md/cell/md_cell.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
-#include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 #include "model/store_geometry.h"
 #include "model/view_frame.h"
 
@@ -84,7 +84,7 @@ void SetBackCellModel(const TCellModel& cell) {
     model::MDCellOrigin = toArray(cell.v_org);
     model::MDCellVectors = {toArray(cell.v_a), toArray(cell.v_b), toArray(cell.v_c)};
     model::MDCellPeriodic = cell.cell_bc;
-    md::TMD::MakeCell();
+    model::MakeCellCorners();
   }
   model::MoleculeStore& s = model::Store();
   s.AtomCount = cell.nAtom;

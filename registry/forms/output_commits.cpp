@@ -19,6 +19,7 @@
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/output_import.h"
 #include "engines/solid/forms/qe_keywords_record.h"
+#include "engines/solid/pw_output_reader.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
@@ -46,6 +47,11 @@ void installOutputCommits() {
       [](const MosfOutputFile& f) { qm::hooks().showMosfOutput(f.path); });
   fileio::setOutputCommit<GamessOutputFile>(
       [](const GamessOutputFile& f) { qm::impGamessAnimeC(f.path); });
+  // A pw.x output's frames (from entry 1) become the animation's trajectory.
+  fileio::setOutputCommit<solid::PwOutput>([](const solid::PwOutput& output) {
+    md::storeTrajectory(output.frames, 1);
+    model::MakeCellCorners();
+  });
   // Save As of a GROMACS structure numbers the molecules in the store and takes the positions
   // in the cell's frame, which the window's side does.
   fileio::Formats().setWrite("gromacs", [](const std::string& path) {

@@ -46,7 +46,7 @@
 #include "mdtools/forms/form_create_expand_box.h"
 #include "mdtools/forms/form_homo_polymer_builder.h"
 #include "fileio/settings_file.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"

@@ -9,6 +9,7 @@
 #include "engines/md/amber/amber_import.h"
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/amber_settings.h"
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"
 #include "fileio/central_io.h"
@@ -97,7 +98,7 @@ void TAmberImport::LoadAmberStructure(const std::string& crdPath, const std::str
 void TAmberImport::ReadAmberCrdWithTopology(const std::string& crdPath,
                                             const std::string& topology) {
   fileio::storeMolecule(amberCrdMolecule(crdPath, topology));
-  md::TMD::MakeCell();
+  model::MakeCellCorners();
 }
 
 void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop,
@@ -112,7 +113,7 @@ void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop,
   md::CellPeriodic = {"p", "p", "p"};
   // Centred on the origin, where the shown molecule is centred.
   md::SetCellOrigin({-box.x / 2, -box.y / 2, -box.z / 2});
-  md::TMD::MakeCell();
+  model::MakeCellCorners();
 }
 
 std::string TAmberImport::ImportAmberRestart(

@@ -43,7 +43,7 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
     md::SetCellB(cell.b);
     md::SetCellC(cell.c);
     md::CellPeriodic = cell.periodic;
-    md::TMD::MakeCell();
+    model::MakeCellCorners();
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "model/molecule_store.h"
 
@@ -61,7 +62,7 @@ bool ApplyBox(const BoxTexts& texts, const std::array<std::string, 3>& boundarie
   md::SetCellB(cell->b);
   md::SetCellC(cell->c);
   md::CellPeriodic = cell->periodic;
-  md::TMD::MakeCell();
+  model::MakeCellCorners();
   model::Store().MoleculeChanged = 1;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "model/molecule_store.h"
 #include "model/store_molecules.h"
