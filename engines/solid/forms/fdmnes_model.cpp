@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/forms/cell_frame.h"
 #include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "model/debug_log.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/forms/cell_frame.h"
 #include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
@@ -106,13 +106,14 @@ void LoadTrajectoryXYZ(int ifrm) {
     s.AtomCoord[3][i] = s.AtomZ[i] = r.z;
   }
   // Each frame has its own cell, so a box that changes in an NPT run is shown frame by frame.
-  CellExists = true;
-  SetCellA(TrajCell.at(f)[0]);
-  SetCellB(TrajCell.at(f)[1]);
-  SetCellC(TrajCell.at(f)[2]);
-  SetCellOrigin(TrajOrigin.at(f));
-  CellPeriodic = TrajPeriodic.at(f);
-  model::MakeCellCorners();
+  MdCell cell;
+  cell.set = true;
+  cell.a = TrajCell.at(f)[0];
+  cell.b = TrajCell.at(f)[1];
+  cell.c = TrajCell.at(f)[2];
+  cell.origin = TrajOrigin.at(f);
+  cell.periodic = TrajPeriodic.at(f);
+  storeMainCell(cell);
   model::CenterMolecule(0);
   model::SaveAtom1Anchor();
   model::RotateMoleculeToView(1);
@@ -174,12 +175,7 @@ MdSystem mdSystemFromStore(const MdSystemRequest& request) {
       system.bonds.emplace_back(s.BondAtom1[k], s.BondAtom2[k]);
       system.bondTypes.push_back(s.BondType[k]);
     }
-  system.cell.set = CellExists;
-  system.cell.a = CellA();
-  system.cell.b = CellB();
-  system.cell.c = CellC();
-  system.cell.origin = CellOrigin();
-  system.cell.periodic = CellPeriodic;
+  system.cell = mainCell();
   return system;
 }
 

@@ -54,6 +54,10 @@ using model::CellOriginSaved;
 inline MdCell mainCell() {
   return mdCell(model::cellFromStore());
 }
+// `cell` as the main molecule's, its shown corners rebuilt in the molecule's frame.
+inline void storeMainCell(const MdCell& cell) {
+  model::storeCell(moleculeCell(cell));
+}
 // The cell as the view shows it now, its corners turned and shifted with the atoms.
 inline ShownCellCorners shownMainCell() {
   return {model::CellCorner, model::MDCellPeriodic};

@@ -1,6 +1,6 @@
 #include "engines/md/forcefield/forms/topology_window.h"
 
-#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/forms/cell_frame.h"
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/topology_writer.h"
