@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/qm/conformer/forms/form_vorlune.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
@@ -447,6 +448,30 @@ TEST_F(ArrivalsGui, AnAnimationFrameTakenEndsInTheFinish) {
   EXPECT_EQ(storeBonds(), (BondPairs{{1, 2}, {1, 3}}));
   player->Close();
   expectShown("animation_frame", "water_opt");
+}
+
+// File > Open of a pw.x output: the frames its reader returned become the animation's
+// trajectory, and the last one is on show with its own cell.
+TEST_F(ArrivalsGui, APwOutputOpenedGivesTheAnimationItsFrames) {
+  const fs::path output = root / "work" / "si_vcrelax.pwout";
+  fs::copy_file(qvSourcePath("engines/solid/tests/data/si_vcrelax.pwout"), output);
+  md::SizeTrajectory(2, 1);
+  model::Store().MoleculeChanged = 0;
+  const std::size_t told = dialogs.messages().size();
+  dialogs.answerFile(output.string());
+  trigger("File0", "Openfile");
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(dialogs.messages().size(), told);
+  ASSERT_EQ(md::TrajFrameCount(), 7);
+  EXPECT_EQ(model::Store().AtomCount, 2);
+  ASSERT_TRUE(model::MDCellSet);
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    const md::TVector3 shown = v == 0 ? md::CellA() : v == 1 ? md::CellB() : md::CellC();
+    EXPECT_NEAR((shown - md::TrajCell[6][static_cast<std::size_t>(v)]).Norm(), 0, 1e-12);
+  }
+  // The vc-relax changed its cell: the first frame's is not the one shown.
+  EXPECT_GT((md::TrajCell[0][0] - md::CellA()).Norm(), 1e-6);
 }
 
 // The Import items of the window's menu table: every item under an "Import" menu and every
