@@ -15,8 +15,8 @@
 
 namespace md {
 
-// The store's cell fields (model/store_cell.h), which the undo snapshots and the molecule
-// records carry: one cell, not two.
+// The store's cell fields (model/store_cell.h), which the molecule records carry and an edit
+// keeps: one cell, not two.
 inline bool& CellExists = model::MDCellSet;
 // One flag per vector a, b, c: "p" is periodic, any other text is not.
 inline std::array<std::string, 3>& CellPeriodic = model::MDCellPeriodic;
