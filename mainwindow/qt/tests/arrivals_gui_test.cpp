@@ -474,6 +474,46 @@ TEST_F(ArrivalsGui, APwOutputOpenedGivesTheAnimationItsFrames) {
   EXPECT_GT((md::TrajCell[0][0] - md::CellA()).Norm(), 1e-6);
 }
 
+// LAMMPS > Import Trajectory as the user picks the structure and its dump: the dump's frames
+// become the animation's, each with its own box, and the first is on show.
+TEST_F(ArrivalsGui, ALammpsDumpImportedGivesTheAnimationItsFrames) {
+  const fs::path work = root / "work";
+  const fs::path sdf = work / "formaldehyde.sdf";
+  std::ofstream(sdf) << mainwindow::testing::kFormaldehydeSdf;
+  ASSERT_TRUE(main->OpenMoleculeFile(sdf.string()));
+  const fs::path mol2 = work / "formaldehyde.mol2";
+  fileio::saveMolecule(mol2.string());
+  std::string text;
+  for (int step : {100, 200}) {
+    const double edge = 10.0 + step / 100;
+    text += "ITEM: TIMESTEP\n" + std::to_string(step) + "\nITEM: NUMBER OF ATOMS\n4\n" +
+            "ITEM: BOX BOUNDS pp pp pp\n0 " + std::to_string(edge) + "\n0 10\n0 10\n" +
+            "ITEM: ATOMS id type x y z\n1 1 1 1 1\n2 2 2 1 1\n3 3 1 2 1\n4 3 1 1 2\n";
+  }
+  const fs::path dump = work / "formaldehyde.dump";
+  std::ofstream(dump) << text;
+  md::SizeTrajectory(5, 4);
+  model::Store().MoleculeChanged = 0;
+  const std::size_t told = dialogs.messages().size();
+  dialogs.answerFile(mol2.string());
+  dialogs.answerFile(dump.string());
+  trigger("MenuLAMMPS", "ImportLammpsTrajectory");
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(dialogs.messages().size(), told) << dialogs.messages().back();
+  ASSERT_EQ(md::TrajFrameCount(), 2);
+  EXPECT_EQ(md::TrajCoord[1][2], (md::TVector3{2, 1, 1}));
+  EXPECT_EQ(md::TrajCell[1][0], (md::TVector3{12, 0, 0}));
+  auto* player = app->form<animation::TFormAnimation>();
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(player->Visible());
+  auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*player->List1));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count(), 2);
+  // Frame 0 is on show with its own box.
+  EXPECT_EQ(md::CellA(), (md::TVector3{11, 0, 0}));
+  player->Close();
+}
+
 // The Import items of the window's menu table: every item under an "Import" menu and every
 // item whose caption begins with "Import ", as the table lists them.
 std::vector<std::string> importItems() {
