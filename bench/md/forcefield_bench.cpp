@@ -53,7 +53,7 @@ void waterBox(int side) {
   md::SetCellB({0, spacing * side, 0});
   md::SetCellC({0, 0, spacing * side});
   md::SetCellOrigin({});
-  md::TMD::MakeCell();
+  model::MakeCellCorners();
 }
 
 }  // namespace

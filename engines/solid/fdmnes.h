@@ -81,6 +81,7 @@ struct FDMNESStart {
   std::string userName = {};  // the queue's user
   model::JobQueuePlace queue = {};  // where the job manager's queue and program are
 };
+// `cellSet`: the main molecule has an MD cell.
 [[nodiscard]] FDMNESStart PrepareFDMNESStart(const std::string& path, FDMNESKeywords& k,
                                              const std::string& program, bool cellSet,
                                              const QENote& note);

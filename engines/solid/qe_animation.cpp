@@ -2,6 +2,7 @@
 // animation imports and ReadPwout into the main molecule are the window's
 // (forms/qe_animation_import.h, forms/pwin_import.cpp).
 #include <stdexcept>
+#include <utility>
 
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
@@ -40,8 +41,9 @@ fileio::FormatReadResult pwoutReadResult(const std::string& path) {
   fileio::FormatReadResult result;
   result.molecule =
       fileio::withSpinState(frameMolecule(output, output.frames.size() - 1), output.spin);
-  // The trajectory replaces the stored one only when the caller takes the read.
-  result.output = PwoutFrames{std::move(output.frames)};
+  // The trajectory replaces the stored one only when the caller takes the read: the window's
+  // commit of the output stores it.
+  result.output = std::move(output);
   return result;
 }
 

@@ -18,6 +18,7 @@
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/run_time_text.h"
+#include "model/store_cell.h"
 
 namespace solid {
 

@@ -17,6 +17,7 @@
 #include "model/process_routines.h"
 #include "model/program_paths.h"
 #include "model/run_time_text.h"
+#include "model/store_cell.h"
 #include "model/store_symbols.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"

@@ -23,6 +23,7 @@
 #include "engines/qm/output_import.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/forms/qe_main_window.h"
+#include "engines/solid/pw_output_reader.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
@@ -63,6 +64,11 @@ void installOutputCommits() {
       [](const MosfOutputFile& f) { qm::hooks().showMosfOutput(f.path); });
   fileio::setOutputCommit<GamessOutputFile>(
       [](const GamessOutputFile& f) { qm::impGamessAnimeC(f.path); });
+  // A pw.x output's frames (from entry 1) become the animation's trajectory.
+  fileio::setOutputCommit<solid::PwOutput>([](const solid::PwOutput& output) {
+    md::storeTrajectory(output.frames, 1);
+    model::MakeCellCorners();
+  });
   // Save As of a GROMACS structure numbers the molecules in the store and takes the positions
   // in the cell's frame, which the window's side does.
   fileio::Formats().setWrite("gromacs", [](const std::string& path) {
@@ -71,7 +77,6 @@ void installOutputCommits() {
   // Save As of a .pwin writes with what the keyword dialog saved; the dialog shows the
   // writer's notes while it is open, standard error takes them otherwise.
   fileio::setOutputCommit<solid::PwinKeywords>(solid::storePwinKeywords);
-  fileio::setOutputCommit<solid::PwoutFrames>(solid::storePwoutFrames);
   fileio::Formats().setWrite("qe-input", [](const std::string& path) {
     solid::QEKeywords& keywords = solid::qeKeywords();
     solid::SavePwin(path, keywords, keywords.saveNote);

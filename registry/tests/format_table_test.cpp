@@ -9,6 +9,7 @@
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/store_geometry.h"
 #include "model/tests/store_fixture.h"

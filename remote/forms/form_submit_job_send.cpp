@@ -268,7 +268,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   std::string data;
   if (keywords.IsSpecifyData()) {
     data = keywords.GetDataFile();
-  } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
+  } else if (model::MDCellSet && md::TMD::IsTiltCell(md::mainCell())) {
     try {
       // Writing the data file queues nothing, so the job manager's switch plays no part.
       data = lammps::WriteDataFile(keywords, file().path, md::runContextFromWindow(false),

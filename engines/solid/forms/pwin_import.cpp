@@ -1,7 +1,7 @@
 #include "engines/solid/forms/pwin_import.h"
 
+#include "engines/md/cell/forms/main_cell.h"
 #include <any>
-
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/pw_input_reader.h"
@@ -32,8 +32,8 @@ void TQE::ReadPwout(const std::string& file, TQEAnimInfo& info) {
   // The store shows the last frame, the run's final structure.
   fileio::storeMolecule(
       fileio::withSpinState(frameMolecule(output, output.frames.size() - 1), output.spin));
-  storeTrajectory(output.frames);
-  md::TMD::MakeCell();
+  md::storeTrajectory(output.frames, 1);
+  model::MakeCellCorners();
   info = std::move(output.info);
 }
 

@@ -19,24 +19,6 @@ void storePwinKeywords(const PwinKeywords& keywords) {
   keywordMemos().SetText2(keywords.text2);
 }
 
-void storeTrajectory(const std::vector<TrajectoryFrame>& frames) {
-  const std::size_t n = frames.empty() ? 0 : frames.size() - 1;
-  const std::size_t nat = n == 0 ? 0 : frames[1].position.size() - 1;
-  md::SizeTrajectory(static_cast<int>(n), static_cast<int>(nat));
-  for (std::size_t k = 1; k <= n; ++k) {
-    // The trajectory store counts frames from 0.
-    md::TrajCoord[k - 1] = frames[k].position;
-    md::TrajCell[k - 1] = frames[k].cell;
-    md::TrajOrigin[k - 1] = frames[k].origin;
-    md::TrajPeriodic[k - 1] = frames[k].periodic;
-  }
-}
-
-void storePwoutFrames(const PwoutFrames& output) {
-  storeTrajectory(output.frames);
-  md::TMD::MakeCell();
-}
-
 // A member of TQE (engines/solid/qe.h) defined here: it fills the window's table.
 void TQE::SetIndexConvTable(const fileio::MoleculeData& m) {
   if (QESpecies.empty()) throw std::runtime_error("ERROR: failed to construct indexConvTable");

@@ -22,11 +22,6 @@ extern std::vector<int> IndexConvTable;
 // The commit of a .pwin read (the format table's output record): its species labels and
 // the keyword memos.
 void storePwinKeywords(const PwinKeywords& keywords);
-// Frames 1 .. n (entries 1 .. n of the vector) into the MD cell's stored trajectory, where
-// they are frames 0 .. n - 1.
-void storeTrajectory(const std::vector<TrajectoryFrame>& frames);
-// The commit of a .pwout read: its frames as the stored trajectory, and the cell drawn.
-void storePwoutFrames(const PwoutFrames& output);
 
 // The main window's keyword memos as the writer takes them, and what is to be written there.
 QEKeywordTexts mainWindowKeywordTexts();

@@ -136,7 +136,7 @@ TEST_F(PwInputReaderTest, TheReadersReturnRecordsTheWindowsCommitStores) {
   EXPECT_EQ(keywords->text1.rfind("&control\r\n", 0), 0u) << keywords->text1;
   EXPECT_EQ(keywords->text2.rfind("K_POINTS", 0), 0u) << keywords->text2;
   const fileio::FormatReadResult output = pwoutReadResult(pwout);
-  const auto* frames = std::any_cast<PwoutFrames>(&output.output);
+  const auto* frames = std::any_cast<PwOutput>(&output.output);
   ASSERT_NE(frames, nullptr);
   ASSERT_GT(frames->frames.size(), 2u);
   EXPECT_EQ(m_memos.text1, "kept");

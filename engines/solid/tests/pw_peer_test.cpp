@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/solid/forms/pwin_import.h"
 #include "engines/solid/forms/qe_animation_import.h"
 #include "engines/solid/forms/qe_keywords_record.h"

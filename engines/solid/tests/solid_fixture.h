@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/forms/keyword_memos.h"
 #include "engines/solid/forms/qe_keywords_record.h"
@@ -15,8 +16,8 @@
 #include "engines/solid/qe_run.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/md_cell.h"
 #include "model/program_paths.h"
+#include "model/store_cell.h"
 #include "model/tests/thrown_by.h"
 
 namespace solid::testing {

@@ -56,6 +56,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/store_cell.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "ui/container_controls.h"

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/process_tables.h"
@@ -11,7 +12,7 @@
 #include "fileio/settings_file.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
 #include "model/element_table.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/store_molecules.h"
 #include "registry/registry.h"

@@ -8,7 +8,7 @@
 
 #include "fileio/central_io.h"
 #include "model/element_table.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"

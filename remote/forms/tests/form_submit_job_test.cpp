@@ -12,7 +12,7 @@
 #include "engines/solid/qe_keywords.h"
 #include "fileio/central_io.h"
 #include "model/debug_log.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"

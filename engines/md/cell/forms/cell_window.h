@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/md_system.h"
 #include "engines/md/cell/run_context.h"

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "fileio/forms/process_tables.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 
 namespace dpd {
 
@@ -46,7 +48,7 @@ void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
   md::SetCellA(system.cell.a);
   md::SetCellB(system.cell.b);
   md::SetCellC(system.cell.c);
-  md::TMD::MakeCell();
+  model::MakeCellCorners();
   // A branched polymer has no single chain order to give as the backbone.
   if (cell.unbranched) {
     model::MonomerBackbone.clear();

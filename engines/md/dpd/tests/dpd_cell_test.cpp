@@ -8,12 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/dpd/forms/dpd_cell_commit.h"
 #include "model/element_table.h"
-#include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 
 namespace dpd {
 namespace {

@@ -1,6 +1,6 @@
 #include "engines/md/forcefield/forms/topology_window.h"
 
-#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/forms/cell_frame.h"
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/topology_writer.h"
@@ -53,7 +53,7 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
     md::SetCellB(cell.b);
     md::SetCellC(cell.c);
     md::CellPeriodic = cell.periodic;
-    md::TMD::MakeCell();
+    model::MakeCellCorners();
   }
   return true;
 }

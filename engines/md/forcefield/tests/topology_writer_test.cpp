@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/gro_file.h"

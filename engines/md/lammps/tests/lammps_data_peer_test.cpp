@@ -144,12 +144,12 @@ TEST_F(LammpsDataPeerTest, TriclinicScaledDumpGivesTheUnscaledPositions) {
   for (int i = 1; i <= 6; ++i) {
     SCOPED_TRACE(i);
     // The dump prints six significant digits.
-    EXPECT_NEAR(scaled[0].positions[static_cast<std::size_t>(i)].x,
-                plain[0].positions[static_cast<std::size_t>(i)].x, 1e-4);
-    EXPECT_NEAR(scaled[0].positions[static_cast<std::size_t>(i)].y,
-                plain[0].positions[static_cast<std::size_t>(i)].y, 1e-4);
-    EXPECT_NEAR(scaled[0].positions[static_cast<std::size_t>(i)].z,
-                plain[0].positions[static_cast<std::size_t>(i)].z, 1e-4);
+    EXPECT_NEAR(scaled[0].position[static_cast<std::size_t>(i)].x,
+                plain[0].position[static_cast<std::size_t>(i)].x, 1e-4);
+    EXPECT_NEAR(scaled[0].position[static_cast<std::size_t>(i)].y,
+                plain[0].position[static_cast<std::size_t>(i)].y, 1e-4);
+    EXPECT_NEAR(scaled[0].position[static_cast<std::size_t>(i)].z,
+                plain[0].position[static_cast<std::size_t>(i)].z, 1e-4);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/dpd/forms/dpd_cell_commit.h"
 #include "fileio/forms/process_tables.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/forms/cell_frame.h"
 #include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/topology_writer.h"
