@@ -205,7 +205,7 @@ fileio::FormatReadResult importFerrunelOutput(const model::ReadInput& input) {
     throw std::runtime_error(path + ": the Ferrunel converter wrote no quorva_tmp.frame");
   fileio::FormatReadResult result = ferrunelTrajectoryReadResult(path);
   result.commit = [commit = result.commit, path, frames] {
-    commit();
+    if (commit) commit();
     model::CenterMolecule(0);
     if (ferrunelHooks().trajectoryOpened) ferrunelHooks().trajectoryOpened(path, frames);
   };
