@@ -8,6 +8,7 @@
 #include "engines/qm/cndos/forms/cndos_listing_import.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"

@@ -1,5 +1,6 @@
 #include "mainwindow/form_main.h"
 #include "engines/md/cell/forms/main_cell.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/forms/gamess_input_door.h"
 #include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"

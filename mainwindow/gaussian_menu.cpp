@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/gamess/forms/gamess_listing_import.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "engines/qm/mopac/forms/mopac_graphics_import.h"
 #include "engines/qm/mopac/forms/mopac_listing_import.h"

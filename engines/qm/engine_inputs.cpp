@@ -28,8 +28,6 @@ using fileio::MoleculeAtom;
 using fileio::MoleculeData;
 using fileio::padRight;
 
-std::string KeywordText;
-std::string TailText;
 
 std::vector<std::string> keywordTextLines(const std::string& text) {
   std::vector<std::string> lines;

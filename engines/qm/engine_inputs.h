@@ -12,13 +12,6 @@
 
 namespace qm {
 
-// The one copy of the main window's keyword text (the input head its Text1 shows) and of the
-// text written after the molecule (its Text2). A Gaussian keyword text holds the Link 0
-// lines, the route, a blank line, the title lines, a blank line and the charge and
-// multiplicity line, CR LF between lines and none after the last.
-extern std::string KeywordText;
-extern std::string TailText;
-
 // The lines of a text split at CR LF, LF or a lone CR; a final line end gives no empty line.
 std::vector<std::string> keywordTextLines(const std::string& text);
 

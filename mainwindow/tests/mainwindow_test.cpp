@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "fileio/central_io.h"
 #include "fileio/format_registry.h"

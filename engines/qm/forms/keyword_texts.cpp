@@ -4,6 +4,8 @@
 
 namespace qm {
 
+std::string KeywordText;
+std::string TailText;
 std::string KeywordUndo1;
 std::string KeywordUndo2;
 std::string GaussianKeywordText = "# HF/6-31G(d)";

@@ -1,5 +1,4 @@
-// The main window's keyword texts beside the two it shows (engines/qm/engine_inputs.h): the
-// copies "undo" exchanges with them, the Gaussian head batch runs write, the "Save As xyz"
+// The main window's keyword texts: the two it shows, the copies "undo" exchanges with them, the Gaussian head batch runs write, the "Save As xyz"
 // check, and the commit that sets them from an engine input File > Open read.
 #pragma once
 
@@ -9,6 +8,13 @@
 
 namespace qm {
 
+// The one copy of the main window's keyword text (the input head its Text1 shows) and of the
+// text written after the molecule (its Text2). A Gaussian keyword text holds the Link 0
+// lines, the route, a blank line, the title lines, a blank line and the charge and
+// multiplicity line, CR LF between lines and none after the last. The engines' writers and
+// runs are handed them as values.
+extern std::string KeywordText;
+extern std::string TailText;
 // The copies of KeywordText and TailText that the keyword text "undo" exchanges with them.
 extern std::string KeywordUndo1;
 extern std::string KeywordUndo2;

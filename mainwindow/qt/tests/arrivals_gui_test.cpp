@@ -33,6 +33,7 @@
 #include "engines/md/cell/forms/main_cell.h"
 #include "engines/qm/conformer/forms/form_vorlune.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
 #include "fileio/central_io.h"
 #include "fileio/format_registry.h"

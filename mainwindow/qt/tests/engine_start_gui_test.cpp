@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/mopac/mopac_setup.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"

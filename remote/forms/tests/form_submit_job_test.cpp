@@ -1,4 +1,5 @@
 #include "engines/md/gromacs/forms/gromacs_record.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "remote/forms/form_submit_job.h"

@@ -1,6 +1,7 @@
 #include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "model/number_text.h"
 
 namespace qm::gaussian {

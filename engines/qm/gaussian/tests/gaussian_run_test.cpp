@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"

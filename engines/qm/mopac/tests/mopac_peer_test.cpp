@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/mopac/forms/mopac_graphics_import.h"
 #include "engines/qm/mopac/mopac_mgf.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/input_type.h"
 #include "fileio/tests/fileio_fixture.h"

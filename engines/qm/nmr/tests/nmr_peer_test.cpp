@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/nmr/nmr_plot.h"
 #include "engines/qm/nwchem/forms/nwchem_output_import.h"
 #include "engines/qm/nwchem/nwchem_run.h"

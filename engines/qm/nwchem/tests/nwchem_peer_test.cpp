@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/nwchem/nwchem_cube.h"
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/nwchem/nwchem_output.h"
