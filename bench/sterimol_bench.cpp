@@ -6,6 +6,7 @@
 #include <random>
 
 #include "analysis/sterimol/sterimol.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/molecule_data.h"
 #include "model/element_table.h"
 
@@ -14,8 +15,8 @@ namespace {
 // A random blob of atoms bonded to the group's first atom, on a bond along x; the group is
 // every atom but the base.
 fileio::MoleculeData buildGroup(int atoms, sterimol::SterimolGroup& group) {
-  model::ElementRadius[6] = 1.7;
-  model::ElementRadius[1] = 1.2;
+  model::ElementEntries.radius[6] = 1.7;
+  model::ElementEntries.radius[1] = 1.2;
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> across(-4, 4);
   std::uniform_real_distribution<double> along(2.5, 12);

@@ -1,9 +1,10 @@
 # Fails when code below the window takes the main molecule from the store (Store(), or the
 # store's bridge to the molecule as a whole and the window's central reader and writer of it:
 # moleculeFromStore, storeMolecule, readMolecule, saveMolecule, storeReadResult, ...), reads or
-# sets a process global (model/process_globals.h's or any other mutable global a header below
-# the window declares), or reaches a keyword record through its process-wide accessor (a
-# header's "XKeywords& xKeywords();"). Headless code is handed the
+# sets a process global (model/process_globals.h's, any other mutable global a header below the
+# window declares, or a reference renaming one), or reaches a keyword record or another
+# process-wide record through its accessor (a header's "XKeywords& xKeywords();", or any
+# "Record& record();" below the window but the hook ports). Headless code is handed the
 # molecule and its settings as values, so that a console program or a test can call it without
 # the window's molecule or dialogs; the main window (mainwindow/), the windows (forms/), the
 # programs' mains, the benchmarks and the tests may reach them, and the store's and the
@@ -14,6 +15,8 @@
 cmake_policy(SET CMP0007 NEW)
 cmake_policy(SET CMP0057 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/code_lines.cmake)
+# The window side: what may reach the store and the globals.
+set(window "^(mainwindow|ui|apps)/|(^|/)(forms|tests|fuzz|bench)/")
 file(STRINGS "${SOURCE_DIR}/model/process_globals.h" declarations REGEX "^extern ")
 set(names "")
 foreach(d IN LISTS declarations)
@@ -33,6 +36,29 @@ foreach(h IN LISTS headers)
     list(APPEND accessors "${accessor}")
   endforeach()
 endforeach()
+# So is any other process-wide record a header below the window hands out through an accessor
+# without arguments ("DPDPotentialHolder& dpdPotentialHolder();"): a dialog's record or a
+# window's state by another name. Not so the ports the window fills in at its start (the hook
+# structs, the handler lists, the registries of formats, engines and the V3000 codec) and the
+# store, counted by name above: they carry calls, not values.
+set(ports "^(Store|Formats|Engines|mdlV3000Codec|[A-Za-z]*[Hh]ooks|[A-Za-z]*Handlers)$")
+set(recordOwners "")
+foreach(h IN LISTS headers)
+  if(h MATCHES "^(build|\\.git|cmake)/|${window}")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${h}" records
+       REGEX "^([a-z_]+::)?[A-Z][A-Za-z0-9_:<>]*& [A-Za-z_][A-Za-z0-9_]*\\(\\);")
+  foreach(r IN LISTS records)
+    string(REGEX REPLACE "^.*& ([A-Za-z0-9_]+)\\(.*$" "\\1" accessor "${r}")
+    if(NOT accessor MATCHES "${ports}")
+      list(APPEND accessors "${accessor}")
+      string(REGEX REPLACE "\\.h$" "" stem "${h}")
+      list(APPEND recordOwners "${stem}")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES accessors)
 list(JOIN accessors "|" accessors)
 if(accessors STREQUAL "")
   set(accessors "qvNoKeywordRecordDeclared")
@@ -61,7 +87,6 @@ list(JOIN bridges "|" bridges)
 if(bridges STREQUAL "")
   set(bridges "qvNoBridgeDeclared")
 endif()
-set(window "^(mainwindow|ui|apps)/|(^|/)(forms|tests|fuzz|bench)/")
 # The store's own implementation is the store, not a use of it: the record with its arrays
 # (molecule_store) and the operations on its own fields that every user of the store calls,
 # each in model/ and named after the part of the store it keeps (store_*: bonds, geometry,
@@ -74,6 +99,18 @@ set(globals "^model/process_globals\\.(h|cpp)$|^model/process_start\\.cpp$")
 # key is not the global.
 qv_code_lines_matching(lines "${window}|${store}|${globals}"
                        "(^|[^A-Za-z0-9_])Store\\(\\)|(^|[^A-Za-z0-9_.>:\"])(model::)?(${names})([^A-Za-z0-9_\"(]|$)|(^|[^A-Za-z0-9_.>])([a-z_]+::)?(${accessors})\\(\\)")
+# An accessor's own declaration and definition are not a use of it.
+set(kept "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE ":[0-9]+: .*$" "" f "${line}")
+  string(REGEX REPLACE "^[^:]*:[0-9]+: " "" text "${line}")
+  string(REGEX REPLACE "\\.(h|cpp)$" "" stem "${f}")
+  if(stem IN_LIST recordOwners AND text MATCHES "^([a-z_]+::)?[A-Z][A-Za-z0-9_:<>]*& ([a-z_]+::)?(${accessors})\\(\\) *({.*)?$")
+    continue()
+  endif()
+  list(APPEND kept "${line}")
+endforeach()
+set(lines "${kept}")
 # A second pass, as one pattern holds too few groups for all of them.
 qv_code_lines_matching(bridgeLines "${window}|${store}|${globals}"
                        "(^|[^A-Za-z0-9_.>:])([a-z_]+::)?(${bridges})\\(")
@@ -88,11 +125,14 @@ foreach(h IN LISTS headers)
   if(h MATCHES "^(build|\\.git|cmake)/|${window}|^model/process_globals\\.h$")
     continue()
   endif()
-  file(STRINGS "${SOURCE_DIR}/${h}" declared REGEX "^extern [^\"(]*;")
+  # A reference that only gives a global another name is the global too.
+  file(STRINGS "${SOURCE_DIR}/${h}" declared
+       REGEX "^extern [^\"(]*;|^inline [A-Za-z_][A-Za-z0-9_:<>, ]*& [A-Za-z_][A-Za-z0-9_]* = ")
   foreach(d IN LISTS declared)
     if(d MATCHES "^extern (const |constexpr |template )")
       continue()
     endif()
+    string(REGEX REPLACE " = .*$" ";" d "${d}")
     string(REGEX REPLACE "^.*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)(\\[[^]]*\\])*;.*$" "\\1" name "${d}")
     list(APPEND others "${name}")
     string(REGEX REPLACE "\\.h$" "" stem "${h}")
@@ -111,12 +151,13 @@ if(others)
     string(REGEX REPLACE "\\.(h|cpp)$" "" stem "${f}")
     # The owner's declaration or definition: a type, the name, maybe its first value (the
     # lines come with their semicolons and brackets turned into spaces).
-    if(stem IN_LIST owners AND text MATCHES "^(extern )?[A-Za-z_][A-Za-z0-9_:<>, ]*[ &*](${otherNames})( *= .*| *{.*})? *(//.*)?$")
+    if(stem IN_LIST owners AND text MATCHES "^(extern )?[A-Za-z_][A-Za-z0-9_:<>, ]*[ &*]+(${otherNames})( *= .*| *{.*})? *(//.*)?$")
       continue()
     endif()
     list(APPEND lines "${line}")
   endforeach()
 endif()
+list(REMOVE_DUPLICATES lines)
 list(SORT lines)
 file(STRINGS "${ALLOWED}" listed REGEX "^[^#]")
 set(used "")

@@ -22,8 +22,8 @@ struct AnimationSource {
   std::string nplot;      // label column of the energy plot
   bool reloadEnabled = false;
   std::vector<std::string> List1;  // one label per frame
-  // A number per frame ("QE Relax", "QE MD"; their frames are the MD cell's stored
-  // trajectory, loaded with TMD::LoadTrajectoryXYZ).
+  // A number per frame ("QE Relax", "QE MD"; their frames are the window's stored
+  // trajectory, loaded with md::LoadTrajectoryXYZ).
   std::vector<int> iTitleLine;
   std::unique_ptr<LineSource> fr_read;
   std::string factor = "1.0";  // hidden: scale of the SDF coordinates

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fileio/molecule_data.h"
@@ -24,6 +25,16 @@ struct FormatCapabilities {
   bool buildsBonds = false;        // holds no bonds: readFile builds them from the distances
 };
 
+// The main window's keyword texts an engine input brings: the head (Text1) and, where the
+// file tells them, the text written after the molecule (Text2) and the "Save As xyz" check.
+struct KeywordTexts {
+  std::string keywords = {};
+  std::optional<std::string> tail = {};
+  std::optional<bool> saveAsXyz = {};
+  // The head's Link 0 lines give the next Gaussian run its processor count and checkpoint.
+  bool gaussianLink0 = false;
+};
+
 // What a file sets beside its molecule, for the commit to store once the molecule has
 // replaced the main molecule; a field left empty is not touched.
 struct FileSettings {
@@ -36,6 +47,12 @@ struct FileSettings {
   bool keepsShownTitle = false;
   // A cube file, for the cube plot window (fileio::hooks().openCube) to read and show.
   std::optional<std::string> cubeToShow = {};
+  // An engine input's keyword texts, set by the commit the window installs
+  // (fileio::setKeywordTextsCommit).
+  std::optional<KeywordTexts> keywordTexts = {};
+  // Type labels the file gives entries of the element table (Ferrunel's species names on its
+  // spare entries), as entry and label.
+  std::vector<std::pair<int, std::string>> elementTypeNames = {};
 };
 
 // A molecule read completely, and what else the file sets once the molecule has replaced the

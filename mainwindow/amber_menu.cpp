@@ -9,8 +9,9 @@
 #include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/cell/forms/cell_window.h"
-#include "engines/md/ferrunel/ferrunel_files.h"
+#include "engines/md/ferrunel/forms/ferrunel_state.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
@@ -23,11 +24,9 @@ namespace mainwindow {
 
 void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   amber::AmberHooks& hooks = amber::amberHooks();
-  hooks.superimposeOn = [this] { return item("superview").Checked(); };
   hooks.askYes = [](const std::string& text) {
     return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbNo) == ui::mrYes;
   };
-  hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
   hooks.structureShown = [this] {
     // The loaded structure carries no engine keywords: the boxes show none, and their change
     // handlers empty the texts behind them.
@@ -63,7 +62,7 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
     runGuarded([&] {
       amber::AmberKeywords& k = amber::amberKeywords();
       const std::optional<std::string> crd = amber::TAmber::StartLeap(
-          model::CurrentFile, k, md::runContextFromWindow(item("RunWithJM").Checked()));
+          model::CurrentFile, k, md::runContextFromWindow(item("RunWithJM").Checked(), item("superview").Checked()));
       if (!crd) return;
       // The pair tLEaP built is shown as the Amber import shows one; a pair that cannot be
       // shown throws its error for the window to show.
@@ -74,13 +73,13 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   handlers["SanderRun"] = [this] {
     runGuarded([this] {
       amber::TAmber::StartSander(model::CurrentFile, amber::amberKeywords(),
-                                 md::runContextFromWindow(item("RunWithJM").Checked()));
+                                 md::runContextFromWindow(item("RunWithJM").Checked(), item("superview").Checked()));
     });
   };
   handlers["AmberRun"] = [this, warn] {
     runGuarded([&] {
       amber::TAmber::StartAmber(model::CurrentFile, amber::amberKeywords(),
-                                md::runContextFromWindow(item("RunWithJM").Checked()), warn);
+                                md::runContextFromWindow(item("RunWithJM").Checked(), item("superview").Checked()), warn);
     });
   };
   // The keyword texts are kept for their "undo" before a structure replaces the molecule.

@@ -8,6 +8,7 @@
 #include "engines/qm/cndos/forms/cndos_listing_import.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_paths_in_use.h"
@@ -49,8 +50,10 @@ std::string chosenFile(ui::OpenDialog& dialog, const std::string& name, const ch
   return file;
 }
 
-std::string showSetup() {
-  return showEngineSetup("cndos", model::CurrentFile);
+// The run goes on with the keyword text the dialog leaves.
+qm::KeywordDialogResult showSetup() {
+  std::string written = showEngineSetup("cndos", model::CurrentFile);
+  return {std::move(written), qm::KeywordText};
 }
 
 }  // namespace

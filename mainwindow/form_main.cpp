@@ -1,4 +1,9 @@
 #include "mainwindow/form_main.h"
+#include "engines/md/cell/forms/main_cell.h"
+#include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/gamess/forms/gamess_input_door.h"
+#include "engines/qm/gaussian/forms/gaussian_link0_state.h"
+#include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
@@ -17,6 +22,7 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/dpd/dpd_cell.h"
+#include "engines/md/dpd/forms/dpd_cell_commit.h"
 #include "engines/md/forcefield/forms/form_md_cell_builder.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -496,7 +502,7 @@ void TFormMain::FormCreate() {
   UpdateRecentFileMenu();
   WriteNmrReferenceWhenMissing(model::UserFolder());
   // The bead pseudo-elements take their colours once the element table is read.
-  dpd::InitDPDBeadElements();
+  dpd::applyBeadElements();
   applyDisplayCheckStates();
   // The choice of the Language items as the last close saved it; without one the language
   // follows what the start was given.

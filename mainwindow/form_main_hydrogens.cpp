@@ -1,6 +1,6 @@
 // The main window's Add Hydrogens items and the "Add Hydrogen" tool button.
-#include <exception>
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/run_time_text.h"
+#include "model/store_cell.h"
 #include "model/store_editing.h"
 #include "model/store_hydrogens.h"
 #include "model/store_renumber.h"
@@ -54,7 +55,7 @@ void TFormMain::ToolButton5Click() {
   if (s.AtomCount == 0) return;
   const std::string symbol = atomi->Text();
   model::WriteDebugLog("ToolButton5Click " + symbol + " " + no->Text());
-  md::TMD::CurrentCellSave();
+  model::SaveShownCellCorners();
   int a = fieldNumber(*no);
   if (a < 1 || a > s.AtomCount) return;
   // No hydrogen on a dummy atom or on hydrogen itself.

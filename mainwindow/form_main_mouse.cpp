@@ -16,6 +16,7 @@
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
+#include "model/store_cell.h"
 #include "model/store_editing.h"
 #include "model/store_geometry.h"
 #include "model/store_molecules.h"
@@ -472,7 +473,7 @@ void TFormMain::endDrag() {
     return;
   }
   model::BeginModelEdit();
-  md::TMD::cell0Save();
+  model::SaveShownCellOrigin();
   const std::string kept = no->Text();
   model::StoreCartesianCopy();
   model::xyzint();
@@ -482,7 +483,7 @@ void TFormMain::endDrag() {
   for (const char* name : kPartialModes) item(name).SetChecked(false);
   no_z->SetText(std::to_string(SavedNoZ));
   model::EndModelEdit();
-  md::TMD::cell0Load();
+  model::ShiftShownCellToSavedOrigin();
   RedrawMainView();
   model::Store().MoleculeChanged = 1;
 }

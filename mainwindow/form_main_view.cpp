@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engines/qm/gamess/forms/gamess_input_door.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "fileio/forms/main_molecule_doors.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/sdf_format.h"
@@ -617,7 +619,7 @@ void TFormMain::loadColorSet(const std::string& setFile) {
   UpdateStartMenuItems();
   // The user's display radii survive a change of colours.
   for (int e = 0; e < model::nel; ++e)
-    model::ElementRadius[e] =
+    model::ElementEntries.radius[e] =
         static_cast<std::size_t>(e) < radii.size() ? radii[static_cast<std::size_t>(e)] : 0;
   RedrawMainView();
 }
@@ -627,7 +629,7 @@ void TFormMain::loadColorSet(const std::string& setFile) {
 void TFormMain::PatentClick() {
   for (int e = 0; e <= model::kLastElementIndex; ++e)
     // ElementRGB rows 1 to 3 are red, green and blue.
-    for (int c = 1; c <= 3; ++c) model::ElementRGB[c][e] = 255;
+    for (int c = 1; c <= 3; ++c) model::ElementEntries.rgb[c][e] = 255;
   fileio::BackColor = fileio::BondColor = model::TRGB{255, 255, 255};
   item("Gradient").SetChecked(false);
   item("MultiBonds").SetChecked(false);
@@ -647,9 +649,9 @@ void TFormMain::AtomColorClick() {
   if (dialog.Execute()) {
     int r, g, b;
     model::ColorToRGBParts(dialog.Color(), r, g, b);
-    model::ElementRGB[1][e] = r;
-    model::ElementRGB[2][e] = g;
-    model::ElementRGB[3][e] = b;
+    model::ElementEntries.rgb[1][e] = r;
+    model::ElementEntries.rgb[2][e] = g;
+    model::ElementEntries.rgb[3][e] = b;
   }
   RedrawMainView();
 }
@@ -667,7 +669,7 @@ void TFormMain::vdwClick() {
   const bool ok =
       view::InputValueDialog("Change Value", "VDW radii of " + model::ElementSymbol[e], value);
   if (ok && model::IsRealNumber(value)) {
-    model::ElementRadius[e] = model::StrToFloatDot(value);
+    model::ElementEntries.radius[e] = model::StrToFloatDot(value);
   } else {
     if (ok) ui::ShowMessage("Invaild Value");
     item("ChangeValue").SetChecked(false);

@@ -5,6 +5,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/gamess_animation_import.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
 #include "engines/qm/gamess/forms/gamess_listing_import.h"
 #include "engines/qm/gamess/forms/gamess_resp_import.h"
@@ -44,8 +45,10 @@ std::string chooseFile(ui::OpenDialog& dialog, const std::string& proposed, cons
   return dialog.Execute() ? dialog.FileName() : std::string();
 }
 
-std::string showSetup() {
-  return showEngineSetup("gamess", model::CurrentFile);
+// The run goes on with the keyword text the dialog leaves.
+qm::KeywordDialogResult showSetup() {
+  std::string written = showEngineSetup("gamess", model::CurrentFile);
+  return {std::move(written), qm::KeywordText};
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/gamess/forms/gamess_listing_import.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
+#include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 #include "engines/qm/gaussian/forms/gaussian_animation_import.h"
 #include "engines/qm/gaussian/forms/gaussian_output_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
@@ -64,8 +66,10 @@ void runGuarded(const std::function<void()>& command) {
 
 namespace {
 
-std::string showSetup() {
-  return showEngineSetup("gaussian", model::CurrentFile);
+// The run goes on with the keyword text the dialog leaves.
+qm::KeywordDialogResult showSetup() {
+  std::string written = showEngineSetup("gaussian", model::CurrentFile);
+  return {std::move(written), qm::KeywordText};
 }
 
 }  // namespace
@@ -122,7 +126,10 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   handlers["gaussRun"] = [this] {
     const qm::RunHost host = engineRunHost();
     runGuarded([&] {
-      const qm::RunStart start = g::StartGaussian(model::CurrentFile, host, showSetup);
+      const g::GaussianRunStart start =
+          g::StartGaussian(model::CurrentFile, host, showSetup, g::GaussianChkFile);
+      // The next run, the remote job and Save As go on from the Link 0 lines this one read.
+      if (start.link0) g::keepGaussianLink0(*start.link0);
       if (!start.failure.empty()) ui::ShowMessage(start.failure);
       ui::EnterWorkingFolder(start.workFolder);
     });
@@ -159,6 +166,7 @@ std::string TFormMain::chooseOutputToImport(bool mustExist, const std::string& e
 
 qm::RunHost TFormMain::runEnvironment() {
   qm::RunHost host;
+  host.keywordText = qm::KeywordText;
   host.batchMode = !model::BatchMode.empty();
   host.japanese = model::Language == "JP";
   host.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };

@@ -42,7 +42,6 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
     return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) == ui::mrYes;
   };
   hooks.saveAs = saveAs;
-  hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
   hooks.redraw = [] { model::Redraw(); };
   // The structure and trajectory imports (GROMACS and LAMMPS) replace the molecule.
   gromacs::ImportHooks& imports = gromacs::importHooks();
@@ -66,7 +65,7 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   handlers["GromacsRun"] = [this] {
     runGuarded([this] {
       gromacs::TGromacs::Start(model::CurrentFile, gromacs::gromacsKeywords(),
-                               md::runContextFromWindow(item("RunWithJM").Checked()));
+                               md::runContextFromWindow(item("RunWithJM").Checked(), item("superview").Checked()));
     });
   };
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "engines/qm/mopac/forms/mopac_graphics_import.h"
 #include "engines/qm/mopac/forms/mopac_listing_import.h"
@@ -36,8 +37,10 @@ namespace {
 
 namespace m = qm::mopac;
 
-std::string showSetup() {
-  return showEngineSetup("mopac", model::CurrentFile);
+// The run goes on with the keyword text the dialog leaves.
+qm::KeywordDialogResult showSetup() {
+  std::string written = showEngineSetup("mopac", model::CurrentFile);
+  return {std::move(written), qm::KeywordText};
 }
 
 }  // namespace

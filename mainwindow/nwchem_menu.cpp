@@ -1,6 +1,7 @@
 // The NWChem items of the main menu: keyword setup and import, the run, the output imports,
 // the output in the editor and the program path.
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
 #include "engines/qm/nwchem/forms/nwchem_animation_import.h"
 #include "engines/qm/nwchem/forms/nwchem_output_import.h"
@@ -27,8 +28,10 @@ namespace {
 
 namespace n = qm::nwchem;
 
-std::string showSetup() {
-  return showEngineSetup("nwchem", model::CurrentFile);
+// The run goes on with the keyword text the dialog leaves.
+qm::KeywordDialogResult showSetup() {
+  std::string written = showEngineSetup("nwchem", model::CurrentFile);
+  return {std::move(written), qm::KeywordText};
 }
 
 }  // namespace

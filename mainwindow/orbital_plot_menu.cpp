@@ -10,6 +10,7 @@
 #include "analysis/orbitals/forms/mo_plot_host.h"
 #include "analysis/orbitals/forms/orbital_imports.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/nwchem/forms/nwchem_output_import.h"
 #include "engines/qm/nwchem/nwchem_cube.h"

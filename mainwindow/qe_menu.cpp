@@ -6,6 +6,7 @@
 
 #include "engines/md/cell/run_utilities.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/solid/fdmnes.h"
 #include "engines/solid/forms/fdmnes_model.h"
 #include "engines/solid/forms/form_fdmnes_keywords.h"
@@ -14,6 +15,7 @@
 #include "engines/solid/forms/form_qe_band_structure.h"
 #include "engines/solid/forms/form_qe_keywords.h"
 #include "engines/solid/forms/qe_keywords_record.h"
+#include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
 #include "engines/solid/qe_run.h"
@@ -129,8 +131,8 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
 void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   const auto run = [] {
     runGuarded([] {
-      const solid::QEStart start =
-          solid::TQE::Start(model::CurrentFile, solid::qeKeywords(), ui::ShowMessage);
+      const solid::QEStart start = solid::TQE::Start(
+          model::CurrentFile, solid::mainWindowStartModel(), solid::qeKeywords(), ui::ShowMessage);
       // Shown first, as the start's other boxes are, before the window takes the new file.
       if (!start.failure.empty()) ui::ShowMessage(start.failure);
       ui::EnterWorkingFolder(start.workFolder);
@@ -156,7 +158,10 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   };
   hooks.superimposeOn = [this] { return item("superview").Checked(); };
   hooks.saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
-  hooks.readIntoMainMolecule = [](const std::string& path) { return fileio::readMolecule(path); };
+  hooks.readIntoMainMolecule = [](const std::string& path) -> std::optional<fileio::MoleculeData> {
+    if (!fileio::readMolecule(path)) return std::nullopt;
+    return fileio::moleculeFromStore();
+  };
   hooks.askYesNo = [](const std::string& text) {
     return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes;
   };

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/program_paths_in_use.h"

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engines/md/cell/md_cell.h"
-#include "model/md_cell.h"
-#include "model/molecule_store.h"
-
 namespace mdtools {
 
-CellBox currentCellBox() {
-  const auto& o = model::MDCellOrigin;
-  const auto& v = model::MDCellVectors;
+CellBox cellBoxOf(const fileio::MoleculeCell& cell) {
+  const auto& o = cell.origin;
+  const auto& v = cell.vectors;
   CellBox box;
   // The cell is kept in LAMMPS's restricted triclinic form: a along x, b in the xy plane, so the
   // tilts are b's x and c's x and y components.
@@ -23,15 +19,16 @@ CellBox currentCellBox() {
   return box;
 }
 
-void applyCellBox(const CellBox& box) {
-  model::MDCellSet = true;
-  model::MDCellOrigin = box.lo;
-  model::MDCellVectors = {{{box.hi[0] - box.lo[0], 0, 0},
-                           {box.xy, box.hi[1] - box.lo[1], 0},
-                           {box.xz, box.yz, box.hi[2] - box.lo[2]}}};
+fileio::MoleculeCell cellOfBox(const CellBox& box) {
+  fileio::MoleculeCell cell;
+  cell.set = true;
+  cell.origin = box.lo;
+  cell.vectors = {{{box.hi[0] - box.lo[0], 0, 0},
+                   {box.xy, box.hi[1] - box.lo[1], 0},
+                   {box.xz, box.yz, box.hi[2] - box.lo[2]}}};
   // A box set here is periodic on all three axes.
-  model::MDCellPeriodic = {"p", "p", "p"};
-  md::TMD::MakeCell();
+  cell.periodic = {"p", "p", "p"};
+  return cell;
 }
 
 bool axisWithoutTilt(const CellBox& box, int axis) {

@@ -14,11 +14,11 @@ struct CellBox {
   double xy = 0, xz = 0, yz = 0;
 };
 
-// The box of the current MD cell (meaningful when the cell is in the restricted form).
-CellBox currentCellBox();
-// Writes the box into the MD cell: origin lo, a = (hi.x - lo.x, 0, 0), b = (xy, hi.y - lo.y, 0),
-// c = (xz, yz, hi.z - lo.z), all three axes periodic, and the shown corners rebuilt.
-void applyCellBox(const CellBox& box);
+// The box of an MD cell (meaningful when the cell is in the restricted form).
+CellBox cellBoxOf(const fileio::MoleculeCell& cell);
+// The MD cell of the box: origin lo, a = (hi.x - lo.x, 0, 0), b = (xy, hi.y - lo.y, 0),
+// c = (xz, yz, hi.z - lo.z), all three axes periodic.
+fileio::MoleculeCell cellOfBox(const CellBox& box);
 // Whether the cell may grow along axis 0, 1 or 2: no tilt involves it.
 bool axisWithoutTilt(const CellBox& box, int axis);
 // The bounding box of the molecule's atoms grown by `margin` on every side (the origin for no

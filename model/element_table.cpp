@@ -6,14 +6,18 @@
 
 namespace model {
 
-ElementTexts ElementSymbol;
-ElementTexts ElementTypeName;
-ElementValues ElementMass;
-ElementValues ElementRadius;
-ElementValues ElementCovRadius;
-FixedArray<FixedArray<int, 0, kLastElementIndex>, 0, 3> ElementRGB;
-int nel = 0;
-int nelatoms = 0;
+// Declared for writing only in fileio/forms/process_tables.h; the views below are bound to it
+// before any code runs, as they refer to an object of static storage.
+ElementTableEntries ElementEntries;
+
+const ElementTexts& ElementSymbol = ElementEntries.symbol;
+const ElementTexts& ElementTypeName = ElementEntries.typeName;
+const ElementValues& ElementMass = ElementEntries.mass;
+const ElementValues& ElementRadius = ElementEntries.radius;
+const ElementValues& ElementCovRadius = ElementEntries.covRadius;
+const FixedArray<FixedArray<int, 0, kLastElementIndex>, 0, 3>& ElementRGB = ElementEntries.rgb;
+const int& nel = ElementEntries.count;
+const int& nelatoms = ElementEntries.atomCount;
 
 int ElementIndexOf(std::string_view symbol) {
   const int count = std::min(nel, kLastElementIndex + 1);

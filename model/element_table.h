@@ -21,20 +21,39 @@ inline constexpr int kFormulaElementCount = 103;
 using ElementTexts = FixedArray<std::string, 0, kLastElementIndex>;
 using ElementValues = FixedArray<double, 0, kLastElementIndex>;
 
-// Filled by the settings reader from the element and settings file.
-extern ElementTexts ElementSymbol;
-extern ElementTexts ElementTypeName;
-extern ElementValues ElementMass;
-// Display radius in Å (the van der Waals column of the element file).
-extern ElementValues ElementRadius;
-// Covalent radius in Å.
-extern ElementValues ElementCovRadius;
-// Rows 1 red, 2 green, 3 blue (0 .. 255) per element index; row 0 unused.
-extern FixedArray<FixedArray<int, 0, kLastElementIndex>, 0, 3> ElementRGB;
-// Number of entries in use.
-extern int nel;
-// Number of element entries read from the settings file.
-extern int nelatoms;
+// The element table's entries: what the element and settings file gives each entry, and the
+// beads' pseudo-elements the start adds.
+struct ElementTableEntries {
+  ElementTexts symbol;
+  ElementTexts typeName;
+  ElementValues mass;
+  // Display radius in Å (the van der Waals column of the element file).
+  ElementValues radius;
+  // Covalent radius in Å.
+  ElementValues covRadius;
+  // Rows 1 red, 2 green, 3 blue (0 .. 255) per element index; row 0 unused.
+  FixedArray<FixedArray<int, 0, kLastElementIndex>, 0, 3> rgb;
+  // Number of entries in use.
+  int count = 0;
+  // Number of element entries read from the settings file.
+  int atomCount = 0;
+};
+
+// The element table is the process's configuration: the window's start fills it from the
+// element and settings file (a console program's main does the same), and afterwards only the
+// main window's own menus change a colour or a radius. Every reader, writer and engine input
+// looks an element up in it, so handing it down each of those calls would thread one argument
+// through nearly every function of the suite; headless code sees it through these read-only
+// views instead, and its one writable name is declared on the window side
+// (fileio/forms/process_tables.h).
+extern const ElementTexts& ElementSymbol;
+extern const ElementTexts& ElementTypeName;
+extern const ElementValues& ElementMass;
+extern const ElementValues& ElementRadius;
+extern const ElementValues& ElementCovRadius;
+extern const FixedArray<FixedArray<int, 0, kLastElementIndex>, 0, 3>& ElementRGB;
+extern const int& nel;
+extern const int& nelatoms;
 
 // Index of the symbol among the first nel entries, without regard to case; -1 when absent.
 int ElementIndexOf(std::string_view symbol);

@@ -1,37 +1,16 @@
-// The MD cell of the main molecule and the backbone list of a monomer, which the structure
-// files carry beside the atoms.
+// The corners of an MD cell, the eight points the view draws its edges between.
 #pragma once
 
 #include <array>
-#include <string>
-#include <vector>
 
+#include "model/molecule_data.h"
 #include "model/vector3.h"
 
 namespace model {
 
-// True while the molecule has an MD cell.
-extern bool MDCellSet;
-// Origin of the cell (Å).
-extern std::array<double, 3> MDCellOrigin;
-// The edge vectors a, b, c (Å), each as x, y, z.
-extern std::array<std::array<double, 3>, 3> MDCellVectors;
-// The boundary of each axis a, b, c: "p" periodic, "f" fixed, any other word none.
-extern std::array<std::string, 3> MDCellPeriodic;
-
-// The eight corners [i][j][k] = origin + i a + j b + k c as shown: they start in the molecule's
-// frame and then turn and shift with the display coordinates (AtomX, AtomY, AtomZ), so that
-// they always lie in the frame the atoms are drawn in.
+// The eight corners [i][j][k] = origin + i a + j b + k c.
 using CellCorners = std::array<std::array<std::array<TVector3, 2>, 2>, 2>;
-extern CellCorners CellCorner;
-// The corners kept across an edit that recomputes the atom positions, and corner [0][0][0]
-// of that copy at the start of a partial move.
-extern CellCorners CellCornerSaved;
-extern TVector3 CellOriginSaved;
-// CellCorner from MDCellOrigin and MDCellVectors, in the molecule's frame.
-void MakeCellCorners();
-
-// The 1-based atom numbers of a monomer's backbone, in backbone order.
-extern std::vector<int> MonomerBackbone;
+// The corners of `cell` in the frame its origin and vectors are given in.
+CellCorners cellCorners(const MoleculeCell& cell);
 
 }  // namespace model

@@ -13,8 +13,10 @@
 
 namespace model {
 
-char DecimalSeparator = '.';
-char ThousandSeparator = ',';
+// Declared for writing only in fileio/forms/process_tables.h.
+NumberFormat ProgramNumberFormat;
+const char& DecimalSeparator = ProgramNumberFormat.decimal;
+const char& ThousandSeparator = ProgramNumberFormat.thousand;
 
 namespace {
 

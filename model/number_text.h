@@ -22,10 +22,17 @@ class ConvertError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The program's own separators, used by the routines without "Dot" in their name. Start-up
-// sets the decimal separator to "."; nothing in the suite changes it.
-extern char DecimalSeparator;
-extern char ThousandSeparator;
+// The program's own separators, used by the routines without "Dot" in their name: "." and
+// ",", and nothing in the suite changes them. They are the process's number format, read by
+// every parser and writer, so headless code reads them through these views rather than being
+// handed them on each call; the one writable name is declared on the window side
+// (fileio/forms/process_tables.h), for the tests that write under another separator.
+struct NumberFormat {
+  char decimal = '.';
+  char thousand = ',';
+};
+extern const char& DecimalSeparator;
+extern const char& ThousandSeparator;
 
 // Rounds halves to even (Round(2.5) = 2); Trunc cuts toward zero. Both saturate outside the
 // 64-bit range and give 0 for NaN instead of the undefined conversion.
@@ -140,9 +147,9 @@ QV_NUMBER_TYPES(QV_NUMBER_SCAN)
 #undef QV_NUMBER_SCAN
 
 // True when the user's locale writes numbers with a decimal comma (asked once from the
-// environment; setUserDecimalSeparator overrides it, for the UI layer and tests).
+// environment; the window side's setUserDecimalSeparator, fileio/forms/process_tables.h,
+// overrides it).
 bool IsDecimalComma();
-void setUserDecimalSeparator(char separator);
 // In a decimal-comma locale every "," becomes "."; otherwise the text is unchanged.
 std::string ToDotDecimal(std::string_view text);
 // In a decimal-comma locale, a decimal number's "." becomes ","; otherwise unchanged.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/element_table.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/redraw.h"

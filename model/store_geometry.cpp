@@ -5,7 +5,7 @@
 
 #include "model/debug_log.h"
 #include "model/element_table.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/vector3.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/element_table.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_bonds.h"
@@ -61,10 +61,7 @@ MoleculeData moleculeFromStore() {
     if (a1 < 1 || a2 < 1 || a1 > n || a2 > n) continue;
     m.bonds.push_back(MoleculeBond{a1, a2, s.BondType[b]});
   }
-  m.cell.set = MDCellSet;
-  m.cell.origin = MDCellOrigin;
-  m.cell.vectors = MDCellVectors;
-  m.cell.periodic = MDCellPeriodic;
+  m.cell = cellFromStore();
   m.backbone = MonomerBackbone;
   m.hasBackbone = !m.backbone.empty();
   return m;
@@ -131,12 +128,7 @@ void storeMolecule(const MoleculeData& m) {
     MolMultiplicity = lowestMultiplicity(electronCount(m, m.charge));
   // A molecule read without a cell must not be drawn in the cell of the one it replaces.
   MDCellSet = m.cell.set;
-  if (m.cell.set) {
-    MDCellOrigin = m.cell.origin;
-    MDCellVectors = m.cell.vectors;
-    MDCellPeriodic = m.cell.periodic;
-    MakeCellCorners();
-  }
+  if (m.cell.set) storeCell(m.cell);
   if (m.hasBackbone) MonomerBackbone = m.backbone;
   // A molecule just read holds no unsaved change.
   s.MoleculeChanged = 0;
@@ -175,6 +167,18 @@ void storeChargeAndMultiplicity(int charge, int multiplicity) {
   MolMultiplicity = multiplicity > 0
                         ? multiplicity
                         : lowestMultiplicity(electronCount(moleculeFromStore(), charge));
+}
+
+MoleculeCell cellFromStore() {
+  return {MDCellSet, MDCellOrigin, MDCellVectors, MDCellPeriodic};
+}
+
+void storeCell(const MoleculeCell& cell) {
+  MDCellSet = cell.set;
+  MDCellOrigin = cell.origin;
+  MDCellVectors = cell.vectors;
+  MDCellPeriodic = cell.periodic;
+  MakeCellCorners();
 }
 
 }  // namespace model

@@ -33,5 +33,9 @@ void storeMolecule(const MoleculeData& m);
 // The main molecule's charge and multiplicity; a multiplicity of 0 gives the lowest for the
 // stored atoms' electrons at that charge.
 void storeChargeAndMultiplicity(int charge, int multiplicity);
+// The main molecule's MD cell as a value (its `set` false without a cell), and a cell put in
+// its place with its shown corners rebuilt in the molecule's frame.
+MoleculeCell cellFromStore();
+void storeCell(const MoleculeCell& cell);
 
 }  // namespace model

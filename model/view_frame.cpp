@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/molecule_store.h"
 #include "model/store_geometry.h"
@@ -14,15 +15,19 @@ namespace {
 // Degrees per radian: the store keeps the view angles in degrees.
 constexpr double kDeg = 180.0 / 3.14159265358979323846;
 
-void frameAngles(const FixedArray<double, 0, 3>& x, const FixedArray<double, 0, 3>& y,
-                 const FixedArray<double, 0, 3>& z) {
-  MoleculeStore& s = Store();
+void anglesOfFrame(const FixedArray<double, 0, 3>& x, const FixedArray<double, 0, 3>& y,
+                   const FixedArray<double, 0, 3>& z, double& ax, double& ay, double& az) {
   const TVector3 p0{x[0], y[0], z[0]}, p1{x[1], y[1], z[1]}, p2{x[2], y[2], z[2]},
       p3{x[3], y[3], z[3]};
   // u: the frame's x axis, v: its y axis, w: its z axis, from the four reference points.
   const TVector3 u = p2 - p1, v = p3 - p2, w = p0 - p1;
-  CalcFrameAngles(u.x, u.y, u.z, v.x, v.y, v.z, w.x, w.y, w.z, s.ViewAngleX, s.ViewAngleY,
-                  s.ViewAngleZ);
+  CalcFrameAngles(u.x, u.y, u.z, v.x, v.y, v.z, w.x, w.y, w.z, ax, ay, az);
+}
+
+void frameAngles(const FixedArray<double, 0, 3>& x, const FixedArray<double, 0, 3>& y,
+                 const FixedArray<double, 0, 3>& z) {
+  MoleculeStore& s = Store();
+  anglesOfFrame(x, y, z, s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ);
 }
 
 void rotateFrame(FixedArray<double, 0, 3>& x, FixedArray<double, 0, 3>& y,
@@ -137,6 +142,33 @@ void ReanchorMolecule() {
   if (s.AtomCount < 1) return;
   ShiftAtomsBack(s.AtomX[1] - s.Atom1AnchorX, s.AtomY[1] - s.Atom1AnchorY,
                  s.AtomZ[1] - s.Atom1AnchorZ);
+}
+
+std::vector<TVector3> StoredOrientationPositions(int n) {
+  const MoleculeStore& s = Store();
+  double x = 0, y = 0, z = 0;
+  anglesOfFrame(s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ, x, y, z);
+  std::vector<TVector3> p;
+  p.reserve(static_cast<std::size_t>(std::max(n, 0)));
+  // The same turns, in the same order, as UnrotateMolecule gives the store's atoms, so the
+  // positions are those a turn of the store would give, to the last bit.
+  for (int i = 1; i <= n; ++i) {
+    TVector3 a{s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+    RotateXYZ(a.x, a.y, a.z, a.x, a.y, a.z, 0, 0, -z);
+    RotateXYZ(a.x, a.y, a.z, a.x, a.y, a.z, 0, -y, 0);
+    RotateXYZ(a.x, a.y, a.z, a.x, a.y, a.z, -x, 0, 0);
+    p.push_back(a);
+  }
+  if (p.empty()) return p;
+  // Then shifted as ReanchorMolecule shifts them.
+  const double dx = p[0].x - s.Atom1AnchorX, dy = p[0].y - s.Atom1AnchorY,
+               dz = p[0].z - s.Atom1AnchorZ;
+  for (TVector3& a : p) {
+    a.x -= dx;
+    a.y -= dy;
+    a.z -= dz;
+  }
+  return p;
 }
 
 void OrientByThreeAtoms(int origin, int axis, int plane) {

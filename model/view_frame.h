@@ -2,7 +2,10 @@
 // and atom 1's anchor.
 #pragma once
 
+#include <vector>
+
 #include "model/fixed_array.h"
+#include "model/vector3.h"
 
 namespace model {
 
@@ -36,6 +39,11 @@ void ShiftToAtom1Anchor(int mode);
 // Shifts every atom (cell corners too) so that atom 1 is back at its anchor, as when the
 // centring check is switched off.
 void ReanchorMolecule();
+// The positions of atoms 1 .. n as CalcViewAngles, UnrotateMolecule and ReanchorMolecule would
+// leave them (the molecule's stored orientation with atom 1 at its anchor, the frame the
+// topology writers' files are in), computed on copies: the store is not changed, so a write
+// refused after taking them leaves every coordinate as it was.
+std::vector<TVector3> StoredOrientationPositions(int n);
 // View angles such that turning by -Z, -Y, -X about the origin atom puts the axis atom on +x
 // and the plane atom in the xy-plane (a plane atom collinear with the other two is replaced
 // by the next atom number); the origin atom's position becomes the anchor.

@@ -13,7 +13,6 @@
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess_input.h"
-#include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/mopac/mopac_mgf.h"
 #include "engines/qm/mopac/mopac_output.h"
@@ -53,16 +52,6 @@ constexpr FormatCapabilities kReadWrite{.read = true, .write = true};
 // Engine inputs hold coordinates only.
 constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBonds = true};
 
-// A "%nproc" value that is no number is a note to the caller of the read or save
-// (fileio::noteOfRead); the file stays read or written.
-void scanGaussianLink0() {
-  try {
-    qm::gaussian::ReadGaussianLink0();
-  } catch (const model::ConvertError& e) {
-    fileio::noteOfRead(e.what());
-  }
-}
-
 FormatReadResult readPdb(const model::ReadInput& input) {
   // A PDB read brings nothing beyond the molecule.
   return {fileio::readPdbFile(input)};
@@ -93,10 +82,7 @@ FormatReadResult readParts(const model::ReadInput& input) {
 // lines.
 FormatReadResult readGaussianInput(const model::ReadInput& input) {
   fileio::FormatReadResult result = qm::gaussianInputResult(input);
-  result.commit = [commit = std::move(result.commit)] {
-    commit();
-    scanGaussianLink0();
-  };
+  result.settings.keywordTexts->gaussianLink0 = true;
   return result;
 }
 
@@ -260,7 +246,10 @@ fileio::FormatRegistry formatTable() {
                   {},
                   {"Ferrunel cfg(*.cfg*,*.frg*)", "*.cfg*;*.frg*"},
                   "",
-                  ferrunel::saveFerrunelCfg});
+                  // Without the window's state: the sectioned layout, every atom written.
+                  [](const fileio::MoleculeData& m, const std::string& path) {
+                    ferrunel::saveFerrunelCfg(m, path);
+                  }});
   // "out", "log" and "pun" stand for every extension they begin: ".out2", ".log1".
   rows.push_back({"engine-output",
                   "engine output",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/mopac/mopac_scan.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "fileio/central_io.h"

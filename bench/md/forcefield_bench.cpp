@@ -11,6 +11,7 @@
 #include "engines/md/forcefield/mol_ff_list.h"
 #include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/topology_writer.h"
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -52,7 +53,7 @@ void waterBox(int side) {
   md::SetCellB({0, spacing * side, 0});
   md::SetCellC({0, 0, spacing * side});
   md::SetCellOrigin({});
-  md::TMD::MakeCell();
+  model::MakeCellCorners();
 }
 
 }  // namespace
@@ -63,11 +64,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   model::messageHandlers().add([](const std::string& m) { std::cerr << m << "\n"; });
   // No element table is read: its size and the two elements' symbols and masses are enough.
-  model::nel = 113;
-  model::ElementSymbol[1] = "H";
-  model::ElementSymbol[8] = "O";
-  model::ElementMass[1] = 1.008;
-  model::ElementMass[8] = 15.999;
+  model::ElementEntries.count = 113;
+  model::ElementEntries.symbol[1] = "H";
+  model::ElementEntries.symbol[8] = "O";
+  model::ElementEntries.mass[1] = 1.008;
+  model::ElementEntries.mass[8] = 15.999;
   waterBox(47);  // 103,823 waters
 
   auto start = Clock::now();

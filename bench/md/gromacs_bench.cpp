@@ -52,7 +52,7 @@ void waterBox(int atoms) {
   md::SetCellB({0, spacing * side, 0});
   md::SetCellC({0, 0, spacing * side});
   md::SetCellOrigin({});
-  md::TMD::MakeCell();
+  model::MakeCellCorners();
 }
 
 double gmxSeconds(const std::string& folder, const std::vector<std::string>& args) {

@@ -100,13 +100,11 @@ int main(int argc, char** argv) {
     std::ofstream(folder + "/small.data", std::ios::binary)
         << lammps::lammpsDataText(argonGrid(100000, side));
   }
-  std::vector<std::string> titles;
   start = Clock::now();
-  const std::vector<std::string> failed =
-      lammps::ImportDumpFrames(folder + "/frames.dump", 100000, titles);
+  const lammps::DumpTrajectory read = lammps::ImportDumpFrames(folder + "/frames.dump", 100000);
   const double dumpOurs = secondsSince(start);
-  for (const std::string& message : failed) std::cerr << message << "\n";
-  if (!failed.empty() || titles.size() != 20) std::cerr << "dump read failed\n";
+  for (const std::string& message : read.messages) std::cerr << message << "\n";
+  if (!read.messages.empty() || read.titles.size() != 20) std::cerr << "dump read failed\n";
   report("ImportDump 100,000 atoms x 20 frames", dumpOurs,
          lmpSeconds(folder, input + "read_data small.data\npair_style zero 3.0\n"
                                     "pair_coeff * *\nrerun frames.dump dump xs ys zs ix iy iz\n"));

@@ -8,6 +8,7 @@
 
 #include "bench/bench_clock.h"
 #include "fileio/forms/main_molecule_doors.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/mol2_format.h"
 #include "mdtools/cell_model.h"
 #include "mdtools/forms/cell_model_store.h"
@@ -87,9 +88,9 @@ int main(int argc, char** argv) {
   model::AllocAtomArrays();
   model::AllocBondArrays();
   // The two element symbols the MOL2 writer needs, without reading the settings file.
-  model::nel = 113;
-  model::ElementSymbol[1] = "H";
-  model::ElementSymbol[8] = "O";
+  model::ElementEntries.count = 113;
+  model::ElementEntries.symbol[1] = "H";
+  model::ElementEntries.symbol[8] = "O";
   const mdtools::TCellModel cell = waterCell();
 
   const Clock::time_point start = Clock::now();

@@ -28,18 +28,6 @@ using fileio::MoleculeAtom;
 using fileio::MoleculeData;
 using fileio::padRight;
 
-std::string KeywordText;
-std::string TailText;
-std::string KeywordUndo1;
-std::string KeywordUndo2;
-std::string GaussianKeywordText = "# HF/6-31G(d)";
-bool SaveAsXyz = false;
-
-// The texts as they were before a read replaces them, for Undo to give back.
-void undotextStack() {
-  KeywordUndo1 = KeywordText;
-  KeywordUndo2 = TailText;
-}
 
 std::vector<std::string> keywordTextLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -457,12 +445,10 @@ GaussianInput readGaussianInputFile(const model::ReadInput& input) {
 
 fileio::FormatReadResult gaussianInputResult(const model::ReadInput& input) {
   GaussianInput g = readGaussianInputFile(input);
-  MoleculeData m = g.molecule;
   // The keyword texts change only when the read molecule is stored, not while reading.
-  return {std::move(m), [g = std::move(g)] {
-            KeywordText = g.keywords;
-            TailText = g.tail;
-          }};
+  return {.molecule = std::move(g.molecule),
+          .settings = {.keywordTexts = fileio::KeywordTexts{.keywords = std::move(g.keywords),
+                                                            .tail = std::move(g.tail)}}};
 }
 
 namespace {
@@ -593,7 +579,8 @@ std::string inputSpinStateRefusal(const std::string& path) {
 fileio::FormatReadResult mopacInputResult(const model::ReadInput& input) {
   std::string keywords;
   MoleculeData m = fileio::readMopacInputFile(input, keywords);
-  return {std::move(m), [keywords] { KeywordText = keywords; }};
+  return {.molecule = std::move(m),
+          .settings = {.keywordTexts = fileio::KeywordTexts{.keywords = std::move(keywords)}}};
 }
 
 }  // namespace qm

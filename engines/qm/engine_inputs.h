@@ -12,23 +12,6 @@
 
 namespace qm {
 
-// The one copy of the main window's keyword text (the input head its Text1 shows) and of the
-// text written after the molecule (its Text2). A Gaussian keyword text holds the Link 0
-// lines, the route, a blank line, the title lines, a blank line and the charge and
-// multiplicity line, CR LF between lines and none after the last.
-extern std::string KeywordText;
-extern std::string TailText;
-// The copies of both texts that the keyword text "undo" exchanges with them.
-extern std::string KeywordUndo1;
-extern std::string KeywordUndo2;
-// Keeps KeywordText and TailText in KeywordUndo1/2; every command that rewrites the texts
-// calls it first, so "undo" brings back what the user had.
-void undotextStack();
-// The Gaussian head that batch runs write.
-extern std::string GaussianKeywordText;
-// The "Save As xyz" check: Cartesian coordinates instead of a Z-matrix.
-extern bool SaveAsXyz;
-
 // The lines of a text split at CR LF, LF or a lone CR; a final line end gives no empty line.
 std::vector<std::string> keywordTextLines(const std::string& text);
 
@@ -47,8 +30,8 @@ struct GaussianInput {
 };
 // Throws model::ParseError on a malformed or truncated input.
 GaussianInput readGaussianInputFile(const model::ReadInput& input);
-// The input read whole; its commit sets KeywordText (the keywords), TailText (the tail) and
-// MolMultiplicity. Throws as readGaussianInputFile.
+// The input read whole; its keyword texts are the keywords and the tail, for the window's
+// commit to set. Throws as readGaussianInputFile.
 fileio::FormatReadResult gaussianInputResult(const model::ReadInput& input);
 
 // Whether `text` is an input head of `engine` (the engine table's id): DetectInputType's
@@ -121,8 +104,8 @@ void requirePossibleMopacSpinState(const std::vector<std::string>& head,
 // multiplicity is a closed shell, a MOPAC or GAMESS head the lowest or a singlet), else empty;
 // also empty for a file the reader cannot take, which the engine itself will judge.
 std::string inputSpinStateRefusal(const std::string& path);
-// A MOPAC input or archive read whole; its commit puts the head into KeywordText. Throws as
-// fileio::readMopacInputFile.
+// A MOPAC input or archive read whole; its keyword text is the head (the text after the
+// molecule is left as it is). Throws as fileio::readMopacInputFile.
 fileio::FormatReadResult mopacInputResult(const model::ReadInput& input);
 
 }  // namespace qm

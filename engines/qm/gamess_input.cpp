@@ -212,11 +212,9 @@ fileio::FormatReadResult gamessInputResult(const model::ReadInput& input) {
   MoleculeData m = readGamessInput(in, keywords, tail);
   // An input in MOPAC internal coordinates is saved back in them.
   const bool xyz = model::UpperCase(keywords).find("COORD=ZMTMPC") == std::string::npos;
-  return {std::move(m), [keywords, tail, xyz] {
-            KeywordText = keywords;
-            TailText = tail;
-            SaveAsXyz = xyz;
-          }};
+  return {.molecule = std::move(m),
+          .settings = {.keywordTexts = fileio::KeywordTexts{
+                           .keywords = std::move(keywords), .tail = std::move(tail), .saveAsXyz = xyz}}};
 }
 
 }  // namespace qm

@@ -43,8 +43,8 @@ std::string gamessFragmentAtomLine(int number, const std::string& symbol, double
 // multiplied by for the $DATA group.
 double gamessLengthScale(const std::string& keywordText);
 inline constexpr double kBohrInAngstrom = 0.529177210903;
-// The input read whole; its commit puts the keyword part into KeywordText, the lines after the
-// molecule into TailText and sets SaveAsXyz unless the input is in internal coordinates.
+// The input read whole; its keyword texts are the keyword part, the lines after the molecule
+// and "Save As xyz" unless the input is in internal coordinates.
 fileio::FormatReadResult gamessInputResult(const model::ReadInput& input);
 
 }  // namespace qm

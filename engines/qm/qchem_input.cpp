@@ -53,12 +53,9 @@ fileio::FormatReadResult qchemInputResult(const model::ReadInput& input) {
   fileio::MoleculeData m = q.molecule;
   // The charge line always names the multiplicity, which the molecule carries into the store.
   return {.molecule = std::move(m),
-          .commit =
-              [keywords = std::move(q.keywords), tail = std::move(q.tail)] {
-                KeywordText = keywords;
-                TailText = tail;
-              },
-          .settings = {.keepsShownTitle = !q.titleRead}};
+          .settings = {.keepsShownTitle = !q.titleRead,
+                       .keywordTexts = fileio::KeywordTexts{.keywords = std::move(q.keywords),
+                                                            .tail = std::move(q.tail)}}};
 }
 
 }  // namespace qm

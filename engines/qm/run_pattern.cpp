@@ -58,16 +58,20 @@ std::string superimposedRefusal(const RunHost& host) {
   return host.japanese ? "重ね合わせ中は計算できません" : "Cannot calculate";
 }
 
-bool keywordsThroughDialog(const KeywordDialog& dialog, const std::function<bool()>& engines,
-                           std::string& input, std::string& currentFile) {
-  if (engines()) return true;
-  if (dialog)
-    if (const std::string written = dialog(); !written.empty()) {
-      input = written;
-      currentFile = written;
+bool keywordsThroughDialog(const KeywordDialog& dialog,
+                           const std::function<bool(const std::string&)>& engines,
+                           std::string& keywords, std::string& input, std::string& currentFile) {
+  if (engines(keywords)) return true;
+  if (dialog) {
+    KeywordDialogResult set = dialog();
+    keywords = std::move(set.keywords);
+    if (!set.written.empty()) {
+      input = set.written;
+      currentFile = set.written;
     }
+  }
   // Cancelled, or no dialog: the keyword text is still another engine's, so nothing runs.
-  return engines();
+  return engines(keywords);
 }
 
 bool savedForRun(const RunHost& host, bool renamed, std::string& input, std::string& currentFile) {
@@ -100,8 +104,9 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   if (std::string refusal = superimposedRefusal(host); !refusal.empty())
     return {RunOutcome::Stopped, {}, std::move(refusal)};
   std::string input = path;
-  if (!isEngineHead(engine.inputType, KeywordText)) {
-    const std::string kind = fileio::DetectInputType(KeywordText);
+  std::string keywords = host.keywordText;
+  if (!isEngineHead(engine.inputType, keywords)) {
+    const std::string kind = fileio::DetectInputType(keywords);
     // The keywords are another engine's (left from the last input read): this engine's must be
     // set first, in its dialog.
     if (std::string refusal = keywordDialogRefusalInBatch(host.batchMode, path, kind, engine.name);
@@ -110,12 +115,14 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
     // The dialog's Set may have saved the molecule under the engine's extension: that is the
     // input now.
     std::string written;
-    const auto engines = [&engine] { return isEngineHead(engine.inputType, KeywordText); };
-    if (!keywordsThroughDialog(engine.keywordDialog, engines, input, written))
+    const auto engines = [&engine](const std::string& text) {
+      return isEngineHead(engine.inputType, text);
+    };
+    if (!keywordsThroughDialog(engine.keywordDialog, engines, keywords, input, written))
       return {RunOutcome::NothingToStart, {}, {}};
   }
   if (engine.precheck) {
-    std::string refusal = engine.precheck(input);
+    std::string refusal = engine.precheck(input, keywords);
     if (!refusal.empty()) return {RunOutcome::Stopped, {}, std::move(refusal)};
   }
   // The batch starts where the molecule lies, before any Save As moves it.

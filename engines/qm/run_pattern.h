@@ -32,9 +32,15 @@ RunNames namesOf(const std::string& path);
                                                       const std::string& kind,
                                                       const std::string& engine);
 
-// Opens an engine's keyword dialog; returns the input its Set wrote under the engine's
-// extension (which the window has made current), empty when it wrote none.
-using KeywordDialog = std::function<std::string()>;
+// What an engine's keyword dialog leaves: the input its Set wrote under the engine's extension
+// (which the window has made current), empty when it wrote none, and the keyword text as the
+// dialog leaves it (as it was after Cancel).
+struct KeywordDialogResult {
+  std::string written;
+  std::string keywords;
+};
+// Opens an engine's keyword dialog.
+using KeywordDialog = std::function<KeywordDialogResult()>;
 
 struct RunHost;
 
@@ -49,9 +55,10 @@ struct EngineRun {
   std::function<int()> cores;           // the queue's core count
   // Opens the engine's keyword dialog (when the keyword text is not the engine's).
   KeywordDialog keywordDialog;
-  // Checks done on the input's path before the names are taken (Gaussian: network paths); an
-  // empty text passes, any other text is shown and stops the run.
-  std::function<std::string(const std::string& path)> precheck;
+  // Checks done on the input's path and the keyword text the run goes on with, before the names
+  // are taken (Gaussian: network paths, the Link 0 lines); an empty text passes, any other text
+  // is shown and stops the run.
+  std::function<std::string(const std::string& path, const std::string& keywords)> precheck;
   // The batch lines (without line ends), for the host's program folder; throws
   // platform::UnsafeBatchNameError for a name that cannot stand in a batch line.
   std::function<std::vector<std::string>(const RunNames&, const RunHost&)> batchLines;
@@ -59,6 +66,9 @@ struct EngineRun {
 
 // What the windows above give the run.
 struct RunHost {
+  // The main window's keyword text (Text1) as the run starts: the engine's head, or another
+  // engine's that its keyword dialog must replace first.
+  std::string keywordText;
   std::function<void(const std::string& engine)> showProgramNotFound;
   std::function<bool()> superimposeOn;  // the superimpose view is on
   // The save prompt, proposing `proposed` (the input under the engine's extension): the path
@@ -127,11 +137,13 @@ std::optional<std::string> saveForRun(const RunHost& host, const std::string& pr
 // "Cannot calculate" (in Japanese when the language is) while the superimposed view is on,
 // else empty.
 [[nodiscard]] std::string superimposedRefusal(const RunHost& host);
-// When `engines` says the keyword text is not the engine's, the keyword dialog: the input its
-// Set wrote (under the engine's extension) replaces `input` and becomes `currentFile`. False
-// when the text is still not the engine's afterwards.
+// When `engines` says the keyword text `keywords` is not the engine's, the keyword dialog: the
+// text it leaves replaces `keywords`, and the input its Set wrote (under the engine's
+// extension) replaces `input` and becomes `currentFile`. False when the text is still not the
+// engine's afterwards.
 [[nodiscard]] bool keywordsThroughDialog(const KeywordDialog& dialog,
-                                         const std::function<bool()>& engines, std::string& input,
+                                         const std::function<bool(const std::string&)>& engines,
+                                         std::string& keywords, std::string& input,
                                          std::string& currentFile);
 // A molecule edited or to be renamed (`renamed`) is saved before the run through saveForRun:
 // the path saved replaces `input` and becomes `currentFile`. False when nothing was saved.

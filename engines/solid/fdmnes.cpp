@@ -12,7 +12,6 @@
 #include "fileio/central_io.h"
 #include "model/debug_log.h"
 #include "model/job_queue.h"
-#include "model/md_cell.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -173,7 +172,7 @@ bool askOverwrite(const QEStartHooks& hooks, bool jp, const std::string& name) {
 }
 
 FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::string& program,
-                         const QENote& note) {
+                         bool cellSet, const QENote& note) {
   FDMNESStart start;
   const QEStartHooks& hooks = qeStartHooks();
   const qm::RunHost env = hooks.environment ? hooks.environment() : qm::RunHost{};
@@ -186,7 +185,7 @@ FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::
   };
   if (hooks.superimposeOn && hooks.superimposeOn())
     return refused(jp ? "重ね合わせ中は計算できません" : "Cannot calculate");
-  if (!md::CellExists) return refused("ERROR: simulation cell is not set.");
+  if (!cellSet) return refused("ERROR: simulation cell is not set.");
   if (k.ParamSave.Debug) tell(note, "WARNING: Run with debug mode.");
   if (env.moleculeEdited && env.moleculeEdited()) {
     if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt()))
@@ -273,10 +272,10 @@ auto guarded(Step step, decltype(step()) failed) {
 }  // namespace
 
 FDMNESStart PrepareFDMNESStart(const std::string& path, FDMNESKeywords& k,
-                               const std::string& program, const QENote& note) {
+                               const std::string& program, bool cellSet, const QENote& note) {
   FDMNESStart failed;
   failed.failure = "ERROR: failed to start FDMNES.";
-  return guarded([&] { return prepareStart(path, k, program, note); }, failed);
+  return guarded([&] { return prepareStart(path, k, program, cellSet, note); }, failed);
 }
 
 std::string FinishFDMNESStart(const FDMNESStart& start, FDMNESKeywords& k,

@@ -68,11 +68,11 @@ std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::
                                           const std::string& appPath, const std::string& log);
 // A run's start beside path, the main window's file, in two steps, so that the model is taken
 // only for an input that is written. The first makes the checks and asks the windows
-// (qeStartHooks()): the cell, the superimposition, saving a changed model there first when
-// the user agrees, the batch names, overwriting an earlier input or spectrum. It gives the
-// names and batch lines of the run, or `ready` false with the refusal's message (empty when
-// the user declined; a save that failed: "Failed to Save" with the writer's reason on the next
-// line, or "Save Type Error").
+// (qeStartHooks()): the cell (`cellSet`: the main molecule has one), the superimposition, saving a
+// changed model there first when the user agrees, the batch names, overwriting an earlier input or
+// spectrum. It gives the names and batch lines of the run, or `ready` false with the refusal's
+// message (empty when the user declined; a save that failed: "Failed to Save" with the writer's
+// reason on the next line, or "Save Type Error").
 struct FDMNESStart {
   bool ready = false;
   std::string failure = {};
@@ -81,8 +81,10 @@ struct FDMNESStart {
   std::string userName = {};  // the queue's user
   model::JobQueuePlace queue = {};  // where the job manager's queue and program are
 };
+// `cellSet`: the main molecule has an MD cell.
 [[nodiscard]] FDMNESStart PrepareFDMNESStart(const std::string& path, FDMNESKeywords& k,
-                                             const std::string& program, const QENote& note);
+                                             const std::string& program, bool cellSet,
+                                             const QENote& note);
 // The second writes the input of the crystal under the keywords `k` (the record the keyword
 // window edits), the list file and the batch, and starts the run directly or through the job
 // manager. Empty, or the refusal's message; warnings and the reasons of a file not written go

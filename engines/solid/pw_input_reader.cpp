@@ -6,21 +6,16 @@
 #include <regex>
 #include <stdexcept>
 
-#include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_reader.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
 
 namespace solid {
-
-std::vector<std::string> QESpecies;
-std::vector<int> IndexConvTable;
 
 namespace {
 
@@ -281,11 +276,8 @@ fileio::FormatReadResult pwinReadResult(const std::string& path) {
   PwInput input = readPwinFile(path);
   fileio::FormatReadResult result;
   result.molecule = input.molecule;
-  result.commit = [species = input.species, text1 = input.text1, text2 = input.text2] {
-    QESpecies = species;
-    keywordMemos().SetText1(text1);
-    keywordMemos().SetText2(text2);
-  };
+  result.output =
+      PwinKeywords{std::move(input.species), std::move(input.text1), std::move(input.text2)};
   return result;
 }
 
@@ -303,13 +295,6 @@ std::vector<int> speciesOrderTable(const std::vector<std::string>& species,
   }
   if (filled != m.atoms.size()) return {};
   return table;
-}
-
-void TQE::SetIndexConvTable(const fileio::MoleculeData& m) {
-  if (QESpecies.empty()) throw std::runtime_error("ERROR: failed to construct indexConvTable");
-  std::vector<int> table = speciesOrderTable(QESpecies, m);
-  if (table.empty()) throw std::runtime_error("ERROR: failed to construct IndexConvTable");
-  IndexConvTable = std::move(table);
 }
 
 }  // namespace solid

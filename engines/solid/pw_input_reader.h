@@ -21,7 +21,16 @@ struct PwInput {
 // Throws model::ParseError naming the file and line on a malformed or incomplete input, and
 // model::FileError when it cannot be read.
 PwInput readPwinFile(const std::string& path);
-// The format table's reader: the molecule, and a commit that sets QESpecies and the memos.
+// What a read of a .pwin leaves for the window beside the molecule: the species labels in
+// file order and the two keyword texts (PwInput's text1 and text2).
+struct PwinKeywords {
+  std::vector<std::string> species;
+  std::string text1;
+  std::string text2;
+};
+
+// The format table's reader: the molecule, and the PwinKeywords record as its output, which
+// the window's commit puts in its species labels and keyword memos.
 fileio::FormatReadResult pwinReadResult(const std::string& path);
 
 // cp.x writes the atoms grouped by species in ATOMIC_SPECIES order: entry k (from 1) is the

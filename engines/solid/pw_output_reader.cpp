@@ -8,7 +8,6 @@
 #include <regex>
 #include <string_view>
 
-#include "engines/md/cell/md_cell.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
@@ -383,19 +382,6 @@ PwOutput readPwoutFile(const std::string& path) {
   info.succeed = true;
   out.spin = pwSpinState(lines, out.symbols);
   return out;
-}
-
-void storeTrajectory(const std::vector<TrajectoryFrame>& frames) {
-  const std::size_t n = frames.empty() ? 0 : frames.size() - 1;
-  const std::size_t nat = n == 0 ? 0 : frames[1].position.size() - 1;
-  md::SizeTrajectory(static_cast<int>(n), static_cast<int>(nat));
-  for (std::size_t k = 1; k <= n; ++k) {
-    // The trajectory store counts frames from 0.
-    md::TrajCoord[k - 1] = frames[k].position;
-    md::TrajCell[k - 1] = frames[k].cell;
-    md::TrajOrigin[k - 1] = frames[k].origin;
-    md::TrajPeriodic[k - 1] = frames[k].periodic;
-  }
 }
 
 fileio::MoleculeData frameMolecule(const PwOutput& output, std::size_t k) {

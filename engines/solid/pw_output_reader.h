@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/md_cell.h"
 #include "engines/solid/qe.h"
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
@@ -14,17 +15,9 @@
 namespace solid {
 
 // One frame as the readers build it: positions of atoms 1 .. nat (entry 0 unused), the cell
-// vectors and origin (Å) and the periodicity flags ("p" periodic).
-struct TrajectoryFrame {
-  std::vector<TVector3> position;
-  std::array<TVector3, 3> cell{};
-  TVector3 origin;
-  std::array<std::string, 3> periodic{"p", "p", "p"};
-};
-
-// Frames 1 .. n (entries 1 .. n of the vector) into the MD cell's stored trajectory, where
-// they are frames 0 .. n - 1.
-void storeTrajectory(const std::vector<TrajectoryFrame>& frames);
+// vectors and origin (Å) and the periodicity flags ("p" periodic). The readers' frames start at
+// entry 1 of their vectors; the window stores them from there (md::storeTrajectory).
+using TrajectoryFrame = md::TrajectoryFrame;
 
 // The stress pw.x prints after a self-consistent step with tstress (every step of a
 // variable-cell run): the pressure and the Cartesian tensor, both in kbar.
@@ -76,7 +69,8 @@ struct QEMDAnimation {
 QEMDAnimation readQEMDAnimation(const std::string& pwin, const std::string& pos,
                                 const std::string& cel);
 
-// The format table's reader: the last frame, and a commit that stores the trajectory.
+// The format table's reader: the last frame, and the output (PwOutput) whose frames the
+// window's commit stores as the trajectory.
 fileio::FormatReadResult pwoutReadResult(const std::string& path);
 
 // The molecule of frame k (1-based) with the output's atoms.

@@ -57,7 +57,18 @@ struct QEOutputDirCheck {
   // Why not, when a fault stops it ("ERROR: Specified output directory was not found.", …);
   // empty when the user said No.
   std::string failure;
+  // For "Continue", whatever the outcome: the output folder found in the input, empty when
+  // none was (QEKeywords::ContinueOutDir is to take it). None for the other choices.
+  std::optional<std::string> continueOutDir;
   explicit operator bool() const { return goOn; }
+};
+
+// What a start is given of the main window as it stands: its molecule with its MD cell, its
+// pw.x keyword namelists (the first keyword text) and the configured pw.x.
+struct QEStartModel {
+  fileio::MoleculeData molecule;
+  std::string keywordText;
+  std::string pwProgram;
 };
 
 struct TQEAnimInfo {
@@ -96,7 +107,8 @@ class TQE {
   static std::string GetOutdirFromFile(const std::string& file, const QENote& note);
   // The output folder a post-processing dialog starts in for the window's file path.
   static std::string GetDefaultOutdirForPostProcess(const std::string& path, const QENote& note);
-  static bool CheckMainWindowHasPwinKeywords();
+  // Whether the main window's first keyword text holds pw.x namelists (&control and &system).
+  static bool CheckMainWindowHasPwinKeywords(const std::string& keywordText);
   // The Fermi energy (eV) a pw.x output prints: the highest occupied level of an insulator,
   // else the Fermi energy of a metal; the last one printed. 0 (with a warning to the note) when
   // the file is missing or prints none, worded in the language ("JP" or another).
@@ -123,8 +135,9 @@ class TQE {
 
   // The number after the first "=" of the line; throws model::ConvertError when it is none.
   static double GetFloat(const std::string& line);
-  // IndexConvTable from QESpecies and the atom labels of the molecule; throws
-  // std::runtime_error with the message when they do not match.
+  // The window's IndexConvTable from its QESpecies and the atom labels of the molecule; throws
+  // std::runtime_error with the message when they do not match. The window's: defined beside
+  // those tables (forms/qe_main_window.cpp, library qv_engines_solid_record).
   static void SetIndexConvTable(const fileio::MoleculeData& m);
   // Reads a pw.x output into the stored trajectory, the info's labels and, from its last
   // frame, the main molecule and MD cell. Bad input throws the reader's error (model::ParseError,
@@ -133,26 +146,20 @@ class TQE {
   // into the main molecule (forms/pwin_import.cpp, library qv_engines_solid_forms).
   static void ReadPwout(const std::string& file, TQEAnimInfo& info);
 
-  // Saves the model as a .pwin beside path (the main window's file) and runs pw.x (or cp.x) on
-  // it through the batch interpreter, directly or through the job manager (qe_run.h). A
-  // refusal starts nothing and comes back as the start's failure; the folder checks' reasons
-  // go to the note as they arise, before the questions that follow them, and so does the
-  // reader's error when the input cannot be read back (pw.x still gets it).
-  // The run is set up by `keywords`, the record the keyword dialog edits (its program, run
-  // control and species tables).
-  static QEStart Start(const std::string& path, QEKeywords& keywords, const QENote& note);
+  // Saves the model as a .pwin beside path (the main window's file; `window` its molecule,
+  // first keyword text and pw.x at the start) and runs pw.x (or cp.x) on it through the batch
+  // interpreter, directly or through the job manager (qe_run.h). A refusal starts nothing and
+  // comes back as the start's failure; the folder checks' reasons go to the note as they
+  // arise, before the questions that follow them, and so does the reader's error when the
+  // input cannot be read back (pw.x still gets it). The run is set up by `keywords`, the
+  // record the keyword dialog edits (its program, run control and species tables; the output
+  // folder "Continue" finds is kept there).
+  static QEStart Start(const std::string& path, const QEStartModel& window, QEKeywords& keywords,
+                       const QENote& note);
   // Whether the run may go on with the output folder of the run control `ctrl` (the record's
-  // saved one); sets QEContinueOutDir for "Continue" from the input at path.
+  // saved one); for "Continue" the folder found in the input at path comes back with it.
   [[nodiscard]] static QEOutputDirCheck SetOutputDir(const std::string& path, const TQECtrl& ctrl,
                                                      const QENote& note);
 };
-
-// The output folder "Continue" found; empty otherwise.
-extern std::string QEContinueOutDir;
-// The species labels of the last pw.x input read, in file order.
-extern std::vector<std::string> QESpecies;
-// Entry i (1 .. AtomCount, entry 0 unused): the input index of the i-th atom of the
-// species-grouped order of pw.x's trajectory files.
-extern std::vector<int> IndexConvTable;
 
 }  // namespace solid

@@ -1,15 +1,12 @@
 // The frames of a cp.x or pw.x MD run and the format table's reader of pw.x outputs. The
 // animation imports and ReadPwout into the main molecule are the window's
 // (forms/qe_animation_import.h, forms/pwin_import.cpp).
-#include <memory>
 #include <stdexcept>
+#include <utility>
 
-#include "engines/md/cell/md_cell.h"
-#include "engines/qm/engine_inputs.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe.h"
-#include "fileio/animation_source.h"
 #include "fileio/format_registry.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
@@ -40,15 +37,13 @@ QEMDAnimation readQEMDAnimation(const std::string& pwin, const std::string& pos,
 }
 
 fileio::FormatReadResult pwoutReadResult(const std::string& path) {
-  auto output = std::make_shared<PwOutput>(readPwoutFile(path));
+  PwOutput output = readPwoutFile(path);
   fileio::FormatReadResult result;
   result.molecule =
-      fileio::withSpinState(frameMolecule(*output, output->frames.size() - 1), output->spin);
-  // The trajectory replaces the stored one only when the caller takes the read.
-  result.commit = [output] {
-    storeTrajectory(output->frames);
-    md::TMD::MakeCell();
-  };
+      fileio::withSpinState(frameMolecule(output, output.frames.size() - 1), output.spin);
+  // The trajectory replaces the stored one only when the caller takes the read: the window's
+  // commit of the output stores it.
+  result.output = std::move(output);
   return result;
 }
 

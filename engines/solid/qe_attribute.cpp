@@ -17,12 +17,6 @@
 
 namespace solid {
 
-std::vector<std::string> TQEAttribute::Elements;
-std::vector<std::string> TQEAttribute::Masses;
-std::vector<std::string> TQEAttribute::PseudoFiles;
-std::string TQEAttribute::MassType = "Default";
-std::string TQEAttribute::PseudoType;
-
 namespace {
 
 constexpr const char* kUndefined = "(Undefined)";
@@ -298,24 +292,22 @@ void QEAttributeTables::FindCommonPseudoTypes() {
 }
 
 bool QEAttributeTables::CoversModelSpecies(const std::vector<std::string>& species) const {
-  return !TQEAttribute::Elements.empty() && TQEAttribute::Elements == species;
+  return !Elements.empty() && Elements == species;
 }
 
 void QEAttributeTables::UpdateAttributes(const std::vector<std::string>& species,
                                          const std::function<void(const std::string&)>& notes) {
   // The same species as before: the user's choices stay.
-  if (!PseudoList.empty() && PseudoList.size() == species.size() &&
-      TQEAttribute::Elements == species) {
+  if (!PseudoList.empty() && PseudoList.size() == species.size() && Elements == species) {
     return;
   }
   PseudoList.clear();
   for (const std::string& element : species) PseudoList.push_back(GetPseudoCandidates(element));
-  TQEAttribute::Elements = species;
-  TQEAttribute::PseudoFiles.assign(species.size(), kUndefined);
-  TQEAttribute::Masses.clear();
+  Elements = species;
+  PseudoFiles.assign(species.size(), kUndefined);
+  Masses.clear();
   for (const std::string& element : species) {
-    TQEAttribute::Masses.push_back(TQEAttribute::MassType == "Light" ? "1.0"
-                                                                     : defaultMass(element, notes));
+    Masses.push_back(MassType == "Light" ? "1.0" : defaultMass(element, notes));
   }
   FindCommonPseudoTypes();
   // The common suffix of a preferred kind that fits it best (the kind itself before its
@@ -336,13 +328,13 @@ void QEAttributeTables::UpdateAttributes(const std::vector<std::string>& species
   for (const char* kind : {"pbe-rrkjus.upf", "pbe-van_ak.upf", "pz-vbc.upf"})
     if (preferred.empty()) preferred = common(kind);
   if (!preferred.empty()) {
-    TQEAttribute::PseudoType = preferred;
+    PseudoType = preferred;
   } else if (!PseudoCommon.empty()) {
-    TQEAttribute::PseudoType = PseudoCommon.front();
+    PseudoType = PseudoCommon.front();
   } else {
     // No kind is shared: each species gets a file of its own, of one functional where the files
     // allow.
-    TQEAttribute::PseudoType = "(Manual)";
+    PseudoType = "(Manual)";
     chooseFilesOfOneFunctional();
   }
   ApplyAttributeTypes(notes);
@@ -356,7 +348,7 @@ void QEAttributeTables::chooseFilesOfOneFunctional() {
       functionals[i].push_back(PseudoFunctional(folderFile(PseudoList[i][k])));
   // Each species' first file, unless its files have a functional in common with every other
   // species: pw.x stops on files of two functionals ("conflicting values for icorr").
-  for (std::size_t i = 0; i < species; ++i) TQEAttribute::PseudoFiles[i] = PseudoList[i].front();
+  for (std::size_t i = 0; i < species; ++i) PseudoFiles[i] = PseudoList[i].front();
   if (species == 0) return;
   for (const std::string& functional : functionals.front()) {
     if (functional.empty()) continue;
@@ -367,7 +359,7 @@ void QEAttributeTables::chooseFilesOfOneFunctional() {
     for (std::size_t i = 0; i < species; ++i) {
       const auto k = std::find(functionals[i].begin(), functionals[i].end(), functional) -
                      functionals[i].begin();
-      TQEAttribute::PseudoFiles[i] = PseudoList[i][static_cast<std::size_t>(k)];
+      PseudoFiles[i] = PseudoList[i][static_cast<std::size_t>(k)];
     }
     return;
   }
@@ -375,7 +367,7 @@ void QEAttributeTables::chooseFilesOfOneFunctional() {
 
 std::string QEAttributeTables::MixedFunctionalRefusal() const {
   std::vector<std::pair<std::string, std::string>> known;
-  for (const std::string& name : TQEAttribute::PseudoFiles) {
+  for (const std::string& name : PseudoFiles) {
     if (name == kUndefined) continue;
     const std::string functional = PseudoFunctional(folderFile(name));
     // A file whose header names no functional cannot be judged, so it is left out.
@@ -395,8 +387,8 @@ std::string QEAttributeTables::MixedFunctionalRefusal() const {
 QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor(bool byKind) const {
   CutoffFloor floor;
   constexpr const char* kNamed = "names as its minimum";
-  for (std::size_t i = 0; i < TQEAttribute::PseudoFiles.size(); ++i) {
-    const std::string& name = TQEAttribute::PseudoFiles[i];
+  for (std::size_t i = 0; i < PseudoFiles.size(); ++i) {
+    const std::string& name = PseudoFiles[i];
     if (name == kUndefined) continue;
     const std::string path = folderFile(name);
     PseudoCutoffs c = PseudoSuggestedCutoffs(path);
@@ -414,8 +406,8 @@ QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor(bool byKind)
                    ? "US"
                    : "NC";
       }
-      const std::string element = i < TQEAttribute::Elements.size() ? TQEAttribute::Elements[i]
-                                                                     : name.substr(0, name.find('.'));
+      const std::string element =
+          i < Elements.size() ? Elements[i] : name.substr(0, name.find('.'));
       const PseudoCutoffs kindCutoffs = PseudoKindCutoffs(element, kind);
       const std::string reason = std::string("needs as a ") +
                                  (kind == "NC" ? "norm-conserving" : kind == "US" ? "ultrasoft" : "PAW") +
@@ -447,16 +439,16 @@ QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor(bool byKind)
 
 std::vector<double> QEAttributeTables::SpeciesValence() const {
   std::vector<double> valence;
-  for (const std::string& name : TQEAttribute::PseudoFiles)
+  for (const std::string& name : PseudoFiles)
     valence.push_back(name == kUndefined ? 0.0 : ReadPseudoHeader(folderFile(name)).zValence);
   return valence;
 }
 
 std::string QEAttributeTables::SpeciesWithoutPseudo() const {
   std::string list;
-  for (std::size_t i = 0; i < TQEAttribute::Elements.size(); ++i)
-    if (i >= TQEAttribute::PseudoFiles.size() || TQEAttribute::PseudoFiles[i] == kUndefined)
-      list += (list.empty() ? "" : ", ") + TQEAttribute::Elements[i];
+  for (std::size_t i = 0; i < Elements.size(); ++i)
+    if (i >= PseudoFiles.size() || PseudoFiles[i] == kUndefined)
+      list += (list.empty() ? "" : ", ") + Elements[i];
   return list;
 }
 
@@ -469,25 +461,25 @@ void QEAttributeTables::ReloadAttributes(const std::vector<std::string>& species
 
 void QEAttributeTables::ApplyAttributeTypes(
     const std::function<void(const std::string&)>& notes) {
-  if (TQEAttribute::PseudoType != "(Manual)") {
-    for (std::size_t i = 0; i < PseudoList.size() && i < TQEAttribute::PseudoFiles.size(); ++i) {
+  if (PseudoType != "(Manual)") {
+    for (std::size_t i = 0; i < PseudoList.size() && i < PseudoFiles.size(); ++i) {
       int bestRank = -1;
       for (std::size_t k = 0; k + 1 < PseudoList[i].size(); ++k) {
         // The file of the kind itself, else the variant nearest to it; among equals the last
         // in sorted order wins.
-        const int rank = PseudoKindRank(PseudoSuffix(PseudoList[i][k]), TQEAttribute::PseudoType);
+        const int rank = PseudoKindRank(PseudoSuffix(PseudoList[i][k]), PseudoType);
         if (rank < 0 || (bestRank >= 0 && rank > bestRank)) continue;
         bestRank = rank;
-        TQEAttribute::PseudoFiles[i] = PseudoList[i][k];
+        PseudoFiles[i] = PseudoList[i][k];
       }
     }
   }
   // Any other mass type keeps the masses the user typed.
-  for (std::size_t i = 0; i < TQEAttribute::Masses.size(); ++i) {
-    if (TQEAttribute::MassType == "Default")
-      TQEAttribute::Masses[i] = defaultMass(TQEAttribute::Elements[i], notes);
-    else if (TQEAttribute::MassType == "Light")
-      TQEAttribute::Masses[i] = "1.0";
+  for (std::size_t i = 0; i < Masses.size(); ++i) {
+    if (MassType == "Default")
+      Masses[i] = defaultMass(Elements[i], notes);
+    else if (MassType == "Light")
+      Masses[i] = "1.0";
   }
 }
 
@@ -501,7 +493,7 @@ bool QEAttributeTables::HasMissingPseudo() const {
 std::vector<std::string> QEAttributeTables::GetPseudoFileList() const {
   std::vector<std::string> files;
   const std::string folder = TQE::GetPseudoDir();
-  for (const std::string& name : TQEAttribute::PseudoFiles) files.push_back(folder + "/" + name);
+  for (const std::string& name : PseudoFiles) files.push_back(folder + "/" + name);
   return files;
 }
 

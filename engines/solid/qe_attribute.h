@@ -8,17 +8,16 @@
 
 namespace solid {
 
-// The tables are shared by every instance (the keyword dialog's saved and working copies
-// name the same ones).
-class TQEAttribute {
- public:
+// The species tables of one keyword record (QEAttributeTables below): the keyword dialog's
+// saved and working parameters share their record's, which the dialog edits in place.
+struct TQEAttribute {
   // Empties the tables; MassType "Default", PseudoType empty.
-  static void Create();
-  static std::vector<std::string> Elements;     // species in order of first appearance
-  static std::vector<std::string> Masses;       // mass text per species
-  static std::vector<std::string> PseudoFiles;  // file name per species, or "(Undefined)"
-  static std::string MassType;                  // "Default", "Light", "Manual"
-  static std::string PseudoType;                // a lower-case suffix or "(Manual)"
+  void Create();
+  std::vector<std::string> Elements;     // species in order of first appearance
+  std::vector<std::string> Masses;       // mass text per species
+  std::vector<std::string> PseudoFiles;  // file name per species, or "(Undefined)"
+  std::string MassType = "Default";      // "Default", "Light", "Manual"
+  std::string PseudoType;                // a lower-case suffix or "(Manual)"
 };
 
 // "Si.pbe-rrkjus.UPF" gives "pbe-rrkjus.upf": the leading letters and the one character
@@ -65,7 +64,7 @@ PseudoCutoffs PseudoKindCutoffs(const std::string& element, const std::string& k
 bool IsMetalElement(const std::string& element);
 
 // The dialog's attribute state and the operations on it, without the page's controls.
-struct QEAttributeTables {
+struct QEAttributeTables : TQEAttribute {
   std::vector<std::vector<std::string>> PseudoList;  // candidates per species, "(Undefined)" last
   std::vector<std::string> PseudoCommon;
 

@@ -9,18 +9,16 @@
 #include <stdexcept>
 
 #include "engines/md/cell/md_cell.h"
-#include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
 #include "fileio/atomic_file.h"
 #include "fileio/molecule_data.h"
 #include "model/element_symbols.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
-#include "model/md_cell.h"
 #include "model/number_text.h"
 #include "model/paths.h"
-#include "model/program_paths_in_use.h"
 #include "model/run_time_text.h"
+#include "model/store_cell.h"
 
 namespace solid {
 
@@ -180,37 +178,29 @@ std::string linesOccupationsRefusal(const std::vector<std::string>& lines,
 
 }  // namespace
 
-void QEKeywords::WriteKeywordsToMainWindow() const {
-  keywordMemos().SetText1(joinCrLf(Saved.GetInputFileHeader()));
-  keywordMemos().SetText2(joinCrLf(Saved.GetInputFileFooter()));
+QEKeywordTexts QEKeywords::MainWindowKeywords() const {
+  return {joinCrLf(Saved.GetInputFileHeader()), joinCrLf(Saved.GetInputFileFooter())};
 }
 
 std::string QEKeywords::GetOutDirName(const std::string& workdir_tmp) const {
   if (SavedCtrl.TypeOutDir == "Continue") {
-    return QEContinueOutDir.empty() ? workdir_tmp : QEContinueOutDir;
+    return ContinueOutDir.empty() ? workdir_tmp : ContinueOutDir;
   }
   if (SavedCtrl.TypeOutDir == "Select...") return SavedCtrl.OutDir;
   return workdir_tmp;
 }
 
-std::string QEKeywords::GetExecName(const std::string& qePath) const {
+std::string QEKeywords::GetExecName(const std::string& pwProgram) const {
   // cp.x is installed beside pw.x.
-  if (Saved.IsForCPMD()) return (fs::path(qePath).parent_path() / "cp.x").string();
-  return qePath;
-}
-
-void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp,
-                                 const QENote& note) {
-  // The cell is asked for before the species tables are built, which tell what they miss.
-  if (!model::MDCellSet) throw std::runtime_error("ERROR: Set a simulation cell.");
-  MakeInputFilePW(fileio::moleculeFromStore(), keywordMemos().Text1(), keywordMemos().Text2(),
-                  infile, workdir_tmp, note);
+  if (Saved.IsForCPMD()) return (fs::path(pwProgram).parent_path() / "cp.x").string();
+  return pwProgram;
 }
 
 void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
                                  const std::string& headerText, const std::string& footerText,
                                  const std::string& infile, const std::string& workdir_tmp,
                                  const QENote& note) {
+  // The cell is asked for before the species tables are built, which tell what they miss.
   if (!molecule.cell.set) throw std::runtime_error("ERROR: Set a simulation cell.");
   // The tables are built when the dialog is shown; a save before that takes the defaults,
   // and tables left from another model would write its species.
@@ -299,7 +289,7 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
     replaceAll(line, "%IBRAV%", std::to_string(ibrav));
     replaceAll(line, "%CELLDM%", cellDimensions);
     replaceAll(line, "%NAT%", atomCount);
-    replaceAll(line, "%NTYP%", std::to_string(TQEAttribute::Elements.size()));
+    replaceAll(line, "%NTYP%", std::to_string(Attributes.Elements.size()));
     replaceAll(line, "%RESTARTMODE%", restart);
     out.push_back(line);
   }
@@ -324,9 +314,9 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   }
 
   out.push_back("ATOMIC_SPECIES");
-  for (std::size_t i = 0; i < TQEAttribute::Elements.size(); ++i) {
-    out.push_back(TQEAttribute::Elements[i] + " " + TQEAttribute::Masses[i] + " " +
-                  TQEAttribute::PseudoFiles[i]);
+  for (std::size_t i = 0; i < Attributes.Elements.size(); ++i) {
+    out.push_back(Attributes.Elements[i] + " " + Attributes.Masses[i] + " " +
+                  Attributes.PseudoFiles[i]);
   }
   out.push_back("");
   if (crystalMode && ibrav != 0) {
@@ -423,18 +413,10 @@ std::vector<std::string> MoleculeAtomElements(const fileio::MoleculeData& molecu
   return elements;
 }
 
-std::vector<std::string> ModelAtomElements() {
-  return MoleculeAtomElements(fileio::moleculeFromStore());
-}
-
 std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule) {
   std::vector<std::string> labels;
   for (const fileio::MoleculeAtom& atom : molecule.atoms) labels.push_back(atom.symbol);
   return md::TMD::GetAtomTypeList_Elem(labels);
-}
-
-std::vector<std::string> ModelSpecies() {
-  return MoleculeSpecies(fileio::moleculeFromStore());
 }
 
 std::string SmearingNeed(const QEAttributeTables& attributes,
@@ -442,10 +424,10 @@ std::string SmearingNeed(const QEAttributeTables& attributes,
                          bool countElectrons) {
   const std::vector<double> valence =
       countElectrons ? attributes.SpeciesValence() : std::vector<double>{};
-  const auto speciesOf = [](const std::string& element) {
-    for (std::size_t i = 0; i < TQEAttribute::Elements.size(); ++i)
-      if (model::LowerCase(TQEAttribute::Elements[i]) == model::LowerCase(element)) return i;
-    return TQEAttribute::Elements.size();
+  const auto speciesOf = [&attributes](const std::string& element) {
+    for (std::size_t i = 0; i < attributes.Elements.size(); ++i)
+      if (model::LowerCase(attributes.Elements[i]) == model::LowerCase(element)) return i;
+    return attributes.Elements.size();
   };
   std::vector<std::string> metals;
   bool allMetal = !elements.empty(), known = true;
@@ -479,7 +461,8 @@ std::string OccupationsRefusal(const std::string& occupations, const std::string
          ": pw.x needs smearing. Set Occupations to \"Smearing\" (occupations = 'smearing').";
 }
 
-std::string PwInputOccupationsRefusal(const std::string& path, const QEAttributeTables& attributes) {
+std::string PwInputOccupationsRefusal(const std::string& path, const fileio::MoleculeData& molecule,
+                                      const QEAttributeTables& attributes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "";
   std::vector<std::string> lines;
@@ -489,36 +472,41 @@ std::string PwInputOccupationsRefusal(const std::string& path, const QEAttribute
     lines.push_back(line);
   }
   // Tables of other species would count another cell's electrons.
-  return linesOccupationsRefusal(lines, attributes, ModelAtomElements(),
-                                 attributes.CoversModelSpecies(ModelSpecies()));
+  return linesOccupationsRefusal(lines, attributes, MoleculeAtomElements(molecule),
+                                 attributes.CoversModelSpecies(MoleculeSpecies(molecule)));
 }
 
-void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes) {
+void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes,
+                        const fileio::MoleculeData& molecule) {
   RaiseCutoffsToPseudoFloor(params, attributes);
   // Set directly, as the cut-offs are: following the cell is no edit of the preset.
   if (params.Occupations == "(default)" && !params.IsForCPMD() &&
-      !SmearingNeed(attributes, ModelAtomElements(), model::StrToFloatDotDef(params.Charge, 0))
+      !SmearingNeed(attributes, MoleculeAtomElements(molecule),
+                    model::StrToFloatDotDef(params.Charge, 0))
            .empty())
     params.Occupations = "Smearing";
 }
 
-void SavePwin(const std::string& path, QEKeywords& keywords, const QENote& note) {
-  // Memos that hold no pw.x keywords yet are first filled from the saved settings, their
-  // cut-offs raised to what the chosen files ask and a metal smeared.
-  if (!TQE::CheckMainWindowHasPwinKeywords()) {
-    if (!keywords.attributesBuilt) {
-      keywords.Attributes.UpdateAttributes(
-          ModelSpecies(), [&](const std::string& text) { tellOrPrint(note, text); });
-      keywords.attributesBuilt = true;
-    }
-    FitParamsToSpecies(keywords.Saved, keywords.Attributes);
-    keywords.WriteKeywordsToMainWindow();
+std::optional<QEKeywordTexts> KeywordsToFillForSave(const fileio::MoleculeData& molecule,
+                                                    const std::string& header, QEKeywords& keywords,
+                                                    const QENote& note) {
+  if (TQE::CheckMainWindowHasPwinKeywords(header)) return std::nullopt;
+  if (!keywords.attributesBuilt) {
+    keywords.Attributes.UpdateAttributes(MoleculeSpecies(molecule),
+                                         [&](const std::string& text) { tellOrPrint(note, text); });
+    keywords.attributesBuilt = true;
   }
+  FitParamsToSpecies(keywords.Saved, keywords.Attributes, molecule);
+  return keywords.MainWindowKeywords();
+}
+
+void SavePwin(const std::string& path, const fileio::MoleculeData& molecule,
+              const QEKeywordTexts& memos, QEKeywords& keywords, const QENote& note) {
   const fs::path file(path);
   // <name>_qe_data beside the input: the name the post-processing folder chooser asks for.
   const std::string workdir =
       (file.parent_path() / (model::GetBaseName(path) + "_qe_data")).string();
-  keywords.MakeInputFilePW(path, workdir, note);
+  keywords.MakeInputFilePW(molecule, memos.header, memos.footer, path, workdir, note);
 }
 
 }  // namespace solid

@@ -2,6 +2,7 @@
 // tables) and the writers of the pw.x, bands.x and dos.x inputs built on it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,14 @@
 #include "fileio/molecule_data.h"
 
 namespace solid {
+
+// The main window's two keyword texts as the pw.x writer takes them: the namelists (the
+// header) and the K_POINTS card (the footer), CR LF after each line.
+struct QEKeywordTexts {
+  std::string header;
+  std::string footer;
+  bool operator==(const QEKeywordTexts&) const = default;
+};
 
 struct QEKeywords {
   TQEParams Saved;
@@ -24,23 +33,23 @@ struct QEKeywords {
   QENote saveNote;
   // The species tables were built at least once (the dialog's first show, or a save).
   bool attributesBuilt = false;
+  // The output folder the last "Continue" decision of a start found in its input
+  // (TQE::SetOutputDir); empty when it found none. Kept until the next decision.
+  std::string ContinueOutDir;
 
-  // Header lines and footer lines of Saved into the main window's memos, CR LF after each.
-  void WriteKeywordsToMainWindow() const;
+  // Header lines and footer lines of Saved as the main window's memos take them.
+  QEKeywordTexts MainWindowKeywords() const;
   // The run's output folder by SavedCtrl.TypeOutDir; workdir_tmp is the default work folder.
   std::string GetOutDirName(const std::string& workdir_tmp) const;
-  // cp.x beside the configured pw.x `qePath` for Car-Parrinello MD, else `qePath`.
-  std::string GetExecName(const std::string& qePath) const;
-  // Writes the pw.x input of the main molecule and its MD cell from the memos. Throws
-  // std::runtime_error with the message ("ERROR: Set attributes." when the species tables
-  // do not match the model, and so on) and writes nothing then; model::FileError when the
-  // file cannot be written. A cell no Bravais lattice fits is written with ibrav 0 after the
-  // note "… could not classify this system …" (standard error when the note is empty).
-  void MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp,
-                       const QENote& note = {});
-  // The same for the molecule `m` in its cell (m.cell) under the keyword lines `header` and
-  // `footer` (the main window's memos, CR LF between lines), with this record's species and
-  // folders.
+  // cp.x beside pwProgram (the configured pw.x) for Car-Parrinello MD, else pwProgram.
+  std::string GetExecName(const std::string& pwProgram) const;
+  // Writes the pw.x input of the molecule `m` in its cell (m.cell) under the keyword lines
+  // `header` and `footer` (the main window's memos, CR LF between lines), with this record's
+  // species and folders. Throws std::runtime_error with the message ("ERROR: Set a simulation
+  // cell." for a molecule without one, "ERROR: Set attributes." when the species tables do
+  // not match it, and so on) and writes nothing then; model::FileError when the file cannot
+  // be written. A cell no Bravais lattice fits is written with ibrav 0 after the note "…
+  // could not classify this system …" (standard error when the note is empty).
   void MakeInputFilePW(const fileio::MoleculeData& m, const std::string& header,
                        const std::string& footer, const std::string& infile,
                        const std::string& workdir_tmp, const QENote& note = {});
@@ -59,14 +68,10 @@ void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attri
 
 // The element of each atom of the molecule, spelt as the species tables spell it.
 std::vector<std::string> MoleculeAtomElements(const fileio::MoleculeData& molecule);
-// MoleculeAtomElements of the main molecule.
-std::vector<std::string> ModelAtomElements();
 
 // The species of a molecule as the tables name them: the distinct elements of its atom labels
 // in atom order.
 std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule);
-// MoleculeSpecies of the main molecule.
-std::vector<std::string> ModelSpecies();
 
 // Why a cell cannot have fixed occupations: "Al is a metal", "the cell has an odd number of
 // electrons (13)"; empty when it can. elements: the element of each atom written; charge: the total
@@ -82,21 +87,31 @@ std::string SmearingNeed(const QEAttributeTables& attributes,
 std::string OccupationsRefusal(const std::string& occupations, const std::string& need);
 
 // OccupationsRefusal for a pw.x input file as it stands (one the user wrote or edited), its
-// atoms those of the main molecule read back from it; the valences come from the tables when
-// they cover the molecule's species, else only a metal is judged. Empty for a file that cannot
-// be read.
-std::string PwInputOccupationsRefusal(const std::string& path, const QEAttributeTables& attributes);
+// atoms those of `molecule` (the one read back from it); the valences come from the tables
+// when they cover the molecule's species, else only a metal is judged. Empty for a file that
+// cannot be read.
+std::string PwInputOccupationsRefusal(const std::string& path, const fileio::MoleculeData& molecule,
+                                      const QEAttributeTables& attributes);
 
-// Fits saved or working parameters to the chosen files and the model: the cut-offs raised to
-// the files' floor, and "(default)" occupations made "Smearing" (at the dialog's own smearing
-// and width) for a cell that needs it. Car-Parrinello keeps its fixed occupations.
-void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes);
+// Fits saved or working parameters to the chosen files and the molecule: the cut-offs raised
+// to the files' floor, and "(default)" occupations made "Smearing" (at the dialog's own
+// smearing and width) for a cell that needs it. Car-Parrinello keeps its fixed occupations.
+void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes,
+                        const fileio::MoleculeData& molecule);
 
-// Save As of a .pwin, the writer the window gives the format table: the current file's
-// default work folder (<folder>/<base>_qe_data) and MakeInputFilePW. Without pw.x keywords in
-// the main window the saved parameters' texts are put there first. `keywords` is the record the
-// keyword dialog edits (its species tables are built on the first save). The writer's notes go
-// to `note` as they arise (standard error when it is empty).
-void SavePwin(const std::string& path, QEKeywords& keywords, const QENote& note = {});
+// The keyword texts a save of `molecule` puts in the main window first when `header` (the
+// window's namelists) holds no pw.x keywords: the saved parameters' texts, their cut-offs
+// raised to what the chosen files ask and a metal smeared (the species tables are built
+// first when they never were; their notes go to `note`). None when the window's texts stay.
+std::optional<QEKeywordTexts> KeywordsToFillForSave(const fileio::MoleculeData& molecule,
+                                                    const std::string& header, QEKeywords& keywords,
+                                                    const QENote& note = {});
+
+// Save As of a .pwin for `molecule` under the window's keyword texts `memos`: the file's
+// default work folder (<folder>/<base>_qe_data) and MakeInputFilePW. `keywords` is the record
+// the keyword dialog edits. The writer's notes go to `note` as they arise (standard error when
+// it is empty). The window's own door (forms/qe_main_window.h) fills its memos first.
+void SavePwin(const std::string& path, const fileio::MoleculeData& molecule,
+              const QEKeywordTexts& memos, QEKeywords& keywords, const QENote& note = {});
 
 }  // namespace solid

@@ -6,7 +6,6 @@
 #include <regex>
 #include <stdexcept>
 
-#include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
 #include "model/paths.h"
@@ -14,8 +13,6 @@
 #include "model/settings_location.h"
 
 namespace solid {
-
-std::string QEContinueOutDir;
 
 namespace fs = std::filesystem;
 
@@ -202,8 +199,7 @@ std::string TQE::GetDefaultOutdirForPostProcess(const std::string& file, const Q
   return result;
 }
 
-bool TQE::CheckMainWindowHasPwinKeywords() {
-  const std::string text = keywordMemos().Text1();
+bool TQE::CheckMainWindowHasPwinKeywords(const std::string& text) {
   return text.find("&control") != std::string::npos && text.find("&system") != std::string::npos;
 }
 

@@ -11,15 +11,13 @@
 #include "engines/solid/qe_keywords.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
-#include "model/hooks.h"
 #include "model/job_queue.h"
-#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
-#include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/program_paths.h"
 #include "model/run_time_text.h"
+#include "model/store_cell.h"
 #include "model/store_symbols.h"
 #include "platform/batch_name.h"
 #include "platform/process.h"
@@ -75,7 +73,12 @@ std::string QEMpiexec(const std::string& configured) {
 
 QEOutputDirCheck TQE::SetOutputDir(const std::string& path, const TQECtrl& ctrl,
                                    const QENote& note) {
-  const auto stop = [](const std::string& failure) { return QEOutputDirCheck{false, failure}; };
+  const auto stop = [](const std::string& failure) {
+    QEOutputDirCheck check;
+    check.goOn = false;
+    check.failure = failure;
+    return check;
+  };
   // A folder the user chose must hold a finished run (its data-file.xml); "Continue" takes the
   // folder the input names; any other choice makes its own folder at the start.
   if (ctrl.TypeOutDir == "Select...") {
@@ -87,16 +90,17 @@ QEOutputDirCheck TQE::SetOutputDir(const std::string& path, const TQECtrl& ctrl,
     return {};
   }
   if (ctrl.TypeOutDir != "Continue") return {};
-  QEContinueOutDir.clear();
+  // Every "Continue" decision replaces the folder an earlier one found.
+  const auto decided = [](QEOutputDirCheck check, const std::string& found) {
+    check.continueOutDir = found;
+    return check;
+  };
   const std::string folder = GetOutdirFromFile(path, note);
   if (!folder.empty()) {
-    if (IsValidQEOutputDir(folder, note)) {
-      QEContinueOutDir = folder;
-      return {};
-    }
-    return stop(
-        "ERROR: Failed to obtain output directory. Select at \"Solid>Quantum ESPRESSO "
-        "Keywords>Setup\".");
+    if (IsValidQEOutputDir(folder, note)) return decided({}, folder);
+    return decided(stop("ERROR: Failed to obtain output directory. Select at \"Solid>Quantum "
+                        "ESPRESSO Keywords>Setup\"."),
+                   "");
   }
   const QEStartHooks& hooks = qeStartHooks();
   const bool jp = hooks.environment && hooks.environment().japanese;
@@ -105,22 +109,22 @@ QEOutputDirCheck TQE::SetOutputDir(const std::string& path, const TQECtrl& ctrl,
          : "Failed to obtain output directory. Are you sure you want to "
            "create a new output directory?";
   // With no window to ask, the answer is No and the run does not start.
-  if (hooks.askYesCancel && hooks.askYesCancel("WARNING: " + body)) return {};
-  return stop("");
+  if (hooks.askYesCancel && hooks.askYesCancel("WARNING: " + body)) return decided({}, "");
+  return decided(stop(""), "");
 }
 
 namespace {
 
 // The names of the run as they would be now, checked before anything is asked or saved, so
 // that a name the batch line cannot hold stops the run with every file as it was.
-void checkNames(const std::string& file, const std::string& mpiexec, const QEKeywords& keywords,
-                const std::string& appPath, const std::string& qePath) {
+void checkNames(const std::string& file, const std::string& mpiexec, const std::string& exec,
+                const QEKeywords& keywords, const std::string& appPath) {
   std::string folder, name;
   model::SplitDirName(file, folder, name);
   const std::string base = model::GetBaseName(file);
   QEBatchNames names;
   names.folder = folder;
-  names.exec = keywords.GetExecName(qePath);
+  names.exec = exec;
   // The .pwin the save below will make; only its folder and name matter to the batch line.
   names.input = (fs::path(folder) / (base + ".pwin")).string();
   names.output = (fs::path(folder) / (base + ".pwout")).string();
@@ -141,9 +145,9 @@ bool positiveInteger(const std::string& text, int& value) {
 // checks passed. Returns why the run did not start; empty when it started or the user
 // stopped it.
 std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
-                     QEKeywords& keywords, const QENote& note) {
+                     const QEStartModel& window, QEKeywords& keywords, const QENote& note) {
   QEStartHooks& hooks = qeStartHooks();
-  if (!TQE::CheckMainWindowHasPwinKeywords()) {
+  if (!TQE::CheckMainWindowHasPwinKeywords(window.keywordText)) {
     // Without keywords the setup window opens, and it starts the run once they are set.
     if (hooks.setupAndStart) hooks.setupAndStart();
     return "";
@@ -152,14 +156,14 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   const bool jp = env.japanese;
   if (hooks.superimposeOn && hooks.superimposeOn())
     return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
-  if (!md::CellExists) {
+  if (!window.molecule.cell.set) {
     return jp ? "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。"
               : "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"";
   }
   // A blank or wrong path would give a batch that "ends" at once with an empty output, which
   // the job manager would list as done.
-  if (const std::string program = keywords.GetExecName(env.programPaths.QEPath);
-      program.empty() || !model::FileExists(program)) {
+  const std::string exec = keywords.GetExecName(window.pwProgram);
+  if (const std::string& program = exec; program.empty() || !model::FileExists(program)) {
     return (program.empty() ? std::string("Quantum ESPRESSO (pw.x)") : program) +
            " not found\ninstall the program, and set the path by [Others]-[Path] menu";
   }
@@ -173,12 +177,15 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     if (mpiexec.empty()) return "mpiexec.exe not found.\r\nPlease set MPICH2 path.";
   }
   try {
-    checkNames(file, mpiexec, keywords, env.appPath, env.programPaths.QEPath);
+    checkNames(file, mpiexec, exec, keywords, env.appPath);
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
-  if (const QEOutputDirCheck check = TQE::SetOutputDir(file, ctrl, note); !check)
-    return check.failure;
+  {
+    const QEOutputDirCheck check = TQE::SetOutputDir(file, ctrl, note);
+    if (check.continueOutDir) keywords.ContinueOutDir = *check.continueOutDir;
+    if (!check) return check.failure;
+  }
 
   const std::string remembered = file;
   {
@@ -203,15 +210,19 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   }
   if (!md::CheckFileExistence(file, false)) return "";
   // Read back, so the model shows the structure as the run gets it. pw.x reads the file
-  // itself, so one our reader refuses still runs: the reason is a note.
+  // itself, so one our reader refuses still runs: the reason is a note, and the window keeps
+  // the molecule it had.
+  std::optional<fileio::MoleculeData> readBack;
   try {
-    if (hooks.readIntoMainMolecule) (void)hooks.readIntoMainMolecule(file);
+    if (hooks.readIntoMainMolecule) readBack = hooks.readIntoMainMolecule(file);
   } catch (const std::exception& e) {
     tell(note, e.what());
   }
   // A file kept as it was (or written by hand) still goes to pw.x as it stands: fixed
   // occupations for a metal stop it only once the run is under way.
-  if (std::string refusal = PwInputOccupationsRefusal(file, keywords.Attributes); !refusal.empty())
+  if (std::string refusal = PwInputOccupationsRefusal(file, readBack ? *readBack : window.molecule,
+                                                      keywords.Attributes);
+      !refusal.empty())
     return refusal;
 
   std::string folder, fileName;
@@ -224,7 +235,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   }
   QEBatchNames names;
   names.folder = folder;
-  names.exec = keywords.GetExecName(env.programPaths.QEPath);
+  names.exec = exec;
   // The file just saved or checked is the .pwin pw.x reads.
   names.input = file;
   names.output = (fs::path(folder) / (base + ".pwout")).string();
@@ -290,12 +301,13 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
 
 }  // namespace
 
-QEStart TQE::Start(const std::string& path, QEKeywords& keywords, const QENote& note) {
+QEStart TQE::Start(const std::string& path, const QEStartModel& window, QEKeywords& keywords,
+                   const QENote& note) {
   std::string file = path;
   bool savedAs = false;
   QEStart start;
   try {
-    start.failure = startRun(file, savedAs, start.workFolder, keywords, note);
+    start.failure = startRun(file, savedAs, start.workFolder, window, keywords, note);
   } catch (const md::RunError&) {
     throw;  // a check's own report, for the window to show
   } catch (const std::exception&) {

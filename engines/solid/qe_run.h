@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engines/qm/run_pattern.h"
+#include "fileio/molecule_data.h"
 
 namespace solid {
 
@@ -31,10 +32,11 @@ struct QEStartHooks {
   std::function<qm::RunHost()> environment;
   // The window's central writer and reader of the main molecule: saving it as the path
   // (throwing the failure's box text) before an FDMNES run, and reading the .pwin back before
-  // pw.x runs (false when nothing was read; throws the reader's error). Empty: a start that
-  // must save first is refused with "Failed to Save", and nothing is read back.
+  // pw.x runs: the molecule the window then holds, none when nothing was read; throws the
+  // reader's error. Empty: a start that must save first is refused with "Failed to Save", and
+  // nothing is read back.
   std::function<void(const std::string& path)> saveMainMolecule;
-  std::function<bool(const std::string& path)> readIntoMainMolecule;
+  std::function<std::optional<fileio::MoleculeData>(const std::string& path)> readIntoMainMolecule;
 };
 QEStartHooks& qeStartHooks();
 

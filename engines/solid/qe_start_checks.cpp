@@ -78,10 +78,10 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
            "\"Continue\" or \"Select...\" for output directory.";
   }
   if (!attributes.CoversModelSpecies(MoleculeSpecies(molecule)) ||
-      TQEAttribute::PseudoFiles.size() != TQEAttribute::Elements.size()) {
+      attributes.PseudoFiles.size() != attributes.Elements.size()) {
     return "ERROR: Set attributes.";
   }
-  const auto& files = TQEAttribute::PseudoFiles;
+  const auto& files = attributes.PseudoFiles;
   if (std::find(files.begin(), files.end(), kUndefined) != files.end()) {
     return "ERROR: Set pseudo potentials.";
   }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fileio/engine_table.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/recent_files.h"
 #include "fileio/hooks.h"
@@ -41,13 +42,24 @@ std::map<std::type_index, OutputCommit>& outputCommits() {
   return commits;
 }
 
+KeywordTextsCommit& keywordTextsCommit() {
+  static KeywordTextsCommit commit;
+  return commit;
+}
+
 void storeSettings(const FileSettings& settings) {
   model::MoleculeStore& s = model::Store();
   if (settings.sdfRecordHeader) s.SdfRecordHeader = *settings.sdfRecordHeader;
   if (settings.partsContinuation) model::editHost().no_temp = std::to_string(*settings.partsContinuation);
+  for (const auto& [entry, label] : settings.elementTypeNames)
+    model::ElementEntries.typeName[entry] = label;
 }
 
 }  // namespace
+
+void setKeywordTextsCommit(KeywordTextsCommit commit) {
+  keywordTextsCommit() = std::move(commit);
+}
 
 void setOutputCommit(std::type_index type, OutputCommit commit) {
   outputCommits()[type] = std::move(commit);
@@ -64,6 +76,8 @@ void storeReadResult(const FormatReadResult& result) {
     outputCommit = &found->second;
   }
   const FileSettings& settings = result.settings;
+  if (settings.keywordTexts && !keywordTextsCommit())
+    throw std::logic_error("no commit is installed for an engine input's keyword texts");
   // A file of results alone leaves the molecule on show in place, stored again as a file read
   // stores one.
   MoleculeData m = settings.keepsShownMolecule ? moleculeFromStore() : result.molecule;
@@ -73,6 +87,7 @@ void storeReadResult(const FormatReadResult& result) {
   // the molecule before it has nothing to do with this one.
   if (m.multiplicity == 0) model::MolMultiplicity = lowestMultiplicity(electronCount(m, m.charge));
   storeSettings(settings);
+  if (settings.keywordTexts) keywordTextsCommit()(*settings.keywordTexts);
   if (result.commit) result.commit();
   if (outputCommit) (*outputCommit)(result.output);
   // The cube window reads the file itself once the molecule is in place.

@@ -22,10 +22,16 @@ namespace fileio {
 
 // Replaces the main molecule with the result's (storeMolecule), sets MolMultiplicity to the
 // lowest for its electrons when the file gives none, stores the settings, runs its commit and
-// its output's, and makes the Z-matrix from the coordinates (RegenerateZmatrix). Throws what
-// the result's checkShown throws, and std::logic_error for an output no commit is installed
-// for, both before the store is touched.
+// its output's, and makes the Z-matrix from the coordinates (RegenerateZmatrix); keyword texts
+// go to the commit setKeywordTextsCommit installed, before the result's own. Throws what the
+// result's checkShown throws, and std::logic_error for an output or keyword texts no commit is
+// installed for, both before the store is touched.
 void storeReadResult(const FormatReadResult& result);
+
+// What sets the main window's keyword texts from an engine input read (the window's start
+// installs it: registry::installOutputCommits).
+using KeywordTextsCommit = std::function<void(const KeywordTexts& texts)>;
+void setKeywordTextsCommit(KeywordTextsCommit commit);
 
 // What puts an engine output's record in the store (its results, the windows it opens).
 using OutputCommit = std::function<void(const std::any& record)>;

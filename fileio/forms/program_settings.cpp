@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "fileio/atomic_file.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/recent_files.h"
 #include "model/element_table.h"
@@ -73,18 +74,19 @@ void applySettings(const Settings& s, int part) {
   const int count = static_cast<int>(s.elements.size());
   for (int i = 0; i < count; ++i) {
     const ElementLine& e = s.elements[static_cast<std::size_t>(i)];
-    model::ElementSymbol[i] = e.symbol;
-    model::ElementTypeName[i] = e.type;
-    model::ElementRadius[i] = e.radius;
-    model::ElementMass[i] = e.mass;
-    model::ElementCovRadius[i] = e.covalentRadius;
-    model::ElementRGB[1][i] = e.colour.r;
-    model::ElementRGB[2][i] = e.colour.g;
-    model::ElementRGB[3][i] = e.colour.b;
+    model::ElementTableEntries& table = model::ElementEntries;
+    table.symbol[i] = e.symbol;
+    table.typeName[i] = e.type;
+    table.radius[i] = e.radius;
+    table.mass[i] = e.mass;
+    table.covRadius[i] = e.covalentRadius;
+    table.rgb[1][i] = e.colour.r;
+    table.rgb[2][i] = e.colour.g;
+    table.rgb[3][i] = e.colour.b;
   }
-  model::nelatoms = count;
+  model::ElementEntries.atomCount = count;
   // nel only grows here: entries in use beyond a shorter file's table stay in use.
-  if (model::nel < count) model::nel = count;
+  if (model::ElementEntries.count < count) model::ElementEntries.count = count;
   if (part == LoadElementTable) return;
   // An element table loaded on its own (a colour set) leaves the user's limits alone.
   ArchiveLimitMiB = s.archiveMiB;

@@ -7,6 +7,7 @@
 #include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/amber/tests/amber_fixtures.h"
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/animation/forms/form_animation.h"

@@ -8,8 +8,8 @@
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"
-#include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"
 

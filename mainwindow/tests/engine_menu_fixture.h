@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"

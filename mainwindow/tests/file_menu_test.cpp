@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/solid/forms/form_qe_keywords.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"

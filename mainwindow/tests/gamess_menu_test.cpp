@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/gamess/forms/gamess_input_door.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "fileio/animation_source.h"
 #include "mainwindow/current_file.h"

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/current_file.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/dpd/forms/form_dpd_cell_builder.h"
 #include "engines/md/lammps/forms/form_lammps_keywords.h"

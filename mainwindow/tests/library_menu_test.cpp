@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/edit_form_fixture.h"

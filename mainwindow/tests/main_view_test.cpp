@@ -7,6 +7,7 @@
 
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/current_file.h"
@@ -160,7 +161,7 @@ TEST_F(MainViewTest, ModelItemsAndRadioButtonsKeepOneModel) {
 TEST_F(MainViewTest, ColourSetKeepsTheUsersRadiiAndBecomesTheDefaultFile) {
   copySet("atoms_gview.xjx");
   TFormMain& form = start();
-  model::ElementRadius[6] = 2.5;
+  model::ElementEntries.radius[6] = 2.5;
   form.item("Gaussview").Click();
   EXPECT_EQ(model::ElementRadius[6], 2.5);
   EXPECT_EQ(program.read("atoms.xjx"), program.read("atoms_gview.xjx"));

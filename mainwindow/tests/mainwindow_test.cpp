@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/recent_files.h"
 #include "fileio/hooks.h"
@@ -656,16 +658,30 @@ TEST_F(ShellTest, JapaneseLocaleSwitchesTheCaptions) {
   model::Language = "EN";
 }
 
+// The start reads the element file and then gives the bead pseudo-elements their entries, so
+// that a bead file opened at once reads back as beads in their colours.
+TEST_F(ShellTest, TheStartGivesTheBeadsTheirEntries) {
+  start();
+  EXPECT_EQ(model::ElementSymbol[201], "CGA");
+  EXPECT_EQ(model::ElementSymbol[206], "CGF");
+  EXPECT_EQ(model::ElementIndexOf("cgc"), 203);
+  EXPECT_EQ(model::ElementRGB[1][201], 255);
+  EXPECT_EQ(model::ElementRGB[2][201], 0);
+  EXPECT_EQ(model::ElementRGB[3][206], 0);
+  EXPECT_EQ(model::ElementRGB[2][206], 255);
+  EXPECT_EQ(model::ElementRadius[230], 1.4);
+}
+
 TEST_F(ShellTest, DuplicateElementSymbolsAreReported) {
   auto& form = start();
   const std::string keep = model::ElementSymbol[17];
-  model::ElementSymbol[17] = "cl";
-  model::ElementSymbol[50] = "CL";
+  model::ElementEntries.symbol[17] = "cl";
+  model::ElementEntries.symbol[50] = "CL";
   const std::string keep50 = "Sn";
   dialogs.answerMessage(ui::mrOk);
   form.CheckDuplicateElements();
-  model::ElementSymbol[17] = keep;
-  model::ElementSymbol[50] = keep50;
+  model::ElementEntries.symbol[17] = keep;
+  model::ElementEntries.symbol[50] = keep50;
   ASSERT_EQ(dialogs.messages().size(), 1u);
   EXPECT_EQ(dialogs.messages()[0], "CL\nalready defined");
 }

@@ -10,7 +10,7 @@
 #include "mdtools/forms/form_issue_cygwin_command.h"
 #include "mdtools/forms/form_vuziveve_ro.h"
 #include "mdtools/forms/form_rdock.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
 #include "ui/headless_event_loop.h"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_paths_in_use.h"

@@ -9,6 +9,8 @@
 
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "engines/qm/mopac/mopac_run.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"

@@ -7,9 +7,10 @@
 #include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/install.h"
 #include "mainwindow/startup.h"
-#include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "model/store_cell.h"
 #include "platform/instance_lock.h"
 #include "ui/tests/form_fixture.h"
 

@@ -10,6 +10,7 @@
 #include "analysis/spectra/forms/form_uvvis.h"
 #include "analysis/spectra/tests/mosf_table.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/forms/gamess_listing_import.h"
 #include "engines/qm/hooks.h"
 #include "fileio/central_io.h"

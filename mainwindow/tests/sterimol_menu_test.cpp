@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/sterimol/forms/form_sterimol_param.h"
+#include "fileio/forms/process_tables.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
@@ -26,7 +27,7 @@ TEST_F(SterimolMenuTest, TheSelectedAtomsBondGivesTheGroup) {
   model::AllocAtomArrays();
   model::AllocBondArrays();
   model::ResetViewFrame();
-  model::ElementRadius[17] = 1.75;
+  model::ElementEntries.radius[17] = 1.75;
   const int c = model::addAtom("C", 6, 0, 0, 0);
   const int cl = model::addAtom("Cl", 17, 0, 1.77, 0);
   model::addBond(c, cl, 1);

@@ -5,9 +5,10 @@
 #include "engines/md/cell/md_cell.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
-#include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 #include "model/store_geometry.h"
+#include "model/store_main_molecule.h"
 #include "model/view_frame.h"
 
 namespace mdtools {
@@ -80,12 +81,11 @@ void SetBackCellModel(const TCellModel& cell) {
   model::ClearCharges();
   model::EnsureAtomCapacity(cell.nAtom);
   model::MDCellSet = cell.cell_exist;
-  if (cell.cell_exist) {
-    model::MDCellOrigin = toArray(cell.v_org);
-    model::MDCellVectors = {toArray(cell.v_a), toArray(cell.v_b), toArray(cell.v_c)};
-    model::MDCellPeriodic = cell.cell_bc;
-    md::TMD::MakeCell();
-  }
+  if (cell.cell_exist)
+    model::storeCell({true,
+                      toArray(cell.v_org),
+                      {toArray(cell.v_a), toArray(cell.v_b), toArray(cell.v_c)},
+                      cell.cell_bc});
   model::MoleculeStore& s = model::Store();
   s.AtomCount = cell.nAtom;
   for (int i = 1; i <= cell.nAtom; ++i) {

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "fileio/molecule_data.h"
 #include "model/field_checks.h"
-#include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/store_cell.h"
+#include "model/store_main_molecule.h"
 #include "model/view_frame.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
@@ -160,7 +162,7 @@ void TFormCreateExpandBox::FormShow() {
   enableExpand(cell);
   CheckBoxShift->SetEnabled(cell);
   CheckBoxManual->SetEnabled(cell);
-  const CellBox box = currentCellBox();
+  const CellBox box = cellBoxOf(model::cellFromStore());
   // Vacuum can go only along an axis no tilt leans into.
   for (int k = 0; k < 3; ++k) radio(k)->SetEnabled(cell && axisWithoutTilt(box, k));
   if (cell)
@@ -172,7 +174,7 @@ void TFormCreateExpandBox::FormShow() {
       }
   CheckBoxManual->SetChecked(false);
   // A cell that is no axis-aligned box with tilts cannot be shown in these edits.
-  if (!cell || !md::TMD::IsTiltCell()) {
+  if (!cell || !md::TMD::IsTiltCell(md::mainCell())) {
     for (ui::Edit* edit :
          {EditXlo, EditYlo, EditZlo, EditXhi, EditYhi, EditZhi, EditXY, EditXZ, EditYZ})
       edit->SetText("N/A");
@@ -209,7 +211,7 @@ void TFormCreateExpandBox::ButtonExpandClick() {
     return;
   }
   const double width = model::StrToFloatDotDef(EditExpand->Text(), 0);
-  CellBox box = currentCellBox();
+  CellBox box = cellBoxOf(model::cellFromStore());
   for (int k = 0; k < 3; ++k)
     if (radio(k)->Checked()) {
       box = expandedCellBox(box, k, width, CheckBoxShift->Checked());
@@ -274,7 +276,7 @@ void TFormCreateExpandBox::ButtonApplyClick() {
   model::CalcViewAngles();
   model::UnrotateMolecule();
   model::ShiftToAtom1Anchor(1);
-  applyCellBox(box);
+  model::storeCell(cellOfBox(box));
   model::ShiftToAtom1Anchor(2);
   model::RotateMoleculeToView(1);
   model::Store().MoleculeChanged = 1;

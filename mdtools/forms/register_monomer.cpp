@@ -9,10 +9,10 @@
 #include "fileio/settings_file.h"
 #include "mdtools/monomer_registration.h"
 #include "model/hooks.h"
-#include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/store_cell.h"
 #include "model/store_molecules.h"
 
 namespace mdtools {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fileio/forms/process_tables.h"
 #include "mdtools/polymer_jobs.h"
 #include "model/element_table.h"
 
@@ -16,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A small element table of the types the tools write.
     const char* symbols[] = {"X", "H", "He", "Li", "Be", "B", "C", "N", "O", "F", "Ne",
                              "Na", "Mg", "Al", "Si", "P", "S", "Cl"};
-    model::nel = 0;
+    model::ElementEntries.count = 0;
     for (const char* symbol : symbols) {
-      model::ElementSymbol[model::nel] = symbol;
-      model::ElementMass[model::nel] = model::nel * 2.0;
-      ++model::nel;
+      model::ElementEntries.symbol[model::ElementEntries.count] = symbol;
+      model::ElementEntries.mass[model::ElementEntries.count] = model::ElementEntries.count * 2.0;
+      ++model::ElementEntries.count;
     }
     return std::filesystem::temp_directory_path().string() + "/mol2_molar_mass_fuzz_" +
            std::to_string(getpid()) + ".mol2";

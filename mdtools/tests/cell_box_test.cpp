@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 
 namespace mdtools {
 namespace {
@@ -16,19 +16,21 @@ TEST(CellBoxTest, TheBoxAndTheCellVectorsMapBothWays) {
   box.xy = 1.5;
   box.xz = -0.5;
   box.yz = 2;
-  applyCellBox(box);
-  EXPECT_TRUE(model::MDCellSet);
-  EXPECT_EQ(model::MDCellVectors[0], (std::array<double, 3>{10, 0, 0}));
-  EXPECT_EQ(model::MDCellVectors[1], (std::array<double, 3>{1.5, 12, 0}));
-  EXPECT_EQ(model::MDCellVectors[2], (std::array<double, 3>{-0.5, 2, 20}));
-  EXPECT_EQ(model::MDCellPeriodic, (std::array<std::string, 3>{"p", "p", "p"}));
-  const CellBox back = currentCellBox();
+  // Built here, with no cell stored: the box and the cell are values both ways.
+  const fileio::MoleculeCell cell = cellOfBox(box);
+  EXPECT_TRUE(cell.set);
+  EXPECT_EQ(cell.origin, box.lo);
+  EXPECT_EQ(cell.vectors[0], (std::array<double, 3>{10, 0, 0}));
+  EXPECT_EQ(cell.vectors[1], (std::array<double, 3>{1.5, 12, 0}));
+  EXPECT_EQ(cell.vectors[2], (std::array<double, 3>{-0.5, 2, 20}));
+  EXPECT_EQ(cell.periodic, (std::array<std::string, 3>{"p", "p", "p"}));
+  EXPECT_FALSE(model::MDCellSet);
+  const CellBox back = cellBoxOf(cell);
   EXPECT_EQ(back.lo, box.lo);
   EXPECT_EQ(back.hi, box.hi);
   EXPECT_EQ(back.xy, 1.5);
   EXPECT_EQ(back.xz, -0.5);
   EXPECT_EQ(back.yz, 2);
-  model::MDCellSet = false;
 }
 
 TEST(CellBoxTest, AnAxisGrowsOnlyWhenNoTiltInvolvesIt) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -13,11 +14,11 @@
 
 int main() {
   using namespace model;
-  nel = 113;
-  ElementCovRadius[1] = 0.31;
-  ElementCovRadius[6] = 0.76;
-  ElementMass[1] = 1.008;
-  ElementMass[6] = 12.011;
+  ElementEntries.count = 113;
+  ElementEntries.covRadius[1] = 0.31;
+  ElementEntries.covRadius[6] = 0.76;
+  ElementEntries.mass[1] = 1.008;
+  ElementEntries.mass[6] = 12.011;
   Store().UndoEnabled = false;
   AllocAtomArrays();
   AllocBondArrays();

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <random>
 
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/store_bonds.h"
@@ -38,9 +39,9 @@ void fillWaterBox(int waters) {
 int main() {
   using namespace model;
   // No element table is read: its size and the two radii the bonds need are enough.
-  nel = 113;
-  ElementCovRadius[1] = 0.31;
-  ElementCovRadius[8] = 0.66;
+  ElementEntries.count = 113;
+  ElementEntries.covRadius[1] = 0.31;
+  ElementEntries.covRadius[8] = 0.66;
   double previousAtoms = 0.0, previousSeconds = 0.0, firstAtoms = 0.0, firstSeconds = 0.0;
   int failures = 0;
   std::cout << "atoms  bonds  ms  ns/atom  exponent\n";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
+#include "fileio/forms/process_tables.h"
 #include "model/atom_param.h"
 #include "model/element_symbols.h"
 #include "model/element_table.h"
@@ -95,15 +98,15 @@ class ElementTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_saved = {ElementSymbol, nel};
-    ElementSymbol.fill("");
+    ElementEntries.symbol.fill("");
     const char* symbols[] = {"Bq", "H",  "He", "Li", "Be", "B",  "C", "N", "O",
                              "F",  "Ne", "Na", "Mg", "Al", "Si", "P", "S", "Cl"};
-    nel = 0;
-    for (const char* s : symbols) ElementSymbol[nel++] = s;
+    ElementEntries.count = 0;
+    for (const char* s : symbols) ElementEntries.symbol[ElementEntries.count++] = s;
   }
   void TearDown() override {
-    ElementSymbol = m_saved.first;
-    nel = m_saved.second;
+    ElementEntries.symbol = m_saved.first;
+    ElementEntries.count = m_saved.second;
   }
   std::pair<ElementTexts, int> m_saved;
 };
@@ -112,7 +115,7 @@ TEST_F(ElementTableTest, LookupsAndNormalisation) {
   EXPECT_EQ(ElementIndexOf("cl"), 17);
   EXPECT_EQ(ElementIndexOf("CL"), 17);
   EXPECT_EQ(ElementIndexOf("Fe"), -1);
-  ElementSymbol[250] = "CGA";  // beyond nel: not searched
+  ElementEntries.symbol[250] = "CGA";  // beyond nel: not searched
   EXPECT_EQ(ElementIndexOf("CGA"), -1);
   EXPECT_EQ(NormalizeElementSymbol("cl12"), "Cl");
   EXPECT_EQ(NormalizeElementSymbol(" O1' "), "O");
@@ -121,18 +124,57 @@ TEST_F(ElementTableTest, LookupsAndNormalisation) {
 }
 
 TEST_F(ElementTableTest, DummyEntriesAndFormulae) {
-  nel = 113;
+  ElementEntries.count = 113;
   EXPECT_FALSE(IsDummyElement(108));
   EXPECT_TRUE(IsDummyElement(109));
   EXPECT_TRUE(IsDummyElement(112));
   EXPECT_FALSE(IsDummyElement(113));
-  nel = 18;
+  ElementEntries.count = 18;
   EXPECT_EQ(GetMolFormulaOfList({"O", "h", "H"}), "H2O");
   EXPECT_EQ(GetMolFormulaOfList({"C", "Cl", "Cl", "Cl", "H"}), "HCCl3");
   EXPECT_EQ(GetMolFormulaOfList({"C", "Qq"}), "C(unknown)");
   EXPECT_EQ(GetPartialMolFormula({6, 6, 150, 1, 201}, 3), "HC2(unknown)");
   EXPECT_EQ(GetPartialMolFormula({6}, 5), "C");
   EXPECT_EQ(GetMolFormulaOfList({}), "");
+}
+
+template <typename T>
+constexpr bool kReadOnlyView = std::is_reference_v<T>&& std::is_const_v<std::remove_reference_t<T>>;
+
+// Headless code sees the element table and the number format only through views it cannot
+// write, and sees at once what the window side writes into them.
+TEST(ElementTableViewsTest, HeadlessCodeReadsWhatTheWindowSideWrites) {
+  static_assert(
+      kReadOnlyView<decltype((ElementSymbol))> && kReadOnlyView<decltype((ElementTypeName))> &&
+      kReadOnlyView<decltype((ElementMass))> && kReadOnlyView<decltype((ElementRadius))> &&
+      kReadOnlyView<decltype((ElementCovRadius))> && kReadOnlyView<decltype((ElementRGB))> &&
+      kReadOnlyView<decltype((nel))> && kReadOnlyView<decltype((nelatoms))> &&
+      kReadOnlyView<decltype((DecimalSeparator))> && kReadOnlyView<decltype((ThousandSeparator))>);
+  const ElementTableEntries savedTable = ElementEntries;
+  const NumberFormat savedFormat = ProgramNumberFormat;
+  ElementEntries.symbol[7] = "Nq";
+  ElementEntries.typeName[7] = "N.ar";
+  ElementEntries.mass[7] = 14.5;
+  ElementEntries.radius[7] = 1.55;
+  ElementEntries.covRadius[7] = 0.71;
+  ElementEntries.rgb[2][7] = 42;
+  ElementEntries.count = 9;
+  ElementEntries.atomCount = 8;
+  ProgramNumberFormat = {',', '.'};
+  EXPECT_EQ(ElementSymbol[7], "Nq");
+  EXPECT_EQ(ElementTypeName[7], "N.ar");
+  EXPECT_EQ(ElementMass[7], 14.5);
+  EXPECT_EQ(ElementRadius[7], 1.55);
+  EXPECT_EQ(ElementCovRadius[7], 0.71);
+  EXPECT_EQ(ElementRGB[2][7], 42);
+  EXPECT_EQ(nel, 9);
+  EXPECT_EQ(nelatoms, 8);
+  EXPECT_EQ(ElementIndexOf("nq"), 7);
+  EXPECT_EQ(FloatToStr(1.5), "1,5");
+  EXPECT_EQ(FormatFloat("#,##0.0", 1234.5), "1.234,5");
+  ElementEntries = savedTable;
+  ProgramNumberFormat = savedFormat;
+  EXPECT_EQ(FloatToStr(1.5), "1.5");
 }
 
 }  // namespace

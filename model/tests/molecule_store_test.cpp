@@ -1,3 +1,4 @@
+#include "fileio/forms/process_tables.h"
 #include "model/molecule_store.h"
 
 #include <gtest/gtest.h>
@@ -312,7 +313,7 @@ TEST_F(MoleculeStoreTest, BondOrdersFromTheElementPairs) {
   // Acetonitrile's C-C and C#N, a carbonyl C=O, and a nitro group drawn with single bonds,
   // whose nitrogen already has the three bonds of its valence: short as they are, its N-O
   // bonds stay single rather than make a five-valent nitrogen.
-  ElementSymbol[7] = "N";
+  ElementEntries.symbol[7] = "N";
   const int c1 = addAtom("C", 6, 0, 0, 0), c2 = addAtom("C", 6, 1.46, 0, 0),
             n = addAtom("N", 7, 2.62, 0, 0);
   const int c3 = addAtom("C", 6, 0, 5, 0), o = addAtom("O", 8, 1.21, 5, 0);

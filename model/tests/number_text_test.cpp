@@ -1,3 +1,4 @@
+#include "fileio/forms/process_tables.h"
 #include "model/number_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "fileio/forms/process_tables.h"
 #include "model/store_editing.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ class StoreEditingTest : public testing::StoreWithUndoTest {
  protected:
   void SetUp() override {
     StoreWithUndoTest::SetUp();
-    ElementCovRadius[16] = 1.05;
+    ElementEntries.covRadius[16] = 1.05;
   }
 };
 
@@ -126,8 +127,8 @@ TEST_F(StoreEditingTest, BondsByResidueAndDisulphides) {
 // water keeps its two bonds and the chain the bond that joins its residues.
 TEST_F(StoreEditingTest, LoneResiduesStayUnbondedInDistanceBonds) {
   MoleculeStore& s = Store();
-  ElementSymbol[11] = "Na";
-  ElementCovRadius[11] = 1.54;
+  ElementEntries.symbol[11] = "Na";
+  ElementEntries.covRadius[11] = 1.54;
   const struct {
     const char* symbol;
     int element;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -18,7 +19,7 @@ class StoreTest : public ::testing::Test {
     AllocAtomArrays();
     AllocBondArrays();
     m_savedNel = nel;
-    nel = 113;
+    ElementEntries.count = 113;
     const struct {
       int index;
       const char* symbol;
@@ -30,16 +31,16 @@ class StoreTest : public ::testing::Test {
                     {8, "O", 15.999, 0.66},
                     {17, "Cl", 35.453, 1.02}};
     for (const auto& e : elements) {
-      ElementSymbol[e.index] = e.symbol;
-      ElementMass[e.index] = e.mass;
-      ElementCovRadius[e.index] = e.covalent;
+      ElementEntries.symbol[e.index] = e.symbol;
+      ElementEntries.mass[e.index] = e.mass;
+      ElementEntries.covRadius[e.index] = e.covalent;
     }
     BondFactor = 1.15;
     SuspendUpdates = 0;
   }
   void TearDown() override {
     ResetStore();
-    nel = m_savedNel;
+    ElementEntries.count = m_savedNel;
   }
   int m_savedNel = 0;
 };

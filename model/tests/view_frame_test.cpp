@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/store_geometry.h"
 #include "store_fixture.h"
 

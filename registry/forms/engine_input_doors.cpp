@@ -6,9 +6,10 @@
 
 #include "engines/qm/cndos/forms/cndos_input_door.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/gamess/forms/gamess_input_door.h"
-#include "engines/qm/gaussian/gaussian_run.h"
+#include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 #include "fileio/central_io.h"
 #include "fileio/format_registry.h"
 #include "model/number_text.h"

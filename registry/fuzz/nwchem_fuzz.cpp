@@ -41,9 +41,8 @@ void run(const registry::fuzz::Input& input) {
       // The deck is built from the keywords the input's record carries; its molecule stays a
       // record, as a reader gives it.
       const fileio::FormatReadResult read = qm::nwchem::nwchemInputResult(input.text());
-      if (read.commit) read.commit();
       qm::nwchem::NWChemSetup d;
-      qm::nwchem::Setup(qm::KeywordText, d);
+      qm::nwchem::Setup(read.settings.keywordTexts->keywords, d);
       (void)qm::nwchem::buildNWChemDeck(d);
       break;
     }

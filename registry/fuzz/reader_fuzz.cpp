@@ -21,6 +21,7 @@
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/read_input.h"
+#include "registry/forms/output_commits.h"
 #include "registry/fuzz/fuzz_setup.h"
 
 namespace {
@@ -67,6 +68,10 @@ void readFrames() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   registry::fuzz::setUpOnce(QV_ELEMENT_FILE);
+  // The read goes all the way into the store, as File > Open's does: the engine inputs' keyword
+  // texts and the outputs' records through the window's commits.
+  static const bool commits = (registry::installOutputCommits(), true);
+  (void)commits;
   const bool settings = std::string(QV_FUZZ_EXTENSION) == "xjx";
   if (!settings && !QV_FUZZ_FRAMES) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -4,18 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engines/qm/cndos/cndos_run.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/gamess/gamess_run.h"
+#include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/mopac/mopac_run.h"
+#include "engines/qm/nwchem/nwchem_run.h"
+#include "engines/qm/run_pattern.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/process_globals.h"
+#include "model/program_paths.h"
 #include "model/tests/thrown_by.h"
 #include "registry/engine_input_writers.h"
 #include "registry/forms/output_commits.h"
@@ -231,6 +241,146 @@ TEST_F(EngineInputHeadTest, AnEngineInputRowWithoutTheWindowsWriterIsRefused) {
     fileio::saveMolecule(path);
     EXPECT_TRUE(fs::exists(path));
   }
+}
+
+// An engine input read gives its keyword texts in its record and sets none of the window's:
+// the window's one commit sets them, so the memos after File > Open show what the record holds.
+TEST_F(EngineInputHeadTest, EveryEngineInputReadHandsItsKeywordTextsToTheWindowsCommit) {
+  const fileio::MoleculeData water = builtWater();
+  int read = 0;
+  for (const fileio::FormatRow* row : engineRows()) {
+    const EngineInputWriter* write = engineInputWriter(row->id);
+    if (!write || !row->read) continue;
+    SCOPED_TRACE(row->id);
+    const std::string head =
+        kEngineHeads.count(row->engine) ? kEngineHeads.at(row->engine) : "MOSF keywords\r\n";
+    const std::string path = m_dir.file("in." + row->extensions.front());
+    (*write)({.molecule = water,
+              .settings = {.head = head, .tail = "", .cartesian = true, .zmatrix = {}}},
+             path);
+    qm::KeywordText = "the window's keyword text";
+    qm::TailText = "the window's tail";
+    const fileio::FormatReadResult record = row->read(path);
+    EXPECT_EQ(qm::KeywordText, "the window's keyword text");
+    EXPECT_EQ(qm::TailText, "the window's tail");
+    EXPECT_FALSE(static_cast<bool>(record.commit));
+    ASSERT_TRUE(record.settings.keywordTexts.has_value());
+    const fileio::KeywordTexts texts = *record.settings.keywordTexts;
+    if (kEngineHeads.count(row->engine)) {
+      EXPECT_TRUE(qm::isEngineHead(row->engine, texts.keywords)) << texts.keywords;
+    }
+    fileio::storeReadResult(record);
+    EXPECT_EQ(qm::KeywordText, texts.keywords);
+    EXPECT_EQ(qm::TailText, texts.tail.value_or("the window's tail"));
+    ++read;
+  }
+  EXPECT_GE(read, 6);
+}
+
+// Each engine's run decides on the keyword text its host hands it, whatever the window's
+// holds: in a batch mode another engine's text is refused before anything is asked and the
+// engine's own goes on (to the input, missing here); at the window another engine's text opens
+// the keyword dialog, and the run goes on with the text the dialog leaves.
+TEST_F(EngineInputHeadTest, EachEnginesRunDecidesOnTheKeywordTextItIsHanded) {
+  fs::create_directories(m_dir.path() / "bin");
+  const std::string program = m_dir.write("bin/engine", "#!/bin/sh\n");
+  struct Ran {
+    std::string failure;
+    qm::RunOutcome outcome;
+  };
+  using Start = std::function<Ran(const std::string&, const qm::RunHost&, const qm::KeywordDialog&)>;
+  const std::map<std::string, Start> starts = {
+      {"mopac",
+       [&](const std::string& input, const qm::RunHost& host, const qm::KeywordDialog& dialog) {
+         qm::mopac::MopacRunHost h;
+         h.run = host;
+         h.keywordDialog = dialog;
+         const qm::mopac::MopacRunResult r = qm::mopac::StartMopac(input, program, h);
+         return Ran{r.refusal, r.outcome};
+       }},
+      {"cndos",
+       [](const std::string& input, const qm::RunHost& host, const qm::KeywordDialog& dialog) {
+         qm::cndos::CndosRunHost h;
+         h.run = host;
+         h.keywordDialog = dialog;
+         const qm::cndos::CndosRunResult r = qm::cndos::StartCNDOS(input, h);
+         return Ran{r.failure, r.outcome};
+       }},
+      {"gaussian",
+       [](const std::string& input, const qm::RunHost& host, const qm::KeywordDialog& dialog) {
+         const qm::RunStart r = qm::gaussian::StartGaussian(input, host, dialog);
+         return Ran{r.failure, r.outcome};
+       }},
+      {"nwchem",
+       [](const std::string& input, const qm::RunHost& host, const qm::KeywordDialog& dialog) {
+         const qm::RunStart r = qm::nwchem::StartNWChem(input, host, dialog);
+         return Ran{r.failure, r.outcome};
+       }},
+      {"gamess",
+       [&](const std::string& input, const qm::RunHost& host, const qm::KeywordDialog& dialog) {
+         const qm::RunStart r = qm::gamess::StartGamess(input, program, {}, host, dialog);
+         return Ran{r.failure, r.outcome};
+       }},
+  };
+  int engines = 0;
+  for (const fileio::EngineRow& engine : fileio::Engines().rows()) {
+    // The engines with a head of their own that the window or a batch mode starts.
+    if (!kEngineHeads.count(engine.id) || (engine.startItems.empty() && engine.batchWords.empty()))
+      continue;
+    SCOPED_TRACE(engine.id);
+    ASSERT_TRUE(starts.count(engine.id)) << "an engine that is started without its run here";
+    ++engines;
+    const Start& start = starts.at(engine.id);
+    const std::string own = kEngineHeads.at(engine.id);
+    const std::string other = kEngineHeads.at(engine.id == "mopac" ? "gaussian" : "mopac");
+    std::string extension = engine.runExtension;
+    for (const fileio::FormatRow* row : engineRows())
+      if (extension.empty() && row->engine == engine.id) extension = row->extensions.front();
+    const std::string input = m_dir.file("nowhere/w." + extension);
+    int dialogs = 0;
+    std::string leaves;
+    const qm::KeywordDialog dialog = [&] {
+      ++dialogs;
+      return qm::KeywordDialogResult{"", leaves};
+    };
+    qm::RunHost host;
+    host.programPaths.GaussianPath = program;
+    host.programPaths.NWChemPath = program;
+    host.batchMode = true;
+    host.keywordText = other;
+    qm::KeywordText = own;
+    const Ran refused = start(input, host, dialog);
+    EXPECT_NE(refused.failure.find("the keyword line reads as "), std::string::npos)
+        << refused.failure;
+    host.keywordText = own;
+    qm::KeywordText = other;
+    const Ran own_ = start(input, host, dialog);
+    EXPECT_EQ(own_.failure.find("keyword"), std::string::npos) << own_.failure;
+    EXPECT_NE(own_.outcome, qm::RunOutcome::NothingToStart);
+    EXPECT_EQ(dialogs, 0);
+    host.batchMode = false;
+    host.keywordText = other;
+    qm::KeywordText = own;
+    leaves = other;
+    EXPECT_EQ(start(input, host, dialog).outcome, qm::RunOutcome::NothingToStart);
+    leaves = own;
+    qm::KeywordText = other;
+    const Ran set = start(input, host, dialog);
+    EXPECT_NE(set.outcome, qm::RunOutcome::NothingToStart) << set.failure;
+    EXPECT_EQ(dialogs, 2);
+  }
+  EXPECT_GE(engines, 5);
+  // Gaussian's processor count and checkpoint come from the Link 0 lines of the text handed in,
+  // and go back to the window with the run's result.
+  qm::KeywordText.clear();
+  qm::RunHost host;
+  host.programPaths.GaussianPath = program;
+  host.keywordText = "%nproc=4\r\n%chk=w\r\n" + kEngineHeads.at("gaussian");
+  const qm::gaussian::GaussianRunStart gaussian =
+      qm::gaussian::StartGaussian(m_dir.file("nowhere/w.gjf"), host, {}, "last.chk");
+  ASSERT_TRUE(gaussian.link0.has_value());
+  EXPECT_EQ(gaussian.link0->nproc, 4);
+  EXPECT_EQ(gaussian.link0->checkpoint, "w.chk");
 }
 
 }  // namespace

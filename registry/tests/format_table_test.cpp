@@ -3,8 +3,17 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
+#include "model/md_cell.h"
+#include "model/store_cell.h"
+#include "model/molecule_store.h"
+#include "model/store_geometry.h"
+#include "model/tests/store_fixture.h"
+#include "model/tests/temp_dir.h"
 #include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 
@@ -149,6 +158,78 @@ TEST(FormatTableTest, BuildsTheDialogFiltersFromTheRows) {
   // Formats without a writer are not offered.
   EXPECT_EQ(save.find("CIF"), std::string::npos);
   EXPECT_EQ(save.find("parts"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace registry
+
+namespace registry {
+namespace {
+
+// Every coordinate the main molecule shows, and the cell drawn with it, compared to the bit.
+std::vector<double> shownCoordinates() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<double> all;
+  for (int i = 1; i <= s.AtomCount; ++i)
+    all.insert(all.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
+  for (int i = 0; i < 4; ++i)
+    all.insert(all.end(), {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i]});
+  for (const auto& plane : model::CellCorner)
+    for (const auto& row : plane)
+      for (const model::TVector3& corner : row)
+        all.insert(all.end(), {corner.x, corner.y, corner.z});
+  return all;
+}
+
+class RefusedSaveAsTest : public model::testing::StoreTest {
+ protected:
+  void TearDown() override {
+    model::MDCellSet = false;
+    StoreTest::TearDown();
+  }
+};
+
+// Save As into a folder that is not there is refused by every row's writer of the main
+// molecule, whatever it does to the molecule for the file's sake before it writes (the frame
+// the file is in, the molecules numbered): the molecule shown, turned in the view and in a
+// periodic cell, keeps every coordinate to the bit.
+TEST_F(RefusedSaveAsTest, ARefusedSaveAsLeavesEveryCoordinateAsItWas) {
+  registry::installRegistry();
+  registry::installOutputCommits();
+  for (double x : {0.0, 3.1}) {
+    const int o = model::addAtom("O", 8, x, 0.25, 0.5);
+    model::addBond(o, model::addAtom("H", 1, x + 0.757, 0.836, 0.5), 1);
+    model::addBond(o, model::addAtom("H", 1, x - 0.757, 0.836, 0.5), 1);
+  }
+  model::addAtom("Cl", 17, 7.5, 1, 1);
+  model::MDCellSet = true;
+  model::MDCellOrigin = {-2.5, -3.0, -4.5};
+  model::MDCellVectors = {{{12.5, 0, 0}, {0, 11.25, 0}, {0, 0, 10.125}}};
+  model::MDCellPeriodic = {"p", "p", "p"};
+  model::MakeCellCorners();
+  model::MoleculeStore& s = model::Store();
+  s.Atom1AnchorX = s.AtomX[1] + 0.3;
+  s.Atom1AnchorY = s.AtomY[1];
+  s.Atom1AnchorZ = s.AtomZ[1];
+  // The view turned as the user turns it.
+  model::RotateAtoms(23.7, -41.3, 67.9);
+  std::vector<double> before = shownCoordinates();
+  const model::testing::TempDir dir;
+  int refused = 0;
+  for (const fileio::FormatRow& row : fileio::Formats().rows()) {
+    if (!row.write) continue;
+    for (const std::string& extension : row.extensions) {
+      SCOPED_TRACE(row.id + " ." + extension);
+      EXPECT_THROW(fileio::saveMolecule(dir.file("missing/saved." + extension)), std::exception);
+      // Each row is judged on its own: one that changed the molecule does not fail the rest.
+      if (const std::vector<double> now = shownCoordinates(); now != before) {
+        ADD_FAILURE() << "the refused Save As changed the molecule's coordinates";
+        before = now;
+      }
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 10);
 }
 
 }  // namespace

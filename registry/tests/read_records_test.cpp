@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "fileio/central_io.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/molecule_data.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/edit_host.h"
@@ -197,8 +199,8 @@ TEST_F(ReadRecordsTest, RowsWithAValueWriterWriteTheMoleculeGivenAsTheMainMolecu
   // Ferrunel's files name their species by the element table's type labels, so the water's
   // elements get theirs, as a table that labels them has.
   const model::ElementTexts labels = model::ElementTypeName;
-  model::ElementTypeName[1] = "H";
-  model::ElementTypeName[8] = "O";
+  model::ElementEntries.typeName[1] = "H";
+  model::ElementEntries.typeName[8] = "O";
   int rows = 0;
   for (const fileio::FormatRow& row : fileio::Formats().rows()) {
     if (!row.writeMolecule) continue;
@@ -219,7 +221,7 @@ TEST_F(ReadRecordsTest, RowsWithAValueWriterWriteTheMoleculeGivenAsTheMainMolecu
     for (std::size_t i = 0; i < back.atoms.size(); ++i)
       EXPECT_EQ(back.atoms[i].element, water.atoms[i].element);
   }
-  model::ElementTypeName = labels;
+  model::ElementEntries.typeName = labels;
   EXPECT_GE(rows, 3);
 }
 

@@ -12,6 +12,7 @@
 #include "engines/md/lammps/forms/lammps_start_window.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
+#include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe.h"
@@ -30,6 +31,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/store_symbols.h"
@@ -267,7 +269,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   std::string data;
   if (keywords.IsSpecifyData()) {
     data = keywords.GetDataFile();
-  } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
+  } else if (model::MDCellSet && md::TMD::IsTiltCell(md::mainCell())) {
     try {
       // Writing the data file queues nothing, so the job manager's switch plays no part.
       data = lammps::WriteDataFile(keywords, file().path, md::runContextFromWindow(false),
@@ -316,13 +318,14 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
     adoptFile(f.folder + "/" + model::GetBaseName(f.path) + ".pwin");
     model::Store().MoleculeChanged = 1;
   }
-  if (const auto dir =
-          solid::TQE::SetOutputDir(file().path, solid::qeKeywords().SavedCtrl, ui::ShowMessage);
-      !dir) {
+  auto& keywords = solid::qeKeywords();
+  const auto dir = solid::TQE::SetOutputDir(file().path, keywords.SavedCtrl, ui::ShowMessage);
+  // The save below writes into the folder "Continue" found.
+  if (dir.continueOutDir) keywords.ContinueOutDir = *dir.continueOutDir;
+  if (!dir) {
     if (!dir.failure.empty()) ui::ShowMessage(dir.failure);
     return false;
   }
-  auto& keywords = solid::qeKeywords();
   keywords.bSaveForRemote = true;
   const bool saved = ShowSaveFile_C && ShowSaveFile_C();
   keywords.bSaveForRemote = false;

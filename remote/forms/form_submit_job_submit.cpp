@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"

@@ -22,6 +22,7 @@
 #include "analysis/orbitals/molecule_vrml.h"
 #include "analysis/orbitals/punch_cubes.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/plot_files.h"
 #include "fileio/atomic_file.h"
 #include "fileio/engine_table.h"

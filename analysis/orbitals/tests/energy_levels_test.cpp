@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "fileio/forms/process_tables.h"
 #include "model/number_text.h"
 #include "model/tests/temp_dir.h"
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "fileio/forms/process_tables.h"
 #include "fileio/settings_file.h"
 #include "model/element_table.h"
 #include "model/tests/temp_dir.h"
@@ -144,13 +145,13 @@ TEST(OstrunParametersTest, WritesAllLinesInTheirFormats) {
 }
 
 TEST(OstrunParametersTest, WritesTheElementColumnsOstrunReads) {
-  model::nel = 3;
-  model::ElementSymbol[1] = "H";
-  model::ElementRadius[1] = 1.2;
-  model::ElementRGB[1][1] = 255;
-  model::ElementRGB[2][1] = 13;
-  model::ElementRGB[3][1] = 0;
-  model::ElementCovRadius[1] = 0.37;
+  model::ElementEntries.count = 3;
+  model::ElementEntries.symbol[1] = "H";
+  model::ElementEntries.radius[1] = 1.2;
+  model::ElementEntries.rgb[1][1] = 255;
+  model::ElementEntries.rgb[2][1] = 13;
+  model::ElementEntries.rgb[3][1] = 0;
+  model::ElementEntries.covRadius[1] = 0.37;
   const auto l = lines(ostrunElementText({0, 0, 0}, {200, 200, 200}));
   ASSERT_EQ(l.size(), 6u);
   EXPECT_EQ(l[0], "    0 3");

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "fileio/forms/process_tables.h"
 #include "model/store_array.h"
 #include "model/number_text.h"
 

@@ -9,6 +9,7 @@
 #include "analysis/paired_orbitals/forms/pio_store.h"
 #include "analysis/paired_orbitals/pio_summary.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/program_paths_in_use.h"

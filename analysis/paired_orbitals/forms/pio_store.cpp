@@ -2,6 +2,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/engine_frame_import.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "fileio/forms/process_tables.h"
 #include "model/tests/temp_dir.h"
 #include "model/line_ends.h"
 #include "model/number_text.h"
@@ -44,9 +45,9 @@ TEST(PioAtomLineTest, FixedColumnsCutAndPadded) {
     EXPECT_EQ(GamessAtomLine(c.symbol, c.element, c.x, c.y, c.z), c.gamess);
   }
   // A decimal-comma locale still gives dots.
-  model::DecimalSeparator = ',';
+  model::ProgramNumberFormat.decimal = ',';
   EXPECT_EQ(GaussianAtomLine("H", 0.5, 0, 0), "H  0.500000  0.000000  0.000000 ");
-  model::DecimalSeparator = '.';
+  model::ProgramNumberFormat.decimal = '.';
 }
 
 TEST(PioInputTest, AAtomsFirstEachFileEnded) {

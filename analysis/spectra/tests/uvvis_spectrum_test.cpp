@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fileio/forms/process_tables.h"
 #include "model/number_text.h"
 
 namespace spectra {

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "fileio/forms/process_tables.h"
 #include "fileio/molecule_data.h"
 #include "model/element_table.h"
 
@@ -18,9 +19,9 @@ constexpr int kH = 1, kC = 6, kCl = 17;
 class SterimolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    model::ElementRadius[kH] = 1.2;
-    model::ElementRadius[kC] = 1.7;
-    model::ElementRadius[kCl] = 1.75;
+    model::ElementEntries.radius[kH] = 1.2;
+    model::ElementEntries.radius[kC] = 1.7;
+    model::ElementEntries.radius[kCl] = 1.75;
   }
 
   int atom(int element, const TVector3& p) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "crystal/pointgroup/tests/test_molecules.h"
+#include "fileio/forms/process_tables.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/tests/store_fixture.h"
@@ -32,10 +33,10 @@ TEST_F(BridgeTest, FormatVector3CutsEachFieldToItsWidth) {
   } cases[] = {{'.', "0.00 -0.7 10.0"}, {',', "0,00 -0,7 10,0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.separator);
-    model::DecimalSeparator = c.separator;
+    model::ProgramNumberFormat.decimal = c.separator;
     EXPECT_EQ(FormatVector3("###0.000000", " ", 4, {0, -0.7071068, 10}), c.expected);
   }
-  model::DecimalSeparator = '.';
+  model::ProgramNumberFormat.decimal = '.';
 }
 
 TEST_F(BridgeTest, GroupToMoleculeGivesPositionsAndBondsLeavingTheStore) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fileio/forms/process_tables.h"
 #include "model/number_text.h"
 #include "crystal/pointgroup/tests/test_molecules.h"
 #include "model/parse_error.h"
@@ -16,9 +17,9 @@ using crystal::pointgroup::testing::Water;
 class DecimalSeparator {
  public:
   explicit DecimalSeparator(char c) : m_saved(model::DecimalSeparator) {
-    model::DecimalSeparator = c;
+    model::ProgramNumberFormat.decimal = c;
   }
-  ~DecimalSeparator() { model::DecimalSeparator = m_saved; }
+  ~DecimalSeparator() { model::ProgramNumberFormat.decimal = m_saved; }
 
  private:
   char m_saved;

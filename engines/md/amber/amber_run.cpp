@@ -32,8 +32,7 @@ namespace fs = std::filesystem;
 constexpr std::chrono::milliseconds kRunLimit{600000};
 
 void superimposeGuard(const md::RunContext& context) {
-  // No hook means no window that can superimpose, so the run goes ahead.
-  if (!amberHooks().superimposeOn || !amberHooks().superimposeOn()) return;
+  if (!context.superimposed) return;
   throw std::runtime_error(context.japanese() ? "重ね合わせ中は計算できません"
                                               : "Cannot calculate");
 }
@@ -335,7 +334,7 @@ void TAmber::StartSander(const std::string& file, const AmberKeywords& k,
   const std::string command = md::GetCygwinBashCommand(work, script, inFolder(work, "sander.log"),
                                                        context.programPaths.CygwinPath);
   if (command.empty()) return;
-  if (amberHooks().runWithJM && amberHooks().runWithJM()) {
+  if (context.jobManager) {
     const std::string batch = inFolder(work, "sander.bat");
     model::WriteFileReplacing(batch, command + "\r\n");
     model::JobSubmission queued;

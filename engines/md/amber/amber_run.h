@@ -38,13 +38,9 @@ void runAmberProgram(const std::string& amberHome, const std::string& work,
 
 // What the runs ask of the main window. Empty slots behave as written beside them.
 struct AmberHooks {
-  // The superimpose view is on. Empty: false.
-  std::function<bool()> superimposeOn;
   // A question with Yes and No (Yes and Cancel for an overwrite) shown as a warning; true for
   // Yes. Empty: No.
   std::function<bool(const std::string& text)> askYes;
-  // The main window's "Run with JM" check. Empty: false.
-  std::function<bool()> runWithJM;
   // An Amber structure was loaded: the main window empties its keyword boxes and refreshes
   // its atom list. Empty: nothing.
   std::function<void()> structureShown;

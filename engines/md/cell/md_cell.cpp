@@ -6,16 +6,8 @@
 #include "engines/md/cell/md_system.h"
 #include "model/backup_folder.h"
 #include "model/element_table.h"
-#include "model/molecule_store.h"
-#include "model/store_geometry.h"
 
 namespace md {
-
-PackMode packMode = PackMode::None;
-std::vector<std::vector<TVector3>> TrajCoord;
-std::vector<std::array<TVector3, 3>> TrajCell;
-std::vector<TVector3> TrajOrigin;
-std::vector<std::array<std::string, 3>> TrajPeriodic;
 
 namespace {
 
@@ -30,62 +22,36 @@ std::array<double, 3> toArray(const TVector3& v) {
 
 }  // namespace
 
-TVector3 CellA() {
-  return fromArray(model::MDCellVectors[0]);
-}
-TVector3 CellB() {
-  return fromArray(model::MDCellVectors[1]);
-}
-TVector3 CellC() {
-  return fromArray(model::MDCellVectors[2]);
-}
-TVector3 CellOrigin() {
-  return fromArray(model::MDCellOrigin);
-}
-void SetCellA(const TVector3& v) {
-  model::MDCellVectors[0] = toArray(v);
-}
-void SetCellB(const TVector3& v) {
-  model::MDCellVectors[1] = toArray(v);
-}
-void SetCellC(const TVector3& v) {
-  model::MDCellVectors[2] = toArray(v);
-}
-void SetCellOrigin(const TVector3& v) {
-  model::MDCellOrigin = toArray(v);
+MdCell mdCell(const model::MoleculeCell& cell) {
+  MdCell c;
+  c.set = cell.set;
+  c.origin = fromArray(cell.origin);
+  c.a = fromArray(cell.vectors[0]);
+  c.b = fromArray(cell.vectors[1]);
+  c.c = fromArray(cell.vectors[2]);
+  c.periodic = cell.periodic;
+  return c;
 }
 
-void SizeTrajectory(int frames, int atoms) {
-  const auto n = static_cast<std::size_t>(frames < 0 ? 0 : frames);
-  // Atoms are numbered from 1; slot 0 of a frame stays unused.
-  TrajCoord.assign(n, std::vector<TVector3>(static_cast<std::size_t>(atoms < 0 ? 1 : atoms + 1)));
-  TrajCell.assign(n, {});
-  TrajOrigin.assign(n, {});
-  // A frame whose reader sets no boundaries counts as periodic on all three axes.
-  TrajPeriodic.assign(n, {"p", "p", "p"});
-}
-
-int TrajFrameCount() {
-  return static_cast<int>(TrajCoord.size());
-}
-
-void TMD::MakeCell() {
-  model::MakeCellCorners();
+model::MoleculeCell moleculeCell(const MdCell& cell) {
+  return {cell.set,
+          toArray(cell.origin),
+          {toArray(cell.a), toArray(cell.b), toArray(cell.c)},
+          cell.periodic};
 }
 
 // The form LAMMPS takes: a along x and b in the xy plane.
-bool TMD::IsTiltCell() {
-  return isTiltCell(CellA(), CellB(), CellC());
+bool TMD::IsTiltCell(const MdCell& cell) {
+  return isTiltCell(cell.a, cell.b, cell.c);
 }
 
-bool TMD::IsCuboidCell() {
-  return isCuboidCell(CellA(), CellB(), CellC());
+bool TMD::IsCuboidCell(const MdCell& cell) {
+  return isCuboidCell(cell.a, cell.b, cell.c);
 }
 
-bool TMD::IsCubicCell() {
-  if (!IsCuboidCell()) return false;
-  const TVector3 a = CellA(), b = CellB(), c = CellC();
-  return a.x == b.y && b.y == c.z;
+bool TMD::IsCubicCell(const MdCell& cell) {
+  if (!IsCuboidCell(cell)) return false;
+  return cell.a.x == cell.b.y && cell.b.y == cell.c.z;
 }
 
 void TMD::AngleToVector(const TVector3& lengths, const TVector3& angles,
@@ -103,31 +69,11 @@ void TMD::AngleToVector(const TVector3& lengths, const TVector3& angles,
   vectors[2] = {cx, cy, std::sqrt(c * c - cx * cx - cy * cy)};
 }
 
-void TMD::CurrentCellSave() {
-  if (CellExists) CellCornerSaved = CellCorner;
-}
-
-void TMD::CurrentCellLoad() {
-  if (CellExists) CellCorner = CellCornerSaved;
-}
-
-void TMD::cell0Save() {
-  if (CellExists) CellOriginSaved = CellCornerSaved[0][0][0];
-}
-
-void TMD::cell0Load() {
-  if (!CellExists) return;
-  const TVector3 d = CellOriginSaved - CellCornerSaved[0][0][0];
-  for (auto& plane : CellCorner)
-    for (auto& row : plane)
-      for (TVector3& corner : row) corner += d;
-}
-
-bool TMD::GetLengthAngles(double& a, double& b, double& c, double& alpha, double& beta,
-                          double& gamma) {
+bool TMD::GetLengthAngles(const MdCell& cell, double& a, double& b, double& c, double& alpha,
+                          double& beta, double& gamma) {
   a = b = c = alpha = beta = gamma = 0.0;
-  if (!CellExists) return false;
-  const TVector3 va = CellA(), vb = CellB(), vc = CellC();
+  if (!cell.set) return false;
+  const TVector3 va = cell.a, vb = cell.b, vc = cell.c;
   a = va.Norm();
   b = vb.Norm();
   c = vc.Norm();
@@ -155,9 +101,9 @@ std::vector<std::string> TMD::GetAtomTypeList_Elem(const std::vector<std::string
   return list;
 }
 
-TVector3 TMD::GetDualBasis(int index) {
+TVector3 TMD::GetDualBasis(const MdCell& cell, int index) {
   if (index < 1 || index > 3) throw std::invalid_argument("ERROR: [GetDualBasis] invalid arg");
-  const TVector3 a = CellA(), b = CellB(), c = CellC();
+  const TVector3 a = cell.a, b = cell.b, c = cell.c;
   // Without the 2π, so that a · a* = 1 and the products with r are fractional coordinates.
   const TVector3 bc = TVector3::OuterProd(b, c);
   const double volume = a * bc;
@@ -170,9 +116,9 @@ TVector3 TMD::GetDualBasis(int index) {
   return TVector3::OuterProd(a, b) / volume;
 }
 
-TVector3 TMD::GetFractionalCoordinate(const TVector3& lab_coor) {
-  const TVector3 r = lab_coor - CellOrigin();
-  return {r * GetDualBasis(1), r * GetDualBasis(2), r * GetDualBasis(3)};
+TVector3 TMD::GetFractionalCoordinate(const MdCell& cell, const TVector3& lab_coor) {
+  const TVector3 r = lab_coor - cell.origin;
+  return {r * GetDualBasis(cell, 1), r * GetDualBasis(cell, 2), r * GetDualBasis(cell, 3)};
 }
 
 std::string TMD::GetSuffixBackupWorkDir(const std::string& outdir) {

@@ -38,11 +38,12 @@ struct ShownCell {
 };
 
 // False for a cell without volume, whose fractional coordinates are undefined.
-bool shownCell(ShownCell& cell) {
-  cell.origin = CellCorner[0][0][0];
-  cell.edge[0] = CellCorner[1][0][0] - cell.origin;
-  cell.edge[1] = CellCorner[0][1][0] - cell.origin;
-  cell.edge[2] = CellCorner[0][0][1] - cell.origin;
+bool shownCell(const ShownCellCorners& shown, ShownCell& cell) {
+  const model::CellCorners& corner = shown.corners;
+  cell.origin = corner[0][0][0];
+  cell.edge[0] = corner[1][0][0] - cell.origin;
+  cell.edge[1] = corner[0][1][0] - cell.origin;
+  cell.edge[2] = corner[0][0][1] - cell.origin;
   model::TMatrix33 g;
   for (int m = 0; m < 3; ++m)
     for (int n = 0; n < 3; ++n) g.e[m][n] = cell.edge[m] * cell.edge[n];
@@ -51,7 +52,7 @@ bool shownCell(ShownCell& cell) {
   // det is the squared volume: the same bound as the fractional coordinates' (V > 1e-12 abc).
   if (!(det > 1e-24 * scale) || !std::isfinite(det)) return false;
   cell.metricInverse = g.Inverse();
-  for (int k = 0; k < 3; ++k) cell.periodic[k] = CellPeriodic[static_cast<std::size_t>(k)] == "p";
+  for (int k = 0; k < 3; ++k) cell.periodic[k] = shown.periodic[static_cast<std::size_t>(k)] == "p";
   return true;
 }
 
@@ -103,12 +104,13 @@ std::vector<int> moleculesOfBonds(int n, const std::vector<std::pair<int, int>>&
 }  // namespace
 
 std::vector<TVector3> TMD::PackedPositions(const std::vector<TVector3>& positions,
-                                           const std::vector<std::pair<int, int>>& bonds) {
+                                           const std::vector<std::pair<int, int>>& bonds,
+                                           const ShownCellCorners* shown, PackMode mode) {
   // The drawn positions start as the real ones; packing moves only the drawn copy.
   std::vector<TVector3> drawn = positions;
-  if (!CellExists || packMode == PackMode::None) return drawn;
+  if (shown == nullptr || mode == PackMode::None) return drawn;
   ShownCell cell;
-  if (!shownCell(cell)) return drawn;
+  if (!shownCell(*shown, cell)) return drawn;
   if (!cell.periodic[0] && !cell.periodic[1] && !cell.periodic[2]) return drawn;
   const int n = static_cast<int>(positions.size());
   const auto at = [&positions](int i) -> const TVector3& {
@@ -117,7 +119,7 @@ std::vector<TVector3> TMD::PackedPositions(const std::vector<TVector3>& position
   auto place = [&](int i, const TVector3& shift) {
     drawn[static_cast<std::size_t>(i - 1)] = at(i) - shift;
   };
-  if (packMode == PackMode::Atom) {
+  if (mode == PackMode::Atom) {
     for (int i = 1; i <= n; ++i) place(i, cell.shiftFor(cell.fractional(at(i))));
     return drawn;
   }

@@ -30,6 +30,8 @@ struct RunContext {
   bool jobManager = false;
   // The configured programs (Amber's folder, LAMMPS, mpiexec, the editor, the Cygwin folder).
   model::ProgramPaths programPaths;
+  // The main window's superimpose view is on: no run may start while it is.
+  bool superimposed = false;
   // Puts the main molecule's changed mark back to `mark`. A run's copy of the molecule is
   // written through the central writer, which marks the molecule saved, though the user's own
   // file still lacks the changes. Empty: the mark stays as the writer left it.

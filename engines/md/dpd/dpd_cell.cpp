@@ -11,27 +11,28 @@
 
 namespace dpd {
 
-std::map<std::string, int> BeadElementIndex;
+const std::map<std::string, int> BeadElementIndex = {{"CGA", 201}, {"CGB", 202}, {"CGC", 203},
+                                                     {"CGD", 204}, {"CGE", 205}, {"CGF", 206}};
 
-void InitDPDBeadElements() {
+std::vector<BeadElementEntry> BeadElementEntries() {
   // Beads are pseudo-elements 201-230 past the real ones; the first six get their own colour as
   // "RRRGGGBBB", the rest black.
   const char* colours[] = {"255000000", "000255000", "000000255",
                            "000255255", "255000255", "255255000"};
+  std::vector<BeadElementEntry> entries;
   for (int e = 201; e <= 230; ++e) {
     const std::string colour = e <= 206 ? colours[e - 201] : "000000000";
-    for (int row = 1; row <= 3; ++row)
-      model::ElementRGB[row][e] =
-          model::StrToInt(colour.substr(static_cast<std::size_t>(row - 1) * 3, 3));
-    model::ElementRadius[e] = 1.4;
-  }
-  BeadElementIndex.clear();
-  for (int k = 0; k < 6; ++k) {
-    const std::string symbol = std::string("CG") + static_cast<char>('A' + k);
-    BeadElementIndex[symbol] = 201 + k;
+    BeadElementEntry entry;
+    entry.element = e;
     // The element table's own symbol, so that files written with beads read back as beads.
-    model::ElementSymbol[201 + k] = symbol;
+    if (e <= 206) entry.symbol = std::string("CG") + static_cast<char>('A' + (e - 201));
+    for (int row = 0; row < 3; ++row)
+      entry.rgb[static_cast<std::size_t>(row)] =
+          model::StrToInt(colour.substr(static_cast<std::size_t>(row) * 3, 3));
+    entry.radius = 1.4;
+    entries.push_back(std::move(entry));
   }
+  return entries;
 }
 
 std::string beadString(const std::vector<TDPDMonomer>& monomers) {

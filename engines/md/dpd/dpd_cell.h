@@ -2,6 +2,7 @@
 // branches, and the random-chain cell it builds (the window puts it in the molecule store).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,10 +26,20 @@ struct TDPDPolymer {
   int Number = 0;
 };
 
-// "CGA" -> 201 .. "CGF" -> 206, filled by InitDPDBeadElements.
-extern std::map<std::string, int> BeadElementIndex;
-// Colours and display radius 1.4 of the bead elements 201 .. 230, and BeadElementIndex.
-void InitDPDBeadElements();
+// The six bead kinds' elements: "CGA" -> 201 .. "CGF" -> 206.
+extern const std::map<std::string, int> BeadElementIndex;
+
+// A bead pseudo-element's entry of the element table.
+struct BeadElementEntry {
+  int element = 0;
+  std::string symbol;        // empty: the entry keeps the symbol it has
+  std::array<int, 3> rgb{};  // red, green, blue (0 .. 255)
+  double radius = 0.0;       // display radius, Å
+};
+// The entries of the bead elements 201 .. 230: the first six in colours of their own and named
+// "CGA" .. "CGF", the rest black; all with display radius 1.4. The window's start puts them into
+// the element table once it is read (applyBeadElements).
+std::vector<BeadElementEntry> BeadElementEntries();
 
 // The bead string of a monomer list: "[" and "]" for the markers, each letter Number times.
 std::string beadString(const std::vector<TDPDMonomer>& monomers);

@@ -212,11 +212,6 @@ StagedCommit CommitStaged(const std::string& folder,
   return {};
 }
 
-DPDPotentialHolder& dpdPotentialHolder() {
-  static DPDPotentialHolder holder;
-  return holder;
-}
-
 void DPDPotentialHolder::LoadPotFile(const std::string& folder, const std::string& fname,
                                      const std::function<void(const std::string&)>& warnings) {
   const std::string path = folder + "/" + fname;

@@ -88,8 +88,4 @@ class DPDPotentialHolder {
                    const std::function<void(const std::string&)>& warnings) const;
 };
 
-// The program's one holder: the editor keeps its edits in it and the LAMMPS writer reads it,
-// so a file edited and committed is not answered from an older copy.
-DPDPotentialHolder& dpdPotentialHolder();
-
 }  // namespace dpd

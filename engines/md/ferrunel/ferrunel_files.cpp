@@ -12,12 +12,6 @@
 
 namespace ferrunel {
 
-std::array<std::string, 51> FerrunelSpecies;
-int FerrunelSpeciesCount = 0;
-std::array<TVector3, 3> FerrunelCell{};
-int FerrunelCellCount = 0;
-bool SavePlainCfg = false;
-
 int SpeciesElements::element(const std::string& species) {
   // A name this read has already given a spare entry keeps it.
   for (const auto& [entry, label] : m_labels)
@@ -32,10 +26,6 @@ int SpeciesElements::element(const std::string& species) {
   std::erase_if(m_labels, [entry](const auto& l) { return l.first == entry; });
   m_labels.push_back({entry, species});
   return entry;
-}
-
-void SpeciesElements::apply() const {
-  for (const auto& [entry, label] : m_labels) model::ElementTypeName[entry] = label;
 }
 
 namespace {
@@ -364,14 +354,8 @@ fileio::FormatReadResult ferrunelCfgReadResult(const std::string& path) {
   // The corner atoms' coordinate marks are set as every read atom's are, when the read is
   // stored.
   if (s.cellCount > 0) addCorners(m, s.cell);
-  result.commit = [s, elements] {
-    elements.apply();
-    FerrunelSpecies = {};
-    for (std::size_t k = 0; k < s.species.size(); ++k) FerrunelSpecies[k + 1] = s.species[k];
-    FerrunelSpeciesCount = static_cast<int>(s.species.size());
-    FerrunelCell = s.cell;
-    FerrunelCellCount = s.cellCount;
-  };
+  result.settings.elementTypeNames = elements.labels();
+  result.output = FerrunelFileState{s.species, s.cell, s.cellCount};
   return result;
 }
 
@@ -398,18 +382,13 @@ WrittenSpecies writtenSpecies(const fileio::MoleculeData& m, int n) {
     }
     w.atomSpecies.push_back(static_cast<int>(it - w.symbols.begin()) + 1);
   }
-  // Entry 0 stays unused: species are numbered from 1.
-  FerrunelSpecies = {};
-  for (std::size_t k = 0; k < w.symbols.size() && k + 1 < FerrunelSpecies.size(); ++k)
-    FerrunelSpecies[k + 1] = w.symbols[k];
-  FerrunelSpeciesCount = static_cast<int>(w.symbols.size());
   return w;
 }
 
-int writtenAtoms(const fileio::MoleculeData& m) {
+int writtenAtoms(const fileio::MoleculeData& m, bool cellCorners) {
   const int n = static_cast<int>(m.atoms.size());
   // With a cell read, the last eight atoms are its corner markers, which are not written.
-  return FerrunelCellCount >= 1 && n >= 8 ? n - 8 : n;
+  return cellCorners && n >= 8 ? n - 8 : n;
 }
 
 std::string leftAligned(const std::string& s, std::size_t width) {
@@ -431,8 +410,12 @@ void lines(std::string& out, std::size_t count, std::size_t perLine, F item) {
 
 }  // namespace
 
-std::string WriteFerrunelCfgText(const fileio::MoleculeData& m) {
-  const int n = writtenAtoms(m);
+std::vector<std::string> ferrunelWrittenSpecies(const fileio::MoleculeData& m, bool cellCorners) {
+  return writtenSpecies(m, writtenAtoms(m, cellCorners)).symbols;
+}
+
+std::string WriteFerrunelCfgText(const fileio::MoleculeData& m, bool cellCorners) {
+  const int n = writtenAtoms(m, cellCorners);
   const WrittenSpecies w = writtenSpecies(m, n);
   // Five names of 10 columns, twenty species indices of 3, five bonds or one atom a line.
   std::string out = "$ATOM-SYMBOLS  " + std::to_string(w.names.size()) + "\r\n";
@@ -455,8 +438,8 @@ std::string WriteFerrunelCfgText(const fileio::MoleculeData& m) {
   return out;
 }
 
-std::string WriteFerrunelCfgPlainText(const fileio::MoleculeData& m) {
-  const int n = writtenAtoms(m);
+std::string WriteFerrunelCfgPlainText(const fileio::MoleculeData& m, bool cellCorners) {
+  const int n = writtenAtoms(m, cellCorners);
   const WrittenSpecies w = writtenSpecies(m, n);
   std::string out = std::to_string(w.names.size()) + " " + std::to_string(n) + " " +
                     std::to_string(m.bonds.size()) + "\r\n";
@@ -477,9 +460,10 @@ std::string WriteFerrunelCfgPlainText(const fileio::MoleculeData& m) {
   return out;
 }
 
-void saveFerrunelCfg(const fileio::MoleculeData& m, const std::string& path) {
-  model::WriteFileReplacing(path,
-                            SavePlainCfg ? WriteFerrunelCfgPlainText(m) : WriteFerrunelCfgText(m));
+void saveFerrunelCfg(const fileio::MoleculeData& m, const std::string& path,
+                     const FerrunelCfgLayout& layout) {
+  model::WriteFileReplacing(path, layout.plain ? WriteFerrunelCfgPlainText(m, layout.cellCorners)
+                                               : WriteFerrunelCfgText(m, layout.cellCorners));
 }
 
 }  // namespace ferrunel

@@ -1,5 +1,5 @@
 // Ferrunel's files: the sectioned and plain structure files (.cfg, .frg), the text frames of
-// its converter and the binary trajectory of a run, with the species state they share.
+// its converter and the binary trajectory of a run, and the species and cell a reading gives.
 #pragma once
 
 #include <array>
@@ -18,23 +18,32 @@ namespace ferrunel {
 
 using model::TVector3;
 
-// The species of the file read last (entries 1 .. FerrunelSpeciesCount) and its cell: three
-// vectors a, b, c (Å) when FerrunelCellCount is 3, none when 0.
-extern std::array<std::string, 51> FerrunelSpecies;
-extern int FerrunelSpeciesCount;
-extern std::array<TVector3, 3> FerrunelCell;
-extern int FerrunelCellCount;
-// The main window's choice to save .cfg files in the plain layout.
-extern bool SavePlainCfg;
+// What a Ferrunel reading leaves beside its molecule, for the main window to keep (its commit
+// of the reading's record): the species in file order and the cell, three vectors a, b, c (Å)
+// when cellCount is 3, none when 0.
+struct FerrunelFileState {
+  std::vector<std::string> species;
+  std::array<TVector3, 3> cell{};
+  int cellCount = 0;
+};
+
+// How a .cfg is written: the plain counted layout or the sectioned one, and whether the
+// molecule's last eight atoms are the corner atoms a reading with a cell appended, which are
+// left out.
+struct FerrunelCfgLayout {
+  bool plain = false;
+  bool cellCorners = false;
+};
 
 // Turns species names into element-table entries: an entry whose type label is the name;
 // else entry 1 while the table has fewer than `threshold` entries; else one of the 20 spare
-// entries at the table's end, which takes the name as its label (apply() sets the labels).
+// entries at the table's end, which takes the name as its label (labels() lists them, for the
+// window's commit to set).
 class SpeciesElements {
  public:
   explicit SpeciesElements(int threshold) : m_threshold(threshold) {}
   int element(const std::string& species);
-  void apply() const;
+  const std::vector<std::pair<int, std::string>>& labels() const { return m_labels; }
 
  private:
   int m_threshold;
@@ -58,14 +67,18 @@ struct FerrunelStructure {
 // match or values that are no numbers.
 FerrunelStructure readFerrunelCfgText(std::string_view text, const std::string& path);
 // The registry's reader for .cfg and .frg: the atoms, their bonds and, with a cell, the eight
-// corner atoms; the commit sets the species state and the spare entries' labels.
+// corner atoms; its output is the reading's FerrunelFileState, and its commit sets the spare
+// entries' labels.
 fileio::FormatReadResult ferrunelCfgReadResult(const std::string& path);
-// A molecule as a sectioned (or, with SavePlainCfg, plain) file: its atoms' symbols and
-// positions and every bond; with a cell read (FerrunelCellCount), its last eight atoms are the
-// corner atoms, which are left out. Throws model::FileError.
-void saveFerrunelCfg(const fileio::MoleculeData& m, const std::string& path);
-std::string WriteFerrunelCfgText(const fileio::MoleculeData& m);
-std::string WriteFerrunelCfgPlainText(const fileio::MoleculeData& m);
+// A molecule as a sectioned (or plain) file: its atoms' symbols and positions and every bond,
+// without the corner atoms when the layout says the molecule has them. Throws model::FileError.
+void saveFerrunelCfg(const fileio::MoleculeData& m, const std::string& path,
+                     const FerrunelCfgLayout& layout = {});
+std::string WriteFerrunelCfgText(const fileio::MoleculeData& m, bool cellCorners = false);
+std::string WriteFerrunelCfgPlainText(const fileio::MoleculeData& m, bool cellCorners = false);
+// The species a .cfg of the molecule lists: the distinct symbols of its written atoms in order
+// of first appearance, compared exactly.
+std::vector<std::string> ferrunelWrittenSpecies(const fileio::MoleculeData& m, bool cellCorners);
 
 // The converter's text frames (quorva_tmp.cfg_an): the header sections, then per frame a line
 // beginning "*FRAME*", a $COORDINATES section, an optional $CELL-VECTORS section and

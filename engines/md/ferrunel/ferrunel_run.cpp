@@ -169,18 +169,11 @@ fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path) {
     atomElements.push_back(elements.element(h.species[static_cast<std::size_t>(s - 1)]));
   fileio::FormatReadResult result;
   result.molecule = ferrunelFrameMolecule(atomElements, h.bonds, positions, cell, cellCount);
-  // The element labels and the Ferrunel globals change only once the whole read has worked, so
-  // a bad file leaves the shown molecule and its species as they were. The corner atoms'
-  // coordinate marks are set as every read atom's are, when the read is stored.
-  result.commit = [h, elements, cell, cellCount] {
-    elements.apply();
-    FerrunelSpecies = {};
-    // FerrunelSpecies counts from 1, as the species numbers do.
-    for (std::size_t k = 0; k < h.species.size(); ++k) FerrunelSpecies[k + 1] = h.species[k];
-    FerrunelSpeciesCount = static_cast<int>(h.species.size());
-    FerrunelCell = cell;
-    FerrunelCellCount = cellCount;
-  };
+  // The element labels and the window's Ferrunel state change only once the whole read has
+  // worked, so a bad file leaves the shown molecule and its species as they were. The corner
+  // atoms' coordinate marks are set as every read atom's are, when the read is stored.
+  result.settings.elementTypeNames = elements.labels();
+  result.output = FerrunelFileState{h.species, cell, cellCount};
   return result;
 }
 
@@ -212,7 +205,7 @@ fileio::FormatReadResult importFerrunelOutput(const model::ReadInput& input) {
     throw std::runtime_error(path + ": the Ferrunel converter wrote no quorva_tmp.frame");
   fileio::FormatReadResult result = ferrunelTrajectoryReadResult(path);
   result.commit = [commit = result.commit, path, frames] {
-    commit();
+    if (commit) commit();
     model::CenterMolecule(0);
     if (ferrunelHooks().trajectoryOpened) ferrunelHooks().trajectoryOpened(path, frames);
   };

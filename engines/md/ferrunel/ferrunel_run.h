@@ -40,8 +40,8 @@ std::vector<std::string> FerrunelFrameList(const std::string& start, const std::
 // Refused ("unable to read output(Ferrunel).") when the input names no program folder or
 // Ferrunel is not installed in it.
 fileio::FormatReadResult importFerrunelOutput(const model::ReadInput& input);
-// The first frame of a trajectory as a molecule, corner atoms included. Throws
-// model::ParseError.
+// The first frame of a trajectory as a molecule, corner atoms included; its output is the
+// reading's FerrunelFileState (the species, the frame's cell). Throws model::ParseError.
 fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path);
 
 // What the window layer does with an opened trajectory: shows the Ferrunel window with the

@@ -23,8 +23,6 @@
 
 namespace forcefield {
 
-TMolFFList gMolFF;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,17 +133,17 @@ bool PrepareTopWorkFolder(const std::string& top, int atomCount) {
                       "ERROR: Failed to backup previous output directory. Some files might be in "
                       "use.",
                       "ERROR: Failed to clean ", ". Some files might be in use.");
-  gMolFF = {};
   if (atomCount < 1) return false;
   makeWorkFolder(work);
   return true;
 }
 
-bool WriteTopFile(const std::string& top, const TRFFSetting& setting, const md::MdSystem& found,
-                  const md::MdSystem& stored, const fileio::MoleculeData& molecule) {
+TMolFFList WriteTopFile(const std::string& top, const TRFFSetting& setting,
+                        const md::MdSystem& found, const md::MdSystem& stored,
+                        const fileio::MoleculeData& molecule) {
   const std::string work = topWorkFolder(top);
-  gMolFF = MakeMolFFList(found);
-  if (gMolFF.GetCount() == 0) return false;
+  const TMolFFList molecules = MakeMolFFList(found);
+  if (molecules.GetCount() == 0) return molecules;
   // pdb2gmx gets each protein molecule as a .gro of its own, which knows no chains: a link
   // between chains (a disulfide) would be lost between two molecules, or made a peptide bond
   // as well inside one. Refused before any program runs.
@@ -171,8 +169,8 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting, const md::
   AtomTypes atomTypes;
   int generals = 0, proteins = 0;
   bool ionIncluded = false, waterIncluded = false;
-  for (int e = 0; e < gMolFF.GetCount(); ++e) {
-    const TRMolFF& entry = gMolFF.Item(e);
+  for (int e = 0; e < molecules.GetCount(); ++e) {
+    const TRMolFF& entry = molecules.Item(e);
     const std::string name = entryName(entry, generals, proteins);
     const std::string itp = work + "/" + name + ".itp";
     if (entry.MolFFType == MolFFTypeGeneral || entry.MolFFType == MolFFTypeProtein) {
@@ -228,7 +226,7 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting, const md::
   lines.emplace_back();
   lines.insert(lines.end(), tail.begin(), tail.end());
   saveLines(top, lines, "\r\n");
-  return true;
+  return molecules;
 }
 
 md::MdCell GroCell(const md::MdSystem& system, const TRFFSetting& setting) {
@@ -255,7 +253,7 @@ md::MdCell GroCell(const md::MdSystem& system, const TRFFSetting& setting) {
 }
 
 bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std::string& top,
-                  const md::MdSystem& system) {
+                  const TMolFFList& molecules, const md::MdSystem& system) {
   const int atoms = static_cast<int>(system.atoms.size());
   if (atoms < 1) return false;
   if (!system.cell.set && !setting.bGenerateCell)
@@ -266,10 +264,10 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
   const gromacs::TGroTop groTop = gromacs::TGroTop::Create(top);
   if (!groTop.bLoaded) throw md::RunError(groTop.failure);
   int listed = 0;
-  for (int e = 0; e < gMolFF.GetCount(); ++e)
-    listed += gMolFF.Item(e).iNum * static_cast<int>(gMolFF.Item(e).slAtom.size());
+  for (int e = 0; e < molecules.GetCount(); ++e)
+    listed += molecules.Item(e).iNum * static_cast<int>(molecules.Item(e).slAtom.size());
   // The list must account for every atom, entry by entry, or the .top is another molecule's.
-  if (listed != atoms || groTop.iNspecies < gMolFF.GetCount())
+  if (listed != atoms || groTop.iNspecies < molecules.GetCount())
     throw md::RunError("ERROR: " + top + " does not belong to the molecule in the main window.");
   const auto at = [&system](int i) -> const md::MdAtom& {
     return system.atoms[static_cast<std::size_t>(i - 1)];
@@ -280,8 +278,8 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
   // The site names of GROMACS's water models, in their order.
   static const char* const kWaterNames[] = {"OW", "HW1", "HW2", "MW"};
   int k = 1, r = 1, generals = 0, proteins = 0;
-  for (int e = 0; e < gMolFF.GetCount(); ++e) {
-    const TRMolFF& entry = gMolFF.Item(e);
+  for (int e = 0; e < molecules.GetCount(); ++e) {
+    const TRMolFF& entry = molecules.Item(e);
     const std::string name = entryName(entry, generals, proteins);
     int q = -1;
     // General molecules and protein chains take their atom names from the molecule type the

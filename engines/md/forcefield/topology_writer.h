@@ -11,9 +11,6 @@
 
 namespace forcefield {
 
-// The molecule list of the last topology written; WriteGroFile walks the atoms along it.
-extern TMolFFList gMolFF;
-
 // The include topology itp (folder F, name B) of the general molecule entry of `system` (its
 // atoms in their stored orientation, md::MdSystemRequest::storedFrame): B.gro, B.pdb with the
 // elements and bonds (our writer), B.mol2 from it through obabel, the molecule's own charges
@@ -27,8 +24,8 @@ void GenerateItpPdb2gmx(const TRMolFF& entry, const md::MdSystem& system, const 
                         const TRFFSetting& setting);
 
 // The work folder of the .top: <folder>/<name>_top_temp beside it (an earlier one is copied
-// aside to the next free numbered name) made afresh, and gMolFF emptied; false, with no folder
-// made, for a molecule of atomCount < 1. A folder that cannot be moved or made throws
+// aside to the next free numbered name) made afresh; false, with no folder made, for a molecule
+// of atomCount < 1. A folder that cannot be moved or made throws
 // md::RunError, before the caller has numbered the molecules for WriteTopFile.
 bool PrepareTopWorkFolder(const std::string& top, int atomCount);
 // Writes the .top (CR LF) of `found` (its molecule numbers found from the bonds) with its
@@ -37,19 +34,22 @@ bool PrepareTopWorkFolder(const std::string& top, int atomCount);
 // PrepareTopWorkFolder made. The molecules' own files are written from `stored`, the same atoms
 // in their stored orientation (md::MdSystemRequest::storedFrame); a PDB-mode system's chain
 // links are looked for in `molecule`. The failing step throws md::RunError with its messages;
-// a molecule without atoms gives false. Nothing is saved unless every entry was parametrised.
-bool WriteTopFile(const std::string& top, const TRFFSetting& setting, const md::MdSystem& found,
-                  const md::MdSystem& stored, const fileio::MoleculeData& molecule);
+// a molecule without atoms gives an empty list and writes nothing. Nothing is saved unless
+// every entry was parametrised. Returns the molecule list the .top's [ molecules ] follow,
+// which WriteGroFile walks the atoms along.
+TMolFFList WriteTopFile(const std::string& top, const TRFFSetting& setting,
+                        const md::MdSystem& found, const md::MdSystem& stored,
+                        const fileio::MoleculeData& molecule);
 // The cell of the .gro: the system's, or for one without a cell a cuboid around its atoms with
 // the margin sGenerateCell (Å) on every side.
 md::MdCell GroCell(const md::MdSystem& system, const TRFFSetting& setting);
 // Writes the .gro of `system` (in its stored orientation) that belongs to the .top WriteTopFile
-// just wrote: positions relative to the origin of its GroCell (Å in, nm in the file), refused
-// without a cell unless bGenerateCell allows one, water atoms OW HW1 HW2 MW, general molecules
-// and protein chains named from the .top's [ atoms ] (a protein atom beyond them keeps its own
-// name), each ion atom named by its molecule. The failing step throws md::RunError with its
-// messages; a system without atoms gives false.
+// just wrote with the molecule list `molecules` it returned: positions relative to the origin of
+// its GroCell (Å in, nm in the file), refused without a cell unless bGenerateCell allows one, water
+// atoms OW HW1 HW2 MW, general molecules and protein chains named from the .top's [ atoms ] (a
+// protein atom beyond them keeps its own name), each ion atom named by its molecule. The failing
+// step throws md::RunError with its messages; a system without atoms gives false.
 bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std::string& top,
-                  const md::MdSystem& system);
+                  const TMolFFList& molecules, const md::MdSystem& system);
 
 }  // namespace forcefield

@@ -152,11 +152,11 @@ double SolventItpFileMass(const std::string& path) {
   return SolventItpMass(text.str());
 }
 
-BoxFromCell ImportCellBox() {
+BoxFromCell ImportCellBox(const md::MdCell& cell) {
   BoxFromCell box;
-  // The store keeps Å; GROMACS boxes are nm.
-  const md::TVector3 a = md::CellA() * 0.1, b = md::CellB() * 0.1, c = md::CellC() * 0.1;
-  if (md::TMD::IsCubicCell()) {
+  // The cell is in Å; GROMACS boxes are nm.
+  const md::TVector3 a = cell.a * 0.1, b = cell.b * 0.1, c = cell.c * 0.1;
+  if (md::TMD::IsCubicCell(cell)) {
     box.boxType = "cubic";
     box.boxA = box.boxB = box.boxC = shortest(a.x);
     return box;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/md_system.h"
+
 namespace gromacs {
 
 // The box and solvents the estimate reads, as the controls hold them.
@@ -36,8 +38,8 @@ double SolventItpFileMass(const std::string& path);
 struct BoxFromCell {
   std::string boxType, boxA, boxB, boxC, anglesBC, anglesCA, anglesAB;
 };
-// From the main molecule's cell; the cell must exist.
-BoxFromCell ImportCellBox();
+// From a cell, which must exist.
+BoxFromCell ImportCellBox(const md::MdCell& cell);
 
 // The solvent library beside the programs: "gmx_solvent" in the program folder.
 std::string SolventLibraryFolder(const std::string& programFolder);

@@ -118,7 +118,7 @@ void rotateLog(const std::string& folder, const std::string& log) {
 }
 
 void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& context) {
-  if (startHooks().superimposeOn && startHooks().superimposeOn()) {
+  if (context.superimposed) {
     throw md::RunError(context.japanese() ? "重ね合わせ中は計算できません" : "Cannot calculate");
   }
   // A UNC path (\\server\share) cannot be the working folder of a bash run.
@@ -182,7 +182,7 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
   const std::string command =
       md::GetCygwinBashCommand(folder, script, (fs::path(folder) / (base + ".out")).string(),
                                context.programPaths.CygwinPath);
-  if (startHooks().runWithJM && startHooks().runWithJM()) {
+  if (context.jobManager) {
     const std::string batch = (fs::path(folder) / (fileName + ".bat")).string();
     fileio::writeFileAtomically(batch, command + "\r\n");
     int cores = 1;

@@ -10,7 +10,8 @@ namespace gromacs {
 
 // An empty slot behaves as written beside it.
 struct StartHooks {
-  // The superimpose view is on. Empty: false.
+  // The superimpose view is on, which the trajectory imports ask (a run reads its context's).
+  // Empty: false.
   std::function<bool()> superimposeOn;
   // A question with Yes and Cancel shown as a warning; true for Yes. Empty: Cancel.
   std::function<bool(const std::string& text)> askYesCancel;
@@ -20,8 +21,6 @@ struct StartHooks {
   // The force-field frame writes (or picks) its .top and .gro; the .gro the run takes, none
   // when the run stops. Empty: none.
   std::function<std::optional<std::string>()> saveTopAndGro;
-  // The main window's "Run with JM" check. Empty: false.
-  std::function<bool()> runWithJM;
   // Redraws the main view after the run's copy of the molecule was written. Empty: nothing.
   std::function<void()> redraw;
 };

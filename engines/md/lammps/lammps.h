@@ -120,8 +120,10 @@ struct DataFilePlan {
   // The keywords' DPD potential in lj units.
   const dpd::DPDPotentialHolder* potential = nullptr;
 };
-// Failures throw RunStopped; the DPD potential's warnings go to warnings.
-DataFilePlan planDataFile(LammpsKeywords& k, const std::string& structure,
+// Failures throw RunStopped; the DPD potential's warnings go to warnings. potentials is the
+// holder the lj units' potential is loaded into (the window's, which the editor shares).
+DataFilePlan planDataFile(LammpsKeywords& k, dpd::DPDPotentialHolder& potentials,
+                          const std::string& structure,
                           const std::vector<std::string>& atomTypes,
                           const md::RunContext& context,
                           const std::function<void(const std::string&)>& warnings = {});

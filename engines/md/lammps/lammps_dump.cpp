@@ -41,7 +41,7 @@ class DumpReader {
       if (line.find("ITEM: TIMESTEP") != std::string_view::npos) {
         frames.emplace_back();
         // Indexed by the atom id, which LAMMPS counts from 1; slot 0 stays unused.
-        frames.back().positions.assign(static_cast<std::size_t>(m_atomCount) + 1, TVector3{});
+        frames.back().position.assign(static_cast<std::size_t>(m_atomCount) + 1, TVector3{});
         frames.back().title = "TIMESTEP " + std::string(nextLine("the time step"));
       } else if (line.find("ITEM: NUMBER OF ATOMS") != std::string_view::npos) {
         const std::string_view count = nextLine("the number of atoms");
@@ -167,7 +167,7 @@ class DumpReader {
              r[2] + a.z * image[0] + b.z * image[1] + cc.z * image[2]};
       }
       // The lines come in any order unless the dump was sorted, so the id places each atom.
-      f.positions[static_cast<std::size_t>(id)] = p;
+      f.position[static_cast<std::size_t>(id)] = p;
     }
   }
 
@@ -184,32 +184,28 @@ std::vector<DumpFrame> readLammpsDump(std::string_view text, const std::string& 
   return DumpReader(text, path, atomCount).read();
 }
 
-std::vector<std::string> ImportDumpFrames(const std::string& path, int atomCount,
-                                          std::vector<std::string>& titles) {
-  titles.clear();
-  md::SizeTrajectory(0, 0);
+DumpTrajectory ImportDumpFrames(const std::string& path, int atomCount) {
+  DumpTrajectory read;
   std::vector<DumpFrame> frames;
   try {
     frames = readLammpsDump(model::ReadFileBytes(path), path, atomCount);
   } catch (const model::ParseError& e) {
     const std::string what = e.what();
-    std::vector<std::string> said;
     // A wrong atom count gets a message of its own before the general one.
     if (what.find("Invalid number of atoms.") != std::string::npos)
-      said.push_back("Invalid number of atoms.\r\n" + what);
-    said.push_back("Failed to read trajectory file.\r\n" + what);
-    return said;
+      read.messages.push_back("Invalid number of atoms.\r\n" + what);
+    read.messages.push_back("Failed to read trajectory file.\r\n" + what);
+    return read;
   } catch (const model::FileError& e) {
-    return {std::string("Failed to read trajectory file.\r\n") + e.what()};
+    read.messages.push_back(std::string("Failed to read trajectory file.\r\n") + e.what());
+    return read;
   }
+  read.frames.reserve(frames.size());
   for (DumpFrame& f : frames) {
-    md::TrajCoord.push_back(std::move(f.positions));
-    md::TrajCell.push_back(f.cell);
-    md::TrajOrigin.push_back(f.origin);
-    md::TrajPeriodic.push_back(f.periodic);
-    titles.push_back(f.title);
+    read.titles.push_back(std::move(f.title));
+    read.frames.push_back(std::move(static_cast<md::TrajectoryFrame&>(f)));
   }
-  return {};
+  return read;
 }
 
 }  // namespace lammps

@@ -6,18 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engines/md/cell/md_cell.h"
 #include "model/vector3.h"
 
 namespace lammps {
 
 using model::TVector3;
 
-struct DumpFrame {
-  std::string title;                // "TIMESTEP " + step
-  std::vector<TVector3> positions;  // atoms 1 .. atomCount (entry 0 unused), Å
-  std::array<TVector3, 3> cell{};   // a, b, c from the (triclinic) bounds
-  TVector3 origin;
-  std::array<std::string, 3> periodic{"p", "p", "p"};
+// Positions of atoms 1 .. atomCount (entry 0 unused, Å), the cell's a, b, c from the
+// (triclinic) bounds, its origin and boundaries, and the frame's title.
+struct DumpFrame : md::TrajectoryFrame {
+  std::string title;  // "TIMESTEP " + step
 };
 
 // Reads every frame. The columns come from the "ITEM: ATOMS" header: "id", then "xs ys zs"
@@ -27,11 +26,15 @@ struct DumpFrame {
 std::vector<DumpFrame> readLammpsDump(std::string_view text, const std::string& path,
                                       int atomCount);
 
-// Reads the dump file into the trajectory store (TrajCoord, TrajCell, TrajOrigin,
-// TrajPeriodic) and gives the frame titles. On failure it leaves the store empty and gives what
-// the window shows, in order: a wrong atom count's own message first, then "Failed to read
-// trajectory file." above the reason with the file and line. Nothing when the dump was read.
-[[nodiscard]] std::vector<std::string> ImportDumpFrames(const std::string& path, int atomCount,
-                                                        std::vector<std::string>& titles);
+// The dump file's frames for the animation player, their titles, and what the window shows
+// when it could not be read, in order: a wrong atom count's own message first, then "Failed to
+// read trajectory file." above the reason with the file and line (no frames then). Nothing of
+// the process changes; the window's import stores the frames.
+struct DumpTrajectory {
+  std::vector<md::TrajectoryFrame> frames;
+  std::vector<std::string> titles;
+  std::vector<std::string> messages;
+};
+DumpTrajectory ImportDumpFrames(const std::string& path, int atomCount);
 
 }  // namespace lammps

@@ -22,8 +22,8 @@ bool LammpsKeywords::IsGeneratingXTC() const {
 }
 
 dpd::DPDPotentialHolder& LammpsKeywords::dpdPotential(
-    const std::string& appPath, const std::function<void(const std::string&)>& warnings) {
-  dpd::DPDPotentialHolder& holder = dpd::dpdPotentialHolder();
+    dpd::DPDPotentialHolder& holder, const std::string& appPath,
+    const std::function<void(const std::string&)>& warnings) const {
   // The holder reads a file once per path, so the writer's asking again costs no reading.
   holder.LoadPotFile(dpd::DPDPotentialFolder(appPath), controls.potentialFile + ".dpdpot",
                      warnings);

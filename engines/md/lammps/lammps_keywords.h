@@ -39,11 +39,12 @@ class LammpsKeywords {
   std::string GetProcs() const { return settings.strProcs; }
   bool IsGeneratingXTC() const;
   bool IsRigid() const { return controls.rigid; }
-  // The DPD potential named by the potential choice, loaded from the potential folder of the
-  // program folder appPath; a file that cannot be read is told to warnings and the one loaded
-  // before is kept.
+  // The DPD potential named by the potential choice, loaded into holder from the potential
+  // folder of the program folder appPath; a file that cannot be read is told to warnings and
+  // the one loaded before is kept. Returns holder.
   dpd::DPDPotentialHolder& dpdPotential(
-      const std::string& appPath, const std::function<void(const std::string&)>& warnings = {});
+      dpd::DPDPotentialHolder& holder, const std::string& appPath,
+      const std::function<void(const std::string&)>& warnings = {}) const;
 };
 
 // The record at start-up: the defaults with their template, then

@@ -157,7 +157,7 @@ std::string mpiexecProgram(const std::string& configured) {
 
 std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k,
                                      const md::RunContext& context) {
-  if (hooks().superimposeOn && hooks().superimposeOn())
+  if (context.superimposed)
     throw RunStopped(context.japanese() ? "重ね合わせ中は計算できません" : "Cannot calculate");
   // A batch file cannot make a network (UNC) path its working folder.
   if (file.rfind("\\\\", 0) == 0)
@@ -186,9 +186,10 @@ std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k
   }
   if (k.IsSpecifyData()) return k.GetDataFile();
   const std::string second = "\r\nSet the simulation box in LAMMPS Keyword Setup before run.";
-  if (!md::CellExists) throw RunStopped("No available simulation box found." + second);
+  const md::MdCell cell = md::mdCell(context.molecule.cell);
+  if (!cell.set) throw RunStopped("No available simulation box found." + second);
   // LAMMPS takes the restricted triclinic form only: a along x, b in the xy plane.
-  if (!md::TMD::IsTiltCell())
+  if (!md::TMD::IsTiltCell(cell))
     throw RunStopped("The simulation box is not available for LAMMPS." + second);
   return std::string();
 }
@@ -303,7 +304,7 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
   // CR LF, as a batch file's lines end.
   for (const std::string& line : lines) text += line + "\r\n";
   fileio::writeFileAtomically(batch, text);
-  if (hooks().runWithJM && hooks().runWithJM()) {
+  if (context.jobManager) {
     if (const auto queued = model::SubmitJobToQueue(5, 1, context.userName, batch,
                                                         {context.queueFolder, context.appPath}); !queued)
       throw RunStopped(queued.failure);
@@ -318,7 +319,8 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
 
 }  // namespace
 
-DataFilePlan planDataFile(LammpsKeywords& k, const std::string& structure,
+DataFilePlan planDataFile(LammpsKeywords& k, dpd::DPDPotentialHolder& potentials,
+                          const std::string& structure,
                           const std::vector<std::string>& atomTypes,
                           const md::RunContext& context,
                           const std::function<void(const std::string&)>& warnings) {
@@ -338,7 +340,7 @@ DataFilePlan planDataFile(LammpsKeywords& k, const std::string& structure,
   plan.atomStyle = k.GetAtomStyle();
   dataFileStep(plan.path, [&] {
     // In lj units the bead masses and pair coefficients come from the chosen DPD potential.
-    plan.potential = units == "lj" ? &k.dpdPotential(context.appPath, warnings) : nullptr;
+    plan.potential = units == "lj" ? &k.dpdPotential(potentials, context.appPath, warnings) : nullptr;
     // A label without a mass stops the write here, before the caller numbers the molecules or
     // turns them into the cell's frame, so a refused write leaves the molecule as it was.
     plan.types = dataFileTypes(atomTypes, units, plan.potential, warnings);

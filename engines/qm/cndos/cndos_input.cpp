@@ -17,8 +17,6 @@
 
 namespace qm::cndos {
 
-std::string CndosText;
-
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
@@ -238,9 +236,9 @@ CndosInput readCndosInput(const model::ReadInput& input) {
 
 fileio::FormatReadResult cndosInputResult(const model::ReadInput& input) {
   CndosInput r = readCndosInput(input);
-  const std::string head = r.head;
   // The head becomes the keywords only once the molecule, titled by it, is committed.
-  return {std::move(r.molecule), [head] { KeywordText = head; }};
+  return {.molecule = std::move(r.molecule),
+          .settings = {.keywordTexts = fileio::KeywordTexts{.keywords = std::move(r.head)}}};
 }
 
 }  // namespace qm::cndos

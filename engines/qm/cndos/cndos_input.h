@@ -44,9 +44,6 @@ struct SetupField {
 // Every field once, in the order of the head.
 std::span<const SetupField> SetupFields();
 
-// The head the setup window opened on last, or a batch run wrote its input with.
-extern std::string CndosText;
-
 // The default head for the title and atom count, with the charge and the multiplicity (TRIPLET
 // for 3, else SINGLET: CNDO/S runs no other).
 std::string DefaultCndosHead(const std::string& title, int atomCount, int charge = 0,
@@ -89,8 +86,8 @@ struct CndosInput {
   fileio::MoleculeData molecule;
 };
 CndosInput readCndosInput(const model::ReadInput& input);
-// The central reader's row: the atoms titled by the head's first line, and on commit the head
-// into the keyword text.
+// The central reader's row: the atoms titled by the head's first line, and the head as the
+// keyword text.
 fileio::FormatReadResult cndosInputResult(const model::ReadInput& input);
 
 }  // namespace qm::cndos

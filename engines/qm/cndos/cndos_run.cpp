@@ -23,10 +23,11 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   const RunHost& run = host.run;
   result.failure = superimposedRefusal(run);
   if (!result.failure.empty()) return result;
-  const std::string kind = fileio::DetectInputType(KeywordText);
+  std::string keywords = run.keywordText;
+  const std::string kind = fileio::DetectInputType(keywords);
   // A batch mode has no one to fill the dialog: it says what is missing instead.
   if (run.batchMode && kind != "cndos") {
-    if (!kind.empty() && !model::Trim(KeywordText).empty())
+    if (!kind.empty() && !model::Trim(keywords).empty())
       result.failure = keywordDialogRefusalInBatch(true, path, kind, "CNDO/S");
     if (result.failure.empty())
       result.failure = path +
@@ -37,8 +38,9 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   }
   std::string input = path;
   // Set may have saved the molecule under ".cnd": that is the input now.
-  const auto cndosHead = [] { return isEngineHead("cndos", KeywordText); };
-  if (!keywordsThroughDialog(host.keywordDialog, cndosHead, input, result.currentFile)) {
+  const auto cndosHead = [](const std::string& text) { return isEngineHead("cndos", text); };
+  if (!keywordsThroughDialog(host.keywordDialog, cndosHead, keywords, input,
+                             result.currentFile)) {
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }

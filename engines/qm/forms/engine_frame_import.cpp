@@ -3,6 +3,7 @@
 #include "engines/qm/engine_frames.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/engine_input_import.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess_input.h"
 #include "fileio/animation_source.h"
 #include "model/debug_log.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
 #include "model/molecule_store.h"
 #include "model/store_residues.h"

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"

@@ -16,9 +16,6 @@
 
 namespace qm::gamess {
 
-std::string GamessKeywords;
-bool WriteAllAtoms = false;
-
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
@@ -79,13 +76,12 @@ std::string gamessDefaultsForMolecule(const std::string& text, int charge, int m
   return out.replace(contrl, stop - contrl, group);
 }
 
-std::string chooseGamessKeywords(std::string& title, int charge, int multiplicity,
-                                 const std::string& userFolder) {
-  GamessKeywords =
-      fileio::DetectInputType(KeywordText) == "gamess"
-          ? KeywordText
-          : gamessDefaultsForMolecule(LoadGamessDefaults(title, userFolder), charge, multiplicity);
-  return GamessKeywords;
+std::string chooseGamessKeywords(const std::string& keywordText, std::string& title, int charge,
+                                 int multiplicity, const std::string& userFolder) {
+  return fileio::DetectInputType(keywordText) == "gamess"
+             ? keywordText
+             : gamessDefaultsForMolecule(LoadGamessDefaults(title, userFolder), charge,
+                                         multiplicity);
 }
 
 void writeGamessInput(const fileio::MoleculeData& m, const GamessInputSettings& s,

@@ -9,21 +9,16 @@
 
 namespace qm::gamess {
 
-// The keyword text the editor was last opened on; batch runs write their inputs with it.
-extern std::string GamessKeywords;
-// The main window's "All Atoms": dummy atoms are written too.
-extern bool WriteAllAtoms;
-
 // A default head made for a molecule of this charge and multiplicity: its $CONTRL group gets
 // ICHARG= and MULT= (replacing the group's, added when not 0 and 1), and SCFTYP=UHF for an
 // open shell under SCFTYP=RHF.
 std::string gamessDefaultsForMolecule(const std::string& text, int charge, int multiplicity);
-// KeywordText when it is a GAMESS one, else the defaults (LoadGamessDefaults, the user's saved
-// ones in userFolder, with its trailing "/") made for a molecule of this title, charge and
-// multiplicity, into GamessKeywords; returns it. The defaults name an untitled molecule
-// "Quorvalen", and `title` takes that name.
-std::string chooseGamessKeywords(std::string& title, int charge, int multiplicity,
-                                 const std::string& userFolder);
+// `keywordText` when it is a GAMESS one, else the defaults (LoadGamessDefaults, the user's
+// saved ones in userFolder, with its trailing "/") made for a molecule of this title, charge
+// and multiplicity. The defaults name an untitled molecule "Quorvalen", and `title` takes that
+// name.
+std::string chooseGamessKeywords(const std::string& keywordText, std::string& title, int charge,
+                                 int multiplicity, const std::string& userFolder);
 
 // Switches a head's COORD=ZMTMPC or COORD=ZMT to COORD=CART, so that it asks for the Cartesian
 // atoms written after it.

@@ -349,7 +349,8 @@ RunStart StartGamess(const std::string& path, const std::string& executable,
   run.cores = [settings] { return processors(settings); };
   run.keywordDialog = keywordDialog;
   run.precheck = [executable, settings,
-                  appPath = host.appPath](const std::string& input) -> std::string {
+                  appPath = host.appPath](const std::string& input,
+                                           const std::string&) -> std::string {
     // cmd.exe cannot make a UNC path (\\server\share) its current folder.
     if (input.rfind("\\\\", 0) == 0) return "invalid(" + input + ")";
     try {

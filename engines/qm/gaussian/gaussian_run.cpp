@@ -10,9 +10,6 @@
 
 namespace qm::gaussian {
 
-int GaussianNProc = 1;
-std::string GaussianChkFile;
-
 namespace {
 
 using platform::batchName;
@@ -25,10 +22,10 @@ std::string afterEquals(const std::string& line) {
 
 }  // namespace
 
-void ReadGaussianLink0() {
+GaussianLink0 gaussianLink0(const std::string& keywordText, std::string checkpoint) {
   // Read afresh on each run: a %nproc removed since the last one must not stay.
-  GaussianNProc = 1;
-  std::string text = KeywordText, line;
+  GaussianLink0 link0{1, std::move(checkpoint), {}};
+  std::string text = keywordText, line;
   // Link 0 lines stand before the route, which the first blank line ends.
   for (int n = 0; n < 100 && !text.empty(); ++n) {
     model::CutLine(text, line);
@@ -37,15 +34,22 @@ void ReadGaussianLink0() {
     if (trimmed.rfind("%nproc", 0) == 0) {
       std::string rest = afterEquals(trimmed), value;
       model::CutToken(rest, value);
-      GaussianNProc = model::StrToInt(value);
+      try {
+        link0.nproc = model::StrToInt(value);
+      } catch (const model::ConvertError& e) {
+        link0.nproc = 1;
+        link0.nprocError = e.what();
+        return link0;
+      }
     } else if (trimmed.rfind("%chk", 0) == 0) {
       std::string rest = afterEquals(trimmed), value;
       model::CutToken(rest, value);
       // Gaussian adds ".chk" to a checkpoint named without one.
       if (model::GetExtension(value).empty()) value += ".chk";
-      GaussianChkFile = value;
+      link0.checkpoint = value;
     }
   }
+  return link0;
 }
 
 std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
@@ -97,7 +101,9 @@ std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
   return lines;
 }
 
-EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog, const std::string& gaussianPath) {
+EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog, const std::string& checkpoint,
+                            std::shared_ptr<std::optional<GaussianLink0>> link0,
+                            const std::string& gaussianPath) {
   EngineRun run;
   run.name = "Gaussian";
   run.inputType = "gaussian";
@@ -105,21 +111,18 @@ EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog, const std::strin
   run.inputMissing = "Gaussian File(*.gjf) not found";
   run.programPath = gaussianPath;
   run.consoleTitle = "Shellcmd gaussian";
-  // %nproc as the precheck's ReadGaussianLink0 last read it.
-  run.cores = [] { return GaussianNProc; };
+  // %nproc as the precheck read it.
+  run.cores = [link0] { return *link0 ? (*link0)->nproc : 1; };
   run.keywordDialog = keywordDialog;
-  run.precheck = [](const std::string& path) -> std::string {
+  run.precheck = [checkpoint, link0](const std::string& path,
+                                     const std::string& keywords) -> std::string {
     // cmd.exe cannot make a UNC path (\\server\share) its current folder.
     if (path.rfind("\\\\", 0) == 0) return "invalid(" + path + ")";
-    try {
-      ReadGaussianLink0();
-    } catch (const model::ConvertError& e) {
-      // A %nproc that is not a number stops the run with its message, not with a guess.
-      return e.what();
-    }
-    return {};
+    *link0 = gaussianLink0(keywords, checkpoint);
+    // A %nproc that is not a number stops the run with its message, not with a guess.
+    return (*link0)->nprocError;
   };
-  run.batchLines = [gaussianPath](const RunNames& names, const RunHost&) {
+  run.batchLines = [checkpoint, link0, gaussianPath](const RunNames& names, const RunHost&) {
     std::string folder, file, word, ext;
     // The program word is the executable's base name (g09, g16); its folder goes on PATH and
     // GAUSS_EXEDIR.
@@ -128,15 +131,20 @@ EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog, const std::strin
     std::string last, parent;
     model::SplitDirName(folder, parent, last);
     model::WriteDebugLog(last);
-    return gaussianBatchLines(folder, word, names, GaussianChkFile);
+    return gaussianBatchLines(folder, word, names, *link0 ? (*link0)->checkpoint : checkpoint);
   };
   return run;
 }
 
-RunStart StartGaussian(const std::string& path, const RunHost& host,
-                       const KeywordDialog& keywordDialog) {
-  return startEngineRun(path, gaussianEngineRun(keywordDialog, host.programPaths.GaussianPath),
-                        host);
+GaussianRunStart StartGaussian(const std::string& path, const RunHost& host,
+                               const KeywordDialog& keywordDialog, const std::string& checkpoint) {
+  const auto link0 = std::make_shared<std::optional<GaussianLink0>>();
+  GaussianRunStart start;
+  static_cast<RunStart&>(start) = startEngineRun(
+      path, gaussianEngineRun(keywordDialog, checkpoint, link0, host.programPaths.GaussianPath),
+      host);
+  start.link0 = *link0;
+  return start;
 }
 
 }  // namespace qm::gaussian

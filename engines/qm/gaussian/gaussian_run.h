@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,15 +11,19 @@
 
 namespace qm::gaussian {
 
-// Written by ReadGaussianLink0: the processor count (1 without a "%nproc" line) and the
-// checkpoint file ("" until a "%chk" line names one; ".chk" added to a name without one).
-extern int GaussianNProc;
-extern std::string GaussianChkFile;
-
-// Scans the Link 0 lines of KeywordText (up to 100 lines, to the first empty one). Only the
-// exact lower-case "%nproc" and "%chk" are recognised. Throws model::ConvertError when the
-// "%nproc" value is not an integer; GaussianNProc is 1 then.
-void ReadGaussianLink0();
+// What the Link 0 lines of a keyword text give a run: the processor count (1 without a
+// "%nproc" line) and the checkpoint file (".chk" added to a name without one).
+struct GaussianLink0 {
+  int nproc = 1;
+  std::string checkpoint;
+  // The message of a "%nproc" value that is not an integer, where the scan stopped (the count
+  // is then 1); empty when there is none.
+  std::string nprocError;
+};
+// Scans the Link 0 lines of `keywordText` (up to 100 lines, to the first empty one). Only the
+// exact lower-case "%nproc" and "%chk" are recognised; a text whose lines name no checkpoint
+// keeps `checkpoint`, the one of the scan before.
+GaussianLink0 gaussianLink0(const std::string& keywordText, std::string checkpoint);
 
 // The batch lines of a run: `gaussianFolder` the folder of the program (<G>), `programWord`
 // its file name without extension (<E>: "g98" runs in the input's folder, later versions in
@@ -27,13 +33,24 @@ std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
                                             const std::string& programWord, const RunNames& names,
                                             const std::string& checkpoint);
 
-// The run pattern's Gaussian row, with the Gaussian program `gaussianPath`, GaussianNProc and
-// the keyword dialog.
-EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog, const std::string& gaussianPath);
+// What a Gaussian run came to, and the Link 0 lines it read once it got past the keyword
+// dialog (for the window to keep for the next run); none when it stopped before.
+struct GaussianRunStart : RunStart {
+  std::optional<GaussianLink0> link0;
+};
+
+// The run pattern's Gaussian row, with the Gaussian program `gaussianPath` and the keyword
+// dialog: its precheck scans the keyword text's Link 0 lines (a checkpoint not named there
+// stays `checkpoint`) into `*link0`, whose count the queue's cores and whose checkpoint the
+// batch lines take.
+EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog, const std::string& checkpoint,
+                            std::shared_ptr<std::optional<GaussianLink0>> link0,
+                            const std::string& gaussianPath);
 
 // Starts Gaussian on the input at `path` (the menu's "Start Gaussian"), the host's GaussianPath
-// as the program.
-RunStart StartGaussian(const std::string& path, const RunHost& host,
-                       const KeywordDialog& keywordDialog);
+// as the program; `checkpoint` is the one the last scan of the Link 0 lines left.
+GaussianRunStart StartGaussian(const std::string& path, const RunHost& host,
+                               const KeywordDialog& keywordDialog,
+                               const std::string& checkpoint = {});
 
 }  // namespace qm::gaussian

@@ -26,7 +26,6 @@
 
 namespace qm::mopac {
 
-int RunMopacWithJM = 0;
 
 namespace fs = std::filesystem;
 
@@ -256,13 +255,14 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   if (!result.refusal.empty()) return result;
   const bool batch = run.batchMode;
   if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
-  const std::string kind = fileio::DetectInputType(KeywordText);
+  std::string keywords = run.keywordText;
+  const std::string kind = fileio::DetectInputType(keywords);
   // A batch mode has no one to fill the dialog: it says what is missing instead.
   if (batch && kind != "mopac") {
     result.refusal = keywordDialogRefusalInBatch(batch, path, kind, "MOPAC");
     if (!result.refusal.empty()) return result;
   }
-  if (batch && model::Trim(KeywordText).empty()) {
+  if (batch && model::Trim(keywords).empty()) {
     result.refusal = path +
                      " gives no MOPAC keywords to run with: a batch run needs a MOPAC input "
                      "(.mop, .dat, .arc) or a file whose keyword text is MOPAC's";
@@ -271,9 +271,10 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   }
   std::string input = path;
   // MOPAC is the engine an empty keyword text falls to: empty, it is no head to run with.
-  const auto mopacHead = [] { return isEngineHead("mopac", KeywordText); };
+  const auto mopacHead = [](const std::string& text) { return isEngineHead("mopac", text); };
   // Set may have saved the molecule under ".dat": that is the input now.
-  if (!keywordsThroughDialog(host.keywordDialog, mopacHead, input, result.currentFile)) {
+  if (!keywordsThroughDialog(host.keywordDialog, mopacHead, keywords, input,
+                             result.currentFile)) {
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }

@@ -11,9 +11,6 @@
 
 namespace qm::mopac {
 
-// 1 while the MOPAC submenu's "Run with JM" is checked.
-extern int RunMopacWithJM;
-
 // Told a failure the run goes on past.
 using Tell = std::function<void(const std::string& message)>;
 

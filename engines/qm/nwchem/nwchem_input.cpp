@@ -97,12 +97,9 @@ fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input) {
   fileio::MoleculeData molecule = m;
   // The input names no title the molecule could take: it keeps the one shown.
   return {.molecule = std::move(molecule),
-          .commit =
-              [text] {
-                KeywordText = text;
-                TailText.clear();
-              },
-          .settings = {.keepsShownTitle = true}};
+          .settings = {.keepsShownTitle = true,
+                       .keywordTexts = fileio::KeywordTexts{.keywords = std::move(text),
+                                                            .tail = std::string()}}};
 }
 
 }  // namespace qm::nwchem

@@ -9,7 +9,8 @@
 
 namespace qm::nwchem {
 
-// Throws model::FileError, and model::ParseError (file and line) for a deck without a geometry
+// The deck read whole: its keyword text is the deck without the atoms, with no text after the
+// molecule. Throws model::FileError, and model::ParseError (file and line) for a deck without a geometry
 // block, a malformed geometry or a block without its END.
 fileio::FormatReadResult nwchemInputResult(const model::ReadInput& input);
 

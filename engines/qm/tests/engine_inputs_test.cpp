@@ -1,4 +1,5 @@
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
 
 #include <gtest/gtest.h>

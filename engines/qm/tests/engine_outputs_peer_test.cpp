@@ -22,6 +22,7 @@
 #include "analysis/orbitals/fchk_reader.h"
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/forms/gamess_listing_import.h"
 #include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/gamess/gamess_input_writer.h"

@@ -4,6 +4,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/gamess_animation_import.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/job_queue.h"
 #include "model/process_globals.h"

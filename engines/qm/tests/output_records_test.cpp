@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gaussian/forms/gaussian_output_import.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/nwchem/forms/nwchem_output_import.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/format_registry.h"

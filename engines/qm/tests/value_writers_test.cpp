@@ -9,6 +9,7 @@
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/cndos/forms/cndos_input_door.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/forms/gamess_input_door.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/forms/store_inputs.h"

@@ -3,12 +3,13 @@
 #include <exception>
 #include <string>
 
-#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/forms/cell_frame.h"
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "model/debug_log.h"
-#include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/store_cell.h"
 #include "model/store_symbols.h"
 
 namespace solid {
@@ -26,12 +27,13 @@ FDMNESCrystal fdmnesCrystalOfModel() {
       for (int k = 0; k < 3; ++k)
         model::WriteDebugLog("cellvec" + std::to_string(v + 1) + axes[k] + " " +
                              model::FloatToStrDot(model::MDCellVectors[v][k]));
-    (void)md::TMD::GetLengthAngles(crystal.a, crystal.b, crystal.c, crystal.alpha, crystal.beta,
-                                   crystal.gamma);
+    const md::MdCell cell = md::mainCell();
+    (void)md::TMD::GetLengthAngles(cell, crystal.a, crystal.b, crystal.c, crystal.alpha,
+                                   crystal.beta, crystal.gamma);
     const model::MoleculeStore& s = model::Store();
     for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
       const model::TVector3 f =
-          md::TMD::GetFractionalCoordinate({s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
+          md::TMD::GetFractionalCoordinate(cell, {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
       crystal.sites.push_back({s.AtomElement[i], f.x, f.y, f.z});
     }
   } catch (const std::exception& e) {
@@ -47,7 +49,7 @@ FDMNESCrystal fdmnesCrystalFor(const FDMNESKeywords& k) {
 
 std::string StartFDMNES(const std::string& path, FDMNESKeywords& k, const std::string& program,
                         const QENote& note) {
-  const FDMNESStart start = PrepareFDMNESStart(path, k, program, note);
+  const FDMNESStart start = PrepareFDMNESStart(path, k, program, model::MDCellSet, note);
   if (!start.ready) return start.failure;
   return FinishFDMNESStart(start, k, fdmnesCrystalFor(k), note);
 }

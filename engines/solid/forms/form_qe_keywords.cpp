@@ -8,8 +8,9 @@
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/forms/form_kpath.h"
+#include "engines/solid/forms/keyword_memos.h"
 #include "engines/solid/forms/qe_keywords_record.h"
-#include "engines/solid/keyword_memos.h"
+#include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/qe_start_checks.h"
@@ -127,15 +128,15 @@ TFormQEKeywords::TFormQEKeywords()
   ui::OnChange(*this, {"MemoKpoints"}, [this] { MemoKpointsChange(); });
   ui::OnChange(*this, {"ComboBoxMassType"}, [this] {
     if (m_updating) return;
-    TQEAttribute::MassType = ComboBoxMassType->Text();
+    Attributes.MassType = ComboBoxMassType->Text();
     ApplyAttributeTypes();
     UpdateControls();
   });
   ui::OnChange(*this, {"ComboBoxPseudoType"}, [this] {
     if (m_updating) return;
-    TQEAttribute::PseudoType = ComboBoxPseudoType->Text();
+    Attributes.PseudoType = ComboBoxPseudoType->Text();
     ApplyAttributeTypes();
-    FitParamsToSpecies(QEParamsTemp, Attributes);
+    FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
     UpdateControls();
   });
   ui::OnChange(*this, {"ComboBoxPseudo"}, [this] { ComboBoxPseudoChange(); });
@@ -145,16 +146,16 @@ TFormQEKeywords::TFormQEKeywords()
   ui::OnSetEditText(*StringGridAttributes, [this](int col, int row, const std::string& value) {
     // Only the mass column of an atom row is typed into, and only with manual masses; row 0 is
     // the header, so row r is species r - 1.
-    if (m_updating || col != 1 || row < 1 || TQEAttribute::MassType != "Manual") return;
+    if (m_updating || col != 1 || row < 1 || Attributes.MassType != "Manual") return;
     const auto index = static_cast<std::size_t>(row - 1);
-    if (index < TQEAttribute::Masses.size()) TQEAttribute::Masses[index] = value;
+    if (index < Attributes.Masses.size()) Attributes.Masses[index] = value;
     UpdateControls();
   });
   // Files put into the pseudopotential folder while the dialog is open become choices here.
   ui::OnClick(*this, "ButtonUpdatePseudo", [this] {
     Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
     ApplyAttributeTypes();
-    FitParamsToSpecies(QEParamsTemp, Attributes);
+    FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
     UpdateControls();
   });
   // The folder is chosen here: the attributes' pseudopotentials come from it from then on.
@@ -170,7 +171,7 @@ TFormQEKeywords::TFormQEKeywords()
     }
     Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
     ApplyAttributeTypes();
-    FitParamsToSpecies(QEParamsTemp, Attributes);
+    FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
     UpdateControls();
   });
   ui::OnClick(*this, "ButtonKPath", [this] {
@@ -231,7 +232,6 @@ void TFormQEKeywords::FormShow() {
     InitControls();
     QEParamsSave = TQEParams::Create();
     QECtrlSave = TQECtrl{};
-    TQEAttribute::Create();
     Attributes = QEAttributeTables{};
     Attributes.UpdateAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
     // Saves made from now on use these tables rather than building their own.
@@ -241,7 +241,7 @@ void TFormQEKeywords::FormShow() {
   QEParamsTemp = QEParamsSave;
   QECtrlTemp = QECtrlSave;
   UpdateAttributes();
-  FitParamsToSpecies(QEParamsTemp, Attributes);
+  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
   if (const std::string warning = Attributes.PseudoWarning(jp()); !warning.empty()) {
     ui::ShowMessage(warning);
   }
@@ -329,7 +329,7 @@ void TFormQEKeywords::enableControls() {
 }
 
 void TFormQEKeywords::drawAttributes() {
-  const auto& elements = TQEAttribute::Elements;
+  const auto& elements = Attributes.Elements;
   const int count = static_cast<int>(elements.size());
   ui::StringGrid& grid = *StringGridAttributes;
   // One header row, and one empty row at least: a grid with fixed rows needs a body row.
@@ -337,23 +337,22 @@ void TFormQEKeywords::drawAttributes() {
   if (count == 0) {
     for (int col = 0; col < 3; ++col) grid.SetCells(col, 1, "");
   }
-  const bool manualMass = TQEAttribute::MassType == "Manual";
+  const bool manualMass = Attributes.MassType == "Manual";
   for (int i = 0; i < count; ++i) {
     const auto k = static_cast<std::size_t>(i);
     grid.SetCells(0, i + 1, elements[k]);
     // Typed masses are the cells' own text: rewriting them would undo the user's edit.
     if (!manualMass || grid.Cells(0, i + 1) != elements[k] || grid.Cells(1, i + 1).empty())
-      grid.SetCells(1, i + 1, k < TQEAttribute::Masses.size() ? TQEAttribute::Masses[k] : "");
-    grid.SetCells(2, i + 1,
-                  k < TQEAttribute::PseudoFiles.size() ? TQEAttribute::PseudoFiles[k] : "");
+      grid.SetCells(1, i + 1, k < Attributes.Masses.size() ? Attributes.Masses[k] : "");
+    grid.SetCells(2, i + 1, k < Attributes.PseudoFiles.size() ? Attributes.PseudoFiles[k] : "");
   }
   grid.SetEditing(manualMass);
-  select(*ComboBoxMassType, TQEAttribute::MassType);
+  select(*ComboBoxMassType, Attributes.MassType);
   ComboBoxPseudoType->Items().Clear();
   for (const std::string& suffix : Attributes.PseudoCommon) ComboBoxPseudoType->Items().Add(suffix);
   // The suffixes are rebuilt on each refresh, since the species (and so the common ones) change.
   ComboBoxPseudoType->Items().Add("(Manual)");
-  select(*ComboBoxPseudoType, TQEAttribute::PseudoType);
+  select(*ComboBoxPseudoType, Attributes.PseudoType);
 
   if (showComboBoxPseudo && iAtomPseudoEdit >= 0 && iAtomPseudoEdit < count &&
       static_cast<std::size_t>(iAtomPseudoEdit) < Attributes.PseudoList.size()) {
@@ -366,8 +365,7 @@ void TFormQEKeywords::drawAttributes() {
                               grid.ColWidths(2), rowHeight);
     ComboBoxPseudo->Items().Clear();
     for (const std::string& file : Attributes.PseudoList[k]) ComboBoxPseudo->Items().Add(file);
-    select(*ComboBoxPseudo,
-           k < TQEAttribute::PseudoFiles.size() ? TQEAttribute::PseudoFiles[k] : "");
+    select(*ComboBoxPseudo, k < Attributes.PseudoFiles.size() ? Attributes.PseudoFiles[k] : "");
     ComboBoxPseudo->Show();
   } else {
     ComboBoxPseudo->Hide();
@@ -398,12 +396,12 @@ void TFormQEKeywords::ComboBoxPresetChange() {
   const std::string preset = ComboBoxPreset->Text();
   QEParamsTemp.ChangePreset(preset);
   // A preset starts from the defaults, which the files and the cell may not allow.
-  FitParamsToSpecies(QEParamsTemp, Attributes);
+  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
   UpdateControls();
   // A refresh can edit the record itself (it clears DetectIbrav for MD, which marks the preset
   // "(custom)"), so the preset is applied again after the first refresh and shown once more.
   QEParamsTemp.ChangePreset(preset);
-  FitParamsToSpecies(QEParamsTemp, Attributes);
+  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
   UpdateControls();
 }
 
@@ -443,7 +441,7 @@ void TFormQEKeywords::ComboBoxTypeOutDirChange() {
 void TFormQEKeywords::StringGridAttributesClick() {
   const ui::StringGrid& grid = *StringGridAttributes;
   // Files are picked per species only when no common suffix is chosen for all.
-  if (grid.Col() != 2 || grid.Row() < 1 || TQEAttribute::PseudoType != "(Manual)") return;
+  if (grid.Col() != 2 || grid.Row() < 1 || Attributes.PseudoType != "(Manual)") return;
   iAtomPseudoEdit = grid.Row() - 1;
   showComboBoxPseudo = true;
   UpdateControls();
@@ -452,11 +450,11 @@ void TFormQEKeywords::StringGridAttributesClick() {
 void TFormQEKeywords::ComboBoxPseudoChange() {
   if (m_updating) return;
   const auto k = static_cast<std::size_t>(iAtomPseudoEdit);
-  if (iAtomPseudoEdit < 0 || k >= TQEAttribute::PseudoFiles.size()) return;
-  TQEAttribute::PseudoFiles[k] = ComboBoxPseudo->Text();
+  if (iAtomPseudoEdit < 0 || k >= Attributes.PseudoFiles.size()) return;
+  Attributes.PseudoFiles[k] = ComboBoxPseudo->Text();
   showComboBoxPseudo = true;
   ApplyAttributeTypes();
-  FitParamsToSpecies(QEParamsTemp, Attributes);
+  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
   UpdateControls();
 }
 
@@ -504,7 +502,7 @@ void TFormQEKeywords::ButtonSetClick() {
   if (beforeKeywordWrite) beforeKeywordWrite();
   // A change of the keyword text alone still makes the model need saving.
   const std::string headBefore = keywordMemos().Text1(), footBefore = keywordMemos().Text2();
-  qeKeywords().WriteKeywordsToMainWindow();
+  WriteKeywordsToMainWindow(qeKeywords());
   if (!fileio::HasFormatExtension("qe-input", m_currentFile)) {
     // The run looks for the file of that name: it must hold this structure and these keywords.
     if (const auto written = fileio::SaveEngineInput(m_currentFile, "pwin")) {

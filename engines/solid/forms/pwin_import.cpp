@@ -1,6 +1,9 @@
 #include "engines/solid/forms/pwin_import.h"
 
+#include "engines/md/cell/forms/main_cell.h"
+#include <any>
 #include "engines/md/cell/md_cell.h"
+#include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe.h"
@@ -11,7 +14,13 @@
 namespace solid {
 
 void ReadPwin(const std::string& path) {
-  fileio::storeReadResult(pwinReadResult(path));
+  fileio::FormatReadResult result = pwinReadResult(path);
+  // Committed here, so the read needs no commit installed for its record.
+  result.commit = [keywords = std::any_cast<PwinKeywords>(result.output)] {
+    storePwinKeywords(keywords);
+  };
+  result.output.reset();
+  fileio::storeReadResult(result);
 }
 
 // A member of TQE (engines/solid/qe.h) defined here: it puts the output's last frame in the
@@ -23,8 +32,8 @@ void TQE::ReadPwout(const std::string& file, TQEAnimInfo& info) {
   // The store shows the last frame, the run's final structure.
   fileio::storeMolecule(
       fileio::withSpinState(frameMolecule(output, output.frames.size() - 1), output.spin));
-  storeTrajectory(output.frames);
-  md::TMD::MakeCell();
+  md::storeTrajectory(output.frames, 1);
+  model::MakeCellCorners();
   info = std::move(output.info);
 }
 

@@ -2,8 +2,11 @@
 
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
+#include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe.h"
 #include "fileio/animation_source.h"
@@ -43,8 +46,8 @@ void importQERelaxAnimation(const std::string& file) {
   qm::undotextStack();
   // A relax animation opens on its first frame.
   fileio::storeOutputMolecule(frameMolecule(output, 1), output.spin);
-  storeTrajectory(output.frames);
-  md::TMD::MakeCell();
+  md::storeTrajectory(output.frames, 1);
+  model::MakeCellCorners();
   fillAnimationSource(file, "QE Relax", "4", output.info.sl_label, output.info.anim_status);
 }
 
@@ -53,8 +56,8 @@ void importQEMDAnimation(const std::string& pwin, const std::string& pos, const 
   fileio::storeMolecule(animation.molecule);
   QESpecies = std::move(animation.species);
   IndexConvTable = std::move(animation.indexConv);
-  storeTrajectory(animation.trajectory.frames);
-  md::TMD::MakeCell();
+  md::storeTrajectory(animation.trajectory.frames, 1);
+  model::MakeCellCorners();
   fillAnimationSource(pos, "QE MD", "1", animation.trajectory.labels, "");
 }
 

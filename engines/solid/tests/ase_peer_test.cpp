@@ -65,9 +65,10 @@ class AsePeerTest : public SolidTest {
   std::string writeAndRun(const std::string& name, const TQEParams& params) {
     QEKeywords& k = qeKeywords();
     k.Saved = params;
-    k.WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(k);
     testing::chooseSiliconLda();
-    k.MakeInputFilePW((m_dir / (name + ".pwin")).string(), (m_dir / (name + "_data")).string());
+    testing::writeMainMolecule(k, (m_dir / (name + ".pwin")).string(),
+                               (m_dir / (name + "_data")).string());
     const std::string command = "cd '" + m_dir.string() +
                                 "' && OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
                                 "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 pw.x -in " +
@@ -97,10 +98,10 @@ TEST_F(AsePeerTest, InputsReadAlike) {
     p.DetectIbrav = detect;
     QEKeywords& k = qeKeywords();
     k.Saved = p;
-    k.WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(k);
     const std::string file = (m_dir / "in.pwin").string();
     testing::chooseSiliconLda();
-    k.MakeInputFilePW(file, (m_dir / "w").string());
+    testing::writeMainMolecule(k, file, (m_dir / "w").string());
     const PwInput ours = readPwinFile(file);
     const std::vector<AseFrame> ase = aseRead("in", file);
     ASSERT_EQ(ase.size(), 1u);

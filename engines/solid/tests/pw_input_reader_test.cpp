@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engines/solid/forms/pwin_import.h"
+#include "engines/solid/pw_output_reader.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "model/parse_error.h"
 
@@ -116,6 +118,38 @@ TEST_F(PwInputReaderTest, KeepsTheMemosAndTheSpecies) {
   writeFile(m_dir / "n.pwin", "ibrav = 1, celldm(1) = 5,\nnat = 1, ntyp = 1,\n" +
                                   std::string(kSpecies) + "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\n");
   EXPECT_EQ(readPwinFile((m_dir / "n.pwin").string()).text2, "(invalid)");
+}
+
+// The format table's readers return what a read leaves for the window as records and change
+// nothing of the process; File > Open's commit then puts them where the window keeps them.
+TEST_F(PwInputReaderTest, TheReadersReturnRecordsTheWindowsCommitStores) {
+  const std::string pwin = std::string(QV_TEST_DATA_DIR) + "/si_relax.pwin";
+  const std::string pwout = std::string(QV_TEST_DATA_DIR) + "/si_relax.pwout";
+  m_memos.text1 = "kept";
+  QESpecies = {"kept"};
+  md::SizeTrajectory(1, 1);
+
+  const fileio::FormatReadResult input = pwinReadResult(pwin);
+  const auto* keywords = std::any_cast<PwinKeywords>(&input.output);
+  ASSERT_NE(keywords, nullptr);
+  EXPECT_EQ(keywords->species, (std::vector<std::string>{"Si"}));
+  EXPECT_EQ(keywords->text1.rfind("&control\r\n", 0), 0u) << keywords->text1;
+  EXPECT_EQ(keywords->text2.rfind("K_POINTS", 0), 0u) << keywords->text2;
+  const fileio::FormatReadResult output = pwoutReadResult(pwout);
+  const auto* frames = std::any_cast<PwOutput>(&output.output);
+  ASSERT_NE(frames, nullptr);
+  ASSERT_GT(frames->frames.size(), 2u);
+  EXPECT_EQ(m_memos.text1, "kept");
+  EXPECT_EQ(QESpecies, (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(md::TrajCoord.size(), 1u);
+
+  fileio::storeReadResult(input);
+  EXPECT_EQ(m_memos.text1, keywords->text1);
+  EXPECT_EQ(m_memos.text2, keywords->text2);
+  EXPECT_EQ(QESpecies, keywords->species);
+  fileio::storeReadResult(output);
+  ASSERT_EQ(md::TrajCoord.size(), frames->frames.size() - 1);
+  EXPECT_EQ(md::TrajCoord.back(), frames->frames.back().position);
 }
 
 TEST_F(PwInputReaderTest, IndexTableGroupsBySpecies) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <array>
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "engines/solid/forms/qe_animation_import.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "model/parse_error.h"
 
 namespace solid {
@@ -230,6 +232,25 @@ TEST_F(PwOutputReaderTest, ReadPwoutStoresTheLastFrame) {
   ASSERT_EQ(md::TrajFrameCount(), 3);
   EXPECT_NEAR(model::Store().AtomX[2], md::TrajCoord[2][2].x, 1e-12);
   EXPECT_TRUE(model::MDCellSet);
+}
+
+// The format table's reader gives the frames in its record and stores nothing; File > Open's
+// commit, the window's, stores them as the animation's trajectory.
+TEST_F(PwOutputReaderTest, TheReadersRecordCarriesTheFramesTheWindowsCommitStores) {
+  md::SizeTrajectory(5, 1);
+  const fileio::FormatReadResult result =
+      pwoutReadResult(std::string(QV_TEST_DATA_DIR) + "/si_relax.pwout");
+  const auto* output = std::any_cast<PwOutput>(&result.output);
+  ASSERT_NE(output, nullptr);
+  // Frames 1 .. 3; entry 0 is unused.
+  ASSERT_EQ(output->frames.size(), 4u);
+  EXPECT_EQ(md::TrajFrameCount(), 5) << "the reader changed the stored trajectory";
+  EXPECT_EQ(model::Store().AtomCount, 0);
+  fileio::storeReadResult(result);
+  ASSERT_EQ(md::TrajFrameCount(), 3);
+  EXPECT_EQ(md::TrajCoord[2], output->frames[3].position);
+  EXPECT_EQ(md::TrajCell[0], output->frames[1].cell);
+  EXPECT_EQ(md::TrajOrigin[1], output->frames[2].origin);
 }
 
 // The species' valences less the electrons give the charge; a spin-polarised run's total

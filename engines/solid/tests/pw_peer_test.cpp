@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/solid/forms/pwin_import.h"
 #include "engines/solid/forms/qe_animation_import.h"
 #include "engines/solid/forms/qe_keywords_record.h"
@@ -18,6 +19,7 @@
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/animation_source.h"
+#include "model/store_snapshot.h"
 
 namespace solid {
 namespace {
@@ -49,9 +51,9 @@ class PwPeerTest : public SolidTest {
                   bool mayStopEarly = false) {
     QEKeywords& k = qeKeywords();
     k.Saved = params;
-    k.WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(k);
     testing::chooseSiliconLda();
-    k.MakeInputFilePW((m_dir / (name + ".pwin")).string(), (m_dir / workdir).string());
+    testing::writeMainMolecule(k, (m_dir / (name + ".pwin")).string(), (m_dir / workdir).string());
     return runFile(name, mayStopEarly);
   }
   // pw.x exits 2 when the electrons did not converge; a run cut short on purpose allows it.
@@ -104,6 +106,39 @@ TEST_F(PwPeerTest, SiliconModelsGiveOneEnergy) {
   for (double e : energies) EXPECT_NEAR(e, energies.front(), 1e-4);
 }
 
+// Save As's writer as a console program calls it: the molecule, the keyword texts and the
+// record are the test's own, the main molecule and the window's memos stay as they were, and
+// pw.x runs the file into the work folder beside it.
+TEST_F(PwPeerTest, AMoleculeBuiltHereIsWrittenWithoutTheStoreAndRuns) {
+  const double h = testing::kSiLattice / 2, q = testing::kSiLattice / 4;
+  fileio::MoleculeData silicon;
+  silicon.cell.set = true;
+  silicon.cell.vectors = {{{-h, 0, h}, {0, h, h}, {-h, h, 0}}};
+  silicon.cell.periodic = {"p", "p", "p"};
+  for (const double at : {0.0, q}) {
+    fileio::MoleculeAtom& atom = silicon.atoms.emplace_back();
+    atom.symbol = "Si";
+    atom.element = 14;
+    atom.x = atom.y = atom.z = at;
+  }
+  QEKeywords own;
+  own.Saved = quickParams();
+  own.Attributes.UpdateAttributes(MoleculeSpecies(silicon));
+  own.attributesBuilt = true;
+  own.Attributes.PseudoType = "pz-vbc.upf";
+  own.Attributes.ApplyAttributeTypes();
+  const model::StoreSnapshot before = model::TakeStoreSnapshot();
+
+  SavePwin((m_dir / "built.pwin").string(), silicon, own.MainWindowKeywords(), own, note());
+  EXPECT_TRUE(model::TakeStoreSnapshot() == before);
+  EXPECT_EQ(m_memos.text1, "");
+  EXPECT_EQ(m_memos.text2, "");
+  EXPECT_FALSE(qeKeywords().attributesBuilt);
+  const std::string out = runFile("built");
+  EXPECT_NE(out.find("convergence has been achieved"), std::string::npos);
+  EXPECT_TRUE(TQE::IsValidQEOutputDir((m_dir / "built_qe_data").string(), note()));
+}
+
 TEST_F(PwPeerTest, RelaxDosAndBandsPresetsRun) {
   testing::storePrimitiveSilicon();
   model::Store().AtomX[2] += 0.05;
@@ -137,7 +172,8 @@ TEST_F(PwPeerTest, WrittenInputReadBackGivesTheSameEnergy) {
   testing::storePrimitiveSilicon();
   run("first", quickParams(), "first_data");
   ReadPwin((m_dir / "first.pwin").string());
-  qeKeywords().MakeInputFilePW((m_dir / "second.pwin").string(), (m_dir / "second_data").string());
+  testing::writeMainMolecule(qeKeywords(), (m_dir / "second.pwin").string(),
+                             (m_dir / "second_data").string());
   runFile("second");
   EXPECT_NEAR(energy("second"), energy("first"), 1e-6);
 }
@@ -155,7 +191,7 @@ TEST_F(PwPeerTest, MagnesiumOxideRunsWithTheDefaultPseudopotentials) {
   p.CutoffWaveFunc = "38.";
   p.CutoffChargeDensity = "152.";
   const std::string out = run("mgo", p, "mgo_data");
-  const std::vector<std::string>& files = TQEAttribute::PseudoFiles;
+  const std::vector<std::string>& files = qeKeywords().Attributes.PseudoFiles;
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(PseudoFunctional("/usr/share/espresso/pseudo/" + files[0]),
             PseudoFunctional("/usr/share/espresso/pseudo/" + files[1]));
@@ -163,7 +199,7 @@ TEST_F(PwPeerTest, MagnesiumOxideRunsWithTheDefaultPseudopotentials) {
   EXPECT_EQ(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, fileio::moleculeFromStore(), true,
                            false),
             "");
-  TQEAttribute::PseudoFiles[1] = "O.blyp-mt.UPF";
+  qeKeywords().Attributes.PseudoFiles[1] = "O.blyp-mt.UPF";
   EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, fileio::moleculeFromStore(), true,
                            false)
                 .find("O.blyp-mt.UPF (SLA LYP B88 BLYP)"),
@@ -206,7 +242,6 @@ TEST_F(PwPeerTest, DefaultsConvergeAPerovskiteAndARockSalt) {
     model::ResetStore();
     model::AllocAtomArrays();
     qeKeywords() = QEKeywords{};
-    TQEAttribute::Create();
     m_memos.text1.clear();
     m_memos.text2.clear();
     c.build();
@@ -258,17 +293,17 @@ TEST_F(PwPeerTest, DefaultsConvergeMetals) {
     model::ResetStore();
     model::AllocAtomArrays();
     qeKeywords() = QEKeywords{};
-    TQEAttribute::Create();
     m_memos.text1.clear();
     m_memos.text2.clear();
     c.build();
     const std::string input = (m_dir / (std::string(c.name) + ".pwin")).string();
     SavePwin(input, qeKeywords());
-    EXPECT_EQ(TQEAttribute::PseudoFiles, std::vector<std::string>{c.file});
+    EXPECT_EQ(qeKeywords().Attributes.PseudoFiles, std::vector<std::string>{c.file});
     if (c.spin) {
       std::string& memo = m_memos.text1;
       memo.insert(memo.find("  ecutwfc"), "  nspin = 2,\r\n  starting_magnetization(1) = 0.5,\r\n");
-      qeKeywords().MakeInputFilePW(input, (m_dir / (std::string(c.name) + "_data")).string());
+      testing::writeMainMolecule(qeKeywords(), input,
+                                 (m_dir / (std::string(c.name) + "_data")).string());
     }
     const std::string text = readFile(input);
     EXPECT_NE(text.find("  occupations = 'smearing',\n"), std::string::npos) << text;
@@ -374,9 +409,9 @@ TEST_F(PwPeerTest, CpRunOfOurHeaderGivesTrajectoriesWeRead) {
   p.DetectIbrav = false;
   QEKeywords& k = qeKeywords();
   k.Saved = p;
-  k.WriteKeywordsToMainWindow();
+  WriteKeywordsToMainWindow(k);
   const std::string input = (m_dir / "cp.pwin").string();
-  k.MakeInputFilePW(input, (m_dir / "cp_data").string());
+  testing::writeMainMolecule(k, input, (m_dir / "cp_data").string());
   const std::string command = "cd '" + m_dir.string() +
                               "' && OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
                               "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 cp.x -in cp.pwin > cp.pwout 2>&1";

@@ -96,10 +96,9 @@ TEST_F(QEFoldersTest, PseudoFolderBesideTheProgram) {
 }
 
 TEST_F(QEFoldersTest, KeywordMemosHoldPwKeywords) {
-  m_memos.text1 = "&control\r\n/\r\n&system\r\n/\r\n";
-  EXPECT_TRUE(TQE::CheckMainWindowHasPwinKeywords());
-  m_memos.text1 = "&CONTROL\r\n&system\r\n";
-  EXPECT_FALSE(TQE::CheckMainWindowHasPwinKeywords());
+  EXPECT_TRUE(TQE::CheckMainWindowHasPwinKeywords("&control\r\n/\r\n&system\r\n/\r\n"));
+  EXPECT_FALSE(TQE::CheckMainWindowHasPwinKeywords("&CONTROL\r\n&system\r\n"));
+  EXPECT_FALSE(TQE::CheckMainWindowHasPwinKeywords(""));
 }
 
 class QEAttributeTest : public SolidTest {
@@ -159,13 +158,12 @@ TEST_F(QEAttributeTest, CommonFamiliesOfSilica) {
     SCOPED_TRACE(c.label);
     fs::remove_all(m_dir / "qe");
     const std::string folder = fakePseudoFolder(c.files);
-    TQEAttribute::Create();
     m_tables = QEAttributeTables{};
     m_tables.UpdateAttributes(ModelSpecies());
-    EXPECT_EQ(TQEAttribute::Elements, (std::vector<std::string>{"Si", "O"}));
+    EXPECT_EQ(m_tables.Elements, (std::vector<std::string>{"Si", "O"}));
     EXPECT_EQ(m_tables.PseudoCommon, c.common);
-    EXPECT_EQ(TQEAttribute::PseudoType, c.type);
-    EXPECT_EQ(TQEAttribute::PseudoFiles, c.chosen);
+    EXPECT_EQ(m_tables.PseudoType, c.type);
+    EXPECT_EQ(m_tables.PseudoFiles, c.chosen);
     EXPECT_EQ(m_tables.HasMissingPseudo(), c.missing);
     EXPECT_EQ(m_tables.PseudoWarning(false).empty(), !c.missing);
     EXPECT_EQ(m_tables.GetPseudoFileList(),
@@ -222,13 +220,12 @@ TEST_F(QEAttributeTest, EveryElementOfTheInstalledFolderGetsAFileOfItsKindAndAFl
     model::AllocAtomArrays();
     model::AllocBondArrays();
     model::addAtom(element, model::SymbolToAtomicNumber(element), 0, 0, 0);
-    TQEAttribute::Create();
     m_tables = QEAttributeTables{};
     m_tables.UpdateAttributes(ModelSpecies());
     const std::vector<std::string> files(m_tables.PseudoList[0].begin(),
                                          m_tables.PseudoList[0].end() - 1);
     ASSERT_FALSE(files.empty());
-    const std::string chosen = TQEAttribute::PseudoFiles[0];
+    const std::string chosen = m_tables.PseudoFiles[0];
     // The first preferred kind the element has a file of, and the best rank among its files.
     for (const char* kind : {"pbe-rrkjus.upf", "pbe-van_ak.upf", "pz-vbc.upf"}) {
       int best = -1;
@@ -243,7 +240,7 @@ TEST_F(QEAttributeTest, EveryElementOfTheInstalledFolderGetsAFileOfItsKindAndAFl
     const int z = model::SymbolToAtomicNumber(element);
     for (const std::string& file : files) {
       SCOPED_TRACE(file);
-      TQEAttribute::PseudoFiles = {file};
+      m_tables.PseudoFiles = {file};
       const PseudoHeader header = ReadPseudoHeader((folder / file).string());
       std::string lower = file;
       for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -270,10 +267,9 @@ TEST_F(QEAttributeTest, EveryElementOfTheInstalledFolderGetsAFileOfItsKindAndAFl
   model::ResetStore();
   model::AllocAtomArrays();
   model::addAtom("Fe", 26, 0, 0, 0);
-  TQEAttribute::Create();
   m_tables = QEAttributeTables{};
   m_tables.UpdateAttributes(ModelSpecies());
-  EXPECT_EQ(TQEAttribute::PseudoFiles, std::vector<std::string>{"Fe.pbe-nd-rrkjus.UPF"});
+  EXPECT_EQ(m_tables.PseudoFiles, std::vector<std::string>{"Fe.pbe-nd-rrkjus.UPF"});
 }
 
 // Headers as the files of quantum-espresso-data write them (UPF 2 attribute, UPF 1 line).
@@ -316,12 +312,11 @@ TEST_F(QEAttributeTest, DefaultFilesShareOneFunctional) {
         std::pair{"O.pz-rrkjus.UPF", kOldLdaHeader}})
     writeFile(std::filesystem::path(folder) / file, header);
   m_tables.UpdateAttributes(ModelSpecies());
-  EXPECT_EQ(TQEAttribute::PseudoType, "(Manual)");
-  EXPECT_EQ(TQEAttribute::PseudoFiles,
-            (std::vector<std::string>{"Mg.pz-n-vbc.UPF", "O.pz-rrkjus.UPF"}));
+  EXPECT_EQ(m_tables.PseudoType, "(Manual)");
+  EXPECT_EQ(m_tables.PseudoFiles, (std::vector<std::string>{"Mg.pz-n-vbc.UPF", "O.pz-rrkjus.UPF"}));
   EXPECT_EQ(m_tables.MixedFunctionalRefusal(), "");
   // A mixed choice made by hand is refused, naming the files.
-  TQEAttribute::PseudoFiles[1] = "O.blyp-mt.UPF";
+  m_tables.PseudoFiles[1] = "O.blyp-mt.UPF";
   EXPECT_EQ(m_tables.MixedFunctionalRefusal(),
             "ERROR: The pseudo potentials are made for different functionals: Mg.pz-n-vbc.UPF "
             "(SLA PZ NOGX NOGC), O.blyp-mt.UPF (SLA LYP B88 BLYP). Choose files of one "
@@ -332,34 +327,34 @@ TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   storeSilica();
   fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF"});
   m_tables.UpdateAttributes(ModelSpecies());
-  EXPECT_EQ(TQEAttribute::Masses, (std::vector<std::string>{"28.085", "15.999"}));
-  TQEAttribute::MassType = "Manual";
-  TQEAttribute::Masses[0] = "30";
+  EXPECT_EQ(m_tables.Masses, (std::vector<std::string>{"28.085", "15.999"}));
+  m_tables.MassType = "Manual";
+  m_tables.Masses[0] = "30";
   m_tables.UpdateAttributes(ModelSpecies());  // the same species: typed masses stay
-  EXPECT_EQ(TQEAttribute::Masses[0], "30");
-  TQEAttribute::MassType = "Default";
+  EXPECT_EQ(m_tables.Masses[0], "30");
+  m_tables.MassType = "Default";
   m_tables.ApplyAttributeTypes();
-  TQEAttribute::MassType = "Manual";
+  m_tables.MassType = "Manual";
   m_tables.ApplyAttributeTypes();
-  EXPECT_EQ(TQEAttribute::Masses[0], "28.085");
-  TQEAttribute::MassType = "Light";
+  EXPECT_EQ(m_tables.Masses[0], "28.085");
+  m_tables.MassType = "Light";
   m_tables.ApplyAttributeTypes();
-  EXPECT_EQ(TQEAttribute::Masses, (std::vector<std::string>{"1.0", "1.0"}));
+  EXPECT_EQ(m_tables.Masses, (std::vector<std::string>{"1.0", "1.0"}));
   model::addAtom("H", 1, 0, 1, 0);
   m_tables.UpdateAttributes(ModelSpecies());
-  EXPECT_EQ(TQEAttribute::Elements, (std::vector<std::string>{"Si", "O", "H"}));
-  EXPECT_EQ(TQEAttribute::PseudoFiles[2], "(Undefined)");
+  EXPECT_EQ(m_tables.Elements, (std::vector<std::string>{"Si", "O", "H"}));
+  EXPECT_EQ(m_tables.PseudoFiles[2], "(Undefined)");
   EXPECT_EQ(
       m_tables.PseudoWarning(false).rfind("WARNING: Failed to search pseudo potential files", 0),
       0u);
   // A species without an element's mass keeps -1 and tells the caller why, once for the new
   // tables and once for the default masses applied after them.
-  TQEAttribute::MassType = "Default";
+  m_tables.MassType = "Default";
   model::addAtom("Qq", 0, 1, 1, 0);
   std::vector<std::string> notes;
   m_tables.UpdateAttributes(ModelSpecies(),
                             [&notes](const std::string& text) { notes.push_back(text); });
-  EXPECT_EQ(TQEAttribute::Masses.back(), model::FloatToStrDot(-1.0));
+  EXPECT_EQ(m_tables.Masses.back(), model::FloatToStrDot(-1.0));
   EXPECT_EQ(notes, std::vector<std::string>(2, "ERROR: Failed to set mass. Unknown atom type Qq"));
   EXPECT_TRUE(m_messages.empty()) << m_messages.front();
 }
@@ -372,7 +367,7 @@ TEST_F(QEAttributeTest, NoProgramNoPseudopotentials) {
   m_tables.UpdateAttributes(ModelSpecies());
   const std::string warning = m_tables.PseudoWarning(false);
   setenv("PATH", savedPath.c_str(), 1);
-  EXPECT_EQ(TQEAttribute::PseudoFiles, (std::vector<std::string>{"(Undefined)", "(Undefined)"}));
+  EXPECT_EQ(m_tables.PseudoFiles, (std::vector<std::string>{"(Undefined)", "(Undefined)"}));
   EXPECT_EQ(warning, "WARNING: Set path for Quantum ESPRESSO.");
   EXPECT_EQ(PseudoSuffix("Si.pbe-rrkjus.UPF"), "pbe-rrkjus.upf");
   EXPECT_EQ(PseudoSuffix("README"), "readme");

@@ -47,10 +47,10 @@ class QEPostPeerTest : public SolidTest {
   std::string run(const std::string& name, const TQEParams& params, const std::string& workdir) {
     QEKeywords& k = qeKeywords();
     k.Saved = params;
-    k.WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(k);
     const std::string input = file(name + ".pwin"), output = file(name + ".pwout");
     testing::chooseSiliconLda();
-    k.MakeInputFilePW(input, file(workdir));
+    testing::writeMainMolecule(k, input, file(workdir));
     const int code = RunLogged("/usr/bin/pw.x", {"-in", input}, m_dir.string(), "", output);
     const std::string text = readFile(output);
     EXPECT_EQ(code, 0) << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);

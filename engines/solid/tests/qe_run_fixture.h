@@ -74,7 +74,7 @@ class QERunTest : public SolidTest {
   // The model as si.pwin, written and current, the keyword texts in the memos.
   void saveSilicon(const std::string& base = "si") {
     testing::chooseSiliconLda();
-    qeKeywords().WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(qeKeywords());
     current = (m_dir / (base + ".pwin")).string();
     SavePwin(current, qeKeywords());
     model::Store().MoleculeChanged = 0;
@@ -82,7 +82,7 @@ class QERunTest : public SolidTest {
   // The run on the window's file, which then holds what the run hands back; m_notes gets what
   // the start told as it went, then its failure.
   void start() {
-    const QEStart started = TQE::Start(current, qeKeywords(), note());
+    const QEStart started = TQE::Start(current, mainWindowStartModel(), qeKeywords(), note());
     if (!started.failure.empty()) m_notes.push_back(started.failure);
     if (started.currentFile) current = *started.currentFile;
   }

@@ -95,7 +95,7 @@ TEST_F(QERunPeerTest, RunsBackupContinueAndMpi) {
   // Continue reuses the folder the input names; no new backup is made.
   qeKeywords().SavedCtrl.TypeOutDir = "Continue";
   startAndRun(false);
-  EXPECT_EQ(fs::path(QEContinueOutDir), m_dir / "si_qe_data");
+  EXPECT_EQ(fs::path(qeKeywords().ContinueOutDir), m_dir / "si_qe_data");
   EXPECT_FALSE(fs::exists(m_dir / "si_qe_data2"));
 
   // MPI with two processes.
@@ -116,7 +116,6 @@ class QEQueuePeerTest : public qm::testing::JobManagerQueueTest {
     allowSmallRuns();
     setKeywordMemos(&m_memos);
     qeKeywords() = QEKeywords{};
-    TQEAttribute::Create();
     qeStartHooks() = QEStartHooks{};
     qeStartHooks().runWithJM = [] { return true; };
     qeStartHooks().environment = testing::qeTestEnvironment;
@@ -147,13 +146,13 @@ TEST_F(QEQueuePeerTest, TheJobManagerRunsTheQueuedBatch) {
   k.SavedCtrl.MPI = true;
   k.SavedCtrl.NMPI = "2";
   testing::chooseSiliconLda();
-  k.WriteKeywordsToMainWindow();
+  WriteKeywordsToMainWindow(k);
   fs::create_directories(m_dir.path() / "jobs");
   const std::string pwin = m_dir.file("jobs/si.pwin");
   SavePwin(pwin, qeKeywords());
   model::Store().MoleculeChanged = 0;
-  const QEStart started =
-      TQE::Start(pwin, qeKeywords(), [](const std::string& text) { ADD_FAILURE() << text; });
+  const QEStart started = TQE::Start(pwin, mainWindowStartModel(), qeKeywords(),
+                                     [](const std::string& text) { ADD_FAILURE() << text; });
   EXPECT_EQ(started.failure, "");
   EXPECT_EQ(started.currentFile, std::nullopt) << "no Save As for a saved .pwin";
   // The job holds the two cores its processes use; it stays in the list until it is let go.

@@ -94,7 +94,7 @@ TEST_F(QEStartTest, AModelOfAnotherTypeIsSavedAsPwinFirst) {
     fs::remove(m_dir / "si.pwin");
     fs::remove(m_dir / "si.bat");
     m_questions.clear();
-    qeKeywords().WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(qeKeywords());
     current = file("si.cif");
     model::Store().MoleculeChanged = edited ? 1 : 0;
     start();
@@ -108,6 +108,56 @@ TEST_F(QEStartTest, AModelOfAnotherTypeIsSavedAsPwinFirst) {
     EXPECT_TRUE(fs::exists(m_dir / "si.pwin"));
     EXPECT_TRUE(fs::exists(m_dir / "si.bat"));
   }
+}
+
+// The start judges what the window hands it: the molecule and its cell, the keyword text and
+// pw.x as given, and the molecule the read-back returns, whatever the store and the program's
+// settings hold meanwhile.
+TEST_F(QEStartTest, TheStartJudgesTheModelItIsGivenNotTheStore) {
+  saveSilicon();
+  fileio::MoleculeData aluminium = fileio::moleculeFromStore();
+  for (fileio::MoleculeAtom& atom : aluminium.atoms) atom.symbol = "Al", atom.element = 13;
+  const struct {
+    const char* label;
+    std::function<void(QEStartModel&)> arrange;
+    std::string failure;
+    bool setupOpened = false;
+  } cases[] = {
+      {"a molecule without a cell", [](QEStartModel& given) { given.molecule.cell.set = false; },
+       "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\""},
+      {"a keyword text without pw.x keywords",
+       [](QEStartModel& given) { given.keywordText = "&control\r\n/\r\n"; }, "", true},
+      {"no pw.x given", [](QEStartModel& given) { given.pwProgram.clear(); },
+       "Quantum ESPRESSO (pw.x) not found\ninstall the program, and set the path by "
+       "[Others]-[Path] menu"},
+      // The file's fixed occupations suit silicon, not the metal the window read back.
+      {"a metal read back",
+       [&aluminium](QEStartModel&) {
+         qeStartHooks().readIntoMainMolecule = [&aluminium](const std::string&) {
+           return std::optional<fileio::MoleculeData>(aluminium);
+         };
+       },
+       "ERROR: Al is a metal: pw.x needs smearing. Set Occupations to \"Smearing\" "
+       "(occupations = 'smearing')."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::setQETestReadAndSave();
+    bool setupOpened = false;
+    qeStartHooks().setupAndStart = [&setupOpened] { setupOpened = true; };
+    fs::remove(m_dir / "si.bat");
+    QEStartModel given = mainWindowStartModel();
+    c.arrange(given);
+    ASSERT_TRUE(model::MDCellSet);
+    EXPECT_EQ(TQE::Start(current, given, qeKeywords(), note()).failure, c.failure);
+    EXPECT_EQ(setupOpened, c.setupOpened);
+    EXPECT_FALSE(fs::exists(m_dir / "si.bat"));
+  }
+  // As given, the same start is queued.
+  testing::setQETestReadAndSave();
+  (void)TQE::Start(current, mainWindowStartModel(), qeKeywords(), note());
+  EXPECT_TRUE(fs::exists(m_dir / "si.bat"));
+  EXPECT_TRUE(fs::exists(m_dir / "dowmark_1.que"));
 }
 
 TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
@@ -220,10 +270,18 @@ TEST_F(QEStartTest, ContinueTakesTheInputsOutdir) {
   QEOutputDirCheck check = TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note());
   EXPECT_FALSE(check);
   EXPECT_EQ(check.failure.find("ERROR: Failed to obtain output directory."), 0u) << check.failure;
+  EXPECT_EQ(check.continueOutDir, std::optional<std::string>("")) << "a decision, none found";
   EXPECT_EQ(m_notes.back().find("ERROR: Invalid QE output directory."), 0u) << "told first";
   writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
-  EXPECT_TRUE(TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note()));
-  EXPECT_EQ(fs::path(QEContinueOutDir), m_dir / "si_qe_data");
+  check = TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note());
+  EXPECT_TRUE(check);
+  ASSERT_TRUE(check.continueOutDir);
+  EXPECT_EQ(fs::path(*check.continueOutDir), m_dir / "si_qe_data");
+  // The other choices decide nothing about it.
+  qeKeywords().SavedCtrl.TypeOutDir = "Create";
+  EXPECT_EQ(TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note()).continueOutDir,
+            std::nullopt);
+  qeKeywords().SavedCtrl.TypeOutDir = "Continue";
 
   // A file without outdir: the question whether to create a new folder decides.
   writeFile(m_dir / "bare.pwin", "&control\n/\n");
@@ -232,7 +290,7 @@ TEST_F(QEStartTest, ContinueTakesTheInputsOutdir) {
   check = TQE::SetOutputDir(current, qeKeywords().SavedCtrl, note());
   EXPECT_FALSE(check);
   EXPECT_EQ(check.failure, "") << "the user's No is no failure";
-  EXPECT_TRUE(QEContinueOutDir.empty());
+  EXPECT_EQ(check.continueOutDir, std::optional<std::string>(""));
   ASSERT_FALSE(m_questions.empty());
   EXPECT_EQ(m_questions.back(),
             "WARNING: Failed to obtain output directory. Are you sure you want to create a new "

@@ -56,7 +56,7 @@ TEST_F(QEStartChecksTest, StopsAtTheFirstFailingCheckInOrder) {
        "ERROR: Non-SCF calculation requires previously-created output directory. Select "
        "\"Continue\" or \"Select...\" for output directory."},
       {"undefined pseudopotential",
-       [](TQEParams&, TQECtrl&, bool&) { TQEAttribute::PseudoFiles[0] = "(Undefined)"; },
+       [this](TQEParams&, TQECtrl&, bool&) { m_tables.PseudoFiles[0] = "(Undefined)"; },
        "ERROR: Set pseudo potentials."},
       {"bands by hand must be positive",
        [](TQEParams& p, TQECtrl&, bool&) {
@@ -154,10 +154,10 @@ TEST_F(QEStartChecksTest, StopsAtTheFirstFailingCheckInOrder) {
        },
        "ERROR: Invalid target Fermi energy."},
   };
-  const std::vector<std::string> files = TQEAttribute::PseudoFiles;
+  const std::vector<std::string> files = m_tables.PseudoFiles;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    TQEAttribute::PseudoFiles = files;
+    m_tables.PseudoFiles = files;
     TQEParams params;
     TQECtrl ctrl;
     bool cell = true;

@@ -10,6 +10,7 @@
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/shown_file_io.h"
 #include "model/number_text.h"
 
@@ -26,9 +27,9 @@ class QEWriterTest : public SolidTest {
     fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF", "Fe.pz-nd-rrkjus.UPF"});
     QEKeywords& k = qeKeywords();
     k.Saved = params;
-    k.WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(k);
     const std::string file = (m_dir / "si.pwin").string();
-    k.MakeInputFilePW(file, (m_dir / "si_qe_data").string());
+    testing::writeMainMolecule(k, file, (m_dir / "si_qe_data").string());
     return readFile(file);
   }
 };
@@ -95,7 +96,6 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
       atom.y = site.y;
       atom.z = site.z;
     }
-    TQEAttribute::Create();
     qeKeywords() = QEKeywords{};
     QEKeywords own;
     const auto lines = [](const std::vector<std::string>& text) {
@@ -112,18 +112,19 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
     EXPECT_NE(text.find(c.positions), std::string::npos) << text;
     EXPECT_TRUE(own.attributesBuilt);
     EXPECT_FALSE(qeKeywords().attributesBuilt);
+    // The species tables are the record's own: the dialog's record has none yet.
+    EXPECT_TRUE(qeKeywords().Attributes.Elements.empty());
     EXPECT_EQ(model::Store().AtomCount, 0);
 
     // The same crystal in the main window, through the dialog's record and the memos.
-    TQEAttribute::Create();
     qeKeywords() = QEKeywords{};
     setCell({c.cell[0][0], c.cell[0][1], c.cell[0][2]}, {c.cell[1][0], c.cell[1][1], c.cell[1][2]},
             {c.cell[2][0], c.cell[2][1], c.cell[2][2]});
     for (const Site& site : c.sites)
       model::addAtom(site.label, site.element, site.x, site.y, site.z);
-    qeKeywords().WriteKeywordsToMainWindow();
+    WriteKeywordsToMainWindow(qeKeywords());
     const std::string stored = (m_dir / "stored.pwin").string();
-    qeKeywords().MakeInputFilePW(stored, (m_dir / "w").string(), note());
+    testing::writeMainMolecule(qeKeywords(), stored, (m_dir / "w").string(), note());
     EXPECT_EQ(readFile(stored), text);
     model::ResetStore();
     model::AllocAtomArrays();
@@ -175,7 +176,7 @@ TEST_F(QEWriterTest, RefusesStaleSpeciesTables) {
   model::Store().AtomElement[2] = 8;
   const std::string file = (m_dir / "sio.pwin").string();
   try {
-    qeKeywords().MakeInputFilePW(file, (m_dir / "x").string());
+    testing::writeMainMolecule(qeKeywords(), file, (m_dir / "x").string());
     FAIL() << "written with the tables of another model";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "ERROR: Set attributes.");
@@ -188,11 +189,11 @@ TEST_F(QEWriterTest, RefusesQuotesInFolderNames) {
   write(TQEParams());
   for (const std::string& workdir : {std::string("/tmp/a'b"), std::string("/tmp/a\"b")}) {
     SCOPED_TRACE(workdir);
-    EXPECT_THROW(qeKeywords().MakeInputFilePW((m_dir / "q.pwin").string(), workdir),
+    EXPECT_THROW(testing::writeMainMolecule(qeKeywords(), (m_dir / "q.pwin").string(), workdir),
                  std::runtime_error);
   }
   m_memos.text1 = "&control\r\n  prefix = 'x'y',\r\n/\r\n";
-  EXPECT_THROW(qeKeywords().MakeInputFilePW((m_dir / "q.pwin").string(), "/tmp/w"),
+  EXPECT_THROW(testing::writeMainMolecule(qeKeywords(), (m_dir / "q.pwin").string(), "/tmp/w"),
                std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "q.pwin"));
 }
@@ -222,7 +223,7 @@ TEST_F(QEWriterTest, EditedIbravWritesNoCell) {
   std::string header = m_memos.text1;
   header.replace(header.find("ibrav = 0"), 9, "ibrav = 2");
   m_memos.text1 = header;
-  qeKeywords().MakeInputFilePW((m_dir / "e.pwin").string(), (m_dir / "w").string());
+  testing::writeMainMolecule(qeKeywords(), (m_dir / "e.pwin").string(), (m_dir / "w").string());
   EXPECT_EQ(readFile(m_dir / "e.pwin").find("CELL_PARAMETERS"), std::string::npos);
 }
 
@@ -243,8 +244,9 @@ TEST_F(QEWriterTest, ACellNoLatticeFitsIsToldAndWrittenWithIbrav0) {
   EXPECT_NE(text.find("CELL_PARAMETERS {bohr}"), std::string::npos) << text;
 
   std::vector<std::string> notes;
-  qeKeywords().MakeInputFilePW((m_dir / "n.pwin").string(), (m_dir / "si_qe_data").string(),
-                               [&](const std::string& t) { notes.push_back(t); });
+  testing::writeMainMolecule(qeKeywords(), (m_dir / "n.pwin").string(),
+                             (m_dir / "si_qe_data").string(),
+                             [&](const std::string& t) { notes.push_back(t); });
   EXPECT_EQ(notes, told);
   EXPECT_EQ(readFile(m_dir / "n.pwin"), text);
 
@@ -265,8 +267,9 @@ TEST_F(QEWriterTest, ASpeciesWithoutAMassIsToldByASaveBeforeTheWindow) {
   qeKeywords().attributesBuilt = false;
   std::vector<std::string> notes;
   try {
-    qeKeywords().MakeInputFilePW((m_dir / "q.pwin").string(), (m_dir / "q_qe_data").string(),
-                                 [&](const std::string& t) { notes.push_back(t); });
+    testing::writeMainMolecule(qeKeywords(), (m_dir / "q.pwin").string(),
+                               (m_dir / "q_qe_data").string(),
+                               [&](const std::string& t) { notes.push_back(t); });
   } catch (const std::runtime_error&) {
     // A species without a pseudopotential is refused afterwards; the note came first.
   }
@@ -352,7 +355,7 @@ TEST_F(QECutoffTest, DefaultsRiseToTheFilesMinimumAndLessIsRefused) {
   m_memos.text1.replace(memo.find("ecutwfc = 60.,"), 14, "ecutwfc = 20.,");
   std::filesystem::remove(file);
   try {
-    qeKeywords().MakeInputFilePW(file, (m_dir / "w").string());
+    testing::writeMainMolecule(qeKeywords(), file, (m_dir / "w").string());
     FAIL() << "written below the file's minimum";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(),
@@ -382,6 +385,8 @@ TEST_F(QECutoffTest, SavingWithASpeciesWithoutPseudopotentialIsRefused) {
     EXPECT_STREQ(e.what(), "ERROR: No pseudopotential file is set for Xe.");
   }
   EXPECT_FALSE(std::filesystem::exists(file));
+  // The memos took the saved texts before the write refused, as Save As leaves them.
+  EXPECT_NE(m_memos.text1.find("&system"), std::string::npos) << m_memos.text1;
 }
 
 // A metal, or a cell with an odd count of electrons (as the files' valences count them), is
@@ -418,7 +423,6 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
     for (int i = 0; i < c.atoms; ++i)
       model::addAtom(c.element, c.number, i * c.edge / 2, i * c.edge / 2, i * c.edge / 2);
     qeKeywords() = QEKeywords{};
-    TQEAttribute::Create();
     m_memos.text1.clear();
     m_memos.text2.clear();
     const std::string pwin = (m_dir / "m.pwin").string();
@@ -429,7 +433,7 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
     EXPECT_EQ(text.find("  smearing = 'gaussian',\n  degauss = 0.05,\n") != std::string::npos,
               smeared);
     TQEParams dialog;
-    FitParamsToSpecies(dialog, qeKeywords().Attributes);
+    FitParamsToSpecies(dialog, qeKeywords().Attributes, fileio::moleculeFromStore());
     EXPECT_EQ(dialog.Occupations, smeared ? "Smearing" : "(default)");
     EXPECT_EQ(dialog.Preset, "SCF") << "following the cell is no edit";
     if (!smeared) continue;
@@ -444,13 +448,14 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
       memo.erase(at, memo.find("\r\n", at) + 2 - at);
       if (*occupations) memo.insert(at, "  occupations = 'fixed',\r\n");
       std::filesystem::remove(pwin);
-      EXPECT_EQ(thrownBy([&] { qeKeywords().MakeInputFilePW(pwin, (m_dir / "w").string()); }),
-                refusal);
+      EXPECT_EQ(
+          thrownBy([&] { testing::writeMainMolecule(qeKeywords(), pwin, (m_dir / "w").string()); }),
+          refusal);
       EXPECT_FALSE(std::filesystem::exists(pwin));
     }
     // A fixed magnetisation makes fixed occupations well defined.
     m_memos.text1.insert(m_memos.text1.find("  nosym"), "  tot_magnetization = 1,\r\n");
-    EXPECT_NO_THROW(qeKeywords().MakeInputFilePW(pwin, (m_dir / "w").string()));
+    EXPECT_NO_THROW(testing::writeMainMolecule(qeKeywords(), pwin, (m_dir / "w").string()));
     TQEParams fixed;
     fixed.Occupations = "Fixed";
     EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, fileio::moleculeFromStore(),
@@ -499,6 +504,29 @@ namespace {
 
 class QESaveTest : public testing::SolidTest {};
 
+// A save fills the window's texts only when they hold no pw.x keywords: the saved parameters'
+// texts, fitted to the molecule it is given (a metal smeared), the tables built once for it.
+TEST_F(QESaveTest, KeywordsAreFilledOnlyForTextsWithoutPwKeywords) {
+  fakePseudoFolder({"Al.pz-vbc.UPF"});
+  fileio::MoleculeData aluminium;
+  aluminium.cell.set = true;
+  aluminium.cell.vectors = {{{4.05, 0, 0}, {0, 4.05, 0}, {0, 0, 4.05}}};
+  fileio::MoleculeAtom& atom = aluminium.atoms.emplace_back();
+  atom.symbol = "Al";
+  atom.element = 13;
+  QEKeywords own;
+  EXPECT_EQ(KeywordsToFillForSave(aluminium, "&control\r\n/\r\n&system\r\n/\r\n", own),
+            std::nullopt);
+  EXPECT_FALSE(own.attributesBuilt);
+  const std::optional<QEKeywordTexts> filled = KeywordsToFillForSave(aluminium, "", own);
+  ASSERT_TRUE(filled);
+  EXPECT_EQ(*filled, own.MainWindowKeywords());
+  EXPECT_NE(filled->header.find("occupations = 'smearing'"), std::string::npos) << filled->header;
+  EXPECT_EQ(own.Attributes.Elements, (std::vector<std::string>{"Al"}));
+  EXPECT_TRUE(own.attributesBuilt);
+  EXPECT_EQ(model::Store().AtomCount, 0);
+}
+
 TEST_F(QESaveTest, CentralWriterAndReaderRoundTrip) {
   testing::storePrimitiveSilicon();
   fakePseudoFolder({"Si.pz-vbc.UPF"});
@@ -528,11 +556,11 @@ TEST_F(QESaveTest, OutputFolderAndProgramOfTheRun) {
   QEKeywords& k = qeKeywords();
   EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/c/si_qe_data");
   k.SavedCtrl.TypeOutDir = "Continue";
-  QEContinueOutDir.clear();
+  k.ContinueOutDir.clear();
   EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/c/si_qe_data");
-  QEContinueOutDir = "/c/old";
+  k.ContinueOutDir = "/c/old";
   EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/c/old");
-  QEContinueOutDir.clear();
+  k.ContinueOutDir.clear();
   k.SavedCtrl.TypeOutDir = "Select...";
   k.SavedCtrl.OutDir = "/picked";
   EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/picked");
@@ -544,7 +572,8 @@ TEST_F(QESaveTest, OutputFolderAndProgramOfTheRun) {
 TEST_F(QESaveTest, NoCellNoInput) {
   model::addAtom("Si", 14, 0, 0, 0);
   model::MDCellSet = false;
-  EXPECT_THROW(qeKeywords().MakeInputFilePW((m_dir / "x.pwin").string(), "/w"), std::runtime_error);
+  EXPECT_THROW(testing::writeMainMolecule(qeKeywords(), (m_dir / "x.pwin").string(), "/w"),
+               std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "x.pwin"));
 }
 

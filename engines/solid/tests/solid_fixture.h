@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
+#include "engines/solid/forms/keyword_memos.h"
 #include "engines/solid/forms/qe_keywords_record.h"
-#include "engines/solid/keyword_memos.h"
+#include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_post.h"
@@ -16,6 +18,8 @@
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/md_cell.h"
+#include "model/program_paths.h"
+#include "model/store_cell.h"
 #include "model/tests/thrown_by.h"
 
 namespace solid::testing {
@@ -33,12 +37,23 @@ class StringMemos : public KeywordMemos {
 // to the start and the post-processing.
 inline void setQETestReadAndSave() {
   qeStartHooks().saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
-  qeStartHooks().readIntoMainMolecule = [](const std::string& path) {
-    return fileio::readMolecule(path);
+  qeStartHooks().readIntoMainMolecule =
+      [](const std::string& path) -> std::optional<fileio::MoleculeData> {
+    if (!fileio::readMolecule(path)) return std::nullopt;
+    return fileio::moleculeFromStore();
   };
   qePostHooks().readIntoMainMolecule = [](const std::string& path) {
     return fileio::readMolecule(path);
   };
+}
+
+// The pw.x input of the main molecule under the memos' texts, handed to the writer as the
+// window's doors hand them.
+inline void writeMainMolecule(QEKeywords& keywords, const std::string& file,
+                              const std::string& workdir, const QENote& note = {}) {
+  const QEKeywordTexts texts = mainWindowKeywordTexts();
+  keywords.MakeInputFilePW(fileio::moleculeFromStore(), texts.header, texts.footer, file, workdir,
+                           note);
 }
 
 // A cell in Å with its origin at zero.
@@ -60,8 +75,8 @@ inline void chooseSiliconLda() {
     k.Attributes.UpdateAttributes(ModelSpecies());
     k.attributesBuilt = true;
   }
-  if (TQEAttribute::Elements != std::vector<std::string>{"Si"}) return;
-  TQEAttribute::PseudoType = "pz-vbc.upf";
+  if (k.Attributes.Elements != std::vector<std::string>{"Si"}) return;
+  k.Attributes.PseudoType = "pz-vbc.upf";
   k.Attributes.ApplyAttributeTypes();
 }
 
@@ -71,7 +86,6 @@ class SolidTest : public fileio::testing::FileioTest {
     FileioTest::SetUp();
     setKeywordMemos(&m_memos);
     qeKeywords() = QEKeywords{};
-    TQEAttribute::Create();
     QESpecies.clear();
     m_notes.clear();
     md::SizeTrajectory(0, 0);

@@ -142,7 +142,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
          // The job manager that takes the queued run.
          writeFile(m_dir / "dowmark", "#!/bin/sh\nexit 0\n");
          fs::permissions(m_dir / "dowmark", fs::perms::owner_all);
-         EXPECT_EQ(TQE::Start(current, qeKeywords(), note()).failure, "");
+         EXPECT_EQ(TQE::Start(current, mainWindowStartModel(), qeKeywords(), note()).failure, "");
          EXPECT_TRUE(fs::exists(file("si.bat")));
          return std::string();
        },
@@ -186,7 +186,7 @@ TEST_F(SolidReportTest, EachFailureReachesTheCallerAndNoBoxOpens) {
       {"pw.x not installed",
        [&] {
          model::QEProgramPath = file("nowhere/pw.x");
-         return TQE::Start(current, qeKeywords(), note()).failure;
+         return TQE::Start(current, mainWindowStartModel(), qeKeywords(), note()).failure;
        },
        file("nowhere/pw.x") + " not found"},
       {"FDMNES without a cell",

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/engine_table.h"

@@ -1,3 +1,4 @@
+#include "fileio/forms/process_tables.h"
 #include "mainwindow/animation/animation_export.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/qm/mopac/forms/mopac_scan_import.h"
 #include "engines/qm/mopac/mopac_scan.h"

@@ -1,3 +1,4 @@
+#include "fileio/forms/process_tables.h"
 #include "mainwindow/animation/structure_repairs.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +75,8 @@ TEST_F(StructureRepairsTest, FormalChargeFromTheBonds) {
 }
 
 TEST_F(StructureRepairsTest, FlatCF3AndSO2GroupsBecomeTetrahedral) {
-  ElementSymbol[9] = "F";
-  ElementSymbol[16] = "S";
+  ElementEntries.symbol[9] = "F";
+  ElementEntries.symbol[16] = "S";
   // A flat drawing: CH3-CF3 and CH3-SO2-CH3, each fluorine and oxygen at its own distance.
   addAtom("C", 6, -1.5, 0, 0);
   const int c = addAtom("C", 6, 0, 0, 0);

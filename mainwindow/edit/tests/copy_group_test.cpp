@@ -1,3 +1,4 @@
+#include "fileio/forms/process_tables.h"
 #include "mainwindow/edit/copy_group.h"
 
 #include <gtest/gtest.h>

@@ -30,8 +30,10 @@
 #include <utility>
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/qm/conformer/forms/form_vorlune.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
 #include "fileio/central_io.h"
 #include "fileio/format_registry.h"
@@ -47,7 +49,10 @@
 #include "mainwindow/tools/forms/form_molecular_library.h"
 #include "mdtools/forms/form_create_expand_box.h"
 #include "mdtools/forms/form_homo_polymer_builder.h"
+#include "fileio/settings_file.h"
+#include "model/element_table.h"
 #include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -61,11 +66,6 @@
 #include "ui/std_controls.h"
 
 namespace fs = std::filesystem;
-
-// Fontconfig keeps its caches until the process ends; that is not ours to mend.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
 
 namespace {
 
@@ -372,6 +372,21 @@ TEST_F(ArrivalsGui, ACellOpensWholeAndCentred) {
   expectShown("cell", "formaldehyde.gro");
 }
 
+// The start gives the bead pseudo-elements their entries once the element file is read: a file
+// of beads opened through File > Open reads them back as beads, drawn in their own colours.
+TEST_F(ArrivalsGui, ABeadFileOpensWithItsBeads) {
+  const fs::path xyz = root / "work" / "beads.xyz";
+  std::ofstream(xyz) << "2\nbeads\nCGA 0.0 0.0 0.0\nCGD 1.2 0.0 0.0\n";
+  ASSERT_TRUE(openThroughMenu(xyz));
+  ASSERT_EQ(model::Store().AtomCount, 2);
+  EXPECT_EQ(model::Store().AtomElement[1], 201);
+  EXPECT_EQ(model::Store().AtomElement[2], 204);
+  EXPECT_EQ(model::ElementRGB[1][204], 0);
+  EXPECT_EQ(model::ElementRGB[2][204], 255);
+  EXPECT_EQ(model::ElementRGB[3][204], 255);
+  expectShown("beads", "beads.xyz");
+}
+
 // Import > Gaussian > MO of an output, New, and the Direct Editor's Change of a typed XYZ
 // file: each ends in the window's finish.
 TEST_F(ArrivalsGui, ImportsNewAndTheDirectEditorEndInTheFinish) {
@@ -448,6 +463,70 @@ TEST_F(ArrivalsGui, AnAnimationFrameTakenEndsInTheFinish) {
   EXPECT_EQ(storeBonds(), (BondPairs{{1, 2}, {1, 3}}));
   player->Close();
   expectShown("animation_frame", "water_opt");
+}
+
+// File > Open of a pw.x output: the frames its reader returned become the animation's
+// trajectory, and the last one is on show with its own cell.
+TEST_F(ArrivalsGui, APwOutputOpenedGivesTheAnimationItsFrames) {
+  const fs::path output = root / "work" / "si_vcrelax.pwout";
+  fs::copy_file(qvSourcePath("engines/solid/tests/data/si_vcrelax.pwout"), output);
+  md::SizeTrajectory(2, 1);
+  model::Store().MoleculeChanged = 0;
+  const std::size_t told = dialogs.messages().size();
+  dialogs.answerFile(output.string());
+  trigger("File0", "Openfile");
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(dialogs.messages().size(), told);
+  ASSERT_EQ(md::TrajFrameCount(), 7);
+  EXPECT_EQ(model::Store().AtomCount, 2);
+  ASSERT_TRUE(model::MDCellSet);
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    const md::TVector3 shown = v == 0 ? md::CellA() : v == 1 ? md::CellB() : md::CellC();
+    EXPECT_NEAR((shown - md::TrajCell[6][static_cast<std::size_t>(v)]).Norm(), 0, 1e-12);
+  }
+  // The vc-relax changed its cell: the first frame's is not the one shown.
+  EXPECT_GT((md::TrajCell[0][0] - md::CellA()).Norm(), 1e-6);
+}
+
+// LAMMPS > Import Trajectory as the user picks the structure and its dump: the dump's frames
+// become the animation's, each with its own box, and the first is on show.
+TEST_F(ArrivalsGui, ALammpsDumpImportedGivesTheAnimationItsFrames) {
+  const fs::path work = root / "work";
+  const fs::path sdf = work / "formaldehyde.sdf";
+  std::ofstream(sdf) << mainwindow::testing::kFormaldehydeSdf;
+  ASSERT_TRUE(main->OpenMoleculeFile(sdf.string()));
+  const fs::path mol2 = work / "formaldehyde.mol2";
+  fileio::saveMolecule(mol2.string());
+  std::string text;
+  for (int step : {100, 200}) {
+    const double edge = 10.0 + step / 100;
+    text += "ITEM: TIMESTEP\n" + std::to_string(step) + "\nITEM: NUMBER OF ATOMS\n4\n" +
+            "ITEM: BOX BOUNDS pp pp pp\n0 " + std::to_string(edge) + "\n0 10\n0 10\n" +
+            "ITEM: ATOMS id type x y z\n1 1 1 1 1\n2 2 2 1 1\n3 3 1 2 1\n4 3 1 1 2\n";
+  }
+  const fs::path dump = work / "formaldehyde.dump";
+  std::ofstream(dump) << text;
+  md::SizeTrajectory(5, 4);
+  model::Store().MoleculeChanged = 0;
+  const std::size_t told = dialogs.messages().size();
+  dialogs.answerFile(mol2.string());
+  dialogs.answerFile(dump.string());
+  trigger("MenuLAMMPS", "ImportLammpsTrajectory");
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(dialogs.messages().size(), told) << dialogs.messages().back();
+  ASSERT_EQ(md::TrajFrameCount(), 2);
+  EXPECT_EQ(md::TrajCoord[1][2], (md::TVector3{2, 1, 1}));
+  EXPECT_EQ(md::TrajCell[1][0], (md::TVector3{12, 0, 0}));
+  auto* player = app->form<animation::TFormAnimation>();
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(player->Visible());
+  auto* list = qobject_cast<QListWidget*>(binding->widgetOf(*player->List1));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count(), 2);
+  // Frame 0 is on show with its own box.
+  EXPECT_EQ(md::CellA(), (md::TVector3{11, 0, 0}));
+  player->Close();
 }
 
 // The Import items of the window's menu table: every item under an "Import" menu and every

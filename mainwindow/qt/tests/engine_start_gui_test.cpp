@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/mopac/mopac_setup.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
@@ -50,11 +51,14 @@
 #include "mainwindow/qt/tests/fresh_home_window.h"
 #include "mainwindow/tools/forms/form_sequential_job.h"
 #include "mainwindow/user_folder.h"
+#include "model/job_queue.h"
 #include "model/md_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "model/store_cell.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "ui/container_controls.h"
@@ -786,9 +790,12 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
     });
     EXPECT_EQ(shown, caption) << item;
   };
+  // The messages before this one were looked at already (a refusal the test asked for).
+  std::size_t checkedUpTo = 0;
   const auto expectNoFailure = [&] {
-    for (const std::string& message : dialogs.messages())
-      EXPECT_EQ(message.find("Failed"), std::string::npos) << message;
+    const std::vector<std::string> shown = dialogs.messages();
+    for (std::size_t k = checkedUpTo; k < shown.size(); ++k)
+      EXPECT_EQ(shown[k].find("Failed"), std::string::npos) << shown[k];
   };
 
   main->item("RunWithJM").SetChecked(false);
@@ -837,11 +844,13 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         EXPECT_FALSE(fs::exists(beside));
       }
 
-    // Each Start item of the engine, directly and into the job manager's queue.
+    // Each Start item of the engine, directly, into the job manager's queue, and into a queue
+    // that refuses the job: every place taken, the window says so and queues nothing.
     const fileio::EngineRow& engineRow = fileio::Engines().row(setup.engine);
     for (const fileio::StartMenuItem& start : engineRow.startItems)
-      for (const bool queued : {false, true}) {
-        SCOPED_TRACE(start.itemName + (queued ? " queued" : ""));
+      for (const int pass : {0, 1, 2}) {
+        const bool queued = pass > 0, refused = pass == 2;
+        SCOPED_TRACE(start.itemName + (refused ? " refused" : queued ? " queued" : ""));
         // MOPAC reads its listing back at once, so it must be the real one.
         const bool realMopac = setup.engine == "mopac";
         if (realMopac && !fs::exists("/usr/bin/mopac")) continue;
@@ -852,21 +861,41 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         main->UpdateStartMenuItems();
         main->item("RunWithJM").SetChecked(queued);
         freshSdf();
+        const fs::path queueFolder = model::UserFile("");
+        if (refused)
+          for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+            std::ofstream(queueFolder / ("dowmark_" + std::to_string(n) + ".que"))
+                << "5 1 \"other\" \"elsewhere.bat\"\n";
+        const std::size_t shownBefore = dialogs.messages().size();
+        if (refused) dialogs.answerMessage(ui::mrOk);
         throughSetup(start.itemName, caption, "");
-        expectNoFailure();
+        if (refused) {
+          EXPECT_EQ(dialogs.pending(), 0u);
+          const std::vector<std::string> shown = dialogs.messages();
+          EXPECT_EQ(std::vector<std::string>(
+                        shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end()),
+                    std::vector<std::string>{"ERROR: Number of waiting jobs has reached maximum "
+                                             "(99). Failed to submit job."});
+          checkedUpTo = shown.size();
+        } else {
+          expectNoFailure();
+        }
         const fs::path input =
             work / ("formaldehyde." + (engineRow.runExtension.empty() ? primary.extensions.front()
                                                                       : engineRow.runExtension));
         EXPECT_TRUE(fs::exists(input)) << input;
         if (queued) {
-          bool found = false;
+          int found = 0;
           // The job manager's queue files lie in the user's folder of the program.
-          for (const auto& entry : fs::directory_iterator(model::UserFile("")))
+          for (const auto& entry : fs::directory_iterator(queueFolder))
             if (entry.path().filename().string().rfind("dowmark_", 0) == 0) {
-              found = true;
+              ++found;
               fs::remove(entry.path());
             }
-          EXPECT_TRUE(found) << "nothing was queued";
+          if (refused)
+            EXPECT_EQ(found, model::kMaxQueuedJobs) << "a refused job was queued";
+          else
+            EXPECT_GT(found, 0) << "nothing was queued";
         }
         main->item("RunWithJM").SetChecked(false);
         program.clear();

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -72,8 +73,10 @@ inline QAction* actionFor(QWidget* window, const std::string& menu, const std::s
 
 class FreshHomeWindow : public ::testing::Test {
  protected:
-  // `prefix` names the test's own folder under the temporary folder.
-  void startIn(const std::string& prefix) {
+  // `prefix` names the test's own folder under the temporary folder; `shipped` adds to the
+  // program folder what a test needs shipped beside the program before the window starts.
+  void startIn(const std::string& prefix,
+               const std::function<void(const std::filesystem::path& prog)>& shipped = {}) {
     namespace fs = std::filesystem;
     mainwindow::installQuorvalen();
     messages = model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
@@ -83,6 +86,7 @@ class FreshHomeWindow : public ::testing::Test {
     fs::create_directories(root / "home");
     fs::create_directories(root / "work");
     fs::copy_file(fs::path(QV_SHIPPED_DATA_DIR) / "atoms.xjx", root / "prog" / "atoms.xjx");
+    if (shipped) shipped(root / "prog");
     ::setenv("HOME", (root / "home").c_str(), 1);
     platform::InstanceLock::setFolder(root / "locks");
     model::ResetStore();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/forms/form_easy_gamess.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
 #include "registry/registry.h"

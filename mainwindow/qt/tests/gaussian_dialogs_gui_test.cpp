@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/nwchem/forms/form_easy_nwchem.h"

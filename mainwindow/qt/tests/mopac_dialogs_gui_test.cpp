@@ -13,6 +13,7 @@
 
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "engines/qm/mopac/mopac_setup.h"
 #include "fileio/central_io.h"

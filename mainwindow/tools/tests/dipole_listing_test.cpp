@@ -1,3 +1,4 @@
+#include "fileio/forms/process_tables.h"
 #include "mainwindow/tools/dipole_listing.h"
 
 #include <gtest/gtest.h>
@@ -59,12 +60,12 @@ TEST_F(DipoleListingTest, ChoosesALineAndStopsAtTheStoredHundred) {
 
 TEST_F(DipoleListingTest, RadiusOfGyrationReport) {
   const double kept = model::ElementMass[6];
-  model::ElementMass[6] = 12.011;
+  model::ElementEntries.mass[6] = 12.011;
   model::addAtom("C", 6, -1, 0, 0);
   model::addAtom("C", 6, 1, 0, 0);
   EXPECT_EQ(mainwindow::tools::RadiusOfGyrationReport(),
             "Molecular Weight      24.02\r\nRadius of Gyration       1.00\r\n");
-  model::ElementMass[6] = kept;
+  model::ElementEntries.mass[6] = kept;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "fileio/forms/process_tables.h"
 #include "mainwindow/tools/povray_scene.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,8 @@ class PovSceneTest : public ::testing::Test {
     model::AllocAtomArrays();
     model::AllocBondArrays();
     for (int e : {1, 6, 8}) {
-      model::ElementRadius[e] = e == 1 ? 0.3 : 0.7;
-      for (int c = 0; c < 3; ++c) model::ElementRGB[c][e] = 255;
+      model::ElementEntries.radius[e] = e == 1 ? 0.3 : 0.7;
+      for (int c = 0; c < 3; ++c) model::ElementEntries.rgb[c][e] = 255;
     }
   }
   static void water() {

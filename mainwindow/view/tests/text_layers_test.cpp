@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_settings.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/view/tests/view_fixture.h"
@@ -168,7 +169,7 @@ TEST_F(TextLayersTest, LabelsAndChargeDiscsFollowTheComboAndTheChecks) {
   EXPECT_EQ(q, 0);
   view.fields.NumCombo = "Number";
   EXPECT_EQ(view.AtomLabel(2, q), "2H");
-  model::ElementTypeName[kH] = "HW";
+  model::ElementEntries.typeName[kH] = "HW";
   EXPECT_EQ(view.AtomLabel(2, q), "2HW");
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/view/main_view.h"
@@ -26,7 +27,7 @@ class ViewFixture : public ::testing::Test {
     model::AllocAtomArrays();
     model::AllocBondArrays();
     model::SuspendUpdates = 0;
-    model::nel = 112;
+    model::ElementEntries.count = 112;
     model::ResetViewFrame();
     element(kH, "H", 1.2, 255, 255, 255);
     element(kC, "C", 1.7, 128, 128, 128);
@@ -49,13 +50,13 @@ class ViewFixture : public ::testing::Test {
     viewHooks() = {};
   }
   static void element(int e, const char* symbol, double radius, int r, int g, int b) {
-    model::ElementSymbol[e] = symbol;
-    model::ElementRadius[e] = radius;
-    model::ElementMass[e] = e == kH ? 1 : e == kC ? 12 : e == kO ? 16 : 0;
-    model::ElementTypeName[e].clear();
-    model::ElementRGB[1][e] = r;
-    model::ElementRGB[2][e] = g;
-    model::ElementRGB[3][e] = b;
+    model::ElementEntries.symbol[e] = symbol;
+    model::ElementEntries.radius[e] = radius;
+    model::ElementEntries.mass[e] = e == kH ? 1 : e == kC ? 12 : e == kO ? 16 : 0;
+    model::ElementEntries.typeName[e].clear();
+    model::ElementEntries.rgb[1][e] = r;
+    model::ElementEntries.rgb[2][e] = g;
+    model::ElementEntries.rgb[3][e] = b;
   }
   ui::TColor at(int x, int y) const { return bitmap.pixel(x, y); }
   // How many pixels of the row y (x0 .. x1) have the colour.

@@ -6,10 +6,11 @@
 
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/lammps/lammps.h"
+#include "fileio/forms/process_tables.h"
 #include "mdtools/forms/form_create_expand_box.h"
 #include "model/element_table.h"
-#include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 #include "model/view_frame.h"
 #include "platform/run_captured.h"
 #include "ui/std_controls.h"
@@ -30,11 +31,11 @@ TEST_F(CellLammpsPeerTest, LmpReadsTheDataFileOfATiltedCell) {
   model::AllocBondArrays();
   model::ResetViewFrame();
   const int savedNel = model::nel;
-  model::nel = 113;
-  model::ElementSymbol[6] = "C";
-  model::ElementMass[6] = 12.011;
-  model::ElementSymbol[8] = "O";
-  model::ElementMass[8] = 15.999;
+  model::ElementEntries.count = 113;
+  model::ElementEntries.symbol[6] = "C";
+  model::ElementEntries.mass[6] = 12.011;
+  model::ElementEntries.symbol[8] = "O";
+  model::ElementEntries.mass[8] = 15.999;
   for (int k = 0; k < 4; ++k) {
     model::addAtom("C", 6, 1 + 2 * k, 2, 3);
     model::addAtom("O", 8, 1 + 2 * k, 3.2, 3);
@@ -64,7 +65,7 @@ TEST_F(CellLammpsPeerTest, LmpReadsTheDataFileOfATiltedCell) {
   EXPECT_NE(run.out.find("triclinic box"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("8 atoms"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Total wall time"), std::string::npos) << run.out;
-  model::nel = savedNel;
+  model::ElementEntries.count = savedNel;
   model::MDCellSet = false;
 }
 

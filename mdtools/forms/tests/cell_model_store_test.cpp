@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "model/md_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 #include "model/tests/store_fixture.h"
 
 namespace mdtools {

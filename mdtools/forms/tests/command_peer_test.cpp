@@ -3,14 +3,16 @@
 
 #include <filesystem>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
 #include "model/element_table.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/store_molecules.h"
 #include "registry/registry.h"
@@ -32,17 +34,17 @@ class CommandPeerTest : public ui::testing::FormFixture {
     model::AllocAtomArrays();
     model::AllocBondArrays();
     m_savedNel = model::nel;
-    model::nel = 113;
+    model::ElementEntries.count = 113;
     for (const auto& [i, symbol] :
          {std::pair{1, "H"}, {6, "C"}, {7, "N"}, {8, "O"}, {11, "Na"}, {17, "Cl"}})
-      model::ElementSymbol[i] = symbol;
+      model::ElementEntries.symbol[i] = symbol;
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormIssueCygwinCommand>();
     fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/dipeptide.pdb", work.file("molecule.pdb"));
     window->windowFile.path = work.file("molecule.pdb");
     ASSERT_TRUE(fileio::readFile(window->windowFile.path));
   }
-  void TearDown() override { model::nel = m_savedNel; }
+  void TearDown() override { model::ElementEntries.count = m_savedNel; }
   TFormIssueCygwinCommand* window = nullptr;
   int m_savedNel = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"

@@ -1,9 +1,10 @@
+#include "fileio/forms/process_tables.h"
 #include "mdtools/forms/form_interface_builder.h"
 
 #include <gtest/gtest.h>
 
 #include "model/element_table.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -35,9 +36,9 @@ class InterfaceBuilderFormTest : public ui::testing::FormFixture {
     model::AllocBondArrays();
     m_savedApp = model::AppPath;
     m_savedNel = model::nel;
-    model::nel = 113;
-    model::ElementSymbol[1] = "H";
-    model::ElementSymbol[6] = "C";
+    model::ElementEntries.count = 113;
+    model::ElementEntries.symbol[1] = "H";
+    model::ElementEntries.symbol[6] = "C";
     model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormInterfaceBuilder>();
@@ -49,7 +50,7 @@ class InterfaceBuilderFormTest : public ui::testing::FormFixture {
   }
   void TearDown() override {
     model::AppPath = m_savedApp;
-    model::nel = m_savedNel;
+    model::ElementEntries.count = m_savedNel;
     model::MDCellSet = false;
   }
   void browse(int cell, const std::string& file) {

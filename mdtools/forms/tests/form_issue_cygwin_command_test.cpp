@@ -1,3 +1,4 @@
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/shown_file_io.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
 
@@ -7,7 +8,7 @@
 
 #include "fileio/central_io.h"
 #include "model/element_table.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -48,17 +49,17 @@ class CygwinCommandFormTest : public ui::testing::FormFixture {
     model::AllocAtomArrays();
     model::AllocBondArrays();
     m_savedNel = model::nel;
-    model::nel = 113;
-    model::ElementSymbol[1] = "H";
-    model::ElementSymbol[6] = "C";
-    model::ElementSymbol[8] = "O";
+    model::ElementEntries.count = 113;
+    model::ElementEntries.symbol[1] = "H";
+    model::ElementEntries.symbol[6] = "C";
+    model::ElementEntries.symbol[8] = "O";
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormIssueCygwinCommand>();
     window->windowFile.path = work.write("ethanol.mol2", kEthanol);
     ASSERT_TRUE(fileio::readFile(window->windowFile.path));
   }
   void TearDown() override {
-    model::nel = m_savedNel;
+    model::ElementEntries.count = m_savedNel;
     model::MDCellSet = false;
   }
   TFormIssueCygwinCommand* window = nullptr;

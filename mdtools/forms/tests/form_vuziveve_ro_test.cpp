@@ -1,3 +1,4 @@
+#include "fileio/forms/process_tables.h"
 #include "mdtools/forms/form_vuziveve_ro.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,16 @@ class VuziveveROFormTest : public ui::testing::FormFixture {
     model::AllocBondArrays();
     m_savedApp = model::AppPath;
     m_savedNel = model::nel;
-    model::nel = 113;
+    model::ElementEntries.count = 113;
     for (const auto& [i, symbol] : {std::pair{1, "H"}, {6, "C"}, {7, "N"}, {8, "O"}, {11, "Na"}})
-      model::ElementSymbol[i] = symbol;
+      model::ElementEntries.symbol[i] = symbol;
     model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormVuziveveRO>();
   }
   void TearDown() override {
     model::AppPath = m_savedApp;
-    model::nel = m_savedNel;
+    model::ElementEntries.count = m_savedNel;
   }
   void open(const std::string& fixture) {
     dialogs.answerFile(std::string(QV_TEST_DATA_DIR) + "/" + fixture, 1);

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "fileio/forms/process_tables.h"
 #include "mdtools/forms/form_interface_builder.h"
 #include "model/element_table.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/run_captured.h"
@@ -40,9 +41,9 @@ class InterfacePeerTest : public ui::testing::FormFixture {
     model::AllocAtomArrays();
     model::AllocBondArrays();
     m_savedNel = model::nel;
-    model::nel = 113;
-    model::ElementSymbol[6] = "C";
-    model::ElementSymbol[8] = "O";
+    model::ElementEntries.count = 113;
+    model::ElementEntries.symbol[6] = "C";
+    model::ElementEntries.symbol[8] = "O";
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormInterfaceBuilder>();
     window->windowFile.changed = [this](const std::string& path) { current = path; };
@@ -55,7 +56,7 @@ class InterfacePeerTest : public ui::testing::FormFixture {
     EXPECT_TRUE(window->EditNumber[0][2]->userSetText("3"));
   }
   void TearDown() override {
-    model::nel = m_savedNel;
+    model::ElementEntries.count = m_savedNel;
     model::MDCellSet = false;
   }
   void build(const std::string& name, int filter) {

@@ -12,7 +12,7 @@
 #include "fileio/settings_file.h"
 #include "mdtools/forms/register_monomer.h"
 #include "model/hooks.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"

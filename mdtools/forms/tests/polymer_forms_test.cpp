@@ -12,7 +12,7 @@
 #include "mdtools/forms/form_polymer_cell_builder.h"
 #include "mdtools/forms/form_polymer_setting.h"
 #include "mdtools/forms/tests/polymer_form_fixture.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "ui/grid_controls.h"

@@ -17,7 +17,7 @@
 #include "mdtools/forms/form_polymer_cell_builder.h"
 #include "mdtools/forms/tests/polymer_form_fixture.h"
 #include "mdtools/forms/register_monomer.h"
-#include "model/md_cell.h"
+#include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "platform/run_captured.h"
 #include "ui/grid_controls.h"

@@ -7,6 +7,7 @@
 
 #include "analysis/orbitals/forms/tests/plot_folder.h"
 #include "analysis/orbitals/tests/water_modes.h"
+#include "fileio/forms/process_tables.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"

@@ -15,6 +15,7 @@
 #include "analysis/orbitals/forms/tests/plot_folder.h"
 #include "analysis/orbitals/tests/water_fchk.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"

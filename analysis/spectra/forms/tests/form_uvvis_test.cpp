@@ -7,6 +7,7 @@
 
 #include "analysis/spectra/forms/mosf_run.h"
 #include "analysis/spectra/tests/mosf_table.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "ui/bitmap.h"
@@ -19,11 +20,11 @@ class SterimolFormTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
     model::ResetStore();
-    model::ElementRadius[6] = 1.7;
-    model::ElementRadius[17] = 1.75;
-    model::ElementRGB[1][17] = 0;
-    model::ElementRGB[2][17] = 200;
-    model::ElementRGB[3][17] = 0;
+    model::ElementEntries.radius[6] = 1.7;
+    model::ElementEntries.radius[17] = 1.75;
+    model::ElementEntries.rgb[1][17] = 0;
+    model::ElementEntries.rgb[2][17] = 200;
+    model::ElementEntries.rgb[3][17] = 0;
     form = &app->CreateForm<TFormSterimolParam>();
     form->host.StartAtom = [this] { return start; };
     form->host.StopAtom = [this] { return stop; };

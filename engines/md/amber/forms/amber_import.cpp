@@ -9,6 +9,7 @@
 #include "engines/md/amber/amber_import.h"
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/amber_settings.h"
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"
 #include "fileio/central_io.h"
@@ -97,7 +98,7 @@ void TAmberImport::LoadAmberStructure(const std::string& crdPath, const std::str
 void TAmberImport::ReadAmberCrdWithTopology(const std::string& crdPath,
                                             const std::string& topology) {
   fileio::storeMolecule(amberCrdMolecule(crdPath, topology));
-  md::TMD::MakeCell();
+  model::MakeCellCorners();
 }
 
 void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop,
@@ -105,14 +106,15 @@ void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop,
   const TVector3 box = ReadPrmtopBoxDimensions(prmtop, warnings);
   // A topology without a box leaves the cell as it was: zero lengths span nothing.
   if (box.x <= 0 || box.y <= 0 || box.z <= 0) return;
-  md::CellExists = true;
-  md::SetCellA({box.x, 0, 0});
-  md::SetCellB({0, box.y, 0});
-  md::SetCellC({0, 0, box.z});
-  md::CellPeriodic = {"p", "p", "p"};
+  md::MdCell cell;
+  cell.set = true;
+  cell.a = {box.x, 0, 0};
+  cell.b = {0, box.y, 0};
+  cell.c = {0, 0, box.z};
+  cell.periodic = {"p", "p", "p"};
   // Centred on the origin, where the shown molecule is centred.
-  md::SetCellOrigin({-box.x / 2, -box.y / 2, -box.z / 2});
-  md::TMD::MakeCell();
+  cell.origin = {-box.x / 2, -box.y / 2, -box.z / 2};
+  md::storeMainCell(cell);
 }
 
 std::string TAmberImport::ImportAmberRestart(

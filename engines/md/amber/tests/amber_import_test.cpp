@@ -13,6 +13,7 @@
 #include "engines/md/amber/forms/amber_import.h"
 #include "engines/md/amber/forms/amber_record.h"
 #include "engines/md/amber/tests/amber_fixtures.h"
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "fileio/animation_source.h"
 #include "fileio/forms/program_paths_in_use.h"

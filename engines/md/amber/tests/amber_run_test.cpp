@@ -48,7 +48,6 @@ class AmberRunTest : public md::testing::CellTest {
       questions.push_back(text);
       return answer;
     };
-    amberHooks().runWithJM = [] { return true; };
     model::hooks().chooseSaveFile = [this](const std::string&, const std::string& name,
                                            const std::string& filter) {
       saveDialogs.push_back(name + "|" + filter);
@@ -88,7 +87,7 @@ class AmberRunTest : public md::testing::CellTest {
 TEST_F(AmberRunTest, ADisulfideReachesLeapAsCyxAndABond) {
   const std::string source = qvSourcePath("engines/md/gromacs/tests/data/disulfide_chains.pdb");
   fs::copy_file(source, m_dir.file("ss.pdb"));
-  TAmber::StartAmber(m_dir.file("ss.pdb"), amberKeywords(), md::runContextFromWindow(false));
+  TAmber::StartAmber(m_dir.file("ss.pdb"), amberKeywords(), md::runContextFromWindow(true));
   ASSERT_TRUE(messages.empty()) << messages[0];
   const std::string copy = m_dir.file("amb_tmp/leap_input.pdb");
   EXPECT_EQ(text("amb_tmp/leapin"),
@@ -116,7 +115,7 @@ TEST_F(AmberRunTest, TheRunUsesTheAmberFolderOfItsContext) {
 TEST_F(AmberRunTest, StartAmberRunsLeapThenSanderAndSetsTheOldFolderAside) {
   fs::create_directories(m_dir.file("dip_amb_tmp"));
   m_dir.write("dip_amb_tmp/restrt", "an earlier run");
-  TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(false));
+  TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(true));
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(text("dip_amb_tmp1/restrt"), "an earlier run");
   EXPECT_FALSE(fs::exists(m_dir.file("dip_amb_tmp")));
@@ -137,10 +136,10 @@ TEST_F(AmberRunTest, StartAmberJudgesOnlyThisRunsOutputs) {
   m_dir.write("amb_tmp/inpcrd", "old");
   m_dir.write("amb_tmp/restrt", "old");
   writeStandIn(model::AmberHome, "sander", "exit 1");
-  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(false)); },
+  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(true)); },
               ThrowsMessage<std::runtime_error>(StrEq("Failed to run SANDER.")));
   writeStandIn(model::AmberHome, "teLeap", "exit 1");
-  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(false)); },
+  EXPECT_THAT([&] { TAmber::StartAmber(structure, amberKeywords(), md::runContextFromWindow(true)); },
               ThrowsMessage<std::runtime_error>(StrEq("Failed to make the topology file.")));
   EXPECT_TRUE(messages.empty()) << messages[0];
 }
@@ -148,13 +147,17 @@ TEST_F(AmberRunTest, StartAmberJudgesOnlyThisRunsOutputs) {
 // Each refusal stops the run with the text the window shows, and shows no box itself.
 TEST_F(AmberRunTest, StartRefusals) {
   const auto start = [](const std::string& file) {
-    TAmber::StartAmber(file, amberKeywords(), md::runContextFromWindow(false));
+    TAmber::StartAmber(file, amberKeywords(), md::runContextFromWindow(true));
   };
   const auto leap = [](const std::string& file) {
-    (void)TAmber::StartLeap(file, amberKeywords(), md::runContextFromWindow(false));
+    (void)TAmber::StartLeap(file, amberKeywords(), md::runContextFromWindow(true));
   };
   const auto sander = [](const std::string& file) {
-    TAmber::StartSander(file, amberKeywords(), md::runContextFromWindow(false));
+    TAmber::StartSander(file, amberKeywords(), md::runContextFromWindow(true));
+  };
+  // Started while the main window's superimpose view is on.
+  const auto leapSuperimposed = [](const std::string& file) {
+    (void)TAmber::StartLeap(file, amberKeywords(), md::runContextFromWindow(true, true));
   };
   const struct {
     const char* label;
@@ -168,8 +171,7 @@ TEST_F(AmberRunTest, StartRefusals) {
       {"missing structure", "gone.pdb", start, "Amber input file not found", nullptr},
       {"blank in the path", "my dip.pdb", start, "ERROR: tLEaP cannot read the path \"", nullptr},
       {"network path", "\\\\server\\dip.pdb", start, "invalid(\\\\server\\dip.pdb)", nullptr},
-      {"superimposing", "dip.pdb", leap, "Cannot calculate",
-       [] { amberHooks().superimposeOn = [] { return true; }; }},
+      {"superimposing", "dip.pdb", leapSuperimposed, "Cannot calculate", nullptr},
       {"no Amber", "dip.pdb", start, "Set path to Amber (AMBERHOME) appropriately",
        [] { model::AmberHome += "/none"; }},
       {"sander before its dialog", "dip.pdb", sander, "ERROR: set keywords for Leap.", nullptr},
@@ -202,7 +204,6 @@ TEST_F(AmberRunTest, StartRefusals) {
     } catch (const std::runtime_error& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
-    amberHooks().superimposeOn = nullptr;
     amberKeywords() = AmberKeywords{};
   }
   EXPECT_TRUE(messages.empty()) << messages[0];
@@ -220,7 +221,7 @@ TEST_F(AmberRunTest, StartSanderCopiesTheFolderAsideAndQueuesTheScript) {
   // Only the job manager itself is missing here: the job is queued, and its start's failure is
   // what the start reports.
   try {
-    TAmber::StartSander(crd, amberKeywords(), md::runContextFromWindow(false));
+    TAmber::StartSander(crd, amberKeywords(), md::runContextFromWindow(true));
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("dowmark"), std::string::npos) << e.what();
   }
@@ -244,7 +245,7 @@ TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndHandsThePairToTheWindow) {
   m_dir.write("out.crd", "keep me");
   saveAnswers = {m_dir.file("out")};
   answer = false;
-  EXPECT_EQ(TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow(false)),
+  EXPECT_EQ(TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow(true)),
             std::nullopt);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "Are you sure you want to overwrite " + m_dir.file("out.crd") + "?");
@@ -256,7 +257,7 @@ TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndHandsThePairToTheWindow) {
   saveAnswers = {m_dir.file("out"), m_dir.file("out.prmtop")};
   const int shown = model::Store().AtomCount;
   const std::optional<std::string> crd =
-      TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow(false));
+      TAmber::StartLeap(structure, amberKeywords(), md::runContextFromWindow(true));
   EXPECT_EQ(crd, m_dir.file("out.crd")) << "the result is the file";
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(saveDialogs.back(), "out|Amber Topology File (*.prmtop)|*.prmtop");

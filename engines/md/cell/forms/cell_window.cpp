@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/forms/cell_frame.h"
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
 #include "fileio/forms/main_molecule_io.h"
@@ -19,7 +20,38 @@
 
 namespace md {
 
-RunContext runContextFromWindow(bool runWithJM) {
+PackMode packMode = PackMode::None;
+std::vector<std::vector<TVector3>> TrajCoord;
+std::vector<std::array<TVector3, 3>> TrajCell;
+std::vector<TVector3> TrajOrigin;
+std::vector<std::array<std::string, 3>> TrajPeriodic;
+
+void SizeTrajectory(int frames, int atoms) {
+  const auto n = static_cast<std::size_t>(frames < 0 ? 0 : frames);
+  // Atoms are numbered from 1; slot 0 of a frame stays unused.
+  TrajCoord.assign(n, std::vector<TVector3>(static_cast<std::size_t>(atoms < 0 ? 1 : atoms + 1)));
+  TrajCell.assign(n, {});
+  TrajOrigin.assign(n, {});
+  // A frame whose reader sets no boundaries counts as periodic on all three axes.
+  TrajPeriodic.assign(n, {"p", "p", "p"});
+}
+
+int TrajFrameCount() {
+  return static_cast<int>(TrajCoord.size());
+}
+
+void storeTrajectory(const std::vector<TrajectoryFrame>& frames, std::size_t first) {
+  SizeTrajectory(0, 0);
+  for (std::size_t k = first; k < frames.size(); ++k) {
+    const TrajectoryFrame& f = frames[k];
+    TrajCoord.push_back(f.position);
+    TrajCell.push_back(f.cell);
+    TrajOrigin.push_back(f.origin);
+    TrajPeriodic.push_back(f.periodic);
+  }
+}
+
+RunContext runContextFromWindow(bool runWithJM, bool superimposed) {
   RunContext context;
   context.molecule = fileio::moleculeFromStore();
   context.moleculeChanged = model::Store().MoleculeChanged;
@@ -29,6 +61,7 @@ RunContext runContextFromWindow(bool runWithJM) {
   context.queueFolder = model::UserFolder();
   context.jobManager = runWithJM;
   context.programPaths = model::ProgramPathsInUse;
+  context.superimposed = superimposed;
   context.setMoleculeChanged = [](int mark) { model::Store().MoleculeChanged = mark; };
   context.saveMainMolecule = [](const std::string& path) { SaveMoleculeForRun(path); };
   return context;
@@ -50,7 +83,9 @@ void PackPBC() {
   std::vector<std::pair<int, int>> bonds;
   bonds.reserve(static_cast<std::size_t>(s.BondCount));
   for (int b = 1; b <= s.BondCount; ++b) bonds.emplace_back(s.BondAtom1[b], s.BondAtom2[b]);
-  const std::vector<TVector3> drawn = TMD::PackedPositions(positions, bonds);
+  const ShownCellCorners shown = shownMainCell();
+  const std::vector<TVector3> drawn =
+      TMD::PackedPositions(positions, bonds, CellExists ? &shown : nullptr, packMode);
   for (int i = 1; i <= s.AtomCount; ++i) {
     const TVector3& p = drawn[static_cast<std::size_t>(i - 1)];
     s.AtomDrawX[i] = p.x;
@@ -74,13 +109,14 @@ void LoadTrajectoryXYZ(int ifrm) {
     s.AtomCoord[3][i] = s.AtomZ[i] = r.z;
   }
   // Each frame has its own cell, so a box that changes in an NPT run is shown frame by frame.
-  CellExists = true;
-  SetCellA(TrajCell.at(f)[0]);
-  SetCellB(TrajCell.at(f)[1]);
-  SetCellC(TrajCell.at(f)[2]);
-  SetCellOrigin(TrajOrigin.at(f));
-  CellPeriodic = TrajPeriodic.at(f);
-  TMD::MakeCell();
+  MdCell cell;
+  cell.set = true;
+  cell.a = TrajCell.at(f)[0];
+  cell.b = TrajCell.at(f)[1];
+  cell.c = TrajCell.at(f)[2];
+  cell.origin = TrajOrigin.at(f);
+  cell.periodic = TrajPeriodic.at(f);
+  storeMainCell(cell);
   model::CenterMolecule(0);
   model::SaveAtom1Anchor();
   model::RotateMoleculeToView(1);
@@ -142,12 +178,7 @@ MdSystem mdSystemFromStore(const MdSystemRequest& request) {
       system.bonds.emplace_back(s.BondAtom1[k], s.BondAtom2[k]);
       system.bondTypes.push_back(s.BondType[k]);
     }
-  system.cell.set = CellExists;
-  system.cell.a = CellA();
-  system.cell.b = CellB();
-  system.cell.c = CellC();
-  system.cell.origin = CellOrigin();
-  system.cell.periodic = CellPeriodic;
+  system.cell = mainCell();
   return system;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/md_system.h"
 #include "engines/md/cell/run_context.h"
@@ -13,9 +14,9 @@
 namespace md {
 
 // The store's changed mark, the language, the user and the program folder as they stand now,
-// and `runWithJM`, the main window's "Run with JM" check, which only the main window can read;
-// putting the mark back sets the store's.
-RunContext runContextFromWindow(bool runWithJM);
+// and what only the main window can read: `runWithJM`, its "Run with JM" check, and
+// `superimposed`, its superimpose view; putting the mark back sets the store's.
+RunContext runContextFromWindow(bool runWithJM, bool superimposed = false);
 
 // Saves the main molecule to path (fileio::saveMolecule) for a run or an import that needs it
 // on disk first, a failure thrown as RunError with the save's box text ("Save Type Error", or

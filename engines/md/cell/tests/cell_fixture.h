@@ -1,9 +1,11 @@
-// A fresh store with a small element table, an empty cell and the messages a test caused.
+// A fresh store with a small element table, an empty cell and the messages a test caused, and
+// cells built as values.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "model/messages.h"
 #include "model/tests/store_fixture.h"
@@ -39,7 +41,16 @@ class CellTest : public model::testing::StoreTest {
     SetCellB(b);
     SetCellC(c);
     SetCellOrigin(origin);
-    TMD::MakeCell();
+    model::MakeCellCorners();
+  }
+  // The same cell as a value, nothing stored.
+  static MdCell cellOf(const TVector3& a, const TVector3& b, const TVector3& c,
+                       const TVector3& origin = {}) {
+    MdCell cell;
+    cell.set = true;
+    cell.a = a, cell.b = b, cell.c = c;
+    cell.origin = origin;
+    return cell;
   }
   std::vector<std::string> messages;
   model::testing::TempDir m_dir;

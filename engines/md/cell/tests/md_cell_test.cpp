@@ -37,26 +37,50 @@ TEST_F(MDCellTest, ShapeTests) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    setCell(c.a, c.b, c.c);
-    EXPECT_EQ(TMD::IsTiltCell(), c.tilt);
-    EXPECT_EQ(TMD::IsCuboidCell(), c.cuboid);
-    EXPECT_EQ(TMD::IsCubicCell(), c.cubic);
+    const MdCell cell = cellOf(c.a, c.b, c.c);
+    EXPECT_EQ(TMD::IsTiltCell(cell), c.tilt);
+    EXPECT_EQ(TMD::IsCuboidCell(cell), c.cuboid);
+    EXPECT_EQ(TMD::IsCubicCell(cell), c.cubic);
   }
+  EXPECT_FALSE(CellExists) << "the shapes are the value's, not the store's";
 }
 
-TEST_F(MDCellTest, MakeCellBuildsTheEightCorners) {
-  setCell({2, 0, 0}, {1, 3, 0}, {0, 0, 4}, {-1, -1, -1});
+TEST_F(MDCellTest, TheCornersOfACellAndOfTheStoredOne) {
+  const MdCell cell = cellOf({2, 0, 0}, {1, 3, 0}, {0, 0, 4}, {-1, -1, -1});
+  const model::CellCorners corners = model::cellCorners(moleculeCell(cell));
+  // The store's corners are built by the same function from its own cell.
+  setCell(cell.a, cell.b, cell.c, cell.origin);
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j)
       for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(::testing::Message() << i << j << k);
-        expectNear(CellCorner[i][j][k], TVector3{-1 + 2.0 * i + j, -1 + 3.0 * j, -1 + 4.0 * k});
+        const TVector3 want{-1 + 2.0 * i + j, -1 + 3.0 * j, -1 + 4.0 * k};
+        expectNear(corners[i][j][k], want);
+        expectNear(CellCorner[i][j][k], want);
       }
+}
+
+TEST_F(MDCellTest, ACellIsTheSameValueInBothForms) {
+  MdCell cell = cellOf({2, 0.5, 0}, {1, 3, 0}, {0.25, 0, 4}, {-1, 2, -3});
+  cell.periodic = {"p", "f", "s"};
+  const model::MoleculeCell record = moleculeCell(cell);
+  EXPECT_TRUE(record.set);
+  EXPECT_EQ(record.origin, (std::array<double, 3>{-1, 2, -3}));
+  EXPECT_EQ(record.vectors[0], (std::array<double, 3>{2, 0.5, 0}));
+  EXPECT_EQ(record.vectors[2], (std::array<double, 3>{0.25, 0, 4}));
+  EXPECT_EQ(record.periodic, cell.periodic);
+  const MdCell back = mdCell(record);
+  EXPECT_EQ(back.a, cell.a);
+  EXPECT_EQ(back.b, cell.b);
+  EXPECT_EQ(back.c, cell.c);
+  EXPECT_EQ(back.origin, cell.origin);
+  EXPECT_EQ(back.periodic, cell.periodic);
+  EXPECT_FALSE(mdCell(model::MoleculeCell{}).set);
 }
 
 TEST_F(MDCellTest, LengthsAndAnglesRoundTrip) {
   double a, b, c, alpha, beta, gamma;
-  EXPECT_FALSE(TMD::GetLengthAngles(a, b, c, alpha, beta, gamma));
+  EXPECT_FALSE(TMD::GetLengthAngles(MdCell{}, a, b, c, alpha, beta, gamma));
   EXPECT_EQ(a + b + c + alpha + beta + gamma, 0.0);
 
   const struct {
@@ -71,30 +95,30 @@ TEST_F(MDCellTest, LengthsAndAnglesRoundTrip) {
     TMD::AngleToVector(k.lengths, k.angles, v);
     EXPECT_EQ(v[0].y, 0.0);
     EXPECT_EQ(v[1].z, 0.0);
-    setCell(v[0], v[1], v[2]);
-    ASSERT_TRUE(TMD::GetLengthAngles(a, b, c, alpha, beta, gamma));
+    ASSERT_TRUE(TMD::GetLengthAngles(cellOf(v[0], v[1], v[2]), a, b, c, alpha, beta, gamma));
     expectNear({a, b, c}, k.lengths, 1e-9);
     expectNear({alpha, beta, gamma}, k.angles, 1e-9);
   }
 }
 
 TEST_F(MDCellTest, FractionalCoordinatesUseTheUnturnedCell) {
-  setCell({4, 0, 0}, {2, 4, 0}, {0, 0, 8}, {1, 1, 1});
-  expectNear(TMD::GetFractionalCoordinate({1 + 2 + 1, 1 + 2, 1 + 2}), {0.5, 0.5, 0.25});
-  expectNear(TMD::GetDualBasis(1) * 4, {1, -0.5, 0});
-  // The shown corners may be turned with the view; the fractions do not change.
+  const MdCell cell = cellOf({4, 0, 0}, {2, 4, 0}, {0, 0, 8}, {1, 1, 1});
+  expectNear(TMD::GetFractionalCoordinate(cell, {1 + 2 + 1, 1 + 2, 1 + 2}), {0.5, 0.5, 0.25});
+  expectNear(TMD::GetDualBasis(cell, 1) * 4, {1, -0.5, 0});
+  // The stored cell's shown corners turn with the view; the cell the window hands out does not.
+  setCell(cell.a, cell.b, cell.c, cell.origin);
   model::RotateAtoms(30, 40, 50);
-  expectNear(TMD::GetFractionalCoordinate({5, 5, 9}), {0.5, 1, 1});
+  expectNear(TMD::GetFractionalCoordinate(mainCell(), {5, 5, 9}), {0.5, 1, 1});
   EXPECT_TRUE(messages.empty());
 
-  EXPECT_THROW(TMD::GetDualBasis(4), std::invalid_argument);
+  EXPECT_THROW(TMD::GetDualBasis(cell, 4), std::invalid_argument);
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MDCellTest, ACellWithoutVolumeHasNoFractions) {
-  setCell({4, 0, 0}, {8, 0, 0}, {0, 0, 8});
-  EXPECT_THROW(TMD::GetDualBasis(1), DegenerateCellError);
-  EXPECT_THROW(TMD::GetFractionalCoordinate({1, 1, 1}), DegenerateCellError);
+  const MdCell flat = cellOf({4, 0, 0}, {8, 0, 0}, {0, 0, 8});
+  EXPECT_THROW(TMD::GetDualBasis(flat, 1), DegenerateCellError);
+  EXPECT_THROW(TMD::GetFractionalCoordinate(flat, {1, 1, 1}), DegenerateCellError);
 }
 
 TEST_F(MDCellTest, AtomMassByElementSymbolInAnyCase) {
@@ -131,21 +155,21 @@ TEST_F(MDCellTest, BackupSuffixIsTheFirstFreeNumber) {
 
 TEST_F(MDCellTest, CornersSurviveAnEditAndFollowAPartialMove) {
   setCell({2, 0, 0}, {0, 2, 0}, {0, 0, 2});
-  TMD::CurrentCellSave();
-  TMD::cell0Save();
+  model::SaveShownCellCorners();
+  model::SaveShownCellOrigin();
   // An edit recomputes positions from the Cartesian copy and rebuilds the corners wrongly;
   // the saved ones come back, shifted by the move of corner 0 the drag made.
   CellCorner = {};
-  TMD::CurrentCellLoad();
+  model::LoadShownCellCorners();
   expectNear(CellCorner[1][1][1], {2, 2, 2});
   CellOriginSaved = {0.5, 0, 0};
-  TMD::cell0Load();
+  model::ShiftShownCellToSavedOrigin();
   expectNear(CellCorner[0][0][0], {0.5, 0, 0});
   expectNear(CellCorner[1][1][1], {2.5, 2, 2});
 
   CellExists = false;
   CellCorner = {};
-  TMD::CurrentCellLoad();
+  model::LoadShownCellCorners();
   EXPECT_EQ(CellCorner[1][1][1], model::kZeroVector);
 }
 
@@ -156,12 +180,18 @@ TEST_F(MDCellTest, TrajectoryFrameLoadsAllButDummyAtoms) {
   model::addAtom("H", 1, 1, 0, 0);
   model::addAtom("Z", 0, 7, 7, 7);
   model::ResetViewFrame();
-  SizeTrajectory(2, 4);
+  // Frames as a reader returns them, stored as the window's import stores them.
+  std::vector<TrajectoryFrame> frames(2);
+  for (TrajectoryFrame& f : frames) f.position.resize(5);
+  for (int i = 1; i <= 4; ++i)
+    frames[1].position[static_cast<std::size_t>(i)] = {i * 1.0, 2.0, 3.0};
+  frames[1].cell = {TVector3{5, 0, 0}, TVector3{0, 6, 0}, TVector3{0, 0, 7}};
+  frames[1].origin = {1, 1, 1};
+  frames[1].periodic = {"p", "f", "p"};
+  SizeTrajectory(5, 1);
+  storeTrajectory(frames, 0);
   ASSERT_EQ(TrajFrameCount(), 2);
-  for (int i = 1; i <= 4; ++i) TrajCoord[1][static_cast<std::size_t>(i)] = {i * 1.0, 2.0, 3.0};
-  TrajCell[1] = {TVector3{5, 0, 0}, TVector3{0, 6, 0}, TVector3{0, 0, 7}};
-  TrajOrigin[1] = {1, 1, 1};
-  TrajPeriodic[1] = {"p", "f", "p"};
+  EXPECT_EQ(TrajPeriodic[0], (std::array<std::string, 3>{"p", "p", "p"}));
   LoadTrajectoryXYZ(1);
   EXPECT_TRUE(CellExists);
   EXPECT_EQ(CellPeriodic[1], "f");

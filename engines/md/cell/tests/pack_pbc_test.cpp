@@ -115,26 +115,33 @@ TEST_F(PackPBCTest, ByMoleculeKeepsABondedMoleculeWhole) {
   expectNearPoint(drawn(2), {0.4, 5, 5});
 }
 
-// The fold is a function of the positions and bonds it is given: the same molecule as above,
-// none of it in the store.
+// The fold is a function of the positions, bonds, cell and choice it is given: the same
+// molecule as above, none of it in the store, no cell stored and the window's choice off.
 TEST_F(PackPBCTest, PacksThePositionsAndBondsItIsGiven) {
-  setCell({10, 0, 0}, {0, 10, 0}, {0, 0, 10});
+  ShownCellCorners cell;
+  cell.corners = model::cellCorners(moleculeCell(cellOf({10, 0, 0}, {0, 10, 0}, {0, 0, 10})));
   ASSERT_EQ(model::moleculeAtomCount(), 0);
+  ASSERT_FALSE(CellExists);
   const std::vector<TVector3> positions = {{9.8, 5, 5}, {10.4, 5, 5}, {10.4, 6, 5}, {-2, 5, 5}};
   const std::vector<std::pair<int, int>> bonds = {{1, 2}, {3, 1}};
-  packMode = PackMode::Molecule;
-  std::vector<TVector3> drawn = TMD::PackedPositions(positions, bonds);
+  std::vector<TVector3> drawn = TMD::PackedPositions(positions, bonds, &cell, PackMode::Molecule);
   ASSERT_EQ(drawn.size(), 4u);
   expectNearPoint(drawn[0], {-0.2, 5, 5});
   expectNearPoint(drawn[2], {0.4, 6, 5});
   expectNearPoint(drawn[3], {8, 5, 5});
-  packMode = PackMode::Atom;
-  drawn = TMD::PackedPositions(positions, bonds);
+  drawn = TMD::PackedPositions(positions, bonds, &cell, PackMode::Atom);
   expectNearPoint(drawn[0], {9.8, 5, 5});
   expectNearPoint(drawn[1], {0.4, 5, 5});
-  packMode = PackMode::None;
-  drawn = TMD::PackedPositions(positions, bonds);
+  for (const PackMode mode : {PackMode::None, PackMode::Atom}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    drawn = TMD::PackedPositions(positions, bonds, mode == PackMode::None ? &cell : nullptr, mode);
+    expectNearPoint(drawn[1], {10.4, 5, 5});
+  }
+  // Only b periodic: a is left as it is.
+  cell.periodic = {"f", "p", "f"};
+  drawn = TMD::PackedPositions(positions, bonds, &cell, PackMode::Atom);
   expectNearPoint(drawn[1], {10.4, 5, 5});
+  EXPECT_EQ(packMode, PackMode::None);
 }
 
 TEST_F(PackPBCTest, ACellWithoutVolumeLeavesAtomsUnwrapped) {

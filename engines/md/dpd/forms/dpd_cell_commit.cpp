@@ -2,11 +2,25 @@
 
 #include <cstddef>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
+#include "fileio/forms/process_tables.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 
 namespace dpd {
+
+void applyBeadElements() {
+  model::ElementTableEntries& table = model::ElementEntries;
+  for (const BeadElementEntry& bead : BeadElementEntries()) {
+    // ElementRGB's rows are 1 red, 2 green, 3 blue.
+    for (int row = 1; row <= 3; ++row)
+      table.rgb[row][bead.element] = bead.rgb[static_cast<std::size_t>(row - 1)];
+    table.radius[bead.element] = bead.radius;
+    if (!bead.symbol.empty()) table.symbol[bead.element] = bead.symbol;
+  }
+}
 
 void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
                   const std::function<double()>& uniform) {
@@ -34,7 +48,7 @@ void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
   md::SetCellA(system.cell.a);
   md::SetCellB(system.cell.b);
   md::SetCellC(system.cell.c);
-  md::TMD::MakeCell();
+  model::MakeCellCorners();
   // A branched polymer has no single chain order to give as the backbone.
   if (cell.unbranched) {
     model::MonomerBackbone.clear();

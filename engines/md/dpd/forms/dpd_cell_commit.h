@@ -1,4 +1,5 @@
-// The window's side of the DPD cell builder: the cell made into the main molecule.
+// The window's side of the DPD cell builder: the cell made into the main molecule, and the
+// bead pseudo-elements put into the element table.
 #pragma once
 
 #include <functional>
@@ -13,5 +14,9 @@ namespace dpd {
 // MakeDPDCell's std::invalid_argument with the molecule as it was.
 void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
                   const std::function<double()>& uniform);
+
+// Puts BeadElementEntries() into the element table: their colours and radius, and the symbols
+// of those that have one.
+void applyBeadElements();
 
 }  // namespace dpd

@@ -5,7 +5,7 @@
 
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
-#include "engines/md/dpd/dpd_potential.h"
+#include "engines/md/dpd/forms/dpd_potential_record.h"
 #include "fileio/atomic_file.h"
 #include "model/file_error.h"
 #include "model/messages.h"

@@ -8,22 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/dpd/forms/dpd_cell_commit.h"
 #include "model/element_table.h"
-#include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 
 namespace dpd {
 namespace {
 
 class DPDCellTest : public md::testing::CellTest {
  protected:
-  void SetUp() override {
-    CellTest::SetUp();
-    InitDPDBeadElements();
-  }
   double bondLength(int k) const {
     const model::MoleculeStore& s = model::Store();
     const int a = s.BondAtom1[k], b = s.BondAtom2[k];
@@ -36,14 +33,16 @@ class DPDCellTest : public md::testing::CellTest {
 
 TEST_F(DPDCellTest, BeadElementsGetColoursAndIndex) {
   EXPECT_EQ(BeadElementIndex.at("CGD"), 204);
-  EXPECT_EQ(model::ElementRGB[1][204], 0);
-  EXPECT_EQ(model::ElementRGB[2][204], 255);
-  EXPECT_EQ(model::ElementRGB[3][204], 255);
-  EXPECT_EQ(model::ElementRGB[1][230], 0);
-  EXPECT_EQ(model::ElementRadius[230], 1.4);
-  // The beads' symbols are found in the table, as a reader of bead files looks them up.
-  EXPECT_EQ(model::ElementSymbol[204], "CGD");
-  EXPECT_EQ(model::ElementIndexOf("cgb"), 202);
+  const std::vector<BeadElementEntry> beads = BeadElementEntries();
+  ASSERT_EQ(beads.size(), 30u);
+  const auto bead = [&](int element) { return beads[static_cast<std::size_t>(element - 201)]; };
+  EXPECT_EQ(bead(204).element, 204);
+  EXPECT_EQ(bead(204).rgb, (std::array<int, 3>{0, 255, 255}));
+  EXPECT_EQ(bead(204).symbol, "CGD");
+  EXPECT_EQ(bead(230).rgb, (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(bead(230).radius, 1.4);
+  // Beyond the six named beads an entry keeps whatever symbol the table gives it.
+  EXPECT_EQ(bead(207).symbol, "");
 }
 
 // The cell is a value: the store stays empty.

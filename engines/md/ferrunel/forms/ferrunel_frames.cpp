@@ -7,8 +7,10 @@
 
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/md/ferrunel/ferrunel_run.h"
+#include "engines/md/ferrunel/forms/ferrunel_state.h"
 #include "fileio/animation_source.h"
 #include "fileio/forms/main_molecule_doors.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/molecule_data.h"
 #include "fileio/scene_file.h"
 #include "model/field_views.h"
@@ -68,8 +70,7 @@ void loadFerrunelBinaryFrame(int k) {
   for (std::size_t i = 1; i <= positions.size(); ++i)
     elements.push_back(s.AtomElement[static_cast<int>(i)]);
   fileio::storeMolecule(ferrunelFrameMolecule(elements, h.bonds, positions, cell, cellCount));
-  FerrunelCell = cell;
-  FerrunelCellCount = cellCount;
+  storeFerrunelCell(cell, cellCount);
   markCorners(static_cast<int>(positions.size()) + 1);
   model::CenterMolecule(0);
 }
@@ -94,11 +95,8 @@ TextFramesHeader readTextHeader(fileio::LineSource& in) {
   SpeciesElements species(134);
   for (const int k : h.structure.atomSpecies)
     h.elements.push_back(species.element(h.structure.species[static_cast<std::size_t>(k - 1)]));
-  species.apply();
-  FerrunelSpecies = {};
-  for (std::size_t k = 0; k < h.structure.species.size(); ++k)
-    FerrunelSpecies[k + 1] = h.structure.species[k];
-  FerrunelSpeciesCount = static_cast<int>(h.structure.species.size());
+  for (const auto& [entry, label] : species.labels()) model::ElementEntries.typeName[entry] = label;
+  setFerrunelSpecies(h.structure.species);
   h.path = in.path();
   return h;
 }
@@ -107,8 +105,7 @@ TextFramesHeader readTextHeader(fileio::LineSource& in) {
 void showTextFrame(const TextFramesHeader& h, const FerrunelStructure& frame) {
   fileio::storeMolecule(ferrunelFrameMolecule(h.elements, h.structure.bonds, frame.positions, frame.cell,
                                       frame.cellCount));
-  FerrunelCell = frame.cell;
-  FerrunelCellCount = frame.cellCount;
+  storeFerrunelCell(frame.cell, frame.cellCount);
   markCorners(static_cast<int>(frame.positions.size()) + 1);
   model::CenterMolecule(1);
 }

@@ -1,11 +1,14 @@
 #include "engines/md/ferrunel/ferrunel_files.h"
+#include "engines/md/ferrunel/forms/ferrunel_state.h"
 
 #include <gtest/gtest.h>
 
 #include <tuple>
 
 #include "fileio/central_io.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/molecule_data.h"
 #include "model/dipole_arrow.h"
@@ -14,6 +17,7 @@
 #include "model/parse_error.h"
 #include "model/tests/store_fixture.h"
 #include "model/tests/temp_dir.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 
 namespace ferrunel {
@@ -25,19 +29,20 @@ class FerrunelFilesTest : public model::testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     registry::installRegistry();
+    registry::installOutputCommits();
     m_savedLabels = model::ElementTypeName;
     m_savedNelatoms = model::nelatoms;
-    model::nelatoms = 110;
-    model::ElementSymbol[109] = "Mt";
-    model::ElementSymbol[14] = "Si";
-    model::ElementTypeName[14] = "Si";
-    model::ElementTypeName[8] = "O";
+    model::ElementEntries.atomCount = 110;
+    model::ElementEntries.symbol[109] = "Mt";
+    model::ElementEntries.symbol[14] = "Si";
+    model::ElementEntries.typeName[14] = "Si";
+    model::ElementEntries.typeName[8] = "O";
     FerrunelCellCount = 0;
     SavePlainCfg = false;
   }
   void TearDown() override {
-    model::ElementTypeName = m_savedLabels;
-    model::nelatoms = m_savedNelatoms;
+    model::ElementEntries.typeName = m_savedLabels;
+    model::ElementEntries.atomCount = m_savedNelatoms;
     FerrunelCellCount = 0;
     SavePlainCfg = false;
     StoreTest::TearDown();
@@ -100,9 +105,44 @@ TEST_F(FerrunelFilesTest, CellAddsCornersThatAreNotWrittenBack) {
   EXPECT_EQ(s.AtomFlagText[1][4], "1");
   EXPECT_EQ((TVector3{s.AtomX[5], s.AtomY[5], s.AtomZ[5]}), (TVector3{5, 0, 0}));
   EXPECT_EQ((TVector3{s.AtomX[11], s.AtomY[11], s.AtomZ[11]}), (TVector3{5, 6, 7}));
-  const FerrunelStructure again =
-      readFerrunelCfgText(WriteFerrunelCfgText(fileio::moleculeFromStore()), "w.cfg");
+  const std::string saved = m_files.file("saved.cfg");
+  fileio::saveMolecule(saved);
+  const FerrunelStructure again = readFerrunelCfgText(m_files.read(saved), saved);
   EXPECT_EQ(again.atomSpecies.size(), 3u);
+}
+
+// The corners belong to the molecule read with the cell they draw: once another molecule
+// replaced it (another file, a builder), Save As .cfg writes every atom of it; a file that
+// fails to read keeps both the molecule and its cell.
+TEST_F(FerrunelFilesTest, ACellReadEarlierCostsALaterMoleculeNoAtoms) {
+  const std::string withCell =
+      std::string(kSectioned) + "$CELL-VECTORS 9\n5 0 0\n0 6 0\n0 0 7\n*END-FRAME*\n";
+  std::string tenAtoms = "10\nten\n";
+  for (int i = 0; i < 10; ++i) tenAtoms += "C " + std::to_string(1.5 * i) + " 0 0\n";
+  const std::string saved = m_files.file("saved.cfg");
+  const auto savedAtoms = [&] {
+    fileio::saveMolecule(saved);
+    return readFerrunelCfgText(m_files.read(saved), saved).atomSpecies.size();
+  };
+  ASSERT_TRUE(open("cell.cfg", withCell));
+  ASSERT_TRUE(open("ten.xyz", tenAtoms));
+  ASSERT_EQ(model::Store().AtomCount, 10);
+  EXPECT_EQ(savedAtoms(), 10u);
+  ASSERT_TRUE(open("cell.cfg", withCell));
+  fileio::MoleculeData built;
+  for (int i = 0; i < 9; ++i) {
+    fileio::MoleculeAtom a;
+    a.symbol = "C";
+    a.element = 6;
+    a.x = 1.5 * i;
+    built.atoms.push_back(a);
+  }
+  fileio::storeMolecule(built);
+  EXPECT_EQ(savedAtoms(), 9u);
+  ASSERT_TRUE(open("cell.cfg", withCell));
+  EXPECT_FALSE(open("bad.cfg", "$ATOM-SYMBOLS 2\nSi O\n"));
+  ASSERT_EQ(model::Store().AtomCount, 11);
+  EXPECT_EQ(savedAtoms(), 3u);
 }
 
 // A molecule built here, the store empty: both layouts write it, without the corner atoms of
@@ -139,14 +179,18 @@ TEST_F(FerrunelFilesTest, BothLayoutsWriteTheMoleculeGivenWithoutTheCellsCorners
                {"plain, a cell read", true, 3, &withCorners}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    FerrunelCellCount = c.cellCount;
-    SavePlainCfg = c.plain;
+    // The window's state says otherwise: the values given decide.
+    FerrunelCellCount = 3 - c.cellCount;
+    SavePlainCfg = !c.plain;
+    const bool corners = c.cellCount > 0;
     const std::string path = m_files.file("written.cfg");
-    saveFerrunelCfg(*c.molecule, path);
+    saveFerrunelCfg(*c.molecule, path, {c.plain, corners});
     EXPECT_EQ(model::Store().AtomCount, 0);
     const std::string text = model::testing::TempDir::read(path);
-    EXPECT_EQ(text, c.plain ? WriteFerrunelCfgPlainText(*c.molecule)
-                            : WriteFerrunelCfgText(*c.molecule));
+    EXPECT_EQ(text, c.plain ? WriteFerrunelCfgPlainText(*c.molecule, corners)
+                            : WriteFerrunelCfgText(*c.molecule, corners));
+    EXPECT_EQ(ferrunelWrittenSpecies(*c.molecule, corners),
+              (std::vector<std::string>{"Si", "O"}));
     const FerrunelStructure back = readFerrunelCfgText(text, path);
     EXPECT_EQ(back.plain, c.plain);
     EXPECT_EQ(back.species, (std::vector<std::string>{"Si", "O"}));
@@ -187,14 +231,19 @@ TEST_F(FerrunelFilesTest, UnknownSpeciesBySizeOfTheTable) {
   const std::string text =
       "$ATOM-SYMBOLS 2\nXq Si\n$ATOM-TYPES 3\n1 2 1\n$CONNECTIVITY 0\n"
       "$COORDINATES 9\n0 0 0 1 0 0 2 0 0\n";
-  model::nel = 150;
+  model::ElementEntries.count = 150;
   ASSERT_TRUE(open("x.cfg", text));
   EXPECT_EQ(model::Store().AtomElement[1], 130);
   EXPECT_EQ(model::Store().AtomElement[3], 130);
   EXPECT_EQ(model::Store().AtomElement[2], 14);
   EXPECT_EQ(model::ElementTypeName[130], "Xq");
-  model::ElementTypeName[130].clear();
-  model::nel = 120;
+  model::ElementEntries.typeName[130].clear();
+  // The read itself only names the label: the window's commit of it sets the table's entry.
+  const fileio::FormatReadResult read = ferrunelCfgReadResult(m_files.write("r.cfg", text));
+  EXPECT_EQ(read.settings.elementTypeNames,
+            (std::vector<std::pair<int, std::string>>{{130, "Xq"}}));
+  EXPECT_EQ(model::ElementTypeName[130], "");
+  model::ElementEntries.count = 120;
   ASSERT_TRUE(open("y.cfg", text));
   EXPECT_EQ(model::Store().AtomElement[1], 1);
   EXPECT_EQ(model::Store().AtomElement[3], 1);

@@ -14,12 +14,14 @@
 #include "engines/md/ferrunel/ferrunel_run.h"
 #include "engines/md/ferrunel/tests/ferrunel_records.h"
 #include "fileio/animation_source.h"
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/messages.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/tests/store_fixture.h"
 #include "model/tests/temp_dir.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 
 namespace ferrunel::testing {
@@ -31,6 +33,7 @@ class FerrunelRunFixture : public model::testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     registry::installRegistry();
+    registry::installOutputCommits();
     m_savedApp = model::AppPath;
     model::AppPath = m_files.file("prog") + "/";
     std::filesystem::create_directories(m_files.file("prog/ferrunel"));
@@ -41,10 +44,10 @@ class FerrunelRunFixture : public model::testing::StoreTest {
         "printf 'A, B\\n1.5, 2\\n' > ferrunel_tmp.csv\n");
     ::chmod(an2txt.c_str(), 0755);
     m_savedNelatoms = model::nelatoms;
-    model::nelatoms = 110;
-    model::ElementSymbol[14] = "Si";
-    model::ElementTypeName[14] = "Si";
-    model::ElementTypeName[8] = "O";
+    model::ElementEntries.atomCount = 110;
+    model::ElementEntries.symbol[14] = "Si";
+    model::ElementEntries.typeName[14] = "Si";
+    model::ElementEntries.typeName[8] = "O";
     m_handler =
         model::messageHandlers().add([this](const std::string& m) { messages.push_back(m); });
     ferrunelHooks().trajectoryOpened = [this](const std::string& path, int frames) {
@@ -55,9 +58,9 @@ class FerrunelRunFixture : public model::testing::StoreTest {
   void TearDown() override {
     model::messageHandlers().remove(m_handler);
     ferrunelHooks() = FerrunelHooks{};
-    model::ElementTypeName[14].clear();
-    model::ElementTypeName[8].clear();
-    model::nelatoms = m_savedNelatoms;
+    model::ElementEntries.typeName[14].clear();
+    model::ElementEntries.typeName[8].clear();
+    model::ElementEntries.atomCount = m_savedNelatoms;
     model::AppPath = m_savedApp;
     model::setUserDecimalSeparator('.');
     fileio::animationSource().List1.clear();

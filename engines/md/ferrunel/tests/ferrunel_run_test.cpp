@@ -15,6 +15,7 @@
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/shown_file_io.h"
 #include "model/element_table.h"
 #include "model/file_error.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/forms/cell_build_commit.h"
 #include "fileio/central_io.h"
@@ -406,7 +407,7 @@ void TFormMDCellBuilder::importClick() {
   m_updating = true;
   // The flag set above keeps the edits' handler from copying A into B and C or recomputing the
   // box at each edit; the box follows once at the end.
-  if (md::TMD::IsCubicCell()) {
+  if (md::TMD::IsCubicCell(md::mainCell())) {
     ComboBoxBoxType->SetItemIndex(1);
     // The cell is kept in Å; the box edits are in nm.
     EditBoxA->SetText(lengthText(a.x * 0.1));

@@ -1,5 +1,6 @@
 #include "engines/md/forcefield/forms/frame_force_field.h"
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/topology_writer.h"

@@ -1,21 +1,28 @@
 #include "engines/md/forcefield/forms/topology_window.h"
 
-#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/forms/cell_frame.h"
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/topology_writer.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
 #include "model/molecule_store.h"
+#include "model/view_frame.h"
 
 namespace forcefield {
 
+TMolFFList gMolFF;
+
 namespace {
 
+// The main molecule in its stored orientation, taken without turning the store: a write
+// refused after this leaves every coordinate as it was.
 md::MdSystem storedFrameSystem() {
-  md::MdSystemRequest request;
-  request.storedFrame = true;
-  return md::mdSystemFromStore(request);
+  md::MdSystem system = md::mdSystemFromStore({});
+  const std::vector<model::TVector3> stored =
+      model::StoredOrientationPositions(static_cast<int>(system.atoms.size()));
+  for (std::size_t i = 0; i < stored.size(); ++i) system.atoms[i].pos = stored[i];
+  return system;
 }
 
 }  // namespace
@@ -23,16 +30,19 @@ md::MdSystem storedFrameSystem() {
 bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
   // The molecules are found once the folder is there, so a folder that cannot be made leaves
   // the molecule's numbering as it was.
-  if (!PrepareTopWorkFolder(top, model::moleculeAtomCount())) return false;
+  const bool ready = PrepareTopWorkFolder(top, model::moleculeAtomCount());
+  gMolFF = {};
+  if (!ready) return false;
   const md::MdSystem found = md::mdSystemFromStore({md::MdSystemRequest::Numbers::Found});
-  return WriteTopFile(top, setting, found, storedFrameSystem(),
-                      found.pdbMode ? fileio::moleculeFromStore() : fileio::MoleculeData{});
+  gMolFF = WriteTopFile(top, setting, found, storedFrameSystem(),
+                        found.pdbMode ? fileio::moleculeFromStore() : fileio::MoleculeData{});
+  return gMolFF.GetCount() > 0;
 }
 
 bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std::string& top) {
   if (model::moleculeAtomCount() < 1) return false;
   const md::MdSystem system = storedFrameSystem();
-  if (!WriteGroFile(gro, setting, top, system)) return false;
+  if (!WriteGroFile(gro, setting, top, gMolFF, system)) return false;
   if (!system.cell.set) {
     // The cell made around the molecule is made in the frame the file is written in, and its
     // corners turn back into the view with the molecule.
@@ -44,7 +54,7 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
     md::SetCellB(cell.b);
     md::SetCellC(cell.c);
     md::CellPeriodic = cell.periodic;
-    md::TMD::MakeCell();
+    model::MakeCellCorners();
   }
   return true;
 }

@@ -5,8 +5,13 @@
 #include <string>
 
 #include "engines/md/forcefield/ff_setting.h"
+#include "engines/md/forcefield/mol_ff_list.h"
 
 namespace forcefield {
+
+// The molecule list of the last topology written of the main molecule; WriteGroFile walks
+// the atoms along it.
+extern TMolFFList gMolFF;
 
 // The .top of the main molecule's own atoms (forcefield::WriteTopFile over the store): its
 // molecules are numbered from the bonds, and kept so in the store, once the work folder is

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/forcefield/cell_builder.h"
 #include "engines/md/forcefield/forms/cell_build_commit.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"

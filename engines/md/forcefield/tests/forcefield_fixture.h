@@ -10,6 +10,7 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/forcefield/residue_types.h"
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
@@ -25,8 +26,8 @@ inline constexpr const char* kResidueTypes =
 struct MoleculeBuilders {
   // The store fixture's element table knows no sodium.
   static void addElements() {
-    model::ElementSymbol[11] = "Na";
-    model::ElementMass[11] = 22.99;
+    model::ElementEntries.symbol[11] = "Na";
+    model::ElementEntries.mass[11] = 22.99;
   }
   // An empty molecule in an unturned view.
   static void freshStore() {

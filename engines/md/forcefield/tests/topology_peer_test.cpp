@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engines/md/forcefield/residue_types.h"
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/topology_writer.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/gro_file.h"
@@ -163,9 +164,10 @@ TEST_F(TopologyWriterTest, WritesASystemGivenAsAValueWithoutTheStore) {
   setting.bGenerateCell = true;
   setting.sGenerateCell = "5";
   ASSERT_TRUE(PrepareTopWorkFolder(top(), static_cast<int>(system.atoms.size())));
-  ASSERT_TRUE(WriteTopFile(top(), setting, system, system, fileio::MoleculeData{}));
+  const TMolFFList listed = WriteTopFile(top(), setting, system, system, fileio::MoleculeData{});
+  ASSERT_EQ(listed.GetCount(), 2);
   EXPECT_NE(m_dir.read(top()).find("[ molecules ]\r\nSOL 2\r\nCL 1\r\n"), std::string::npos);
-  ASSERT_TRUE(WriteGroFile(gro(), setting, top(), system));
+  ASSERT_TRUE(WriteGroFile(gro(), setting, top(), listed, system));
   const gromacs::TGro read = gromacs::readGroFile(gro());
   ASSERT_EQ(read.GetNatom(), 7);
   EXPECT_EQ(read.GroAtom[6].AtomName, "CL");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"
@@ -425,7 +426,7 @@ bool TFormGromacsKeywords::SaveSettingFile(const std::string& path) {
 }
 
 void TFormGromacsKeywords::ButtonImportBoxClick() {
-  const BoxFromCell box = ImportCellBox();
+  const BoxFromCell box = ImportCellBox(md::mainCell());
   select(*ComboBoxBoxType, box.boxType);
   EditBoxA->SetText(box.boxA);
   // Any other box is cubic: one length, and the angles stay as typed.

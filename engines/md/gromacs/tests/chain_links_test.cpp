@@ -160,9 +160,8 @@ TEST_F(ChainLinksTest, StartMergesLinkedChainsAndRefusesALinkPdb2gmxCannotMake) 
   StartHooks& h = startHooks();
   const StartHooks saved = h;
   h = StartHooks{};
-  h.runWithJM = [] { return true; };
   const std::string refusal = model::testing::thrownBy(
-      [&] { TGromacs::Start(m_dir.file("moved.pdb"), k, md::runContextFromWindow(false)); });
+      [&] { TGromacs::Start(m_dir.file("moved.pdb"), k, md::runContextFromWindow(true)); });
   h = saved;
   EXPECT_EQ(refusal.rfind("ERROR: The SSBOND record of CYS A 185 and CYS C 197", 0), 0u) << refusal;
   EXPECT_FALSE(fs::exists(m_dir.file("moved.sh")));

@@ -12,6 +12,7 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/run_summary.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/store_molecules.h"
@@ -216,7 +217,7 @@ TEST_F(GroFileTest, ReadingFindsTheMoleculesAndLeavesIonsApart) {
     int element;
     double covalent;
   } radii[] = {{1, 0.37}, {8, 0.73}, {11, 1.54}};
-  for (const auto& r : radii) model::ElementCovRadius[r.element] = r.covalent;
+  for (const auto& r : radii) model::ElementEntries.covRadius[r.element] = r.covalent;
   std::string text = kWater;
   text.replace(text.find("    6\n"), 6, "    7\n");
   text.insert(text.rfind("   1.86206   1.86206   1.86206"),

@@ -106,12 +106,17 @@ TEST_F(GromacsBoxTest, ReadsSolventMassUpToTheBonds) {
 }
 
 TEST_F(GromacsBoxTest, ImportsCubicAndTriclinicCells) {
-  setCell({25, 0, 0}, {0, 25, 0}, {0, 0, 25});
-  BoxFromCell cubic = ImportCellBox();
+  // Cells built here: nothing is stored.
+  const auto cellOf = [](md::TVector3 a, md::TVector3 b, md::TVector3 c) {
+    md::MdCell cell;
+    cell.set = true;
+    cell.a = a, cell.b = b, cell.c = c;
+    return cell;
+  };
+  BoxFromCell cubic = ImportCellBox(cellOf({25, 0, 0}, {0, 25, 0}, {0, 0, 25}));
   EXPECT_EQ(cubic.boxType, "cubic");
   EXPECT_EQ(cubic.boxA, "2.5");
-  setCell({30, 0, 0}, {0, 40, 0}, {0, 20, 20});
-  BoxFromCell triclinic = ImportCellBox();
+  BoxFromCell triclinic = ImportCellBox(cellOf({30, 0, 0}, {0, 40, 0}, {0, 20, 20}));
   EXPECT_EQ(triclinic.boxType, "triclinic");
   EXPECT_EQ(triclinic.boxA, "3");
   EXPECT_EQ(triclinic.boxB, "4");

@@ -49,7 +49,6 @@ class GromacsRunTest : public md::testing::CellTest {
       questions.push_back(text);
       return answer;
     };
-    h.runWithJM = [] { return true; };
   }
   void TearDown() override {
     startHooks() = m_savedHooks;
@@ -66,6 +65,8 @@ class GromacsRunTest : public md::testing::CellTest {
   bool answer = true;
   // The main window's file the run is started on.
   std::string current;
+  // The main window's superimpose view, which the run's context carries.
+  bool superimposed = false;
 
  protected:
   StartHooks m_savedHooks;
@@ -75,7 +76,7 @@ class GromacsRunTest : public md::testing::CellTest {
 // Starts a run that is queued: only the job manager itself is missing here, so the job is
 // queued and its start's failure is what the start reports.
 void startQueued(const std::string& file,
-                 const md::RunContext& context = md::runContextFromWindow(false)) {
+                 const md::RunContext& context = md::runContextFromWindow(true)) {
   try {
     TGromacs::Start(file, gromacsKeywords(), context);
   } catch (const md::RunError& e) {
@@ -110,12 +111,13 @@ TEST_F(GromacsRunTest, TakesTheMarkAndTheLanguageFromItsContext) {
   context.moleculeChanged = 1;
   context.appPath = model::AppPath;
   context.queueFolder = model::UserFolder();
+  context.jobManager = true;
   std::vector<int> marks;
   context.setMoleculeChanged = [&marks](int mark) { marks.push_back(mark); };
   context.molecule = fileio::moleculeFromStore();
   context.saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
   model::Store().MoleculeChanged = 0;
-  startHooks().superimposeOn = [] { return true; };
+  context.superimposed = true;
   std::string refusal;
   try {
     TGromacs::Start(current, gromacsKeywords(), context);
@@ -123,7 +125,7 @@ TEST_F(GromacsRunTest, TakesTheMarkAndTheLanguageFromItsContext) {
     refusal = e.what();
   }
   EXPECT_EQ(refusal, "重ね合わせ中は計算できません");
-  startHooks().superimposeOn = nullptr;
+  context.superimposed = false;
 
   startQueued(current, context);
   EXPECT_EQ(marks, std::vector<int>{1});
@@ -157,7 +159,7 @@ TEST_F(GromacsRunTest, AsksBeforeReplacingAnUnfinishedRun) {
   fs::last_write_time(m_dir.file("w_gmx_tmp/gmx_tmp_mdrun.tpr"), now);
   EXPECT_FALSE(TGromacs::IsGromacsRunFinished(m_dir.file("w_gmx_tmp")));
   answer = false;
-  TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow(false));
+  TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow(true));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0],
             "WARNING: The previous Gromacs run at w_gmx_tmp may not be normally finished yet. "
@@ -179,7 +181,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
   };
   const Case cases[] = {
       {"superimpose view",
-       [](GromacsRunTest&) { startHooks().superimposeOn = [] { return true; }; },
+       [](GromacsRunTest& t) { t.superimposed = true; },
        "Cannot calculate"},
       {"network path", [](GromacsRunTest& t) { t.current = "\\\\server\\w.xyz"; },
        "invalid(\\\\server\\w.xyz)"},
@@ -218,14 +220,14 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
     current = m_dir.file("w.xyz");
     model::Store().MoleculeChanged = 0;
     gromacsKeywords() = GromacsKeywords{};
-    startHooks().superimposeOn = nullptr;
+    superimposed = false;
     startHooks().saveAs = nullptr;
     messages.clear();
     c.prepare(*this);
     // A refusal comes back to the window with its text; a question answered Cancel quietly.
     std::string refusal;
     try {
-      TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow(false));
+      TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow(true, superimposed));
     } catch (const md::RunError& e) {
       refusal = e.what();
     }
@@ -244,7 +246,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
   model::Store().MoleculeChanged = 1;
   answer = true;
   try {
-    TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow(false));
+    TGromacs::Start(current, gromacsKeywords(), md::runContextFromWindow(true));
     ADD_FAILURE() << "not refused";
   } catch (const md::RunError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Failed to Save\n", 0), 0u) << e.what();

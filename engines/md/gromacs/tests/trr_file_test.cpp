@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/forms/gromacs_import.h"
 #include "engines/md/gromacs/gromacs.h"

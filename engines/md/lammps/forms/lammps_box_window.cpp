@@ -3,25 +3,14 @@
 #include <optional>
 #include <vector>
 
-#include "engines/md/cell/cell_frame.h"
+#include "engines/md/cell/forms/cell_frame.h"
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "model/molecule_store.h"
 
 namespace lammps {
 
 namespace {
-
-// The cell as stored, in the frame the dialog shows it in (no cell frame taken).
-md::MdCell storedCell() {
-  md::MdCell cell;
-  cell.set = md::CellExists;
-  cell.origin = md::CellOrigin();
-  cell.a = md::CellA();
-  cell.b = md::CellB();
-  cell.c = md::CellC();
-  cell.periodic = md::CellPeriodic;
-  return cell;
-}
 
 ChargeAtoms storedChargeAtoms() {
   const model::MoleculeStore& s = model::Store();
@@ -37,7 +26,7 @@ ChargeAtoms storedChargeAtoms() {
 }  // namespace
 
 BoxTexts CurrentBoxTexts() {
-  return boxTexts(storedCell());
+  return boxTexts(md::mainCell());
 }
 
 BoxTexts AutoBoxTexts(const std::string& distance) {
@@ -52,16 +41,12 @@ BoxTexts AutoBoxTexts(const std::string& distance) {
 }
 
 bool ApplyBox(const BoxTexts& texts, const std::array<std::string, 3>& boundaries) {
-  const std::optional<md::MdCell> cell = editedBox(texts, boundaries, storedCell());
+  // The cell as stored, in the frame the dialog shows it in (no cell frame taken).
+  std::optional<md::MdCell> cell = editedBox(texts, boundaries, md::mainCell());
   if (!cell) return false;
   const md::CellFrame frame;
-  md::CellExists = true;
-  md::SetCellOrigin(cell->origin);
-  md::SetCellA(cell->a);
-  md::SetCellB(cell->b);
-  md::SetCellC(cell->c);
-  md::CellPeriodic = cell->periodic;
-  md::TMD::MakeCell();
+  cell->set = true;
+  md::storeMainCell(*cell);
   model::Store().MoleculeChanged = 1;
   return true;
 }

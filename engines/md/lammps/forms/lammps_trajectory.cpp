@@ -72,10 +72,12 @@ std::string chooseStructure(const std::string& current,
 }  // namespace
 
 std::vector<std::string> ShowDumpTrajectory(const std::string& dumpPath) {
-  std::vector<std::string> titles;
   // The dump's atoms are matched to the molecule just read, by count.
-  std::vector<std::string> said = ImportDumpFrames(dumpPath, model::Store().AtomCount, titles);
-  if (!said.empty()) return said;
+  DumpTrajectory read = ImportDumpFrames(dumpPath, model::Store().AtomCount);
+  // A dump that could not be read leaves no frames of an earlier trajectory behind.
+  md::storeTrajectory(read.frames, 0);
+  if (!read.messages.empty()) return read.messages;
+  const std::vector<std::string>& titles = read.titles;
   std::vector<int> lines(titles.size());
   // Frame k's title is entry k of the list.
   for (std::size_t k = 0; k < lines.size(); ++k) lines[k] = static_cast<int>(k);

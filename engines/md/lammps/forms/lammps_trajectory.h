@@ -24,8 +24,8 @@ DumpImport ImportDump(const std::string& path,
                       const std::function<void(const std::string&)>& warnings = {});
 
 // The dump's frames into the trajectory store and the animation player as "LAMMPS" frames
-// (frame 0 loaded); what went wrong, for the window to show, as ImportDumpFrames gives it:
-// nothing when the frames are shown.
+// (frame 0 loaded), or no frames stored when it could not be read; what went wrong, for the
+// window to show, as ImportDumpFrames gives it: nothing when the frames are shown.
 [[nodiscard]] std::vector<std::string> ShowDumpTrajectory(const std::string& dumpPath);
 // Closes the main window's superimpose window before an import. Empty: nothing.
 std::function<void()>& closeSuperimposeHook();

@@ -5,6 +5,7 @@
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/lammps/lammps_data.h"
 #include "engines/md/lammps/lammps_dump.h"
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/tests/temp_dir.h"
 #include "platform/run_captured.h"
@@ -16,8 +17,8 @@ class LammpsDataPeerTest : public md::testing::CellTest {
  protected:
   void SetUp() override {
     CellTest::SetUp();
-    model::ElementSymbol[29] = "Cu";
-    model::ElementMass[29] = 63.546;
+    model::ElementEntries.symbol[29] = "Cu";
+    model::ElementEntries.mass[29] = 63.546;
   }
   // Runs lmp on the input in the test's folder; accepted when it exits 0 after its summary.
   platform::CapturedRun lmp(const std::string& input) {
@@ -143,12 +144,12 @@ TEST_F(LammpsDataPeerTest, TriclinicScaledDumpGivesTheUnscaledPositions) {
   for (int i = 1; i <= 6; ++i) {
     SCOPED_TRACE(i);
     // The dump prints six significant digits.
-    EXPECT_NEAR(scaled[0].positions[static_cast<std::size_t>(i)].x,
-                plain[0].positions[static_cast<std::size_t>(i)].x, 1e-4);
-    EXPECT_NEAR(scaled[0].positions[static_cast<std::size_t>(i)].y,
-                plain[0].positions[static_cast<std::size_t>(i)].y, 1e-4);
-    EXPECT_NEAR(scaled[0].positions[static_cast<std::size_t>(i)].z,
-                plain[0].positions[static_cast<std::size_t>(i)].z, 1e-4);
+    EXPECT_NEAR(scaled[0].position[static_cast<std::size_t>(i)].x,
+                plain[0].position[static_cast<std::size_t>(i)].x, 1e-4);
+    EXPECT_NEAR(scaled[0].position[static_cast<std::size_t>(i)].y,
+                plain[0].position[static_cast<std::size_t>(i)].y, 1e-4);
+    EXPECT_NEAR(scaled[0].position[static_cast<std::size_t>(i)].z,
+                plain[0].position[static_cast<std::size_t>(i)].z, 1e-4);
   }
 }
 

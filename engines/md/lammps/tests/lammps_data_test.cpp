@@ -7,6 +7,7 @@
 #include "cmake/memory_limit.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gro_file.h"
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/parse_error.h"
 
@@ -17,8 +18,8 @@ class LammpsDataTest : public md::testing::CellTest {
  protected:
   void SetUp() override {
     CellTest::SetUp();
-    model::ElementSymbol[29] = "Cu";
-    model::ElementMass[29] = 63.546;
+    model::ElementEntries.symbol[29] = "Cu";
+    model::ElementEntries.mass[29] = 63.546;
   }
 };
 

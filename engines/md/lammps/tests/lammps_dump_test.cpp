@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/lammps/forms/lammps_trajectory.h"
 #include "engines/md/lammps/lammps.h"
@@ -40,8 +41,8 @@ TEST_F(LammpsDumpTest, TriclinicBoundsAndScaledPositions) {
   EXPECT_EQ(f.cell[2], (TVector3{-1, 0, 10}));
   EXPECT_EQ(f.origin, (TVector3{0, 0, 0}));
   EXPECT_EQ(f.periodic, (std::array<std::string, 3>{"p", "p", "f"}));
-  EXPECT_EQ(f.positions[1], (TVector3{9, 0, 0}));
-  EXPECT_EQ(f.positions[2], (TVector3{5, 5, 5}));
+  EXPECT_EQ(f.position[1], (TVector3{9, 0, 0}));
+  EXPECT_EQ(f.position[2], (TVector3{5, 5, 5}));
 }
 
 TEST_F(LammpsDumpTest, ColumnsComeFromTheHeader) {
@@ -62,7 +63,7 @@ TEST_F(LammpsDumpTest, ColumnsComeFromTheHeader) {
                              c.atom + "\n";
     const auto frames = readLammpsDump(text, "c.dump", 1);
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].positions[1], c.position);
+    EXPECT_EQ(frames[0].position[1], c.position);
   }
 }
 
@@ -96,22 +97,35 @@ TEST_F(LammpsDumpTest, RefusesBadDumpsNamingTheLine) {
   }
 }
 
-TEST_F(LammpsDumpTest, ImportFailureGivesBothMessagesAndEmptiesTheStore) {
+TEST_F(LammpsDumpTest, TheImportReturnsTheFramesOrBothMessagesAndStoresNothing) {
+  // An earlier trajectory stands in the window's store; the reader neither reads nor clears it.
   md::SizeTrajectory(2, 1);
   m_dir.write("x.dump", kTriclinic);
-  std::vector<std::string> titles;
-  const std::vector<std::string> said = ImportDumpFrames(m_dir.file("x.dump"), 1, titles);
+  const DumpTrajectory failed = ImportDumpFrames(m_dir.file("x.dump"), 1);
+  const std::vector<std::string>& said = failed.messages;
+  EXPECT_TRUE(failed.frames.empty());
+  EXPECT_TRUE(failed.titles.empty());
   ASSERT_EQ(said.size(), 2u);
   EXPECT_EQ(said[0].rfind("Invalid number of atoms.", 0), 0u);
   EXPECT_EQ(said[1].rfind("Failed to read trajectory file.\r\n" + m_dir.file("x.dump") + ":", 0),
             0u)
       << said[1];
   EXPECT_TRUE(messages.empty()) << "the window shows them, not the reader";
+  const DumpTrajectory read = ImportDumpFrames(m_dir.file("x.dump"), 2);
+  EXPECT_TRUE(read.messages.empty());
+  EXPECT_EQ(read.titles, std::vector<std::string>{"TIMESTEP 100"});
+  ASSERT_EQ(read.frames.size(), 1u);
+  EXPECT_EQ(read.frames[0].cell[1], (TVector3{2, 10, 0}));
+  EXPECT_EQ(read.frames[0].position[2], (TVector3{5, 5, 5}));
+  EXPECT_EQ(md::TrajFrameCount(), 2) << "the stored trajectory is the window's to replace";
+}
+
+TEST_F(LammpsDumpTest, AFailedDumpLeavesNoEarlierFramesInTheAnimation) {
+  model::addAtom("C", 6, 0, 0, 0);
+  md::SizeTrajectory(3, 1);
+  const std::string dump = m_dir.write("bad.dump", kTriclinic);
+  EXPECT_EQ(ShowDumpTrajectory(dump).size(), 2u);
   EXPECT_EQ(md::TrajFrameCount(), 0);
-  ASSERT_TRUE(ImportDumpFrames(m_dir.file("x.dump"), 2, titles).empty());
-  EXPECT_EQ(titles, std::vector<std::string>{"TIMESTEP 100"});
-  EXPECT_EQ(md::TrajFrameCount(), 1);
-  EXPECT_EQ(md::TrajCell[0][1], (TVector3{2, 10, 0}));
 }
 
 TEST_F(LammpsDumpTest, DumpFramesGoToTheAnimationPlayer) {

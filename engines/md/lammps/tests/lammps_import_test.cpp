@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/lammps/lammps.h"
 #include "fileio/forms/main_molecule_io.h"

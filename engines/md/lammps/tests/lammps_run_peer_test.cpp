@@ -17,6 +17,7 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/central_io.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
 #include "fileio/forms/shown_file_io.h"
@@ -40,8 +41,8 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     CellTest::SetUp();
     registry::installRegistry();
     model::ResetViewFrame();
-    model::ElementSymbol[29] = "Cu";
-    model::ElementMass[29] = 63.546;
+    model::ElementEntries.symbol[29] = "Cu";
+    model::ElementEntries.mass[29] = 63.546;
     ::setenv("OMP_NUM_THREADS", "1", 1);
     m_saved = {model::AppPath, model::CygwinPath, model::LammpsProgramPath};
     // The program folder: the built tools, and a job manager that only takes the job.
@@ -59,7 +60,6 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     m_savedHooks = h;
     h = gromacs::StartHooks{};
     h.askYesCancel = [](const std::string&) { return true; };
-    h.runWithJM = [] { return true; };
   }
   void TearDown() override {
     gromacs::startHooks() = m_savedHooks;
@@ -82,7 +82,7 @@ class LammpsRunPeerTest : public md::testing::CellTest {
     LammpsSettings s;
     s.strTimeStepNum = "100";
     use(s);
-    lammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "", md::runContextFromWindow(false));
+    lammps::Start(m_dir.file(base + ".mol2"), lammpsKeywords(), "", md::runContextFromWindow(true));
     ASSERT_TRUE(messages.empty()) << messages.front();
     ASSERT_TRUE(fs::exists(m_dir.file(base + ".data"))) << read(base + "_corvenal.log");
   }

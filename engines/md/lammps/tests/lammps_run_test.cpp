@@ -14,6 +14,7 @@
 #include "engines/md/gromacs/gromacs_run.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -144,8 +145,8 @@ class LammpsStartTest : public md::testing::CellTest {
     registry::installRegistry();
     CellTest::SetUp();
     model::ResetViewFrame();
-    model::ElementSymbol[29] = "Cu";
-    model::ElementMass[29] = 63.546;
+    model::ElementEntries.symbol[29] = "Cu";
+    model::ElementEntries.mass[29] = 63.546;
     m_saved = {model::AppPath, model::CygwinPath, model::LammpsProgramPath};
     fs::create_directories(m_dir.file("prog"));
     model::AppPath = m_dir.file("prog") + "/";
@@ -174,7 +175,6 @@ class LammpsStartTest : public md::testing::CellTest {
       questions.push_back(text);
       return answer;
     };
-    h.runWithJM = [] { return true; };
   }
   void TearDown() override {
     gromacs::startHooks() = m_savedHooks;
@@ -197,7 +197,7 @@ class LammpsStartTest : public md::testing::CellTest {
 
 TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_TRUE(questions.empty());
   EXPECT_NE(read("cu.data").find("         2 atoms    "), std::string::npos);
@@ -217,7 +217,7 @@ TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
   answer = false;
   m_dir.write("cu.log", "earlier");
   const std::string in = read("cu.in");
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], m_dir.file("cu.log") + " already exists. Re-run LAMMPS ?");
   EXPECT_EQ(read("cu.log"), "earlier");
@@ -230,11 +230,11 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
     const char* label;
     void (*set)(std::string& current);
     const char* message;
+    // The main window's superimpose view, which the run's context carries.
+    bool superimposed = false;
   };
   const Case cases[] = {
-      {"superimposing",
-       [](std::string&) { gromacs::startHooks().superimposeOn = [] { return true; }; },
-       "Cannot calculate"},
+      {"superimposing", [](std::string&) {}, "Cannot calculate", true},
       {"a box LAMMPS cannot take",
        [](std::string&) {
          setCell({3.6, 0, 0}, {0, 0, 3.6}, {0, 3.6, 0});
@@ -283,7 +283,7 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
     SCOPED_TRACE(c.label);
     c.set(current);
     try {
-      lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+      lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true, c.superimposed));
       ADD_FAILURE() << "not refused";
     } catch (const RunStopped& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
@@ -291,7 +291,6 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
     EXPECT_FALSE(exists("cu.bat"));
     std::filesystem::remove(m_dir.file("cu.data"));
     current = m_dir.file("cu.mol2");
-    gromacs::startHooks().superimposeOn = nullptr;
     lammpsKeywords().settings = settings;
     lammpsKeywords().controls.dumpFormat = "dump";
     model::MpiexecProgramPath = mpiexec;
@@ -302,8 +301,10 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
 }
 
 // A restart clean-up script that cannot be saved is a warning: the run still goes.
-// A data file refused for a label without a mass leaves the molecule as it was through each
-// door that writes one: its molecules not numbered, its atoms not turned into the cell's frame.
+// A refused data file leaves the molecule as it was through each door that writes one: refused
+// for a label before the atoms are taken, its molecules not numbered; refused for a data file
+// that cannot be saved after they were taken in the cell's frame, every coordinate to the bit
+// (the frame is taken on copies, not by turning the molecule and back).
 TEST_F(LammpsStartTest, ARefusedDataFileLeavesTheStoreAsItWas) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
   model::MoleculeStore& s = model::Store();
@@ -314,34 +315,58 @@ TEST_F(LammpsStartTest, ARefusedDataFileLeavesTheStoreAsItWas) {
   for (int i = 1; i <= s.AtomCount; ++i) s.AtomMolecule[i] = 7;
   s.nmols = 7;
   model::RotateAtoms(25, -40, 110);
-  const auto state = [&s] {
-    std::vector<double> v{static_cast<double>(s.nmols), s.UndoAngleX, s.UndoAngleY, s.UndoAngleZ};
-    for (int i = 1; i <= s.AtomCount; ++i)
-      v.insert(v.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i], static_cast<double>(s.AtomMolecule[i])});
+  const auto coordinates = [&s] {
+    std::vector<double> v{s.UndoAngleX, s.UndoAngleY, s.UndoAngleZ};
+    for (int i = 1; i <= s.AtomCount; ++i) v.insert(v.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
     return v;
   };
-  const std::vector<double> before = state();
+  const auto numbers = [&s] {
+    std::vector<int> v{s.nmols};
+    for (int i = 1; i <= s.AtomCount; ++i) v.push_back(s.AtomMolecule[i]);
+    return v;
+  };
   const struct {
     const char* door;
     std::function<void()> write;
   } doors[] = {
       {"the run",
-       [this] { lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false)); }},
+       [this] { lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true)); }},
       {"the data file alone, as the remote send window writes it",
        [this] {
          (void)lammps::WriteDataFile(lammpsKeywords(), current, md::runContextFromWindow(false));
        }},
   };
-  for (const auto& d : doors) {
-    SCOPED_TRACE(d.door);
-    try {
-      d.write();
-      ADD_FAILURE() << "not refused";
-    } catch (const RunStopped& e) {
-      EXPECT_STREQ(e.what(), "Failed to write data file. Unknown atom Qq");
+  const struct {
+    const char* refusal;
+    const char* symbol;
+    int element;
+    bool dataNameTaken;  // a folder in the data file's place: it cannot be written
+    std::string message;
+  } refusals[] = {
+      {"a label without a mass", "Qq", 0, false, "Failed to write data file. Unknown atom Qq"},
+      {"a data file that cannot be saved", "C", 6, true,
+       "ERROR: failed to save " + m_dir.file("cu.data")},
+  };
+  for (const auto& r : refusals) {
+    s.AtomSymbol[3] = r.symbol;
+    s.AtomElement[3] = r.element;
+    if (r.dataNameTaken) std::filesystem::create_directories(m_dir.file("cu.data"));
+    const std::vector<double> before = coordinates();
+    const std::vector<int> numbered = numbers();
+    for (const auto& d : doors) {
+      SCOPED_TRACE(std::string(r.refusal) + ", " + d.door);
+      try {
+        d.write();
+        ADD_FAILURE() << "not refused";
+      } catch (const RunStopped& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(r.message, 0), 0u) << e.what();
+      }
+      EXPECT_EQ(coordinates(), before);
+      if (!r.dataNameTaken) {
+        EXPECT_EQ(numbers(), numbered);
+      }
+      EXPECT_EQ(exists("cu.data"), r.dataNameTaken);
     }
-    EXPECT_EQ(state(), before);
-    EXPECT_FALSE(exists("cu.data"));
   }
 }
 
@@ -349,7 +374,7 @@ TEST_F(LammpsStartTest, WarningsLetTheRunGoOn) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
   fs::create_directories(m_dir.file("cu.restart.sh/in the way"));
   std::vector<std::string> warnings;
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false),
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true),
                  [&warnings](const std::string& text) { warnings.push_back(text); });
   // Why the list was not written, the failed save, then the check that finds no script to
   // run; none is among the boxes.
@@ -374,7 +399,7 @@ TEST_F(LammpsStartTest, RealUnitsOfferTheMol2NameForSaveAs) {
     proposed.push_back(file);
     return std::optional<std::string>();
   };
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "Save as mol2 before LAMMPS run.");
   EXPECT_EQ(proposed, std::vector<std::string>{m_dir.file("cu.mol2")});
@@ -388,18 +413,18 @@ TEST_F(LammpsStartTest, LoadedTemplateWithShellLinesIsConfirmedOnce) {
   lammpsKeywords().settings.strsInContests.push_back("shell touch x");
   lammpsKeywords().templateFromFile = true;
   answer = false;
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0],
             "The input loaded from a settings file runs commands outside LAMMPS:\r\n  shell touch "
             "x\r\nRun it anyway?");
   EXPECT_FALSE(exists("cu.bat"));
   answer = true;
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   EXPECT_TRUE(exists("cu.bat"));
   questions.clear();
   fs::remove(m_dir.file("cu.log"));
-  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(false));
+  lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true));
   EXPECT_TRUE(questions.empty()) << "asked once";
 }
 

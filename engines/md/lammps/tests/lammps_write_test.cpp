@@ -7,6 +7,8 @@
 #include "engines/md/dpd/dpd_potential.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_data.h"
+#include "engines/md/lammps/lammps_keywords.h"
+#include "fileio/forms/process_tables.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/molecule_store.h"
@@ -19,8 +21,8 @@ class LammpsWriteTest : public md::testing::CellTest {
  protected:
   void SetUp() override {
     CellTest::SetUp();
-    model::ElementSymbol[29] = "Cu";
-    model::ElementMass[29] = 63.546;
+    model::ElementEntries.symbol[29] = "Cu";
+    model::ElementEntries.mass[29] = 63.546;
     model::ResetViewFrame();
   }
 };
@@ -101,6 +103,29 @@ TEST_F(LammpsWriteTest, LjFileTakesTheDpdPotential) {
   }
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(model::Store().AtomCount, 0);
+}
+
+// The plan loads the keywords' potential into the holder its caller hands it (the window's,
+// which the editor shares), not into one of its own, and takes the masses from that.
+TEST_F(LammpsWriteTest, LjPlanLoadsThePotentialIntoTheHolderItIsGiven) {
+  dpd::DPDPotential p = dpd::defaultPotential({"CGA", "CGB"});
+  p.Mass = {2.0, 3.0};
+  std::filesystem::create_directories(dpd::DPDPotentialFolder(m_dir.path().string() + "/"));
+  m_dir.write("DPDPotentials/p.dpdpot", dpd::DPDPotentialText(p));
+  LammpsKeywords k;
+  k.settings.strUnits = "lj";
+  k.settings.strAtomStyle = "bond";
+  k.controls.potentialFile = "p";
+  md::RunContext context;
+  context.appPath = m_dir.path().string() + "/";
+  dpd::DPDPotentialHolder holder, other;
+  const DataFilePlan plan =
+      planDataFile(k, holder, m_dir.file("box.xyz"), {"CGB", "CGA"}, context);
+  EXPECT_EQ(plan.potential, &holder);
+  EXPECT_EQ(plan.path, m_dir.file("box.data"));
+  EXPECT_EQ(plan.types.masses, (std::vector<double>{3.0, 2.0}));
+  EXPECT_EQ(holder.GetMass("CGB"), 3.0);
+  EXPECT_TRUE(other.potential.Mass.empty()) << "a holder not handed over stays as it was";
 }
 
 }  // namespace

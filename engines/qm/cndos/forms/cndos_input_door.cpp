@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "engines/qm/cndos/cndos_input.h"
+#include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "fileio/molecule_data.h"
 #include "model/molecule_store.h"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "model/molecule_store.h"
@@ -19,6 +20,9 @@
 #include "ui/table_fields.h"
 
 namespace qm::cndos {
+
+std::string CndosText;
+
 namespace {
 
 using ui::Kind;

@@ -6,6 +6,9 @@
 
 namespace qm::cndos {
 
+// The head the setup window opened on last, or a batch run wrote its input with.
+extern std::string CndosText;
+
 class TFormCNDOSSetup : public ui::Form {
  public:
   TFormCNDOSSetup();

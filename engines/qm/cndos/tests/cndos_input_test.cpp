@@ -8,7 +8,10 @@
 #include <variant>
 
 #include "engines/qm/cndos/forms/cndos_input_door.h"
+#include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
+#include "fileio/forms/process_tables.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

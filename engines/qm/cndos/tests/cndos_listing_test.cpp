@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/hooks.h"
 #include "fileio/forms/shown_file_io.h"

@@ -30,7 +30,7 @@ class CndosRunTest : public fileio::testing::FileioTest {
                 " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1\r\n"
                 "1 S  0.000000  0.000000  0.000000 \r\n");
     m_input = m_dir.file("t.cnd");
-    KeywordText = " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1";
+    m_host.run.keywordText = " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1";
     m_host.run.noteWorkFolder = [this](const std::string& f) { m_noted.push_back("start " + f); };
     m_host.noteRunEnded = [this](const std::string& f) { m_noted.push_back("end " + f); };
     m_host.readListing = [this](const std::string& f) {
@@ -39,7 +39,6 @@ class CndosRunTest : public fileio::testing::FileioTest {
     };
   }
   void TearDown() override {
-    KeywordText.clear();
     FileioTest::TearDown();
   }
   std::string m_input;
@@ -77,7 +76,7 @@ TEST_F(CndosRunTest, FailuresComeBackAndShowNoBox) {
   const CndosRunResult missing = StartCNDOS(m_input, m_host);
   EXPECT_EQ(missing.outcome, RunOutcome::Stopped);
   EXPECT_EQ(missing.failure, "CNDO/S File(*.cnd) not found");
-  KeywordText = "AM1\r\nw\r\n";
+  m_host.run.keywordText = "AM1\r\nw\r\n";
   EXPECT_EQ(StartCNDOS(m_input, m_host).outcome, RunOutcome::NothingToStart);
   EXPECT_TRUE(m_messages.empty());
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
 #include "model/molecule_store.h"
 #include "ui/events.h"

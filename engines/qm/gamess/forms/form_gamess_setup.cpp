@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/forms/form_easy_gamess.h"
+#include "engines/qm/gamess/forms/gamess_input_door.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
@@ -335,7 +337,7 @@ void gamessParam_C(TFormGamessSetup& dialog, const std::string& path) {
   // The model's keyword text when it is a GAMESS head, else the saved defaults fitted to
   // this molecule.
   model::MoleculeStore& s = model::Store();
-  (void)chooseGamessKeywords(s.MolTitle, s.MolCharge, model::MolMultiplicity, model::UserFolder());
+  chooseGamessKeywords(s.MolTitle, s.MolCharge, model::MolMultiplicity, model::UserFolder());
   // A batch run shows no dialog: the chosen keywords are used as they are.
   if (model::BatchMode.empty()) {
     dialog.ParseGamessKeywords(GamessKeywords);

@@ -1,6 +1,7 @@
 #include "engines/qm/gamess/forms/gamess_input_door.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess_input.h"
@@ -14,6 +15,14 @@
 
 namespace qm::gamess {
 
+std::string GamessKeywords;
+bool WriteAllAtoms = false;
+
+void chooseGamessKeywords(std::string& title, int charge, int multiplicity,
+                          const std::string& userFolder) {
+  GamessKeywords = chooseGamessKeywords(KeywordText, title, charge, multiplicity, userFolder);
+}
+
 void WriteGamessInput(const std::string& path) {
   const bool batch = !model::BatchMode.empty();
   fileio::MoleculeData m = fileio::moleculeFromStore();
@@ -22,7 +31,7 @@ void WriteGamessInput(const std::string& path) {
     // later saves agree; otherwise the head is the one every GAMESS input gets, and the
     // molecule is taken again after its setup window.
     if (batch) {
-      (void)chooseGamessKeywords(m.title, m.charge, m.multiplicity, model::UserFolder());
+      chooseGamessKeywords(m.title, m.charge, m.multiplicity, model::UserFolder());
       model::Store().MolTitle = m.title;
     } else {
       (void)engineHead("gamess");

@@ -8,6 +8,15 @@
 
 namespace qm::gamess {
 
+// The keyword text the editor was last opened on; batch runs write their inputs with it.
+extern std::string GamessKeywords;
+// The main window's "All Atoms": dummy atoms are written too.
+extern bool WriteAllAtoms;
+
+// chooseGamessKeywords for the main window's keyword text, into GamessKeywords.
+void chooseGamessKeywords(std::string& title, int charge, int multiplicity,
+                          const std::string& userFolder);
+
 // Writes the main molecule with Cartesian atom lines under the keyword text's head (which,
 // with the file, is switched to COORD=CART), " $END" and TailText. A keyword text of another
 // engine goes through engineHead("gamess") first (in batch mode the defaults are taken).

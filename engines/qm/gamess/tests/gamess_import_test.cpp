@@ -1,5 +1,6 @@
 #include "engines/qm/gamess/gamess_import.h"
 
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/forms/gamess_listing_import.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/forms/gamess_input_door.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/hooks.h"
+#include "fileio/input_type.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
@@ -153,6 +155,21 @@ TEST_F(GamessInputWriterTest, DefaultsTakeTheMoleculesChargeAndMultiplicity) {
   model::Store().MolCharge = 0;
   EXPECT_THROW(WriteGamessInput(m_dir.file("w.inp")), std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.inp")));
+}
+
+// The head is chosen from the keyword text handed in, not the window's: a GAMESS one as it
+// stands, any other the defaults fitted to the molecule's charge and multiplicity.
+TEST_F(GamessInputWriterTest, TheHeadIsChosenFromTheKeywordTextHandedIn) {
+  const std::string own = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";
+  const std::string folder = m_dir.path().string() + "/";
+  std::string title = "w";
+  KeywordText = "PM7\r\nw\r\n";
+  EXPECT_EQ(chooseGamessKeywords(own, title, 0, 1, folder), own);
+  KeywordText = own;
+  const std::string chosen = chooseGamessKeywords("PM7\r\nw\r\n", title, 1, 2, folder);
+  EXPECT_NE(chosen.find("ICHARG=1"), std::string::npos) << chosen;
+  EXPECT_NE(chosen.find("MULT=2"), std::string::npos) << chosen;
+  EXPECT_EQ(fileio::DetectInputType(chosen), "gamess");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gamess/forms/gamess_input_door.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess/gamess_listing.h"

@@ -35,9 +35,9 @@ TEST_F(GamessQueueTest, TheJobManagerRunsTheQueuedGamessBatch) {
       "jobs/w.inp",
       " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1\r\nH 1.0 0 0 0\r\nH 1.0 0.74 0 0\r\n"
       " $END\r\n");
-  KeywordText = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";
   model::Store().MoleculeChanged = 0;
   RunHost host;
+  host.keywordText = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();

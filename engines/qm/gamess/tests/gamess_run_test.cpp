@@ -282,13 +282,11 @@ class GamessRunTest : public fileio::testing::FileioTest {
         " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1\r\nH 1.0 0 0 0\r\nH 1.0 0.74 0 0\r\n"
         " $END\r\n");
     m_input = m_dir.file("jobs/w.inp");
-    KeywordText = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";
     model::Store().MoleculeChanged = 0;
   }
   void TearDown() override {
     platform::setBatchInterpreter({});
     model::AppPath = m_savedApp;
-    KeywordText.clear();
     FileioTest::TearDown();
   }
   std::string program(const std::string& relative, const std::string& text) {
@@ -306,9 +304,10 @@ class GamessRunTest : public fileio::testing::FileioTest {
     }
     return false;
   }
-  // The run's host: the program folder is the stand-ins' folder.
+  // The run's host: the program folder is the stand-ins' folder, the keyword text a GAMESS head.
   static RunHost runHost() {
     RunHost host;
+    host.keywordText = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";
     host.appPath = model::AppPath;
     host.queueFolder = model::UserFolder();
     return host;

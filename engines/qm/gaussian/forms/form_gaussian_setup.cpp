@@ -1,5 +1,6 @@
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 
 #include "engines/qm/engine_inputs.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/gaussian/forms/gaussian_output_import.h"
 #include "engines/qm/gaussian/gaussian_animation.h"

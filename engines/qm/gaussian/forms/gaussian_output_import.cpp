@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/orbital_import.h"
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/hooks.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/gaussian/forms/gaussian_animation_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"

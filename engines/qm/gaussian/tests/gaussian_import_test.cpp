@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"

@@ -40,8 +40,8 @@ TEST_F(GaussianQueueTest, TheJobManagerRunsTheQueuedBatch) {
 
   fs::create_directories(m_dir.path() / "jobs");
   m_dir.write("jobs/w.gjf", "%nproc=2\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
-  KeywordText = "%nproc=2\r\n# hf\r\n\r\nw\r\n\r\n0 1";
   RunHost host;
+  host.keywordText = "%nproc=2\r\n# hf\r\n\r\nw\r\n\r\n0 1";
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();

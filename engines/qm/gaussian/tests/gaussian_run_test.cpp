@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/shown_file_io.h"
@@ -105,11 +107,11 @@ TEST(GaussianBatchTest, TheRowRunsTheProgramItIsHanded) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
-    const EngineRun run = gaussianEngineRun({}, c.program);
+    const EngineRun run =
+        gaussianEngineRun({}, {}, std::make_shared<std::optional<GaussianLink0>>(), c.program);
     EXPECT_EQ(run.programPath, c.program);
     const std::vector<std::string> lines = run.batchLines(names("w.gjf"), RunHost{});
-    EXPECT_EQ(lines, gaussianBatchLines(c.folder, model::GetBaseName(c.program), names("w.gjf"),
-                                        GaussianChkFile));
+    EXPECT_EQ(lines, gaussianBatchLines(c.folder, model::GetBaseName(c.program), names("w.gjf"), ""));
     EXPECT_NE(
         std::find(lines.begin(), lines.end(), std::string("set PATH=") + c.folder + ";%PATH%"),
         lines.end());
@@ -128,16 +130,19 @@ TEST(GaussianLink0Test, ProcessorCountAndCheckpoint) {
        "temp.chk"},
       {"nproc", "%nproc=2\r\n%chk=a.chk\r\n# hf\r\n", 2, "a.chk"},
       {"capital P is not recognised", "%nProc=8\r\n# hf\r\n", 1, ""},
-      {"stops at the first empty line", "# hf\r\n\r\n%nproc=6\r\n", 1, ""},
+      {"stops at the first empty line", "# hf\r\n\r\n%nproc=6\r\n", 1, "last.chk"},
+      {"a checkpoint not named keeps the last", "%nproc=2\r\n# hf\r\n", 2, "last.chk"},
+      {"a count that is no number stops the scan", "%chk=a\r\n%nproc=two\r\n%chk=b\r\n# hf\r\n",
+       1, "a.chk"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    KeywordText = c.text;
-    GaussianChkFile.clear();
-    ReadGaussianLink0();
-    EXPECT_EQ(GaussianNProc, c.nproc);
-    EXPECT_EQ(GaussianChkFile, c.chk);
+    const GaussianLink0 link0 = gaussianLink0(c.text, "last.chk");
+    EXPECT_EQ(link0.nproc, c.nproc);
+    EXPECT_EQ(link0.checkpoint, *c.chk ? c.chk : "last.chk");
+    EXPECT_EQ(link0.nprocError.empty(), std::string(c.text).find("two") == std::string::npos);
   }
+  // The window's scan of its keyword text keeps what it read and throws for the count.
   KeywordText = "%nproc=two\r\n# hf\r\n";
   EXPECT_THROW(ReadGaussianLink0(), model::ConvertError);
   EXPECT_EQ(GaussianNProc, 1);
@@ -194,13 +199,12 @@ class GaussianRunTest : public fileio::testing::FileioTest {
     std::filesystem::permissions(m_gaussian, std::filesystem::perms::owner_all);
     m_dir.write("w.gjf", "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
     m_input = m_dir.file("w.gjf");
-    KeywordText = "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
+    m_keywords = "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
     model::Store().MoleculeChanged = 0;
   }
   void TearDown() override {
     platform::setBatchInterpreter({});
     model::AppPath = m_savedApp;
-    KeywordText.clear();
     FileioTest::TearDown();
   }
   static bool waitFor(const std::filesystem::path& p) {
@@ -208,14 +212,17 @@ class GaussianRunTest : public fileio::testing::FileioTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return std::filesystem::exists(p);
   }
-  // The run is handed the stand-in as its Gaussian, as the window hands it the configured one.
+  // The run is handed the keyword text the test set last and the stand-in as its Gaussian, as
+  // the window hands it the memo's text and the configured program.
   RunHost gaussianHost() const {
     RunHost host;
+    host.keywordText = m_keywords;
     host.programPaths.GaussianPath = m_gaussian;
     return host;
   }
   std::string m_savedApp, m_gaussian;
   std::string m_input;
+  std::string m_keywords;
 };
 
 TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
@@ -254,7 +261,7 @@ TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCountAndTheR
 TEST_F(GaussianRunTest, TheInputTheKeywordDialogWroteIsTheOneThatRuns) {
   // The molecule came from an XYZ file; the dialog's Set saved it as w.gjf, so nothing is left
   // to save and the batch is the .gjf's.
-  KeywordText = "PM7\r\nw\r\n";
+  m_keywords = "PM7\r\nw\r\n";
   int prompts = 0;
   RunHost host = gaussianHost();
   host.runWithJM = true;
@@ -265,8 +272,7 @@ TEST_F(GaussianRunTest, TheInputTheKeywordDialogWroteIsTheOneThatRuns) {
     return std::optional<std::string>();
   };
   const auto dialog = [this] {
-    KeywordText = "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
-    return m_dir.file("w.gjf");
+    return KeywordDialogResult{m_dir.file("w.gjf"), "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1"};
   };
   EXPECT_EQ(StartGaussian(m_dir.file("w.xyz"), host, dialog).outcome, RunOutcome::Queued);
   EXPECT_EQ(prompts, 0);
@@ -295,14 +301,13 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     m_messages.clear();
-    KeywordText = c.keywords;
-    GaussianChkFile = c.chk;
+    m_keywords = c.keywords;
     std::vector<std::string> missing;
     RunHost host = gaussianHost();
     if (!c.programThere) host.programPaths.GaussianPath = m_dir.file("none/g09");
     host.superimposeOn = [&] { return c.superimpose; };
     host.showProgramNotFound = [&](const std::string& e) { missing.push_back(e); };
-    const RunStart start = StartGaussian(m_input, host, {});
+    const RunStart start = StartGaussian(m_input, host, {}, c.chk);
     EXPECT_EQ(start.outcome, c.outcome);
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
     if (!c.programThere) {
@@ -317,7 +322,7 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
   }
   // The input on disk is what runs: a hydrogen atom cannot be a singlet.
   m_dir.write("w.gjf", "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
-  KeywordText = "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
+  m_keywords = "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
   const RunStart impossible = StartGaussian(m_input, gaussianHost(), {});
   EXPECT_EQ(impossible.outcome, RunOutcome::Stopped);
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
@@ -326,7 +331,7 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
             std::string::npos)
       << impossible.failure;
   // Another extension switches to .gjf, which must be saved first.
-  KeywordText = "# hf\r\n\r\nw\r\n\r\n0 1";
+  m_keywords = "# hf\r\n\r\nw\r\n\r\n0 1";
   RunHost host = gaussianHost();
   std::string proposed;
   host.saveChangedMolecule = [&](const std::string& p) {
@@ -344,7 +349,6 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
 // the keyword dialog, the refusals speak the host's language.
 TEST_F(GaussianRunTest, TheHostTellsTheEditTheBatchModeAndTheLanguage) {
   model::Store().MoleculeChanged = 1;
-  GaussianChkFile.clear();
   const struct {
     const char* label;
     bool edited, batch, japanese, superimposed;
@@ -368,7 +372,7 @@ TEST_F(GaussianRunTest, TheHostTellsTheEditTheBatchModeAndTheLanguage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    KeywordText = c.keywords;
+    m_keywords = c.keywords;
     RunHost host = gaussianHost();
     host.moleculeEdited = [&c] { return c.edited; };
     host.batchMode = c.batch;

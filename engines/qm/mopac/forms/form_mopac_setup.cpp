@@ -1,6 +1,7 @@
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/molecule_data.h"
@@ -19,6 +20,9 @@
 #include "ui/ui.h"
 
 namespace qm::mopac {
+
+int RunMopacWithJM = 0;
+
 namespace {
 
 using ui::Kind;

@@ -7,6 +7,9 @@
 
 namespace qm::mopac {
 
+// 1 while the MOPAC submenu's "Run with JM" is checked.
+extern int RunMopacWithJM;
+
 class TFormMopacSetup : public ui::Form {
  public:
   TFormMopacSetup();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
 #include "fileio/forms/recent_files.h"

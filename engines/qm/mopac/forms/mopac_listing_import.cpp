@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/hooks.h"
 #include "fileio/forms/main_molecule_doors.h"

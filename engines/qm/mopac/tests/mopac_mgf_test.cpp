@@ -1,5 +1,6 @@
 #include "engines/qm/mopac/mopac_mgf.h"
 
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/mopac/forms/mopac_graphics_import.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "engines/qm/mopac/mopac_output.h"
 
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/mopac/forms/mopac_listing_import.h"
 
 #include <gtest/gtest.h>

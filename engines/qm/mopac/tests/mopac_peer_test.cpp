@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/mopac/forms/mopac_graphics_import.h"
 #include "engines/qm/mopac/mopac_mgf.h"
@@ -61,7 +62,7 @@ class MopacPeerTest : public fileio::testing::FileioTest {
                   const std::string& geometry) {
     const std::string input =
         m_dir.write(name + ".dat", head + "\r\n" + name + "\r\n\r\n" + geometry);
-    KeywordText = head + "\r\n" + name + "\r\n";
+    m_host.run.keywordText = head + "\r\n" + name + "\r\n";
     const MopacRunResult r = StartMopac(input, program, m_host);
     EXPECT_EQ(r.outcome, RunOutcome::Started);
     EXPECT_FALSE(r.listing.empty()) << r.refusal;
@@ -202,7 +203,7 @@ TEST_F(MopacPeerTest, TheQueuedBatchRunsMopacThroughTheInterpreter) {
   fs::create_directories(m_dir.path() / "my jobs");
   const std::string input = m_dir.write(
       "my jobs/h2co.dat", std::string("PM6 1SCF GRAPHF\r\nh2co\r\n\r\n") + kFormaldehyde);
-  KeywordText = "PM6 1SCF GRAPHF\r\nh2co\r\n";
+  m_host.run.keywordText = "PM6 1SCF GRAPHF\r\nh2co\r\n";
   m_host.run.runWithJM = true;
   ASSERT_EQ(StartMopac(input, "/usr/bin/mopac", m_host).outcome, RunOutcome::Queued);
   ASSERT_TRUE(fs::exists(m_dir.file("dowmark_1.que")));
@@ -275,7 +276,9 @@ TEST_F(MopacPeerTest, RunsTheMoleculesChargeAndMultiplicityAndReportsRefusals) {
         std::string(c.name) + ".sdf",
         TempDir::read(qvSourcePath((std::string("fileio/tests/data/") + c.molecule).c_str())));
     ASSERT_TRUE(fileio::readFile(molecule)) << m_messages.size();
+    // The window's Save writes the input under its keyword text; the run is handed the same.
     KeywordText = std::string(c.keywords) + "\r\n" + c.name + "\r\n";
+    m_host.run.keywordText = KeywordText;
     const std::string input = m_dir.file(std::string(c.name) + ".dat");
     SaveMOP(input, "dat", 1);
     model::Store().MoleculeChanged = 0;
@@ -297,7 +300,7 @@ TEST_F(MopacPeerTest, RunsTheMoleculesChargeAndMultiplicityAndReportsRefusals) {
       m_dir.write("singlet.dat",
                   "PM7 1SCF SINGLET\r\nNO2\r\n\r\n O 1.14 1 -0.21 1 0 1\r\n"
                   " N -0.05 1 0.45 1 0 1\r\n O -1.09 1 -0.24 1 0 1\r\n\r\n");
-  KeywordText = "PM7 1SCF SINGLET\r\nNO2\r\n";
+  m_host.run.keywordText = "PM7 1SCF SINGLET\r\nNO2\r\n";
   m_messages.clear();
   const MopacRunResult r = StartMopac(singlet, "/usr/bin/mopac", m_host);
   EXPECT_EQ(r.outcome, RunOutcome::NothingToStart);

@@ -30,9 +30,9 @@ TEST_F(MopacQueueTest, TheJobManagerRunsTheQueuedMopacBatch) {
   m_dir.write("jobs/w.dat", head +
                                 "\r\n O 0 1 0 1 0 1\r\n H 0.957 1 0 1 0 1\r\n"
                                 " H -0.24 1 0.927 1 0 1\r\n\r\n");
-  KeywordText = head;
   model::Store().MoleculeChanged = 0;
   MopacRunHost host;
+  host.run.keywordText = head;
   host.run.runWithJM = true;
   host.run.appPath = model::AppPath;
   host.run.queueFolder = model::UserFolder();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/input_type.h"
 #include "fileio/tests/fileio_fixture.h"
@@ -73,7 +74,7 @@ class MopacDirectRunTest : public fileio::testing::FileioTest {
     fs::create_directories(m_dir.path() / "my dir");
     m_dir.write("my dir/w.dat", "AM1\r\nw\r\n\r\n O 0 1 0 1 0 1\r\n\r\n");
     m_input = m_dir.file("my dir/w.dat");
-    KeywordText = "AM1\r\nw\r\n";
+    m_host.run.keywordText = "AM1\r\nw\r\n";
     model::Store().MoleculeChanged = 0;
     m_host.run.noteWorkFolder = [this](const std::string& f) { m_noted.push_back("start " + f); };
     m_host.noteRunEnded = [this](const std::string& f) { m_noted.push_back("end " + f); };
@@ -86,7 +87,6 @@ class MopacDirectRunTest : public fileio::testing::FileioTest {
   }
   void TearDown() override {
     model::AppPath = m_savedApp;
-    KeywordText.clear();
     FileioTest::TearDown();
   }
   // A stand-in engine in a folder with a blank: writes its argument and folder to the
@@ -179,7 +179,10 @@ TEST_F(MopacDirectRunTest, ASaveThatFailsIsToldAndTheRunGoesOn) {
   m_host.run.moleculeEdited = [] { return model::Store().MoleculeChanged > 0; };
   model::hooks().askYesNo = [](const std::string&) { return true; };
   storeWater();
+  // The window's save writes the edited molecule under its own keyword text.
+  KeywordText = m_host.run.keywordText;
   const MopacRunResult r = StartMopac(m_input, exe, m_host);
+  KeywordText.clear();
   model::hooks().askYesNo = nullptr;
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].rfind("Failed to Save\n" + m_input, 0), 0u) << told[0];
@@ -196,14 +199,14 @@ TEST_F(MopacDirectRunTest, BatchModeRefusesOtherEnginesKeywordsWithoutTheDialog)
   bool dialogOpened = false;
   m_host.keywordDialog = [&] {
     dialogOpened = true;
-    return std::string();
+    return KeywordDialogResult{};
   };
   model::BatchMode = "-mopac1";
   m_host.run.batchMode = true;
   for (const char* line : lines) {
     SCOPED_TRACE(line);
-    KeywordText = line;
-    ASSERT_NE(fileio::DetectInputType(KeywordText), "mopac");
+    m_host.run.keywordText = line;
+    ASSERT_NE(fileio::DetectInputType(line), "mopac");
     const MopacRunResult r = StartMopac(m_input, exe, m_host);
     EXPECT_EQ(r.outcome, RunOutcome::Stopped);
     EXPECT_TRUE(r.listing.empty());

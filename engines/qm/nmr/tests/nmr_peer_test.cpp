@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/nmr/nmr_plot.h"
 #include "engines/qm/nwchem/forms/nwchem_output_import.h"
@@ -57,11 +58,13 @@ TEST_F(NmrPeerTest, WaterShieldingsArePlottedAndExported) {
   e.method = 4;  // NMR
   nwchem::easyNWChemChanged(e, "method", d);
   d.ComboBoxTaskOperation = "energy";
+  // The window's Save writes the deck of its keyword text; the run is handed the same text.
   KeywordText = nwchem::buildNWChemDeck(d);
   const std::string input = m_dir.file("water.nw");
   model::Store().MoleculeChanged = 0;
   SaveGJF(input, 1);
   RunHost host;
+  host.keywordText = KeywordText;
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();

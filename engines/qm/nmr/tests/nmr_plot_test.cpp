@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "fileio/forms/process_tables.h"
 #include "model/number_text.h"
 
 namespace qm::nmr {
@@ -154,10 +155,10 @@ TEST(NmrPlotTest, CsvUsesTheLocaleSeparator) {
   (void)xshield2c(p, atoms, "All", "");
   EXPECT_EQ(nmrCsvText(p, atoms), "1,1,O,347.5\r\n2,2,H,32.25\r\n");
   model::setUserDecimalSeparator(',');
-  model::DecimalSeparator = ',';
+  model::ProgramNumberFormat.decimal = ',';
   const std::string comma = nmrCsvText(p, atoms);
   model::setUserDecimalSeparator('.');
-  model::DecimalSeparator = '.';
+  model::ProgramNumberFormat.decimal = '.';
   EXPECT_EQ(comma, "1;1;O;347,5\r\n2;2;H;32,25\r\n");
 }
 

@@ -1,5 +1,6 @@
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
 
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/nwchem/forms/form_easy_nwchem.h"
 
 #include "engines/qm/engine_inputs.h"

@@ -1,6 +1,7 @@
 #include "engines/qm/nwchem/forms/nwchem_output_import.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/orbital_import.h"
 #include "engines/qm/forms/output_store.h"
 #include "engines/qm/hooks.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
 #include "fileio/tests/fileio_fixture.h"

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/nwchem/nwchem_cube.h"
 #include "engines/qm/nwchem/nwchem_import.h"
@@ -63,11 +64,13 @@ class NWChemPeerTest : public fileio::testing::FileioTest {
   // Writes the deck for the water molecule, queues the run and runs its batch file; returns
   // the output that the tee wrote.
   std::string run(const std::string& base, const std::string& deck) {
-    KeywordText = deck;
     const std::string input = m_dir.file(base + ".nw");
+    // The window's Save writes the deck of its keyword text.
+    KeywordText = deck;
     model::Store().MoleculeChanged = 0;
     SaveGJF(input, 1);
     RunHost host;
+    host.keywordText = deck;
     host.runWithJM = true;
     host.appPath = model::AppPath;
     host.queueFolder = model::UserFolder();

@@ -11,6 +11,7 @@
 
 #include "engines/qm/forms/store_inputs.h"
 #include "engines/qm/nwchem/nwchem_output.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/tests/job_manager_fixture.h"
@@ -35,12 +36,14 @@ TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
   NWChemSetup d;
   nwchem::Setup(builtInNWChemDeck(model::Store().MolTitle), d);
   d.ComboBoxTaskOperation = "energy";
+  // The window's Save writes the deck of its keyword text; the run is handed the same text.
   KeywordText = buildNWChemDeck(d);
   const std::string input = m_dir.file("jobs/w.nw");
   SaveGJF(input, 1);
   model::Store().MoleculeChanged = 0;
   RunHost host;
   host.programPaths.NWChemPath = holdEngine("/usr/bin/nwchem");
+  host.keywordText = KeywordText;
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = model::UserFolder();

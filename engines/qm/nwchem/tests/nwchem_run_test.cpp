@@ -75,7 +75,7 @@ TEST(NWChemBatchTest, EngineRowOfTheRunPattern) {
   const EngineRun run = nwchemEngineRun(
       [&] {
         ++dialogs;
-        return std::string();
+        return KeywordDialogResult{"", "title w"};
       },
       "/usr/bin/nwchem");
   EXPECT_EQ(run.name, "NWChem");
@@ -85,7 +85,7 @@ TEST(NWChemBatchTest, EngineRowOfTheRunPattern) {
   EXPECT_EQ(run.programPath, "/usr/bin/nwchem");
   EXPECT_EQ(run.cores(), 1);
   EXPECT_FALSE(run.precheck);
-  EXPECT_EQ(run.keywordDialog(), "");
+  EXPECT_EQ(run.keywordDialog().keywords, "title w");
   EXPECT_EQ(dialogs, 1);
   // The batch runs the program the row was handed.
   RunNames n;

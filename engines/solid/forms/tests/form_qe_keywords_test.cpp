@@ -347,7 +347,7 @@ TEST_F(FormQEKeywordsTest, SetKeepsAndWritesCancelKeepsTheSavedCopy) {
   EXPECT_FALSE(form->Visible());
   // The show raised the defaults to what the files ask; the typed cut-off stands.
   TQEParams expected;
-  FitParamsToSpecies(expected, qeKeywords().Attributes);
+  FitParamsToSpecies(expected, qeKeywords().Attributes, fileio::moleculeFromStore());
   expected.SetCutoffWaveFunc("30.");
   EXPECT_EQ(m_memos.text1, crLf(expected.GetInputFileHeader()));
   EXPECT_EQ(m_memos.text2, crLf(expected.GetInputFileFooter()));
@@ -429,8 +429,11 @@ TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
     SavePwin(proposed, qeKeywords());
     return std::optional<std::string>(proposed);
   };
-  form->startRun = [this] { (void)TQE::Start(current, qeKeywords(), note()); };
-  EXPECT_EQ(TQE::Start(current, qeKeywords(), note()).currentFile, std::nullopt)
+  form->startRun = [this] {
+    (void)TQE::Start(current, mainWindowStartModel(), qeKeywords(), note());
+  };
+  EXPECT_EQ(TQE::Start(current, mainWindowStartModel(), qeKeywords(), note()).currentFile,
+            std::nullopt)
       << "the second start ran, Save As was its own";
   EXPECT_FALSE(form->Visible());
   EXPECT_FALSE(form->bStartQE);
@@ -534,7 +537,7 @@ TEST_F(FormQEAttributesTest, SilicaTakesTheCommonFamilyAndFilesByHand) {
   EXPECT_EQ(form->ComboBoxPseudo->Items().Count(), 3);  // both files and "(Undefined)"
   choose("ComboBoxPseudo", "O.pbe-rrkjus.UPF");
   EXPECT_TRUE(form->ComboBoxPseudo->Visible());
-  EXPECT_EQ(TQEAttribute::PseudoFiles,
+  EXPECT_EQ(qeKeywords().Attributes.PseudoFiles,
             (std::vector<std::string>{"Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF"}));
   // Scrolling the cells leaves the drop-down behind its cell: it goes away.
   EXPECT_TRUE(grid().userScroll(2));
@@ -547,7 +550,7 @@ TEST_F(FormQEAttributesTest, SilicaTakesTheCommonFamilyAndFilesByHand) {
   choose("ComboBoxMassType", "Manual");
   EXPECT_TRUE(grid().Editing());
   grid().userEditCell(1, 1, "28.1");
-  EXPECT_EQ(TQEAttribute::Masses[0], "28.1");
+  EXPECT_EQ(qeKeywords().Attributes.Masses[0], "28.1");
   choose("ComboBoxMassType", "Light");
   EXPECT_EQ(grid().Cells(1, 1), "1.0");
   choose("ComboBoxMassType", "Default");
@@ -558,12 +561,12 @@ TEST_F(FormQEAttributesTest, SilicaTakesTheCommonFamilyAndFilesByHand) {
   // Shown again for the same model, the choices stay; a new element rebuilds them.
   form->ButtonCancel->userClick();
   form->Setup();
-  EXPECT_EQ(TQEAttribute::PseudoFiles[1], "O.pbe-rrkjus.UPF");
+  EXPECT_EQ(qeKeywords().Attributes.PseudoFiles[1], "O.pbe-rrkjus.UPF");
   model::addAtom("Al", 13, 2, 0, 0);
   dialogs.answerMessage(ui::mrOk);
   form->Setup();
   EXPECT_EQ(grid().RowCount(), 4);
-  EXPECT_EQ(TQEAttribute::PseudoType, "(Manual)");
+  EXPECT_EQ(qeKeywords().Attributes.PseudoType, "(Manual)");
   EXPECT_EQ(grid().Cells(2, 3), "(Undefined)");
   EXPECT_NE(dialogs.messages().back().find(
                 "WARNING: Failed to search pseudo potential files for some atomic species."),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/animation/forms/tests/animation_fixture.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "mainwindow/superimpose/superimpose_set.h"
 #include "platform/run_captured.h"
 #include "viewer/scene_reader.h"

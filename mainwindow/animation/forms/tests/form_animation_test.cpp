@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engines/qm/forms/keyword_texts.h"
 #include "mainwindow/animation/forms/tests/animation_fixture.h"
 #include "ui/events.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/forms/process_tables.h"
 #include "mainwindow/tools/povray_scene.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
@@ -34,10 +35,10 @@ TEST(PovRayPeer, RendersOurScenes) {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
   for (int e : {1, 6, 8}) {
-    model::ElementRadius[e] = 2.0;
-    model::ElementRGB[0][e] = 255;  // red atoms on a black background
-    model::ElementRGB[1][e] = 0;
-    model::ElementRGB[2][e] = 0;
+    model::ElementEntries.radius[e] = 2.0;
+    model::ElementEntries.rgb[0][e] = 255;  // red atoms on a black background
+    model::ElementEntries.rgb[1][e] = 0;
+    model::ElementEntries.rgb[2][e] = 0;
   }
   const struct {
     const char* label;

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "mdtools/forms/form_create_expand_box.h"
-#include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 #include "model/view_frame.h"
 #include "ui/application.h"
 #include "ui/qt/offscreen_app.h"

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "fileio/forms/process_tables.h"
 #include "mdtools/forms/form_interface_builder.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
 #include "mdtools/forms/form_vuziveve_ro.h"
@@ -90,9 +91,9 @@ TEST(VuziveveROGui, APickedAtomShowsItsBlueCircle) {
   model::AllocBondArrays();
   const std::string savedApp = model::AppPath;
   model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
-  model::nel = 113;
+  model::ElementEntries.count = 113;
   for (const auto& [i, symbol] : {std::pair{1, "H"}, {6, "C"}, {7, "N"}, {8, "O"}, {11, "Na"}})
-    model::ElementSymbol[i] = symbol;
+    model::ElementEntries.symbol[i] = symbol;
   {
     ui::Application app;
     ui::ScriptedDialogs dialogs;

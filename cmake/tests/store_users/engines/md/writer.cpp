@@ -10,4 +10,7 @@ void write(const Molecule& m, const Settings& s) {
   const auto shown = fileio::moleculeFromStore();
   if (parser.readMolecule(m) || Mol2Parser::readMolecule(m) || !readMolecule("x.mol2")) return;
   if (qm::TailSample.size() > qm::kTailLimit || s.TailSample.empty()) return;
+  if (qm::TailAlias.empty()) return;
+  if (qm::tailRecord().lines > 0 || s.tailRecord()) return;
+  if (qm::hooks().ask()) return;
 }

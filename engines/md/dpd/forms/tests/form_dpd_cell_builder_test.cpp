@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
+#include "engines/md/dpd/forms/dpd_cell_commit.h"
+#include "fileio/forms/process_tables.h"
+#include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/store_molecules.h"
 #include "registry/registry.h"
@@ -20,12 +24,30 @@
 namespace dpd {
 namespace {
 
+// The window's start gives the bead pseudo-elements their entries; a reader of a bead file then
+// finds them by symbol, and an entry past the six named beads keeps its own symbol.
+TEST(BeadElementTableTest, TheStartPutsTheBeadsIntoTheElementTable) {
+  const model::ElementTableEntries saved = model::ElementEntries;
+  model::ElementEntries.symbol[207] = "Xq";
+  applyBeadElements();
+  EXPECT_EQ(model::ElementRGB[1][204], 0);
+  EXPECT_EQ(model::ElementRGB[2][204], 255);
+  EXPECT_EQ(model::ElementRGB[3][204], 255);
+  EXPECT_EQ(model::ElementRGB[1][230], 0);
+  EXPECT_EQ(model::ElementRadius[230], 1.4);
+  EXPECT_EQ(model::ElementSymbol[204], "CGD");
+  EXPECT_EQ(model::ElementSymbol[207], "Xq");
+  EXPECT_EQ(model::ElementIndexOf("cgb"), 202);
+  model::ElementEntries = saved;
+}
+
 class FormDPDCellBuilderTest : public md::testing::CellTest {
  protected:
   void SetUp() override {
     CellTest::SetUp();
     registry::installRegistry();
-    InitDPDBeadElements();
+    // As the window's start does: the beads read back from the cell's file by their symbols.
+    applyBeadElements();
     app = std::make_unique<ui::Application>();
     app->setDialogs(&dialogs);
     form = std::make_unique<TFormDPDCellBuilder>();

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engines/md/cell/tests/cell_fixture.h"
-#include "engines/md/dpd/dpd_potential.h"
+#include "engines/md/dpd/forms/dpd_potential_record.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "ui/application.h"

@@ -8,6 +8,7 @@
 
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/md/ferrunel/ferrunel_run.h"
+#include "engines/md/ferrunel/forms/ferrunel_state.h"
 #include "engines/md/ferrunel/tests/ferrunel_run_fixture.h"
 #include "fileio/animation_source.h"
 #include "fileio/forms/shown_file_io.h"

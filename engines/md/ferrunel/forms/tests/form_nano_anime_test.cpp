@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include "fileio/animation_source.h"
+#include "fileio/forms/process_tables.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
+#include "registry/forms/output_commits.h"
 #include "registry/registry.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"
@@ -19,6 +21,7 @@ class NanoAnimeFormTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
     registry::installRegistry();
+    registry::installOutputCommits();
     model::ResetStore();
     m_savedApp = model::AppPath;
     model::AppPath = program.path().string() + "/";

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engines/md/forcefield/tests/forcefield_fixture.h"
+#include "engines/md/cell/forms/cell_frame.h"
 #include "engines/md/forcefield/forms/topology_window.h"
+#include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/topology_writer.h"
+#include "model/store_geometry.h"
+#include "model/view_frame.h"
 #include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/form.h"
@@ -137,6 +141,112 @@ TEST_F(FrameForceFieldTest, DumpNowWritesBothFilesAndSwitchesToThem) {
   EXPECT_TRUE(frame->SaveTopAndGro());
   EXPECT_EQ(frame->GetFnameGro(), m_dir.file("sys.gro"));
   EXPECT_EQ(frame->GetFnameTop(), m_dir.file("sys.top"));
+}
+
+// Every coordinate the main molecule shows, compared to the bit.
+struct ShownCoordinates {
+  std::vector<double> x, y, z, frame;
+  static ShownCoordinates take() {
+    const model::MoleculeStore& s = model::Store();
+    ShownCoordinates c;
+    for (int i = 1; i <= s.AtomCount; ++i) {
+      c.x.push_back(s.AtomX[i]);
+      c.y.push_back(s.AtomY[i]);
+      c.z.push_back(s.AtomZ[i]);
+    }
+    for (int i = 0; i < 4; ++i)
+      c.frame.insert(c.frame.end(), {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i]});
+    return c;
+  }
+  bool operator==(const ShownCoordinates&) const = default;
+};
+
+// A refused .top or .gro changes nothing of the molecule shown, through every door that writes
+// them: the keyword window's Start and its Dump, and the tools' temporary files. The molecule
+// has no cell and none may be made, so the .gro is refused after its .top was written; in a
+// turned view, taking the files' frame by turning the molecule and back would round its
+// coordinates.
+TEST_F(FrameForceFieldTest, ARefusedTopOrGroLeavesEveryCoordinateAsItWas) {
+  const struct {
+    const char* door;
+    int fileAnswers;  // and one box for the refusal
+    std::function<bool(TFrameForceField&)> write;
+  } doors[] = {
+      {"Start", 2, [](TFrameForceField& f) { return f.SaveTopAndGro(); }},
+      {"Dump", 2,
+       [](TFrameForceField& f) {
+         f.find<ui::Control>("ButtonDump").userClick();
+         return false;
+       }},
+      {"the temporary files", 0,
+       [&](TFrameForceField&) {
+         bool written = false;
+         (void)testing::thrownTexts(
+             [&] { written = SaveTopAndGroTemporary(m_dir.file("t.top"), m_dir.file("t.gro")); });
+         return written;
+       }},
+  };
+  for (const auto& door : doors) {
+    SCOPED_TRACE(door.door);
+    freshStore();
+    double x = 0;
+    addWaters(3, x);
+    addIon(x + 2, "Na");
+    addWaters(2, x += 5);
+    anchorAtom1();
+    // The view turned as the user turns it, and the molecule moved away from its anchor.
+    model::RotateAtoms(23.7, -41.3, 67.9);
+    model::Store().Atom1AnchorX += 0.3;
+    frame->CheckBoxGenerateCell->SetChecked(false);
+    frame->SaveSettings();
+    frame->currentFile = m_dir.file("mol.pdb");
+    for (int k = 0; k < door.fileAnswers; ++k) dialogs.answerFile(m_dir.file(door.door));
+    if (door.fileAnswers > 0) dialogs.answerMessage(ui::mrOk);
+    const ShownCoordinates before = ShownCoordinates::take();
+    EXPECT_FALSE(door.write(*frame));
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(ShownCoordinates::take() == before);
+    EXPECT_FALSE(md::CellExists);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file(std::string(door.door) + ".gro")));
+  }
+}
+
+// The .top itself refused, its name taken by a folder: the same.
+TEST_F(FrameForceFieldTest, ATopThatCannotBeSavedLeavesEveryCoordinateAsItWas) {
+  double x = 0;
+  addWaters(2, x);
+  anchorAtom1();
+  model::RotateAtoms(-12.5, 33.1, 101.7);
+  std::filesystem::create_directories(m_dir.file("taken.top"));
+  const ShownCoordinates before = ShownCoordinates::take();
+  EXPECT_FALSE(testing::thrownTexts([&] {
+                 (void)WriteTopFile(m_dir.file("taken.top"), TRFFSetting());
+               }).empty());
+  EXPECT_TRUE(ShownCoordinates::take() == before);
+  // The files' frame taken on copies is the one turning the molecule gives, to the last bit:
+  // the topology writers' stored frame and the cell's frame of the LAMMPS data file alike.
+  model::Store().Atom1AnchorX += 0.25;
+  const int n = model::Store().AtomCount;
+  std::vector<model::TVector3> copies = model::StoredOrientationPositions(n);
+  ASSERT_EQ(copies.size(), static_cast<std::size_t>(n));
+  const auto expectTurnedAsCopies = [&] {
+    for (int i = 1; i <= n; ++i) {
+      const model::TVector3& c = copies[static_cast<std::size_t>(i - 1)];
+      EXPECT_TRUE(c.x == model::Store().AtomX[i] && c.y == model::Store().AtomY[i] &&
+                  c.z == model::Store().AtomZ[i])
+          << "atom " << i;
+    }
+  };
+  {
+    SCOPED_TRACE("the cell's frame");
+    const md::CellFrame turned;
+    expectTurnedAsCopies();
+  }
+  // Turning back has moved the molecule by rounding: the copies are taken again.
+  copies = model::StoredOrientationPositions(n);
+  SCOPED_TRACE("the stored frame");
+  const md::StoredFrame turned;
+  expectTurnedAsCopies();
 }
 
 TEST_F(FrameForceFieldTest, TemporaryFilesUseTheMoleculesOwnCell) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/forms/gromacs_record.h"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/tests/trr_builder.h"

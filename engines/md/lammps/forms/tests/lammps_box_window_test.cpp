@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"

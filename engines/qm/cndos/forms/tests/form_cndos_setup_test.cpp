@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/forms/output_commits.h"

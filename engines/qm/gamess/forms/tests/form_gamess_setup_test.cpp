@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
+#include "engines/qm/gamess/forms/gamess_input_door.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "model/dipole_arrow.h"
 #include "model/molecule_store.h"

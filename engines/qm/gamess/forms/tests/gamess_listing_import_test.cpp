@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_fmo.h"
 #include "engines/qm/gamess/gamess_listing.h"

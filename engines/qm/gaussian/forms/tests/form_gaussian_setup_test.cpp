@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/tests/easy_setup_layout.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"

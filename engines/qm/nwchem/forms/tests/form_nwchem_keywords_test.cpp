@@ -1,4 +1,5 @@
 #include "engines/qm/nwchem/forms/form_easy_nwchem.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
 
 #include <gtest/gtest.h>

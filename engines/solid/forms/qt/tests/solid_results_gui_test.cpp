@@ -65,10 +65,10 @@ std::set<QRgb> colours(QWidget* widget) {
 void runPw(const fs::path& dir, const std::string& name, const TQEParams& params) {
   QEKeywords& k = qeKeywords();
   k.Saved = params;
-  k.WriteKeywordsToMainWindow();
+  WriteKeywordsToMainWindow(k);
   const std::string input = (dir / (name + ".pwin")).string();
   testing::chooseSiliconLda();
-  k.MakeInputFilePW(input, (dir / "si_data").string());
+  testing::writeMainMolecule(k, input, (dir / "si_data").string());
   EXPECT_EQ(RunLogged("/usr/bin/pw.x", {"-in", input}, dir.string(), "",
                       (dir / (name + ".pwout")).string()),
             0);

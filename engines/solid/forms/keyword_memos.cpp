@@ -1,6 +1,7 @@
-#include "engines/solid/keyword_memos.h"
+#include "engines/solid/forms/keyword_memos.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 
 namespace solid {
 

@@ -1,0 +1,1 @@
+void applyBeads() { model::ElementEntries.radius[201] = 1.4; }

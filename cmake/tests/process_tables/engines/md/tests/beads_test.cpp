@@ -1,0 +1,1 @@
+void setUp() { model::ProgramNumberFormat.decimal = ','; }

@@ -1,0 +1,5 @@
+namespace model {
+extern ElementTableEntries ElementEntries;
+extern NumberFormat ProgramNumberFormat;
+void setUserDecimalSeparator(char separator);
+}  // namespace model

@@ -1,0 +1,3 @@
+ElementTableEntries ElementEntries;
+void setUserDecimalSeparator(char separator) { userDecimalSeparator = separator; }
+const ElementTexts& ElementSymbol = ElementEntries.symbol;
