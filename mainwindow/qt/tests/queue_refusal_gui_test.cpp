@@ -294,8 +294,8 @@ std::string jobManagerItemOf(const std::string& setupItem) {
 // as the user checks it, by both of its doors: on a molecule just opened from an SD file,
 // where the engine's setup window comes up and its Set goes on to the run, and again on the
 // input that Set wrote, which starts with no window. Into a full queue each door shows the
-// refusal and adds nothing to the queue; into an empty one it queues the batch it wrote
-// beside the input, named in the queue file as the job manager reads it.
+// refusal, adds nothing to the queue and writes no batch; into an empty one it queues the
+// batch it wrote beside the input, named in the queue file as the job manager reads it.
 TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
   const fs::path work = root / "work";
   std::ofstream(work / "formaldehyde.sdf") << mainwindow::testing::kFormaldehydeSdf;
@@ -426,6 +426,14 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
           EXPECT_EQ(said, std::vector<std::string>{kFullQueue});
           EXPECT_EQ(queueFileNames(), before) << "the refused job left a queue file";
           EXPECT_FALSE(fs::exists(root / "jm_started"));
+          // Nothing of the refused job was written: only the input Set wrote lies beside the
+          // SD file.
+          std::vector<fs::path> left;
+          for (const auto& entry : fs::directory_iterator(work)) left.push_back(entry.path());
+          std::sort(left.begin(), left.end());
+          std::vector<fs::path> expected{work / "formaldehyde.sdf", input};
+          std::sort(expected.begin(), expected.end());
+          EXPECT_EQ(left, expected);
           continue;
         }
         EXPECT_EQ(said, std::vector<std::string>{});
