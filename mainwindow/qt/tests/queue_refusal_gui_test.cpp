@@ -149,7 +149,7 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
   const struct {
     const char* dialog;
     std::function<void()> run;  // fills the dialog and clicks its run
-    fs::path batch;             // the job file the run writes before it queues it
+    fs::path batch;             // the job file the run would queue
   } dialogsThatQueue[] = {
       {"rDock",
        [&] {
@@ -256,8 +256,9 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
     const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(before),
                                          all.end());
     EXPECT_EQ(shown, std::vector<std::string>{kFullQueue});
-    // The job was made ready and then refused: nothing queued, no job manager started.
-    EXPECT_TRUE(fs::exists(d.batch)) << d.batch;
+    // The queue was asked before the job was written: no batch, nothing queued, no job
+    // manager started.
+    EXPECT_FALSE(fs::exists(d.batch)) << d.batch;
     EXPECT_EQ(queueFiles(), model::kMaxQueuedJobs);
     EXPECT_FALSE(fs::exists(root / "jm_started"));
   }
