@@ -42,7 +42,7 @@ ConflexStart StartConflex(const std::string& input, const ConflexSettings& setti
   if (settings.runWithJM && model::FileExists(conflexFolders(settings.conflexPath).engine))
     if (const auto place = model::QueuePlaceFor({settings.queueFolder, settings.appPath});
         !place)
-      return {ConflexOutcome::Queued, folder, place.failure};
+      return {ConflexOutcome::Queued, {}, place.failure};
   if (const std::string refusal = SaveConflexIni(folder + "/" + base + ".ini", settings.keywordLine,
                                                  settings.appPath, settings.queueFolder);
       !refusal.empty() && warn)
