@@ -460,4 +460,75 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
     }
 }
 
+// Solid > Start Quantum ESPRESSO on a CIF just opened, as the user starts it: through its setup
+// window's Set into a full queue, the refusal is shown, neither the batch nor a queue file is
+// written and the last run's output folder stays; then, the keywords set, straight into an
+// empty queue, which takes the batch.
+TEST_F(QueueRefusalGui, TheQuantumEspressoStartIsQueuedOrRefusedThroughItsSetupWindow) {
+  if (!fs::exists("/usr/bin/pw.x")) GTEST_SKIP() << "Quantum ESPRESSO is not installed here";
+  if (!fs::is_directory("/usr/share/espresso/pseudo"))
+    GTEST_SKIP() << "quantum-espresso-data (the pseudopotentials) is not installed here";
+  const fs::path work = root / "work";
+  std::ofstream(work / "si.cif") << "data_Si\n_symmetry_space_group_name_H-M 'P 1'\n"
+                                    "_cell_length_a 3.8396\n_cell_length_b 3.8396\n"
+                                    "_cell_length_c 3.8396\n_cell_angle_alpha 60\n"
+                                    "_cell_angle_beta 60\n_cell_angle_gamma 60\nloop_\n"
+                                    "_atom_site_label\n_atom_site_type_symbol\n"
+                                    "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                                    "Si1 Si 0.00 0.00 0.00\nSi2 Si 0.25 0.25 0.25\n";
+  const std::string savedPw = model::QEProgramPath;
+  model::QEProgramPath = "/usr/bin/pw.x";
+  main->UpdateStartMenuItems();
+  runWithJM();
+  qm::KeywordText.clear();
+  qm::TailText.clear();
+  dialogs.answerFile((work / "si.cif").string());
+  trigger("File0", "Openfile");
+  ASSERT_EQ(model::Store().AtomCount, 2);
+  // The last run's output folder, which a start cleans or moves aside before its run.
+  fs::create_directories(work / "si_qe_data" / "si.save");
+  std::ofstream(work / "si_qe_data" / "si.save" / "data-file-schema.xml") << "<qes/>";
+  // The setup window comes up while the window holds no pw.x keywords; Set then goes on to
+  // the run. With them, the start goes straight on.
+  const auto start = [&](bool setupWindow) {
+    const std::size_t before = dialogs.messages().size();
+    std::string caption;
+    QTimer::singleShot(0, window, [&] {
+      ui::Form* dialog = shownModal(*app);
+      if (!dialog) return;
+      caption = dialog->Caption();
+      for (const auto& component : dialog->components())
+        if (auto* button = dynamic_cast<ui::Button*>(component.get());
+            button && button->Caption() == "Set" && button->Visible()) {
+          QWidget* widget = binding->widgetOf(*button);
+          QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        }
+    });
+    trigger("MenuSolid", "QERun");
+    EXPECT_EQ(caption, setupWindow ? "Quantum ESPRESSO Setup" : "");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    const std::vector<std::string> all = dialogs.messages();
+    return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+  };
+
+  fillQueue();
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_EQ(start(true), std::vector<std::string>{kFullQueue});
+  EXPECT_EQ(queueFiles(), model::kMaxQueuedJobs);
+  EXPECT_TRUE(fs::exists(work / "si.pwin"));
+  EXPECT_FALSE(fs::exists(work / "si.bat"));
+  EXPECT_TRUE(fs::exists(work / "si_qe_data" / "si.save" / "data-file-schema.xml"));
+  EXPECT_FALSE(fs::exists(work / "si_qe_data1"));
+  EXPECT_FALSE(fs::exists(root / "jm_started"));
+
+  for (const auto& entry : fs::directory_iterator(model::UserFolder()))
+    if (entry.path().filename().string().rfind("dowmark_", 0) == 0) fs::remove(entry.path());
+  EXPECT_EQ(start(false), std::vector<std::string>{});
+  std::ifstream in(fs::path(model::UserFolder()) / "dowmark_1.que", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(line, "5 1 \"" + model::UserName + "\" \"" + (work / "si.bat").string() + "\"\r\n");
+  EXPECT_TRUE(fs::exists(work / "si.bat"));
+  model::QEProgramPath = savedPw;
+}
+
 }  // namespace
