@@ -1,6 +1,7 @@
 #include "model/job_queue.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
@@ -11,11 +12,36 @@
 
 namespace model {
 
+namespace {
+
+std::string queueFileName(const JobQueuePlace& place, int n) {
+  return place.queueFolder + "dowmark_" + std::to_string(n) + ".que";
+}
+
+const char* const kNoQueueFolder = "ERROR: no job queue folder was given. Failed to submit job.";
+
+std::string fullQueue() {
+  return "ERROR: Number of waiting jobs has reached maximum (" + std::to_string(kMaxQueuedJobs) +
+         "). Failed to submit job.";
+}
+
+}  // namespace
+
+JobSubmission QueuePlaceFor(const JobQueuePlace& place) {
+  if (place.queueFolder.empty()) return {kNoQueueFolder};
+  for (int n = 1; n <= kMaxQueuedJobs; ++n) {
+    // A name that cannot be looked at is no taken place: the submission says what is wrong.
+    struct stat taken {};
+    if (::lstat(queueFileName(place, n).c_str(), &taken) != 0) return {};
+  }
+  return {fullQueue()};
+}
+
 JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userText,
                                const std::string& jobFile, const JobQueuePlace& place) {
   // Without a folder the queue files would land in whatever folder is current.
   if (place.queueFolder.empty())
-    return {"ERROR: no job queue folder was given. Failed to submit job."};
+    return {kNoQueueFolder};
   // The queue line quotes the user and the path in double quotes and has no escape for one
   // inside them.
   if (jobFile.find('"') != std::string::npos)
@@ -44,7 +70,7 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
     return {"ERROR: failed to write " + temporary + ". Failed to submit job."};
   }
   for (int n = 1; n <= kMaxQueuedJobs; ++n) {
-    const std::string path = place.queueFolder + "dowmark_" + std::to_string(n) + ".que";
+    const std::string path = queueFileName(place, n);
     if (::link(temporary.c_str(), path.c_str()) != 0) {
       if (errno == EEXIST) continue;
       const int code = errno;
@@ -63,8 +89,7 @@ JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userT
     return {};
   }
   ::unlink(temporary.c_str());
-  return {"ERROR: Number of waiting jobs has reached maximum (" + std::to_string(kMaxQueuedJobs) +
-          "). Failed to submit job."};
+  return {fullQueue()};
 }
 
 }  // namespace model

@@ -34,6 +34,12 @@ struct JobQueuePlace {
 // without a queue folder; a queue file that cannot be written is removed again. A job manager
 // that cannot be started leaves the job queued and gives the start failure ("実行できません
 // (…)").
+// Whether the queue has a place for one more job now: the failure SubmitJobToQueue would give
+// a place without a queue folder or with all 99 queue files taken, or none. A run asks before
+// it writes the job's files, so a job refused for want of a place leaves nothing behind; one
+// that finds a place may still find it taken at its submission, which then says so.
+[[nodiscard]] JobSubmission QueuePlaceFor(const JobQueuePlace& place);
+
 [[nodiscard]] JobSubmission SubmitJobToQueue(int priority, int cores, const std::string& userText,
                                              const std::string& jobFile,
                                              const JobQueuePlace& place);

@@ -145,6 +145,11 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   } catch (const platform::UnsafeBatchNameError& e) {
     return {RunOutcome::Stopped, runFolder, e.what()};
   }
+  // A queue without a place refuses the job before its batch is written.
+  if (host.runWithJM)
+    if (const model::JobSubmission place = model::QueuePlaceFor({host.queueFolder, host.appPath});
+        !place)
+      return {RunOutcome::Queued, runFolder, place.failure};
   fileio::writeFileAtomically(batch.batchFile, text);
   if (host.noteWorkFolder)
     host.noteWorkFolder((std::filesystem::path(batch.folder) / batch.workFolder).string());

@@ -222,6 +222,10 @@ FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::
 std::string finishStart(const FDMNESStart& start, FDMNESKeywords& k,
                         const FDMNESCrystal& crystal, const QENote& note) {
   const QEStartHooks& hooks = qeStartHooks();
+  const bool toQueue = hooks.runWithJM && hooks.runWithJM();
+  // A queue without a place refuses the job before its input is replaced or its batch written.
+  if (toQueue)
+    if (const auto place = model::QueuePlaceFor(start.queue); !place) return place.failure;
   std::error_code ec;
   // Removed first, so the existence check below proves that this run wrote it.
   fs::remove(start.input, ec);
@@ -243,10 +247,11 @@ std::string finishStart(const FDMNESStart& start, FDMNESKeywords& k,
     // A batch left from an earlier run would start with other names.
     return "Error: Failed to save batch file for FDMNES.";
   }
-  if (hooks.runWithJM && hooks.runWithJM()) {
-    if (const auto queued = model::SubmitJobToQueue(5, 1, start.userName, start.batch, start.queue);
-        !queued)
-      return queued.failure;
+  if (toQueue) {
+    if (const auto submitted =
+            model::SubmitJobToQueue(5, 1, start.userName, start.batch, start.queue);
+        !submitted)
+      return submitted.failure;
     return "";
   }
   try {

@@ -261,6 +261,12 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   std::string text;
   // CR LF, as a batch file's lines end.
   for (const std::string& line : lines) text += line + "\r\n";
+  const bool toQueue = hooks.runWithJM && hooks.runWithJM();
+  // A queue without a place refuses the job before its batch is written and the last run's
+  // output folder is cleaned or moved.
+  if (toQueue)
+    if (const auto place = model::QueuePlaceFor({env.queueFolder, env.appPath}); !place)
+      return place.failure;
   try {
     fileio::writeFileAtomically(batch, text);
   } catch (const std::exception&) {
@@ -282,7 +288,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
     }
   }
 
-  if (hooks.runWithJM && hooks.runWithJM()) {
+  if (toQueue) {
     int cores = 1;
     // An MPI run occupies its processes' cores; the job manager must not fill them again.
     if (ctrl.MPI && !positiveInteger(ctrl.NMPI, cores)) cores = 1;

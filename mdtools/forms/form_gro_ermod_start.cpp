@@ -121,6 +121,7 @@ TFormGroERmodStart::TFormGroERmodStart()
   host.submitJob = [](int priority, int cores, const std::string& user, const std::string& job) {
     return model::SubmitJobToQueue(priority, cores, user, job, {model::UserFolder(), model::AppPath});
   };
+  host.queuePlace = [] { return model::QueuePlaceFor({model::UserFolder(), model::AppPath}); };
   host.start = model::ExecNoWait;
   host.runScript = [](const std::string& folder, const std::string& script,
                       const std::string& log) {
@@ -525,6 +526,14 @@ bool TFormGroERmodStart::MakeScriptERmodRemote(const std::string& shfile, bool i
 
 void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
   bSuccessLaunchER = false;
+  const bool toQueue = host.runWithJM && host.runWithJM();
+  // A queue without a place refuses the job before the last run's progress files are removed
+  // and the script written.
+  if (toQueue && host.queuePlace)
+    if (const model::JobSubmission place = host.queuePlace(); !place) {
+      ui::ShowMessage(place.failure);
+      return;
+    }
   const std::string script = in(strDirnameDest, "ermod.sh");
   const std::string log = in(strDirnameDest, "ermod.log");
   // Old progress files would pass for this run's; one that cannot be removed stops the launch.
@@ -548,7 +557,7 @@ void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
     return;
   }
   try {
-    if (host.runWithJM && host.runWithJM()) {
+    if (toQueue) {
       // The job manager runs batch files: the command goes into one, at priority 5 and with the MPI
       // process count as its cores.
       const std::string batch = in(strDirnameDest, "ermod.bat");

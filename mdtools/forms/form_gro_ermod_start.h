@@ -23,6 +23,9 @@ struct ErmodStartHost {
   std::function<model::JobSubmission(int priority, int cores, const std::string& user,
                                      const std::string& job)>
       submitJob;
+  // Whether the queue has a place now (model::QueuePlaceFor in the window's queue folder),
+  // asked before the job's files are written.
+  std::function<model::JobSubmission()> queuePlace;
   // Starts the command line without waiting (model::ExecNoWait).
   std::function<void(const std::string& title, const std::string& command, int mode)> start;
   // Runs a bash script in a folder and waits, its output into the log; the exit code, or -1

@@ -55,6 +55,7 @@ TFormRDock::TFormRDock() : ui::Form("FormRDock", "rDock") {
   host.submitJob = [](int priority, int cores, const std::string& user, const std::string& job) {
     return model::SubmitJobToQueue(priority, cores, user, job, {model::UserFolder(), model::AppPath});
   };
+  host.queuePlace = [] { return model::QueuePlaceFor({model::UserFolder(), model::AppPath}); };
   host.start = model::ExecNoWait;
   ui::OnClick(*this, "ButtonRefPrm", [this] { ButtonRefPrmClick(); });
   ui::OnClick(*this, "ButtonRefLigand", [this] { ButtonRefLigandClick(); });
@@ -107,13 +108,20 @@ void TFormRDock::ButtonRunClick() {
     ui::ShowMessage(e.what());
     return;
   }
+  const bool toQueue = host.runWithJM && host.runWithJM();
+  // A queue without a place refuses the job before its script is written.
+  if (toQueue && host.queuePlace)
+    if (const model::JobSubmission place = host.queuePlace(); !place) {
+      ui::ShowMessage(place.failure);
+      return;
+    }
   try {
     fileio::writeFileAtomically(run.script, rdockScript(run));
   } catch (const model::FileError&) {
     ui::ShowMessage("ERROR: Failed to save " + run.script);
     return;
   }
-  if (host.runWithJM && host.runWithJM()) {
+  if (toQueue) {
     const std::string batch = fs::path(run.script).replace_extension(".bat").string();
     try {
       fileio::writeFileAtomically(batch, command + "\r\n");

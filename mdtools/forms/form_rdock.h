@@ -19,6 +19,9 @@ struct RDockHost {
   std::function<model::JobSubmission(int priority, int cores, const std::string& user,
                                      const std::string& job)>
       submitJob;
+  // Whether the queue has a place now (model::QueuePlaceFor in the window's queue folder),
+  // asked before the job's files are written.
+  std::function<model::JobSubmission()> queuePlace;
   std::function<void(const std::string& title, const std::string& command, int mode)> start;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <filesystem>
 #include <thread>
 
@@ -87,6 +88,26 @@ TEST_F(JobQueueTest, RefusesAtNinetyNineAndPathsWithQuotes) {
   const JobSubmission unstarted = SubmitJobToQueue(5, 1, "", "/work/job.bat", place());
   EXPECT_EQ(unstarted.failure.rfind("実行できません (", 0), 0u) << unstarted.failure;
   EXPECT_TRUE(fs::exists(queueFile(7)));
+  EXPECT_TRUE(m_messages.empty());
+}
+
+// The question a run asks before it writes its job: the same refusal the submission would
+// give, and a place as soon as one queue file of the 99 is free, whichever it is.
+TEST_F(JobQueueTest, APlaceIsFoundWhileOneOfTheNinetyNineIsFree) {
+  EXPECT_TRUE(QueuePlaceFor(place()));
+  for (int n = 1; n <= 99; ++n) m_dir.write("dowmark_" + std::to_string(n) + ".que", "x");
+  const JobSubmission full = QueuePlaceFor(place());
+  EXPECT_FALSE(full);
+  EXPECT_EQ(full.failure, SubmitJobToQueue(5, 1, "", "/work/job.bat", place()).failure);
+  for (const int freed : {1, 50, 99}) {
+    fs::remove(queueFile(freed));
+    EXPECT_TRUE(QueuePlaceFor(place())) << freed;
+    m_dir.write("dowmark_" + std::to_string(freed) + ".que", "x");
+  }
+  EXPECT_EQ(QueuePlaceFor({"", place().appPath}).failure,
+            SubmitJobToQueue(5, 1, "", "/work/job.bat", {"", place().appPath}).failure);
+  // Asking writes nothing and starts nothing.
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 99);
   EXPECT_TRUE(m_messages.empty());
 }
 

@@ -107,6 +107,9 @@ void SubmitBashScriptJob(const std::string& script, const std::string& folder,
       GetCygwinBashCommand(folder, script, log, context.programPaths.CygwinPath);
   // The job manager's one switch, shared by every engine whatever its name says.
   if (!context.jobManager) throw RunError("ERROR: Please enable job manager.");
+  // A queue without a place refuses the job before its batch is written.
+  if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath}); !place)
+    throw RunError(place.failure);
   try {
     fileio::writeFileAtomically(batch, command + "\r\n");
   } catch (const model::FileError&) {

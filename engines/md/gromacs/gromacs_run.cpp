@@ -168,6 +168,10 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
                   "anyway?";
     if (!ask(text)) return;
   }
+  // A queue without a place refuses the job before its script is written or the last log moved.
+  if (context.jobManager)
+    if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath}); !place)
+      throw md::RunError(place.failure);
   const std::string script = (fs::path(folder) / (base + ".sh")).string();
   try {
     TGromacs::MakeScript(context.molecule, k, script, input, 0, context.queueFolder,

@@ -303,6 +303,10 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
   std::string text;
   // CR LF, as a batch file's lines end.
   for (const std::string& line : lines) text += line + "\r\n";
+  // A queue without a place refuses the job before its batch is written.
+  if (context.jobManager)
+    if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath}); !place)
+      throw RunStopped(place.failure);
   fileio::writeFileAtomically(batch, text);
   if (context.jobManager) {
     if (const auto queued = model::SubmitJobToQueue(5, 1, context.userName, batch,

@@ -36,6 +36,12 @@ ConflexStart StartConflex(const std::string& input, const ConflexSettings& setti
   std::string folder, name;
   model::SplitDirName(input, folder, name);
   const std::string base = model::GetBaseName(input);
+  // A queue without a place refuses the job before its keywords are written or the last
+  // results deleted; a missing engine is still what is said first.
+  if (settings.runWithJM && model::FileExists(conflexFolders(settings.conflexPath).engine))
+    if (const auto place = model::QueuePlaceFor({settings.queueFolder, settings.appPath});
+        !place)
+      return {ConflexOutcome::Queued, {}, place.failure};
   if (const std::string refusal = SaveConflexIni(folder + "/" + base + ".ini", settings.keywordLine,
                                                  settings.appPath, settings.queueFolder);
       !refusal.empty() && warn)

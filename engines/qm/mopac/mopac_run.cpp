@@ -83,6 +83,10 @@ std::string WriteMopacJobBatch(const std::string& executable, const std::string&
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
+  // A queue without a place refuses the job before its batch is written.
+  if (const model::JobSubmission place = model::QueuePlaceFor({run.queueFolder, run.appPath});
+      !place)
+    return place.failure;
   fileio::writeFileAtomically(names.batchFile, text);
   return model::SubmitJobToQueue(5, 1, run.userName, names.batchFile,
                                  {run.queueFolder, run.appPath})

@@ -10,6 +10,7 @@
 #include "engines/solid/forms/fdmnes_model.h"
 #include "engines/solid/tests/qe_run_fixture.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
@@ -188,6 +189,20 @@ TEST_F(FDMNESTest, StartWritesInputListAndBatchAndQueuesTheRun) {
             "ping -n 10 localhost > nul\r\n");
   EXPECT_EQ(readFile(m_dir / "dowmark_1.que"),
             "5 1 \"" + model::UserName + "\" \"" + folder + "/cu.bat\"\r\n");
+}
+
+// A queue whose every place is taken refuses the job before the last input is replaced or a
+// list or batch written.
+TEST_F(FDMNESTest, AFullQueueLeavesTheLastInputAndWritesNothing) {
+  writeFile(m_dir / "cu.fdmnes", "the last run's input");
+  for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+    writeFile(m_dir / ("dowmark_" + std::to_string(n) + ".que"), "taken");
+  EXPECT_EQ(StartFDMNES(current, m_keywords, model::FDMNESPath, note()),
+            "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.");
+  EXPECT_EQ(readFile(m_dir / "cu.fdmnes"), "the last run's input");
+  EXPECT_FALSE(fs::exists(m_dir / "fdmfile.txt"));
+  EXPECT_FALSE(fs::exists(m_dir / "cu.bat"));
+  EXPECT_FALSE(fs::exists(m_dir / "dowmark_100.que"));
 }
 
 TEST_F(FDMNESTest, RefusalsStartNothing) {

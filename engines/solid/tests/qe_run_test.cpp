@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/tests/qe_run_fixture.h"
+#include "model/job_queue.h"
 #include "model/process_globals.h"
 #include "model/store_symbols.h"
 
@@ -26,6 +29,9 @@ class QEStartTest : public QERunTest {
     m_pw = model::QEProgramPath;
   }
   std::string m_pw;
+  // A queue whose every place another program's jobs hold, outside the run's folder.
+  fs::path m_fullQueue =
+      fs::temp_directory_path() / ("qv_qe_full_queue_" + std::to_string(::getpid()));
 };
 
 TEST_F(QEStartTest, WritesTheBatchBesideTheModelAndQueuesIt) {
@@ -220,6 +226,20 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
          qeKeywords().SavedCtrl.OutDir = file("gone");
        },
        "ERROR: Specified output directory was not found.", ""},
+      // The last run's output folder stays as it was, not cleaned for a job that never runs.
+      {"full job queue",
+       [this] {
+         fs::create_directories(m_fullQueue);
+         for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+           writeFile(m_fullQueue / ("dowmark_" + std::to_string(n) + ".que"), "taken");
+         qeKeywords().SavedCtrl.Backup = false;
+         qeStartHooks().environment = [this] {
+           qm::RunHost host = testing::qeTestEnvironment();
+           host.queueFolder = m_fullQueue.string() + "/";
+           return host;
+         };
+       },
+       "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.", ""},
       // Last: the model read back from it is aluminium.
       {"a metal under pw.x's fixed occupations, in the file as it stands",
        [this] {
@@ -231,6 +251,13 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
        "ERROR: Al is a metal: pw.x needs smearing. Set Occupations to \"Smearing\"", ""},
   };
   const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  struct RemovedAtEnd {
+    fs::path folder;
+    ~RemovedAtEnd() {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  } const fullQueue{m_fullQueue};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     fs::remove_all(m_dir);
@@ -249,6 +276,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
     start();
     setenv("PATH", path.c_str(), 1);
     qeStartHooks().superimposeOn = nullptr;
+    qeStartHooks().environment = testing::qeTestEnvironment;
     EXPECT_EQ(tree(), before);
     EXPECT_EQ(readFile(m_dir / "si.pwin"), pwin);
     EXPECT_FALSE(fs::exists(m_dir / "dowmark_1.que"));

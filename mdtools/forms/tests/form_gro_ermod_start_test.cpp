@@ -44,6 +44,8 @@ class ErmodStartTest : public ui::testing::FormFixture {
       started.push_back(title + " " + std::to_string(mode));
       model::ExecAndWait(command, 0, 0);
     };
+    // The queue has a place unless a test says otherwise.
+    form->host.queuePlace = [] { return model::JobSubmission{}; };
     sln = testing::makeGromacsRun(work.path() / "etoh aq_gmx_tmp", "1 500");
     slv = testing::makeGromacsRun(work.path() / "h2o_gmx_tmp", "500");
     slt = work.write("etoh.gro", "etoh\n");
@@ -410,6 +412,22 @@ TEST_F(ErmodStartTest, QueuedRunWritesTheBatchFile) {
   const std::size_t before = dialogs.messages().size();
   start(work.path() / "refused", 1);
   EXPECT_EQ(since(before), std::vector<std::string>{refusal});
+  EXPECT_TRUE(started.empty());
+  // A queue with no place left refuses the job before its script or batch is written, and
+  // the job is not handed to the queue.
+  form->host.queuePlace = [&] { return model::JobSubmission{refusal}; };
+  bool submitted = false;
+  form->host.submitJob = [&](int, int, const std::string&, const std::string&) {
+    submitted = true;
+    return model::JobSubmission{};
+  };
+  const fs::path full = work.path() / "full";
+  const std::size_t beforeFull = dialogs.messages().size();
+  start(full, 1);
+  EXPECT_EQ(since(beforeFull), std::vector<std::string>{refusal});
+  EXPECT_FALSE(submitted);
+  EXPECT_FALSE(fs::exists(full / "ermod.sh"));
+  EXPECT_FALSE(fs::exists(full / "ermod.bat"));
   EXPECT_TRUE(started.empty());
 }
 

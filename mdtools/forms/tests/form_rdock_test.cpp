@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class RDockFormTest : public ui::testing::FormFixture {
       submitted.push_back(std::to_string(priority) + " " + std::to_string(cores) + " " + job);
       return model::JobSubmission{refusal};
     };
+    form->host.queuePlace = [this] { return model::JobSubmission{noPlace}; };
     form->host.start = [this](const std::string& title, const std::string& command, int mode) {
       started.push_back(title + "|" + command + "|" + std::to_string(mode));
     };
@@ -36,6 +38,7 @@ class RDockFormTest : public ui::testing::FormFixture {
   bool withJM = false;
   std::vector<std::string> submitted, started;
   std::string refusal;  // what the queue answers; empty: queued
+  std::string noPlace;  // what the question for a place answers; empty: there is one
   std::string m_savedCygwin;
 };
 
@@ -69,6 +72,17 @@ TEST_F(RDockFormTest, RunWritesTheScriptAndStartsOrQueuesIt) {
   dialogs.answerMessage(ui::mrOk);
   ASSERT_TRUE(form->ButtonRun->userClick());
   EXPECT_EQ(dialogs.asked().back().message.text, refusal);
+  EXPECT_EQ(started.size(), 1u);
+  // A queue with no place left refuses the job before its script or batch is written.
+  noPlace = refusal;
+  std::filesystem::remove(work.file("site.sh"));
+  std::filesystem::remove(work.file("site.bat"));
+  dialogs.answerMessage(ui::mrOk);
+  ASSERT_TRUE(form->ButtonRun->userClick());
+  EXPECT_EQ(dialogs.asked().back().message.text, noPlace);
+  EXPECT_EQ(submitted.size(), 2u);
+  EXPECT_FALSE(work.exists("site.sh"));
+  EXPECT_FALSE(work.exists("site.bat"));
   EXPECT_EQ(started.size(), 1u);
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "engines/md/amber/amber_settings.h"
 #include "engines/md/amber/forms/amber_import.h"
@@ -14,6 +15,7 @@
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "model/hooks.h"
+#include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -239,6 +241,30 @@ TEST_F(AmberRunTest, StartSanderCopiesTheFolderAsideAndQueuesTheScript) {
   EXPECT_TRUE(fs::exists(m_dir.file("x_amb_tmp/sander.bat")));
   EXPECT_TRUE(fs::exists(m_dir.file("prog/dowmark_1.que")));
   EXPECT_EQ(GetSanderLogPath(crd), m_dir.file("x_amb_tmp/sander.log"));
+}
+
+// A queue whose every place is taken refuses the job before the last run's folder is copied
+// aside or its results removed.
+TEST_F(AmberRunTest, StartSanderIntoAFullQueueLeavesTheLastRunAsItWas) {
+  const std::string crd = m_dir.write("x.crd", "coordinates");
+  fs::create_directories(m_dir.file("x_amb_tmp"));
+  m_dir.write("x_amb_tmp/restrt", "old restart");
+  amberKeywords().bFirstTime = false;
+  amberKeywords().EditTopology = m_dir.write("x.prmtop", "topology");
+  for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+    m_dir.write("prog/dowmark_" + std::to_string(n) + ".que", "taken");
+  std::string refusal;
+  try {
+    TAmber::StartSander(crd, amberKeywords(), md::runContextFromWindow(true));
+  } catch (const std::runtime_error& e) {
+    refusal = e.what();
+  }
+  EXPECT_EQ(refusal,
+            "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.");
+  EXPECT_EQ(text("x_amb_tmp/restrt"), "old restart");
+  EXPECT_FALSE(fs::exists(m_dir.file("x_amb_tmp1")));
+  EXPECT_FALSE(fs::exists(m_dir.file("x_amb_tmp/sander.sh")));
+  EXPECT_FALSE(fs::exists(m_dir.file("x_amb_tmp/sander.bat")));
 }
 
 TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndHandsThePairToTheWindow) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engines/qm/conformer/conflex_run.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "mainwindow/user_folder.h"
+#include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 
@@ -66,6 +68,34 @@ TEST_F(ConflexStartTest, StartsFromTheGivenFileAndSettingsWithTheStoreEmpty) {
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(model::Store().AtomCount, 0);
   model::AppPath = savedApp;
+}
+
+// A queue whose every place is taken refuses the job before anything of it is written: the
+// last result and the keywords stay as they were, and no batch is left.
+TEST_F(ConflexStartTest, AFullQueueLeavesTheLastResultAndWritesNothing) {
+  fs::create_directories(m_dir.path() / "conflex/bin");
+  fs::create_directories(m_dir.path() / "queue");
+  fs::create_directories(m_dir.path() / "work");
+  (void)m_dir.write("conflex/bin/flex7b3_win_x64.exe", "");
+  const std::string input = m_dir.write("work/ethanol.mol", "ethanol\r\n");
+  m_dir.write("work/ethanol.fxf", "old result");
+  m_dir.write("work/ethanol.ini", "CONFLEX MMFF94S\r\n");
+  for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+    m_dir.write("queue/dowmark_" + std::to_string(n) + ".que", "taken");
+  const ConflexSettings settings{.keywordLine = "CONFLEX EMM2",
+                                 .deleteFxf = true,
+                                 .conflexPath = m_dir.write("conflex/CONFLEX.exe", ""),
+                                 .appPath = m_dir.file("prog") + "/",
+                                 .runWithJM = true,
+                                 .userName = "given user",
+                                 .queueFolder = m_dir.file("queue") + "/"};
+  const ConflexStart start = StartConflex(input, settings, {});
+  EXPECT_EQ(start.outcome, ConflexOutcome::Queued);
+  EXPECT_EQ(start.refusal,
+            "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.");
+  EXPECT_EQ(m_dir.read(m_dir.file("work/ethanol.fxf")), "old result");
+  EXPECT_EQ(m_dir.read(m_dir.file("work/ethanol.ini")), "CONFLEX MMFF94S\r\n");
+  EXPECT_FALSE(fs::exists(conflexBatchPath(m_dir.file("work"))));
 }
 
 }  // namespace

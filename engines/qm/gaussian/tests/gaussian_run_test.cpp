@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "engines/qm/engine_inputs.h"
@@ -15,6 +17,7 @@
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "mainwindow/user_folder.h"
+#include "model/job_queue.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -256,6 +259,23 @@ TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCountAndTheR
   EXPECT_EQ(StartGaussian(m_input, host, {}).outcome, RunOutcome::Queued);
   EXPECT_EQ(TempDir::read(m_dir.file("dowmark_1.que")),
             "5 3 \"佐藤 hanako\" \"" + m_dir.file("w.gjf.bat") + "\"\r\n");
+}
+
+// A queue whose every place is taken refuses the job before its batch is written.
+TEST_F(GaussianRunTest, AFullQueueRefusesTheJobBeforeItsBatchIsWritten) {
+  const std::filesystem::path queue = m_dir.file("queue");
+  std::filesystem::create_directories(queue);
+  for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+    std::ofstream(queue / ("dowmark_" + std::to_string(n) + ".que")) << "taken";
+  RunHost host = keywordHost();
+  host.runWithJM = true;
+  host.appPath = model::AppPath;
+  host.queueFolder = queue.string() + "/";
+  const auto start = StartGaussian(m_input, host, {});
+  EXPECT_EQ(start.outcome, RunOutcome::Queued);
+  EXPECT_EQ(start.failure,
+            "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.");
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
 }
 
 TEST_F(GaussianRunTest, TheInputTheKeywordDialogWroteIsTheOneThatRuns) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
@@ -11,6 +13,7 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "mainwindow/user_folder.h"
 #include "model/hooks.h"
+#include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/batch_name.h"
@@ -225,6 +228,23 @@ TEST_F(MopacDirectRunTest, QueuedRunWritesTheBatchBesideTheInput) {
   const std::string batch = TempDir::read(m_dir.file("my dir/w.dat.bat"));
   EXPECT_NE(batch.find("\r\n\"/opt/mopac/mopac\" w.dat\r\n"), std::string::npos) << batch;
   EXPECT_TRUE(fs::exists(m_dir.file("dowmark_1.que")));
+}
+
+// A queue whose every place is taken refuses the job with its own words, before the batch is
+// written: nothing of the job is left to run by hand or to pass for a queued one.
+TEST_F(MopacDirectRunTest, AFullQueueRefusesTheJobBeforeItsBatchIsWritten) {
+  const fs::path queue = m_dir.file("queue");
+  fs::create_directories(queue);
+  for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+    std::ofstream(queue / ("dowmark_" + std::to_string(n) + ".que")) << "taken";
+  m_host.run.runWithJM = true;
+  m_host.run.queueFolder = queue.string() + "/";
+  const MopacRunResult r = StartMopac(m_input, "/opt/mopac/mopac", m_host);
+  EXPECT_EQ(r.outcome, RunOutcome::Queued);
+  EXPECT_EQ(r.refusal,
+            "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.");
+  EXPECT_FALSE(fs::exists(m_dir.file("my dir/w.dat.bat")));
+  EXPECT_FALSE(fs::exists(queue / "dowmark_100.que"));
 }
 
 }  // namespace
