@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/engine_table.h"
 #include "mainwindow/current_file.h"
 #include "fileio/forms/program_paths_in_use.h"
@@ -398,7 +399,7 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
   for (const bool full : {true, false})
     for (const Door& d : doors) {
       SCOPED_TRACE(d.item + (full ? " into a full queue" : " into an empty queue"));
-      std::string& program = fileio::programPathValue(
+      std::string& program = fileio::programPathInUse(
           std::find_if(fileio::Engines().row(d.engine).startItems.begin(),
                        fileio::Engines().row(d.engine).startItems.end(),
                        [&](const fileio::StartMenuItem& s) { return s.itemName == d.item; })

@@ -267,7 +267,7 @@ TEST_F(GaussianRunTest, AFullQueueRefusesTheJobBeforeItsBatchIsWritten) {
   std::filesystem::create_directories(queue);
   for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
     std::ofstream(queue / ("dowmark_" + std::to_string(n) + ".que")) << "taken";
-  RunHost host = keywordHost();
+  RunHost host = gaussianHost();
   host.runWithJM = true;
   host.appPath = model::AppPath;
   host.queueFolder = queue.string() + "/";
