@@ -1,0 +1,171 @@
+// Edit > Undo and Redo around the commands that change the molecule's MD cell, driven through
+// the Qt binding as the user drives them: the atoms and the cell come back together, and what
+// Save As writes after an Undo is what it wrote before the edits.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "fresh_home_window.h"
+#include "mdtools/forms/form_create_expand_box.h"
+#include "model/store_cell.h"
+#include "model/store_main_molecule.h"
+#include "model/store_symbols.h"
+#include "ui/qt/offscreen_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Water in a box of 2.0 × 2.5 × 3.0 nm, as GROMACS writes it.
+constexpr const char* kBoxedWaterGro = R"(water in a box
+    3
+    1SOL     OW    1   1.000   1.200   1.500
+    1SOL    HW1    2   1.096   1.200   1.500
+    1SOL    HW2    3   0.976   1.293   1.500
+   2.00000   2.50000   3.00000
+)";
+
+// Water again, without a cell: the species pw.x is given stay those of the boxed water.
+constexpr const char* kLooseWaterXyz = "3\nloose water\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n";
+
+std::string undoCellFileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class UndoCellGui : public mainwindow::testing::FreshHomeWindow {
+ protected:
+  void SetUp() override {
+    ui::qt::offscreenApplication();
+    startIn("qv_undo_cell_");
+    main->Show();
+    window = binding->windowOf(*main);
+    QApplication::processEvents();
+    std::ofstream(work() / "water.xyz") << kLooseWaterXyz;
+    std::ofstream(work() / "water.gro") << kBoxedWaterGro;
+  }
+
+  fs::path work() const { return root / "work"; }
+
+  void trigger(const std::string& menu, const std::string& name) {
+    QAction* action = mainwindow::testing::actionFor(window, main->item(menu).Caption(),
+                                                     main->item(name).Caption());
+    ASSERT_NE(action, nullptr) << name;
+    ASSERT_TRUE(action->isEnabled()) << name;
+    action->trigger();
+    QApplication::processEvents();
+  }
+
+  void click(ui::Form& form, const std::string& button) {
+    QWidget* widget = binding->widgetOf(form.find<ui::Button>(button));
+    ASSERT_NE(widget, nullptr) << button;
+    ASSERT_TRUE(widget->isEnabled()) << button;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QApplication::processEvents();
+  }
+
+  // File > Open; a molecule with unsaved edits is left unsaved (No).
+  void openThroughMenu(const std::string& name) {
+    if (model::Store().MoleculeChanged > 0) dialogs.answerMessage(ui::mrNo);
+    dialogs.answerFile((work() / name).string());
+    trigger("File0", "Openfile");
+  }
+
+  // File > Save As under `name`: the text written, or a note when no file came. The files
+  // of every state are saved under one name, since a .gro's title and a .pwin's work folder
+  // carry it.
+  std::string savedThroughMenu(const std::string& name) {
+    const fs::path target = work() / name;
+    fs::remove(target);
+    dialogs.answerFile(target.string());
+    trigger("File0", "ShowSaveFile");
+    return fs::exists(target) ? undoCellFileText(target) : std::string("(not written)");
+  }
+
+  // Edit > Create/Edit Cell, the buttons given, then Apply.
+  void cellDialog(const std::function<void(mdtools::TFormCreateExpandBox&)>& buttons) {
+    trigger("MenuEdit2", "CreateExpandBox");
+    auto* cell = app->form<mdtools::TFormCreateExpandBox>();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(cell->Visible());
+    buttons(*cell);
+    click(*cell, "ButtonApply");
+    if (cell->Visible()) cell->Close();
+  }
+
+  // What the molecule on show is: its cell, and the files Save As writes of it (.pwin only
+  // with a cell, which pw.x needs).
+  struct Shown {
+    model::MoleculeCell cell;
+    std::string gro, pwin;
+    int atoms = 0;
+  };
+  Shown shown() {
+    Shown s;
+    s.cell = model::cellFromStore();
+    s.atoms = model::Store().AtomCount;
+    s.gro = savedThroughMenu("shown.gro");
+    if (s.cell.set) s.pwin = savedThroughMenu("shown.pwin");
+    return s;
+  }
+
+  QWidget* window = nullptr;
+};
+
+void expectSame(const char* when, const auto& seen, const auto& expected) {
+  SCOPED_TRACE(when);
+  EXPECT_EQ(seen.cell, expected.cell);
+  EXPECT_EQ(seen.atoms, expected.atoms);
+  EXPECT_EQ(seen.gro, expected.gro);
+  EXPECT_EQ(seen.pwin, expected.pwin);
+}
+
+// Every command that changes the cell, after an edit that took an undo state (Mirror Image):
+// Undo gives back the molecule of that state in its own cell, or without one, and Redo the
+// molecule and cell the command left. The cell dialog itself takes no undo state, so its
+// Apply is taken back with the edit before it.
+TEST_F(UndoCellGui, UndoAndRedoGiveBackTheCellWithTheMolecule) {
+  const struct {
+    const char* name;
+    const char* first;
+    std::function<void()> door;
+  } doors[] = {
+      {"File > Open of a file with a cell over one without", "water.xyz",
+       [this] { openThroughMenu("water.gro"); }},
+      {"File > Open of a file without a cell over one with", "water.gro",
+       [this] { openThroughMenu("water.xyz"); }},
+      {"Create/Edit Cell: Create, Apply", "water.xyz",
+       [this] { cellDialog([this](auto& cell) { click(cell, "ButtonCreate"); }); }},
+      {"Create/Edit Cell: Insert Vacuum, Apply", "water.gro",
+       [this] { cellDialog([this](auto& cell) { click(cell, "ButtonExpand"); }); }},
+  };
+  for (const auto& door : doors) {
+    SCOPED_TRACE(door.name);
+    openThroughMenu(door.first);
+    const Shown before = shown();
+    trigger("MenuEdit2", "invCoord");
+    door.door();
+    ASSERT_NE(model::cellFromStore(), before.cell) << "the door did not change the cell";
+    const Shown after = shown();
+    trigger("MenuEdit1", "undoEdit");
+    expectSame("after Undo", shown(), before);
+    trigger("MenuEdit1", "Redo");
+    expectSame("after Redo", shown(), after);
+    EXPECT_EQ(dialogs.pending(), 0u);
+  }
+  // Nothing was refused or failed on the way: the only question was File > Open's about the
+  // mirrored molecule's changes.
+  for (const std::string& message : dialogs.messages())
+    EXPECT_EQ(message, model::GetMoleculeChangedPrompt());
+}
+
+}  // namespace
