@@ -11,9 +11,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
+#include "fileio/format_registry.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fresh_home_window.h"
 #include "mdtools/forms/form_create_expand_box.h"
 #include "model/store_cell.h"
@@ -166,6 +173,54 @@ TEST_F(UndoCellGui, UndoAndRedoGiveBackTheCellWithTheMolecule) {
   // mirrored molecule's changes.
   for (const std::string& message : dialogs.messages())
     EXPECT_EQ(message, model::GetMoleculeChangedPrompt());
+}
+
+// Every format of the format table that writes the boxed water and reads it back with a cell is
+// a File > Open that brings a cell: opened over the loose water after an edit, Undo gives the
+// loose water back without a cell.
+TEST_F(UndoCellGui, EveryFormatReadWithACellIsTakenBackWithItsCell) {
+  std::string withCell;
+  // The files are written without the engines' setup windows, which would wait for a user.
+  const auto keywordSetup = std::exchange(qm::hooks().keywordSetup, nullptr);
+  std::vector<fs::path> files;
+  for (const fileio::FormatRow& row : fileio::Formats().rows()) {
+    if (!row.read || !row.write) continue;
+    const fs::path file = work() / ("boxed_" + row.id + "." + row.extensions.front());
+    const std::string savedMode = std::exchange(model::BatchMode, "-mopac1");
+    try {
+      ASSERT_TRUE(fileio::readMolecule((work() / "water.gro").string()));
+      qm::KeywordText.clear();
+      qm::TailText.clear();
+      fileio::saveMolecule(file.string());
+      model::BatchMode = savedMode;
+      if (fileio::readMolecule(file.string()) && model::MDCellSet) {
+        files.push_back(file);
+        withCell += " " + row.id;
+      }
+    } catch (const std::exception&) {
+      // An engine input that needs its engine's keyword text: no file of it to open.
+      model::BatchMode = savedMode;
+    }
+  }
+  qm::hooks().keywordSetup = keywordSetup;
+  const std::string gro = " " + fileio::Formats().find("gro")->id + " ";
+  EXPECT_NE((withCell + " ").find(gro), std::string::npos) << withCell;
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    openThroughMenu("water.xyz");
+    const Shown before = shown();
+    trigger("MenuEdit2", "invCoord");
+    openThroughMenu(file.filename().string());
+    ASSERT_TRUE(model::MDCellSet);
+    const Shown after = shown();
+    trigger("MenuEdit1", "undoEdit");
+    expectSame("after Undo", shown(), before);
+    trigger("MenuEdit1", "Redo");
+    expectSame("after Redo", shown(), after);
+  }
+  for (const std::string& message : dialogs.messages())
+    EXPECT_EQ(message, model::GetMoleculeChangedPrompt());
+  std::cout << "formats read with a cell:" << withCell << "\n";
 }
 
 }  // namespace
