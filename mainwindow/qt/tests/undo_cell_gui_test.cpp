@@ -44,6 +44,14 @@ constexpr const char* kBoxedWaterGro = R"(water in a box
 // Water again, without a cell: the species pw.x is given stay those of the boxed water.
 constexpr const char* kLooseWaterXyz = "3\nloose water\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n";
 
+// A crystal of one water in a 4 Å cube, as the crystal builder saves one for the main window.
+constexpr const char* kWaterCrystalCif =
+    "data_ice\n_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 4\n_cell_angle_alpha 90\n"
+    "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+    "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\nloop_\n_atom_site_label\n"
+    "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+    "O1 O 0.5 0.5 0.5\nH1 H 0.74 0.5 0.5\nH2 H 0.44 0.73 0.5\n";
+
 std::string undoCellFileText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -59,6 +67,7 @@ class UndoCellGui : public mainwindow::testing::FreshHomeWindow {
     QApplication::processEvents();
     std::ofstream(work() / "water.xyz") << kLooseWaterXyz;
     std::ofstream(work() / "water.gro") << kBoxedWaterGro;
+    std::ofstream(work() / "water.cif") << kWaterCrystalCif;
   }
 
   fs::path work() const { return root / "work"; }
@@ -122,6 +131,8 @@ class UndoCellGui : public mainwindow::testing::FreshHomeWindow {
     s.atoms = model::Store().AtomCount;
     s.gro = savedThroughMenu("shown.gro");
     if (s.cell.set) s.pwin = savedThroughMenu("shown.pwin");
+    EXPECT_NE(s.gro, "(not written)");
+    EXPECT_NE(s.pwin, "(not written)");
     return s;
   }
 
@@ -150,6 +161,8 @@ TEST_F(UndoCellGui, UndoAndRedoGiveBackTheCellWithTheMolecule) {
        [this] { openThroughMenu("water.gro"); }},
       {"File > Open of a file without a cell over one with", "water.gro",
        [this] { openThroughMenu("water.xyz"); }},
+      // The crystal builder's Finish opens the crystal it saved the same way.
+      {"File > Open of a crystal", "water.xyz", [this] { openThroughMenu("water.cif"); }},
       {"Create/Edit Cell: Create, Apply", "water.xyz",
        [this] { cellDialog([this](auto& cell) { click(cell, "ButtonCreate"); }); }},
       {"Create/Edit Cell: Insert Vacuum, Apply", "water.gro",
