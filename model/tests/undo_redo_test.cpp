@@ -145,6 +145,28 @@ TEST_F(UndoRedoTest, UndoAndRedoGiveBackTheCellWithItsMolecule) {
   MonomerBackbone.clear();
 }
 
+// The eight corner atoms a crystal appends go with their count: deleting them is undone whole,
+// and the molecule's own atoms are again those before them.
+TEST_F(UndoRedoTest, TheAppendedCornerAtomsComeBackWithTheirCount) {
+  MoleculeStore& s = Store();
+  addAtom("Na", 11, 0, 0, 0);
+  addAtom("Cl", 17, 2.8, 2.8, 2.8);
+  for (int i = 0; i < 8; ++i) addAtom("Tv", 0, 5.6 * (i & 1), 5.6 * ((i >> 1) & 1), 5.6 * (i >> 2));
+  s.TranslationVectorCount = 3;
+  ASSERT_EQ(moleculeAtomCount(), 2);
+  PushUndo(0);
+  s.AtomCount -= 8;
+  s.TranslationVectorCount = 0;
+  ASSERT_TRUE(UndoOrRedo(0));
+  EXPECT_EQ(s.AtomCount, 10);
+  EXPECT_EQ(s.TranslationVectorCount, 3);
+  EXPECT_EQ(moleculeAtomCount(), 2);
+  EXPECT_DOUBLE_EQ(s.AtomZ[10], 5.6);
+  ASSERT_TRUE(UndoOrRedo(1));
+  EXPECT_EQ(s.AtomCount, 2);
+  EXPECT_EQ(s.TranslationVectorCount, 0);
+}
+
 TEST_F(UndoRedoTest, TheHistoryKeepsItsSettingsAcrossANewMoleculeAndNeedsNoGlobal) {
   EXPECT_EQ(Store().UndoDepth, 50);
   EXPECT_TRUE(UndoRecording());

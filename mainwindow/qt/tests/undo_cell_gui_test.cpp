@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -104,6 +105,14 @@ class UndoCellGui : public mainwindow::testing::FreshHomeWindow {
     fs::remove(target);
     dialogs.answerFile(target.string());
     trigger("File0", "ShowSaveFile");
+    // A copy of each file for a comparison with another build: QV_SAVED_COPY_DIR.
+    if (const char* keep = std::getenv("QV_SAVED_COPY_DIR"); keep && fs::exists(target))
+      fs::copy_file(target,
+                    fs::path(keep) / (std::string(::testing::UnitTest::GetInstance()
+                                                      ->current_test_info()
+                                                      ->name()) +
+                                      "_" + std::to_string(m_case) + "_" + m_phase + "_" + name),
+                    fs::copy_options::overwrite_existing);
     return fs::exists(target) ? undoCellFileText(target) : std::string("(not written)");
   }
 
@@ -125,7 +134,9 @@ class UndoCellGui : public mainwindow::testing::FreshHomeWindow {
     std::string gro, pwin;
     int atoms = 0;
   };
-  Shown shown() {
+  Shown shown(const char* phase) {
+    m_phase = phase;
+    if (m_phase == "before") ++m_case;
     Shown s;
     s.cell = model::cellFromStore();
     s.atoms = model::Store().AtomCount;
@@ -137,6 +148,9 @@ class UndoCellGui : public mainwindow::testing::FreshHomeWindow {
   }
 
   QWidget* window = nullptr;
+  // The door and the moment the files are saved at, for their copies' names.
+  int m_case = 0;
+  std::string m_phase;
 };
 
 void expectSame(const char* when, const auto& seen, const auto& expected) {
@@ -171,15 +185,15 @@ TEST_F(UndoCellGui, UndoAndRedoGiveBackTheCellWithTheMolecule) {
   for (const auto& door : doors) {
     SCOPED_TRACE(door.name);
     openThroughMenu(door.first);
-    const Shown before = shown();
+    const Shown before = shown("before");
     trigger("MenuEdit2", "invCoord");
     door.door();
     ASSERT_NE(model::cellFromStore(), before.cell) << "the door did not change the cell";
-    const Shown after = shown();
+    const Shown after = shown("after");
     trigger("MenuEdit1", "undoEdit");
-    expectSame("after Undo", shown(), before);
+    expectSame("after Undo", shown("undone"), before);
     trigger("MenuEdit1", "Redo");
-    expectSame("after Redo", shown(), after);
+    expectSame("after Redo", shown("redone"), after);
     EXPECT_EQ(dialogs.pending(), 0u);
   }
   // Nothing was refused or failed on the way: the only question was File > Open's about the
@@ -221,15 +235,15 @@ TEST_F(UndoCellGui, EveryFormatReadWithACellIsTakenBackWithItsCell) {
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
     openThroughMenu("water.xyz");
-    const Shown before = shown();
+    const Shown before = shown("before");
     trigger("MenuEdit2", "invCoord");
     openThroughMenu(file.filename().string());
     ASSERT_TRUE(model::MDCellSet);
-    const Shown after = shown();
+    const Shown after = shown("after");
     trigger("MenuEdit1", "undoEdit");
-    expectSame("after Undo", shown(), before);
+    expectSame("after Undo", shown("undone"), before);
     trigger("MenuEdit1", "Redo");
-    expectSame("after Redo", shown(), after);
+    expectSame("after Redo", shown("redone"), after);
   }
   for (const std::string& message : dialogs.messages())
     EXPECT_EQ(message, model::GetMoleculeChangedPrompt());
