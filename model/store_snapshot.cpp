@@ -1,7 +1,10 @@
 #include "model/store_snapshot.h"
 
+#include <optional>
+
 #include "model/file_reader.h"
 #include "model/line_ends.h"
+#include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -80,6 +83,13 @@ class Reader {
     }
     return v;
   }
+  // A count of the process's own (64 bits, never negative).
+  long long count() {
+    const std::string l = line("a count");
+    const std::optional<long long> v = wholeNumber<long long>(l);
+    if (!v || *v < 0) fail("a count", l);
+    return *v;
+  }
   int integer(int low, int high) {
     const std::string l = line("an integer");
     int v = 0;
@@ -141,6 +151,7 @@ StoreSnapshot TakeStoreSnapshot() {
   snap.cell = {MDCellSet, MDCellOrigin, MDCellVectors, MDCellPeriodic};
   snap.shownCorners = CellCorner;
   snap.backbone = MonomerBackbone;
+  snap.arrival = ShownMoleculeArrival();
   return snap;
 }
 
@@ -194,6 +205,7 @@ void ApplyStoreSnapshot(const StoreSnapshot& snap) {
   // the view had them, and the corners must be turned with them.
   CellCorner = snap.shownCorners;
   MonomerBackbone = snap.backbone;
+  SetShownMoleculeArrival(snap.arrival);
 }
 
 void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
@@ -245,6 +257,7 @@ void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
       }
   w.integer(static_cast<long long>(snap.backbone.size()));
   for (int i : snap.backbone) w.integer(i);
+  w.integer(snap.arrival);
   WriteFileReplacing(path, w.out());
 }
 
@@ -304,6 +317,7 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
   const int nbb = r.integer(0, kMaxItems);
   snap.backbone.resize(static_cast<std::size_t>(nbb));
   for (int& i : snap.backbone) i = r.integer(-kAnyInt, kAnyInt);
+  snap.arrival = r.count();
   return snap;
 }
 

@@ -44,6 +44,8 @@ struct StoreSnapshot {
   CellCorners shownCorners{};
   // Atom numbers, so they must come back with the atoms they count.
   std::vector<int> backbone;
+  // ShownMoleculeArrival when the state was taken.
+  long long arrival = 0;
 
   friend bool operator==(const StoreSnapshot&, const StoreSnapshot&) = default;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/messages.h"
+#include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
@@ -165,6 +166,26 @@ TEST_F(UndoRedoTest, TheAppendedCornerAtomsComeBackWithTheirCount) {
   ASSERT_TRUE(UndoOrRedo(1));
   EXPECT_EQ(s.AtomCount, 2);
   EXPECT_EQ(s.TranslationVectorCount, 0);
+}
+
+// A state taken before another molecule was read gives back that molecule's arrival, without
+// counting as a new replacement (the window's finish of the molecule on show is not redone).
+TEST_F(UndoRedoTest, AnUndoAcrossAReadGivesBackTheArrivalOfTheMoleculeItRestores) {
+  MoleculeData m;
+  m.atoms.resize(2);
+  storeMolecule(m);
+  const long long first = ShownMoleculeArrival();
+  EXPECT_EQ(first, MoleculeReplacements());
+  PushUndo(0);
+  m.atoms.resize(3);
+  storeMolecule(m);
+  const long long second = ShownMoleculeArrival();
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(UndoOrRedo(0));
+  EXPECT_EQ(ShownMoleculeArrival(), first);
+  EXPECT_EQ(MoleculeReplacements(), second);
+  ASSERT_TRUE(UndoOrRedo(1));
+  EXPECT_EQ(ShownMoleculeArrival(), second);
 }
 
 TEST_F(UndoRedoTest, TheHistoryKeepsItsSettingsAcrossANewMoleculeAndNeedsNoGlobal) {
