@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 
@@ -191,6 +192,10 @@ TEST_F(UndoCellGui, UndoAndRedoGiveBackTheCellWithTheMolecule) {
     ASSERT_NE(model::cellFromStore(), before.cell) << "the door did not change the cell";
     const Shown after = shown("after");
     trigger("MenuEdit1", "undoEdit");
+    // The window after the Undo, for a look by eye: QV_SHOT_DIR.
+    if (const char* shots = std::getenv("QV_SHOT_DIR"))
+      window->grab().save(QString::fromStdString(
+          (fs::path(shots) / ("undo_cell_" + std::to_string(m_case) + ".png")).string()));
     expectSame("after Undo", shown("undone"), before);
     trigger("MenuEdit1", "Redo");
     expectSame("after Redo", shown("redone"), after);
