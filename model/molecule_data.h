@@ -36,6 +36,7 @@ struct MoleculeCell {
   std::array<double, 3> origin{};
   std::array<std::array<double, 3>, 3> vectors{};
   std::array<std::string, 3> periodic{"p", "p", "p"};
+  friend bool operator==(const MoleculeCell&, const MoleculeCell&) = default;
 };
 
 struct MoleculeData {

@@ -86,6 +86,7 @@ MoleculeStore& Store() {
 
 namespace {
 long long g_replacements = 0;
+long long g_shownArrival = 0;
 }  // namespace
 
 long long MoleculeReplacements() {
@@ -93,7 +94,15 @@ long long MoleculeReplacements() {
 }
 
 void NoteMoleculeReplaced() {
-  ++g_replacements;
+  g_shownArrival = ++g_replacements;
+}
+
+long long ShownMoleculeArrival() {
+  return g_shownArrival;
+}
+
+void SetShownMoleculeArrival(long long arrival) {
+  g_shownArrival = arrival;
 }
 
 void ResetStore() {

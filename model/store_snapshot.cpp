@@ -1,17 +1,21 @@
 #include "model/store_snapshot.h"
 
+#include <optional>
+
 #include "model/file_reader.h"
 #include "model/line_ends.h"
+#include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
+#include "model/store_cell.h"
 
 namespace model {
 
 namespace {
 
 // The first line; a change of layout gets a new number so old snapshots are refused, not misread.
-constexpr const char* kMagic = "quorvalen store snapshot 4";
+constexpr const char* kMagic = "quorvalen store snapshot 5";
 
 // One value a line; texts escape the backslash, the line-end characters and the tab.
 std::string escape(const std::string& s) {
@@ -79,6 +83,13 @@ class Reader {
     }
     return v;
   }
+  // A count of the process's own (64 bits, never negative).
+  long long count() {
+    const std::string l = line("a count");
+    const std::optional<long long> v = wholeNumber<long long>(l);
+    if (!v || *v < 0) fail("a count", l);
+    return *v;
+  }
   int integer(int low, int high) {
     const std::string l = line("an integer");
     int v = 0;
@@ -137,6 +148,10 @@ StoreSnapshot TakeStoreSnapshot() {
   snap.bonds.resize(static_cast<std::size_t>(s.BondCount));
   for (int k = 1; k <= s.BondCount; ++k)
     snap.bonds[static_cast<std::size_t>(k - 1)] = {s.BondAtom1[k], s.BondAtom2[k], s.BondType[k]};
+  snap.cell = {MDCellSet, MDCellOrigin, MDCellVectors, MDCellPeriodic};
+  snap.shownCorners = CellCorner;
+  snap.backbone = MonomerBackbone;
+  snap.arrival = ShownMoleculeArrival();
   return snap;
 }
 
@@ -182,6 +197,15 @@ void ApplyStoreSnapshot(const StoreSnapshot& snap) {
     s.BondAtom2[k] = b.atom2;
     s.BondType[k] = static_cast<std::int8_t>(b.type);
   }
+  MDCellSet = snap.cell.set;
+  MDCellOrigin = snap.cell.origin;
+  MDCellVectors = snap.cell.vectors;
+  MDCellPeriodic = snap.cell.periodic;
+  // The corners as they were shown, not rebuilt from the cell: the atoms come back turned as
+  // the view had them, and the corners must be turned with them.
+  CellCorner = snap.shownCorners;
+  MonomerBackbone = snap.backbone;
+  SetShownMoleculeArrival(snap.arrival);
 }
 
 void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
@@ -219,6 +243,21 @@ void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
     w.integer(b.atom2);
     w.integer(b.type);
   }
+  w.integer(snap.cell.set ? 1 : 0);
+  for (double v : snap.cell.origin) w.number(v);
+  for (const auto& edge : snap.cell.vectors)
+    for (double v : edge) w.number(v);
+  for (const auto& p : snap.cell.periodic) w.text(p);
+  for (const auto& plane : snap.shownCorners)
+    for (const auto& row : plane)
+      for (const TVector3& c : row) {
+        w.number(c.x);
+        w.number(c.y);
+        w.number(c.z);
+      }
+  w.integer(static_cast<long long>(snap.backbone.size()));
+  for (int i : snap.backbone) w.integer(i);
+  w.integer(snap.arrival);
   WriteFileReplacing(path, w.out());
 }
 
@@ -263,6 +302,22 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
     // The store knows five bond types; any other is a damaged file.
     b.type = r.integer(1, 5);
   }
+  snap.cell.set = r.integer(0, 1) != 0;
+  for (double& v : snap.cell.origin) v = r.number();
+  for (auto& edge : snap.cell.vectors)
+    for (double& v : edge) v = r.number();
+  for (auto& p : snap.cell.periodic) p = r.text();
+  for (auto& plane : snap.shownCorners)
+    for (auto& row : plane)
+      for (TVector3& c : row) {
+        c.x = r.number();
+        c.y = r.number();
+        c.z = r.number();
+      }
+  const int nbb = r.integer(0, kMaxItems);
+  snap.backbone.resize(static_cast<std::size_t>(nbb));
+  for (int& i : snap.backbone) i = r.integer(-kAnyInt, kAnyInt);
+  snap.arrival = r.count();
   return snap;
 }
 

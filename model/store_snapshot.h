@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/md_cell.h"
+#include "model/molecule_data.h"
 #include "model/pdb_atom_tag.h"
 
 namespace model {
@@ -35,12 +37,22 @@ struct StoreSnapshot {
   std::array<double, 3> viewAngles{};
   std::vector<Atom> atoms;
   std::vector<Bond> bonds;
+  // The MD cell goes with the atoms it holds, and its corners as shown, in the frame the display
+  // coordinates above are in: an undo that put back the atoms alone would draw and save them in
+  // the cell of another molecule or of a later edit.
+  MoleculeCell cell;
+  CellCorners shownCorners{};
+  // Atom numbers, so they must come back with the atoms they count.
+  std::vector<int> backbone;
+  // ShownMoleculeArrival when the state was taken.
+  long long arrival = 0;
 
   friend bool operator==(const StoreSnapshot&, const StoreSnapshot&) = default;
 };
 
 // The atoms (labels, elements, display and Cartesian coordinates, Z-matrix values,
-// references, flags, formal charges, PDB tags), bonds, header and view angles of the store.
+// references, flags, formal charges, PDB tags), bonds, header and view angles of the store,
+// with the molecule's MD cell (its corners as shown) and monomer backbone.
 StoreSnapshot TakeStoreSnapshot();
 // Puts a snapshot back into the store (capacities grown as needed).
 void ApplyStoreSnapshot(const StoreSnapshot& snapshot);

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "model/messages.h"
+#include "model/molecule_arrival.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
 #include "model/recent_files.h"
+#include "model/store_cell.h"
 #include "model/store_clean.h"
 #include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/store_main_molecule.h"
 #include "model/store_hydrogens.h"
 #include "model/store_renumber.h"
 #include "model/store_snapshot.h"
@@ -36,10 +40,16 @@ TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
   Store().AtomPdbTag[2] = {"AB", "C", "A", 2, "0.50", "12.34", "SEG1"};
   addBond(1, 2, 2);
   Store().ViewAngleY = 33.3;
+  storeCell({true, {-1.5, 0, 2}, {{{10, 0, 0}, {1.25, 9, 0}, {0, 0, 1.0 / 7.0}}}, {"p", "f", "s"}});
+  // Shown corners turned away from the frame the cell is kept in.
+  CellCorner[1][1][1] = {0.1, 1.0 / 3.0, -7};
+  MonomerBackbone = {2, 1};
   const StoreSnapshot before = TakeStoreSnapshot();
   WriteStoreSnapshot(before, m_dir.file("snap.xjx"));
   EXPECT_EQ(ReadStoreSnapshot(m_dir.file("snap.xjx")), before);
-  m_dir.write("bad.xjx", "quorvalen store snapshot 4\nt\n0\n0\n0\n0\n0\n0\n1\nC\n6\nx\n");
+  storeCell({});
+  MonomerBackbone.clear();
+  m_dir.write("bad.xjx", "quorvalen store snapshot 5\nt\n0\n0\n0\n0\n0\n0\n1\nC\n6\nx\n");
   EXPECT_THROW(ReadStoreSnapshot(m_dir.file("bad.xjx")), ParseError);
 }
 
@@ -80,6 +90,102 @@ TEST_F(UndoRedoTest, UndoAndRedoRestoreEveryStep) {
   PushUndo(0);
   EXPECT_EQ(s.RedoCount, 0);
   EXPECT_FALSE(fs::exists(Store().UndoFolder + "/redo_stack1.xjx"));
+}
+
+// Each kind of change to the cell between an undo state and the molecule after it: Undo must
+// give back the atoms with the cell they were in, Redo the new ones with theirs.
+TEST_F(UndoRedoTest, UndoAndRedoGiveBackTheCellWithItsMolecule) {
+  const MoleculeCell box{true, {-5, -5, -5}, {{{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}}, {"p", "p", "p"}};
+  const MoleculeCell tilted{true, {1, 2, 3}, {{{8, 0, 0}, {2, 8, 0}, {0.5, 1, 9}}}, {"p", "f", "p"}};
+  auto moleculeIn = [](const MoleculeCell& cell, int atoms) {
+    MoleculeData m;
+    for (int i = 0; i < atoms; ++i) {
+      MoleculeAtom a;
+      a.symbol = "O";
+      a.element = 8;
+      a.x = 1.5 * i;
+      m.atoms.push_back(a);
+    }
+    m.cell = cell;
+    return m;
+  };
+  const struct {
+    const char* name;
+    MoleculeCell before;
+    std::function<void()> change;
+  } cases[] = {
+      // A file with a cell read over a molecule without one; the reverse.
+      {"a cell arrives", {}, [&] { storeMolecule(moleculeIn(box, 3)); }},
+      {"the cell goes", box, [&] { storeMolecule(moleculeIn({}, 2)); }},
+      // The cell dialog's Apply: the atoms stay, the cell changes.
+      {"the cell is edited", box, [&] { storeCell(tilted); }},
+      {"the cell is dropped", tilted, [] { MDCellSet = false; }},
+      // The view turns the shown corners with the atoms.
+      {"the view turns", tilted, [] { RotateAtoms(30, 20, 10); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    storeMolecule(moleculeIn(c.before, 2));
+    MonomerBackbone = {1, 2};
+    const StoreSnapshot before = TakeStoreSnapshot();
+    ASSERT_NO_THROW(PushUndo(0));
+    c.change();
+    MonomerBackbone = {2};
+    const StoreSnapshot after = TakeStoreSnapshot();
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(UndoOrRedo(0));
+    EXPECT_EQ(TakeStoreSnapshot(), before);
+    EXPECT_EQ(cellFromStore(), c.before);
+    EXPECT_EQ(MonomerBackbone, (std::vector<int>{1, 2}));
+    ASSERT_TRUE(UndoOrRedo(1));
+    EXPECT_EQ(TakeStoreSnapshot(), after);
+    EXPECT_EQ(MonomerBackbone, std::vector<int>{2});
+    ClearUndoRedo();
+  }
+  storeCell({});
+  MonomerBackbone.clear();
+}
+
+// The eight corner atoms a crystal appends go with their count: deleting them is undone whole,
+// and the molecule's own atoms are again those before them.
+TEST_F(UndoRedoTest, TheAppendedCornerAtomsComeBackWithTheirCount) {
+  MoleculeStore& s = Store();
+  addAtom("Na", 11, 0, 0, 0);
+  addAtom("Cl", 17, 2.8, 2.8, 2.8);
+  for (int i = 0; i < 8; ++i) addAtom("Tv", 0, 5.6 * (i & 1), 5.6 * ((i >> 1) & 1), 5.6 * (i >> 2));
+  s.TranslationVectorCount = 3;
+  ASSERT_EQ(moleculeAtomCount(), 2);
+  PushUndo(0);
+  s.AtomCount -= 8;
+  s.TranslationVectorCount = 0;
+  ASSERT_TRUE(UndoOrRedo(0));
+  EXPECT_EQ(s.AtomCount, 10);
+  EXPECT_EQ(s.TranslationVectorCount, 3);
+  EXPECT_EQ(moleculeAtomCount(), 2);
+  EXPECT_DOUBLE_EQ(s.AtomZ[10], 5.6);
+  ASSERT_TRUE(UndoOrRedo(1));
+  EXPECT_EQ(s.AtomCount, 2);
+  EXPECT_EQ(s.TranslationVectorCount, 0);
+}
+
+// A state taken before another molecule was read gives back that molecule's arrival, without
+// counting as a new replacement (the window's finish of the molecule on show is not redone).
+TEST_F(UndoRedoTest, AnUndoAcrossAReadGivesBackTheArrivalOfTheMoleculeItRestores) {
+  MoleculeData m;
+  m.atoms.resize(2);
+  storeMolecule(m);
+  const long long first = ShownMoleculeArrival();
+  EXPECT_EQ(first, MoleculeReplacements());
+  PushUndo(0);
+  m.atoms.resize(3);
+  storeMolecule(m);
+  const long long second = ShownMoleculeArrival();
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(UndoOrRedo(0));
+  EXPECT_EQ(ShownMoleculeArrival(), first);
+  EXPECT_EQ(MoleculeReplacements(), second);
+  ASSERT_TRUE(UndoOrRedo(1));
+  EXPECT_EQ(ShownMoleculeArrival(), second);
 }
 
 TEST_F(UndoRedoTest, TheHistoryKeepsItsSettingsAcrossANewMoleculeAndNeedsNoGlobal) {

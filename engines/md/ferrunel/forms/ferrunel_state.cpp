@@ -15,8 +15,8 @@ bool SavePlainCfg = false;
 
 namespace {
 
-// The molecule replacement (model::MoleculeReplacements) whose molecule the cell's corners were
-// stored with.
+// The arrival (model::ShownMoleculeArrival) of the molecule the cell's corners were stored
+// with: an undo back to a molecule from before the reading must not count them as its atoms.
 long long& cornersMolecule() {
   static long long replacement = -1;
   return replacement;
@@ -35,11 +35,11 @@ void setFerrunelSpecies(const std::vector<std::string>& species) {
 void storeFerrunelCell(const std::array<TVector3, 3>& cell, int cellCount) {
   FerrunelCell = cell;
   FerrunelCellCount = cellCount;
-  cornersMolecule() = model::MoleculeReplacements();
+  cornersMolecule() = model::ShownMoleculeArrival();
 }
 
 bool mainMoleculeHasFerrunelCorners() {
-  return FerrunelCellCount >= 1 && cornersMolecule() == model::MoleculeReplacements();
+  return FerrunelCellCount >= 1 && cornersMolecule() == model::ShownMoleculeArrival();
 }
 
 void storeFerrunelState(const FerrunelFileState& state) {

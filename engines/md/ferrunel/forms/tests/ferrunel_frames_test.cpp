@@ -15,6 +15,8 @@
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/file_error.h"
+#include "model/store_main_molecule.h"
+#include "model/undo_redo.h"
 
 namespace ferrunel {
 namespace {
@@ -22,6 +24,42 @@ namespace {
 namespace fs = std::filesystem;
 
 using FerrunelFramesTest = testing::FerrunelRunFixture;
+
+// Undo back to a molecule from before a reading with a cell: its last eight atoms are its own,
+// not the reading's corners, so Save As .cfg keeps them; Redo brings the reading's corners back.
+TEST_F(FerrunelFramesTest, AnUndoAcrossAReadingWithACellTakesItsCornersBackWithIt) {
+  model::MoleculeStore& s = model::Store();
+  const std::string undoFolder = s.UndoFolder;
+  s.UndoFolder = m_files.file("undo");
+  fs::create_directories(s.UndoFolder);
+  model::ClearUndoRedo();
+  model::EnableUndo();
+  auto atoms = [](int n) {
+    model::MoleculeData m;
+    for (int i = 0; i < n; ++i) {
+      model::MoleculeAtom a;
+      a.symbol = "Si";
+      a.element = 14;
+      a.x = 2.0 * i;
+      m.atoms.push_back(a);
+    }
+    return m;
+  };
+  model::storeMolecule(atoms(10));
+  EXPECT_FALSE(mainMoleculeHasFerrunelCorners());
+  model::PushUndo(0);
+  // A reading of two atoms in a cell, its eight corners appended.
+  model::storeMolecule(atoms(10));
+  storeFerrunelCell({TVector3{5, 0, 0}, TVector3{0, 5, 0}, TVector3{0, 0, 5}}, 3);
+  EXPECT_TRUE(mainMoleculeHasFerrunelCorners());
+  ASSERT_TRUE(model::UndoOrRedo(0));
+  EXPECT_FALSE(mainMoleculeHasFerrunelCorners());
+  ASSERT_TRUE(model::UndoOrRedo(1));
+  EXPECT_TRUE(mainMoleculeHasFerrunelCorners());
+  model::ClearUndoRedo();
+  storeFerrunelCell({}, 0);
+  s.UndoFolder = undoFolder;
+}
 
 TEST_F(FerrunelFramesTest, OpeningATrajectoryShowsItsFirstFrameAndFrameCount) {
   const std::string path = trajectory();
