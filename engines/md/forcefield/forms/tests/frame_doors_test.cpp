@@ -1,5 +1,6 @@
-// The doors that take the main molecule in its stored frame or its cell's frame (the MD
-// writers, the FDMNES crystal, the PIO inputs, the LAMMPS box window) take it on copies: in a
+// The doors that take the main molecule in its own frame or its cell's frame (the MD writers,
+// the FDMNES crystal, the PIO inputs, the LAMMPS box window, the animation window's records
+// and inputs) take it on copies: in a
 // turned view, with a cell and atom 1 off its anchor, the molecule shown keeps every
 // coordinate to the bit, the write refused or written, and what they take is, to the bit, what
 // turning the molecule into that frame gave.
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,11 @@
 #include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/lammps/forms/lammps_box_window.h"
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/store_inputs.h"
 #include "engines/md/lammps/lammps_box.h"
 #include "engines/solid/forms/fdmnes_model.h"
+#include "fileio/forms/main_molecule_doors.h"
 #include "model/molecule_store.h"
 #include "model/store_cell.h"
 #include "model/store_geometry.h"
@@ -241,6 +246,24 @@ TEST_F(FrameDoorsTest, TheFramesTakenOnCopiesAreThoseTheTurnedMoleculeGave) {
   EXPECT_TRUE(sameBits(fractions, turnedFractions));
 
   EXPECT_EQ(lammps::AutoBoxTexts("4.5"), lammps::autoBoxTexts(cellFrame, "4.5"));
+
+  // The animation window's records and Cartesian inputs in the molecule's own frame: the
+  // same bytes as the writers gave the turned molecule.
+  const TurnedState before = TurnedState::take();
+  qm::KeywordText = "AM1 EF PRECISE GNORM=0.05\r\n\r\nQuorvalen";
+  model::Store().MolCharge = 1;  // the sodium is an ion
+  std::ostringstream sdf;
+  fileio::WriteSDFRecord(sdf, model::moleculeInOwnFrameFromStore());
+  qm::SaveMOP(m_dir.file("own.dat"), "dat", 1, model::moleculeInOwnFrameFromStore);
+  EXPECT_TRUE(TurnedState::take().atoms == before.atoms);
+  turnStoreInto(TurnedInto::OwnFrame);
+  std::ostringstream turnedSdf;
+  fileio::WriteSDFRecord(turnedSdf);
+  qm::SaveMOP(m_dir.file("turned.dat"), "dat", 1);
+  before.put();
+  qm::KeywordText.clear();
+  EXPECT_EQ(sdf.str(), turnedSdf.str());
+  EXPECT_EQ(m_dir.read(m_dir.file("own.dat")), m_dir.read(m_dir.file("turned.dat")));
 }
 
 // A cell a door makes or sets in the molecule's frame is shown where turning the molecule back
