@@ -179,14 +179,15 @@ std::vector<TVector3> StoredOrientationPositions(int n) {
 }
 
 void TurnCellCornersToView(const TVector3& shift) {
-  CalcViewAngles();
   const MoleculeStore& s = Store();
+  double x = 0, y = 0, z = 0;
+  anglesOfFrame(s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ, x, y, z);
   // The shift and the turn each as the store's own shift and turn give them to a corner.
   for (auto& plane : CellCorner)
     for (auto& row : plane)
       for (TVector3& p : row) {
         p -= shift;
-        RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ);
+        RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, x, y, z);
       }
 }
 

@@ -49,7 +49,8 @@ std::vector<TVector3> UnrotatedPositions(int n);
 std::vector<TVector3> StoredOrientationPositions(int n);
 // The shown cell corners, just made in the molecule's stored frame (MakeCellCorners,
 // storeCell), put where shifting the molecule by -shift and turning it back into the view
-// would put them, with the view angles taken afresh (CalcViewAngles); the atoms do not move.
+// would put them (the angles CalcViewAngles would take from the view frame); the atoms, the
+// frames and the store's view angles do not change.
 void TurnCellCornersToView(const TVector3& shift);
 // The same for corners made in the frame that UnrotateMolecule and ShiftToAtom1Anchor(1) put
 // the molecule in: where ShiftToAtom1Anchor(2) and RotateMoleculeToView(1) would put them.

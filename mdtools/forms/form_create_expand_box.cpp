@@ -193,7 +193,6 @@ void TFormCreateExpandBox::ButtonCreateClick() {
   }
   // The box is measured in the molecule's own frame with atom 1 at its anchor, not in the
   // turned view, on copies of the positions: the shown molecule does not move.
-  model::CalcViewAngles();
   fileio::MoleculeData own = fileio::moleculeFromStore();
   const std::vector<model::TVector3> framed =
       model::StoredOrientationPositions(static_cast<int>(own.atoms.size()));
@@ -279,7 +278,6 @@ void TFormCreateExpandBox::ButtonApplyClick() {
   box.yz = model::StrToFloat(EditYZ->Text());
   // Applied in the molecule's own frame, as the box was measured; only the cell's shown
   // corners are put into the view, the molecule does not move.
-  model::CalcViewAngles();
   model::storeCell(cellOfBox(box));
   model::TurnCellCornersFromCellFrame();
   model::Store().MoleculeChanged = 1;

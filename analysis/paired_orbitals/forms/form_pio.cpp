@@ -324,7 +324,6 @@ void TFormPIO::SaveClick() {
   DelFile(0);
   // The inputs take the molecule's own frame, computed on copies: the shown molecule does not
   // move, whether the write failed or not.
-  model::CalcViewAngles();
   model::AddRecentFile(ab);
   try {
     WritePIOInputs(m_engine, folder(), Param->Text(), pioAtomsInOwnFrame());

@@ -21,7 +21,6 @@ FDMNESCrystal fdmnesCrystalOfModel() {
   try {
     // The cell is stored in the model's own frame, not as the view has turned it; the atoms
     // are taken into that frame on copies, so the shown molecule does not move.
-    model::CalcViewAngles();
     const std::vector<model::TVector3> own =
         model::StoredOrientationPositions(model::moleculeAtomCount());
     const char* const axes = "xyz";

@@ -339,7 +339,6 @@ void TFormAnimation::perFrameActions(bool ligandByReload) {
     // The hydrogen and clean-up boxes apply first; the record is written unrotated, in the
     // molecule's own frame taken on copies, so the shown molecule does not move.
     ExecC();
-    model::CalcViewAngles();
     if (f_sdf.is_open()) {
       fileio::WriteSDFRecord(f_sdf, model::moleculeInOwnFrameFromStore());
       ++m_recordsWritten;

@@ -203,7 +203,6 @@ void TFormAnimation::ExecC() {
       cartesian ? model::moleculeInOwnFrameFromStore : model::moleculeFromStore;
   const auto writeInput = [&](const std::function<void(const std::string&)>& write,
                               const char* extension) {
-    if (cartesian) model::CalcViewAngles();
     try {
       write((fs::path(mainwindow::currentFolder()) / (sdffn() + extension)).string());
     } catch (const std::runtime_error& e) {

@@ -31,7 +31,6 @@ BoxTexts CurrentBoxTexts() {
 
 BoxTexts AutoBoxTexts(const std::string& distance) {
   // Measured in the cell's frame on copies: the shown molecule does not move.
-  model::CalcViewAngles();
   return autoBoxTexts(model::StoredOrientationPositions(model::moleculeAtomCount()), distance);
 }
 

@@ -142,7 +142,8 @@ class FrameDoorsTest : public testing::ForceFieldTest {
   }
 };
 
-// Each door, refused and written, leaves every coordinate the molecule shows as it was.
+// Each door, refused and written, leaves every coordinate the molecule shows as it was, and the
+// view angles the undo of a turn takes.
 TEST_F(FrameDoorsTest, EveryDoorTakingAFrameLeavesTheMoleculeWhereItIs) {
   using N = md::MdSystemRequest::Numbers;
   const auto request = [](N numbers, bool cellFrame, bool storedFrame) {
@@ -209,6 +210,7 @@ TEST_F(FrameDoorsTest, EveryDoorTakingAFrameLeavesTheMoleculeWhereItIs) {
     EXPECT_TRUE(after.atoms == before.atoms);
     EXPECT_TRUE(after.frames == before.frames);
     EXPECT_TRUE(after.corners == before.corners);
+    EXPECT_TRUE(after.angles == before.angles);
   }
 }
 
