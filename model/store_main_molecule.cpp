@@ -1,12 +1,15 @@
 #include "model/store_main_molecule.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "model/element_table.h"
 #include "model/store_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_bonds.h"
+#include "model/view_frame.h"
 
 namespace model {
 
@@ -144,6 +147,17 @@ MoleculeData kekuleMoleculeFromStore() {
   } restore{s, s.BondType};
   bond44to21();
   return moleculeFromStore();
+}
+
+MoleculeData moleculeInOwnFrameFromStore() {
+  MoleculeData m = moleculeFromStore();
+  const std::vector<TVector3> own = UnrotatedPositions(static_cast<int>(m.atoms.size()));
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    m.atoms[i].x = own[i].x;
+    m.atoms[i].y = own[i].y;
+    m.atoms[i].z = own[i].z;
+  }
+  return m;
 }
 
 MoleculeData shownMoleculeFromStore() {

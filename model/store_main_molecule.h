@@ -13,6 +13,9 @@ namespace model {
 // GetAtomCharge, formal charges AtomFormalCharge,
 // the cell and backbone the process's MD cell and MonomerBackbone.
 MoleculeData moleculeFromStore();
+// The same in the molecule's own frame (the view's turn undone, as CalcViewAngles and
+// UnrotateMolecule would leave it), taken on copies: the store is not turned.
+MoleculeData moleculeInOwnFrameFromStore();
 // The same with the aromatic bonds as alternating single and double ones (bond44to21). The
 // store's bond types are put back before it returns, so the molecule on screen never changes
 // (nor loses its aromatic bonds, which no undo step holds).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 #include "model/store_geometry.h"
 #include "model/vector3.h"
 
@@ -144,7 +145,7 @@ void ReanchorMolecule() {
                  s.AtomZ[1] - s.Atom1AnchorZ);
 }
 
-std::vector<TVector3> StoredOrientationPositions(int n) {
+std::vector<TVector3> UnrotatedPositions(int n) {
   const MoleculeStore& s = Store();
   double x = 0, y = 0, z = 0;
   anglesOfFrame(s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ, x, y, z);
@@ -159,6 +160,12 @@ std::vector<TVector3> StoredOrientationPositions(int n) {
     RotateXYZ(a.x, a.y, a.z, a.x, a.y, a.z, -x, 0, 0);
     p.push_back(a);
   }
+  return p;
+}
+
+std::vector<TVector3> StoredOrientationPositions(int n) {
+  const MoleculeStore& s = Store();
+  std::vector<TVector3> p = UnrotatedPositions(n);
   if (p.empty()) return p;
   // Then shifted as ReanchorMolecule shifts them.
   const double dx = p[0].x - s.Atom1AnchorX, dy = p[0].y - s.Atom1AnchorY,
@@ -169,6 +176,30 @@ std::vector<TVector3> StoredOrientationPositions(int n) {
     a.z -= dz;
   }
   return p;
+}
+
+void TurnCellCornersToView(const TVector3& shift) {
+  const MoleculeStore& s = Store();
+  double x = 0, y = 0, z = 0;
+  anglesOfFrame(s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ, x, y, z);
+  // The shift and the turn each as the store's own shift and turn give them to a corner.
+  for (auto& plane : CellCorner)
+    for (auto& row : plane)
+      for (TVector3& p : row) {
+        p -= shift;
+        RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, x, y, z);
+      }
+}
+
+void TurnCellCornersFromCellFrame() {
+  const int n = Store().AtomCount < 1 ? 0 : 1;
+  if (n == 0) {
+    TurnCellCornersToView({});
+    return;
+  }
+  // Atom 1 in the molecule's frame, and where the shift to its anchor put it.
+  const TVector3 own = UnrotatedPositions(n)[0], anchored = StoredOrientationPositions(n)[0];
+  TurnCellCornersToView(anchored - own);
 }
 
 void OrientByThreeAtoms(int origin, int axis, int plane) {

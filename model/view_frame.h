@@ -39,11 +39,22 @@ void ShiftToAtom1Anchor(int mode);
 // Shifts every atom (cell corners too) so that atom 1 is back at its anchor, as when the
 // centring check is switched off.
 void ReanchorMolecule();
+// The positions of atoms 1 .. n as CalcViewAngles and UnrotateMolecule would leave them (the
+// molecule's own frame, the view's turn undone), computed on copies: the store is not changed.
+std::vector<TVector3> UnrotatedPositions(int n);
 // The positions of atoms 1 .. n as CalcViewAngles, UnrotateMolecule and ReanchorMolecule would
 // leave them (the molecule's stored orientation with atom 1 at its anchor, the frame the
 // topology writers' files are in), computed on copies: the store is not changed, so a write
 // refused after taking them leaves every coordinate as it was.
 std::vector<TVector3> StoredOrientationPositions(int n);
+// The shown cell corners, just made in the molecule's stored frame (MakeCellCorners,
+// storeCell), put where shifting the molecule by -shift and turning it back into the view
+// would put them (the angles CalcViewAngles would take from the view frame); the atoms, the
+// frames and the store's view angles do not change.
+void TurnCellCornersToView(const TVector3& shift);
+// The same for corners made in the frame that UnrotateMolecule and ShiftToAtom1Anchor(1) put
+// the molecule in: where ShiftToAtom1Anchor(2) and RotateMoleculeToView(1) would put them.
+void TurnCellCornersFromCellFrame();
 // View angles such that turning by -Z, -Y, -X about the origin atom puts the axis atom on +x
 // and the plane atom in the xy-plane (a plane atom collinear with the other two is replaced
 // by the next atom number); the origin atom's position becomes the anchor.

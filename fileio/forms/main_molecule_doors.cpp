@@ -49,7 +49,11 @@ void SaveMDLMol(const std::string& path) {
 }
 
 void WriteSDFRecord(std::ostream& out) {
-  out << sdfRecordText(moleculeFromStore(), true);
+  WriteSDFRecord(out, moleculeFromStore());
+}
+
+void WriteSDFRecord(std::ostream& out, const MoleculeData& m) {
+  out << sdfRecordText(m, true);
 }
 
 void WriteGldFrame(std::ostream& out, const std::string& title) {

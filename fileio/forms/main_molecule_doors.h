@@ -28,6 +28,8 @@ extern bool SaveMolWithKekuleBonds;
 void SaveMDLMol(const std::string& path);
 // Writes the main molecule as one SD record into an open file.
 void WriteSDFRecord(std::ostream& out);
+// The same record of `m` (the main molecule as a door took it: in its own frame).
+void WriteSDFRecord(std::ostream& out, const MoleculeData& m);
 
 // One frame of the main molecule as shown, with the appended cell-corner atoms and their
 // edges (WriteGldFrame of fileio/scene_file.h).

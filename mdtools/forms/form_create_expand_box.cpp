@@ -1,6 +1,8 @@
 #include "mdtools/forms/form_create_expand_box.h"
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
@@ -189,15 +191,17 @@ void TFormCreateExpandBox::ButtonCreateClick() {
     ui::ShowMessage("ERROR: invalid value for Distance.");
     return;
   }
-  // The box is measured in the molecule's own frame, not in the turned view: the view's turn and
-  // atom 1's shift are undone around the measuring and put back after it.
-  model::CalcViewAngles();
-  model::UnrotateMolecule();
-  model::ShiftToAtom1Anchor(1);
-  const CellBox box =
-      boundingCellBox(fileio::moleculeFromStore(), model::StrToFloatDotDef(EditCreate->Text(), 0));
-  model::ShiftToAtom1Anchor(2);
-  model::RotateMoleculeToView(1);
+  // The box is measured in the molecule's own frame with atom 1 at its anchor, not in the
+  // turned view, on copies of the positions: the shown molecule does not move.
+  fileio::MoleculeData own = fileio::moleculeFromStore();
+  const std::vector<model::TVector3> framed =
+      model::StoredOrientationPositions(static_cast<int>(own.atoms.size()));
+  for (std::size_t i = 0; i < framed.size(); ++i) {
+    own.atoms[i].x = framed[i].x;
+    own.atoms[i].y = framed[i].y;
+    own.atoms[i].z = framed[i].z;
+  }
+  const CellBox box = boundingCellBox(own, model::StrToFloatDotDef(EditCreate->Text(), 0));
   showBox(box, true);
   ButtonApply->SetEnabled(true);
   // The made box may be adjusted by hand before it is applied.
@@ -272,13 +276,10 @@ void TFormCreateExpandBox::ButtonApplyClick() {
   box.xy = model::StrToFloat(EditXY->Text());
   box.xz = model::StrToFloat(EditXZ->Text());
   box.yz = model::StrToFloat(EditYZ->Text());
-  // Applied in the molecule's own frame, as the box was measured.
-  model::CalcViewAngles();
-  model::UnrotateMolecule();
-  model::ShiftToAtom1Anchor(1);
+  // Applied in the molecule's own frame, as the box was measured; only the cell's shown
+  // corners are put into the view, the molecule does not move.
   model::storeCell(cellOfBox(box));
-  model::ShiftToAtom1Anchor(2);
-  model::RotateMoleculeToView(1);
+  model::TurnCellCornersFromCellFrame();
   model::Store().MoleculeChanged = 1;
   if (RedrawMainView) RedrawMainView();
   Close();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -189,11 +190,11 @@ class RefusedSaveAsTest : public model::testing::StoreTest {
   }
 };
 
-// Save As into a folder that is not there is refused by every row's writer of the main
-// molecule, whatever it does to the molecule for the file's sake before it writes (the frame
-// the file is in, the molecules numbered): the molecule shown, turned in the view and in a
-// periodic cell, keeps every coordinate to the bit.
-TEST_F(RefusedSaveAsTest, ARefusedSaveAsLeavesEveryCoordinateAsItWas) {
+// Save As by every row's writer of the main molecule, refused (a folder that is not there) and
+// written, whatever the writer does for the file's sake before it writes (the frame the file
+// is in, the molecules numbered): the molecule shown, turned in the view and in a periodic
+// cell with atom 1 off its anchor, keeps every coordinate to the bit.
+TEST_F(RefusedSaveAsTest, ASaveAsRefusedOrWrittenLeavesEveryCoordinateAsItWas) {
   registry::installRegistry();
   registry::installOutputCommits();
   for (double x : {0.0, 3.1}) {
@@ -215,7 +216,7 @@ TEST_F(RefusedSaveAsTest, ARefusedSaveAsLeavesEveryCoordinateAsItWas) {
   model::RotateAtoms(23.7, -41.3, 67.9);
   std::vector<double> before = shownCoordinates();
   const model::testing::TempDir dir;
-  int refused = 0;
+  int refused = 0, written = 0;
   for (const fileio::FormatRow& row : fileio::Formats().rows()) {
     if (!row.write) continue;
     for (const std::string& extension : row.extensions) {
@@ -227,9 +228,21 @@ TEST_F(RefusedSaveAsTest, ARefusedSaveAsLeavesEveryCoordinateAsItWas) {
         before = now;
       }
       ++refused;
+      // The engine inputs without a keyword head are refused here too; the others write.
+      const std::string path = dir.file("saved_" + row.id + "." + extension);
+      try {
+        fileio::saveMolecule(path);
+      } catch (const std::exception&) {
+      }
+      written += std::filesystem::exists(path) ? 1 : 0;
+      if (const std::vector<double> now = shownCoordinates(); now != before) {
+        ADD_FAILURE() << "the written Save As changed the molecule's coordinates";
+        before = now;
+      }
     }
   }
   EXPECT_GT(refused, 10);
+  EXPECT_GT(written, 10);
 }
 
 }  // namespace

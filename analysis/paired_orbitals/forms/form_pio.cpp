@@ -323,19 +323,15 @@ void TFormPIO::SaveClick() {
                      ui::mbYes | ui::mbNo) != ui::mrYes)
     return;
   DelFile(0);
-  // The inputs take the molecule's own frame; it turns back to the view afterwards, whether the
-  // write failed or not.
-  model::CalcViewAngles();
-  model::UnrotateMolecule();
+  // The inputs take the molecule's own frame, computed on copies: the shown molecule does not
+  // move, whether the write failed or not.
   model::AddRecentFile(ab);
   try {
-    WritePIOInputs(m_engine, folder(), Param->Text(), pioAtomsFromStore());
+    WritePIOInputs(m_engine, folder(), Param->Text(), pioAtomsInOwnFrame());
   } catch (const std::exception& e) {
-    model::RotateMoleculeToView(1);
     ui::ShowMessage(e.what());
     return;
   }
-  model::RotateMoleculeToView(1);
   // The three inputs open for a look before anything runs.
   EditClick();
   if (host.SetMark2Draw) host.SetMark2Draw(false);

@@ -11,6 +11,7 @@
 #include "model/store_symbols.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
+#include "model/view_frame.h"
 
 namespace pio {
 
@@ -23,6 +24,18 @@ std::vector<PioAtom> pioAtomsFromStore() {
   for (int i = 1; i <= last; ++i)
     atoms.push_back({s.AtomSymbol[i], s.AtomElement[i], s.AtomX[i], s.AtomY[i], s.AtomZ[i],
                      s.AtomWork[i] != 0});
+  return atoms;
+}
+
+std::vector<PioAtom> pioAtomsInOwnFrame() {
+  std::vector<PioAtom> atoms = pioAtomsFromStore();
+  const std::vector<model::TVector3> own =
+      model::UnrotatedPositions(static_cast<int>(atoms.size()));
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    atoms[i].x = own[i].x;
+    atoms[i].y = own[i].y;
+    atoms[i].z = own[i].z;
+  }
   return atoms;
 }
 

@@ -68,43 +68,34 @@ std::string formatIdOf(const std::string& extension) {
 
 }  // namespace
 
+namespace {
+
 // Gaussian's molecule is taken after its setup window may have been asked for the head, the
 // others' before it.
-void saveGaussianInput(const std::string& path, int flag) {
+void gaussianInputOf(const std::string& path, int flag, MoleculeSource molecule) {
   const QmInputSettings s = storeInputSettings("gaussian", flag);
-  writeGaussianInput(fileio::moleculeFromStore(), s, path);
+  writeGaussianInput(molecule(), s, path);
 }
 
-void saveNwchemInput(const std::string& path) {
-  const fileio::MoleculeData m = fileio::moleculeFromStore();
+void nwchemInputOf(const std::string& path, MoleculeSource molecule) {
+  const fileio::MoleculeData m = molecule();
   writeNwchemInput(m, storeInputSettings("nwchem", 1), path);
 }
 
-void saveQchemInput(const std::string& path) {
-  const fileio::MoleculeData m = fileio::moleculeFromStore();
+void qchemInputOf(const std::string& path, MoleculeSource molecule) {
+  const fileio::MoleculeData m = molecule();
   // An impossible charge and multiplicity is told before a setup window is asked for a head.
   fileio::requirePossibleSpinState(m, m.charge, m.multiplicity);
   writeQchemInput(m, storeInputSettings("q-chem", 1), path);
 }
 
-void SaveGJF(const std::string& path, int flag) {
-  // One save command for the three engines' inputs: the extension picks the writer.
-  const std::string format = formatIdOf(model::GetExtension(path));
-  if (format == "nwchem-input")
-    saveNwchemInput(path);
-  else if (format == "qchem-input")
-    saveQchemInput(path);
-  else
-    saveGaussianInput(path, flag);
-}
-
-void saveGamessZmatrixInput(const std::string& path, int flag) {
-  const fileio::MoleculeData m = fileio::moleculeFromStore();
+void gamessZmatrixInputOf(const std::string& path, int flag, MoleculeSource molecule) {
+  const fileio::MoleculeData m = molecule();
   writeGamessZmatrixInput(m, storeInputSettings("gamess", flag), path);
 }
 
-void saveMopacLayoutInput(const std::string& path, bool mosf, int flag) {
-  const fileio::MoleculeData m = fileio::moleculeFromStore();
+void mopacLayoutInputOf(const std::string& path, bool mosf, int flag, MoleculeSource molecule) {
+  const fileio::MoleculeData m = molecule();
   const QmInputSettings s = storeInputSettings(mosf ? "mosf" : "mopac", flag);
   if (mosf)
     writeMosfInput(m, s, path);
@@ -112,13 +103,54 @@ void saveMopacLayoutInput(const std::string& path, bool mosf, int flag) {
     writeMopacInput(m, s, path);
 }
 
+}  // namespace
+
+void saveGaussianInput(const std::string& path, int flag) {
+  gaussianInputOf(path, flag, fileio::moleculeFromStore);
+}
+
+void saveNwchemInput(const std::string& path) {
+  nwchemInputOf(path, fileio::moleculeFromStore);
+}
+
+void saveQchemInput(const std::string& path) {
+  qchemInputOf(path, fileio::moleculeFromStore);
+}
+
+void SaveGJF(const std::string& path, int flag) {
+  SaveGJF(path, flag, fileio::moleculeFromStore);
+}
+
+void SaveGJF(const std::string& path, int flag, MoleculeSource molecule) {
+  // One save command for the three engines' inputs: the extension picks the writer.
+  const std::string format = formatIdOf(model::GetExtension(path));
+  if (format == "nwchem-input")
+    nwchemInputOf(path, molecule);
+  else if (format == "qchem-input")
+    qchemInputOf(path, molecule);
+  else
+    gaussianInputOf(path, flag, molecule);
+}
+
+void saveGamessZmatrixInput(const std::string& path, int flag) {
+  gamessZmatrixInputOf(path, flag, fileio::moleculeFromStore);
+}
+
+void saveMopacLayoutInput(const std::string& path, bool mosf, int flag) {
+  mopacLayoutInputOf(path, mosf, flag, fileio::moleculeFromStore);
+}
+
 void SaveMOP(const std::string& path, const std::string& kind, int flag) {
+  SaveMOP(path, kind, flag, fileio::moleculeFromStore);
+}
+
+void SaveMOP(const std::string& path, const std::string& kind, int flag, MoleculeSource molecule) {
   // The kind names the format as an extension would; the registry says which it is.
   const std::string format = formatIdOf(kind);
   if (format == "gamess-input")
-    saveGamessZmatrixInput(path, flag);
+    gamessZmatrixInputOf(path, flag, molecule);
   else
-    saveMopacLayoutInput(path, format == "mosf-input", flag);
+    mopacLayoutInputOf(path, format == "mosf-input", flag, molecule);
 }
 
 }  // namespace qm

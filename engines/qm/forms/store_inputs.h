@@ -34,6 +34,10 @@ QmInputSettings storeInputSettings(const std::string& engine, int flag);
 // chosen by the registry's format of the extension; flag 1 Cartesian, 0 a Z-matrix (Gaussian
 // only). Throws as engineHead and the writers, before anything is written.
 void SaveGJF(const std::string& path, int flag);
+// The molecule a door writes: the main molecule as shown (model::moleculeFromStore) unless the
+// door takes it otherwise (in its own frame, model::moleculeInOwnFrameFromStore).
+using MoleculeSource = fileio::MoleculeData (*)();
+void SaveGJF(const std::string& path, int flag, MoleculeSource molecule);
 // The main molecule's input of one format each, whatever the extension (the registry's rows
 // call them).
 void saveGaussianInput(const std::string& path, int flag);
@@ -43,6 +47,7 @@ void saveQchemInput(const std::string& path);
 // text as head whatever its engine (kind "mos"), or a GAMESS input (kind "inp", "gms"); flag 1
 // Cartesian, 0 Z-matrix. Throws as SaveGJF.
 void SaveMOP(const std::string& path, const std::string& kind, int flag);
+void SaveMOP(const std::string& path, const std::string& kind, int flag, MoleculeSource molecule);
 void saveGamessZmatrixInput(const std::string& path, int flag);
 void saveMopacLayoutInput(const std::string& path, bool mosf, int flag);
 

@@ -1,9 +1,10 @@
 #include "engines/solid/forms/fdmnes_model.h"
 
 #include <exception>
+#include <cstddef>
 #include <string>
+#include <vector>
 
-#include "engines/md/cell/forms/cell_frame.h"
 #include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "model/debug_log.h"
@@ -11,14 +12,17 @@
 #include "model/number_text.h"
 #include "model/store_cell.h"
 #include "model/store_symbols.h"
+#include "model/view_frame.h"
 
 namespace solid {
 
 FDMNESCrystal fdmnesCrystalOfModel() {
   FDMNESCrystal crystal;
   try {
-    // The cell is stored in the model's own frame, not as the view has turned it.
-    const md::CellFrame frame;
+    // The cell is stored in the model's own frame, not as the view has turned it; the atoms
+    // are taken into that frame on copies, so the shown molecule does not move.
+    const std::vector<model::TVector3> own =
+        model::StoredOrientationPositions(model::moleculeAtomCount());
     const char* const axes = "xyz";
     for (int k = 0; k < 3; ++k)
       model::WriteDebugLog(std::string("cellorg") + axes[k] + " " +
@@ -31,10 +35,9 @@ FDMNESCrystal fdmnesCrystalOfModel() {
     (void)md::TMD::GetLengthAngles(cell, crystal.a, crystal.b, crystal.c, crystal.alpha,
                                    crystal.beta, crystal.gamma);
     const model::MoleculeStore& s = model::Store();
-    for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
-      const model::TVector3 f =
-          md::TMD::GetFractionalCoordinate(cell, {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
-      crystal.sites.push_back({s.AtomElement[i], f.x, f.y, f.z});
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      const model::TVector3 f = md::TMD::GetFractionalCoordinate(cell, own[i]);
+      crystal.sites.push_back({s.AtomElement[static_cast<int>(i) + 1], f.x, f.y, f.z});
     }
   } catch (const std::exception& e) {
     crystal.sites.clear();

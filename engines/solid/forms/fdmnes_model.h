@@ -6,9 +6,9 @@
 
 namespace solid {
 
-// The cell and the atoms of the main molecule in its own frame, atom 1 at its anchor; the
-// view is put back afterwards. A cell the fractions cannot be taken in gives the failure
-// instead, and the model is as before then.
+// The cell and the atoms of the main molecule in its own frame, atom 1 at its anchor, taken on
+// copies: the shown molecule does not move. A cell the fractions cannot be taken in gives the
+// failure instead.
 FDMNESCrystal fdmnesCrystalOfModel();
 // The crystal an input under `k` is written with: none in debug mode, whose input is its own
 // copper cell (the model is not turned then), else fdmnesCrystalOfModel().

@@ -33,6 +33,7 @@
 #include "model/process_globals.h"
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
+#include "model/store_main_molecule.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
 #include "platform/desktop.h"
@@ -336,15 +337,12 @@ void TFormAnimation::perFrameActions(bool ligandByReload) {
   }
   if (sdfsave->Checked()) {
     // The hydrogen and clean-up boxes apply first; the record is written unrotated, in the
-    // molecule's own frame, and the view's rotation put back afterwards.
+    // molecule's own frame taken on copies, so the shown molecule does not move.
     ExecC();
-    model::CalcViewAngles();
-    model::UnrotateMolecule();
     if (f_sdf.is_open()) {
-      fileio::WriteSDFRecord(f_sdf);
+      fileio::WriteSDFRecord(f_sdf, model::moleculeInOwnFrameFromStore());
       ++m_recordsWritten;
     }
-    model::RotateMoleculeToView(1);
   }
   // Written directly also for the frame a playback starts on: showing it again would repeat
   // the other actions.

@@ -26,6 +26,7 @@
 #include "model/store_hydrogens.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
+#include "model/store_main_molecule.h"
 #include "model/view_frame.h"
 #include "platform/batch_name.h"
 #include "platform/save_target.h"
@@ -198,12 +199,11 @@ void TFormAnimation::ExecC() {
     model::RotateAtoms(-10, 0, 0);
   }
   const bool cartesian = xyzSaveChecked();
+  // Cartesian inputs take the molecule's own frame, on copies: the shown molecule does not move.
+  const qm::MoleculeSource molecule =
+      cartesian ? model::moleculeInOwnFrameFromStore : model::moleculeFromStore;
   const auto writeInput = [&](const std::function<void(const std::string&)>& write,
                               const char* extension) {
-    if (cartesian) {
-      model::CalcViewAngles();
-      model::UnrotateMolecule();
-    }
     try {
       write((fs::path(mainwindow::currentFolder()) / (sdffn() + extension)).string());
     } catch (const std::runtime_error& e) {
@@ -213,13 +213,14 @@ void TFormAnimation::ExecC() {
       Start->SetCaption("|>");
       ui::ShowMessage(e.what());
     }
-    if (cartesian) model::RotateMoleculeToView(1);
   };
   if (SaveGJF1->Checked())
-    writeInput([&](const std::string& path) { qm::SaveGJF(path, cartesian ? 1 : 0); }, ".gjf");
+    writeInput([&](const std::string& path) { qm::SaveGJF(path, cartesian ? 1 : 0, molecule); },
+               ".gjf");
   if (Mopac->Checked()) {
-    writeInput([&](const std::string& path) { qm::SaveMOP(path, "dat", cartesian ? 1 : 0); },
-               ".dat");
+    writeInput(
+        [&](const std::string& path) { qm::SaveMOP(path, "dat", cartesian ? 1 : 0, molecule); },
+        ".dat");
     if (f_callmopac.is_open()) f_callmopac << CallMopacLine(sdffn()) << "\r\n";
   }
   if (host.RedrawMainView) host.RedrawMainView();

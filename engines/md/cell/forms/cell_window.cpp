@@ -1,11 +1,9 @@
 #include "engines/md/cell/forms/cell_window.h"
 
 #include <exception>
-#include <optional>
 #include <utility>
 #include <vector>
 
-#include "engines/md/cell/forms/cell_frame.h"
 #include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
@@ -148,24 +146,23 @@ std::vector<std::string> moleculeAtomTypes() {
 MdSystem mdSystemFromStore(const MdSystemRequest& request) {
   const model::MoleculeStore& s = model::Store();
   using N = MdSystemRequest::Numbers;
-  // Found before the frame turns, as the writers always did.
   if (request.numbers == N::Found || (request.numbers == N::FoundOutsidePdb && !s.PdbMode))
     model::SplitIntoMolecules();
-  std::optional<StoredFrame> stored;
-  std::optional<CellFrame> frame;
-  if (request.storedFrame)
-    stored.emplace();
-  else if (request.cellFrame)
-    frame.emplace();
+  const int n = model::moleculeAtomCount();
+  // Both frames are the molecule's stored orientation with atom 1 at its anchor, taken on
+  // copies: the shown molecule is not turned there and back, so a write refused after this
+  // leaves every coordinate as it was.
+  std::vector<TVector3> framed;
+  if (request.storedFrame || request.cellFrame) framed = model::StoredOrientationPositions(n);
   MdSystem system;
   system.pdbMode = s.PdbMode;
-  const int n = model::moleculeAtomCount();
   system.atoms.reserve(static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) {
     MdAtom a;
     a.symbol = s.AtomSymbol[i];
     a.element = s.AtomElement[i];
-    a.pos = {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+    a.pos = framed.empty() ? TVector3{s.AtomX[i], s.AtomY[i], s.AtomZ[i]}
+                           : framed[static_cast<std::size_t>(i - 1)];
     a.charge = model::GetAtomCharge(i);
     a.molecule = s.AtomMolecule[i];
     a.residueNumber = s.AtomFlagText[1][i];

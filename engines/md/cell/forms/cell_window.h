@@ -35,7 +35,7 @@ void LoadTrajectoryXYZ(int ifrm);
 // The main molecule's own atoms (without the appended cell-corner and dipole-arrow atoms),
 // its bonds among them, the charges GetAtomCharge gives, the residue texts (the PDB file's in
 // PDB mode) and the MD cell as stored. Molecule numbers found are kept in the store; the
-// molecule turned into another frame for the request is turned back before it returns.
+// positions in another frame for the request are taken on copies, the molecule is not turned.
 MdSystem mdSystemFromStore(const MdSystemRequest& request);
 
 // The distinct atom labels of every atom the store holds in atom order, case ignored.

@@ -1,12 +1,12 @@
 #include "engines/md/forcefield/forms/topology_window.h"
 
-#include "engines/md/cell/forms/cell_frame.h"
 #include "engines/md/cell/forms/cell_window.h"
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/topology_writer.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/molecule_data.h"
 #include "model/molecule_store.h"
+#include "model/store_cell.h"
 #include "model/view_frame.h"
 
 namespace forcefield {
@@ -18,11 +18,9 @@ namespace {
 // The main molecule in its stored orientation, taken without turning the store: a write
 // refused after this leaves every coordinate as it was.
 md::MdSystem storedFrameSystem() {
-  md::MdSystem system = md::mdSystemFromStore({});
-  const std::vector<model::TVector3> stored =
-      model::StoredOrientationPositions(static_cast<int>(system.atoms.size()));
-  for (std::size_t i = 0; i < stored.size(); ++i) system.atoms[i].pos = stored[i];
-  return system;
+  md::MdSystemRequest request;
+  request.storedFrame = true;
+  return md::mdSystemFromStore(request);
 }
 
 }  // namespace
@@ -44,10 +42,9 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
   const md::MdSystem system = storedFrameSystem();
   if (!WriteGroFile(gro, setting, top, gMolFF, system)) return false;
   if (!system.cell.set) {
-    // The cell made around the molecule is made in the frame the file is written in, and its
-    // corners turn back into the view with the molecule.
+    // The cell made around the molecule is made in the frame the file is written in; only its
+    // shown corners are put into the view, the molecule itself does not move.
     const md::MdCell cell = GroCell(system, setting);
-    const md::StoredFrame frame;
     md::CellExists = true;
     md::SetCellOrigin(cell.origin);
     md::SetCellA(cell.a);
@@ -55,6 +52,12 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
     md::SetCellC(cell.c);
     md::CellPeriodic = cell.periodic;
     model::MakeCellCorners();
+    // The corners move as the shift back to atom 1's anchor and the turn into the view would
+    // move them.
+    const model::MoleculeStore& s = model::Store();
+    const model::TVector3 atom1 = system.atoms.front().pos;
+    model::TurnCellCornersToView(
+        {atom1.x - s.Atom1AnchorX, atom1.y - s.Atom1AnchorY, atom1.z - s.Atom1AnchorZ});
   }
   return true;
 }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "engines/md/cell/forms/cell_frame.h"
+#include "model/view_frame.h"
 #include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
 #include "model/molecule_store.h"
@@ -30,23 +30,19 @@ BoxTexts CurrentBoxTexts() {
 }
 
 BoxTexts AutoBoxTexts(const std::string& distance) {
-  std::vector<model::TVector3> positions;
-  {
-    const md::CellFrame frame;
-    const model::MoleculeStore& s = model::Store();
-    const int n = model::moleculeAtomCount();
-    for (int i = 1; i <= n; ++i) positions.push_back({s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
-  }
-  return autoBoxTexts(positions, distance);
+  // Measured in the cell's frame on copies: the shown molecule does not move.
+  return autoBoxTexts(model::StoredOrientationPositions(model::moleculeAtomCount()), distance);
 }
 
 bool ApplyBox(const BoxTexts& texts, const std::array<std::string, 3>& boundaries) {
   // The cell as stored, in the frame the dialog shows it in (no cell frame taken).
   std::optional<md::MdCell> cell = editedBox(texts, boundaries, md::mainCell());
   if (!cell) return false;
-  const md::CellFrame frame;
   cell->set = true;
   md::storeMainCell(*cell);
+  // Its corners are made in the cell's frame; they are put into the view, not the molecule
+  // turned there and back.
+  model::TurnCellCornersFromCellFrame();
   model::Store().MoleculeChanged = 1;
   return true;
 }

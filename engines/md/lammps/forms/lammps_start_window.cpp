@@ -8,7 +8,6 @@
 #include "engines/md/dpd/forms/dpd_potential_record.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
-#include "model/view_frame.h"
 
 namespace lammps {
 
@@ -17,15 +16,10 @@ std::string WriteDataFile(LammpsKeywords& k, const std::string& structure,
                           const std::function<void(const std::string&)>& warnings) {
   const DataFilePlan plan = planDataFile(k, dpd::dpdPotentialHolder(), structure, md::moleculeAtomTypes(), context, warnings);
   if (!plan.ownWriter || plan.path.empty()) return plan.path;
-  // The cell's frame is taken on copies of the coordinates, not by turning the molecule and
-  // back: a data file refused after this leaves every coordinate as it was.
-  md::MdSystemRequest request = dataFileSystem(plan.atomStyle);
-  request.cellFrame = false;
-  md::MdSystem system = md::mdSystemFromStore(request);
-  const std::vector<model::TVector3> framed =
-      model::StoredOrientationPositions(static_cast<int>(system.atoms.size()));
-  for (std::size_t i = 0; i < framed.size(); ++i) system.atoms[i].pos = framed[i];
-  return writePlannedDataFile(plan, system, warnings);
+  // The cell's frame is taken on copies of the coordinates (mdSystemFromStore does not turn
+  // the molecule): a data file refused after this leaves every coordinate as it was.
+  return writePlannedDataFile(plan, md::mdSystemFromStore(dataFileSystem(plan.atomStyle)),
+                              warnings);
 }
 
 void Start(const std::string& path, LammpsKeywords& k, const std::string& gromacsSuffix,

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engines/md/cell/forms/cell_frame.h"
 #include "engines/md/forcefield/forms/topology_window.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/topology_writer.h"
@@ -223,30 +222,6 @@ TEST_F(FrameForceFieldTest, ATopThatCannotBeSavedLeavesEveryCoordinateAsItWas) {
                  (void)WriteTopFile(m_dir.file("taken.top"), TRFFSetting());
                }).empty());
   EXPECT_TRUE(ShownCoordinates::take() == before);
-  // The files' frame taken on copies is the one turning the molecule gives, to the last bit:
-  // the topology writers' stored frame and the cell's frame of the LAMMPS data file alike.
-  model::Store().Atom1AnchorX += 0.25;
-  const int n = model::Store().AtomCount;
-  std::vector<model::TVector3> copies = model::StoredOrientationPositions(n);
-  ASSERT_EQ(copies.size(), static_cast<std::size_t>(n));
-  const auto expectTurnedAsCopies = [&] {
-    for (int i = 1; i <= n; ++i) {
-      const model::TVector3& c = copies[static_cast<std::size_t>(i - 1)];
-      EXPECT_TRUE(c.x == model::Store().AtomX[i] && c.y == model::Store().AtomY[i] &&
-                  c.z == model::Store().AtomZ[i])
-          << "atom " << i;
-    }
-  };
-  {
-    SCOPED_TRACE("the cell's frame");
-    const md::CellFrame turned;
-    expectTurnedAsCopies();
-  }
-  // Turning back has moved the molecule by rounding: the copies are taken again.
-  copies = model::StoredOrientationPositions(n);
-  SCOPED_TRACE("the stored frame");
-  const md::StoredFrame turned;
-  expectTurnedAsCopies();
 }
 
 TEST_F(FrameForceFieldTest, TemporaryFilesUseTheMoleculesOwnCell) {
