@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/hooks.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/main_molecule_io.h"

@@ -20,6 +20,7 @@
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/lammps/forms/lammps_box_window.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/forms/store_inputs.h"
 #include "engines/md/lammps/lammps_box.h"
 #include "engines/solid/forms/fdmnes_model.h"
