@@ -47,7 +47,14 @@ struct StoreSnapshot {
   // ShownMoleculeArrival when the state was taken.
   long long arrival = 0;
 
-  friend bool operator==(const StoreSnapshot&, const StoreSnapshot&) = default;
+  // The same molecule: everything but the arrival, which tells which reading a state came
+  // from, not what it holds (two reads of one file hold the same).
+  friend bool operator==(const StoreSnapshot& a, const StoreSnapshot& b) {
+    return a.title == b.title && a.charge == b.charge && a.pdbMode == b.pdbMode &&
+           a.translationVectorCount == b.translationVectorCount &&
+           a.viewAngles == b.viewAngles && a.atoms == b.atoms && a.bonds == b.bonds &&
+           a.cell == b.cell && a.shownCorners == b.shownCorners && a.backbone == b.backbone;
+  }
 };
 
 // The atoms (labels, elements, display and Cartesian coordinates, Z-matrix values,

@@ -46,7 +46,9 @@ TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
   MonomerBackbone = {2, 1};
   const StoreSnapshot before = TakeStoreSnapshot();
   WriteStoreSnapshot(before, m_dir.file("snap.xjx"));
-  EXPECT_EQ(ReadStoreSnapshot(m_dir.file("snap.xjx")), before);
+  const StoreSnapshot read = ReadStoreSnapshot(m_dir.file("snap.xjx"));
+  EXPECT_EQ(read, before);
+  EXPECT_EQ(read.arrival, before.arrival);
   storeCell({});
   MonomerBackbone.clear();
   m_dir.write("bad.xjx", "quorvalen store snapshot 5\nt\n0\n0\n0\n0\n0\n0\n1\nC\n6\nx\n");
