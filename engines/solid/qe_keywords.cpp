@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -204,7 +205,8 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   if (!molecule.cell.set) throw std::runtime_error("ERROR: Set a simulation cell.");
   // The tables are built when the dialog is shown; a save before that takes the defaults,
   // and tables left from another model would write its species.
-  const std::vector<std::string> species = MoleculeSpecies(molecule);
+  const MoleculeSpeciesTable speciesTable = SpeciesOfMolecule(molecule);
+  const std::vector<std::string>& species = speciesTable.species;
   if (!attributesBuilt) {
     // A species without an element's mass is told as the window's tables would tell it.
     Attributes.UpdateAttributes(species, [&](const std::string& text) { tellOrPrint(note, text); });
@@ -231,12 +233,43 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   TCrystal crystal = TCrystal::Create();
   crystal.SetTV(a, b, c);
   crystal.m_iCoordType = 0;
-  for (const fileio::MoleculeAtom& atom : molecule.atoms) {
+  // The analysis tells atoms apart by number: the second and later species of one element
+  // get numbers of their own, so that Fe1 and Fe2 of an antiferromagnet are no translation of
+  // each other and both stay in the cell. An element of one species keeps its atomic number.
+  std::vector<int> speciesNumber(species.size(), 0);
+  {
+    std::vector<int> seen(species.size(), 0);
+    for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
+      const std::size_t s = speciesTable.atomSpecies[i];
+      if (seen[s]++) continue;
+      int rank = 0;
+      for (std::size_t t = 0; t < s; ++t)
+        if (seen[t] && SpeciesElement(species[t]) == SpeciesElement(species[s]))
+          ++rank;
+      speciesNumber[s] = molecule.atoms[i].element + 1000 * rank;
+    }
+  }
+  const auto speciesOfNumber = [&](int number) {
+    const auto at = std::find(speciesNumber.begin(), speciesNumber.end(), number);
+    return at == speciesNumber.end() ? std::string() : species[std::size_t(at - speciesNumber.begin())];
+  };
+  for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
+    const fileio::MoleculeAtom& atom = molecule.atoms[i];
     const TVector3 p = TVector3{atom.x, atom.y, atom.z} - origin;
     const TVector3 f{p * TVector3::OuterProd(b, c) / volume, p * TVector3::OuterProd(c, a) / volume,
                      p * TVector3::OuterProd(a, b) / volume};
-    crystal.m_FracAsym.Add(model::TAtom::Create(atom.element, f.x, f.y, f.z));
+    crystal.m_FracAsym.Add(model::TAtom::Create(speciesNumber[speciesTable.atomSpecies[i]], f.x,
+                                                f.y, f.z));
   }
+  // The label a crystal atom is written with: its element's symbol as ATOMIC_SPECIES spells it,
+  // or the label of its species where one element has several.
+  const auto crystalLabel = [&](const model::TAtom& atom) {
+    if (atom.m_number > 1000) return speciesOfNumber(atom.m_number);
+    const std::string symbol =
+        model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number));
+    const std::string own = speciesOfNumber(atom.m_number);
+    return own.empty() || SpeciesElement(own) == own ? symbol : own;
+  };
   Celldm celldm{};
   int ibrav = TQE::CheckIBRAV(crystal, celldm);
   std::string cellDimensions = celldmText(celldm);
@@ -301,12 +334,9 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   {
     std::vector<std::string> elements;
     if (crystalMode && ibrav != 0) {
-      for (const model::TAtom& atom : crystal.m_FracAsym)
-        elements.push_back(
-            model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number)));
+      for (const model::TAtom& atom : crystal.m_FracAsym) elements.push_back(crystalLabel(atom));
     } else {
-      for (const fileio::MoleculeAtom& atom : molecule.atoms)
-        elements.push_back(model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
+      for (const std::size_t s : speciesTable.atomSpecies) elements.push_back(species[s]);
     }
     if (const std::string refusal = linesOccupationsRefusal(out, Attributes, elements);
         !refusal.empty())
@@ -323,18 +353,18 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
     out.push_back("ATOMIC_POSITIONS {crystal}");
     for (const model::TAtom& atom : crystal.m_FracAsym) {
       // The species label as ATOMIC_SPECIES spells it: pw.x compares labels exactly.
-      const std::string symbol =
-          model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number));
+      const std::string symbol = crystalLabel(atom);
       const TVector3& f = atom.m_position;
       out.push_back(symbol + " " + fixed(f.x) + " " + fixed(f.y) + " " + fixed(f.z));
     }
   } else {
     out.push_back("ATOMIC_POSITIONS {bohr}");
-    for (const fileio::MoleculeAtom& atom : molecule.atoms) {
+    for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
+      const fileio::MoleculeAtom& atom = molecule.atoms[i];
       // The store keeps Å; the card is in bohr.
       const TVector3 p = (TVector3{atom.x, atom.y, atom.z} - origin) * kBohrPerAngstrom;
-      out.push_back(model::NormalizeElementSymbol(atom.symbol) + " " + fixed(p.x) + " " +
-                    fixed(p.y) + " " + fixed(p.z));
+      out.push_back(species[speciesTable.atomSpecies[i]] + " " + fixed(p.x) + " " + fixed(p.y) +
+                    " " + fixed(p.z));
     }
   }
   out.push_back("");
@@ -406,17 +436,76 @@ void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attri
         ry(std::max(floor.chargeDensity > 0 ? above(floor.chargeDensity) : 0.0, 4 * wavefunction));
 }
 
-std::vector<std::string> MoleculeAtomElements(const fileio::MoleculeData& molecule) {
-  std::vector<std::string> elements;
-  for (const fileio::MoleculeAtom& atom : molecule.atoms)
-    elements.push_back(model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
-  return elements;
+MoleculeSpeciesTable SpeciesOfMolecule(const fileio::MoleculeData& molecule) {
+  // Labels are told apart without regard to case, as the label lists do.
+  struct Label {
+    std::string key, element, text;
+  };
+  std::vector<Label> labels;  // distinct labels in order of first appearance
+  std::vector<std::size_t> atomLabel;
+  for (const fileio::MoleculeAtom& atom : molecule.atoms) {
+    const std::string key = model::LowerCase(model::Trim(atom.symbol));
+    const auto found =
+        std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.key == key; });
+    atomLabel.push_back(static_cast<std::size_t>(found - labels.begin()));
+    // The atom's element where the table knows it: a label need not spell it ("O_u").
+    if (found == labels.end())
+      labels.push_back({key,
+                        atom.element > 0 ? model::NormalizeElementSymbol(
+                                               model::AtomicNumberToSymbol(atom.element))
+                                         : model::NormalizeElementSymbol(atom.symbol),
+                        model::Trim(atom.symbol)});
+  }
+  const auto labelsOf = [&labels](const std::string& element) {
+    return std::count_if(labels.begin(), labels.end(),
+                         [&](const Label& l) { return l.element == element; });
+  };
+  const auto taken = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+      return model::LowerCase(n) == model::LowerCase(name);
+    });
+  };
+  MoleculeSpeciesTable table;
+  std::vector<std::size_t> labelSpecies;
+  for (const Label& label : labels) {
+    std::string name = label.element;
+    if (labelsOf(label.element) > 1) {
+      // The user told these atoms apart (Fe1 and Fe2 with opposite spins): pw.x must too. Its
+      // label is the symbol and a number or a "_"/"-" tail, 3 characters at most; a tail of
+      // letters would read as another element.
+      const bool prefixed =
+          model::LowerCase(label.text).starts_with(model::LowerCase(label.element));
+      const std::string rest = prefixed ? label.text.substr(label.element.size()) : "";
+      const auto digit = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; };
+      const bool plain =
+          prefixed && (rest.empty() || std::all_of(rest.begin(), rest.end(), digit) ||
+                       ((rest[0] == '_' || rest[0] == '-') &&
+                        std::all_of(rest.begin() + 1, rest.end(), [](char ch) {
+                          return std::isalnum(static_cast<unsigned char>(ch)) != 0;
+                        })));
+      name = label.element + rest;
+      for (int n = 1; !plain || name.size() > 3 || taken(table.species, name); ++n) {
+        name = label.element + std::to_string(n);
+        if (!taken(table.species, name)) break;
+      }
+    }
+    const auto at = std::find(table.species.begin(), table.species.end(), name);
+    labelSpecies.push_back(static_cast<std::size_t>(at - table.species.begin()));
+    if (at == table.species.end()) table.species.push_back(name);
+  }
+  for (const std::size_t label : atomLabel) table.atomSpecies.push_back(labelSpecies[label]);
+  return table;
+}
+
+std::vector<std::string> MoleculeAtomSpecies(const fileio::MoleculeData& molecule) {
+  const MoleculeSpeciesTable table = SpeciesOfMolecule(molecule);
+  std::vector<std::string> species;
+  for (const std::size_t i : table.atomSpecies) species.push_back(table.species[i]);
+  return species;
 }
 
 std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule) {
-  std::vector<std::string> labels;
-  for (const fileio::MoleculeAtom& atom : molecule.atoms) labels.push_back(atom.symbol);
-  return md::TMD::GetAtomTypeList_Elem(labels);
+  return SpeciesOfMolecule(molecule).species;
 }
 
 std::string SmearingNeed(const QEAttributeTables& attributes,
@@ -432,13 +521,14 @@ std::string SmearingNeed(const QEAttributeTables& attributes,
   std::vector<std::string> metals;
   bool allMetal = !elements.empty(), known = true;
   double electrons = -charge;
-  for (const std::string& element : elements) {
+  for (const std::string& label : elements) {
+    const std::string element = SpeciesElement(label);
     if (!IsMetalElement(element)) {
       allMetal = false;
     } else if (std::find(metals.begin(), metals.end(), element) == metals.end()) {
       metals.push_back(element);
     }
-    const std::size_t i = speciesOf(element);
+    const std::size_t i = speciesOf(label);
     if (i >= valence.size() || valence[i] <= 0) known = false;
     else electrons += valence[i];
   }
@@ -472,7 +562,7 @@ std::string PwInputOccupationsRefusal(const std::string& path, const fileio::Mol
     lines.push_back(line);
   }
   // Tables of other species would count another cell's electrons.
-  return linesOccupationsRefusal(lines, attributes, MoleculeAtomElements(molecule),
+  return linesOccupationsRefusal(lines, attributes, MoleculeAtomSpecies(molecule),
                                  attributes.CoversModelSpecies(MoleculeSpecies(molecule)));
 }
 
@@ -481,7 +571,7 @@ void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes,
   RaiseCutoffsToPseudoFloor(params, attributes);
   // Set directly, as the cut-offs are: following the cell is no edit of the preset.
   if (params.Occupations == "(default)" && !params.IsForCPMD() &&
-      !SmearingNeed(attributes, MoleculeAtomElements(molecule),
+      !SmearingNeed(attributes, MoleculeAtomSpecies(molecule),
                     model::StrToFloatDotDef(params.Charge, 0))
            .empty())
     params.Occupations = "Smearing";

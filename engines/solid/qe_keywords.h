@@ -2,6 +2,7 @@
 // tables) and the writers of the pw.x, bands.x and dos.x inputs built on it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,16 +67,26 @@ struct QEKeywords {
 // cut-offs at or above it stay as typed.
 void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes);
 
-// The element of each atom of the molecule, spelt as the species tables spell it.
-std::vector<std::string> MoleculeAtomElements(const fileio::MoleculeData& molecule);
+// The species of a molecule as the tables and the pw.x cards name them, in order of first
+// appearance: an element whose atoms all carry one label is one species named by its symbol
+// ("Fe" for Fe1, fe1 and FE1); an element whose atoms carry several labels has one species
+// per label ("Fe1" and "Fe2" of an antiferromagnet), spelt with the element's symbol and the
+// label's digits, "_" or "-" after it (pw.x takes at most 3 characters), else numbered.
+struct MoleculeSpeciesTable {
+  std::vector<std::string> species;
+  std::vector<std::size_t> atomSpecies;  // per atom, its index in species
+};
+MoleculeSpeciesTable SpeciesOfMolecule(const fileio::MoleculeData& molecule);
 
-// The species of a molecule as the tables name them: the distinct elements of its atom labels
-// in atom order.
+// The species of each atom of the molecule (SpeciesOfMolecule).
+std::vector<std::string> MoleculeAtomSpecies(const fileio::MoleculeData& molecule);
+
+// The species of a molecule (SpeciesOfMolecule).
 std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule);
 
 // Why a cell cannot have fixed occupations: "Al is a metal", "the cell has an odd number of
-// electrons (13)"; empty when it can. elements: the element of each atom written; charge: the total
-// charge. An element without a chosen file, or a file without its valence, counts as not known
+// electrons (13)"; empty when it can. elements: the species of each atom written (an element or
+// a label of one); charge: the total charge. A species without a chosen file, or a file without its valence, counts as not known
 // (no odd count is claimed then).
 // countElectrons false: only a metal is judged (the tables are not the cell's).
 std::string SmearingNeed(const QEAttributeTables& attributes,

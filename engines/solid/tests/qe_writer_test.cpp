@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engines/solid/forms/qe_keywords_record.h"
+#include "engines/solid/pw_input_reader.h"
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_start_checks.h"
 #include "engines/solid/tests/si_models.h"
@@ -12,6 +13,8 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/process_tables.h"
 #include "fileio/forms/shown_file_io.h"
+#include "model/element_symbols.h"
+#include "model/element_table.h"
 #include "model/number_text.h"
 
 namespace solid {
@@ -76,12 +79,20 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
        {{"Si", 14, 0, 0, 0}, {"Si", 14, q, q, q}},
        "ATOMIC_SPECIES\nSi 28.085 Si.pz-vbc.UPF\n",
        "Si   0.750000000   0.750000000   0.750000000\n"},
-      // Labels of one element with a number after them are one species.
-      {"iron oxide",
+      // One label an element, numbered or not, is the element's species.
+      {"iron oxide of one iron label",
        {{{2.9, 0, 0}, {0, 2.9, 0}, {0, 0, 2.9}}},
-       {{"Fe1", 26, 0, 0, 0}, {"O1", 8, 1.45, 1.45, 1.45}, {"fe2", 26, 1.45, 1.45, 0}},
+       {{"Fe1", 26, 0, 0, 0}, {"O1", 8, 1.45, 1.45, 1.45}, {"fe1", 26, 1.45, 1.45, 0}},
        "ATOMIC_SPECIES\nFe " + fe + " Fe.pz-nd-rrkjus.UPF\nO " + o + " O.pz-vbc.UPF\n",
        "Fe   0.500000000   0.500000000   0.000000000\n"},
+      // Two labels of one element are two species, in the element's spelling, and no
+      // translation of the cell maps one onto the other: all three atoms stay.
+      {"iron oxide of two iron labels",
+       {{{2.9, 0, 0}, {0, 2.9, 0}, {0, 0, 2.9}}},
+       {{"Fe1", 26, 0, 0, 0}, {"O1", 8, 1.45, 1.45, 1.45}, {"fe2", 26, 1.45, 1.45, 0}},
+       "ATOMIC_SPECIES\nFe1 " + fe + " Fe.pz-nd-rrkjus.UPF\nO " + o + " O.pz-vbc.UPF\nFe2 " + fe +
+           " Fe.pz-nd-rrkjus.UPF\n",
+       "  nat = 3,\n  ntyp = 3,\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,6 +178,105 @@ TEST_F(QEWriterTest, PositionsCarryTheSpeciesLabel) {
   EXPECT_NE(text.find("ibrav = 1,"), std::string::npos) << text;
   EXPECT_NE(text.find("\nFe   0.000000000"), std::string::npos) << text;
   EXPECT_NE(text.find("\nFe 55.845 Fe.pz-nd-rrkjus.UPF\n"), std::string::npos) << text;
+}
+
+// The species of a molecule and of each atom, as the tables, ntyp and both cards name them.
+TEST(QESpeciesTest, LabelsOfOneElementAreOneSpeciesOnlyWhileTheyAreOneLabel) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> labels;
+    std::vector<std::string> species;
+    std::vector<std::size_t> atomSpecies;
+  };
+  const Case cases[] = {
+      {"plain symbols", {"Si", "O", "O", "si"}, {"Si", "O"}, {0, 1, 1, 0}},
+      {"one numbered label per element", {"Fe1", "O1", "fe1", "FE1"}, {"Fe", "O"}, {0, 1, 0, 0}},
+      {"antiferromagnetic iron", {"Fe1", "Fe2"}, {"Fe1", "Fe2"}, {0, 1}},
+      {"labels in the element's spelling", {"fe2", "O", "FE1", "fe2"}, {"Fe2", "O", "Fe1"},
+       {0, 1, 2, 0}},
+      {"a plain symbol beside a numbered one", {"Fe", "Fe1", "Fe"}, {"Fe", "Fe1"}, {0, 1, 0}},
+      {"tails pw.x takes", {"O_u", "O-d"}, {"O_u", "O-d"}, {0, 1}},
+      // pw.x takes 3 characters at most: longer labels are numbered, clear of those taken.
+      {"labels too long for pw.x", {"Fe_up", "Fe_dn", "Fe1"}, {"Fe1", "Fe2", "Fe3"}, {0, 1, 2}},
+      {"a long label beside a short one", {"Fe1", "Fe10"}, {"Fe1", "Fe2"}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fileio::MoleculeData molecule;
+    for (const std::string& label : c.labels) {
+      fileio::MoleculeAtom& atom = molecule.atoms.emplace_back();
+      atom.symbol = label;
+      atom.element = model::SymbolToAtomicNumber(SpeciesElement(label));
+    }
+    const MoleculeSpeciesTable table = SpeciesOfMolecule(molecule);
+    EXPECT_EQ(table.species, c.species);
+    EXPECT_EQ(table.atomSpecies, c.atomSpecies);
+    EXPECT_EQ(MoleculeSpecies(molecule), c.species);
+    std::vector<std::string> perAtom;
+    for (const std::size_t i : c.atomSpecies) perAtom.push_back(c.species[i]);
+    EXPECT_EQ(MoleculeAtomSpecies(molecule), perAtom);
+  }
+}
+
+// An antiferromagnetic bcc iron cube, Fe1 at the corner and Fe2 at the centre: the centre is
+// no lattice point of the magnetic cell, so both atoms, both species and the magnetisation of
+// each reach the file, in crystal and in bohr positions; read back and written again, the
+// file keeps them.
+TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
+  fakePseudoFolder({"Fe.pz-nd-rrkjus.UPF", "Fe.pbe-nd-rrkjus.UPF"});
+  const double a = 2.87;
+  fileio::MoleculeData iron;
+  iron.cell.set = true;
+  iron.cell.vectors = {{{a, 0, 0}, {0, a, 0}, {0, 0, a}}};
+  for (const auto& [label, at] : {std::pair{"Fe1", 0.0}, std::pair{"Fe2", a / 2}}) {
+    fileio::MoleculeAtom& atom = iron.atoms.emplace_back();
+    atom.symbol = label;
+    atom.element = 26;
+    atom.x = atom.y = atom.z = at;
+  }
+  const std::string fe = model::FloatToStrDot(md::TMD::GetAtomMass("Fe"));
+  const std::string species = "ATOMIC_SPECIES\nFe1 " + fe + " Fe.pbe-nd-rrkjus.UPF\nFe2 " + fe +
+                              " Fe.pbe-nd-rrkjus.UPF\n\n";
+  const std::string magnetisation =
+      "  nspin = 2,\n  starting_magnetization(1) = 0.5,\n  starting_magnetization(2) = -0.5,\n";
+  for (const bool detect : {true, false}) {
+    SCOPED_TRACE(detect ? "crystal positions" : "bohr positions");
+    QEKeywords own;
+    own.Saved.DetectIbrav = detect;
+    own.Saved.Occupations = "Smearing";
+    const std::optional<QEKeywordTexts> memos = KeywordsToFillForSave(iron, "", own, note());
+    ASSERT_TRUE(memos.has_value());
+    QEKeywordTexts texts = *memos;
+    texts.header.insert(texts.header.find("  ecutwfc"),
+                        "  nspin = 2,\r\n  starting_magnetization(1) = 0.5,\r\n"
+                        "  starting_magnetization(2) = -0.5,\r\n");
+    const std::string file = (m_dir / "afm.pwin").string();
+    SavePwin(file, iron, texts, own, note());
+    const std::string text = readFile(file);
+    EXPECT_EQ(own.Attributes.Elements, (std::vector<std::string>{"Fe1", "Fe2"}));
+    EXPECT_NE(text.find("  nat = 2,\n  ntyp = 2,\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(magnetisation), std::string::npos) << text;
+    EXPECT_NE(text.find(species), std::string::npos) << text;
+    const std::string centre = detect ? "Fe2   0.500000000   0.500000000   0.500000000\n"
+                                      : "Fe2   2.711757045   2.711757045   2.711757045\n";
+    EXPECT_NE(text.find("Fe1   0.000000000   0.000000000   0.000000000\n" + centre),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("ibrav = 3"), std::string::npos) << text;
+
+    // The file read back is the same two species, and its own keywords write them again.
+    const PwInput input = readPwinFile(file);
+    EXPECT_EQ(input.species, (std::vector<std::string>{"Fe1", "Fe2"}));
+    EXPECT_EQ(MoleculeSpecies(input.molecule), input.species);
+    QEKeywords again;
+    const std::string copy = (m_dir / "afm_again.pwin").string();
+    SavePwin(copy, input.molecule, {input.text1, input.text2}, again, note());
+    const std::string second = readFile(copy);
+    EXPECT_NE(second.find("  nat = 2,\n  ntyp = 2,\n"), std::string::npos) << second;
+    EXPECT_NE(second.find(magnetisation), std::string::npos) << second;
+    EXPECT_NE(second.find(species), std::string::npos) << second;
+    EXPECT_NE(second.find("\nFe1 "), second.rfind("\nFe2 ")) << second;
+  }
 }
 
 TEST_F(QEWriterTest, RefusesStaleSpeciesTables) {
