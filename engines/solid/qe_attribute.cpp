@@ -21,9 +21,9 @@ namespace {
 
 constexpr const char* kUndefined = "(Undefined)";
 
-std::string defaultMass(const std::string& species,
+std::string defaultMass(const std::string& element,
                         const std::function<void(const std::string&)>& notes) {
-  return model::FloatToStrDot(md::TMD::GetAtomMass(SpeciesElement(species), notes));
+  return model::FloatToStrDot(md::TMD::GetAtomMass(element, notes));
 }
 
 // pw.x's short names and the four parts they stand for.
@@ -198,13 +198,6 @@ int PseudoKindRank(const std::string& suffix, const std::string& kind) {
   return tailName(a.tail) == tailName(b.tail) ? 1 : 2;
 }
 
-std::string SpeciesElement(const std::string& species) {
-  const auto tail = std::find_if(species.begin(), species.end(), [](char ch) {
-    return !std::isalpha(static_cast<unsigned char>(ch));
-  });
-  return model::NormalizeElementSymbol(std::string(species.begin(), tail));
-}
-
 bool IsMetalElement(const std::string& element) {
   const int z = model::SymbolToAtomicNumber(element);
   if (z <= 0) return false;
@@ -309,8 +302,7 @@ void QEAttributeTables::UpdateAttributes(const std::vector<std::string>& species
     return;
   }
   PseudoList.clear();
-  for (const std::string& label : species)
-    PseudoList.push_back(GetPseudoCandidates(SpeciesElement(label)));
+  for (const std::string& element : species) PseudoList.push_back(GetPseudoCandidates(element));
   Elements = species;
   PseudoFiles.assign(species.size(), kUndefined);
   Masses.clear();
@@ -415,7 +407,7 @@ QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor(bool byKind)
                    : "NC";
       }
       const std::string element =
-          SpeciesElement(i < Elements.size() ? Elements[i] : name.substr(0, name.find('.')));
+          i < Elements.size() ? Elements[i] : name.substr(0, name.find('.'));
       const PseudoCutoffs kindCutoffs = PseudoKindCutoffs(element, kind);
       const std::string reason = std::string("needs as a ") +
                                  (kind == "NC" ? "norm-conserving" : kind == "US" ? "ultrasoft" : "PAW") +

@@ -59,10 +59,6 @@ int PseudoKindRank(const std::string& suffix, const std::string& kind);
 // for the charge density.
 PseudoCutoffs PseudoKindCutoffs(const std::string& element, const std::string& kind);
 
-// The element of a species: the species is its element ("Fe") or, where atoms of one element
-// are told apart, a label of it ("Fe1", "O_u"), whose files and mass are the element's.
-std::string SpeciesElement(const std::string& species);
-
 // True for the elements that are metals as elements (not H, the noble gases, the non-metals
 // and the metalloids B, Si, Ge, As, Sb, Te, At).
 bool IsMetalElement(const std::string& element);
@@ -76,9 +72,9 @@ struct QEAttributeTables : TQEAttribute {
   // ignored), in name order, then "(Undefined)".
   static std::vector<std::string> GetPseudoCandidates(const std::string& element);
   void FindCommonPseudoTypes();
-  // Rebuilds the tables when the model's species (MoleculeSpecies: its elements, or labels of
-  // an element whose atoms are told apart) differ from those they were built for; a species'
-  // files and mass are its element's. A species without an element's mass keeps -1 as its default mass and tells notes why.
+  // Rebuilds the tables when the model's species (the distinct elements of its atom labels,
+  // md::TMD::GetAtomTypeList_Elem) differ from those they were built for. A species without an
+  // element's mass keeps -1 as its default mass and tells notes why.
   void UpdateAttributes(const std::vector<std::string>& species,
                         const std::function<void(const std::string&)>& notes = {});
   // Discards the candidate lists and rebuilds (the page's "Reload pseudo Files").

@@ -205,8 +205,7 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   if (!molecule.cell.set) throw std::runtime_error("ERROR: Set a simulation cell.");
   // The tables are built when the dialog is shown; a save before that takes the defaults,
   // and tables left from another model would write its species.
-  const MoleculeSpeciesTable speciesTable = SpeciesOfMolecule(molecule);
-  const std::vector<std::string>& species = speciesTable.species;
+  const std::vector<std::string> species = MoleculeSpecies(molecule);
   if (!attributesBuilt) {
     // A species without an element's mass is told as the window's tables would tell it.
     Attributes.UpdateAttributes(species, [&](const std::string& text) { tellOrPrint(note, text); });
@@ -233,48 +232,57 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   TCrystal crystal = TCrystal::Create();
   crystal.SetTV(a, b, c);
   crystal.m_iCoordType = 0;
-  // The analysis tells atoms apart by number: the second and later species of one element
-  // get numbers of their own, so that Fe1 and Fe2 of an antiferromagnet are no translation of
-  // each other and both stay in the cell. An element of one species keeps its atomic number.
-  std::vector<int> speciesNumber(species.size(), 0);
-  {
-    std::vector<int> seen(species.size(), 0);
-    for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
-      const std::size_t s = speciesTable.atomSpecies[i];
-      if (seen[s]++) continue;
-      int rank = 0;
-      for (std::size_t t = 0; t < s; ++t)
-        if (seen[t] && SpeciesElement(species[t]) == SpeciesElement(species[s]))
-          ++rank;
-      speciesNumber[s] = molecule.atoms[i].element + 1000 * rank;
+  // Labels of one element are species of their own where the keywords number them so (Fe1
+  // and Fe2 of an antiferromagnet, each with its starting magnetisation); each takes its
+  // element's mass and file.
+  std::vector<std::string> header = splitCrLf(headerText);
+  const LabelSpecies labelled = LabelSpeciesOfMolecule(molecule);
+  const bool byLabel = KeywordsNumberLabelSpecies(header, species.size(), labelled.species.size());
+  std::vector<std::string> speciesLines;
+  std::vector<int> speciesNumber;  // the number the cell analysis knows each label species by
+  if (!byLabel) {
+    for (std::size_t i = 0; i < Attributes.Elements.size(); ++i)
+      speciesLines.push_back(Attributes.Elements[i] + " " + Attributes.Masses[i] + " " +
+                             Attributes.PseudoFiles[i]);
+  } else {
+    for (std::size_t s = 0; s < labelled.species.size(); ++s) {
+      const auto row = static_cast<std::size_t>(
+          std::find(Attributes.Elements.begin(), Attributes.Elements.end(), labelled.element[s]) -
+          Attributes.Elements.begin());
+      speciesLines.push_back(labelled.species[s] + " " + Attributes.Masses.at(row) + " " +
+                             Attributes.PseudoFiles.at(row));
+      // The analysis tells atoms apart by number: a second label of an element gets one of its
+      // own, so that Fe2 at the centre is no lattice point of Fe1's and both atoms stay.
+      const auto rank = std::count(labelled.element.begin(),
+                                   labelled.element.begin() + static_cast<std::ptrdiff_t>(s),
+                                   labelled.element[s]);
+      const auto first = static_cast<std::size_t>(
+          std::find(labelled.atomSpecies.begin(), labelled.atomSpecies.end(), s) -
+          labelled.atomSpecies.begin());
+      speciesNumber.push_back(molecule.atoms[first].element + 1000 * static_cast<int>(rank));
     }
   }
-  const auto speciesOfNumber = [&](int number) {
-    const auto at = std::find(speciesNumber.begin(), speciesNumber.end(), number);
-    return at == speciesNumber.end() ? std::string() : species[std::size_t(at - speciesNumber.begin())];
-  };
   for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
     const fileio::MoleculeAtom& atom = molecule.atoms[i];
     const TVector3 p = TVector3{atom.x, atom.y, atom.z} - origin;
     const TVector3 f{p * TVector3::OuterProd(b, c) / volume, p * TVector3::OuterProd(c, a) / volume,
                      p * TVector3::OuterProd(a, b) / volume};
-    crystal.m_FracAsym.Add(model::TAtom::Create(speciesNumber[speciesTable.atomSpecies[i]], f.x,
-                                                f.y, f.z));
+    const int number = byLabel ? speciesNumber[labelled.atomSpecies[i]] : atom.element;
+    crystal.m_FracAsym.Add(model::TAtom::Create(number, f.x, f.y, f.z));
   }
-  // The label a crystal atom is written with: its element's symbol as ATOMIC_SPECIES spells it,
-  // or the label of its species where one element has several.
+  const auto crystalElement = [](const model::TAtom& atom) {
+    return model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number % 1000));
+  };
+  // The species label as ATOMIC_SPECIES spells it: pw.x compares labels exactly.
   const auto crystalLabel = [&](const model::TAtom& atom) {
-    if (atom.m_number > 1000) return speciesOfNumber(atom.m_number);
-    const std::string symbol =
-        model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number));
-    const std::string own = speciesOfNumber(atom.m_number);
-    return own.empty() || SpeciesElement(own) == own ? symbol : own;
+    if (!byLabel) return crystalElement(atom);
+    const auto at = std::find(speciesNumber.begin(), speciesNumber.end(), atom.m_number);
+    return labelled.species.at(static_cast<std::size_t>(at - speciesNumber.begin()));
   };
   Celldm celldm{};
   int ibrav = TQE::CheckIBRAV(crystal, celldm);
   std::string cellDimensions = celldmText(celldm);
 
-  std::vector<std::string> header = splitCrLf(headerText);
   refuseCutoffBelowFloor(header, Attributes.PseudoCutoffFloor());
   const std::vector<std::string> footer = footerWithMesh(splitCrLf(footerText), cell.vectors);
 
@@ -322,7 +330,7 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
     replaceAll(line, "%IBRAV%", std::to_string(ibrav));
     replaceAll(line, "%CELLDM%", cellDimensions);
     replaceAll(line, "%NAT%", atomCount);
-    replaceAll(line, "%NTYP%", std::to_string(Attributes.Elements.size()));
+    replaceAll(line, "%NTYP%", std::to_string(speciesLines.size()));
     replaceAll(line, "%RESTARTMODE%", restart);
     out.push_back(line);
   }
@@ -334,9 +342,10 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   {
     std::vector<std::string> elements;
     if (crystalMode && ibrav != 0) {
-      for (const model::TAtom& atom : crystal.m_FracAsym) elements.push_back(crystalLabel(atom));
+      for (const model::TAtom& atom : crystal.m_FracAsym) elements.push_back(crystalElement(atom));
     } else {
-      for (const std::size_t s : speciesTable.atomSpecies) elements.push_back(species[s]);
+      for (const fileio::MoleculeAtom& atom : molecule.atoms)
+        elements.push_back(model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
     }
     if (const std::string refusal = linesOccupationsRefusal(out, Attributes, elements);
         !refusal.empty())
@@ -344,15 +353,11 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   }
 
   out.push_back("ATOMIC_SPECIES");
-  for (std::size_t i = 0; i < Attributes.Elements.size(); ++i) {
-    out.push_back(Attributes.Elements[i] + " " + Attributes.Masses[i] + " " +
-                  Attributes.PseudoFiles[i]);
-  }
+  out.insert(out.end(), speciesLines.begin(), speciesLines.end());
   out.push_back("");
   if (crystalMode && ibrav != 0) {
     out.push_back("ATOMIC_POSITIONS {crystal}");
     for (const model::TAtom& atom : crystal.m_FracAsym) {
-      // The species label as ATOMIC_SPECIES spells it: pw.x compares labels exactly.
       const std::string symbol = crystalLabel(atom);
       const TVector3& f = atom.m_position;
       out.push_back(symbol + " " + fixed(f.x) + " " + fixed(f.y) + " " + fixed(f.z));
@@ -363,8 +368,9 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
       const fileio::MoleculeAtom& atom = molecule.atoms[i];
       // The store keeps Å; the card is in bohr.
       const TVector3 p = (TVector3{atom.x, atom.y, atom.z} - origin) * kBohrPerAngstrom;
-      out.push_back(species[speciesTable.atomSpecies[i]] + " " + fixed(p.x) + " " + fixed(p.y) +
-                    " " + fixed(p.z));
+      const std::string label = byLabel ? labelled.species[labelled.atomSpecies[i]]
+                                        : model::NormalizeElementSymbol(atom.symbol);
+      out.push_back(label + " " + fixed(p.x) + " " + fixed(p.y) + " " + fixed(p.z));
     }
   }
   out.push_back("");
@@ -436,25 +442,34 @@ void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attri
         ry(std::max(floor.chargeDensity > 0 ? above(floor.chargeDensity) : 0.0, 4 * wavefunction));
 }
 
-MoleculeSpeciesTable SpeciesOfMolecule(const fileio::MoleculeData& molecule) {
-  // Labels are told apart without regard to case, as the label lists do.
+std::vector<std::string> MoleculeAtomElements(const fileio::MoleculeData& molecule) {
+  std::vector<std::string> elements;
+  for (const fileio::MoleculeAtom& atom : molecule.atoms)
+    elements.push_back(model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
+  return elements;
+}
+
+std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule) {
+  std::vector<std::string> labels;
+  for (const fileio::MoleculeAtom& atom : molecule.atoms) labels.push_back(atom.symbol);
+  return md::TMD::GetAtomTypeList_Elem(labels);
+}
+
+LabelSpecies LabelSpeciesOfMolecule(const fileio::MoleculeData& molecule) {
+  // Labels are told apart without regard to case, as the label lists do; the element is the
+  // tables' (MoleculeSpecies).
   struct Label {
     std::string key, element, text;
   };
   std::vector<Label> labels;  // distinct labels in order of first appearance
   std::vector<std::size_t> atomLabel;
   for (const fileio::MoleculeAtom& atom : molecule.atoms) {
-    const std::string key = model::LowerCase(model::Trim(atom.symbol));
+    const std::string text = model::Trim(atom.symbol);
+    const std::string key = model::LowerCase(text);
     const auto found =
         std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.key == key; });
     atomLabel.push_back(static_cast<std::size_t>(found - labels.begin()));
-    // The atom's element where the table knows it: a label need not spell it ("O_u").
-    if (found == labels.end())
-      labels.push_back({key,
-                        atom.element > 0 ? model::NormalizeElementSymbol(
-                                               model::AtomicNumberToSymbol(atom.element))
-                                         : model::NormalizeElementSymbol(atom.symbol),
-                        model::Trim(atom.symbol)});
+    if (found == labels.end()) labels.push_back({key, model::NormalizeElementSymbol(text), text});
   }
   const auto labelsOf = [&labels](const std::string& element) {
     return std::count_if(labels.begin(), labels.end(),
@@ -465,14 +480,12 @@ MoleculeSpeciesTable SpeciesOfMolecule(const fileio::MoleculeData& molecule) {
       return model::LowerCase(n) == model::LowerCase(name);
     });
   };
-  MoleculeSpeciesTable table;
+  LabelSpecies table;
   std::vector<std::size_t> labelSpecies;
   for (const Label& label : labels) {
     std::string name = label.element;
     if (labelsOf(label.element) > 1) {
-      // The user told these atoms apart (Fe1 and Fe2 with opposite spins): pw.x must too. Its
-      // label is the symbol and a number or a "_"/"-" tail, 3 characters at most; a tail of
-      // letters would read as another element.
+      // pw.x's label is the symbol and a number or a "_"/"-" tail, 3 characters at most.
       const bool prefixed =
           model::LowerCase(label.text).starts_with(model::LowerCase(label.element));
       const std::string rest = prefixed ? label.text.substr(label.element.size()) : "";
@@ -491,21 +504,35 @@ MoleculeSpeciesTable SpeciesOfMolecule(const fileio::MoleculeData& molecule) {
     }
     const auto at = std::find(table.species.begin(), table.species.end(), name);
     labelSpecies.push_back(static_cast<std::size_t>(at - table.species.begin()));
-    if (at == table.species.end()) table.species.push_back(name);
+    if (at == table.species.end()) {
+      table.species.push_back(name);
+      table.element.push_back(label.element);
+    }
   }
   for (const std::size_t label : atomLabel) table.atomSpecies.push_back(labelSpecies[label]);
   return table;
 }
 
-std::vector<std::string> MoleculeAtomSpecies(const fileio::MoleculeData& molecule) {
-  const MoleculeSpeciesTable table = SpeciesOfMolecule(molecule);
-  std::vector<std::string> species;
-  for (const std::size_t i : table.atomSpecies) species.push_back(table.species[i]);
-  return species;
-}
-
-std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule) {
-  return SpeciesOfMolecule(molecule).species;
+bool KeywordsNumberLabelSpecies(const std::vector<std::string>& header, std::size_t elements,
+                                std::size_t labels) {
+  if (labels <= elements) return false;
+  // The keywords of &system that pw.x reads per species.
+  static const std::regex perSpecies(
+      "(^|[ ,])(starting_magnetization|starting_charge|hubbard_u|hubbard_j0|hubbard_alpha|"
+      "hubbard_beta|angle1|angle2|london_c6|london_rvdw) *\\( *([0-9]{1,4}) *\\)",
+      std::regex::icase);
+  static const std::regex ntyp("(^|[ ,])ntyp *= *([0-9]{1,4})", std::regex::icase);
+  for (const std::string& line : header) {
+    // A comment of the namelist starts at "!".
+    const std::string code = line.substr(0, line.find('!'));
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), perSpecies);
+         it != std::sregex_iterator(); ++it) {
+      if (std::stoul((*it)[3].str()) > elements) return true;
+    }
+    std::smatch m;
+    if (std::regex_search(code, m, ntyp) && std::stoul(m[2].str()) == labels) return true;
+  }
+  return false;
 }
 
 std::string SmearingNeed(const QEAttributeTables& attributes,
@@ -521,14 +548,13 @@ std::string SmearingNeed(const QEAttributeTables& attributes,
   std::vector<std::string> metals;
   bool allMetal = !elements.empty(), known = true;
   double electrons = -charge;
-  for (const std::string& label : elements) {
-    const std::string element = SpeciesElement(label);
+  for (const std::string& element : elements) {
     if (!IsMetalElement(element)) {
       allMetal = false;
     } else if (std::find(metals.begin(), metals.end(), element) == metals.end()) {
       metals.push_back(element);
     }
-    const std::size_t i = speciesOf(label);
+    const std::size_t i = speciesOf(element);
     if (i >= valence.size() || valence[i] <= 0) known = false;
     else electrons += valence[i];
   }
@@ -562,7 +588,7 @@ std::string PwInputOccupationsRefusal(const std::string& path, const fileio::Mol
     lines.push_back(line);
   }
   // Tables of other species would count another cell's electrons.
-  return linesOccupationsRefusal(lines, attributes, MoleculeAtomSpecies(molecule),
+  return linesOccupationsRefusal(lines, attributes, MoleculeAtomElements(molecule),
                                  attributes.CoversModelSpecies(MoleculeSpecies(molecule)));
 }
 
@@ -571,7 +597,7 @@ void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes,
   RaiseCutoffsToPseudoFloor(params, attributes);
   // Set directly, as the cut-offs are: following the cell is no edit of the preset.
   if (params.Occupations == "(default)" && !params.IsForCPMD() &&
-      !SmearingNeed(attributes, MoleculeAtomSpecies(molecule),
+      !SmearingNeed(attributes, MoleculeAtomElements(molecule),
                     model::StrToFloatDotDef(params.Charge, 0))
            .empty())
     params.Occupations = "Smearing";

@@ -67,26 +67,35 @@ struct QEKeywords {
 // cut-offs at or above it stay as typed.
 void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes);
 
-// The species of a molecule as the tables and the pw.x cards name them, in order of first
-// appearance: an element whose atoms all carry one label is one species named by its symbol
-// ("Fe" for Fe1, fe1 and FE1); an element whose atoms carry several labels has one species
-// per label ("Fe1" and "Fe2" of an antiferromagnet), spelt with the element's symbol and the
-// label's digits, "_" or "-" after it (pw.x takes at most 3 characters), else numbered.
-struct MoleculeSpeciesTable {
-  std::vector<std::string> species;
-  std::vector<std::size_t> atomSpecies;  // per atom, its index in species
-};
-MoleculeSpeciesTable SpeciesOfMolecule(const fileio::MoleculeData& molecule);
+// The element of each atom of the molecule, spelt as the species tables spell it.
+std::vector<std::string> MoleculeAtomElements(const fileio::MoleculeData& molecule);
 
-// The species of each atom of the molecule (SpeciesOfMolecule).
-std::vector<std::string> MoleculeAtomSpecies(const fileio::MoleculeData& molecule);
-
-// The species of a molecule (SpeciesOfMolecule).
+// The species of a molecule as the tables name them: the distinct elements of its atom labels
+// in atom order.
 std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule);
 
+// The species of a molecule whose labels tell atoms of one element apart, in order of first
+// appearance: an element whose atoms all carry one label is one species named by its symbol
+// ("Fe" for Fe1, fe1 and FE1); an element whose atoms carry several labels has one species per
+// label ("Fe1" and "Fe2" of an antiferromagnet), spelt with the element's symbol and the
+// label's digits or "_"/"-" tail (pw.x takes 3 characters at most), else numbered.
+struct LabelSpecies {
+  std::vector<std::string> species;
+  std::vector<std::string> element;      // per species, as the tables spell it
+  std::vector<std::size_t> atomSpecies;  // per atom, its index in species
+};
+LabelSpecies LabelSpeciesOfMolecule(const fileio::MoleculeData& molecule);
+
+// True when the pw.x keywords number more species than the elements give: a typed ntyp of
+// that count, or a per-species keyword (starting_magnetization(i), Hubbard_U(i), ...) of an
+// index past the elements. Labels of one element (a CIF's Si1 and Si2) are then the species
+// the keywords number; otherwise they are one species, as a site label is.
+bool KeywordsNumberLabelSpecies(const std::vector<std::string>& header, std::size_t elements,
+                                std::size_t labels);
+
 // Why a cell cannot have fixed occupations: "Al is a metal", "the cell has an odd number of
-// electrons (13)"; empty when it can. elements: the species of each atom written (an element or
-// a label of one); charge: the total charge. A species without a chosen file, or a file without its valence, counts as not known
+// electrons (13)"; empty when it can. elements: the element of each atom written; charge: the total
+// charge. An element without a chosen file, or a file without its valence, counts as not known
 // (no odd count is claimed then).
 // countElectrons false: only a metal is judged (the tables are not the cell's).
 std::string SmearingNeed(const QEAttributeTables& attributes,

@@ -87,7 +87,7 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
   }
   if (std::string mixed = attributes.MixedFunctionalRefusal(); !mixed.empty()) return mixed;
   if (!p.IsForCPMD()) {
-    const std::vector<std::string> elements = MoleculeAtomSpecies(molecule);
+    const std::vector<std::string> elements = MoleculeAtomElements(molecule);
     const std::string occupations = p.Occupations == "(default)" ? "" : p.Occupations;
     if (std::string refusal = OccupationsRefusal(
             occupations, SmearingNeed(attributes, elements, model::StrToFloatDotDef(p.Charge, 0)));

@@ -153,7 +153,7 @@ TFormQEKeywords::TFormQEKeywords()
   });
   // Files put into the pseudopotential folder while the dialog is open become choices here.
   ui::OnClick(*this, "ButtonUpdatePseudo", [this] {
-    Attributes.ReloadAttributes(ModelSpecies(), ui::ShowMessage);
+    Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
     ApplyAttributeTypes();
     FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
     UpdateControls();
@@ -169,7 +169,7 @@ TFormQEKeywords::TFormQEKeywords()
       ui::ShowMessage(e.what());
       return;
     }
-    Attributes.ReloadAttributes(ModelSpecies(), ui::ShowMessage);
+    Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
     ApplyAttributeTypes();
     FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
     UpdateControls();
@@ -233,7 +233,7 @@ void TFormQEKeywords::FormShow() {
     QEParamsSave = TQEParams::Create();
     QECtrlSave = TQECtrl{};
     Attributes = QEAttributeTables{};
-    Attributes.UpdateAttributes(ModelSpecies(), ui::ShowMessage);
+    Attributes.UpdateAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
     // Saves made from now on use these tables rather than building their own.
     qeKeywords().attributesBuilt = true;
   }
@@ -249,7 +249,7 @@ void TFormQEKeywords::FormShow() {
 }
 
 void TFormQEKeywords::UpdateAttributes() {
-  Attributes.UpdateAttributes(ModelSpecies(), ui::ShowMessage);
+  Attributes.UpdateAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
 }
 
 void TFormQEKeywords::ApplyAttributeTypes() {

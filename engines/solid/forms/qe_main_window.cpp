@@ -40,8 +40,8 @@ void WriteKeywordsToMainWindow(const QEKeywords& keywords) {
   WriteKeywordsToMainWindow(keywords.MainWindowKeywords());
 }
 
-std::vector<std::string> ModelAtomSpecies() {
-  return MoleculeAtomSpecies(fileio::moleculeFromStore());
+std::vector<std::string> ModelAtomElements() {
+  return MoleculeAtomElements(fileio::moleculeFromStore());
 }
 
 std::vector<std::string> ModelSpecies() {

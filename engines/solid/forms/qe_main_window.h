@@ -29,8 +29,8 @@ void WriteKeywordsToMainWindow(const QEKeywordTexts& texts);
 // The saved parameters' texts (QEKeywords::MainWindowKeywords) into the memos.
 void WriteKeywordsToMainWindow(const QEKeywords& keywords);
 
-// MoleculeAtomSpecies and MoleculeSpecies of the main molecule.
-std::vector<std::string> ModelAtomSpecies();
+// MoleculeAtomElements and MoleculeSpecies of the main molecule.
+std::vector<std::string> ModelAtomElements();
 std::vector<std::string> ModelSpecies();
 
 // The main molecule, the first memo and the configured pw.x as a start takes them

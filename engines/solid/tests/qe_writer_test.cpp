@@ -79,20 +79,12 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
        {{"Si", 14, 0, 0, 0}, {"Si", 14, q, q, q}},
        "ATOMIC_SPECIES\nSi 28.085 Si.pz-vbc.UPF\n",
        "Si   0.750000000   0.750000000   0.750000000\n"},
-      // One label an element, numbered or not, is the element's species.
-      {"iron oxide of one iron label",
-       {{{2.9, 0, 0}, {0, 2.9, 0}, {0, 0, 2.9}}},
-       {{"Fe1", 26, 0, 0, 0}, {"O1", 8, 1.45, 1.45, 1.45}, {"fe1", 26, 1.45, 1.45, 0}},
-       "ATOMIC_SPECIES\nFe " + fe + " Fe.pz-nd-rrkjus.UPF\nO " + o + " O.pz-vbc.UPF\n",
-       "Fe   0.500000000   0.500000000   0.000000000\n"},
-      // Two labels of one element are two species, in the element's spelling, and no
-      // translation of the cell maps one onto the other: all three atoms stay.
-      {"iron oxide of two iron labels",
+      // Labels of one element with a number after them are one species.
+      {"iron oxide",
        {{{2.9, 0, 0}, {0, 2.9, 0}, {0, 0, 2.9}}},
        {{"Fe1", 26, 0, 0, 0}, {"O1", 8, 1.45, 1.45, 1.45}, {"fe2", 26, 1.45, 1.45, 0}},
-       "ATOMIC_SPECIES\nFe1 " + fe + " Fe.pz-nd-rrkjus.UPF\nO " + o + " O.pz-vbc.UPF\nFe2 " + fe +
-           " Fe.pz-nd-rrkjus.UPF\n",
-       "  nat = 3,\n  ntyp = 3,\n"},
+       "ATOMIC_SPECIES\nFe " + fe + " Fe.pz-nd-rrkjus.UPF\nO " + o + " O.pz-vbc.UPF\n",
+       "Fe   0.500000000   0.500000000   0.000000000\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,8 +172,8 @@ TEST_F(QEWriterTest, PositionsCarryTheSpeciesLabel) {
   EXPECT_NE(text.find("\nFe 55.845 Fe.pz-nd-rrkjus.UPF\n"), std::string::npos) << text;
 }
 
-// The species of a molecule and of each atom, as the tables, ntyp and both cards name them.
-TEST(QESpeciesTest, LabelsOfOneElementAreOneSpeciesOnlyWhileTheyAreOneLabel) {
+// The species the labels of one element name, and when the keywords number them apart.
+TEST(QESpeciesTest, LabelsOfOneElementAreSpeciesWhereTheKeywordsNumberThem) {
   struct Case {
     const char* name;
     std::vector<std::string> labels;
@@ -192,12 +184,14 @@ TEST(QESpeciesTest, LabelsOfOneElementAreOneSpeciesOnlyWhileTheyAreOneLabel) {
       {"plain symbols", {"Si", "O", "O", "si"}, {"Si", "O"}, {0, 1, 1, 0}},
       {"one numbered label per element", {"Fe1", "O1", "fe1", "FE1"}, {"Fe", "O"}, {0, 1, 0, 0}},
       {"antiferromagnetic iron", {"Fe1", "Fe2"}, {"Fe1", "Fe2"}, {0, 1}},
-      {"labels in the element's spelling", {"fe2", "O", "FE1", "fe2"}, {"Fe2", "O", "Fe1"},
+      {"labels in the element's spelling",
+       {"fe2", "O", "FE1", "fe2"},
+       {"Fe2", "O", "Fe1"},
        {0, 1, 2, 0}},
       {"a plain symbol beside a numbered one", {"Fe", "Fe1", "Fe"}, {"Fe", "Fe1"}, {0, 1, 0}},
-      {"tails pw.x takes", {"O_u", "O-d"}, {"O_u", "O-d"}, {0, 1}},
+      {"tails pw.x takes", {"O_1", "O-2"}, {"O_1", "O-2"}, {0, 1}},
       // pw.x takes 3 characters at most: longer labels are numbered, clear of those taken.
-      {"labels too long for pw.x", {"Fe_up", "Fe_dn", "Fe1"}, {"Fe1", "Fe2", "Fe3"}, {0, 1, 2}},
+      {"labels too long for pw.x", {"Fe_10", "Fe_11", "Fe1"}, {"Fe1", "Fe2", "Fe3"}, {0, 1, 2}},
       {"a long label beside a short one", {"Fe1", "Fe10"}, {"Fe1", "Fe2"}, {0, 1}},
   };
   for (const Case& c : cases) {
@@ -206,22 +200,51 @@ TEST(QESpeciesTest, LabelsOfOneElementAreOneSpeciesOnlyWhileTheyAreOneLabel) {
     for (const std::string& label : c.labels) {
       fileio::MoleculeAtom& atom = molecule.atoms.emplace_back();
       atom.symbol = label;
-      atom.element = model::SymbolToAtomicNumber(SpeciesElement(label));
+      atom.element = model::SymbolToAtomicNumber(model::NormalizeElementSymbol(label));
     }
-    const MoleculeSpeciesTable table = SpeciesOfMolecule(molecule);
+    const LabelSpecies table = LabelSpeciesOfMolecule(molecule);
     EXPECT_EQ(table.species, c.species);
     EXPECT_EQ(table.atomSpecies, c.atomSpecies);
-    EXPECT_EQ(MoleculeSpecies(molecule), c.species);
-    std::vector<std::string> perAtom;
-    for (const std::size_t i : c.atomSpecies) perAtom.push_back(c.species[i]);
-    EXPECT_EQ(MoleculeAtomSpecies(molecule), perAtom);
+    std::vector<std::string> elements;
+    for (const std::string& label : table.species) {
+      const std::string element = model::NormalizeElementSymbol(label);
+      if (std::find(elements.begin(), elements.end(), element) == elements.end())
+        elements.push_back(element);
+    }
+    EXPECT_EQ(MoleculeSpecies(molecule), elements) << "the tables stay per element";
+  }
+
+  struct Keywords {
+    const char* name;
+    std::vector<std::string> header;
+    bool apart;
+  };
+  // One element (Fe) of two labels.
+  const Keywords keywords[] = {
+      {"the dialog's keywords", {"  nat = %NAT%,", "  ntyp = %NTYP%,"}, false},
+      {"a magnetisation of the element",
+       {"  ntyp = %NTYP%,", "  nspin = 2,", "  starting_magnetization(1) = 0.5,"},
+       false},
+      {"a magnetisation of the second label",
+       {"  ntyp = %NTYP%,", "  starting_magnetization(1) = 0.5,",
+        "  STARTING_MAGNETIZATION( 2 ) = -0.5,"},
+       true},
+      {"a Hubbard U of the second label on one line", {"  Hubbard_U(1)=4, Hubbard_U(2)=4,"}, true},
+      {"the count a read file types", {"  nat = 2,", "  ntyp = 2,"}, true},
+      {"a typed count of the elements", {"  ntyp = 1,"}, false},
+      {"a commented magnetisation", {"  ! starting_magnetization(2) = -0.5"}, false},
+  };
+  for (const Keywords& k : keywords) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(KeywordsNumberLabelSpecies(k.header, 1, 2), k.apart);
+    EXPECT_FALSE(KeywordsNumberLabelSpecies(k.header, 2, 2)) << "no labels to tell apart";
   }
 }
 
-// An antiferromagnetic bcc iron cube, Fe1 at the corner and Fe2 at the centre: the centre is
-// no lattice point of the magnetic cell, so both atoms, both species and the magnetisation of
-// each reach the file, in crystal and in bohr positions; read back and written again, the
-// file keeps them.
+// An antiferromagnetic bcc iron cube, Fe1 at the corner and Fe2 at the centre, whose keywords
+// give the second label its own magnetisation: the centre is no lattice point of the magnetic
+// cell, so both atoms, both species and the magnetisation of each reach the file, in crystal
+// and in bohr positions; read back and written again, the file keeps them.
 TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
   fakePseudoFolder({"Fe.pz-nd-rrkjus.UPF", "Fe.pbe-nd-rrkjus.UPF"});
   const double a = 2.87;
@@ -253,7 +276,8 @@ TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
     const std::string file = (m_dir / "afm.pwin").string();
     SavePwin(file, iron, texts, own, note());
     const std::string text = readFile(file);
-    EXPECT_EQ(own.Attributes.Elements, (std::vector<std::string>{"Fe1", "Fe2"}));
+    // The tables stay the element's; both species take its file and mass.
+    EXPECT_EQ(own.Attributes.Elements, std::vector<std::string>{"Fe"});
     EXPECT_NE(text.find("  nat = 2,\n  ntyp = 2,\n"), std::string::npos) << text;
     EXPECT_NE(text.find(magnetisation), std::string::npos) << text;
     EXPECT_NE(text.find(species), std::string::npos) << text;
@@ -267,7 +291,7 @@ TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
     // The file read back is the same two species, and its own keywords write them again.
     const PwInput input = readPwinFile(file);
     EXPECT_EQ(input.species, (std::vector<std::string>{"Fe1", "Fe2"}));
-    EXPECT_EQ(MoleculeSpecies(input.molecule), input.species);
+    EXPECT_EQ(LabelSpeciesOfMolecule(input.molecule).species, input.species);
     QEKeywords again;
     const std::string copy = (m_dir / "afm_again.pwin").string();
     SavePwin(copy, input.molecule, {input.text1, input.text2}, again, note());
@@ -276,6 +300,18 @@ TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
     EXPECT_NE(second.find(magnetisation), std::string::npos) << second;
     EXPECT_NE(second.find(species), std::string::npos) << second;
     EXPECT_NE(second.find("\nFe1 "), second.rfind("\nFe2 ")) << second;
+
+    // Without keywords that number them, the two labels are sites of one species, as a CIF's
+    // Si1 and Si2 are: the body-centred cell of one atom (ibrav 3), or both atoms in bohr.
+    const std::string plain = (m_dir / "bcc.pwin").string();
+    SavePwin(plain, iron, *memos, own, note());
+    const std::string one = readFile(plain);
+    EXPECT_NE(one.find(detect ? "  ibrav = 3," : "  ibrav = 0,"), std::string::npos) << one;
+    EXPECT_NE(one.find(detect ? "  nat = 1,\n  ntyp = 1,\n" : "  nat = 2,\n  ntyp = 1,\n"),
+              std::string::npos)
+        << one;
+    EXPECT_NE(one.find("ATOMIC_SPECIES\nFe " + fe + " Fe.pbe-nd-rrkjus.UPF\n\n"), std::string::npos)
+        << one;
   }
 }
 

@@ -12,7 +12,6 @@
 #include <variant>
 #include <vector>
 
-#include "engines/md/cell/md_cell.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
@@ -21,7 +20,6 @@
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "model/molecule_store.h"
-#include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/store_symbols.h"
 #include "ui/application.h"
@@ -395,38 +393,6 @@ TEST_F(FormQEKeywordsTest, SetOnACellNoLatticeFitsShowsWhyIbravIs0) {
   EXPECT_EQ(current, (m_dir / "x.pwin").string());
   EXPECT_TRUE(fs::exists(m_dir / "x.pwin"));
   EXPECT_EQ(m_messages, std::vector<std::string>{}) << "the window shows it, not the writer";
-}
-
-// Atoms of one element under two labels (an antiferromagnetic iron cube) are two species on
-// the Attributes page, each with the element's file and mass, and Set writes both atoms.
-TEST_F(FormQEKeywordsTest, TwoLabelsOfOneElementAreTwoSpeciesOfThePageAndTheFile) {
-  model::ResetStore();
-  model::AllocAtomArrays();
-  fs::remove_all(m_dir / "qe");
-  fakePseudoFolder({"Fe.pbe-nd-rrkjus.UPF"});
-  const double a = 2.87;
-  testing::setCell({a, 0, 0}, {0, a, 0}, {0, 0, a});
-  model::addAtom("Fe1", 26, 0, 0, 0);
-  model::addAtom("Fe2", 26, a / 2, a / 2, a / 2);
-  form->Setup();
-  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
-  ui::StringGrid& grid = *form->StringGridAttributes;
-  ASSERT_EQ(grid.RowCount(), 3);
-  for (int row : {1, 2}) {
-    SCOPED_TRACE(row);
-    EXPECT_EQ(grid.Cells(0, row), row == 1 ? "Fe1" : "Fe2");
-    EXPECT_EQ(grid.Cells(1, row), model::FloatToStrDot(md::TMD::GetAtomMass("Fe")));
-    EXPECT_EQ(grid.Cells(2, row), "Fe.pbe-nd-rrkjus.UPF");
-  }
-  form->ButtonSet->userClick();
-  EXPECT_FALSE(form->Visible()) << (dialogs.messages().empty() ? "" : dialogs.messages().back());
-  std::ifstream in(m_dir / "x.pwin");
-  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(written.find("  nat = 2,\n  ntyp = 2,\n"), std::string::npos) << written;
-  EXPECT_NE(written.find("Fe1   0.000000000   0.000000000   0.000000000\n"
-                         "Fe2   0.500000000   0.500000000   0.500000000\n"),
-            std::string::npos)
-      << written;
 }
 
 TEST_F(FormQEKeywordsTest, SetRefusesWithTheFirstFailingCheck) {
