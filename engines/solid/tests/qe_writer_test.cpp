@@ -172,8 +172,11 @@ TEST_F(QEWriterTest, PositionsCarryTheSpeciesLabel) {
   EXPECT_NE(text.find("\nFe 55.845 Fe.pz-nd-rrkjus.UPF\n"), std::string::npos) << text;
 }
 
+// The element table spells the elements of the labels.
+class QESpeciesTest : public SolidTest {};
+
 // The species the labels of one element name, and when the keywords number them apart.
-TEST(QESpeciesTest, LabelsOfOneElementAreSpeciesWhereTheKeywordsNumberThem) {
+TEST_F(QESpeciesTest, LabelsOfOneElementAreSpeciesWhereTheKeywordsNumberThem) {
   struct Case {
     const char* name;
     std::vector<std::string> labels;

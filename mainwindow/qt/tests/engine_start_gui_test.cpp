@@ -38,6 +38,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/mopac_setup.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "mainwindow/current_file.h"
@@ -706,6 +707,10 @@ TEST_F(EngineStartGui, SaveAsOfAnOpenedAntiferromagnetKeepsItsTwoSpecies) {
                            "Fe2 55.845 Fe.pbe-nd-rrkjus.UPF\n"
                            "ATOMIC_POSITIONS {crystal}\nFe1 0.0 0.0 0.0\nFe2 0.5 0.5 0.5\n"
                            "K_POINTS {automatic}\n2 2 2 0 0 0\n";
+  // The keyword record as a program just started has it: tables left from another test's
+  // structure would refuse the save until the setup window is shown again.
+  solid::qeKeywords() = solid::QEKeywords{};
+  const int boxes = model::messageHandlers().add([](const std::string& t) { ui::ShowMessage(t); });
   openFile(opened, 2);
   const fs::path saved = root / "work" / "afm_copy.pwin";
   dialogs.answerFile(saved.string());
@@ -714,8 +719,10 @@ TEST_F(EngineStartGui, SaveAsOfAnOpenedAntiferromagnetKeepsItsTwoSpecies) {
   ASSERT_NE(saveAs, nullptr);
   saveAs->trigger();
   QApplication::processEvents();
+  model::messageHandlers().remove(boxes);
   EXPECT_EQ(dialogs.pending(), 0u);
-  ASSERT_TRUE(fs::exists(saved)) << (dialogs.messages().empty() ? "" : dialogs.messages().back());
+  ASSERT_TRUE(fs::exists(saved)) << (dialogs.messages().empty() ? "" : dialogs.messages().back())
+                                 << textOf(root / "home" / ".cache" / "quorvalen" / "console.log");
   const std::string text = textOf(saved);
   EXPECT_NE(text.find("  nat = 2,\n  ntyp = 2,\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nFe1 55.845 "), std::string::npos) << text;
