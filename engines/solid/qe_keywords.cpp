@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -231,17 +232,57 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   TCrystal crystal = TCrystal::Create();
   crystal.SetTV(a, b, c);
   crystal.m_iCoordType = 0;
-  for (const fileio::MoleculeAtom& atom : molecule.atoms) {
+  // Labels of one element are species of their own where the keywords number them so (Fe1
+  // and Fe2 of an antiferromagnet, each with its starting magnetisation); each takes its
+  // element's mass and file.
+  std::vector<std::string> header = splitCrLf(headerText);
+  const LabelSpecies labelled = LabelSpeciesOfMolecule(molecule);
+  const bool byLabel = KeywordsNumberLabelSpecies(header, species.size(), labelled.species.size());
+  std::vector<std::string> speciesLines;
+  std::vector<int> speciesNumber;  // the number the cell analysis knows each label species by
+  if (!byLabel) {
+    for (std::size_t i = 0; i < Attributes.Elements.size(); ++i)
+      speciesLines.push_back(Attributes.Elements[i] + " " + Attributes.Masses[i] + " " +
+                             Attributes.PseudoFiles[i]);
+  } else {
+    for (std::size_t s = 0; s < labelled.species.size(); ++s) {
+      const auto row = static_cast<std::size_t>(
+          std::find(Attributes.Elements.begin(), Attributes.Elements.end(), labelled.element[s]) -
+          Attributes.Elements.begin());
+      speciesLines.push_back(labelled.species[s] + " " + Attributes.Masses.at(row) + " " +
+                             Attributes.PseudoFiles.at(row));
+      // The analysis tells atoms apart by number: a second label of an element gets one of its
+      // own, so that Fe2 at the centre is no lattice point of Fe1's and both atoms stay.
+      const auto rank = std::count(labelled.element.begin(),
+                                   labelled.element.begin() + static_cast<std::ptrdiff_t>(s),
+                                   labelled.element[s]);
+      const auto first = static_cast<std::size_t>(
+          std::find(labelled.atomSpecies.begin(), labelled.atomSpecies.end(), s) -
+          labelled.atomSpecies.begin());
+      speciesNumber.push_back(molecule.atoms[first].element + 1000 * static_cast<int>(rank));
+    }
+  }
+  for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
+    const fileio::MoleculeAtom& atom = molecule.atoms[i];
     const TVector3 p = TVector3{atom.x, atom.y, atom.z} - origin;
     const TVector3 f{p * TVector3::OuterProd(b, c) / volume, p * TVector3::OuterProd(c, a) / volume,
                      p * TVector3::OuterProd(a, b) / volume};
-    crystal.m_FracAsym.Add(model::TAtom::Create(atom.element, f.x, f.y, f.z));
+    const int number = byLabel ? speciesNumber[labelled.atomSpecies[i]] : atom.element;
+    crystal.m_FracAsym.Add(model::TAtom::Create(number, f.x, f.y, f.z));
   }
+  const auto crystalElement = [](const model::TAtom& atom) {
+    return model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number % 1000));
+  };
+  // The species label as ATOMIC_SPECIES spells it: pw.x compares labels exactly.
+  const auto crystalLabel = [&](const model::TAtom& atom) {
+    if (!byLabel) return crystalElement(atom);
+    const auto at = std::find(speciesNumber.begin(), speciesNumber.end(), atom.m_number);
+    return labelled.species.at(static_cast<std::size_t>(at - speciesNumber.begin()));
+  };
   Celldm celldm{};
   int ibrav = TQE::CheckIBRAV(crystal, celldm);
   std::string cellDimensions = celldmText(celldm);
 
-  std::vector<std::string> header = splitCrLf(headerText);
   refuseCutoffBelowFloor(header, Attributes.PseudoCutoffFloor());
   const std::vector<std::string> footer = footerWithMesh(splitCrLf(footerText), cell.vectors);
 
@@ -289,7 +330,7 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
     replaceAll(line, "%IBRAV%", std::to_string(ibrav));
     replaceAll(line, "%CELLDM%", cellDimensions);
     replaceAll(line, "%NAT%", atomCount);
-    replaceAll(line, "%NTYP%", std::to_string(Attributes.Elements.size()));
+    replaceAll(line, "%NTYP%", std::to_string(speciesLines.size()));
     replaceAll(line, "%RESTARTMODE%", restart);
     out.push_back(line);
   }
@@ -301,9 +342,7 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   {
     std::vector<std::string> elements;
     if (crystalMode && ibrav != 0) {
-      for (const model::TAtom& atom : crystal.m_FracAsym)
-        elements.push_back(
-            model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number)));
+      for (const model::TAtom& atom : crystal.m_FracAsym) elements.push_back(crystalElement(atom));
     } else {
       for (const fileio::MoleculeAtom& atom : molecule.atoms)
         elements.push_back(model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
@@ -314,27 +353,24 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   }
 
   out.push_back("ATOMIC_SPECIES");
-  for (std::size_t i = 0; i < Attributes.Elements.size(); ++i) {
-    out.push_back(Attributes.Elements[i] + " " + Attributes.Masses[i] + " " +
-                  Attributes.PseudoFiles[i]);
-  }
+  out.insert(out.end(), speciesLines.begin(), speciesLines.end());
   out.push_back("");
   if (crystalMode && ibrav != 0) {
     out.push_back("ATOMIC_POSITIONS {crystal}");
     for (const model::TAtom& atom : crystal.m_FracAsym) {
-      // The species label as ATOMIC_SPECIES spells it: pw.x compares labels exactly.
-      const std::string symbol =
-          model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number));
+      const std::string symbol = crystalLabel(atom);
       const TVector3& f = atom.m_position;
       out.push_back(symbol + " " + fixed(f.x) + " " + fixed(f.y) + " " + fixed(f.z));
     }
   } else {
     out.push_back("ATOMIC_POSITIONS {bohr}");
-    for (const fileio::MoleculeAtom& atom : molecule.atoms) {
+    for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
+      const fileio::MoleculeAtom& atom = molecule.atoms[i];
       // The store keeps Å; the card is in bohr.
       const TVector3 p = (TVector3{atom.x, atom.y, atom.z} - origin) * kBohrPerAngstrom;
-      out.push_back(model::NormalizeElementSymbol(atom.symbol) + " " + fixed(p.x) + " " +
-                    fixed(p.y) + " " + fixed(p.z));
+      const std::string label = byLabel ? labelled.species[labelled.atomSpecies[i]]
+                                        : model::NormalizeElementSymbol(atom.symbol);
+      out.push_back(label + " " + fixed(p.x) + " " + fixed(p.y) + " " + fixed(p.z));
     }
   }
   out.push_back("");
@@ -417,6 +453,86 @@ std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule) {
   std::vector<std::string> labels;
   for (const fileio::MoleculeAtom& atom : molecule.atoms) labels.push_back(atom.symbol);
   return md::TMD::GetAtomTypeList_Elem(labels);
+}
+
+LabelSpecies LabelSpeciesOfMolecule(const fileio::MoleculeData& molecule) {
+  // Labels are told apart without regard to case, as the label lists do; the element is the
+  // tables' (MoleculeSpecies).
+  struct Label {
+    std::string key, element, text;
+  };
+  std::vector<Label> labels;  // distinct labels in order of first appearance
+  std::vector<std::size_t> atomLabel;
+  for (const fileio::MoleculeAtom& atom : molecule.atoms) {
+    const std::string text = model::Trim(atom.symbol);
+    const std::string key = model::LowerCase(text);
+    const auto found =
+        std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.key == key; });
+    atomLabel.push_back(static_cast<std::size_t>(found - labels.begin()));
+    if (found == labels.end()) labels.push_back({key, model::NormalizeElementSymbol(text), text});
+  }
+  const auto labelsOf = [&labels](const std::string& element) {
+    return std::count_if(labels.begin(), labels.end(),
+                         [&](const Label& l) { return l.element == element; });
+  };
+  const auto taken = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+      return model::LowerCase(n) == model::LowerCase(name);
+    });
+  };
+  LabelSpecies table;
+  std::vector<std::size_t> labelSpecies;
+  for (const Label& label : labels) {
+    std::string name = label.element;
+    if (labelsOf(label.element) > 1) {
+      // pw.x's label is the symbol and a number or a "_"/"-" tail, 3 characters at most.
+      const bool prefixed =
+          model::LowerCase(label.text).starts_with(model::LowerCase(label.element));
+      const std::string rest = prefixed ? label.text.substr(label.element.size()) : "";
+      const auto digit = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; };
+      const bool plain =
+          prefixed && (rest.empty() || std::all_of(rest.begin(), rest.end(), digit) ||
+                       ((rest[0] == '_' || rest[0] == '-') &&
+                        std::all_of(rest.begin() + 1, rest.end(), [](char ch) {
+                          return std::isalnum(static_cast<unsigned char>(ch)) != 0;
+                        })));
+      name = label.element + rest;
+      for (int n = 1; !plain || name.size() > 3 || taken(table.species, name); ++n) {
+        name = label.element + std::to_string(n);
+        if (!taken(table.species, name)) break;
+      }
+    }
+    const auto at = std::find(table.species.begin(), table.species.end(), name);
+    labelSpecies.push_back(static_cast<std::size_t>(at - table.species.begin()));
+    if (at == table.species.end()) {
+      table.species.push_back(name);
+      table.element.push_back(label.element);
+    }
+  }
+  for (const std::size_t label : atomLabel) table.atomSpecies.push_back(labelSpecies[label]);
+  return table;
+}
+
+bool KeywordsNumberLabelSpecies(const std::vector<std::string>& header, std::size_t elements,
+                                std::size_t labels) {
+  if (labels <= elements) return false;
+  // The keywords of &system that pw.x reads per species.
+  static const std::regex perSpecies(
+      "(^|[ ,])(starting_magnetization|starting_charge|hubbard_u|hubbard_j0|hubbard_alpha|"
+      "hubbard_beta|angle1|angle2|london_c6|london_rvdw) *\\( *([0-9]{1,4}) *\\)",
+      std::regex::icase);
+  static const std::regex ntyp("(^|[ ,])ntyp *= *([0-9]{1,4})", std::regex::icase);
+  for (const std::string& line : header) {
+    // A comment of the namelist starts at "!".
+    const std::string code = line.substr(0, line.find('!'));
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), perSpecies);
+         it != std::sregex_iterator(); ++it) {
+      if (std::stoul((*it)[3].str()) > elements) return true;
+    }
+    std::smatch m;
+    if (std::regex_search(code, m, ntyp) && std::stoul(m[2].str()) == labels) return true;
+  }
+  return false;
 }
 
 std::string SmearingNeed(const QEAttributeTables& attributes,

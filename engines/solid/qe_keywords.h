@@ -2,6 +2,7 @@
 // tables) and the writers of the pw.x, bands.x and dos.x inputs built on it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +73,25 @@ std::vector<std::string> MoleculeAtomElements(const fileio::MoleculeData& molecu
 // The species of a molecule as the tables name them: the distinct elements of its atom labels
 // in atom order.
 std::vector<std::string> MoleculeSpecies(const fileio::MoleculeData& molecule);
+
+// The species of a molecule whose labels tell atoms of one element apart, in order of first
+// appearance: an element whose atoms all carry one label is one species named by its symbol
+// ("Fe" for Fe1, fe1 and FE1); an element whose atoms carry several labels has one species per
+// label ("Fe1" and "Fe2" of an antiferromagnet), spelt with the element's symbol and the
+// label's digits or "_"/"-" tail (pw.x takes 3 characters at most), else numbered.
+struct LabelSpecies {
+  std::vector<std::string> species;
+  std::vector<std::string> element;      // per species, as the tables spell it
+  std::vector<std::size_t> atomSpecies;  // per atom, its index in species
+};
+LabelSpecies LabelSpeciesOfMolecule(const fileio::MoleculeData& molecule);
+
+// True when the pw.x keywords number more species than the elements give: a typed ntyp of
+// that count, or a per-species keyword (starting_magnetization(i), Hubbard_U(i), ...) of an
+// index past the elements. Labels of one element (a CIF's Si1 and Si2) are then the species
+// the keywords number; otherwise they are one species, as a site label is.
+bool KeywordsNumberLabelSpecies(const std::vector<std::string>& header, std::size_t elements,
+                                std::size_t labels);
 
 // Why a cell cannot have fixed occupations: "Al is a metal", "the cell has an odd number of
 // electrons (13)"; empty when it can. elements: the element of each atom written; charge: the total

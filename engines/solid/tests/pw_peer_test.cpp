@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engines/md/cell/forms/main_cell.h"
@@ -316,6 +318,62 @@ TEST_F(PwPeerTest, DefaultsConvergeMetals) {
 
     EXPECT_NEAR(energy(c.name), c.reference, 1e-3) << text;
   }
+}
+
+// An antiferromagnetic bcc iron cube (Fe1 at the corner, Fe2 at the centre, opposite starting
+// magnetisations) saved as Save As saves it: pw.x takes two species and two atoms, starts
+// each species with its own magnetisation and converges to a cell without net moment, in
+// crystal and in bohr positions alike.
+TEST_F(PwPeerTest, AntiferromagneticIronRunsAsTwoSpeciesOfTwoAtoms) {
+  const std::string pseudo = "/usr/share/espresso/pseudo/Fe.pbe-nd-rrkjus.UPF";
+  if (!std::filesystem::exists("/usr/bin/pw.x")) GTEST_SKIP() << "pw.x is not installed";
+  if (!std::filesystem::exists(pseudo))
+    GTEST_SKIP() << pseudo << " is missing (quantum-espresso-data)";
+  const double a = 2.87;
+  fileio::MoleculeData iron;
+  iron.cell.set = true;
+  iron.cell.vectors = {{{a, 0, 0}, {0, a, 0}, {0, 0, a}}};
+  for (const auto& [label, at] : {std::pair{"Fe1", 0.0}, std::pair{"Fe2", a / 2}}) {
+    fileio::MoleculeAtom& atom = iron.atoms.emplace_back();
+    atom.symbol = label;
+    atom.element = 26;
+    atom.x = atom.y = atom.z = at;
+  }
+  std::vector<double> energies;
+  for (const bool detect : {true, false}) {
+    const std::string name = detect ? "afm_crystal" : "afm_bohr";
+    SCOPED_TRACE(name);
+    QEKeywords own;
+    own.Saved = quickParams();
+    own.Saved.CutoffWaveFunc = "25.";
+    own.Saved.CutoffChargeDensity = "200.";
+    own.Saved.Kpoints = {"4 4 4 0 0 0"};
+    own.Saved.DetectIbrav = detect;
+    const std::optional<QEKeywordTexts> memos = KeywordsToFillForSave(iron, "", own, note());
+    ASSERT_TRUE(memos.has_value());
+    QEKeywordTexts texts = *memos;
+    texts.header.insert(texts.header.find("  ecutwfc"),
+                        "  nspin = 2,\r\n  starting_magnetization(1) = 0.5,\r\n"
+                        "  starting_magnetization(2) = -0.5,\r\n");
+    SavePwin((m_dir / (name + ".pwin")).string(), iron, texts, own, note());
+    const std::string out = runFile(name);
+    ASSERT_NE(out.find("convergence has been achieved"), std::string::npos)
+        << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_NE(out.find("number of atoms/cell      =            2"), std::string::npos);
+    EXPECT_NE(out.find("number of atomic types    =            2"), std::string::npos);
+    EXPECT_NE(out.find("Fe1          0.500\n        Fe2         -0.500"), std::string::npos)
+        << out.substr(0, 6000);
+    // The last magnetisations: no net moment, each iron still polarised.
+    const std::size_t total = out.rfind("total magnetization       =");
+    const std::size_t absolute = out.rfind("absolute magnetization    =");
+    ASSERT_NE(total, std::string::npos);
+    ASSERT_NE(absolute, std::string::npos);
+    EXPECT_LT(std::fabs(std::stod(out.substr(total + 27))), 0.2);
+    EXPECT_GT(std::stod(out.substr(absolute + 27)), 1.0);
+    energies.push_back(energy(name));
+  }
+  ASSERT_EQ(energies.size(), 2u);
+  EXPECT_NEAR(energies[0], energies[1], 1e-4);
 }
 
 // pw.x's "crystal axes" times alat are the cell our GetCellParam builds from the written

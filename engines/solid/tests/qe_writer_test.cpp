@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engines/solid/forms/qe_keywords_record.h"
+#include "engines/solid/pw_input_reader.h"
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/qe_start_checks.h"
 #include "engines/solid/tests/si_models.h"
@@ -12,6 +13,8 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/forms/process_tables.h"
 #include "fileio/forms/shown_file_io.h"
+#include "model/element_symbols.h"
+#include "model/element_table.h"
 #include "model/number_text.h"
 
 namespace solid {
@@ -167,6 +170,152 @@ TEST_F(QEWriterTest, PositionsCarryTheSpeciesLabel) {
   EXPECT_NE(text.find("ibrav = 1,"), std::string::npos) << text;
   EXPECT_NE(text.find("\nFe   0.000000000"), std::string::npos) << text;
   EXPECT_NE(text.find("\nFe 55.845 Fe.pz-nd-rrkjus.UPF\n"), std::string::npos) << text;
+}
+
+// The element table spells the elements of the labels.
+class QESpeciesTest : public SolidTest {};
+
+// The species the labels of one element name, and when the keywords number them apart.
+TEST_F(QESpeciesTest, LabelsOfOneElementAreSpeciesWhereTheKeywordsNumberThem) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> labels;
+    std::vector<std::string> species;
+    std::vector<std::size_t> atomSpecies;
+  };
+  const Case cases[] = {
+      {"plain symbols", {"Si", "O", "O", "si"}, {"Si", "O"}, {0, 1, 1, 0}},
+      {"one numbered label per element", {"Fe1", "O1", "fe1", "FE1"}, {"Fe", "O"}, {0, 1, 0, 0}},
+      {"antiferromagnetic iron", {"Fe1", "Fe2"}, {"Fe1", "Fe2"}, {0, 1}},
+      {"labels in the element's spelling",
+       {"fe2", "O", "FE1", "fe2"},
+       {"Fe2", "O", "Fe1"},
+       {0, 1, 2, 0}},
+      {"a plain symbol beside a numbered one", {"Fe", "Fe1", "Fe"}, {"Fe", "Fe1"}, {0, 1, 0}},
+      {"tails pw.x takes", {"O_1", "O-2"}, {"O_1", "O-2"}, {0, 1}},
+      // pw.x takes 3 characters at most: longer labels are numbered, clear of those taken.
+      {"labels too long for pw.x", {"Fe_10", "Fe_11", "Fe1"}, {"Fe1", "Fe2", "Fe3"}, {0, 1, 2}},
+      {"a long label beside a short one", {"Fe1", "Fe10"}, {"Fe1", "Fe2"}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fileio::MoleculeData molecule;
+    for (const std::string& label : c.labels) {
+      fileio::MoleculeAtom& atom = molecule.atoms.emplace_back();
+      atom.symbol = label;
+      atom.element = model::SymbolToAtomicNumber(model::NormalizeElementSymbol(label));
+    }
+    const LabelSpecies table = LabelSpeciesOfMolecule(molecule);
+    EXPECT_EQ(table.species, c.species);
+    EXPECT_EQ(table.atomSpecies, c.atomSpecies);
+    std::vector<std::string> elements;
+    for (const std::string& label : table.species) {
+      const std::string element = model::NormalizeElementSymbol(label);
+      if (std::find(elements.begin(), elements.end(), element) == elements.end())
+        elements.push_back(element);
+    }
+    EXPECT_EQ(MoleculeSpecies(molecule), elements) << "the tables stay per element";
+  }
+
+  struct Keywords {
+    const char* name;
+    std::vector<std::string> header;
+    bool apart;
+  };
+  // One element (Fe) of two labels.
+  const Keywords keywords[] = {
+      {"the dialog's keywords", {"  nat = %NAT%,", "  ntyp = %NTYP%,"}, false},
+      {"a magnetisation of the element",
+       {"  ntyp = %NTYP%,", "  nspin = 2,", "  starting_magnetization(1) = 0.5,"},
+       false},
+      {"a magnetisation of the second label",
+       {"  ntyp = %NTYP%,", "  starting_magnetization(1) = 0.5,",
+        "  STARTING_MAGNETIZATION( 2 ) = -0.5,"},
+       true},
+      {"a Hubbard U of the second label on one line", {"  Hubbard_U(1)=4, Hubbard_U(2)=4,"}, true},
+      {"the count a read file types", {"  nat = 2,", "  ntyp = 2,"}, true},
+      {"a typed count of the elements", {"  ntyp = 1,"}, false},
+      {"a commented magnetisation", {"  ! starting_magnetization(2) = -0.5"}, false},
+  };
+  for (const Keywords& k : keywords) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(KeywordsNumberLabelSpecies(k.header, 1, 2), k.apart);
+    EXPECT_FALSE(KeywordsNumberLabelSpecies(k.header, 2, 2)) << "no labels to tell apart";
+  }
+}
+
+// An antiferromagnetic bcc iron cube, Fe1 at the corner and Fe2 at the centre, whose keywords
+// give the second label its own magnetisation: the centre is no lattice point of the magnetic
+// cell, so both atoms, both species and the magnetisation of each reach the file, in crystal
+// and in bohr positions; read back and written again, the file keeps them.
+TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
+  fakePseudoFolder({"Fe.pz-nd-rrkjus.UPF", "Fe.pbe-nd-rrkjus.UPF"});
+  const double a = 2.87;
+  fileio::MoleculeData iron;
+  iron.cell.set = true;
+  iron.cell.vectors = {{{a, 0, 0}, {0, a, 0}, {0, 0, a}}};
+  for (const auto& [label, at] : {std::pair{"Fe1", 0.0}, std::pair{"Fe2", a / 2}}) {
+    fileio::MoleculeAtom& atom = iron.atoms.emplace_back();
+    atom.symbol = label;
+    atom.element = 26;
+    atom.x = atom.y = atom.z = at;
+  }
+  const std::string fe = model::FloatToStrDot(md::TMD::GetAtomMass("Fe"));
+  const std::string species = "ATOMIC_SPECIES\nFe1 " + fe + " Fe.pbe-nd-rrkjus.UPF\nFe2 " + fe +
+                              " Fe.pbe-nd-rrkjus.UPF\n\n";
+  const std::string magnetisation =
+      "  nspin = 2,\n  starting_magnetization(1) = 0.5,\n  starting_magnetization(2) = -0.5,\n";
+  for (const bool detect : {true, false}) {
+    SCOPED_TRACE(detect ? "crystal positions" : "bohr positions");
+    QEKeywords own;
+    own.Saved.DetectIbrav = detect;
+    own.Saved.Occupations = "Smearing";
+    const std::optional<QEKeywordTexts> memos = KeywordsToFillForSave(iron, "", own, note());
+    ASSERT_TRUE(memos.has_value());
+    QEKeywordTexts texts = *memos;
+    texts.header.insert(texts.header.find("  ecutwfc"),
+                        "  nspin = 2,\r\n  starting_magnetization(1) = 0.5,\r\n"
+                        "  starting_magnetization(2) = -0.5,\r\n");
+    const std::string file = (m_dir / "afm.pwin").string();
+    SavePwin(file, iron, texts, own, note());
+    const std::string text = readFile(file);
+    // The tables stay the element's; both species take its file and mass.
+    EXPECT_EQ(own.Attributes.Elements, std::vector<std::string>{"Fe"});
+    EXPECT_NE(text.find("  nat = 2,\n  ntyp = 2,\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(magnetisation), std::string::npos) << text;
+    EXPECT_NE(text.find(species), std::string::npos) << text;
+    const std::string centre = detect ? "Fe2   0.500000000   0.500000000   0.500000000\n"
+                                      : "Fe2   2.711757045   2.711757045   2.711757045\n";
+    EXPECT_NE(text.find("Fe1   0.000000000   0.000000000   0.000000000\n" + centre),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("ibrav = 3"), std::string::npos) << text;
+
+    // The file read back is the same two species, and its own keywords write them again.
+    const PwInput input = readPwinFile(file);
+    EXPECT_EQ(input.species, (std::vector<std::string>{"Fe1", "Fe2"}));
+    EXPECT_EQ(LabelSpeciesOfMolecule(input.molecule).species, input.species);
+    QEKeywords again;
+    const std::string copy = (m_dir / "afm_again.pwin").string();
+    SavePwin(copy, input.molecule, {input.text1, input.text2}, again, note());
+    const std::string second = readFile(copy);
+    EXPECT_NE(second.find("  nat = 2,\n  ntyp = 2,\n"), std::string::npos) << second;
+    EXPECT_NE(second.find(magnetisation), std::string::npos) << second;
+    EXPECT_NE(second.find(species), std::string::npos) << second;
+    EXPECT_NE(second.find("\nFe1 "), second.rfind("\nFe2 ")) << second;
+
+    // Without keywords that number them, the two labels are sites of one species, as a CIF's
+    // Si1 and Si2 are: the body-centred cell of one atom (ibrav 3), or both atoms in bohr.
+    const std::string plain = (m_dir / "bcc.pwin").string();
+    SavePwin(plain, iron, *memos, own, note());
+    const std::string one = readFile(plain);
+    EXPECT_NE(one.find(detect ? "  ibrav = 3," : "  ibrav = 0,"), std::string::npos) << one;
+    EXPECT_NE(one.find(detect ? "  nat = 1,\n  ntyp = 1,\n" : "  nat = 2,\n  ntyp = 1,\n"),
+              std::string::npos)
+        << one;
+    EXPECT_NE(one.find("ATOMIC_SPECIES\nFe " + fe + " Fe.pbe-nd-rrkjus.UPF\n\n"), std::string::npos)
+        << one;
+  }
 }
 
 TEST_F(QEWriterTest, RefusesStaleSpeciesTables) {

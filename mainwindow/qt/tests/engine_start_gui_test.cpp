@@ -39,6 +39,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/mopac/mopac_setup.h"
+#include "engines/solid/forms/qe_keywords_record.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "fileio/forms/program_paths_in_use.h"
@@ -685,6 +686,62 @@ TEST_F(EngineStartGui, QuantumEspressoStartRunsAnOpenedCif) {
   openFile(root / "work" / "si.cif", 2);
   // The ultrasoft PBE file the kinds prefer, at half again its own minimum of 44/175 Ry.
   runQuantumEspresso("si", "Si", "Si.pbe-nl-rrkjus_psl.1.0.0.UPF", 2, "70.", "280.");
+}
+
+// A pw.x input of an antiferromagnet (Fe1 and Fe2 of one element, each with its own starting
+// magnetisation) opened and saved under another name: the copy keeps both species and both
+// atoms, and pw.x takes it with two species of opposite starting moments.
+TEST_F(EngineStartGui, SaveAsOfAnOpenedAntiferromagnetKeepsItsTwoSpecies) {
+  if (!fs::exists("/usr/bin/pw.x")) GTEST_SKIP() << "Quantum ESPRESSO is not installed here";
+  if (!fs::exists("/usr/share/espresso/pseudo/Fe.pbe-nd-rrkjus.UPF"))
+    GTEST_SKIP() << "quantum-espresso-data (Fe.pbe-nd-rrkjus.UPF) is not installed here";
+  model::QEProgramPath = "/usr/bin/pw.x";
+  const fs::path opened = root / "work" / "afm.pwin";
+  std::ofstream(opened) << "&control\n  prefix = 'afm',\n  outdir = './afm_data',\n"
+                           "  pseudo_dir = '/usr/share/espresso/pseudo',\n/\n"
+                           "&system\n  ibrav = 1,\n  celldm(1) = 5.42351409,\n  nat = 2,\n"
+                           "  ntyp = 2,\n  nspin = 2,\n  starting_magnetization(1) = 0.5,\n"
+                           "  starting_magnetization(2) = -0.5,\n  ecutwfc = 25.,\n"
+                           "  ecutrho = 200.,\n  occupations = 'smearing',\n"
+                           "  smearing = 'gaussian',\n  degauss = 0.05,\n/\n"
+                           "&electrons\n  electron_maxstep = 1,\n/\n"
+                           "ATOMIC_SPECIES\nFe1 55.845 Fe.pbe-nd-rrkjus.UPF\n"
+                           "Fe2 55.845 Fe.pbe-nd-rrkjus.UPF\n"
+                           "ATOMIC_POSITIONS {crystal}\nFe1 0.0 0.0 0.0\nFe2 0.5 0.5 0.5\n"
+                           "K_POINTS {automatic}\n2 2 2 0 0 0\n";
+  // The keyword record as a program just started has it: tables left from another test's
+  // structure would refuse the save until the setup window is shown again.
+  solid::qeKeywords() = solid::QEKeywords{};
+  const int boxes = model::messageHandlers().add([](const std::string& t) { ui::ShowMessage(t); });
+  openFile(opened, 2);
+  const fs::path saved = root / "work" / "afm_copy.pwin";
+  dialogs.answerFile(saved.string());
+  QAction* saveAs = mainwindow::testing::actionFor(window, main->item("File0").Caption(),
+                                                   main->item("ShowSaveFile").Caption());
+  ASSERT_NE(saveAs, nullptr);
+  saveAs->trigger();
+  QApplication::processEvents();
+  model::messageHandlers().remove(boxes);
+  EXPECT_EQ(dialogs.pending(), 0u);
+  ASSERT_TRUE(fs::exists(saved)) << (dialogs.messages().empty() ? "" : dialogs.messages().back())
+                                 << textOf(root / "home" / ".cache" / "quorvalen" / "console.log");
+  const std::string text = textOf(saved);
+  EXPECT_NE(text.find("  nat = 2,\n  ntyp = 2,\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nFe1 55.845 "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nFe2 55.845 "), std::string::npos) << text;
+  // Both atoms, each under its species (where the window put the molecule in the cell).
+  const std::size_t positions = text.find("ATOMIC_POSITIONS");
+  ASSERT_NE(positions, std::string::npos) << text;
+  EXPECT_NE(text.find("\nFe1  ", positions), std::string::npos) << text;
+  EXPECT_NE(text.find("\nFe2  ", positions), std::string::npos) << text;
+  // One step of the electrons is enough for pw.x to read the species and start them.
+  const std::string command = "cd '" + (root / "work").string() +
+                              "' && OMP_NUM_THREADS=1 pw.x -in afm_copy.pwin > afm_copy.pwout 2>&1";
+  std::system(command.c_str());
+  const std::string out = textOf(root / "work" / "afm_copy.pwout");
+  EXPECT_NE(out.find("number of atoms/cell      =            2"), std::string::npos) << out;
+  EXPECT_NE(out.find("number of atomic types    =            2"), std::string::npos) << out;
+  EXPECT_NE(out.find("Fe1          0.500\n        Fe2         -0.500"), std::string::npos) << out;
 }
 
 // An SD file has no cell: the user gives it one in MD > LAMMPS > Keywords Setup, as the
