@@ -156,7 +156,6 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   hooks.setupAndStart = [dialog] {
     if (auto* form = dialog()) form->SetupAndStartQE();
   };
-  hooks.superimposeOn = [this] { return item("superview").Checked(); };
   hooks.saveMainMolecule = [](const std::string& path) { fileio::saveMolecule(path); };
   hooks.readIntoMainMolecule = [](const std::string& path) -> std::optional<fileio::MoleculeData> {
     if (!fileio::readMolecule(path)) return std::nullopt;
@@ -175,8 +174,12 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
     if (!saved) model::Store().MoleculeChanged = changed;
     return saved;
   };
-  hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
-  hooks.environment = [] { return runEnvironment(); };
+  hooks.environment = [this] {
+    qm::RunHost host = runEnvironment();
+    host.runWithJM = item("RunWithJM").Checked();
+    host.superimposeOn = [this] { return item("superview").Checked(); };
+    return host;
+  };
   handlers["QEParam"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
   };

@@ -179,11 +179,12 @@ FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::
   const bool jp = env.japanese;
   start.userName = env.userName;
   start.queue = {env.queueFolder, env.appPath};
+  start.toJobManager = env.runWithJM;
   const auto refused = [&start](std::string failure) {
     start.failure = std::move(failure);
     return start;
   };
-  if (hooks.superimposeOn && hooks.superimposeOn())
+  if (env.superimposeOn && env.superimposeOn())
     return refused(jp ? "重ね合わせ中は計算できません" : "Cannot calculate");
   if (!cellSet) return refused("ERROR: simulation cell is not set.");
   if (k.ParamSave.Debug) tell(note, "WARNING: Run with debug mode.");
@@ -221,8 +222,7 @@ FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::
 
 std::string finishStart(const FDMNESStart& start, FDMNESKeywords& k,
                         const FDMNESCrystal& crystal, const QENote& note) {
-  const QEStartHooks& hooks = qeStartHooks();
-  const bool toQueue = hooks.runWithJM && hooks.runWithJM();
+  const bool toQueue = start.toJobManager;
   // A queue without a place refuses the job before its input is replaced or its batch written.
   if (toQueue)
     if (const auto place = model::QueuePlaceFor(start.queue); !place) return place.failure;

@@ -80,6 +80,7 @@ struct FDMNESStart {
   std::vector<std::string> batchLines = {};
   std::string userName = {};  // the queue's user
   model::JobQueuePlace queue = {};  // where the job manager's queue and program are
+  bool toJobManager = false;  // the main window's "Run with JM" as the start found it
 };
 // `cellSet`: the main molecule has an MD cell.
 [[nodiscard]] FDMNESStart PrepareFDMNESStart(const std::string& path, FDMNESKeywords& k,

@@ -154,7 +154,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   }
   const qm::RunHost env = hooks.environment ? hooks.environment() : qm::RunHost{};
   const bool jp = env.japanese;
-  if (hooks.superimposeOn && hooks.superimposeOn())
+  if (env.superimposeOn && env.superimposeOn())
     return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
   if (!window.molecule.cell.set) {
     return jp ? "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。"
@@ -261,7 +261,7 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   std::string text;
   // CR LF, as a batch file's lines end.
   for (const std::string& line : lines) text += line + "\r\n";
-  const bool toQueue = hooks.runWithJM && hooks.runWithJM();
+  const bool toQueue = env.runWithJM;
   // A queue without a place refuses the job before its batch is written and the last run's
   // output folder is cleaned or moved.
   if (toQueue)

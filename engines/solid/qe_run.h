@@ -16,18 +16,15 @@ namespace solid {
 struct QEStartHooks {
   // Opens the keyword dialog in start mode; its Set starts the run again. Empty: nothing.
   std::function<void()> setupAndStart;
-  // The superimpose view is on. Empty: false.
-  std::function<bool()> superimposeOn;
   // A warning with Yes and No (or Cancel); true for Yes. Empty: No.
   std::function<bool(const std::string& text)> askYesNo;
   std::function<bool(const std::string& text)> askYesCancel;
   // The Save As dialog offering the name proposed, which writes a .pwin through SavePwin; the
   // file saved, none when not saved. Empty: not saved.
   std::function<std::optional<std::string>(const std::string& proposed)> saveAs;
-  // The main window's "Run with JM" check. Empty: false.
-  std::function<bool()> runWithJM;
-  // What the run is told of the process (the language, the program folder, the queue's user,
-  // whether the molecule was edited), asked at each start. Empty: an English run with no
+  // What the run is told of the process and the window (the language, the program folder, the
+  // queue's user, whether the molecule was edited, the "Run with JM" check and the superimpose
+  // view), asked at each start. Empty: an English run with no
   // program folder, of a molecule not edited.
   std::function<qm::RunHost()> environment;
   // The window's central writer and reader of the main molecule: saving it as the path

@@ -215,7 +215,7 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
   const Case cases[] = {
       {"no cell", [] { model::MDCellSet = false; }, {"ERROR: simulation cell is not set."}, false},
       {"superimposing",
-       [] { qeStartHooks().superimposeOn = [] { return true; }; },
+       [this] { m_superimposed = true; },
        {"Cannot calculate"},
        false},
       {"the old input kept",
@@ -250,7 +250,7 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
     for (const char* name : {"cu.fdmnes", "cu.bat", "fdmfile.txt", "dowmark_1.que"})
       fs::remove_all(m_dir / name);
     testing::setCell({5, 0, 0}, {0, 5, 0}, {0, 0, 5});
-    qeStartHooks().superimposeOn = {};
+    m_superimposed = false;
     m_answer = true;
     current = file("cu.xyz");
     c.prepare();

@@ -57,13 +57,7 @@ class QERunTest : public SolidTest {
       model::Store().MoleculeChanged = 0;
       return std::optional<std::string>(proposed);
     };
-    qeStartHooks().runWithJM = [this] { return m_runWithJM; };
-    // The window hands the run its configured mpiexec; here the test's own.
-    qeStartHooks().environment = [this] {
-      qm::RunHost host = qeTestEnvironment();
-      host.programPaths.MpiexecPath = m_mpiexec;
-      return host;
-    };
+    qeStartHooks().environment = [this] { return environment(); };
     setQETestReadAndSave();
   }
   void TearDown() override {
@@ -103,6 +97,17 @@ class QERunTest : public SolidTest {
   bool m_answer = true;
   bool m_saveAccepted = true;  // Save As is confirmed (else cancelled)
   bool m_runWithJM = true;
+  // The main window's superimpose view.
+  bool m_superimposed = false;
+  // What the window tells a start: its "Run with JM" check and superimpose view, and the
+  // configured mpiexec (here the test's own).
+  qm::RunHost environment() const {
+    qm::RunHost host = qeTestEnvironment();
+    host.programPaths.MpiexecPath = m_mpiexec;
+    host.runWithJM = m_runWithJM;
+    host.superimposeOn = [this] { return m_superimposed; };
+    return host;
+  }
 };
 
 }  // namespace solid::testing

@@ -117,8 +117,11 @@ class QEQueuePeerTest : public qm::testing::JobManagerQueueTest {
     setKeywordMemos(&m_memos);
     qeKeywords() = QEKeywords{};
     qeStartHooks() = QEStartHooks{};
-    qeStartHooks().runWithJM = [] { return true; };
-    qeStartHooks().environment = testing::qeTestEnvironment;
+    qeStartHooks().environment = [] {
+      qm::RunHost host = testing::qeTestEnvironment();
+      host.runWithJM = true;
+      return host;
+    };
     testing::setQETestReadAndSave();
     m_savedPath = model::QEProgramPath;
     model::QEProgramPath = holdEngine("/usr/bin/pw.x");

@@ -173,7 +173,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
     std::string message;      // the last report; empty: none
     std::string currentFile;  // the name afterwards; empty: si.pwin
   } cases[] = {
-      {"superimpose on", [] { qeStartHooks().superimposeOn = [] { return true; }; },
+      {"superimpose on", [this] { m_superimposed = true; },
        "Cannot calculate", ""},
       {"no cell", [] { model::MDCellSet = false; },
        "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"", ""},
@@ -234,7 +234,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
            writeFile(m_fullQueue / ("dowmark_" + std::to_string(n) + ".que"), "taken");
          qeKeywords().SavedCtrl.Backup = false;
          qeStartHooks().environment = [this] {
-           qm::RunHost host = testing::qeTestEnvironment();
+           qm::RunHost host = environment();
            host.queueFolder = m_fullQueue.string() + "/";
            return host;
          };
@@ -275,8 +275,8 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
     const std::string pwin = readFile(m_dir / "si.pwin");
     start();
     setenv("PATH", path.c_str(), 1);
-    qeStartHooks().superimposeOn = nullptr;
-    qeStartHooks().environment = testing::qeTestEnvironment;
+    m_superimposed = false;
+    qeStartHooks().environment = [this] { return environment(); };
     EXPECT_EQ(tree(), before);
     EXPECT_EQ(readFile(m_dir / "si.pwin"), pwin);
     EXPECT_FALSE(fs::exists(m_dir / "dowmark_1.que"));

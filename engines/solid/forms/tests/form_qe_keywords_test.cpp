@@ -410,9 +410,13 @@ TEST_F(FormQEKeywordsTest, SetRefusesWithTheFirstFailingCheck) {
 TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
   model::QEProgramPath = (m_dir / "qe" / "bin" / "pw.x").string();
   useFile((m_dir / "si.pwin").string());
-  qeStartHooks().runWithJM = [] { return true; };
-  // As the main window tells a start: the molecule the Set below marks edited is seen so.
-  qeStartHooks().environment = testing::qeTestEnvironment;
+  // As the main window tells a start: the molecule the Set below marks edited is seen so, and
+  // its "Run with JM" is checked.
+  qeStartHooks().environment = [] {
+    qm::RunHost host = testing::qeTestEnvironment();
+    host.runWithJM = true;
+    return host;
+  };
   testing::setQETestReadAndSave();
   app->headlessLoop().onModal([this](ui::Form&) { form->ButtonSet->userClick(); });
   // The main window holds no pw.x keywords yet: the start opens the dialog first.
