@@ -27,6 +27,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Tables built for other species (another structure opened since) are rebuilt for these, as
+// showing the dialog would: choices made for the same species stay.
+void fitAttributesToSpecies(QEKeywords& keywords, const std::vector<std::string>& species,
+                            const QENote& note) {
+  if (keywords.attributesBuilt && keywords.Attributes.CoversModelSpecies(species)) return;
+  // A species without an element's mass is told as the window's tables would tell it.
+  keywords.Attributes.UpdateAttributes(species,
+                                       [&](const std::string& text) { tellOrPrint(note, text); });
+  keywords.attributesBuilt = true;
+}
+
 std::string joinCrLf(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -203,14 +214,11 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
                                  const QENote& note) {
   // The cell is asked for before the species tables are built, which tell what they miss.
   if (!molecule.cell.set) throw std::runtime_error("ERROR: Set a simulation cell.");
-  // The tables are built when the dialog is shown; a save before that takes the defaults,
-  // and tables left from another model would write its species.
+  // The tables are built when the dialog is shown; a save before that, or of another
+  // structure than the one they were built for, builds them for this molecule as the dialog
+  // would (tables left from another model would write its species).
   const std::vector<std::string> species = MoleculeSpecies(molecule);
-  if (!attributesBuilt) {
-    // A species without an element's mass is told as the window's tables would tell it.
-    Attributes.UpdateAttributes(species, [&](const std::string& text) { tellOrPrint(note, text); });
-    attributesBuilt = true;
-  }
+  fitAttributesToSpecies(*this, species, note);
   if (!Attributes.CoversModelSpecies(species)) throw std::runtime_error("ERROR: Set attributes.");
   // pw.x would stop on the missing file only once the run is queued.
   if (const std::string missing = Attributes.SpeciesWithoutPseudo(); !missing.empty())
@@ -607,11 +615,7 @@ std::optional<QEKeywordTexts> KeywordsToFillForSave(const fileio::MoleculeData& 
                                                     const std::string& header, QEKeywords& keywords,
                                                     const QENote& note) {
   if (TQE::CheckMainWindowHasPwinKeywords(header)) return std::nullopt;
-  if (!keywords.attributesBuilt) {
-    keywords.Attributes.UpdateAttributes(MoleculeSpecies(molecule),
-                                         [&](const std::string& text) { tellOrPrint(note, text); });
-    keywords.attributesBuilt = true;
-  }
+  fitAttributesToSpecies(keywords, MoleculeSpecies(molecule), note);
   FitParamsToSpecies(keywords.Saved, keywords.Attributes, molecule);
   return keywords.MainWindowKeywords();
 }

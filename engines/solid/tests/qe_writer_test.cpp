@@ -318,19 +318,37 @@ TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
   }
 }
 
-TEST_F(QEWriterTest, RefusesStaleSpeciesTables) {
-  testing::storePrimitiveSilicon();
-  (void)write(TQEParams());
-  model::Store().AtomSymbol[2] = "O";
-  model::Store().AtomElement[2] = 8;
-  const std::string file = (m_dir / "sio.pwin").string();
-  try {
-    testing::writeMainMolecule(qeKeywords(), file, (m_dir / "x").string());
-    FAIL() << "written with the tables of another model";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "ERROR: Set attributes.");
+// Tables built for one structure and a save of another (an atom's element changed, as File >
+// Open of another structure changes them all): the save builds them anew for the molecule it
+// writes, as showing the dialog would, rather than writing the old species or refusing until
+// the dialog is shown; a save of the same species keeps the choices made in the dialog.
+TEST_F(QEWriterTest, ASaveOfOtherSpeciesBuildsTheTablesForThem) {
+  struct Case {
+    const char* name;
+    std::string element;
+    int number;
+    std::string species;  // the ATOMIC_SPECIES card written
+  };
+  for (const Case& c : {Case{"same species", "Si", 14, "ATOMIC_SPECIES\nSi 27.5 Si.pz-vbc.UPF\n\n"},
+                        Case{"other species", "O", 8,
+                             "ATOMIC_SPECIES\nSi 28.085 Si.pz-vbc.UPF\nO 15.999 O.pz-vbc.UPF\n\n"}}) {
+    SCOPED_TRACE(c.name);
+    testing::storePrimitiveSilicon();
+    (void)write(TQEParams());
+    // A mass typed in the dialog for the structure the tables were built for.
+    QEAttributeTables& tables = qeKeywords().Attributes;
+    tables.MassType = "Manual";
+    tables.Masses = {"27.5"};
+    model::Store().AtomSymbol[2] = c.element;
+    model::Store().AtomElement[2] = c.number;
+    const std::string file = (m_dir / "sio.pwin").string();
+    std::filesystem::remove(file);
+    EXPECT_NO_THROW(testing::writeMainMolecule(qeKeywords(), file, (m_dir / "x").string()));
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find(c.species), std::string::npos) << text;
+    EXPECT_EQ(tables.Elements, MoleculeSpecies(fileio::moleculeFromStore()));
+    qeKeywords() = QEKeywords{};
   }
-  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(QEWriterTest, RefusesQuotesInFolderNames) {

@@ -709,8 +709,7 @@ TEST_F(EngineStartGui, SaveAsOfAnOpenedAntiferromagnetKeepsItsTwoSpecies) {
                            "Fe2 55.845 Fe.pbe-nd-rrkjus.UPF\n"
                            "ATOMIC_POSITIONS {crystal}\nFe1 0.0 0.0 0.0\nFe2 0.5 0.5 0.5\n"
                            "K_POINTS {automatic}\n2 2 2 0 0 0\n";
-  // The keyword record as a program just started has it: tables left from another test's
-  // structure would refuse the save until the setup window is shown again.
+  // The keyword record as a program just started has it.
   solid::qeKeywords() = solid::QEKeywords{};
   const int boxes = model::messageHandlers().add([](const std::string& t) { ui::ShowMessage(t); });
   openFile(opened, 2);
@@ -742,6 +741,65 @@ TEST_F(EngineStartGui, SaveAsOfAnOpenedAntiferromagnetKeepsItsTwoSpecies) {
   EXPECT_NE(out.find("number of atoms/cell      =            2"), std::string::npos) << out;
   EXPECT_NE(out.find("number of atomic types    =            2"), std::string::npos) << out;
   EXPECT_NE(out.find("Fe1          0.500\n        Fe2         -0.500"), std::string::npos) << out;
+}
+
+// Save As .pwin of one structure builds the species tables for it; File > Open of another
+// structure with other elements (a CIF, a pw.x input) and Save As again writes the new
+// structure's species, with no refusal the user could only get past through the setup window.
+TEST_F(EngineStartGui, SaveAsOfAnotherStructureWritesItsOwnSpecies) {
+  if (!fs::is_directory("/usr/share/espresso/pseudo"))
+    GTEST_SKIP() << "quantum-espresso-data (the pseudopotentials) is not installed here";
+  model::QEProgramPath = "/usr/bin/pw.x";
+  std::ofstream(root / "work" / "al.cif")
+      << "data_Al\n_symmetry_space_group_name_H-M 'P 1'\n_cell_length_a 2.8637\n"
+         "_cell_length_b 2.8637\n_cell_length_c 2.8637\n_cell_angle_alpha 60\n"
+         "_cell_angle_beta 60\n_cell_angle_gamma 60\nloop_\n_atom_site_label\n"
+         "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+         "_atom_site_fract_z\nAl1 Al 0.00 0.00 0.00\n";
+  std::ofstream(root / "work" / "fe.pwin")
+      << "&control\n  prefix = 'fe',\n  pseudo_dir = '/usr/share/espresso/pseudo',\n/\n"
+         "&system\n  ibrav = 3,\n  celldm(1) = 5.42351409,\n  nat = 1,\n  ntyp = 1,\n"
+         "  ecutwfc = 25.,\n  ecutrho = 200.,\n  occupations = 'smearing',\n"
+         "  degauss = 0.05,\n/\n&electrons\n/\nATOMIC_SPECIES\nFe 55.845 Fe.pbe-nd-rrkjus.UPF\n"
+         "ATOMIC_POSITIONS {crystal}\nFe 0.0 0.0 0.0\nK_POINTS {automatic}\n2 2 2 0 0 0\n";
+  struct Case {
+    const char* other;
+    std::string element;
+  };
+  // The writer's refusals come to the window as message boxes.
+  const int boxes = model::messageHandlers().add([](const std::string& t) { ui::ShowMessage(t); });
+  for (const Case& c : {Case{"al.cif", "Al"}, Case{"fe.pwin", "Fe"}}) {
+    SCOPED_TRACE(c.other);
+    // The keyword record as a program just started has it.
+    solid::qeKeywords() = solid::QEKeywords{};
+    const std::size_t told = dialogs.messages().size();
+    const auto saveAs = [&](const std::string& name) {
+      const fs::path saved = root / "work" / name;
+      fs::remove(saved);
+      dialogs.answerFile(saved.string());
+      QAction* item = mainwindow::testing::actionFor(window, main->item("File0").Caption(),
+                                                     main->item("ShowSaveFile").Caption());
+      ASSERT_NE(item, nullptr);
+      item->trigger();
+      QApplication::processEvents();
+      EXPECT_EQ(dialogs.pending(), 0u);
+      ASSERT_TRUE(fs::exists(saved))
+          << (dialogs.messages().empty() ? "" : dialogs.messages().back());
+    };
+    openFile(root / "work" / "si.cif", 2);
+    saveAs("first.pwin");
+    EXPECT_NE(textOf(root / "work" / "first.pwin").find("ATOMIC_SPECIES\nSi "), std::string::npos);
+    openFile(root / "work" / c.other, 1);
+    saveAs("second.pwin");
+    const std::string text = textOf(root / "work" / "second.pwin");
+    EXPECT_NE(text.find("ATOMIC_SPECIES\n" + c.element + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("  ntyp = 1,"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nSi "), std::string::npos) << text;
+    // Nothing was refused on the way.
+    EXPECT_EQ(dialogs.messages().size(), told)
+        << (dialogs.messages().empty() ? "" : dialogs.messages().back());
+  }
+  model::messageHandlers().remove(boxes);
 }
 
 // An SD file has no cell: the user gives it one in MD > LAMMPS > Keywords Setup, as the
