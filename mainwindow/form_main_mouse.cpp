@@ -1,7 +1,9 @@
 // Mouse editing on the main view: press, drag and release over the edit modes, the wheel and
 // the zoom gesture.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "engines/md/cell/md_cell.h"
 #include "mainwindow/edit/edit_window_hooks.h"
@@ -22,6 +24,7 @@
 #include "model/store_molecules.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
+#include "model/vector3.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
 #include "ui/events.h"
@@ -44,12 +47,19 @@ int buttonNumber(ui::MouseButton button) {
   return button == ui::MouseButton::Left ? 0 : button == ui::MouseButton::Right ? 1 : 2;
 }
 
-void rotateMarked(double ax, double ay, double az) {
+// The group's atoms shifted to put c at the origin, turned by each step in order, and shifted
+// back: only the group's own coordinates take the arithmetic, so the atoms the user did not
+// pick, the frames and the cell keep every bit.
+void turnMarkedAbout(const model::TVector3& c, std::initializer_list<std::array<double, 3>> steps) {
   model::MoleculeStore& s = model::Store();
-  for (int i = 1; i <= s.AtomCount; ++i)
-    if (s.AtomWork[i] == 1)
-      model::RotateXYZ(s.AtomX[i], s.AtomY[i], s.AtomZ[i], s.AtomX[i], s.AtomY[i], s.AtomZ[i], ax,
-                       ay, az);
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    if (s.AtomWork[i] != 1) continue;
+    double px = s.AtomX[i] - c.x, py = s.AtomY[i] - c.y, pz = s.AtomZ[i] - c.z;
+    for (const auto& [ax, ay, az] : steps) model::RotateXYZ(px, py, pz, px, py, pz, ax, ay, az);
+    s.AtomX[i] = px + c.x;
+    s.AtomY[i] = py + c.y;
+    s.AtomZ[i] = pz + c.z;
+  }
 }
 
 void moveMarked(double dx, double dy) {
@@ -342,29 +352,21 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
     mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
   }
   const bool partialFree = checked("rotGroup"), partialAxis = checked("rotGroup2");
-  double cx = 0, cy = 0, cz = 0, k = 0, b = 0, u = 0;
-  if (partialFree) {
-    // The group turns about the picked atom: the molecule is shifted to put it at the origin for
-    // the turn and shifted back after.
-    cx = s.AtomX[current];
-    cy = s.AtomY[current];
-    cz = s.AtomZ[current];
-    model::ShiftAtomsBack(cx, cy, cz);
-  }
+  // The group turns about the picked atom, or about the bond from no_z to no.
+  model::TVector3 centre;
+  double k = 0, b = 0, u = 0;
+  if (partialFree) centre = {s.AtomX[current], s.AtomY[current], s.AtomZ[current]};
   if (partialAxis) {
-    // A frame with the bond from no_z to no along x, so the group turns about that bond.
-    cx = s.AtomX[previous];
-    cy = s.AtomY[previous];
-    cz = s.AtomZ[previous];
-    model::ShiftAtomsBack(cx, cy, cz);
-    k = model::ArcTan2Deg(s.AtomX[current], s.AtomY[current]);
+    // A frame with that bond along x: the turn about the bond is then a turn about x.
+    centre = {s.AtomX[previous], s.AtomY[previous], s.AtomZ[previous]};
+    const double qx = s.AtomX[current] - centre.x, qy = s.AtomY[current] - centre.y,
+                 qz = s.AtomZ[current] - centre.z;
+    k = model::ArcTan2Deg(qx, qy);
     double px = 0, py = 0, pz = 0;
-    model::RotateXYZ(px, py, pz, s.AtomX[current], s.AtomY[current], s.AtomZ[current], 0, 0, -k);
+    model::RotateXYZ(px, py, pz, qx, qy, qz, 0, 0, -k);
     b = std::atan2(px, pz) * kDeg - 90;
     const double sinK = std::sin(k / kDeg), cosK = std::cos(k / kDeg);
     u = std::fabs(sinK) > std::fabs(cosK) ? (sinK < 0 ? -dx : dx) : (cosK < 0 ? -dy : dy);
-    model::RotateAtoms(0, 0, -k);
-    model::RotateAtoms(0, -b, 0);
   }
   // The right or middle button, or a drag in the 40-pixel strip at the right edge, zooms.
   if (MouseButtonDown != 0 || x >= Picture1->Width() - 40) {
@@ -395,9 +397,9 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
         }
       }
       if (partialFree) {
-        rotateMarked(ax, ay, 0);
+        turnMarkedAbout(centre, {{ax, ay, 0}});
       } else if (partialAxis) {
-        rotateMarked(u, 0, 0);
+        turnMarkedAbout(centre, {{0, 0, -k}, {0, -b, 0}, {u, 0, 0}, {0, b, 0}, {0, 0, k}});
       } else {
         // The view turns by turning the coordinates, with the view and plot frames.
         model::RotateAtoms(ax, ay, az);
@@ -406,12 +408,6 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
                            s.PlotFrameY[i], s.PlotFrameZ[i], ax, ay, az);
       }
     }
-  }
-  if (partialFree) model::ShiftAtomsBack(-cx, -cy, -cz);
-  if (partialAxis) {
-    model::RotateAtoms(0, b, 0);
-    model::RotateAtoms(0, 0, k);
-    model::ShiftAtomsBack(-cx, -cy, -cz);
   }
   dragRepaint(true);
 }

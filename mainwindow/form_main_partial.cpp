@@ -361,12 +361,8 @@ void TFormMain::copyGroupClick() {
     return;
   }
   if (!BeginEditCommandShowing()) return;
-  // Copies are laid out along the molecule's own axes, not the turned view's: the view is
-  // undone first and put back after.
-  model::CalcViewAngles();
-  model::UnrotateMolecule();
-  (void)edit::CopyMarkedGroup(grid);
-  model::RotateMoleculeToView(1);
+  // Copies are laid out along the molecule's own axes, not the turned view's.
+  (void)edit::CopyMarkedGroupInView(grid);
   model::AssignElementNumbers();
   FillAtomListZmat();
   model::CenterMolecule(0);

@@ -12,6 +12,8 @@
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "model/store_geometry.h"
+#include "model/vector3.h"
+#include "model/view_frame.h"
 
 namespace edit {
 
@@ -141,7 +143,12 @@ std::int64_t CopiedAtomCount(const CopyGrid& grid, int groupSize) {
   return (static_cast<std::int64_t>(grid.nx) * grid.ny * grid.nz - 1) * groupSize;
 }
 
-int CopyMarkedGroup(const CopyGrid& grid) {
+namespace {
+
+// The copy laid out from own, the positions of atoms 1 .. AtomCount (own[k - 1] for atom k) in
+// the frame the grid's steps are along: the copies and the Cartesian copy are in that frame,
+// the display coordinates of the atoms already there are not touched.
+int copyFrom(const CopyGrid& grid, const std::vector<model::TVector3>& own) {
   model::MoleculeStore& s = model::Store();
   const int n0 = s.AtomCount;
   // A charge column that covers every atom is copied with the atoms; a partial one stays as it
@@ -156,13 +163,14 @@ int CopyMarkedGroup(const CopyGrid& grid) {
   model::EnsureAtomCapacity(static_cast<int>(n0 + added));
   // The anchors' distances are measured in the Cartesian copy, which must match the display.
   for (int k = 1; k <= n0; ++k) {
-    s.AtomCoord[1][k] = s.AtomX[k];
-    s.AtomCoord[2][k] = s.AtomY[k];
-    s.AtomCoord[3][k] = s.AtomZ[k];
+    s.AtomCoord[1][k] = own[k - 1].x;
+    s.AtomCoord[2][k] = own[k - 1].y;
+    s.AtomCoord[3][k] = own[k - 1].z;
   }
   AnchorGrid anchors;
   for (int k = 1; k <= n0; ++k)
-    if (isAnchorCandidate(s.AtomSymbol[k])) anchors.add(k, s.AtomX[k], s.AtomY[k], s.AtomZ[k]);
+    if (isAnchorCandidate(s.AtomSymbol[k]))
+      anchors.add(k, own[k - 1].x, own[k - 1].y, own[k - 1].z);
   for (int ix = 1; ix <= grid.nx; ++ix)
     for (int iy = 1; iy <= grid.ny; ++iy)
       for (int iz = 1; iz <= grid.nz; ++iz) {
@@ -171,8 +179,9 @@ int CopyMarkedGroup(const CopyGrid& grid) {
         for (int k : group) {
           model::EnsureAtomCapacity(s.AtomCount + 1);
           const int n = ++s.AtomCount;
-          const double x = s.AtomX[k] + (ix - 1) * grid.dx, y = s.AtomY[k] + (iy - 1) * grid.dy,
-                       z = s.AtomZ[k] + (iz - 1) * grid.dz;
+          const model::TVector3& p = own[k - 1];
+          const double x = p.x + (ix - 1) * grid.dx, y = p.y + (iy - 1) * grid.dy,
+                       z = p.z + (iz - 1) * grid.dz;
           s.AtomX[n] = s.AtomCoord[1][n] = x;
           s.AtomY[n] = s.AtomCoord[2][n] = y;
           s.AtomZ[n] = s.AtomCoord[3][n] = z;
@@ -217,6 +226,30 @@ int CopyMarkedGroup(const CopyGrid& grid) {
   if (user) s.UserChargeCount = s.AtomCount;
   if (spin) s.SpinCount = s.AtomCount;
   return static_cast<int>(added);
+}
+
+}  // namespace
+
+int CopyMarkedGroup(const CopyGrid& grid) {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<model::TVector3> own;
+  own.reserve(static_cast<std::size_t>(std::max(s.AtomCount, 0)));
+  for (int k = 1; k <= s.AtomCount; ++k) own.push_back({s.AtomX[k], s.AtomY[k], s.AtomZ[k]});
+  return copyFrom(grid, own);
+}
+
+int CopyMarkedGroupInView(const CopyGrid& grid) {
+  model::MoleculeStore& s = model::Store();
+  const int n0 = s.AtomCount;
+  model::CalcViewAngles();
+  // The positions a turn out of the view would give, without turning the store: a turn there
+  // and back would round every coordinate the user did not ask to change.
+  const int added = copyFrom(grid, model::UnrotatedPositions(n0));
+  // The one turn the whole store would have taken back into the view, given to the copies alone.
+  for (int n = n0 + 1; n <= s.AtomCount; ++n)
+    model::RotateXYZ(s.AtomX[n], s.AtomY[n], s.AtomZ[n], s.AtomX[n], s.AtomY[n], s.AtomZ[n],
+                     s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ);
+  return added;
 }
 
 }  // namespace edit

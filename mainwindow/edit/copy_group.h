@@ -35,13 +35,19 @@ std::int64_t CopiedAtomCount(const CopyGrid& grid, int groupSize);
 inline constexpr std::int64_t kMaxCopyAtoms = 5'000'000;
 
 // Appends the copies of the AtomWork atoms among 1 .. AtomCount at every grid position but
-// the first, in x, y, z loop order and ascending atom order, in the molecule's own frame (the
-// caller takes the view rotation off first and puts it back). Each new atom refers to the
+// the first, in x, y, z loop order and ascending atom order, along the axes of the frame the
+// display coordinates are in. Each new atom refers to the
 // nearest earlier atom whose symbol is neither "Z" nor begins with "H" (the lowest number of
 // equally near ones; atom 1 when none), that atom's first two references (2 and 3 when
 // unset) and a replacement for a third reference on one line with the first two. Complete
 // charge sets are carried to the copies and stay complete. No undo state. Returns the number
 // of atoms added.
 int CopyMarkedGroup(const CopyGrid& grid);
+// The same along the molecule's own axes while the view is turned (ViewAngleX..Z taken from
+// the view frame, as CalcViewAngles takes them): the copies are laid out from the positions
+// UnrotatedPositions gives and only they are turned into the view, so the atoms already there,
+// the frames and the cell corners keep every bit. The Cartesian copy (AtomCoord) is left in
+// the molecule's own frame.
+int CopyMarkedGroupInView(const CopyGrid& grid);
 
 }  // namespace edit

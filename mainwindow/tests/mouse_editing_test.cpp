@@ -11,9 +11,11 @@
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/store_cell.h"
 #include "model/store_geometry.h"
 #include "model/store_snapshot.h"
 #include "model/undo_redo.h"
+#include "model/vector3.h"
 #include "model/view_frame.h"
 #include "ui/events.h"
 #include "ui/scripted_dialogs.h"
@@ -302,6 +304,55 @@ TEST_F(MouseEditingTest, PartialRotationTurnsTheGroupAboutTheBond) {
   EXPECT_FALSE(form.item("rotGroup2").Checked());
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
   EXPECT_EQ(form.no_z->Text(), "1");
+}
+
+// A group turned by hand, about the picked atom or about a bond, in a turned view with a cell:
+// every other atom, both frames and the cell corners keep every bit.
+TEST_F(MouseEditingTest, PartialRotationsLeaveTheRestToTheBit) {
+  TFormMain& form = start(kChain);
+  const auto frameAndCell = [] {
+    const model::MoleculeStore& s = model::Store();
+    std::vector<double> v;
+    for (int i = 0; i < 4; ++i)
+      for (double c : {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i], s.PlotFrameX[i],
+                       s.PlotFrameY[i], s.PlotFrameZ[i]})
+        v.push_back(c);
+    for (const auto& plane : model::CellCorner)
+      for (const auto& row : plane)
+        for (const model::TVector3& p : row)
+          for (double c : {p.x, p.y, p.z}) v.push_back(c);
+    return v;
+  };
+  for (const char* mode : {"rotGroup", "rotGroup2"}) {
+    SCOPED_TRACE(mode);
+    // Centring would move every atom after the edit, as the user asked.
+    form.item("Center").SetChecked(false);
+    loadMolecule(form, kChain);
+    model::MDCellSet = true;
+    model::MDCellOrigin = {-1.5, 0.25, 2.0};
+    model::MDCellVectors = {{{12.3, 0, 0}, {1.1, 9.7, 0}, {0.4, -0.8, 8.9}}};
+    model::MakeCellCorners();
+    model::RotateAtoms(-37, 58, 121);
+    form.selectAtomInList(1);
+    form.SyncSelectedAtom();
+    form.selectAtomInList(2);
+    form.SyncSelectedAtom();
+    model::MoleculeStore& s = model::Store();
+    for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = i == 4 ? 1 : 0;
+    form.SavedNoZ = 1;
+    form.item(mode).SetChecked(true);
+    const std::vector<double> before = coordinates(), frameBefore = frameAndCell();
+    drag(form, {60, 60}, 3, 3, 4);
+    const std::vector<double> after = coordinates();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (i / 3 + 1 != 4) {
+        EXPECT_EQ(after[i], before[i]) << "atom " << i / 3 + 1;
+      }
+    }
+    EXPECT_TRUE(after[9] != before[9] || after[10] != before[10] || after[11] != before[11]);
+    EXPECT_EQ(frameAndCell(), frameBefore);
+  }
+  model::MDCellSet = false;
 }
 
 TEST_F(MouseEditingTest, RightClickOnAnAtomReplacesOrDeletesIt) {
