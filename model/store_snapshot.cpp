@@ -151,7 +151,7 @@ StoreSnapshot TakeStoreSnapshot() {
   snap.cell = {MDCellSet, MDCellOrigin, MDCellVectors, MDCellPeriodic};
   snap.shownCorners = CellCorner;
   snap.backbone = MonomerBackbone;
-  snap.arrival = ShownMoleculeArrival();
+  snap.arrival.value = ShownMoleculeArrival();
   return snap;
 }
 
@@ -205,7 +205,7 @@ void ApplyStoreSnapshot(const StoreSnapshot& snap) {
   // the view had them, and the corners must be turned with them.
   CellCorner = snap.shownCorners;
   MonomerBackbone = snap.backbone;
-  SetShownMoleculeArrival(snap.arrival);
+  SetShownMoleculeArrival(snap.arrival.value);
 }
 
 void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
@@ -257,7 +257,7 @@ void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
       }
   w.integer(static_cast<long long>(snap.backbone.size()));
   for (int i : snap.backbone) w.integer(i);
-  w.integer(snap.arrival);
+  w.integer(snap.arrival.value);
   WriteFileReplacing(path, w.out());
 }
 
@@ -317,7 +317,7 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
   const int nbb = r.integer(0, kMaxItems);
   snap.backbone.resize(static_cast<std::size_t>(nbb));
   for (int& i : snap.backbone) i = r.integer(-kAnyInt, kAnyInt);
-  snap.arrival = r.count();
+  snap.arrival.value = r.count();
   return snap;
 }
 

@@ -44,17 +44,15 @@ struct StoreSnapshot {
   CellCorners shownCorners{};
   // Atom numbers, so they must come back with the atoms they count.
   std::vector<int> backbone;
-  // ShownMoleculeArrival when the state was taken.
-  long long arrival = 0;
+  // ShownMoleculeArrival when the state was taken. It tells which reading a state came from,
+  // not what it holds, so two states of the same molecule compare equal whatever their
+  // arrivals (two reads of one file hold the same).
+  struct Arrival {
+    long long value = 0;
+    friend bool operator==(const Arrival&, const Arrival&) { return true; }
+  } arrival;
 
-  // The same molecule: everything but the arrival, which tells which reading a state came
-  // from, not what it holds (two reads of one file hold the same).
-  friend bool operator==(const StoreSnapshot& a, const StoreSnapshot& b) {
-    return a.title == b.title && a.charge == b.charge && a.pdbMode == b.pdbMode &&
-           a.translationVectorCount == b.translationVectorCount &&
-           a.viewAngles == b.viewAngles && a.atoms == b.atoms && a.bonds == b.bonds &&
-           a.cell == b.cell && a.shownCorners == b.shownCorners && a.backbone == b.backbone;
-  }
+  friend bool operator==(const StoreSnapshot&, const StoreSnapshot&) = default;
 };
 
 // The atoms (labels, elements, display and Cartesian coordinates, Z-matrix values,

@@ -48,7 +48,7 @@ TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
   WriteStoreSnapshot(before, m_dir.file("snap.xjx"));
   const StoreSnapshot read = ReadStoreSnapshot(m_dir.file("snap.xjx"));
   EXPECT_EQ(read, before);
-  EXPECT_EQ(read.arrival, before.arrival);
+  EXPECT_EQ(read.arrival.value, before.arrival.value);
   storeCell({});
   MonomerBackbone.clear();
   m_dir.write("bad.xjx", "quorvalen store snapshot 5\nt\n0\n0\n0\n0\n0\n0\n1\nC\n6\nx\n");
