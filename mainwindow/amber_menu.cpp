@@ -62,7 +62,7 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
     runGuarded([&] {
       amber::AmberKeywords& k = amber::amberKeywords();
       const std::optional<std::string> crd = amber::TAmber::StartLeap(
-          model::CurrentFile, k, md::runContextFromWindow(item("RunWithJM").Checked(), item("superview").Checked()));
+          model::CurrentFile, k, mdRunContext());
       if (!crd) return;
       // The pair tLEaP built is shown as the Amber import shows one; a pair that cannot be
       // shown throws its error for the window to show.
@@ -73,13 +73,13 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   handlers["SanderRun"] = [this] {
     runGuarded([this] {
       amber::TAmber::StartSander(model::CurrentFile, amber::amberKeywords(),
-                                 md::runContextFromWindow(item("RunWithJM").Checked(), item("superview").Checked()));
+                                 mdRunContext());
     });
   };
   handlers["AmberRun"] = [this, warn] {
     runGuarded([&] {
       amber::TAmber::StartAmber(model::CurrentFile, amber::amberKeywords(),
-                                md::runContextFromWindow(item("RunWithJM").Checked(), item("superview").Checked()), warn);
+                                mdRunContext(), warn);
     });
   };
   // The keyword texts are kept for their "undo" before a structure replaces the molecule.

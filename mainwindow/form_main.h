@@ -15,6 +15,9 @@
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
+namespace md {
+struct RunContext;
+}
 namespace qm {
 struct RunHost;
 }
@@ -407,6 +410,9 @@ class TFormMain : public ui::Form {
   // mode, the language, whether the molecule was edited and the user the job queue files the
   // run under (gaussian_menu.cpp).
   static qm::RunHost runEnvironment();
+  // What an MD run (Amber, GROMACS, LAMMPS) is told: runContextFromWindow with the window's
+  // "Run with JM" check and superimpose view (gromacs_menu.cpp).
+  md::RunContext mdRunContext();
   // An engine run's save prompt, Save As proposing `proposed`: the path written, which is
   // then the current file; nothing after No or Cancel (gaussian_menu.cpp).
   std::optional<std::string> saveBeforeRun(const std::string& proposed);

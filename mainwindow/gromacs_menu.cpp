@@ -19,6 +19,10 @@
 
 namespace mainwindow {
 
+md::RunContext TFormMain::mdRunContext() {
+  return md::runContextFromWindow(item("RunWithJM").Checked(), item("superview").Checked());
+}
+
 void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   // The run goes on with the file Save As chose.
   const auto saveAs = [this](const std::string& proposed) {
@@ -65,7 +69,7 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   handlers["GromacsRun"] = [this] {
     runGuarded([this] {
       gromacs::TGromacs::Start(model::CurrentFile, gromacs::gromacsKeywords(),
-                               md::runContextFromWindow(item("RunWithJM").Checked(), item("superview").Checked()));
+                               mdRunContext());
     });
   };
 }

@@ -58,7 +58,7 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
     }
     runGuarded([this] {
       lammps::Start(model::CurrentFile, lammps::lammpsKeywords(), gromacs::GetGroExeSuffix(),
-                    md::runContextFromWindow(item("RunWithJM").Checked(), item("superview").Checked()), ui::ShowMessage);
+                    mdRunContext(), ui::ShowMessage);
     });
   };
   handlers["ImportLammpsTrajectory"] = [] {
