@@ -42,20 +42,42 @@ endforeach()
 # structs, the handler lists, the registries of formats, engines and the V3000 codec) and the
 # store, counted by name above: they carry calls, not values.
 set(ports "^(Store|Formats|Engines|mdlV3000Codec|[A-Za-z]*[Hh]ooks|[A-Za-z]*Handlers)$")
+# Every other mutable global a header below the window declares ("extern T name;": the keyword
+# texts, the program paths, the settings, the cell, ...) is a process global as well: headless
+# code is handed what it holds. The header's declaration and its own .cpp's definition are not a
+# use; what the window's own headers declare the link check keeps from headless code. One walk
+# over the headers below the window gathers both, records and globals.
 set(recordOwners "")
+set(others "")
+set(owners "")
 foreach(h IN LISTS headers)
   if(h MATCHES "^(build|\\.git|cmake)/|${window}")
     continue()
   endif()
+  string(REGEX REPLACE "\\.h$" "" stem "${h}")
   file(STRINGS "${SOURCE_DIR}/${h}" records
        REGEX "^([a-z_]+::)?[A-Z][A-Za-z0-9_:<>]*& [A-Za-z_][A-Za-z0-9_]*\\(\\);")
   foreach(r IN LISTS records)
     string(REGEX REPLACE "^.*& ([A-Za-z0-9_]+)\\(.*$" "\\1" accessor "${r}")
     if(NOT accessor MATCHES "${ports}")
       list(APPEND accessors "${accessor}")
-      string(REGEX REPLACE "\\.h$" "" stem "${h}")
       list(APPEND recordOwners "${stem}")
     endif()
+  endforeach()
+  if(h STREQUAL "model/process_globals.h")
+    continue()
+  endif()
+  # A reference that only gives a global another name is the global too.
+  file(STRINGS "${SOURCE_DIR}/${h}" declared
+       REGEX "^extern [^\"(]*;|^inline [A-Za-z_][A-Za-z0-9_:<>, ]*& [A-Za-z_][A-Za-z0-9_]* = ")
+  foreach(d IN LISTS declared)
+    if(d MATCHES "^extern (const |constexpr |template )")
+      continue()
+    endif()
+    string(REGEX REPLACE " = .*$" ";" d "${d}")
+    string(REGEX REPLACE "^.*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)(\\[[^]]*\\])*;.*$" "\\1" name "${d}")
+    list(APPEND others "${name}")
+    list(APPEND owners "${stem}")
   endforeach()
 endforeach()
 list(REMOVE_DUPLICATES accessors)
@@ -115,30 +137,6 @@ set(lines "${kept}")
 qv_code_lines_matching(bridgeLines "${window}|${store}|${globals}"
                        "(^|[^A-Za-z0-9_.>:])([a-z_]+::)?(${bridges})\\(")
 list(APPEND lines ${bridgeLines})
-# Every other mutable global a header below the window declares ("extern T name;": the keyword
-# texts, the program paths, the settings, the cell, ...) is a process global as well: headless
-# code is handed what it holds. The header's declaration and its own .cpp's definition are not a
-# use; what the window's own headers declare the link check keeps from headless code.
-set(others "")
-set(owners "")
-foreach(h IN LISTS headers)
-  if(h MATCHES "^(build|\\.git|cmake)/|${window}|^model/process_globals\\.h$")
-    continue()
-  endif()
-  # A reference that only gives a global another name is the global too.
-  file(STRINGS "${SOURCE_DIR}/${h}" declared
-       REGEX "^extern [^\"(]*;|^inline [A-Za-z_][A-Za-z0-9_:<>, ]*& [A-Za-z_][A-Za-z0-9_]* = ")
-  foreach(d IN LISTS declared)
-    if(d MATCHES "^extern (const |constexpr |template )")
-      continue()
-    endif()
-    string(REGEX REPLACE " = .*$" ";" d "${d}")
-    string(REGEX REPLACE "^.*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)(\\[[^]]*\\])*;.*$" "\\1" name "${d}")
-    list(APPEND others "${name}")
-    string(REGEX REPLACE "\\.h$" "" stem "${h}")
-    list(APPEND owners "${stem}")
-  endforeach()
-endforeach()
 if(others)
   list(REMOVE_DUPLICATES others)
   list(REMOVE_DUPLICATES owners)
