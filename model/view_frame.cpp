@@ -202,8 +202,8 @@ void TurnCellCornersFromCellFrame() {
   TurnCellCornersToView(anchored - own);
 }
 
-void OrientByThreeAtoms(int origin, int axis, int plane) {
-  MoleculeStore& s = Store();
+ThreeAtomFrame FrameOfThreeAtoms(int origin, int axis, int plane) {
+  const MoleculeStore& s = Store();
   const TVector3 o = atomAt(origin);
   const TVector3 u = (atomAt(axis) - o).GetNormalized();
   TVector3 n;
@@ -220,11 +220,44 @@ void OrientByThreeAtoms(int origin, int axis, int plane) {
   const TVector3 w = n.GetNormalized();
   // v completes the right-handed set: u x v = w.
   const TVector3 v = TVector3::OuterProd(w, u);
-  CalcFrameAngles(u.x, u.y, u.z, v.x, v.y, v.z, w.x, w.y, w.z, s.ViewAngleX, s.ViewAngleY,
-                  s.ViewAngleZ);
-  s.Atom1AnchorX = o.x;
-  s.Atom1AnchorY = o.y;
-  s.Atom1AnchorZ = o.z;
+  ThreeAtomFrame f;
+  CalcFrameAngles(u.x, u.y, u.z, v.x, v.y, v.z, w.x, w.y, w.z, f.angleX, f.angleY, f.angleZ);
+  f.anchor = o;
+  return f;
 }
+
+void OrientByThreeAtoms(int origin, int axis, int plane) {
+  MoleculeStore& s = Store();
+  const ThreeAtomFrame f = FrameOfThreeAtoms(origin, axis, plane);
+  s.ViewAngleX = f.angleX;
+  s.ViewAngleY = f.angleY;
+  s.ViewAngleZ = f.angleZ;
+  s.Atom1AnchorX = f.anchor.x;
+  s.Atom1AnchorY = f.anchor.y;
+  s.Atom1AnchorZ = f.anchor.z;
+}
+
+std::vector<TVector3> AtomPositions() {
+  const MoleculeStore& s = Store();
+  std::vector<TVector3> p;
+  p.reserve(static_cast<std::size_t>(std::max(s.AtomCount, 0)));
+  for (int i = 1; i <= s.AtomCount; ++i) p.push_back(atomAt(i));
+  return p;
+}
+
+std::vector<TVector3> TurnedToView(std::vector<TVector3> p, double x, double y, double z,
+                                   const TVector3& anchor) {
+  // The turn and the shift RotateMoleculeToView gives the store's atoms, in the same order.
+  for (TVector3& a : p) RotateXYZ(a.x, a.y, a.z, a.x, a.y, a.z, x, y, z);
+  if (Store().CentreAtOrigin || p.empty()) return p;
+  const double dx = p[0].x - anchor.x, dy = p[0].y - anchor.y, dz = p[0].z - anchor.z;
+  for (TVector3& a : p) {
+    a.x -= dx;
+    a.y -= dy;
+    a.z -= dz;
+  }
+  return p;
+}
+
 
 }  // namespace model

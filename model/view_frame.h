@@ -55,9 +55,21 @@ void TurnCellCornersToView(const TVector3& shift);
 // The same for corners made in the frame that UnrotateMolecule and ShiftToAtom1Anchor(1) put
 // the molecule in: where ShiftToAtom1Anchor(2) and RotateMoleculeToView(1) would put them.
 void TurnCellCornersFromCellFrame();
+// The view angles and the anchor OrientByThreeAtoms sets, worked out without setting them.
+struct ThreeAtomFrame {
+  double angleX = 0, angleY = 0, angleZ = 0;
+  TVector3 anchor;
+};
+ThreeAtomFrame FrameOfThreeAtoms(int origin, int axis, int plane);
 // View angles such that turning by -Z, -Y, -X about the origin atom puts the axis atom on +x
 // and the plane atom in the xy-plane (a plane atom collinear with the other two is replaced
 // by the next atom number); the origin atom's position becomes the anchor.
 void OrientByThreeAtoms(int origin, int axis, int plane);
+// The positions of every atom (1 .. AtomCount, the appended ones too), copied out.
+std::vector<TVector3> AtomPositions();
+// Where RotateMoleculeToView(0) would put atoms standing at `p` (atom 1 first) with the view
+// angles x, y, z and atom 1's anchor, to the last bit; only the copies are turned.
+std::vector<TVector3> TurnedToView(std::vector<TVector3> p, double x, double y, double z,
+                                   const TVector3& anchor);
 
 }  // namespace model

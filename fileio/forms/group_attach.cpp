@@ -27,6 +27,7 @@
 #include "model/store_renumber.h"
 #include "model/undo_redo.h"
 #include "model/vector3.h"
+#include "model/view_frame.h"
 #include "platform/file_masks.h"
 
 namespace fileio {
@@ -276,6 +277,10 @@ bool ReplaceWithPartsFile() {
 }
 
 bool SavePartsFile() {
+  return SavePartsFile(model::AtomPositions());
+}
+
+bool SavePartsFile(const std::vector<model::TVector3>& positions) {
   model::MoleculeStore& s = model::Store();
   model::EditHost& host = model::editHost();
   const int n = model::moleculeAtomCount();
@@ -288,6 +293,13 @@ bool SavePartsFile() {
 
   // The reordering and the new frame are for the file only; the store is put back after.
   const model::StoreData kept = s;
+  const int given = std::min(s.AtomCount, static_cast<int>(positions.size()));
+  for (int i = 1; i <= given; ++i) {
+    const model::TVector3& p = positions[static_cast<std::size_t>(i - 1)];
+    s.AtomX[i] = p.x;
+    s.AtomY[i] = p.y;
+    s.AtomZ[i] = p.z;
+  }
   const bool polymer = host.polymerDialogShown;
   const int tail = host.no_z;
   // A 2 in AtomWork marks the polymer's tail so it can be found after the reordering.

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "model/vector3.h"
 
 namespace fileio {
 
@@ -38,5 +41,8 @@ int AttachGroupFile(const std::string& file);
 // written (no atom, Cancel); a failed write throws std::runtime_error "Failed to Save\n" with
 // the reason.
 [[nodiscard]] bool SavePartsFile();
+// The same with the atoms (1 .. AtomCount, in order) taken at `positions` for the files only,
+// as the polymer dialog takes them in the frame of its head atom.
+[[nodiscard]] bool SavePartsFile(const std::vector<model::TVector3>& positions);
 
 }  // namespace fileio

@@ -1,6 +1,7 @@
 #include "mdtools/forms/form_add_polymer.h"
 
 #include <exception>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/undo_redo.h"
+#include "model/vector3.h"
 #include "model/view_frame.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -216,22 +218,16 @@ void TFormAddPolymer::monomerClick() {
   // The head's first neighbour fixes the frame with head and tail; without one the tail does.
   const int p = neighbours.empty() ? t : neighbours.front();
   if (host.setFields) host.setFields(r, t);
-  model::OrientByThreeAtoms(r, p, t);
-  // The view's angles are undone one axis at a time, z, y and then x, so the part is written in the
-  // frame the three atoms define; the view is put back after the save.
-  const double ax = s.ViewAngleX, ay = s.ViewAngleY, az = s.ViewAngleZ;
-  for (const auto& [x, y, z] : {std::tuple{0.0, 0.0, -az}, std::tuple{0.0, -ay, 0.0},
-                                std::tuple{-ax, 0.0, 0.0}}) {
-    s.ViewAngleX = x;
-    s.ViewAngleY = y;
-    s.ViewAngleZ = z;
-    model::RotateMoleculeToView(0);
-  }
-  (void)ui::ShowingFailure<std::exception>(false, [] { return fileio::SavePartsFile(); });
-  s.ViewAngleX = ax;
-  s.ViewAngleY = ay;
-  s.ViewAngleZ = az;
-  model::RotateMoleculeToView(0);
+  // The part is written in the frame the three atoms define: the view's angles undone one axis
+  // at a time, z, y and then x, on copies of the positions, so the molecule on screen, its view
+  // angles and its anchor keep every bit.
+  const model::ThreeAtomFrame frame = model::FrameOfThreeAtoms(r, p, t);
+  std::vector<model::TVector3> part = model::AtomPositions();
+  for (const auto& [x, y, z] : {std::tuple{0.0, 0.0, -frame.angleZ},
+                                std::tuple{0.0, -frame.angleY, 0.0},
+                                std::tuple{-frame.angleX, 0.0, 0.0}})
+    part = model::TurnedToView(std::move(part), x, y, z, frame.anchor);
+  (void)ui::ShowingFailure<std::exception>(false, [&part] { return fileio::SavePartsFile(part); });
   if (host.restoreAtomFields) host.restoreAtomFields();
   if (host.redraw) host.redraw();
 }

@@ -10,6 +10,9 @@
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/store_geometry.h"
+#include "model/tests/shown_state.h"
+#include "model/view_frame.h"
 #include "model/undo_redo.h"
 #include "ui/list_controls.h"
 #include "ui/std_controls.h"
@@ -154,6 +157,28 @@ TEST_F(AddPolymerTest, MonomerSavesTheUnitWithItsMol2CopyAndKeepsTheMolecule) {
     for (int k = 1; k <= 3; ++k) after.push_back(model::Store().AtomCoord[k][i]);
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-6) << i;
+}
+
+// The unit is written in the frame of its head atom, but the molecule on screen, off the
+// origin and turned, keeps every bit of every coordinate, its view angles and its anchor;
+// atom 1 is not the head, so a turn back onto the anchor would have moved the whole molecule.
+TEST_F(AddPolymerTest, MonomerSaveLeavesTheMoleculeToTheBit) {
+  methane();
+  model::RotateAtoms(23.7, -41.3, 67.9);
+  model::ShiftAtomsBack(-3.1, 2.2, -1.4);
+  // The angles the view's frame now gives, as a redraw takes them.
+  model::CalcViewAngles();
+  form->Show();
+  no = 5;
+  noZ = 2;
+  const std::vector<double> before = model::testing::ShownState();
+  const std::string unit = program.file("turned");
+  model::hooks().chooseSaveFile = [&](const std::string&, const std::string&,
+                                      const std::string&) { return unit; };
+  ASSERT_TRUE(form->find<ui::Button>("monomer").userClick());
+  model::hooks().chooseSaveFile = nullptr;
+  ASSERT_TRUE(std::filesystem::exists(unit + ".xjy"));
+  EXPECT_EQ(model::testing::ShownState(), before);
 }
 
 }  // namespace
