@@ -423,20 +423,19 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
   };
   // View > Aromatic Ring's item is the same command.
   handlers["regencon"] = handlers.at("reDraw");
-  // Rebuilds the Z-matrix from the Cartesians; the atom fields are saved around it, as the
-  // list is refilled.
+  // Rebuilds the Z-matrix from the Cartesians the user sees; the atom fields are saved around
+  // it, as the list is refilled. Only the references and internal coordinates change: the
+  // Cartesians are where the Z-matrix came from, so rebuilding them from it in its own frame
+  // and turning them back would only add rounding to every atom.
   handlers["regZmat"] = [this] {
     if (anyModeChecked()) return;
     if (!BeginEditCommandShowing()) return;
     SaveAtomFields();
-    model::OrientByThreeAtoms(1, 2, 3);
-    model::Store().AtomNA[2] = -1;
+    model::StoreCartesianCopy();
+    // -1 on atom 2 makes xyzint choose new references for every atom.
+    if (model::Store().AtomCount >= 2) model::Store().AtomNA[2] = -1;
     model::xyzint();
     RefreshAtomList();
-    model::gmetry();
-    model::LoadCartesianCopy();
-    model::CenterMolecule(0);
-    model::RotateMoleculeToView(0);
     RestoreAtomFields();
     RedrawMainView();
   };

@@ -1,6 +1,7 @@
 // The atom and bond commands of the Edit menus, played on the main window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_bonds.h"
+#include "model/store_geometry.h"
+#include "model/tests/shown_state.h"
+#include "model/view_frame.h"
 #include "model/store_snapshot.h"
 #include "model/undo_redo.h"
 #include "ui/scripted_dialogs.h"
@@ -315,6 +319,41 @@ TEST_F(AtomCommandsTest, RegenerateConnectivityFromEitherMenu) {
     form.item(name).Click();
     EXPECT_EQ(model::Store().BondCount, 9);
     EXPECT_EQ(undoCount(), undo + 1);
+  }
+}
+
+// Regenerate Z-Matrix gives every atom new references and internal coordinates measured on
+// the molecule as the user sees it, turned, centred at the origin or not, and leaves its
+// Cartesians, the view angles, the anchor and the frame to the bit: they are where the
+// Z-matrix came from.
+TEST_F(AtomCommandsTest, RegenerateZmatrixKeepsTheCartesiansToTheBit) {
+  TFormMain& form = start(kEthane);
+  model::MoleculeStore& s = model::Store();
+  for (const bool centred : {true, false}) {
+    SCOPED_TRACE(centred ? "centred" : "where it stands");
+    loadMolecule(form, kEthane);
+    model::RotateAtoms(23.7, -41.3, 67.9);
+    // The angles the view's frame now gives, as a redraw takes them.
+    model::CalcViewAngles();
+    // The menu's check, as the user clicks it: off, the molecule goes back onto its anchor.
+    if (form.item("Center").Checked() != centred) form.item("Center").Click();
+    ASSERT_EQ(s.CentreAtOrigin, centred);
+    if (!centred) model::ShiftAtomsBack(-3.1, 2.2, -1.4);
+    // References that no longer fit: atom 8 on atom 2, across the molecule.
+    s.AtomNA[8] = 2;
+    const std::vector<double> before = model::testing::ShownState();
+    const int undo = undoCount();
+    form.item("regZmat").Click();
+    EXPECT_EQ(undoCount(), undo + 1);
+    EXPECT_EQ(model::testing::ShownState(), before);
+    EXPECT_EQ(s.AtomNA[8], 1);
+    for (int i = 2; i <= s.AtomCount; ++i) {
+      const int a = s.AtomNA[i];
+      ASSERT_TRUE(a >= 1 && a < i) << i;
+      const double d = std::hypot(s.AtomX[i] - s.AtomX[a], s.AtomY[i] - s.AtomY[a],
+                                  s.AtomZ[i] - s.AtomZ[a]);
+      EXPECT_NEAR(s.AtomGeo[1][i], d, 1e-12) << i;
+    }
   }
 }
 
