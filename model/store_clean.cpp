@@ -15,6 +15,7 @@
 #include "model/store_editing.h"
 #include "model/store_geometry.h"
 #include "model/undo_redo.h"
+#include "model/view_frame.h"
 
 namespace model {
 
@@ -77,10 +78,25 @@ bool liesInOnePlane(const std::vector<double>& x, double tolerance) {
   return true;
 }
 
+// The menu's Clean works on the molecule tilted by this much about each axis (degrees).
+constexpr double kCleanTilt = 10.0;
+
+void tilt(double& x, double& y, double& z) {
+  RotateXYZ(x, y, z, x, y, z, kCleanTilt, kCleanTilt, kCleanTilt);
+}
+
+// The tilt undone one axis at a time, z first.
+void untilt(double& x, double& y, double& z) {
+  RotateXYZ(x, y, z, x, y, z, 0, 0, -kCleanTilt);
+  RotateXYZ(x, y, z, x, y, z, 0, -kCleanTilt, 0);
+  RotateXYZ(x, y, z, x, y, z, -kCleanTilt, 0, 0);
+}
+
 // Relaxes the atoms whose `moves` entry is set (1-based, the rest hold still) and writes
-// their new display coordinates. Nothing changes unless the minimisation succeeds and the
-// undo state is saved.
-bool cleanAtoms(const std::vector<bool>& moves) {
+// their new display coordinates; `tilted` relaxes them in the tilted frame, on copies, so
+// only the atoms that moved are written (turned back) and the rest keep every bit. Nothing
+// changes unless the minimisation succeeds and the undo state is saved.
+bool cleanAtoms(const std::vector<bool>& moves, bool tilted) {
   MoleculeStore& s = Store();
   const int n = moleculeAtomCount();
   // index maps store atoms to the minimiser's 0-based places (-1 for left out); atomOf is
@@ -111,7 +127,9 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     const bool moving = moves[static_cast<std::size_t>(i)];
     anyMoving = anyMoving || moving;
     fixed.push_back(!moving);
-    x.insert(x.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
+    double ax = s.AtomX[i], ay = s.AtomY[i], az = s.AtomZ[i];
+    if (tilted) tilt(ax, ay, az);
+    x.insert(x.end(), {ax, ay, az});
   }
   // Everything held still: no minimisation and no undo step.
   if (!anyMoving) return true;
@@ -170,9 +188,11 @@ bool cleanAtoms(const std::vector<bool>& moves) {
   for (std::size_t k = 0; k < atomOf.size(); ++k) {
     if (fixed[k]) continue;
     const int i = atomOf[k];
-    s.AtomX[i] = x[3 * k];
-    s.AtomY[i] = x[3 * k + 1];
-    s.AtomZ[i] = x[3 * k + 2];
+    double ax = x[3 * k], ay = x[3 * k + 1], az = x[3 * k + 2];
+    if (tilted) untilt(ax, ay, az);
+    s.AtomX[i] = ax;
+    s.AtomY[i] = ay;
+    s.AtomZ[i] = az;
   }
   RegenerateZmatrix();
   s.MoleculeChanged = 1;
@@ -197,23 +217,49 @@ CallbackList<int, int>& cleanProgressHandlers() {
 
 bool CleanMolecule() {
   const int n = moleculeAtomCount();
-  return cleanAtoms(std::vector<bool>(static_cast<std::size_t>(n) + 1, true));
+  return cleanAtoms(std::vector<bool>(static_cast<std::size_t>(n) + 1, true), false);
 }
 
 bool CleanMoleculeTilted() {
-  // The undo state is the molecule as the user sees it, not the tilted one.
-  PushUndo(0);
-  const bool recording = Store().UndoEnabled;
-  // Off for the inner clean, whose own undo step would come after the tilt.
-  Store().UndoEnabled = false;
-  // Tilted off the drawing's plane for the clean-up, then turned back in reverse order.
-  RotateAtoms(10, 10, 10);
-  const bool cleaned = CleanMolecule();
-  RotateAtoms(0, 0, -10);
-  RotateAtoms(0, -10, 0);
-  RotateAtoms(-10, 0, 0);
-  Store().UndoEnabled = recording;
-  return cleaned;
+  // Tilted off the drawing's plane for the clean-up; the undo state, saved once the clean has
+  // succeeded, is the molecule as the user sees it.
+  const int n = moleculeAtomCount();
+  return cleanAtoms(std::vector<bool>(static_cast<std::size_t>(n) + 1, true), true);
+}
+
+TiltedClean TiltForClean() {
+  const MoleculeStore& s = Store();
+  TiltedClean before{AtomPositions(), {}, s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ, CellCorner};
+  for (int i = 1; i <= s.AtomCount; ++i) before.elements.push_back(s.AtomElement[i]);
+  RotateAtoms(kCleanTilt, kCleanTilt, kCleanTilt);
+  return before;
+}
+
+void UntiltAfterClean(const TiltedClean& before) {
+  MoleculeStore& s = Store();
+  RotateAtoms(0, 0, -kCleanTilt);
+  RotateAtoms(0, -kCleanTilt, 0);
+  RotateAtoms(-kCleanTilt, 0, 0);
+  // Turned there and back they would keep the rounding of both turns.
+  s.ViewFrameX = before.frameX;
+  s.ViewFrameY = before.frameY;
+  s.ViewFrameZ = before.frameZ;
+  CellCorner = before.corners;
+  if (static_cast<std::size_t>(s.AtomCount) != before.positions.size()) return;
+  for (int i = 1; i <= s.AtomCount; ++i)
+    if (s.AtomElement[i] != before.elements[static_cast<std::size_t>(i - 1)]) return;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    const TVector3& p = before.positions[static_cast<std::size_t>(i - 1)];
+    double x = p.x, y = p.y, z = p.z;
+    tilt(x, y, z);
+    untilt(x, y, z);
+    // Where the tilt and its undoing alone put it: an atom the passes did not move.
+    if (x == s.AtomX[i] && y == s.AtomY[i] && z == s.AtomZ[i]) {
+      s.AtomX[i] = p.x;
+      s.AtomY[i] = p.y;
+      s.AtomZ[i] = p.z;
+    }
+  }
 }
 
 bool CleanGroup(int flag) {
@@ -227,7 +273,7 @@ bool CleanGroup(int flag) {
   }
   if (!any) return false;
   if (flag == 1 && !askYesNo("Clean Group?")) return false;
-  return cleanAtoms(moves);
+  return cleanAtoms(moves, false);
 }
 
 }  // namespace model

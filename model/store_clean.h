@@ -11,6 +11,9 @@
 
 #include "model/callback_list.h"
 #include "model/clean_minimizer.h"
+#include "model/fixed_array.h"
+#include "model/store_cell.h"
+#include "model/vector3.h"
 
 namespace model {
 
@@ -48,9 +51,24 @@ CallbackList<int, int>& cleanProgressHandlers();
 // fails, UndoError when the undo state cannot be saved; true for a molecule of fewer than two atoms
 // (nothing to do).
 [[nodiscard]] bool CleanMolecule();
-// The menu's Clean: the molecule is tilted by 10 degrees about each axis (RotateAtoms),
-// cleaned and turned back exactly. One undo step holding the molecule before the tilt.
+// The menu's Clean: CleanMolecule with the atoms relaxed tilted by 10 degrees about each
+// axis and turned back (on copies: the atoms that take no part, the frames and the cell
+// corners keep every bit, and a failed clean changes nothing). One undo step holding the
+// molecule as it was shown.
 [[nodiscard]] bool CleanMoleculeTilted();
+// For passes of CleanMolecule (and repairs between them) run on the molecule tilted as the
+// menu's Clean tilts it: TiltForClean turns the atoms, the view frame and the cell corners
+// by 10 degrees about each axis and returns what they were; UntiltAfterClean turns them back,
+// puts the frame and the corners back to every bit, and, when the atom list kept its length
+// and elements, puts back to every bit each atom that the passes left where the tilt put it.
+struct TiltedClean {
+  std::vector<TVector3> positions;
+  std::vector<int> elements;
+  FixedArray<double, 0, 3> frameX, frameY, frameZ;
+  CellCorners corners;
+};
+[[nodiscard]] TiltedClean TiltForClean();
+void UntiltAfterClean(const TiltedClean& before);
 // Cleans the AtomWork group (AtomWork = 1) with the other atoms held in place. With flag 1
 // it first asks "Clean Group?" and does nothing unless the answer is Yes. False when nothing
 // was cleaned (no group, No, or a failure as for CleanMolecule).

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/clean_force_field.h"
 #include "model/clean_minimizer.h"
 #include "model/hooks.h"
 #include "model/store_bonds.h"
+#include "model/store_cell.h"
 #include "model/store_geometry.h"
 #include "model/store_hydrogens.h"
 #include "model/undo_redo.h"
@@ -392,6 +395,93 @@ TEST_F(StoreCleanTest, FailuresLeaveTheMoleculeAsItWas) {
   EXPECT_TRUE(std::isnan(Store().AtomX[2]));
   EXPECT_EQ(Store().AtomY[1], 0.0);
   EXPECT_EQ(Store().UndoCount, 0);
+}
+
+}  // namespace
+}  // namespace model
+
+namespace model {
+namespace {
+
+// The coordinates as bytes, so that a NaN compares with itself and a rounding shows.
+std::vector<unsigned char> tiltedCleanBits(const std::vector<double>& v) {
+  std::vector<unsigned char> bytes(v.size() * sizeof(double));
+  if (!v.empty()) std::memcpy(bytes.data(), v.data(), bytes.size());
+  return bytes;
+}
+
+std::vector<double> tiltedCleanFrameAndCell() {
+  const MoleculeStore& s = Store();
+  std::vector<double> out;
+  for (int i = 0; i < 4; ++i)
+    for (double v : {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i]}) out.push_back(v);
+  for (const auto& plane : CellCorner)
+    for (const auto& row : plane)
+      for (const TVector3& p : row)
+        for (double v : {p.x, p.y, p.z}) out.push_back(v);
+  return out;
+}
+
+// The menu's Clean works tilted, but it writes only the atoms it relaxed: a dummy atom, the
+// view frame and the cell corners keep every bit, and a clean that fails or has nothing to do
+// leaves the whole molecule to the bit, in a cell and turned in the view, off the origin.
+TEST_F(StoreCleanTest, TiltedCleanWritesOnlyTheAtomsItRelaxes) {
+  struct Case {
+    const char* name;
+    bool breakIt;  // a coordinate that is not a number: the minimisation fails
+    bool loneAtom;  // one real atom: nothing to clean
+  };
+  for (const Case& c : {Case{"cleaned", false, false}, Case{"failed", true, false},
+                        Case{"nothing to clean", false, true}}) {
+    SCOPED_TRACE(c.name);
+    ResetStore();
+    AllocAtomArrays();
+    AllocBondArrays();
+    const int o = addAtom("O", 8, 3.11, -1.27, 2.43);
+    if (!c.loneAtom) {
+      addBond(o, addAtom("C", 6, 4.52, -0.93, 2.61), 1);
+      addBond(o, addAtom("H", 1, 2.81, -2.06, 1.88), 1);
+      for (const auto& [x, y, z] : {std::tuple{5.1, -1.7, 3.2}, std::tuple{4.9, -0.6, 1.5},
+                                    std::tuple{4.4, 0.1, 3.3}})
+        addBond(2, addAtom("H", 1, x, y, z), 1);
+    }
+    const int dummy = addAtom("X", 0, 1.37, 0.71, -0.53);
+    MDCellSet = true;
+    MDCellOrigin = {-1.5, -2.25, -0.75};
+    MDCellVectors = {{{9.5, 0.3, 0}, {0.2, 8.75, 0}, {0.1, 0.4, 7.125}}};
+    MDCellPeriodic = {"p", "p", "p"};
+    MakeCellCorners();
+    RotateAtoms(23.7, -41.3, 67.9);
+    if (c.breakIt) Store().AtomX[2] = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> before = coordinates(), frames = tiltedCleanFrameAndCell();
+    const bool cleaned = CleanMoleculeTilted();
+    EXPECT_EQ(cleaned, !c.breakIt);
+    EXPECT_EQ(tiltedCleanBits(tiltedCleanFrameAndCell()), tiltedCleanBits(frames));
+    const std::vector<double> after = coordinates();
+    if (c.breakIt || c.loneAtom) {
+      EXPECT_EQ(tiltedCleanBits(after), tiltedCleanBits(before));
+      EXPECT_EQ(Store().UndoCount, 0);
+    } else {
+      EXPECT_NE(after, before);
+      const auto at = [](const std::vector<double>& v, int atom) {
+        return std::vector<double>(v.begin() + 3 * (atom - 1), v.begin() + 3 * atom);
+      };
+      EXPECT_EQ(tiltedCleanBits(at(after, dummy)), tiltedCleanBits(at(before, dummy)));
+      EXPECT_EQ(Store().UndoCount, 1);
+    }
+    if (c.breakIt) {
+      MDCellSet = false;
+      continue;
+    }
+    // Turned there and back around passes that move nothing, the molecule keeps every bit.
+    const std::vector<double> still = coordinates();
+    const TiltedClean tilted = TiltForClean();
+    EXPECT_NE(coordinates(), still);
+    UntiltAfterClean(tilted);
+    EXPECT_EQ(tiltedCleanBits(coordinates()), tiltedCleanBits(still));
+    EXPECT_EQ(tiltedCleanBits(tiltedCleanFrameAndCell()), tiltedCleanBits(frames));
+    MDCellSet = false;
+  }
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ void TFormAnimation::ExecC() {
   if (Hadd->Checked()) repair(model::AddHydrogensAll);
   (void)model::CalcFormalCharge();
   if (Clean->Checked()) {
-    model::RotateAtoms(10, 10, 10);
+    const model::TiltedClean tilted = model::TiltForClean();
     repair(model::CleanMolecule);
     if (host.RedrawMainView) host.RedrawMainView();
     // Atoms drawn on top of each other need more passes, with fresh hydrogens each time.
@@ -194,9 +194,7 @@ void TFormAnimation::ExecC() {
       }
       repair(model::CleanMolecule);
     }
-    model::RotateAtoms(0, 0, -10);
-    model::RotateAtoms(0, -10, 0);
-    model::RotateAtoms(-10, 0, 0);
+    model::UntiltAfterClean(tilted);
   }
   const bool cartesian = xyzSaveChecked();
   // Cartesian inputs take the molecule's own frame, on copies: the shown molecule does not move.
