@@ -227,39 +227,20 @@ bool CleanMoleculeTilted() {
   return cleanAtoms(std::vector<bool>(static_cast<std::size_t>(n) + 1, true), true);
 }
 
-TiltedClean TiltForClean() {
-  const MoleculeStore& s = Store();
-  TiltedClean before{AtomPositions(), {}, s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ, CellCorner};
-  for (int i = 1; i <= s.AtomCount; ++i) before.elements.push_back(s.AtomElement[i]);
+HeldView TiltForClean() {
+  HeldView before = HoldView();
   RotateAtoms(kCleanTilt, kCleanTilt, kCleanTilt);
   return before;
 }
 
-void UntiltAfterClean(const TiltedClean& before) {
-  MoleculeStore& s = Store();
+void UntiltAfterClean(const HeldView& before) {
   RotateAtoms(0, 0, -kCleanTilt);
   RotateAtoms(0, -kCleanTilt, 0);
   RotateAtoms(-kCleanTilt, 0, 0);
-  // Turned there and back they would keep the rounding of both turns.
-  s.ViewFrameX = before.frameX;
-  s.ViewFrameY = before.frameY;
-  s.ViewFrameZ = before.frameZ;
-  CellCorner = before.corners;
-  if (static_cast<std::size_t>(s.AtomCount) != before.positions.size()) return;
-  for (int i = 1; i <= s.AtomCount; ++i)
-    if (s.AtomElement[i] != before.elements[static_cast<std::size_t>(i - 1)]) return;
-  for (int i = 1; i <= s.AtomCount; ++i) {
-    const TVector3& p = before.positions[static_cast<std::size_t>(i - 1)];
-    double x = p.x, y = p.y, z = p.z;
-    tilt(x, y, z);
-    untilt(x, y, z);
-    // Where the tilt and its undoing alone put it: an atom the passes did not move.
-    if (x == s.AtomX[i] && y == s.AtomY[i] && z == s.AtomZ[i]) {
-      s.AtomX[i] = p.x;
-      s.AtomY[i] = p.y;
-      s.AtomZ[i] = p.z;
-    }
-  }
+  PutBackUnmoved(before, [](TVector3& p) {
+    tilt(p.x, p.y, p.z);
+    untilt(p.x, p.y, p.z);
+  });
 }
 
 bool CleanGroup(int flag) {

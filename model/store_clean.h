@@ -11,9 +11,7 @@
 
 #include "model/callback_list.h"
 #include "model/clean_minimizer.h"
-#include "model/fixed_array.h"
-#include "model/store_cell.h"
-#include "model/vector3.h"
+#include "model/view_frame.h"
 
 namespace model {
 
@@ -58,17 +56,10 @@ CallbackList<int, int>& cleanProgressHandlers();
 [[nodiscard]] bool CleanMoleculeTilted();
 // For passes of CleanMolecule (and repairs between them) run on the molecule tilted as the
 // menu's Clean tilts it: TiltForClean turns the atoms, the view frame and the cell corners
-// by 10 degrees about each axis and returns what they were; UntiltAfterClean turns them back,
-// puts the frame and the corners back to every bit, and, when the atom list kept its length
-// and elements, puts back to every bit each atom that the passes left where the tilt put it.
-struct TiltedClean {
-  std::vector<TVector3> positions;
-  std::vector<int> elements;
-  FixedArray<double, 0, 3> frameX, frameY, frameZ;
-  CellCorners corners;
-};
-[[nodiscard]] TiltedClean TiltForClean();
-void UntiltAfterClean(const TiltedClean& before);
+// by 10 degrees about each axis and returns what they were; UntiltAfterClean turns them back
+// and puts back what the passes did not move (PutBackUnmoved).
+[[nodiscard]] HeldView TiltForClean();
+void UntiltAfterClean(const HeldView& before);
 // Cleans the AtomWork group (AtomWork = 1) with the other atoms held in place. With flag 1
 // it first asks "Clean Group?" and does nothing unless the answer is Yes. False when nothing
 // was cleaned (no group, No, or a failure as for CleanMolecule).

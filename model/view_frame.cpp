@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "model/molecule_store.h"
@@ -259,5 +261,88 @@ std::vector<TVector3> TurnedToView(std::vector<TVector3> p, double x, double y, 
   return p;
 }
 
+
+HeldView HoldView() {
+  const MoleculeStore& s = Store();
+  HeldView held;
+  held.positions = AtomPositions();
+  for (int i = 1; i <= s.AtomCount; ++i) held.elements.push_back(s.AtomElement[i]);
+  held.viewX = s.ViewFrameX;
+  held.viewY = s.ViewFrameY;
+  held.viewZ = s.ViewFrameZ;
+  held.plotX = s.PlotFrameX;
+  held.plotY = s.PlotFrameY;
+  held.plotZ = s.PlotFrameZ;
+  const double angles[6] = {s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ,
+                            s.UndoAngleX, s.UndoAngleY, s.UndoAngleZ};
+  std::copy(std::begin(angles), std::end(angles), std::begin(held.angles));
+  held.anchor = {s.Atom1AnchorX, s.Atom1AnchorY, s.Atom1AnchorZ};
+  held.corners = CellCorner;
+  return held;
+}
+
+namespace {
+
+// The frames and the cell corners as they were, and, when the atom list kept its length and
+// elements, each atom `unmoved` says the work left where it was back at its own bits.
+void putBack(const HeldView& before,
+             const std::function<bool(const TVector3& kept, const TVector3& now)>& unmoved) {
+  MoleculeStore& s = Store();
+  // Turned there and back they would keep the rounding of both turns.
+  s.ViewFrameX = before.viewX;
+  s.ViewFrameY = before.viewY;
+  s.ViewFrameZ = before.viewZ;
+  s.PlotFrameX = before.plotX;
+  s.PlotFrameY = before.plotY;
+  s.PlotFrameZ = before.plotZ;
+  double* angles[6] = {&s.ViewAngleX, &s.ViewAngleY, &s.ViewAngleZ,
+                       &s.UndoAngleX, &s.UndoAngleY, &s.UndoAngleZ};
+  for (int k = 0; k < 6; ++k) *angles[k] = before.angles[k];
+  s.Atom1AnchorX = before.anchor.x;
+  s.Atom1AnchorY = before.anchor.y;
+  s.Atom1AnchorZ = before.anchor.z;
+  CellCorner = before.corners;
+  if (static_cast<std::size_t>(s.AtomCount) != before.positions.size()) return;
+  for (int i = 1; i <= s.AtomCount; ++i)
+    if (s.AtomElement[i] != before.elements[static_cast<std::size_t>(i - 1)]) return;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    const TVector3& kept = before.positions[static_cast<std::size_t>(i - 1)];
+    if (unmoved(kept, atomAt(i))) {
+      s.AtomX[i] = kept.x;
+      s.AtomY[i] = kept.y;
+      s.AtomZ[i] = kept.z;
+    }
+  }
+}
+
+}  // namespace
+
+void PutBackUnmoved(const HeldView& before, const std::function<void(TVector3&)>& roundTrip) {
+  putBack(before, [&roundTrip](const TVector3& kept, const TVector3& now) {
+    TVector3 p = kept;
+    roundTrip(p);
+    // Where the turns alone put it: an atom the work did not move.
+    return p.x == now.x && p.y == now.y && p.z == now.z;
+  });
+}
+
+void PutBackWithin(const HeldView& before, double tolerance) {
+  putBack(before, [tolerance](const TVector3& kept, const TVector3& now) {
+    return (now - kept).Norm() <= tolerance;
+  });
+}
+
+std::function<void(TVector3&)> OwnFrameRoundTrip() {
+  const MoleculeStore& s = Store();
+  const double ux = s.UndoAngleX, uy = s.UndoAngleY, uz = s.UndoAngleZ, vx = s.ViewAngleX,
+               vy = s.ViewAngleY, vz = s.ViewAngleZ;
+  return [=](TVector3& p) {
+    // UnrotateMolecule's three turns, then RotateMoleculeToView's one.
+    RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, 0, 0, -uz);
+    RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, 0, -uy, 0);
+    RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, -ux, 0, 0);
+    RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, vx, vy, vz);
+  };
+}
 
 }  // namespace model

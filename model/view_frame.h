@@ -2,9 +2,11 @@
 // and atom 1's anchor.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "model/fixed_array.h"
+#include "model/store_cell.h"
 #include "model/vector3.h"
 
 namespace model {
@@ -71,5 +73,30 @@ std::vector<TVector3> AtomPositions();
 // angles x, y, z and atom 1's anchor, to the last bit; only the copies are turned.
 std::vector<TVector3> TurnedToView(std::vector<TVector3> p, double x, double y, double z,
                                    const TVector3& anchor);
+
+// What work done on the whole molecule turned into another frame and back must leave as it
+// found it, taken before the first turn: the atoms' positions and elements, both frames, the
+// view angles, atom 1's anchor and the cell corners.
+struct HeldView {
+  std::vector<TVector3> positions;
+  std::vector<int> elements;
+  FixedArray<double, 0, 3> viewX, viewY, viewZ, plotX, plotY, plotZ;
+  double angles[6] = {};  // ViewAngleX..Z, UndoAngleX..Z
+  TVector3 anchor;
+  CellCorners corners;
+};
+HeldView HoldView();
+// After the turn back: the frames, the angles, the anchor and the cell corners as they were,
+// to the bit; and, when
+// the atom list kept its length and elements, every atom the work left where `roundTrip` (the
+// two turns given to one position) alone puts it gets its own bits back, so only the atoms
+// the work moved carry the rounding of the turns.
+void PutBackUnmoved(const HeldView& before, const std::function<void(TVector3&)>& roundTrip);
+// The turns UnrotateMolecule and then RotateMoleculeToView(1) give one position, with the
+// angles the store holds now.
+std::function<void(TVector3&)> OwnFrameRoundTrip();
+// The same for work that rebuilds the positions (a Z-matrix turned back into the view): every
+// atom that came back within `tolerance` Å of where it stood keeps its own bits.
+void PutBackWithin(const HeldView& before, double tolerance);
 
 }  // namespace model

@@ -475,7 +475,7 @@ TEST_F(StoreCleanTest, TiltedCleanWritesOnlyTheAtomsItRelaxes) {
     }
     // Turned there and back around passes that move nothing, the molecule keeps every bit.
     const std::vector<double> still = coordinates();
-    const TiltedClean tilted = TiltForClean();
+    const HeldView tilted = TiltForClean();
     EXPECT_NE(coordinates(), still);
     UntiltAfterClean(tilted);
     EXPECT_EQ(tiltedCleanBits(coordinates()), tiltedCleanBits(still));

@@ -167,6 +167,8 @@ void TFormAnimation::ExecC() {
   if (AutoSize->Checked()) {
     (void)model::ScaleToBondLength();
     model::CalcViewAngles();
+    // The repairs work in the molecule's own frame; what they leave put back to the bit.
+    const model::HeldView held = model::HoldView();
     model::UnrotateMolecule();
     // A flat drawing: its tetrahedral groups were drawn in the plane.
     if (model::ZExtent() < 0.5) {
@@ -176,6 +178,7 @@ void TFormAnimation::ExecC() {
     }
     (void)model::FixOCNCGroups();
     model::RotateMoleculeToView(1);
+    model::PutBackUnmoved(held, model::OwnFrameRoundTrip());
   }
   // Counted on the drawing as given, before hydrogens and the clean: the count decides the
   // passes below.
@@ -183,7 +186,7 @@ void TFormAnimation::ExecC() {
   if (Hadd->Checked()) repair(model::AddHydrogensAll);
   (void)model::CalcFormalCharge();
   if (Clean->Checked()) {
-    const model::TiltedClean tilted = model::TiltForClean();
+    const model::HeldView tilted = model::TiltForClean();
     repair(model::CleanMolecule);
     if (host.RedrawMainView) host.RedrawMainView();
     // Atoms drawn on top of each other need more passes, with fresh hydrogens each time.
