@@ -15,6 +15,9 @@ namespace {
 
 // The store measures angles in radians; the fields show degrees.
 constexpr double kDeg = 180.0 / 3.14159265358979323846;
+// How near (Å) an atom rebuilt from the Z-matrix must come back to count as not moved: far
+// above the rounding of a rebuild along a long chain, far below any change a value can make.
+constexpr double kRebuiltInPlace = 1e-6;
 
 // How many references atom i of the Z-matrix uses.
 int referencesOf(int atom) {
@@ -160,6 +163,7 @@ bool ApplyAtomFields(const AtomFields& f, int keepPositions) {
   // The Z-matrix rebuilds the coordinates in its own frame (atom 1 at the origin, 2 on x);
   // the angles taken first turn them back to where the user saw the molecule.
   if (keepPositions == 0) {
+    const model::HeldView held = model::HoldView();
     if (s.AtomCount >= 2) {
       model::OrientByThreeAtoms(1, 2, 3);
     } else {
@@ -172,6 +176,10 @@ bool ApplyAtomFields(const AtomFields& f, int keepPositions) {
       model::ResetViewFrame();
     } else {
       model::RotateMoleculeToView(0);
+      // Only the atoms the new values reach move: the others come back from the Z-matrix where
+      // they stood, to rounding, and keep their bits, and the view frame and the cell, which
+      // the turn back took along from where they already stood, are put back.
+      model::PutBackWithin(held, kRebuiltInPlace);
     }
   }
   model::CenterMolecule(0);

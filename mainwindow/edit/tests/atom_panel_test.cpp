@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "mainwindow/edit/tests/edit_fixture.h"
 #include "model/dipole_arrow.h"
@@ -12,6 +13,8 @@
 #include "model/store_geometry.h"
 #include "model/store_snapshot.h"
 #include "model/text_tokens.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
 
 namespace {
 
@@ -167,6 +170,39 @@ TEST(AtomPanelTest, MeasuredReferencesKeepTheAtomWhereItIs) {
   const std::string kept = f.goed3;
   EXPECT_FALSE(edit::MeasureAtomFields(f));
   EXPECT_EQ(f.goed3, kept);
+}
+
+// A value applied moves the atom it belongs to and those built on it; the Z-matrix rebuilds
+// the molecule in its own frame and turns it back, but the atoms off that chain, the view
+// frame, the view angles and the anchor keep every bit, on a molecule off the origin and
+// turned in the view.
+TEST(AtomPanelTest, AppliedValuesLeaveTheAtomsOffTheChangedChainToTheBit) {
+  buildMolecule(kChain);
+  model::RotateAtoms(23.7, -41.3, 67.9);
+  model::ShiftAtomsBack(-3.1, 2.2, -1.4);
+  model::CalcViewAngles();
+  model::StoreCartesianCopy();
+  model::xyzint();
+  model::MoleculeStore& s = model::Store();
+  // Atom 1 stands at its anchor, as a turn of the view leaves it.
+  s.Atom1AnchorX = s.AtomX[1];
+  s.Atom1AnchorY = s.AtomY[1];
+  s.Atom1AnchorZ = s.AtomZ[1];
+  const auto atomBits = [&s](int i) { return std::vector<double>{s.AtomX[i], s.AtomY[i], s.AtomZ[i]}; };
+  const auto viewState = [&s] {
+    std::vector<double> v{s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ, s.Atom1AnchorX,
+                          s.Atom1AnchorY, s.Atom1AnchorZ};
+    for (int i = 0; i < 4; ++i) v.insert(v.end(), {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i]});
+    return v;
+  };
+  const std::vector<double> view = viewState();
+  const std::vector<double> kept[] = {atomBits(1), atomBits(2), atomBits(3)};
+  AtomFields f = edit::ShowAtomFields("4");
+  f.goed1 = "1.2";
+  ASSERT_TRUE(edit::ApplyAtomFields(f, 0));
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(atomBits(i), kept[i - 1]) << i;
+  EXPECT_NEAR(distance(4, 1), 1.2, 1e-9);
+  EXPECT_EQ(viewState(), view);
 }
 
 }  // namespace
