@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QWidget>
@@ -225,6 +226,52 @@ TEST_F(ReadOnlyActionsGui, CleanWritesOnlyTheAtomsItRelaxes) {
     EXPECT_TRUE(fs::exists(work() / name)) << name;
     keepCopy(work() / name);
   }
+}
+
+// A bond length typed into the atom panel and entered moves the hydroxyl hydrogen and nothing
+// else: the Z-matrix rebuilds the molecule in its own frame and turns it back, but the other
+// atoms, the view frame and the cell keep every bit.
+TEST_F(ReadOnlyActionsGui, AnAtomPanelValueMovesOnlyTheAtomsItReaches) {
+  dialogs.answerFile((work() / "ethanol.sdf").string());
+  trigger("File0", "Openfile");
+  model::RotateAtoms(23.7, -41.3, 67.9);
+  model::CalcViewAngles();
+  if (main->item("Center").Checked()) trigger("MenuEdit2", "Center");
+  main->RedrawMainView();
+  pickAtom(9);
+  ASSERT_EQ(main->no->Text(), "9");
+  model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(s.AtomNA[9], 3);
+  std::vector<double> others, frame;
+  const auto take = [&s](std::vector<double>& atoms, std::vector<double>& frames) {
+    atoms.clear();
+    frames.clear();
+    for (int i = 1; i <= 8; ++i) atoms.insert(atoms.end(), {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
+    for (int i = 0; i < 4; ++i)
+      frames.insert(frames.end(), {s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i]});
+  };
+  take(others, frame);
+  auto* field = qobject_cast<QLineEdit*>(binding->widgetOf(*main->goed1));
+  ASSERT_NE(field, nullptr);
+  // Into the field as the user clicks into it, its text replaced.
+  QApplication::setActiveWindow(window);
+  field->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  field->selectAll();
+  QTest::keyClicks(field, "1.25");
+  QTest::keyClick(field, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_NEAR(std::hypot(s.AtomX[9] - s.AtomX[3], s.AtomY[9] - s.AtomY[3], s.AtomZ[9] - s.AtomZ[3]),
+              1.25, 1e-9);
+  std::vector<double> othersAfter, frameAfter;
+  take(othersAfter, frameAfter);
+  EXPECT_EQ(othersAfter, others);
+  EXPECT_EQ(frameAfter, frame);
+  dialogs.answerFile((work() / "panel_edit.xyz").string());
+  trigger("File0", "ShowSaveFile");
+  EXPECT_TRUE(fs::exists(work() / "panel_edit.xyz"));
+  keepCopy(work() / "panel_edit.xyz");
 }
 
 }  // namespace
