@@ -138,6 +138,13 @@ TEST_F(ReadOnlyActionsGui, EveryCommandThatOnlyReadsTheMoleculeLeavesItToTheBit)
                        },
                        {file}});
   }
+  // File > Export > BMP, JPG...: the view as a picture.
+  const fs::path picture = work() / "view.bmp";
+  actions.push_back({"Export picture", [this, picture] {
+                       dialogs.answerFile(picture.string());
+                       trigger("FileExport", "FileExportImage");
+                     },
+                     {picture}});
   // Edit2 > Save Group from the hydroxyl hydrogen, an end atom.
   const fs::path group = work() / "ethoxy";
   actions.push_back({"Save Group", [this, group] {
@@ -175,7 +182,7 @@ TEST_F(ReadOnlyActionsGui, EveryCommandThatOnlyReadsTheMoleculeLeavesItToTheBit)
     EXPECT_EQ(dialogs.pending(), 0U);
     for (const fs::path& file : action.written) {
       EXPECT_TRUE(fs::exists(file)) << file;
-      keepCopy(file);
+      if (file.extension() != ".bmp") keepCopy(file);
     }
     // Each command is judged on its own: one that moved the molecule does not fail the rest.
     if (const std::vector<double> now = model::testing::ShownState(); now != before) {
