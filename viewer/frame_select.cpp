@@ -85,13 +85,12 @@ void wrapInBox(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary)
 void wrapInCell(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary) {
   m.cell = f.cell;
   m.hasCell = true;
-  auto corner = [&f](int i, int j, int k) {
-    const double* c = f.cell.c[i][j][k];
-    return TVector3::Create(c[0], c[1], c[2]);
-  };
-  const TVector3 origin = corner(0, 0, 0);
-  const TVector3 a[3] = {corner(1, 0, 0) - origin, corner(0, 1, 0) - origin,
-                         corner(0, 0, 1) - origin};
+  const model::CellCorners& corner = f.cell;
+  const TVector3 origin = corner[0][0][0];
+  // The edges in the order of the corner list's bits, lowest first (c, b, a): the wrap's sums
+  // are taken in that order.
+  const TVector3 a[3] = {corner[0][0][1] - origin, corner[0][1][0] - origin,
+                         corner[1][0][0] - origin};
   TMatrix33 metric, inverse;
   // The metric G = A·Aᵀ; fractional coordinates are G⁻¹ (A·d).
   for (int i = 0; i < 3; ++i)

@@ -316,6 +316,21 @@ void AddCellCornerAtoms(ViewerModel& m, const double a[3], const double b[3], co
   m.atomCount = n + 8;
 }
 
+std::array<std::array<model::TVector3, 2>, 12> CellEdges(const CellCorners& corners) {
+  std::array<std::array<model::TVector3, 2>, 12> edges{};
+  std::size_t n = 0;
+  // Bit 0 of a corner's number is its step along c, bit 2 its step along a.
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) {
+        const model::TVector3& p = corners[i][j][k];
+        if (k == 0) edges[n++] = {p, corners[i][j][1]};
+        if (j == 0) edges[n++] = {p, corners[i][1][k]};
+        if (i == 0) edges[n++] = {p, corners[1][j][k]};
+      }
+  return edges;
+}
+
 void ColorNameToRGB(const std::string& name, float& red, float& green, float& blue) {
   struct Named {
     const char* name;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "model/md_cell.h"
+#include "model/vector3.h"
+
 namespace viewer {
 
 // Atoms of this element are cell-edge atoms; bonds whose first atom is one are cell edges.
@@ -47,10 +50,9 @@ struct Bond {
   int type = 1;  // type 5 is drawn in its own style and does not join molecules
 };
 
-// Cell corners: index [k mod 2][(k div 2) mod 2][k div 4] for corner k counted from 0.
-struct CellCorners {
-  double c[2][2][2][3] = {};
-};
+// The cell is the main program's: corner n (from 0) of a scene's "@mdcell" list is
+// [n div 4][(n div 2) mod 2][n mod 2], the order the main window writes its corners in.
+using model::CellCorners;
 
 struct StoredFrame {
   int atomCount = 0;
@@ -61,7 +63,7 @@ struct StoredFrame {
   std::vector<Bond> bonds;  // 1-based; the type is kept although frames only show it
   std::string label;
   bool hasCell = false;
-  CellCorners cell;
+  CellCorners cell{};
   // Extents of the cell-edge atoms: largest x, y, z then smallest x, y, z.
   std::array<float, 6> cellEdgeExtent{-1e30f, -1e30f, -1e30f, 1e30f, 1e30f, 1e30f};
 };
@@ -183,7 +185,7 @@ struct ViewerModel {
   std::vector<Vec3f> moleculeCentre;
 
   bool hasCell = false;
-  CellCorners cell;
+  CellCorners cell{};
 
   bool hasDipole = false;
   Vec3f dipoleStart, dipoleEnd;
@@ -250,6 +252,9 @@ void PerceiveBonds(ViewerModel& m);
 bool IsBonded(const ViewerModel& m, int i, int j);
 bool IsDummyEntry(const ViewerModel& m, int element);
 void AddCellCornerAtoms(ViewerModel& m, const double a[3], const double b[3], const double c[3]);
+// The cell's twelve edges, each once, from a corner to its neighbour one step further along a
+// cell vector, the corners taken in the order of the scene's corner list.
+std::array<std::array<model::TVector3, 2>, 12> CellEdges(const CellCorners& corners);
 DisplayGroup GetAtomDisplayGroup(const ViewerModel& m, int atom);
 // Components 0..1; a name not in the table (case counts) gives grey 0.6.
 void ColorNameToRGB(const std::string& name, float& red, float& green, float& blue);
