@@ -1,7 +1,10 @@
-// The polymer library's 3-vector and row-major 3 × 3 matrix, with their helpers.
+// The polymer library's 3-vector and 3 × 3 matrix (the suite's own, stored row by row), with
+// their helpers.
 #pragma once
 
 #include <array>
+
+#include "model/matrix33.h"
 
 namespace polymer {
 
@@ -16,10 +19,8 @@ struct TDLVector {
   bool operator==(const TDLVector&) const = default;
 };
 
-// Nine doubles, row-major (the first three are the first row).
-struct TDLMatrix {
-  std::array<double, 9> m{};
-};
+// Nine doubles, row-major: e[row][column], e[0] the first row; all zero by default.
+using TDLMatrix = model::TMatrix33;
 
 TDLVector operator+(const TDLVector& a, const TDLVector& b);
 TDLVector operator-(const TDLVector& a, const TDLVector& b);
