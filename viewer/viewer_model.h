@@ -40,6 +40,8 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
+// Floats rather than model::TVector3's doubles: the surfaces, normals and arrows are read and
+// drawn in single precision, and a mesh of many thousand points is half the size.
 struct Vec3f {
   float x = 0, y = 0, z = 0;
 };

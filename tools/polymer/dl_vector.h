@@ -8,7 +8,10 @@
 
 namespace polymer {
 
-// Positions and cell vectors in Å; fractional coordinates use the same type.
+// Positions and cell vectors in Å; fractional coordinates use the same type. Its own type
+// rather than model::TVector3: the cell, packing and relaxation code index it by axis (v[k])
+// two hundred times, which TVector3 does not offer; its sums, scaling, dot and cross products
+// below are TVector3's, term for term.
 struct TDLVector {
   double x = 0.0;
   double y = 0.0;
