@@ -221,7 +221,7 @@ struct ViewerModel {
   float extent = 0;
 
   // Cell vectors of the simulator's trajectory, kept from frame to frame.
-  double cellVectors[3][3] = {};
+  std::array<model::TVector3, 3> cellVectors{};
   bool trajectoryCell = false;
 
   std::string programFolder;  // where "ferrunel/atoms.nano" lives
@@ -253,7 +253,8 @@ void ComputeMoleculeCentres(ViewerModel& m);
 void PerceiveBonds(ViewerModel& m);
 bool IsBonded(const ViewerModel& m, int i, int j);
 bool IsDummyEntry(const ViewerModel& m, int element);
-void AddCellCornerAtoms(ViewerModel& m, const double a[3], const double b[3], const double c[3]);
+void AddCellCornerAtoms(ViewerModel& m, const model::TVector3& a, const model::TVector3& b,
+                        const model::TVector3& c);
 // The cell's twelve edges, each once, from a corner to its neighbour one step further along a
 // cell vector, the corners taken in the order of the scene's corner list.
 std::array<std::array<model::TVector3, 2>, 12> CellEdges(const CellCorners& corners);
