@@ -290,7 +290,7 @@ TEST_F(DastrelTest, RefusesCoordinatesNoMoleculeHas) {
   }
   // Underflow is a plain zero, written with an exponent or with 400 zeros after the point, and
   // atoms just farther apart than the tolerance are two.
-  for (const std::string tiny : {std::string("1e-400"), "0." + std::string(400, '0') + "1"}) {
+  for (const std::string& tiny : {std::string("1e-400"), "0." + std::string(400, '0') + "1"}) {
     SCOPED_TRACE(tiny);
     const auto result = run(windowInput("H 0 0 " + tiny + "\nH 0 0 0.0011\n"));
     EXPECT_EQ(result.exitCode, 0);
