@@ -4,29 +4,6 @@
 
 namespace polymer {
 
-TDLVector operator+(const TDLVector& a, const TDLVector& b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-TDLVector operator-(const TDLVector& a, const TDLVector& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-TDLVector operator-(const TDLVector& a) {
-  return {-a.x, -a.y, -a.z};
-}
-
-TDLVector operator*(double s, const TDLVector& v) {
-  return {s * v.x, s * v.y, s * v.z};
-}
-
-TDLVector operator*(const TDLMatrix& m, const TDLVector& v) {
-  const auto& e = m.e;
-  return {e[0][0] * v.x + e[0][1] * v.y + e[0][2] * v.z,
-          e[1][0] * v.x + e[1][1] * v.y + e[1][2] * v.z,
-          e[2][0] * v.x + e[2][1] * v.y + e[2][2] * v.z};
-}
-
 double Dot(const TDLVector& a, const TDLVector& b) {
   return a.x * b.x + a.y * b.y + a.z * b.z;
 }

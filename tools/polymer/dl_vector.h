@@ -5,31 +5,19 @@
 #include <array>
 
 #include "model/matrix33.h"
+#include "model/vector3.h"
 
 namespace polymer {
 
-// Positions and cell vectors in Å; fractional coordinates use the same type. Its own type
-// rather than model::TVector3: the cell, packing and relaxation code index it by axis (v[k])
-// two hundred times, which TVector3 does not offer; its sums, scaling, dot and cross products
-// below are TVector3's, term for term.
-struct TDLVector {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-
-  double operator[](int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }
-  double& operator[](int axis) { return axis == 0 ? x : axis == 1 ? y : z; }
-  bool operator==(const TDLVector&) const = default;
-};
+// Positions and cell vectors in Å; fractional coordinates use the same type. The suite's
+// vector, indexed by axis (v[k]) as the cell and packing code reads it.
+using TDLVector = model::TVector3;
 
 // Nine doubles, row-major: e[row][column], e[0] the first row; all zero by default.
 using TDLMatrix = model::TMatrix33;
 
-TDLVector operator+(const TDLVector& a, const TDLVector& b);
-TDLVector operator-(const TDLVector& a, const TDLVector& b);
-TDLVector operator-(const TDLVector& a);
-TDLVector operator*(double s, const TDLVector& v);
-TDLVector operator*(const TDLMatrix& m, const TDLVector& v);
+// Sums, differences, scaling and the matrix product are model::TVector3's and
+// model::TMatrix33's own.
 double Dot(const TDLVector& a, const TDLVector& b);
 TDLVector Cross(const TDLVector& a, const TDLVector& b);
 double Length(const TDLVector& v);
