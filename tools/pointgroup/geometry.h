@@ -4,14 +4,15 @@
 #include <array>
 #include <vector>
 
+#include "model/matrix33.h"
 #include "tools/pointgroup/point.h"
 
 namespace pointgroup {
 
 inline constexpr double kPi = 3.141592653589793;
 
-// Nine doubles, row by row.
-using Matrix3 = std::array<double, 9>;
+// The suite's 3 x 3 matrix, e[row][column].
+using Matrix3 = model::TMatrix33;
 
 // Divides by the length; a zero vector stays as it is.
 void NormalizeVector(Point& v);
