@@ -50,7 +50,9 @@ class Rotation {
   Point m_v;
 };
 
-// Inverts in place; false, with the matrix unchanged, when the determinant is exactly 0.
+// Inverts in place; false, with the matrix unchanged, when the determinant is exactly 0. Its
+// own routine rather than TMatrix33::Inverse, which makes a singular matrix NaN and multiplies
+// by the determinant's reciprocal (this divides, and rounds otherwise).
 [[nodiscard]] bool Invert3x3(Matrix3& m);
 
 // The plane through three points, set up once so that many points can be tested on it.

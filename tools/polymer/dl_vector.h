@@ -22,7 +22,9 @@ double Dot(const TDLVector& a, const TDLVector& b);
 TDLVector Cross(const TDLVector& a, const TDLVector& b);
 double Length(const TDLVector& v);
 
-// Cofactors divided by the determinant; a singular matrix gives non-finite entries.
+// Cofactors divided by the determinant; a singular matrix gives non-finite entries. Its own
+// routine rather than TMatrix33::Inverse: the determinant by Sarrus's rule, as the tools have
+// always taken it, rounds otherwise than the expansion along the first row.
 TDLMatrix Inverse(const TDLMatrix& m);
 
 // `v` turned right-handed about `axis` (any non-zero length) by `angle` radians.
