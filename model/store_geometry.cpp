@@ -14,8 +14,9 @@ namespace model {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Å per bohr: the grid box is given in bohr, as cube files are.
-constexpr double kBohr = 0.529177;
+// Å per bohr: the grid box is given in bohr, as cube files are. Six digits, not
+// model::kBohrInAngstrom: the box written for the cube programs has always been made with it.
+constexpr double kBohr = 0.529177;  // kept for the box's written digits, see above
 
 TVector3 position(int flag, int i) {
   const MoleculeStore& s = Store();

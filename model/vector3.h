@@ -10,6 +10,10 @@ struct TVector3 {
 
   static TVector3 Create(double x_, double y_, double z_) { return TVector3{x_, y_, z_}; }
 
+  // Component `axis`: 0 x, 1 y, any other z; for code that loops over the axes.
+  double operator[](int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }
+  double& operator[](int axis) { return axis == 0 ? x : axis == 1 ? y : z; }
+
   double Norm() const;
   double Norm2() const { return x * x + y * y + z * z; }
   // No test for the zero vector: the result is then NaN, as callers expect.

@@ -43,10 +43,6 @@ TVector3 referencePoint(const ViewerModel& m, int i, BoundaryCondition boundary)
   return TVector3::Create(c.x, c.y, c.z);
 }
 
-double component(const TVector3& v, int axis) {
-  return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-}
-
 void wrapInBox(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary) {
   if (boundary == BoundaryCondition::Molecule) ComputeMoleculeCentres(m);
   // Reference points first, so "Mol." moves every atom of a molecule by the same amount.
@@ -58,7 +54,7 @@ void wrapInBox(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary)
       const double high = f.cellEdgeExtent[std::size_t(axis)];
       const double low = f.cellEdgeExtent[std::size_t(axis) + 3];
       const double length = high - low;
-      const double r = component(reference[std::size_t(i)], axis);
+      const double r = reference[std::size_t(i)][axis];
       double n = 0;
       // Whole box lengths only, so an atom moves by a lattice vector and keeps its place in the
       // pattern.
@@ -85,13 +81,12 @@ void wrapInBox(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary)
 void wrapInCell(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary) {
   m.cell = f.cell;
   m.hasCell = true;
-  auto corner = [&f](int i, int j, int k) {
-    const double* c = f.cell.c[i][j][k];
-    return TVector3::Create(c[0], c[1], c[2]);
-  };
-  const TVector3 origin = corner(0, 0, 0);
-  const TVector3 a[3] = {corner(1, 0, 0) - origin, corner(0, 1, 0) - origin,
-                         corner(0, 0, 1) - origin};
+  const model::CellCorners& corner = f.cell;
+  const TVector3 origin = corner[0][0][0];
+  // The edges in the order of the corner list's bits, lowest first (c, b, a): the wrap's sums
+  // are taken in that order.
+  const TVector3 a[3] = {corner[0][0][1] - origin, corner[0][1][0] - origin,
+                         corner[1][0][0] - origin};
   TMatrix33 metric, inverse;
   // The metric G = A·Aᵀ; fractional coordinates are G⁻¹ (A·d).
   for (int i = 0; i < 3; ++i)
@@ -108,7 +103,7 @@ void wrapInCell(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary
       TVector3 p = position(m, i);
       // floor, not trunc: a point below the origin moves up into the cell too, so every reference
       // point lands at fractions in [0, 1).
-      for (int k = 0; k < 3; ++k) p = p - a[k] * std::floor(component(fractional, k));
+      for (int k = 0; k < 3; ++k) p = p - a[k] * std::floor(fractional[k]);
       setPosition(m, i, p);
     }
   }

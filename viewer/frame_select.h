@@ -16,7 +16,9 @@ bool framei(ViewerModel& m, int i, BoundaryCondition boundary);
 
 // Cofactors with cyclic indices over the determinant: the transpose of the inverse, which
 // equals the inverse for the symmetric metric matrices it serves. False (and `out`
-// untouched) when the determinant is zero.
+// untouched) when the determinant is zero. Its own routine rather than TMatrix33::Inverse,
+// which gives a singular matrix NaN and rounds its determinant otherwise: the wrapped atoms
+// stay where the viewer has always put them.
 [[nodiscard]] bool InvertMatrix33(const model::TMatrix33& in, model::TMatrix33& out);
 
 }  // namespace viewer

@@ -459,19 +459,9 @@ void GlScene::drawCell() {
   rgbOf(m_model.stickColour, c);
   // A shade darker than the sticks, so the cell stands apart from the bonds.
   for (float& v : c) v /= 1.3f;
-  const auto& k = m_model.cell.c;
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j)
-      for (int l = 0; l < 2; ++l) {
-        const double* p = k[i][j][l];
-        // Each edge once: from a corner to its neighbour one index higher.
-        const double* q[3] = {i == 0 ? k[1][j][l] : nullptr, j == 0 ? k[i][1][l] : nullptr,
-                              l == 0 ? k[i][j][1] : nullptr};
-        for (const double* r : q)
-          if (r)
-            DrawLine(float(p[0]), float(p[1]), float(p[2]), float(r[0]), float(r[1]), float(r[2]),
-                     c[0], c[1], c[2]);
-      }
+  for (const auto& [p, q] : CellEdges(m_model.cell))
+    DrawLine(float(p.x), float(p.y), float(p.z), float(q.x), float(q.y), float(q.z), c[0], c[1],
+             c[2]);
 }
 
 void GlScene::drawSurfaces() {

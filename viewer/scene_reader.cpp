@@ -34,7 +34,7 @@ void chooseStyle(ViewerModel& m, ModelStyle style) {
 // only after eight corners is one more line read for the closing "@end", so an early
 // "@end" never swallows the next frame's title line.
 void readCellBlock(ViewerModel& m, LineFile& file) {
-  CellCorners corners;
+  CellCorners corners{};
   int read = 0;
   std::string line;
   bool closedEarly = false;
@@ -47,8 +47,8 @@ void readCellBlock(ViewerModel& m, LineFile& file) {
     std::string rest = line;
     double p[3];
     for (double& v : p) v = double(decimalToken(m, rest));
-    // The three bits of the corner's 0-based number pick x, y and z in that order.
-    for (int c = 0; c < 3; ++c) corners.c[read % 2][(read / 2) % 2][read / 4][c] = p[c];
+    // The three bits of the corner's 0-based number are its steps along c, b and a.
+    corners[read / 4][(read / 2) % 2][read % 2] = {p[0], p[1], p[2]};
     ++read;
   }
   if (!closedEarly && !file.nextLine(line)) return;

@@ -254,31 +254,31 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
         // off-diagonal terms.
         switch (code) {
           case 2:
-            m.cellVectors[0][0] = value;
+            m.cellVectors[0].x = value;
             break;
           case 1002:
-            m.cellVectors[0][1] = value;
+            m.cellVectors[0].y = value;
             break;
           case 1003:
-            m.cellVectors[0][2] = value;
+            m.cellVectors[0].z = value;
             break;
           case 1004:
-            m.cellVectors[1][0] = value;
+            m.cellVectors[1].x = value;
             break;
           case 3:
-            m.cellVectors[1][1] = value;
+            m.cellVectors[1].y = value;
             break;
           case 1006:
-            m.cellVectors[1][2] = value;
+            m.cellVectors[1].z = value;
             break;
           case 1007:
-            m.cellVectors[2][0] = value;
+            m.cellVectors[2].x = value;
             break;
           case 1008:
-            m.cellVectors[2][1] = value;
+            m.cellVectors[2].y = value;
             break;
           case 4:
-            m.cellVectors[2][2] = value;
+            m.cellVectors[2].z = value;
             // The cell counts as given once its last diagonal term is there.
             m.trajectoryCell = true;
             break;

@@ -290,30 +290,37 @@ void PerceiveBonds(ViewerModel& m) {
   }
 }
 
-void AddCellCornerAtoms(ViewerModel& m, const double a[3], const double b[3], const double c[3]) {
+void AddCellCornerAtoms(ViewerModel& m, const model::TVector3& a, const model::TVector3& b,
+                        const model::TVector3& c) {
   const int n = m.atomCount;
   GrowAtomArrays(m, n + 8);
-  const double corners[8][3] = {
-      {0, 0, 0},
-      {a[0], a[1], a[2]},
-      {b[0], b[1], b[2]},
-      {c[0], c[1], c[2]},
-      {a[0] + b[0], a[1] + b[1], a[2] + b[2]},
-      {b[0] + c[0], b[1] + c[1], b[2] + c[2]},
-      {c[0] + a[0], c[1] + a[1], c[2] + a[2]},
-      {a[0] + b[0] + c[0], a[1] + b[1] + c[1], a[2] + b[2] + c[2]},
-  };
+  const model::TVector3 corners[8] = {{0, 0, 0}, a, b, c, a + b, b + c, c + a, a + b + c};
   for (int k = 0; k < 8; ++k) {
     const int i = n + 1 + k;
     m.element[i] = kCellCornerElement;
     m.symbol[i] = SymbolOfElement(m, kCellCornerElement, m.symbol[i]);
     // Flag 0 also keeps the corners out of the backbone view.
     m.displayFlag[i] = 0;
-    m.x[i] = float(corners[k][0]);
-    m.y[i] = float(corners[k][1]);
-    m.z[i] = float(corners[k][2]);
+    m.x[i] = float(corners[k].x);
+    m.y[i] = float(corners[k].y);
+    m.z[i] = float(corners[k].z);
   }
   m.atomCount = n + 8;
+}
+
+std::array<std::array<model::TVector3, 2>, 12> CellEdges(const CellCorners& corners) {
+  std::array<std::array<model::TVector3, 2>, 12> edges{};
+  std::size_t n = 0;
+  // Bit 0 of a corner's number is its step along c, bit 2 its step along a.
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) {
+        const model::TVector3& p = corners[i][j][k];
+        if (k == 0) edges[n++] = {p, corners[i][j][1]};
+        if (j == 0) edges[n++] = {p, corners[i][1][k]};
+        if (i == 0) edges[n++] = {p, corners[1][j][k]};
+      }
+  return edges;
 }
 
 void ColorNameToRGB(const std::string& name, float& red, float& green, float& blue) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "model/md_cell.h"
+#include "model/vector3.h"
+
 namespace viewer {
 
 // Atoms of this element are cell-edge atoms; bonds whose first atom is one are cell edges.
@@ -37,6 +40,8 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
+// Floats rather than model::TVector3's doubles: the surfaces, normals and arrows are read and
+// drawn in single precision, and a mesh of many thousand points is half the size.
 struct Vec3f {
   float x = 0, y = 0, z = 0;
 };
@@ -47,10 +52,9 @@ struct Bond {
   int type = 1;  // type 5 is drawn in its own style and does not join molecules
 };
 
-// Cell corners: index [k mod 2][(k div 2) mod 2][k div 4] for corner k counted from 0.
-struct CellCorners {
-  double c[2][2][2][3] = {};
-};
+// The cell is the main program's: corner n (from 0) of a scene's "@mdcell" list is
+// [n div 4][(n div 2) mod 2][n mod 2], the order the main window writes its corners in.
+using model::CellCorners;
 
 struct StoredFrame {
   int atomCount = 0;
@@ -61,7 +65,7 @@ struct StoredFrame {
   std::vector<Bond> bonds;  // 1-based; the type is kept although frames only show it
   std::string label;
   bool hasCell = false;
-  CellCorners cell;
+  CellCorners cell{};
   // Extents of the cell-edge atoms: largest x, y, z then smallest x, y, z.
   std::array<float, 6> cellEdgeExtent{-1e30f, -1e30f, -1e30f, 1e30f, 1e30f, 1e30f};
 };
@@ -183,7 +187,7 @@ struct ViewerModel {
   std::vector<Vec3f> moleculeCentre;
 
   bool hasCell = false;
-  CellCorners cell;
+  CellCorners cell{};
 
   bool hasDipole = false;
   Vec3f dipoleStart, dipoleEnd;
@@ -217,7 +221,7 @@ struct ViewerModel {
   float extent = 0;
 
   // Cell vectors of the simulator's trajectory, kept from frame to frame.
-  double cellVectors[3][3] = {};
+  std::array<model::TVector3, 3> cellVectors{};
   bool trajectoryCell = false;
 
   std::string programFolder;  // where "ferrunel/atoms.nano" lives
@@ -249,7 +253,11 @@ void ComputeMoleculeCentres(ViewerModel& m);
 void PerceiveBonds(ViewerModel& m);
 bool IsBonded(const ViewerModel& m, int i, int j);
 bool IsDummyEntry(const ViewerModel& m, int element);
-void AddCellCornerAtoms(ViewerModel& m, const double a[3], const double b[3], const double c[3]);
+void AddCellCornerAtoms(ViewerModel& m, const model::TVector3& a, const model::TVector3& b,
+                        const model::TVector3& c);
+// The cell's twelve edges, each once, from a corner to its neighbour one step further along a
+// cell vector, the corners taken in the order of the scene's corner list.
+std::array<std::array<model::TVector3, 2>, 12> CellEdges(const CellCorners& corners);
 DisplayGroup GetAtomDisplayGroup(const ViewerModel& m, int atom);
 // Components 0..1; a name not in the table (case counts) gives grey 0.6.
 void ColorNameToRGB(const std::string& name, float& red, float& green, float& blue);

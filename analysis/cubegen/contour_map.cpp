@@ -69,7 +69,7 @@ Rotation rotationOf(const ContourFrame& f) {
 // The atoms turned into the view, and their plain centre.
 void viewCentre(const ContourFrame& f, const Rotation& r, double centre[3]) {
   centre[0] = centre[1] = centre[2] = 0;
-  for (const PlotAtomLine& a : f.atoms) {
+  for (const qm::PlotAtom& a : f.atoms) {
     const double g[3] = {a.x, a.y, a.z};
     double v[3];
     r.apply(g, v);
@@ -171,7 +171,7 @@ ContourFrame readContourFrame(const std::filesystem::path& path) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (model::Trim(line) == "99") break;
     if (line.size() < 40) in.fail("an atom line of 40 columns", fileio::quotedText(line));
-    PlotAtomLine a;
+    qm::PlotAtom a;
     a.element = in.elementNumber(model::Trim(line.substr(0, 3)), 0);
     a.x = in.real(model::Trim(line.substr(10, 10)), "an x coordinate");
     a.y = in.real(model::Trim(line.substr(20, 10)), "a y coordinate");
@@ -372,7 +372,7 @@ int runPhi2(const std::filesystem::path& folder, std::FILE* out) {
       std::string("\"plots\"") + kCrLf + "0, 0, 0" + kCrLf + "\"factor\"" + kCrLf + "1.0" + kCrLf;
   text += contourCommands(s, level, scale);
   // The atoms' symbols where the view shows them, and the title above the map.
-  for (const PlotAtomLine& a : f.atoms) {
+  for (const qm::PlotAtom& a : f.atoms) {
     const double g[3] = {a.x, a.y, a.z};
     double v[3];
     r.apply(g, v);

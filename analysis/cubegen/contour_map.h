@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engines/qm/plot_files.h"
+
 namespace cubegen {
 
 // The plot's scale: model Å per plot unit, and the plot point at the molecule's centre
@@ -16,17 +18,12 @@ namespace cubegen {
 inline constexpr double kPlotUnit = 0.82;
 inline constexpr double kPlotCentreX = 5.1, kPlotCentreY = 4.7;
 
-struct PlotAtomLine {
-  int element = 0;
-  double x = 0, y = 0, z = 0;  // Å, the grid's frame
-};
-
 // for010b as the plot window writes it: title, plot title, three lines, atoms up to "99",
 // then the orientation line (angles about z, x and y in degrees). Throws model::FileError and
 // model::ParseError (file and line).
 struct ContourFrame {
   std::string title;
-  std::vector<PlotAtomLine> atoms;
+  std::vector<qm::PlotAtom> atoms;  // Å, the grid's frame
   double angleX = 0, angleY = 0, angleZ = 0;
 };
 ContourFrame readContourFrame(const std::filesystem::path& path);

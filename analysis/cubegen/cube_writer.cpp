@@ -4,12 +4,13 @@
 
 #include "model/number_text.h"
 #include "model/stream_numbers.h"
+#include "model/units.h"
 
 namespace cubegen {
 
 namespace {
 
-constexpr double kAngstromToBohr = 1.0 / 0.52917721092;
+constexpr double kAngstromToBohr = 1.0 / model::kGaussianBohrInAngstrom;
 
 std::string fixed(double v, int width) {
   return model::printfFixed(v, 6, width);

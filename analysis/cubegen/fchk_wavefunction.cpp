@@ -9,12 +9,13 @@
 #include "analysis/orbitals/fchk_reader.h"
 #include "fileio/text_fields.h"
 #include "model/run_time_text.h"
+#include "model/units.h"
 
 namespace cubegen {
 
 namespace {
 
-constexpr double kBohrToAngstrom = 0.52917721092;
+constexpr double kBohrToAngstrom = model::kGaussianBohrInAngstrom;
 
 // What each array this reader takes may hold, so that a damaged value is refused at its line
 // rather than cast to an index or dropped from a sum.

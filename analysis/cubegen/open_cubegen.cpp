@@ -15,12 +15,13 @@
 #include "analysis/cubegen/slater_expansion.h"
 #include "fileio/atomic_file.h"
 #include "model/parse_error.h"
+#include "model/units.h"
 
 namespace cubegen {
 
 namespace {
 
-constexpr double kAngstromToBohr = 1.0 / 0.52917721092;
+constexpr double kAngstromToBohr = 1.0 / model::kGaussianBohrInAngstrom;
 
 std::string inFolder(const std::string& folder, const std::string& name) {
   return (std::filesystem::path(folder) / name).string();

@@ -4,13 +4,14 @@
 
 #include "fileio/text_fields.h"
 #include "model/run_time_text.h"
+#include "model/units.h"
 
 namespace orbitals {
 
 namespace {
 
 // A formatted checkpoint holds coordinates in Bohr; the plot works in Å.
-constexpr double kBohrToAngstrom = 0.52917721092;
+constexpr double kBohrToAngstrom = model::kGaussianBohrInAngstrom;
 // The dipole is in atomic units (e·bohr).
 constexpr double kAtomicUnitToDebye = 2.541746473;
 

@@ -2,8 +2,8 @@
 
 #include <cassert>
 #include <cctype>
-#include <charconv>
 #include <climits>
+#include <optional>
 
 #include "conformer/formats/smiles_grammar.h"
 #include "conformer/model/atom.h"
@@ -11,6 +11,7 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
+#include "model/number_text.h"
 
 namespace conformer::formats {
 
@@ -125,10 +126,10 @@ Molecule* SmilesParser::parseRange(const char* first, const char* last, const ch
 
 bool SmilesParser::readNumber(const std::string& digits, long long limit, const char* what,
                               long long& value) {
-  value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  // A number past long long fails from_chars and is reported as out of range like any other.
-  if (error == std::errc() && end == digits.data() + digits.size() && value <= limit) return true;
+  // A number past long long is no whole number and is reported as out of range like any other.
+  const std::optional<long long> whole = ::model::wholeNumber<long long>(digits);
+  value = whole.value_or(0);
+  if (whole && value <= limit) return true;
   messages.push_back("The " + std::string(what) + " " + digits + " of atom n:o " +
                      std::to_string(currentRecord ? currentRecord->number : 0) +
                      " is out of range.");

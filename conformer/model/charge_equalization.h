@@ -17,8 +17,9 @@ class ChargeEqualization {
   // A larger component is refused: its matrix grows with the square of its size and the
   // solve with the cube (5,000 sites are 200 MB and some seconds).
   static constexpr std::size_t kMaxComponentSites = 5000;
-  // Å.
-  static constexpr double kBohrRadius = 0.529177210818;
+  // Å: the value the conformer generator's charges have always been computed with, not
+  // model::kBohrInAngstrom, so that the charges it writes keep their digits.
+  static constexpr double kBohrRadius = 0.529177210818;  // kept, see above
 
   // Entry (i, j), j <= i, of one component's coupling matrix from the two sites' distance
   // (Å); i and j count the component's sites.

@@ -1,4 +1,7 @@
-// The model's point and vector in space: three doubles with the vector arithmetic.
+// The model's point and vector in space: three doubles with the vector arithmetic. Its own
+// type rather than model::TVector3: the generator's binary archives serialise it, its
+// normalize() leaves a zero vector zero (TVector3's gives NaN) and its `*` only scales (TVector3's
+// is also the dot product), so its 600 uses would change meaning under the suite's type.
 #pragma once
 
 #include <cmath>

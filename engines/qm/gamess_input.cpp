@@ -13,6 +13,7 @@
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
 #include "model/read_input.h"
+#include "model/units.h"
 
 namespace qm {
 
@@ -132,9 +133,9 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords, std::string&
   // The store keeps Å.
   if (bohr)
     for (MoleculeAtom& a : m.atoms) {
-      a.x *= kBohrInAngstrom;
-      a.y *= kBohrInAngstrom;
-      a.z *= kBohrInAngstrom;
+      a.x *= model::kBohrInAngstrom;
+      a.y *= model::kBohrInAngstrom;
+      a.z *= model::kBohrInAngstrom;
     }
   if (int charge = 0, multiplicity = 1; gamessSpinState(keywords, charge, multiplicity)) {
     m.charge = charge;
@@ -202,7 +203,7 @@ std::string gamessFragmentAtomLine(int number, const std::string& symbol, double
 // Å to Bohr when the keywords ask for UNITS=BOHR, as the atom lines must then be written.
 double gamessLengthScale(const std::string& keywordText) {
   return model::UpperCase(keywordText).find("UNITS=BOHR") != std::string::npos
-             ? 1.0 / kBohrInAngstrom
+             ? 1.0 / model::kBohrInAngstrom
              : 1.0;
 }
 

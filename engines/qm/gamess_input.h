@@ -42,7 +42,6 @@ std::string gamessFragmentAtomLine(int number, const std::string& symbol, double
 // 1/bohr in Å when the keyword text asks for UNITS=BOHR, else 1: what coordinates in Å are
 // multiplied by for the $DATA group.
 double gamessLengthScale(const std::string& keywordText);
-inline constexpr double kBohrInAngstrom = 0.529177210903;
 // The input read whole; its keyword texts are the keyword part, the lines after the molecule
 // and "Save As xyz" unless the input is in internal coordinates.
 fileio::FormatReadResult gamessInputResult(const model::ReadInput& input);

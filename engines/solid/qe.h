@@ -25,9 +25,11 @@ using model::TVector3;
 // celldm(1) .. celldm(6) in entries 0 .. 5; celldm(1) in bohr, the others ratios or cosines.
 using Celldm = std::array<double, 6>;
 
-// Å per bohr and bohr per Å, the two constants the program converts lengths with.
-inline constexpr double kAngstromPerBohr = 0.5291772;
-inline constexpr double kBohrPerAngstrom = 1.8897261635610907;
+// Å per bohr and bohr per Å, the two constants the program converts lengths with: not
+// model::kBohrInAngstrom, as the pw.x inputs' celldm(1) and bohr positions have always been
+// written with these seven digits, and a longer value changes the digits written.
+inline constexpr double kAngstromPerBohr = 0.5291772;  // the pw.x files' own value, see above
+inline constexpr double kBohrPerAngstrom = 1.8897261635610907;  // 1 / 0.5291772
 
 // What the Löwdin-charge post-processing leaves for the window: the output it opened in the
 // main window, which the window is to hold, and the charges of that molecule's atoms, one per

@@ -733,8 +733,9 @@ std::optional<double> plainRealField(std::string_view field) {
     const auto m = static_cast<double>(mantissa);
     value = scale < 0 ? m / kExactPowers[-scale] : m * kExactPowers[scale];
   } else {
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    const std::optional<double> whole = model::wholeNumber<double>(t);
+    if (!whole) return std::nullopt;
+    value = *whole;
   }
   return negative ? -value : value;
 }

@@ -11,7 +11,9 @@
 namespace grid {
 
 using Colour = std::array<float, 3>;  // red, green, blue in 0 to 1
-using Point = std::array<float, 3>;   // Å
+// Å, in single precision rather than model::TVector3's doubles: the grid tools compute and
+// write their scenes' digits in floats, as the grid files hold them.
+using Point = std::array<float, 3>;
 
 void initvrml(OutputUnit& vrml);
 void ball(OutputUnit& vrml, const Point& at, float radius, const Colour& colour);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,7 @@
 
 #include "model/file_error.h"
 #include "model/line_ends.h"
+#include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
 #include "tools/pointgroup/text_routines.h"
@@ -70,14 +70,11 @@ std::optional<double> nonFiniteValue(std::string_view field) {
   if (word == "nan") return std::numeric_limits<double>::quiet_NaN();
   if (word == "inf") return infinity;
   double value = 0.0;
-  const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (result.ec != std::errc::result_out_of_range) return std::nullopt;
-  // Out of range below (1e-400) is a plain 0; only an exponent that is not negative overflows.
-  const std::string_view number(field.data(), static_cast<std::size_t>(result.ptr - field.data()));
-  const std::size_t exponent = number.find_first_of("eE");
-  if (exponent != std::string_view::npos && exponent + 1 < number.size() &&
-      number[exponent + 1] == '-')
-    return std::nullopt;
+  const model::NumberScan scan = model::scanNumber(field, value);
+  if (scan.error != std::errc::result_out_of_range) return std::nullopt;
+  // Out of range below (1e-400, or a point and 400 zeros before the first digit) is a plain 0;
+  // only a value beyond the largest double overflows.
+  if (model::belowRange(field.substr(0, scan.length))) return std::nullopt;
   return infinity;
 }
 

@@ -79,18 +79,19 @@ void RotateAboutAxis(double angleDegrees, Point& p, const Point& axis) {
 }
 
 bool Invert3x3(Matrix3& m) {
-  const double a = m[0], b = m[1], c = m[2];
-  const double d = m[3], e = m[4], f = m[5];
-  const double g = m[6], h = m[7], i = m[8];
+  const double a = m.e[0][0], b = m.e[0][1], c = m.e[0][2];
+  const double d = m.e[1][0], e = m.e[1][1], f = m.e[1][2];
+  const double g = m.e[2][0], h = m.e[2][1], i = m.e[2][2];
   const double c00 = e * i - f * h;
   const double c01 = -(d * i - f * g);
   const double c02 = d * h - e * g;
   const double det = a * c00 + b * c01 + c * c02;
   if (det == 0.0) return false;
-  const Matrix3 adjugate = {c00, -(b * i - c * h), b * f - c * e,
-                            c01, a * i - c * g,    -(a * f - c * d),
-                            c02, -(a * h - b * g), a * e - b * d};
-  for (int k = 0; k < 9; ++k) m[k] = adjugate[k] / det;
+  const Matrix3 adjugate{{{c00, -(b * i - c * h), b * f - c * e},
+                          {c01, a * i - c * g, -(a * f - c * d)},
+                          {c02, -(a * h - b * g), a * e - b * d}}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) m.e[r][k] = adjugate.e[r][k] / det;
   return true;
 }
 
@@ -100,14 +101,15 @@ PlaneThrough::PlaneThrough(const Point& p0, const Point& p1, const Point& p2) : 
   const Point n = unitOf(cross(e1, e2));
   // The basis e1, e2, n is not orthogonal, hence the inverse; its third row gives the distance
   // along n, which is normal to both edges.
-  m_toPlane = {e1.x, e2.x, n.x, e1.y, e2.y, n.y, e1.z, e2.z, n.z};
+  m_toPlane = Matrix3{{{e1.x, e2.x, n.x}, {e1.y, e2.y, n.y}, {e1.z, e2.z, n.z}}};
   m_valid = Invert3x3(m_toPlane);
 }
 
 bool PlaneThrough::contains(const Point& p, double tolerance) const {
   if (!m_valid) return false;
   const Point v = p - m_origin;
-  const double distance = m_toPlane[6] * v.x + m_toPlane[7] * v.y + m_toPlane[8] * v.z;
+  const double distance =
+      m_toPlane.e[2][0] * v.x + m_toPlane.e[2][1] * v.y + m_toPlane.e[2][2] * v.z;
   return distance * distance * 0.25 < tolerance;
 }
 

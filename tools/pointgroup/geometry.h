@@ -4,14 +4,15 @@
 #include <array>
 #include <vector>
 
+#include "model/matrix33.h"
 #include "tools/pointgroup/point.h"
 
 namespace pointgroup {
 
 inline constexpr double kPi = 3.141592653589793;
 
-// Nine doubles, row by row.
-using Matrix3 = std::array<double, 9>;
+// The suite's 3 x 3 matrix, e[row][column].
+using Matrix3 = model::TMatrix33;
 
 // Divides by the length; a zero vector stays as it is.
 void NormalizeVector(Point& v);
@@ -49,7 +50,9 @@ class Rotation {
   Point m_v;
 };
 
-// Inverts in place; false, with the matrix unchanged, when the determinant is exactly 0.
+// Inverts in place; false, with the matrix unchanged, when the determinant is exactly 0. Its
+// own routine rather than TMatrix33::Inverse, which makes a singular matrix NaN and multiplies
+// by the determinant's reciprocal (this divides, and rounds otherwise).
 [[nodiscard]] bool Invert3x3(Matrix3& m);
 
 // The plane through three points, set up once so that many points can be tested on it.

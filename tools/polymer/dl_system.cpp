@@ -11,7 +11,7 @@ void TDLSystem::SetCell(const TDLVector& a, const TDLVector& b, const TDLVector&
   // The inverse metric gives fractional coordinates for any cell, not only one with a along x.
   TDLMatrix metric;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) metric.m[3 * i + j] = Dot(cell[i], cell[j]);
+    for (int j = 0; j < 3; ++j) metric.e[i][j] = Dot(cell[i], cell[j]);
   invMetric = Inverse(metric);
 }
 

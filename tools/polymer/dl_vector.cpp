@@ -4,28 +4,6 @@
 
 namespace polymer {
 
-TDLVector operator+(const TDLVector& a, const TDLVector& b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-TDLVector operator-(const TDLVector& a, const TDLVector& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-TDLVector operator-(const TDLVector& a) {
-  return {-a.x, -a.y, -a.z};
-}
-
-TDLVector operator*(double s, const TDLVector& v) {
-  return {s * v.x, s * v.y, s * v.z};
-}
-
-TDLVector operator*(const TDLMatrix& m, const TDLVector& v) {
-  const auto& e = m.m;
-  return {e[0] * v.x + e[1] * v.y + e[2] * v.z, e[3] * v.x + e[4] * v.y + e[5] * v.z,
-          e[6] * v.x + e[7] * v.y + e[8] * v.z};
-}
-
 double Dot(const TDLVector& a, const TDLVector& b) {
   return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -39,21 +17,22 @@ double Length(const TDLVector& v) {
 }
 
 TDLMatrix Inverse(const TDLMatrix& matrix) {
-  const auto& m = matrix.m;
+  // Entry k of the nine row by row, as the cofactors are written.
+  const auto m = [&matrix](int k) { return matrix.e[k / 3][k % 3]; };
   // The adjugate over the determinant; a singular matrix gives non-finite entries.
-  const double det = m[0] * m[4] * m[8] + m[1] * m[5] * m[6] + m[3] * m[2] * m[7] -
-                     m[6] * m[4] * m[2] - m[7] * m[0] * m[5] - m[8] * m[1] * m[3];
+  const double det = m(0) * m(4) * m(8) + m(1) * m(5) * m(6) + m(3) * m(2) * m(7) -
+                     m(6) * m(4) * m(2) - m(7) * m(0) * m(5) - m(8) * m(1) * m(3);
   const double f = 1.0 / det;
   TDLMatrix r;
-  r.m[0] = (m[4] * m[8] - m[5] * m[7]) * f;
-  r.m[1] = (m[2] * m[7] - m[1] * m[8]) * f;
-  r.m[2] = (m[1] * m[5] - m[2] * m[4]) * f;
-  r.m[3] = (m[5] * m[6] - m[3] * m[8]) * f;
-  r.m[4] = (m[0] * m[8] - m[2] * m[6]) * f;
-  r.m[5] = (m[2] * m[3] - m[0] * m[5]) * f;
-  r.m[6] = (m[3] * m[7] - m[4] * m[6]) * f;
-  r.m[7] = (m[1] * m[6] - m[0] * m[7]) * f;
-  r.m[8] = (m[0] * m[4] - m[1] * m[3]) * f;
+  r.e[0][0] = (m(4) * m(8) - m(5) * m(7)) * f;
+  r.e[0][1] = (m(2) * m(7) - m(1) * m(8)) * f;
+  r.e[0][2] = (m(1) * m(5) - m(2) * m(4)) * f;
+  r.e[1][0] = (m(5) * m(6) - m(3) * m(8)) * f;
+  r.e[1][1] = (m(0) * m(8) - m(2) * m(6)) * f;
+  r.e[1][2] = (m(2) * m(3) - m(0) * m(5)) * f;
+  r.e[2][0] = (m(3) * m(7) - m(4) * m(6)) * f;
+  r.e[2][1] = (m(1) * m(6) - m(0) * m(7)) * f;
+  r.e[2][2] = (m(0) * m(4) - m(1) * m(3)) * f;
   return r;
 }
 

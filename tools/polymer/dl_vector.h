@@ -1,36 +1,30 @@
-// The polymer library's 3-vector and row-major 3 × 3 matrix, with their helpers.
+// The polymer library's 3-vector and 3 × 3 matrix (the suite's own, stored row by row), with
+// their helpers.
 #pragma once
 
 #include <array>
 
+#include "model/matrix33.h"
+#include "model/vector3.h"
+
 namespace polymer {
 
-// Positions and cell vectors in Å; fractional coordinates use the same type.
-struct TDLVector {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
+// Positions and cell vectors in Å; fractional coordinates use the same type. The suite's
+// vector, indexed by axis (v[k]) as the cell and packing code reads it.
+using TDLVector = model::TVector3;
 
-  double operator[](int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }
-  double& operator[](int axis) { return axis == 0 ? x : axis == 1 ? y : z; }
-  bool operator==(const TDLVector&) const = default;
-};
+// Nine doubles, row-major: e[row][column], e[0] the first row; all zero by default.
+using TDLMatrix = model::TMatrix33;
 
-// Nine doubles, row-major (the first three are the first row).
-struct TDLMatrix {
-  std::array<double, 9> m{};
-};
-
-TDLVector operator+(const TDLVector& a, const TDLVector& b);
-TDLVector operator-(const TDLVector& a, const TDLVector& b);
-TDLVector operator-(const TDLVector& a);
-TDLVector operator*(double s, const TDLVector& v);
-TDLVector operator*(const TDLMatrix& m, const TDLVector& v);
+// Sums, differences, scaling and the matrix product are model::TVector3's and
+// model::TMatrix33's own.
 double Dot(const TDLVector& a, const TDLVector& b);
 TDLVector Cross(const TDLVector& a, const TDLVector& b);
 double Length(const TDLVector& v);
 
-// Cofactors divided by the determinant; a singular matrix gives non-finite entries.
+// Cofactors divided by the determinant; a singular matrix gives non-finite entries. Its own
+// routine rather than TMatrix33::Inverse: the determinant by Sarrus's rule, as the tools have
+// always taken it, rounds otherwise than the expansion along the first row.
 TDLMatrix Inverse(const TDLMatrix& m);
 
 // `v` turned right-handed about `axis` (any non-zero length) by `angle` radians.

@@ -25,7 +25,7 @@ TDLMatrix turn(const TDLVector& m, const TDLVector& n, const TDLVector& t, const
   const TDLVector row[3] = {a, n0, t0};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      q.m[3 * i + j] =
+      q.e[i][j] =
           column[0][i] * row[0][j] + column[1][i] * row[1][j] + column[2][i] * row[2][j];
   return q;
 }
@@ -63,7 +63,7 @@ void CarryRemovedAtoms(TDLSystem& full, const TDLSystem& run) {
   for (std::size_t r = 0; r < kept.size(); ++r) {
     const TDLVector e = run.atoms[r].pos;
     const TDLVector p = full.atoms[kept[r]].pos;
-    TDLMatrix q{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    TDLMatrix q = TDLMatrix::Identity();
     // Without a present neighbour the run gave the group no turn to follow, only a shift.
     if (!runNeighbours[r].empty()) {
       auto it = runNeighbours[r].begin();

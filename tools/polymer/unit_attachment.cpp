@@ -165,7 +165,7 @@ bool AttachUnit(TDLSystem& chain, const TDLSystem& unitSystem, bool reverse, dou
   AlignBackbone(copy);
   // Takes the copy's x axis onto the cap bond's direction, so the copy's own head cap points
   // back at the anchor; y and z follow the plane of the chain's last three atoms.
-  TransformAtoms(TDLMatrix{{e.x, w.x, v.x, e.y, w.y, v.y, e.z, w.z, v.z}}, copy);
+  TransformAtoms(TDLMatrix{{{e.x, w.x, v.x}, {e.y, w.y, v.y}, {e.z, w.z, v.z}}}, copy);
   // The clash test needs the anchor's bonds; they are kept up to date join by join, since
   // rebuilding them for every join would take time growing with the chain.
   if (chain.atomBonds.size() != chain.atoms.size()) chain.MakeAtomBonds();

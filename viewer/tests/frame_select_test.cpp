@@ -59,10 +59,8 @@ TEST_F(FrameSelectTest, CellBondsLongerThanAnImageDisappearEvenWithoutWrapping) 
   setBonds({{1, 2, 1}, {1, 3, 1}});
   m_model.hasCell = true;
   for (int k = 0; k < 8; ++k) {
-    double* c = m_model.cell.c[k % 2][(k / 2) % 2][k / 4];
-    c[0] = 10.0 * (k % 2);
-    c[1] = 10.0 * ((k / 2) % 2);
-    c[2] = 10.0 * (k / 4);
+    m_model.cell[k / 4][(k / 2) % 2][k % 2] = {10.0 * (k % 2), 10.0 * ((k / 2) % 2),
+                                               10.0 * (k / 4)};
   }
   StoreFrame(m_model, 1);
   m_model.frameCount = 1;

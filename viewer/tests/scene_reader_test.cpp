@@ -88,8 +88,8 @@ TEST_F(SceneReaderTest, CellStaysForLaterFramesAndAnEarlyEndKeepsTheNextLine) {
   ASSERT_TRUE(open(cell + kWater + kWater));
   ASSERT_EQ(m_model.frameCount, 2);
   EXPECT_TRUE(m_model.frames[2].hasCell);
-  EXPECT_DOUBLE_EQ(m_model.frames[2].cell.c[1][1][1][2], 7);
-  EXPECT_DOUBLE_EQ(m_model.frames[2].cell.c[1][0][0][0], 5);
+  EXPECT_DOUBLE_EQ(m_model.frames[2].cell[1][1][1].z, 7);
+  EXPECT_DOUBLE_EQ(m_model.frames[2].cell[0][0][1].x, 5);
 
   // "@mdcell" closed at once: no cell, and the frame behind it is still read whole.
   ASSERT_TRUE(open("@mdcell\r\n@end\r\n" + kWater));

@@ -153,7 +153,7 @@ TEST_F(ViewerModelTest, CentreOnMassMovesTheWeightedCentreToTheOrigin) {
 
 TEST_F(ViewerModelTest, CellCornersUseTheCornerElementInOrder) {
   setAtoms({{6, 0, 0, 0}});
-  const double a[3] = {1, 0, 0}, b[3] = {0, 2, 0}, c[3] = {0, 0, 3};
+  const model::TVector3 a{1, 0, 0}, b{0, 2, 0}, c{0, 0, 3};
   AddCellCornerAtoms(m_model, a, b, c);
   ASSERT_EQ(m_model.atomCount, 9);
   const float expected[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3},

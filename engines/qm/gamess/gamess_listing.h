@@ -18,8 +18,9 @@ namespace qm::gamess {
 inline constexpr int kMaxExcitedStates = 2000;
 inline constexpr int kMaxShieldings = 5000;
 inline constexpr int kMaxModes = 30000;
-// Bohr in Å as the listings' coordinate blocks are converted.
-inline constexpr double kListingBohr = 0.5291772108;
+// Bohr in Å as the listings' coordinate blocks are converted: the value the listings' bohr
+// blocks have always been read with, kept so that a listing read gives the same coordinates.
+inline constexpr double kListingBohr = 0.5291772108;  // not model::kBohrInAngstrom, see above
 // IR intensities in Debye²/(amu Å²) to km/mol.
 inline constexpr double kIrToKmPerMol = 42.255;
 

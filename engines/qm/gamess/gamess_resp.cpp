@@ -51,6 +51,8 @@ std::vector<std::string> convScriptLines() {
       "  exit 1",
       "fi",
       // The punch file gives Bohr, a Gaussian listing Å. LC_ALL=C keeps awk's decimal point a dot.
+      // B is the script's own text (the value the RESP fit has always been handed), not
+      // model::kBohrInAngstrom: the script written stays as it was.
       "LC_ALL=C awk -v B=0.5291772083 '",
       // A punch copied from Windows keeps its CRs; the file is held whole to find both sections.
       "{ sub(/\\r$/, \"\"); L[NR] = $0 }",

@@ -11,7 +11,9 @@ namespace qm::nwchem {
 
 namespace {
 
-constexpr double kBohrInAngstrom = 0.529177249;
+// NWChem's own conversion (1 / 1.889725989, to the digits it prints), not
+// model::kBohrInAngstrom: coordinates in bohr come back as NWChem itself reads them.
+constexpr double kBohrInAngstrom = 0.529177249;  // NWChem's value, see above
 
 // Coordinates in bohr when the GEOMETRY line says so; NWChem's default unit is the angstrom.
 bool inBohr(const std::string& geometryLine) {

@@ -288,11 +288,15 @@ TEST_F(DastrelTest, RefusesCoordinatesNoMoleculeHas) {
     EXPECT_EQ(result.out, kElementFile.string() + "\n");
     EXPECT_EQ(result.err, "dastrel: " + errorLine + "\n");
   }
-  // Underflow is a plain zero, and atoms just farther apart than the tolerance are two.
-  const auto result = run(windowInput("H 0 0 1e-400\nH 0 0 0.0011\n"));
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(readBytes(out()).rfind("# Schoenflies notation\r\nDooh\r\n", 0), 0u)
-      << readBytes(out());
+  // Underflow is a plain zero, written with an exponent or with 400 zeros after the point, and
+  // atoms just farther apart than the tolerance are two.
+  for (const std::string& tiny : {std::string("1e-400"), "0." + std::string(400, '0') + "1"}) {
+    SCOPED_TRACE(tiny);
+    const auto result = run(windowInput("H 0 0 " + tiny + "\nH 0 0 0.0011\n"));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(readBytes(out()).rfind("# Schoenflies notation\r\nDooh\r\n", 0), 0u)
+        << readBytes(out());
+  }
 }
 
 TEST_F(DastrelTest, RefusesSymbolsOfNoElement) {

@@ -81,11 +81,11 @@ TEST(GeometryTest, AlignAxisToZTurnsAtomsWithTheAxis) {
 }
 
 TEST(GeometryTest, InvertsOnlyRegularMatrices) {
-  Matrix3 m = {2, 0, 0, 0, 4, 0, 1, 0, 1};
+  Matrix3 m{{{2, 0, 0}, {0, 4, 0}, {1, 0, 1}}};
   ASSERT_TRUE(Invert3x3(m));
-  const Matrix3 expected = {0.5, 0, 0, 0, 0.25, 0, -0.5, 0, 1};
-  for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], expected[i], 1e-15) << i;
-  Matrix3 singular = {1, 2, 3, 2, 4, 6, 0, 1, 0};
+  const Matrix3 expected{{{0.5, 0, 0}, {0, 0.25, 0}, {-0.5, 0, 1}}};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(m.e[i / 3][i % 3], expected.e[i / 3][i % 3], 1e-15) << i;
+  Matrix3 singular{{{1, 2, 3}, {2, 4, 6}, {0, 1, 0}}};
   const Matrix3 before = singular;
   EXPECT_FALSE(Invert3x3(singular));
   EXPECT_EQ(singular, before);

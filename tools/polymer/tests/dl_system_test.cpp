@@ -56,7 +56,7 @@ TEST(DLSystemTest, RotatesAboutAnAxisOfAnyLength) {
   expectNear(Rotate({1, 0, 0}, {0, 0, 2}, std::numbers::pi / 2), {0, 1, 0});
   expectNear(Rotate({0, 1, 0}, {1, 0, 0}, std::numbers::pi), {0, -1, 0});
   expectNear(Cross({1, 0, 0}, {0, 1, 0}), {0, 0, 1});
-  const TDLMatrix m{{2, 1, 0, 1, 3, 1, 0, 1, 4}};
+  const TDLMatrix m{{{2, 1, 0}, {1, 3, 1}, {0, 1, 4}}};
   const TDLMatrix inverse = Inverse(m);
   expectNear(inverse * (m * TDLVector{1, 2, 3}), {1, 2, 3});
 }
