@@ -26,6 +26,7 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fresh_home_window.h"
 #include "mdtools/forms/form_create_expand_box.h"
+#include "model/process_globals.h"
 #include "model/store_cell.h"
 #include "model/store_main_molecule.h"
 #include "model/store_symbols.h"
@@ -254,6 +255,77 @@ TEST_F(UndoCellGui, EveryFormatReadWithACellIsTakenBackWithItsCell) {
   for (const std::string& message : dialogs.messages())
     EXPECT_EQ(message, model::GetMoleculeChangedPrompt());
   std::cout << "formats read with a cell:" << withCell << "\n";
+}
+
+// The molecule's charge, multiplicity and title, through the real window: an edit, a triplet
+// read from a Q-Chem input over it, an edit, and the Gaussian keywords' import (the user's way
+// to set a charge and multiplicity): Undo and Redo give each molecule back with its own.
+using UndoMoleculeGui = UndoCellGui;
+
+constexpr const char* kTripletOxygenQchem =
+    "$comment\ntriplet oxygen\n$end\n\n$molecule\n0 3\nO 0.0 0.0 0.0\nO 0.7 0.5 0.8\n$end\n\n"
+    "$rem\n  method b3lyp\n  basis 6-31g*\n$end\n";
+constexpr const char* kCationGaussianKeywords =
+    "# UB3LYP/6-31G*\n\noxygen cation\n\n1 2\nO 0.0 0.0 0.0\nO 0.0 0.0 1.1\n\n";
+
+struct SpinShown {
+  int charge = 0, multiplicity = 0;
+  std::string title;
+  // The molecule's part of a Q-Chem input Save As writes of it: the charge line and the atoms.
+  std::string qchemMolecule;
+  friend bool operator==(const SpinShown&, const SpinShown&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SpinShown& s) {
+  return out << s.charge << " " << s.multiplicity << " \"" << s.title << "\"\n" << s.qchemMolecule;
+}
+
+TEST_F(UndoMoleculeGui, TheChargeMultiplicityAndTitleFollowTheirMoleculeOnUndoAndRedo) {
+  std::ofstream(work() / "o2.in") << kTripletOxygenQchem;
+  std::ofstream(work() / "cation.gjf") << kCationGaussianKeywords;
+  auto spinShown = [this] {
+    SpinShown s;
+    s.charge = model::Store().MolCharge;
+    s.multiplicity = model::MolMultiplicity;
+    s.title = model::Store().MolTitle;
+    // Saved under a Q-Chem head of the test's own, the window's keyword texts kept as they are.
+    const std::string keywords = std::exchange(qm::KeywordText, "$rem\n  method hf\n$end\n");
+    const std::string tail = std::exchange(qm::TailText, "");
+    const std::string text = savedThroughMenu("shown.in");
+    qm::KeywordText = keywords;
+    qm::TailText = tail;
+    const std::size_t from = text.find("$molecule");
+    s.qchemMolecule = from == std::string::npos ? text : text.substr(from);
+    return s;
+  };
+  openThroughMenu("water.xyz");
+  const SpinShown water = spinShown();
+  // The states are the edits': a reading takes none of its own.
+  trigger("MenuEdit2", "invCoord");
+  openThroughMenu("o2.in");
+  const SpinShown triplet = spinShown();
+  ASSERT_EQ(triplet.multiplicity, 3);
+  ASSERT_NE(triplet.qchemMolecule.find("$molecule\r\n0 3\r\n"), std::string::npos)
+      << triplet.qchemMolecule;
+  trigger("MenuEdit2", "invCoord");
+  dialogs.answerFile((work() / "cation.gjf").string());
+  trigger("setgauss", "impgausspar");
+  const SpinShown cation = spinShown();
+  ASSERT_EQ(cation.charge, 1);
+  ASSERT_EQ(cation.multiplicity, 2);
+  ASSERT_EQ(cation.title, "oxygen cation");
+
+  trigger("MenuEdit1", "undoEdit");
+  EXPECT_EQ(spinShown(), triplet) << "the first Undo";
+  trigger("MenuEdit1", "undoEdit");
+  EXPECT_EQ(spinShown(), water) << "the second Undo";
+  trigger("MenuEdit1", "Redo");
+  EXPECT_EQ(spinShown(), triplet) << "the first Redo";
+  trigger("MenuEdit1", "Redo");
+  EXPECT_EQ(spinShown(), cation) << "the second Redo";
+  EXPECT_EQ(dialogs.pending(), 0u);
+  for (const std::string& message : dialogs.messages())
+    EXPECT_EQ(message, model::GetMoleculeChangedPrompt());
 }
 
 }  // namespace
