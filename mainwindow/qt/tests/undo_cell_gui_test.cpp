@@ -328,4 +328,42 @@ TEST_F(UndoMoleculeGui, TheChargeMultiplicityAndTitleFollowTheirMoleculeOnUndoAn
     EXPECT_EQ(message, model::GetMoleculeChangedPrompt());
 }
 
+// File > New after a molecule with values of its own beside the atoms (a triplet's
+// multiplicity, a box, partial charges): the default molecule keeps none of them, so Save As
+// writes it as after a fresh start.
+TEST_F(UndoMoleculeGui, FileNewKeepsNothingOfTheMoleculeBefore) {
+  std::ofstream(work() / "o2.in") << kTripletOxygenQchem;
+  std::ofstream(work() / "charged.mol2")
+      << "@<TRIPOS>MOLECULE\ncharged water\n3 2 0 0 0\nSMALL\nUSER_CHARGES\n\n@<TRIPOS>ATOM\n"
+         "1 O 0.0 0.0 0.0 O.3 1 HOH -0.8\n2 H 0.96 0.0 0.0 H 1 HOH 0.4\n"
+         "3 H -0.24 0.93 0.0 H 1 HOH 0.4\n@<TRIPOS>BOND\n1 1 2 1\n2 1 3 1\n";
+  auto newMolecule = [this] {
+    if (model::Store().MoleculeChanged > 0) dialogs.answerMessage(ui::mrNo);
+    trigger("File0", "Newmol");
+  };
+  newMolecule();
+  const model::MoleculeData fresh = model::moleculeFromStore();
+  const std::string freshGro = savedThroughMenu("new.gro");
+  ASSERT_FALSE(fresh.cell.set);
+  for (const char* before : {"o2.in", "water.gro", "charged.mol2"}) {
+    SCOPED_TRACE(before);
+    openThroughMenu(before);
+    trigger("MenuEdit2", "invCoord");
+    newMolecule();
+    const model::MoleculeData now = model::moleculeFromStore();
+    // Field by field, so that a failure names what stayed.
+    EXPECT_EQ(now.title, fresh.title);
+    EXPECT_EQ(now.charge, fresh.charge);
+    EXPECT_EQ(now.multiplicity, fresh.multiplicity);
+    EXPECT_TRUE(now.atoms == fresh.atoms);
+    EXPECT_TRUE(now.bonds == fresh.bonds);
+    EXPECT_EQ(now.hasCharges, fresh.hasCharges);
+    EXPECT_EQ(now.hasResidues, fresh.hasResidues);
+    EXPECT_EQ(now.cell.set, fresh.cell.set);
+    EXPECT_EQ(now.backbone, fresh.backbone);
+    EXPECT_EQ(now, fresh);
+    EXPECT_EQ(savedThroughMenu("new.gro"), freshGro);
+  }
+}
+
 }  // namespace
