@@ -45,13 +45,25 @@ TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
   // Shown corners turned away from the frame the cell is kept in.
   CellCorner[1][1][1] = {0.1, 1.0 / 3.0, -7};
   MonomerBackbone = {2, 1};
+  MolMultiplicity = 4;
+  // Two sets of their own lengths, one past the molecule's atoms (the count is kept as it is).
+  Store().MullikenCount = 2;
+  Store().MullikenCharge[1] = 1.0 / 3.0;
+  Store().MullikenCharge[2] = -2.5e-9;
+  Store().SpinCount = 3;
+  Store().SpinDensity[3] = 0.75;
   const StoreSnapshot before = TakeStoreSnapshot();
+  ASSERT_TRUE(before.charges);
+  EXPECT_EQ(before.charges->spin.size(), 3u);
   WriteStoreSnapshot(before, m_dir.file("snap.xjx"));
   const StoreSnapshot read = ReadStoreSnapshot(m_dir.file("snap.xjx"));
   EXPECT_EQ(read, before);
   EXPECT_EQ(read.arrival.value, before.arrival.value);
+  EXPECT_EQ(read.multiplicity, 4);
   storeCell({});
   MonomerBackbone.clear();
+  MolMultiplicity = 1;
+  ClearCharges();
   m_dir.write("bad.xjx", "quorvalen store snapshot 5\nt\n0\n0\n0\n0\n0\n0\n1\nC\n6\nx\n");
   EXPECT_THROW(ReadStoreSnapshot(m_dir.file("bad.xjx")), ParseError);
 }
