@@ -17,7 +17,8 @@ namespace model {
 
 namespace {
 
-// The first line; a change of layout gets a new number so old snapshots are refused, not misread.
+// The first line; a change of layout gets a new number, so that no state is read in a layout it
+// was not written in.
 constexpr const char* kMagic = "quorvalen store snapshot 6";
 // The layout before the multiplicity and the partial charges, still read.
 constexpr const char* kMagicWithoutSpinAndCharges = "quorvalen store snapshot 5";
@@ -383,8 +384,9 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
   if (current) {
     snap.charges.emplace();
     forEachChargeList(*snap.charges, [&](std::vector<double>& l) {
-      l.resize(static_cast<std::size_t>(r.integer(0, kMaxItems)));
-      for (double& v : l) v = r.number();
+      // Grown as the values are read: a damaged count ends with the file, not in an allocation.
+      const int count = r.integer(0, kMaxItems);
+      for (int i = 0; i < count; ++i) l.push_back(r.number());
     });
   }
   return snap;
