@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -364,6 +365,62 @@ TEST_F(UndoMoleculeGui, FileNewKeepsNothingOfTheMoleculeBefore) {
     EXPECT_EQ(now, fresh);
     EXPECT_EQ(savedThroughMenu("new.gro"), freshGro);
   }
+}
+
+// Every engine input of the format table with a real input in the corpus that says a spin of
+// its own (a multiplicity of 2 or more): opened over an edited water, Undo gives the water back
+// a singlet, and Redo the input's molecule with the input's multiplicity.
+TEST_F(UndoMoleculeGui, EveryEngineInputsSpinGoesWithItsMolecule) {
+  std::vector<fs::path> corpus;
+  if (fs::is_directory(mainwindow::testing::corpusFolder()))
+    for (const auto& entry : fs::recursive_directory_iterator(mainwindow::testing::corpusFolder()))
+      if (entry.is_regular_file()) corpus.push_back(entry.path());
+  if (corpus.empty()) GTEST_SKIP() << "no engine corpus beside the source tree";
+  std::sort(corpus.begin(), corpus.end());
+  struct Sample {
+    std::string row;
+    fs::path file;
+    int multiplicity = 0, atoms = 0;
+  };
+  std::vector<Sample> samples;
+  for (const fileio::FormatRow& row : fileio::Formats().rows()) {
+    if (row.engine.empty() || !row.read) continue;
+    for (const fs::path& file : corpus) {
+      const std::string extension = file.extension().string();
+      if (extension.empty() || fileio::Formats().find(extension.substr(1)) != &row) continue;
+      try {
+        model::MolMultiplicity = 1;
+        if (!fileio::readMolecule(file.string()) || model::MolMultiplicity < 2) continue;
+      } catch (const std::exception&) {
+        // An input the reader refuses (a point group other than C1, a Z-matrix of Gaussian's
+        // style): another file of the row may do.
+        continue;
+      }
+      samples.push_back({row.id, file, model::MolMultiplicity, model::Store().AtomCount});
+      break;
+    }
+  }
+  std::string rows;
+  for (const Sample& sample : samples) rows += " " + sample.row;
+  ASSERT_FALSE(samples.empty());
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE(sample.file.string());
+    openThroughMenu("water.xyz");
+    ASSERT_EQ(model::MolMultiplicity, 1);
+    trigger("MenuEdit2", "invCoord");
+    if (model::Store().MoleculeChanged > 0) dialogs.answerMessage(ui::mrNo);
+    dialogs.answerFile(sample.file.string());
+    trigger("File0", "Openfile");
+    ASSERT_EQ(model::MolMultiplicity, sample.multiplicity);
+    ASSERT_EQ(model::Store().AtomCount, sample.atoms);
+    trigger("MenuEdit1", "undoEdit");
+    EXPECT_EQ(model::MolMultiplicity, 1);
+    EXPECT_EQ(model::Store().AtomCount, 3);
+    trigger("MenuEdit1", "Redo");
+    EXPECT_EQ(model::MolMultiplicity, sample.multiplicity);
+    EXPECT_EQ(model::Store().AtomCount, sample.atoms);
+  }
+  std::cout << "engine inputs with a spin of their own:" << rows << "\n";
 }
 
 }  // namespace
