@@ -36,8 +36,10 @@
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
+#include "model/store_cell.h"
 #include "model/store_editing.h"
 #include "model/store_geometry.h"
+#include "model/store_main_molecule.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
@@ -73,31 +75,36 @@ void startProgram(const platform::ProcessSpec& spec, const std::string& title = 
   }
 }
 
-// The default molecule of File > New: methane, C–H 1.09 Å along the cube's diagonals.
+// The default molecule of File > New: methane, C–H 1.09 Å along the cube's diagonals. It is
+// stored as a file read stores its molecule, so that nothing of the molecule before stays: no
+// title, charge, multiplicity, cell, residues, charges or results, no Z-matrix text of an
+// engine's input, and internal coordinates of methane itself.
 void loadDefaultMolecule() {
-  model::MoleculeStore& s = model::Store();
-  s.AtomCount = 0;
-  s.BondCount = 0;
-  s.TranslationVectorCount = 0;
-  s.DipoleArrowShown = 0;
-  s.dipoleArrowAppended = false;
-  model::ClearCharges();
+  model::MoleculeData methane;
+  // A singlet, as at start, whatever the molecule before was.
+  methane.multiplicity = 1;
   const double d = 1.09 / std::sqrt(3.0);
-  model::addAtom("C", 6, 0, 0, 0);
+  auto atom = [&](const char* symbol, int element, double x, double y, double z) {
+    model::MoleculeAtom a;
+    a.symbol = symbol;
+    a.element = element;
+    a.x = x;
+    a.y = y;
+    a.z = z;
+    methane.atoms.push_back(a);
+  };
+  atom("C", 6, 0, 0, 0);
   for (const auto& corner :
        {std::array{d, d, d}, std::array{-d, -d, d}, std::array{-d, d, -d}, std::array{d, -d, -d}})
-    model::addAtom("H", 1, corner[0], corner[1], corner[2]);
+    atom("H", 1, corner[0], corner[1], corner[2]);
+  model::storeMolecule(methane);
+  // A read without a cell or backbone keeps the last cell's edges (unset) and the backbone; a
+  // new molecule has neither.
+  model::storeCell({});
+  model::MonomerBackbone.clear();
   model::MakeBonds(0, 1);
-  // Nothing of the molecule before stays: no title, no residues or atom names, no Z-matrix
-  // text of an engine's input, and internal coordinates of methane itself.
-  s.MolTitle.clear();
-  s.MolCharge = 0;
-  s.PdbMode = false;
-  s.ZmatTextValueCount = 0;
-  for (int i = 1; i <= s.AtomCount; ++i) s.AtomZmatTail[i].clear();
   model::RegenerateZmatrix();
-  s.MoleculeChanged = 0;
-  model::NoteMoleculeReplaced();
+  model::Store().MoleculeChanged = 0;
 }
 
 // A file read through the format table: its row built the bonds and the read the internal

@@ -24,11 +24,13 @@ struct MoleculeAtom {
   bool recordGiven = false;
   // Occupancy and temperature factor as written ("" for none) and the segment identifier.
   std::string occupancy, bFactor, segment;
+  friend bool operator==(const MoleculeAtom&, const MoleculeAtom&) = default;
 };
 
 struct MoleculeBond {
   int atom1 = 0, atom2 = 0;  // 1-based
   int type = 1;              // 1 single, 2 double, 3 triple, 4 aromatic, 5 ignored
+  friend bool operator==(const MoleculeBond&, const MoleculeBond&) = default;
 };
 
 struct MoleculeCell {
@@ -52,6 +54,7 @@ struct MoleculeData {
   MoleculeCell cell;
   bool hasBackbone = false;
   std::vector<int> backbone;
+  friend bool operator==(const MoleculeData&, const MoleculeData&) = default;
 };
 
 // The electrons of the atoms less `charge`; -1 when an atom is a coarse-grained bead, whose

@@ -1,5 +1,6 @@
 #include "model/store_snapshot.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "model/file_reader.h"
@@ -8,14 +9,19 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
+#include "model/process_globals.h"
 #include "model/store_cell.h"
+#include "model/store_main_molecule.h"
 
 namespace model {
 
 namespace {
 
-// The first line; a change of layout gets a new number so old snapshots are refused, not misread.
-constexpr const char* kMagic = "quorvalen store snapshot 5";
+// The first line; a change of layout gets a new number, so that no state is read in a layout it
+// was not written in.
+constexpr const char* kMagic = "quorvalen store snapshot 6";
+// The layout before the multiplicity and the partial charges, still read.
+constexpr const char* kMagicWithoutSpinAndCharges = "quorvalen store snapshot 5";
 
 // One value a line; texts escape the backslash, the line-end characters and the tab.
 std::string escape(const std::string& s) {
@@ -118,6 +124,39 @@ constexpr int kMaxItems = 50'000'000;
 // For fields with no natural range (charge, element, references): just inside the int limits.
 constexpr int kAnyInt = 2'000'000'000;
 
+// The store's five partial-charge sets with their counts, each beside its list in a state.
+template <class Store, class Sets, class F>
+void forEachChargeSet(Store& s, Sets& sets, F&& f) {
+  f(s.MullikenCount, s.MullikenCharge, sets.mulliken);
+  f(s.EspCount, s.EspCharge, sets.esp);
+  f(s.LowdinCount, s.LowdinCharge, sets.lowdin);
+  f(s.UserChargeCount, s.UserCharge, sets.user);
+  f(s.SpinCount, s.SpinDensity, sets.spin);
+}
+
+// The lists of a state's sets, in the order its file holds them.
+template <class Sets, class F>
+void forEachChargeList(Sets& sets, F&& f) {
+  for (auto* list : {&sets.mulliken, &sets.esp, &sets.lowdin, &sets.user, &sets.spin}) f(*list);
+}
+
+StoreSnapshot::ChargeSets takeChargeSets(const MoleculeStore& s) {
+  StoreSnapshot::ChargeSets sets;
+  forEachChargeSet(s, sets, [](int count, const StoreArray<double>& values, std::vector<double>& l) {
+    // A set counts from atom 1; a count past the array's end covers only what it holds.
+    const int covered = std::clamp(count, 0, std::max(values.size() - 1, 0));
+    for (int i = 1; i <= covered; ++i) l.push_back(values[i]);
+  });
+  return sets;
+}
+
+void applyChargeSets(MoleculeStore& s, const StoreSnapshot::ChargeSets& sets) {
+  forEachChargeSet(s, sets, [](int& count, StoreArray<double>& values, const std::vector<double>& l) {
+    count = static_cast<int>(l.size());
+    for (std::size_t i = 0; i < l.size(); ++i) values[static_cast<int>(i) + 1] = l[i];
+  });
+}
+
 }  // namespace
 
 StoreSnapshot TakeStoreSnapshot() {
@@ -125,6 +164,7 @@ StoreSnapshot TakeStoreSnapshot() {
   StoreSnapshot snap;
   snap.title = s.MolTitle;
   snap.charge = s.MolCharge;
+  snap.multiplicity = MolMultiplicity;
   snap.pdbMode = s.PdbMode;
   snap.translationVectorCount = s.TranslationVectorCount;
   snap.viewAngles = {s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ};
@@ -151,6 +191,7 @@ StoreSnapshot TakeStoreSnapshot() {
   snap.cell = {MDCellSet, MDCellOrigin, MDCellVectors, MDCellPeriodic};
   snap.shownCorners = CellCorner;
   snap.backbone = MonomerBackbone;
+  snap.charges = takeChargeSets(s);
   snap.arrival.value = ShownMoleculeArrival();
   return snap;
 }
@@ -158,8 +199,13 @@ StoreSnapshot TakeStoreSnapshot() {
 void ApplyStoreSnapshot(const StoreSnapshot& snap) {
   const int n = static_cast<int>(snap.atoms.size());
   const int nb = static_cast<int>(snap.bonds.size());
-  // Room for every atom and bond first: the loops below write by index.
-  EnsureAtomCapacity(n);
+  // Room for every atom, charge and bond first: the loops below write by index.
+  int perAtom = n;
+  if (snap.charges)
+    forEachChargeList(*snap.charges, [&](const std::vector<double>& l) {
+      perAtom = std::max(perAtom, static_cast<int>(l.size()));
+    });
+  EnsureAtomCapacity(perAtom);
   EnsureBondCapacity(nb);
   MoleculeStore& s = Store();
   s.MolTitle = snap.title;
@@ -205,6 +251,12 @@ void ApplyStoreSnapshot(const StoreSnapshot& snap) {
   // the view had them, and the corners must be turned with them.
   CellCorner = snap.shownCorners;
   MonomerBackbone = snap.backbone;
+  if (snap.charges) applyChargeSets(s, *snap.charges);
+  if (snap.multiplicity > 0)
+    MolMultiplicity = snap.multiplicity;
+  else if (const int electrons = electronCount(moleculeFromStore(), s.MolCharge);
+           !spinStatePossible(electrons, MolMultiplicity))
+    MolMultiplicity = lowestMultiplicity(electrons);
   SetShownMoleculeArrival(snap.arrival.value);
 }
 
@@ -215,6 +267,7 @@ void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
   w.text(kMagic);
   w.text(snap.title);
   w.integer(snap.charge);
+  w.integer(snap.multiplicity);
   w.integer(snap.pdbMode ? 1 : 0);
   w.integer(snap.translationVectorCount);
   for (double v : snap.viewAngles) w.number(v);
@@ -258,16 +311,26 @@ void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
   w.integer(static_cast<long long>(snap.backbone.size()));
   for (int i : snap.backbone) w.integer(i);
   w.integer(snap.arrival.value);
+  // A state always has its sets (a missing one is only read from the older layout).
+  const StoreSnapshot::ChargeSets none;
+  forEachChargeList(snap.charges ? *snap.charges : none, [&](const std::vector<double>& l) {
+    w.integer(static_cast<long long>(l.size()));
+    for (double v : l) w.number(v);
+  });
   WriteFileReplacing(path, w.out());
 }
 
 StoreSnapshot ReadStoreSnapshot(const std::string& path) {
   Reader r(path);
   // Checked first, so a file of another kind fails on its first line, not somewhere inside.
-  if (r.text() != kMagic) throw ParseError::expected(path, 1, "a store snapshot", "another file");
+  const std::string magic = r.text();
+  const bool current = magic == kMagic;
+  if (!current && magic != kMagicWithoutSpinAndCharges)
+    throw ParseError::expected(path, 1, "a store snapshot", "another file");
   StoreSnapshot snap;
   snap.title = r.text();
   snap.charge = r.integer(-kAnyInt, kAnyInt);
+  if (current) snap.multiplicity = r.integer(0, kAnyInt);
   snap.pdbMode = r.integer(0, 1) != 0;
   // At most three translation vectors, one per periodic direction.
   snap.translationVectorCount = r.integer(0, 3);
@@ -318,6 +381,14 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
   snap.backbone.resize(static_cast<std::size_t>(nbb));
   for (int& i : snap.backbone) i = r.integer(-kAnyInt, kAnyInt);
   snap.arrival.value = r.count();
+  if (current) {
+    snap.charges.emplace();
+    forEachChargeList(*snap.charges, [&](std::vector<double>& l) {
+      // Grown as the values are read: a damaged count ends with the file, not in an allocation.
+      const int count = r.integer(0, kMaxItems);
+      for (int i = 0; i < count; ++i) l.push_back(r.number());
+    });
+  }
   return snap;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,15 +45,271 @@ TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
   // Shown corners turned away from the frame the cell is kept in.
   CellCorner[1][1][1] = {0.1, 1.0 / 3.0, -7};
   MonomerBackbone = {2, 1};
+  MolMultiplicity = 4;
+  // Two sets of their own lengths, one past the molecule's atoms (the count is kept as it is).
+  Store().MullikenCount = 2;
+  Store().MullikenCharge[1] = 1.0 / 3.0;
+  Store().MullikenCharge[2] = -2.5e-9;
+  Store().SpinCount = 3;
+  Store().SpinDensity[3] = 0.75;
   const StoreSnapshot before = TakeStoreSnapshot();
+  ASSERT_TRUE(before.charges);
+  EXPECT_EQ(before.charges->spin.size(), 3u);
   WriteStoreSnapshot(before, m_dir.file("snap.xjx"));
   const StoreSnapshot read = ReadStoreSnapshot(m_dir.file("snap.xjx"));
   EXPECT_EQ(read, before);
   EXPECT_EQ(read.arrival.value, before.arrival.value);
+  EXPECT_EQ(read.multiplicity, 4);
   storeCell({});
   MonomerBackbone.clear();
+  MolMultiplicity = 1;
+  ClearCharges();
   m_dir.write("bad.xjx", "quorvalen store snapshot 5\nt\n0\n0\n0\n0\n0\n0\n1\nC\n6\nx\n");
   EXPECT_THROW(ReadStoreSnapshot(m_dir.file("bad.xjx")), ParseError);
+}
+
+// Converts to any member's type, so that braces of n of them initialise an aggregate of at
+// least n members: the count of a molecule record's fields, for the sweep below to notice one
+// added after it was written.
+struct UndoAnyField {
+  template <class T>
+  operator T() const;  // NOLINT(google-explicit-constructor): only ever unevaluated
+};
+
+template <class T, class... Fields>
+constexpr std::size_t undoFieldCount() {
+  if constexpr (requires { T{Fields{}..., UndoAnyField{}}; })
+    return undoFieldCount<T, Fields..., UndoAnyField>();
+  else
+    return sizeof...(Fields);
+}
+
+// The molecule a saved file carries (moleculeFromStore): a triplet pair of oxygens as a PDB
+// residue, with partial and formal charges, a cell and a backbone, every field away from its
+// default so that a change of any one shows.
+MoleculeData undoFieldsMolecule() {
+  MoleculeData m;
+  m.title = "oxygen pair";
+  m.charge = -2;
+  m.multiplicity = 3;
+  for (int i = 0; i < 2; ++i) {
+    MoleculeAtom a;
+    a.symbol = i == 0 ? "O1" : "O2";
+    a.element = 8;
+    a.x = 0.25 + i;
+    a.y = 1.0 / 3.0;
+    a.z = -0.5 * i;
+    a.charge = i == 0 ? -0.75 : -1.25;
+    a.formalCharge = -1;
+    a.atomName = a.symbol;
+    a.residueName = "OXY";
+    a.residueNumber = "7";
+    a.chain = "B";
+    a.insertion = "A";
+    a.altLoc = "C";
+    a.recordGiven = true;
+    a.occupancy = "0.50";
+    a.bFactor = "12.34";
+    a.segment = "SEG1";
+    m.atoms.push_back(a);
+  }
+  m.bonds = {{1, 2, 2}};
+  m.hasCharges = true;
+  m.hasResidues = true;
+  m.cell = {true, {-1, 0, 1}, {{{6, 0, 0}, {0.5, 7, 0}, {0, 0, 8}}}, {"p", "f", "p"}};
+  m.hasBackbone = true;
+  m.backbone = {2, 1};
+  return m;
+}
+
+// The molecule's values outside the store back at their start, for the tests after.
+void undoLeaveNoMolecule() {
+  storeMolecule({});
+  storeCell({});
+  CellCorner = {};
+  MonomerBackbone.clear();
+  MolMultiplicity = 1;
+}
+
+// Every field of the molecule a file read stores and a save writes, changed on its own after
+// an undo state: Undo gives back the molecule of the state as a save would write it, field for
+// field, and Redo the changed one. A field added to the molecule records fails the count
+// until it has its row.
+TEST_F(UndoRedoTest, UndoAndRedoGiveBackEveryFieldASavedFileOfTheMoleculeCarries) {
+  static_assert(undoFieldCount<MoleculeData>() == 10, "a new molecule field needs its row here");
+  static_assert(undoFieldCount<MoleculeAtom>() == 18, "a new atom field needs its row here");
+  static_assert(undoFieldCount<MoleculeBond>() == 3, "a new bond field needs its row here");
+  static_assert(undoFieldCount<MoleculeCell>() == 4, "a new cell field needs its row here");
+  using Change = std::function<void(MoleculeData&)>;
+  auto atom = [](std::function<void(MoleculeAtom&)> f) -> Change {
+    return [f](MoleculeData& m) { f(m.atoms[1]); };
+  };
+  const struct {
+    const char* field;
+    Change change;
+  } rows[] = {
+      {"title", [](MoleculeData& m) { m.title = "another title"; }},
+      {"charge", [](MoleculeData& m) { m.charge = 0; }},
+      {"multiplicity", [](MoleculeData& m) { m.multiplicity = 5; }},
+      {"atoms", [](MoleculeData& m) { m.atoms.push_back(m.atoms[0]); }},
+      {"bonds", [](MoleculeData& m) { m.bonds = {{2, 1, 1}}; }},
+      {"hasCharges",
+       [](MoleculeData& m) {
+         m.hasCharges = false;
+         for (MoleculeAtom& a : m.atoms) a.charge = 0;
+       }},
+      {"hasResidues", [](MoleculeData& m) { m.hasResidues = false; }},
+      {"cell", [](MoleculeData& m) { m.cell.set = false; }},
+      // A molecule without a backbone list leaves the one before in place (the monomer
+      // builder's reads): an empty list read is the change.
+      {"hasBackbone", [](MoleculeData& m) { m.backbone.clear(); }},
+      {"backbone", [](MoleculeData& m) { m.backbone = {1}; }},
+      {"atom symbol", atom([](MoleculeAtom& a) { a.symbol = "O9"; })},
+      {"atom element", atom([](MoleculeAtom& a) { a.element = 16; })},
+      {"atom x", atom([](MoleculeAtom& a) { a.x = 4; })},
+      {"atom y", atom([](MoleculeAtom& a) { a.y = 4; })},
+      {"atom z", atom([](MoleculeAtom& a) { a.z = 4; })},
+      {"atom charge", atom([](MoleculeAtom& a) { a.charge = 0.5; })},
+      {"atom formalCharge", atom([](MoleculeAtom& a) { a.formalCharge = 1; })},
+      {"atom atomName", atom([](MoleculeAtom& a) { a.atomName = "OX"; })},
+      {"atom residueName", atom([](MoleculeAtom& a) { a.residueName = "HOH"; })},
+      {"atom residueNumber", atom([](MoleculeAtom& a) { a.residueNumber = "8"; })},
+      {"atom chain", atom([](MoleculeAtom& a) { a.chain = "C"; })},
+      {"atom hetero", atom([](MoleculeAtom& a) { a.hetero = true; })},
+      {"atom insertion", atom([](MoleculeAtom& a) { a.insertion = "B"; })},
+      {"atom altLoc", atom([](MoleculeAtom& a) { a.altLoc = "D"; })},
+      {"atom recordGiven", atom([](MoleculeAtom& a) { a.recordGiven = false; })},
+      {"atom occupancy", atom([](MoleculeAtom& a) { a.occupancy = "1.00"; })},
+      {"atom bFactor", atom([](MoleculeAtom& a) { a.bFactor = "0.10"; })},
+      {"atom segment", atom([](MoleculeAtom& a) { a.segment = "SEG2"; })},
+      {"bond atom1", [](MoleculeData& m) { m.bonds[0].atom1 = 2; }},
+      {"bond atom2", [](MoleculeData& m) { m.bonds[0].atom2 = 1; }},
+      {"bond type", [](MoleculeData& m) { m.bonds[0].type = 4; }},
+      {"cell origin", [](MoleculeData& m) { m.cell.origin[2] = 2.5; }},
+      {"cell vectors", [](MoleculeData& m) { m.cell.vectors[1][0] = -0.5; }},
+      {"cell periodic", [](MoleculeData& m) { m.cell.periodic[1] = "p"; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.field);
+    storeMolecule(undoFieldsMolecule());
+    const MoleculeData before = moleculeFromStore();
+    ASSERT_EQ(before.multiplicity, 3);
+    ASSERT_NO_THROW(PushUndo(0));
+    MoleculeData changed = undoFieldsMolecule();
+    row.change(changed);
+    storeMolecule(changed);
+    const MoleculeData after = moleculeFromStore();
+    ASSERT_NE(after, before) << "the row changes nothing a save writes";
+    ASSERT_TRUE(UndoOrRedo(0));
+    EXPECT_EQ(moleculeFromStore(), before);
+    ASSERT_TRUE(UndoOrRedo(1));
+    EXPECT_EQ(moleculeFromStore(), after);
+    ClearUndoRedo();
+  }
+  undoLeaveNoMolecule();
+}
+
+// The values the user changes on the molecule on show without reading another, each after an
+// undo state: Undo gives back the values of the molecule the state holds.
+TEST_F(UndoRedoTest, UndoGivesBackTheMoleculesOwnValuesChangedInPlace) {
+  MoleculeStore& s = Store();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      // The Gaussian keywords' import and an output's spin state.
+      {"charge and multiplicity", [] { storeChargeAndMultiplicity(2, 3); }},
+      {"multiplicity alone", [] { MolMultiplicity = 5; }},
+      {"title", [&s] { s.MolTitle = "renamed"; }},
+      // A deletion compacts the charge sets with the atoms: the atom it brings back must not
+      // take its neighbour's charge.
+      {"a deleted atom", [] { compactAtoms({0, 1, 0, 2}); }},
+      {"charges computed", [&s] {
+         s.MullikenCount = s.SpinCount = 3;
+         for (int i = 1; i <= 3; ++i) s.MullikenCharge[i] = s.SpinDensity[i] = 0.1 * i;
+       }},
+      {"charges dropped", [] { ClearCharges(); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    MoleculeData m;
+    for (int i = 0; i < 3; ++i) {
+      MoleculeAtom a;
+      a.symbol = "C";
+      a.element = 6;
+      a.x = 1.5 * i;
+      a.charge = -0.25 * (i + 1);
+      m.atoms.push_back(a);
+    }
+    m.hasCharges = true;
+    m.title = "propane backbone";
+    m.multiplicity = 1;
+    storeMolecule(m);
+    s.EspCount = 2;
+    s.EspCharge[1] = 0.5;
+    s.EspCharge[2] = -0.5;
+    const StoreSnapshot before = TakeStoreSnapshot();
+    const MoleculeData saved = moleculeFromStore();
+    ASSERT_NO_THROW(PushUndo(0));
+    c.change();
+    const StoreSnapshot after = TakeStoreSnapshot();
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(UndoOrRedo(0));
+    EXPECT_EQ(TakeStoreSnapshot(), before);
+    EXPECT_EQ(moleculeFromStore(), saved);
+    EXPECT_EQ(s.EspCount, 2);
+    ASSERT_TRUE(UndoOrRedo(1));
+    EXPECT_EQ(TakeStoreSnapshot(), after);
+    ClearUndoRedo();
+  }
+  undoLeaveNoMolecule();
+}
+
+// A state file of the layout before the multiplicity and the charge sets were kept (as the
+// build before them wrote it) still reads, with everything it holds; applied, it keeps the
+// multiplicity on show where its atoms can have it and the charge sets on show.
+TEST_F(UndoRedoTest, AStateOfTheEarlierLayoutReadsWithEverythingItHolds) {
+  storeMolecule(undoFieldsMolecule());
+  CellCorner[1][0][1] = {0.1, 1.0 / 3.0, -7};
+  const StoreSnapshot now = TakeStoreSnapshot();
+  WriteStoreSnapshot(now, m_dir.file("now.xjx"));
+  // The earlier layout: the same lines without the multiplicity (the fourth) and the charge
+  // sets (the lines after the arrival, which ended the earlier layout).
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(m_dir.file("now.xjx"));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  ASSERT_EQ(lines[0], "quorvalen store snapshot 6");
+  ASSERT_EQ(lines[3], "3");
+  // A count line for each of the five sets, and the two user charges.
+  ASSERT_TRUE(now.charges);
+  const std::size_t sets = 5 + now.charges->user.size();
+  std::string earlier = "quorvalen store snapshot 5\n";
+  for (std::size_t i = 1; i + sets < lines.size(); ++i)
+    if (i != 3) earlier += lines[i] + "\n";
+  m_dir.write("earlier.xjx", earlier);
+  const StoreSnapshot read = ReadStoreSnapshot(m_dir.file("earlier.xjx"));
+  StoreSnapshot expected = now;
+  expected.multiplicity = 0;
+  expected.charges.reset();
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(read.arrival.value, now.arrival.value);
+
+  // Two oxygens of charge -2 (18 electrons) can be a triplet: it stays; a doublet cannot.
+  const struct {
+    int shown, applied;
+  } spins[] = {{3, 3}, {1, 1}, {2, 1}};
+  for (const auto& spin : spins) {
+    storeMolecule({});
+    MolMultiplicity = spin.shown;
+    Store().MullikenCount = 1;
+    ApplyStoreSnapshot(read);
+    EXPECT_EQ(MolMultiplicity, spin.applied) << spin.shown;
+    EXPECT_EQ(Store().MullikenCount, 1);
+    EXPECT_EQ(Store().UserChargeCount, 0);
+  }
+  undoLeaveNoMolecule();
 }
 
 TEST_F(UndoRedoTest, UndoAndRedoRestoreEveryStep) {

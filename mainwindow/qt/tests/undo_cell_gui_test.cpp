@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fresh_home_window.h"
 #include "mdtools/forms/form_create_expand_box.h"
+#include "model/process_globals.h"
 #include "model/store_cell.h"
 #include "model/store_main_molecule.h"
 #include "model/store_symbols.h"
@@ -254,6 +256,171 @@ TEST_F(UndoCellGui, EveryFormatReadWithACellIsTakenBackWithItsCell) {
   for (const std::string& message : dialogs.messages())
     EXPECT_EQ(message, model::GetMoleculeChangedPrompt());
   std::cout << "formats read with a cell:" << withCell << "\n";
+}
+
+// The molecule's charge, multiplicity and title, through the real window: an edit, a triplet
+// read from a Q-Chem input over it, an edit, and the Gaussian keywords' import (the user's way
+// to set a charge and multiplicity): Undo and Redo give each molecule back with its own.
+using UndoMoleculeGui = UndoCellGui;
+
+constexpr const char* kTripletOxygenQchem =
+    "$comment\ntriplet oxygen\n$end\n\n$molecule\n0 3\nO 0.0 0.0 0.0\nO 0.7 0.5 0.8\n$end\n\n"
+    "$rem\n  method b3lyp\n  basis 6-31g*\n$end\n";
+constexpr const char* kCationGaussianKeywords =
+    "# UB3LYP/6-31G*\n\noxygen cation\n\n1 2\nO 0.0 0.0 0.0\nO 0.0 0.0 1.1\n\n";
+
+struct SpinShown {
+  int charge = 0, multiplicity = 0;
+  std::string title;
+  // The molecule's part of a Q-Chem input Save As writes of it: the charge line and the atoms.
+  std::string qchemMolecule;
+  friend bool operator==(const SpinShown&, const SpinShown&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SpinShown& s) {
+  return out << s.charge << " " << s.multiplicity << " \"" << s.title << "\"\n" << s.qchemMolecule;
+}
+
+TEST_F(UndoMoleculeGui, TheChargeMultiplicityAndTitleFollowTheirMoleculeOnUndoAndRedo) {
+  std::ofstream(work() / "o2.in") << kTripletOxygenQchem;
+  std::ofstream(work() / "cation.gjf") << kCationGaussianKeywords;
+  auto spinShown = [this] {
+    SpinShown s;
+    s.charge = model::Store().MolCharge;
+    s.multiplicity = model::MolMultiplicity;
+    s.title = model::Store().MolTitle;
+    // Saved under a Q-Chem head of the test's own, the window's keyword texts kept as they are.
+    const std::string keywords = std::exchange(qm::KeywordText, "$rem\n  method hf\n$end\n");
+    const std::string tail = std::exchange(qm::TailText, "");
+    const std::string text = savedThroughMenu("shown.in");
+    qm::KeywordText = keywords;
+    qm::TailText = tail;
+    const std::size_t from = text.find("$molecule");
+    s.qchemMolecule = from == std::string::npos ? text : text.substr(from);
+    return s;
+  };
+  openThroughMenu("water.xyz");
+  const SpinShown water = spinShown();
+  // The states are the edits': a reading takes none of its own.
+  trigger("MenuEdit2", "invCoord");
+  openThroughMenu("o2.in");
+  const SpinShown triplet = spinShown();
+  ASSERT_EQ(triplet.multiplicity, 3);
+  ASSERT_NE(triplet.qchemMolecule.find("$molecule\r\n0 3\r\n"), std::string::npos)
+      << triplet.qchemMolecule;
+  trigger("MenuEdit2", "invCoord");
+  dialogs.answerFile((work() / "cation.gjf").string());
+  trigger("setgauss", "impgausspar");
+  const SpinShown cation = spinShown();
+  ASSERT_EQ(cation.charge, 1);
+  ASSERT_EQ(cation.multiplicity, 2);
+  ASSERT_EQ(cation.title, "oxygen cation");
+
+  trigger("MenuEdit1", "undoEdit");
+  EXPECT_EQ(spinShown(), triplet) << "the first Undo";
+  trigger("MenuEdit1", "undoEdit");
+  EXPECT_EQ(spinShown(), water) << "the second Undo";
+  trigger("MenuEdit1", "Redo");
+  EXPECT_EQ(spinShown(), triplet) << "the first Redo";
+  trigger("MenuEdit1", "Redo");
+  EXPECT_EQ(spinShown(), cation) << "the second Redo";
+  EXPECT_EQ(dialogs.pending(), 0u);
+  for (const std::string& message : dialogs.messages())
+    EXPECT_EQ(message, model::GetMoleculeChangedPrompt());
+}
+
+// File > New after a molecule with values of its own beside the atoms (a triplet's
+// multiplicity, a box, partial charges): the default molecule keeps none of them, so Save As
+// writes it as after a fresh start.
+TEST_F(UndoMoleculeGui, FileNewKeepsNothingOfTheMoleculeBefore) {
+  std::ofstream(work() / "o2.in") << kTripletOxygenQchem;
+  std::ofstream(work() / "charged.mol2")
+      << "@<TRIPOS>MOLECULE\ncharged water\n3 2 0 0 0\nSMALL\nUSER_CHARGES\n\n@<TRIPOS>ATOM\n"
+         "1 O 0.0 0.0 0.0 O.3 1 HOH -0.8\n2 H 0.96 0.0 0.0 H 1 HOH 0.4\n"
+         "3 H -0.24 0.93 0.0 H 1 HOH 0.4\n@<TRIPOS>BOND\n1 1 2 1\n2 1 3 1\n";
+  auto newMolecule = [this] {
+    if (model::Store().MoleculeChanged > 0) dialogs.answerMessage(ui::mrNo);
+    trigger("File0", "Newmol");
+  };
+  newMolecule();
+  const model::MoleculeData fresh = model::moleculeFromStore();
+  const std::string freshGro = savedThroughMenu("new.gro");
+  ASSERT_FALSE(fresh.cell.set);
+  for (const char* before : {"o2.in", "water.gro", "charged.mol2"}) {
+    SCOPED_TRACE(before);
+    openThroughMenu(before);
+    trigger("MenuEdit2", "invCoord");
+    newMolecule();
+    const model::MoleculeData now = model::moleculeFromStore();
+    // Field by field, so that a failure names what stayed.
+    EXPECT_EQ(now.title, fresh.title);
+    EXPECT_EQ(now.charge, fresh.charge);
+    EXPECT_EQ(now.multiplicity, fresh.multiplicity);
+    EXPECT_TRUE(now.atoms == fresh.atoms);
+    EXPECT_TRUE(now.bonds == fresh.bonds);
+    EXPECT_EQ(now.hasCharges, fresh.hasCharges);
+    EXPECT_EQ(now.hasResidues, fresh.hasResidues);
+    EXPECT_EQ(now.cell.set, fresh.cell.set);
+    EXPECT_EQ(now.backbone, fresh.backbone);
+    EXPECT_EQ(now, fresh);
+    EXPECT_EQ(savedThroughMenu("new.gro"), freshGro);
+  }
+}
+
+// Every engine input of the format table with a real input in the corpus that says a spin of
+// its own (a multiplicity of 2 or more): opened over an edited water, Undo gives the water back
+// a singlet, and Redo the input's molecule with the input's multiplicity.
+TEST_F(UndoMoleculeGui, EveryEngineInputsSpinGoesWithItsMolecule) {
+  std::vector<fs::path> corpus;
+  if (fs::is_directory(mainwindow::testing::corpusFolder()))
+    for (const auto& entry : fs::recursive_directory_iterator(mainwindow::testing::corpusFolder()))
+      if (entry.is_regular_file()) corpus.push_back(entry.path());
+  if (corpus.empty()) GTEST_SKIP() << "no engine corpus beside the source tree";
+  std::sort(corpus.begin(), corpus.end());
+  struct Sample {
+    std::string row;
+    fs::path file;
+    int multiplicity = 0, atoms = 0;
+  };
+  std::vector<Sample> samples;
+  for (const fileio::FormatRow& row : fileio::Formats().rows()) {
+    if (row.engine.empty() || !row.read) continue;
+    for (const fs::path& file : corpus) {
+      const std::string extension = file.extension().string();
+      if (extension.empty() || fileio::Formats().find(extension.substr(1)) != &row) continue;
+      try {
+        model::MolMultiplicity = 1;
+        if (!fileio::readMolecule(file.string()) || model::MolMultiplicity < 2) continue;
+      } catch (const std::exception&) {
+        // An input the reader refuses (a point group other than C1, a Z-matrix of Gaussian's
+        // style): another file of the row may do.
+        continue;
+      }
+      samples.push_back({row.id, file, model::MolMultiplicity, model::Store().AtomCount});
+      break;
+    }
+  }
+  std::string rows;
+  for (const Sample& sample : samples) rows += " " + sample.row;
+  ASSERT_FALSE(samples.empty());
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE(sample.file.string());
+    openThroughMenu("water.xyz");
+    ASSERT_EQ(model::MolMultiplicity, 1);
+    trigger("MenuEdit2", "invCoord");
+    if (model::Store().MoleculeChanged > 0) dialogs.answerMessage(ui::mrNo);
+    dialogs.answerFile(sample.file.string());
+    trigger("File0", "Openfile");
+    ASSERT_EQ(model::MolMultiplicity, sample.multiplicity);
+    ASSERT_EQ(model::Store().AtomCount, sample.atoms);
+    trigger("MenuEdit1", "undoEdit");
+    EXPECT_EQ(model::MolMultiplicity, 1);
+    EXPECT_EQ(model::Store().AtomCount, 3);
+    trigger("MenuEdit1", "Redo");
+    EXPECT_EQ(model::MolMultiplicity, sample.multiplicity);
+    EXPECT_EQ(model::Store().AtomCount, sample.atoms);
+  }
+  std::cout << "engine inputs with a spin of their own:" << rows << "\n";
 }
 
 }  // namespace
