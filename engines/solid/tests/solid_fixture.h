@@ -53,7 +53,7 @@ inline void writeMainMolecule(QEKeywords& keywords, const std::string& file,
                               const std::string& workdir, const QENote& note = {}) {
   const QEKeywordTexts texts = mainWindowKeywordTexts();
   keywords.MakeInputFilePW(fileio::moleculeFromStore(), texts.header, texts.footer, file, workdir,
-                           note);
+                           pseudoDirInUse(), note);
 }
 
 // A cell in Å with its origin at zero.
@@ -72,7 +72,7 @@ inline void chooseSiliconLda() {
   QEKeywords& k = qeKeywords();
   // Built for the model's species first, as a save would build them.
   if (!k.attributesBuilt || !k.Attributes.CoversModelSpecies(ModelSpecies())) {
-    k.Attributes.UpdateAttributes(ModelSpecies());
+    k.Attributes.UpdateAttributes(ModelSpecies(), pseudoDirInUse());
     k.attributesBuilt = true;
   }
   if (k.Attributes.Elements != std::vector<std::string>{"Si"}) return;
