@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
+#include <tuple>
 
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
@@ -357,6 +359,80 @@ TEST_F(QEAttributeTest, MassModesAndRebuilds) {
                             [&notes](const std::string& text) { notes.push_back(text); });
   EXPECT_EQ(m_tables.Masses.back(), model::FloatToStrDot(-1.0));
   EXPECT_EQ(notes, std::vector<std::string>(2, "ERROR: Failed to set mass. Unknown atom type Qq"));
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+}
+
+// The tables and the writer work in the folder of the pw.x their caller names, whatever pw.x
+// is configured: valences, floors and functionals come from its files, pseudo_dir names it,
+// and tables searched in one folder are searched again when handed another's.
+TEST_F(QEAttributeTest, TablesAndWriterUseTheFolderOfThePwTheyAreHanded) {
+  const std::string header = R"(<PP_HEADER element="X" pseudo_type="US" functional="PBE" )";
+  const std::string mine = fakeInstallation(
+      "mine", {{"Si.pbe-rrkjus.UPF", header + R"(z_valence="4.0" wfc_cutoff="30" rho_cutoff="240"/>)"},
+               {"O.pbe-rrkjus.UPF", header + R"(z_valence="6.0" wfc_cutoff="40" rho_cutoff="320"/>)"}});
+  const std::string other = fakeInstallation("other", {{"Si.pz-vbc.UPF", kLdaHeader},
+                                                       {"O.pz-vbc.UPF", kLdaHeader}});
+  // The configured pw.x is a third installation, which nothing here may look at.
+  const std::string configured =
+      fakeInstallation("configured", {{"Si.blyp-mt.UPF", kBlypHeader}, {"O.blyp-mt.UPF", ""}});
+  model::QEProgramPath = configured;
+
+  const std::string folder = TQE::GetPseudoDir(mine);
+  ASSERT_EQ(folder, (m_dir / "mine" / "pseudo").string());
+  fileio::MoleculeData silica;
+  silica.cell.set = true;
+  silica.cell.vectors = {{{5, 0, 0}, {0, 5, 0}, {0, 0, 5}}};
+  for (const auto& [symbol, element, at] : {std::tuple{"Si", 14, 0.0}, std::tuple{"O", 8, 2.5}}) {
+    fileio::MoleculeAtom& atom = silica.atoms.emplace_back();
+    atom.symbol = symbol;
+    atom.element = element;
+    atom.x = atom.y = atom.z = at;
+  }
+  const std::vector<std::string> species = MoleculeSpecies(silica);
+  m_tables.UpdateAttributes(species, folder);
+  EXPECT_EQ(m_tables.PseudoList, (std::vector<std::vector<std::string>>{
+                                     {"Si.pbe-rrkjus.UPF", "(Undefined)"},
+                                     {"O.pbe-rrkjus.UPF", "(Undefined)"}}));
+  EXPECT_EQ(m_tables.PseudoFiles, (std::vector<std::string>{"Si.pbe-rrkjus.UPF", "O.pbe-rrkjus.UPF"}));
+  EXPECT_EQ(m_tables.GetPseudoFileList(folder),
+            (std::vector<std::string>{folder + "/Si.pbe-rrkjus.UPF", folder + "/O.pbe-rrkjus.UPF"}));
+  EXPECT_EQ(m_tables.PseudoWarning(folder, false), "");
+  EXPECT_EQ(m_tables.MixedFunctionalRefusal(folder), "");
+  const QEAttributeTables::CutoffFloor floor = m_tables.PseudoCutoffFloor(folder);
+  EXPECT_EQ(floor.wavefunction, 40);
+  EXPECT_EQ(floor.chargeDensity, 320);
+  EXPECT_EQ(floor.wavefunctionFile, "O.pbe-rrkjus.UPF");
+  EXPECT_EQ(m_tables.SpeciesValence(folder), (std::vector<double>{4, 6}));
+  // The valences counted: ten electrons, nine once the cell carries a charge of +1.
+  EXPECT_EQ(SmearingNeed(m_tables, folder, MoleculeAtomElements(silica), 0), "");
+  EXPECT_EQ(SmearingNeed(m_tables, folder, MoleculeAtomElements(silica), 1),
+            "the cell has an odd number of electrons (9)");
+
+  QEKeywords own;
+  own.Attributes = m_tables;
+  own.attributesBuilt = true;
+  const std::optional<QEKeywordTexts> texts = KeywordsToFillForSave(silica, "", own, folder);
+  ASSERT_TRUE(texts);
+  EXPECT_NE(texts->header.find("  ecutwfc = 60.,"), std::string::npos) << texts->header;
+  const std::string file = (m_dir / "silica.pwin").string();
+  own.MakeInputFilePW(silica, texts->header, texts->footer, file, (m_dir / "w").string(), folder,
+                      note());
+  std::string text = readFile(file);
+  EXPECT_NE(text.find("  pseudo_dir = '" + folder + "',\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("ATOMIC_SPECIES\nSi 28.085 Si.pbe-rrkjus.UPF\nO 15.999 O.pbe-rrkjus.UPF\n"),
+            std::string::npos)
+      << text;
+
+  // Another pw.x: its folder's files, not the first folder's names under its name.
+  const std::string otherFolder = TQE::GetPseudoDir(other);
+  own.MakeInputFilePW(silica, texts->header, texts->footer, file, (m_dir / "w").string(),
+                      otherFolder, note());
+  text = readFile(file);
+  EXPECT_NE(text.find("  pseudo_dir = '" + otherFolder + "',\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("ATOMIC_SPECIES\nSi 28.085 Si.pz-vbc.UPF\nO 15.999 O.pz-vbc.UPF\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(model::QEProgramPath, configured);
   EXPECT_TRUE(m_messages.empty()) << m_messages.front();
 }
 
