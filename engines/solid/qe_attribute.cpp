@@ -450,7 +450,8 @@ QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor(const std::s
 std::vector<double> QEAttributeTables::SpeciesValence(const std::string& pseudoDir) const {
   std::vector<double> valence;
   for (const std::string& name : PseudoFiles)
-    valence.push_back(name == kUndefined ? 0.0 : ReadPseudoHeader(folderFile(pseudoDir, name)).zValence);
+    valence.push_back(name == kUndefined ? 0.0
+                                         : ReadPseudoHeader(folderFile(pseudoDir, name)).zValence);
   return valence;
 }
 

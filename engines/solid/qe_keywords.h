@@ -137,7 +137,8 @@ std::optional<QEKeywordTexts> KeywordsToFillForSave(const fileio::MoleculeData& 
 // Save As of a .pwin for `molecule` under the window's keyword texts `memos`: the file's
 // default work folder (<folder>/<base>_qe_data) and MakeInputFilePW with the pseudopotential
 // folder pseudoDir. `keywords` is the record the keyword dialog edits. The writer's notes go
-// to `note` as they arise (standard error when it is empty). The window's own door (forms/qe_main_window.h) fills its memos first.
+// to `note` as they arise (standard error when it is empty). The window's own door
+// (forms/qe_main_window.h) fills its memos first.
 void SavePwin(const std::string& path, const fileio::MoleculeData& molecule,
               const QEKeywordTexts& memos, QEKeywords& keywords, const std::string& pseudoDir,
               const QENote& note = {});

@@ -85,7 +85,8 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
   if (std::find(files.begin(), files.end(), kUndefined) != files.end()) {
     return "ERROR: Set pseudo potentials.";
   }
-  if (std::string mixed = attributes.MixedFunctionalRefusal(pseudoDir); !mixed.empty()) return mixed;
+  if (std::string mixed = attributes.MixedFunctionalRefusal(pseudoDir); !mixed.empty())
+    return mixed;
   if (!p.IsForCPMD()) {
     const std::vector<std::string> elements = MoleculeAtomElements(molecule);
     const std::string occupations = p.Occupations == "(default)" ? "" : p.Occupations;

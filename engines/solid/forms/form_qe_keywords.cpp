@@ -263,9 +263,8 @@ bool TFormQEKeywords::IsValidKpoints() const {
 
 bool TFormQEKeywords::IsReadyForStart() {
   // Only the first refusal is shown; the user mends it and presses Set again.
-  const std::string refusal =
-      QEStartRefusal(QEParamsTemp, QECtrlTemp, Attributes, pseudoDirInUse(),
-                     fileio::moleculeFromStore(), md::CellExists, jp());
+  const std::string refusal = QEStartRefusal(QEParamsTemp, QECtrlTemp, Attributes, pseudoDirInUse(),
+                                             fileio::moleculeFromStore(), md::CellExists, jp());
   if (refusal.empty()) return true;
   ui::ShowMessage(refusal);
   return false;

@@ -351,7 +351,8 @@ TEST_F(PwPeerTest, AntiferromagneticIronRunsAsTwoSpeciesOfTwoAtoms) {
     own.Saved.CutoffChargeDensity = "200.";
     own.Saved.Kpoints = {"4 4 4 0 0 0"};
     own.Saved.DetectIbrav = detect;
-    const std::optional<QEKeywordTexts> memos = KeywordsToFillForSave(iron, "", own, pseudoDirInUse(), note());
+    const std::optional<QEKeywordTexts> memos =
+        KeywordsToFillForSave(iron, "", own, pseudoDirInUse(), note());
     ASSERT_TRUE(memos.has_value());
     QEKeywordTexts texts = *memos;
     texts.header.insert(texts.header.find("  ecutwfc"),

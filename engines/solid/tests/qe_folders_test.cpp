@@ -347,9 +347,9 @@ TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   m_tables.UpdateAttributes(ModelSpecies(), folder);
   EXPECT_EQ(m_tables.Elements, (std::vector<std::string>{"Si", "O", "H"}));
   EXPECT_EQ(m_tables.PseudoFiles[2], "(Undefined)");
-  EXPECT_EQ(
-      m_tables.PseudoWarning(folder, false).rfind("WARNING: Failed to search pseudo potential files", 0),
-      0u);
+  EXPECT_EQ(m_tables.PseudoWarning(folder, false)
+                .rfind("WARNING: Failed to search pseudo potential files", 0),
+            0u);
   // A species without an element's mass keeps -1 and tells the caller why, once for the new
   // tables and once for the default masses applied after them.
   m_tables.MassType = "Default";
@@ -368,10 +368,11 @@ TEST_F(QEAttributeTest, MassModesAndRebuilds) {
 TEST_F(QEAttributeTest, TablesAndWriterUseTheFolderOfThePwTheyAreHanded) {
   const std::string header = R"(<PP_HEADER element="X" pseudo_type="US" functional="PBE" )";
   const std::string mine = fakeInstallation(
-      "mine", {{"Si.pbe-rrkjus.UPF", header + R"(z_valence="4.0" wfc_cutoff="30" rho_cutoff="240"/>)"},
-               {"O.pbe-rrkjus.UPF", header + R"(z_valence="6.0" wfc_cutoff="40" rho_cutoff="320"/>)"}});
-  const std::string other = fakeInstallation("other", {{"Si.pz-vbc.UPF", kLdaHeader},
-                                                       {"O.pz-vbc.UPF", kLdaHeader}});
+      "mine",
+      {{"Si.pbe-rrkjus.UPF", header + R"(z_valence="4.0" wfc_cutoff="30" rho_cutoff="240"/>)"},
+       {"O.pbe-rrkjus.UPF", header + R"(z_valence="6.0" wfc_cutoff="40" rho_cutoff="320"/>)"}});
+  const std::string other =
+      fakeInstallation("other", {{"Si.pz-vbc.UPF", kLdaHeader}, {"O.pz-vbc.UPF", kLdaHeader}});
   // The configured pw.x is a third installation, which nothing here may look at.
   const std::string configured =
       fakeInstallation("configured", {{"Si.blyp-mt.UPF", kBlypHeader}, {"O.blyp-mt.UPF", ""}});
@@ -390,12 +391,14 @@ TEST_F(QEAttributeTest, TablesAndWriterUseTheFolderOfThePwTheyAreHanded) {
   }
   const std::vector<std::string> species = MoleculeSpecies(silica);
   m_tables.UpdateAttributes(species, folder);
-  EXPECT_EQ(m_tables.PseudoList, (std::vector<std::vector<std::string>>{
-                                     {"Si.pbe-rrkjus.UPF", "(Undefined)"},
-                                     {"O.pbe-rrkjus.UPF", "(Undefined)"}}));
-  EXPECT_EQ(m_tables.PseudoFiles, (std::vector<std::string>{"Si.pbe-rrkjus.UPF", "O.pbe-rrkjus.UPF"}));
-  EXPECT_EQ(m_tables.GetPseudoFileList(folder),
-            (std::vector<std::string>{folder + "/Si.pbe-rrkjus.UPF", folder + "/O.pbe-rrkjus.UPF"}));
+  EXPECT_EQ(m_tables.PseudoList,
+            (std::vector<std::vector<std::string>>{{"Si.pbe-rrkjus.UPF", "(Undefined)"},
+                                                   {"O.pbe-rrkjus.UPF", "(Undefined)"}}));
+  EXPECT_EQ(m_tables.PseudoFiles,
+            (std::vector<std::string>{"Si.pbe-rrkjus.UPF", "O.pbe-rrkjus.UPF"}));
+  EXPECT_EQ(
+      m_tables.GetPseudoFileList(folder),
+      (std::vector<std::string>{folder + "/Si.pbe-rrkjus.UPF", folder + "/O.pbe-rrkjus.UPF"}));
   EXPECT_EQ(m_tables.PseudoWarning(folder, false), "");
   EXPECT_EQ(m_tables.MixedFunctionalRefusal(folder), "");
   const QEAttributeTables::CutoffFloor floor = m_tables.PseudoCutoffFloor(folder);

@@ -163,7 +163,8 @@ TEST_F(QEStartChecksTest, StopsAtTheFirstFailingCheckInOrder) {
     TQECtrl ctrl;
     bool cell = true;
     c.change(params, ctrl, cell);
-    EXPECT_EQ(QEStartRefusal(params, ctrl, m_tables, m_pseudoDir, fileio::moleculeFromStore(), cell, false),
+    EXPECT_EQ(QEStartRefusal(params, ctrl, m_tables, m_pseudoDir, fileio::moleculeFromStore(), cell,
+                             false),
               c.message);
   }
 }
@@ -193,11 +194,13 @@ TEST_F(QEStartChecksTest, NumberFieldsRefusedInTheDialogsOrder) {
   TQEParams params;
   for (const auto& field : order) params.*field.member = "x";
   for (const auto& field : order) {
-    EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, m_pseudoDir, fileio::moleculeFromStore(), true, false),
+    EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, m_pseudoDir, fileio::moleculeFromStore(),
+                             true, false),
               field.message);
     params.*field.member = TQEParams().*field.member;
   }
-  EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, m_pseudoDir, fileio::moleculeFromStore(), true, false),
+  EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, m_pseudoDir, fileio::moleculeFromStore(),
+                           true, false),
             "");
 }
 
@@ -212,12 +215,14 @@ TEST_F(QEStartChecksTest, JapaneseTexts) {
   bands.Task = "Bands";
   EXPECT_EQ(QEStartRefusal({}, {}, m_tables, m_pseudoDir, fileio::moleculeFromStore(), false, true),
             "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。");
-  EXPECT_EQ(QEStartRefusal(bands, {}, m_tables, m_pseudoDir, fileio::moleculeFromStore(), true, true)
-                .rfind("ERROR: Bands計算は", 0),
-            0u);
-  EXPECT_EQ(QEStartRefusal(bands, {}, m_tables, m_pseudoDir, fileio::moleculeFromStore(), true, false)
-                .rfind("ERROR: Band calculation", 0),
-            0u);
+  EXPECT_EQ(
+      QEStartRefusal(bands, {}, m_tables, m_pseudoDir, fileio::moleculeFromStore(), true, true)
+          .rfind("ERROR: Bands計算は", 0),
+      0u);
+  EXPECT_EQ(
+      QEStartRefusal(bands, {}, m_tables, m_pseudoDir, fileio::moleculeFromStore(), true, false)
+          .rfind("ERROR: Band calculation", 0),
+      0u);
 }
 
 TEST(RelativePotentialTest, TargetInRydbergRightAligned) {

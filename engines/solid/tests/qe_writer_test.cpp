@@ -270,7 +270,8 @@ TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
     QEKeywords own;
     own.Saved.DetectIbrav = detect;
     own.Saved.Occupations = "Smearing";
-    const std::optional<QEKeywordTexts> memos = KeywordsToFillForSave(iron, "", own, pseudoDirInUse(), note());
+    const std::optional<QEKeywordTexts> memos =
+        KeywordsToFillForSave(iron, "", own, pseudoDirInUse(), note());
     ASSERT_TRUE(memos.has_value());
     QEKeywordTexts texts = *memos;
     texts.header.insert(texts.header.find("  ecutwfc"),
@@ -683,11 +684,12 @@ TEST_F(QESaveTest, KeywordsAreFilledOnlyForTextsWithoutPwKeywords) {
   atom.symbol = "Al";
   atom.element = 13;
   QEKeywords own;
-  EXPECT_EQ(KeywordsToFillForSave(aluminium, "&control\r\n/\r\n&system\r\n/\r\n", own,
-                                  pseudoDirInUse()),
-            std::nullopt);
+  EXPECT_EQ(
+      KeywordsToFillForSave(aluminium, "&control\r\n/\r\n&system\r\n/\r\n", own, pseudoDirInUse()),
+      std::nullopt);
   EXPECT_FALSE(own.attributesBuilt);
-  const std::optional<QEKeywordTexts> filled = KeywordsToFillForSave(aluminium, "", own, pseudoDirInUse());
+  const std::optional<QEKeywordTexts> filled =
+      KeywordsToFillForSave(aluminium, "", own, pseudoDirInUse());
   ASSERT_TRUE(filled);
   EXPECT_EQ(*filled, own.MainWindowKeywords());
   EXPECT_NE(filled->header.find("occupations = 'smearing'"), std::string::npos) << filled->header;

@@ -857,8 +857,7 @@ TEST_F(EngineStartGui, APwPathChangedInTheSettingsIsSeenByTheNextSetupAndSaveAs)
     return textOf(saved);
   };
   const auto pseudoDirLine = [](const Installation& i) {
-    return "  pseudo_dir = '" + (i.pw.parent_path().parent_path() / "pseudo").string() +
-           "',\n";
+    return "  pseudo_dir = '" + (i.pw.parent_path().parent_path() / "pseudo").string() + "',\n";
   };
 
   solid::qeKeywords() = solid::QEKeywords{};
