@@ -66,7 +66,7 @@ bool IsMetalElement(const std::string& element);
 // The dialog's attribute state and the operations on it, without the page's controls. The
 // operations that look at the files are handed the pseudopotential folder (TQE::GetPseudoDir
 // of the pw.x in use) by their caller at each call: the folder follows the configured pw.x,
-// which the user may change at any time, so the tables keep no folder of their own.
+// which the user may change at any time, so the tables keep no folder to read from.
 struct QEAttributeTables : TQEAttribute {
   std::vector<std::vector<std::string>> PseudoList;  // candidates per species, "(Undefined)" last
   std::vector<std::string> PseudoCommon;
