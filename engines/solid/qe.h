@@ -97,7 +97,11 @@ class TQE {
   static int CheckIBRAV(TCrystal& crystal, Celldm& celldm);
 
   // Folders and prefixes. Their warnings and reasons go to the note.
-  static std::string GetPseudoDir();
+  // The pseudopotential folder of the pw.x `pwProgram` (the configured one; when it names no
+  // file, the pw.x on PATH): the user's chosen folder while it exists, else the "pseudo"
+  // folder of the installation pw.x is in, ESPRESSO_PSEUDO or the installation's
+  // share/espresso/pseudo; empty when no pw.x is known.
+  static std::string GetPseudoDir(const std::string& pwProgram);
   // The pseudopotential folder the user chose in the Setup dialog, kept in the user's settings
   // folder; GetPseudoDir takes it first while it exists. Throws std::runtime_error (naming the
   // file) when it cannot be kept.

@@ -8,7 +8,6 @@
 #include <regex>
 
 #include "engines/md/cell/md_cell.h"
-#include "engines/solid/qe.h"
 #include "fileio/text_fields.h"
 #include "model/element_symbols.h"
 #include "model/element_table.h"
@@ -51,8 +50,8 @@ std::string functionalOf(const std::string& text) {
   return parts[0] + " " + parts[1] + " " + parts[2] + " " + parts[3];
 }
 
-std::string folderFile(const std::string& name) {
-  return TQE::GetPseudoDir() + "/" + name;
+std::string folderFile(const std::string& folder, const std::string& name) {
+  return folder + "/" + name;
 }
 
 // A suffix as functional, method and tail: "pbe-nd-rrkjus_psl.0.2.1.upf" is "pbe", "rrkjus"
@@ -244,9 +243,9 @@ std::string PseudoSuffix(const std::string& fileName) {
   return model::LowerCase(fileName);
 }
 
-std::vector<std::string> QEAttributeTables::GetPseudoCandidates(const std::string& element) {
+std::vector<std::string> QEAttributeTables::GetPseudoCandidates(const std::string& element,
+                                                                const std::string& folder) {
   std::vector<std::string> candidates;
-  const std::string folder = TQE::GetPseudoDir();
   std::error_code error;
   if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
     // A species' files start with its symbol and a dot, in either case.
@@ -295,14 +294,24 @@ bool QEAttributeTables::CoversModelSpecies(const std::vector<std::string>& speci
   return !Elements.empty() && Elements == species;
 }
 
+bool QEAttributeTables::CoversModelSpecies(const std::vector<std::string>& species,
+                                           const std::string& pseudoDir) const {
+  return CoversModelSpecies(species) && PseudoListFolder == pseudoDir;
+}
+
 void QEAttributeTables::UpdateAttributes(const std::vector<std::string>& species,
+                                         const std::string& pseudoDir,
                                          const std::function<void(const std::string&)>& notes) {
-  // The same species as before: the user's choices stay.
-  if (!PseudoList.empty() && PseudoList.size() == species.size() && Elements == species) {
+  // The same species as before: the user's choices stay, unless they are files of another
+  // folder (the pw.x path was changed since), which pw.x would not find in this one.
+  if (!PseudoList.empty() && PseudoList.size() == species.size() && Elements == species &&
+      PseudoListFolder == pseudoDir) {
     return;
   }
   PseudoList.clear();
-  for (const std::string& element : species) PseudoList.push_back(GetPseudoCandidates(element));
+  for (const std::string& element : species)
+    PseudoList.push_back(GetPseudoCandidates(element, pseudoDir));
+  PseudoListFolder = pseudoDir;
   Elements = species;
   PseudoFiles.assign(species.size(), kUndefined);
   Masses.clear();
@@ -335,17 +344,17 @@ void QEAttributeTables::UpdateAttributes(const std::vector<std::string>& species
     // No kind is shared: each species gets a file of its own, of one functional where the files
     // allow.
     PseudoType = "(Manual)";
-    chooseFilesOfOneFunctional();
+    chooseFilesOfOneFunctional(pseudoDir);
   }
   ApplyAttributeTypes(notes);
 }
 
-void QEAttributeTables::chooseFilesOfOneFunctional() {
+void QEAttributeTables::chooseFilesOfOneFunctional(const std::string& pseudoDir) {
   const std::size_t species = PseudoList.size();
   std::vector<std::vector<std::string>> functionals(species);
   for (std::size_t i = 0; i < species; ++i)
     for (std::size_t k = 0; k + 1 < PseudoList[i].size(); ++k)
-      functionals[i].push_back(PseudoFunctional(folderFile(PseudoList[i][k])));
+      functionals[i].push_back(PseudoFunctional(folderFile(pseudoDir, PseudoList[i][k])));
   // Each species' first file, unless its files have a functional in common with every other
   // species: pw.x stops on files of two functionals ("conflicting values for icorr").
   for (std::size_t i = 0; i < species; ++i) PseudoFiles[i] = PseudoList[i].front();
@@ -365,11 +374,11 @@ void QEAttributeTables::chooseFilesOfOneFunctional() {
   }
 }
 
-std::string QEAttributeTables::MixedFunctionalRefusal() const {
+std::string QEAttributeTables::MixedFunctionalRefusal(const std::string& pseudoDir) const {
   std::vector<std::pair<std::string, std::string>> known;
   for (const std::string& name : PseudoFiles) {
     if (name == kUndefined) continue;
-    const std::string functional = PseudoFunctional(folderFile(name));
+    const std::string functional = PseudoFunctional(folderFile(pseudoDir, name));
     // A file whose header names no functional cannot be judged, so it is left out.
     if (!functional.empty()) known.emplace_back(name, functional);
   }
@@ -384,13 +393,14 @@ std::string QEAttributeTables::MixedFunctionalRefusal() const {
          ". Choose files of one functional.";
 }
 
-QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor(bool byKind) const {
+QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor(const std::string& pseudoDir,
+                                                                    bool byKind) const {
   CutoffFloor floor;
   constexpr const char* kNamed = "names as its minimum";
   for (std::size_t i = 0; i < PseudoFiles.size(); ++i) {
     const std::string& name = PseudoFiles[i];
     if (name == kUndefined) continue;
-    const std::string path = folderFile(name);
+    const std::string path = folderFile(pseudoDir, name);
     PseudoCutoffs c = PseudoSuggestedCutoffs(path);
     std::string wavefunctionReason = kNamed, chargeDensityReason = kNamed;
     // Most older files name no minimum; 20 Ry would leave a norm-conserving iron 6.7 Ry an atom
@@ -437,10 +447,11 @@ QEAttributeTables::CutoffFloor QEAttributeTables::PseudoCutoffFloor(bool byKind)
   return floor;
 }
 
-std::vector<double> QEAttributeTables::SpeciesValence() const {
+std::vector<double> QEAttributeTables::SpeciesValence(const std::string& pseudoDir) const {
   std::vector<double> valence;
   for (const std::string& name : PseudoFiles)
-    valence.push_back(name == kUndefined ? 0.0 : ReadPseudoHeader(folderFile(name)).zValence);
+    valence.push_back(name == kUndefined ? 0.0
+                                         : ReadPseudoHeader(folderFile(pseudoDir, name)).zValence);
   return valence;
 }
 
@@ -453,10 +464,11 @@ std::string QEAttributeTables::SpeciesWithoutPseudo() const {
 }
 
 void QEAttributeTables::ReloadAttributes(const std::vector<std::string>& species,
+                                         const std::string& pseudoDir,
                                          const std::function<void(const std::string&)>& notes) {
   // Emptied, so UpdateAttributes takes the species as new and searches the folder again.
   PseudoList.clear();
-  UpdateAttributes(species, notes);
+  UpdateAttributes(species, pseudoDir, notes);
 }
 
 void QEAttributeTables::ApplyAttributeTypes(
@@ -490,15 +502,13 @@ bool QEAttributeTables::HasMissingPseudo() const {
       [](const std::vector<std::string>& list) { return list.front() == kUndefined; });
 }
 
-std::vector<std::string> QEAttributeTables::GetPseudoFileList() const {
+std::vector<std::string> QEAttributeTables::GetPseudoFileList(const std::string& pseudoDir) const {
   std::vector<std::string> files;
-  const std::string folder = TQE::GetPseudoDir();
-  for (const std::string& name : PseudoFiles) files.push_back(folder + "/" + name);
+  for (const std::string& name : PseudoFiles) files.push_back(folderFile(pseudoDir, name));
   return files;
 }
 
-std::string QEAttributeTables::PseudoWarning(bool jp) const {
-  const std::string folder = TQE::GetPseudoDir();
+std::string QEAttributeTables::PseudoWarning(const std::string& folder, bool jp) const {
   std::error_code error;
   if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
     return jp ? "WARNING: Quantum "

@@ -63,35 +63,47 @@ PseudoCutoffs PseudoKindCutoffs(const std::string& element, const std::string& k
 // and the metalloids B, Si, Ge, As, Sb, Te, At).
 bool IsMetalElement(const std::string& element);
 
-// The dialog's attribute state and the operations on it, without the page's controls.
+// The dialog's attribute state and the operations on it, without the page's controls. The
+// operations that look at the files are handed the pseudopotential folder (TQE::GetPseudoDir
+// of the pw.x in use) by their caller at each call: the folder follows the configured pw.x,
+// which the user may change at any time, so the tables keep no folder to read from.
 struct QEAttributeTables : TQEAttribute {
   std::vector<std::vector<std::string>> PseudoList;  // candidates per species, "(Undefined)" last
   std::vector<std::string> PseudoCommon;
+  // The folder PseudoList was searched in. Never a folder to read from (each call is handed
+  // that): a rebuild compares it with the folder handed, so lists of another pw.x's folder are
+  // searched again rather than written under the new folder's name.
+  std::string PseudoListFolder;
 
   // The files of the pseudopotential folder that begin with the element and a dot (case
   // ignored), in name order, then "(Undefined)".
-  static std::vector<std::string> GetPseudoCandidates(const std::string& element);
+  static std::vector<std::string> GetPseudoCandidates(const std::string& element,
+                                                      const std::string& pseudoDir);
   void FindCommonPseudoTypes();
   // Rebuilds the tables when the model's species (the distinct elements of its atom labels,
-  // md::TMD::GetAtomTypeList_Elem) differ from those they were built for. A species without an
-  // element's mass keeps -1 as its default mass and tells notes why.
-  void UpdateAttributes(const std::vector<std::string>& species,
+  // md::TMD::GetAtomTypeList_Elem) differ from those they were built for, or pseudoDir from
+  // the folder they were searched in. A species without an element's mass keeps -1 as its
+  // default mass and tells notes why.
+  void UpdateAttributes(const std::vector<std::string>& species, const std::string& pseudoDir,
                         const std::function<void(const std::string&)>& notes = {});
   // Discards the candidate lists and rebuilds (the page's "Reload pseudo Files").
-  void ReloadAttributes(const std::vector<std::string>& species,
+  void ReloadAttributes(const std::vector<std::string>& species, const std::string& pseudoDir,
                         const std::function<void(const std::string&)>& notes = {});
   void ApplyAttributeTypes(const std::function<void(const std::string&)>& notes = {});
   bool HasMissingPseudo() const;
   // Pseudopotential folder + "/" + file, per species.
-  std::vector<std::string> GetPseudoFileList() const;
+  std::vector<std::string> GetPseudoFileList(const std::string& pseudoDir) const;
   // The warning the dialog shows after a rebuild (in Japanese where it has a Japanese text and
   // `japanese` asks for it), or empty.
-  std::string PseudoWarning(bool japanese) const;
+  std::string PseudoWarning(const std::string& pseudoDir, bool japanese) const;
   // True when the tables were built for exactly the model's species.
   bool CoversModelSpecies(const std::vector<std::string>& species) const;
+  // CoversModelSpecies, and the lists were searched in pseudoDir.
+  bool CoversModelSpecies(const std::vector<std::string>& species,
+                          const std::string& pseudoDir) const;
   // The refusal of chosen files made for different functionals, naming each file and its
   // functional; empty when they agree (files whose functional cannot be read are left out).
-  std::string MixedFunctionalRefusal() const;
+  std::string MixedFunctionalRefusal(const std::string& pseudoDir) const;
   // The chosen files' largest minimum cut-offs, with the file that asks each: the one a file
   // names, and with byKind for a file that names none the one of its kind and element
   // (PseudoKindCutoffs), in which case the reason says so ("names as its minimum" otherwise).
@@ -100,9 +112,9 @@ struct QEAttributeTables : TQEAttribute {
     std::string wavefunctionFile, chargeDensityFile;
     std::string wavefunctionReason, chargeDensityReason;
   };
-  CutoffFloor PseudoCutoffFloor(bool byKind = false) const;
+  CutoffFloor PseudoCutoffFloor(const std::string& pseudoDir, bool byKind = false) const;
   // The valence charge of each species' chosen file, 0 where it cannot be read.
-  std::vector<double> SpeciesValence() const;
+  std::vector<double> SpeciesValence(const std::string& pseudoDir) const;
   // The species without a pseudopotential file ("(Undefined)"), comma-separated; empty when
   // every species has one.
   std::string SpeciesWithoutPseudo() const;
@@ -111,7 +123,7 @@ struct QEAttributeTables : TQEAttribute {
   // With no family common to all species: for each species its first file of the first
   // functional (in the first species' file order) that every species has a file of; else each
   // species' first file.
-  void chooseFilesOfOneFunctional();
+  void chooseFilesOfOneFunctional(const std::string& pseudoDir);
 };
 
 }  // namespace solid

@@ -30,10 +30,11 @@ namespace {
 // Tables built for other species (another structure opened since) are rebuilt for these, as
 // showing the dialog would: choices made for the same species stay.
 void fitAttributesToSpecies(QEKeywords& keywords, const std::vector<std::string>& species,
-                            const QENote& note) {
-  if (keywords.attributesBuilt && keywords.Attributes.CoversModelSpecies(species)) return;
+                            const std::string& pseudoDir, const QENote& note) {
+  if (keywords.attributesBuilt && keywords.Attributes.CoversModelSpecies(species, pseudoDir))
+    return;
   // A species without an element's mass is told as the window's tables would tell it.
-  keywords.Attributes.UpdateAttributes(species,
+  keywords.Attributes.UpdateAttributes(species, pseudoDir,
                                        [&](const std::string& text) { tellOrPrint(note, text); });
   keywords.attributesBuilt = true;
 }
@@ -176,6 +177,7 @@ std::string keywordValue(const std::vector<std::string>& lines, const std::strin
 // occupations stay fixed, or with a fixed total magnetisation.
 std::string linesOccupationsRefusal(const std::vector<std::string>& lines,
                                     const QEAttributeTables& attributes,
+                                    const std::string& pseudoDir,
                                     const std::vector<std::string>& elements,
                                     bool countElectrons = true) {
   if (keywordValue(lines, "calculation") == "cp" || !keywordValue(lines, "tot_magnetization").empty())
@@ -184,8 +186,8 @@ std::string linesOccupationsRefusal(const std::vector<std::string>& lines,
   for (char& ch : charge)
     if (ch == 'd') ch = 'e';
   return OccupationsRefusal(keywordValue(lines, "occupations"),
-                            SmearingNeed(attributes, elements, model::StrToFloatDotDef(charge, 0),
-                                         countElectrons));
+                            SmearingNeed(attributes, pseudoDir, elements,
+                                         model::StrToFloatDotDef(charge, 0), countElectrons));
 }
 
 }  // namespace
@@ -211,14 +213,14 @@ std::string QEKeywords::GetExecName(const std::string& pwProgram) const {
 void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
                                  const std::string& headerText, const std::string& footerText,
                                  const std::string& infile, const std::string& workdir_tmp,
-                                 const QENote& note) {
+                                 const std::string& pseudoDir, const QENote& note) {
   // The cell is asked for before the species tables are built, which tell what they miss.
   if (!molecule.cell.set) throw std::runtime_error("ERROR: Set a simulation cell.");
   // The tables are built when the dialog is shown; a save before that, or of another
   // structure than the one they were built for, builds them for this molecule as the dialog
   // would (tables left from another model would write its species).
   const std::vector<std::string> species = MoleculeSpecies(molecule);
-  fitAttributesToSpecies(*this, species, note);
+  fitAttributesToSpecies(*this, species, pseudoDir, note);
   if (!Attributes.CoversModelSpecies(species)) throw std::runtime_error("ERROR: Set attributes.");
   // pw.x would stop on the missing file only once the run is queued.
   if (const std::string missing = Attributes.SpeciesWithoutPseudo(); !missing.empty())
@@ -291,7 +293,7 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   int ibrav = TQE::CheckIBRAV(crystal, celldm);
   std::string cellDimensions = celldmText(celldm);
 
-  refuseCutoffBelowFloor(header, Attributes.PseudoCutoffFloor());
+  refuseCutoffBelowFloor(header, Attributes.PseudoCutoffFloor(pseudoDir));
   const std::vector<std::string> footer = footerWithMesh(splitCrLf(footerText), cell.vectors);
 
   std::string atomCount = std::to_string(molecule.atoms.size());
@@ -325,7 +327,7 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
   // A remote run has its folders beside the input: the output folder by name, the
   // pseudopotentials in the run's own folder.
   const std::string workdir = bSaveForRemote ? fs::path(outdir).filename().string() : outdir;
-  const std::string pseudodir = bSaveForRemote ? "." : TQE::GetPseudoDir();
+  const std::string pseudodir = bSaveForRemote ? "." : pseudoDir;
   refuseQuote("outdir", workdir);
   refuseQuote("pseudo_dir", pseudodir);
   // An output folder already there holds an earlier run that cp.x can restart from.
@@ -355,7 +357,7 @@ void QEKeywords::MakeInputFilePW(const fileio::MoleculeData& molecule,
       for (const fileio::MoleculeAtom& atom : molecule.atoms)
         elements.push_back(model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.element)));
     }
-    if (const std::string refusal = linesOccupationsRefusal(out, Attributes, elements);
+    if (const std::string refusal = linesOccupationsRefusal(out, Attributes, pseudoDir, elements);
         !refusal.empty())
       throw std::runtime_error(refusal);
   }
@@ -424,11 +426,12 @@ void QEKeywords::MakeInputFileDos(const std::string& infile, const std::string& 
                          "  fildos='" + datfile + "',", "/"});
 }
 
-void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes) {
+void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes,
+                               const std::string& pseudoDir) {
   // Set directly, not through the setters: following the files is no edit of the preset.
   // A file that names no minimum gets the one of its kind: a default of 20 Ry would leave a
   // norm-conserving iron 6.7 Ry an atom off. Only a named minimum refuses a typed cut-off.
-  const QEAttributeTables::CutoffFloor floor = attributes.PseudoCutoffFloor(true);
+  const QEAttributeTables::CutoffFloor floor = attributes.PseudoCutoffFloor(pseudoDir, true);
   // A file's minimum is where its error is still large (about 1.5 mRy an atom for PAW oxygen
   // in MgO at its own 38 Ry, more beside the ultrasoft Pb and Ti of PbTiO3, whose files name
   // none): half as much again, to the next 5 Ry, brings both well under 1 mRy an atom.
@@ -543,11 +546,11 @@ bool KeywordsNumberLabelSpecies(const std::vector<std::string>& header, std::siz
   return false;
 }
 
-std::string SmearingNeed(const QEAttributeTables& attributes,
+std::string SmearingNeed(const QEAttributeTables& attributes, const std::string& pseudoDir,
                          const std::vector<std::string>& elements, double charge,
                          bool countElectrons) {
   const std::vector<double> valence =
-      countElectrons ? attributes.SpeciesValence() : std::vector<double>{};
+      countElectrons ? attributes.SpeciesValence(pseudoDir) : std::vector<double>{};
   const auto speciesOf = [&attributes](const std::string& element) {
     for (std::size_t i = 0; i < attributes.Elements.size(); ++i)
       if (model::LowerCase(attributes.Elements[i]) == model::LowerCase(element)) return i;
@@ -586,7 +589,8 @@ std::string OccupationsRefusal(const std::string& occupations, const std::string
 }
 
 std::string PwInputOccupationsRefusal(const std::string& path, const fileio::MoleculeData& molecule,
-                                      const QEAttributeTables& attributes) {
+                                      const QEAttributeTables& attributes,
+                                      const std::string& pseudoDir) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "";
   std::vector<std::string> lines;
@@ -596,16 +600,16 @@ std::string PwInputOccupationsRefusal(const std::string& path, const fileio::Mol
     lines.push_back(line);
   }
   // Tables of other species would count another cell's electrons.
-  return linesOccupationsRefusal(lines, attributes, MoleculeAtomElements(molecule),
+  return linesOccupationsRefusal(lines, attributes, pseudoDir, MoleculeAtomElements(molecule),
                                  attributes.CoversModelSpecies(MoleculeSpecies(molecule)));
 }
 
 void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes,
-                        const fileio::MoleculeData& molecule) {
-  RaiseCutoffsToPseudoFloor(params, attributes);
+                        const std::string& pseudoDir, const fileio::MoleculeData& molecule) {
+  RaiseCutoffsToPseudoFloor(params, attributes, pseudoDir);
   // Set directly, as the cut-offs are: following the cell is no edit of the preset.
   if (params.Occupations == "(default)" && !params.IsForCPMD() &&
-      !SmearingNeed(attributes, MoleculeAtomElements(molecule),
+      !SmearingNeed(attributes, pseudoDir, MoleculeAtomElements(molecule),
                     model::StrToFloatDotDef(params.Charge, 0))
            .empty())
     params.Occupations = "Smearing";
@@ -613,20 +617,22 @@ void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes,
 
 std::optional<QEKeywordTexts> KeywordsToFillForSave(const fileio::MoleculeData& molecule,
                                                     const std::string& header, QEKeywords& keywords,
+                                                    const std::string& pseudoDir,
                                                     const QENote& note) {
   if (TQE::CheckMainWindowHasPwinKeywords(header)) return std::nullopt;
-  fitAttributesToSpecies(keywords, MoleculeSpecies(molecule), note);
-  FitParamsToSpecies(keywords.Saved, keywords.Attributes, molecule);
+  fitAttributesToSpecies(keywords, MoleculeSpecies(molecule), pseudoDir, note);
+  FitParamsToSpecies(keywords.Saved, keywords.Attributes, pseudoDir, molecule);
   return keywords.MainWindowKeywords();
 }
 
 void SavePwin(const std::string& path, const fileio::MoleculeData& molecule,
-              const QEKeywordTexts& memos, QEKeywords& keywords, const QENote& note) {
+              const QEKeywordTexts& memos, QEKeywords& keywords, const std::string& pseudoDir,
+              const QENote& note) {
   const fs::path file(path);
   // <name>_qe_data beside the input: the name the post-processing folder chooser asks for.
   const std::string workdir =
       (file.parent_path() / (model::GetBaseName(path) + "_qe_data")).string();
-  keywords.MakeInputFilePW(molecule, memos.header, memos.footer, path, workdir, note);
+  keywords.MakeInputFilePW(molecule, memos.header, memos.footer, path, workdir, pseudoDir, note);
 }
 
 }  // namespace solid

@@ -46,14 +46,17 @@ struct QEKeywords {
   std::string GetExecName(const std::string& pwProgram) const;
   // Writes the pw.x input of the molecule `m` in its cell (m.cell) under the keyword lines
   // `header` and `footer` (the main window's memos, CR LF between lines), with this record's
-  // species and folders. Throws std::runtime_error with the message ("ERROR: Set a simulation
-  // cell." for a molecule without one, "ERROR: Set attributes." when the species tables do
-  // not match it, and so on) and writes nothing then; model::FileError when the file cannot
-  // be written. A cell no Bravais lattice fits is written with ibrav 0 after the note "…
-  // could not classify this system …" (standard error when the note is empty).
+  // species and folders; the species' files are those of the pseudopotential folder
+  // `pseudoDir`, which pseudo_dir names (but for a remote run). Throws std::runtime_error with
+  // the message ("ERROR: Set a simulation cell." for a molecule without one, "ERROR: Set
+  // attributes." when the species tables do not match it, and so on) and writes nothing then;
+  // model::FileError when the file cannot be written. A cell no Bravais lattice fits is
+  // written with ibrav 0 after the note "… could not classify this system …" (standard error
+  // when the note is empty).
   void MakeInputFilePW(const fileio::MoleculeData& m, const std::string& header,
                        const std::string& footer, const std::string& infile,
-                       const std::string& workdir_tmp, const QENote& note = {});
+                       const std::string& workdir_tmp, const std::string& pseudoDir,
+                       const QENote& note = {});
   // Post-processing inputs; throw std::runtime_error ("ERROR: failed to save <file> (…)") when
   // the file cannot be saved.
   static void MakeInputFileBands(const std::string& infile, const std::string& workdir,
@@ -64,8 +67,9 @@ struct QEKeywords {
 
 // Raises cut-offs below the largest minimum the chosen pseudopotential files name to half as
 // much again (to the next 5 Ry), the charge density's to 4 times the wave functions' at least;
-// cut-offs at or above it stay as typed.
-void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes);
+// cut-offs at or above it stay as typed. The files are those of the folder pseudoDir.
+void RaiseCutoffsToPseudoFloor(TQEParams& params, const QEAttributeTables& attributes,
+                               const std::string& pseudoDir);
 
 // The element of each atom of the molecule, spelt as the species tables spell it.
 std::vector<std::string> MoleculeAtomElements(const fileio::MoleculeData& molecule);
@@ -96,9 +100,9 @@ bool KeywordsNumberLabelSpecies(const std::vector<std::string>& header, std::siz
 // Why a cell cannot have fixed occupations: "Al is a metal", "the cell has an odd number of
 // electrons (13)"; empty when it can. elements: the element of each atom written; charge: the total
 // charge. An element without a chosen file, or a file without its valence, counts as not known
-// (no odd count is claimed then).
+// (no odd count is claimed then); the files are those of the folder pseudoDir.
 // countElectrons false: only a metal is judged (the tables are not the cell's).
-std::string SmearingNeed(const QEAttributeTables& attributes,
+std::string SmearingNeed(const QEAttributeTables& attributes, const std::string& pseudoDir,
                          const std::vector<std::string>& elements, double charge,
                          bool countElectrons = true);
 
@@ -111,13 +115,15 @@ std::string OccupationsRefusal(const std::string& occupations, const std::string
 // when they cover the molecule's species, else only a metal is judged. Empty for a file that
 // cannot be read.
 std::string PwInputOccupationsRefusal(const std::string& path, const fileio::MoleculeData& molecule,
-                                      const QEAttributeTables& attributes);
+                                      const QEAttributeTables& attributes,
+                                      const std::string& pseudoDir);
 
 // Fits saved or working parameters to the chosen files and the molecule: the cut-offs raised
 // to the files' floor, and "(default)" occupations made "Smearing" (at the dialog's own
 // smearing and width) for a cell that needs it. Car-Parrinello keeps its fixed occupations.
+// The chosen files are those of the folder pseudoDir (as for the functions below).
 void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes,
-                        const fileio::MoleculeData& molecule);
+                        const std::string& pseudoDir, const fileio::MoleculeData& molecule);
 
 // The keyword texts a save of `molecule` puts in the main window first when `header` (the
 // window's namelists) holds no pw.x keywords: the saved parameters' texts, their cut-offs
@@ -125,13 +131,16 @@ void FitParamsToSpecies(TQEParams& params, const QEAttributeTables& attributes,
 // first when they never were; their notes go to `note`). None when the window's texts stay.
 std::optional<QEKeywordTexts> KeywordsToFillForSave(const fileio::MoleculeData& molecule,
                                                     const std::string& header, QEKeywords& keywords,
+                                                    const std::string& pseudoDir,
                                                     const QENote& note = {});
 
 // Save As of a .pwin for `molecule` under the window's keyword texts `memos`: the file's
-// default work folder (<folder>/<base>_qe_data) and MakeInputFilePW. `keywords` is the record
-// the keyword dialog edits. The writer's notes go to `note` as they arise (standard error when
-// it is empty). The window's own door (forms/qe_main_window.h) fills its memos first.
+// default work folder (<folder>/<base>_qe_data) and MakeInputFilePW with the pseudopotential
+// folder pseudoDir. `keywords` is the record the keyword dialog edits. The writer's notes go
+// to `note` as they arise (standard error when it is empty). The window's own door
+// (forms/qe_main_window.h) fills its memos first.
 void SavePwin(const std::string& path, const fileio::MoleculeData& molecule,
-              const QEKeywordTexts& memos, QEKeywords& keywords, const QENote& note = {});
+              const QEKeywordTexts& memos, QEKeywords& keywords, const std::string& pseudoDir,
+              const QENote& note = {});
 
 }  // namespace solid

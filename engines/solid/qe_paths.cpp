@@ -9,7 +9,6 @@
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
 #include "model/paths.h"
-#include "model/program_paths_in_use.h"
 #include "model/settings_location.h"
 
 namespace solid {
@@ -88,11 +87,11 @@ void TQE::SetPseudoDir(const std::string& folder) {
   if (!out.flush()) throw std::runtime_error(file + ": cannot be written");
 }
 
-std::string TQE::GetPseudoDir() {
+std::string TQE::GetPseudoDir(const std::string& pwProgram) {
   // The user's own choice first, while it is there.
   if (const std::string chosen = ChosenPseudoDir(); !chosen.empty() && isFolder(chosen))
     return chosen;
-  std::string pw = model::ProgramPathsInUse.QEPath;
+  std::string pw = pwProgram;
   if (pw.empty() || !model::FileExists(pw)) {
     const char* path = std::getenv("PATH");
     pw = model::FindFileInPathList(path ? path : "", "pw.x");

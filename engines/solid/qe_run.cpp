@@ -220,8 +220,9 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   }
   // A file kept as it was (or written by hand) still goes to pw.x as it stands: fixed
   // occupations for a metal stop it only once the run is under way.
-  if (std::string refusal = PwInputOccupationsRefusal(file, readBack ? *readBack : window.molecule,
-                                                      keywords.Attributes);
+  if (std::string refusal =
+          PwInputOccupationsRefusal(file, readBack ? *readBack : window.molecule,
+                                    keywords.Attributes, TQE::GetPseudoDir(window.pwProgram));
       !refusal.empty())
     return refusal;
 

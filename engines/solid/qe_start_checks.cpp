@@ -61,7 +61,7 @@ bool IsValidKpoints(const TQEParams& params) {
 }
 
 std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
-                           const QEAttributeTables& attributes,
+                           const QEAttributeTables& attributes, const std::string& pseudoDir,
                            const fileio::MoleculeData& molecule, bool cellExists, bool jp) {
   if (!cellExists) {
     return jp ? "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。"
@@ -85,12 +85,14 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
   if (std::find(files.begin(), files.end(), kUndefined) != files.end()) {
     return "ERROR: Set pseudo potentials.";
   }
-  if (std::string mixed = attributes.MixedFunctionalRefusal(); !mixed.empty()) return mixed;
+  if (std::string mixed = attributes.MixedFunctionalRefusal(pseudoDir); !mixed.empty())
+    return mixed;
   if (!p.IsForCPMD()) {
     const std::vector<std::string> elements = MoleculeAtomElements(molecule);
     const std::string occupations = p.Occupations == "(default)" ? "" : p.Occupations;
     if (std::string refusal = OccupationsRefusal(
-            occupations, SmearingNeed(attributes, elements, model::StrToFloatDotDef(p.Charge, 0)));
+            occupations,
+            SmearingNeed(attributes, pseudoDir, elements, model::StrToFloatDotDef(p.Charge, 0)));
         !refusal.empty())
       return refusal;
   }

@@ -18,9 +18,9 @@ bool IsValidKpoints(const TQEParams& params);
 
 // The message of the first check that fails, in the dialog's order; empty when all pass.
 // molecule: the model the run is for; cellExists: a simulation cell is set for it; japanese:
-// the messages that have a Japanese text give it.
+// the messages that have a Japanese text give it; pseudoDir: the folder of the tables' files.
 std::string QEStartRefusal(const TQEParams& params, const TQECtrl& ctrl,
-                           const QEAttributeTables& attributes,
+                           const QEAttributeTables& attributes, const std::string& pseudoDir,
                            const fileio::MoleculeData& molecule, bool cellExists, bool japanese);
 
 // The target Fermi energy (Ry) for a reference Fermi energy (eV) and a relative potential

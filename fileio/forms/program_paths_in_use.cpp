@@ -2,6 +2,12 @@
 
 #include <stdexcept>
 
+namespace model {
+
+ProgramPaths ProgramPathsInUse;
+
+}  // namespace model
+
 namespace fileio {
 
 std::string& programPathInUse(const std::string& key) {

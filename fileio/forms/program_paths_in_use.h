@@ -5,7 +5,16 @@
 
 #include <string>
 
-#include "model/program_paths_in_use.h"
+#include "model/program_paths.h"
+
+namespace model {
+
+// The running program's program paths: loaded from the settings file and set through the
+// program-path dialog, read by the windows at the moment they hand a run, a writer or a table
+// the path it needs. Only window-side code sees this set.
+extern ProgramPaths ProgramPathsInUse;
+
+}  // namespace model
 
 namespace fileio {
 

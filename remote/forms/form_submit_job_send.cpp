@@ -15,6 +15,7 @@
 #include "engines/qm/gaussian/forms/gaussian_link0_state.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/solid/forms/qe_keywords_record.h"
+#include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
 #include "fileio/central_io.h"
@@ -343,7 +344,7 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
   while (outdir.size() > 1 && (outdir.back() == '/' || outdir.back() == '\\')) outdir.pop_back();
   job.qeOutdir = fs::path(outdir).filename().string();
   files.inputPath = input.path;
-  for (const auto& pseudo : keywords.Attributes.GetPseudoFileList())
+  for (const auto& pseudo : keywords.Attributes.GetPseudoFileList(solid::pseudoDirInUse()))
     files.pseudoFiles.push_back(pseudo);
   // A continued run needs the earlier output: the local folder is zipped and sent with the job.
   if (job.qeContinue) {

@@ -136,7 +136,7 @@ TFormQEKeywords::TFormQEKeywords()
     if (m_updating) return;
     Attributes.PseudoType = ComboBoxPseudoType->Text();
     ApplyAttributeTypes();
-    FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
+    FitParamsToSpecies(QEParamsTemp, Attributes, pseudoDirInUse(), fileio::moleculeFromStore());
     UpdateControls();
   });
   ui::OnChange(*this, {"ComboBoxPseudo"}, [this] { ComboBoxPseudoChange(); });
@@ -153,15 +153,17 @@ TFormQEKeywords::TFormQEKeywords()
   });
   // Files put into the pseudopotential folder while the dialog is open become choices here.
   ui::OnClick(*this, "ButtonUpdatePseudo", [this] {
-    Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
+    // The folder of the pw.x configured now: a path changed in the settings is searched.
+    const std::string pseudoDir = pseudoDirInUse();
+    Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), pseudoDir, ui::ShowMessage);
     ApplyAttributeTypes();
-    FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
+    FitParamsToSpecies(QEParamsTemp, Attributes, pseudoDir, fileio::moleculeFromStore());
     UpdateControls();
   });
   // The folder is chosen here: the attributes' pseudopotentials come from it from then on.
   ui::OnClick(*this, "ButtonOpenPseudoDir", [this] {
     const auto chosen =
-        ui::app().dialogs().folderDialog("Pseudopotential Folder", TQE::GetPseudoDir());
+        ui::app().dialogs().folderDialog("Pseudopotential Folder", pseudoDirInUse());
     if (!chosen || chosen->empty()) return;
     try {
       TQE::SetPseudoDir(*chosen);
@@ -169,9 +171,10 @@ TFormQEKeywords::TFormQEKeywords()
       ui::ShowMessage(e.what());
       return;
     }
-    Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
+    const std::string pseudoDir = pseudoDirInUse();
+    Attributes.ReloadAttributes(md::GetAtomTypeList_Elem(), pseudoDir, ui::ShowMessage);
     ApplyAttributeTypes();
-    FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
+    FitParamsToSpecies(QEParamsTemp, Attributes, pseudoDir, fileio::moleculeFromStore());
     UpdateControls();
   });
   ui::OnClick(*this, "ButtonKPath", [this] {
@@ -226,6 +229,8 @@ void TFormQEKeywords::InitControls() {
 void TFormQEKeywords::FormShow() {
   PageControl1->SetActivePageIndex(0);
   ComboBoxPseudo->Hide();
+  // Asked at each show, so the folder of a pw.x set in the settings since is the one shown.
+  const std::string pseudoDir = pseudoDirInUse();
   if (bFirstTime) {
     bFirstTime = false;
     qeKeywords().bSaveForRemote = false;
@@ -233,23 +238,19 @@ void TFormQEKeywords::FormShow() {
     QEParamsSave = TQEParams::Create();
     QECtrlSave = TQECtrl{};
     Attributes = QEAttributeTables{};
-    Attributes.UpdateAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
+    Attributes.UpdateAttributes(md::GetAtomTypeList_Elem(), pseudoDir, ui::ShowMessage);
     // Saves made from now on use these tables rather than building their own.
     qeKeywords().attributesBuilt = true;
   }
   // Edits work on copies, so Cancel leaves the saved keywords as they were.
   QEParamsTemp = QEParamsSave;
   QECtrlTemp = QECtrlSave;
-  UpdateAttributes();
-  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
-  if (const std::string warning = Attributes.PseudoWarning(jp()); !warning.empty()) {
+  Attributes.UpdateAttributes(md::GetAtomTypeList_Elem(), pseudoDir, ui::ShowMessage);
+  FitParamsToSpecies(QEParamsTemp, Attributes, pseudoDir, fileio::moleculeFromStore());
+  if (const std::string warning = Attributes.PseudoWarning(pseudoDir, jp()); !warning.empty()) {
     ui::ShowMessage(warning);
   }
   UpdateControls();
-}
-
-void TFormQEKeywords::UpdateAttributes() {
-  Attributes.UpdateAttributes(md::GetAtomTypeList_Elem(), ui::ShowMessage);
 }
 
 void TFormQEKeywords::ApplyAttributeTypes() {
@@ -262,9 +263,8 @@ bool TFormQEKeywords::IsValidKpoints() const {
 
 bool TFormQEKeywords::IsReadyForStart() {
   // Only the first refusal is shown; the user mends it and presses Set again.
-  const std::string refusal =
-      QEStartRefusal(QEParamsTemp, QECtrlTemp, Attributes, fileio::moleculeFromStore(),
-                     md::CellExists, jp());
+  const std::string refusal = QEStartRefusal(QEParamsTemp, QECtrlTemp, Attributes, pseudoDirInUse(),
+                                             fileio::moleculeFromStore(), md::CellExists, jp());
   if (refusal.empty()) return true;
   ui::ShowMessage(refusal);
   return false;
@@ -395,13 +395,14 @@ void TFormQEKeywords::ComboBoxPresetChange() {
   if (m_updating) return;
   const std::string preset = ComboBoxPreset->Text();
   QEParamsTemp.ChangePreset(preset);
+  const std::string pseudoDir = pseudoDirInUse();
   // A preset starts from the defaults, which the files and the cell may not allow.
-  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
+  FitParamsToSpecies(QEParamsTemp, Attributes, pseudoDir, fileio::moleculeFromStore());
   UpdateControls();
   // A refresh can edit the record itself (it clears DetectIbrav for MD, which marks the preset
   // "(custom)"), so the preset is applied again after the first refresh and shown once more.
   QEParamsTemp.ChangePreset(preset);
-  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
+  FitParamsToSpecies(QEParamsTemp, Attributes, pseudoDir, fileio::moleculeFromStore());
   UpdateControls();
 }
 
@@ -454,7 +455,7 @@ void TFormQEKeywords::ComboBoxPseudoChange() {
   Attributes.PseudoFiles[k] = ComboBoxPseudo->Text();
   showComboBoxPseudo = true;
   ApplyAttributeTypes();
-  FitParamsToSpecies(QEParamsTemp, Attributes, fileio::moleculeFromStore());
+  FitParamsToSpecies(QEParamsTemp, Attributes, pseudoDirInUse(), fileio::moleculeFromStore());
   UpdateControls();
 }
 

@@ -33,7 +33,6 @@ class TFormQEKeywords : public ui::Form {
   bool IsValidKpoints() const;
   void InitControls();
   void UpdateControls();
-  void UpdateAttributes();
   void ApplyAttributeTypes();
 
   // The saved copies live in qeKeywords(), where the run and the writer read them.

@@ -49,20 +49,26 @@ std::vector<std::string> ModelSpecies() {
   return MoleculeSpecies(fileio::moleculeFromStore());
 }
 
+std::string pseudoDirInUse() {
+  return TQE::GetPseudoDir(model::QEProgramPath);
+}
+
 QEStartModel mainWindowStartModel() {
   return {fileio::moleculeFromStore(), keywordMemos().Text1(), model::QEProgramPath};
 }
 
 void SavePwin(const std::string& path, QEKeywords& keywords, const QENote& note) {
   const fileio::MoleculeData molecule = fileio::moleculeFromStore();
+  // One folder for the whole save: the cut-offs it fills and the files it names agree.
+  const std::string pseudoDir = pseudoDirInUse();
   QEKeywordTexts texts = mainWindowKeywordTexts();
   // The memos take the filled texts before the write, which may still refuse the molecule.
   if (std::optional<QEKeywordTexts> filled =
-          KeywordsToFillForSave(molecule, texts.header, keywords, note)) {
+          KeywordsToFillForSave(molecule, texts.header, keywords, pseudoDir, note)) {
     WriteKeywordsToMainWindow(*filled);
     texts = *filled;
   }
-  SavePwin(path, molecule, texts, keywords, note);
+  SavePwin(path, molecule, texts, keywords, pseudoDir, note);
 }
 
 }  // namespace solid

@@ -33,6 +33,10 @@ void WriteKeywordsToMainWindow(const QEKeywords& keywords);
 std::vector<std::string> ModelAtomElements();
 std::vector<std::string> ModelSpecies();
 
+// The pseudopotential folder of the pw.x configured now (TQE::GetPseudoDir), asked by each
+// action for itself: a pw.x path changed in the settings counts from the next action on.
+std::string pseudoDirInUse();
+
 // The main molecule, the first memo and the configured pw.x as a start takes them
 // (TQE::Start).
 QEStartModel mainWindowStartModel();

@@ -125,13 +125,15 @@ TEST_F(PwPeerTest, AMoleculeBuiltHereIsWrittenWithoutTheStoreAndRuns) {
   }
   QEKeywords own;
   own.Saved = quickParams();
-  own.Attributes.UpdateAttributes(MoleculeSpecies(silicon));
+  const std::string pseudoDir = TQE::GetPseudoDir("/usr/bin/pw.x");
+  own.Attributes.UpdateAttributes(MoleculeSpecies(silicon), pseudoDir);
   own.attributesBuilt = true;
   own.Attributes.PseudoType = "pz-vbc.upf";
   own.Attributes.ApplyAttributeTypes();
   const model::StoreSnapshot before = model::TakeStoreSnapshot();
 
-  SavePwin((m_dir / "built.pwin").string(), silicon, own.MainWindowKeywords(), own, note());
+  SavePwin((m_dir / "built.pwin").string(), silicon, own.MainWindowKeywords(), own, pseudoDir,
+           note());
   EXPECT_TRUE(model::TakeStoreSnapshot() == before);
   EXPECT_EQ(m_memos.text1, "");
   EXPECT_EQ(m_memos.text2, "");
@@ -198,12 +200,12 @@ TEST_F(PwPeerTest, MagnesiumOxideRunsWithTheDefaultPseudopotentials) {
   EXPECT_EQ(PseudoFunctional("/usr/share/espresso/pseudo/" + files[0]),
             PseudoFunctional("/usr/share/espresso/pseudo/" + files[1]));
   EXPECT_NE(out.find("convergence has been achieved"), std::string::npos) << out;
-  EXPECT_EQ(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, fileio::moleculeFromStore(), true,
-                           false),
+  EXPECT_EQ(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, pseudoDirInUse(),
+                           fileio::moleculeFromStore(), true, false),
             "");
   qeKeywords().Attributes.PseudoFiles[1] = "O.blyp-mt.UPF";
-  EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, fileio::moleculeFromStore(), true,
-                           false)
+  EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, pseudoDirInUse(),
+                           fileio::moleculeFromStore(), true, false)
                 .find("O.blyp-mt.UPF (SLA LYP B88 BLYP)"),
             std::string::npos);
 }
@@ -349,13 +351,14 @@ TEST_F(PwPeerTest, AntiferromagneticIronRunsAsTwoSpeciesOfTwoAtoms) {
     own.Saved.CutoffChargeDensity = "200.";
     own.Saved.Kpoints = {"4 4 4 0 0 0"};
     own.Saved.DetectIbrav = detect;
-    const std::optional<QEKeywordTexts> memos = KeywordsToFillForSave(iron, "", own, note());
+    const std::optional<QEKeywordTexts> memos =
+        KeywordsToFillForSave(iron, "", own, pseudoDirInUse(), note());
     ASSERT_TRUE(memos.has_value());
     QEKeywordTexts texts = *memos;
     texts.header.insert(texts.header.find("  ecutwfc"),
                         "  nspin = 2,\r\n  starting_magnetization(1) = 0.5,\r\n"
                         "  starting_magnetization(2) = -0.5,\r\n");
-    SavePwin((m_dir / (name + ".pwin")).string(), iron, texts, own, note());
+    SavePwin((m_dir / (name + ".pwin")).string(), iron, texts, own, pseudoDirInUse(), note());
     const std::string out = runFile(name);
     ASSERT_NE(out.find("convergence has been achieved"), std::string::npos)
         << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);

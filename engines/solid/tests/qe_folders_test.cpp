@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
+#include <tuple>
 
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
@@ -88,11 +90,12 @@ TEST_F(QEFoldersTest, DefaultOutputFolderForPostProcessing) {
 
 TEST_F(QEFoldersTest, PseudoFolderBesideTheProgram) {
   const std::string pseudo = fakePseudoFolder({});
-  EXPECT_EQ(TQE::GetPseudoDir(), pseudo);
+  const std::string pw = (m_dir / "qe" / "bin" / "pw.x").string();
+  EXPECT_EQ(TQE::GetPseudoDir(pw), pseudo);
   fs::remove_all(pseudo);
   const fs::path shared = m_dir / "qe" / "share" / "espresso" / "pseudo";
   fs::create_directories(shared);
-  EXPECT_EQ(TQE::GetPseudoDir(), shared.string());
+  EXPECT_EQ(TQE::GetPseudoDir(pw), shared.string());
 }
 
 TEST_F(QEFoldersTest, KeywordMemosHoldPwKeywords) {
@@ -159,14 +162,14 @@ TEST_F(QEAttributeTest, CommonFamiliesOfSilica) {
     fs::remove_all(m_dir / "qe");
     const std::string folder = fakePseudoFolder(c.files);
     m_tables = QEAttributeTables{};
-    m_tables.UpdateAttributes(ModelSpecies());
+    m_tables.UpdateAttributes(ModelSpecies(), folder);
     EXPECT_EQ(m_tables.Elements, (std::vector<std::string>{"Si", "O"}));
     EXPECT_EQ(m_tables.PseudoCommon, c.common);
     EXPECT_EQ(m_tables.PseudoType, c.type);
     EXPECT_EQ(m_tables.PseudoFiles, c.chosen);
     EXPECT_EQ(m_tables.HasMissingPseudo(), c.missing);
-    EXPECT_EQ(m_tables.PseudoWarning(false).empty(), !c.missing);
-    EXPECT_EQ(m_tables.GetPseudoFileList(),
+    EXPECT_EQ(m_tables.PseudoWarning(folder, false).empty(), !c.missing);
+    EXPECT_EQ(m_tables.GetPseudoFileList(folder),
               (std::vector<std::string>{folder + "/" + c.chosen[0], folder + "/" + c.chosen[1]}));
   }
 }
@@ -201,8 +204,8 @@ TEST_F(QEAttributeTest, EveryElementOfTheInstalledFolderGetsAFileOfItsKindAndAFl
   const fs::path folder = "/usr/share/espresso/pseudo";
   if (!fs::is_directory(folder) || !fs::exists("/usr/bin/pw.x"))
     GTEST_SKIP() << "quantum-espresso and quantum-espresso-data are not installed";
-  model::QEProgramPath = "/usr/bin/pw.x";
-  ASSERT_EQ(TQE::GetPseudoDir(), folder.string());
+  const std::string pseudoDir = TQE::GetPseudoDir("/usr/bin/pw.x");
+  ASSERT_EQ(pseudoDir, folder.string());
   std::vector<std::string> elements;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
@@ -221,7 +224,7 @@ TEST_F(QEAttributeTest, EveryElementOfTheInstalledFolderGetsAFileOfItsKindAndAFl
     model::AllocBondArrays();
     model::addAtom(element, model::SymbolToAtomicNumber(element), 0, 0, 0);
     m_tables = QEAttributeTables{};
-    m_tables.UpdateAttributes(ModelSpecies());
+    m_tables.UpdateAttributes(ModelSpecies(), pseudoDir);
     const std::vector<std::string> files(m_tables.PseudoList[0].begin(),
                                          m_tables.PseudoList[0].end() - 1);
     ASSERT_FALSE(files.empty());
@@ -248,11 +251,11 @@ TEST_F(QEAttributeTest, EveryElementOfTheInstalledFolderGetsAFileOfItsKindAndAFl
         EXPECT_GT(header.zValence, 0);
         EXPECT_FALSE(header.kind.empty());
       }
-      const QEAttributeTables::CutoffFloor floor = m_tables.PseudoCutoffFloor(true);
+      const QEAttributeTables::CutoffFloor floor = m_tables.PseudoCutoffFloor(pseudoDir, true);
       EXPECT_GT(floor.wavefunction, 0);
       EXPECT_GT(floor.chargeDensity, 0);
       TQEParams params;
-      RaiseCutoffsToPseudoFloor(params, m_tables);
+      RaiseCutoffsToPseudoFloor(params, m_tables, pseudoDir);
       const double raised = model::StrToFloatDotDef(params.CutoffWaveFunc, 0);
       EXPECT_GE(raised, 20);
       if (header.kind == "NC" && z >= 21 && z <= 30) {
@@ -268,7 +271,7 @@ TEST_F(QEAttributeTest, EveryElementOfTheInstalledFolderGetsAFileOfItsKindAndAFl
   model::AllocAtomArrays();
   model::addAtom("Fe", 26, 0, 0, 0);
   m_tables = QEAttributeTables{};
-  m_tables.UpdateAttributes(ModelSpecies());
+  m_tables.UpdateAttributes(ModelSpecies(), pseudoDir);
   EXPECT_EQ(m_tables.PseudoFiles, std::vector<std::string>{"Fe.pbe-nd-rrkjus.UPF"});
 }
 
@@ -311,13 +314,13 @@ TEST_F(QEAttributeTest, DefaultFilesShareOneFunctional) {
         std::pair{"O.pbe-rrkjus.UPF", "<PP_HEADER functional=\"PBE\"/>"},
         std::pair{"O.pz-rrkjus.UPF", kOldLdaHeader}})
     writeFile(std::filesystem::path(folder) / file, header);
-  m_tables.UpdateAttributes(ModelSpecies());
+  m_tables.UpdateAttributes(ModelSpecies(), folder);
   EXPECT_EQ(m_tables.PseudoType, "(Manual)");
   EXPECT_EQ(m_tables.PseudoFiles, (std::vector<std::string>{"Mg.pz-n-vbc.UPF", "O.pz-rrkjus.UPF"}));
-  EXPECT_EQ(m_tables.MixedFunctionalRefusal(), "");
+  EXPECT_EQ(m_tables.MixedFunctionalRefusal(folder), "");
   // A mixed choice made by hand is refused, naming the files.
   m_tables.PseudoFiles[1] = "O.blyp-mt.UPF";
-  EXPECT_EQ(m_tables.MixedFunctionalRefusal(),
+  EXPECT_EQ(m_tables.MixedFunctionalRefusal(folder),
             "ERROR: The pseudo potentials are made for different functionals: Mg.pz-n-vbc.UPF "
             "(SLA PZ NOGX NOGC), O.blyp-mt.UPF (SLA LYP B88 BLYP). Choose files of one "
             "functional.");
@@ -325,12 +328,12 @@ TEST_F(QEAttributeTest, DefaultFilesShareOneFunctional) {
 
 TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   storeSilica();
-  fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF"});
-  m_tables.UpdateAttributes(ModelSpecies());
+  const std::string folder = fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF"});
+  m_tables.UpdateAttributes(ModelSpecies(), folder);
   EXPECT_EQ(m_tables.Masses, (std::vector<std::string>{"28.085", "15.999"}));
   m_tables.MassType = "Manual";
   m_tables.Masses[0] = "30";
-  m_tables.UpdateAttributes(ModelSpecies());  // the same species: typed masses stay
+  m_tables.UpdateAttributes(ModelSpecies(), folder);  // the same species: typed masses stay
   EXPECT_EQ(m_tables.Masses[0], "30");
   m_tables.MassType = "Default";
   m_tables.ApplyAttributeTypes();
@@ -341,32 +344,110 @@ TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   m_tables.ApplyAttributeTypes();
   EXPECT_EQ(m_tables.Masses, (std::vector<std::string>{"1.0", "1.0"}));
   model::addAtom("H", 1, 0, 1, 0);
-  m_tables.UpdateAttributes(ModelSpecies());
+  m_tables.UpdateAttributes(ModelSpecies(), folder);
   EXPECT_EQ(m_tables.Elements, (std::vector<std::string>{"Si", "O", "H"}));
   EXPECT_EQ(m_tables.PseudoFiles[2], "(Undefined)");
-  EXPECT_EQ(
-      m_tables.PseudoWarning(false).rfind("WARNING: Failed to search pseudo potential files", 0),
-      0u);
+  EXPECT_EQ(m_tables.PseudoWarning(folder, false)
+                .rfind("WARNING: Failed to search pseudo potential files", 0),
+            0u);
   // A species without an element's mass keeps -1 and tells the caller why, once for the new
   // tables and once for the default masses applied after them.
   m_tables.MassType = "Default";
   model::addAtom("Qq", 0, 1, 1, 0);
   std::vector<std::string> notes;
-  m_tables.UpdateAttributes(ModelSpecies(),
+  m_tables.UpdateAttributes(ModelSpecies(), folder,
                             [&notes](const std::string& text) { notes.push_back(text); });
   EXPECT_EQ(m_tables.Masses.back(), model::FloatToStrDot(-1.0));
   EXPECT_EQ(notes, std::vector<std::string>(2, "ERROR: Failed to set mass. Unknown atom type Qq"));
   EXPECT_TRUE(m_messages.empty()) << m_messages.front();
 }
 
+// The tables and the writer work in the folder of the pw.x their caller names, whatever pw.x
+// is configured: valences, floors and functionals come from its files, pseudo_dir names it,
+// and tables searched in one folder are searched again when handed another's.
+TEST_F(QEAttributeTest, TablesAndWriterUseTheFolderOfThePwTheyAreHanded) {
+  const std::string header = R"(<PP_HEADER element="X" pseudo_type="US" functional="PBE" )";
+  const std::string mine = fakeInstallation(
+      "mine",
+      {{"Si.pbe-rrkjus.UPF", header + R"(z_valence="4.0" wfc_cutoff="30" rho_cutoff="240"/>)"},
+       {"O.pbe-rrkjus.UPF", header + R"(z_valence="6.0" wfc_cutoff="40" rho_cutoff="320"/>)"}});
+  const std::string other =
+      fakeInstallation("other", {{"Si.pz-vbc.UPF", kLdaHeader}, {"O.pz-vbc.UPF", kLdaHeader}});
+  // The configured pw.x is a third installation, which nothing here may look at.
+  const std::string configured =
+      fakeInstallation("configured", {{"Si.blyp-mt.UPF", kBlypHeader}, {"O.blyp-mt.UPF", ""}});
+  model::QEProgramPath = configured;
+
+  const std::string folder = TQE::GetPseudoDir(mine);
+  ASSERT_EQ(folder, (m_dir / "mine" / "pseudo").string());
+  fileio::MoleculeData silica;
+  silica.cell.set = true;
+  silica.cell.vectors = {{{5, 0, 0}, {0, 5, 0}, {0, 0, 5}}};
+  for (const auto& [symbol, element, at] : {std::tuple{"Si", 14, 0.0}, std::tuple{"O", 8, 2.5}}) {
+    fileio::MoleculeAtom& atom = silica.atoms.emplace_back();
+    atom.symbol = symbol;
+    atom.element = element;
+    atom.x = atom.y = atom.z = at;
+  }
+  const std::vector<std::string> species = MoleculeSpecies(silica);
+  m_tables.UpdateAttributes(species, folder);
+  EXPECT_EQ(m_tables.PseudoList,
+            (std::vector<std::vector<std::string>>{{"Si.pbe-rrkjus.UPF", "(Undefined)"},
+                                                   {"O.pbe-rrkjus.UPF", "(Undefined)"}}));
+  EXPECT_EQ(m_tables.PseudoFiles,
+            (std::vector<std::string>{"Si.pbe-rrkjus.UPF", "O.pbe-rrkjus.UPF"}));
+  EXPECT_EQ(
+      m_tables.GetPseudoFileList(folder),
+      (std::vector<std::string>{folder + "/Si.pbe-rrkjus.UPF", folder + "/O.pbe-rrkjus.UPF"}));
+  EXPECT_EQ(m_tables.PseudoWarning(folder, false), "");
+  EXPECT_EQ(m_tables.MixedFunctionalRefusal(folder), "");
+  const QEAttributeTables::CutoffFloor floor = m_tables.PseudoCutoffFloor(folder);
+  EXPECT_EQ(floor.wavefunction, 40);
+  EXPECT_EQ(floor.chargeDensity, 320);
+  EXPECT_EQ(floor.wavefunctionFile, "O.pbe-rrkjus.UPF");
+  EXPECT_EQ(m_tables.SpeciesValence(folder), (std::vector<double>{4, 6}));
+  // The valences counted: ten electrons, nine once the cell carries a charge of +1.
+  EXPECT_EQ(SmearingNeed(m_tables, folder, MoleculeAtomElements(silica), 0), "");
+  EXPECT_EQ(SmearingNeed(m_tables, folder, MoleculeAtomElements(silica), 1),
+            "the cell has an odd number of electrons (9)");
+
+  QEKeywords own;
+  own.Attributes = m_tables;
+  own.attributesBuilt = true;
+  const std::optional<QEKeywordTexts> texts = KeywordsToFillForSave(silica, "", own, folder);
+  ASSERT_TRUE(texts);
+  EXPECT_NE(texts->header.find("  ecutwfc = 60.,"), std::string::npos) << texts->header;
+  const std::string file = (m_dir / "silica.pwin").string();
+  own.MakeInputFilePW(silica, texts->header, texts->footer, file, (m_dir / "w").string(), folder,
+                      note());
+  std::string text = readFile(file);
+  EXPECT_NE(text.find("  pseudo_dir = '" + folder + "',\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("ATOMIC_SPECIES\nSi 28.085 Si.pbe-rrkjus.UPF\nO 15.999 O.pbe-rrkjus.UPF\n"),
+            std::string::npos)
+      << text;
+
+  // Another pw.x: its folder's files, not the first folder's names under its name.
+  const std::string otherFolder = TQE::GetPseudoDir(other);
+  own.MakeInputFilePW(silica, texts->header, texts->footer, file, (m_dir / "w").string(),
+                      otherFolder, note());
+  text = readFile(file);
+  EXPECT_NE(text.find("  pseudo_dir = '" + otherFolder + "',\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("ATOMIC_SPECIES\nSi 28.085 Si.pz-vbc.UPF\nO 15.999 O.pz-vbc.UPF\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(model::QEProgramPath, configured);
+  EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+}
+
 TEST_F(QEAttributeTest, NoProgramNoPseudopotentials) {
   storeSilica();
-  model::QEProgramPath = (m_dir / "nowhere" / "pw.x").string();
   const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", m_dir.c_str(), 1);
-  m_tables.UpdateAttributes(ModelSpecies());
-  const std::string warning = m_tables.PseudoWarning(false);
+  const std::string folder = TQE::GetPseudoDir((m_dir / "nowhere" / "pw.x").string());
   setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(folder, "");
+  m_tables.UpdateAttributes(ModelSpecies(), folder);
+  const std::string warning = m_tables.PseudoWarning(folder, false);
   EXPECT_EQ(m_tables.PseudoFiles, (std::vector<std::string>{"(Undefined)", "(Undefined)"}));
   EXPECT_EQ(warning, "WARNING: Set path for Quantum ESPRESSO.");
   EXPECT_EQ(PseudoSuffix("Si.pbe-rrkjus.UPF"), "pbe-rrkjus.upf");

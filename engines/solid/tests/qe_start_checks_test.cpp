@@ -18,11 +18,12 @@ class QEStartChecksTest : public SolidTest {
  protected:
   void SetUp() override {
     SolidTest::SetUp();
-    fakePseudoFolder({"Si.pz-vbc.UPF"});
+    m_pseudoDir = fakePseudoFolder({"Si.pz-vbc.UPF"});
     testing::storePrimitiveSilicon();
-    m_tables.UpdateAttributes(ModelSpecies());
+    m_tables.UpdateAttributes(ModelSpecies(), m_pseudoDir);
   }
   QEAttributeTables m_tables;
+  std::string m_pseudoDir;
 };
 
 TEST_F(QEStartChecksTest, StopsAtTheFirstFailingCheckInOrder) {
@@ -162,7 +163,8 @@ TEST_F(QEStartChecksTest, StopsAtTheFirstFailingCheckInOrder) {
     TQECtrl ctrl;
     bool cell = true;
     c.change(params, ctrl, cell);
-    EXPECT_EQ(QEStartRefusal(params, ctrl, m_tables, fileio::moleculeFromStore(), cell, false),
+    EXPECT_EQ(QEStartRefusal(params, ctrl, m_tables, m_pseudoDir, fileio::moleculeFromStore(), cell,
+                             false),
               c.message);
   }
 }
@@ -192,31 +194,35 @@ TEST_F(QEStartChecksTest, NumberFieldsRefusedInTheDialogsOrder) {
   TQEParams params;
   for (const auto& field : order) params.*field.member = "x";
   for (const auto& field : order) {
-    EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, fileio::moleculeFromStore(), true, false),
+    EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, m_pseudoDir, fileio::moleculeFromStore(),
+                             true, false),
               field.message);
     params.*field.member = TQEParams().*field.member;
   }
-  EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, fileio::moleculeFromStore(), true, false),
+  EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, m_pseudoDir, fileio::moleculeFromStore(),
+                           true, false),
             "");
 }
 
 TEST_F(QEStartChecksTest, TablesOfAnotherModelAreRefused) {
   model::addAtom("O", 8, 1, 1, 1);
-  EXPECT_EQ(QEStartRefusal({}, {}, m_tables, fileio::moleculeFromStore(), true, false),
+  EXPECT_EQ(QEStartRefusal({}, {}, m_tables, m_pseudoDir, fileio::moleculeFromStore(), true, false),
             "ERROR: Set attributes.");
 }
 
 TEST_F(QEStartChecksTest, JapaneseTexts) {
   TQEParams bands;
   bands.Task = "Bands";
-  EXPECT_EQ(QEStartRefusal({}, {}, m_tables, fileio::moleculeFromStore(), false, true),
+  EXPECT_EQ(QEStartRefusal({}, {}, m_tables, m_pseudoDir, fileio::moleculeFromStore(), false, true),
             "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。");
-  EXPECT_EQ(QEStartRefusal(bands, {}, m_tables, fileio::moleculeFromStore(), true, true)
-                .rfind("ERROR: Bands計算は", 0),
-            0u);
-  EXPECT_EQ(QEStartRefusal(bands, {}, m_tables, fileio::moleculeFromStore(), true, false)
-                .rfind("ERROR: Band calculation", 0),
-            0u);
+  EXPECT_EQ(
+      QEStartRefusal(bands, {}, m_tables, m_pseudoDir, fileio::moleculeFromStore(), true, true)
+          .rfind("ERROR: Bands計算は", 0),
+      0u);
+  EXPECT_EQ(
+      QEStartRefusal(bands, {}, m_tables, m_pseudoDir, fileio::moleculeFromStore(), true, false)
+          .rfind("ERROR: Band calculation", 0),
+      0u);
 }
 
 TEST(RelativePotentialTest, TargetInRydbergRightAligned) {

@@ -109,7 +109,7 @@ TEST_F(QEWriterTest, WritesACrystalItIsGivenWithItsOwnRecord) {
     const std::string given = (m_dir / "given.pwin").string();
     own.MakeInputFilePW(crystal, lines(own.Saved.GetInputFileHeader()),
                         lines(own.Saved.GetInputFileFooter()), given, (m_dir / "w").string(),
-                        note());
+                        pseudoDirInUse(), note());
     const std::string text = readFile(given);
     EXPECT_NE(text.find(c.species + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find(c.positions), std::string::npos) << text;
@@ -270,14 +270,15 @@ TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
     QEKeywords own;
     own.Saved.DetectIbrav = detect;
     own.Saved.Occupations = "Smearing";
-    const std::optional<QEKeywordTexts> memos = KeywordsToFillForSave(iron, "", own, note());
+    const std::optional<QEKeywordTexts> memos =
+        KeywordsToFillForSave(iron, "", own, pseudoDirInUse(), note());
     ASSERT_TRUE(memos.has_value());
     QEKeywordTexts texts = *memos;
     texts.header.insert(texts.header.find("  ecutwfc"),
                         "  nspin = 2,\r\n  starting_magnetization(1) = 0.5,\r\n"
                         "  starting_magnetization(2) = -0.5,\r\n");
     const std::string file = (m_dir / "afm.pwin").string();
-    SavePwin(file, iron, texts, own, note());
+    SavePwin(file, iron, texts, own, pseudoDirInUse(), note());
     const std::string text = readFile(file);
     // The tables stay the element's; both species take its file and mass.
     EXPECT_EQ(own.Attributes.Elements, std::vector<std::string>{"Fe"});
@@ -297,7 +298,7 @@ TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
     EXPECT_EQ(LabelSpeciesOfMolecule(input.molecule).species, input.species);
     QEKeywords again;
     const std::string copy = (m_dir / "afm_again.pwin").string();
-    SavePwin(copy, input.molecule, {input.text1, input.text2}, again, note());
+    SavePwin(copy, input.molecule, {input.text1, input.text2}, again, pseudoDirInUse(), note());
     const std::string second = readFile(copy);
     EXPECT_NE(second.find("  nat = 2,\n  ntyp = 2,\n"), std::string::npos) << second;
     EXPECT_NE(second.find(magnetisation), std::string::npos) << second;
@@ -307,7 +308,7 @@ TEST_F(QEWriterTest, TwoSpeciesOfOneElementKeepTheirAtomsAndMagnetisations) {
     // Without keywords that number them, the two labels are sites of one species, as a CIF's
     // Si1 and Si2 are: the body-centred cell of one atom (ibrav 3), or both atoms in bohr.
     const std::string plain = (m_dir / "bcc.pwin").string();
-    SavePwin(plain, iron, *memos, own, note());
+    SavePwin(plain, iron, *memos, own, pseudoDirInUse(), note());
     const std::string one = readFile(plain);
     EXPECT_NE(one.find(detect ? "  ibrav = 3," : "  ibrav = 0,"), std::string::npos) << one;
     EXPECT_NE(one.find(detect ? "  nat = 1,\n  ntyp = 1,\n" : "  nat = 2,\n  ntyp = 1,\n"),
@@ -534,7 +535,7 @@ TEST_F(QECutoffTest, DefaultsRiseToTheFilesMinimumAndLessIsRefused) {
   TQEParams p;
   p.CutoffWaveFunc = "40.";
   p.CutoffChargeDensity = "320.";
-  RaiseCutoffsToPseudoFloor(p, qeKeywords().Attributes);
+  RaiseCutoffsToPseudoFloor(p, qeKeywords().Attributes, pseudoDirInUse());
   EXPECT_EQ(p.CutoffWaveFunc, "40.");
   EXPECT_EQ(p.CutoffChargeDensity, "320.");
 }
@@ -600,7 +601,8 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
     EXPECT_EQ(text.find("  smearing = 'gaussian',\n  degauss = 0.05,\n") != std::string::npos,
               smeared);
     TQEParams dialog;
-    FitParamsToSpecies(dialog, qeKeywords().Attributes, fileio::moleculeFromStore());
+    FitParamsToSpecies(dialog, qeKeywords().Attributes, pseudoDirInUse(),
+                       fileio::moleculeFromStore());
     EXPECT_EQ(dialog.Occupations, smeared ? "Smearing" : "(default)");
     EXPECT_EQ(dialog.Preset, "SCF") << "following the cell is no edit";
     if (!smeared) continue;
@@ -625,12 +627,12 @@ TEST_F(QEWriterTest, MetalsAndOddElectronCountsAreSmearedOrRefused) {
     EXPECT_NO_THROW(testing::writeMainMolecule(qeKeywords(), pwin, (m_dir / "w").string()));
     TQEParams fixed;
     fixed.Occupations = "Fixed";
-    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, fileio::moleculeFromStore(),
-                             true, false),
+    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, pseudoDirInUse(),
+                             fileio::moleculeFromStore(), true, false),
               refusal);
     fixed.Occupations = "Smearing";
-    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, fileio::moleculeFromStore(),
-                             true, false),
+    EXPECT_EQ(QEStartRefusal(fixed, TQECtrl{}, qeKeywords().Attributes, pseudoDirInUse(),
+                             fileio::moleculeFromStore(), true, false),
               "");
   }
 }
@@ -682,10 +684,12 @@ TEST_F(QESaveTest, KeywordsAreFilledOnlyForTextsWithoutPwKeywords) {
   atom.symbol = "Al";
   atom.element = 13;
   QEKeywords own;
-  EXPECT_EQ(KeywordsToFillForSave(aluminium, "&control\r\n/\r\n&system\r\n/\r\n", own),
-            std::nullopt);
+  EXPECT_EQ(
+      KeywordsToFillForSave(aluminium, "&control\r\n/\r\n&system\r\n/\r\n", own, pseudoDirInUse()),
+      std::nullopt);
   EXPECT_FALSE(own.attributesBuilt);
-  const std::optional<QEKeywordTexts> filled = KeywordsToFillForSave(aluminium, "", own);
+  const std::optional<QEKeywordTexts> filled =
+      KeywordsToFillForSave(aluminium, "", own, pseudoDirInUse());
   ASSERT_TRUE(filled);
   EXPECT_EQ(*filled, own.MainWindowKeywords());
   EXPECT_NE(filled->header.find("occupations = 'smearing'"), std::string::npos) << filled->header;

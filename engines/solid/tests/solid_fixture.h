@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engines/md/cell/forms/main_cell.h"
 #include "engines/md/cell/md_cell.h"
@@ -53,7 +55,7 @@ inline void writeMainMolecule(QEKeywords& keywords, const std::string& file,
                               const std::string& workdir, const QENote& note = {}) {
   const QEKeywordTexts texts = mainWindowKeywordTexts();
   keywords.MakeInputFilePW(fileio::moleculeFromStore(), texts.header, texts.footer, file, workdir,
-                           note);
+                           pseudoDirInUse(), note);
 }
 
 // A cell in Å with its origin at zero.
@@ -72,7 +74,7 @@ inline void chooseSiliconLda() {
   QEKeywords& k = qeKeywords();
   // Built for the model's species first, as a save would build them.
   if (!k.attributesBuilt || !k.Attributes.CoversModelSpecies(ModelSpecies())) {
-    k.Attributes.UpdateAttributes(ModelSpecies());
+    k.Attributes.UpdateAttributes(ModelSpecies(), pseudoDirInUse());
     k.attributesBuilt = true;
   }
   if (k.Attributes.Elements != std::vector<std::string>{"Si"}) return;
@@ -102,15 +104,24 @@ class SolidTest : public fileio::testing::FileioTest {
     std::filesystem::remove_all(m_dir);
     FileioTest::TearDown();
   }
-  // A fake QE installation: <dir>/qe/bin/pw.x and <dir>/qe/pseudo with the given files.
-  std::string fakePseudoFolder(const std::vector<std::string>& files) {
-    const std::filesystem::path root = m_dir / "qe";
+  // A fake QE installation <dir>/<name>: bin/pw.x, and pseudo with the given files (each
+  // with its text). Returns the pw.x; the configured one stays as it is.
+  std::string fakeInstallation(const std::string& name,
+                               const std::vector<std::pair<std::string, std::string>>& files) {
+    const std::filesystem::path root = m_dir / name;
     std::filesystem::create_directories(root / "bin");
     std::filesystem::create_directories(root / "pseudo");
     writeFile(root / "bin" / "pw.x", "");
-    for (const std::string& f : files) writeFile(root / "pseudo" / f, "");
-    model::QEProgramPath = (root / "bin" / "pw.x").string();
-    return (root / "pseudo").string();
+    for (const auto& [file, text] : files) writeFile(root / "pseudo" / file, text);
+    return (root / "bin" / "pw.x").string();
+  }
+  // A fake QE installation <dir>/qe with empty files, made the configured pw.x; returns its
+  // pseudopotential folder.
+  std::string fakePseudoFolder(const std::vector<std::string>& files) {
+    std::vector<std::pair<std::string, std::string>> empty;
+    for (const std::string& f : files) empty.emplace_back(f, "");
+    model::QEProgramPath = fakeInstallation("qe", empty);
+    return (m_dir / "qe" / "pseudo").string();
   }
   static void writeFile(const std::filesystem::path& path, const std::string& text);
   static std::string readFile(const std::filesystem::path& path);

@@ -39,6 +39,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
 #include "engines/qm/mopac/mopac_setup.h"
+#include "engines/solid/forms/form_qe_keywords.h"
 #include "engines/solid/forms/qe_keywords_record.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
@@ -800,6 +801,80 @@ TEST_F(EngineStartGui, SaveAsOfAnotherStructureWritesItsOwnSpecies) {
         << (dialogs.messages().empty() ? "" : dialogs.messages().back());
   }
   model::messageHandlers().remove(boxes);
+}
+
+// Others > Path changes the pw.x while the program runs: the next Setup lists the species'
+// files of the new pw.x's folder, and the next Save As .pwin names that folder and its files,
+// with or without the Setup shown in between.
+TEST_F(EngineStartGui, APwPathChangedInTheSettingsIsSeenByTheNextSetupAndSaveAs) {
+  struct Installation {
+    fs::path pw;
+    std::string file;  // its one silicon file
+  };
+  const Installation lda{root / "qe_lda" / "bin" / "pw.x", "Si.pz-vbc.UPF"};
+  const Installation pbe{root / "qe_pbe" / "bin" / "pw.x", "Si.pbe-rrkjus.UPF"};
+  for (const Installation& i : {lda, pbe}) {
+    fs::create_directories(i.pw.parent_path());
+    fs::create_directories(i.pw.parent_path().parent_path() / "pseudo");
+    std::ofstream(i.pw) << "";
+    std::ofstream(i.pw.parent_path().parent_path() / "pseudo" / i.file) << "";
+  }
+  const auto setPw = [&](const fs::path& pw) {
+    runItem(menuOf("QEProgLoc"), "QEProgLoc", [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->Caption(), "Quantum Espresso (pw.exe) Program Path");
+      auto* edit = qobject_cast<QLineEdit*>(binding->widgetOf(dialog->find<ui::Control>("Edit1")));
+      ASSERT_NE(edit, nullptr);
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(edit, QString::fromStdString(pw.string()));
+      EXPECT_TRUE(clickButton(*binding, *dialog, "OK"));
+    });
+    ASSERT_EQ(model::QEProgramPath, pw.string());
+  };
+  // Solid > Setup: the file the species table shows for silicon.
+  const auto shownFile = [&]() -> std::string {
+    runItem(menuOf("QEParam"), "QEParam", [](ui::Form*) {});
+    auto* dialog = app->form<solid::TFormQEKeywords>();
+    if (!dialog || !binding->windowOf(*dialog) || !binding->windowOf(*dialog)->isVisible())
+      return "(no Setup window)";
+    dialog->find<ui::PageControl>("PageControl1").SetActivePageIndex(5);
+    auto* grid = qobject_cast<QTableWidget*>(
+        binding->widgetOf(dialog->find<ui::Control>("StringGridAttributes")));
+    const std::string file =
+        grid && grid->rowCount() == 2 ? grid->item(1, 2)->text().toStdString() : "(no species)";
+    EXPECT_TRUE(clickButton(*binding, *dialog, "Cancel"));
+    return file;
+  };
+  const auto saveAs = [&](const std::string& name) {
+    const fs::path saved = root / "work" / name;
+    dialogs.answerFile(saved.string());
+    QAction* item = mainwindow::testing::actionFor(window, main->item("File0").Caption(),
+                                                   main->item("ShowSaveFile").Caption());
+    if (!item) return std::string("(no Save As item)");
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.pending(), 0u);
+    return textOf(saved);
+  };
+  const auto pseudoDirLine = [](const Installation& i) {
+    return "  pseudo_dir = '" + (i.pw.parent_path().parent_path() / "pseudo").string() + "',\n";
+  };
+
+  solid::qeKeywords() = solid::QEKeywords{};
+  setPw(lda.pw);
+  openFile(root / "work" / "si.cif", 2);
+  EXPECT_EQ(shownFile(), lda.file);
+  setPw(pbe.pw);
+  EXPECT_EQ(shownFile(), pbe.file);
+  std::string text = saveAs("pbe.pwin");
+  EXPECT_NE(text.find(pseudoDirLine(pbe)), std::string::npos) << text;
+  EXPECT_NE(text.find("ATOMIC_SPECIES\nSi 28.085 " + pbe.file + "\n"), std::string::npos) << text;
+  // Straight to Save As after the change.
+  setPw(lda.pw);
+  text = saveAs("lda.pwin");
+  EXPECT_NE(text.find(pseudoDirLine(lda)), std::string::npos) << text;
+  EXPECT_NE(text.find("ATOMIC_SPECIES\nSi 28.085 " + lda.file + "\n"), std::string::npos) << text;
+  for (const std::string& message : dialogs.messages()) ADD_FAILURE() << message;
 }
 
 // An SD file has no cell: the user gives it one in MD > LAMMPS > Keywords Setup, as the

@@ -15,6 +15,7 @@
 
 #include "engines/solid/forms/form_kpath.h"
 #include "engines/solid/forms/form_qe_keywords.h"
+#include "engines/solid/forms/qe_main_window.h"
 #include "engines/solid/qe.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/program_settings.h"
@@ -88,7 +89,7 @@ TEST(QEDialogsGui, ShowsTheSixPagesAndTheKPathEditor) {
     ASSERT_TRUE(pseudoButton->isEnabled());
     QTest::mouseClick(pseudoButton, Qt::LeftButton, {}, pseudoButton->rect().center());
     EXPECT_EQ(dialogs.asked().back().kind, ui::DialogKind::Folder);
-    EXPECT_EQ(solid::TQE::GetPseudoDir(), mine.string());
+    EXPECT_EQ(solid::pseudoDirInUse(), mine.string());
     EXPECT_TRUE(fs::exists(root / "config" / "quorvalen" / "qe_pseudo_dir.txt"));
     ::unsetenv("XDG_CONFIG_HOME");
 

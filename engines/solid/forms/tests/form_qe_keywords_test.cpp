@@ -347,7 +347,8 @@ TEST_F(FormQEKeywordsTest, SetKeepsAndWritesCancelKeepsTheSavedCopy) {
   EXPECT_FALSE(form->Visible());
   // The show raised the defaults to what the files ask; the typed cut-off stands.
   TQEParams expected;
-  FitParamsToSpecies(expected, qeKeywords().Attributes, fileio::moleculeFromStore());
+  FitParamsToSpecies(expected, qeKeywords().Attributes, pseudoDirInUse(),
+                     fileio::moleculeFromStore());
   expected.SetCutoffWaveFunc("30.");
   EXPECT_EQ(m_memos.text1, crLf(expected.GetInputFileHeader()));
   EXPECT_EQ(m_memos.text2, crLf(expected.GetInputFileFooter()));
