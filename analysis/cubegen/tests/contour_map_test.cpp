@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/run_captured.h"
+#include "platform/tests/installed_program.h"
 #include "tools/grid/fortran_unit.h"
 #include "tools/grid/phi_grid_file.h"
 
@@ -31,7 +32,11 @@ class ContourMapTest : public ::testing::Test {
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
-  void TearDown() override { fs::remove_all(m_dir); }
+  void TearDown() override {
+    fs::remove_all(m_dir);
+    // The installed tools write their results where they are run, never beside themselves.
+    EXPECT_EQ(platform::testing::installedFolderChanges(), std::vector<std::string>{});
+  }
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(m_dir / name, std::ios::binary) << text;
   }
@@ -72,7 +77,7 @@ TEST_F(ContourMapTest, DrawsEachSignAroundItsAtom) {
   write("for008b", "\r\nAUTO0\r\n  3  3      10.0\r\n");
   for (const char* program : {"phicon", "phi2"}) {
     const platform::CapturedRun run =
-        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, {}, m_dir);
+        platform::runCaptured(platform::testing::installedProgram(program, m_dir), {}, {}, m_dir);
     ASSERT_EQ(run.exitCode, 0) << program << ": " << run.err;
   }
   std::ifstream f(m_dir / "calcomp.txt");
@@ -136,7 +141,7 @@ TEST_F(ContourMapTest, AnOrbitalWhoseNodeIsTheViewPlaneIsCutBeforeIt) {
   write("for009b", "\r\n 1 1 0 1\r\n0.1\r\n");
   for (const char* program : {"phicon", "phi2"}) {
     const platform::CapturedRun run =
-        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, {}, m_dir);
+        platform::runCaptured(platform::testing::installedProgram(program, m_dir), {}, {}, m_dir);
     ASSERT_EQ(run.exitCode, 0) << program << ": " << run.err;
   }
   std::ifstream f(m_dir / "calcomp.txt");
@@ -148,7 +153,7 @@ TEST_F(ContourMapTest, AnOrbitalWhoseNodeIsTheViewPlaneIsCutBeforeIt) {
 TEST_F(ContourMapTest, NamesTheFileThatIsMissing) {
   write("for010b", kFor010b);
   const platform::CapturedRun run =
-      platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir);
+      platform::runCaptured(platform::testing::installedProgram("phicon", m_dir), {}, {}, m_dir);
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.err.find("for017"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(m_dir / "calcomp.txt"));
@@ -189,12 +194,14 @@ TEST_F(ContourMapTest, RefusesADamagedNumberAtItsLineAndWritesNothing) {
     write("for008b", "\r\nAUTO0\r\n  3  3      10.0\r\n");
     // phi2 reads the section phicon leaves.
     if (std::string(c.program) == "phi2") {
-      ASSERT_EQ(platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir).exitCode,
-                0);
+      ASSERT_EQ(
+          platform::runCaptured(platform::testing::installedProgram("phicon", m_dir), {}, {}, m_dir)
+              .exitCode,
+          0);
     }
     write(c.file, c.text);
     const platform::CapturedRun run =
-        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / c.program, {}, {}, m_dir);
+        platform::runCaptured(platform::testing::installedProgram(c.program, m_dir), {}, {}, m_dir);
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(m_dir / "calcomp.txt"));
@@ -226,7 +233,7 @@ TEST_F(ContourMapTest, RefusesAGridFrameThatIsNoNumber) {
     }
     write("for010b", kFor010b);
     const platform::CapturedRun run =
-        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir);
+        platform::runCaptured(platform::testing::installedProgram("phicon", m_dir), {}, {}, m_dir);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("file for017"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
