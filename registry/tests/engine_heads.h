@@ -1,9 +1,13 @@
 // The keyword heads the engine inputs of the format table are written with in the tests, one
-// per engine, as each engine's setup window's Set would leave them for a small closed shell.
+// per engine, as each engine's setup window's Set would leave them for a small closed shell,
+// and a fixture that leaves the window's keyword texts as it found them.
 #pragma once
 
 #include <map>
 #include <string>
+
+#include "engines/qm/forms/keyword_texts.h"
+#include "fileio/tests/fileio_fixture.h"
 
 namespace registry::test_engines {
 
@@ -22,5 +26,16 @@ inline const std::map<std::string, std::string>& engineHeads() {
   };
   return heads;
 }
+
+// A test that saves engine inputs through the window's keyword texts, which it leaves empty.
+class KeywordTextsTest : public fileio::testing::FileioTest {
+ protected:
+  void TearDown() override {
+    qm::KeywordText.clear();
+    qm::TailText.clear();
+    qm::SaveAsXyz = false;
+    FileioTest::TearDown();
+  }
+};
 
 }  // namespace registry::test_engines

@@ -51,15 +51,7 @@ const std::map<std::string, std::string> kWithoutPeerHere = {
      "pw.x's input needs the species tables of the QE window: PwPeerTest runs what it writes"},
 };
 
-class EngineInputPeerTest : public fileio::testing::FileioTest {
- protected:
-  void TearDown() override {
-    qm::KeywordText.clear();
-    qm::TailText.clear();
-    qm::SaveAsXyz = false;
-    FileioTest::TearDown();
-  }
-};
+class EngineInputPeerTest : public test_engines::KeywordTextsTest {};
 
 TEST_F(EngineInputPeerTest, EveryEngineInputSavedIsRunByItsEnginesProgram) {
   int runs = 0;

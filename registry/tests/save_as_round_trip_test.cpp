@@ -84,14 +84,8 @@ std::string differences(const OpenedMolecule& saved, const OpenedMolecule& back)
   return out.str();
 }
 
-class SaveAsRoundTripTest : public fileio::testing::FileioTest {
+class SaveAsRoundTripTest : public test_engines::KeywordTextsTest {
  protected:
-  void TearDown() override {
-    qm::KeywordText.clear();
-    qm::TailText.clear();
-    qm::SaveAsXyz = false;
-    FileioTest::TearDown();
-  }
   // Opens the test's molecule as the main molecule, from a copy of its own.
   void openOriginal() {
     const fs::path copy = fs::path(m_dir.path()) / "original" / "paracetamol.sdf";
