@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "platform/run_captured.h"
@@ -110,6 +112,51 @@ TEST_F(ContourMapTest, DrawsEachSignAroundItsAtom) {
   EXPECT_GT(points[3], 20);
   EXPECT_EQ(symbols, 3);  // two atoms and the title
   EXPECT_FALSE(fs::exists(m_dir / "phicon_section.txt"));
+}
+
+// Every file of a folder, by name, with its bytes.
+std::map<std::string, std::string> folderFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return files;
+}
+
+// phicon and phi2 as installed, run from the read-only program folder, end with the status,
+// print the text and leave the files, byte for byte, that their library's runs give in a
+// folder of their own on the same inputs.
+TEST_F(ContourMapTest, TheInstalledProgramsLeaveWhatTheirLibraryLeaves) {
+  const fs::path ran = m_dir / "program", library = m_dir / "library";
+  for (const fs::path& folder : {ran, library}) {
+    fs::create_directories(folder);
+    writeTwoBlobs(folder / "for017");
+    std::ofstream(folder / "for010b", std::ios::binary) << kFor010b;
+    std::ofstream(folder / "for009b", std::ios::binary) << "\r\n 1 1 0 1\r\n0.5\r\n";
+    std::ofstream(folder / "for008b", std::ios::binary) << "\r\nAUTO0\r\n  3  3      10.0\r\n";
+  }
+  const struct {
+    const char* program;
+    int (*library)(const fs::path&, std::FILE*);
+  } steps[] = {{"phicon", runPhicon}, {"phi2", runPhi2}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.program);
+    const platform::CapturedRun run =
+        platform::runCaptured(platform::testing::installedProgram(step.program, ran), {}, {}, ran);
+    std::FILE* out = std::tmpfile();
+    const int status = step.library(library, out);
+    std::fflush(out);
+    std::rewind(out);
+    std::string printed;
+    for (int c; (c = std::fgetc(out)) != EOF;) printed += static_cast<char>(c);
+    std::fclose(out);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, status);
+    EXPECT_EQ(run.out, printed);
+    EXPECT_EQ(folderFiles(ran), folderFiles(library));
+  }
+  EXPECT_TRUE(fs::exists(ran / "calcomp.txt"));
 }
 
 // z exp(-|p|^2), a pi orbital of a molecule in the view's plane: zero in that plane, so the
