@@ -140,12 +140,19 @@ TEST_F(ControlsTest, UserInputFiresLikeTheOriginal) {
   EXPECT_EQ(edit.Text(), "1あ");
 }
 
-// Lines pasted into a one-line control become the one line it holds, word for word, whatever
-// ends them; the line a form writes of it never breaks in two.
+// Lines pasted into a one-line control (an edit, a combo box, a grid's cell, a value of a value
+// list) become the one line it holds, word for word, whatever ends them; the line a form writes
+// of it never breaks in two, nor does the value list gain a line.
 TEST_F(ControlsTest, PastedLinesBecomeOneLineOfEveryOneLineControl) {
   auto& edit = form.add<ui::Edit>("titleEdit");
   auto& combo = form.add<ui::ComboBox>("methodCombo");
   combo.Items().SetText("PM7\r\nAM1\r\n");
+  auto& grid = form.add<ui::StringGrid>("atomGrid");
+  grid.SetColCount(2);
+  grid.SetRowCount(2);
+  grid.SetEditing(true);
+  auto& values = form.add<ui::ValueListEditor>("keywordValues");
+  values.Strings().SetText("Title=water\r\nCharge=0\r\n");
   const std::pair<std::string, std::string> cases[] = {
       {"water\r\n", "water"},
       {"\r\nwater", "water"},
@@ -161,6 +168,11 @@ TEST_F(ControlsTest, PastedLinesBecomeOneLineOfEveryOneLineControl) {
     EXPECT_EQ(edit.Text(), held);
     EXPECT_TRUE(combo.userSetText(pasted));
     EXPECT_EQ(combo.Text(), held);
+    EXPECT_TRUE(grid.userEditCell(1, 1, pasted));
+    EXPECT_EQ(grid.Cells(1, 1), held);
+    EXPECT_TRUE(values.userEditValue(1, pasted));
+    EXPECT_EQ(values.Values("Title"), held);
+    EXPECT_EQ(values.Strings().Count(), 2);
   }
   // A line that is an item is that item, however it was pasted.
   combo.userSetText("AM1\r\n");
