@@ -134,6 +134,8 @@ bool StringGrid::userSelectCell(int col, int row) {
 
 bool StringGrid::userEditCell(int col, int row, std::string text) {
   if (!admitted() || !m_editing) return false;
+  // A cell is one line, whatever was pasted into its editor.
+  text = oneLine(text);
   // Through SetCells, so the window hears of the row.
   SetCells(col, row, text);
   if (OnSetEditText) OnSetEditText(*this, col, row, Cells(col, row));
@@ -177,9 +179,11 @@ void ValueListEditor::SetTitleCaptions(std::string key, std::string value) {
   notify(Property::Options);
 }
 
-bool ValueListEditor::userEditValue(int row, const std::string& value) {
+bool ValueListEditor::userEditValue(int row, const std::string& typed) {
   if (!admitted()) return false;
   std::string key = Keys(row);
+  // A value is one line of the list, whatever was pasted into its editor.
+  const std::string value = oneLine(typed);
   // Rebuilt from its key: the user edits only the value.
   m_strings.Set(row - 1, key + "=" + value);
   if (OnSetEditText) OnSetEditText(*this, 1, row, value);

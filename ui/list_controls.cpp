@@ -254,7 +254,7 @@ bool ComboBox::userSelect(int index) {
 
 bool ComboBox::userSetText(std::string text) {
   if (!admitted() || m_style == TComboBoxStyle::DropDownList) return false;
-  text = cased(std::move(text));
+  text = cased(oneLine(text));
   // SetText from the user must reach OnChange, which code-set text never does.
   m_fromCode = false;
   int previous = m_itemIndex;

@@ -34,6 +34,8 @@ void Edit::textChanged() {
 
 bool Edit::userSetText(std::string text) {
   if (!admitted() || m_readOnly) return false;
+  // Qt's one-line widget takes pasted lines whole, showing their line ends as blanks.
+  text = oneLine(text);
   // MaxLength counts characters, and a cut never splits one.
   if (m_maxLength > 0) truncateUtf8(text, static_cast<std::size_t>(m_maxLength));
   SetText(std::move(text));

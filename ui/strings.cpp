@@ -23,6 +23,28 @@ void truncateUtf8(std::string& text, std::size_t maxBytes) {
   text.resize(end);
 }
 
+std::string oneLine(std::string_view text) {
+  static constexpr std::string_view kLineSeparator = "\u2028", kParagraphSeparator = "\u2029";
+  std::string out;
+  out.reserve(text.size());
+  bool pendingBreak = false;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      // CR LF is one line end.
+      i += text.compare(i, 2, "\r\n") == 0 ? 2 : 1;
+      pendingBreak = true;
+    } else if (text.substr(i, 3) == kLineSeparator || text.substr(i, 3) == kParagraphSeparator) {
+      i += 3;
+      pendingBreak = true;
+    } else {
+      if (pendingBreak && !out.empty()) out += ' ';
+      pendingBreak = false;
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 Strings& Strings::operator=(const Strings& other) {
   if (this != &other) {
     m_lines = other.m_lines;

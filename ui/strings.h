@@ -84,4 +84,9 @@ bool sameTextAscii(std::string_view a, std::string_view b);
 // Shortens UTF-8 text to at most `maxBytes` bytes without splitting a character.
 void truncateUtf8(std::string& text, std::size_t maxBytes);
 
+// The line a one-line control holds of text pasted into it: line ends (CR LF, CR, LF and
+// Unicode's line and paragraph separators) between words become one blank each, those at the
+// start and end go, so that nothing pasted is lost and no line end reaches a line a form writes.
+std::string oneLine(std::string_view text);
+
 }  // namespace ui

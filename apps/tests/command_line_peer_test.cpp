@@ -1,15 +1,17 @@
-// The main program's batch mode on a MOPAC input named on the command line as a user names
-// it, from a folder of the user's own: bare, with a folder, absolute and with letters beyond
-// ASCII, each run by Debian's MOPAC; a name that is not there ends with its message and
-// status 1.
+// The main program's batch mode, run from the installed, read-only program folder, on a MOPAC
+// input named on the command line as a user names it, from a folder of the user's own: bare,
+// with a folder, absolute and with letters beyond ASCII, each run by Debian's MOPAC; a name
+// that is not there ends with its message and status 1.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/run_captured.h"
+#include "platform/tests/installed_program.h"
 #include "platform/tests/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -30,9 +32,11 @@ class CommandLinePeerTest : public ::testing::Test {
       unsetenv(name);
     setenv("HOME", m_home.c_str(), 1);
   }
+  // The main program of the installed, read-only program folder, by a name relative to the
+  // user's folder.
   platform::CapturedRun quorvalen(const std::string& name) {
-    return platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "quorvalen", {name, "-mopac1", "-y"},
-                                 "", m_work);
+    return platform::runCaptured(platform::testing::installedProgram("quorvalen", m_work),
+                                 {name, "-mopac1", "-y"}, "", m_work);
   }
 
   TempFolder m_root;
@@ -61,7 +65,7 @@ TEST_F(CommandLinePeerTest, NamesAreTheWorkingFolders) {
     EXPECT_TRUE(fs::exists(arc)) << r.err;
   }
   // The program folder was never the place looked in, nor written to.
-  EXPECT_FALSE(fs::exists(fs::path(QV_PROGRAM_DIR) / "h2.arc"));
+  EXPECT_EQ(platform::testing::installedFolderChanges(), std::vector<std::string>{});
 }
 
 TEST_F(CommandLinePeerTest, ANameThatIsNotThereEndsWithItsMessage) {

@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "engines/qm/forms/keyword_texts.h"
 #include "fileio/format_registry.h"
+#include "fileio/molecule_data.h"
+#include "model/molecule_store.h"
 
 namespace registry::test_corpus {
 
@@ -23,6 +27,13 @@ struct CorpusFile {
   const fileio::FormatRow* row;
 };
 
+// Rows whose reading is a window's (a cube plot, MOPAC graphics, a listing of the molecule on
+// show): they bring no molecule of their own, so no molecule reader's sweep takes them.
+inline bool readsForAWindow(const fileio::FormatRow& row) {
+  return row.id == "cube" || row.id == "mopac-graphics" || row.id == "mosf-output" ||
+         row.id == "cndos-listing";
+}
+
 // Every file of both corpora whose row reads a molecule, in path order.
 inline std::vector<CorpusFile> corpus(const fileio::FormatRegistry& formats) {
   namespace fs = std::filesystem;
@@ -36,13 +47,59 @@ inline std::vector<CorpusFile> corpus(const fileio::FormatRegistry& formats) {
     const std::string extension = file.extension().string();
     if (extension.size() < 2) continue;
     const fileio::FormatRow* row = formats.find(extension.substr(1));
-    // Rows whose reading is a window's (cube plots, MOPAC graphics) are not molecule readers.
-    if (row == nullptr || !row->read || row->id == "cube" || row->id == "mopac-graphics" ||
-        row->id == "mosf-output" || row->id == "cndos-listing")
-      continue;
+    if (row == nullptr || !row->read || readsForAWindow(*row)) continue;
     out.push_back({file, row});
   }
   return out;
+}
+
+// Water with its two bonds, titled "water", in the xy plane.
+inline fileio::MoleculeData sampleWater() {
+  fileio::MoleculeData water;
+  water.title = "water";
+  for (const auto& [symbol, element, x, y] :
+       {std::tuple{"O", 8, 0.0, 0.0}, {"H", 1, 0.9572, 0.0}, {"H", 1, -0.24, 0.9266}}) {
+    fileio::MoleculeAtom a;
+    a.symbol = symbol;
+    a.element = element;
+    a.x = x;
+    a.y = y;
+    water.atoms.push_back(a);
+  }
+  water.bonds = {{1, 2, 1}, {1, 3, 1}};
+  return water;
+}
+
+// The files of a row the corpora have none for: the one its own writer makes of water as the
+// main molecule, else a seed of the tree's fuzzers or tests. The store is left empty.
+inline std::vector<std::filesystem::path> samplesOf(const fileio::FormatRow& row,
+                                                    const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  std::vector<fs::path> samples;
+  if (row.write) {
+    fileio::storeMolecule(sampleWater());
+    // A head the keyword text keeps from a file read before is no head of this row's.
+    qm::KeywordText.clear();
+    qm::TailText.clear();
+    const fs::path written = folder / ("water." + row.extensions.front());
+    try {
+      row.write(written.string());
+      samples.push_back(written);
+    } catch (const std::exception&) {
+      // A writer that needs more than the molecule (an engine's keywords) writes nothing here.
+    }
+    model::ResetStore();
+  }
+  for (const char* seed :
+       {"registry/fuzz/seeds/mopac/methyl.cnd", "mainwindow/qt/tests/data/pept_three_residues.p2n",
+        "mainwindow/qt/tests/data/water.trj", "fileio/data/parts/-ch3.xjy",
+        "engines/solid/tests/data/si_relax.pwin", "engines/solid/tests/data/si_relax.pwout"}) {
+    const fs::path path = qvSourcePath(seed);
+    const fileio::FormatRow* of = fileio::Formats().find(path.extension().string().substr(1));
+    if (of == &row) samples.push_back(path);
+  }
+  return samples;
 }
 
 }  // namespace registry::test_corpus

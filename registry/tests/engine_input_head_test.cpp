@@ -30,25 +30,14 @@
 #include "registry/engine_input_writers.h"
 #include "registry/forms/output_commits.h"
 #include "registry/registry.h"
+#include "registry/tests/engine_heads.h"
 
 namespace registry {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A head each engine runs water with, as its setup window's Set would leave it.
-const std::map<std::string, std::string> kEngineHeads = {
-    {"mopac", "PM7 1SCF\r\nwater\r\n"},
-    {"gaussian", "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1"},
-    {"nwchem",
-     "title \"water\"\r\ngeometry units angstrom\r\nend\r\nbasis\r\n * library sto-3g\r\n"
-     "end\r\ntask scf energy"},
-    {"gamess",
-     " $CONTRL SCFTYP=RHF RUNTYP=ENERGY COORD=CART $END\r\n"
-     " $BASIS GBASIS=STO NGAUSS=3 $END\r\n $DATA\r\nwater\r\nC1"},
-    {"cndos", "water\r\nCNDO SINGLET SP NOINTER\r\n    3    2   0.585   0.3\r\n   3  0  60  1"},
-    {"q-chem", "$rem\r\n method hf\r\n basis sto-3g\r\n$end"},
-};
+const std::map<std::string, std::string>& kEngineHeads = test_engines::engineHeads();
 // The engines whose head is not the keyword text of another engine's setup window.
 const std::map<std::string, std::string> kOwnHeads = {
     {"mosf", "MOSF writes the keyword text as it stands, whatever its engine"},

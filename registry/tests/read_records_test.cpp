@@ -66,21 +66,6 @@ fileio::MoleculeData hydrogenMolecule() {
 }
 
 // Water, its two O-H bonds, titled "water".
-fileio::MoleculeData waterMolecule() {
-  fileio::MoleculeData water;
-  water.title = "water";
-  for (const auto& [symbol, element, x, y] :
-       {std::tuple{"O", 8, 0.0, 0.0}, {"H", 1, 0.9572, 0.0}, {"H", 1, -0.24, 0.9266}}) {
-    fileio::MoleculeAtom a;
-    a.symbol = symbol;
-    a.element = element;
-    a.x = x;
-    a.y = y;
-    water.atoms.push_back(a);
-  }
-  water.bonds = {{1, 2, 1}, {1, 3, 1}};
-  return water;
-}
 
 std::vector<std::string> filesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -195,7 +180,7 @@ TEST_F(ReadRecordsTest, AGaussianOutputIsReadIntoItsRecordAndStoredByTheCommit) 
 }
 
 TEST_F(ReadRecordsTest, RowsWithAValueWriterWriteTheMoleculeGivenAsTheMainMoleculeWouldBe) {
-  const fileio::MoleculeData water = waterMolecule();
+  const fileio::MoleculeData water = test_corpus::sampleWater();
   // Ferrunel's files name their species by the element table's type labels, so the water's
   // elements get theirs, as a table that labels them has.
   const model::ElementTexts labels = model::ElementTypeName;
@@ -225,36 +210,6 @@ TEST_F(ReadRecordsTest, RowsWithAValueWriterWriteTheMoleculeGivenAsTheMainMolecu
   EXPECT_GE(rows, 3);
 }
 
-// The files of a row the corpus has none for: the one its own writer makes of water as the
-// main molecule, else a seed of the tree's fuzzers or tests.
-std::vector<fs::path> samplesOf(const fileio::FormatRow& row, const fs::path& folder) {
-  fs::create_directories(folder);
-  std::vector<fs::path> samples;
-  if (row.write) {
-    fileio::storeMolecule(waterMolecule());
-    // A head the keyword text keeps from a file read before is no head of this row's.
-    qm::KeywordText.clear();
-    qm::TailText.clear();
-    const fs::path written = folder / ("water." + row.extensions.front());
-    try {
-      row.write(written.string());
-      samples.push_back(written);
-    } catch (const std::exception&) {
-      // A writer that needs more than the molecule (an engine's keywords) writes nothing here.
-    }
-    model::ResetStore();
-  }
-  for (const char* seed :
-       {"registry/fuzz/seeds/mopac/methyl.cnd", "mainwindow/qt/tests/data/pept_three_residues.p2n",
-        "mainwindow/qt/tests/data/water.trj", "fileio/data/parts/-ch3.xjy",
-        "engines/solid/tests/data/si_relax.pwin", "engines/solid/tests/data/si_relax.pwout"}) {
-    const fs::path path = qvSourcePath(seed);
-    const fileio::FormatRow* of = fileio::Formats().find(path.extension().string().substr(1));
-    if (of == &row) samples.push_back(path);
-  }
-  return samples;
-}
-
 // Every row that reads a molecule, each with the files it reads: a row without one fails here,
 // so a new reader comes with a file of its own.
 TEST_F(ReadRecordsTest, EveryReadingRowGivesTheMoleculeFileOpenStoresWithoutTheStore) {
@@ -267,11 +222,9 @@ TEST_F(ReadRecordsTest, EveryReadingRowGivesTheMoleculeFileOpenStoresWithoutTheS
       if (f.row == &row) ofRow.push_back(f.path);
     // The windows' own readers (a cube plot, MOPAC graphics, a listing of the molecule shown)
     // bring no molecule: the corpus leaves them out.
-    if (ofRow.empty() && (row.id == "cube" || row.id == "mopac-graphics" ||
-                          row.id == "mosf-output" || row.id == "cndos-listing"))
-      continue;
+    if (ofRow.empty() && test_corpus::readsForAWindow(row)) continue;
     SCOPED_TRACE(row.id);
-    if (ofRow.empty()) ofRow = samplesOf(row, fs::path(m_dir.path()) / "samples");
+    if (ofRow.empty()) ofRow = test_corpus::samplesOf(row, fs::path(m_dir.path()) / "samples");
     EXPECT_FALSE(ofRow.empty()) << "no file of the corpus or of the tree is read by this row, "
                                    "and it writes none";
     rowsRead.push_back(row.id);

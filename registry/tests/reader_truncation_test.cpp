@@ -1,9 +1,11 @@
-// Real files of every reader the format table names, cut short or with a byte flipped: each
-// is refused with the file and line, or read completely (the molecule of the whole file),
-// never read as a smaller molecule; none passes a memory or CPU-time limit.
+// Real files of every reader the format table names (the corpora's, and for a row they have
+// none of, its own writer's or the tree's), cut short or with a byte flipped: each is refused
+// with the file and line, or read completely (the molecule of the whole file), never read as a
+// smaller molecule; none passes a memory or CPU-time limit.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -24,8 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test_corpus::CorpusFile;
 using test_corpus::corpus;
+using test_corpus::CorpusFile;
 using test_corpus::engineOutputs;
 
 // A variant of a file's bytes: its label and how it is made.
@@ -99,6 +101,10 @@ std::string checkVariants(const fileio::FormatRow& row, const fs::path& file,
   std::string error;
   const int whole = readAtoms(row, copy.string(), error);
   std::string problems;
+  // The viewer's readers end a frame where a cut file ends, as they follow a run that is still
+  // writing it; File > Open's door through them has no count to hold the first frame to yet,
+  // so their cut files are held to the limits alone.
+  const bool viewerReader = row.id == "scene" || row.id == "gamess-md";
   int number = 0;
   for (const Variant& v : kVariants) {
     const fs::path folder = scratch / std::to_string(++number);
@@ -113,12 +119,14 @@ std::string checkVariants(const fileio::FormatRow& row, const fs::path& file,
     const std::regex named(
         std::regex_replace(path.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
         ":[0-9]+: ");
-    if (whole < 0) continue;
+    if (whole < 0 || viewerReader) continue;
     if (atoms < 0 && !std::regex_search(refusal, named))
       problems += std::string(v.label) + ": refused without the file and line: " + refusal + "\n";
     // MOPAC inputs and PDB files may end with their last atom: there a file cut at a line end
-    // is a smaller molecule of the same format, and nothing can tell the two apart.
-    const bool openEnded = row.id == "mopac-input" || row.id == "pdb";
+    // is a smaller molecule of the same format, and nothing can tell the two apart. So for the
+    // rows read by the same readers: MOSF's and the parts' MOPAC layout, the p2n PDB files.
+    const bool openEnded = row.id == "mopac-input" || row.id == "mosf-input" || row.id == "parts" ||
+                           row.id == "pdb" || row.id == "p2n";
     if (atoms >= 0 && atoms != whole && !(openEnded && atoms < whole))
       problems += std::string(v.label) + ": read as " + std::to_string(atoms) +
                   " atoms, the whole " + "file has " + std::to_string(whole) + "\n";
@@ -132,9 +140,22 @@ TEST_F(ReaderTruncationTest, CutOrFlippedFilesAreRefusedWithTheLineOrReadWhole) 
   ASSERT_TRUE(fs::is_directory(engineOutputs()))
       << engineOutputs() << " is missing: the corpus of real outputs sits beside the source "
       << "tree (shared/engine-outputs), or QUORVALEN_ENGINE_OUTPUTS names it";
-  const std::vector<CorpusFile> files = corpus(fileio::Formats());
+  std::vector<CorpusFile> files = corpus(fileio::Formats());
   // Both corpora are there and each gives more than a handful of files.
   ASSERT_GT(files.size(), 200u);
+  // Every reading row of the table is cut too: one the corpora have no file of, on what its own
+  // writer makes or the tree's file of it.
+  std::string unsampled;
+  for (const fileio::FormatRow& row : fileio::Formats().rows()) {
+    if (!row.read || test_corpus::readsForAWindow(row) ||
+        std::any_of(files.begin(), files.end(), [&](const CorpusFile& f) { return f.row == &row; }))
+      continue;
+    const std::vector<fs::path> samples =
+        test_corpus::samplesOf(row, fs::path(m_dir.path()) / "samples" / row.id);
+    if (samples.empty()) unsampled += " " + row.id;
+    for (const fs::path& sample : samples) files.push_back({sample, &row});
+  }
+  EXPECT_EQ(unsampled, "") << ": reading rows with no file to cut";
   int number = 0;
   for (const CorpusFile& f : files) {
     SCOPED_TRACE(f.path.string());

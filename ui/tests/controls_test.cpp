@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/application.h"
@@ -137,6 +138,45 @@ TEST_F(ControlsTest, UserInputFiresLikeTheOriginal) {
   edit.SetMaxLength(4);
   edit.userSetText("1あい");
   EXPECT_EQ(edit.Text(), "1あ");
+}
+
+// Lines pasted into a one-line control (an edit, a combo box, a grid's cell, a value of a value
+// list) become the one line it holds, word for word, whatever ends them; the line a form writes
+// of it never breaks in two, nor does the value list gain a line.
+TEST_F(ControlsTest, PastedLinesBecomeOneLineOfEveryOneLineControl) {
+  auto& edit = form.add<ui::Edit>("titleEdit");
+  auto& combo = form.add<ui::ComboBox>("methodCombo");
+  combo.Items().SetText("PM7\r\nAM1\r\n");
+  auto& grid = form.add<ui::StringGrid>("atomGrid");
+  grid.SetColCount(2);
+  grid.SetRowCount(2);
+  grid.SetEditing(true);
+  auto& values = form.add<ui::ValueListEditor>("keywordValues");
+  values.Strings().SetText("Title=water\r\nCharge=0\r\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {"water\r\n", "water"},
+      {"\r\nwater", "water"},
+      {"C 0 0 0\nH 0 0 1.09", "C 0 0 0 H 0 0 1.09"},
+      {"a\r\n\r\nb\rc", "a b c"},
+      {"eau\u2028gelée\u2029", "eau gelée"},
+      {"\tPM7 1SCF\t", "\tPM7 1SCF\t"},
+      {"\r\n", ""},
+  };
+  for (const auto& [pasted, held] : cases) {
+    SCOPED_TRACE(pasted);
+    EXPECT_TRUE(edit.userSetText(pasted));
+    EXPECT_EQ(edit.Text(), held);
+    EXPECT_TRUE(combo.userSetText(pasted));
+    EXPECT_EQ(combo.Text(), held);
+    EXPECT_TRUE(grid.userEditCell(1, 1, pasted));
+    EXPECT_EQ(grid.Cells(1, 1), held);
+    EXPECT_TRUE(values.userEditValue(1, pasted));
+    EXPECT_EQ(values.Values("Title"), held);
+    EXPECT_EQ(values.Strings().Count(), 2);
+  }
+  // A line that is an item is that item, however it was pasted.
+  combo.userSetText("AM1\r\n");
+  EXPECT_EQ(combo.ItemIndex(), 1);
 }
 
 TEST_F(ControlsTest, RadioButtonsAndGroupsKeepOneChoice) {
@@ -304,8 +344,8 @@ TEST_F(ControlsTest, ListViewRowsFollowTheScrolling) {
     int makeVisible;
     int top;
   };
-  const Case cases[] = {{"already shown", 2, 0}, {"below", 7, 5}, {"above", 1, 1},
-                        {"outside the items", 12, 1}};
+  const Case cases[] = {
+      {"already shown", 2, 0}, {"below", 7, 5}, {"above", 1, 1}, {"outside the items", 12, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     view.MakeVisible(c.makeVisible);

@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "platform/run_captured.h"
+#include "platform/tests/installed_program.h"
 #include "tools/grid/fortran_unit.h"
 #include "tools/grid/phi_grid_file.h"
 
@@ -31,7 +34,11 @@ class ContourMapTest : public ::testing::Test {
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
-  void TearDown() override { fs::remove_all(m_dir); }
+  void TearDown() override {
+    fs::remove_all(m_dir);
+    // The installed tools write their results where they are run, never beside themselves.
+    EXPECT_EQ(platform::testing::installedFolderChanges(), std::vector<std::string>{});
+  }
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(m_dir / name, std::ios::binary) << text;
   }
@@ -72,7 +79,7 @@ TEST_F(ContourMapTest, DrawsEachSignAroundItsAtom) {
   write("for008b", "\r\nAUTO0\r\n  3  3      10.0\r\n");
   for (const char* program : {"phicon", "phi2"}) {
     const platform::CapturedRun run =
-        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, {}, m_dir);
+        platform::runCaptured(platform::testing::installedProgram(program, m_dir), {}, {}, m_dir);
     ASSERT_EQ(run.exitCode, 0) << program << ": " << run.err;
   }
   std::ifstream f(m_dir / "calcomp.txt");
@@ -107,6 +114,51 @@ TEST_F(ContourMapTest, DrawsEachSignAroundItsAtom) {
   EXPECT_FALSE(fs::exists(m_dir / "phicon_section.txt"));
 }
 
+// Every file of a folder, by name, with its bytes.
+std::map<std::string, std::string> folderFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return files;
+}
+
+// phicon and phi2 as installed, run from the read-only program folder, end with the status,
+// print the text and leave the files, byte for byte, that their library's runs give in a
+// folder of their own on the same inputs.
+TEST_F(ContourMapTest, TheInstalledProgramsLeaveWhatTheirLibraryLeaves) {
+  const fs::path ran = m_dir / "program", library = m_dir / "library";
+  for (const fs::path& folder : {ran, library}) {
+    fs::create_directories(folder);
+    writeTwoBlobs(folder / "for017");
+    std::ofstream(folder / "for010b", std::ios::binary) << kFor010b;
+    std::ofstream(folder / "for009b", std::ios::binary) << "\r\n 1 1 0 1\r\n0.5\r\n";
+    std::ofstream(folder / "for008b", std::ios::binary) << "\r\nAUTO0\r\n  3  3      10.0\r\n";
+  }
+  const struct {
+    const char* program;
+    int (*library)(const fs::path&, std::FILE*);
+  } steps[] = {{"phicon", runPhicon}, {"phi2", runPhi2}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.program);
+    const platform::CapturedRun run =
+        platform::runCaptured(platform::testing::installedProgram(step.program, ran), {}, {}, ran);
+    std::FILE* out = std::tmpfile();
+    const int status = step.library(library, out);
+    std::fflush(out);
+    std::rewind(out);
+    std::string printed;
+    for (int c; (c = std::fgetc(out)) != EOF;) printed += static_cast<char>(c);
+    std::fclose(out);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, status);
+    EXPECT_EQ(run.out, printed);
+    EXPECT_EQ(folderFiles(ran), folderFiles(library));
+  }
+  EXPECT_TRUE(fs::exists(ran / "calcomp.txt"));
+}
+
 // z exp(-|p|^2), a pi orbital of a molecule in the view's plane: zero in that plane, so the
 // map is cut where the orbital is strongest, 1/sqrt(2) Å before it (0.8 on this grid of 0.2 Å
 // steps, between whose points the values are interpolated), and its title says so.
@@ -136,7 +188,7 @@ TEST_F(ContourMapTest, AnOrbitalWhoseNodeIsTheViewPlaneIsCutBeforeIt) {
   write("for009b", "\r\n 1 1 0 1\r\n0.1\r\n");
   for (const char* program : {"phicon", "phi2"}) {
     const platform::CapturedRun run =
-        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, {}, m_dir);
+        platform::runCaptured(platform::testing::installedProgram(program, m_dir), {}, {}, m_dir);
     ASSERT_EQ(run.exitCode, 0) << program << ": " << run.err;
   }
   std::ifstream f(m_dir / "calcomp.txt");
@@ -148,7 +200,7 @@ TEST_F(ContourMapTest, AnOrbitalWhoseNodeIsTheViewPlaneIsCutBeforeIt) {
 TEST_F(ContourMapTest, NamesTheFileThatIsMissing) {
   write("for010b", kFor010b);
   const platform::CapturedRun run =
-      platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir);
+      platform::runCaptured(platform::testing::installedProgram("phicon", m_dir), {}, {}, m_dir);
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.err.find("for017"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(m_dir / "calcomp.txt"));
@@ -189,12 +241,14 @@ TEST_F(ContourMapTest, RefusesADamagedNumberAtItsLineAndWritesNothing) {
     write("for008b", "\r\nAUTO0\r\n  3  3      10.0\r\n");
     // phi2 reads the section phicon leaves.
     if (std::string(c.program) == "phi2") {
-      ASSERT_EQ(platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir).exitCode,
-                0);
+      ASSERT_EQ(
+          platform::runCaptured(platform::testing::installedProgram("phicon", m_dir), {}, {}, m_dir)
+              .exitCode,
+          0);
     }
     write(c.file, c.text);
     const platform::CapturedRun run =
-        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / c.program, {}, {}, m_dir);
+        platform::runCaptured(platform::testing::installedProgram(c.program, m_dir), {}, {}, m_dir);
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(m_dir / "calcomp.txt"));
@@ -226,7 +280,7 @@ TEST_F(ContourMapTest, RefusesAGridFrameThatIsNoNumber) {
     }
     write("for010b", kFor010b);
     const platform::CapturedRun run =
-        platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "phicon", {}, {}, m_dir);
+        platform::runCaptured(platform::testing::installedProgram("phicon", m_dir), {}, {}, m_dir);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("file for017"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;

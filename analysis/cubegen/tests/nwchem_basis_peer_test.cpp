@@ -1,21 +1,26 @@
-// openCubegen against NWChem's DPLOT and esp for every family of NWChem's basis-set library:
-// for each family the member with the highest angular momentum up to g that holds the test
-// molecule's elements, taken from the library folder itself, is run by NWChem under the name
-// its own file gives it, pure on a closed shell and Cartesian on an open one; the suite reads
-// each output with its NWChem reader and openCubegen grids the reader's plot files on DPLOT's
-// points.
+// openCubegen against NWChem's DPLOT and esp for every family of NWChem's basis-set library
+// (the named ones, and the others by the first word of their files' names): for each family
+// the member with the highest angular momentum up to g that holds the test molecule's elements,
+// taken from the library folder itself, is run by NWChem under the name its own file gives it,
+// pure on a closed shell and Cartesian on an open one; the suite reads each output with its
+// NWChem reader and openCubegen grids the reader's plot files on DPLOT's points. The sixty
+// families with members for the molecules take two to three minutes on one core, most of it
+// NWChem's, the largest ANO sets the most.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "analysis/cubegen/basis_library.h"
 #include "analysis/cubegen/cubegen_input.h"
@@ -67,14 +72,21 @@ const Family kFamilies[] = {
     {"ECP", R"([a-z0-9_-]+_ecp)", true},
 };
 
-// The name a library file gives its basis on its first line ("#  cc-pVQZ  EMSL ...").
+// The name a library file gives its basis on its first line ("#  cc-pVQZ  EMSL ..."), or, where
+// that line is a version stamp ("# $Id$"), in the tags of its sets ("H_Roos_ANO_TZ").
 std::string realName(const fs::path& file) {
   std::ifstream in(file);
   std::string line;
   std::getline(in, line);
   const std::size_t from = line.find_first_not_of("# ");
   const std::size_t to = line.find("  ", from);
-  return from == std::string::npos ? file.filename().string() : line.substr(from, to - from);
+  if (from != std::string::npos && line[from] != '$') return line.substr(from, to - from);
+  while (std::getline(in, line))
+    if (line.rfind("basis \"", 0) == 0 && line.find('_') != std::string::npos) {
+      const std::size_t start = line.find('_') + 1;
+      return line.substr(start, line.find('"', start) - start);
+    }
+  return file.filename().string();
 }
 
 // The core electrons a file's ECPs take from each element.
@@ -113,7 +125,8 @@ Member pickMember(const Family& f, const char* geometry, bool spherical) {
   for (const fs::directory_entry& e : fs::directory_iterator(basisLibraryFolder())) {
     const std::string file = e.path().filename().string();
     if (!e.is_regular_file() || !std::regex_match(file, pattern)) continue;
-    if (f.ecp && !withCorePotentials(file).count(atoms.front())) continue;
+    // A family of core potentials takes the heavy atom's core; any other leaves it whole.
+    if (f.ecp != static_cast<bool>(withCorePotentials(file).count(atoms.front()))) continue;
     std::map<int, std::vector<Shell>> shells;
     try {
       shells = readLibraryBasis(basisLibraryFolder(), file, atoms);
@@ -121,17 +134,63 @@ Member pickMember(const Family& f, const char* geometry, bool spherical) {
       continue;  // lacks one of the elements
     }
     Member m{file, realName(e.path())};
-    for (const int element : atoms)
+    // NWChem reads an underscore of a basis name as a blank, and then finds no such set.
+    if (m.name.find('_') != std::string::npos) continue;
+    // A set of its own, not one that adds to another: every atom has s functions, the heavy
+    // atom p functions too and, with all its electrons, more than one s contraction.
+    bool whole = true;
+    for (const int element : atoms) {
+      int sShells = 0, pShells = 0;
       for (Shell s : shells.at(element)) {
         s.spherical = spherical && s.l > 1;
         m.highestL = std::max(m.highestL, s.l);
         m.functions += shellFunctionCount(s);
+        // Pople's SP shells are an s and a p shell of one set of exponents.
+        sShells += s.l == 0 || s.withS ? 1 : 0;
+        pShells += s.l == 1 ? 1 : 0;
       }
-    if (m.highestL > 4 || m.functions > kPrintedCoefficients) continue;
+      const bool heavy = element == atoms.front();
+      whole = whole && sShells >= (heavy && !f.ecp ? 2 : 1) && (!heavy || pShells >= 1);
+    }
+    if (!whole || m.highestL > 4 || m.functions > kPrintedCoefficients) continue;
     if (m.highestL > best.highestL || (m.highestL == best.highestL && m.functions < best.functions))
       best = m;
   }
   return best;
+}
+
+// The families above, and every other family of the library folder itself: its files outside
+// those, grouped by the first word of their names ("pcseg", "sto", "lanl2dz"), so that a
+// family the list does not name is run all the same where it has members for the molecules.
+std::vector<Family> libraryFamilies() {
+  static std::deque<std::string> texts;  // the derived families' names and patterns
+  std::vector<Family> out(std::begin(kFamilies), std::end(kFamilies));
+  std::error_code ec;
+  std::map<std::string, std::vector<std::string>> others;
+  for (const fs::directory_entry& e : fs::directory_iterator(basisLibraryFolder(), ec)) {
+    const std::string file = e.path().filename().string();
+    if (!e.is_regular_file() ||
+        std::any_of(std::begin(kFamilies), std::end(kFamilies),
+                    [&](const Family& f) { return std::regex_match(file, std::regex(f.files)); }))
+      continue;
+    others[file.substr(0, file.find_first_of("-_+"))].push_back(file);
+  }
+  for (const auto& [word, files] : others) {
+    std::string pattern;
+    for (const std::string& file : files)
+      pattern += (pattern.empty() ? "" : "|") +
+                 std::regex_replace(file, std::regex(R"([.^$|()\[\]{}*+?\\!])"), R"(\$&)");
+    texts.push_back(word);
+    const char* name = texts.back().c_str();
+    texts.push_back(pattern);
+    const Family family{name, texts.back().c_str(), false};
+    // A family of sets that add to another (polarization, diffuse, fitting functions) or of
+    // heavier elements only has no member to run the molecules with.
+    if (!pickMember(family, kFirstRow.closed, true).file.empty() &&
+        !pickMember(family, kFirstRow.open, false).file.empty())
+      out.push_back(family);
+  }
+  return out;
 }
 
 // A box about the molecule with axes of different point counts, so no two can be mixed up.
@@ -377,12 +436,13 @@ TEST_P(NWChemBasisPeerTest, PureClosedAndCartesianOpenShellsMatchNWChem) {
   compareCubes(cartesian, openKinds, mol.heavy[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFamily, NWChemBasisPeerTest, ::testing::ValuesIn(kFamilies),
+INSTANTIATE_TEST_SUITE_P(EveryFamily, NWChemBasisPeerTest, ::testing::ValuesIn(libraryFamilies()),
                          [](const ::testing::TestParamInfo<Family>& i) {
                            std::string n;
                            for (const char c : std::string(i.param.name))
                              if (std::isalnum(static_cast<unsigned char>(c))) n += c;
-                           return n;
+                           // "midi" and "midi!" are two families.
+                           return n + "_" + std::to_string(i.index);
                          });
 
 }  // namespace

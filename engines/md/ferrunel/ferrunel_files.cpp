@@ -18,6 +18,10 @@ int SpeciesElements::element(const std::string& species) {
     if (label == species) return entry;
   for (int j = 0; j < model::nel; ++j)
     if (model::ElementTypeName[j] == species) return j;
+  // The files written here name a species whose element has no type label by its symbol:
+  // read back, it is that element, not hydrogen or a spare entry.
+  for (int j = 1; j < model::nelatoms; ++j)
+    if (model::ElementSymbol[j] == species) return j;
   if (model::nel < m_threshold) return 1;
   m_spare = std::min(m_spare + 1, 20);
   // The spares are the table's last 20 entries, handed out from the first of them.

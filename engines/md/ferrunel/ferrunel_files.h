@@ -36,9 +36,9 @@ struct FerrunelCfgLayout {
 };
 
 // Turns species names into element-table entries: an entry whose type label is the name;
-// else entry 1 while the table has fewer than `threshold` entries; else one of the 20 spare
-// entries at the table's end, which takes the name as its label (labels() lists them, for the
-// window's commit to set).
+// else the element whose symbol it is, as written; else entry 1 while the table has fewer
+// than `threshold` entries; else one of the 20 spare entries at the table's end, which takes
+// the name as its label (labels() lists them, for the window's commit to set).
 class SpeciesElements {
  public:
   explicit SpeciesElements(int threshold) : m_threshold(threshold) {}

@@ -573,6 +573,20 @@ void collectMemos(ui::Form& form, const std::vector<std::unique_ptr<ui::Componen
   }
 }
 
+// The one-line text controls of a form and of the frames on it (edits, and combo boxes one
+// can type into), in the forms' own control tables' order.
+void collectOneLineControls(ui::Form& form, const std::vector<std::unique_ptr<ui::Component>>& list,
+                            std::vector<std::pair<ui::Form*, ui::Control*>>& controls) {
+  for (const auto& component : list) {
+    if (auto* edit = dynamic_cast<ui::Edit*>(component.get())) controls.emplace_back(&form, edit);
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(component.get());
+        combo && combo->Style() == ui::TComboBoxStyle::DropDown)
+      controls.emplace_back(&form, combo);
+    if (auto* frame = dynamic_cast<ui::Frame*>(component.get()))
+      collectOneLineControls(form, frame->components(), controls);
+  }
+}
+
 std::string readWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -594,11 +608,10 @@ class ClosingDialogs : public ui::ScriptedDialogs {
   }
 };
 
-// Every memo of every form keeps what is typed into it through real key events: lines ended
-// with Return, a Backspace that joins a line to the one before, a paste. The memo's text, the
-// widget's and the file the text is saved to are what was typed, with the forms' own handlers
-// in place.
-TEST(FormEventsGui, EveryMemoKeepsWhatIsTyped) {
+// The program's forms through the real binding from a fresh start, their own handlers in
+// place and their boxes closed as a user closes them, for `body`.
+template <class Body>
+void withEveryForm(Body body) {
   ui::qt::offscreenApplication();
   registry::installRegistry();
   const fs::path root = startFolder();
@@ -608,6 +621,19 @@ TEST(FormEventsGui, EveryMemoKeepsWhatIsTyped) {
     ClosingDialogs dialogs;
     mainwindow::CreateForms(app, mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
     app.setDialogs(&dialogs);
+    body(app, binding, root);
+    app.setDialogs(nullptr);
+    app.Terminate();
+  }
+  fs::remove_all(root);
+}
+
+// Every memo of every form keeps what is typed into it through real key events: lines ended
+// with Return and Shift+Return, a Backspace that joins a line to the one before, a paste. The
+// memo's text, the widget's and the file the text is saved to are what was typed, with the
+// forms' own handlers in place.
+TEST(FormEventsGui, EveryMemoKeepsWhatIsTyped) {
+  withEveryForm([](ui::Application& app, ui::qt::QtBinding& binding, const fs::path& root) {
     std::vector<std::pair<ui::Form*, ui::Memo*>> memos;
     for (const auto& form : app.forms()) collectMemos(*form, form->components(), memos);
     ASSERT_FALSE(memos.empty());
@@ -632,7 +658,8 @@ TEST(FormEventsGui, EveryMemoKeepsWhatIsTyped) {
       QTest::keyClicks(widget, "PM7 XYZ");
       QTest::keyClick(widget, Qt::Key_Return);
       QTest::keyClicks(widget, "abc");
-      QTest::keyClick(widget, Qt::Key_Return);
+      // Shift+Return breaks the line within Qt's paragraph: the memo's line end all the same.
+      QTest::keyClick(widget, Qt::Key_Return, Qt::ShiftModifier);
       QTest::keyClicks(widget, "def");
       // At the start of the last line, Backspace takes the line end before it.
       QTest::keyClick(widget, Qt::Key_Home);
@@ -653,10 +680,67 @@ TEST(FormEventsGui, EveryMemoKeepsWhatIsTyped) {
       if (form->Visible() && form != app.MainForm()) form->Hide();
     }
     EXPECT_GT(typed, 0);
-    app.setDialogs(nullptr);
-    app.Terminate();
-  }
-  fs::remove_all(root);
+  });
+}
+
+// Every one-line edit and editable combo box of every form, given lines pasted from elsewhere
+// (a title copied with its line end, two lines of a file): what the control holds, and so what a
+// form writes of it into a line of its own, is one line, the one the widget shows, with none of
+// the pasted words lost where no handler of the form's own changes the text.
+TEST(FormEventsGui, EveryOneLineControlTakesPastedLinesAsTheLineItShows) {
+  withEveryForm([](ui::Application& app, ui::qt::QtBinding& binding, const fs::path&) {
+    std::vector<std::pair<ui::Form*, ui::Control*>> controls;
+    for (const auto& form : app.forms())
+      collectOneLineControls(*form, form->components(), controls);
+    ASSERT_FALSE(controls.empty());
+    int pasted = 0;
+    for (auto [form, control] : controls) {
+      const std::string where = form->Name() + "." + control->Name();
+      SCOPED_TRACE(where);
+      auto* edit = dynamic_cast<ui::Edit*>(control);
+      auto* combo = dynamic_cast<ui::ComboBox*>(control);
+      if (control->Width() <= 0 || control->Height() <= 0) continue;
+      if (!form->Visible()) form->Show();
+      reveal(*control);
+      // Read-only once its form is up (a field the form's mode fills), or a password's.
+      if (edit && (edit->ReadOnly() || edit->PasswordChar())) continue;
+      // The form gets its own text back afterwards: its next showing may read it as a number.
+      const std::string own = control->Text();
+      control->SetText("");
+      QApplication::processEvents();
+      QWidget* widget = binding.widgetOf(*control);
+      QLineEdit* line =
+          edit ? qobject_cast<QLineEdit*>(widget) : qobject_cast<QComboBox*>(widget)->lineEdit();
+      ASSERT_NE(line, nullptr);
+      if (!line->isVisible()) {
+        ADD_FAILURE() << where << ": shown, yet its widget is not visible";
+        continue;
+      }
+      focus(line);
+      const bool ownHandler =
+          edit ? static_cast<bool>(edit->OnChange) : static_cast<bool>(combo->OnChange);
+      const int maxLength = edit ? edit->MaxLength() : 0;
+      const std::pair<const char*, const char*> cases[] = {
+          {"12\r\n", "12"}, {"12\n34", "12 34"}, {"12\r\n34\r\n", "12 34"}};
+      for (const auto& [lines, expected] : cases) {
+        line->selectAll();
+        QApplication::clipboard()->setText(lines);
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        // Read before the next paint: some forms write their display fields when they draw.
+        const std::string held = control->Text();
+        EXPECT_EQ(held.find_first_of("\r\n"), std::string::npos) << where << ": " << held;
+        if (!ownHandler && maxLength == 0) {
+          EXPECT_EQ(held, expected) << where;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(line->text().toStdString(), control->Text()) << where;
+      }
+      ++pasted;
+      control->SetText(own);
+      if (form->Visible() && form != app.MainForm()) form->Hide();
+    }
+    EXPECT_GT(pasted, 0);
+  });
 }
 
 }  // namespace

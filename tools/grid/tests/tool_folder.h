@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/run_captured.h"
+#include "platform/tests/installed_program.h"
 
 namespace grid::testing {
 
@@ -26,7 +27,11 @@ class ToolFolder : public ::testing::Test {
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
-  void TearDown() override { fs::remove_all(m_dir); }
+  void TearDown() override {
+    fs::remove_all(m_dir);
+    // An installed program writes its results where it is run, never beside itself.
+    EXPECT_EQ(platform::testing::installedFolderChanges(), std::vector<std::string>{});
+  }
 
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(m_dir / name, std::ios::binary) << bytes;
@@ -36,9 +41,11 @@ class ToolFolder : public ::testing::Test {
     return {std::istreambuf_iterator<char>(f), {}};
   }
   bool exists(const std::string& name) const { return fs::exists(m_dir / name); }
-  // Runs a program of the program folder here, with `input` as its standard input.
+  // Runs a program of the installed, read-only program folder here, by a name relative to
+  // this folder, with `input` as its standard input.
   platform::CapturedRun run(const std::string& program, const std::string& input = {}) const {
-    return platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, input, m_dir);
+    return platform::runCaptured(platform::testing::installedProgram(program, m_dir), {}, input,
+                                 m_dir);
   }
 
   // Lines joined with CR LF, as the tools write their text files.

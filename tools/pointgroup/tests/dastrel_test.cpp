@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/run_captured.h"
+#include "platform/tests/installed_program.h"
 #include "platform/tests/scratch_folder.h"
 #include "tools/pointgroup/tests/molecules.h"
 
@@ -55,9 +56,13 @@ class DastrelTest : public platform::testing::ScratchFolderTest {
                                  const fs::path& elementFile = kElementFile) {
     return "# Path\r\n" + elementFile.string() + "\r\n# Accuracy\r\n0.1\r\n" + atomLines;
   }
+  // The program of the installed, read-only program folder, by a name relative to the folder
+  // it is run in.
   platform::CapturedRun run(const std::string& input, const fs::path& workDir = {}) {
     writeBytes(in(), input);
-    return platform::runCaptured(kProgram, {in().string(), out().string()}, {}, workDir);
+    const fs::path from = workDir.empty() ? fs::current_path() : workDir;
+    return platform::runCaptured(platform::testing::installedProgram("dastrel", from),
+                                 {in().string(), out().string()}, {}, workDir);
   }
   fs::path in() const { return m_dir / "pgain.txt"; }
   fs::path out() const { return m_dir / "pgaout.txt"; }

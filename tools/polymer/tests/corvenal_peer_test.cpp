@@ -19,8 +19,6 @@ using testing::readText;
 using testing::ScratchFolder;
 using testing::writeText;
 
-const std::filesystem::path kCorvenal = std::filesystem::path(QV_PROGRAM_DIR) / "polymer/Corvenal";
-
 std::filesystem::path onPath(const std::string& name) {
   std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
   std::string folder;
@@ -63,7 +61,9 @@ class CorvenalPeerTest : public ::testing::Test {
   }
 
   platform::CapturedRun corvenal(const std::vector<std::string>& args) {
-    const auto run = platform::runCaptured(kCorvenal, args, {}, m_folder.path());
+    const auto run = platform::runCaptured(
+        platform::testing::installedProgram("polymer/Corvenal", m_folder.path()), args, {},
+        m_folder.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return run;
   }
@@ -111,7 +111,8 @@ TEST_F(CorvenalPeerTest, LammpsReadsTheHydrogenBondForm) {
 }
 
 TEST_F(CorvenalPeerTest, LammpsMinimisesABuiltChain) {
-  const std::filesystem::path tandrel = std::filesystem::path(QV_PROGRAM_DIR) / "polymer/Tandrel";
+  const std::filesystem::path tandrel =
+      platform::testing::installedProgram("polymer/Tandrel", m_folder.path());
   for (const char* seed : {"1", "2"}) {
     SCOPED_TRACE(seed);
     writeText(m_folder / "chain.inp", "nmonomer = 1\nmonomer1 = " + dataPath("styrene.xjo") +

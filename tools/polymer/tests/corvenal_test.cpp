@@ -15,16 +15,19 @@ using testing::readText;
 using testing::ScratchFolder;
 using testing::writeText;
 
-const std::filesystem::path kProgram = std::filesystem::path(QV_PROGRAM_DIR) / "polymer/Corvenal";
+// The program of the installed, read-only program folder, named relative to `folder`.
+std::filesystem::path corvenalFrom(const ScratchFolder& folder) {
+  return platform::testing::installedProgram("polymer/Corvenal", folder.path());
+}
 
 platform::CapturedRun corvenal(const std::vector<std::string>& args, const ScratchFolder& folder) {
-  return platform::runCaptured(kProgram, args, {}, folder.path());
+  return platform::runCaptured(corvenalFrom(folder), args, {}, folder.path());
 }
 
 TEST(CorvenalTest, UsageNeedsExactlyTwoFileNames) {
   ScratchFolder folder;
-  const std::string usage =
-      "Usage : " + kProgram.string() + " [-hbond,-nohbond] InputMol2File OutputDataFile\n";
+  const std::string usage = "Usage : " + corvenalFrom(folder).string() +
+                            " [-hbond,-nohbond] InputMol2File OutputDataFile\n";
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"a.mol2"}, {"a.mol2", "b.data", "c"}, {"-hbond", "-rigid"}}) {
     const auto run = corvenal(args, folder);
@@ -129,7 +132,8 @@ TEST(CorvenalTest, KeepsMessageOrderInAMergedLog) {
   writeText(folder / "dreiding.lib.txt", "element\r\nmass H_ 1.008\r\n");
   const auto run = platform::runCaptured("/bin/sh",
                                          {"-c", "\"$0\" \"$1\" \"$2\" >> convert.log 2>&1",
-                                          kProgram.string(), dataPath("water.mol2"), "water.data"},
+                                          corvenalFrom(folder).string(), dataPath("water.mol2"),
+                                          "water.data"},
                                          {}, folder.path());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(readText(folder / "convert.log"),

@@ -10,8 +10,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/run_captured.h"
+#include "platform/tests/installed_program.h"
 #include "tools/polymer/console.h"
 #include "tools/polymer/dl_dreiding_lib.h"
 #include "tools/polymer/dl_system.h"
@@ -47,7 +49,11 @@ class ScratchFolder {
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
   }
-  ~ScratchFolder() { std::filesystem::remove_all(m_path); }
+  ~ScratchFolder() {
+    std::filesystem::remove_all(m_path);
+    // An installed tool writes its results where it is run, never beside itself.
+    EXPECT_EQ(platform::testing::installedFolderChanges(), std::vector<std::string>{});
+  }
   std::string operator/(const std::string& name) const { return (m_path / name).string(); }
   const std::filesystem::path& path() const { return m_path; }
 
@@ -62,12 +68,14 @@ struct CapturedConsole {
   Console console{out, err};
 };
 
-// A polymer tool of the program folder run in `folder` on the input file `input` holding `text`.
+// A polymer tool of the installed, read-only program folder run in `folder` on the input file
+// `input` holding `text`.
 inline platform::CapturedRun runTool(const std::string& program, const ScratchFolder& folder,
                                      const std::string& input, const std::string& text) {
   writeText(folder / input, text);
-  return platform::runCaptured(std::filesystem::path(QV_PROGRAM_DIR) / "polymer" / program, {input},
-                               {}, folder.path());
+  return platform::runCaptured(
+      platform::testing::installedProgram("polymer/" + program, folder.path()), {input}, {},
+      folder.path());
 }
 
 // The system in a MOL2 file, which must read.

@@ -5,13 +5,18 @@
 #include <string>
 
 #include "platform/run_captured.h"
+#include "platform/tests/installed_program.h"
 #include "platform/tests/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kLommerin = fs::path(QV_PROGRAM_DIR) / "lommerin";
+// The program of the installed, read-only program folder, named relative to the folder the
+// test process runs it in.
+fs::path kLommerin(const fs::path& from = fs::current_path()) {
+  return platform::testing::installedProgram("lommerin", from);
+}
 
 using platform::testing::readBytes;
 
@@ -30,7 +35,7 @@ TEST_F(LommerinTest, CopiesInputToOutputAndFile) {
   const std::string text = "SCF Done\r\n  E = -1.5\nno end";
   for (const std::string& input : {std::string(), text}) {
     SCOPED_TRACE(input.size());
-    const auto run = platform::runCaptured(kLommerin, {m_log.string()}, input);
+    const auto run = platform::runCaptured(kLommerin(), {m_log.string()}, input);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, input);
     EXPECT_EQ(readBytes(m_log), input);
@@ -39,7 +44,7 @@ TEST_F(LommerinTest, CopiesInputToOutputAndFile) {
 }
 
 TEST_F(LommerinTest, WithoutArgumentsWritesOnlyStandardOutput) {
-  const auto run = platform::runCaptured(kLommerin, {}, "abc\n", m_dir);
+  const auto run = platform::runCaptured(kLommerin(m_dir), {}, "abc\n", m_dir);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "abc\n");
   EXPECT_TRUE(fs::is_empty(m_dir));
@@ -47,14 +52,14 @@ TEST_F(LommerinTest, WithoutArgumentsWritesOnlyStandardOutput) {
 
 TEST_F(LommerinTest, TruncatesOrAppends) {
   std::ofstream(m_log) << "old\n";
-  ASSERT_EQ(platform::runCaptured(kLommerin, {"-a", m_log.string(), "ignored"}, "new\n").exitCode,
+  ASSERT_EQ(platform::runCaptured(kLommerin(), {"-a", m_log.string(), "ignored"}, "new\n").exitCode,
             0);
   EXPECT_EQ(readBytes(m_log), "old\nnew\n");
-  ASSERT_EQ(platform::runCaptured(kLommerin, {m_log.string()}, "fresh\n").exitCode, 0);
+  ASSERT_EQ(platform::runCaptured(kLommerin(), {m_log.string()}, "fresh\n").exitCode, 0);
   EXPECT_EQ(readBytes(m_log), "fresh\n");
   // Only the second character of the switch counts; a missing file is created.
   const fs::path other = m_dir / "other.log";
-  ASSERT_EQ(platform::runCaptured(kLommerin, {"/append", other.string()}, "x").exitCode, 0);
+  ASSERT_EQ(platform::runCaptured(kLommerin(), {"/append", other.string()}, "x").exitCode, 0);
   EXPECT_EQ(readBytes(other), "x");
 }
 
@@ -62,7 +67,7 @@ TEST_F(LommerinTest, ReportsFileThatCannotBeOpened) {
   const std::string bad = (m_dir / "missing" / "x.log").string();
   for (const auto& args : {std::vector<std::string>{bad}, {"-a", bad}}) {
     SCOPED_TRACE(args.size());
-    const auto run = platform::runCaptured(kLommerin, args, "data\n");
+    const auto run = platform::runCaptured(kLommerin(), args, "data\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "lommerin: " + bad + ": File Open Error: No such file or directory\n");
     EXPECT_EQ(run.out, "");
@@ -70,7 +75,7 @@ TEST_F(LommerinTest, ReportsFileThatCannotBeOpened) {
 }
 
 TEST_F(LommerinTest, RejectsUnknownSwitch) {
-  const auto run = platform::runCaptured(kLommerin, {"-x", m_log.string()}, "data\n");
+  const auto run = platform::runCaptured(kLommerin(), {"-x", m_log.string()}, "data\n");
   // A wrong call, as every program of the suite ends one.
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err, "");

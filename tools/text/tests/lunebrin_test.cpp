@@ -4,13 +4,18 @@
 #include <string>
 
 #include "platform/run_captured.h"
+#include "platform/tests/installed_program.h"
 #include "platform/tests/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kProgram = fs::path(QV_PROGRAM_DIR) / "lunebrin";
+// The program of the installed, read-only program folder, named relative to the folder the
+// test process runs it in.
+fs::path kProgram() {
+  return platform::testing::installedProgram("lunebrin", fs::current_path());
+}
 
 using platform::testing::readBytes;
 using platform::testing::writeBytes;
@@ -44,7 +49,7 @@ TEST_F(LunebrinTest, ConvertsByteStreams) {
     const fs::path in = m_dir / "in.txt";
     const fs::path out = m_dir / "in.txt.new";
     writeBytes(in, c.input);
-    const auto run = platform::runCaptured(kProgram, {in.string(), out.string()});
+    const auto run = platform::runCaptured(kProgram(), {in.string(), out.string()});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(readBytes(out), c.output);
     EXPECT_EQ(run.out, "#[lunebrin] reading " + in.string() + "...\n#[lunebrin] done.\n" +
@@ -57,7 +62,7 @@ TEST_F(LunebrinTest, ConvertsByteStreams) {
 TEST_F(LunebrinTest, RejectsWrongArgumentCount) {
   for (const auto& args : {std::vector<std::string>{}, {"a"}, {"a", "b", "c"}}) {
     SCOPED_TRACE(args.size());
-    const auto run = platform::runCaptured(kProgram, args);
+    const auto run = platform::runCaptured(kProgram(), args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("Try 'lunebrin --help'"), std::string::npos) << run.err;
@@ -66,7 +71,7 @@ TEST_F(LunebrinTest, RejectsWrongArgumentCount) {
 
 TEST_F(LunebrinTest, MissingInputLeavesNoOutput) {
   const fs::path out = m_dir / "out.txt";
-  const auto run = platform::runCaptured(kProgram, {(m_dir / "nope.txt").string(), out.string()});
+  const auto run = platform::runCaptured(kProgram(), {(m_dir / "nope.txt").string(), out.string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "ERROR: " + (m_dir / "nope.txt").string() + " was not found.\n");
   EXPECT_FALSE(fs::exists(out));
@@ -74,7 +79,7 @@ TEST_F(LunebrinTest, MissingInputLeavesNoOutput) {
 
 TEST_F(LunebrinTest, AFolderAsInputLeavesNoOutput) {
   const fs::path out = m_dir / "out.txt";
-  const auto run = platform::runCaptured(kProgram, {m_dir.string(), out.string()});
+  const auto run = platform::runCaptured(kProgram(), {m_dir.string(), out.string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "ERROR: " + m_dir.string() + " is a folder, not a file.\n");
   EXPECT_EQ(run.out, "");
@@ -84,7 +89,7 @@ TEST_F(LunebrinTest, AFolderAsInputLeavesNoOutput) {
 TEST_F(LunebrinTest, OutputThatCannotBeCreatedIsAnError) {
   writeBytes(m_dir / "in.txt", "a\r\n");
   const fs::path out = m_dir / "no_such_folder" / "out.txt";
-  const auto run = platform::runCaptured(kProgram, {(m_dir / "in.txt").string(), out.string()});
+  const auto run = platform::runCaptured(kProgram(), {(m_dir / "in.txt").string(), out.string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("ERROR: " + out.string()), std::string::npos);
 }
@@ -106,7 +111,7 @@ TEST_F(LunebrinTest, RefusesOutputThatIsTheInput) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const auto run = platform::runCaptured(kProgram, {in.string(), c.out.string()});
+    const auto run = platform::runCaptured(kProgram(), {in.string(), c.out.string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "ERROR: " + c.out.string() + " is the input file.\n");
     EXPECT_EQ(readBytes(in), "a\r\nb\r\n");

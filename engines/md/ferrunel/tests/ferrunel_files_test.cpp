@@ -249,6 +249,24 @@ TEST_F(FerrunelFilesTest, UnknownSpeciesBySizeOfTheTable) {
   EXPECT_EQ(model::Store().AtomElement[3], 1);
 }
 
+// The files written here name a species whose element has no type label by its symbol: read
+// back, whatever the table's size, those are their elements again.
+TEST_F(FerrunelFilesTest, SpeciesNamedByAnElementsSymbolAreThatElement) {
+  const std::string text =
+      "$ATOM-SYMBOLS 3\nC N H\n$ATOM-TYPES 3\n1 2 3\n$CONNECTIVITY 0\n"
+      "$COORDINATES 9\n0 0 0 1.4 0 0 -1.1 0 0\n";
+  for (const int count : {120, 150}) {
+    SCOPED_TRACE(count);
+    model::ElementEntries.count = count;
+    ASSERT_TRUE(open("cnh.cfg", text));
+    EXPECT_EQ(model::Store().AtomElement[1], 6);
+    EXPECT_EQ(model::Store().AtomElement[2], 7);
+    EXPECT_EQ(model::Store().AtomElement[3], 1);
+    EXPECT_EQ(ferrunelCfgReadResult(m_files.write("r.cfg", text)).settings.elementTypeNames,
+              (std::vector<std::pair<int, std::string>>{}));
+  }
+}
+
 TEST_F(FerrunelFilesTest, BrokenFilesNameTheLineAndKeepTheMolecule) {
   const struct {
     const char* label;
