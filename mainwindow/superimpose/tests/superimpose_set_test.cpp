@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "fileio/forms/main_molecule_doors.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "mainwindow/current_file.h"
 #include "model/molecule_store.h"
@@ -148,9 +149,10 @@ TEST_F(SuperimposeSetTest, OneMolBringsBackTheMoleculeShownBefore) {
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
-// Every way the view hands the molecule back: what a save of it carries (chains, alternate
+// Every door that hands back the molecule on show rather than a new one (the view's, and a
+// file of results alone read beside it): what a save of it carries (chains, alternate
 // locations, occupancies, formal and partial charges, the title, the multiplicity) comes back
-// with it, so that a save after the view writes what a save before it wrote.
+// with it, so that a save afterwards writes what a save before wrote.
 TEST_F(SuperimposeSetTest, TheMoleculeBroughtBackSavesAsItDidBefore) {
   const auto addShown = [] { ASSERT_TRUE(SuperimposeAdd(3, 2, 1)); };
   const struct {
@@ -161,6 +163,9 @@ TEST_F(SuperimposeSetTest, TheMoleculeBroughtBackSavesAsItDidBefore) {
          addShown();
          BuildSuperimposeView(1, {1, 0, 0});
          SuperimposeOneMol();
+       }},
+      {"a file of results alone read", [&] {
+         fileio::storeReadResult({.settings = {.keepsShownMolecule = true}});
        }},
       {"closing the view over a smaller molecule", [&] {
          const model::StoreSnapshot shown = model::TakeStoreSnapshot();
