@@ -139,16 +139,19 @@ void BuildSuperimposeView(int order, const Shift& shift) {
   model::MoleculeStore& s = model::Store();
   const bool opening = !set.viewOn;
   if (opening) {
+    set.SuperimposeSavedCharges = {s.MullikenCount, s.EspCount, s.LowdinCount, s.UserChargeCount,
+                                   s.DipoleArrowShown};
+    // The arrow's two display atoms are no atoms of the molecule: kept in entry 0 they would
+    // come back as atoms of it, and the arrow drawn again beside them. Its flag above brings it
+    // back.
+    model::RemoveDipoleArrow();
     // The molecule as shown is kept from the Cartesian copy, which the combined display
     // below overwrites.
     set.entries[0] = entryOfMainMolecule(true);
     set.shownBefore = model::TakeStoreSnapshot();
     set.entryZeroStored = true;
-    set.SuperimposeSavedCharges = {s.MullikenCount, s.EspCount, s.LowdinCount, s.UserChargeCount,
-                                   s.DipoleArrowShown};
-    // Charges and the arrow belong to the one molecule, not to the set; entry 0 brings them back.
+    // Charges belong to the one molecule, not to the set; entry 0 brings them back.
     model::ClearCharges();
-    model::RemoveDipoleArrow();
   }
   // The combined display takes the main molecule's place.
   s.AtomCount = 0;

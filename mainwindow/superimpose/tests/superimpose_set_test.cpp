@@ -11,6 +11,7 @@
 #include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "mainwindow/current_file.h"
+#include "model/dipole_arrow.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_snapshot.h"
@@ -155,6 +156,8 @@ TEST_F(SuperimposeSetTest, OneMolBringsBackTheMoleculeShownBefore) {
 // with it, so that a save afterwards writes what a save before wrote.
 TEST_F(SuperimposeSetTest, TheMoleculeBroughtBackSavesAsItDidBefore) {
   const auto addShown = [] { ASSERT_TRUE(SuperimposeAdd(3, 2, 1)); };
+  // The molecule as read, for the doors that show it again after an Add has turned it.
+  model::StoreSnapshot shown;
   const struct {
     const char* name;
     std::function<void()> door;
@@ -164,11 +167,24 @@ TEST_F(SuperimposeSetTest, TheMoleculeBroughtBackSavesAsItDidBefore) {
          BuildSuperimposeView(1, {1, 0, 0});
          SuperimposeOneMol();
        }},
+      {"View with the dipole arrow shown, then One Mol.", [&] {
+         addShown();
+         model::ApplyStoreSnapshot(shown);
+         model::StoreCartesianCopy();
+         model::Store().DipoleRef[0] = 0.5;
+         model::Store().DipoleArrowShown = 1;
+         model::UpdateDipoleArrow();
+         ASSERT_EQ(model::Store().AtomCount, 16);
+         BuildSuperimposeView(1, {});
+         SuperimposeOneMol();
+         EXPECT_EQ(model::Store().DipoleArrowShown, 1);
+         model::UpdateDipoleArrow();
+         EXPECT_EQ(model::Store().AtomCount, 16) << "the molecule's 14 atoms and the arrow's two";
+       }},
       {"a file of results alone read", [&] {
          fileio::storeReadResult({.settings = {.keepsShownMolecule = true}});
        }},
       {"closing the view over a smaller molecule", [&] {
-         const model::StoreSnapshot shown = model::TakeStoreSnapshot();
          storeTurnedWater(2);
          addShown();
          model::ApplyStoreSnapshot(shown);
@@ -192,6 +208,7 @@ TEST_F(SuperimposeSetTest, TheMoleculeBroughtBackSavesAsItDidBefore) {
     s.UserChargeCount = s.AtomCount;
     model::MolMultiplicity = 3;
     model::StoreCartesianCopy();
+    shown = model::TakeStoreSnapshot();
     const auto saves = [&](const std::string& tag) {
       const std::string pdb = m_dir.file(tag + ".pdb"), mol2 = m_dir.file(tag + ".mol2");
       fileio::savepdb(pdb);
