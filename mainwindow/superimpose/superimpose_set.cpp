@@ -258,10 +258,13 @@ void SuperimposeOneMol() {
   s.ViewAngleZ = angleZ;
   model::CellCorner = corners;
   model::CurrentFile = e.name;
-  // Shown where the Cartesian copy had the molecule when the view opened.
+  // Shown where the Cartesian copy had the molecule when the view opened, each atom named by
+  // the element table as the set names it.
   const int n = std::min(s.AtomCount, static_cast<int>(e.atoms.size()));
   for (int i = 1; i <= n; ++i) {
     const SuperimposeEntry::Atom& a = e.atoms[at(i - 1)];
+    s.AtomElement[i] = a.element;
+    s.AtomSymbol[i] = model::ElementSymbol[a.element];
     s.AtomX[i] = s.AtomDrawX[i] = a.x;
     s.AtomY[i] = s.AtomDrawY[i] = a.y;
     s.AtomZ[i] = s.AtomDrawZ[i] = a.z;
