@@ -1,5 +1,6 @@
 #include "mainwindow/superimpose/superimpose_set.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/store_cell.h"
 #include "model/store_geometry.h"
 #include "model/text_routines.h"
 #include "model/undo_redo.h"
@@ -137,15 +139,19 @@ void BuildSuperimposeView(int order, const Shift& shift) {
   model::MoleculeStore& s = model::Store();
   const bool opening = !set.viewOn;
   if (opening) {
+    set.SuperimposeSavedCharges = {s.MullikenCount, s.EspCount, s.LowdinCount, s.UserChargeCount,
+                                   s.DipoleArrowShown};
+    // The arrow's two display atoms are no atoms of the molecule: kept in entry 0 they would
+    // come back as atoms of it, and the arrow drawn again beside them. Its flag above brings it
+    // back.
+    model::RemoveDipoleArrow();
     // The molecule as shown is kept from the Cartesian copy, which the combined display
     // below overwrites.
     set.entries[0] = entryOfMainMolecule(true);
+    set.shownBefore = model::TakeStoreSnapshot();
     set.entryZeroStored = true;
-    set.SuperimposeSavedCharges = {s.MullikenCount, s.EspCount, s.LowdinCount, s.UserChargeCount,
-                                   s.DipoleArrowShown};
-    // Charges and the arrow belong to the one molecule, not to the set; entry 0 brings them back.
+    // Charges belong to the one molecule, not to the set; entry 0 brings them back.
     model::ClearCharges();
-    model::RemoveDipoleArrow();
   }
   // The combined display takes the main molecule's place.
   s.AtomCount = 0;
@@ -242,12 +248,27 @@ void SuperimposeOneMol() {
   if (!set.entryZeroStored) return;
   model::MoleculeStore& s = model::Store();
   const SuperimposeEntry& e = set.entries[0];
-  s.AtomCount = 0;
-  s.BondCount = 0;
+  // The view's angles and the cell's corners as drawn belong to the display now on screen,
+  // which the frame below is turned to match, not to the moment the view opened.
+  const double angleX = s.ViewAngleX, angleY = s.ViewAngleY, angleZ = s.ViewAngleZ;
+  const model::CellCorners corners = model::CellCorner;
+  model::ApplyStoreSnapshot(set.shownBefore);
+  s.ViewAngleX = angleX;
+  s.ViewAngleY = angleY;
+  s.ViewAngleZ = angleZ;
+  model::CellCorner = corners;
   model::CurrentFile = e.name;
-  for (const SuperimposeEntry::Atom& a : e.atoms)
-    (void)model::addAtom(model::ElementSymbol[a.element], a.element, a.x, a.y, a.z);
-  for (const SuperimposeEntry::Bond& b : e.bonds) (void)model::addBond(b.atom1, b.atom2, b.type);
+  // Shown where the Cartesian copy had the molecule when the view opened, each atom named by
+  // the element table as the set names it.
+  const int n = std::min(s.AtomCount, static_cast<int>(e.atoms.size()));
+  for (int i = 1; i <= n; ++i) {
+    const SuperimposeEntry::Atom& a = e.atoms[at(i - 1)];
+    s.AtomElement[i] = a.element;
+    s.AtomSymbol[i] = model::ElementSymbol[a.element];
+    s.AtomX[i] = s.AtomDrawX[i] = a.x;
+    s.AtomY[i] = s.AtomDrawY[i] = a.y;
+    s.AtomZ[i] = s.AtomDrawZ[i] = a.z;
+  }
   s.MullikenCount = set.SuperimposeSavedCharges[0];
   s.EspCount = set.SuperimposeSavedCharges[1];
   s.LowdinCount = set.SuperimposeSavedCharges[2];

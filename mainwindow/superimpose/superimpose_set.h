@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/store_snapshot.h"
+
 namespace superimpose {
 
 struct SuperimposeEntry {
@@ -30,6 +32,9 @@ struct SuperimposeSet {
   std::vector<SuperimposeEntry> entries = std::vector<SuperimposeEntry>(1);
   // Mulliken, ESP, Löwdin and user charge counts and the dipole-arrow flag of entry 0.
   std::array<int, 5> SuperimposeSavedCharges{};
+  // Entry 0 whole (charges, PDB tags, title, multiplicity, cell): its elements and bonds
+  // alone would bring the molecule back without what a save of it carries.
+  model::StoreSnapshot shownBefore;
   bool entryZeroStored = false;
   bool viewOn = false;
   int SuperimposeCount() const { return static_cast<int>(entries.size()) - 1; }

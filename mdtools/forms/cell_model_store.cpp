@@ -88,9 +88,14 @@ void SetBackCellModel(const TCellModel& cell) {
                       cell.cell_bc});
   model::MoleculeStore& s = model::Store();
   s.AtomCount = cell.nAtom;
+  s.PdbMode = false;
   for (int i = 1; i <= cell.nAtom; ++i) {
     const TVector3& p = cell.v_xyz[static_cast<std::size_t>(i)];
     s.AtomSymbol[i] = cell.atom_name[static_cast<std::size_t>(i)];
+    // The cell's atoms carry no formal charge, residue or chain: those the molecule before had
+    // at these numbers belong to other atoms, and a save would write them onto these.
+    s.AtomFormalCharge[i] = 0;
+    s.AtomPdbTag[i] = {};
     // Both the stored and the shown positions, so that the saved cell holds the new ones.
     s.AtomCoord[1][i] = s.AtomX[i] = p.x;
     s.AtomCoord[2][i] = s.AtomY[i] = p.y;

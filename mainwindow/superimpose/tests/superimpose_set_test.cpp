@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
+#include "fileio/forms/main_molecule_doors.h"
+#include "fileio/forms/main_molecule_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "mainwindow/current_file.h"
+#include "model/dipole_arrow.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/store_snapshot.h"
 #include "model/store_geometry.h"
 #include "model/view_frame.h"
+#include "model/zmatrix.h"
 
 namespace superimpose {
 namespace {
@@ -139,6 +148,83 @@ TEST_F(SuperimposeSetTest, OneMolBringsBackTheMoleculeShownBefore) {
                             model::Store().ViewAngleZ));
   EndSuperimposeView();
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+// Every door that hands back the molecule on show rather than a new one (the view's, and a
+// file of results alone read beside it): what a save of it carries (chains, alternate
+// locations, occupancies, formal and partial charges, the title, the multiplicity) comes back
+// with it, so that a save afterwards writes what a save before wrote.
+TEST_F(SuperimposeSetTest, TheMoleculeBroughtBackSavesAsItDidBefore) {
+  const auto addShown = [] { ASSERT_TRUE(SuperimposeAdd(3, 2, 1)); };
+  // The molecule as read, for the doors that show it again after an Add has turned it.
+  model::StoreSnapshot shown;
+  const struct {
+    const char* name;
+    std::function<void()> door;
+  } doors[] = {
+      {"One Mol. of the molecule added", [&] {
+         addShown();
+         BuildSuperimposeView(1, {1, 0, 0});
+         SuperimposeOneMol();
+       }},
+      {"View with the dipole arrow shown, then One Mol.", [&] {
+         addShown();
+         model::ApplyStoreSnapshot(shown);
+         model::StoreCartesianCopy();
+         model::Store().DipoleRef[0] = 0.5;
+         model::Store().DipoleArrowShown = 1;
+         model::UpdateDipoleArrow();
+         ASSERT_EQ(model::Store().AtomCount, 16);
+         BuildSuperimposeView(1, {});
+         SuperimposeOneMol();
+         EXPECT_EQ(model::Store().DipoleArrowShown, 1);
+         model::UpdateDipoleArrow();
+         EXPECT_EQ(model::Store().AtomCount, 16) << "the molecule's 14 atoms and the arrow's two";
+       }},
+      {"a file of results alone read", [&] {
+         fileio::storeReadResult({.settings = {.keepsShownMolecule = true}});
+       }},
+      {"closing the view over a smaller molecule", [&] {
+         storeTurnedWater(2);
+         addShown();
+         model::ApplyStoreSnapshot(shown);
+         model::StoreCartesianCopy();
+         BuildSuperimposeView(1, {});
+         EndSuperimposeView();
+         SuperimposeOneMol();
+       }},
+  };
+  for (const auto& door : doors) {
+    SCOPED_TRACE(door.name);
+    superimposeSet() = SuperimposeSet{};
+    model::ResetStore();
+    model::AllocAtomArrays();
+    model::AllocBondArrays();
+    model::ResetViewFrame();
+    fileio::readpdb(QV_CHAINS_PDB);
+    model::MoleculeStore& s = model::Store();
+    ASSERT_EQ(s.AtomCount, 14);
+    for (int i = 1; i <= s.AtomCount; ++i) s.UserCharge[i] = 0.125 * i - 0.5;
+    s.UserChargeCount = s.AtomCount;
+    model::MolMultiplicity = 3;
+    model::StoreCartesianCopy();
+    shown = model::TakeStoreSnapshot();
+    const auto saves = [&](const std::string& tag) {
+      const std::string pdb = m_dir.file(tag + ".pdb"), mol2 = m_dir.file(tag + ".mol2");
+      fileio::savepdb(pdb);
+      fileio::SaveMol2(mol2);
+      return std::array<std::string, 2>{m_dir.read(pdb), m_dir.read(mol2)};
+    };
+    const std::array<std::string, 2> before = saves("before");
+    ASSERT_NE(before[0].find("CB BLYS A   2A"), std::string::npos) << before[0];
+    model::CurrentFile = "/w/chains.pdb";
+    door.door();
+    EXPECT_EQ(model::CurrentFile, "/w/chains.pdb");
+    EXPECT_EQ(model::MolMultiplicity, 3);
+    const std::array<std::string, 2> after = saves("after");
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+  }
 }
 
 TEST_F(SuperimposeSetTest, MatchedInputsPairAtomsWithinOneAngstrom) {

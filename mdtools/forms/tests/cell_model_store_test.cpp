@@ -66,6 +66,26 @@ TEST_F(CellModelStoreTest, AFileTheReaderRefusesIsThrown) {
   EXPECT_TRUE(shown.empty()) << shown.front();
 }
 
+// The cell set back is a new molecule: the residues, chains and formal charges of the atoms
+// that had its atoms' numbers before do not go onto its atoms.
+TEST_F(CellModelStoreTest, SetBackLeavesNoResidueTagOrFormalChargeOfTheMoleculeBefore) {
+  model::MoleculeStore& s = model::Store();
+  for (int i = 1; i <= 3; ++i) {
+    model::addAtom("N", 7, i, 0, 0);
+    s.AtomFormalCharge[i] = 1;
+    s.AtomPdbTag[i].chain = "B";
+    s.AtomPdbTag[i].occupancy = "0.50";
+  }
+  s.PdbMode = true;
+  SetBackCellModel(storedCube(10, {{1, 2, 3}, {4, 5, 6}}, {{1, 2}}));
+  EXPECT_FALSE(s.PdbMode);
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s.AtomFormalCharge[i], 0);
+    EXPECT_EQ(s.AtomPdbTag[i], model::PdbAtomTag{});
+  }
+}
+
 // The store's own coordinates are written too, so that a save holds the new positions.
 TEST_F(CellModelStoreTest, SetBackWritesStoredAndShownPositionsAndReadsThemBack) {
   TCellModel m = storedCube(10, {{1, 2, 3}, {4, 5, 6}}, {{1, 2}});

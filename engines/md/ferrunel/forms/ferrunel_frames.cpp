@@ -1,5 +1,6 @@
 #include "engines/md/ferrunel/forms/ferrunel_frames.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -37,6 +38,30 @@ void markCorners(int firstCorner) {
     for (int row = 1; row <= 3; ++row) s.AtomFlagText[row][i] = "1";
 }
 
+// A frame of the molecule on show: its first atoms keep what they carry (partial and formal
+// charges, residues and PDB tags) and the molecule its title, charge, multiplicity and
+// backbone, so that a save of the frame writes them as a save before it did; the frame gives
+// the positions, the bonds and the cell.
+fileio::MoleculeData frameOfShownMolecule(fileio::MoleculeData frame, std::size_t frameAtoms) {
+  const fileio::MoleculeData shown = fileio::moleculeFromStore();
+  const std::size_t kept = std::min({frameAtoms, shown.atoms.size(), frame.atoms.size()});
+  for (std::size_t i = 0; i < kept; ++i) {
+    fileio::MoleculeAtom a = shown.atoms[i];
+    a.x = frame.atoms[i].x;
+    a.y = frame.atoms[i].y;
+    a.z = frame.atoms[i].z;
+    frame.atoms[i] = std::move(a);
+  }
+  frame.title = shown.title;
+  frame.charge = shown.charge;
+  frame.multiplicity = shown.multiplicity;
+  frame.hasResidues = shown.hasResidues;
+  frame.hasCharges = shown.hasCharges;
+  frame.backbone = shown.backbone;
+  frame.hasBackbone = shown.hasBackbone;
+  return frame;
+}
+
 }  // namespace
 
 void loadFerrunelBinaryFrame(int k) {
@@ -69,7 +94,8 @@ void loadFerrunelBinaryFrame(int k) {
   std::vector<int> elements;
   for (std::size_t i = 1; i <= positions.size(); ++i)
     elements.push_back(s.AtomElement[static_cast<int>(i)]);
-  fileio::storeMolecule(ferrunelFrameMolecule(elements, h.bonds, positions, cell, cellCount));
+  fileio::storeMolecule(frameOfShownMolecule(
+      ferrunelFrameMolecule(elements, h.bonds, positions, cell, cellCount), positions.size()));
   storeFerrunelCell(cell, cellCount);
   markCorners(static_cast<int>(positions.size()) + 1);
   model::CenterMolecule(0);

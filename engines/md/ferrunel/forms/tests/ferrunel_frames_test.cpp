@@ -85,6 +85,53 @@ TEST_F(FerrunelFramesTest, OpeningATrajectoryShowsItsFirstFrameAndFrameCount) {
   EXPECT_EQ(s.AtomCount, 11);
 }
 
+// A binary frame is the molecule on show moved: what a save of it carries besides the
+// positions and the cell (the title, charge and multiplicity, partial and formal charges,
+// residues and chains) stays as it was.
+TEST_F(FerrunelFramesTest, ABinaryFrameKeepsWhatTheMoleculeOnShowCarries) {
+  const std::string path = trajectory();
+  ASSERT_TRUE(fileio::readFile(path)) << (messages.empty() ? "" : messages[0]);
+  model::MoleculeStore& s = model::Store();
+  s.MolTitle = "silicon chain, charged";
+  s.MolCharge = -1;
+  model::MolMultiplicity = 2;
+  s.PdbMode = true;
+  for (int i = 1; i <= 3; ++i) {
+    s.UserCharge[i] = 0.25 * i - 0.75;
+    s.AtomFormalCharge[i] = i == 2 ? -1 : 0;
+    s.AtomFlagText[1][i] = std::to_string(i);
+    s.AtomFlagText[2][i] = "SIL";
+    s.AtomFlagText[3][i] = "SI" + std::to_string(i);
+    s.AtomPdbTag[i].chain = i == 3 ? "B" : "A";
+    s.AtomPdbTag[i].occupancy = "0.50";
+  }
+  s.UserChargeCount = 3;
+  // Everything but where the atoms are and the cell they are in.
+  const auto carried = [] {
+    model::MoleculeData m = model::moleculeFromStore();
+    for (model::MoleculeAtom& a : m.atoms) a.x = a.y = a.z = 0;
+    m.cell = {};
+    return m;
+  };
+  const model::MoleculeData before = carried();
+  fileio::AnimationSource& src = fileio::animationSource();
+  src.LabelFile = path;
+  src.List1 = FerrunelFrameList("1", "3", "2", 3);
+  loadFerrunelBinaryFrame(1);  // frame 3
+  ASSERT_EQ(s.AtomCount, 11);
+  EXPECT_NEAR(FerrunelCell[2].z, 14, 1e-6) << "the frame's own cell";
+  EXPECT_EQ(model::MolMultiplicity, 2);
+  const model::MoleculeData after = carried();
+  EXPECT_EQ(after.title, before.title);
+  EXPECT_EQ(after.charge, before.charge);
+  ASSERT_EQ(after.atoms.size(), before.atoms.size());
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after.atoms[i], before.atoms[i]);
+  }
+  EXPECT_EQ(after.bonds, before.bonds);
+}
+
 // The converter's text frames: a header, a frame with a cell and one without.
 constexpr const char* kTextFrames =
     "$ATOM-SYMBOLS 2\nSi O\n$ATOM-TYPES 3\n1 2\n2\n$CONNECTIVITY 2\n1 2\n"
