@@ -1014,6 +1014,10 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
           dialogs.answerMessage(ui::mrOk);
           runItem(menuOf(start.itemName), start.itemName, [&](ui::Form* dialog) {
             EXPECT_EQ(dialog, nullptr) << "a window came up for a job the queue refuses";
+            // Set, so that a window which should not have come up does not hold the test.
+            if (dialog) {
+              EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+            }
           });
         } else {
           throughSetup(start.itemName, caption, "");
