@@ -220,7 +220,32 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
       !ask(context.japanese() ? log + " は既に存在します。再計算しますか？"
                               : log + " already exists. Re-run LAMMPS ?"))
     return;
-  const bool xtc = k.IsGeneratingXTC();
+  RunBatchInput run;
+  run.folder = D;
+  run.base = B;
+  run.appPath = context.appPath;
+  run.potentials = LammpsPotentialsFolder(context.programPaths.LammpsPath);
+  // Newer LAMMPS programs refuse "-restart"; the help says which option this one takes.
+  run.restartOption = RestartConversionOption(help);
+  run.xtc = k.IsGeneratingXTC();
+  try {
+    std::string mpiexec;
+    if (k.IsMPI()) {
+      mpiexec = mpiexecProgram(context.programPaths.MpiexecPath);
+      if (mpiexec.empty()) throw RunStopped(kNoMpiexec);
+    }
+    run.exe = ProgramPart(k.IsMPI(), k.GetProcs(), program, mpiexec);
+  } catch (const UnsafeRunSettingError& e) {
+    throw RunStopped(e.what());
+  }
+  // Names a batch line cannot hold refuse the run before the .gro, the input or a script is
+  // written, or the last run's log removed.
+  try {
+    (void)RunBatchLines(run);
+  } catch (const UnsafeRunSettingError& e) {
+    throw RunStopped(e.what());
+  }
+  const bool xtc = run.xtc;
   const std::string gro = path(D, B + ".gro"), ndx = path(D, B + ".ndx");
   if (xtc) {
     // The .gro is the structure the xtc trajectory is read against.
@@ -259,24 +284,6 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
     // Why, then what: the file's own error comes first.
     if (warnings) warnings(e.what());
     throw RunStopped("Failed to make the input file.");
-  }
-  RunBatchInput run;
-  run.folder = D;
-  run.base = B;
-  run.appPath = context.appPath;
-  run.potentials = LammpsPotentialsFolder(context.programPaths.LammpsPath);
-  // Newer LAMMPS programs refuse "-restart"; the help says which option this one takes.
-  run.restartOption = RestartConversionOption(help);
-  run.xtc = xtc;
-  try {
-    std::string mpiexec;
-    if (k.IsMPI()) {
-      mpiexec = mpiexecProgram(context.programPaths.MpiexecPath);
-      if (mpiexec.empty()) throw RunStopped(kNoMpiexec);
-    }
-    run.exe = ProgramPart(k.IsMPI(), k.GetProcs(), program, mpiexec);
-  } catch (const UnsafeRunSettingError& e) {
-    throw RunStopped(e.what());
   }
   // The final data file loses the Coeffs sections LAMMPS would refuse on reading it back.
   const std::string restartScript = path(D, B + ".restart.sh");
