@@ -1,9 +1,9 @@
 // A job the job manager's queue refuses, sent from the dialogs and starts that queue their
-// runs (rDock, the ERmod and BAR starts, the GROMACS and LAMMPS starts, every Start item of the
-// engine table) through the real window on a fresh HOME: the paths typed, "Run with JM" checked
-// in its menu and the run clicked as the user does; the window says why the job was refused
-// and nothing is queued or started in its place. Into a queue with room, the engines' starts
-// queue their batch.
+// runs (rDock, the ERmod and BAR starts, the GROMACS, LAMMPS and CONFLEX starts, every Start
+// item of the engine table) through the real window on a fresh HOME: the paths typed, "Run with
+// JM" checked in its menu and the run clicked as the user does; the window says why the job was
+// refused, nothing is queued or started in its place, and the folder keeps what an earlier run
+// left there byte for byte. Into a queue with room, the engines' starts queue their batch.
 #include <gtest/gtest.h>
 
 #include <QAction>
