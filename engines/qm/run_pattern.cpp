@@ -103,6 +103,13 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   }
   if (std::string refusal = superimposedRefusal(host); !refusal.empty())
     return {RunOutcome::Stopped, {}, std::move(refusal)};
+  // A queue without a place refuses the job before the keyword window or a save is offered:
+  // what they would write (the engine's input, maybe over an earlier one) is not wanted for a
+  // job that cannot be queued.
+  if (host.runWithJM)
+    if (const model::JobSubmission place = model::QueuePlaceFor({host.queueFolder, host.appPath});
+        !place)
+      return {RunOutcome::Queued, {}, place.failure};
   std::string input = path;
   std::string keywords = host.keywordText;
   if (!isEngineHead(engine.inputType, keywords)) {
@@ -145,7 +152,7 @@ RunStart startEngineRun(const std::string& path, const EngineRun& engine, const 
   } catch (const platform::UnsafeBatchNameError& e) {
     return {RunOutcome::Stopped, runFolder, e.what()};
   }
-  // A queue without a place refuses the job before its batch is written.
+  // A place taken since the first look still refuses the job before its batch is written.
   if (host.runWithJM)
     if (const model::JobSubmission place = model::QueuePlaceFor({host.queueFolder, host.appPath});
         !place)

@@ -187,6 +187,9 @@ FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::
   if (env.superimposeOn && env.superimposeOn())
     return refused(jp ? "重ね合わせ中は計算できません" : "Cannot calculate");
   if (!cellSet) return refused("ERROR: simulation cell is not set.");
+  // A queue without a place refuses the job before the molecule is saved or an overwrite asked.
+  if (start.toJobManager)
+    if (const auto place = model::QueuePlaceFor(start.queue); !place) return refused(place.failure);
   if (k.ParamSave.Debug) tell(note, "WARNING: Run with debug mode.");
   if (env.moleculeEdited && env.moleculeEdited()) {
     if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt()))
@@ -223,7 +226,8 @@ FDMNESStart prepareStart(const std::string& file, FDMNESKeywords& k, const std::
 std::string finishStart(const FDMNESStart& start, FDMNESKeywords& k,
                         const FDMNESCrystal& crystal, const QENote& note) {
   const bool toQueue = start.toJobManager;
-  // A queue without a place refuses the job before its input is replaced or its batch written.
+  // A place taken since the first look still refuses the job before its input is replaced or
+  // its batch written.
   if (toQueue)
     if (const auto place = model::QueuePlaceFor(start.queue); !place) return place.failure;
   std::error_code ec;

@@ -147,12 +147,17 @@ bool positiveInteger(const std::string& text, int& value) {
 std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
                      const QEStartModel& window, QEKeywords& keywords, const QENote& note) {
   QEStartHooks& hooks = qeStartHooks();
+  const qm::RunHost env = hooks.environment ? hooks.environment() : qm::RunHost{};
+  // A queue without a place refuses the job before the setup window or a save is offered, and
+  // before the last run's output folder is looked at.
+  if (env.runWithJM)
+    if (const auto place = model::QueuePlaceFor({env.queueFolder, env.appPath}); !place)
+      return place.failure;
   if (!TQE::CheckMainWindowHasPwinKeywords(window.keywordText)) {
     // Without keywords the setup window opens, and it starts the run once they are set.
     if (hooks.setupAndStart) hooks.setupAndStart();
     return "";
   }
-  const qm::RunHost env = hooks.environment ? hooks.environment() : qm::RunHost{};
   const bool jp = env.japanese;
   if (env.superimposeOn && env.superimposeOn())
     return jp ? "重ね合わせ中は計算できません" : "Cannot calculate";
@@ -263,8 +268,8 @@ std::string startRun(std::string& file, bool& savedAs, std::string& workFolder,
   // CR LF, as a batch file's lines end.
   for (const std::string& line : lines) text += line + "\r\n";
   const bool toQueue = env.runWithJM;
-  // A queue without a place refuses the job before its batch is written and the last run's
-  // output folder is cleaned or moved.
+  // A place taken since the first look still refuses the job before its batch is written and
+  // the last run's output folder is cleaned or moved.
   if (toQueue)
     if (const auto place = model::QueuePlaceFor({env.queueFolder, env.appPath}); !place)
       return place.failure;

@@ -11,6 +11,7 @@
 #include "mainwindow/user_folder.h"
 #include "mdtools/free_energy_staging.h"
 #include "model/file_error.h"
+#include "model/job_queue.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -421,6 +422,16 @@ void TFormGroBARSetup::ButtonStartClick() {
   // Each state's job asks the queue for the mdrun threads as its cores.
   const int threads = std::max(intOr(gromacs::gromacsKeywords().GetThreads(), 1), 1);
   const md::RunContext context = md::runContextFromWindow(runWithJM && runWithJM());
+  // What would refuse the first state's job refuses the start before any state's files are
+  // set up in the folder: no job manager, a queue without a place, no bash to run the scripts.
+  if (!ui::ShowFailureOf([&] {
+        if (!context.jobManager) throw md::RunError("ERROR: Please enable job manager.");
+        if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath});
+            !place)
+          throw md::RunError(place.failure);
+        md::CheckCygwinBash(context.programPaths.CygwinPath);
+      }))
+    return;
   for (int k = 0; k < GetNumberOfJobs(); ++k) {
     const std::string script =
         (fs::path(strDirnameDest) / ("barsetup" + std::to_string(k) + ".sh")).string();

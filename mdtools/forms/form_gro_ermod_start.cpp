@@ -446,6 +446,12 @@ void TFormGroERmodStart::ButtonStartClick() {
                    "結果を出力するフォルダを指定してください。"),
       strDirnameDest);
   if (!chosen) return;
+  // A queue without a place refuses the job before the tools prepare the folder for it.
+  if (host.runWithJM && host.runWithJM() && host.queuePlace)
+    if (const model::JobSubmission place = host.queuePlace(); !place) {
+      ui::ShowMessage(place.failure);
+      return;
+    }
   // ermodtools.sh marks a folder an earlier run has worked in.
   if (model::FileExists(in(*chosen, "ermodtools.sh")) &&
       ui::MessageDlg(ui::LangText("Found files from previous ERmod run. Overwrite?",
@@ -527,8 +533,8 @@ bool TFormGroERmodStart::MakeScriptERmodRemote(const std::string& shfile, bool i
 void TFormGroERmodStart::LaunchErmod(bool allow_overwrite) {
   bSuccessLaunchER = false;
   const bool toQueue = host.runWithJM && host.runWithJM();
-  // A queue without a place refuses the job before the last run's progress files are removed
-  // and the script written.
+  // A place taken since the first look still refuses the job before the last run's progress
+  // files are removed and the script written.
   if (toQueue && host.queuePlace)
     if (const model::JobSubmission place = host.queuePlace(); !place) {
       ui::ShowMessage(place.failure);

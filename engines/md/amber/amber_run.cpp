@@ -296,11 +296,12 @@ void TAmber::StartSander(const std::string& file, const AmberKeywords& k,
         "Keywords Setup\"");
   requireAmberHome(context.programPaths.AmberPath);
   requireSafeInputs(k.sander, "", false, true);
-  // A queue without a place refuses the job before the last run's folder is copied aside and
-  // its outputs removed.
+  // A queue without a place, or no bash to run the script, refuses the job before the last
+  // run's folder is copied aside and its outputs removed.
   if (context.jobManager)
     if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath}); !place)
       throw std::runtime_error(place.failure);
+  md::CheckCygwinBash(context.programPaths.CygwinPath);
   const std::string work = GetAmberWorkDir(file);
   if (const std::string suffix = md::TMD::GetSuffixBackupWorkDir(work); !suffix.empty()) {
     if (const auto failure = model::CopyDirectoryFailure(work, work + suffix)) {

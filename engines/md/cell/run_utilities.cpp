@@ -77,12 +77,15 @@ void OpenLogInEditor(const std::string& file, const std::string& editorPath) {
   }
 }
 
+void CheckCygwinBash(const std::string& cygwinRoot) {
+  (void)CheckFileExistence(cygwinRoot + "/bin/bash", false);
+}
+
 std::string GetCygwinBashCommand(const std::string& folder, const std::string& script,
                                  const std::string& log, const std::string& cygwinRoot) {
-  const std::string bash = cygwinRoot + "/bin/bash";
   // Each check throws its own message; bash is looked at first, so a wrong Cygwin folder is
   // reported alone.
-  (void)CheckFileExistence(bash, false);
+  CheckCygwinBash(cygwinRoot);
   (void)CheckDirectoryExistence(folder, false);
   (void)CheckFileExistence(script, false);
   try {

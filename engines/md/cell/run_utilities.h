@@ -46,6 +46,10 @@ bool CheckDirectoryExistence(const std::string& folder, bool mustNotExist);
 // platform::UnsafeBatchNameError for a name the batch interpreter would act on.
 std::string batchBashPath(const std::string& path, const std::string& cygwinRoot);
 
+// Throws the existence check's message when the Cygwin folder `cygwinRoot` has no bin/bash:
+// a run asks before it writes anything, as no command of its can start without it.
+void CheckCygwinBash(const std::string& cygwinRoot);
+
 // The one-line command of a batch file that runs the script in the folder through the bash of
 // the Cygwin folder `cygwinRoot` (the system's for an empty one) and copies its output into
 // the log:

@@ -21,6 +21,7 @@
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
+#include "platform/batch_name.h"
 #include "platform/process.h"
 
 namespace gromacs {
@@ -123,24 +124,45 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
   }
   // A UNC path (\\server\share) cannot be the working folder of a bash run.
   if (file.rfind("\\\\", 0) == 0) throw md::RunError("invalid(" + file + ")");
+  // What refuses the run whatever the user answers refuses it before the first question, so
+  // neither the user's file nor the run's copy of it is written for a run that cannot go: a
+  // queue without a place, no bash to run the script, settings the script cannot take, a link
+  // pdb2gmx cannot make, a force field that is not installed.
+  if (context.jobManager)
+    if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath}); !place)
+      throw md::RunError(place.failure);
+  md::CheckCygwinBash(context.programPaths.CygwinPath);
+  try {
+    CheckScriptWords(k);
+  } catch (const UnsafeSettingError& e) {
+    throw md::RunError(e.what());
+  }
   std::string input = file;
   if (!k.DoExtend() && !k.UseFrameForceField()) {
-    // A link pdb2gmx cannot make stops the run before anything is saved; the SSBOND records
-    // of the user's PDB name the disulfides the structure is to have.
+    // The SSBOND records of the user's PDB name the disulfides the structure is to have.
     (void)pdb2gmxChainLinks(context.molecule, k,
                             fileio::IsPrimaryExtension("pdb", model::GetExtension(file))
                                 ? ReadSsbondRecords(file)
                                 : std::vector<std::string>{});
-    int changed = context.moleculeChanged;
-    if (!saveChangedMolecule(file, changed, context)) return;
     const std::string ff = k.GetForceField();
     if (const std::string missing = MissingForceFieldMessage(ff); !ff.empty() && !missing.empty())
       throw md::RunError(missing);
+    int changed = context.moleculeChanged;
+    if (!saveChangedMolecule(file, changed, context)) return;
     std::string folder, name;
     model::SplitDirName(file, folder, name);
     // acpype builds the topology from a mol2; pdb2gmx reads the PDB.
     input = (fs::path(folder) / (model::GetBaseName(file) + (k.DoAcpype() ? ".mol2" : ".pdb")))
                 .string();
+    // A folder or name the command line cannot hold refuses the run before its copy is written.
+    const std::string base = model::GetBaseName(file);
+    for (const std::string& named : {folder, (fs::path(folder) / (base + ".sh")).string(),
+                                    (fs::path(folder) / (base + ".out")).string()})
+      try {
+        (void)md::batchBashPath(named, context.programPaths.CygwinPath);
+      } catch (const platform::UnsafeBatchNameError& e) {
+        throw md::RunError(e.what());
+      }
     writeRunCopy(input, context, changed);
   }
   // The frame's force field comes as a .top and a .gro the window saves; the run starts from
@@ -168,7 +190,8 @@ void startRun(std::string file, const GromacsKeywords& k, const md::RunContext& 
                   "anyway?";
     if (!ask(text)) return;
   }
-  // A queue without a place refuses the job before its script is written or the last log moved.
+  // A place taken since the first look still refuses the job before its script is written or
+  // the last log moved.
   if (context.jobManager)
     if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath}); !place)
       throw md::RunError(place.failure);

@@ -64,34 +64,6 @@ void failure(Lines& out, const std::string& message, int code, const std::string
             indent + "exit " + std::to_string(code)});
 }
 
-void checkWords(const GromacsKeywords& k) {
-  const GromacsSettings& s = k.settings;
-  const std::pair<const char*, std::string> words[] = {
-      {"net charge", k.controls.chargeText},
-      {"ligand residue", s.strLigandResidue},
-      {"force field", s.strForceField},
-      {"water model", s.strWaterModel},
-      {"box type", s.strBoxType},
-      {"distance", s.strDistance},
-      {"box", s.strBoxA + s.strBoxB + s.strBoxC},
-      {"box angles", s.strAnglesBC + s.strAnglesCA + s.strAnglesAB},
-      {"solvent", s.strSolvent[0] + s.strSolvent[1] + s.strSolvent[2] + s.strSolvent[3]},
-      {"maxsol/nmol", s.strNmol[0] + s.strNmol[1] + s.strNmol[2] + s.strNmol[3]},
-      {"concentration", s.strConcentration},
-      {"positive ion", s.strPositiveionSelect + s.strPositiveionNumber},
-      {"negative ion", s.strNegativeionSelect + s.strNegativeionNumber},
-      {"replaced solvent", s.strReplaced},
-      {"nsteps", s.strNsteps},
-      {"MPI Processes", s.strProcs},
-      {"Threads", s.strThreads},
-      {"maxwarn", s.strMaxwarn},
-      {"rescale temperature", k.controls.tempRescale},
-  };
-  for (const auto& [name, text] : words)
-    if (!IsOptionWord(text))
-      throw UnsafeSettingError("ERROR: the " + std::string(name) +
-                               " holds characters a GROMACS command cannot take: " + text);
-}
 
 struct Names {
   std::string gmx, gmxMpi, base, threads, procs;
@@ -538,10 +510,39 @@ std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads)
   return out;
 }
 
+void CheckScriptWords(const GromacsKeywords& k) {
+  const GromacsSettings& s = k.settings;
+  const std::pair<const char*, std::string> words[] = {
+      {"net charge", k.controls.chargeText},
+      {"ligand residue", s.strLigandResidue},
+      {"force field", s.strForceField},
+      {"water model", s.strWaterModel},
+      {"box type", s.strBoxType},
+      {"distance", s.strDistance},
+      {"box", s.strBoxA + s.strBoxB + s.strBoxC},
+      {"box angles", s.strAnglesBC + s.strAnglesCA + s.strAnglesAB},
+      {"solvent", s.strSolvent[0] + s.strSolvent[1] + s.strSolvent[2] + s.strSolvent[3]},
+      {"maxsol/nmol", s.strNmol[0] + s.strNmol[1] + s.strNmol[2] + s.strNmol[3]},
+      {"concentration", s.strConcentration},
+      {"positive ion", s.strPositiveionSelect + s.strPositiveionNumber},
+      {"negative ion", s.strNegativeionSelect + s.strNegativeionNumber},
+      {"replaced solvent", s.strReplaced},
+      {"nsteps", s.strNsteps},
+      {"MPI Processes", s.strProcs},
+      {"Threads", s.strThreads},
+      {"maxwarn", s.strMaxwarn},
+      {"rescale temperature", k.controls.tempRescale},
+  };
+  for (const auto& [name, text] : words)
+    if (!IsOptionWord(text))
+      throw UnsafeSettingError("ERROR: the " + std::string(name) +
+                               " holds characters a GROMACS command cannot take: " + text);
+}
+
 std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::string& inputfile,
                                          int mode, const std::string& appFolder,
                                          const std::string& cygwinRoot, bool mergeChains) {
-  checkWords(k);
+  CheckScriptWords(k);
   Names n;
   n.cygwinRoot = cygwinRoot;
   n.gmx = "gmx" + k.GetGroExeSuffix();

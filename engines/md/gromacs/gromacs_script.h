@@ -20,6 +20,11 @@ class UnsafeSettingError : public std::runtime_error {
 // mode gives only the empty line.
 std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads);
 
+// Throws UnsafeSettingError when a setting that becomes a command word of the script holds
+// anything IsOptionWord refuses; the settings alone decide it, so a run asks before it
+// writes anything.
+void CheckScriptWords(const GromacsKeywords& keywords);
+
 // The lines of the script (without line ends) for the input structure, in mode 0 (local,
 // solvents copied from appFolder's gmx_solvent) or 1 to 3 (remote). Throws
 // UnsafeSettingError when a text that becomes a command word holds anything IsOptionWord

@@ -149,6 +149,8 @@ const std::string& programHelp(const std::string& program) {
   return help;
 }
 
+const char* const kNoMpiexec = "mpiexec.exe not found.\r\nPlease set MPICH2 path.";
+
 std::string mpiexecProgram(const std::string& configured) {
   if (model::FileExists(configured)) return configured;
   if (auto found = platform::findProgram("mpiexec")) return found->string();
@@ -162,6 +164,11 @@ std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k
   // A batch file cannot make a network (UNC) path its working folder.
   if (file.rfind("\\\\", 0) == 0)
     throw RunStopped("The file must be in local disk. (" + file + ")");
+  // A queue without a place refuses the job before the first question, so no data file, .gro
+  // or input is written, and no earlier run's log removed, for a job that cannot be queued.
+  if (context.jobManager)
+    if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath}); !place)
+      throw RunStopped(place.failure);
   const std::string program = LammpsProgram(context.programPaths.LammpsPath);
   // What the template asks of the program is checked before anything is written.
   const std::string& help = programHelp(program);
@@ -174,6 +181,11 @@ std::optional<std::string> checkStart(const std::string& file, LammpsKeywords& k
                      "Change the input in LAMMPS Keyword Setup or install a LAMMPS "
                      "program that has it.");
   }
+  // Nor is anything written for a run whose mpiexec is missing, or whose index groups have
+  // no bash to make them.
+  if (k.IsMPI() && mpiexecProgram(context.programPaths.MpiexecPath).empty())
+    throw RunStopped(kNoMpiexec);
+  if (k.IsGeneratingXTC()) md::CheckCygwinBash(context.programPaths.CygwinPath);
   if (k.templateFromFile) {
     const std::vector<std::string> outside = OutsideCommandLines(k.settings.strsInContests);
     if (!outside.empty()) {
@@ -208,7 +220,32 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
       !ask(context.japanese() ? log + " は既に存在します。再計算しますか？"
                               : log + " already exists. Re-run LAMMPS ?"))
     return;
-  const bool xtc = k.IsGeneratingXTC();
+  RunBatchInput run;
+  run.folder = D;
+  run.base = B;
+  run.appPath = context.appPath;
+  run.potentials = LammpsPotentialsFolder(context.programPaths.LammpsPath);
+  // Newer LAMMPS programs refuse "-restart"; the help says which option this one takes.
+  run.restartOption = RestartConversionOption(help);
+  run.xtc = k.IsGeneratingXTC();
+  try {
+    std::string mpiexec;
+    if (k.IsMPI()) {
+      mpiexec = mpiexecProgram(context.programPaths.MpiexecPath);
+      if (mpiexec.empty()) throw RunStopped(kNoMpiexec);
+    }
+    run.exe = ProgramPart(k.IsMPI(), k.GetProcs(), program, mpiexec);
+  } catch (const UnsafeRunSettingError& e) {
+    throw RunStopped(e.what());
+  }
+  // Names a batch line cannot hold refuse the run before the .gro, the input or a script is
+  // written, or the last run's log removed.
+  try {
+    (void)RunBatchLines(run);
+  } catch (const UnsafeRunSettingError& e) {
+    throw RunStopped(e.what());
+  }
+  const bool xtc = run.xtc;
   const std::string gro = path(D, B + ".gro"), ndx = path(D, B + ".ndx");
   if (xtc) {
     // The .gro is the structure the xtc trajectory is read against.
@@ -248,24 +285,6 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
     if (warnings) warnings(e.what());
     throw RunStopped("Failed to make the input file.");
   }
-  RunBatchInput run;
-  run.folder = D;
-  run.base = B;
-  run.appPath = context.appPath;
-  run.potentials = LammpsPotentialsFolder(context.programPaths.LammpsPath);
-  // Newer LAMMPS programs refuse "-restart"; the help says which option this one takes.
-  run.restartOption = RestartConversionOption(help);
-  run.xtc = xtc;
-  try {
-    std::string mpiexec;
-    if (k.IsMPI()) {
-      mpiexec = mpiexecProgram(context.programPaths.MpiexecPath);
-      if (mpiexec.empty()) throw RunStopped("mpiexec.exe not found.\r\nPlease set MPICH2 path.");
-    }
-    run.exe = ProgramPart(k.IsMPI(), k.GetProcs(), program, mpiexec);
-  } catch (const UnsafeRunSettingError& e) {
-    throw RunStopped(e.what());
-  }
   // The final data file loses the Coeffs sections LAMMPS would refuse on reading it back.
   const std::string restartScript = path(D, B + ".restart.sh");
   TLammps::GenScriptModifyData(restartScript, path(D, B + "_final.data"),
@@ -303,7 +322,7 @@ void startWithData(const std::string& dataFile, LammpsKeywords& k,
   std::string text;
   // CR LF, as a batch file's lines end.
   for (const std::string& line : lines) text += line + "\r\n";
-  // A queue without a place refuses the job before its batch is written.
+  // A place taken since the first look still refuses the job before its batch is written.
   if (context.jobManager)
     if (const auto place = model::QueuePlaceFor({context.queueFolder, context.appPath}); !place)
       throw RunStopped(place.failure);

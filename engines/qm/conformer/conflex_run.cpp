@@ -31,17 +31,32 @@ ConflexInput conflexInputFor(const std::string& path) {
       true};
 }
 
+std::optional<ConflexStart> RefusedConflexStart(const ConflexSettings& settings) {
+  const std::string engine = conflexFolders(settings.conflexPath).engine;
+  // A missing engine is what is said first.
+  if (!model::FileExists(engine))
+    return ConflexStart{ConflexOutcome::Stopped, {}, engine + " not found"};
+  if (settings.runWithJM)
+    if (const auto place = model::QueuePlaceFor({settings.queueFolder, settings.appPath});
+        !place)
+      return ConflexStart{ConflexOutcome::Queued, {}, place.failure};
+  return std::nullopt;
+}
+
 ConflexStart StartConflex(const std::string& input, const ConflexSettings& settings,
                           const std::function<void(const std::string& text)>& warn) {
   std::string folder, name;
   model::SplitDirName(input, folder, name);
   const std::string base = model::GetBaseName(input);
-  // A queue without a place refuses the job before its keywords are written or the last
-  // results deleted; a missing engine is still what is said first.
-  if (settings.runWithJM && model::FileExists(conflexFolders(settings.conflexPath).engine))
-    if (const auto place = model::QueuePlaceFor({settings.queueFolder, settings.appPath});
-        !place)
-      return {ConflexOutcome::Queued, {}, place.failure};
+  // Neither the keywords are written nor the last results deleted for a job that cannot go.
+  if (std::optional<ConflexStart> refused = RefusedConflexStart(settings)) return *refused;
+  const ConflexFolders folders = conflexFolders(settings.conflexPath);
+  std::string line;
+  try {
+    line = conflexBatchLine(folders, base);
+  } catch (const platform::UnsafeBatchNameError& e) {
+    return {ConflexOutcome::Stopped, {}, e.what()};
+  }
   if (const std::string refusal = SaveConflexIni(folder + "/" + base + ".ini", settings.keywordLine,
                                                  settings.appPath, settings.queueFolder);
       !refusal.empty() && warn)
@@ -49,15 +64,6 @@ ConflexStart StartConflex(const std::string& input, const ConflexSettings& setti
   if (settings.deleteFxf) {
     std::error_code ec;
     fs::remove(folder + "/" + base + ".fxf", ec);
-  }
-  const ConflexFolders folders = conflexFolders(settings.conflexPath);
-  if (!model::FileExists(folders.engine))
-    return {ConflexOutcome::Stopped, {}, folders.engine + " not found"};
-  std::string line;
-  try {
-    line = conflexBatchLine(folders, base);
-  } catch (const platform::UnsafeBatchNameError& e) {
-    return {ConflexOutcome::Stopped, {}, e.what()};
   }
   const std::string batch = conflexBatchPath(folder);
   // The batch runs in the input's folder, beside the .ini that carries the keywords.

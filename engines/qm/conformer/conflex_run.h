@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qm::conformer {
@@ -39,6 +40,10 @@ struct ConflexSettings {
   std::string userName;     // the user the queue files the job under
   std::string queueFolder;  // the job queue's folder (the user's folder), with its separator
 };
+
+// What refuses a start before anything is asked or written: the engine missing ("<engine> not
+// found"), then, for the job manager, a queue without a place. None when the start may go on.
+std::optional<ConflexStart> RefusedConflexStart(const ConflexSettings& settings);
 
 // Starts CONFLEX on the saved input `input`: the keyword file beside it, the one-line batch
 // file and its start, directly or through the queue. A missing engine or a name that cannot

@@ -83,7 +83,7 @@ std::string WriteMopacJobBatch(const std::string& executable, const std::string&
   } catch (const platform::UnsafeBatchNameError& e) {
     return e.what();
   }
-  // A queue without a place refuses the job before its batch is written.
+  // A place taken since the first look still refuses the job before its batch is written.
   if (const model::JobSubmission place = model::QueuePlaceFor({run.queueFolder, run.appPath});
       !place)
     return place.failure;
@@ -257,6 +257,14 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   const RunHost& run = host.run;
   result.refusal = superimposedRefusal(run);
   if (!result.refusal.empty()) return result;
+  // A queue without a place refuses the job before the keyword window or a save is offered.
+  if (run.runWithJM)
+    if (const model::JobSubmission place = model::QueuePlaceFor({run.queueFolder, run.appPath});
+        !place) {
+      result.refusal = place.failure;
+      result.outcome = RunOutcome::Queued;
+      return result;
+    }
   const bool batch = run.batchMode;
   if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
   std::string keywords = run.keywordText;

@@ -933,10 +933,16 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
   const fs::path standIn = root / "engine.sh";
   std::ofstream(standIn) << "#!/bin/sh\nexit 0\n";
   fs::permissions(standIn, fs::perms::owner_all);
+  const fs::path queuedMopac = root / "queued" / "mopac";
+  fs::create_directories(queuedMopac.parent_path());
+  fs::copy_file(standIn, queuedMopac);
   // The queue is there when the job manager is; its stand-in takes the queue file and ends.
   fs::permissions(root / "prog", fs::perms::owner_write, fs::perm_options::add);
   fs::copy_file(standIn, root / "prog" / "dowmark");
   fs::permissions(root / "prog", fs::perms::owner_write, fs::perm_options::remove);
+  // Shipped only now, after the window's start: its items come on as they do at a start that
+  // finds the job manager, so the user can check them.
+  for (const char* jm : {"jobmanager", "runMopacJM", "RunWithJM"}) main->item(jm).SetEnabled(true);
   std::ofstream(work / "other.sdf") << mainwindow::testing::kFormaldehydeSdf;
   std::ofstream(work / "other.sdf.bat") << "rem the run of other.sdf\r\n";
   // The runs' batches go to the stand-in too: what they run is not the point here.
@@ -1035,21 +1041,37 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
       }
 
     // Each Start item of the engine, directly, into the job manager's queue, and into a queue
-    // that refuses the job: every place taken, the window says so and queues nothing.
+    // that refuses the job: every place taken, the window says so before its setup window
+    // comes up, and queues and writes nothing.
     const fileio::EngineRow& engineRow = fileio::Engines().row(setup.engine);
+    // The engine's own "Run with JM" (MOPAC's, beside its setup item), or the shared one.
+    std::string jmItem = "RunWithJM";
+    for (const ui::MenuRow& row : mainwindow::MainMenuRows())
+      if (std::string(row.parent) == menuOf(setup.setupItem) &&
+          std::string(row.caption) == "Run with JM")
+        jmItem = row.name;
+    // Checked or not as the user does it, by its menu item.
+    const auto setJobManager = [&](bool on) {
+      if (main->item(jmItem).Checked() != on)
+        runItem(menuOf(jmItem), jmItem, [](ui::Form*) {});
+      ASSERT_EQ(main->item(jmItem).Checked(), on) << jmItem;
+    };
     for (const fileio::StartMenuItem& start : engineRow.startItems)
       for (const int pass : {0, 1, 2}) {
         const bool queued = pass > 0, refused = pass == 2;
         SCOPED_TRACE(start.itemName + (refused ? " refused" : queued ? " queued" : ""));
-        // MOPAC reads its listing back at once, so it must be the real one.
-        const bool realMopac = setup.engine == "mopac";
+        // MOPAC run at once reads its listing back, so it must be the real one; a queued run
+        // is the job manager's, whose stand-in runs nothing.
+        const bool realMopac = setup.engine == "mopac" && !queued;
         if (realMopac && !fs::exists("/usr/bin/mopac")) continue;
-        // The MOPAC run takes the queue by its own setting, not this item.
-        if (realMopac && queued) continue;
         std::string& program = fileio::programPathInUse(start.programPathKey);
-        program = realMopac ? "/usr/bin/mopac" : standIn.string();
+        // A queued MOPAC's stand-in is named as MOPAC is, so its item's caption stays its own:
+        // two menus' items of one caption would be one item to the user.
+        program = realMopac                   ? "/usr/bin/mopac"
+                  : setup.engine == "mopac" ? queuedMopac.string()
+                                            : standIn.string();
         main->UpdateStartMenuItems();
-        main->item("RunWithJM").SetChecked(queued);
+        setJobManager(queued);
         freshSdf();
         const fs::path queueFolder = model::UserFile("");
         if (refused)
@@ -1057,8 +1079,24 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
             std::ofstream(queueFolder / ("dowmark_" + std::to_string(n) + ".que"))
                 << "5 1 \"other\" \"elsewhere.bat\"\n";
         const std::size_t shownBefore = dialogs.messages().size();
-        if (refused) dialogs.answerMessage(ui::mrOk);
-        throughSetup(start.itemName, caption, "");
+        const std::vector<fs::path> beforeRun = [&] {
+          std::vector<fs::path> names;
+          for (const auto& entry : fs::directory_iterator(work)) names.push_back(entry.path());
+          std::sort(names.begin(), names.end());
+          return names;
+        }();
+        if (refused) {
+          dialogs.answerMessage(ui::mrOk);
+          runItem(menuOf(start.itemName), start.itemName, [&](ui::Form* dialog) {
+            EXPECT_EQ(dialog, nullptr) << "a window came up for a job the queue refuses";
+            // Set, so that a window which should not have come up does not hold the test.
+            if (dialog) {
+              EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+            }
+          });
+        } else {
+          throughSetup(start.itemName, caption, "");
+        }
         if (refused) {
           EXPECT_EQ(dialogs.pending(), 0u);
           const std::vector<std::string> shown = dialogs.messages();
@@ -1073,7 +1111,15 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
         const fs::path input =
             work / ("formaldehyde." + (engineRow.runExtension.empty() ? primary.extensions.front()
                                                                       : engineRow.runExtension));
-        EXPECT_TRUE(fs::exists(input)) << input;
+        if (refused) {
+          // Nothing of the refused job, not even its input, was written.
+          std::vector<fs::path> names;
+          for (const auto& entry : fs::directory_iterator(work)) names.push_back(entry.path());
+          std::sort(names.begin(), names.end());
+          EXPECT_EQ(names, beforeRun);
+        } else {
+          EXPECT_TRUE(fs::exists(input)) << input;
+        }
         if (queued) {
           int found = 0;
           // The job manager's queue files lie in the user's folder of the program.
@@ -1087,7 +1133,7 @@ TEST_F(EngineStartGui, EveryDoorOfEveryEngineInputComesToTheEnginesSetupWindow) 
           else
             EXPECT_GT(found, 0) << "nothing was queued";
         }
-        main->item("RunWithJM").SetChecked(false);
+        setJobManager(false);
         program.clear();
         main->UpdateStartMenuItems();
         // What the run left, so that the next door writes afresh and asks nothing.

@@ -1,9 +1,9 @@
 // A job the job manager's queue refuses, sent from the dialogs and starts that queue their
-// runs (rDock, the ERmod and BAR starts, the GROMACS and LAMMPS starts, every Start item of the
-// engine table) through the real window on a fresh HOME: the paths typed, "Run with JM" checked
-// in its menu and the run clicked as the user does; the window says why the job was refused
-// and nothing is queued or started in its place. Into a queue with room, the engines' starts
-// queue their batch.
+// runs (rDock, the ERmod and BAR starts, the GROMACS, LAMMPS and CONFLEX starts, every Start
+// item of the engine table) through the real window on a fresh HOME: the paths typed, "Run with
+// JM" checked in its menu and the run clicked as the user does; the window says why the job was
+// refused, nothing is queued or started in its place, and the folder keeps what an earlier run
+// left there byte for byte. Into a queue with room, the engines' starts queue their batch.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -24,9 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "engines/qm/conformer/forms/form_conflex.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/forms/keyword_texts.h"
 #include "fileio/engine_table.h"
+#include "fileio/format_registry.h"
 #include "mainwindow/current_file.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "mainwindow/engine_setup.h"
@@ -138,8 +140,38 @@ class QueueRefusalGui : public mainwindow::testing::FreshHomeWindow {
   std::string m_savedCygwin;
 };
 
+// Every file and folder under `folder` with its bytes (a folder as the mark "<folder>"), by
+// its path relative to `folder`.
+std::map<std::string, std::string> folderBytes(const fs::path& folder) {
+  std::map<std::string, std::string> bytes;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_directory()) {
+      bytes[name] = "<folder>";
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    bytes[name] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return bytes;
+}
+
+// Engines of the engine table that send no job to the queue, and why.
+const std::map<std::string, std::string> kEnginesWithoutQueue = {
+    {"q-chem", "Q-Chem inputs are read and written; no Q-Chem run is started here"},
+    {"cndos", "CNDO/S runs at once and waits for its listing; it never goes to the job manager"},
+    {"mosf", "MOSF runs inside the UV-VIS window and is never handed to the job manager"},
+    {"vorlune", "Vorlune runs at once inside its window"},
+    {"turbomole", "TURBOMOLE is only run on a remote host"},
+    {"ferrunel", "Ferrunel's files are read; its runs are not started from the window"},
+};
+
 // Each dialog that queues its run, filled and run as the user does with a full queue: the
-// refusal is what the window shows, and the queue and the job manager stay as they were.
+// refusal is what the window shows, the queue and the job manager stay as they were, and the
+// folder of the run, holding what an earlier run of the same name left (its batch, log,
+// script, input copies, data file), keeps every file byte for byte and gains none. Every
+// engine of the engine table that queues a job has its door here, in the Start sweep below or
+// in the Quantum ESPRESSO test, or says why it queues none.
 TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
   const fs::path work = root / "work";
   const fs::path cyg = root / "cyg";
@@ -148,15 +180,28 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }());
   model::CygwinPath = cyg.string();
+  // A CONFLEX engine to start: the stand-in of the job manager never runs it.
+  const fs::path conflexEngine = root / "flexengine";
+  std::ofstream(conflexEngine) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(conflexEngine, fs::perms::owner_all);
+  const std::string savedConflex = model::ConflexPath;
+  model::ConflexPath = conflexEngine.string();
   const struct {
+    const char* engine;  // its row of the engine table, or "" for a dialog of no row
     const char* dialog;
-    std::function<void()> run;  // fills the dialog and clicks its run
-    fs::path batch;             // the job file the run would queue
+    std::function<void()> prepare;  // what the user has made before the run
+    std::function<void()> run;      // fills the dialog and clicks its run
+    // What an earlier run of the same name left, relative to the work folder: a refused run
+    // must neither overwrite nor remove it.
+    std::vector<std::string> earlier;
   } dialogsThatQueue[] = {
-      {"rDock",
+      {"",
+       "rDock",
        [&] {
          std::ofstream(work / "site.prm") << "RBT_PARAMETER_FILE_V1.00\n";
          std::ofstream(work / "lig.sd") << mainwindow::testing::kFormaldehydeSdf;
+       },
+       [&] {
          trigger("MenuMD", "MenuItemRDock");
          auto* rdock = app->form<mdtools::TFormRDock>();
          ASSERT_NE(rdock, nullptr);
@@ -166,30 +211,33 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
          dialogs.answerMessage(ui::mrOk);
          click(*rdock->ButtonRun);
        },
-       work / "site.bat"},
-      {"the ERmod start",
+       {"site.bat"}},
+      {"ermod",
+       "the ERmod start",
        [&] {
-         const std::string sln =
-             mdtools::testing::makeGromacsRun(work / "etoh aq_gmx_tmp", "1 500");
-         const std::string slv = mdtools::testing::makeGromacsRun(work / "h2o_gmx_tmp", "500");
+         (void)mdtools::testing::makeGromacsRun(work / "etoh aq_gmx_tmp", "1 500");
+         (void)mdtools::testing::makeGromacsRun(work / "h2o_gmx_tmp", "500");
          std::ofstream(work / "etoh.gro") << "etoh\n";
+         fs::create_directories(work / "er");
+       },
+       [&] {
          trigger("MenuGromacs", "SetupER");
          auto* start = app->form<mdtools::TFormGroERmodStart>();
          ASSERT_NE(start, nullptr);
          ASSERT_TRUE(start->Visible());
-         dialogs.answerFolder(sln);
+         dialogs.answerFolder((work / "etoh aq_gmx_tmp").string());
          click(*start->ButtonSelectSln);
-         dialogs.answerFolder(slv);
+         dialogs.answerFolder((work / "h2o_gmx_tmp").string());
          click(*start->ButtonSelectSlv);
          dialogs.answerFile((work / "etoh.gro").string());
          click(*start->ButtonSelectSlt);
-         fs::create_directories(work / "er");
          dialogs.answerFolder((work / "er").string());
          dialogs.answerMessage(ui::mrOk);
          click(start->find<ui::Button>("ButtonStart"));
        },
-       work / "er" / "ermod.bat"},
-      {"the BAR start",
+       {"er/ermod.bat"}},
+      {"gromacs",
+       "the BAR start",
        [&] {
          // Two GROMACS runs beside the main window's file, as the GROMACS front end leaves them.
          for (const char* name : {"x_gmx_tmp1", "x_gmx_tmp"}) {
@@ -205,6 +253,9 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
            std::ofstream(run / "gmx_tmp.mdp") << "integrator = md\n";
            std::ofstream(run / "gmx_tmp_grompp.gro") << "x\n0\n 1 1 1\n";
          }
+         fs::create_directories(work / "bar");
+       },
+       [&] {
          model::CurrentFile = (work / "x.mol2").string();
          auto* bar = app->form<mdtools::TFormGroBARSetup>();
          ASSERT_NE(bar, nullptr);
@@ -219,13 +270,13 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
          };
          trigger("MenuGromacs", "SetupBAR");
          ASSERT_TRUE(bar->Visible());
-         fs::create_directories(work / "bar");
          dialogs.answerFolder((work / "bar").string());
          dialogs.answerMessage(ui::mrOk);
          click(bar->find<ui::Button>("ButtonStart"));
        },
-       work / "bar" / "barsetup0.sh.bat"},
-      {"the GROMACS start",
+       {"bar/barsetup0.sh.bat"}},
+      {"gromacs",
+       "the GROMACS start",
        [&] {
          std::ofstream(work / "water.gro")
              << "water\n    3\n    1SOL     OW    1   0.126   0.639   0.322\n"
@@ -233,34 +284,99 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
                 "    1SOL    HW2    3   0.145   0.567   0.384\n   1.86206   1.86206   1.86206\n";
          dialogs.answerFile((work / "water.gro").string());
          trigger("File0", "Openfile");
+       },
+       [&] {
          dialogs.answerMessage(ui::mrOk);
          trigger("MenuGromacs", "GromacsRun");
        },
-       work / "water.gro.bat"},
-      {"the LAMMPS start",
+       // The run's copy of the molecule, its script, its log and the log moved aside before.
+       {"water.gro.bat", "water.pdb", "water.mol2", "water.sh", "water.out", "#water.out.1#",
+        "water_gmx_tmp/gmx_tmp_mdrun.gro"}},
+      {"lammps",
+       "the LAMMPS start",
        [&] {
          // The water the GROMACS start opened, with its cell, saved as the MOL2 LAMMPS runs.
          dialogs.answerFile((work / "box.mol2").string());
          trigger("File0", "ShowSaveFile");
+       },
+       [&] {
          dialogs.answerMessage(ui::mrOk);
          trigger("MenuLAMMPS", "LammpsRun");
        },
-       work / "box.bat"},
+       // The data file, the converter's batch and log, the run's input, batch, log and scripts.
+       {"box.data", "box_corvenal.log", "box.bat", "box.in", "box.log", "box.gro",
+        "box.restart.sh", "box.ndx.sh"}},
+      {"conflex",
+       "the CONFLEX Submit",
+       [&] {
+         // Methanol: CONFLEX takes a molecule of five atoms or more.
+         std::ofstream(work / "methanol.sdf") << "methanol\n     RDKit          3D\n\n"
+                                                 "  6  5  0  0  0  0  0  0  0  0999 V2000\n"
+                                                 "   -0.3600    0.0000    0.0000 C   0  0\n"
+                                                 "    1.0600    0.0000    0.0000 O   0  0\n"
+                                                 "   -0.7200    1.0200    0.0000 H   0  0\n"
+                                                 "   -0.7200   -0.5100    0.8800 H   0  0\n"
+                                                 "   -0.7200   -0.5100   -0.8800 H   0  0\n"
+                                                 "    1.3800    0.9000    0.0000 H   0  0\n"
+                                                 "  1  2  1  0\n  1  3  1  0\n  1  4  1  0\n"
+                                                 "  1  5  1  0\n  2  6  1  0\nM  END\n$$$$\n";
+         dialogs.answerFile((work / "methanol.sdf").string());
+         trigger("File0", "Openfile");
+       },
+       [&] {
+         trigger("Others2", "conflex");
+         auto* conflex = app->form<qm::conformer::TFormConflex>();
+         ASSERT_NE(conflex, nullptr);
+         ASSERT_TRUE(conflex->Visible());
+         // The last result is to be deleted before the run: not for a job that cannot go.
+         if (!conflex->fxfCheck->Checked()) click(*conflex->fxfCheck);
+         ASSERT_TRUE(conflex->fxfCheck->Checked());
+         dialogs.answerMessage(ui::mrOk);
+         click(conflex->find<ui::Button>("Submit"));
+         conflex->Close();
+       },
+       {"quorva_conflex.bat", "methanol.mol", "methanol.ini", "methanol.fxf"}},
   };
+
+  // The engine table's own list: each engine that queues a job has a door that is refused.
+  for (const fileio::EngineRow& row : fileio::Engines().rows()) {
+    const bool here = std::any_of(std::begin(dialogsThatQueue), std::end(dialogsThatQueue),
+                                  [&](const auto& d) { return row.id == d.engine; });
+    const bool excused = kEnginesWithoutQueue.count(row.id) > 0;
+    // Its Start items are swept in EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors.
+    const bool started = !row.startItems.empty();
+    EXPECT_TRUE(here || excused || started || row.id == "quantumespresso")
+        << row.id << " queues no job through any door this suite drives";
+  }
+
   runWithJM();
   fillQueue();
   for (const auto& d : dialogsThatQueue) {
     SCOPED_TRACE(d.dialog);
-    const std::size_t before = dialogs.messages().size();
+    d.prepare();
+    for (const std::string& name : d.earlier) {
+      fs::create_directories((work / name).parent_path());
+      std::ofstream(work / name, std::ios::binary) << "left by an earlier run as " << name << "\r\n";
+    }
+    const std::map<std::string, std::string> before = folderBytes(work);
+    const std::size_t shownBefore = dialogs.messages().size();
     d.run();
     EXPECT_EQ(dialogs.pending(), 0u);
     const std::vector<std::string> all = dialogs.messages();
-    const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(before),
-                                         all.end());
+    const std::vector<std::string> shown(
+        all.begin() + static_cast<std::ptrdiff_t>(shownBefore), all.end());
     EXPECT_EQ(shown, std::vector<std::string>{kFullQueue});
-    // The queue was asked before the job was written: no batch, nothing queued, no job
-    // manager started.
-    EXPECT_FALSE(fs::exists(d.batch)) << d.batch;
+    // The queue was asked before anything of the job was written or removed.
+    const std::map<std::string, std::string> after = folderBytes(work);
+    for (const auto& [name, bytes] : before) {
+      const auto kept = after.find(name);
+      if (kept == after.end())
+        ADD_FAILURE() << name << " was removed";
+      else
+        EXPECT_EQ(kept->second, bytes) << name << " was overwritten";
+    }
+    for (const auto& entry : after)
+      EXPECT_TRUE(before.count(entry.first)) << entry.first << " was written";
     EXPECT_EQ(queueFiles(), model::kMaxQueuedJobs);
     EXPECT_FALSE(fs::exists(root / "jm_started"));
   }
@@ -268,12 +384,8 @@ TEST_F(QueueRefusalGui, AFullQueueIsToldByEveryDialogThatQueuesItsRun) {
   std::ifstream calls(ermod / "calls.log");
   const std::string log((std::istreambuf_iterator<char>(calls)), {});
   EXPECT_EQ(log.find("ermod "), std::string::npos) << log;
+  model::ConflexPath = savedConflex;
 }
-
-// Engines of the engine table whose Start items take no job queue, and why.
-const std::map<std::string, std::string> kStartsWithoutQueue = {
-    {"mosf", "MOSF runs inside the UV-VIS window and is never handed to the job manager"},
-};
 
 // The modal dialog showing now, if any.
 ui::Form* shownModal(ui::Application& app) {
@@ -296,9 +408,11 @@ std::string jobManagerItemOf(const std::string& setupItem) {
 // Every Start item of every engine the table lists, with its engine's "Run with JM" checked
 // as the user checks it, by both of its doors: on a molecule just opened from an SD file,
 // where the engine's setup window comes up and its Set goes on to the run, and again on the
-// input that Set wrote, which starts with no window. Into a full queue each door shows the
-// refusal, adds nothing to the queue and writes no batch; into an empty one it queues the
-// batch it wrote beside the input, named in the queue file as the job manager reads it.
+// engine's input (Set wrote it), which starts with no window. Into a full queue each door
+// shows the refusal before any window or question, adds nothing to the queue, and leaves the
+// folder, which holds what an earlier run of the same name left, byte for byte as it was;
+// into an empty one it queues the batch it wrote beside the input, named in the queue file as
+// the job manager reads it.
 TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
   const fs::path work = root / "work";
   std::ofstream(work / "formaldehyde.sdf") << mainwindow::testing::kFormaldehydeSdf;
@@ -332,13 +446,13 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
   };
 
   struct Door {
-    std::string engine, item, jmItem;
+    std::string engine, item, jmItem, setupItem;
   };
   std::vector<Door> doors;
   const auto& windows = mainwindow::engineSetupWindows();
   for (const fileio::EngineRow& row : fileio::Engines().rows()) {
     if (row.startItems.empty()) continue;
-    if (const auto excused = kStartsWithoutQueue.find(row.id); excused != kStartsWithoutQueue.end()) {
+    if (const auto excused = kEnginesWithoutQueue.find(row.id); excused != kEnginesWithoutQueue.end()) {
       std::cout << "[ SKIPPED  ] " << row.id << ": " << excused->second << "\n";
       continue;
     }
@@ -346,7 +460,8 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
                                     [&](const auto& w) { return w.engine == row.id; });
     ASSERT_NE(setup, windows.end()) << row.id << "'s Start items have no setup window";
     for (const fileio::StartMenuItem& start : row.startItems)
-      doors.push_back({row.id, start.itemName, jobManagerItemOf(setup->setupItem)});
+      doors.push_back(
+          {row.id, start.itemName, jobManagerItemOf(setup->setupItem), setup->setupItem});
   }
   // MOPAC's own "Run with JM" and the one the other engines share both come up.
   EXPECT_TRUE(std::any_of(doors.begin(), doors.end(),
@@ -415,30 +530,47 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
         SCOPED_TRACE(throughSetup ? "through the setup window" : "on the engine's input");
         emptyQueue();
         if (full) {
+          // The engine's input, for the door that starts on it, as the user writes it: the
+          // engine's Setup and its Set.
+          if (!throughSetup) {
+            clearWork();
+            (void)start(Door{d.engine, d.setupItem, d.jmItem, d.setupItem}, true);
+            EXPECT_NE(fs::path(model::CurrentFile).extension(), ".sdf");
+          }
+          // What an earlier run of this name left: inputs under each extension the engine
+          // runs, their batches, listings and work folders.
+          for (const fileio::FormatRow& row : fileio::Formats().rows())
+            for (const std::string& extension : row.engine == d.engine ? row.extensions
+                                                                       : std::vector<std::string>{})
+              for (const std::string& name :
+                   {"formaldehyde." + extension, "formaldehyde." + extension + ".bat",
+                    "formaldehyde." + extension + "_temp/earlier.log"})
+                if (throughSetup || name != fs::path(model::CurrentFile).filename().string()) {
+                  fs::create_directories((work / name).parent_path());
+                  std::ofstream(work / name, std::ios::binary)
+                      << "left by an earlier run as " << name << "\r\n";
+                }
+          for (const char* name : {"formaldehyde.log", "formaldehyde.out", "formaldehyde.arc"})
+            std::ofstream(work / name, std::ios::binary) << "an earlier listing " << name << "\r\n";
           fillQueue();
           dialogs.answerMessage(ui::mrOk);
         }
+        const std::map<std::string, std::string> files = folderBytes(work);
         const std::vector<std::string> before = queueFileNames();
-        const std::vector<std::string> said = start(d, throughSetup);
+        const std::vector<std::string> said = start(d, throughSetup && !full);
+        if (full) {
+          EXPECT_EQ(said, std::vector<std::string>{kFullQueue});
+          EXPECT_EQ(queueFileNames(), before) << "the refused job left a queue file";
+          EXPECT_FALSE(fs::exists(root / "jm_started"));
+          // Nothing of the refused job was written, overwritten or removed.
+          EXPECT_EQ(folderBytes(work), files);
+          continue;
+        }
         // Set wrote the engine's input, which the window now holds.
         const fs::path input = model::CurrentFile;
         EXPECT_EQ(input.parent_path(), work);
         EXPECT_NE(input.extension(), ".sdf");
         EXPECT_TRUE(fs::exists(input)) << input;
-        if (full) {
-          EXPECT_EQ(said, std::vector<std::string>{kFullQueue});
-          EXPECT_EQ(queueFileNames(), before) << "the refused job left a queue file";
-          EXPECT_FALSE(fs::exists(root / "jm_started"));
-          // Nothing of the refused job was written: only the input Set wrote lies beside the
-          // SD file.
-          std::vector<fs::path> left;
-          for (const auto& entry : fs::directory_iterator(work)) left.push_back(entry.path());
-          std::sort(left.begin(), left.end());
-          std::vector<fs::path> expected{work / "formaldehyde.sdf", input};
-          std::sort(expected.begin(), expected.end());
-          EXPECT_EQ(left, expected);
-          continue;
-        }
         EXPECT_EQ(said, std::vector<std::string>{});
         const std::vector<std::string> after = queueFileNames();
         ASSERT_EQ(after, std::vector<std::string>{"dowmark_1.que"});
@@ -462,10 +594,10 @@ TEST_F(QueueRefusalGui, EveryEngineStartIsQueuedOrRefusedByEachOfItsDoors) {
     }
 }
 
-// Solid > Start Quantum ESPRESSO on a CIF just opened, as the user starts it: through its setup
-// window's Set into a full queue, the refusal is shown, neither the batch nor a queue file is
-// written and the last run's output folder stays; then, the keywords set, straight into an
-// empty queue, which takes the batch.
+// Solid > Start Quantum ESPRESSO on a CIF just opened, as the user starts it: into a full
+// queue the refusal comes before the setup window, and the folder (an earlier run's input,
+// batch, output and output folder) stays byte for byte; into an empty queue the setup window
+// comes up and its Set goes on to the run, which the queue takes.
 TEST_F(QueueRefusalGui, TheQuantumEspressoStartIsQueuedOrRefusedThroughItsSetupWindow) {
   if (!fs::exists("/usr/bin/pw.x")) GTEST_SKIP() << "Quantum ESPRESSO is not installed here";
   if (!fs::is_directory("/usr/share/espresso/pseudo"))
@@ -513,19 +645,22 @@ TEST_F(QueueRefusalGui, TheQuantumEspressoStartIsQueuedOrRefusedThroughItsSetupW
     return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
   };
 
+  // An earlier run's input, batch and log beside the CIF.
+  for (const char* name : {"si.pwin", "si.bat", "si.pwout"})
+    std::ofstream(work / name, std::ios::binary) << "left by an earlier run as " << name << "\r\n";
+  const std::map<std::string, std::string> files = folderBytes(work);
   fillQueue();
   dialogs.answerMessage(ui::mrOk);
-  EXPECT_EQ(start(true), std::vector<std::string>{kFullQueue});
+  // Refused before the setup window comes up: nothing is asked, written or moved aside.
+  EXPECT_EQ(start(false), std::vector<std::string>{kFullQueue});
   EXPECT_EQ(queueFiles(), model::kMaxQueuedJobs);
-  EXPECT_TRUE(fs::exists(work / "si.pwin"));
-  EXPECT_FALSE(fs::exists(work / "si.bat"));
-  EXPECT_TRUE(fs::exists(work / "si_qe_data" / "si.save" / "data-file-schema.xml"));
-  EXPECT_FALSE(fs::exists(work / "si_qe_data1"));
+  EXPECT_EQ(folderBytes(work), files);
   EXPECT_FALSE(fs::exists(root / "jm_started"));
 
   for (const auto& entry : fs::directory_iterator(model::UserFolder()))
     if (entry.path().filename().string().rfind("dowmark_", 0) == 0) fs::remove(entry.path());
-  EXPECT_EQ(start(false), std::vector<std::string>{});
+  for (const char* name : {"si.pwin", "si.bat", "si.pwout"}) fs::remove(work / name);
+  EXPECT_EQ(start(true), std::vector<std::string>{});
   std::ifstream in(fs::path(model::UserFolder()) / "dowmark_1.que", std::ios::binary);
   const std::string line((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(line, "5 1 \"" + model::UserName + "\" \"" + (work / "si.bat").string() + "\"\r\n");

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "engines/md/cell/forms/cell_window.h"
@@ -17,6 +18,7 @@
 #include "fileio/forms/program_paths_in_use.h"
 #include "fileio/forms/shown_file_io.h"
 #include "mainwindow/user_folder.h"
+#include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_symbols.h"
@@ -197,6 +199,15 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
       {"a net charge that is a command",
        [](GromacsRunTest&) { gromacsKeywords().controls.chargeText = "0;reboot"; },
        "ERROR: the net charge holds characters a GROMACS command cannot take: 0;reboot"},
+      {"a queue with every place taken",
+       [](GromacsRunTest&) {
+         for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+           std::ofstream(model::UserFolder() + "dowmark_" + std::to_string(n) + ".que") << "taken";
+       },
+       "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job."},
+      {"no bash in the Cygwin folder",
+       [](GromacsRunTest& t) { model::CygwinPath = t.file("nocygwin"); },
+       "ERROR: " + file("nocygwin") + "/bin/bash was not found."},
       {"a changed .pdb whose Save As is cancelled",
        [](GromacsRunTest& t) {
          t.current = t.file("w.pdb");
@@ -223,6 +234,11 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
     superimposed = false;
     startHooks().saveAs = nullptr;
     messages.clear();
+    model::CygwinPath = "";
+    for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+      fs::remove(model::UserFolder() + "dowmark_" + std::to_string(n) + ".que");
+    // What an earlier run left where this one writes its copy of the molecule.
+    m_dir.write("w.pdb", "an earlier run's copy\n");
     c.prepare(*this);
     // A refusal comes back to the window with its text; a question answered Cancel quietly.
     std::string refusal;
@@ -235,7 +251,11 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(fs::exists(m_dir.file("w.sh")));
     EXPECT_FALSE(fs::exists(m_dir.file("w.xyz.bat")));
+    EXPECT_FALSE(fs::exists(m_dir.file("w.mol2")));
+    EXPECT_EQ(m_dir.read(m_dir.file("w.pdb")), "an earlier run's copy\n");
+    fs::remove(m_dir.file("w.pdb"));
   }
+  model::CygwinPath = "";
   ASSERT_EQ(questions.size(), 2u);
   EXPECT_EQ(questions[0], "Save As");
   EXPECT_EQ(questions[1], model::GetMoleculeChangedPrompt());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/forms/process_tables.h"
 #include "fileio/forms/program_paths_in_use.h"
+#include "model/job_queue.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_geometry.h"
@@ -232,9 +234,19 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
     const char* message;
     // The main window's superimpose view, which the run's context carries.
     bool superimposed = false;
+    // Refused before the data file is made: an earlier run's data file, input and log stay.
+    bool keepsEarlierRun = false;
   };
   const Case cases[] = {
-      {"superimposing", [](std::string&) {}, "Cannot calculate", true},
+      {"superimposing", [](std::string&) {}, "Cannot calculate", true, true},
+      {"a queue with every place taken",
+       [](std::string&) {
+         setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
+         for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+           std::ofstream(md::runContextFromWindow(true).queueFolder + "dowmark_" + std::to_string(n) + ".que") << "taken";
+       },
+       "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.", false,
+       true},
       {"a box LAMMPS cannot take",
        [](std::string&) {
          setCell({3.6, 0, 0}, {0, 0, 3.6}, {0, 3.6, 0});
@@ -281,6 +293,9 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
   const LammpsSettings settings = lammpsKeywords().settings;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    const std::vector<std::string> earlier = {"cu.data", "cu.in", "cu.log", "cu.gro"};
+    if (c.keepsEarlierRun)
+      for (const std::string& name : earlier) m_dir.write(name, "earlier " + name);
     c.set(current);
     try {
       lammps::Start(current, lammpsKeywords(), "", md::runContextFromWindow(true, c.superimposed));
@@ -289,6 +304,13 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
     EXPECT_FALSE(exists("cu.bat"));
+    if (c.keepsEarlierRun)
+      for (const std::string& name : earlier) {
+        EXPECT_EQ(m_dir.read(m_dir.file(name)), "earlier " + name) << name;
+        std::filesystem::remove(m_dir.file(name));
+      }
+    for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+      std::filesystem::remove(md::runContextFromWindow(true).queueFolder + "dowmark_" + std::to_string(n) + ".que");
     std::filesystem::remove(m_dir.file("cu.data"));
     current = m_dir.file("cu.mol2");
     lammpsKeywords().settings = settings;

@@ -13,6 +13,15 @@ ConflexStart SubmitConflex(const std::string& path, const std::string& keywordLi
   model::MoleculeStore& s = model::Store();
   if ((host.superimposeLocked && host.superimposeLocked()) || s.AtomCount < 5)
     return {ConflexOutcome::Stopped, {}, {}};
+  const ConflexSettings settings{.keywordLine = keywordLine,
+                                 .deleteFxf = deleteFxf,
+                                 .conflexPath = model::ConflexPath,
+                                 .appPath = model::AppPath,
+                                 .runWithJM = host.runWithJM,
+                                 .userName = model::UserName,
+                                 .queueFolder = model::UserFolder()};
+  // A start that cannot go saves nothing and leaves the bonds as they are.
+  if (std::optional<ConflexStart> refused = RefusedConflexStart(settings)) return *refused;
   const ConflexInput proposed = conflexInputFor(path);
   std::string input = proposed.path;
   // Another format is a file still to be written, as an edited molecule is.
@@ -28,15 +37,7 @@ ConflexStart SubmitConflex(const std::string& path, const std::string& keywordLi
     s.UndoCount = 0;
     if (host.disableUndo) host.disableUndo();
   }
-  return StartConflex(input,
-                      {.keywordLine = keywordLine,
-                       .deleteFxf = deleteFxf,
-                       .conflexPath = model::ConflexPath,
-                       .appPath = model::AppPath,
-                       .runWithJM = host.runWithJM,
-                       .userName = model::UserName,
-                       .queueFolder = model::UserFolder()},
-                      host.warn);
+  return StartConflex(input, settings, host.warn);
 }
 
 }  // namespace qm::conformer

@@ -70,18 +70,14 @@ TEST_F(ConflexStartTest, StartsFromTheGivenFileAndSettingsWithTheStoreEmpty) {
   model::AppPath = savedApp;
 }
 
-// A queue whose every place is taken refuses the job before anything of it is written: the
-// last result and the keywords stay as they were, and no batch is left.
-TEST_F(ConflexStartTest, AFullQueueLeavesTheLastResultAndWritesNothing) {
+// A start refused for want of its engine or of a queue place refuses the job before anything
+// of it is written: the last result and the keywords stay as they were, and no batch is left.
+TEST_F(ConflexStartTest, ARefusedStartLeavesTheLastResultAndWritesNothing) {
   fs::create_directories(m_dir.path() / "conflex/bin");
   fs::create_directories(m_dir.path() / "queue");
   fs::create_directories(m_dir.path() / "work");
   (void)m_dir.write("conflex/bin/flex7b3_win_x64.exe", "");
   const std::string input = m_dir.write("work/ethanol.mol", "ethanol\r\n");
-  m_dir.write("work/ethanol.fxf", "old result");
-  m_dir.write("work/ethanol.ini", "CONFLEX MMFF94S\r\n");
-  for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
-    m_dir.write("queue/dowmark_" + std::to_string(n) + ".que", "taken");
   const ConflexSettings settings{.keywordLine = "CONFLEX EMM2",
                                  .deleteFxf = true,
                                  .conflexPath = m_dir.write("conflex/CONFLEX.exe", ""),
@@ -89,13 +85,32 @@ TEST_F(ConflexStartTest, AFullQueueLeavesTheLastResultAndWritesNothing) {
                                  .runWithJM = true,
                                  .userName = "given user",
                                  .queueFolder = m_dir.file("queue") + "/"};
-  const ConflexStart start = StartConflex(input, settings, {});
-  EXPECT_EQ(start.outcome, ConflexOutcome::Queued);
-  EXPECT_EQ(start.refusal,
-            "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.");
-  EXPECT_EQ(m_dir.read(m_dir.file("work/ethanol.fxf")), "old result");
-  EXPECT_EQ(m_dir.read(m_dir.file("work/ethanol.ini")), "CONFLEX MMFF94S\r\n");
-  EXPECT_FALSE(fs::exists(conflexBatchPath(m_dir.file("work"))));
+  ConflexSettings noEngine = settings;
+  noEngine.conflexPath = m_dir.file("none/CONFLEX.exe");
+  const struct {
+    const char* label;
+    const ConflexSettings& settings;
+    ConflexOutcome outcome;
+    std::string refusal;
+  } cases[] = {
+      {"a queue with every place taken", settings, ConflexOutcome::Queued,
+       "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job."},
+      {"no engine", noEngine, ConflexOutcome::Stopped,
+       m_dir.file("none/bin/flex7b3_win_x64.exe") + " not found"},
+  };
+  for (int n = 1; n <= model::kMaxQueuedJobs; ++n)
+    m_dir.write("queue/dowmark_" + std::to_string(n) + ".que", "taken");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_dir.write("work/ethanol.fxf", "old result");
+    m_dir.write("work/ethanol.ini", "CONFLEX MMFF94S\r\n");
+    const ConflexStart start = StartConflex(input, c.settings, {});
+    EXPECT_EQ(start.outcome, c.outcome);
+    EXPECT_EQ(start.refusal, c.refusal);
+    EXPECT_EQ(m_dir.read(m_dir.file("work/ethanol.fxf")), "old result");
+    EXPECT_EQ(m_dir.read(m_dir.file("work/ethanol.ini")), "CONFLEX MMFF94S\r\n");
+    EXPECT_FALSE(fs::exists(conflexBatchPath(m_dir.file("work"))));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engines/qm/conformer/forms/tests/form_fixture.h"
 #include "fileio/forms/program_paths_in_use.h"
 #include "ui/ui.h"
@@ -87,8 +89,8 @@ TEST_F(ConflexFormTest, SubmitAndInterfaceSayWhatIsMissing) {
   ASSERT_TRUE(control(*conflex, "CONFLEX").userClick());
   EXPECT_EQ(dialogs.messages().back(),
             "CONFLEX is not installed: " + program.file("CONFLEX/CONFLEX.exe") + " not found");
-  // Submit saved the keyword file first.
-  EXPECT_EQ(work.read("ethanol.ini"), "MMFF94S\r\n\r\n");
+  // A run that cannot start leaves the folder as it was: not even the keyword file is written.
+  EXPECT_FALSE(std::filesystem::exists(work.file("ethanol.ini")));
 }
 
 }  // namespace
