@@ -147,7 +147,8 @@ TEST_F(BarSetupFormTest, WithoutTheJobManagerNothingLooksStarted) {
   ok();
   form.find<ui::Control>("ButtonStart").userClick();
   EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"ERROR: Please enable job manager."});
-  EXPECT_TRUE(work.exists("bar/barsetup0.sh"));
+  // Refused before any state's files are set up: the folder stays as the user left it.
+  EXPECT_FALSE(work.exists("bar/barsetup0.sh"));
   EXPECT_FALSE(work.exists("bar/barsetup1.sh"));
   EXPECT_FALSE(work.exists("bar/barinfo.txt"));
   EXPECT_TRUE(form.Visible());
