@@ -160,8 +160,12 @@ TEST_F(ChainLinksTest, StartMergesLinkedChainsAndRefusesALinkPdb2gmxCannotMake) 
   StartHooks& h = startHooks();
   const StartHooks saved = h;
   h = StartHooks{};
-  const std::string refusal = model::testing::thrownBy(
-      [&] { TGromacs::Start(m_dir.file("moved.pdb"), k, md::runContextFromWindow(true)); });
+  // A queue with a free place, so that the link is what refuses the start.
+  md::RunContext context = md::runContextFromWindow(true);
+  context.queueFolder = m_dir.file("queue");
+  fs::create_directories(context.queueFolder);
+  const std::string refusal =
+      model::testing::thrownBy([&] { TGromacs::Start(m_dir.file("moved.pdb"), k, context); });
   h = saved;
   EXPECT_EQ(refusal.rfind("ERROR: The SSBOND record of CYS A 185 and CYS C 197", 0), 0u) << refusal;
   EXPECT_FALSE(fs::exists(m_dir.file("moved.sh")));
