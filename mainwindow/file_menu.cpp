@@ -307,7 +307,9 @@ void TFormMain::fitWholeMolecule() {
   for (int i = 1; i <= model::moleculeAtomCount(); ++i)
     take(s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i], kBall);
   if (const view::ShownCell cell = view::CurrentShownCell(); cell.CellShown)
-    for (const view::Point3& corner : cell.CellCorners) take(corner[0], corner[1], corner[2], 0);
+    for (const auto& plane : cell.CellCorners)
+      for (const auto& row : plane)
+        for (const model::TVector3& corner : row) take(corner.x, corner.y, corner.z, 0);
   if (!any) return;
   constexpr double kMargin = 8;  // px left free at the sides
   // px kept free at the top for the header's lines and at the bottom for the axes (and a few

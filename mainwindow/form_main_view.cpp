@@ -596,7 +596,8 @@ void TFormMain::Picture2Click() {
 
 int TFormMain::elementOfAtomi() const {
   int element = 0;
-  // The last row with the symbol wins; an unknown symbol falls back to row 0.
+  // The last row with the symbol wins; an unknown symbol falls back to row 0 (so not
+  // model::ElementIndexOf, which takes the first and answers -1).
   const std::string symbol = model::UpperCase(atomi->Text());
   for (int e = 0; e < model::nel; ++e)
     if (model::UpperCase(model::ElementSymbol[e]) == symbol) element = e;

@@ -41,20 +41,12 @@ view::ShownCell storeCell() {
   view::ShownCell cell;
   cell.CellShown = model::MDCellSet;
   if (!cell.CellShown) return cell;
-  for (int i = 0; i < 2; ++i) {
-    for (int j = 0; j < 2; ++j) {
-      for (int k = 0; k < 2; ++k) {
-        const model::TVector3& corner = model::CellCorner[i][j][k];
-        // The bits of the corner's index are its steps along a, b and c.
-        cell.CellCorners[static_cast<std::size_t>(4 * i + 2 * j + k)] = {corner.x, corner.y,
-                                                                         corner.z};
-      }
-    }
-  }
+  cell.CellCorners = model::CellCorner;
   for (std::size_t axis = 0; axis < 3; ++axis) {
     // Only "p" is periodic: the view drops bonds that cross the cell along those axes.
     cell.periodic[axis] = model::MDCellPeriodic[axis] == "p";
-    cell.CellVectors[axis] = model::MDCellVectors[axis];
+    const std::array<double, 3>& v = model::MDCellVectors[axis];
+    cell.CellVectors[axis] = {v[0], v[1], v[2]};
   }
   return cell;
 }

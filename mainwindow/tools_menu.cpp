@@ -70,7 +70,7 @@ void TFormMain::addToolMenus(ui::MenuHandlers& handlers) {
       inputs.background = {fileio::BackColor.r, fileio::BackColor.g, fileio::BackColor.b};
       const view::ShownCell cell = view::CurrentShownCell();
       inputs.cellShown = cell.CellShown;
-      for (std::size_t n = 0; n < 8; ++n) inputs.cellCorners[n] = cell.CellCorners[n];
+      inputs.cellCorners = cell.CellCorners;
       return inputs;
     };
     window->Setup();

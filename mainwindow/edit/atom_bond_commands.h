@@ -38,7 +38,8 @@ struct Neighbours {
 Neighbours NeighboursOf(int atom);
 
 // The element table's last entry whose symbol is the first two characters of text, trimmed,
-// in any case; 0 when none is.
+// in any case; 0 when none is. Not model::ElementIndexOf, which takes the first entry, only
+// the element and bead parts, and answers -1: the atom box has always picked this way.
 int ElementIndexOfSymbol(const std::string& text);
 
 // The atom with at least two bonds nearest to the origin (display position; the lowest

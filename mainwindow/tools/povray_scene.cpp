@@ -8,11 +8,12 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
+#include "model/vector3.h"
 
 namespace mainwindow::tools {
 namespace {
 
-using Point = std::array<double, 3>;
+using model::TVector3;
 
 std::string F(double value) {
   // Dots whatever the desktop's locale: POV-Ray reads no other.
@@ -28,9 +29,9 @@ double numberOr(const std::string& text, double fallback) {
   throw std::runtime_error("ERROR: " + (jp ? japanese : english));
 }
 
-std::string point(const Point& p) {
+std::string point(const TVector3& p) {
   // POV-Ray's frame is left-handed: z turns round.
-  return "<" + F(p[0]) + "," + F(p[1]) + "," + F(-p[2]) + ">";
+  return "<" + F(p.x) + "," + F(p.y) + "," + F(-p.z) + ">";
 }
 
 std::string radiusText(double radius) {
@@ -64,9 +65,8 @@ constexpr const char* kRadiosity[] = {
 constexpr int kCellEdges[12][2] = {{0, 1}, {0, 2}, {0, 4}, {2, 3}, {1, 3}, {1, 5},
                                    {4, 5}, {4, 6}, {2, 6}, {6, 7}, {5, 7}, {3, 7}};
 
-double distance(const Point& a, const Point& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                   (a[2] - b[2]) * (a[2] - b[2]));
+double distance(const TVector3& a, const TVector3& b) {
+  return (a - b).Norm();
 }
 
 }  // namespace
@@ -111,8 +111,8 @@ std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view,
   const model::MoleculeStore& s = model::Store();
   // Packed into the cell, the atoms are drawn where the packing put them.
   const bool wrapped = cell && view.packed;
-  auto shown = [&s](int i) { return Point{s.AtomX[i], s.AtomY[i], s.AtomZ[i]}; };
-  auto drawn = [&s](int i) { return Point{s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i]}; };
+  auto shown = [&s](int i) { return TVector3{s.AtomX[i], s.AtomY[i], s.AtomZ[i]}; };
+  auto drawn = [&s](int i) { return TVector3{s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i]}; };
   const char* atomFinish = setting.globalill
                                ? "} finish {phong 1.0 ambient 0.05 diffuse 0.6 specular 0.2}} }"
                                : "} finish {phong 0.6}} }";
@@ -135,26 +135,27 @@ std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view,
   // Half the cell's largest extent: a packed bond longer than that crosses the cell's edge.
   if (cell)
     for (int k = 0; k < 3; ++k)
-      halfDiagonal = std::max(halfDiagonal, view.cellCorners[7][k] - view.cellCorners[0][k]);
+      halfDiagonal = std::max(halfDiagonal, model::numberedCorner(view.cellCorners, 7)[k] -
+                                                model::numberedCorner(view.cellCorners, 0)[k]);
   halfDiagonal /= 2;
   for (int j = 1; j <= s.BondCount; ++j) {
     const int a = s.BondAtom1[j], b = s.BondAtom2[j];
-    const Point p = drawn(a), q = drawn(b);
+    const TVector3 p = drawn(a), q = drawn(b);
     if (wrapped) {
       const double length = distance(shown(a), shown(b));
       // A bond the packing drew apart, or too long for the cell, is left out.
       if (std::fabs(length - distance(p, q)) > 0.001 || length > halfDiagonal) continue;
     }
-    const double dx = p[0] - q[0], dy = p[1] - q[1];
+    const double dx = p.x - q.x, dy = p.y - q.y;
     const double L = std::sqrt(dx * dx + dy * dy);
     // A bond along the view axis has no direction across it in the view plane.
-    const Point unit = L > 0 ? Point{-dy / L, dx / L, 0} : Point{1, 0, 0};
+    const TVector3 unit = L > 0 ? TVector3{-dy / L, dx / L, 0} : TVector3{1, 0, 0};
     // A multiple bond is parallel cylinders side by side across the view, so all show from the
     // front.
     auto cylinder = [&](double shift, double k) {
-      const Point o{unit[0] * shift * R, unit[1] * shift * R, 0};
-      return "cylinder{" + point({p[0] + o[0], p[1] + o[1], p[2]}) + "," +
-             point({q[0] + o[0], q[1] + o[1], q[2]}) + ", " + radiusText(k * R) +
+      const TVector3 o{unit.x * shift * R, unit.y * shift * R, 0};
+      return "cylinder{" + point({p.x + o.x, p.y + o.y, p.z}) + "," +
+             point({q.x + o.x, q.y + o.y, q.z}) + ", " + radiusText(k * R) +
              " open texture{pigment {color red 0.5 green 0.5 blue 0.5}" + bondFinish;
     };
     switch (s.BondType[j]) {
@@ -179,7 +180,8 @@ std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view,
   }
   if (cell && setting.DrawPBC) {
     for (const auto& edge : kCellEdges)
-      line("cylinder{" + point(view.cellCorners[edge[0]]) + "," + point(view.cellCorners[edge[1]]) +
+      line("cylinder{" + point(model::numberedCorner(view.cellCorners, edge[0])) + "," +
+           point(model::numberedCorner(view.cellCorners, edge[1])) +
            ", 0.04 open no_shadow texture{pigment {color red 0.0 green 0.0 blue 0.0} finish "
            "{phong 0.0}} }");
   }

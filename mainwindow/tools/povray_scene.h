@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/md_cell.h"
+
 namespace mainwindow::tools {
 
 struct TPOVSetting {
@@ -29,8 +31,8 @@ struct PovViewInputs {
   bool packed = false;  // packing by atom or molecule: the wrapped positions are drawn
   std::array<int, 3> background{255, 255, 255};  // 0 .. 255
   bool cellShown = false;
-  // Corner n = origin + bit 2 of n times a + bit 1 times b + bit 0 times c (Å, display frame).
-  std::array<std::array<double, 3>, 8> cellCorners{};
+  // The shown cell's corners (Å, display frame).
+  model::CellCorners cellCorners{};
 };
 
 // The scene text, or throws std::runtime_error with the message to show ("ERROR: ..."): a cell

@@ -60,13 +60,9 @@ bool IsFormFMOShowing() {
 
 bool IsPeriodicImageBond(const ShownCell& cell, double dx, double dy, double dz) {
   if (!cell.CellShown || !(cell.periodic[0] || cell.periodic[1] || cell.periodic[2])) return false;
-  const Point3& o = cell.CellCorners[0];
-  Point3 edges[3];
-  for (int axis = 0; axis < 3; ++axis) {
-    // Corner bits: 4 = +a, 2 = +b, 1 = +c, so corner 4 >> axis is the end of edge `axis`.
-    const Point3& corner = cell.CellCorners[static_cast<std::size_t>(4 >> axis)];
-    for (int c = 0; c < 3; ++c) edges[axis][static_cast<std::size_t>(c)] = corner[c] - o[c];
-  }
+  const model::CellCorners& corner = cell.CellCorners;
+  const model::TVector3& o = corner[0][0][0];
+  const model::TVector3 edges[3] = {corner[1][0][0] - o, corner[0][1][0] - o, corner[0][0][1] - o};
   // A bond that some periodic image makes shorter joins two images, not the atoms as drawn; the
   // 1 mÅ margin keeps an exactly equal image from counting.
   const double limit = std::sqrt(dx * dx + dy * dy + dz * dz) - 0.001;
@@ -74,9 +70,9 @@ bool IsPeriodicImageBond(const ShownCell& cell, double dx, double dy, double dz)
   for (int i = -range(0); i <= range(0); ++i)
     for (int j = -range(1); j <= range(1); ++j)
       for (int k = -range(2); k <= range(2); ++k) {
-        const double x = dx + i * edges[0][0] + j * edges[1][0] + k * edges[2][0];
-        const double y = dy + i * edges[0][1] + j * edges[1][1] + k * edges[2][1];
-        const double z = dz + i * edges[0][2] + j * edges[1][2] + k * edges[2][2];
+        const double x = dx + i * edges[0].x + j * edges[1].x + k * edges[2].x;
+        const double y = dy + i * edges[0].y + j * edges[1].y + k * edges[2].y;
+        const double z = dz + i * edges[0].z + j * edges[1].z + k * edges[2].z;
         if (std::sqrt(x * x + y * y + z * z) < limit) return true;
       }
   return false;
@@ -342,13 +338,14 @@ void MainView::DrawCellBox() {
   if (!cell.CellShown) return;
   const model::TRGB& bc = fileio::BondColor;
   m_canvas.Pen.Width = 1;
-  // Each corner joins the three corners that differ by one bit: twelve edges, none twice.
+  // Each corner joins the three corners whose numbers differ by one bit: twelve edges, none
+  // twice.
   for (int a = 0; a < 8; ++a)
     for (int bit = 4; bit >= 1; bit >>= 1) {
       if (a & bit) continue;
-      const Point3& p = cell.CellCorners[static_cast<std::size_t>(a)];
-      const Point3& q = cell.CellCorners[static_cast<std::size_t>(a | bit)];
-      DrawColorLine3D(bc.r / 2, bc.g / 2, bc.b / 2, p[0], p[1], p[2], q[0], q[1], q[2]);
+      const model::TVector3& p = model::numberedCorner(cell.CellCorners, a);
+      const model::TVector3& q = model::numberedCorner(cell.CellCorners, a | bit);
+      DrawColorLine3D(bc.r / 2, bc.g / 2, bc.b / 2, p.x, p.y, p.z, q.x, q.y, q.z);
     }
 }
 

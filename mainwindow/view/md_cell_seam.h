@@ -7,19 +7,20 @@
 #include <array>
 #include <functional>
 
-namespace view {
+#include "model/md_cell.h"
+#include "model/vector3.h"
 
-using Point3 = std::array<double, 3>;
+namespace view {
 
 // The cell as the view shows it (Å, display frame).
 struct ShownCell {
   bool CellShown = false;
-  // Corner (i, j, k) = origin + i a + j b + k c at the flat index 4i + 2j + k.
-  std::array<Point3, 8> CellCorners{};
+  // The store's corners as they are drawn: [i][j][k] = origin + i a + j b + k c.
+  model::CellCorners CellCorners{};
   // CellPeriodicA .. C are "p": image shifts along that axis are considered.
   std::array<bool, 3> periodic{};
   // CellVectorA .. C, unrotated; the information text takes the volume from them.
-  std::array<Point3, 3> CellVectors{};
+  std::array<model::TVector3, 3> CellVectors{};
 };
 
 struct MdCellSeam {

@@ -272,12 +272,9 @@ std::vector<std::string> MainView::MoleculeInfoLines() {
 
   const ShownCell cell = CurrentShownCell();
   if (cell.CellShown) {
-    const Point3& va = cell.CellVectors[0];
-    const Point3& vb = cell.CellVectors[1];
-    const Point3& vc = cell.CellVectors[2];
-    const double volume = (va[1] * vb[2] - va[2] * vb[1]) * vc[0] +
-                          (va[2] * vb[0] - va[0] * vb[2]) * vc[1] +
-                          (va[0] * vb[1] - va[1] * vb[0]) * vc[2];
+    const auto& [va, vb, vc] = cell.CellVectors;
+    const double volume = (va.y * vb.z - va.z * vb.y) * vc.x + (va.z * vb.x - va.x * vb.z) * vc.y +
+                          (va.x * vb.y - va.y * vb.x) * vc.z;
     std::string line4 = "Vol=" + model::FormatFloatDot("#,###,##0.####", volume);
     // The mass of the atoms now: the store's total is that of the last centring, and a crystal
     // from the builder comes without one (the density showed 0).

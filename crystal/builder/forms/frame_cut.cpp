@@ -121,6 +121,8 @@ void TFrameCut::FillInForm() {
 void TFrameCut::SearchRange() {
   model::TCrystal& c = crystal();
   const model::TVector3 o{0, 0, 0};
+  // Its own list, not the MD cell's corner type: of corners equally far along the normal the
+  // first in this order bounds the travel, so the order is part of where the plane can go.
   const std::array<model::TVector3, 8> corners{o,
                                                c.m_vA,
                                                c.m_vB,

@@ -31,9 +31,9 @@
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
+#include "model/store_main_molecule.h"
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
-#include "model/store_main_molecule.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
 #include "platform/desktop.h"
@@ -696,10 +696,13 @@ void TFormAnimation::WriteMdTrajectoryScene() {
     if (cell.CellShown) {
       out << "@mdcell\n";
       // Dots whatever the desktop's locale.
-      for (const view::Point3& p : cell.CellCorners)
-        out << model::FormatFloatDot("###0.00000", p[0]) << ","
-            << model::FormatFloatDot("###0.00000", p[1]) << ","
-            << model::FormatFloatDot("###0.00000", p[2]) << "\n";
+      // Corner 4i + 2j + k is [i][j][k]: the order the viewer reads them back in.
+      for (int n = 0; n < 8; ++n) {
+        const model::TVector3& p = model::numberedCorner(cell.CellCorners, n);
+        out << model::FormatFloatDot("###0.00000", p.x) << ","
+            << model::FormatFloatDot("###0.00000", p.y) << ","
+            << model::FormatFloatDot("###0.00000", p.z) << "\n";
+      }
       out << "@end\n";
     }
     out << "@frame " << labels[i] << "\n";

@@ -1,16 +1,20 @@
-#include "fileio/forms/process_tables.h"
 #include "mainwindow/tools/povray_scene.h"
+#include "fileio/forms/process_tables.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/element_table.h"
+#include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/vector3.h"
 
 namespace {
 
@@ -147,3 +151,48 @@ TEST_F(PovSceneTest, CameraBondOrdersAndRefusals) {
 }
 
 }  // namespace
+
+// The cell's cylinders are the twelve edges of the cell shown, each once, in POV-Ray's
+// left-handed frame: a cell whose corners were taken in another order would show another shape.
+TEST_F(PovSceneTest, CellCylindersAreTheTwelveEdgesOfTheShownCell) {
+  water();
+  const model::TVector3 origin{-1.25, 0.5, 2}, a{6, 0.25, 0}, b{1.5, 7, -0.5}, c{-0.75, 1, 8};
+  PovViewInputs view;
+  view.cellShown = true;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) view.cellCorners[i][j][k] = origin + i * a + j * b + k * c;
+  const std::string scene = WritePovScene(TPOVSetting{}, view, false);
+  std::vector<std::array<model::TVector3, 2>> edges;
+  for (const std::string& line : lines(scene)) {
+    if (line.find(", 0.04 open no_shadow") == std::string::npos) continue;
+    std::array<double, 6> v{};
+    ASSERT_EQ(std::sscanf(line.c_str(), "cylinder{<%lf,%lf,%lf>,<%lf,%lf,%lf>", &v[0], &v[1], &v[2],
+                          &v[3], &v[4], &v[5]),
+              6)
+        << line;
+    edges.push_back({model::TVector3{v[0], v[1], -v[2]}, model::TVector3{v[3], v[4], -v[5]}});
+  }
+  ASSERT_EQ(edges.size(), 12u);
+  int along[3] = {0, 0, 0};
+  const model::TVector3 axes[3] = {a, b, c};
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    const model::TVector3 step = edges[e][1] - edges[e][0];
+    for (int axis = 0; axis < 3; ++axis)
+      if ((step - axes[axis]).Norm() < 1e-9) ++along[axis];
+    // Both ends are corners of the cell: whole steps along a, b and c from the origin.
+    for (const model::TVector3& end : edges[e]) {
+      bool corner = false;
+      for (int n = 0; n < 8; ++n)
+        corner = corner || (end - model::numberedCorner(view.cellCorners, n)).Norm() < 1e-9;
+      EXPECT_TRUE(corner) << "edge " << e;
+    }
+    for (std::size_t o = e + 1; o < edges.size(); ++o)
+      EXPECT_FALSE((edges[e][0] - edges[o][0]).Norm() < 1e-9 &&
+                   (edges[e][1] - edges[o][1]).Norm() < 1e-9)
+          << e << " " << o;
+  }
+  EXPECT_EQ(along[0], 4);
+  EXPECT_EQ(along[1], 4);
+  EXPECT_EQ(along[2], 4);
+}

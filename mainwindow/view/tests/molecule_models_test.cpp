@@ -53,9 +53,10 @@ TEST_F(MoleculeModelsTest, BondAcrossAPeriodicBoundaryIsLeftOut) {
     cell.CellShown = true;
     cell.periodic = {c.periodicA, false, false};
     // A 3 Å cube from (-1.5, -1.5, -1.5): the image shifted by -a is 0.1 Å long.
-    for (int k = 0; k < 8; ++k)
-      cell.CellCorners[static_cast<std::size_t>(k)] = {
-          -1.5 + 3.0 * (k >> 2 & 1), -1.5 + 3.0 * (k >> 1 & 1), -1.5 + 3.0 * (k & 1)};
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k)
+          cell.CellCorners[i][j][k] = {-1.5 + 3.0 * i, -1.5 + 3.0 * j, -1.5 + 3.0 * k};
     mdCellSeam().shownCell = [cell] { return cell; };
     view.ClearMainView();
     view.flags.BS1 = true;

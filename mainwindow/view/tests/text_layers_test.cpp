@@ -104,7 +104,7 @@ TEST_F(TextLayersTest, CellLineShowsTheDensityOnlyForAPositiveVolume) {
     SCOPED_TRACE(c.edge);
     ShownCell cell;
     cell.CellShown = true;
-    cell.CellVectors = {Point3{c.edge, 0, 0}, Point3{0, c.edge, 0}, Point3{0, 0, c.edge}};
+    cell.CellVectors = {model::TVector3{c.edge, 0, 0}, {0, c.edge, 0}, {0, 0, c.edge}};
     mdCellSeam().shownCell = [cell] { return cell; };
     const std::vector<std::string> lines = view.MoleculeInfoLines();
     ASSERT_EQ(lines.size(), 4u);

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <vector>
+
+#include "engines/md/cell/forms/cell_window.h"
+#include "engines/md/cell/forms/main_cell.h"
 #include "engines/qm/forms/keyword_texts.h"
 #include "mainwindow/animation/forms/tests/animation_fixture.h"
+#include "mainwindow/view/md_cell_seam.h"
+#include "model/number_text.h"
+#include "model/store_cell.h"
 #include "ui/events.h"
 
 namespace animation {
@@ -124,6 +132,58 @@ TEST_F(AnimationFormTest, SceneFileRecordsEveryPlayedFrame) {
   EXPECT_EQ(frames, 3);
   EXPECT_EQ(form->TrackBar1->Position(), 1000);
   EXPECT_FALSE(form->CheckBox3D->Checked());
+}
+
+// An MD trajectory's scene gives each frame the cell shown with it, its corners in the order
+// the viewer reads them back: line n is corner [n div 4][(n div 2) mod 2][n mod 2].
+TEST_F(AnimationFormTest, MdSceneListsEachFramesCellCornersInTheViewersOrder) {
+  model::addAtom("C", 6, 0, 0, 0);
+  model::addAtom("O", 8, 1.2, 0, 0);
+  std::vector<md::TrajectoryFrame> frames(2);
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    const double grow = 1.0 + 0.5 * static_cast<double>(f);
+    frames[f].position = {{}, {0.5, 0.5, 0.5}, {1.7, 0.5, 0.5}};
+    frames[f].cell = {model::TVector3{6 * grow, 0.25, 0}, {1.5, 7, -0.5}, {-0.75, 1, 8}};
+    frames[f].origin = {-1.25, 0.5, 2};
+  }
+  md::storeTrajectory(frames, 0);
+  fileio::animationSource().LabelProg = "QE MD";
+  fileio::animationSource().List1 = {"step 1", "step 2"};
+  model::CurrentFile = work.file("md.pwout");
+  // The cell of the frame loaded last, as the main window hands the view its store's cell.
+  view::mdCellSeam().shownCell = [] {
+    view::ShownCell cell;
+    cell.CellShown = model::MDCellSet;
+    cell.CellCorners = model::CellCorner;
+    return cell;
+  };
+  std::vector<std::vector<std::string>> expected;
+  for (int f = 0; f < 2; ++f) {
+    md::LoadTrajectoryXYZ(f);
+    std::vector<std::string>& lines = expected.emplace_back();
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k) {
+          const model::TVector3& p = model::CellCorner[i][j][k];
+          lines.push_back(model::FormatFloatDot("###0.00000", p.x) + "," +
+                          model::FormatFloatDot("###0.00000", p.y) + "," +
+                          model::FormatFloatDot("###0.00000", p.z));
+        }
+  }
+  ASSERT_NE(expected[0], expected[1]);
+  dialogs.answerMessage(ui::mrOk);  // no viewer in the test's program folder
+  form->v3dClick();
+  view::mdCellSeam().shownCell = nullptr;
+  md::SizeTrajectory(0, 0);
+  model::MDCellSet = false;
+  std::istringstream scene(work.read("quorva_temp.gld"));
+  std::vector<std::vector<std::string>> blocks;
+  for (std::string line; std::getline(scene, line);) {
+    if (line != "@mdcell") continue;
+    std::vector<std::string>& block = blocks.emplace_back();
+    while (std::getline(scene, line) && line != "@end") block.push_back(line);
+  }
+  EXPECT_EQ(blocks, expected);
 }
 
 TEST_F(AnimationFormTest, SaveWithNothingCheckedCopiesEveryRecord) {

@@ -64,9 +64,10 @@ TEST(PovRayPeer, RendersOurScenes) {
          addAtom("C", 6, 0, 0, 0);
          view.cellShown = true;
          view.packed = true;
-         for (int n = 0; n < 8; ++n)
-           view.cellCorners[static_cast<std::size_t>(n)] = {
-               (n & 4) ? 2.0 : -2.0, (n & 2) ? 2.0 : -2.0, (n & 1) ? 2.0 : -2.0};
+         for (int i = 0; i < 2; ++i)
+           for (int j = 0; j < 2; ++j)
+             for (int k = 0; k < 2; ++k)
+               view.cellCorners[i][j][k] = {i ? 2.0 : -2.0, j ? 2.0 : -2.0, k ? 2.0 : -2.0};
        }},
       {"tiny coordinate", [](PovViewInputs&) { addAtom("O", 8, 1e-17, 0, 0); }},
   };
