@@ -174,12 +174,11 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
   }
   m.atomCount = wanted;
 
-  int bondsWanted = 0;
-  if (file.nextLine(line)) {
-    lastLine = line;
-    std::string t = line;
-    bondsWanted = ParseInteger(NextToken(t));
-  }
+  // Every frame the suite writes gives its bond count, 0 included: a file that ends before it
+  // has lost the bonds.
+  need("the frame's bond count");
+  std::string bondText = line;
+  const int bondsWanted = ParseInteger(NextToken(bondText));
   // Sized as the bonds arrive: a count in the file is no promise of that many lines.
   m.bondCount = 0;
   for (int k = 1; k <= bondsWanted; ++k) {
@@ -276,6 +275,11 @@ void ReadSceneFile(ViewerModel& m) {
       finish);
 }
 
+std::string FramesKeptText(int frames) {
+  return frames == 1 ? "the frame before it is read"
+                     : "the " + std::to_string(frames) + " frames before it are read";
+}
+
 void TellNote(ViewerModel& m, const std::string& text) {
   DebugLog(m, text);
   if (m.sink.note)
@@ -306,8 +310,7 @@ void ReadWithLines(ViewerModel& m, LineFile& file, const std::function<void()>& 
     if (m.frameCount < 1) throw;
     // A run still writing its trajectory, or a copy cut short: the whole frames are shown,
     // and the user learns that the rest is missing.
-    TellNote(m, std::string(e.what()) + "; the " + std::to_string(m.frameCount) +
-                    (m.frameCount == 1 ? " frame" : " frames") + " before it are read");
+    TellNote(m, std::string(e.what()) + "; " + FramesKeptText(m.frameCount));
     finish();
   }
 }

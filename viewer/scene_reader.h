@@ -45,6 +45,8 @@ void ReadWithLines(ViewerModel& m, LineFile& file, const std::function<void()>& 
                    const std::function<void()>& finish);
 // What the read tells and goes past: the sink's note, or its message when no note is set.
 void TellNote(ViewerModel& m, const std::string& text);
+// "the frame before it is read", "the 3 frames before it are read": what a cut file keeps.
+std::string FramesKeptText(int frames);
 
 // The whole scene file at m.path; throws on a bad field (see OpenSceneFile).
 void ReadSceneFile(ViewerModel& m);

@@ -380,8 +380,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
         path, file.index() + 1, "the records of frame " + std::to_string(cutFrame));
     // Before a whole frame there is nothing to show: the file is refused.
     if (taken < 1) throw cut;
-    TellNote(m, std::string(cut.what()) + "; the " + std::to_string(taken) +
-                    (taken == 1 ? " frame" : " frames") + " before it are read");
+    TellNote(m, std::string(cut.what()) + "; " + FramesKeptText(taken));
   }
   FinishReading(m);
 }
