@@ -146,16 +146,21 @@ int linesOfText(const std::string& text) {
   return lines;
 }
 
-// Every cut of a two-frame scene and of a two-frame GAMESS MD run, at each byte: refused with
-// the file and the line where it ends, or read as whole frames; once the second frame has
-// begun, the first is kept and the user is told where the file ends. Never a frame with fewer
-// atoms or bonds than the file gives it.
+// Every cut of a two-frame scene (with and without a volume grid) and of a two-frame GAMESS MD
+// run, at each byte: refused with the file and the line where it ends, or read as whole frames;
+// once the second frame has begun, the first is kept and the user is told where the file ends.
+// Never a frame with fewer atoms, bonds or grid values than the file gives it.
 TEST_F(SceneReaderTest, CutFilesAreRefusedWithTheLineOrKeepTheWholeFramesBefore) {
   const std::string run =
       "junk\n===== MD DATA PACKET =====\n NAT= 3 TTOTAL= 0.1\nTIME 0.1 FS\nunused\n"
       "----- QM PARTICLE COORDINATES FOR $DATA GROUP -----\n O 8.0 0.0 0.0 0.1173\n"
       " H 1.0 0.0 0.7572 -0.4692\n H 1.0 0.0 -0.7572 -0.4692\n";
   const std::string banner = "===== MD DATA PACKET";
+  // A frame that closes with a volume grid of 2 x 2 x 2 values.
+  const std::string gridded =
+      kWater.substr(0, kWater.rfind("@end")) +
+      "\r\ncubegrid\r\n2 2 2\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\n\r\ncubedata\r\n"
+      "1 2 3 4 5\r\n6 7 8\r\n@end\r\n";
   const struct {
     const char* name;
     std::string text;
@@ -166,6 +171,7 @@ TEST_F(SceneReaderTest, CutFilesAreRefusedWithTheLineOrKeepTheWholeFramesBefore)
       {"cut.gld", "@bs 0.3 0.3\r\n" + kWater + kWater, 14, 14 + kWater.size()},
       {"cut.trj", run + run, run.find(banner) + banner.size(),
        run.size() + run.find(banner) + banner.size()},
+      {"grid.gld", gridded + gridded, 1, gridded.size() + 1},
   };
   for (const auto& c : cases) {
     for (std::size_t cut = 1; cut < c.text.size(); ++cut) {
