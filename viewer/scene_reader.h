@@ -19,7 +19,9 @@ SceneKind SceneKindOf(const std::string& extension);
 
 // Runs the reader of `kind` (by default, that of m.path's extension) on m.path. A file that
 // cannot be read, or a field that does not convert, is reported through the sink's message
-// and the frames stored before stay; returns false then. A kind of None reads nothing.
+// (with the file and line) and the frames stored before stay; returns false then. A file cut
+// inside a frame after whole frames shows those and says where it ends (the sink's note);
+// that read returns true. A kind of None reads nothing.
 bool OpenSceneFile(ViewerModel& m);
 bool OpenSceneFile(ViewerModel& m, SceneKind kind);
 // The same read, throwing what OpenSceneFile reports: model::ParseError (file and line) for a
