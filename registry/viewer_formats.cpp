@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "fileio/central_io.h"
 #include "fileio/molecule_data.h"
+#include "model/parse_error.h"
 #include "model/element_table.h"
 #include "viewer/scene_reader.h"
 #include "viewer/viewer_model.h"
@@ -32,12 +34,15 @@ fileio::FormatReadResult viewerFileReadResult(const std::string& path, viewer::S
   viewer::ViewerModel m;
   fillElements(m);
   m.path = path;
-  std::string failure;
-  m.sink.message = [&failure](const std::string& text) { failure = text; };
+  // What the read goes past (a trajectory cut inside a later frame) is told as the read's note;
+  // a file it cannot take throws, with the file and line.
+  m.sink.note = [](const std::string& text) { fileio::noteOfRead(text); };
+  m.sink.message = [](const std::string& text) { fileio::noteOfRead(text); };
   // A file that is not there yet is no reason to wait here, as the viewer does.
   m.retryWait = [] {};
-  if (!viewer::OpenSceneFile(m, kind)) throw std::runtime_error(path + ": " + failure);
-  if (m.frameCount < 1) throw std::runtime_error(path + ": no frame in the file");
+  viewer::ReadViewerFile(m, kind);
+  if (m.frameCount < 1)
+    throw model::ParseError::expected(path, m.linesRead, "a frame", "none in the file");
   // The first frame stands for the file's molecule.
   const viewer::StoredFrame& frame = m.frames[1];
   fileio::MoleculeData molecule;

@@ -39,7 +39,9 @@ void readCellBlock(ViewerModel& m, LineFile& file) {
   std::string line;
   bool closedEarly = false;
   while (read < 8) {
-    if (!file.nextLine(line)) return;
+    if (!file.nextLine(line))
+      throw FileEndsInFrame::wanting(m.path, file.lineNumber(),
+                                     "cell corner " + std::to_string(read + 1) + " of 8");
     if (startsWith(line, "@")) {
       closedEarly = true;
       break;
@@ -51,7 +53,8 @@ void readCellBlock(ViewerModel& m, LineFile& file) {
     corners[read / 4][(read / 2) % 2][read % 2] = {p[0], p[1], p[2]};
     ++read;
   }
-  if (!closedEarly && !file.nextLine(line)) return;
+  if (!closedEarly && !file.nextLine(line))
+    throw FileEndsInFrame::wanting(m.path, file.lineNumber(), "the \"@end\" of the cell");
   if (startsWith(line, "@end") && read == 8) {
     m.cell = corners;
     m.hasCell = true;
@@ -142,15 +145,22 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
 
   m.hasVibration = false;
   std::string line;
+  // A count the file does not hold lines for is a file cut short: the frame is not read as a
+  // smaller one.
+  const auto need = [&](const std::string& wanted) {
+    if (!file.nextLine(line)) throw FileEndsInFrame::wanting(m.path, file.lineNumber(), wanted);
+    lastLine = line;
+  };
   // The line after the title holds the atom count.
-  file.nextLine(line);
-  lastLine = line;
+  need("the frame's atom count");
   std::string countText = line;
   const int wanted = ParseInteger(NextToken(countText));
-  int atoms = 0;
-  // Atoms are 1-based, as the arrays are; a file cut short ends the list where it ends.
-  for (int i = 1; i <= wanted && file.nextLine(line); ++i) {
-    lastLine = line;
+  if (wanted < 0)
+    throw model::ParseError::expected(m.path, file.lineNumber(), "an atom count",
+                                      "\"" + line + "\"");
+  // Atoms are 1-based, as the arrays are.
+  for (int i = 1; i <= wanted; ++i) {
+    need("atom line " + std::to_string(i) + " of " + std::to_string(wanted));
     GrowAtomArrays(m, i);
     std::string t = line;
     m.x[i] = decimalToken(m, t);
@@ -161,20 +171,18 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
     const std::string flag = NextToken(t);
     m.displayFlag[i] = flag.empty() ? 0 : ParseInteger(flag);
     m.symbol[i] = SymbolOfElement(m, m.element[i], m.symbol[i]);
-    atoms = i;
   }
-  m.atomCount = atoms;
+  m.atomCount = wanted;
 
-  int bondsWanted = 0;
-  if (file.nextLine(line)) {
-    lastLine = line;
-    std::string t = line;
-    bondsWanted = ParseInteger(NextToken(t));
-  }
+  // Every frame the suite writes gives its bond count, 0 included: a file that ends before it
+  // has lost the bonds.
+  need("the frame's bond count");
+  std::string bondText = line;
+  const int bondsWanted = ParseInteger(NextToken(bondText));
   // Sized as the bonds arrive: a count in the file is no promise of that many lines.
   m.bondCount = 0;
-  for (int k = 1; k <= bondsWanted && file.nextLine(line); ++k) {
-    lastLine = line;
+  for (int k = 1; k <= bondsWanted; ++k) {
+    need("bond line " + std::to_string(k) + " of " + std::to_string(bondsWanted));
     std::string t = line;
     Bond b;
     b.first = ParseInteger(NextToken(t));
@@ -207,8 +215,8 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
     DebugLog(m, "@vibration");
     m.hasVibration = true;
     // One displacement line an atom, in atom order.
-    for (int i = 1; i <= m.atomCount && file.nextLine(line); ++i) {
-      lastLine = line;
+    for (int i = 1; i <= m.atomCount; ++i) {
+      need("displacement line " + std::to_string(i) + " of " + std::to_string(m.atomCount));
       std::string t = line;
       m.vibration[i] = {decimalToken(m, t), decimalToken(m, t), decimalToken(m, t)};
     }
@@ -226,33 +234,85 @@ void ReadSceneFile(ViewerModel& m) {
   m.frameLabel.clear();
   m.display.title.clear();
 
+  // Frames of the file shown before are not this file's.
+  m.frameCount = 0;
   int f = 0;
-  std::string line;
-  while (file.nextLine(line)) {
-    DebugLog(m, "start " + line);
-    // A blank line ends the scene; anything after it is ignored.
-    if (line.empty()) break;
-    applyDirectives(m, file, line);
-    // Any other line opens a frame and carries its title.
-    if (startsWith(line, "@")) continue;
-    if (!CheckFrameCapacity(m, f)) break;
-    std::string last;
-    ReadSceneFrame(m, file, line, last);
-    DebugLog(m, "end " + std::to_string(f + 1) + " " + last);
-    // Molecules and masses come from the first frame: later frames are the same atoms moved.
-    if (f == 0) {
-      NormaliseSymbols(m);
-      NumberMolecules(m);
-      CalcMoleculeMasses(m);
-      ClassifyMoleculeMasses(m);
-    }
-    StoreFrame(m, f + 1);
-    ++f;
+  const auto finish = [&] {
     m.frameCount = f;
-    afterFrameStored(m, f);
+    m.linesRead = file.lineNumber();
+    FinishReading(m);
+  };
+  ReadWithLines(
+      m, file,
+      [&] {
+        std::string line;
+        while (file.nextLine(line)) {
+          DebugLog(m, "start " + line);
+          // A blank line ends the scene; anything after it is ignored.
+          if (line.empty()) break;
+          applyDirectives(m, file, line);
+          // Any other line opens a frame and carries its title.
+          if (startsWith(line, "@")) continue;
+          if (!CheckFrameCapacity(m, f)) break;
+          std::string last;
+          ReadSceneFrame(m, file, line, last);
+          DebugLog(m, "end " + std::to_string(f + 1) + " " + last);
+          // Molecules and masses come from the first frame: later frames are the same atoms
+          // moved.
+          if (f == 0) {
+            NormaliseSymbols(m);
+            NumberMolecules(m);
+            CalcMoleculeMasses(m);
+            ClassifyMoleculeMasses(m);
+          }
+          StoreFrame(m, f + 1);
+          ++f;
+          m.frameCount = f;
+          afterFrameStored(m, f);
+        }
+        finish();
+      },
+      finish);
+}
+
+std::string FramesKeptText(int frames) {
+  return frames == 1 ? "the frame before it is read"
+                     : "the " + std::to_string(frames) + " frames before it are read";
+}
+
+void TellNote(ViewerModel& m, const std::string& text) {
+  DebugLog(m, text);
+  if (m.sink.note)
+    m.sink.note(text);
+  else if (m.sink.message)
+    m.sink.message(text);
+}
+
+void ReadWithLines(ViewerModel& m, LineFile& file, const std::function<void()>& body,
+                   const std::function<void()>& finish) {
+  try {
+    try {
+      body();
+    } catch (const model::ParseError&) {
+      throw;
+    } catch (const ConversionError& e) {
+      // A field cut in two where the file ends (its last line has no line end) is the file
+      // ending inside its frame.
+      if (file.exhausted() && !file.lastLineEnded())
+        throw FileEndsInFrame(m.path, file.lineNumber(),
+                              std::string(e.what()) + " (the file ends on this line)");
+      throw model::ParseError(m.path, file.lineNumber(), e.what());
+    } catch (const std::out_of_range& e) {
+      throw model::ParseError(m.path, file.lineNumber(), e.what());
+    }
+  } catch (const FileEndsInFrame& e) {
+    // Before a whole frame there is nothing to show: the file is refused.
+    if (m.frameCount < 1) throw;
+    // A run still writing its trajectory, or a copy cut short: the whole frames are shown,
+    // and the user learns that the rest is missing.
+    TellNote(m, std::string(e.what()) + "; " + FramesKeptText(m.frameCount));
+    finish();
   }
-  m.frameCount = f;
-  FinishReading(m);
 }
 
 SceneKind SceneKindOf(const std::string& extension) {
@@ -268,24 +328,29 @@ bool OpenSceneFile(ViewerModel& m) {
   return OpenSceneFile(m, SceneKindOf(m.extension));
 }
 
-bool OpenSceneFile(ViewerModel& m, SceneKind kind) {
+void ReadViewerFile(ViewerModel& m, SceneKind kind) {
   // Split again: callers with a kind of their own come here directly.
   SplitCurrentPath(m);
   m.hasCell = false;
+  m.linesRead = 0;
+  switch (kind) {
+    case SceneKind::Scene:
+      ReadSceneFile(m);
+      break;
+    case SceneKind::GamessTrajectory:
+      ReadGamessTrajectory(m);
+      break;
+    case SceneKind::FerrunelTrajectory:
+      ReadFerrunelTrajectory(m, m.path);
+      break;
+    case SceneKind::None:
+      break;
+  }
+}
+
+bool OpenSceneFile(ViewerModel& m, SceneKind kind) {
   try {
-    switch (kind) {
-      case SceneKind::Scene:
-        ReadSceneFile(m);
-        break;
-      case SceneKind::GamessTrajectory:
-        ReadGamessTrajectory(m);
-        break;
-      case SceneKind::FerrunelTrajectory:
-        ReadFerrunelTrajectory(m, m.path);
-        break;
-      case SceneKind::None:
-        break;
-    }
+    ReadViewerFile(m, kind);
     return true;
   // A bad file is reported and leaves the viewer running; the caller sees false.
   } catch (const std::exception& e) {

@@ -46,9 +46,14 @@ struct BlockReader {
     }
   }
 
+  // A line the block still needs: the file ending before it is a frame cut short.
+  void need(std::string& line, const std::string& wanted) {
+    if (!readLine(file, line)) throw FileEndsInFrame::wanting(m.path, file.lineNumber(), wanted);
+  }
+
   std::string cubegrid() {
     std::string line;
-    readLine(file, line);
+    need(line, "the grid's point counts");
     std::string t = line;
     VolumeGrid& g = m.grid;
     g.n1 = ParseInteger(NextToken(t));
@@ -60,7 +65,7 @@ struct BlockReader {
                             " x " + std::to_string(g.n3) + " points cannot be held");
     double* rows[4] = {g.origin, g.axis1, g.axis2, g.axis3};
     for (double* row : rows) {
-      readLine(file, line);
+      need(line, "the grid's origin and axes");
       std::string r = line;
       for (int c = 0; c < 3; ++c) row[c] = double(number(r));
     }
@@ -85,8 +90,11 @@ struct BlockReader {
           // Values run on across lines in any number per line.
           while (t.empty()) {
             if (!more)
-              throw ConversionError("the grid data ends before its " + std::to_string(total) +
-                                    " values");
+              throw FileEndsInFrame::wanting(
+                  m.path, file.lineNumber(),
+                  "grid value " +
+                      std::to_string(((long long)(i3 - 1) * g.n2 + (i2 - 1)) * g.n1 + i1) +
+                      " of " + std::to_string(total));
             more = readLine(file, line);
             rest = line;
             t = NextToken(rest);

@@ -47,61 +47,80 @@ void ReadGamessTrajectory(ViewerModel& m) {
 
   std::string line;
   auto readLine = [&](std::string& out) { return file.ReadBlockLine(out); };
-  while (!file.atEnd() || file.hasCarry()) {
-    readLine(line);
-    // Each frame of the GAMESS MD log opens with this banner; the atom count is on the next line.
-    if (line.compare(0, 20, "===== MD DATA PACKET") != 0) continue;
-    readLine(line);
-    std::string t = line;
-    NextToken(t);
-    // The second token is the atom count.
-    const int n = ParseInteger(NextToken(t));
-    readLine(line);
-    m.frameLabel = line;
-    readLine(line);
-    bool found = false;
-    while (!found && (!file.atEnd() || file.hasCarry())) {
-      readLine(line);
-      found = line.compare(0, 29, "----- QM PARTICLE COORDINATES") == 0;
-    }
-    int atoms = 0;
-    for (int i = 1; i <= n && (!file.atEnd() || file.hasCarry()); ++i) {
-      readLine(line);
-      GrowAtomArrays(m, i);
-      std::string a = line;
-      NextToken(a);
-      // GAMESS writes the nuclear charge as a real ("8.0").
-      m.element[i] = int(std::nearbyint(ParseDecimal(NextToken(a), m.decimalComma)));
-      m.x[i] = ParseDecimal(NextToken(a), m.decimalComma);
-      m.y[i] = ParseDecimal(NextToken(a), m.decimalComma);
-      m.z[i] = ParseDecimal(NextToken(a), m.decimalComma);
-      m.displayFlag[i] = 0;
-      m.symbol[i] = SymbolOfElement(m, m.element[i], m.symbol[i]);
-      atoms = i;
-    }
-    m.atomCount = atoms;
-    m.surfaceCount = 0;
-    m.colourCount = 0;
-    m.colourIndexRows = 0;
-    CentreOnMass(m);
-    PerceiveBonds(m);
-    if (!CheckFrameCapacity(m, m.frameCount)) break;
-    ++m.frameCount;
-    // Molecules and their mass classes come from the first frame only, so each molecule keeps
-    // its display group through the run.
-    if (m.frameCount == 1) {
-      runFirstFrameSteps(m);
-      MeasureModelExtent(m);
-      DebugLog(m, "xyzave " + FormatDecimal(m.extent));
-      ApplyExtentToLookdist(m);
-      DebugLog(m, "natm " + std::to_string(m.atomCount));
-    }
-    StoreFrame(m, m.frameCount);
-    if (m.sink.progress) m.sink.progress(m.frameCount);
-  }
-  file.close();
-  DebugLog(m, "nframe " + std::to_string(m.frameCount));
-  FinishReading(m);
+  // A line the frame still needs; the file ending before it is a frame cut short.
+  auto need = [&](const std::string& wanted) {
+    if (!readLine(line) && line.empty())
+      throw FileEndsInFrame::wanting(m.path, file.lineNumber(), wanted);
+  };
+  const auto finish = [&] {
+    file.close();
+    DebugLog(m, "nframe " + std::to_string(m.frameCount));
+    FinishReading(m);
+  };
+  ReadWithLines(
+      m, file,
+      [&] {
+        while (!file.exhausted()) {
+          readLine(line);
+          // Each frame of the GAMESS MD log opens with this banner; the atom count is on the
+          // next line.
+          if (line.compare(0, 20, "===== MD DATA PACKET") != 0) continue;
+          need("the frame's atom count (NAT)");
+          std::string t = line;
+          NextToken(t);
+          // The second token is the atom count.
+          const int n = ParseInteger(NextToken(t));
+          if (n < 0)
+            throw model::ParseError::expected(m.path, file.lineNumber(), "an atom count",
+                                              "\"" + line + "\"");
+          need("the frame's label line");
+          m.frameLabel = line;
+          need("the line after the frame's label");
+          bool found = false;
+          while (!found) {
+            need("a \"----- QM PARTICLE COORDINATES\" line");
+            found = line.compare(0, 29, "----- QM PARTICLE COORDINATES") == 0;
+          }
+          for (int i = 1; i <= n; ++i) {
+            need("atom line " + std::to_string(i) + " of " + std::to_string(n));
+            GrowAtomArrays(m, i);
+            std::string a = line;
+            NextToken(a);
+            // GAMESS writes the nuclear charge as a real ("8.0").
+            m.element[i] = int(std::nearbyint(ParseDecimal(NextToken(a), m.decimalComma)));
+            m.x[i] = ParseDecimal(NextToken(a), m.decimalComma);
+            m.y[i] = ParseDecimal(NextToken(a), m.decimalComma);
+            m.z[i] = ParseDecimal(NextToken(a), m.decimalComma);
+            m.displayFlag[i] = 0;
+            m.symbol[i] = SymbolOfElement(m, m.element[i], m.symbol[i]);
+          }
+          m.atomCount = n;
+          m.surfaceCount = 0;
+          m.colourCount = 0;
+          m.colourIndexRows = 0;
+          CentreOnMass(m);
+          PerceiveBonds(m);
+          if (!CheckFrameCapacity(m, m.frameCount)) break;
+          ++m.frameCount;
+          // Molecules and their mass classes come from the first frame only, so each molecule
+          // keeps its display group through the run.
+          if (m.frameCount == 1) {
+            runFirstFrameSteps(m);
+            MeasureModelExtent(m);
+            DebugLog(m, "xyzave " + FormatDecimal(m.extent));
+            ApplyExtentToLookdist(m);
+            DebugLog(m, "natm " + std::to_string(m.atomCount));
+          }
+          StoreFrame(m, m.frameCount);
+          if (m.sink.progress) m.sink.progress(m.frameCount);
+        }
+        m.linesRead = file.lineNumber();
+        finish();
+      },
+      [&] {
+        m.linesRead = file.lineNumber();
+        finish();
+      });
 }
 
 namespace {
@@ -148,12 +167,26 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   RecordFile file(path);
   if (!file.isOpen()) throw std::runtime_error("cannot open " + path);
   std::vector<unsigned char> rec;
+  // Records are numbered from 1 in what the reader says, as lines are in a text file.
   auto header = [&](std::size_t most, const char* what) {
     if (!file.next(rec, most))
-      throw std::runtime_error(std::string("the file ends inside its ") + what + " record");
+      throw model::ParseError::expected(path, file.index() + 1,
+                                        std::string("the ") + what + " record",
+                                        "the end of the file");
+  };
+  // Bytes of the whole records read so far: a read that stops short of the file's size has
+  // met a frame cut short.
+  std::error_code sizeError;
+  const auto fileSize = fs::file_size(path, sizeError);
+  std::uintmax_t consumed = 0;
+  auto frameRecord = [&](std::size_t most) {
+    if (!file.next(rec, most)) return false;
+    consumed += rec.size() + 8;
+    return true;
   };
 
   header(4096, "counts");
+  consumed += rec.size() + 8;
   // Each record is bounded before it is read, so a corrupt length cannot make us allocate
   // gigabytes.
   model::requireRecordSize(file, rec, 12, "counts");
@@ -169,6 +202,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
                              " bonds; at most 50 species and 30000 atoms can be read");
 
   header(std::size_t(kMaxSpecies) * 5, "species names");
+  consumed += rec.size() + 8;
   model::requireRecordSize(file, rec, std::size_t(species) * 5, "species names");
   std::vector<std::string> names;
   // Species names are five characters each, blank-padded.
@@ -176,6 +210,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
     names.push_back(model::Trim(std::string(reinterpret_cast<const char*>(rec.data()) + 5 * s, 5)));
 
   header(std::size_t(kMaxAtoms) * 4, "atom species");
+  consumed += rec.size() + 8;
   model::requireRecordSize(file, rec, std::size_t(n) * 4, "atom species");
   std::vector<int> atomSpecies(std::size_t(n) + 1);
   for (int i = 1; i <= n; ++i) {
@@ -188,6 +223,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   std::vector<Bond> headerBonds;
   if (bondsInHeader > 0) {
     header(std::size_t(bondsInHeader) * 8, "bonds");
+    consumed += rec.size() + 8;
     model::requireRecordSize(file, rec, std::size_t(bondsInHeader) * 8, "bonds");
     for (int k = 0; k < bondsInHeader; ++k) {
       const Bond b{model::recordInt(rec, std::size_t(2 * k)),
@@ -230,20 +266,33 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   }
 
   int taken = 0;
+  // Frame k cut short at the end of the file is dropped, not read as zeros; the user is told,
+  // with the record where the file ends.
+  int cutFrame = 0;
   for (int k = 1; k <= kMaxFrames; ++k) {
-    if (!file.next(rec, std::size_t(kMaxAtoms) * 12)) break;
-    // A frame cut short at the end of the file is dropped, not read as zeros.
-    if (rec.size() < std::size_t(n) * 12) break;
+    if (!frameRecord(std::size_t(kMaxAtoms) * 12)) {
+      if (!sizeError && consumed < fileSize) cutFrame = k;
+      break;
+    }
+    if (rec.size() < std::size_t(n) * 12) {
+      cutFrame = k;
+      break;
+    }
     // rec is reused for the records that follow, so the coordinates are copied out first.
     std::vector<unsigned char> coordinates = rec;
-    if (!file.next(rec, 4096)) break;
-    if (rec.size() < kFrameHeaderBytes) break;
+    if (!frameRecord(4096) || rec.size() < kFrameHeaderBytes) {
+      cutFrame = k;
+      break;
+    }
     const int pairs = model::recordInt(rec, 0);
     if (pairs > kMaxPairs || pairs < 0)
       throw std::runtime_error("frame " + std::to_string(k) + " has " + std::to_string(pairs) +
                                " parameters; at most 3000 can be read");
     if (pairs > 0) {
-      if (!file.next(rec, std::size_t(kMaxPairs) * 8) || rec.size() < std::size_t(pairs) * 8) break;
+      if (!frameRecord(std::size_t(kMaxPairs) * 8) || rec.size() < std::size_t(pairs) * 8) {
+        cutFrame = k;
+        break;
+      }
       // A frame with parameters sets its cell afresh; one without keeps the cell of the frame
       // before.
       m.trajectoryCell = false;
@@ -326,6 +375,13 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
     m.frameCount = s;
   }
   m.frameCount = taken;
+  if (cutFrame > 0) {
+    const FileEndsInFrame cut = FileEndsInFrame::wanting(
+        path, file.index() + 1, "the records of frame " + std::to_string(cutFrame));
+    // Before a whole frame there is nothing to show: the file is refused.
+    if (taken < 1) throw cut;
+    TellNote(m, std::string(cut.what()) + "; " + FramesKeptText(taken));
+  }
   FinishReading(m);
 }
 

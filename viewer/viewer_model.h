@@ -151,6 +151,9 @@ struct ViewerSink {
   std::function<void(const std::string&)> log;
   std::function<void(const std::string&)> message;
   std::function<void(int frame)> progress;
+  // What a read tells and goes past (a trajectory cut inside its last frame); unset, it goes
+  // to `message`.
+  std::function<void(const std::string&)> note;
 };
 
 struct ViewerModel {
@@ -178,6 +181,8 @@ struct ViewerModel {
 
   std::vector<StoredFrame> frames;  // slot 0 unused; frames 1..frameCount
   int frameCount = 0;
+  // The lines the last read went through, so that a caller can name where the file ended.
+  int linesRead = 0;
 
   int moleculeCount = 0;
   std::vector<double> moleculeMass;  // 1-based

@@ -21,6 +21,8 @@ bool LineFile::open(const std::filesystem::path& path) {
   m_file = std::fopen(path.c_str(), "rb");
   m_rememberedEnd = 0;
   m_carry.clear();
+  m_lines = 0;
+  m_lastEnded = true;
   return m_file != nullptr;
 }
 
@@ -48,7 +50,16 @@ bool LineFile::ReadTextLine(std::string& line) {
   line.clear();
   if (!m_file) return false;
   for (int c = std::getc(m_file); c != EOF; c = std::getc(m_file))
-    if (take(char(c), line)) return true;
+    if (take(char(c), line)) {
+      ++m_lines;
+      m_lastEnded = true;
+      return true;
+    }
+  // A last line without an end is a line of the file too.
+  if (!line.empty()) {
+    ++m_lines;
+    m_lastEnded = false;
+  }
   return false;
 }
 
@@ -58,7 +69,13 @@ bool LineFile::ReadBlockLine(std::string& line, std::size_t blockSize) {
   std::string bytes;
   for (;;) {
     // Bytes left over from the last block are lines still to give out.
-    if (m_carry.empty() && atEnd()) return false;
+    if (m_carry.empty() && atEnd()) {
+      if (!line.empty()) {
+        ++m_lines;
+        m_lastEnded = false;
+      }
+      return false;
+    }
     if (m_carry.empty()) {
       bytes.resize(blockSize);
       const std::size_t n = std::fread(bytes.data(), 1, blockSize, m_file);
@@ -72,6 +89,8 @@ bool LineFile::ReadBlockLine(std::string& line, std::size_t blockSize) {
       if (take(bytes[i], line)) {
         // The rest of the block waits for the next call.
         m_carry.assign(bytes, i + 1, std::string::npos);
+        ++m_lines;
+        m_lastEnded = true;
         return true;
       }
     }

@@ -41,6 +41,13 @@ class LineFile {
   std::size_t readBytes(void* buffer, std::size_t count);
   bool atEnd();
   bool hasCarry() const { return !m_carry.empty(); }
+  // Nothing left to give out: the file is at its end and no carried-over bytes wait.
+  bool exhausted() { return m_carry.empty() && atEnd(); }
+  // The 1-based number of the last line given out (0 before the first): where a message
+  // about the file points.
+  int lineNumber() const { return m_lines; }
+  // Whether that line ended with a line end; a file cut inside its last line has none.
+  bool lastLineEnded() const { return m_lastEnded; }
 
   // Reads the next line; false only when nothing at all could be read.
   bool nextLine(std::string& line);
@@ -52,6 +59,8 @@ class LineFile {
   std::FILE* m_file = nullptr;
   char m_rememberedEnd = 0;
   std::string m_carry;
+  int m_lines = 0;
+  bool m_lastEnded = true;
 };
 
 // Opens `file` for reading with up to 20 attempts; between them `wait` runs (5 seconds in

@@ -101,10 +101,6 @@ std::string checkVariants(const fileio::FormatRow& row, const fs::path& file,
   std::string error;
   const int whole = readAtoms(row, copy.string(), error);
   std::string problems;
-  // The viewer's readers end a frame where a cut file ends, as they follow a run that is still
-  // writing it; File > Open's door through them has no count to hold the first frame to yet,
-  // so their cut files are held to the limits alone.
-  const bool viewerReader = row.id == "scene" || row.id == "gamess-md";
   int number = 0;
   for (const Variant& v : kVariants) {
     const fs::path folder = scratch / std::to_string(++number);
@@ -119,7 +115,7 @@ std::string checkVariants(const fileio::FormatRow& row, const fs::path& file,
     const std::regex named(
         std::regex_replace(path.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
         ":[0-9]+: ");
-    if (whole < 0 || viewerReader) continue;
+    if (whole < 0) continue;
     if (atoms < 0 && !std::regex_search(refusal, named))
       problems += std::string(v.label) + ": refused without the file and line: " + refusal + "\n";
     // MOPAC inputs and PDB files may end with their last atom: there a file cut at a line end

@@ -135,6 +135,89 @@ TEST_F(SceneReaderTest, BadFieldsEndTheReadAndKeepEarlierFrames) {
   EXPECT_FALSE(OpenSceneFile(m_model));
 }
 
+// Lines of a text as the viewer's line reader counts them: CR, LF and CR LF end one, and a
+// last line without an end is a line too.
+int linesOfText(const std::string& text) {
+  int lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+      ++lines;
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++lines;
+  return lines;
+}
+
+// Every cut of a two-frame scene (with and without a volume grid) and of a two-frame GAMESS MD
+// run, at each byte: refused with the file and the line where it ends, or read as whole frames;
+// once the second frame has begun, the first is kept and the user is told where the file ends.
+// Never a frame with fewer atoms, bonds or grid values than the file gives it.
+TEST_F(SceneReaderTest, CutFilesAreRefusedWithTheLineOrKeepTheWholeFramesBefore) {
+  const std::string run =
+      "junk\n===== MD DATA PACKET =====\n NAT= 3 TTOTAL= 0.1\nTIME 0.1 FS\nunused\n"
+      "----- QM PARTICLE COORDINATES FOR $DATA GROUP -----\n O 8.0 0.0 0.0 0.1173\n"
+      " H 1.0 0.0 0.7572 -0.4692\n H 1.0 0.0 -0.7572 -0.4692\n";
+  const std::string banner = "===== MD DATA PACKET";
+  // A frame that closes with a volume grid of 2 x 2 x 2 values.
+  const std::string gridded =
+      kWater.substr(0, kWater.rfind("@end")) +
+      "\r\ncubegrid\r\n2 2 2\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\n\r\ncubedata\r\n"
+      "1 2 3 4 5\r\n6 7 8\r\n@end\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    // The first byte from which the cut file holds a frame that must be whole, and from which
+    // it holds the second frame's beginning.
+    std::size_t first, second;
+  } cases[] = {
+      {"cut.gld", "@bs 0.3 0.3\r\n" + kWater + kWater, 14, 14 + kWater.size()},
+      {"cut.trj", run + run, run.find(banner) + banner.size(),
+       run.size() + run.find(banner) + banner.size()},
+      {"grid.gld", gridded + gridded, 1, gridded.size() + 1},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t cut = 1; cut < c.text.size(); ++cut) {
+      const std::string text = c.text.substr(0, cut);
+      SCOPED_TRACE(std::string(c.name) + " cut to \"" + text + "\"");
+      ViewerModel m;
+      testing::fillElements(m);
+      m.retryWait = [] {};
+      testing::Recorder told;
+      told.attach(m);
+      m.path = write(c.name, text).string();
+      const bool read = OpenSceneFile(m);
+      const std::string at = m.path + ":" + std::to_string(linesOfText(text)) + ": ";
+      for (int f = 1; f <= m.frameCount; ++f) {
+        EXPECT_EQ(m.frames[std::size_t(f)].atomCount, 3);
+        EXPECT_EQ(m.frames[std::size_t(f)].bondCount, 2);
+      }
+      if (cut < c.second) {
+        // Before a whole frame: nothing, or a directive cut in two, refused where it ends.
+        if (read) {
+          EXPECT_EQ(m.frameCount, cut < c.first ? 0 : 1);
+          EXPECT_TRUE(told.messages.empty());
+        } else {
+          EXPECT_EQ(m.frameCount, 0);
+          ASSERT_EQ(told.messages.size(), 1u);
+          EXPECT_EQ(told.messages[0].rfind(at, 0), 0u) << told.messages[0];
+        }
+      } else {
+        EXPECT_TRUE(read);
+        ASSERT_GE(m.frameCount, 1);
+        if (m.frameCount == 1) {
+          ASSERT_EQ(told.messages.size(), 1u);
+          EXPECT_EQ(told.messages[0].rfind(at, 0), 0u) << told.messages[0];
+          EXPECT_NE(told.messages[0].find("; the frame before it is read"), std::string::npos)
+              << told.messages[0];
+          // The frame kept can be shown and stepped through as that of a whole file.
+          EXPECT_EQ(m.display.trackMaximum, 1);
+        } else {
+          EXPECT_EQ(m.frameCount, 2);
+          EXPECT_TRUE(told.messages.empty());
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SceneReaderTest, VibrationVectorsFollowTheBonds) {
   std::string text = kWater;
   text.replace(text.rfind("@end"), 4, "@vibration vectors\r\n0 0 1\r\n0 1 0\r\n1 0 0\r\n@end");

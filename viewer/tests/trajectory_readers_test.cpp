@@ -151,11 +151,40 @@ TEST_F(TrajectoryTest, FerrunelRecordLengthsAreChecked) {
   record(many, pack<std::int32_t>({2, 40000, 0}));
   EXPECT_THROW(ReadFerrunelTrajectory(m_model, write("many.out", many).string()),
                std::runtime_error);
-  // A run still being written ends inside a frame: the frames before it are shown.
-  std::string cut = ferrunel({{1, 0}, {2, 0}});
-  cut.resize(cut.size() - 20);
-  ReadFerrunelTrajectory(m_model, write("cut.out", cut).string());
-  EXPECT_EQ(m_model.frameCount, 1);
+  // A run still being written ends inside a frame: the frames before it are shown, and the
+  // user is told which record the file ends in: the header's four, then two a frame (its
+  // coordinates and its frame header).
+  const std::string two = ferrunel({{1, 0}, {2, 0}});
+  const struct {
+    std::size_t lost;
+    const char* record;
+  } cuts[] = {{1, ":8:"}, {20, ":8:"}, {100, ":7:"}};
+  for (const auto& [lost, record] : cuts) {
+    SCOPED_TRACE(lost);
+    m_recorder.messages.clear();
+    const std::string path = write("cut.out", two.substr(0, two.size() - lost)).string();
+    ReadFerrunelTrajectory(m_model, path);
+    EXPECT_EQ(m_model.frameCount, 1);
+    EXPECT_TRUE(m_model.display.trackMaximum == 1);
+    ASSERT_EQ(m_recorder.messages.size(), 1u);
+    EXPECT_EQ(m_recorder.messages[0].rfind(path + record + " expected the records of frame 2", 0),
+              0u)
+        << m_recorder.messages[0];
+  }
+  // Inside the first frame there is nothing to show: the file is refused.
+  const std::string one = ferrunel({{1, 0}});
+  const std::string path = write("cut1.out", one.substr(0, one.size() - 20)).string();
+  try {
+    ReadFerrunelTrajectory(m_model, path);
+    ADD_FAILURE() << "a first frame cut short was read";
+  } catch (const model::ParseError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(path + ":", 0), 0u) << e.what();
+  }
+  // The whole file tells nothing.
+  m_recorder.messages.clear();
+  ReadFerrunelTrajectory(m_model, write("whole.out", two).string());
+  EXPECT_EQ(m_model.frameCount, 2);
+  EXPECT_TRUE(m_recorder.messages.empty());
 }
 
 TEST_F(TrajectoryTest, WritesTheFrameOnShowAndReadsItBack) {

@@ -417,6 +417,13 @@ TEST(MainWindowGui, ABadFileOpenedShowsTheReadersWordsAndKeepsTheMolecule) {
       {"one.xjy", "\r\nparts\r\n\r\n C 0 1 0 1 0 1\r\n",
        ":4: expected a group of at least two atoms, found 1 atom"},
       {"none.mol2", "# only a comment\n", ":1: expected a @<TRIPOS>MOLECULE section"},
+      // The viewer's formats: a scene and a GAMESS MD run cut inside their first frame.
+      {"cut.mld", "\"water\"\r\n3\r\n0 0 0.117 8\r\n0 0.757 -0.469 1\r\n",
+       ":4: expected atom line 3 of 3, found the end of the file"},
+      {"cut.trj",
+       "===== MD DATA PACKET =====\n NAT= 3\nTIME 0.1 FS\nunused\n"
+       "----- QM PARTICLE COORDINATES\n O 8.0 0.0 0.0 0.12\n H 1.0 0.0 0.76",
+       ":7: '' is not a valid floating point value (the file ends on this line)"},
   };
   {
     ui::Application app;
@@ -458,6 +465,25 @@ TEST(MainWindowGui, ABadFileOpenedShowsTheReadersWordsAndKeepsTheMolecule) {
       EXPECT_EQ(model::Store().AtomCount, atoms) << "the molecule shown stays";
       EXPECT_EQ(model::CurrentFile, good) << "the bad file does not become current";
     }
+    // A run cut inside its second frame opens as its first, and the user is told where it ends.
+    const std::string frame =
+        "===== MD DATA PACKET =====\n NAT= 3\nTIME 0.1 FS\nunused\n"
+        "----- QM PARTICLE COORDINATES\n O 8.0 0.0 0.0 0.12\n H 1.0 0.0 0.76 -0.47\n"
+        " H 1.0 0.0 -0.76 -0.47\n";
+    const std::string run = (root / "run.trj").string();
+    std::ofstream(run, std::ios::binary) << frame + frame.substr(0, frame.rfind(" H"));
+    const std::size_t before = dialogs.messages().size();
+    dialogs.answerFile(run);
+    dialogs.answerMessage(ui::mrOk);
+    open->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.messages().size(), before + 1);
+    EXPECT_EQ(dialogs.messages().back(),
+              run + ":15: expected atom line 3 of 3, found the end of the file; the frame "
+                    "before it is read");
+    EXPECT_EQ(model::Store().AtomCount, 3);
+    EXPECT_EQ(model::CurrentFile, run);
+    EXPECT_EQ(dialogs.pending(), 0u);
     const fs::path shot = root / "bad_file.png";
     EXPECT_TRUE(window->grab().toImage().save(QString::fromStdString(shot.string())));
     if (const char* keep = std::getenv("QV_KEEP_BAD_FILE_SCREENSHOT"))

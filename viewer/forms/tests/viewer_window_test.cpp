@@ -57,6 +57,39 @@ TEST_F(ViewerWindowTest, OpensTheCommandLineFileAtFrameOne) {
   EXPECT_NE(m_main->Memo1->Lines().IndexOf("decimal point : dot"), -1);
 }
 
+// A cut file as the viewer is handed it and as Open takes it: inside its first frame it is
+// refused with the file and the line where it ends and nothing is shown; a trajectory cut
+// inside a later frame shows the whole frames before it, and the user is told where it ends.
+TEST_F(ViewerWindowTest, ACutFileSaysWhereItEndsAndKeepsTheWholeFrames) {
+  const std::string whole = animation(3);
+  m_dialogs.answerMessage(ui::mrOk);
+  const std::string cut = whole.substr(0, whole.find("1.0 0 0 6") + 4);
+  showWith("cut.mld", cut);
+  const std::string mld = (m_dir / "cut.mld").string();
+  ASSERT_EQ(m_dialogs.messages().size(), 1u);
+  EXPECT_EQ(m_dialogs.messages()[0].rfind(mld + ":3: ", 0), 0u) << m_dialogs.messages()[0];
+  EXPECT_EQ(m_main->model().frameCount, 0);
+
+  const std::string frame =
+      "===== MD DATA PACKET =====\n NAT= 3\nTIME 0.1 FS\nunused\n"
+      "----- QM PARTICLE COORDINATES\n O 8.0 0.0 0.0 0.12\n H 1.0 0.0 0.76 -0.47\n"
+      " H 1.0 0.0 -0.76 -0.47\n";
+  const std::string run = frame + frame + frame.substr(0, frame.find(" H 1.0"));
+  const std::string trj = write("run.trj", run).string();
+  m_dialogs.answerFile(trj);
+  m_dialogs.answerMessage(ui::mrOk);
+  m_main->OpenClick();
+  ASSERT_EQ(m_dialogs.messages().size(), 2u);
+  EXPECT_EQ(m_dialogs.messages()[1],
+            trj + ":22: expected atom line 2 of 3, found the end of the file; the 2 frames "
+                  "before it are read");
+  EXPECT_EQ(m_main->model().frameCount, 2);
+  EXPECT_EQ(m_main->model().frames[2].atomCount, 3);
+  EXPECT_EQ(m_main->TrackBar1->Max(), 2);
+  EXPECT_TRUE(m_main->Panel1->Visible());
+  EXPECT_EQ(m_dialogs.pending(), 0u);
+}
+
 TEST_F(ViewerWindowTest, RoundTripCaptureNumbersFramesInPlayingOrder) {
   showWith("run.gld", animation(10));
   m_main->RadioBut_3->SetChecked(true);
