@@ -15,30 +15,6 @@ namespace {
 constexpr int kInitialCapacity = 1000;
 constexpr int kVibrationStep = 50;
 
-template <typename F>
-void forEachAtomArray(StoreData& s, F&& f) {
-  // Every per-atom array, so growing, compacting and permuting can never miss one.
-  for (auto* a : {&s.AtomX, &s.AtomY, &s.AtomZ, &s.AtomDrawX, &s.AtomDrawY, &s.AtomDrawZ,
-                  &s.MullikenCharge, &s.EspCharge, &s.LowdinCharge, &s.UserCharge, &s.SpinDensity})
-    f(*a);
-  // Rows 1 to 3 are x, y and z; row 0 is unused but kept as long as the others.
-  for (int row = 0; row <= 3; ++row) {
-    f(s.AtomCoord[row]);
-    f(s.AtomGeo[row]);
-    f(s.AtomFlagText[row]);
-  }
-  for (auto* a :
-       {&s.AtomNA, &s.AtomNB, &s.AtomNC, &s.AtomElement, &s.AtomMolecule, &s.AtomBackbone})
-    f(*a);
-  for (auto* a :
-       {&s.AtomZmatTail, &s.AtomSymbol, &s.ZmatTextValue1, &s.ZmatTextValue2, &s.ZmatTextValue3})
-    f(*a);
-  f(s.AtomWork);
-  f(s.AtomMark);
-  f(s.AtomFormalCharge);
-  f(s.AtomPdbTag);
-}
-
 void resizeAtomArrays(int capacity) {
   MoleculeStore& s = Store();
   // Arrays are 1-based: slot 0 is spare, so capacity + 1.
