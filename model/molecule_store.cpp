@@ -203,15 +203,23 @@ int moleculeAtomCount() {
   return std::max(n, 0);
 }
 
+void clearAtomSlot(int i) {
+  MoleculeStore& s = Store();
+  forEachAtomArray(s, [i](auto& a) { a[i] = {}; });
+  for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ})
+    if (i < v->size())
+      for (int mode = 0; mode < (*v)[i].size(); ++mode) (*v)[i][mode] = 0;
+}
+
 int addAtom(const std::string& symbol, int element, double x, double y, double z) {
   MoleculeStore& s = Store();
   EnsureAtomCapacity(s.AtomCount + 1);
   const int i = ++s.AtomCount;
+  // A slot freed by a deletion may still hold the charges, tags and flags of the atom that was
+  // there.
+  clearAtomSlot(i);
   s.AtomSymbol[i] = symbol;
   s.AtomElement[i] = element;
-  // A slot freed by a deletion may still hold the charge and tag of the atom that was there.
-  s.AtomFormalCharge[i] = 0;
-  s.AtomPdbTag[i] = {};
   // All three coordinate sets start equal; later steps move them apart.
   s.AtomX[i] = s.AtomDrawX[i] = s.AtomCoord[1][i] = x;
   s.AtomY[i] = s.AtomDrawY[i] = s.AtomCoord[2][i] = y;

@@ -234,7 +234,10 @@ void compactAtoms(const std::vector<int>& map);
 // Z-matrix references follow their atoms.
 void permuteAtoms(const std::vector<int>& map);
 
-// Appends an atom (capacity grown as needed) and returns its number.
+// Every per-atom array's entry i back to its empty value: a slot past the count may still hold
+// what an atom deleted, or a molecule before, had there.
+void clearAtomSlot(int i);
+// Appends an atom (capacity grown as needed, its slot cleared) and returns its number.
 int addAtom(const std::string& symbol, int element, double x, double y, double z);
 // Appends a bond and returns its number.
 int addBond(int atom1, int atom2, int type);

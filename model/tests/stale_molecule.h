@@ -24,6 +24,16 @@ inline PdbAtomTag value(const PdbAtomTag*) {
 
 }  // namespace stale
 
+// Every per-atom array's slots first .. last at the stale values (room made first): what atoms
+// deleted, or a molecule before, leave past the count.
+inline void markSlotsStale(int first, int last) {
+  MoleculeStore& s = Store();
+  EnsureAtomCapacity(last);
+  forEachAtomArray(s, [first, last](auto& a) {
+    for (int i = first; i <= last; ++i) a[i] = stale::value(&a[i]);
+  });
+}
+
 // `atoms` atoms (more than the doors under test store), bonded in a chain, every per-atom array
 // at the stale values, every charge set covering them, PDB mode on and a title.
 inline void showStaleMolecule(int atoms) {
@@ -32,9 +42,7 @@ inline void showStaleMolecule(int atoms) {
   EnsureAtomCapacity(atoms);
   EnsureBondCapacity(atoms);
   for (int i = 1; i <= atoms; ++i) (void)addAtom("C", 6, i, 0, 0);
-  forEachAtomArray(s, [atoms](auto& a) {
-    for (int i = 1; i <= atoms; ++i) a[i] = stale::value(&a[i]);
-  });
+  markSlotsStale(1, atoms);
   for (int i = 1; i < atoms; ++i) (void)addBond(i, i + 1, 1);
   for (int* count : {&s.MullikenCount, &s.EspCount, &s.LowdinCount, &s.UserChargeCount,
                      &s.SpinCount, &s.ZmatTextValueCount})
