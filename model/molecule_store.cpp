@@ -15,30 +15,6 @@ namespace {
 constexpr int kInitialCapacity = 1000;
 constexpr int kVibrationStep = 50;
 
-template <typename F>
-void forEachAtomArray(StoreData& s, F&& f) {
-  // Every per-atom array, so growing, compacting and permuting can never miss one.
-  for (auto* a : {&s.AtomX, &s.AtomY, &s.AtomZ, &s.AtomDrawX, &s.AtomDrawY, &s.AtomDrawZ,
-                  &s.MullikenCharge, &s.EspCharge, &s.LowdinCharge, &s.UserCharge, &s.SpinDensity})
-    f(*a);
-  // Rows 1 to 3 are x, y and z; row 0 is unused but kept as long as the others.
-  for (int row = 0; row <= 3; ++row) {
-    f(s.AtomCoord[row]);
-    f(s.AtomGeo[row]);
-    f(s.AtomFlagText[row]);
-  }
-  for (auto* a :
-       {&s.AtomNA, &s.AtomNB, &s.AtomNC, &s.AtomElement, &s.AtomMolecule, &s.AtomBackbone})
-    f(*a);
-  for (auto* a :
-       {&s.AtomZmatTail, &s.AtomSymbol, &s.ZmatTextValue1, &s.ZmatTextValue2, &s.ZmatTextValue3})
-    f(*a);
-  f(s.AtomWork);
-  f(s.AtomMark);
-  f(s.AtomFormalCharge);
-  f(s.AtomPdbTag);
-}
-
 void resizeAtomArrays(int capacity) {
   MoleculeStore& s = Store();
   // Arrays are 1-based: slot 0 is spare, so capacity + 1.
@@ -227,15 +203,23 @@ int moleculeAtomCount() {
   return std::max(n, 0);
 }
 
+void clearAtomSlot(int i) {
+  MoleculeStore& s = Store();
+  forEachAtomArray(s, [i](auto& a) { a[i] = {}; });
+  for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ})
+    if (i < v->size())
+      for (int mode = 0; mode < (*v)[i].size(); ++mode) (*v)[i][mode] = 0;
+}
+
 int addAtom(const std::string& symbol, int element, double x, double y, double z) {
   MoleculeStore& s = Store();
   EnsureAtomCapacity(s.AtomCount + 1);
   const int i = ++s.AtomCount;
+  // A slot freed by a deletion may still hold the charges, tags and flags of the atom that was
+  // there.
+  clearAtomSlot(i);
   s.AtomSymbol[i] = symbol;
   s.AtomElement[i] = element;
-  // A slot freed by a deletion may still hold the charge and tag of the atom that was there.
-  s.AtomFormalCharge[i] = 0;
-  s.AtomPdbTag[i] = {};
   // All three coordinate sets start equal; later steps move them apart.
   s.AtomX[i] = s.AtomDrawX[i] = s.AtomCoord[1][i] = x;
   s.AtomY[i] = s.AtomDrawY[i] = s.AtomCoord[2][i] = y;

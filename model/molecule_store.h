@@ -178,6 +178,31 @@ class MoleculeStore : public StoreData {
   bool UndoEnabled = true;
 };
 
+// Calls f on every per-atom array of the store (1 .. AtomCount by atom), so growing,
+// compacting and permuting, and a check of what a molecule left behind, can never miss one.
+template <typename F>
+void forEachAtomArray(StoreData& s, F&& f) {
+  for (auto* a : {&s.AtomX, &s.AtomY, &s.AtomZ, &s.AtomDrawX, &s.AtomDrawY, &s.AtomDrawZ,
+                  &s.MullikenCharge, &s.EspCharge, &s.LowdinCharge, &s.UserCharge, &s.SpinDensity})
+    f(*a);
+  // Rows 1 to 3 are x, y and z; row 0 is unused but kept as long as the others.
+  for (int row = 0; row <= 3; ++row) {
+    f(s.AtomCoord[row]);
+    f(s.AtomGeo[row]);
+    f(s.AtomFlagText[row]);
+  }
+  for (auto* a :
+       {&s.AtomNA, &s.AtomNB, &s.AtomNC, &s.AtomElement, &s.AtomMolecule, &s.AtomBackbone})
+    f(*a);
+  for (auto* a :
+       {&s.AtomZmatTail, &s.AtomSymbol, &s.ZmatTextValue1, &s.ZmatTextValue2, &s.ZmatTextValue3})
+    f(*a);
+  f(s.AtomWork);
+  f(s.AtomMark);
+  f(s.AtomFormalCharge);
+  f(s.AtomPdbTag);
+}
+
 // The store.
 MoleculeStore& Store();
 // Empties the store (tests, a new molecule): every array empty, every count 0.
@@ -209,7 +234,10 @@ void compactAtoms(const std::vector<int>& map);
 // Z-matrix references follow their atoms.
 void permuteAtoms(const std::vector<int>& map);
 
-// Appends an atom (capacity grown as needed) and returns its number.
+// Every per-atom array's entry i back to its empty value: a slot past the count may still hold
+// what an atom deleted, or a molecule before, had there.
+void clearAtomSlot(int i);
+// Appends an atom (capacity grown as needed, its slot cleared) and returns its number.
 int addAtom(const std::string& symbol, int element, double x, double y, double z);
 // Appends a bond and returns its number.
 int addBond(int atom1, int atom2, int type);

@@ -179,6 +179,8 @@ int copyFrom(const CopyGrid& grid, const std::vector<model::TVector3>& own) {
         for (int k : group) {
           model::EnsureAtomCapacity(s.AtomCount + 1);
           const int n = ++s.AtomCount;
+          // The slot may hold what a deleted atom had there: residue, formal charge, marks.
+          model::clearAtomSlot(n);
           const model::TVector3& p = own[k - 1];
           const double x = p.x + (ix - 1) * grid.dx, y = p.y + (iy - 1) * grid.dy,
                        z = p.z + (iz - 1) * grid.dz;

@@ -1,11 +1,14 @@
 #include "mdtools/forms/cell_model_store.h"
 
-#include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include "engines/md/cell/md_cell.h"
 #include "fileio/central_io.h"
 #include "fileio/forms/main_molecule_io.h"
+#include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/run_time_text.h"
 #include "model/store_cell.h"
 #include "model/store_geometry.h"
 #include "model/store_main_molecule.h"
@@ -75,32 +78,53 @@ bool ReadCellModelFromFile(const std::string& filename, TCellModel& into) {
   return true;
 }
 
-void SetBackCellModel(const TCellModel& cell) {
-  model::ResetViewFrame();
-  // Clear first so a charge set of the old molecule cannot survive beside the new atoms.
-  model::ClearCharges();
-  model::EnsureAtomCapacity(cell.nAtom);
-  model::MDCellSet = cell.cell_exist;
-  if (cell.cell_exist)
-    model::storeCell({true,
-                      toArray(cell.v_org),
-                      {toArray(cell.v_a), toArray(cell.v_b), toArray(cell.v_c)},
-                      cell.cell_bc});
-  model::MoleculeStore& s = model::Store();
-  s.AtomCount = cell.nAtom;
-  s.PdbMode = false;
-  for (int i = 1; i <= cell.nAtom; ++i) {
-    const TVector3& p = cell.v_xyz[static_cast<std::size_t>(i)];
-    s.AtomSymbol[i] = cell.atom_name[static_cast<std::size_t>(i)];
-    // The cell's atoms carry no formal charge, residue or chain: those the molecule before had
-    // at these numbers belong to other atoms, and a save would write them onto these.
-    s.AtomFormalCharge[i] = 0;
-    s.AtomPdbTag[i] = {};
-    // Both the stored and the shown positions, so that the saved cell holds the new ones.
-    s.AtomCoord[1][i] = s.AtomX[i] = p.x;
-    s.AtomCoord[2][i] = s.AtomY[i] = p.y;
-    s.AtomCoord[3][i] = s.AtomZ[i] = p.z;
+namespace {
+
+// The element of a stacked atom: its label is a type name of the element table or a symbol;
+// a type name gives way to the element's symbol. 0 (with the label kept) for neither.
+std::pair<int, std::string> elementOfCellAtom(const std::string& label) {
+  for (int j = 0; j < model::nel; ++j) {
+    if (!model::ElementTypeName[j].empty() && label == model::ElementTypeName[j])
+      return {j, model::ElementSymbol[j]};
+    if (model::SameText(label, model::ElementSymbol[j])) return {j, label};
   }
+  return {0, label};
+}
+
+}  // namespace
+
+void SetBackCellModel(const TCellModel& cell) {
+  // Before the store: the cell's corners are built in the frame the atoms are given in.
+  model::ResetViewFrame();
+  model::MoleculeStore& s = model::Store();
+  // The cell is a new molecule, stored whole as a read stores one: no title, residue, chain,
+  // formal charge, flag row or Z-matrix reference of the atoms that had its numbers before can
+  // stay on its atoms. The molecule's charge, and whether it is saved, are the builder's
+  // caller's, as before.
+  model::MoleculeData m;
+  m.charge = s.MolCharge;
+  for (int i = 1; i <= cell.nAtom; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const TVector3& p = cell.v_xyz[at];
+    model::MoleculeAtom a;
+    std::tie(a.element, a.symbol) = elementOfCellAtom(cell.atom_name[at]);
+    a.x = p.x;
+    a.y = p.y;
+    a.z = p.z;
+    m.atoms.push_back(a);
+  }
+  for (int j = 1; j <= cell.nBond; ++j) {
+    const auto at = static_cast<std::size_t>(j);
+    m.bonds.push_back({cell.bond1[at], cell.bond2[at], cell.bond_type[at]});
+  }
+  if (cell.cell_exist)
+    m.cell = {true,
+              toArray(cell.v_org),
+              {toArray(cell.v_a), toArray(cell.v_b), toArray(cell.v_c)},
+              cell.cell_bc};
+  const int changed = s.MoleculeChanged;
+  model::storeMolecule(m);
+  s.MoleculeChanged = changed;
   model::CenterMolecule(0);
   model::SaveAtom1Anchor();
   const auto setCharges = [&](int& count, model::StoreArray<double>& values) {
@@ -111,13 +135,6 @@ void SetBackCellModel(const TCellModel& cell) {
   if (cell.charge_type == 2) setCharges(s.EspCount, s.EspCharge);
   if (cell.charge_type == 3) setCharges(s.LowdinCount, s.LowdinCharge);
   if (cell.charge_type == 4) setCharges(s.UserChargeCount, s.UserCharge);
-  s.BondCount = cell.nBond;
-  model::EnsureBondCapacity(cell.nBond);
-  for (int j = 1; j <= cell.nBond; ++j) {
-    s.BondAtom1[j] = cell.bond1[static_cast<std::size_t>(j)];
-    s.BondAtom2[j] = cell.bond2[static_cast<std::size_t>(j)];
-    s.BondType[j] = static_cast<std::int8_t>(cell.bond_type[static_cast<std::size_t>(j)]);
-  }
   // A backbone recorded for the old molecule would name atoms that are gone.
   model::MonomerBackbone.clear();
 }

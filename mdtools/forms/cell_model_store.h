@@ -15,8 +15,11 @@ TCellModel CellModelFromStore();
 // `into`. A file the reader refuses throws its error (model::ParseError naming file and line,
 // …) with the store and `into` as they were; false when the reading was stopped.
 bool ReadCellModelFromFile(const std::string& filename, TCellModel& into);
-// Into the main molecule: the MD cell, the atoms (stored and shown positions), the charges
-// and the bonds; the backbone list is emptied. Element indices are left to the caller.
+// Into the main molecule as a new molecule (model::storeMolecule: nothing of the atoms before
+// stays, the title empty): the MD cell, the atoms (stored and shown positions; each label a type
+// name of the element table, which gives way to its element's symbol, or a symbol), the charges
+// as their set and the bonds; the view frame reset, the backbone list emptied, MolCharge and
+// MoleculeChanged as they were.
 void SetBackCellModel(const TCellModel& cell);
 
 }  // namespace mdtools

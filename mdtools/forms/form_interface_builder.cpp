@@ -368,25 +368,8 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
     ui::ShowMessage(e.what());
     return;
   }
-  // The stacked cell becomes the main molecule, which the writers below save; the element
-  // indices are left to this loop.
+  // The stacked cell becomes the main molecule, which the writers below save.
   SetBackCellModel(result);
-  model::MoleculeStore& s = model::Store();
-  // The stacked atoms carry type names or symbols; each is matched to its element, and a type name
-  // gives way to the element's symbol.
-  for (int i = 1; i <= s.AtomCount; ++i) {
-    for (int j = 0; j < model::nel; ++j) {
-      if (!model::ElementTypeName[j].empty() && s.AtomSymbol[i] == model::ElementTypeName[j]) {
-        s.AtomElement[i] = j;
-        s.AtomSymbol[i] = model::ElementSymbol[j];
-        break;
-      }
-      if (model::SameText(s.AtomSymbol[i], model::ElementSymbol[j])) {
-        s.AtomElement[i] = j;
-        break;
-      }
-    }
-  }
   std::error_code ec;
   // Removed first, so an old file cannot pass for this build's result.
   fs::remove(target, ec);

@@ -1,10 +1,9 @@
 #include "crystal/pointgroup/forms/main_molecule_atoms.h"
 
-#include <cstdint>
-
 #include "crystal/builder/bridge.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
+#include "model/store_main_molecule.h"
 #include "model/view_frame.h"
 
 namespace crystal::pointgroup {
@@ -12,36 +11,25 @@ namespace crystal::pointgroup {
 void AtomsToMainMolecule(const model::TGroup<model::TAtom>& atoms, bool recentre,
                          const model::TAtomParam& param) {
   auto& s = model::Store();
-  const builder::GroupMolecule g = builder::GroupToMolecule(
+  builder::GroupMolecule g = builder::GroupToMolecule(
       atoms, recentre, param, {s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ});
-  const int n = static_cast<int>(g.molecule.atoms.size());
-  const int bonds = static_cast<int>(g.molecule.bonds.size());
-  // Room first, so the loops below fill the store's 1-based arrays in place.
-  model::EnsureAtomCapacity(n);
-  model::EnsureBondCapacity(bonds);
-  if (recentre) {
-    s.CentreX = g.centre.x;
-    s.CentreY = g.centre.y;
-    s.CentreZ = g.centre.z;
-  }
-  for (int k = 1; k <= n; ++k) {
-    const fileio::MoleculeAtom& a = g.molecule.atoms[static_cast<std::size_t>(k - 1)];
-    s.AtomElement[k] = a.element;
-    s.AtomSymbol[k] = a.symbol;
-    s.AtomX[k] = a.x;
-    s.AtomY[k] = a.y;
-    s.AtomZ[k] = a.z;
-  }
+  // The symmetrised group may hold other atoms than the molecule had: it is stored whole, as a
+  // read stores one, so no charge, residue, flag or Z-matrix field of the atoms before stays on
+  // the atoms that take their numbers. The molecule keeps its title, charge and cell; whether
+  // it is saved is the caller's edit step's.
+  g.molecule.title = s.MolTitle;
+  g.molecule.charge = s.MolCharge;
+  g.molecule.cell = model::cellFromStore();
+  const int changed = s.MoleculeChanged;
+  // The view's centre is the group's when it was recentred, else the one before.
+  const model::TVector3 centre =
+      recentre ? g.centre : model::TVector3{s.CentreX, s.CentreY, s.CentreZ};
+  model::storeMolecule(g.molecule);
+  s.MoleculeChanged = changed;
+  s.CentreX = centre.x;
+  s.CentreY = centre.y;
+  s.CentreZ = centre.z;
   model::WriteDebugLog(g.log);
-  s.BondCount = bonds;
-  for (int k = 1; k <= bonds; ++k) {
-    const fileio::MoleculeBond& b = g.molecule.bonds[static_cast<std::size_t>(k - 1)];
-    s.BondAtom1[k] = b.atom1;
-    s.BondAtom2[k] = b.atom2;
-    s.BondType[k] = static_cast<std::int8_t>(b.type);
-  }
-  // The count goes last, once every entry it covers is filled.
-  s.AtomCount = n;
 }
 
 void MainMoleculeToAtoms(model::TGroup<model::TAtom>& atoms) {

@@ -9,10 +9,11 @@
 
 namespace crystal::pointgroup {
 
-// Replaces the main molecule's atoms and bonds by the group (crystal::builder::GroupToMolecule
-// with the store's view angles): the centre taken off becomes the store's centre when
-// `recentre`. Grows the store first; takes no undo state and redraws nothing (the callers do
-// both). The unturned positions go to the debug log.
+// Replaces the main molecule by the group (crystal::builder::GroupToMolecule with the store's
+// view angles), stored whole (model::storeMolecule) with the molecule's title, charge, cell and
+// MoleculeChanged kept: the centre taken off becomes the store's centre when `recentre`. Takes
+// no undo state and redraws nothing (the callers do both). The unturned positions go to the
+// debug log.
 void AtomsToMainMolecule(const model::TGroup<model::TAtom>& atoms, bool recentre,
                          const model::TAtomParam& param);
 // The main molecule's atoms (element and displayed position) into the emptied group.

@@ -23,6 +23,15 @@ fileio::SpinState gaussianSpinState(const GaussianLog& log);
 // The molecule of the last orientation, untitled (a listing names no title), with the
 // listing's charge and multiplicity.
 fileio::MoleculeData moleculeOfGaussianLog(const GaussianLog& log);
+// The molecule of the archive entry (log.archiveCount atoms, possibly other atoms than the
+// last orientation's: dummies, an entry of another job), untitled: each element from the
+// entry's own symbol ("X" a dummy, "Bq" a ghost), coordinates as written, the listing's charge
+// and multiplicity. Throws model::ParseError at the atom's line of `path` for a symbol the
+// element table does not hold, before anything is stored.
+fileio::MoleculeData moleculeOfGaussianArchive(const GaussianLog& log, const std::string& path);
+// True when the archive entry holds the last orientation's atoms, element for element, so what
+// the listing gives by atom (charges, spins, normal modes) belongs to its atoms too.
+bool archiveMatchesOrientation(const GaussianLog& log);
 
 // Writes the orbital-plot files of a mode-0 read into the folder of the output at `path` (the
 // current folder for a bare name).

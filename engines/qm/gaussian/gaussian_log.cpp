@@ -320,6 +320,8 @@ class LogReader {
     m_log.archiveCount = 0;
     // One slot per atom of the last orientation, counted from 1.
     m_log.archive.assign(static_cast<std::size_t>(atomCount()) + 1, {});
+    m_log.archiveSymbols.assign(static_cast<std::size_t>(atomCount()) + 1, {});
+    m_log.archiveLines.assign(static_cast<std::size_t>(atomCount()) + 1, 0);
     int section = 0;
     std::string carried;
     for (;;) {
@@ -358,8 +360,12 @@ class LogReader {
         if (parts.size() < 4) return true;
         ++m_log.archiveCount;
         checkIndex(m_log.archiveCount, 1, atomCount(), "an archive atom number");
-        std::array<std::string, 3>& xyz =
-            m_log.archive[static_cast<std::size_t>(m_log.archiveCount)];
+        const auto atom = static_cast<std::size_t>(m_log.archiveCount);
+        std::array<std::string, 3>& xyz = m_log.archive[atom];
+        // "C(Fragment=1)" in a counterpoise job, "C(Iso=13)" for an isotope.
+        const std::string symbol = parts[0].substr(0, parts[0].find('('));
+        m_log.archiveSymbols[atom] = model::Trim(symbol);
+        m_log.archiveLines[atom] = m_in.line();
         for (std::size_t c = 0; c < 3; ++c) {
           // The coordinates are the last three parts, whatever precedes them.
           xyz[c] = model::Trim(parts[parts.size() - 3 + c]);

@@ -66,9 +66,13 @@ struct GaussianLog {
   std::vector<double> moEnergy, moEnergyBeta;  // hartree, by orbital from 1 (nbsuse + 1)
   CoefficientTable alpha, beta;
 
-  // Cartesian coordinates of the archive entry (text as written), by atom from index 1.
+  // Cartesian coordinates of the archive entry (text as written), by atom from index 1, with
+  // each atom's symbol as the entry writes it (a fragment or isotope note cut off) and the line
+  // of the file its field ends on.
   int archiveCount = 0;
   std::vector<std::array<std::string, 3>> archive;
+  std::vector<std::string> archiveSymbols;
+  std::vector<int> archiveLines;
 
   std::vector<std::string> debugLines;  // what the read notes for the debug log
 };

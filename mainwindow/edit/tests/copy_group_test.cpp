@@ -9,6 +9,7 @@
 #include "mainwindow/edit/tests/edit_fixture.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/tests/stale_molecule.h"
 #include "model/store_geometry.h"
 #include "model/zmatrix.h"
 
@@ -150,6 +151,16 @@ TEST(CopyGroupTest, CompleteChargeSetsFollowTheCopies) {
   EXPECT_EQ(s.MullikenCount, 9);
   EXPECT_EQ(s.EspCount, 2);
   for (int n = 4; n <= 9; ++n) EXPECT_DOUBLE_EQ(s.MullikenCharge[n], 0.4);
+}
+
+// The slots the copies take may hold what deleted atoms had there: none of it stays on a copy.
+TEST(CopyGroupTest, CopiesTakeNothingOfTheAtomsDeletedBefore) {
+  testing::buildMolecule(kWater);
+  model::testing::markSlotsStale(4, 12);
+  markAll();
+  CopyMarkedGroup({5.0, 5.0, 5.0, 3, 1, 1});
+  ASSERT_EQ(model::Store().AtomCount, 9);
+  EXPECT_EQ(model::testing::staleFields(), std::vector<std::string>{});
 }
 
 }  // namespace

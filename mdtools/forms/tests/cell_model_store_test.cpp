@@ -8,6 +8,7 @@
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/store_cell.h"
+#include "model/tests/stale_molecule.h"
 #include "model/tests/store_fixture.h"
 
 namespace mdtools {
@@ -66,24 +67,30 @@ TEST_F(CellModelStoreTest, AFileTheReaderRefusesIsThrown) {
   EXPECT_TRUE(shown.empty()) << shown.front();
 }
 
-// The cell set back is a new molecule: the residues, chains and formal charges of the atoms
-// that had its atoms' numbers before do not go onto its atoms.
-TEST_F(CellModelStoreTest, SetBackLeavesNoResidueTagOrFormalChargeOfTheMoleculeBefore) {
+// The cell set back is a new molecule: nothing of the atoms that had its atoms' numbers before
+// (element, residue, chain, formal charge, flag rows, charges) nor the title goes onto it; each
+// label becomes its element, a type name giving way to the element's symbol.
+TEST_F(CellModelStoreTest, SetBackLeavesNothingOfTheMoleculeBefore) {
   model::MoleculeStore& s = model::Store();
-  for (int i = 1; i <= 3; ++i) {
-    model::addAtom("N", 7, i, 0, 0);
-    s.AtomFormalCharge[i] = 1;
-    s.AtomPdbTag[i].chain = "B";
-    s.AtomPdbTag[i].occupancy = "0.50";
-  }
-  s.PdbMode = true;
-  SetBackCellModel(storedCube(10, {{1, 2, 3}, {4, 5, 6}}, {{1, 2}}));
+  model::ElementEntries.typeName[8] = "OW";
+  model::testing::showStaleMolecule(5);
+  s.MoleculeChanged = 1;
+  TCellModel cell = storedCube(10, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {{1, 2}});
+  cell.atom_name[2] = "OW";
+  cell.atom_name[3] = "n";
+  SetBackCellModel(cell);
+  model::ElementEntries.typeName[8].clear();
   EXPECT_FALSE(s.PdbMode);
-  for (int i = 1; i <= s.AtomCount; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(s.AtomFormalCharge[i], 0);
-    EXPECT_EQ(s.AtomPdbTag[i], model::PdbAtomTag{});
-  }
+  EXPECT_EQ(s.MolTitle, "");
+  EXPECT_EQ(s.MoleculeChanged, 1);
+  ASSERT_EQ(s.AtomCount, 3);
+  EXPECT_EQ(s.AtomElement[1], 6);
+  EXPECT_EQ(s.AtomElement[2], 8);
+  EXPECT_EQ(s.AtomSymbol[2], "O");
+  EXPECT_EQ(s.AtomElement[3], 7);
+  EXPECT_EQ(s.BondCount, 1);
+  EXPECT_EQ(model::testing::staleFields(), std::vector<std::string>{});
+  model::MDCellSet = false;
 }
 
 // The store's own coordinates are written too, so that a save holds the new positions.

@@ -19,6 +19,7 @@
 #include "fileio/forms/program_paths_in_use.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/tests/stale_molecule.h"
 #include "registry/registry.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"
@@ -159,6 +160,28 @@ TEST_F(MoPlotFormTest, CubePlotLoadsTheMoleculeAndTwoDNamesTheMissingProgram) {
             std::vector<std::string>{model::AppPath +
                                      "phicon not found: the contour map needs phicon and "
                                      "phi2 in the program folder"});
+}
+
+// The cube's molecule replaces a bigger one with every field set: nothing of it stays on the
+// cube's atoms, while the orbitals the plot shows stay. Over the same atoms, their charges stay.
+TEST_F(MoPlotFormTest, CubePlotLeavesNothingOfAnotherMoleculeOnItsAtoms) {
+  model::MoleculeStore& s = model::Store();
+  model::testing::showStaleMolecule(5);
+  s.MoHomo = 5;
+  s.MoleculeChanged = 1;
+  openCube();
+  ASSERT_EQ(s.AtomCount, 3);
+  EXPECT_EQ(s.AtomElement[1], 8);
+  EXPECT_EQ(s.BondCount, 2);
+  EXPECT_EQ(s.MullikenCount, 0);
+  EXPECT_EQ(s.MoHomo, 5);
+  EXPECT_EQ(s.MolTitle, "stale title");
+  EXPECT_EQ(model::testing::staleFields(), std::vector<std::string>{});
+  s.MullikenCount = 3;
+  s.MullikenCharge[1] = -0.8;
+  plot->cubePlot();
+  EXPECT_EQ(s.MullikenCount, 3);
+  EXPECT_DOUBLE_EQ(s.MullikenCharge[1], -0.8);
 }
 
 // mirtolk, run hidden, tells only by the grid it leaves: a cube past its point limit, or one it

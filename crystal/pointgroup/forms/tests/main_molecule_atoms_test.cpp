@@ -8,6 +8,7 @@
 #include "crystal/pointgroup/tests/test_molecules.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
+#include "model/tests/stale_molecule.h"
 #include "model/tests/store_fixture.h"
 
 namespace crystal::pointgroup {
@@ -42,6 +43,22 @@ TEST_F(MainMoleculeAtomsTest, TheGroupReplacesTheMoleculeAndComesBack) {
   ASSERT_EQ(back.GetCount(), 3);
   EXPECT_EQ(back.Item(1).m_number, 1);
   EXPECT_DOUBLE_EQ(back.Item(1).m_position.y, 0.7572);
+}
+
+// The group stored over a bigger molecule with every field set leaves nothing of it on its
+// atoms; the title and whether the molecule is saved stay the molecule's.
+TEST_F(MainMoleculeAtomsTest, TheGroupLeavesNothingOfTheMoleculeBefore) {
+  model::testing::showStaleMolecule(5);
+  auto& s = model::Store();
+  s.MoleculeChanged = 1;
+  AtomsToMainMolecule(testing::Water(), false, m_param);
+  ASSERT_EQ(s.AtomCount, 3);
+  EXPECT_EQ(s.AtomElement[1], 8);
+  EXPECT_EQ(s.BondCount, 2);
+  EXPECT_FALSE(s.PdbMode);
+  EXPECT_EQ(s.MolTitle, "stale title");
+  EXPECT_EQ(s.MoleculeChanged, 1);
+  EXPECT_EQ(model::testing::staleFields(), std::vector<std::string>{});
 }
 
 TEST_F(MainMoleculeAtomsTest, RecentringSetsTheCentreAndTheViewTurnsTheAtoms) {

@@ -1,5 +1,6 @@
 #include "engines/qm/gaussian/forms/gaussian_output_import.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
@@ -13,7 +14,6 @@
 #include "fileio/spin_state.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
-#include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/redraw.h"
 #include "model/store_bonds.h"
@@ -27,15 +27,21 @@ namespace qm::gaussian {
 
 namespace {
 
-void storeAtoms(const GaussianLog& log) {
-  fileio::MoleculeData m = moleculeOfGaussianLog(log);
+// The molecule a listing's read puts in the store: the last orientation's, or the archive
+// entry's for the archive import. A listing names no title: the one shown stays.
+fileio::MoleculeData moleculeToStore(const GaussianLog& log, const std::string& path,
+                                     bool fromArchive) {
+  fileio::MoleculeData m =
+      fromArchive ? moleculeOfGaussianArchive(log, path) : moleculeOfGaussianLog(log);
   m.title = model::Store().MolTitle;
-  fileio::storeMolecule(m);
+  return m;
 }
 
-void storeResults(const GaussianLog& log) {
+// `byAtom`: the stored atoms are the listing's own, so its charges, spins and normal modes
+// belong to them; results of other atoms would stand on the wrong ones.
+void storeResults(const GaussianLog& log, bool byAtom) {
   model::MoleculeStore& s = model::Store();
-  const int n = s.AtomCount;
+  const int n = byAtom ? s.AtomCount : 0;
   // The store's arrays are 1-based by atom; a listing of more atoms than stored writes none past
   // them.
   const auto charges = [n](const std::vector<double>& from, model::StoreArray<double>& to,
@@ -63,7 +69,7 @@ void storeResults(const GaussianLog& log) {
             log.transDipoles[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)];
   }
   if (log.nmrRead) storeShieldings(log.nmrLabel, log.nmrShield);
-  if (log.vibrationsRead)
+  if (log.vibrationsRead && byAtom)
     storeVibrations({.count = log.vibCount,
                      .irCount = log.irCount,
                      .ramanCount = log.ramanCount,
@@ -109,7 +115,7 @@ void resetForRead(const GaussianLog& log) {
 }
 
 // After the atoms are in place: bonds, results, the keyword text.
-void finishRead(const GaussianLog& log, const std::string& path) {
+void finishRead(const GaussianLog& log, const std::string& path, bool byAtom = true) {
   model::MoleculeStore& s = model::Store();
   if (log.orientationFound) {
     // A listing holds no bonds: they are found from the distances, and the molecule centred as a
@@ -117,7 +123,7 @@ void finishRead(const GaussianLog& log, const std::string& path) {
     model::MakeBonds(0, 1);
     model::CenterMolecule(0);
   }
-  storeResults(log);
+  storeResults(log, byAtom);
   for (const std::string& line : log.debugLines) model::WriteDebugLog(line);
   // Without an orientation the molecule shown stays; the caller says so once the plot files
   // are written.
@@ -137,22 +143,38 @@ void finishRead(const GaussianLog& log, const std::string& path) {
 
 }  // namespace
 
-void applyGaussianLog(const GaussianLog& log, const std::string& path) {
+namespace {
+
+// `fromArchive`: the archive entry's atoms replace the orientation's. The molecule is built
+// (and an entry that cannot be read refused) before anything of the store is reset.
+void applyLog(const GaussianLog& log, const std::string& path, bool fromArchive) {
+  std::optional<fileio::MoleculeData> m;
+  if (log.orientationFound) m = moleculeToStore(log, path, fromArchive);
   resetForRead(log);
-  if (log.orientationFound) storeAtoms(log);
-  finishRead(log, path);
+  if (m) fileio::storeMolecule(*m);
+  finishRead(log, path, !fromArchive || archiveMatchesOrientation(log));
+}
+
+}  // namespace
+
+void applyGaussianLog(const GaussianLog& log, const std::string& path) {
+  applyLog(log, path, false);
 }
 
 namespace {
 
 // The read first; the caller's resets and the apply only once it succeeded.
 int readAndApply(int mode, const std::function<void()>& beforeApply,
-                 const std::function<void(const std::string&)>& warnings) {
+                 const std::function<void(const std::string&)>& warnings,
+                 bool fromArchive = false) {
   const std::string path = model::Store().MoLogFile;
   model::WriteDebugLog("gauss_PrePlot0 " + path);
   const GaussianLog log = readGaussianLog(path, mode, warnings);
   // A file that ends inside its header gives nothing to use.
   if (!log.headerRead) return kNoOrbitals;
+  // An archive entry that cannot be read is refused before the caller's resets.
+  const bool archive = fromArchive && log.archiveCount > 0;
+  if (archive) (void)moleculeOfGaussianArchive(log, path);
   if (beforeApply) beforeApply();
   // Mode 1 read the header only: the keywords, and the charge line the frames read next keep.
   if (mode == 1) {
@@ -161,7 +183,7 @@ int readAndApply(int mode, const std::function<void()>& beforeApply,
     fileio::storeOutputSpinState(gaussianSpinState(log));
     return kNoOrbitals;
   }
-  applyGaussianLog(log, path);
+  applyLog(log, path, archive);
   // The plot files go beside the output only once the whole read is applied.
   writeGaussianPlotFiles(log, path);
   if (!log.orientationFound) throw coordinateNotFound(path);
@@ -197,7 +219,7 @@ int importListing(const std::string& kind, const std::string& file) {
   int status = kNoOrbitals;
   try {
     // What the molecule before showed and a Gaussian listing may lack.
-    status = readAndApply(0, resetForOrbitalImport, {});
+    status = readAndApply(0, resetForOrbitalImport, {}, kind == "Gaussian Archive");
   } catch (...) {
     s.MoLogFile = logBefore;
     throw;
@@ -212,17 +234,9 @@ int importListing(const std::string& kind, const std::string& file) {
       // Told once the orbitals of the last orientation are on show.
       showMOPlotWindow(kind, status);
       throw std::runtime_error("no Archives");
-    } else {
-      // The entry's coordinates replace those of the last orientation, atom for atom.
-      s.AtomCount = s.ZmatTextValueCount;
-      for (int i = 1; i <= s.AtomCount; ++i) {
-        // The archive writes its numbers with a dot, whatever the user's locale.
-        s.AtomX[i] = model::StrToFloatDot(s.ZmatTextValue1[i]);
-        s.AtomY[i] = model::StrToFloatDot(s.ZmatTextValue2[i]);
-        s.AtomZ[i] = model::StrToFloatDot(s.ZmatTextValue3[i]);
-      }
-      model::Redraw();
     }
+    // The read stored the entry's own atoms (applyLog): its count, elements and bonds, and
+    // the listing's charges only where they are the entry's atoms.
   }
   showMOPlotWindow(kind, status);
   return status;

@@ -25,8 +25,12 @@ void applyGaussianLog(const GaussianLog& log, const std::string& path);
 
 // The orbital importer of the engine outputs for the kinds "Gaussian MO Plot" and "Gaussian
 // Archive"; file is the output. Returns the read's status; then shows the MO plot window
-// (hooks().showMOPlot), or throws windowNotAvailable. A "Gaussian Archive" without an entry
-// leaves the atoms as the read set them, shows the MO plot window and throws "no Archives"
+// (hooks().showMOPlot), or throws windowNotAvailable. A "Gaussian Archive" stores the archive
+// entry's atoms as the molecule (moleculeOfGaussianArchive: its own count and elements, bonds
+// found anew), with the listing's charges and normal modes only when the entry holds the
+// orientation's atoms (archiveMatchesOrientation); an entry with a symbol of no element is
+// refused (model::ParseError) with the store untouched. One without an entry leaves the atoms
+// as the read set them, shows the MO plot window and throws "no Archives"
 // (std::runtime_error). Throws as gauss_PrePlot0. Shieldings read (NmrCount above 0) show the
 // NMR window (importOrbitalListing, as the other engines' orbital imports do). Any other kind
 // throws std::invalid_argument.

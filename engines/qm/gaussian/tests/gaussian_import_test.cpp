@@ -10,8 +10,10 @@
 #include "fileio/central_io.h"
 #include "fileio/forms/shown_file_io.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
+#include "model/tests/stale_molecule.h"
 #include "model/tests/thrown_by.h"
 
 namespace qm::gaussian {
@@ -119,6 +121,95 @@ TEST_F(GaussianImportTest, ArchiveImportTakesTheEntrysCoordinates) {
   // The orbitals of the last orientation are on show all the same.
   EXPECT_EQ(m_shown, std::vector<std::string>{"Gaussian Archive 1"});
   EXPECT_TRUE(m_messages.empty());
+}
+
+// The water fixture with its archive entry holding `atoms` ("El,x,y,z" fields, as an entry
+// writes them, wrapped into the entry's columns).
+std::string waterWithArchive(const std::string& atoms) {
+  std::string text = TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_opt.log");
+  const std::size_t from = text.find(" 1\\1\\GINC");
+  const std::size_t to = text.find("\\\\@", from) + 3;
+  const std::string entry = "1\\1\\GINC-NODE1\\FOpt\\RHF\\STO-3G\\H2O1\\USER\\17-Dec-2026\\0\\\\# "
+                            "hf/sto-3g opt\\\\water\\\\0,1\\" +
+                            atoms + "\\\\Version=EM64L-G09RevD.01\\\\@";
+  std::string wrapped;
+  for (std::size_t at = 0; at < entry.size(); at += 70) wrapped += " " + entry.substr(at, 70) + "\n";
+  wrapped.pop_back();
+  return text.replace(from, to - from, wrapped);
+}
+
+// The archive import stores the entry's own atoms as the molecule, whatever the listing's last
+// orientation held, over a bigger molecule with every field set; the listing's charges stay
+// only where the entry holds the orientation's atoms. A listing names no title: the one shown
+// stays, as when the output is opened.
+TEST_F(GaussianImportTest, ArchiveEntryIsStoredAsAWholeMolecule) {
+  const struct {
+    const char* name;
+    std::string atoms;
+    std::vector<int> elements;
+    int bonds;
+    bool chargesKept;
+  } cases[] = {
+      {"the orientation's atoms", "O,0.,0.,0.127\\H,0.,0.758,-0.508\\H,0.,-0.758,-0.508",
+       {8, 1, 1}, 2, true},
+      {"fragments of a counterpoise job",
+       "O(Fragment=1),0.,0.,0.127\\H(Fragment=2),0.,0.758,-0.508\\H(Fragment=2),0.,-0.758,-0.508",
+       {8, 1, 1}, 2, true},
+      {"fewer atoms (an entry of another job)", "O,0,0.,0.,0.\\H,0,0.,0.,0.96", {8, 1}, 1, false},
+      {"other elements", "N,0.,0.,0.127\\H,0.,0.758,-0.508\\H,0.,-0.758,-0.508", {7, 1, 1}, 2,
+       false},
+      {"a ghost and a dummy", "O,0.,0.,0.127\\Bq,0.,0.758,-0.508\\X,0.,-0.758,-0.508",
+       {8, model::ElementIndexOf("Bq"), 111}, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::testing::showStaleMolecule(6);
+    m_shown.clear();
+    EXPECT_EQ(impLogMOC("Gaussian Archive", copyFixture(waterWithArchive(c.atoms))), kOrbitalsRead);
+    const model::MoleculeStore& s = model::Store();
+    ASSERT_EQ(s.AtomCount, static_cast<int>(c.elements.size()));
+    for (int i = 1; i <= s.AtomCount; ++i) {
+      EXPECT_EQ(s.AtomElement[i], c.elements[static_cast<std::size_t>(i - 1)]) << i;
+      if (s.AtomElement[i] < model::nel) {
+        EXPECT_EQ(s.AtomSymbol[i], model::ElementSymbol[s.AtomElement[i]]) << i;
+      }
+    }
+    EXPECT_EQ(s.BondCount, c.bonds);
+    EXPECT_EQ(s.MullikenCount, c.chargesKept ? 3 : 0);
+    EXPECT_EQ(s.ZmatTextValueCount, s.AtomCount);
+    EXPECT_EQ(model::testing::staleFields(), std::vector<std::string>{});
+    EXPECT_EQ(s.MolTitle, "stale title");
+    EXPECT_EQ(m_shown, std::vector<std::string>{"Gaussian Archive 1"});
+  }
+}
+
+// An entry the molecule cannot be built from is refused at its line, with the molecule shown
+// before as it was.
+TEST_F(GaussianImportTest, ArchiveEntryThatCannotBeMatchedIsRefused) {
+  const struct {
+    const char* name;
+    std::string atoms;
+    const char* message;
+  } cases[] = {
+      {"a symbol of no element", "O,0.,0.,0.127\\Qq,0.,0.758,-0.508",
+       "expected an element symbol in archive atom 2, found \"Qq\""},
+      {"more atoms than the orientation",
+       "X,0.,0.,1.\\O,0.,0.,0.127\\H,0.,0.758,-0.508\\H,0.,-0.758,-0.508",
+       "expected an archive atom number within 1 .. 3, found 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::ResetStore();
+    storeWater();
+    model::Store().AtomX[1] = 0.25;
+    const std::string log = copyFixture(waterWithArchive(c.atoms));
+    const std::string thrown = model::testing::thrownBy([&] { (void)impLogMOC("Gaussian Archive", log); });
+    EXPECT_NE(thrown.find(log + ":"), std::string::npos) << thrown;
+    EXPECT_NE(thrown.find(c.message), std::string::npos) << thrown;
+    EXPECT_EQ(model::Store().AtomCount, 3);
+    EXPECT_DOUBLE_EQ(model::Store().AtomX[1], 0.25);
+    EXPECT_EQ(model::Store().MoHomo, 0);
+  }
 }
 
 TEST_F(GaussianImportTest, BadOutputLeavesTheStoreAsItWas) {
