@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/tests/listed_programs.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,14 +73,6 @@ const RealRun kRealRuns[] = {
     {"sentrel", "", "the viewer is run only for --help, --version and wrong calls"},
 };
 
-std::vector<std::string> programsOfTheList() {
-  std::ifstream in(fs::path(QV_PROGRAM_DIR).parent_path() / "program_list.txt");
-  std::vector<std::string> programs;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) programs.push_back(line);
-  return programs;
-}
-
 // The programs the folder holds: its executable files, by their place in it.
 std::vector<std::string> programsOfTheFolder() {
   std::vector<std::string> programs;
@@ -97,7 +91,7 @@ std::string sourceText(const std::string& relative) {
 }
 
 TEST(RealInputRuns, EveryInstalledProgramHasARealInputRunOrAReasonWhyNot) {
-  const std::vector<std::string> listed = programsOfTheList();
+  const std::vector<std::string> listed = listedPrograms();
   ASSERT_FALSE(listed.empty());
   std::set<std::string> programs(listed.begin(), listed.end());
   for (const std::string& program : programsOfTheFolder()) programs.insert(program);
