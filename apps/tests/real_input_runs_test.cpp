@@ -54,6 +54,8 @@ const RealRun kRealRuns[] = {
     {"polymer/Tandrel", "tools/polymer/tests/travenick_peer_test.cpp", "the monomer files"},
     {"polymer/Travenick", "tools/polymer/tests/travenick_peer_test.cpp",
      "the packed cell, relaxed by Debian's LAMMPS"},
+    {"qvbatch", "apps/tests/batch_program_test.cpp",
+     "the run batch of each real Gaussian input of the corpus that came with its log"},
     // Programs without such a run yet, and why.
     {"openCubegen", "",
      "its read-only run is on a made water basis (analysis/cubegen/tests/open_cubegen_test.cpp); "
@@ -68,7 +70,6 @@ const RealRun kRealRuns[] = {
     {"cavomir", "", "writes a composite's log with the PIO orbitals: runs on pio_chain's"},
     {"dunsabel", "", "writes a composite's listing with the PIO orbitals: runs on pio_chain's"},
     {"fosmundi", "", "writes a composite's punch file with the PIO orbitals: runs on pio_chain's"},
-    {"qvbatch", "", "its batch runs start the build folder's copy (platform/tests)"},
     {"dowmark", "", "its runs start a writable copy and wait by polling (jobmanager/tests)"},
     {"sentrel", "", "the viewer is run only for --help, --version and wrong calls"},
 };
