@@ -56,11 +56,12 @@ const RealRun kRealRuns[] = {
      "the packed cell, relaxed by Debian's LAMMPS"},
     {"qvbatch", "apps/tests/batch_program_test.cpp",
      "the run batch of each real Gaussian input of the corpus that came with its log"},
+    {"ostrun", "analysis/cubegen/tests/ostrun_program_test.cpp",
+     "mirtolk's grids of a real checkpoint's HOMO and density, with the plot window's files"},
     // Programs without such a run yet, and why.
     {"openCubegen", "",
      "its read-only run is on a made water basis (analysis/cubegen/tests/open_cubegen_test.cpp); "
      "the real outputs go through its library only"},
-    {"ostrun", "", "its runs are on made phi grids (tools/grid/tests/ostrun_test.cpp)"},
     {"garvenol", "", "the PIO chain runs on NumPy-made fragment outputs (pio_chain): the corpus "
                      "holds no fragment and composite runs of one system"},
     {"ilvomark", "", "as garvenol, on the Gaussian twins of the NumPy-made outputs"},
