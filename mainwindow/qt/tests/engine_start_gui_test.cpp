@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -66,6 +67,7 @@
 #include "model/store_symbols.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
+#include "tools/grid/tests/tool_folder.h"
 #include "ui/container_controls.h"
 #include "ui/list_controls.h"
 #include "ui/qt/offscreen_app.h"
@@ -1294,6 +1296,81 @@ TEST_F(EngineStartGui, SaveAsOfAnEngineWithoutASetupWindowOpensNone) {
     }
   }
   model::messageHandlers().remove(boxes);
+}
+
+}  // namespace
+
+namespace {
+
+// The memos of a setup window and of the frames on it, in the window's own control order.
+void setupWindowMemos(const std::vector<std::unique_ptr<ui::Component>>& list,
+                      std::vector<ui::Memo*>& memos) {
+  for (const auto& component : list) {
+    if (auto* memo = dynamic_cast<ui::Memo*>(component.get())) memos.push_back(memo);
+    if (auto* frame = dynamic_cast<ui::Frame*>(component.get()))
+      setupWindowMemos(frame->components(), memos);
+  }
+}
+
+// Every memo of every engine's setup window, typed into through real keys on a molecule just
+// opened from an SD file: lines ended with Return and with Shift+Return, and lines pasted. Set
+// writes the engine's input with the window's own writer, and the typed lines stand in it as
+// typed, one after another, each a line of its own.
+TEST_F(EngineStartGui, LinesTypedIntoASetupWindowsMemoReachTheInputItsSetWrites) {
+  int typed = 0;
+  for (const mainwindow::EngineSetupWindow& setup : mainwindow::engineSetupWindows()) {
+    SCOPED_TRACE(setup.engine);
+    for (const auto& entry : fs::directory_iterator(root / "work"))
+      if (entry.path().extension() != ".sdf" && entry.path().extension() != ".cif")
+        fs::remove_all(entry.path());
+    // The main window's texts before and after the molecule are every engine's: the last
+    // engine's would stand in this one's input too.
+    qm::KeywordText.clear();
+    qm::TailText.clear();
+    openSdf();
+    std::vector<std::pair<std::string, std::vector<std::string>>> expected;
+    runItem(menuOf(setup.setupItem), setup.setupItem, [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      std::vector<ui::Memo*> memos;
+      setupWindowMemos(dialog->components(), memos);
+      int n = 0;
+      for (ui::Memo* memo : memos) {
+        auto* widget = qobject_cast<QPlainTextEdit*>(binding->widgetOf(*memo));
+        if (memo->ReadOnly() || !widget || !widget->isVisible()) continue;
+        const std::string tag = "line" + std::to_string(++n);
+        memo->SetText("");
+        QApplication::processEvents();
+        QApplication::setActiveWindow(widget->window());
+        widget->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(widget, QString::fromStdString(tag + " typed"));
+        QTest::keyClick(widget, Qt::Key_Return);
+        QTest::keyClicks(widget, QString::fromStdString(tag + " after return"));
+        QTest::keyClick(widget, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(widget, QString::fromStdString(tag + " after shift return"));
+        QTest::keyClick(widget, Qt::Key_Return);
+        QApplication::clipboard()->setText(QString::fromStdString(tag + " pasted\n" + tag + " too"));
+        QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        expected.push_back({memo->Name(),
+                            {tag + " typed", tag + " after return", tag + " after shift return",
+                             tag + " pasted", tag + " too"}});
+      }
+      EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+    });
+    const fs::path input = model::CurrentFile;
+    ASSERT_NE(input.extension(), ".sdf") << "Set wrote no input";
+    const std::vector<std::string> lines = grid::testing::linesOf(textOf(input));
+    std::cout << "[          ] " << setup.engine << ":";
+    for (const auto& memo : expected) std::cout << " " << memo.first;
+    std::cout << "\n";
+    for (const auto& [memo, typedLines] : expected) {
+      const auto at = std::search(lines.begin(), lines.end(), typedLines.begin(), typedLines.end());
+      EXPECT_NE(at, lines.end()) << memo << ": the typed lines are not in " << input << ":\n"
+                                 << textOf(input);
+      ++typed;
+    }
+  }
+  EXPECT_GT(typed, 0);
 }
 
 }  // namespace
