@@ -58,10 +58,9 @@ const RealRun kRealRuns[] = {
      "the run batch of each real Gaussian input of the corpus that came with its log"},
     {"ostrun", "analysis/cubegen/tests/ostrun_program_test.cpp",
      "mirtolk's grids of a real checkpoint's HOMO and density, with the plot window's files"},
+    {"openCubegen", "analysis/cubegen/tests/ostrun_program_test.cpp",
+     "every formatted checkpoint of the engine-output corpus"},
     // Programs without such a run yet, and why.
-    {"openCubegen", "",
-     "its read-only run is on a made water basis (analysis/cubegen/tests/open_cubegen_test.cpp); "
-     "the real outputs go through its library only"},
     {"garvenol", "", "the PIO chain runs on NumPy-made fragment outputs (pio_chain): the corpus "
                      "holds no fragment and composite runs of one system"},
     {"ilvomark", "", "as garvenol, on the Gaussian twins of the NumPy-made outputs"},

@@ -3,19 +3,24 @@
 // and the window's parameters (a solid surface, a contour, the absolute value). Run from the
 // read-only program folder and by its library in a folder of its own on the same files, it
 // ends with the same status, prints the same text and leaves the same scene, byte for byte.
+// openCubegen likewise, on every real checkpoint of the corpus.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "analysis/cubegen/basis_library.h"
 #include "analysis/cubegen/cube_writer.h"
+#include "analysis/cubegen/cubegen_input.h"
 #include "analysis/cubegen/fchk_wavefunction.h"
 #include "analysis/cubegen/open_cubegen.h"
 #include "analysis/orbitals/mo_plot_files.h"
@@ -58,24 +63,31 @@ std::string withoutRunTime(const std::string& text) {
   return at == std::string::npos ? text : text.substr(0, at);
 }
 
-// The cube of a real checkpoint's orbital or density, on a grid 3 Å beyond its atoms.
-std::string cubeOfCheckpoint(const fs::path& file, const std::string& kind) {
-  const FchkWavefunction f = readFchkWavefunction(file.string());
+// openCubegen's input for the HOMO of a checkpoint (read as openCubegen reads one it is
+// given), on a grid `margin` Å beyond the atoms at `spacing` bohr.
+CubegenInput checkpointInput(const fs::path& file, const FchkWavefunction& f, double margin,
+                             double spacing) {
   CubegenInput in;
-  // Read as openCubegen reads a checkpoint it is given.
   in.engine = "fchk";
   in.coefficients = file.filename().string();
-  const Wavefunction w = readWavefunction(in, file.parent_path().string(), basisLibraryFolder());
-  const AtomBox box = atomBox(w.atoms, 3.0);
+  const AtomBox box = atomBox(f.atoms, margin);
   for (int k = 0; k < 3; ++k) {
     in.grid.origin[k] = box.low[k];
-    in.grid.spacing[k] = 0.3;
-    in.grid.count[k] = static_cast<int>(std::ceil(box.size[k] / 0.3)) + 1;
+    in.grid.spacing[k] = spacing;
+    in.grid.count[k] = static_cast<int>(std::ceil(box.size[k] / spacing)) + 1;
   }
   in.alphaOccupied = f.alphaElectrons;
   in.betaOccupied = f.betaElectrons;
-  in.kind = kind;
   in.orbital = f.alphaElectrons;
+  return in;
+}
+
+// The cube of a real checkpoint's orbital or density, on a grid 3 Å beyond its atoms.
+std::string cubeOfCheckpoint(const fs::path& file, const std::string& kind) {
+  const FchkWavefunction f = readFchkWavefunction(file.string());
+  CubegenInput in = checkpointInput(file, f, 3.0, 0.3);
+  const Wavefunction w = readWavefunction(in, file.parent_path().string(), basisLibraryFolder());
+  in.kind = kind;
   return cubeText(file.stem().string(), kind, w.atoms, in.grid, gridValues(in, w));
 }
 
@@ -126,6 +138,54 @@ TEST(OstrunProgram, LeavesTheSceneItsLibraryLeavesOnTheGridsOfRealCubes) {
     EXPECT_EQ(ranFiles.count("quorva_temp.gld"), 1u);
   }
   fs::remove_all(root);
+  EXPECT_EQ(platform::testing::installedFolderChanges(), std::vector<std::string>{});
+}
+
+// openCubegen as installed, on every real checkpoint of the corpus: the HOMO's cube on a
+// coarse grid, run from the read-only program folder and by its library in a folder of its own,
+// ends alike and leaves the same cube, byte for byte.
+TEST(OpenCubegenProgram, MakesTheCubeItsLibraryMakesOfEveryRealCheckpoint) {
+  const fs::path corpus = fs::path(qvSourcePath("../shared/engine-outputs")) / "FChk";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << corpus << " is not here";
+  std::vector<fs::path> checkpoints;
+  for (const auto& entry : fs::recursive_directory_iterator(corpus))
+    if (entry.path().extension() == ".fchk") checkpoints.push_back(entry.path());
+  std::sort(checkpoints.begin(), checkpoints.end());
+  ASSERT_FALSE(checkpoints.empty());
+  const fs::path root =
+      fs::temp_directory_path() / ("qv_open_cubegen_program_" + std::to_string(::getpid()));
+  int made = 0;
+  for (const fs::path& checkpoint : checkpoints) {
+    SCOPED_TRACE(checkpoint.string());
+    const FchkWavefunction f = readFchkWavefunction(checkpoint.string());
+    const CubegenInput in = checkpointInput(checkpoint, f, 2.0, 0.6);
+    const fs::path ran = root / checkpoint.stem() / "program";
+    const fs::path library = root / checkpoint.stem() / "library";
+    for (const fs::path& folder : {ran, library}) {
+      fs::create_directories(folder);
+      fs::copy_file(checkpoint, folder / checkpoint.filename());
+      std::ofstream(folder / kCubegenInputName, std::ios::binary) << cubegenInputText(in);
+    }
+    const platform::CapturedRun run = platform::runCaptured(
+        platform::testing::installedProgram("openCubegen", ran), {}, {}, ran);
+    int status = 0;
+    try {
+      runOpenCubegen(library.string(), basisLibraryFolder(), nullptr);
+    } catch (const std::exception& e) {
+      status = 1;
+      EXPECT_NE(run.err.find(e.what()), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(run.exitCode, status) << run.err;
+    const auto ranFiles = sceneFolderFiles(ran);
+    EXPECT_EQ(ranFiles, sceneFolderFiles(library));
+    if (run.exitCode == 0) {
+      EXPECT_EQ(ranFiles.count(in.output), 1u);
+      ++made;
+    }
+  }
+  fs::remove_all(root);
+  EXPECT_GT(made, 0);
+  std::cout << "[          ] " << made << " of " << checkpoints.size() << " checkpoints made cubes\n";
   EXPECT_EQ(platform::testing::installedFolderChanges(), std::vector<std::string>{});
 }
 
