@@ -64,6 +64,7 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/store_cell.h"
+#include "model/run_time_text.h"
 #include "model/store_symbols.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
@@ -1371,6 +1372,71 @@ TEST_F(EngineStartGui, LinesTypedIntoASetupWindowsMemoReachTheInputItsSetWrites)
     }
   }
   EXPECT_GT(typed, 0);
+}
+
+// Solid > Quantum ESPRESSO Keywords > Setup on a CIF just opened: k-points typed into the list
+// of explicit points through real keys, by Return, Shift+Return and a paste, stand in the
+// K_POINTS card of the input Set writes as typed, one a line.
+TEST_F(EngineStartGui, KPointsTypedIntoTheQuantumEspressoSetupReachItsInput) {
+  // A pw.x of its own, with a pseudopotential for silicon beside it.
+  const fs::path pw = root / "qe" / "bin" / "pw.x";
+  fs::create_directories(pw.parent_path());
+  fs::create_directories(root / "qe" / "pseudo");
+  std::ofstream(pw) << "";
+  std::ofstream(root / "qe" / "pseudo" / "Si.pz-vbc.UPF") << "";
+  model::QEProgramPath = pw.string();
+  solid::qeKeywords() = solid::QEKeywords{};
+  main->UpdateStartMenuItems();
+  openFile(root / "work" / "si.cif", 2);
+  runItem(menuOf("QEParam"), "QEParam", [](ui::Form*) {});
+  auto* dialog = app->form<solid::TFormQEKeywords>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(binding->windowOf(*dialog) && binding->windowOf(*dialog)->isVisible());
+  dialog->find<ui::PageControl>("PageControl1").SetActivePageIndex(0);
+  QApplication::processEvents();
+  auto* type = qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("ComboBoxKType")));
+  ASSERT_NE(type, nullptr);
+  // Chosen from the keyboard, as the user steps through the list.
+  QApplication::setActiveWindow(type->window());
+  type->setFocus(Qt::OtherFocusReason);
+  for (int step = 0; step < 4 && type->currentText() != "Crystal"; ++step)
+    QTest::keyClick(type, type->currentIndex() > type->findText("Crystal") ? Qt::Key_Up : Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(dialog->find<ui::ComboBox>("ComboBoxKType").Text(), "Crystal");
+  auto* memo = qobject_cast<QPlainTextEdit*>(binding->widgetOf(dialog->find<ui::Control>("MemoKpoints")));
+  ASSERT_NE(memo, nullptr);
+  ASSERT_TRUE(memo->isVisible() && memo->isEnabled());
+  memo->selectAll();
+  QTest::keyClick(memo, Qt::Key_Delete);
+  QApplication::setActiveWindow(memo->window());
+  memo->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(memo, "0.0 0.0 0.0 1.0");
+  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClicks(memo, "0.5 0.0 0.0 2.0");
+  QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(memo, "0.5 0.5 0.0 3.0");
+  QTest::keyClick(memo, Qt::Key_Return);
+  QApplication::clipboard()->setText("0.5 0.5 0.5 4.0\n0.0 0.5 0.5 5.0");
+  QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+  QApplication::processEvents();
+  const fs::path input = root / "work" / "si.pwin";
+  ASSERT_TRUE(fs::exists(input)) << model::CurrentFile;
+  const std::vector<std::string> lines = grid::testing::linesOf(textOf(input));
+  const std::vector<std::string> typed = {"0.0 0.0 0.0 1.0", "0.5 0.0 0.0 2.0", "0.5 0.5 0.0 3.0",
+                                          "0.5 0.5 0.5 4.0", "0.0 0.5 0.5 5.0"};
+  const auto card = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("K_POINTS", 0) == 0;
+  });
+  ASSERT_NE(card, lines.end()) << textOf(input);
+  EXPECT_NE(card->find("crystal"), std::string::npos) << *card;
+  // The count, then the points as typed.
+  ASSERT_GE(lines.end() - card, 7) << textOf(input);
+  EXPECT_EQ(model::Trim(*(card + 1)), "5");
+  for (std::size_t i = 0; i < typed.size(); ++i)
+    EXPECT_EQ(model::Trim(*(card + 2 + static_cast<long>(i))), typed[i]) << textOf(input);
+  for (const std::string& message : dialogs.messages()) ADD_FAILURE() << message;
 }
 
 }  // namespace
