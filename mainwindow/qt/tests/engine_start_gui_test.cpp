@@ -1439,4 +1439,57 @@ TEST_F(EngineStartGui, KPointsTypedIntoTheQuantumEspressoSetupReachItsInput) {
   for (const std::string& message : dialogs.messages()) ADD_FAILURE() << message;
 }
 
+// MD > LAMMPS > Keywords Setup on a molecule just opened: an input template typed into its
+// memo through real keys, by Return, Shift+Return and a paste, is what its Save Setting writes
+// between the template's marks, line for line.
+TEST_F(EngineStartGui, AnInputTemplateTypedIntoTheLammpsSetupIsWhatItsSaveWrites) {
+  openFile(root / "work" / "hydrogen.sdf", 2);
+  QAction* setup = mainwindow::testing::actionFor(window, main->item("MenuLAMMPS").Caption(),
+                                                  main->item("KeywordsSetupLammps").Caption());
+  ASSERT_NE(setup, nullptr);
+  setup->trigger();
+  QApplication::processEvents();
+  ui::Form* dialog = nullptr;
+  for (const auto& form : app->forms())
+    if (form->Visible() && form.get() != main) dialog = form.get();
+  ASSERT_NE(dialog, nullptr);
+  auto& contents = dialog->find<ui::Memo>("MemoInContents");
+  for (ui::Control* c = &contents; c && c != dialog; c = c->Parent())
+    if (auto* page = dynamic_cast<ui::TabSheet*>(c); page && page->pageControl())
+      page->pageControl()->SetActivePage(page);
+  QApplication::processEvents();
+  auto* memo = qobject_cast<QPlainTextEdit*>(binding->widgetOf(contents));
+  ASSERT_NE(memo, nullptr);
+  ASSERT_TRUE(memo->isVisible());
+  QApplication::setActiveWindow(memo->window());
+  memo->setFocus(Qt::OtherFocusReason);
+  memo->selectAll();
+  QTest::keyClick(memo, Qt::Key_Delete);
+  QTest::keyClicks(memo, "units real");
+  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClicks(memo, "atom_style full");
+  QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(memo, "read_data %DATAFILE%");
+  QTest::keyClick(memo, Qt::Key_Return);
+  QApplication::clipboard()->setText("timestep 1.0\nrun 100");
+  QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+  QApplication::processEvents();
+  const fs::path saved = root / "work" / "typed.lmp_set";
+  dialogs.answerFile(saved.string());
+  EXPECT_TRUE(clickButton(*binding, *dialog, "Save Setting"));
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs.pending(), 0u);
+  ASSERT_TRUE(fs::exists(saved));
+  const std::vector<std::string> lines = grid::testing::linesOf(textOf(saved));
+  const auto begin = std::find(lines.begin(), lines.end(), "#IN_CONTENTS_BEGIN");
+  const auto end = std::find(lines.begin(), lines.end(), "#IN_CONTENTS_END");
+  ASSERT_TRUE(begin != lines.end() && end != lines.end() && begin < end) << textOf(saved);
+  EXPECT_EQ(std::vector<std::string>(begin + 1, end),
+            (std::vector<std::string>{"units real", "atom_style full", "read_data %DATAFILE%",
+                                      "timestep 1.0", "run 100"}))
+      << textOf(saved);
+  for (const std::string& message : dialogs.messages()) ADD_FAILURE() << message;
+  dialog->Hide();
+}
+
 }  // namespace
