@@ -1313,6 +1313,22 @@ void setupWindowMemos(const std::vector<std::unique_ptr<ui::Component>>& list,
   }
 }
 
+// Types five lines into the memo's widget as a user enters them: the first ended by Return,
+// the second by Shift+Return, the third by Return, the last two pasted.
+void typeLinesAcross(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+  QApplication::setActiveWindow(memo->window());
+  memo->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(memo, QString::fromStdString(lines.at(0)));
+  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClicks(memo, QString::fromStdString(lines.at(1)));
+  QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(memo, QString::fromStdString(lines.at(2)));
+  QTest::keyClick(memo, Qt::Key_Return);
+  QApplication::clipboard()->setText(QString::fromStdString(lines.at(3) + "\n" + lines.at(4)));
+  QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+  QApplication::processEvents();
+}
+
 // Every memo of every engine's setup window, typed into through real keys on a molecule just
 // opened from an SD file: lines ended with Return and with Shift+Return, and lines pasted. Set
 // writes the engine's input with the window's own writer, and the typed lines stand in it as
@@ -1341,20 +1357,11 @@ TEST_F(EngineStartGui, LinesTypedIntoASetupWindowsMemoReachTheInputItsSetWrites)
         const std::string tag = "line" + std::to_string(++n);
         memo->SetText("");
         QApplication::processEvents();
-        QApplication::setActiveWindow(widget->window());
-        widget->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(widget, QString::fromStdString(tag + " typed"));
-        QTest::keyClick(widget, Qt::Key_Return);
-        QTest::keyClicks(widget, QString::fromStdString(tag + " after return"));
-        QTest::keyClick(widget, Qt::Key_Return, Qt::ShiftModifier);
-        QTest::keyClicks(widget, QString::fromStdString(tag + " after shift return"));
-        QTest::keyClick(widget, Qt::Key_Return);
-        QApplication::clipboard()->setText(QString::fromStdString(tag + " pasted\n" + tag + " too"));
-        QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
-        QApplication::processEvents();
-        expected.push_back({memo->Name(),
-                            {tag + " typed", tag + " after return", tag + " after shift return",
-                             tag + " pasted", tag + " too"}});
+        const std::vector<std::string> lines = {tag + " typed", tag + " after return",
+                                                tag + " after shift return", tag + " pasted",
+                                                tag + " too"};
+        typeLinesAcross(widget, lines);
+        expected.push_back({memo->Name(), lines});
       }
       EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
     });
@@ -1408,24 +1415,14 @@ TEST_F(EngineStartGui, KPointsTypedIntoTheQuantumEspressoSetupReachItsInput) {
   ASSERT_TRUE(memo->isVisible() && memo->isEnabled());
   memo->selectAll();
   QTest::keyClick(memo, Qt::Key_Delete);
-  QApplication::setActiveWindow(memo->window());
-  memo->setFocus(Qt::OtherFocusReason);
-  QTest::keyClicks(memo, "0.0 0.0 0.0 1.0");
-  QTest::keyClick(memo, Qt::Key_Return);
-  QTest::keyClicks(memo, "0.5 0.0 0.0 2.0");
-  QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
-  QTest::keyClicks(memo, "0.5 0.5 0.0 3.0");
-  QTest::keyClick(memo, Qt::Key_Return);
-  QApplication::clipboard()->setText("0.5 0.5 0.5 4.0\n0.0 0.5 0.5 5.0");
-  QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
-  QApplication::processEvents();
+  const std::vector<std::string> typed = {"0.0 0.0 0.0 1.0", "0.5 0.0 0.0 2.0", "0.5 0.5 0.0 3.0",
+                                          "0.5 0.5 0.5 4.0", "0.0 0.5 0.5 5.0"};
+  typeLinesAcross(memo, typed);
   EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
   QApplication::processEvents();
   const fs::path input = root / "work" / "si.pwin";
   ASSERT_TRUE(fs::exists(input)) << model::CurrentFile;
   const std::vector<std::string> lines = grid::testing::linesOf(textOf(input));
-  const std::vector<std::string> typed = {"0.0 0.0 0.0 1.0", "0.5 0.0 0.0 2.0", "0.5 0.5 0.0 3.0",
-                                          "0.5 0.5 0.5 4.0", "0.0 0.5 0.5 5.0"};
   const auto card = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
     return l.rfind("K_POINTS", 0) == 0;
   });
@@ -1461,19 +1458,11 @@ TEST_F(EngineStartGui, AnInputTemplateTypedIntoTheLammpsSetupIsWhatItsSaveWrites
   auto* memo = qobject_cast<QPlainTextEdit*>(binding->widgetOf(contents));
   ASSERT_NE(memo, nullptr);
   ASSERT_TRUE(memo->isVisible());
-  QApplication::setActiveWindow(memo->window());
-  memo->setFocus(Qt::OtherFocusReason);
   memo->selectAll();
   QTest::keyClick(memo, Qt::Key_Delete);
-  QTest::keyClicks(memo, "units real");
-  QTest::keyClick(memo, Qt::Key_Return);
-  QTest::keyClicks(memo, "atom_style full");
-  QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
-  QTest::keyClicks(memo, "read_data %DATAFILE%");
-  QTest::keyClick(memo, Qt::Key_Return);
-  QApplication::clipboard()->setText("timestep 1.0\nrun 100");
-  QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
-  QApplication::processEvents();
+  const std::vector<std::string> typed = {"units real", "atom_style full", "read_data %DATAFILE%",
+                                          "timestep 1.0", "run 100"};
+  typeLinesAcross(memo, typed);
   const fs::path saved = root / "work" / "typed.lmp_set";
   dialogs.answerFile(saved.string());
   EXPECT_TRUE(clickButton(*binding, *dialog, "Save Setting"));
@@ -1484,10 +1473,7 @@ TEST_F(EngineStartGui, AnInputTemplateTypedIntoTheLammpsSetupIsWhatItsSaveWrites
   const auto begin = std::find(lines.begin(), lines.end(), "#IN_CONTENTS_BEGIN");
   const auto end = std::find(lines.begin(), lines.end(), "#IN_CONTENTS_END");
   ASSERT_TRUE(begin != lines.end() && end != lines.end() && begin < end) << textOf(saved);
-  EXPECT_EQ(std::vector<std::string>(begin + 1, end),
-            (std::vector<std::string>{"units real", "atom_style full", "read_data %DATAFILE%",
-                                      "timestep 1.0", "run 100"}))
-      << textOf(saved);
+  EXPECT_EQ(std::vector<std::string>(begin + 1, end), typed) << textOf(saved);
   for (const std::string& message : dialogs.messages()) ADD_FAILURE() << message;
   dialog->Hide();
 }
