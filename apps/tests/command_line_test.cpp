@@ -17,22 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "apps/tests/listed_programs.h"
 #include "platform/run_captured.h"
 #include "platform/tests/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The programs by their place in the program folder ("polymer/Tandrel"), from the list the
-// build writes beside the folder.
-std::vector<std::string> listedPrograms() {
-  std::ifstream in(fs::path(QV_PROGRAM_DIR).parent_path() / "program_list.txt");
-  std::vector<std::string> programs;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) programs.push_back(line);
-  return programs;
-}
 
 // The folder's entries, names only.
 std::vector<std::string> entries(const fs::path& folder) {

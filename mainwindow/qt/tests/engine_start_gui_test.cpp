@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -26,7 +27,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,8 +64,11 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/store_cell.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
+#include "tools/grid/tests/tool_folder.h"
 #include "ui/container_controls.h"
 #include "ui/list_controls.h"
 #include "ui/qt/offscreen_app.h"
@@ -149,6 +155,87 @@ void expectDefaults(ui::qt::QtBinding& binding, ui::Form& dialog,
   for (const ShownDefault& d : defaults)
     EXPECT_EQ(shownValue(binding, dialog, d.control), d.value)
         << dialog.Caption() << ": " << d.control;
+}
+
+// What an engine's Start shows on the opened formaldehyde: its keyword dialog, with the
+// defaults its setup gives for the molecule. Every engine the sweep below starts needs its row.
+struct StartDialog {
+  const char* caption;
+  std::vector<ShownDefault> defaults;
+};
+
+const std::map<std::string, StartDialog>& startDialogs() {
+  static const std::map<std::string, StartDialog> dialogs = {
+      // %nproc=1, !%chk=temp, # HF/STO-3G OPT POP=FULL GFPRINT, the title, 0 1.
+      {"gaussian",
+       {"Gaussian Setup",
+        {{"nproc", "1"},
+         {"Link0", "!%chk=temp"},
+         {"print", ""},
+         {"Hamilto", "hf"},
+         {"Basis", "sto-3g"},
+         {"Calctype", "opt"},
+         {"pop", "full"},
+         {"Gfprint", "checked"},
+         {"gfinput", "unchecked"},
+         {"Freq", ""},
+         {"Others", ""},
+         {"comment", "Quorvalen"},
+         {"Charge", "0"},
+         {"Multiplicity", "1"}}}},
+      // RHF optimisation in Z-matrix coordinates, STO-3G, direct SCF with damping, Hueckel guess.
+      {"gamess",
+       {"GAMESS Setup",
+        {{"SCFTYP", "RHF"},
+         {"RUNTYP", "OPTIMIZE"},
+         {"COORD", "ZMTMPC"},
+         {"MAXIT", "200"},
+         {"TIMLIM", "600000"},
+         {"MWORDS", "10"},
+         {"NSTEP", "100"},
+         {"OPTTOL", "0.0001"},
+         {"GBASIS", "STO"},
+         {"NGAUSS", "3"},
+         {"DIRSCF", "checked"},
+         {"DAMP", "checked"},
+         {"GUESS", "HUCKEL"},
+         {"DFTTYP", ""}}}},
+      {"nwchem",
+       {"NwChem Setup", {{"ComboBoxBasis", "STO-3G"}, {"ComboBoxTaskOperation", "optimize"}}}},
+      // CNDO SINGLET SP NOINTER; 3 2 0.585 0.3; charge 0, 60 configurations, 1 excited state.
+      {"cndos",
+       {"CNDO/S Setup",
+        {{"METHOD", "CNDO"},
+         {"MULT", "SINGLET"},
+         {"BASIS", "SP"},
+         {"NOINTER", "checked"},
+         {"BONDS", "unchecked"},
+         {"SHORT", "unchecked"},
+         {"OUTMO", "unchecked"},
+         {"REPUL", "3"},
+         {"NUC", "2"},
+         {"PKAPPA", "0.585"},
+         {"DKAPPA", "0.3"},
+         {"CHARGE", "0"},
+         {"CI", "60"},
+         {"NEX", "1"}}}},
+      // AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF, and nothing else set.
+      {"mopac",
+       {"MOPAC Setup",
+        {{"hamiltoBox", "AM1"},
+         {"methodBox", "EF"},
+         {"precise", "checked"},
+         {"Gnorm", "0.05"},
+         {"nointer", "checked"},
+         {"GRAPH", "GRAPHF"},
+         {"chargeBox", ""},
+         {"Multiplicity", ""},
+         {"XYZ", "unchecked"},
+         {"UHF", "unchecked"},
+         {"MOZYME", "unchecked"},
+         {"others", ""}}}},
+  };
+  return dialogs;
 }
 
 // The picture of a window, kept in QV_SHOT_DIR for a look when that is set.
@@ -429,19 +516,7 @@ TEST_F(EngineStartGui, MopacSetupWritesTheInputOfAnOpenedSdFile) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Caption(), "MOPAC Setup");
     // AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF, and nothing else set.
-    expectDefaults(*binding, *dialog,
-                   {{"hamiltoBox", "AM1"},
-                    {"methodBox", "EF"},
-                    {"precise", "checked"},
-                    {"Gnorm", "0.05"},
-                    {"nointer", "checked"},
-                    {"GRAPH", "GRAPHF"},
-                    {"chargeBox", ""},
-                    {"Multiplicity", ""},
-                    {"XYZ", "unchecked"},
-                    {"UHF", "unchecked"},
-                    {"MOZYME", "unchecked"},
-                    {"others", ""}});
+    expectDefaults(*binding, *dialog, startDialogs().at("mopac").defaults);
     QWidget* shown = binding->windowOf(*dialog);
     EXPECT_TRUE(shown->grab().save(QString::fromStdString((root / "mopac_setup.png").string())));
     if (const char* keep = std::getenv("QV_SHOT_DIR"))
@@ -485,117 +560,141 @@ TEST_F(EngineStartGui, MopacStartRunsAnOpenedSdFile) {
   shoot(window, root, "mopac_result.png");
 }
 
-// The other engines' Start items on the opened molecule: each comes to its keyword dialog,
-// which shows its defaults and whose Set writes the engine's input beside the SD file, with no
-// changed-molecule question. The program is a stand-in that does nothing: NWChem's run has a
-// test of its own.
-struct StartRow {
-  const char* engine;
-  std::string* programPath;
-  const char* menu;
-  const char* item;
-  const char* dialog;  // the keyword dialog's caption
-  const char* inputExtension;
-  std::vector<ShownDefault> defaults;  // what the dialog shows for the opened molecule
+// Engines of the engine table without a Start item of the table: the main-menu item that
+// starts one from an opened molecule all the same, or why none does here.
+struct OtherStart {
+  const char* item;    // empty when none is driven here
+  const char* reason;  // why, when no item is
 };
 
+const std::map<std::string, OtherStart>& startsOutsideTheTable() {
+  static const std::map<std::string, OtherStart> starts = {
+      // Its engine ships in the program folder: the item is never tied to a program path.
+      {"cndos", {"CNDOS", ""}},
+      {"q-chem", {"", "no menu item starts Q-Chem: its inputs and outputs are only read here"}},
+      {"gromacs",
+       {"", "Start GROMACS runs a .gro system in a cell with its topology, which an opened SD "
+            "file is not"}},
+      {"lammps",
+       {"", "Start LAMMPS runs a cell saved as MOL2, which an opened SD file has none of"}},
+      {"conflex", {"", "Launch CONFLEX only opens the CONFLEX window, whose own button searches"}},
+      {"vorlune",
+       {"", "Conformation Search only opens the search window, whose own button searches"}},
+      {"ermod", {"", "Start ER opens the ER window of a GROMACS run, through Cygwin's bash"}},
+      {"quantumespresso",
+       {"", "Start Quantum ESPRESSO runs pw.x for real in its own tests of this fixture"}},
+      {"turbomole", {"", "TURBOMOLE runs only on the hosts of the preset server profiles"}},
+      {"ferrunel", {"", "no menu item starts Ferrunel: its trajectories are only read here"}},
+  };
+  return starts;
+}
+
+// Every Start item of the engine table (and the item that starts an engine the table gives
+// none) on a molecule just opened from an SD file: each comes to its keyword dialog, which
+// shows its defaults and whose Set writes the engine's input beside the SD file, with no
+// changed-molecule question. MOSF has no keyword dialog: an SD file becomes its .mos input only
+// by being saved as one, which it asks first. The programs are stand-ins that do nothing:
+// MOPAC's, NWChem's and pw.x's real runs have tests of their own.
 TEST_F(EngineStartGui, EveryEngineStartsFromAnOpenedSdFile) {
+  if (!fs::exists(root / "prog" / "qvbatch") || !fs::exists(root / "prog" / "lommerin"))
+    GTEST_SKIP() << "qvbatch and lommerin are not built";
   const fs::path standIn = root / "engine.sh";
   std::ofstream(standIn) << "#!/bin/sh\nexit 0\n";
   fs::permissions(standIn, fs::perms::owner_all);
-  const StartRow rows[] = {
-      // %nproc=1, !%chk=temp, # HF/STO-3G OPT POP=FULL GFPRINT, the title, 0 1.
-      {"Gaussian",
-       &model::GaussianPath,
-       "MenuQM1",
-       "gaussRun",
-       "Gaussian Setup",
-       "gjf",
-       {{"nproc", "1"},
-        {"Link0", "!%chk=temp"},
-        {"print", ""},
-        {"Hamilto", "hf"},
-        {"Basis", "sto-3g"},
-        {"Calctype", "opt"},
-        {"pop", "full"},
-        {"Gfprint", "checked"},
-        {"gfinput", "unchecked"},
-        {"Freq", ""},
-        {"Others", ""},
-        {"comment", "Quorvalen"},
-        {"Charge", "0"},
-        {"Multiplicity", "1"}}},
-      // RHF optimisation in Z-matrix coordinates, STO-3G, direct SCF with damping, Hueckel guess.
-      {"GAMESS",
-       &model::GamessPath1,
-       "MenuQM1",
-       "gamessRun1",
-       "GAMESS Setup",
-       "inp",
-       {{"SCFTYP", "RHF"},
-        {"RUNTYP", "OPTIMIZE"},
-        {"COORD", "ZMTMPC"},
-        {"MAXIT", "200"},
-        {"TIMLIM", "600000"},
-        {"MWORDS", "10"},
-        {"NSTEP", "100"},
-        {"OPTTOL", "0.0001"},
-        {"GBASIS", "STO"},
-        {"NGAUSS", "3"},
-        {"DIRSCF", "checked"},
-        {"DAMP", "checked"},
-        {"GUESS", "HUCKEL"},
-        {"DFTTYP", ""}}},
-      {"NWChem",
-       &model::NWChemPath,
-       "MenuQM2",
-       "NWChemRun",
-       "NwChem Setup",
-       "nw",
-       {{"ComboBoxBasis", "STO-3G"}, {"ComboBoxTaskOperation", "optimize"}}},
-      // CNDO SINGLET SP NOINTER; 3 2 0.585 0.3; charge 0, 60 configurations, 1 excited state.
-      {"CNDO/S",
-       &model::MosfPath,
-       "MenuQM2",
-       "CNDOS",
-       "CNDO/S Setup",
-       "cnd",
-       {{"METHOD", "CNDO"},
-        {"MULT", "SINGLET"},
-        {"BASIS", "SP"},
-        {"NOINTER", "checked"},
-        {"BONDS", "unchecked"},
-        {"SHORT", "unchecked"},
-        {"OUTMO", "unchecked"},
-        {"REPUL", "3"},
-        {"NUC", "2"},
-        {"PKAPPA", "0.585"},
-        {"DKAPPA", "0.3"},
-        {"CHARGE", "0"},
-        {"CI", "60"},
-        {"NEX", "1"}}},
+  // CNDO/S's engine is the one in the program folder, whatever the settings say.
+  fs::permissions(root / "prog", fs::perms::owner_write, fs::perm_options::add);
+  fs::copy_file(standIn, root / "prog" / "cndosw.exe");
+  fs::permissions(root / "prog", fs::perms::owner_write, fs::perm_options::remove);
+  struct Door {
+    std::string engine, item, programPathKey;
   };
-  for (const StartRow& row : rows) {
-    SCOPED_TRACE(row.engine);
-    *row.programPath = standIn.string();
-    main->UpdateStartMenuItems();
-    openSdf();
-    std::string caption;
-    runItem(row.menu, row.item, [&](ui::Form* dialog) {
-      ASSERT_NE(dialog, nullptr);
-      caption = dialog->Caption();
-      expectDefaults(*binding, *dialog, row.defaults);
-      std::string shot = std::string(row.engine) + "_setup.png";
-      std::replace(shot.begin(), shot.end(), '/', '_');
-      shoot(binding->windowOf(*dialog), root, shot);
-      EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
-    });
-    EXPECT_EQ(caption, row.dialog);
-    expectNoChangedQuestion();
-    const fs::path input = root / "work" / (std::string("formaldehyde.") + row.inputExtension);
-    EXPECT_TRUE(fs::exists(input));
-    *row.programPath = "";
+  std::vector<Door> doors;
+  for (const fileio::EngineRow& row : fileio::Engines().rows()) {
+    for (const fileio::StartMenuItem& start : row.startItems)
+      doors.push_back({row.id, start.itemName, start.programPathKey});
+    if (!row.startItems.empty()) continue;
+    const auto other = startsOutsideTheTable().find(row.id);
+    if (other == startsOutsideTheTable().end()) {
+      ADD_FAILURE() << row.id << " has no Start item and no reason why it is not started here";
+    } else if (*other->second.item) {
+      doors.push_back({row.id, other->second.item, ""});
+    } else {
+      std::cout << "[ SKIPPED  ] " << row.id << ": " << other->second.reason << "\n";
+    }
   }
+  for (const auto& [engine, start] : startsOutsideTheTable())
+    EXPECT_NO_THROW((void)fileio::Engines().row(engine)) << engine << " is no engine any more";
+
+  for (const Door& door : doors) {
+    SCOPED_TRACE(door.item);
+    std::string* program =
+        door.programPathKey.empty() ? nullptr : &fileio::programPathInUse(door.programPathKey);
+    if (program) *program = standIn.string();
+    main->UpdateStartMenuItems();
+    for (const auto& entry : fs::directory_iterator(root / "work"))
+      if (entry.path().extension() != ".sdf" && entry.path().extension() != ".cif")
+        fs::remove_all(entry.path());
+    qm::KeywordText.clear();
+    openSdf();
+    const std::size_t asked = dialogs.messages().size();
+    // An engine started through a batch runs it without the window waiting: the test waits for
+    // the batch's end, whose status its interpreter hands back.
+    std::optional<JobEnd> job(std::in_place, root, root / "prog" / "qvbatch");
+    if (door.engine == "mosf") {
+      const fs::path mos = root / "work" / "formaldehyde.mos";
+      dialogs.answerMessage(ui::mrYes);
+      dialogs.answerFile(mos.string());
+      runItem(menuOf(door.item), door.item, [](ui::Form* dialog) { EXPECT_EQ(dialog, nullptr); });
+      EXPECT_EQ(dialogs.pending(), 0u);
+      const std::vector<std::string> said = dialogs.messages();
+      ASSERT_EQ(said.size(), asked + 1);
+      EXPECT_EQ(said.back(), model::GetMoleculeChangedPrompt());
+      EXPECT_TRUE(fs::exists(mos));
+      EXPECT_EQ(model::CurrentFile, mos.string());
+    } else {
+      const auto expected = startDialogs().find(door.engine);
+      if (expected == startDialogs().end()) {
+        ADD_FAILURE() << door.engine << "'s Start dialog is not described here";
+        continue;
+      }
+      std::string caption;
+      runItem(menuOf(door.item), door.item, [&](ui::Form* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->Caption();
+        expectDefaults(*binding, *dialog, expected->second.defaults);
+        shoot(binding->windowOf(*dialog), root, door.item + "_setup.png");
+        EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+      });
+      EXPECT_EQ(caption, expected->second.caption);
+      // No box asked whether the unedited molecule changed.
+      const std::vector<std::string> said = dialogs.messages();
+      for (std::size_t i = asked; i < said.size(); ++i)
+        EXPECT_EQ(said[i].find("changed"), std::string::npos) << said[i];
+      // Set wrote the engine's input beside the SD file, and the window holds it now.
+      const fs::path input = model::CurrentFile;
+      EXPECT_EQ(input.parent_path(), root / "work");
+      EXPECT_NE(input.extension(), ".sdf");
+      EXPECT_TRUE(fs::exists(input)) << input;
+      if (const std::string& ext = fileio::Engines().row(door.engine).runExtension;
+          !ext.empty()) {
+        EXPECT_EQ(input.extension(), "." + ext);
+      }
+    }
+    // Nothing the window said was left unanswered: no run failed to start.
+    const std::vector<std::string> said = dialogs.messages();
+    for (std::size_t i = asked; i < said.size(); ++i) {
+      if (said[i] != model::GetMoleculeChangedPrompt()) ADD_FAILURE() << said[i];
+    }
+    bool batched = false;
+    for (const auto& entry : fs::directory_iterator(root / "work"))
+      batched = batched || entry.path().extension() == ".bat";
+    if (batched) {
+      EXPECT_EQ(job->status(), std::optional<int>(0));
+    }
+    job.reset();
+    if (program) program->clear();
+  }
+  main->UpdateStartMenuItems();
 }
 
 // QM2 > Start NWChem on the opened molecule: the setup dialog shows the built-in deck, Set
@@ -1244,6 +1343,185 @@ TEST_F(EngineStartGui, SaveAsOfAnEngineWithoutASetupWindowOpensNone) {
     }
   }
   model::messageHandlers().remove(boxes);
+}
+
+}  // namespace
+
+namespace {
+
+// The memos of a setup window and of the frames on it, in the window's own control order.
+void setupWindowMemos(const std::vector<std::unique_ptr<ui::Component>>& list,
+                      std::vector<ui::Memo*>& memos) {
+  for (const auto& component : list) {
+    if (auto* memo = dynamic_cast<ui::Memo*>(component.get())) memos.push_back(memo);
+    if (auto* frame = dynamic_cast<ui::Frame*>(component.get()))
+      setupWindowMemos(frame->components(), memos);
+  }
+}
+
+// Types five lines into the memo's widget as a user enters them: the first ended by Return,
+// the second by Shift+Return, the third by Return, the last two pasted.
+void typeLinesAcross(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+  QApplication::setActiveWindow(memo->window());
+  memo->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(memo, QString::fromStdString(lines.at(0)));
+  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClicks(memo, QString::fromStdString(lines.at(1)));
+  QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(memo, QString::fromStdString(lines.at(2)));
+  QTest::keyClick(memo, Qt::Key_Return);
+  QApplication::clipboard()->setText(QString::fromStdString(lines.at(3) + "\n" + lines.at(4)));
+  QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+  QApplication::processEvents();
+}
+
+// Every memo of every engine's setup window, typed into through real keys on a molecule just
+// opened from an SD file: lines ended with Return and with Shift+Return, and lines pasted. Set
+// writes the engine's input with the window's own writer, and the typed lines stand in it as
+// typed, one after another, each a line of its own.
+TEST_F(EngineStartGui, LinesTypedIntoASetupWindowsMemoReachTheInputItsSetWrites) {
+  int typed = 0;
+  for (const mainwindow::EngineSetupWindow& setup : mainwindow::engineSetupWindows()) {
+    SCOPED_TRACE(setup.engine);
+    for (const auto& entry : fs::directory_iterator(root / "work"))
+      if (entry.path().extension() != ".sdf" && entry.path().extension() != ".cif")
+        fs::remove_all(entry.path());
+    // The main window's texts before and after the molecule are every engine's: the last
+    // engine's would stand in this one's input too.
+    qm::KeywordText.clear();
+    qm::TailText.clear();
+    openSdf();
+    std::vector<std::pair<std::string, std::vector<std::string>>> expected;
+    runItem(menuOf(setup.setupItem), setup.setupItem, [&](ui::Form* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      std::vector<ui::Memo*> memos;
+      setupWindowMemos(dialog->components(), memos);
+      int n = 0;
+      for (ui::Memo* memo : memos) {
+        auto* widget = qobject_cast<QPlainTextEdit*>(binding->widgetOf(*memo));
+        if (memo->ReadOnly() || !widget || !widget->isVisible()) continue;
+        const std::string tag = "line" + std::to_string(++n);
+        memo->SetText("");
+        QApplication::processEvents();
+        const std::vector<std::string> lines = {tag + " typed", tag + " after return",
+                                                tag + " after shift return", tag + " pasted",
+                                                tag + " too"};
+        typeLinesAcross(widget, lines);
+        expected.push_back({memo->Name(), lines});
+      }
+      EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+    });
+    const fs::path input = model::CurrentFile;
+    ASSERT_NE(input.extension(), ".sdf") << "Set wrote no input";
+    const std::vector<std::string> lines = grid::testing::linesOf(textOf(input));
+    std::cout << "[          ] " << setup.engine << ":";
+    for (const auto& memo : expected) std::cout << " " << memo.first;
+    std::cout << "\n";
+    for (const auto& [memo, typedLines] : expected) {
+      const auto at = std::search(lines.begin(), lines.end(), typedLines.begin(), typedLines.end());
+      EXPECT_NE(at, lines.end()) << memo << ": the typed lines are not in " << input << ":\n"
+                                 << textOf(input);
+      ++typed;
+    }
+  }
+  EXPECT_GT(typed, 0);
+}
+
+// Solid > Quantum ESPRESSO Keywords > Setup on a CIF just opened: k-points typed into the list
+// of explicit points through real keys, by Return, Shift+Return and a paste, stand in the
+// K_POINTS card of the input Set writes as typed, one a line.
+TEST_F(EngineStartGui, KPointsTypedIntoTheQuantumEspressoSetupReachItsInput) {
+  // A pw.x of its own, with a pseudopotential for silicon beside it.
+  const fs::path pw = root / "qe" / "bin" / "pw.x";
+  fs::create_directories(pw.parent_path());
+  fs::create_directories(root / "qe" / "pseudo");
+  std::ofstream(pw) << "";
+  std::ofstream(root / "qe" / "pseudo" / "Si.pz-vbc.UPF") << "";
+  model::QEProgramPath = pw.string();
+  solid::qeKeywords() = solid::QEKeywords{};
+  main->UpdateStartMenuItems();
+  openFile(root / "work" / "si.cif", 2);
+  runItem(menuOf("QEParam"), "QEParam", [](ui::Form*) {});
+  auto* dialog = app->form<solid::TFormQEKeywords>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(binding->windowOf(*dialog) && binding->windowOf(*dialog)->isVisible());
+  dialog->find<ui::PageControl>("PageControl1").SetActivePageIndex(0);
+  QApplication::processEvents();
+  auto* type = qobject_cast<QComboBox*>(binding->widgetOf(dialog->find<ui::Control>("ComboBoxKType")));
+  ASSERT_NE(type, nullptr);
+  // Chosen from the keyboard, as the user steps through the list.
+  QApplication::setActiveWindow(type->window());
+  type->setFocus(Qt::OtherFocusReason);
+  for (int step = 0; step < 4 && type->currentText() != "Crystal"; ++step)
+    QTest::keyClick(type, type->currentIndex() > type->findText("Crystal") ? Qt::Key_Up : Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(dialog->find<ui::ComboBox>("ComboBoxKType").Text(), "Crystal");
+  auto* memo = qobject_cast<QPlainTextEdit*>(binding->widgetOf(dialog->find<ui::Control>("MemoKpoints")));
+  ASSERT_NE(memo, nullptr);
+  ASSERT_TRUE(memo->isVisible() && memo->isEnabled());
+  memo->selectAll();
+  QTest::keyClick(memo, Qt::Key_Delete);
+  const std::vector<std::string> typed = {"0.0 0.0 0.0 1.0", "0.5 0.0 0.0 2.0", "0.5 0.5 0.0 3.0",
+                                          "0.5 0.5 0.5 4.0", "0.0 0.5 0.5 5.0"};
+  typeLinesAcross(memo, typed);
+  EXPECT_TRUE(clickButton(*binding, *dialog, "Set"));
+  QApplication::processEvents();
+  const fs::path input = root / "work" / "si.pwin";
+  ASSERT_TRUE(fs::exists(input)) << model::CurrentFile;
+  const std::vector<std::string> lines = grid::testing::linesOf(textOf(input));
+  const auto card = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("K_POINTS", 0) == 0;
+  });
+  ASSERT_NE(card, lines.end()) << textOf(input);
+  EXPECT_NE(card->find("crystal"), std::string::npos) << *card;
+  // The count, then the points as typed.
+  ASSERT_GE(lines.end() - card, 7) << textOf(input);
+  EXPECT_EQ(model::Trim(*(card + 1)), "5");
+  for (std::size_t i = 0; i < typed.size(); ++i)
+    EXPECT_EQ(model::Trim(*(card + 2 + static_cast<long>(i))), typed[i]) << textOf(input);
+  for (const std::string& message : dialogs.messages()) ADD_FAILURE() << message;
+}
+
+// MD > LAMMPS > Keywords Setup on a molecule just opened: an input template typed into its
+// memo through real keys, by Return, Shift+Return and a paste, is what its Save Setting writes
+// between the template's marks, line for line.
+TEST_F(EngineStartGui, AnInputTemplateTypedIntoTheLammpsSetupIsWhatItsSaveWrites) {
+  openFile(root / "work" / "hydrogen.sdf", 2);
+  QAction* setup = mainwindow::testing::actionFor(window, main->item("MenuLAMMPS").Caption(),
+                                                  main->item("KeywordsSetupLammps").Caption());
+  ASSERT_NE(setup, nullptr);
+  setup->trigger();
+  QApplication::processEvents();
+  ui::Form* dialog = nullptr;
+  for (const auto& form : app->forms())
+    if (form->Visible() && form.get() != main) dialog = form.get();
+  ASSERT_NE(dialog, nullptr);
+  auto& contents = dialog->find<ui::Memo>("MemoInContents");
+  for (ui::Control* c = &contents; c && c != dialog; c = c->Parent())
+    if (auto* page = dynamic_cast<ui::TabSheet*>(c); page && page->pageControl())
+      page->pageControl()->SetActivePage(page);
+  QApplication::processEvents();
+  auto* memo = qobject_cast<QPlainTextEdit*>(binding->widgetOf(contents));
+  ASSERT_NE(memo, nullptr);
+  ASSERT_TRUE(memo->isVisible());
+  memo->selectAll();
+  QTest::keyClick(memo, Qt::Key_Delete);
+  const std::vector<std::string> typed = {"units real", "atom_style full", "read_data %DATAFILE%",
+                                          "timestep 1.0", "run 100"};
+  typeLinesAcross(memo, typed);
+  const fs::path saved = root / "work" / "typed.lmp_set";
+  dialogs.answerFile(saved.string());
+  EXPECT_TRUE(clickButton(*binding, *dialog, "Save Setting"));
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs.pending(), 0u);
+  ASSERT_TRUE(fs::exists(saved));
+  const std::vector<std::string> lines = grid::testing::linesOf(textOf(saved));
+  const auto begin = std::find(lines.begin(), lines.end(), "#IN_CONTENTS_BEGIN");
+  const auto end = std::find(lines.begin(), lines.end(), "#IN_CONTENTS_END");
+  ASSERT_TRUE(begin != lines.end() && end != lines.end() && begin < end) << textOf(saved);
+  EXPECT_EQ(std::vector<std::string>(begin + 1, end), typed) << textOf(saved);
+  for (const std::string& message : dialogs.messages()) ADD_FAILURE() << message;
+  dialog->Hide();
 }
 
 }  // namespace
