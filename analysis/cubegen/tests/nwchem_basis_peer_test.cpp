@@ -146,7 +146,18 @@ constexpr int kPrintedCoefficients = 100;
 
 // The family's member with the highest angular momentum up to g that holds the molecule's
 // elements within the printed coefficients; of several, the smallest.
-Member pickMember(const Family& f, const std::string& geometry, bool spherical) {
+// Why members were passed over, for the families the sweep cannot run.
+struct Passed {
+  int core = 0;       // a core potential where the family takes none, or none where it takes one
+  int underscore = 0;  // named with an underscore, which NWChem reads as a blank
+  int partial = 0;     // adds to another set, or a valence set without its core potential
+  int large = 0;       // above g or more functions than the listing prints
+};
+
+Member pickMember(const Family& f, const std::string& geometry, bool spherical,
+                  Passed* passed = nullptr) {
+  Passed unused;
+  Passed& why = passed ? *passed : unused;
   const std::regex pattern(f.files);
   const std::vector<int> atoms = elementsOf(geometry);
   Member best;
@@ -157,7 +168,10 @@ Member pickMember(const Family& f, const std::string& geometry, bool spherical) 
     // whole.
     const std::map<int, int> cores = coreElectrons(basisLibraryFolder(), file);
     const int core = cores.count(atoms.front()) ? cores.at(atoms.front()) : 0;
-    if ((f.core == Core::Potential && core == 0) || (f.core == Core::None && core > 0)) continue;
+    if ((f.core == Core::Potential && core == 0) || (f.core == Core::None && core > 0)) {
+      ++why.core;
+      continue;
+    }
     std::map<int, std::vector<Shell>> shells;
     try {
       shells = readLibraryBasis(basisLibraryFolder(), file, atoms);
@@ -166,7 +180,10 @@ Member pickMember(const Family& f, const std::string& geometry, bool spherical) 
     }
     Member m{file, realName(e.path()), core};
     // NWChem reads an underscore of a basis name as a blank, and then finds no such set.
-    if (m.name.find('_') != std::string::npos) continue;
+    if (m.name.find('_') != std::string::npos) {
+      ++why.underscore;
+      continue;
+    }
     // A set of its own, not one that adds to another: every atom has s functions, the heavy
     // atom p functions too and, with all its electrons, an s contraction for each shell of
     // its row and a p one for each but the first (a valence set meant for another file's core
@@ -189,7 +206,10 @@ Member pickMember(const Family& f, const std::string& geometry, bool spherical) 
       whole = whole && sShells >= (allElectron ? row : 1) &&
               (!heavy || pShells >= (allElectron ? std::max(row - 1, 1) : 1));
     }
-    if (!whole || m.highestL > 4 || m.functions > kPrintedCoefficients) continue;
+    if (!whole || m.highestL > 4 || m.functions > kPrintedCoefficients) {
+      ++(whole ? why.large : why.partial);
+      continue;
+    }
     if (m.highestL > best.highestL || (m.highestL == best.highestL && m.functions < best.functions))
       best = m;
   }
@@ -264,9 +284,11 @@ std::vector<Family> libraryFamilies() {
     }
     // Heavier elements only, or no first-row set whole: the lightest element it runs alone.
     family.core = Core::AsFiled;
+    Passed why;
     for (const int element : elements) {
       family.atom = element;
       if (runnable(family)) break;
+      (void)pickMember(family, shellsOf(family, 0).geometry[0], true, &why);
       family.atom = 0;
     }
     if (family.atom != 0) {
@@ -275,9 +297,13 @@ std::vector<Family> libraryFamilies() {
     }
     // Sets that add to another (polarization, diffuse, fitting functions), sets NWChem cannot
     // be given by name, sets of more functions than the listing prints.
-    leftOut().push_back({word, "no member is a whole set NWChem can name for one of its " +
-                                   std::to_string(elements.size()) + " elements within " +
-                                   std::to_string(kPrintedCoefficients) + " functions and g"});
+    leftOut().push_back(
+        {word, "no member runs one of its " + std::to_string(elements.size()) +
+                   " elements alone; of the sets tried, " + std::to_string(why.partial) +
+                   " add to another set or lack their core potential, " +
+                   std::to_string(why.large) + " go above g or " +
+                   std::to_string(kPrintedCoefficients) + " functions, " +
+                   std::to_string(why.underscore) + " have a name NWChem reads otherwise"});
   }
   return out;
 }
@@ -430,9 +456,16 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
         return platform::runCaptured("/usr/bin/nwchem", {deck}, {}, dir);
       }));
     for (std::size_t i = 0; i < dirs.size(); ++i) {
-      const platform::CapturedRun nw = runs[i].get();
+      platform::CapturedRun nw = runs[i].get();
+      // A run that printed nothing at all never read its deck (once in a few hundred runs on a
+      // loaded machine, NWChem left at start with exit code 1): it is said, and run again.
+      if (nw.exitCode != 0 && nw.out.empty()) {
+        std::printf("[ again    ] NWChem printed nothing in %s (exit code %d): %s\n",
+                    dirs[i].c_str(), nw.exitCode, nw.err.c_str());
+        nw = platform::runCaptured("/usr/bin/nwchem", {deck}, {}, dirs[i]);
+      }
       std::ofstream(dirs[i] / "mol.out") << nw.out;
-      EXPECT_EQ(nw.exitCode, 0) << "NWChem failed, see " << dirs[i] / "mol.out";
+      EXPECT_EQ(nw.exitCode, 0) << "NWChem failed, see " << dirs[i] / "mol.out" << "\n" << nw.err;
     }
   }
 
