@@ -152,6 +152,7 @@ struct Passed {
   int underscore = 0;  // named with an underscore, which NWChem reads as a blank
   int partial = 0;     // adds to another set, or a valence set without its core potential
   int large = 0;       // above g or more functions than the listing prints
+  std::string unread;  // the first reason the basis reader gave for a set it could not take
 };
 
 Member pickMember(const Family& f, const std::string& geometry, bool spherical,
@@ -175,8 +176,11 @@ Member pickMember(const Family& f, const std::string& geometry, bool spherical,
     std::map<int, std::vector<Shell>> shells;
     try {
       shells = readLibraryBasis(basisLibraryFolder(), file, atoms);
-    } catch (const std::exception&) {
-      continue;  // lacks one of the elements
+    } catch (const std::exception& error) {
+      // Mostly a set that lacks one of the elements.
+      if (why.unread.empty() && std::string(error.what()).find(" has no ") == std::string::npos)
+        why.unread = error.what();
+      continue;
     }
     Member m{file, realName(e.path()), core};
     // NWChem reads an underscore of a basis name as a blank, and then finds no such set.
@@ -303,7 +307,8 @@ std::vector<Family> libraryFamilies() {
                    " add to another set or lack their core potential, " +
                    std::to_string(why.large) + " go above g or " +
                    std::to_string(kPrintedCoefficients) + " functions, " +
-                   std::to_string(why.underscore) + " have a name NWChem reads otherwise"});
+                   std::to_string(why.underscore) + " have a name NWChem reads otherwise" +
+                   (why.unread.empty() ? "" : "; unread: " + why.unread)});
   }
   return out;
 }
