@@ -292,7 +292,10 @@ std::vector<Family> libraryFamilies() {
     for (const int element : elements) {
       family.atom = element;
       if (runnable(family)) break;
-      (void)pickMember(family, shellsOf(family, 0).geometry[0], true, &why);
+      // The pure and the Cartesian run each need a member; a set may fit only pure.
+      const Shells probe = shellsOf(family, 0);
+      if (!pickMember(family, probe.geometry[0], true, &why).file.empty())
+        (void)pickMember(family, probe.geometry[1], false, &why);
       family.atom = 0;
     }
     if (family.atom != 0) {
