@@ -2,19 +2,24 @@
 // (the named ones, and the others by the first word of their files' names): for each family
 // the member with the highest angular momentum up to g that holds the test molecule's elements,
 // taken from the library folder itself, is run by NWChem under the name its own file gives it,
-// pure on a closed shell and Cartesian on an open one; the suite reads each output with its
-// NWChem reader and openCubegen grids the reader's plot files on DPLOT's points. The sixty
-// families with members for the molecules take two to three minutes on one core, most of it
-// NWChem's, the largest ANO sets the most.
+// pure on a closed shell and Cartesian on an open one, in the deck the setup dialog's values
+// make and the input writer fills with the molecule; the suite reads each output with its
+// NWChem reader and openCubegen grids the reader's plot files on DPLOT's points. A family with
+// no member for the light molecules (one of heavier elements only) runs a lone atom of the
+// lightest element it holds whole, with the core potential its file gives that element. The
+// two runs of a family go side by side; the sweep prints the time it took.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <regex>
 #include <set>
@@ -26,7 +31,10 @@
 #include "analysis/cubegen/cubegen_input.h"
 #include "analysis/cubegen/open_cubegen.h"
 #include "analysis/cubegen/tests/cube_compare.h"
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/nwchem/nwchem_cube.h"
 #include "engines/qm/nwchem/nwchem_output.h"
+#include "engines/qm/nwchem/nwchem_setup.h"
 #include "fileio/atomic_file.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/element_symbols.h"
@@ -45,32 +53,59 @@ constexpr double kAngstromToBohr = 1.0 / 0.52917721092;
 struct Molecules {
   const char* closed;
   const char* open;
-  int heavy[2];          // the atomic numbers of the closed and the open shell's heavy atom
-  int coreElectrons[2];  // of those atoms, as an ECP family takes them
+  int heavy[2];  // the atomic numbers of the closed and the open shell's heavy atom
 };
 constexpr Molecules kFirstRow = {"F 0.0213 -0.0147 0.0311\nH 0.5520 0.5890 0.6220\n",
                                  "O -0.0180 0.0240 -0.0120\nH 0.5440 0.5190 0.5910\n",
-                                 {9, 8},
-                                 {0, 0}};
+                                 {9, 8}};
 constexpr Molecules kSecondRow = {"Cl 0.0213 -0.0147 0.0311\nH 0.7342 0.8561 0.8052\n",
                                   "S -0.0180 0.0240 -0.0120\nH 0.8012 0.6870 0.7764\n",
-                                  {17, 16},
-                                  {10, 10}};
+                                  {17, 16}};
+
+// Whether a family's members take the heavy atom's core by a potential.
+enum class Core {
+  None,       // all electrons
+  Potential,  // the members' files hold core potentials for the heavy atoms
+  AsFiled,    // as the chosen member's file gives one for the element or not
+};
 
 // A family by the pattern of its members' file names in the library folder.
 struct Family {
   const char* name;
   const char* files;  // regular expression over the library's file names
-  bool ecp;           // the members' files hold core potentials for the heavy atoms
+  Core core;
+  int atom = 0;  // 0: the light molecules; else the atomic number of the lone atom run
 };
 
 const Family kFamilies[] = {
-    {"Pople", R"((3-21|6-31|6-311)\+{0,2}g(s{1,2}|\d[a-z]+(_\d?[a-z]+)?)?)", false},
-    {"Dunning cc", R"(cc-pv[dtq56]z)", false},
-    {"Dunning aug-cc", R"(aug-cc-pv[dtq56]z)", false},
-    {"Ahlrichs def2", R"(def2-[a-z]+)", false},
-    {"ECP", R"([a-z0-9_-]+_ecp)", true},
+    {"Pople", R"((3-21|6-31|6-311)\+{0,2}g(s{1,2}|\d[a-z]+(_\d?[a-z]+)?)?)", Core::None},
+    {"Dunning cc", R"(cc-pv[dtq56]z)", Core::None},
+    {"Dunning aug-cc", R"(aug-cc-pv[dtq56]z)", Core::None},
+    {"Ahlrichs def2", R"(def2-[a-z]+)", Core::None},
+    {"ECP", R"([a-z0-9_-]+_ecp)", Core::Potential},
 };
+
+// The molecules a family is run with: a closed and an open shell, each its atoms (symbol and
+// Å a line), charge and heavy atom.
+struct Shells {
+  std::string geometry[2];
+  int charge[2] = {0, 0};
+  int heavy[2] = {0, 0};
+};
+
+// A lone atom off every axis, for the families of heavier elements: the closed shell is the
+// neutral atom or its cation, whichever has an even count of the electrons the core potential
+// leaves (the anion for a lone electron), the open shell the other, a doublet.
+Shells shellsOf(const Family& f, int core) {
+  if (f.atom == 0) {
+    const Molecules& m = f.core == Core::Potential ? kSecondRow : kFirstRow;
+    return {{m.closed, m.open}, {0, 0}, {m.heavy[0], m.heavy[1]}};
+  }
+  const std::string atom = model::AtomicNumberToSymbol(f.atom) + " 0.0213 -0.0147 0.0311\n";
+  const int electrons = f.atom - core;
+  const int closed = electrons % 2 == 0 ? 0 : electrons > 1 ? 1 : -1;
+  return {{atom, atom}, {closed, electrons % 2 == 0 ? 1 : 0}, {f.atom, f.atom}};
+}
 
 // The name a library file gives its basis on its first line ("#  cc-pVQZ  EMSL ..."), or, where
 // that line is a version stamp ("# $Id$"), in the tags of its sets ("H_Roos_ANO_TZ").
@@ -89,22 +124,15 @@ std::string realName(const fs::path& file) {
   return file.filename().string();
 }
 
-// The core electrons a file's ECPs take from each element.
-std::set<int> withCorePotentials(const std::string& file) {
-  std::set<int> out;
-  for (const auto& [element, electrons] : coreElectrons(basisLibraryFolder(), file))
-    if (electrons > 0) out.insert(element);
-  return out;
-}
-
 struct Member {
   std::string file, name;
+  int core = 0;  // the heavy atom's electrons the member's core potential takes
   int highestL = -1;
   int functions = 0;  // of the molecule, pure or Cartesian as the run makes them
 };
 
 // The atomic numbers of a geometry's atoms.
-std::vector<int> elementsOf(const char* geometry) {
+std::vector<int> elementsOf(const std::string& geometry) {
   std::vector<int> out;
   std::istringstream in(geometry);
   for (std::string line; std::getline(in, line);)
@@ -118,26 +146,52 @@ constexpr int kPrintedCoefficients = 100;
 
 // The family's member with the highest angular momentum up to g that holds the molecule's
 // elements within the printed coefficients; of several, the smallest.
-Member pickMember(const Family& f, const char* geometry, bool spherical) {
+// Why members were passed over, for the families the sweep cannot run.
+struct Passed {
+  int core = 0;       // a core potential where the family takes none, or none where it takes one
+  int underscore = 0;  // named with an underscore, which NWChem reads as a blank
+  int partial = 0;     // adds to another set, or a valence set without its core potential
+  int large = 0;       // above g or more functions than the listing prints
+  std::string unread;  // the first reason the basis reader gave for a set it could not take
+};
+
+Member pickMember(const Family& f, const std::string& geometry, bool spherical,
+                  Passed* passed = nullptr) {
+  Passed unused;
+  Passed& why = passed ? *passed : unused;
   const std::regex pattern(f.files);
   const std::vector<int> atoms = elementsOf(geometry);
   Member best;
   for (const fs::directory_entry& e : fs::directory_iterator(basisLibraryFolder())) {
     const std::string file = e.path().filename().string();
     if (!e.is_regular_file() || !std::regex_match(file, pattern)) continue;
-    // A family of core potentials takes the heavy atom's core; any other leaves it whole.
-    if (f.ecp != static_cast<bool>(withCorePotentials(file).count(atoms.front()))) continue;
+    // A family of core potentials takes the heavy atom's core; an all-electron one leaves it
+    // whole.
+    const std::map<int, int> cores = coreElectrons(basisLibraryFolder(), file);
+    const int core = cores.count(atoms.front()) ? cores.at(atoms.front()) : 0;
+    if ((f.core == Core::Potential && core == 0) || (f.core == Core::None && core > 0)) {
+      ++why.core;
+      continue;
+    }
     std::map<int, std::vector<Shell>> shells;
     try {
       shells = readLibraryBasis(basisLibraryFolder(), file, atoms);
-    } catch (const std::exception&) {
-      continue;  // lacks one of the elements
+    } catch (const std::exception& error) {
+      // Mostly a set that lacks one of the elements.
+      if (why.unread.empty() && std::string(error.what()).find(" has no ") == std::string::npos)
+        why.unread = error.what();
+      continue;
     }
-    Member m{file, realName(e.path())};
+    Member m{file, realName(e.path()), core};
     // NWChem reads an underscore of a basis name as a blank, and then finds no such set.
-    if (m.name.find('_') != std::string::npos) continue;
+    if (m.name.find('_') != std::string::npos) {
+      ++why.underscore;
+      continue;
+    }
     // A set of its own, not one that adds to another: every atom has s functions, the heavy
-    // atom p functions too and, with all its electrons, more than one s contraction.
+    // atom p functions too and, with all its electrons, an s contraction for each shell of
+    // its row and a p one for each but the first (a valence set meant for another file's core
+    // potential has fewer, and NWChem's atomic guess fails on it).
     bool whole = true;
     for (const int element : atoms) {
       int sShells = 0, pShells = 0;
@@ -150,18 +204,58 @@ Member pickMember(const Family& f, const char* geometry, bool spherical) {
         pShells += s.l == 1 ? 1 : 0;
       }
       const bool heavy = element == atoms.front();
-      whole = whole && sShells >= (heavy && !f.ecp ? 2 : 1) && (!heavy || pShells >= 1);
+      const int row = element <= 2 ? 1 : element <= 10 ? 2 : element <= 18 ? 3 : element <= 36 ? 4
+                      : element <= 54 ? 5 : element <= 86 ? 6 : 7;
+      const bool allElectron = heavy && core == 0;
+      whole = whole && sShells >= (allElectron ? row : 1) &&
+              (!heavy || pShells >= (allElectron ? std::max(row - 1, 1) : 1));
     }
-    if (!whole || m.highestL > 4 || m.functions > kPrintedCoefficients) continue;
+    if (!whole || m.highestL > 4 || m.functions > kPrintedCoefficients) {
+      ++(whole ? why.large : why.partial);
+      continue;
+    }
     if (m.highestL > best.highestL || (m.highestL == best.highestL && m.functions < best.functions))
       best = m;
   }
   return best;
 }
 
+// The elements a library file has basis sets for ("basis "Rb_def2-SVP" SPHERICAL").
+std::set<int> elementsFiled(const fs::path& file) {
+  std::set<int> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t open = line.find('"'), underscore = line.find('_', open + 1);
+    if (line.rfind("basis", 0) != 0 || open == std::string::npos || underscore == std::string::npos)
+      continue;
+    if (const int e = model::SymbolToAtomicNumber(line.substr(open + 1, underscore - open - 1)))
+      out.insert(e);
+  }
+  return out;
+}
+
+// A family of the library with no member the sweep can run, and why.
+struct LeftOut {
+  std::string family, why;
+};
+
+std::vector<LeftOut>& leftOut() {
+  static std::vector<LeftOut> families;
+  return families;
+}
+
+// Whether the family has a member for both of its molecules (whose atoms do not depend on the
+// core a member takes).
+bool runnable(const Family& f) {
+  const Shells shells = shellsOf(f, 0);
+  return !pickMember(f, shells.geometry[0], true).file.empty() &&
+         !pickMember(f, shells.geometry[1], false).file.empty();
+}
+
 // The families above, and every other family of the library folder itself: its files outside
 // those, grouped by the first word of their names ("pcseg", "sto", "lanl2dz"), so that a
-// family the list does not name is run all the same where it has members for the molecules.
+// family the list does not name is run all the same: on the light molecules where it has
+// members for them, else on a lone atom of the lightest element it holds whole.
 std::vector<Family> libraryFamilies() {
   static std::deque<std::string> texts;  // the derived families' names and patterns
   std::vector<Family> out(std::begin(kFamilies), std::end(kFamilies));
@@ -177,18 +271,47 @@ std::vector<Family> libraryFamilies() {
   }
   for (const auto& [word, files] : others) {
     std::string pattern;
-    for (const std::string& file : files)
+    std::set<int> elements;
+    for (const std::string& file : files) {
       pattern += (pattern.empty() ? "" : "|") +
                  std::regex_replace(file, std::regex(R"([.^$|()\[\]{}*+?\\!])"), R"(\$&)");
+      const std::set<int> filed = elementsFiled(fs::path(basisLibraryFolder()) / file);
+      elements.insert(filed.begin(), filed.end());
+    }
     texts.push_back(word);
     const char* name = texts.back().c_str();
     texts.push_back(pattern);
-    const Family family{name, texts.back().c_str(), false};
-    // A family of sets that add to another (polarization, diffuse, fitting functions) or of
-    // heavier elements only has no member to run the molecules with.
-    if (!pickMember(family, kFirstRow.closed, true).file.empty() &&
-        !pickMember(family, kFirstRow.open, false).file.empty())
+    Family family{name, texts.back().c_str(), Core::None};
+    if (runnable(family)) {
       out.push_back(family);
+      continue;
+    }
+    // Heavier elements only, or no first-row set whole: the lightest element it runs alone.
+    family.core = Core::AsFiled;
+    Passed why;
+    for (const int element : elements) {
+      family.atom = element;
+      if (runnable(family)) break;
+      // The pure and the Cartesian run each need a member; a set may fit only pure.
+      const Shells probe = shellsOf(family, 0);
+      if (!pickMember(family, probe.geometry[0], true, &why).file.empty())
+        (void)pickMember(family, probe.geometry[1], false, &why);
+      family.atom = 0;
+    }
+    if (family.atom != 0) {
+      out.push_back(family);
+      continue;
+    }
+    // Sets that add to another (polarization, diffuse, fitting functions), sets NWChem cannot
+    // be given by name, sets of more functions than the listing prints.
+    leftOut().push_back(
+        {word, "no member runs one of its " + std::to_string(elements.size()) +
+                   " elements alone; of the sets tried, " + std::to_string(why.partial) +
+                   " add to another set or lack their core potential, " +
+                   std::to_string(why.large) + " go above g or " +
+                   std::to_string(kPrintedCoefficients) + " functions, " +
+                   std::to_string(why.underscore) + " have a name NWChem reads otherwise" +
+                   (why.unread.empty() ? "" : "; unread: " + why.unread)});
   }
   return out;
 }
@@ -232,7 +355,8 @@ struct Kind {
   std::string kind;  // openCubegen's
   int orbital;
   bool beta;
-  std::string cube;  // DPLOT's output
+  std::string cube;              // DPLOT's output
+  std::string folder = "perm";  // of the run's folder, which DPLOT writes it into
 };
 
 struct NWChemRun {
@@ -244,6 +368,15 @@ struct NWChemRun {
 class NWChemBasisPeerTest : public fileio::testing::FileioTest,
                             public ::testing::WithParamInterface<Family> {
  protected:
+  // The sweep's time, against CI's budget, and the families it could not run, said at its end.
+  static void SetUpTestSuite() { s_start = std::chrono::steady_clock::now(); }
+  static void TearDownTestSuite() {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - s_start;
+    std::printf("[ sweep    ] the basis families took %.0f s\n", took.count());
+    for (const LeftOut& l : leftOut())
+      std::printf("[ not run  ] family %s: %s\n", l.family.c_str(), l.why.c_str());
+  }
+
   void SetUp() override {
     FileioTest::SetUp();
     if (!fs::exists("/usr/bin/nwchem")) GTEST_SKIP() << "NWChem (Debian's nwchem) is not installed";
@@ -259,46 +392,111 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
     FileioTest::TearDown();
   }
 
-  // NWChem on a molecule with the member's basis, then DPLOT for each kind and, on a closed
-  // shell, its esp module's potential.
-  NWChemRun run(const Member& m, const std::string& tag, const char* geometry, bool spherical,
-                bool openShell, const std::vector<Kind>& kinds) {
-    NWChemRun r;
-    r.dir = m_root / tag;
-    fs::remove_all(r.dir);
-    fs::create_directories(r.dir / "perm");
-    fs::create_directories(r.dir / "scratch");
-    // The atoms stay where the deck puts them, so DPLOT's box is the one made here.
-    std::string deck =
-        "start mol\npermanent_dir ./perm\nscratch_dir ./scratch\nmemory total 400 mb\n"
-        "geometry units angstrom noautosym nocenter noautoz\n" +
-        std::string(geometry) + "end\nbasis" + (spherical ? " spherical" : "") +
-        "\n  * library \"" + m.name + "\"\nend\n";
-    // The core potential of the heavy atom only: the file has none for hydrogen.
-    if (GetParam().ecp)
-      deck += "ecp\n  " + std::string(geometry).substr(0, std::string(geometry).find(' ')) +
-              " library \"" + m.name + "\"\nend\n";
+  // The deck of a run of NWChem on a molecule with the member's basis, made as a user makes
+  // it: the setup dialog's values built into a deck (a Cartesian run's set in the Basis box, a
+  // pure one's in a BASIS block of the other settings, as a read-back deck leaves it; the heavy
+  // atom's core potential there too), the atoms kept where they are written so that DPLOT's
+  // box is the one made here, and the input writer filling in the molecule, with DPLOT for
+  // each kind and, on a closed shell, the esp module's potential in the text after it.
+  fs::path prepare(const Member& m, const std::string& tag, const std::string& geometry,
+                   int charge, bool spherical, bool openShell, const std::vector<Kind>& kinds) {
+    const fs::path dir = m_root / tag;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "perm");
+    fs::create_directories(dir / "scratch");
+    qm::nwchem::NWChemSetup d;
+    d.EditTitle = GetParam().name;
+    d.ComboBoxCharge = std::to_string(charge);
     // Hartree-Fock through the DFT module, which prints every coefficient of every orbital
     // when its threshold is 0.
-    deck += "set movecs:tanalyze 0.0\ndft\n  xc hfexch\n" +
-            std::string(openShell ? "  odft\n  mult 2\n" : "") +
-            "  print \"final vectors analysis\"\nend\ntask dft\n";
-    const Grid g = gridFor(geometry);
+    d.ComboBoxTaskTheory = "dft";
+    d.ComboBoxTaskOperation = "energy";
+    d.ComboBoxExchange = "hfexch";
+    const std::string name = qm::nwchem::libraryBasisName(m.name);
+    std::string other =
+        "memory total 400 mb\npermanent_dir ./perm\nscratch_dir ./scratch\n"
+        "set movecs:tanalyze 0.0\nDFT\n  print \"final vectors analysis\"\n  iterations 100\nEND\n";
+    if (spherical)
+      other += "BASIS spherical\n  * library " + name + "\nEND\n";
+    else
+      d.ComboBoxBasis = m.name;
+    const std::string heavy = geometry.substr(0, geometry.find(' '));
+    // The core potential of the heavy atom only: the file has none for hydrogen.
+    if (m.core > 0) other += "ECP\n  " + heavy + " library " + name + "\nEND\n";
+    d.MemoOtherSettings = std::regex_replace(other, std::regex("\n"), "\r\n");
+    qm::nwchem::UpdateTheoryGroups(d);
+    std::string head = qm::nwchem::buildNWChemDeck(d);
+    head.replace(head.find("GEOMETRY\r\n"), 8, "GEOMETRY units angstrom noautosym nocenter noautoz");
+    fileio::MoleculeData molecule;
+    molecule.title = d.EditTitle;
+    molecule.charge = charge;
+    molecule.multiplicity = openShell ? 2 : 1;
+    std::istringstream atoms(geometry);
+    for (fileio::MoleculeAtom a; atoms >> a.symbol >> a.x >> a.y >> a.z;) {
+      a.element = model::SymbolToAtomicNumber(a.symbol);
+      molecule.atoms.push_back(a);
+    }
+    std::string tail;
+    const Grid g = gridFor(geometry.c_str());
     for (const Kind& k : kinds) {
       const std::string spin = k.kind == "Spin"              ? "spindens"
                                : k.kind == "MO" && openShell ? (k.beta ? "beta" : "alpha")
                                                              : "total";
-      deck += dplot(g, spin, k.kind == "MO" ? std::to_string(k.orbital) : "", k.cube);
+      tail += dplot(g, spin, k.kind == "MO" ? std::to_string(k.orbital) : "", k.cube);
     }
-    if (!openShell)
-      deck += "esp\n  recalculate\n  range 0.2\n  probe 0.1\n  spacing 0.1\nend\ntask esp\n";
-    std::ofstream(r.dir / "mol.nw") << deck;
-    const platform::CapturedRun nw =
-        platform::runCaptured("/usr/bin/nwchem", {"mol.nw"}, {}, r.dir);
-    std::ofstream(r.dir / "mol.out") << nw.out;
-    EXPECT_EQ(nw.exitCode, 0) << "NWChem failed, see " << r.dir / "mol.out";
-    r.out = qm::nwchem::readNWChemOutput((r.dir / "mol.out").string());
-    return r;
+    // NWChem 7.0.2's esp module stops on a lone atom (SIGFPE in its charge fit).
+    if (!openShell && molecule.atoms.size() > 1)
+      tail += "esp\n  recalculate\n  range 0.2\n  probe 0.1\n  spacing 0.1\nend\ntask esp\n";
+    qm::QmInputSettings settings;
+    settings.head = head;
+    settings.tail = tail;
+    qm::writeNwchemInput(molecule, settings, (dir / "mol.nw").string());
+    return dir;
+  }
+
+  // NWChem on the decks, side by side, and their outputs read.
+  // NWChem on the decks (`deck` in each folder), side by side; the listing of each goes to
+  // its folder's mol.out.
+  static void runNWChem(const std::vector<fs::path>& dirs, const std::string& deck) {
+    std::vector<std::future<platform::CapturedRun>> runs;
+    for (const fs::path& dir : dirs)
+      runs.push_back(std::async(std::launch::async, [dir, deck] {
+        return platform::runCaptured("/usr/bin/nwchem", {deck}, {}, dir);
+      }));
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+      platform::CapturedRun nw = runs[i].get();
+      // A run that printed nothing at all never read its deck (once in a few hundred runs on a
+      // loaded machine, NWChem left at start with exit code 1): it is said, and run again.
+      if (nw.exitCode != 0 && nw.out.empty()) {
+        std::printf("[ again    ] NWChem printed nothing in %s (exit code %d): %s\n",
+                    dirs[i].c_str(), nw.exitCode, nw.err.c_str());
+        nw = platform::runCaptured("/usr/bin/nwchem", {deck}, {}, dirs[i]);
+      }
+      std::ofstream(dirs[i] / "mol.out") << nw.out;
+      EXPECT_EQ(nw.exitCode, 0) << "NWChem failed, see " << dirs[i] / "mol.out" << "\n" << nw.err;
+    }
+  }
+
+  // The runs of the decks, their outputs read.
+  static std::vector<NWChemRun> run(const std::vector<fs::path>& dirs) {
+    runNWChem(dirs, "mol.nw");
+    std::vector<NWChemRun> out;
+    for (const fs::path& dir : dirs)
+      out.push_back({dir, qm::nwchem::readNWChemOutput((dir / "mol.out").string())});
+    return out;
+  }
+
+  // The cube generator's own DPLOT deck for a run, as the MO plot window has it made: the
+  // atoms, basis name and pure or Cartesian functions as the NWChem reader took them from the
+  // output, run beside the run's vectors in a folder of its own; the kind it shows.
+  fs::path prepareCube(const NWChemRun& r, const qm::nwchem::CubeSettings& settings) {
+    const fs::path dir = r.dir / "cube";
+    fs::create_directories(dir);
+    fs::copy_file(r.dir / "perm" / "mol.movecs", dir / "mol.movecs",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "nwCubeGen.nw") << qm::nwchem::cubeInput(
+        r.out.atoms, settings, r.out.basisLabel, "mol", r.out.sphericalBasis);
+    return dir;
   }
 
   void compareCubes(const NWChemRun& r, const std::vector<Kind>& kinds, int heaviest) {
@@ -307,7 +505,7 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
     qm::writePlotFiles(ours.string(), qm::nwchem::plotFilesOf(r.out));
     for (const Kind& k : kinds) {
       SCOPED_TRACE(k.cube);
-      const fs::path peerCube = r.dir / "perm" / k.cube;
+      const fs::path peerCube = r.dir / k.folder / k.cube;
       ASSERT_TRUE(fs::exists(peerCube)) << "DPLOT wrote no " << peerCube;
       const Cube peer = readCube(peerCube.string());
       CubegenInput in;
@@ -321,7 +519,7 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
       in.alphaOccupied = r.out.homo;
       in.betaOccupied = r.out.homob;
       in.grid = peer.grid;
-      in.output = "ours_" + k.cube;
+      in.output = "ours_" + k.folder + "_" + k.cube;
       fileio::writeFileAtomically((ours / kCubegenInputName).string(), cubegenInputText(in));
       const platform::CapturedRun run =
           platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "openCubegen", {}, {}, ours);
@@ -393,47 +591,73 @@ class NWChemBasisPeerTest : public fileio::testing::FileioTest,
   }
 
   fs::path m_root;
+  static inline std::chrono::steady_clock::time_point s_start;
 };
+
+// The electrons of a geometry's atoms, less a core potential's of its heavy atom and a charge.
+int electronsOf(const std::string& geometry, int core, int charge) {
+  int out = -core - charge;
+  for (const int element : elementsOf(geometry)) out += element;
+  return out;
+}
 
 TEST_P(NWChemBasisPeerTest, PureClosedAndCartesianOpenShellsMatchNWChem) {
   const Family& f = GetParam();
-  const Molecules& mol = f.ecp ? kSecondRow : kFirstRow;
-  // Half the electrons of the closed shell, less those of a core potential.
-  const int homo = (mol.heavy[0] + 1 - mol.coreElectrons[0]) / 2;
+  const Shells atoms = shellsOf(f, 0);
+  const Member m = pickMember(f, atoms.geometry[0], true);
+  ASSERT_FALSE(m.file.empty()) << "the library " << basisLibraryFolder() << " holds no " << f.name
+                               << " basis set for " << atoms.geometry[0];
+  const Member c = pickMember(f, atoms.geometry[1], false);
+  ASSERT_FALSE(c.file.empty()) << "the library " << basisLibraryFolder() << " holds no " << f.name
+                               << " basis set for " << atoms.geometry[1];
+  // The charges of a lone atom follow the electrons its member's core potential leaves.
+  const Shells closed = shellsOf(f, m.core), open = shellsOf(f, c.core);
+  RecordProperty("closed", m.name);
+  RecordProperty("open", c.name);
+  // Half the electrons of the closed shell; the radical has one more alpha than beta electron.
+  const int homo = electronsOf(closed.geometry[0], m.core, closed.charge[0]) / 2;
+  const int beta = electronsOf(open.geometry[1], c.core, open.charge[1]) / 2, alpha = beta + 1;
   const std::vector<Kind> closedKinds = {{"MO", homo, false, "homo.cube"},
                                          {"MO", homo + 1, false, "lumo.cube"},
                                          {"Density", 0, false, "density.cube"}};
-  const Member m = pickMember(f, mol.closed, true);
-  ASSERT_FALSE(m.file.empty()) << "the library " << basisLibraryFolder() << " holds no " << f.name
-                               << " basis set for " << mol.closed;
-  RecordProperty("closed", m.name);
-  SCOPED_TRACE(m.name + " (" + m.file + "), pure, " + std::to_string(m.functions) + " functions");
-  const NWChemRun pure = run(m, "closed", mol.closed, true, false, closedKinds);
-  EXPECT_EQ(pure.out.basisLabel, m.name);
-  EXPECT_TRUE(pure.out.sphericalBasis);
-  ASSERT_EQ(pure.out.homo, homo);
-  compareCubes(pure, closedKinds, mol.heavy[0]);
-  comparePotential(pure);
-
-  // The radical: one more alpha than beta electron.
-  const int beta = (mol.heavy[1] - mol.coreElectrons[1]) / 2, alpha = beta + 1;
-  const std::vector<Kind> openKinds = {{"MO", alpha, false, "alpha.cube"},
-                                       {"MO", beta, true, "beta.cube"},
-                                       {"MO", beta + 1, true, "betalumo.cube"},
-                                       {"Density", 0, false, "density.cube"},
-                                       {"Spin", 0, false, "spin.cube"}};
-  const Member c = pickMember(f, mol.open, false);
-  ASSERT_FALSE(c.file.empty()) << "the library " << basisLibraryFolder() << " holds no " << f.name
-                               << " basis set for " << mol.open;
-  RecordProperty("open", c.name);
+  std::vector<Kind> openKinds = {{"MO", alpha, false, "alpha.cube"},
+                                 {"MO", beta + 1, true, "betalumo.cube"},
+                                 {"Density", 0, false, "density.cube"},
+                                 {"Spin", 0, false, "spin.cube"}};
+  // A lone valence electron leaves no beta orbital occupied.
+  if (beta > 0) openKinds.push_back({"MO", beta, true, "beta.cube"});
+  const std::vector<NWChemRun> runs =
+      run({prepare(m, "closed", closed.geometry[0], closed.charge[0], true, false, closedKinds),
+           prepare(c, "open", open.geometry[1], open.charge[1], false, true, openKinds)});
+  // The cube generator's decks on the same vectors: the closed shell's highest orbital, pure,
+  // and the radical's density, Cartesian.
+  qm::nwchem::CubeSettings orbital, density;
+  orbital.orbital = homo;
+  orbital.points = 24;
+  density.kind = "Density";
+  density.points = 24;
+  runNWChem({prepareCube(runs[0], orbital), prepareCube(runs[1], density)}, "nwCubeGen.nw");
+  {
+    SCOPED_TRACE(m.name + " (" + m.file + "), pure, " + std::to_string(m.functions) +
+                 " functions, " + closed.geometry[0]);
+    const NWChemRun& pure = runs[0];
+    EXPECT_EQ(pure.out.basisLabel, m.name);
+    EXPECT_TRUE(pure.out.sphericalBasis);
+    ASSERT_EQ(pure.out.homo, homo);
+    compareCubes(pure, closedKinds, closed.heavy[0]);
+    compareCubes(pure, {{"MO", homo, false, "quorva_temp.cube", "cube"}}, closed.heavy[0]);
+    if (elementsOf(closed.geometry[0]).size() > 1) comparePotential(pure);
+  }
   SCOPED_TRACE(c.name + " (" + c.file + "), Cartesian, " + std::to_string(c.functions) +
-               " functions");
-  const NWChemRun cartesian = run(c, "open", mol.open, false, true, openKinds);
+               " functions, " + open.geometry[1]);
+  const NWChemRun& cartesian = runs[1];
+  EXPECT_EQ(cartesian.out.basisLabel, c.name);
   EXPECT_FALSE(cartesian.out.sphericalBasis);
   ASSERT_EQ(cartesian.out.homo, alpha);
   ASSERT_EQ(cartesian.out.homob, beta);
   ASSERT_TRUE(cartesian.out.betaflag);
-  compareCubes(cartesian, openKinds, mol.heavy[1]);
+  compareCubes(cartesian, openKinds, open.heavy[1]);
+  compareCubes(cartesian, {{"Density", 0, false, "quorva_temp.cube", "cube"}}, open.heavy[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFamily, NWChemBasisPeerTest, ::testing::ValuesIn(libraryFamilies()),

@@ -6,6 +6,7 @@
 
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "engines/qm/nwchem/nwchem_run.h"
+#include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/run_pattern.h"
 #include "fileio/atomic_file.h"
 #include "fileio/text_fields.h"
@@ -62,11 +63,6 @@ RunFrame lastFrame(const std::string& path) {
   return frame;
 }
 
-// A library name with blanks ("LANL2DZ ECP") is one word to NWChem only in quotes.
-std::string libraryName(const std::string& label) {
-  return label.find_first_of(" \t") == std::string::npos ? label : "\"" + label + "\"";
-}
-
 void removeQuietly(const fs::path& path) {
   std::error_code ignored;  // absent files are the usual case
   fs::remove(path, ignored);
@@ -86,10 +82,13 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
       "START",
       "",
       spherical ? "BASIS spherical" : "BASIS",
-      "  * library " + libraryName(basisLabel),
+      "  * library " + libraryBasisName(basisLabel),
       "END",
       "",
-      "GEOMETRY units angstroms"};
+      // The atoms stay where the output printed them, the frame its vectors belong to:
+      // NWChem would otherwise centre and turn them again (a run made with "nocenter" or
+      // "noautosym" printed them elsewhere) and draw the orbitals off their atoms.
+      "GEOMETRY units angstroms nocenter noautosym noautoz"};
   for (const fileio::MoleculeAtom& a : atoms) {
     if (isDummy(a)) continue;
     std::string line = "  " + fileio::padRight(a.symbol, 2);

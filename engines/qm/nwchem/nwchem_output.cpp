@@ -228,6 +228,31 @@ void readRaman(LineSource& in, const std::string& line, NWChemOutput& out) {
   out.ramanCount = out.vibCount;
 }
 
+// NWChem's basis summary gives a description a column of 30 characters and cuts a longer
+// library name there ("Core/valence Functions (cc-pCV"); the echoed deck's BASIS line names
+// the set whole.
+constexpr std::size_t kDescriptionWidth = 30;
+
+std::string wholeLibraryName(const std::string& printed, const std::string& deck) {
+  if (printed.size() < kDescriptionWidth) return printed;
+  bool inBasis = false;
+  for (const std::string& line : keywordTextLines(deck)) {
+    const std::string k = firstToken(line);
+    if (k == "BASIS") inBasis = true;
+    if (k == "END") inBasis = false;
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (!inBasis || f.size() < 3 || model::LowerCase(f[1]) != "library") continue;
+    std::string name = model::Trim(line.substr(line.find(f[1]) + f[1].size()));
+    if (!name.empty() && name.front() == '"')
+      name = name.substr(1, name.find('"', 1) == std::string::npos ? std::string::npos
+                                                                    : name.find('"', 1) - 1);
+    else
+      name = fileio::splitFields(name).front();
+    if (name.size() > printed.size() && name.compare(0, printed.size(), printed) == 0) return name;
+  }
+  return printed;
+}
+
 void readBasisLabel(LineSource& in, const std::string& header, NWChemOutput& out) {
   // Past a rule, the column headings and their rule. A "*" tag means one basis for every atom;
   // bases set per element give no single label.
@@ -239,7 +264,7 @@ void readBasisLabel(LineSource& in, const std::string& header, NWChemOutput& out
   // may hold blanks ("LANL2DZ ECP").
   std::string name = line.substr(star + 1);
   if (const std::size_t on = name.find(" on all"); on != std::string::npos) name.resize(on);
-  name = model::Trim(name);
+  name = wholeLibraryName(model::Trim(name), out.keywordText);
   out.basisLabel = basisLabelOf(name);
   out.sphericalBasis = has(header, "(spherical)");
 }

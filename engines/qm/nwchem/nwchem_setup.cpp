@@ -279,13 +279,19 @@ void UpdateTheoryGroups(NWChemSetup& d) {
   d.scfEnabled = t == "SCF";
 }
 
+std::string libraryBasisName(const std::string& name) {
+  if (name.empty() || name.front() == '"' || name.find_first_of(" \t") == std::string::npos)
+    return name;
+  return "\"" + name + "\"";
+}
+
 std::string buildNWChemDeck(const NWChemSetup& d) {
   const std::string t = model::UpperCase(d.ComboBoxTaskTheory);
   std::string deck = "ECHO\r\n\r\nSTART\r\n";
   if (!d.EditTitle.empty()) deck += kCrLf;
   deck += "TITLE \"" + d.EditTitle + "\"" + kCrLf;
   if (!d.ComboBoxBasis.empty())
-    deck += joined({"", "BASIS", "  * library " + d.ComboBoxBasis, "END"});
+    deck += joined({"", "BASIS", "  * library " + libraryBasisName(d.ComboBoxBasis), "END"});
   if (!d.ComboBoxCharge.empty()) deck += kCrLf + std::string("CHARGE ") + d.ComboBoxCharge + kCrLf;
   if (t == "DFT" || t == "TDDFT") {
     std::vector<std::string> block{"", "DFT"};

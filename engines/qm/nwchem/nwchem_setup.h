@@ -57,6 +57,10 @@ std::string nwchemDeckForMolecule(const std::string& deck, int charge, int multi
 void Setup(const std::string& deck, NWChemSetup& d);
 // Enables the DFT group for the theories DFT and TDDFT and the SCF group for SCF.
 void UpdateTheoryGroups(NWChemSetup& d);
+// A library basis name as a BASIS or ECP line gives it: in double quotes when it holds a blank
+// ("LANL2DZ ECP"), which NWChem would otherwise read as two words; a name already quoted, or
+// of one word, as it stands.
+std::string libraryBasisName(const std::string& name);
 // The deck the record describes, blocks separated by one empty line, with an empty GEOMETRY
 // block for the input writer to fill.
 std::string buildNWChemDeck(const NWChemSetup& d);

@@ -35,7 +35,7 @@ TEST(NWChemCubeInputTest, SettingsChooseTheDplotLines) {
   density.points = 21;
   const std::string d = cubeInput(atoms, density, "STO-3G", "water");
   EXPECT_EQ(d.rfind("START\r\n\r\nBASIS\r\n  * library STO-3G\r\nEND\r\n\r\nGEOMETRY units "
-                    "angstroms\r\n  O  0.000000000  0.000000000  0.117300000 \r\n"
+                    "angstroms nocenter noautosym noautoz\r\n  O  0.000000000  0.000000000  0.117300000 \r\n"
                     "  H  -0.757200000 0.000000000  -0.469200000\r\nEND\r\n\r\nDPLOT\r\n"
                     "  GAUSSIAN\r\n  LIMITXYZ units bohr\r\n",
                     0),

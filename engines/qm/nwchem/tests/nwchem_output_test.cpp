@@ -160,6 +160,26 @@ TEST_F(NWChemOutputTest, SmallOutputsShowTheRules) {
        "  ------  ---------------------\n *                        LANL2DZ ECP                 on "
        "all atoms \n",
        "LANL2DZ ECP", ""},
+      // NWChem 7.0.2 cuts a description at its column's 30 characters; the echoed deck's
+      // BASIS line gives the whole name, quoted or of one word.
+      {"a library name longer than the summary's column",
+       "============================== echo of input deck ==============================\n"
+       "basis spherical\n  * library \"Core/valence Functions (cc-pCVQZ)\"\nend\n" +
+           std::string(80, '=') +
+           "\n Summary of \"ao basis\" -> \"\" (spherical)\n -\n -\n -\n"
+           " *                Core/valence Functions (cc-pCV      on all atoms \n",
+       "Core/valence Functions (cc-pCVQZ)",
+       "basis spherical\r\n  * library \"Core/valence Functions (cc-pCVQZ)\"\r\nend\r\n"},
+      {"a cut name of one word",
+       "============================== echo of input deck ==============================\n"
+       "basis\n  * library core_valence_functions_cc-pcvqz\nend\n" +
+           std::string(80, '=') +
+           "\n Summary of \"ao basis\" -> \"\" (cartesian)\n -\n -\n -\n"
+           " *                core_valence_functions_cc-pcvq      on all atoms \n",
+       "core_valence_functions_cc-pcvqz", "basis\r\n  * library core_valence_functions_cc-pcvqz\r\nend\r\n"},
+      {"a cut name without an echo stays as printed",
+       " Summary of \"ao basis\"\n-\n-\n-\n *                Core/valence Functions (cc-pCV      on all\n",
+       "Core/valence Functions (cc-pCV", ""},
       {"a deck echo with a Z-matrix closed by ZEND",
        "============================== echo of input deck ==============================\n"
        "start\ngeometry\n zmatrix\n  O\n  H 1 0.96\n zend\nend\ntask scf\n" +

@@ -127,6 +127,30 @@ TEST_F(NWChemSetupTest, QuotedLibraryNameIsTakenWithTheRestOfTheLine) {
   EXPECT_EQ(d.MemoOtherSettings, lf("BASIS spherical\n  * library cc-pVDZ\nEND\n"));
 }
 
+// A set named with blanks, as the library's own sets are ("LANL2DZ ECP", "TZ (Dunning)"), is
+// one quoted word of the BASIS line, and the deck read back names the same set.
+TEST_F(NWChemSetupTest, LibraryNameWithBlanksIsWrittenQuotedAndReadBack) {
+  const struct {
+    const char* typed;
+    const char* line;
+  } cases[] = {{"LANL2DZ ECP", "  * library \"LANL2DZ ECP\""},
+               {"TZ (Dunning)", "  * library \"TZ (Dunning)\""},
+               {"TZ_(Dunning)", "  * library TZ_(Dunning)"},
+               {"\"6-31G* extra\"", "  * library \"6-31G* extra\""},
+               {"cc-pVDZ", "  * library cc-pVDZ"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    NWChemSetup d;
+    d.ComboBoxBasis = c.typed;
+    const std::string deck = buildNWChemDeck(d);
+    EXPECT_NE(deck.find(lf("BASIS\n") + c.line + lf("\nEND\n")), std::string::npos) << deck;
+    NWChemSetup back;
+    nwchem::Setup(deck, back);
+    EXPECT_EQ(buildNWChemDeck(back), deck);
+    EXPECT_EQ(back.MemoOtherSettings, "");
+  }
+}
+
 TEST_F(NWChemSetupTest, EasySetupRulesChangeTheSetup) {
   const struct {
     const char* label;
