@@ -180,6 +180,10 @@ bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
   } else if (kind == RemoteJob::Lammps) {
     if (!prepareLammps(files)) return false;
     job.in = file().base + ".in";
+    // The script's header and launcher follow the keywords' process count and MPI switch.
+    const auto& keywords = lammps::lammpsKeywords();
+    job.lammpsProcs = keywords.GetProcs();
+    job.lammpsMpi = keywords.IsMPI();
   } else if (kind == RemoteJob::NWChem) {
     keepExtension(formatExtensions("nwchem-input"));
     if (!saveQuestion()) return false;
@@ -431,7 +435,12 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
   // scripts and copies made for it go, a file it rewrote gets its earlier bytes back.
   const FolderSnapshot before(m_workDir);
   const int changed = model::Store().MoleculeChanged;
-  if (uploadJob(job, files)) return true;
+  try {
+    if (uploadJob(job, files)) return true;
+  } catch (...) {
+    putBack(before, start.path, changed);
+    throw;
+  }
   putBack(before, start.path, changed);
   return false;
 }
