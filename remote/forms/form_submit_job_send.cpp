@@ -413,7 +413,8 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
   m_workDir = start.folder.empty() ? fs::current_path().string() : start.folder;
   // What no answer of the user can mend is refused before any question is asked or any file
   // written: the remote folder of a many-file job, a name the remote lines cannot hold, the
-  // queue of an engine whose script it names, the profile's port, time-out, host and login.
+  // queue of an engine whose script it names, the profile's port, time-out, host and login,
+  // and a remote folder the command line cannot hold.
   try {
     // ERmod and BAR jobs send several files into one folder, which the user must name.
     if (!HasSingleInput() && model::Trim(exedir->Text()).empty()) {
@@ -423,7 +424,11 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
     }
     RequireQueueScript(job);
     if (HasSingleInput()) RequirePlainValue(start.base, "file name");
-    (void)ChannelEndpoint(remoteCall().login);
+    const RemoteCall call = remoteCall();
+    (void)ChannelEndpoint(call.login);
+    // The remote folders go into the command line as they are quoted there.
+    (void)RemoteCommandLine(call.parts.empty() ? std::string() : call.parts.front());
+    (void)QuotedJobFolder(call.parts);
   } catch (const std::runtime_error& e) {
     ui::ShowMessage(e.what());
     return false;

@@ -42,6 +42,7 @@ enum class Failure {
   UnsafeName,
   UnsupportedQueue,
   NoLogin,
+  NoRemoteBase,
   UnreachableHost,
   HostKeyDeclined,
   HostKeyChanged,
@@ -60,6 +61,7 @@ constexpr FailureCase kFailures[] = {
     {Failure::UnsafeName, "unsafe name", "only letters, digits and . _ + - can be sent"},
     {Failure::UnsupportedQueue, "queue without its script", "is not supported for"},
     {Failure::NoLogin, "no login", "Enter the LoginID"},
+    {Failure::NoRemoteBase, "no remote base folder", "The remote base folder is empty"},
     {Failure::UnreachableHost, "unreachable host", "Cannot learn the host key of 127.0.0.1"},
     {Failure::HostKeyDeclined, "host key declined",
      "The host key was not accepted; nothing was sent."},
@@ -125,6 +127,8 @@ TEST_F(FormSendRefusalSshd, EveryEntryRefusedOrFailingLeavesTheFolderAsItWas) {
                             script == RemoteJob::QuantumEspresso || manyFiles;
     for (const FailureCase& c : kFailures) {
       if (c.failure == Failure::NoRemoteFolder && !manyFiles) continue;
+      // A many-file job's RemoteDir names its folders itself.
+      if (c.failure == Failure::NoRemoteBase && manyFiles) continue;
       if (c.failure == Failure::UnsafeName && manyFiles) continue;
       if (c.failure == Failure::UnsupportedQueue &&
           (!queueNamed || entry.find(".txt") != std::string::npos))
@@ -172,12 +176,15 @@ TEST_F(FormSendRefusalSshd, EveryEntryRefusedOrFailingLeavesTheFolderAsItWas) {
         case Failure::UnsafeName:
         case Failure::UnsupportedQueue:
         case Failure::NoLogin:
+        case Failure::NoRemoteBase:
           dialogTold = true;
           break;
         default:
           break;
       }
       if (c.failure == Failure::NoLogin) form->EditLoginID->SetText("");
+      // No user name for the default layout's first folder.
+      if (c.failure == Failure::NoRemoteBase) model::UserNameAscii = "";
       if (c.failure == Failure::UnreachableHost)
         form->port->SetText(std::to_string(FreeLocalPort()));
       if (c.failure == Failure::HostKeyDeclined) fs::remove(program.file(kHostKeyFileName));
@@ -215,6 +222,7 @@ TEST_F(FormSendRefusalSshd, EveryEntryRefusedOrFailingLeavesTheFolderAsItWas) {
       const auto messages = dialogs.messages();
       for (std::size_t i = messagesBefore; i < messages.size(); ++i) told += messages[i] + "\n";
       EXPECT_NE(told.find(c.told), std::string::npos) << told;
+      model::UserNameAscii = "work";
       std::error_code ec;
       fs::permissions(bed().home / "work", fs::perms(0755), ec);
       form->Close();
