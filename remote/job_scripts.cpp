@@ -107,6 +107,23 @@ JobScript headedScript(const std::optional<PlainHead>& head, const std::string& 
   return s;
 }
 
+// The engines whose built-in script is named by the queue, as their refusals name them.
+const char* queueProgram(RemoteJob which) {
+  switch (which) {
+    case RemoteJob::Gromacs:
+    case RemoteJob::GromacsBar:
+      return "Gromacs";
+    case RemoteJob::Ermod:
+      return "ERmod";
+    case RemoteJob::Lammps:
+      return "LAMMPS";
+    case RemoteJob::QuantumEspresso:
+      return "Quantum ESPRESSO";
+    default:
+      return nullptr;
+  }
+}
+
 std::string queueScriptName(const JobSpec& job, const char* program) {
   const QueueScriptName n = ScriptNameForQueue(job.queue);
   if (n.name.empty()) throw SendRefused(job.queue + "is not supported for " + program + ".");
@@ -307,6 +324,12 @@ JobScript TemplateScript(const JobSpec& job,
   return s;
 }
 
+void RequireQueueScript(const JobSpec& job) {
+  if (IsTemplateEntry(job.entry)) return;
+  if (const char* program = queueProgram(RemoteJobOf(job.entry)))
+    (void)queueScriptName(job, program);
+}
+
 JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
   const std::string prog = ProgramCommand(job.entry, job.kind);
   // The entry as typed names the script: "~/g09.sh" is a script of the user's own, run plainly.
@@ -341,7 +364,7 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
   }
   if (which == RemoteJob::Gromacs || which == RemoteJob::GromacsBar) {
     JobScript s;
-    s.remoteName = queueScriptName(job, "Gromacs");
+    s.remoteName = queueScriptName(job, queueProgram(which));
     if (which == RemoteJob::GromacsBar)
       s.remoteName = NumberedScriptName(s.remoteName, job.jobIndex);
     s.chmod = true;
@@ -349,14 +372,14 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
   }
   if (which == RemoteJob::Ermod) {
     JobScript s;
-    s.remoteName = queueScriptName(job, "ERmod");
+    s.remoteName = queueScriptName(job, queueProgram(which));
     s.localFile = "quorva_script.unix";
     s.chmod = true;
     return s;
   }
   if (which == RemoteJob::Lammps) {
     int n = 0;
-    JobScript s = queueHeadedScript(job, "LAMMPS", job.lammpsProcs, n);
+    JobScript s = queueHeadedScript(job, queueProgram(which), job.lammpsProcs, n);
     // Each MPI rank runs single-threaded, or ranks and threads would oversubscribe the cores.
     // Exported: a plain assignment reaches lmp only when the account already exports it.
     s.lines.push_back("export OMP_NUM_THREADS=1");
@@ -367,7 +390,7 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
   }
   if (which == RemoteJob::QuantumEspresso) {
     int n = 0;
-    JobScript s = queueHeadedScript(job, "Quantum ESPRESSO", job.qeProcs, n);
+    JobScript s = queueHeadedScript(job, queueProgram(which), job.qeProcs, n);
     RequirePlainName(job.qeOutdir, "output folder");
     const std::string od = quoted(job.qeOutdir, "output folder");
     // The archive holds the folder under its own name, as the returned one does, so it is

@@ -106,5 +106,8 @@ JobScript TemplateScript(const JobSpec& job,
 // front end: this gives their name and chmod only. Throws SendRefused for a queue an entry
 // cannot use, a process count below 1, and an output folder that is not a plain name.
 JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site);
+// Refuses (SendRefused) a queue the entry's built-in script has no name for, as BuiltInScript
+// would; reads only the entry and the queue, so it can come before the input is prepared.
+void RequireQueueScript(const JobSpec& job);
 
 }  // namespace remote

@@ -15,6 +15,7 @@
 
 namespace remote {
 
+class FolderSnapshot;
 class TFormLlsubmitSetup;
 struct JobScript;
 struct JobSpec;
@@ -196,6 +197,10 @@ class TFormSubmitJob : public ui::Form {
   bool prepareQuantumEspresso(JobSpec& job, UploadFiles& files);
   bool prepareFreeEnergy(const JobSpec& job, UploadFiles& files);
   JobScript makeScript(const JobSpec& job, UploadFiles& files);
+  // SendJob once the refusals that need no preparation have passed.
+  bool uploadJob(JobSpec& job, UploadFiles& files);
+  // The work folder and the window's file as they were before a send that did not go through.
+  void putBack(const FolderSnapshot& before, const std::string& path, int changed);
   void zipOutputFolder(const std::string& folder, const std::string& archive);
   SubmitSpec submitSpec(int jobIndex, int count) const;
   void submitCommand(const std::string& command, const std::string& tag, const std::string& shown);

@@ -37,6 +37,7 @@
 #include "model/store_bonds.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
+#include "remote/folder_snapshot.h"
 #include "remote/forms/form_submit_job.h"
 #include "remote/job_scripts.h"
 #include "remote/job_send.h"
@@ -179,6 +180,10 @@ bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
   } else if (kind == RemoteJob::Lammps) {
     if (!prepareLammps(files)) return false;
     job.in = file().base + ".in";
+    // The script's header and launcher follow the keywords' process count and MPI switch.
+    const auto& keywords = lammps::lammpsKeywords();
+    job.lammpsProcs = keywords.GetProcs();
+    job.lammpsMpi = keywords.IsMPI();
   } else if (kind == RemoteJob::NWChem) {
     keepExtension(formatExtensions("nwchem-input"));
     if (!saveQuestion()) return false;
@@ -404,18 +409,74 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
   job.userNameAscii = model::UserNameAscii;
   job.jobIndex = jobIndex;
   UploadFiles files;
+  const FileParts start = file();
+  m_workDir = start.folder.empty() ? fs::current_path().string() : start.folder;
+  // What no answer of the user can mend is refused before any question is asked or any file
+  // written: the remote folder of a many-file job, a name the remote lines cannot hold, the
+  // queue of an engine whose script it names, the profile's port, time-out, host and login,
+  // and a remote folder the command line cannot hold.
   try {
-    if (!prepareInput(job, files)) return false;
-    const std::string inputFolder = file().folder;
-    // The scratch files follow the input, which the preparation may have given a new name or
-    // folder.
-    m_workDir = inputFolder.empty() ? fs::current_path().string() : inputFolder;
     // ERmod and BAR jobs send several files into one folder, which the user must name.
     if (!HasSingleInput() && model::Trim(exedir->Text()).empty()) {
       line("ERROR: You must enter RemoteDir.");
       prompt();
       return false;
     }
+    RequireQueueScript(job);
+    if (HasSingleInput()) RequirePlainValue(start.base, "file name");
+    const RemoteCall call = remoteCall();
+    (void)ChannelEndpoint(call.login);
+    // The remote folders go into the command line as they are quoted there.
+    (void)RemoteCommandLine(call.parts.empty() ? std::string() : call.parts.front());
+    (void)QuotedJobFolder(call.parts);
+  } catch (const std::runtime_error& e) {
+    ui::ShowMessage(e.what());
+    return false;
+  } catch (const std::invalid_argument& e) {
+    ui::ShowMessage(e.what());
+    return false;
+  }
+  // A send that does not go through leaves the folder as the user had it: the inputs,
+  // scripts and copies made for it go, a file it rewrote gets its earlier bytes back.
+  const FolderSnapshot before(m_workDir);
+  const int changed = model::Store().MoleculeChanged;
+  try {
+    if (uploadJob(job, files)) return true;
+  } catch (...) {
+    putBack(before, start.path, changed);
+    throw;
+  }
+  putBack(before, start.path, changed);
+  return false;
+}
+
+void TFormSubmitJob::putBack(const FolderSnapshot& before, const std::string& path, int changed) {
+  // Left for inspection while the debug memo shows, as after a successful send.
+  if (DebugMemoVisible && DebugMemoVisible()) return;
+  const FolderSnapshot::Restored done = before.restore();
+  for (const auto& name : done.notRestored)
+    line("ERROR: " + name + " was changed for this job and could not be put back.");
+  if (!done.notRestored.empty()) prompt();
+  // The window goes back to its file when the file it names now was removed or rewritten,
+  // so the molecule is not taken for saved in a file that no longer holds it.
+  const fs::path now = fs::path(file().path).lexically_normal();
+  for (const auto& touched : done.touched) {
+    if (fs::path(touched).lexically_normal() == now) {
+      adoptFile(path);
+      model::Store().MoleculeChanged = changed;
+      break;
+    }
+  }
+}
+
+bool TFormSubmitJob::uploadJob(JobSpec& job, UploadFiles& files) {
+  const int jobIndex = job.jobIndex;
+  try {
+    if (!prepareInput(job, files)) return false;
+    const std::string inputFolder = file().folder;
+    // The scratch files follow the input, which the preparation may have given a new name or
+    // folder.
+    m_workDir = inputFolder.empty() ? fs::current_path().string() : inputFolder;
     // Every name below goes into remote shell lines: only plain ones are sent.
     if (HasSingleInput()) {
       RequirePlainValue(job.name, "file name");

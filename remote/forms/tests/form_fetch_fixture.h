@@ -43,16 +43,17 @@ class FormFetchFixture : public SharedBed<ui::testing::FormFixture> {
     model::UserNameAscii = m_saved[1];
     model::EditorPath = m_saved[2];
   }
-  // The dialog on the bed's profile for `programEntry`, `file` of the work folder current.
+  // The dialog on the bed's profile for `programEntry`, `file` of the work folder current;
+  // SLURM unless `queueKind` names another queue.
   TFormSubmitJob& start(const std::string& programEntry, const std::string& file,
-                        const std::string& remoteDir = "") {
+                        const std::string& remoteDir = "", const std::string& queueKind = "6") {
     current = work.file(file);
     ServerProfile p;
     p.Name = "bed";
     p.Hostname = "127.0.0.1";
     p.LoginID = bed().user;
     p.Program = programEntry;
-    p.QueueKind = "6";
+    p.QueueKind = queueKind;
     p.Version = "2";
     p.Port = std::to_string(bed().port);
     p.Timeout = "30";

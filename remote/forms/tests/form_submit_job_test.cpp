@@ -65,6 +65,11 @@ class FormSubmitJobTest : public ui::testing::FormFixture {
     return form->find<T>(name);
   }
   bool visible(const std::string& name) { return control<ui::Control>(name).Visible(); }
+  // The host has no server: what a send wrote before it failed stays only while the debug
+  // memo shows.
+  void inspectFailedSends() {
+    form->DebugMemoVisible = [] { return true; };
+  }
   void click(const std::string& name) { control<ui::Control>(name).userClick(); }
 
   TFormSubmitJob* form = nullptr;
@@ -288,6 +293,7 @@ TEST_F(FormSubmitJobTest, SendWritesTheScriptAndTheBatchBeforeItConnects) {
       "0 2 " + std::to_string(remote::FreeLocalPort()) +
           " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 g09 \"calc/g09/h2o\" \"\" -q big\r\n");
   start();
+  inspectFailedSends();
   current("h2o.gjf");
   form->SendClick();
   EXPECT_FALSE(form->bSucceedSend);
@@ -313,6 +319,7 @@ TEST_F(FormSubmitJobTest, GromacsScriptsComeFromTheGromacsFrontEnd) {
                 "0 2 " + std::to_string(remote::FreeLocalPort()) +
                     " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 gromacs \"md/run\" \"\" \r\n");
   start();
+  inspectFailedSends();
   current("prot.gro");
   form->SendClick();
   const std::string script = work.read("quorva_script.txt");
@@ -329,6 +336,7 @@ TEST_F(FormSubmitJobTest, GromacsScriptsComeFromTheGromacsFrontEnd) {
   program.write("quorva_server.ini",
                 "6 2 22 5 \"\" s 127.0.0.1 u A1C9BDE52741F497 gromacs \"md/run\" \"\" \r\n");
   start();
+  inspectFailedSends();
   current("prot.gro");
   dialogs.answerMessage(ui::mrOk);
   form->SendClick();
@@ -353,6 +361,7 @@ TEST_F(FormSubmitJobTest, GromacsTakesThePdbCopyOnlyOnceItIsWritten) {
                 "0 2 " + std::to_string(remote::FreeLocalPort()) +
                     " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 gromacs \"md/run\" \"\" \r\n");
   start();
+  inspectFailedSends();
   // No folder to write into.
   m_file = work.file("gone/prot.gro");
   model::Store().MoleculeChanged = 1;
@@ -447,6 +456,7 @@ TEST_F(FormSubmitJobTest, QuantumEspressoContinueZipsTheOutputFolderForTheUpload
                 "3 2 " + std::to_string(remote::FreeLocalPort()) +
                     " 5 \"\" sge 127.0.0.1 u A1C9BDE52741F497 quantumespresso \"qe/si\" \"\" \r\n");
   start();
+  inspectFailedSends();
   work.write("si_out/si.save/data-file-schema.xml", "<qes/>\n");
   work.write("si.pwin", "&control\n  outdir = 'si_out'\n/\n");
   m_file = work.file("si.pwin");
@@ -536,6 +546,7 @@ TEST_F(FormSubmitJobTest, FreeEnergyJobsAreStagedByTheirDialogs) {
   // Without the free-energy dialogs, and with an ERmod set-up not complete.
   profile(sge, "ermod");
   start();
+  inspectFailedSends();
   current("h2o.gjf");
   dialogs.answerMessage(ui::mrOk);
   form->SendClick();
@@ -576,6 +587,7 @@ TEST_F(FormSubmitJobTest, FreeEnergyJobsAreStagedByTheirDialogs) {
   fe.calls.clear();
   profile(sge, "gromacs_bar");
   start();
+  inspectFailedSends();
   current("h2o.gjf");
   form->freeEnergySend = fe.hooks();
   EXPECT_EQ(form->GetJobCount(), 2);
@@ -605,6 +617,7 @@ TEST_F(FormSubmitJobTest, FreeEnergyJobsAreStagedByTheirDialogs) {
   for (const char* entry : {"gromacs_bar", "ermod"}) {
     profile("6", entry);
     start();
+  inspectFailedSends();
     current("h2o.gjf");
     form->freeEnergySend = fe.hooks();
     dialogs.answerMessage(ui::mrOk);
